@@ -28,15 +28,15 @@
 // ================= the movie's values =================
 
 bool CDocObj::CheckAviCodec() {
-  enum : UINT { kCodecMissingNamed = 7524, kCodecMissing = 7525 };
-  constexpr DWORD kUncompressed = 0x44494220;  // "DIB "
-  const CString name = CString::FromUtf8(VideoEncoderName(m_aviCodec));
-  if (name.CompareNoCase(CString(u"<Unknown>")) != 0) return false;
+  enum : UINT { kCodecMissingNamed = 7524, kCodecMissingUnnamed = 7525 };
+  // The same test the AVI export makes, so that a movie that opens without
+  // a word also exports without one.
+  if (FindVideoCompressor(m_aviCodec)) return false;
   const CString was = m_aviCodecText;
-  m_aviCodec = kUncompressed;
-  m_aviCodecText = CString::FromUtf8(VideoEncoderName(kUncompressed));
+  m_aviCodec = kUncompressedFourCC;
+  m_aviCodecText = CString(u"<Uncompressed>");
   MessageBoxRequest box;
-  box.text = was.IsEmpty() ? LoadString(kCodecMissing) : FormatString(kCodecMissingNamed, was);
+  box.text = was.IsEmpty() ? LoadString(kCodecMissingUnnamed) : FormatString(kCodecMissingNamed, was);
   box.style = MB_OK | MB_ICONWARNING;
   Services().ShowMessageBox(box);
   return true;

@@ -473,9 +473,30 @@ const std::vector<SVideoCompressor>& ListVideoCompressors() {
   return usable;
 }
 
+namespace {
+
+// Four-letter codes compare without letter case ("xvid" is "XVID"), in
+// either byte order.
+DWORD UpperFourCC(DWORD v) {
+  DWORD out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    DWORD c = (v >> shift) & 0xFF;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    out |= c << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
 const SVideoCompressor* FindVideoCompressor(DWORD fourcc) {
+  // No code, and the other name of plain pictures, mean uncompressed.
+  if (fourcc == 0 || UpperFourCC(fourcc) == MakeFourCC('R', 'G', 'B', ' ') ||
+      UpperFourCC(ReversedFourCC(fourcc)) == MakeFourCC('R', 'G', 'B', ' '))
+    fourcc = kUncompressedFourCC;
+  const DWORD wanted = UpperFourCC(fourcc);
   for (const SVideoCompressor& c : ListVideoCompressors())
-    if (c.fourcc == fourcc || c.fourcc == ReversedFourCC(fourcc)) return &c;
+    if (c.fourcc == wanted || c.fourcc == UpperFourCC(ReversedFourCC(fourcc))) return &c;
   return nullptr;
 }
 
@@ -722,16 +743,3 @@ bool CVideoFileWriter::Close(std::string& error) {
   return true;
 }
 
-std::string VideoEncoderName(DWORD fourcc) {
-  if (fourcc == 0 || fourcc == 0x44494220u || fourcc == 0x52474220u) return "<Uncompressed>";
-  // AVI files tag a stream with the characters in file order: the first
-  // in the low byte.
-  const uint32_t f = uint32_t(fourcc);
-  const unsigned tag = ((f >> 24) & 0xFFu) | ((f >> 8) & 0xFF00u) | ((f << 8) & 0xFF0000u) | (f << 24);
-  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-  // The lookup ignores letter case ("XVID" is "xvid").
-  const AVCodecID id = av_codec_get_id(tables, tag);
-  const AVCodec* encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
-  if (!encoder) return "<Unknown>";
-  return encoder->long_name ? encoder->long_name : encoder->name;
-}

@@ -54,12 +54,6 @@ using VideoFrameSink = std::function<bool(double time, int width, int height, co
 bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
                      long long maxPixels = 4096LL * 4096LL);
 
-// The name of the video encoder installed for a four-character code as a
-// movie keeps it (the first character in the high byte, as "DIB " is
-// 0x44494220): "<Uncompressed>" for uncompressed pictures ("DIB ", "RGB "
-// or 0), "<Unknown>" when no encoder for the code is installed.
-std::string VideoEncoderName(DWORD fourcc);
-
 // A video file written picture by picture (MPEG-4 in AVI, or what the
 // extension names): pictures of 32-bit pixels (blue, green, red, alpha,
 // rows top down). The file appears at its path only when Close succeeds; a
@@ -105,7 +99,8 @@ constexpr DWORD MakeFourCC(char a, char b, char c, char d) {
 constexpr DWORD kUncompressedFourCC = MakeFourCC('D', 'I', 'B', ' ');
 // Every compressor this build can encode with, in the order a list shows.
 const std::vector<SVideoCompressor>& ListVideoCompressors();
-// The compressor of a code; null when this build has none.
+// The compressor of a code, in either byte order and any letter case (0 and
+// "RGB " are the uncompressed one); null when this build has none.
 const SVideoCompressor* FindVideoCompressor(DWORD fourcc);
 // Its name, or "<Unknown>".
 std::string GetVideoCompressorName(DWORD fourcc);

@@ -19,23 +19,13 @@
 #include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "support/named_children.h"
 
 namespace editor_test {
 namespace {
 
-std::vector<std::string> Utf8(const std::vector<CString>& list) {
-  std::vector<std::string> out;
-  for (const CString& s : list) out.push_back(s.ToUtf8());
-  return out;
-}
-
-template <class T>
-T* Add(CDorvoObj* parent, const char16_t* name) {
-  auto* child = new T(parent);
-  parent->AddChildTail(child);
-  child->SetName(CString(name));
-  return child;
-}
+using test_support::AddNamedChild;
+using test_support::Utf8List;
 
 wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetSize() / 2; }
 
@@ -46,10 +36,10 @@ TEST_F(ActionDialogLists, AGotosTargetAndLabelListsFollowTheMovie) {
   // its frame 2 "a2".
   CSceneObj scene;
   scene.SetName(CString(u"Scene 1"));
-  CSpriteObj* a = Add<CSpriteObj>(&scene, u"a");
-  Add<CSpriteObj>(a, u"b");
-  Add<CSpriteObj>(&scene, u"ball");
-  Add<CButtonObj>(&scene, u"btn");
+  CSpriteObj* a = AddNamedChild<CSpriteObj>(&scene, u"a");
+  AddNamedChild<CSpriteObj>(a, u"b");
+  AddNamedChild<CSpriteObj>(&scene, u"ball");
+  AddNamedChild<CButtonObj>(&scene, u"btn");
   ASSERT_TRUE(scene.SetScriptText(CString(u"onFrame (1) {\n  setLabel(\"intro\");\n}\n"), false));
   ASSERT_TRUE(a->SetScriptText(CString(u"onFrame (2) {\n  setLabel(\"a2\");\n}\n"), false));
 
@@ -61,11 +51,11 @@ TEST_F(ActionDialogLists, AGotosTargetAndLabelListsFollowTheMovie) {
   dialog->Show();
   Pump(0.1);
 
-  const std::vector<std::string> targets = Utf8(dialog->GetOfferedEntries(CString(u"Target:")));
+  const std::vector<std::string> targets = Utf8List(dialog->GetOfferedEntries(CString(u"Target:")));
   EXPECT_EQ(targets, (std::vector<std::string>{"this", "", "b", "_parent", "_parent.a", "_parent.ball",
                                                 "_parent.btn", "_root"}));
   // Without a target, the labels of its own timeline.
-  EXPECT_EQ(Utf8(dialog->GetOfferedEntries(CString(u"Frame:"))), (std::vector<std::string>{"a2"}));
+  EXPECT_EQ(Utf8List(dialog->GetOfferedEntries(CString(u"Frame:"))), (std::vector<std::string>{"a2"}));
 
   // "_parent" typed as the target...
   wxUIActionSimulator sim;

@@ -37,15 +37,12 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "support/dialog_input.h"
 
 namespace app_test {
 namespace command_dialogs {
 
-void Press(wxDialog& dlg, int id) {
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(dlg.FindWindow(id));
-  dlg.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
-}
+void Press(wxDialog& dlg, int id) { test_support::PressControl(dlg, id); }
 
 void Type(wxDialog& dlg, int id, const char* text) {
   auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));

@@ -55,15 +55,12 @@
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
+#include "support/dialog_input.h"
 
 namespace app_test {
 namespace dialog_windows {
 
-void ShowAndPaint(wxDialog& dlg) {
-  dlg.Show();
-  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
-  Pump(0.3);
-}
+using test_support::ShowAndPaint;
 
 std::string Text(wxDialog& dlg, int id) {
   auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));
@@ -74,29 +71,7 @@ void Type(wxDialog& dlg, int id, const char* text) {
   if (auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id))) t->SetValue(text);  // sends the text event
 }
 
-void Click(wxDialog& dlg, int id) {
-  wxWindow* w = dlg.FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent e(wxEVT_CHECKBOX, id);
-    e.SetEventObject(box);
-    e.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(e);
-    return;
-  }
-  if (auto* toggle = dynamic_cast<wxToggleButton*>(w)) {
-    toggle->SetValue(true);
-    wxCommandEvent e(wxEVT_TOGGLEBUTTON, id);
-    e.SetEventObject(toggle);
-    e.SetInt(1);
-    toggle->GetEventHandler()->ProcessEvent(e);
-    return;
-  }
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w);
-  w->GetEventHandler()->ProcessEvent(e);
-}
+void Click(wxDialog& dlg, int id) { test_support::PressControl(dlg, id); }
 
 class DialogWindows : public testing::Test {
  protected:

@@ -22,15 +22,12 @@
 #include "shell/help_dispatch.h"
 #include "shell/movie_documents.h"
 #include "support/artifacts.h"
+#include "support/dialog_input.h"
 
 namespace app_test {
 namespace {
 
-void ShowAndPaint(wxDialog& dlg) {
-  dlg.Show();
-  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
-  Pump(0.5);
-}
+void ShowAndPaint(wxDialog& dlg) { test_support::ShowAndPaint(dlg, 0.5); }
 
 class NewUserFaults : public testing::Test {
  protected:

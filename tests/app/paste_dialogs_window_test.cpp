@@ -26,6 +26,7 @@
 #include "platform/profile.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/wx_services.h"
+#include "support/dialog_input.h"
 
 namespace app_test {
 namespace paste_dialogs {
@@ -43,35 +44,9 @@ bool Enabled(wxDialog& dlg, int id) {
   return w && w->IsEnabled();
 }
 
-void Press(wxDialog& dlg, int id) {
-  wxWindow* w = dlg.FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
-    radio->SetValue(true);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
-    e.SetEventObject(radio);
-    e.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(e);
-    return;
-  }
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent e(wxEVT_CHECKBOX, id);
-    e.SetEventObject(box);
-    e.SetInt(box->GetValue());
-    box->GetEventHandler()->ProcessEvent(e);
-    return;
-  }
-  wxCommandEvent e(wxEVT_BUTTON, id);
-  e.SetEventObject(w);
-  w->GetEventHandler()->ProcessEvent(e);
-}
+void Press(wxDialog& dlg, int id) { test_support::PressControl(dlg, id); }
 
-void ShowAndPaint(wxDialog& dlg) {
-  dlg.Show();
-  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
-  Pump(0.3);
-}
+using test_support::ShowAndPaint;
 
 // A library symbol of one square of `size` twips, placed once as `instance`.
 void AddPlacedSymbol(CDocObj& root, CSymbolObj& scene, const char16_t* name, double size, const CColor& colour,

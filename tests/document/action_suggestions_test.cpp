@@ -19,23 +19,13 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"
+#include "support/named_children.h"
 
 namespace action_suggestions_test {
 namespace {
 
-std::vector<std::string> Utf8(const std::vector<CString>& list) {
-  std::vector<std::string> out;
-  for (const CString& s : list) out.push_back(s.ToUtf8());
-  return out;
-}
-
-template <class T>
-T* Add(CDorvoObj* parent, const char16_t* name) {
-  auto* child = new T(parent);
-  parent->AddChildTail(child);
-  child->SetName(CString(name));
-  return child;
-}
+using test_support::AddNamedChild;
+using test_support::Utf8List;
 
 // A movie of two scenes:
 //   Background (a background scene): bg { deep }
@@ -47,16 +37,16 @@ class ActionSuggestions : public ::testing::Test {
     doc.OnNewDocument();
     root = doc.GetDocObj();
     root->ClearMovie();
-    background = Add<CSceneObj>(root, u"Background");
+    background = AddNamedChild<CSceneObj>(root, u"Background");
     background->SetBackgroundScene(true);
-    Add<CSpriteObj>(Add<CSpriteObj>(background, u"bg"), u"deep");
-    main = Add<CSceneObj>(root, u"Main");
+    AddNamedChild<CSpriteObj>(AddNamedChild<CSpriteObj>(background, u"bg"), u"deep");
+    main = AddNamedChild<CSceneObj>(root, u"Main");
     main->SetLabelScene(true);
-    a = Add<CSpriteObj>(main, u"a");
-    b = Add<CSpriteObj>(a, u"b");
-    Add<CSpriteObj>(b, u"c");
-    Add<CButtonObj>(a, u"btn");
-    Add<CSpriteObj>(Add<CSpriteObj>(main, u"other"), u"x");
+    a = AddNamedChild<CSpriteObj>(main, u"a");
+    b = AddNamedChild<CSpriteObj>(a, u"b");
+    AddNamedChild<CSpriteObj>(b, u"c");
+    AddNamedChild<CButtonObj>(a, u"btn");
+    AddNamedChild<CSpriteObj>(AddNamedChild<CSpriteObj>(main, u"other"), u"x");
     ASSERT_TRUE(main->SetScriptText(CString(u"onFrame (1) {\n  setLabel(\"intro\");\n}\n"), false));
     ASSERT_TRUE(a->SetScriptText(CString(u"onFrame (2) {\n  setLabel(\"a2\");\n}\n"), false));
     ASSERT_TRUE(b->SetScriptText(
@@ -89,21 +79,21 @@ TEST_F(ActionSuggestions, TargetPathsRunFromTheScriptsOwnClipUpToTheRoot) {
                                         "_root",
                                         "_root.bg",
                                         "_root.bg.deep"};
-  EXPECT_EQ(Utf8(ListTargetPaths(b, false)), all);
+  EXPECT_EQ(Utf8List(ListTargetPaths(b, false)), all);
   // Only movie clips play and stop: the button is left out.
   std::vector<std::string> clips = all;
   std::erase(clips, std::string("_parent.btn"));
-  EXPECT_EQ(Utf8(ListTargetPaths(b, true)), clips);
+  EXPECT_EQ(Utf8List(ListTargetPaths(b, true)), clips);
   // A scene's own script: its clips with their paths; the background's
   // under "_root".
-  EXPECT_EQ(Utf8(ListTargetPaths(main, false)),
+  EXPECT_EQ(Utf8List(ListTargetPaths(main, false)),
             (std::vector<std::string>{"this", "", "a", "other", "a.b", "a.btn", "a.b.c", "other.x", "_root",
                                       "_root.bg", "_root.bg.deep"}));
   // The background scene itself lists nothing under "_root".
-  EXPECT_EQ(Utf8(ListTargetPaths(background, false)),
+  EXPECT_EQ(Utf8List(ListTargetPaths(background, false)),
             (std::vector<std::string>{"this", "", "bg", "bg.deep", "_root"}));
   // Outside a movie only the two fixed entries.
-  EXPECT_EQ(Utf8(ListTargetPaths(nullptr, false)), (std::vector<std::string>{"this", ""}));
+  EXPECT_EQ(Utf8List(ListTargetPaths(nullptr, false)), (std::vector<std::string>{"this", ""}));
 }
 
 TEST_F(ActionSuggestions, FrameLabelsOfTheTimelineATargetNames) {
@@ -121,21 +111,21 @@ TEST_F(ActionSuggestions, FrameLabelsOfTheTimelineATargetNames) {
       {u"nowhere", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Utf8(ListFrameLabels(b, CString(c.target))), c.labels) << CString(c.target).ToUtf8();
+    EXPECT_EQ(Utf8List(ListFrameLabels(b, CString(c.target))), c.labels) << CString(c.target).ToUtf8();
 }
 
 TEST_F(ActionSuggestions, FunctionsAndScenes) {
-  EXPECT_EQ(Utf8(ListScriptFunctions(b)), (std::vector<std::string>{"move", "jump"}));
+  EXPECT_EQ(Utf8List(ListScriptFunctions(b)), (std::vector<std::string>{"move", "jump"}));
   EXPECT_TRUE(ListScriptFunctions(a).empty());
   // A clip's script: no previous or next scene of its own.
   const std::vector<std::string> fixed = {"Background", "Main", "<current scene>", "<first scene>", "<last scene>"};
-  EXPECT_EQ(Utf8(ListSceneChoices(b)), fixed);
+  EXPECT_EQ(Utf8List(ListSceneChoices(b)), fixed);
   std::vector<std::string> ofMain = fixed;
   ofMain.push_back("<previous scene>");
-  EXPECT_EQ(Utf8(ListSceneChoices(main)), ofMain);
+  EXPECT_EQ(Utf8List(ListSceneChoices(main)), ofMain);
   std::vector<std::string> ofBackground = fixed;
   ofBackground.push_back("<next scene>");
-  EXPECT_EQ(Utf8(ListSceneChoices(background)), ofBackground);
+  EXPECT_EQ(Utf8List(ListSceneChoices(background)), ofBackground);
 }
 
 void PutLe(std::vector<char>& out, unsigned v, int n) {
@@ -165,7 +155,7 @@ TEST_F(ActionSuggestions, TheLibrarysSoundsWithoutItsVideos) {
     root->ImportFile(std::string(file).ends_with(".wav") ? 0 : 1, CString::FromUtf8(dir.File(file)), true, message);
     EXPECT_EQ(message, 0u) << file;
   }
-  EXPECT_EQ(Utf8(ListLibrarySounds(b)), (std::vector<std::string>{"tone"}));
+  EXPECT_EQ(Utf8List(ListLibrarySounds(b)), (std::vector<std::string>{"tone"}));
   EXPECT_TRUE(ListLibrarySounds(nullptr).empty());
 }
 

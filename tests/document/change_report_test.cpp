@@ -123,10 +123,14 @@ TEST(ChangeReport, AMissingVideoCompressorGivesWayToUncompressedPictures) {
   const SCase cases[] = {
       {"unknown, named", 0x5A5A5A5A, u"Zed Codec", true, 7524},  // "ZZZZ"
       {"unknown, unnamed", 0x51515151, u"", true, 7525},        // "QQQQ"
+      // A code other programs give MPEG-4 but no compressor of ours
+      // writes: opening says so, as the export would.
+      {"known elsewhere only", 0x4D503453, u"MPEG-4 S", true, 7524},  // "MP4S"
       // MPEG-4 part 2, which the video export itself writes.
-      {"installed", 0x58564944, u"XviD", false, 0},              // "XVID"
-      {"installed, other case", 0x78766964, u"xvid", false, 0},  // "xvid"
+      {"installed", 0x464D5034, u"FFmpeg MPEG-4", false, 0},           // "FMP4"
+      {"installed, other case", 0x666D7034, u"fmp4", false, 0},        // "fmp4"
       {"uncompressed", kUncompressed, u"<Uncompressed>", false, 0},
+      {"no code", 0, u"", false, 0},
   };
   TempDir dir;
   for (const SCase& c : cases) {

@@ -38,6 +38,7 @@
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "text/text_obj.h"
+#include "support/one_scene_movie.h"
 
 namespace document_commands_test {
 
@@ -53,18 +54,8 @@ void AsPlacedClip(CSymbolObj& clip) {
 }
 
 // The test movie and its named parts.
-struct SMovie {
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
-
+struct SMovie : test_support::SOneSceneMovie {
   SMovie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    while (root->HasChildren()) root->DeleteChildAt(root->GetSceneList().GetHeadPosition());
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Main"));
     // Stacking order: the head of the list is in front.
     Shape(u"red", CDoubleRect(0, 0, 400, 200), CColor(255, 0, 0));
     Shape(u"blue", CDoubleRect(1000, 600, 1600, 1400), CColor(0, 0, 255));

@@ -16,23 +16,14 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "text/text_obj.h"
+#include "support/one_scene_movie.h"
 
 namespace movie_version_test {
 
 namespace {
 
-struct SVersionMovie {
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
-
+struct SVersionMovie : test_support::SOneSceneMovie {
   SVersionMovie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    while (root->HasChildren()) root->DeleteChildAt(root->GetSceneList().GetHeadPosition());
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Main"));
     scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 400, 200), CColor(255, 0, 0), CString(u"red")));
     root->SetSwfVersion(-1);
   }

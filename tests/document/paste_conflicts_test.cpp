@@ -22,24 +22,15 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
+#include "support/one_scene_movie.h"
 
 namespace paste_conflicts_test {
 namespace {
 
 // A movie of one scene whose library holds symbols made of one square each
 // (their sizes tell them apart), with an instance of each placed.
-struct SMovie {
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
-
+struct SMovie : test_support::SOneSceneMovie {
   SMovie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    while (root->HasChildren()) root->DeleteChildAt(root->GetSceneList().GetHeadPosition());
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Main"));
     root->ClearSelectionQuiet();
     root->SelectChild(scene);
   }
@@ -120,6 +111,13 @@ class PasteConflictsTest : public ::testing::Test {
     SetPasteToLibraryAsker(nullptr);
     SetPasteOptionsAsker(nullptr);
   }
+  // A movie clip "blueStar" placed in `from` from a small "Star" symbol,
+  // copied.
+  static std::vector<BYTE> CopySmallStar(SMovie& from) {
+    from.AddSymbol(u"Star", kSmall, u"blueStar");
+    from.Select({u"blueStar"});
+    return from.root->CopySelectionToBytes();
+  }
   void Script(SAnswers& a) {
     SetPasteInstanceAsker([&a](CPasteInstanceQuestion& q) {
       a.asked.push_back(q.requestedName);
@@ -142,9 +140,7 @@ class PasteConflictsTest : public ::testing::Test {
 // it says.
 TEST_F(PasteConflictsTest, ADifferentSymbolOfTheSameNameIsAskedAbout) {
   SMovie from;
-  from.AddSymbol(u"Star", kSmall, u"blueStar");
-  from.Select({u"blueStar"});
-  const std::vector<BYTE> bytes = from.root->CopySelectionToBytes();
+  const std::vector<BYTE> bytes = CopySmallStar(from);
   ASSERT_FALSE(bytes.empty());
 
   struct Case {
@@ -199,9 +195,7 @@ TEST_F(PasteConflictsTest, ADifferentSymbolOfTheSameNameIsAskedAbout) {
 // or objects pasted back into their own movie, link without a question.
 TEST_F(PasteConflictsTest, WhoIsAskedAndWhatHappensUnasked) {
   SMovie from;
-  from.AddSymbol(u"Star", kSmall, u"blueStar");
-  from.Select({u"blueStar"});
-  const std::vector<BYTE> bytes = from.root->CopySelectionToBytes();
+  const std::vector<BYTE> bytes = CopySmallStar(from);
   ASSERT_FALSE(bytes.empty());
   CString error;
   {

@@ -48,14 +48,7 @@ std::vector<uint8_t> InitTag(int sprite, const std::string& text) {
 }
 
 std::vector<std::string> Play(const std::vector<uint8_t>& swf, int frames) {
-  NativePlayerWnd p;
-  playertest::TraceLines sink;
-  p.SetMessageSink(&sink);
-  p.UseVirtualClock();
-  p.SetLoop(true);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  for (int f = 1; f < frames; ++f) p.DoVirtualFrame();
-  return sink.lines;
+  return playertest::TracesOver(swf, frames, true);
 }
 
 // For each frame of the file's main timeline, the sprite ids of its

@@ -59,14 +59,7 @@ std::vector<uint8_t> Code(Actions& a) {
 }
 
 std::vector<std::string> Play(const std::vector<uint8_t>& swf, int frames) {
-  NativePlayerWnd p;
-  playertest::TraceLines sink;
-  p.SetMessageSink(&sink);
-  p.UseVirtualClock();
-  p.SetLoop(true);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  for (int f = 1; f < frames; ++f) p.DoVirtualFrame();
-  return sink.lines;
+  return playertest::TracesOver(swf, frames, true);
 }
 
 // Two clips that no frame places: "Box" exported in the first frame,

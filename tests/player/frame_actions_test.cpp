@@ -17,14 +17,7 @@ namespace {
 
 // The traces of a movie run for `frames` frames on the virtual clock.
 std::vector<std::string> RunFrames(const Movie& m, int frames) {
-  NativePlayerWnd p;
-  TraceLines sink;
-  p.SetMessageSink(&sink);
-  p.UseVirtualClock();
-  const std::vector<uint8_t> swf = m.Bytes(frames);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  for (int f = 1; f < frames; ++f) p.DoVirtualFrame();
-  return sink.lines;
+  return playertest::TracesOver(m.Bytes(frames), frames);
 }
 
 // Raw action bytes with the end code.

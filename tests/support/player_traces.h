@@ -1,6 +1,7 @@
 // A message sink for the player's tests that keeps the trace lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,18 @@ class TraceText : public SPlayerMessageSink {
   void Report(std::string_view, bool, bool) override {}
   std::string out;
 };
+
+// The traces of a SWF file run in the player for `frames` frames on its
+// virtual clock (the first frame is shown on loading); looping when asked.
+inline std::vector<std::string> TracesOver(const std::vector<uint8_t>& swf, int frames, bool loop = false) {
+  NativePlayerWnd p;
+  TraceLines sink;
+  p.SetMessageSink(&sink);
+  p.UseVirtualClock();
+  if (loop) p.SetLoop(true);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  for (int f = 1; f < frames; ++f) p.DoVirtualFrame();
+  return sink.lines;
+}
 
 }  // namespace playertest

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 
 #include <chrono>
@@ -53,6 +54,10 @@ bool StartToolkit(const char* programName, const std::function<wxApp*()>& makeAp
   argv[0] = name.data();
   wxApp::SetInstance(makeApp());
   if (!wxEntryStart(argc, argv)) return false;
+  // The toolkit's messages go to the test's output: its own log window is a
+  // modal message box, which nobody clicks under a test (one left pending
+  // held the program at exit).
+  delete wxLog::SetActiveTarget(new wxLogStderr);
   auto* shutdown = new ToolkitShutdown;
   ::testing::AddGlobalTestEnvironment(shutdown);
   // As the toolkit's own entry does, the exit handler runs only after a

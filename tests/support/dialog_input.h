@@ -1,0 +1,48 @@
+// Simulated input for window tests of dialogs: showing one on screen, and
+// pressing a control by its id the way a click would (a radio button is
+// chosen, a check box flips, a toggle button goes down, a push button is
+// pressed). Header only: the window test programs link the toolkit.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
+#include <wx/tglbtn.h>
+
+#include "support/wx_loop.h"
+
+namespace test_support {
+
+// Shows the dialog and lets it paint.
+inline void ShowAndPaint(wxDialog& dlg, double settle = 0.3) {
+  dlg.Show();
+  PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+  Pump(settle);
+}
+
+inline void PressControl(wxWindow& parent, int id) {
+  wxWindow* w = parent.FindWindow(id);
+  ASSERT_NE(w, nullptr) << id;
+  const auto send = [&](wxEventType type, int value) {
+    wxCommandEvent e(type, id);
+    e.SetEventObject(w);
+    e.SetInt(value);
+    w->GetEventHandler()->ProcessEvent(e);
+  };
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+    radio->SetValue(true);
+    send(wxEVT_RADIOBUTTON, 1);
+  } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    box->SetValue(!box->GetValue());
+    send(wxEVT_CHECKBOX, box->GetValue());
+  } else if (auto* toggle = dynamic_cast<wxToggleButton*>(w)) {
+    toggle->SetValue(true);
+    send(wxEVT_TOGGLEBUTTON, 1);
+  } else {
+    send(wxEVT_BUTTON, 0);
+  }
+}
+
+}  // namespace test_support
