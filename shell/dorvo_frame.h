@@ -135,6 +135,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();
+  void OnDebugPanel();
+  void OnUpdateDebugPanel(CCmdUI* ui);
   void OnExportPanel();
   void OnUpdateExportPanel(CCmdUI* ui);
   void TogglePanel(class CMoviePanel* panel);

@@ -40,11 +40,7 @@ class ScriptPanelTest : public EditorWindowTest {
  protected:
   CScriptPanel* Make() {
     auto* panel = new CScriptPanel(Frame());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 1, wxEXPAND);
-    Frame()->SetSizer(sizer);
-    Frame()->Layout();
-    Pump();
+    FillFrame(panel);
     return panel;
   }
   // An action's dialog answered as a person would: a frame typed into its
@@ -469,10 +465,7 @@ TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
 TEST_F(ScriptPanelTest, TraceLinesReachTheDebugOutput) {
   ClearDebugOutput();
   auto* panel = new CDebugOutputPanel(Frame());
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(panel, 1, wxEXPAND);
-  Frame()->SetSizer(sizer);
-  Frame()->Layout();
+  FillFrame(panel);
   DebugOutput(CString(u"first"));
   // The player's trace lines come through the host the stage hands it.
   GetDebugOutputHost().DebugOutput("second\n");
