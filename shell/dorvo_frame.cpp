@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "action_editor/debug_output.h"
+#include "actions/events/add_script_menus.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
@@ -107,6 +108,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(CDebugPage::kShowCommand, &CDorvoFrame::OnDebugPanel)
+  ON_COMMAND(script_menus::kShowAdvancedActions, &CDorvoFrame::OnShowAdvancedActions)
+  ON_UPDATE_COMMAND_UI(script_menus::kShowAdvancedActions, &CDorvoFrame::OnUpdateShowAdvancedActions)
   ON_UPDATE_COMMAND_UI(CDebugPage::kShowCommand, &CDorvoFrame::OnUpdateDebugPanel)
   ON_COMMAND(publish_cmd::kExportPanel, &CDorvoFrame::OnExportPanel)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportPanel, &CDorvoFrame::OnUpdateExportPanel)
@@ -320,6 +323,14 @@ void CDorvoFrame::OnUpdateDebugPanel(CCmdUI* ui) {
   XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
   ui->Enable(bar != nullptr && !IsProjectWizardMode());
   ui->SetCheck(bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey()));
+}
+
+// "Show Advanced Actions" of the add-script menus in simplified scripting:
+// the full action menu, or the basic one.
+void CDorvoFrame::OnShowAdvancedActions() { SetUseAlternateScriptMenu(!UseAlternateScriptMenu()); }
+void CDorvoFrame::OnUpdateShowAdvancedActions(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(!UseAlternateScriptMenu());
 }
 
 void CDorvoFrame::OnScriptPanel() {

@@ -136,6 +136,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();
   void OnDebugPanel();
+  void OnShowAdvancedActions();
+  void OnUpdateShowAdvancedActions(CCmdUI* ui);
   void OnUpdateDebugPanel(CCmdUI* ui);
   void OnExportPanel();
   void OnUpdateExportPanel(CCmdUI* ui);

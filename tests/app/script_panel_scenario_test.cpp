@@ -202,12 +202,12 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   ClearDebugOutput();
   Screenshot(m_frame, "02-script-panel");
 
-  // Add Event > on (press).
+  // Add Event > Button > on (press).
   const size_t before = UndoCount(doc);
   wxWindow* addEvent = ButtonLabelled(panel, "Add &Event");
   wxWindow* addAction = ButtonLabelled(panel, "Add &Action");
   ASSERT_TRUE(addEvent && addAction);
-  PopupPick(addEvent, "p");
+  PopupPick(addEvent, "bp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5))
       << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 1);
@@ -486,7 +486,7 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   CDorvoDoc* doc = ActiveMovie();
   CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
-  PopupPick(ButtonLabelled(panel, "Add &Event"), "p");
+  PopupPick(ButtonLabelled(panel, "Add &Event"), "bp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
   const size_t before = UndoCount(doc);
 
