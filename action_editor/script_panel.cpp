@@ -17,6 +17,7 @@
 #include "action_editor/script_print.h"
 #include "actions/action_factory.h"
 #include "actions/add_action_commands.h"
+#include "actions/events/add_script_menus.h"
 #include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
 #include "model/action_factory.h"
@@ -65,14 +66,6 @@ class CWxAddActionMenu : public IAddActionMenu {
   wxMenu* m_menu;
   std::vector<std::unique_ptr<CWxAddActionMenu>> m_subs;
 };
-
-CString ShortName(unsigned id) {
-  const CString text = GetActionCommandText(id);
-  const int br = text.Find(u'\n');
-  CString name = br >= 0 ? text.Mid(br + 1) : text;
-  name.Trim();
-  return name;
-}
 
 void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj& object) {
   const CDorvoObjList& children = object.GetChildren();
@@ -186,21 +179,13 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   });
   addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddAction(unsigned(CommandFromWxId(e.GetId()))); });
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnAddMenuCommand(CommandFromWxId(e.GetId())); });
     addAction->PopupMenu(menu.get(), 0, addAction->GetSize().y);
   });
   addEvent->Bind(wxEVT_BUTTON, [this, addEvent](wxCommandEvent&) {
-    wxMenu menu;
-    static const struct {
-      int id;
-      const char* label;
-    } kEvents[] = {{35404, "on (&press)"},       {35405, "on (&release)"},   {35408, "on (roll&Over)"},
-                   {35407, "on (rollO&ut)"},     {35301, "on&Frame (...)"},  {35304, "onSelfEvent (&enterFrame)"},
-                   {35305, "f&unction name (...)"}};
-    for (const auto& e : kEvents)
-      menu.Append(WxIdFromCommand(UINT(e.id)), e.label)->Enable(m_symbol && CanAddEventCommand(e.id, m_symbol));
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { AddEvent(int(CommandFromWxId(e.GetId()))); });
-    addEvent->PopupMenu(&menu, 0, addEvent->GetSize().y);
+    std::unique_ptr<wxMenu> menu(BuildAddEventMenu());
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnAddMenuCommand(CommandFromWxId(e.GetId())); });
+    addEvent->PopupMenu(menu.get(), 0, addEvent->GetSize().y);
   });
   Enable(false);
 }
@@ -272,33 +257,50 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
 
 CString CScriptPanel::GetStatusText() const { return FromWx(m_status->GetLabel()); }
 
-wxMenu* CScriptPanel::BuildAddActionMenu() const {
+namespace {
+wxMenu* MakeWxMenu(const std::vector<SScriptMenuItem>& items) {
   auto* menu = new wxMenu;
-  static const struct {
-    const char* group;
-    std::vector<unsigned> ids;
-  } kGroups[] = {
-      {"&Frame", {35115, 35116, 35117, 35118, 35132, 35133, 35139, 35140, 35126}},
-      {"&Movie Control", {35136, 35149, 35134, 35135, 35141, 35142}},
-      {"Dynamic &Movie Clips", {35110, 35143}},
-      {"&Browser/Network", {35119, 35127, 35128, 35129, 35130, 35131, 35114, 35125}},
-      {"S&ound", {35137, 35151, 35152}},
-      {"Mouse &Dragging", {35146, 35150}},
-      {"S&tatements", {35101, 35170, 35165, 35104, 35103, 35144, 35106, 35163}},
-      {"&Conditions", {35120, 35111, 35112, 35124, 35123, 35122, 35121, 35145}},
-      {"&Switch", {35153, 35105, 35108, 35102}},
-      {"&Loops", {35113, 35159, 35158, 35109, 35107}},
-      {"Exce&ptions (SWF7+)", {35166, 35167, 35168, 35169}},
-      {"&Debugging", {35154}},
-  };
-  for (const auto& g : kGroups) {
-    auto* sub = new wxMenu;
-    for (unsigned id : g.ids) sub->Append(WxIdFromCommand(id), ToWx(ShortName(id)));
-    menu->AppendSubMenu(sub, g.group);
+  for (const SScriptMenuItem& item : items) {
+    if (item.IsSeparator()) menu->AppendSeparator();
+    else if (item.IsPopup()) menu->AppendSubMenu(MakeWxMenu(item.items), wxString::FromUTF8(item.label));
+    else if (item.id == script_menus::kShowAdvancedActions) menu->AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.label));
+    else menu->Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.label));
   }
+  return menu;
+}
+}  // namespace
+
+// Expert scripting offers the script menu's action popups; simplified
+// scripting the full action menu, or the basic one when advanced actions
+// are turned off.
+wxMenu* CScriptPanel::BuildAddActionMenu() const {
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  wxMenu* menu = MakeWxMenu(simplified ? GetScriptMenu(ChooseAddScriptMenu(script_menus::kActionMenu, true))
+                                       : GetExpertActionItems());
+  if (wxMenuItem* advanced = menu->FindItem(WxIdFromCommand(script_menus::kShowAdvancedActions)))
+    advanced->Check(!UseAlternateScriptMenu());
   CWxAddActionMenu walk(menu);
   EnableAddActionMenuItems(walk, m_symbol);
   return menu;
+}
+
+// The script menu's events popup (with the declarations), or the event
+// menu of simplified scripting.
+wxMenu* CScriptPanel::BuildAddEventMenu() const {
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  wxMenu* menu = MakeWxMenu(simplified ? GetScriptMenu(script_menus::kEventMenu) : GetExpertEventItems());
+  CWxAddActionMenu walk(menu);
+  EnableAddEventMenuItems(walk, m_symbol);
+  return menu;
+}
+
+bool CScriptPanel::OnAddMenuCommand(unsigned command) {
+  if (command == script_menus::kShowAdvancedActions) {
+    SetUseAlternateScriptMenu(!UseAlternateScriptMenu());
+    return true;
+  }
+  if (IsAddEventCommand(int(command))) return AddEvent(int(command));
+  return AddAction(command);
 }
 
 bool CScriptPanel::AddEvent(int commandId) {

@@ -119,8 +119,13 @@ class CScriptPanel : public wxPanel {
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
   wxTreeCtrl* GetTree() const { return m_tree; }
   CString GetStatusText() const;
-  // The add-action menu with the items the object takes enabled.
+  // The add-action and add-event menus with the items the object takes
+  // enabled (the expert menus, or those of simplified scripting).
   wxMenu* BuildAddActionMenu() const;
+  wxMenu* BuildAddEventMenu() const;
+  // A command of those menus: adds its event or action; "Show Advanced
+  // Actions" switches the simplified action menu between full and basic.
+  bool OnAddMenuCommand(unsigned command);
 
   // ---- printing ----
   // The Print button's menu: "Selected script" with a selection in the

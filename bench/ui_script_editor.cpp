@@ -3,7 +3,9 @@
 // character in the middle and colour what the control asks for: the lines
 // from the edited one to the end of the window), and for a character that
 // opens a block comment (everything after it changes colour), and on the
-// colouring alone. Needs a display (run it under xvfb-run).
+// colouring alone. Also the debug output below it: a trace line written
+// when its text is at its 100000-character cap (the oldest line goes as the
+// new one comes). Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "action_editor/debug_output.h"
 #include "action_editor/script_editor.h"
 #include "bench/generated_script.h"
 #include "platform/profile.h"
@@ -28,6 +31,7 @@ class BenchApp : public wxApp {
 
 wxFrame* g_frame = nullptr;
 CScriptEditorCtrl* g_editor = nullptr;
+CDebugOutputPanel* g_debug = nullptr;
 
 void Pump() {
   wxTheApp->ProcessPendingEvents();
@@ -99,6 +103,17 @@ void BM_ColourOnly10000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourOnly10000Lines)->Unit(benchmark::kMillisecond);
 
+void BM_TraceLineIntoAFullDebugOutput(benchmark::State& state) {
+  g_debug->ClearOutput(true);
+  const CString line(u"frame 1234: the value of _root.clip.counter is 5678");
+  // Enough lines to pass the cap (it cuts back to a line's start).
+  for (size_t n = 0; n < CDebugOutputPanel::kMaxOutput / size_t(line.GetLength()) + 10; ++n) g_debug->AppendOutput(line);
+  Pump();
+  for (auto _ : state) g_debug->AppendOutput(line);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TraceLineIntoAFullDebugOutput)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,8 +131,10 @@ int main(int argc, char** argv) {
   ScopedAppProfile profile;
   g_frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxPoint(0, 0), wxSize(1000, 800));
   g_editor = new CScriptEditorCtrl(g_frame);
+  g_debug = new CDebugOutputPanel(g_frame);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(g_editor, 1, wxEXPAND);
+  sizer->Add(g_editor, 3, wxEXPAND);
+  sizer->Add(g_debug, 1, wxEXPAND);
   g_frame->SetSizer(sizer);
   g_frame->Show();
   g_frame->Layout();

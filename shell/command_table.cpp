@@ -84,6 +84,7 @@ const std::vector<Menu>& MainMenus() {
         {kEffectPanel, "&Effect Panel"},
         {0},
         {kScriptPanel, "S&cript Panel\tF9"},
+        {kDebugPanel, "&Debug Panel", true},
         {publish_cmd::kExportPanel, "E&xport Panel", true},
         {dialog_commands::kAlignPanel, "&Align Panel", true},
         {dialog_commands::kTintPanel, "T&int Panel", true},

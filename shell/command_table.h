@@ -60,6 +60,7 @@ enum : UINT {
   kKeyboardMap = 33496,
   kResetPanels = 33605,
   kScriptPanel = 34074,
+  kDebugPanel = 34083,
   kEffectPanel = 34084,
   kCheckForUpdate = 33504,
   kCheckForUpdateToo = 33061,

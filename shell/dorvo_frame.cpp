@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "action_editor/debug_output.h"
+#include "actions/events/add_script_menus.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "components/ui/author_component_panel.h"
@@ -114,6 +115,10 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
+  ON_COMMAND(CDebugPage::kShowCommand, &CDorvoFrame::OnDebugPanel)
+  ON_COMMAND(script_menus::kShowAdvancedActions, &CDorvoFrame::OnShowAdvancedActions)
+  ON_UPDATE_COMMAND_UI(script_menus::kShowAdvancedActions, &CDorvoFrame::OnUpdateShowAdvancedActions)
+  ON_UPDATE_COMMAND_UI(CDebugPage::kShowCommand, &CDorvoFrame::OnUpdateDebugPanel)
   ON_COMMAND(publish_cmd::kExportPanel, &CDorvoFrame::OnExportPanel)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportPanel, &CDorvoFrame::OnUpdateExportPanel)
   ON_COMMAND(dialog_commands::kAlignPanel, &CDorvoFrame::OnAlignPanel)
@@ -250,13 +255,35 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_layoutView();
   }
   // The script panel follows the stage's selection; its changes are edits
-  // of the stage (one undo entry each), and play in place writes its trace
-  // lines to the debug output below it.
+  // of the stage (one undo entry each). Play in place writes its trace
+  // lines to the debug output, which clears for each play (unless it keeps
+  // its text), shows the play's state and holds the movie while paused.
   m_pScriptBar = new CScriptPanelBar;
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
+  CreateDockingPanel(new CDebugPage, "Debug", CDebugPage::kTemplateId, 0);
   if (m_pStage) {
     m_pStage->Controller().onSelectionChanged = [this] { UpdateScriptPanel(); };
-    m_pStage->Playback().onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
+    CStagePlayback& playback = m_pStage->Playback();
+    playback.onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
+    playback.onStarting = [] {
+      if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->ClearOutput(false);
+    };
+    // The built-in player takes the whole compiled movie at once: it is
+    // there as soon as playing starts.
+    playback.onPlayingChanged = [](bool playing) {
+      CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+      if (!debug) return;
+      if (playing) {
+        debug->SetPlaying();
+        debug->SetProgress(1.0f);
+      } else {
+        debug->SetNotPlaying();
+      }
+    };
+    playback.isPaused = [] {
+      CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+      return debug && debug->IsPaused();
+    };
     if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
       panel->SetChangeRunner([this](const CString& label, const std::function<void()>& change) {
         if (!m_pStage || !m_pStage->Controller().Edit(label, [&](CSymbolObj&) {
@@ -292,6 +319,27 @@ void CDorvoFrame::OnFrameClosing() {
   m_bClosing = true;
   if (m_pStage) m_pStage->OnDocumentChanged();
   if (CScriptPanel* panel = m_pScriptBar ? m_pScriptBar->GetScriptPanel() : nullptr) panel->SetObject(nullptr);
+}
+
+// Shows the debug panel, or hides it when it shows.
+void CDorvoFrame::OnDebugPanel() {
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  if (!bar || !GetDockManager() || IsProjectWizardMode()) return;
+  if (GetDockManager()->IsPanelVisible(bar->GetPanelKey())) HidePanelBar(bar);
+  else ShowDebugPage(*this);
+}
+void CDorvoFrame::OnUpdateDebugPanel(CCmdUI* ui) {
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  ui->Enable(bar != nullptr && !IsProjectWizardMode());
+  ui->SetCheck(bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey()));
+}
+
+// "Show Advanced Actions" of the add-script menus in simplified scripting:
+// the full action menu, or the basic one.
+void CDorvoFrame::OnShowAdvancedActions() { SetUseAlternateScriptMenu(!UseAlternateScriptMenu()); }
+void CDorvoFrame::OnUpdateShowAdvancedActions(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(!UseAlternateScriptMenu());
 }
 
 void CDorvoFrame::OnScriptPanel() {

@@ -151,6 +151,10 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateHelpFinder(CCmdUI* ui);
   void OnMenuOpen(wxMenuEvent& e);
   void OnScriptPanel();
+  void OnDebugPanel();
+  void OnShowAdvancedActions();
+  void OnUpdateShowAdvancedActions(CCmdUI* ui);
+  void OnUpdateDebugPanel(CCmdUI* ui);
   void OnExportPanel();
   void OnUpdateExportPanel(CCmdUI* ui);
   void TogglePanel(class CMoviePanel* panel);

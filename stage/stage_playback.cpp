@@ -36,6 +36,7 @@ CStagePlayback::~CStagePlayback() { Stop(); }
 
 bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRect& visible) {
   Stop();
+  if (onStarting) onStarting();
   m_error.Empty();
   m_lines.clear();
   m_frames = 0;
@@ -81,6 +82,7 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
     m_host->SetZoomRect(int32_t(std::lround(visible.left)), int32_t(std::lround(visible.top)),
                         int32_t(std::lround(visible.right)), int32_t(std::lround(visible.bottom)));
   Render();
+  if (onPlayingChanged) onPlayingChanged(true);
   return true;
 }
 
@@ -93,6 +95,7 @@ void CStagePlayback::Stop() {
   m_host->target = nullptr;
   m_host.reset();
   m_messages.reset();
+  if (onPlayingChanged) onPlayingChanged(false);
 }
 
 int CStagePlayback::Tick(uint32_t elapsedMs) {

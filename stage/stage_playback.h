@@ -38,6 +38,15 @@ class CStagePlayback : public SPlayerMessageHost {
   std::function<void(const CRect&)> onInvalidate;
   // Playing stopped by itself (an error the user did not go on after).
   std::function<void()> onStopped;
+  // A play is about to compile the movie (the debug output clears, unless
+  // it keeps its text across plays).
+  std::function<void()> onStarting;
+  // Playing began (true) or ended (false), however it ended: the debug
+  // output follows it.
+  std::function<void(bool playing)> onPlayingChanged;
+  // While this answers true the movie holds its frame (the debug output's
+  // Pause); time paused does not count.
+  std::function<bool()> isPaused;
 
   // Compiles the movie and starts it in a `width` x `height` window that
   // shows `visibleTwips` of the movie. False with the message when it

@@ -116,6 +116,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     const long now = m_playClock.Time();
     const long elapsed = std::max(0L, now - m_lastTick);
     m_lastTick = now;
+    if (m_playback->isPaused && m_playback->isPaused()) return;
     m_playback->Tick(uint32_t(elapsed));
   });
   Bind(wxEVT_PAINT, &CStageWindow::OnPaint, this);

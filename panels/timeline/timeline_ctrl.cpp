@@ -951,7 +951,7 @@ void AppendFrameCommands(wxMenu& menu) {
 void AppendAddMenus(wxMenu& menu, CSymbolObj* object, bool child) {
   if (!object) return;
   menu.AppendSeparator();
-  menu.AppendSubMenu(timeline_menus::BuildAddEventMenu(), "Add &Event");
+  menu.AppendSubMenu(timeline_menus::BuildAddScriptMenu(), timeline_menus::AddScriptMenuCaption());
   if (child) menu.AppendSubMenu(timeline_menus::BuildAddEffectMenu(object), "Add E&ffect");
 }
 
@@ -1035,7 +1035,7 @@ wxMenu* CTimelineCtrl::BuildContextMenu(const wxPoint& p) {
       } else if (child) {
         menu->AppendSubMenu(timeline_menus::BuildAddEffectMenu(child), "Add E&ffect");
       } else {
-        menu->AppendSubMenu(timeline_menus::BuildAddEventMenu(), "Add &Event");
+        menu->AppendSubMenu(timeline_menus::BuildAddScriptMenu(), timeline_menus::AddScriptMenuCaption());
       }
       // The effects the row's object takes, added at the frame under the
       // menu.

@@ -4,16 +4,19 @@
 
 #include <vector>
 
+#include "actions/events/add_script_menus.h"
 #include "model/dorvo_obj.h"
 #include "model/effect_factory.h"
 #include "shell/framework/command_ids.h"
+#include "script/frontend/script_edit_settings.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/wx_convert.h"
 
 namespace {
 
 struct SAddItem {
   unsigned id = 0;  // 0 with no items: a separator
-  const char* text = nullptr;
+  const char* label = nullptr;
   std::vector<SAddItem> items = {};
 };
 
@@ -42,36 +45,23 @@ const std::vector<SAddItem>& SoundEffectItems() {
   return items;
 }
 
-const std::vector<SAddItem>& EventItems() {
-  static const std::vector<SAddItem> items = {
-      {0, "Frame", {{35301, "onFrame (...)"}, {35304, "onSelfEvent (enterFrame)"}, {35306, "onSelfEvent (load)"}}},
-      {0, "Button",
-       {{35404, "on (press)"}, {35405, "on (release)"}, {35406, "on (releaseOutside)"}, {35408, "on (rollOver)"},
-        {35407, "on (rollOut)"}, {35402, "on (dragOver)"}, {35401, "on (dragOut)"}, {35403, "on (keyPress(...))"}}},
-      {0, "Self",
-       {{35604, "onSelfEvent (press)"}, {35605, "onSelfEvent (release)"}, {35606, "onSelfEvent (releaseOutside)"},
-        {35608, "onSelfEvent (rollOver)"}, {35607, "onSelfEvent (rollOut)"}, {35602, "onSelfEvent (dragOver)"},
-        {35601, "onSelfEvent (dragOut)"}, {35603, "onSelfEvent (keyPress(...))"}}},
-      {0, "Text", {{35302, "on (changed)"}, {35308, "onSelfEvent (changed)"}}},
-      kAddSep,
-      {0, "&Action",
-       {{35149, "&stop"}, {35136, "&play"}, {35115, "goto&AndPlay"}, {35116, "gotoAnd&Stop"}, {35132, "&nextFrame"},
-        {35139, "p&revFrame"}, {35119, "get&URL"}, {35154, "&trace"}}}};
-  return items;
-}
-
-// Appends the items; an effect the program cannot make is left out.
-void Fill(wxMenu& menu, const std::vector<SAddItem>& items, bool effects) {
-  for (const SAddItem& item : items) {
+// Appends the items (effect items and the add-script menus alike); an
+// effect the program cannot make is left out; "Show Advanced Actions" is a
+// check item (the frame checks it).
+template <class Item>
+void Fill(wxMenu& menu, const std::vector<Item>& items, bool effects) {
+  for (const Item& item : items) {
     if (!item.items.empty()) {
       auto* sub = new wxMenu;
       Fill(*sub, item.items, effects);
       if (sub->GetMenuItemCount() == 0) delete sub;
-      else menu.AppendSubMenu(sub, wxString::FromUTF8(item.text));
+      else menu.AppendSubMenu(sub, wxString::FromUTF8(item.label));
     } else if (!item.id) {
       menu.AppendSeparator();
+    } else if (item.id == script_menus::kShowAdvancedActions) {
+      menu.AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.label));
     } else if (!effects || CanCreateEffectForCommand(int(item.id))) {
-      menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text));
+      menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.label));
     }
   }
   TidyMenuSeparators(&menu);
@@ -87,10 +77,14 @@ wxMenu* BuildAddEffectMenu(const CDorvoObj* object) {
   return menu;
 }
 
-wxMenu* BuildAddEventMenu() {
+wxMenu* BuildAddScriptMenu() {
   auto* menu = new wxMenu;
-  Fill(*menu, EventItems(), false);
+  Fill(*menu, GetScriptMenu(ChooseAddScriptMenu(0, GetScriptEditSettings().simplifiedScripting)), false);
   return menu;
+}
+
+wxString AddScriptMenuCaption() {
+  return ToWx(GetAddScriptMenuCaption(0, GetScriptEditSettings().simplifiedScripting, CString(u"&Script")));
 }
 
 }  // namespace timeline_menus

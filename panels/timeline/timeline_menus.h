@@ -1,12 +1,13 @@
-// The add-effect and add-event menus of the timeline: its context menus
+// The add-effect and add-script menus of the timeline: its context menus
 // carry them, and the timeline panel's Add button shows them. Their items
-// are the document's add-effect and add-event commands, which act on the
+// are the document's add-effect, add-event and add-action commands, which act on the
 // selected objects (or the timeline) and are enabled by the document when
 // the menu shows.
 #pragma once
 
 class CDorvoObj;
 class wxMenu;
+class wxString;
 
 namespace timeline_menus {
 
@@ -14,8 +15,10 @@ namespace timeline_menus {
 // a sound, else every effect kind the program makes, grouped as the
 // effect browser groups them.
 wxMenu* BuildAddEffectMenu(const CDorvoObj* object);
-// The events that can start a script (frame, button, self and text events)
-// and the common actions.
-wxMenu* BuildAddEventMenu();
+// The add-script popup: every event and action in script syntax, or in
+// simplified scripting the full or the basic action menu; and its caption
+// ("&Script", or "Action" in simplified scripting).
+wxMenu* BuildAddScriptMenu();
+wxString AddScriptMenuCaption();
 
 }  // namespace timeline_menus

@@ -108,7 +108,7 @@ wxMenu* CTimelinePage::BuildAddMenu() const {
   wxMenu* menu = nullptr;
   switch (GetButtonMode()) {
     case EButtonMode::kObject: menu = timeline_menus::BuildAddEffectMenu(timeline->GetFirstSelectedChild()); break;
-    case EButtonMode::kTimeline: menu = timeline_menus::BuildAddEventMenu(); break;
+    case EButtonMode::kTimeline: menu = timeline_menus::BuildAddScriptMenu(); break;
     case EButtonMode::kNone: return nullptr;
   }
   if (menu && menu->GetMenuItemCount() == 0) {

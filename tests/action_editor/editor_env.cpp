@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/sizer.h>
 
 #include "action_editor/install.h"
 #include "actions/action_factory.h"
@@ -42,6 +43,14 @@ wxFrame* EditorWindowTest::Frame() {
     m_frame->Show();
   }
   return m_frame;
+}
+
+void EditorWindowTest::FillFrame(wxWindow* window) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(window, 1, wxEXPAND);
+  Frame()->SetSizer(sizer);
+  Frame()->Layout();
+  Pump();
 }
 
 void EditorWindowTest::TearDown() {

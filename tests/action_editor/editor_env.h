@@ -12,6 +12,7 @@
 #include "support/wx_screenshot.h"
 
 class wxFrame;
+class wxWindow;
 
 namespace editor_test {
 
@@ -25,6 +26,8 @@ class EditorWindowTest : public testing::Test {
   void SetUp() override;
   void TearDown() override;
   wxFrame* Frame();
+  // Lays `window` out over the whole test frame and lets it paint.
+  void FillFrame(wxWindow* window);
   ScopedAppProfile m_profile;
   std::unique_ptr<ScopedServices<ScriptedServices>> m_services;
   wxFrame* m_frame = nullptr;

@@ -22,6 +22,8 @@
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
+#include "actions/events/add_script_menus.h"
+#include "platform/profile.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
@@ -40,11 +42,7 @@ class ScriptPanelTest : public EditorWindowTest {
  protected:
   CScriptPanel* Make() {
     auto* panel = new CScriptPanel(Frame());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(panel, 1, wxEXPAND);
-    Frame()->SetSizer(sizer);
-    Frame()->Layout();
-    Pump();
+    FillFrame(panel);
     return panel;
   }
   // An action's dialog answered as a person would: a frame typed into its
@@ -441,6 +439,53 @@ TEST_F(ScriptPanelTest, TheAddActionMenuGreysWhatTheObjectCannotTake) {
   EXPECT_FALSE(none->FindItem(WxIdFromCommand(35115))->IsEnabled());
 }
 
+// Expert scripting: events by where they happen, actions in script
+// syntax. Simplified scripting: plain words, and "Show Advanced Actions"
+// switching the action menu between the full and the basic one (kept in
+// the settings); the event menu greys what the clip cannot take.
+TEST_F(ScriptPanelTest, TheAddMenusFollowTheScriptingMode) {
+  CSpriteObj clip;
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const bool simplified = settings.simplifiedScripting;
+  SetUseAlternateScriptMenu(false);
+  auto label = [](wxMenu& menu, unsigned id) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(id));
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("(none)");
+  };
+
+  settings.simplifiedScripting = false;
+  std::unique_ptr<wxMenu> events(panel->BuildAddEventMenu());
+  EXPECT_EQ(label(*events, 35404), "on (press)");
+  EXPECT_EQ(label(*events, 35604), "onSelfEvent (press)");
+  EXPECT_EQ(events->FindItemByPosition(1)->GetItemLabelText(), "Button");
+  EXPECT_FALSE(events->FindItem(WxIdFromCommand(35313))->IsEnabled()) << "imports are never added from here";
+  std::unique_ptr<wxMenu> actions(panel->BuildAddActionMenu());
+  EXPECT_EQ(label(*actions, 35115), "gotoAndPlay(FRAME)");
+  EXPECT_EQ(label(*actions, script_menus::kShowAdvancedActions), "(none)");
+
+  settings.simplifiedScripting = true;
+  events.reset(panel->BuildAddEventMenu());
+  EXPECT_EQ(label(*events, 35404), "On a Mouse Event");
+  EXPECT_EQ(label(*events, 35604), "(none)");
+  actions.reset(panel->BuildAddActionMenu());
+  EXPECT_EQ(label(*actions, 35115), "Goto Frame");
+  EXPECT_EQ(label(*actions, 35101), "Assign Value to Variable");
+  EXPECT_TRUE(actions->FindItem(WxIdFromCommand(script_menus::kShowAdvancedActions))->IsChecked());
+  // Advanced actions turned off: the basic menu, without assignments.
+  EXPECT_TRUE(panel->OnAddMenuCommand(script_menus::kShowAdvancedActions));
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"shMenu", 0), 1);
+  actions.reset(panel->BuildAddActionMenu());
+  EXPECT_EQ(label(*actions, 35101), "(none)");
+  EXPECT_EQ(label(*actions, 35154), "Trace to Debug Panel");
+  EXPECT_FALSE(actions->FindItem(WxIdFromCommand(script_menus::kShowAdvancedActions))->IsChecked());
+  panel->OnAddMenuCommand(script_menus::kShowAdvancedActions);
+  EXPECT_FALSE(UseAlternateScriptMenu());
+  settings.simplifiedScripting = simplified;
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {
@@ -469,10 +514,7 @@ TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
 TEST_F(ScriptPanelTest, TraceLinesReachTheDebugOutput) {
   ClearDebugOutput();
   auto* panel = new CDebugOutputPanel(Frame());
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(panel, 1, wxEXPAND);
-  Frame()->SetSizer(sizer);
-  Frame()->Layout();
+  FillFrame(panel);
   DebugOutput(CString(u"first"));
   // The player's trace lines come through the host the stage hands it.
   GetDebugOutputHost().DebugOutput("second\n");

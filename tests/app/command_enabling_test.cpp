@@ -271,6 +271,7 @@ const Row kRows[] = {
     {doccmd::kGoToEnd, {false, false, false, false, false}},
     {cmd::kEffectPanel, {true, true, true, true, true}},
     {cmd::kScriptPanel, {true, true, true, true, true}},
+    {cmd::kDebugPanel, {true, true, true, true, true}},
     {publish_cmd::kExportPanel, {true, true, true, true, true}},
     {dialog_commands::kAlignPanel, {true, true, true, true, true}},
     {dialog_commands::kTintPanel, {true, true, true, true, true}},

@@ -38,6 +38,7 @@
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_services.h"
 #include "shell/status_panes.h"
@@ -198,16 +199,15 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   // View > Script Panel shows the clip's script.
   CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
-  CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
   ClearDebugOutput();
   Screenshot(m_frame, "02-script-panel");
 
-  // Add Event > on (press).
+  // Add Event > Button > on (press).
   const size_t before = UndoCount(doc);
   wxWindow* addEvent = ButtonLabelled(panel, "Add &Event");
   wxWindow* addAction = ButtonLabelled(panel, "Add &Action");
   ASSERT_TRUE(addEvent && addAction);
-  PopupPick(addEvent, "p");
+  PopupPick(addEvent, "bp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5))
       << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 1);
@@ -257,6 +257,14 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   ASSERT_TRUE(PumpUntil([&] { return editor->GetErrorLine() >= 0; }, 10)) << editor->GetText().utf8_str();
   EXPECT_EQ(editor->GetErrorLine(), gotoLine + 1);
   EXPECT_NE(panel->GetStatusText().Find(CString(u")")), -1) << panel->GetStatusText().ToUtf8();
+  // The applied script's message reaches the debug panel, which shows
+  // itself under the script without taking the keyboard from the pane.
+  ASSERT_TRUE(PumpUntil([&] {
+    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+    return debug && debug->IsShownOnScreen() && debug->GetText().Find(CString(u"line 4")) >= 0;
+  }, 5)) << (CDebugOutputPanel::Get() ? CDebugOutputPanel::Get()->GetText().ToUtf8() : "no debug panel");
+  Pump(0.3);
+  EXPECT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
   EXPECT_EQ(UndoCount(doc), before + 3);
   // The status bar shows where the caret is in the script.
   CXStatusBar* status = m_frame->GetStatusBarEx();
@@ -309,7 +317,12 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   Click(StagePoint(100, 100));
   EXPECT_TRUE(PumpUntil([&] { return std::find(lines.begin(), lines.end(), CString(u"pressed")) != lines.end(); }, 5))
       << "frames " << m_stage->Playback().FramesPlayed() << " script " << clip->GetScriptText().ToUtf8();
-  EXPECT_NE(bar->GetDebugOutput()->GetText().Find(CString(u"pressed")), -1);
+  // The debug panel showed itself with the line.
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  EXPECT_NE(debug->GetText().Find(CString(u"pressed")), -1);
+  EXPECT_TRUE(debug->IsPlaying());
+  EXPECT_TRUE(PumpUntil([&] { return debug->IsShownOnScreen(); }, 3));
   Screenshot(m_frame, "08-played-and-clicked");
   Key(WXK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
@@ -473,7 +486,7 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   CDorvoDoc* doc = ActiveMovie();
   CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
-  PopupPick(ButtonLabelled(panel, "Add &Event"), "p");
+  PopupPick(ButtonLabelled(panel, "Add &Event"), "bp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
   const size_t before = UndoCount(doc);
 
@@ -506,6 +519,89 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   EXPECT_NE(panel->GetEditor()->GetScriptText().Find(CString(u"on (press,release)")), -1)
       << "the pane shows the new header";
   Screenshot(m_frame, "header-changed");
+}
+
+
+// The debug panel by the View menu: its own toggle stops it showing itself,
+// so a play's trace lines arrive while it stays hidden; with the option on
+// again a play shows it (docked under the stage) with only that play's
+// lines. Its Pause holds the movie (no new lines) and Play lets it go on.
+TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
+  MoveTo(Centre(m_frame));
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  CSymbolObj* scene = m_stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  scene->SetScriptText(CString(u"onSelfEvent (load) {\n  n = 0;\n}\nonSelfEvent (enterFrame) {\n  n++;\n  trace(\"tick \" + n);\n}\n"), false);
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  ASSERT_NE(bar, nullptr);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto ticks = [&] {
+    const std::string text = debug->GetText().ToUtf8();
+    size_t n = 0;
+    for (size_t at = text.find("tick"); at != std::string::npos; at = text.find("tick", at + 1)) ++n;
+    return n;
+  };
+  // How many plays' first lines the output holds.
+  auto firstLines = [&] {
+    const std::string text = "\n" + debug->GetText().ToUtf8();
+    size_t n = 0;
+    for (size_t at = text.find("\ntick 1\n"); at != std::string::npos; at = text.find("\ntick 1\n", at + 1)) ++n;
+    return n;
+  };
+  if (!debug->IsAutoShow()) debug->OnCommand(CDebugOutputPanel::kIdAutoShow);
+
+  // View > Debug Panel shows it; a click on its toggle turns showing
+  // itself off; View > Debug Panel again hides it.
+  if (!shown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen(); }, 5));
+  Click(Centre(debug->GetControl(CDebugOutputPanel::kIdAutoShow)));
+  ASSERT_TRUE(PumpUntil([&] { return !debug->IsAutoShow(); }, 3));
+  Screenshot(m_frame, "debug-01-shown");
+  MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return !shown(); }, 5));
+
+  // Played in place: the lines arrive, the panel stays hidden.
+  Click(StagePoint(175, 250));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
+  ASSERT_TRUE(PumpUntil([&] { return ticks() >= 2; }, 5)) << debug->GetText().ToUtf8();
+  EXPECT_FALSE(shown());
+  EXPECT_TRUE(debug->IsPlaying());
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  EXPECT_FALSE(debug->IsPlaying());
+  EXPECT_EQ(firstLines(), 1u) << debug->GetText().ToUtf8();
+
+  // Showing itself again: the next play clears the output and brings the
+  // panel up.
+  SetAutoShowDebug(true);
+  EXPECT_TRUE(debug->IsAutoShow());
+  Click(StagePoint(175, 250));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen() && ticks() >= 1; }, 5));
+  EXPECT_EQ(firstLines(), 1u) << "the first play's lines were cleared: " << debug->GetText().ToUtf8();
+  // Docked under the stage, as wide as the frame's middle.
+  EXPECT_GT(debug->GetScreenRect().GetTop(), m_stage->GetScreenRect().GetTop());
+
+  // Pause holds the movie: no lines while paused; Play goes on.
+  wxWindow* pause = debug->GetControl(CDebugOutputPanel::kIdPause);
+  ASSERT_TRUE(PumpUntil([&] { return pause->IsShownOnScreen(); }, 3));
+  Click(Centre(pause));
+  ASSERT_TRUE(PumpUntil([&] { return debug->IsPaused(); }, 3));
+  Pump(0.2);
+  const size_t held = ticks();
+  Pump(0.6);
+  EXPECT_EQ(ticks(), held);
+  EXPECT_EQ(pause->GetLabel(), "Play");
+  Screenshot(m_frame, "debug-02-paused");
+  Click(Centre(pause));
+  ASSERT_TRUE(PumpUntil([&] { return !debug->IsPaused(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return ticks() > held; }, 5));
+  Screenshot(m_frame, "debug-03-playing");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/add_action_commands.h"
+#include "actions/events/add_script_menus.h"
 #include "document_fixtures.h"
 #include "model/button_obj.h"
 #include "model/event_list.h"
@@ -146,6 +147,26 @@ TEST(AddActionCommands, TheMenuWalkGreysUnavailableItemsOnly) {
   EnableAddActionMenuItems(menu, scene);
   EXPECT_EQ(menu.state, (std::vector<int>{1, -1, -1, -1, 1}));
   EXPECT_EQ(exceptions.state, (std::vector<int>{0, 0}));
+}
+
+TEST(AddActionCommands, TheEventWalkGreysWhatTheObjectCannotTake) {
+  CSpriteObj clip;
+  TMenu button;
+  button.ids = {35404, 35405};
+  button.state = {-1, -1};
+  TMenu menu;
+  // A popup, comments, includes and imports (always greyed), an enter
+  // frame, an action and the advanced-actions switch (left alone).
+  menu.ids = {0, 35310, 35311, 35313, 35304, 35149, script_menus::kShowAdvancedActions};
+  menu.state = std::vector<int>(menu.ids.size(), -1);
+  menu.subs[0] = &button;
+  EnableAddEventMenuItems(menu, &clip);
+  EXPECT_EQ(menu.state, (std::vector<int>{-1, 0, 0, 0, 1, -1, -1}));
+  EXPECT_EQ(button.state, (std::vector<int>{1, 1}));
+  // Without an object every event item is greyed.
+  EnableAddEventMenuItems(menu, nullptr);
+  EXPECT_EQ(menu.state, (std::vector<int>{-1, 0, 0, 0, 0, -1, -1}));
+  EXPECT_EQ(button.state, (std::vector<int>{0, 0}));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 
+#include "actions/events/add_script_menus.h"
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
+#include "script/frontend/script_edit_settings.h"
 #include "controls/library_picker.h"
 #include "shell/framework/flat.h"
 #include "text/font_style.h"
@@ -519,6 +521,18 @@ TEST_F(PanelWindows, TheTimelineButtonsAddAndDeleteWhatTheSelectionOffers) {
   click(add);
   EXPECT_FALSE(menus.offered.empty());
   EXPECT_FALSE(menus.Offered(35021)) << "no effects for the timeline itself";
+  // The script menu: events and actions alike; in simplified scripting the
+  // action menu, with its switch to the basic one.
+  // (The answers see the menu's own items, not its popups' items.)
+  EXPECT_TRUE(menus.Offered(35305) && menus.Offered(35314));
+  EXPECT_FALSE(menus.Offered(script_menus::kShowAdvancedActions));
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  GetScriptEditSettings().simplifiedScripting = true;
+  menus.offered.clear();
+  click(add);
+  EXPECT_TRUE(menus.Offered(35115) && menus.Offered(script_menus::kShowAdvancedActions));
+  EXPECT_FALSE(menus.Offered(35305));
+  GetScriptEditSettings().simplifiedScripting = simplified;
   click(del);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
   EXPECT_EQ(m_doc->GetDocObj()->GetChildCount(), 1) << "the scene stays";

@@ -1,0 +1,249 @@
+// The debug output panel: text written before it exists, line ends and the
+// size cap, Stop and Start, keeping output across plays, the download
+// speeds and their settings, the play state in its buttons, the output's
+// context menu and the "Echo script" lines of the player.
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "action_editor/debug_output.h"
+#include "editor_env.h"
+#include "platform/profile.h"
+#include "swf/format/swf_writer.h"
+
+namespace editor_test {
+namespace {
+
+class DebugOutputTest : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    ClearDebugOutput();
+  }
+  CDebugOutputPanel* Make() {
+    auto* panel = new CDebugOutputPanel(Frame());
+    FillFrame(panel);
+    return panel;
+  }
+};
+
+TEST_F(DebugOutputTest, TextWrittenBeforeThePanelExistsShowsInIt) {
+  ASSERT_EQ(CDebugOutputPanel::Get(), nullptr);
+  DebugOutput(CString(u"early"));
+  DebugOutput(CString(u"one\ntwo"));
+  CDebugOutputPanel* panel = Make();
+  EXPECT_EQ(panel->GetText().ToUtf8(), "early\none\ntwo\n");
+  EXPECT_EQ(CString(panel->GetOutputBox()->GetValue().utf8_str()).ToUtf8(), "early\none\ntwo\n");
+  // Later text goes straight to it.
+  DebugOutput(CString(u"late"));
+  EXPECT_EQ(panel->GetText().ToUtf8(), "early\none\ntwo\nlate\n");
+}
+
+TEST_F(DebugOutputTest, LineEndsAreTheBoxsOwnAndTheOldestTextGoesAtALineBoundary) {
+  CDebugOutputPanel* panel = Make();
+  struct Case {
+    const char16_t* written;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {u"plain", "plain\n"},
+      {u"a\r\nb\rc\nd", "a\nb\nc\nd\n"},
+      {u"trailing blanks \t ", "trailing blanks\n"},
+      {u"ends in a break\n", "ends in a break\n"},
+      {u"blanks before a break  \n", "blanks before a break  \n"},
+  };
+  for (const Case& c : cases) {
+    panel->ClearOutput(true);
+    panel->AppendOutput(CString(c.written));
+    EXPECT_EQ(panel->GetText().ToUtf8(), c.shown) << CString(c.written).ToUtf8();
+  }
+  // 1500 numbered lines of 100 characters: only the newest 100000
+  // characters stay, from the start of a line.
+  panel->ClearOutput(true);
+  for (int i = 0; i < 1500; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(99, '.');
+    panel->AppendOutput(CString::FromUtf8(line));
+  }
+  const std::string text = panel->GetText().ToUtf8();
+  EXPECT_LE(text.size(), CDebugOutputPanel::kMaxOutput);
+  EXPECT_GT(text.size(), CDebugOutputPanel::kMaxOutput - 100);
+  EXPECT_EQ(text.substr(0, 4), "500.") << text.substr(0, 20);
+  EXPECT_EQ(text.substr(text.size() - 101), "\n1499" + std::string(95, '.') + "\n");
+  EXPECT_EQ(std::string(panel->GetOutputBox()->GetValue().utf8_str()), text);
+  Screenshot(Frame(), "capped");
+}
+
+TEST_F(DebugOutputTest, StopDropsOutputAndKeepingItAcrossPlaysHoldsUntilClear) {
+  CDebugOutputPanel* panel = Make();
+  panel->AppendOutput(CString(u"kept"));
+  EXPECT_TRUE(panel->OnCommand(CDebugOutputPanel::kIdStop));
+  EXPECT_TRUE(panel->IsStopped());
+  EXPECT_EQ(panel->GetControl(CDebugOutputPanel::kIdStop)->GetLabel(), "Start");
+  DebugOutput(CString(u"dropped"));
+  EXPECT_EQ(panel->GetText().ToUtf8(), "kept\n");
+  panel->OnCommand(CDebugOutputPanel::kIdStart);
+  EXPECT_EQ(panel->GetControl(CDebugOutputPanel::kIdStart)->GetLabel(), "Stop");
+  DebugOutput(CString(u"taken"));
+  EXPECT_EQ(panel->GetText().ToUtf8(), "kept\ntaken\n");
+
+  // Cleared per play by default: a play's clear empties it.
+  ASSERT_TRUE(panel->IsClearPerPlay());
+  EXPECT_FALSE(panel->IsRetainingOutput());
+  panel->ClearOutput(false);
+  EXPECT_TRUE(panel->GetText().IsEmpty());
+  // Turned off (and stored): a play keeps it, Clear empties it.
+  panel->AppendOutput(CString(u"first play"));
+  panel->OnCommand(CDebugOutputPanel::kIdClearPerPlay);
+  EXPECT_FALSE(panel->IsClearPerPlay());
+  EXPECT_TRUE(panel->IsRetainingOutput());
+  EXPECT_EQ(GetProfileInt(u"Settings", u"ClearDebugOnExport", 1), 0);
+  panel->ClearOutput(false);
+  EXPECT_EQ(panel->GetText().ToUtf8(), "first play\n");
+  panel->OnCommand(CDebugOutputPanel::kIdClear);
+  EXPECT_TRUE(panel->GetText().IsEmpty());
+  EXPECT_TRUE(panel->GetOutputBox()->GetValue().empty());
+  // A panel made later starts keeping; turned back on it clears again.
+  panel->Destroy();
+  Pump();
+  panel = Make();
+  EXPECT_TRUE(panel->IsRetainingOutput());
+  panel->OnCommand(CDebugOutputPanel::kIdClearPerPlay);
+  EXPECT_FALSE(panel->IsRetainingOutput());
+  EXPECT_EQ(GetProfileInt(u"Settings", u"ClearDebugOnExport", 0), 1);
+}
+
+TEST_F(DebugOutputTest, DownloadSpeedsAndTheirSettings) {
+  CDebugOutputPanel* panel = Make();
+  struct Case {
+    int setting;
+    double kbps;
+  };
+  const Case cases[] = {{0, 167772160.0}, {1, 512.0}, {2, 56.6},  {3, 64.0},
+                        {4, 512.0},       {5, 1536.0}, {6, 3072.0}, {7, 1.0}};
+  for (const Case& c : cases) {
+    panel->SetSpeedSetting(c.setting);
+    EXPECT_DOUBLE_EQ(panel->GetDownloadSpeed(), c.kbps) << c.setting;
+    EXPECT_EQ(GetProfileInt(u"Settings", u"DebugSpeedSetting", -1), c.setting);
+    // The custom speed's box is there only for the custom choice.
+    EXPECT_EQ(panel->GetControl(CDebugOutputPanel::kIdCustomSpeed)->IsEnabled(), c.setting == 1) << c.setting;
+  }
+  panel->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  const std::pair<double, float> clamps[] = {{0.0, 0.1f}, {200000.0, 100000.0f}, {33.5, 33.5f}};
+  for (const auto& [typed, kept] : clamps) {
+    panel->SetCustomSpeed(typed);
+    EXPECT_FLOAT_EQ(panel->GetCustomSpeed(), kept);
+    std::vector<BYTE> raw;
+    ASSERT_TRUE(GetProfileBinary(u"Settings", u"DebugSpeed", raw));
+    ASSERT_EQ(raw.size(), sizeof(float));
+    float stored = 0;
+    std::memcpy(&stored, raw.data(), sizeof stored);
+    EXPECT_FLOAT_EQ(stored, kept);
+  }
+  // A later panel reads the choice and the speed back; a stored speed of
+  // another size is ignored.
+  panel->Destroy();
+  Pump();
+  panel = Make();
+  EXPECT_EQ(panel->GetSpeedSetting(), CDebugOutputPanel::kCustomSpeed);
+  EXPECT_FLOAT_EQ(panel->GetCustomSpeed(), 33.5f);
+  const double wide = 70.0;
+  WriteProfileBinary(u"Settings", u"DebugSpeed", reinterpret_cast<const BYTE*>(&wide), sizeof wide);
+  panel->Destroy();
+  Pump();
+  panel = Make();
+  EXPECT_FLOAT_EQ(panel->GetCustomSpeed(), 512.0f);
+}
+
+TEST_F(DebugOutputTest, ThePlayStateShowsInItsButtons) {
+  CDebugOutputPanel* panel = Make();
+  wxWindow* pause = panel->GetControl(CDebugOutputPanel::kIdPause);
+  wxWindow* speed = panel->GetControl(CDebugOutputPanel::kIdSpeedChoice);
+  EXPECT_FALSE(pause->IsShown());
+  EXPECT_FALSE(speed->IsEnabled());
+  panel->SetPlaying();
+  panel->SetProgress(0.25f);
+  EXPECT_TRUE(pause->IsShown());
+  EXPECT_EQ(pause->GetLabel(), "Pause");
+  EXPECT_TRUE(speed->IsEnabled());
+  EXPECT_FLOAT_EQ(panel->GetProgress(), 0.25f);
+  panel->OnCommand(CDebugOutputPanel::kIdPause);
+  EXPECT_TRUE(panel->IsPaused());
+  EXPECT_EQ(pause->GetLabel(), "Play");
+  EXPECT_EQ(pause->GetId(), CDebugOutputPanel::kIdPlay);
+  Screenshot(Frame(), "paused");
+  panel->OnCommand(CDebugOutputPanel::kIdPlay);
+  EXPECT_FALSE(panel->IsPaused());
+  panel->OnCommand(CDebugOutputPanel::kIdPause);
+  // Playing again is never paused; not playing hides the button.
+  panel->SetPlaying();
+  EXPECT_FALSE(panel->IsPaused());
+  panel->SetNotPlaying();
+  EXPECT_FALSE(pause->IsShown());
+  EXPECT_FALSE(panel->IsPlaying());
+  // Out-of-range progress stays within the bar.
+  panel->SetProgress(3.0f);
+  EXPECT_FLOAT_EQ(panel->GetProgress(), 1.0f);
+}
+
+TEST_F(DebugOutputTest, TheAutoShowToggleIsTheStoredOption) {
+  WriteProfileInt(u"Settings", u"AutoShowDebug", 0);
+  CDebugOutputPanel* panel = Make();
+  EXPECT_FALSE(panel->IsAutoShow());
+  EXPECT_FALSE(GetAutoShowDebugOption());
+  panel->OnCommand(CDebugOutputPanel::kIdAutoShow);
+  EXPECT_TRUE(panel->IsAutoShow());
+  EXPECT_TRUE(GetAutoShowDebugOption());
+  SetAutoShowDebug(false);
+  EXPECT_FALSE(panel->IsAutoShow());
+  EXPECT_EQ(GetProfileInt(u"Settings", u"AutoShowDebug", 1), 0);
+}
+
+TEST_F(DebugOutputTest, TheContextMenuOffersWhatTheSelectionAllows) {
+  CDebugOutputPanel* panel = Make();
+  struct Expect {
+    bool copy, selectAll, deselectAll;
+  };
+  auto check = [&](const Expect& e, const char* state) {
+    std::unique_ptr<wxMenu> menu(panel->BuildContextMenu());
+    EXPECT_FALSE(menu->IsEnabled(CDebugOutputPanel::kMenuCut)) << state;
+    EXPECT_FALSE(menu->IsEnabled(CDebugOutputPanel::kMenuPaste)) << state;
+    EXPECT_EQ(menu->IsEnabled(CDebugOutputPanel::kMenuCopy), e.copy) << state;
+    EXPECT_EQ(menu->IsEnabled(CDebugOutputPanel::kMenuSelectAll), e.selectAll) << state;
+    EXPECT_EQ(menu->IsEnabled(CDebugOutputPanel::kMenuDeselectAll), e.deselectAll) << state;
+  };
+  check({false, false, false}, "empty");
+  panel->AppendOutput(CString(u"one\ntwo"));
+  panel->GetOutputBox()->SetSelection(0, 0);
+  check({false, true, false}, "text, nothing selected");
+  panel->GetOutputBox()->SetSelection(0, 3);
+  check({true, true, true}, "part selected");
+  EXPECT_TRUE(panel->OnContextCommand(CDebugOutputPanel::kMenuSelectAll));
+  check({true, false, true}, "all selected");
+  EXPECT_TRUE(panel->OnContextCommand(CDebugOutputPanel::kMenuDeselectAll));
+  check({false, true, false}, "deselected");
+}
+
+TEST_F(DebugOutputTest, ScriptPositionLinesShowOnlyWithEchoScript) {
+  CDebugOutputPanel* panel = Make();
+  ASSERT_FALSE(panel->IsEchoScript());
+  GetDebugOutputHost().DebugOutput("TraceScript:, line 1: a = 1;");
+  GetDebugOutputHost().DebugOutput("TraceScriptEvent:clip::press");
+  GetDebugOutputHost().DebugOutput("a trace");
+  EXPECT_EQ(panel->GetText().ToUtf8(), "a trace\n");
+  panel->SetEchoScript(true);
+  EXPECT_TRUE(CSwf::IsDebugOutputEnabled());
+  GetDebugOutputHost().DebugOutput("TraceScript:, line 1: a = 1;");
+  GetDebugOutputHost().DebugOutput("TraceScriptEvent:clip::press");
+  EXPECT_EQ(panel->GetText().ToUtf8(), "a trace\n, line 1: a = 1;\nclip::press\n");
+  panel->SetEchoScript(false);
+  EXPECT_FALSE(CSwf::IsDebugOutputEnabled());
+}
+
+}  // namespace
+}  // namespace editor_test
