@@ -40,6 +40,8 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.unnamed = child->GetName().IsEmpty();
     item.excluded = child->IsExcludedOwn();
     item.symbol = child->IsSymbolObj();
+    item.hasFlags = item.symbol && !child->IsSceneObj();
+    item.flags = (child->IsHiddenOwn() ? 1 : 0) | (child->IsLockedOwn() ? 2 : 0) | (child->IsOutlineOwn() ? 4 : 0);
     // Inside the edited timeline nothing is dimmed; outside it everything
     // but the timeline itself is.
     const bool dimmed = m_context && parentDimmed && child != m_context;

@@ -32,6 +32,10 @@ struct TreeItem {
   bool excluded = false;
   bool symbol = true;
   bool dimmed = false;
+  // The object's own show/hide, lock and outline-view flags (1, 2, 4), and
+  // whether the outline offers them (placed objects, not scenes).
+  int flags = 0;
+  bool hasFlags = false;
   bool operator==(const TreeItem&) const = default;
 };
 

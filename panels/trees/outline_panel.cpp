@@ -10,6 +10,7 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/dorvo_obj.h"
+#include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
@@ -89,6 +90,7 @@ class CSceneTree : public CXTree {
     return o && o->GetParent() && !o->IsSceneObj();
   }
   void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
+  void OnFlagClick(int row, int flag) override { m_page->ToggleRowFlag(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
 
@@ -108,6 +110,8 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   row.italic = item.unnamed || !item.symbol;
   row.struck = item.excluded;
   row.grey = !item.symbol || item.dimmed;
+  row.hasFlags = item.hasFlags;
+  row.flags = item.flags;
   return row;
 }
 
@@ -177,6 +181,11 @@ void COutlinePage::DropRow(int from, int to) {
   if (!dragged || !target || target == dragged) return;
   // Dropped on a sibling further down: below it; further up: above it.
   tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
+}
+
+void COutlinePage::ToggleRowFlag(int row, int flag) {
+  if (CDorvoObj* o = ObjectOf(row); o && m_model.GetItems()[size_t(row)].hasFlags)
+    timeline_edit::ToggleFlag(GetMovie(), *o, flag);
 }
 
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {

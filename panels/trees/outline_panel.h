@@ -5,7 +5,8 @@
 // extends), a label edit renames it, a drag of an item onto a sibling
 // moves it there; each edit is one undo entry. Unnamed objects show in
 // italics, objects left out of the movie struck out, objects outside the
-// timeline being edited in grey. Its context menu and editing keys run the
+// timeline being edited in grey; three cells at each object's row end
+// show and toggle its show/hide, lock and outline-view flags. Its context menu and editing keys run the
 // document's edit and arrange commands on the clicked object.
 #pragma once
 
@@ -62,6 +63,8 @@ class COutlinePage : public CMoviePanel {
   void ExpandRow(int row, bool expand);
   void RenameRow(int row, const CString& name);
   void DropRow(int from, int to);
+  // Show/hide (0), lock (1) or outline view (2) of the row's object.
+  void ToggleRowFlag(int row, int flag);
   void ShowMenu(int row, const wxPoint& screen);
   bool TreeKey(const wxKeyEvent& key);
 

@@ -133,13 +133,33 @@ bool CXTree::GetRowRect(int row, wxRect& out, bool labelOnly) const {
   return true;
 }
 
-int CXTree::HitTest(const wxPoint& client, int* where) const {
+bool CXTree::GetFlagRect(int row, int flag, wxRect& out) const {
+  if (row < 0 || row >= int(m_rows.size()) || !m_rows[size_t(row)].hasFlags || flag < 0 || flag >= kFlagCount)
+    return false;
+  wxRect r;
+  GetRowRect(row, r, false);
+  // Show/hide third from the right end, then lock, then outline view.
+  const int right = GetClientSize().x;
+  out = wxRect(right - (kFlagCount - flag) * m_lineHeight, r.y, m_lineHeight, m_lineHeight);
+  return true;
+}
+
+int CXTree::HitTest(const wxPoint& client, int* where, int* flag) const {
   if (where) *where = kNowhere;
+  if (flag) *flag = -1;
   int x = 0, y = 0;
   CalcUnscrolledPosition(client.x, client.y, &x, &y);
   if (y < 0 || client.y < 0 || client.y >= GetClientSize().y) return -1;
   const int row = y / m_lineHeight;
   if (row < 0 || row >= int(m_rows.size())) return -1;
+  for (int f = 0; f < kFlagCount; ++f) {
+    wxRect cell;
+    if (GetFlagRect(row, f, cell) && cell.Contains(client)) {
+      if (where) *where = kOnFlag;
+      if (flag) *flag = f;
+      return row;
+    }
+  }
   if (where) {
     const XTreeRow& r = m_rows[size_t(row)];
     const int label = LabelX(r);
@@ -228,6 +248,22 @@ void CXTree::PaintRows(wxDC& dc) {
       dc.SetBrush(*wxTRANSPARENT_BRUSH);
       renderer.DrawFocusRect(this, dc, wxRect(x, y + 1, w, m_lineHeight - 2));
     }
+    if (row.hasFlags) {
+      // The cells stay at the window's right edge whatever the scrolling;
+      // a long label ends under them.
+      const int cellsLeft = left + client.x - kFlagCount * m_lineHeight;
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(window));
+      dc.DrawRectangle(cellsLeft, y, kFlagCount * m_lineHeight, m_lineHeight);
+      const int box = std::max(6, m_lineHeight / 2 - 1);
+      dc.SetPen(wxPen(row.grey ? grey : text));
+      for (int f = 0; f < kFlagCount; ++f) {
+        const int cx = cellsLeft + f * m_lineHeight + (m_lineHeight - box) / 2;
+        dc.SetBrush(row.flags >> f & 1 ? wxBrush(row.grey ? grey : text) : *wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(cx, y + (m_lineHeight - box) / 2, box, box);
+      }
+      dc.SetPen(*wxTRANSPARENT_PEN);
+    }
   }
   // Where a drag would drop: a line above the target row when the dragged
   // one comes up to it, under it when it goes down.
@@ -244,11 +280,15 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   m_renameTimer.Stop();
   if (m_editor) FinishEdit(true);
   SetFocus();
-  int where = kNowhere;
-  const int row = HitTest(e.GetPosition(), &where);
+  int where = kNowhere, flag = -1;
+  const int row = HitTest(e.GetPosition(), &where, &flag);
   m_pressRow = -1;
   if (row < 0) return;
   const XTreeRow& r = m_rows[size_t(row)];
+  if (where == kOnFlag) {
+    OnFlagClick(row, flag);
+    return;
+  }
   if (where == kOnButton) {
     OnExpandItem(row, !r.expanded);
     return;
@@ -326,9 +366,14 @@ void CXTree::OnCaptureLost(wxMouseCaptureLostEvent&) {
 void CXTree::OnLeftDouble(wxMouseEvent& e) {
   m_renameTimer.Stop();
   SetFocus();
-  int where = kNowhere;
-  const int row = HitTest(e.GetPosition(), &where);
+  int where = kNowhere, flag = -1;
+  const int row = HitTest(e.GetPosition(), &where, &flag);
   if (row < 0) return;
+  if (where == kOnFlag) {
+    // The second click of a double click toggles the flag back.
+    OnFlagClick(row, flag);
+    return;
+  }
   if (where == kOnButton) {
     OnExpandItem(row, !m_rows[size_t(row)].expanded);
     return;

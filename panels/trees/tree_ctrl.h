@@ -29,13 +29,18 @@ struct XTreeRow {
   bool italic = false;
   bool struck = false;
   bool grey = false;
+  // Flag cells at the row's right end (show/hide, lock, outline view),
+  // each drawn filled when its bit (1, 2, 4) is set.
+  bool hasFlags = false;
+  int flags = 0;
   bool operator==(const XTreeRow&) const = default;
 };
 
 class CXTree : public wxScrolledCanvas {
  public:
   // Where a point falls on a row.
-  enum EHit { kNowhere = 0, kOnButton = 1, kOnIndent = 2, kOnLabel = 4, kRightOfLabel = 8 };
+  enum EHit { kNowhere = 0, kOnButton = 1, kOnIndent = 2, kOnLabel = 4, kRightOfLabel = 8, kOnFlag = 16 };
+  static constexpr int kFlagCount = 3;
 
   CXTree(wxWindow* parent, wxWindowID id);
   ~CXTree() override;
@@ -50,8 +55,11 @@ class CXTree : public wxScrolledCanvas {
   void SetCaret(int row);
   // The row's rectangle in client pixels (with `labelOnly` the label's).
   bool GetRowRect(int row, wxRect& out, bool labelOnly) const;
-  // The row under a client point (-1 for none) and where on it.
-  int HitTest(const wxPoint& client, int* where = nullptr) const;
+  // The row under a client point (-1 for none) and where on it; on a flag
+  // cell, which one (0 show/hide, 1 lock, 2 outline view).
+  int HitTest(const wxPoint& client, int* where = nullptr, int* flag = nullptr) const;
+  // A flag cell of a row in client pixels.
+  bool GetFlagRect(int row, int flag, wxRect& out) const;
   void EnsureVisible(int row);
   int GetLineHeight() const { return m_lineHeight; }
   // In-place renaming of a row's label: Enter or leaving the field
@@ -72,6 +80,8 @@ class CXTree : public wxScrolledCanvas {
   virtual void OnSelectItem(int /*row*/, int /*modifiers*/) {}
   virtual void OnExpandItem(int /*row*/, bool /*expand*/) {}
   virtual void OnItemDoubleClick(int row);
+  // A click on a row's flag cell.
+  virtual void OnFlagClick(int /*row*/, int /*flag*/) {}
   virtual bool CanEditItemLabel(int /*row*/) const { return false; }
   virtual void OnItemLabelEdited(int /*row*/, const CString& /*text*/) {}
   virtual bool CanDragItem(int /*row*/) const { return false; }

@@ -40,7 +40,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <cstdlib>
 #include "support/artifacts.h"
 #include "model/cached_options.h"
 #include "controls/color_menu.h"
@@ -68,7 +70,9 @@
 #include "document/doc_update_scope.h"
 #include "panel_fixtures.h"
 #include "support/artifacts.h"
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <cstdlib>
 #include <wx/dcmemory.h>
 #include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
@@ -109,7 +113,8 @@ void PaintTree(CXTree* tree, const char* name = nullptr) {
     wxMemoryDC dc(bitmap);
     tree->PaintRows(dc);
   }
-  if (!name) return;
+  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryOutputStream png;
   if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return;
   std::vector<unsigned char> bytes(png.GetSize());
@@ -318,6 +323,54 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), 0);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
   Screenshot(m_frame, "outline-moved");
+}
+
+// The cells at an object row's right end toggle its show/hide, lock and
+// outline-view flags, one undo entry each; a scene's row has none.
+TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  wxRect cell;
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(m_scene), 0, cell)) << "a scene has no cells";
+  auto clickFlag = [&](CDorvoObj* o, int flag) {
+    ASSERT_TRUE(tree->GetFlagRect(outline->FindItem(o), flag, cell));
+    int where = 0, hit = -1;
+    EXPECT_EQ(tree->HitTest(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2), &where, &hit),
+              outline->FindItem(o));
+    EXPECT_EQ(where, int(CXTree::kOnFlag));
+    EXPECT_EQ(hit, flag);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  struct Step {
+    CDorvoObj* object;
+    int flag;
+    bool hidden, locked, outlined;
+  };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const Step steps[] = {{a, 1, false, true, false}, {a, 2, false, true, true}, {b, 0, true, false, false},
+                        {a, 1, false, false, true}};
+  size_t n = 0;
+  for (const Step& s : steps) {
+    clickFlag(s.object, s.flag);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + ++n);
+    EXPECT_EQ(s.object->IsHiddenOwn(), s.hidden);
+    EXPECT_EQ(s.object->IsLockedOwn(), s.locked);
+    EXPECT_EQ(s.object->IsOutlineOwn(), s.outlined);
+    const XTreeRow& row = tree->GetRows()[size_t(outline->FindItem(s.object))];
+    EXPECT_EQ(row.flags, (s.hidden ? 1 : 0) | (s.locked ? 2 : 0) | (s.outlined ? 4 : 0));
+  }
+  PaintTree(tree, "outline-flags");
+  // The selection did not change with the clicks.
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
