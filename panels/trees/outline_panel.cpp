@@ -131,7 +131,12 @@ void COutlinePage::RefreshPanel() {
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const int editRow = m_pTree->GetEditRow();
+  CDorvoObj* renaming = ObjectOf(editRow);
   m_model.Fill(root, m_expansion, true, root ? root->GetCurrentTimelineOpen() : nullptr);
+  // A rename in progress whose object moved to another row or went away
+  // ends unapplied: its row would now name another object.
+  if (editRow >= 0 && (!renaming || m_model.Find(renaming) != editRow)) m_pTree->CancelLabelEdit();
   // Rows drawn as before keep their measured widths; only the rows in view
   // are drawn.
   std::vector<XTreeRow> rows;

@@ -66,6 +66,10 @@ class CXTree : public wxScrolledCanvas {
   // commits, Escape cancels.
   void EditLabel(int row);
   bool IsEditingLabel() const { return m_editor != nullptr; }
+  // The row whose label is being edited (-1 for none), and the end of that
+  // edit without a rename.
+  int GetEditRow() const { return m_editor ? m_editRow : -1; }
+  void CancelLabelEdit() { FinishEdit(false); }
   wxTextCtrl* GetLabelEditor() const { return m_editor; }
   // Draws the rows in view into `dc` (as the window's paint does).
   void PaintRows(wxDC& dc);

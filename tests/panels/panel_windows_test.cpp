@@ -312,7 +312,24 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_FALSE(tree->IsEditingLabel());
   EXPECT_EQ(ToStd(b->GetName()), "bee");
   Pump(0.1);
+  // A rename whose row comes to stand for another object (one added above
+  // it) ends without renaming anything.
+  key(WXK_F2);
+  ASSERT_TRUE(tree->IsEditingLabel());
+  const int editRow = tree->GetEditRow();
+  tree->GetLabelEditor()->SetValue("wrong");
+  Edit([&] {
+    CGraphicObj* top = AddShape(*m_scene, CColor(9, 9, 9), 20, u"top");
+    m_scene->MoveChildBefore(m_scene->FindChild(top), m_scene->GetChildren().GetHeadPosition());
+  });
+  EXPECT_FALSE(tree->IsEditingLabel());
+  EXPECT_NE(outline->FindItem(b), editRow);
+  for (POSITION pos = m_scene->GetChildren().GetHeadPosition(); pos;)
+    EXPECT_NE(ToStd(m_scene->GetChildren().GetNext(pos)->GetName()), "wrong");
+  EXPECT_EQ(ToStd(b->GetName()), "bee");
+  Pump(0.1);
   // Drag c onto a: c goes above a.
+  const size_t beforeDrag = m_doc->GetStateList()->GetCount();
   const int from = outline->FindItem(c), to = outline->FindItem(a);
   mouse(wxEVT_LEFT_DOWN, from);
   mouse(wxEVT_MOTION, from, 0, wxPoint(20, 0));
@@ -320,8 +337,8 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(tree->GetDropRow(), to);
   PaintTree(tree, "outline-drag");
   mouse(wxEVT_LEFT_UP, to);
-  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), 0);
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), m_scene->GetChildIndex(m_scene->FindChild(a)) - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   Screenshot(m_frame, "outline-moved");
 }
 
