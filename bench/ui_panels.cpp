@@ -1,6 +1,6 @@
 // The movie panels' speed goals: painting the timeline of 200 objects over
-// 2,000 frames, filling the outline tree of 10,000 objects (the model and
-// the tree control, afresh and after a selection change), and the shape page reading a selection of 1,000
+// 2,000 frames, filling the outline tree of 10,000 objects (the model, the
+// tree control and its paint, afresh and after a selection change), and the shape page reading a selection of 1,000
 // shapes. Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,6 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/treectrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,48 +127,61 @@ void OutlineFillModel(benchmark::State& state) {
 }
 BENCHMARK(OutlineFillModel)->Unit(benchmark::kMillisecond);
 
-// The outline panel's fill: the model and the tree control, as a refresh.
-void OutlineFillTree(benchmark::State& state) {
-  BenchMovie movie(10000, false);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(300, 700));
-  auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 700),
-                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
-  frame->Show();
+// The outline panel's fill: the model, the tree's rows and the paint of
+// the rows in view (the tree measures only those), as a refresh.
+struct OutlineWindow {
+  OutlineWindow() {
+    frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(300, 700));
+    tree = new CXTree(frame, wxID_ANY);
+    frame->Show();
+  }
+  ~OutlineWindow() { frame->Destroy(); }
+  void Fill(CDorvoObj* root) {
+    model.Fill(root, expansion, true);
+    std::vector<XTreeRow> rows;
+    rows.reserve(model.GetItems().size());
+    for (const TreeItem& item : model.GetItems()) rows.push_back(OutlineRowOf(item));
+    tree->SetRows(std::move(rows));
+    // The paint that shows them.
+    wxBitmap bitmap(tree->GetClientSize());
+    wxMemoryDC dc(bitmap);
+    tree->PaintRows(dc);
+  }
+  wxFrame* frame = nullptr;
+  CXTree* tree = nullptr;
   ObjectTreeModel model;
   TreeExpansionState expansion;
-  std::vector<wxTreeItemId> ids;
+};
+
+void OutlineFillTree(benchmark::State& state) {
+  BenchMovie movie(10000, false);
+  OutlineWindow window;
+  long long measured = 0;
   for (auto _ : state) {
-    model.Fill(movie.root, expansion, true);
-    FillTreeCtrl(*tree, model, ids, true);
+    // Afresh: a tree that showed nothing.
+    window.tree->SetRows({});
+    const long long before = window.tree->GetMeasureCount();
+    window.Fill(movie.root);
+    measured += window.tree->GetMeasureCount() - before;
   }
-  state.counters["items"] = double(ids.size());
-  frame->Destroy();
+  state.counters["items"] = double(window.tree->GetCount());
+  state.counters["measured"] = double(measured) / double(state.iterations());
 }
 BENCHMARK(OutlineFillTree)->Unit(benchmark::kMillisecond);
 
 // What most refreshes of the outline are: the same objects with another one
-// selected. The control keeps its items and sets what changed on them.
+// selected.
 void OutlineRefreshSelection(benchmark::State& state) {
   BenchMovie movie(10000, false);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(300, 700));
-  auto* tree = new wxTreeCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 700),
-                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
-  frame->Show();
-  ObjectTreeModel model;
-  TreeExpansionState expansion;
-  std::vector<wxTreeItemId> ids;
-  model.Fill(movie.root, expansion, true);
-  FillTreeCtrl(*tree, model, ids, true);
+  OutlineWindow window;
+  window.Fill(movie.root);
   int next = 0;
   for (auto _ : state) {
     movie.scene->SelectChild(movie.scene->GetChildren().GetAt(movie.scene->GetChildren().FindIndex(next)));
     next = (next + 997) % 10000;
-    const std::vector<TreeItem> shown = model.GetItems();
-    model.Fill(movie.root, expansion, true);
-    FillTreeCtrl(*tree, model, ids, true, &shown);
+    window.Fill(movie.root);
   }
-  state.counters["items"] = double(ids.size());
-  frame->Destroy();
+  state.counters["items"] = double(window.tree->GetCount());
 }
 BENCHMARK(OutlineRefreshSelection)->Unit(benchmark::kMillisecond);
 

@@ -693,6 +693,26 @@ void CSymbolObj::MoveReferencePointToViewPosition(const CDoublePoint& position) 
   MovePointTo(this, GetCurrentReferencePointPos(-2), position, true);
 }
 
+bool CSymbolObj::PlaceReferencePointInView(const CDoublePoint& position) {
+  if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+  // A custom point lies at an offset from the centre of the bounds: first
+  // the current point becomes custom where it is (nothing moves), then its
+  // offset changes with the origin kept on it.
+  if (GetReferencePointKind() != 10) {
+    const CDoublePoint now = GetCurrentReferencePointPos(-2);
+    const CDoubleRect bounds = GetBoundsRect(nullptr, true, false, -2);
+    SetReferencePointOffset(RoundToHalf(now - bounds.CenterPoint()));
+    SetReferencePointKind(10, false);
+  }
+  CMatrix3 m;
+  AccumulateMatrix(this, m, true, true, false);
+  if (m.IsSingular()) return false;
+  const CDoublePoint local = m.InverseTransformPoint(position * 20.0);
+  const CDoubleRect bounds = GetBoundsRect(nullptr, true, false, -2);
+  SetReferencePointOffsetKeepingOrigin(local - bounds.CenterPoint(), false);
+  return true;
+}
+
 void CSymbolObj::MoveTransformationPointTo(const CDoublePoint& position) {
   MovePointTo(this, GetCurrentTransformationPoint(), position, false);
 }

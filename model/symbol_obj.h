@@ -548,6 +548,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   }
   void MoveReferencePointTo(const CDoublePoint& position);
   void MoveReferencePointToViewPosition(const CDoublePoint& position);
+  // Puts the reference point (the pivot of turns and scales) at a view
+  // position (pixels) and makes it custom; the object stays where it is.
+  // False when the object has no place in the view to map it from.
+  bool PlaceReferencePointInView(const CDoublePoint& position);
   void MoveTransformationPointTo(const CDoublePoint& position);
   void SetReferencePointKind(int kind, bool propagate);
   void SetReferencePointOffsetKeepingOrigin(const CDoublePoint& offset, bool propagate);

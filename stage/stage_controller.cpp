@@ -381,6 +381,18 @@ uint32_t OverlayRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c
 }  // namespace
 
 uint32_t StageHighlightRgb() { return OverlayRgb(GetHighlightColor()); }
+
+void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
+  constexpr int kSides = 16;
+  constexpr double kRadius = 4;
+  std::vector<CDoublePoint> circle;
+  for (int i = 0; i < kSides; ++i) {
+    const double a = 2 * M_PI * i / kSides;
+    circle.push_back(at + CDoublePoint(std::cos(a) * kRadius, std::sin(a) * kRadius));
+  }
+  overlay.Polyline(circle, true, rgb, false);
+  overlay.Polyline({at - CDoublePoint(1, 0), at + CDoublePoint(1, 0)}, false, rgb, false);
+}
 uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
 
@@ -406,6 +418,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
+      // The pivot of its turns and scales, which the select tool moves.
+      if (!group && GetSelectedObjects().size() == 1) {
+        const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
+        if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
+      }
     }
   }
   CDoublePoint frame[8];

@@ -39,6 +39,10 @@ class IStageOverlay {
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
 };
 
+// The reference point of a selected object as the stage marks it: a small
+// circle with a dot.
+void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
+
 // The editing colours the user chose in the preferences, as the overlay's
 // 0xRRGGBB: the selection and the drawing tools' points (highlight), a
 // component's own handles (special handles), locked objects' frames

@@ -12,13 +12,15 @@
 #include "model/dorvo_obj.h"
 #include "model/scene_obj.h"
 
-void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop) {
+void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop,
+                           const CDorvoObj* context) {
   m_items.clear();
-  if (top) AddChildren(top, -1, 0, expansion, expandTop);
+  m_context = context;
+  if (top) AddChildren(top, -1, 0, expansion, expandTop, context && context != top);
 }
 
 void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
-                                  bool expandTop) {
+                                  bool expandTop, bool parentDimmed) {
   // The parent's selection once, not a search per child.
   std::unordered_set<const CDorvoObj*> selected;
   const CPosList& sel = parent->GetSelection();
@@ -35,12 +37,21 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.text = child->GetNameOrTypeName();
     item.selected = selected.count(child) != 0;
     item.hasChildren = child->CanHaveChildren() && child->HasChildren();
+    item.unnamed = child->GetName().IsEmpty();
+    item.excluded = child->IsExcludedOwn();
+    item.symbol = child->IsSymbolObj();
+    item.hasFlags = item.symbol && !child->IsSceneObj();
+    item.flags = (child->IsHiddenOwn() ? 1 : 0) | (child->IsLockedOwn() ? 2 : 0) | (child->IsOutlineOwn() ? 4 : 0);
+    // Inside the edited timeline nothing is dimmed; outside it everything
+    // but the timeline itself is.
+    const bool dimmed = m_context && parentDimmed && child != m_context;
+    item.dimmed = dimmed;
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));
     if (!m_items.back().hasChildren) continue;
     const bool expanded = (expandTop && depth == 0) || expansion.IsExpanded(PathOf(index));
     m_items.back().expanded = expanded;
-    if (expanded) AddChildren(child, index, depth + 1, expansion, expandTop);
+    if (expanded) AddChildren(child, index, depth + 1, expansion, expandTop, dimmed);
   }
 }
 

@@ -25,6 +25,17 @@ struct TreeItem {
   bool expanded = false;
   bool selected = false;
   CString text;
+  // How the outline marks the row: an object without a name of its own
+  // (its type name shows), one left out of the movie, one that is not a
+  // symbol (drawn grey), one outside the timeline being edited (grey).
+  bool unnamed = false;
+  bool excluded = false;
+  bool symbol = true;
+  bool dimmed = false;
+  // The object's own show/hide, lock and outline-view flags (1, 2, 4), and
+  // whether the outline offers them (placed objects, not scenes).
+  int flags = 0;
+  bool hasFlags = false;
   bool operator==(const TreeItem&) const = default;
 };
 
@@ -33,8 +44,9 @@ class ObjectTreeModel {
   // The items under `top` (its children are the top items): the outline
   // passes the movie root, the content tree the library. The expansion
   // state decides which items show their children; with `expandTop` the
-  // top items (the scenes of the outline) always show theirs.
-  void Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop);
+  // top items (the scenes of the outline) always show theirs. Objects
+  // outside `context` (the timeline being edited), when given, are dimmed.
+  void Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop, const CDorvoObj* context = nullptr);
   const std::vector<TreeItem>& GetItems() const { return m_items; }
   int Find(const CDorvoObj* object) const;
   // The item's path for the expansion state (texts from the top item).
@@ -44,8 +56,9 @@ class ObjectTreeModel {
 
  private:
   void AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
-                   bool expandTop);
+                   bool expandTop, bool parentDimmed);
   std::vector<TreeItem> m_items;
+  const CDorvoObj* m_context = nullptr;
 };
 
 namespace tree_edit {

@@ -7,8 +7,10 @@
 #include <wx/treectrl.h>
 
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/dorvo_obj.h"
+#include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
@@ -73,129 +75,144 @@ void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wx
   tree.Thaw();
 }
 
+// The outline's tree: its hooks are the page's.
+class CSceneTree : public CXTree {
+ public:
+  CSceneTree(COutlinePage* page, wxWindowID id) : CXTree(page, id), m_page(page) {}
+
+ protected:
+  void OnSelectItem(int row, int modifiers) override { m_page->SelectRow(row, modifiers); }
+  void OnExpandItem(int row, bool expand) override { m_page->ExpandRow(row, expand); }
+  bool CanEditItemLabel(int row) const override { return m_page->ObjectOf(row) != nullptr; }
+  void OnItemLabelEdited(int row, const CString& text) override { m_page->RenameRow(row, text); }
+  bool CanDragItem(int row) const override {
+    const CDorvoObj* o = m_page->ObjectOf(row);
+    return o && o->GetParent() && !o->IsSceneObj();
+  }
+  void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
+  void OnFlagClick(int row, int flag) override { m_page->ToggleRowFlag(row, flag); }
+  void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
+  bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
+
+ private:
+  COutlinePage* m_page;
+};
+
+XTreeRow OutlineRowOf(const TreeItem& item) {
+  XTreeRow row;
+  row.text = item.text;
+  row.depth = item.depth;
+  row.hasChildren = item.hasChildren;
+  row.expanded = item.expanded;
+  row.selected = item.selected;
+  // Scenes are the outline's bold top rows.
+  row.bold = item.depth == 0;
+  row.italic = item.unnamed || !item.symbol;
+  row.struck = item.excluded;
+  row.grey = !item.symbol || item.dimmed;
+  row.hasFlags = item.hasFlags;
+  row.flags = item.flags;
+  return row;
+}
+
 void COutlinePage::OnCreatePanel() {
-  m_pTree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+  m_pTree = new CSceneTree(this, kTreeId);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pTree, 1, wxEXPAND);
   s->SetMinSize(wxSize(180, 160));
   SetSizer(s);
   m_expansion.Read(kTreeId);
-  m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &COutlinePage::OnSelChanged, this);
-  m_pTree->Bind(wxEVT_TREE_ITEM_EXPANDED, &COutlinePage::OnExpanded, this);
-  m_pTree->Bind(wxEVT_TREE_ITEM_COLLAPSED, &COutlinePage::OnExpanded, this);
-  m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, &COutlinePage::OnEndLabelEdit, this);
-  m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &COutlinePage::OnBeginDrag, this);
-  m_pTree->Bind(wxEVT_TREE_END_DRAG, &COutlinePage::OnEndDrag, this);
-  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &COutlinePage::OnItemMenu, this);
-  m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &COutlinePage::OnTreeKey, this);
 }
+
+CXTree* COutlinePage::GetTree() const { return m_pTree; }
 
 void COutlinePage::RefreshPanel() {
   if (!m_pTree) return;
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
-  const std::vector<TreeItem> shown = m_model.GetItems();
-  m_model.Fill(doc ? doc->GetDocObj() : nullptr, m_expansion, true);
-  // A refresh that changes nothing the tree shows (the frame cursor moved)
-  // leaves the control alone: filling it is what costs.
-  if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
-  FillTreeCtrl(*m_pTree, m_model, m_ids, true, &shown);
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const int editRow = m_pTree->GetEditRow();
+  CDorvoObj* renaming = ObjectOf(editRow);
+  m_model.Fill(root, m_expansion, true, root ? root->GetCurrentTimelineOpen() : nullptr);
+  // A rename in progress whose object moved to another row or went away
+  // ends unapplied: its row would now name another object.
+  if (editRow >= 0 && (!renaming || m_model.Find(renaming) != editRow)) m_pTree->CancelLabelEdit();
+  // Rows drawn as before keep their measured widths; only the rows in view
+  // are drawn.
+  std::vector<XTreeRow> rows;
+  rows.reserve(m_model.GetItems().size());
+  int caret = -1;
+  for (size_t i = 0; i < m_model.GetItems().size(); ++i) {
+    rows.push_back(OutlineRowOf(m_model.GetItems()[i]));
+    if (rows.back().selected) caret = int(i);
+  }
+  m_pTree->SetRows(std::move(rows));
+  if (caret >= 0) m_pTree->SetCaret(caret);
 }
 
-CDorvoObj* COutlinePage::ObjectOf(const wxTreeItemId& id) const {
-  if (!id.IsOk() || !m_pTree) return nullptr;
-  auto* data = dynamic_cast<TreeItemIndex*>(m_pTree->GetItemData(id));
-  if (!data || data->index < 0 || data->index >= int(m_model.GetItems().size())) return nullptr;
-  return m_model.GetItems()[size_t(data->index)].object;
+CDorvoObj* COutlinePage::ObjectOf(int row) const {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return nullptr;
+  return m_model.GetItems()[size_t(row)].object;
 }
 
-wxTreeItemId COutlinePage::FindItem(const CDorvoObj* object) const {
-  const int i = m_model.Find(object);
-  return i >= 0 && size_t(i) < m_ids.size() ? m_ids[size_t(i)] : wxTreeItemId();
-}
-
-void COutlinePage::OnSelChanged(wxTreeEvent& e) {
+void COutlinePage::SelectRow(int row, int modifiers) {
   if (m_bFilling) return;
-  CDorvoObj* o = ObjectOf(e.GetItem());
-  if (!o || !o->GetParent() || o->GetParent()->IsChildObjectSelected(o)) return;
-  // The refresh that follows rebuilds the tree: do it after this event.
-  CallAfter([this, o] {
-    if (m_model.Find(o) >= 0) tree_edit::SelectObject(GetMovie(), *o, false);
-  });
+  CDorvoObj* o = ObjectOf(row);
+  CDorvoDoc* doc = GetMovie();
+  if (!o || !o->GetParent() || !doc) return;
+  const bool toggle = (modifiers & wxMOD_CONTROL) != 0;
+  const bool range = (modifiers & wxMOD_SHIFT) != 0 && !toggle;
+  if (!toggle && !range && o->GetParent()->IsChildObjectSelected(o) && o->GetParent()->HasSingleSelection()) return;
+  DocUpdateScope scope(doc);
+  o->GetParent()->ChangeSelection(o, toggle, false, range);
 }
 
-void COutlinePage::OnExpanded(wxTreeEvent& e) {
-  if (m_bFilling) return;
-  const int i = m_model.Find(ObjectOf(e.GetItem()));
-  if (i < 0) return;
-  const bool expanded = m_pTree->IsExpanded(e.GetItem());
-  m_expansion.SetExpanded(m_model.PathOf(i), expanded);
+void COutlinePage::ExpandRow(int row, bool expand) {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return;
+  m_expansion.SetExpanded(m_model.PathOf(row), expand);
   m_expansion.Write(kTreeId);
-  // A newly expanded item shows its children after a fill.
-  if (expanded && m_model.GetItems()[size_t(i)].hasChildren && !m_model.GetItems()[size_t(i)].expanded)
-    CallAfter([this] { RefreshPanel(); });
+  RefreshPanel();
 }
 
-void COutlinePage::OnEndLabelEdit(wxTreeEvent& e) {
-  CDorvoObj* o = ObjectOf(e.GetItem());
+void COutlinePage::RenameRow(int row, const CString& name) {
+  CDorvoObj* o = ObjectOf(row);
   // The tree shows what the document says: the refresh writes the label.
-  e.Veto();
-  if (!o || e.IsEditCancelled()) return;
-  const CString name = FromWx(e.GetLabel());
-  CallAfter([this, o, name] {
-    if (m_model.Find(o) >= 0) tree_edit::Rename(GetMovie(), *o, name);
-  });
+  if (o) tree_edit::Rename(GetMovie(), *o, name);
 }
 
-void COutlinePage::OnBeginDrag(wxTreeEvent& e) {
-  m_pDragged = ObjectOf(e.GetItem());
-  if (m_pDragged && m_pDragged->GetParent() && !m_pDragged->IsSceneObj()) e.Allow();
-  else m_pDragged = nullptr;
-}
-
-void COutlinePage::OnEndDrag(wxTreeEvent& e) {
-  CDorvoObj* dragged = m_pDragged;
-  m_pDragged = nullptr;
-  CDorvoObj* target = ObjectOf(e.GetItem());
+void COutlinePage::DropRow(int from, int to) {
+  CDorvoObj* dragged = ObjectOf(from);
+  CDorvoObj* target = ObjectOf(to);
   if (!dragged || !target || target == dragged) return;
   // Dropped on a sibling further down: below it; further up: above it.
-  const int from = m_model.Find(dragged), to = m_model.Find(target);
-  const bool after = to > from;
-  CallAfter([this, dragged, target, after] {
-    if (m_model.Find(dragged) >= 0 && m_model.Find(target) >= 0)
-      tree_edit::MoveTo(GetMovie(), *dragged, *target, after);
-  });
+  tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
 }
 
-void COutlinePage::OnItemMenu(wxTreeEvent& e) {
-  CDorvoObj* o = ObjectOf(e.GetItem());
-  CDorvoDoc* doc = GetMovie();
-  if (!o || !doc) return;
-  // The commands act on the selection: the clicked object becomes it.
-  if (o->GetParent() && !o->GetParent()->IsChildObjectSelected(o)) tree_edit::SelectObject(doc, *o, false);
+void COutlinePage::ToggleRowFlag(int row, int flag) {
+  if (CDorvoObj* o = ObjectOf(row); o && m_model.GetItems()[size_t(row)].hasFlags)
+    timeline_edit::ToggleFlag(GetMovie(), *o, flag);
+}
+
+void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+  CDorvoObj* o = ObjectOf(row);
+  if (!o || !GetMovie()) return;
   std::unique_ptr<wxMenu> menu(tree_menu::BuildOutlineMenu(!o->IsSceneObj()));
-  const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(o, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
 
-void COutlinePage::OnTreeKey(wxTreeEvent& e) {
-  const wxKeyEvent& key = e.GetKeyEvent();
-  CDorvoObj* o = ObjectOf(m_pTree->GetSelection());
-  UINT command = tree_menu::EditCommandForKey(key.GetKeyCode(), key.ControlDown(), key.ShiftDown());
-  if (key.GetKeyCode() == WXK_F2) command = tree_menu::kRename;
-  if (!o || command == 0) {
-    e.Skip();
-    return;
-  }
+bool COutlinePage::TreeKey(const wxKeyEvent& key) {
+  CDorvoObj* o = ObjectOf(m_pTree->GetCaret());
+  const UINT command = tree_menu::EditCommandForKey(key.GetKeyCode(), key.ControlDown(), key.ShiftDown());
+  if (!o || command == 0) return false;
   RunCommand(o, command);
+  return true;
 }
 
 void COutlinePage::RunCommand(CDorvoObj* o, UINT command) {
   if (command == 0 || m_model.Find(o) < 0) return;
   if (command == tree_menu::kRename) {
-    const wxTreeItemId id = FindItem(o);
-    if (id.IsOk()) m_pTree->EditLabel(id);
+    const int row = FindItem(o);
+    if (row >= 0) m_pTree->EditLabel(row);
     return;
   }
   if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);

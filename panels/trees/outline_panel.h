@@ -1,14 +1,19 @@
 // COutlinePage: the outline tree of the movie (scenes and the objects in
 // them). It is filled again from the document at each refresh and keeps
-// only its expansion state (by item texts). A click selects the object, a
-// label edit renames it, a drag of an item onto a sibling moves it there;
-// each edit is one undo entry. Its context menu and editing keys run the
+// only its expansion state (by item texts); its tree measures and draws
+// only the rows in view. A click selects the object (Ctrl toggles, Shift
+// extends), a label edit renames it, a drag of an item onto a sibling
+// moves it there; each edit is one undo entry. Unnamed objects show in
+// italics, objects left out of the movie struck out, objects outside the
+// timeline being edited in grey; three cells at each object's row end
+// show and toggle its show/hide, lock and outline-view flags. Its context menu and editing keys run the
 // document's edit and arrange commands on the clicked object.
 #pragma once
 
 #include <wx/treebase.h>
 
 #include "panels/trees/object_tree_model.h"
+#include "panels/trees/tree_ctrl.h"
 #include "properties/movie_panel.h"
 
 #include <wx/treebase.h>
@@ -33,6 +38,12 @@ class TreeItemIndex : public wxTreeItemData {
 void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
                   const std::vector<TreeItem>* shown = nullptr);
 
+// How the outline draws a model item.
+XTreeRow OutlineRowOf(const TreeItem& item);
+
+class CSceneTree;
+class wxKeyEvent;
+
 class COutlinePage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(COutlinePage, CMoviePanel, "COutlinePage")
 
@@ -41,26 +52,27 @@ class COutlinePage : public CMoviePanel {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
-  wxTreeCtrl* GetTree() const { return m_pTree; }
+  CXTree* GetTree() const;
   const ObjectTreeModel& GetModel() const { return m_model; }
-  // The tree item of an object (invalid when not shown).
-  wxTreeItemId FindItem(const CDorvoObj* object) const;
+  // The tree row of an object (-1 when not shown).
+  int FindItem(const CDorvoObj* object) const { return m_model.Find(object); }
+  CDorvoObj* ObjectOf(int row) const;
+
+  // What the tree's clicks, keys, renames and drags do.
+  void SelectRow(int row, int modifiers);
+  void ExpandRow(int row, bool expand);
+  void RenameRow(int row, const CString& name);
+  void DropRow(int from, int to);
+  // Show/hide (0), lock (1) or outline view (2) of the row's object.
+  void ToggleRowFlag(int row, int flag);
+  void ShowMenu(int row, const wxPoint& screen);
+  bool TreeKey(const wxKeyEvent& key);
 
  private:
-  CDorvoObj* ObjectOf(const wxTreeItemId& id) const;
-  void OnSelChanged(wxTreeEvent& e);
-  void OnExpanded(wxTreeEvent& e);
-  void OnEndLabelEdit(wxTreeEvent& e);
-  void OnBeginDrag(wxTreeEvent& e);
-  void OnEndDrag(wxTreeEvent& e);
-  void OnItemMenu(wxTreeEvent& e);
-  void OnTreeKey(wxTreeEvent& e);
   // A command of the context menu or of an editing key, for object `o`.
   void RunCommand(CDorvoObj* o, UINT command);
 
-  wxTreeCtrl* m_pTree = nullptr;
+  CSceneTree* m_pTree = nullptr;
   ObjectTreeModel m_model;
   TreeExpansionState m_expansion;
-  std::vector<wxTreeItemId> m_ids;
-  CDorvoObj* m_pDragged = nullptr;
 };

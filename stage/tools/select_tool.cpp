@@ -10,6 +10,7 @@
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 
@@ -141,6 +142,14 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
       handleOwner = *it;
       m_handle = h;
+    }
+  }
+  // The reference point of the one selected object.
+  if (!handleOwner && !hasFrame && m_mode == Mode::kNone) {
+    if (CSymbolObj* o = PivotAt(m_stage, m.window)) {
+      m_shape = o;
+      m_mode = Mode::kPivot;
+      return;
     }
   }
   // On the one selected shape a vertex or an edge under the pointer is
@@ -277,6 +286,14 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
   }
 }
 
+CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
+  const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
+  if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage)) return nullptr;
+  const CDoublePoint pivot = selection.front()->GetCurrentReferencePointInView(false);
+  if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y) || pivot.Distance(window) > 3) return nullptr;
+  return selection.front();
+}
+
 void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
   m_current = m.window;
@@ -353,6 +370,13 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       }
       if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
       m_stage.NotifySelectionChanged();
+      break;
+    }
+    case Mode::kPivot: {
+      CSymbolObj* o = m_shape;
+      const CDoublePoint to = m_current;
+      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
+                   [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
       break;
     }
     case Mode::kComponentHandle: {
@@ -443,7 +467,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       cursor = EStageCursor::kMove;
     }
   }
+  if (PivotAt(m_stage, m.window)) cursor = EStageCursor::kMovePivot;
   if (cursor == EStageCursor::kArrow && m_stage.HitObject(m.window)) cursor = EStageCursor::kMove;
+  if (cursor == EStageCursor::kMovePivot && m_cursor != cursor)
+    Services().SetStatusText(CString(u"Click-drag-release to move the anchor point"));
   m_cursor = cursor;
 }
 
@@ -497,6 +524,10 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
     overlay.Handle(m_current, StageHighlightRgb(), true);
+    return;
+  }
+  if (m_mode == Mode::kPivot) {
+    DrawPivot(overlay, m_current, StageHighlightRgb());
     return;
   }
   const CMatrix3 w = PreviewMatrix();

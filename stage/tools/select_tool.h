@@ -12,7 +12,9 @@
 // Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
 // point and a press on an edge bends it into a curve (before a handle that
 // lies there, unless the control key is down). Arrow keys move the selection by a
-// pixel (ten with shift). During a drag only the outline preview changes;
+// pixel (ten with shift). The reference point of the one selected object
+// (the pivot of its turns and scales, drawn as a small circle) drags to a
+// new place of its own. During a drag only the outline preview changes;
 // the release makes one undoable edit.
 #pragma once
 
@@ -26,7 +28,7 @@ class CSymbolObj;
 
 class CSelectTool : public CStageTool {
  public:
-  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle };
+  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
@@ -42,6 +44,10 @@ class CSelectTool : public CStageTool {
   Mode GetMode() const { return m_mode; }
   // The matrix the current drag would apply (window pixels).
   CMatrix3 PreviewMatrix() const;
+  // The selected object whose reference point lies under a window point
+  // (within the pick distance), or null: only one object, not locked, not
+  // part of several transformed as one.
+  static CSymbolObj* PivotAt(CStageController& stage, const CDoublePoint& window);
 
  private:
   void RepaintFeedback();

@@ -187,9 +187,9 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   auto* outline = FindPanel<COutlinePage>();
   ASSERT_NE(outline, nullptr);
   Activate(outline);
-  wxTreeCtrl* tree = outline->GetTree();
-  wxTreeItemId bItem = outline->FindItem(m_b);
-  ASSERT_TRUE(bItem.IsOk());
+  CXTree* tree = outline->GetTree();
+  int bItem = outline->FindItem(m_b);
+  ASSERT_GE(bItem, 0);
   tree->EnsureVisible(bItem);
   tree->EditLabel(bItem);
   Pump(0.3);
@@ -200,9 +200,9 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   Screenshot(m_frame, "04-renamed");
   const size_t afterRename = Undos();
   bItem = outline->FindItem(m_b);
-  const wxTreeItemId aItem = outline->FindItem(m_a);
+  const int aItem = outline->FindItem(m_a);
   wxRect br, ar;
-  if (bItem.IsOk() && aItem.IsOk() && tree->GetBoundingRect(bItem, br, true) && tree->GetBoundingRect(aItem, ar, true)) {
+  if (tree->GetRowRect(bItem, br, true) && tree->GetRowRect(aItem, ar, true)) {
     DragScreen(tree->ClientToScreen(br.GetPosition() + wxPoint(br.width / 2, br.height / 2)),
                tree->ClientToScreen(ar.GetPosition() + wxPoint(ar.width / 2, ar.height / 2)));
     EXPECT_TRUE(PumpUntil([&] { return m_scene->GetChildren().GetHead() == m_b; }, 3));

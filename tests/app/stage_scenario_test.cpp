@@ -864,6 +864,45 @@ TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
   movie->SetModifiedFlag(FALSE);
 }
 
+// The selected rectangle shows its pivot; dragging it by the mouse puts it
+// elsewhere (one undo entry, the rectangle stays), and a turn by the
+// corner then goes about it.
+TEST_F(StageScenario, DragThePivotThenTurnAboutIt) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(100, 100), P(260, 200));
+  ASSERT_EQ(Children(), 1);
+  Key('v');
+  Click(P(180, 101));
+  CSymbolObj* rect = Stage().GetSelectedObjects().empty() ? nullptr : Stage().GetSelectedObjects().front();
+  ASSERT_NE(rect, nullptr);
+  const CDoublePoint pivot = rect->GetCurrentReferencePointInView(false);
+  Shot("50-pivot");
+  const size_t undos = movie->GetStateList()->GetCount();
+  const CDoublePoint target = P(120, 120);
+  Drag(pivot, target);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  rect = Stage().GetSelectedObjects().front();
+  const CDoublePoint moved = rect->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(moved.x, target.x, 1.5);
+  EXPECT_NEAR(moved.y, target.y, 1.5);
+  Shot("51-pivot-moved");
+  // A turn by the bottom-right corner, from just outside it.
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
+  Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
+  rect = Stage().GetSelectedObjects().front();
+  const CDoublePoint after = rect->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(after.x, target.x, 1.5);
+  EXPECT_NEAR(after.y, target.y, 1.5);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  Shot("52-turned-about-pivot");
+  movie->SetModifiedFlag(FALSE);
+}
+
 // The marks in the rulers follow the pointer over the stage: a line in
 // each ruler at its place, the ruler as it was wherever the line left, and
 // none while the pointer is over the rulers or outside the stage.

@@ -42,7 +42,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
+#include <cstdlib>
 #include "support/artifacts.h"
 #include "model/cached_options.h"
 #include "controls/color_menu.h"
@@ -69,6 +71,11 @@
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
 #include "panel_fixtures.h"
+#include "support/artifacts.h"
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
+#include <cstdlib>
+#include <wx/dcmemory.h>
 #include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
@@ -98,6 +105,26 @@ using panels_test::AddEffect;
 using panels_test::AddShape;
 using test_support::Pump;
 using test_support::Screenshot;
+
+// Paints the tree's rows in view as its window does (a paint under the
+// test display comes when it likes); with a name, the picture goes to the
+// artifacts.
+void PaintTree(CXTree* tree, const char* name = nullptr) {
+  wxBitmap bitmap(tree->GetClientSize());
+  {
+    wxMemoryDC dc(bitmap);
+    tree->PaintRows(dc);
+  }
+  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream png;
+  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return;
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact(".png", bytes, std::string("PanelWindows.") + name);
+}
+
+std::string ToStd(const CString& s) { return s.ToUtf8(); }
 
 template <class P>
 P* FindPanel() {
@@ -147,58 +174,222 @@ TEST_F(PanelWindows, SelectingAThousandObjectsRefreshesEachPanelOnce) {
   EXPECT_TRUE(timeline->GetTimelineCtrl()->GetModel().GetRows()[1].selected);
   EXPECT_EQ(outline->GetModel().GetItems().size(), 1001u);
   Screenshot(m_frame, "thousand");
-  // Moving the frame cursor changes nothing the outline shows: its tree
-  // keeps its items instead of being filled again.
-  const wxTreeItemId first = outline->FindItem(m_scene->GetChildren().GetHead());
-  ASSERT_TRUE(first.IsOk());
+  // The tree measures only the rows it draws, and moving the frame cursor
+  // (nothing the outline shows changes) measures nothing again.
+  CXTree* tree = outline->GetTree();
+  ASSERT_EQ(tree->GetCount(), 1001);
+  PaintTree(tree);
+  const long long measured = tree->GetMeasureCount();
+  EXPECT_GT(measured, 0);
+  EXPECT_LE(measured, tree->GetClientSize().y / tree->GetLineHeight() + 2) << "only the rows in view";
   Edit([&] { m_scene->SetCurrentFrame(12, false); });
   EXPECT_EQ(timeline->GetRefreshCount(), timelineRefreshes + 2);
-  EXPECT_TRUE(outline->FindItem(m_scene->GetChildren().GetHead()) == first);
+  PaintTree(tree);
+  EXPECT_EQ(tree->GetMeasureCount(), measured);
 }
 
-// The outline keeps its items while the same objects stay in their places:
-// a selection moves the bold mark and the tree's selection, a rename
-// changes one label; an object added fills the tree afresh.
+// The outline's rows follow the document: a selection moves the highlight
+// and the caret, a rename changes one label (the only text measured
+// again); an object added adds its row. Unnamed objects show in italics,
+// scenes in bold.
 TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
   CGraphicObj* a = nullptr;
   CGraphicObj* b = nullptr;
+  CGraphicObj* unnamed = nullptr;
   Edit([&] {
     a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
     b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    unnamed = AddShape(*m_scene, CColor(0, 0, 255), 20, nullptr);
     m_scene->SelectChild(a);
   });
   auto* outline = FindPanel<COutlinePage>();
   ASSERT_NE(outline, nullptr);
-  wxTreeCtrl* tree = outline->GetTree();
-  const wxTreeItemId ia = outline->FindItem(a), ib = outline->FindItem(b);
-  ASSERT_TRUE(ia.IsOk() && ib.IsOk());
-  EXPECT_TRUE(tree->IsBold(ia));
-  EXPECT_FALSE(tree->IsBold(ib));
+  CXTree* tree = outline->GetTree();
+  const int ia = outline->FindItem(a), ib = outline->FindItem(b);
+  ASSERT_TRUE(ia >= 0 && ib >= 0);
+  EXPECT_TRUE(tree->GetRows()[size_t(ia)].selected);
+  EXPECT_FALSE(tree->GetRows()[size_t(ib)].selected);
+  EXPECT_TRUE(tree->GetRows()[size_t(outline->FindItem(unnamed))].italic);
+  EXPECT_FALSE(tree->GetRows()[size_t(ia)].italic);
+  EXPECT_TRUE(tree->GetRows()[size_t(outline->FindItem(m_scene))].bold);
   struct Step {
     const char* name;
     std::function<void()> edit;
-    bool boldA, boldB;
+    bool selA, selB;
     const char* labelB;
+    int measures;  // labels measured again by the next paint
   };
   const Step steps[] = {
-      {"another selected", [&] { m_scene->SelectChild(b); }, false, true, "b"},
-      {"renamed", [&] { b->SetName(CString(u"bee")); }, false, true, "bee"},
-      {"nothing selected", [&] { m_scene->ClearSelection(); }, false, false, "bee"},
+      {"another selected", [&] { m_scene->SelectChild(b); }, false, true, "b", 0},
+      {"renamed", [&] { b->SetName(CString(u"bee")); }, false, true, "bee", 1},
+      {"nothing selected", [&] { m_scene->ClearSelection(); }, false, false, "bee", 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
+    PaintTree(tree);
+    const long long measured = tree->GetMeasureCount();
     Edit(s.edit);
-    EXPECT_TRUE(outline->FindItem(a) == ia) << "the same item";
-    EXPECT_TRUE(outline->FindItem(b) == ib) << "the same item";
-    EXPECT_EQ(tree->IsBold(ia), s.boldA);
-    EXPECT_EQ(tree->IsBold(ib), s.boldB);
-    EXPECT_EQ(tree->GetItemText(ib).ToStdString().find(s.labelB) != std::string::npos, true) << tree->GetItemText(ib);
-    EXPECT_EQ(tree->GetSelection().IsOk() && tree->GetSelection() == ib, s.boldB);
+    PaintTree(tree);
+    EXPECT_EQ(tree->GetMeasureCount() - measured, s.measures);
+    EXPECT_EQ(outline->FindItem(a), ia) << "the same row";
+    EXPECT_EQ(outline->FindItem(b), ib) << "the same row";
+    EXPECT_EQ(tree->GetRows()[size_t(ia)].selected, s.selA);
+    EXPECT_EQ(tree->GetRows()[size_t(ib)].selected, s.selB);
+    EXPECT_EQ(ToStd(tree->GetRows()[size_t(ib)].text), s.labelB);
+    if (s.selB) EXPECT_EQ(tree->GetCaret(), ib);
   }
   CGraphicObj* c = nullptr;
   Edit([&] { c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c"); });
-  EXPECT_TRUE(outline->FindItem(c).IsOk());
+  EXPECT_GE(outline->FindItem(c), 0);
   EXPECT_EQ(outline->GetModel().GetItems().size(), size_t(tree->GetCount()));
+}
+
+// The outline by mouse and keys: a click selects, Ctrl+click adds, a click
+// on the selected label renames it after a pause, F2 at once, Escape
+// cancels; Down moves the selection; a drag onto another row moves the
+// object there. One undo entry per rename and move.
+TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
+  CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c");
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  auto mouse = [&](wxEventType type, int row, int modifiers = 0, wxPoint offset = wxPoint(4, 0)) {
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    wxMouseEvent e(type);
+    e.SetPosition(r.GetPosition() + wxPoint(0, r.height / 2) + offset);
+    e.SetEventObject(tree);
+    e.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+    e.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+    e.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  auto key = [&](int code) {
+    wxKeyEvent k(wxEVT_KEY_DOWN);
+    k.m_keyCode = code;
+    k.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(k);
+  };
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a));
+  mouse(wxEVT_LEFT_UP, outline->FindItem(a));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(c), wxMOD_CONTROL);
+  mouse(wxEVT_LEFT_UP, outline->FindItem(c), wxMOD_CONTROL);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(c));
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(b));
+  // Down from a: b alone.
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a));
+  mouse(wxEVT_LEFT_UP, outline->FindItem(a));
+  key(WXK_DOWN);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(b));
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(a));
+  // A second click on b's label renames it once the pause is over.
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(b));
+  mouse(wxEVT_LEFT_UP, outline->FindItem(b));
+  EXPECT_FALSE(tree->IsEditingLabel()) << "not before the pause";
+  for (int i = 0; i < 40 && !tree->IsEditingLabel(); ++i) Pump(0.05);
+  ASSERT_TRUE(tree->IsEditingLabel());
+  tree->GetLabelEditor()->SetValue("  bee ");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, tree->GetLabelEditor()->GetId());
+  enter.SetEventObject(tree->GetLabelEditor());
+  tree->GetLabelEditor()->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_FALSE(tree->IsEditingLabel());
+  EXPECT_EQ(ToStd(b->GetName()), "bee");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(ToStd(tree->GetRows()[size_t(outline->FindItem(b))].text), "bee");
+  // F2 edits at once; Escape keeps the name.
+  key(WXK_F2);
+  ASSERT_TRUE(tree->IsEditingLabel());
+  tree->GetLabelEditor()->SetValue("lost");
+  wxKeyEvent escape(wxEVT_KEY_DOWN);
+  escape.m_keyCode = WXK_ESCAPE;
+  escape.SetEventObject(tree->GetLabelEditor());
+  tree->GetLabelEditor()->GetEventHandler()->ProcessEvent(escape);
+  EXPECT_FALSE(tree->IsEditingLabel());
+  EXPECT_EQ(ToStd(b->GetName()), "bee");
+  Pump(0.1);
+  // A rename whose row comes to stand for another object (one added above
+  // it) ends without renaming anything.
+  key(WXK_F2);
+  ASSERT_TRUE(tree->IsEditingLabel());
+  const int editRow = tree->GetEditRow();
+  tree->GetLabelEditor()->SetValue("wrong");
+  Edit([&] {
+    CGraphicObj* top = AddShape(*m_scene, CColor(9, 9, 9), 20, u"top");
+    m_scene->MoveChildBefore(m_scene->FindChild(top), m_scene->GetChildren().GetHeadPosition());
+  });
+  EXPECT_FALSE(tree->IsEditingLabel());
+  EXPECT_NE(outline->FindItem(b), editRow);
+  for (POSITION pos = m_scene->GetChildren().GetHeadPosition(); pos;)
+    EXPECT_NE(ToStd(m_scene->GetChildren().GetNext(pos)->GetName()), "wrong");
+  EXPECT_EQ(ToStd(b->GetName()), "bee");
+  Pump(0.1);
+  // Drag c onto a: c goes above a.
+  const size_t beforeDrag = m_doc->GetStateList()->GetCount();
+  const int from = outline->FindItem(c), to = outline->FindItem(a);
+  mouse(wxEVT_LEFT_DOWN, from);
+  mouse(wxEVT_MOTION, from, 0, wxPoint(20, 0));
+  mouse(wxEVT_MOTION, to);
+  EXPECT_EQ(tree->GetDropRow(), to);
+  PaintTree(tree, "outline-drag");
+  mouse(wxEVT_LEFT_UP, to);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), m_scene->GetChildIndex(m_scene->FindChild(a)) - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
+  Screenshot(m_frame, "outline-moved");
+}
+
+// The cells at an object row's right end toggle its show/hide, lock and
+// outline-view flags, one undo entry each; a scene's row has none.
+TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  wxRect cell;
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(m_scene), 0, cell)) << "a scene has no cells";
+  auto clickFlag = [&](CDorvoObj* o, int flag) {
+    ASSERT_TRUE(tree->GetFlagRect(outline->FindItem(o), flag, cell));
+    int where = 0, hit = -1;
+    EXPECT_EQ(tree->HitTest(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2), &where, &hit),
+              outline->FindItem(o));
+    EXPECT_EQ(where, int(CXTree::kOnFlag));
+    EXPECT_EQ(hit, flag);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  struct Step {
+    CDorvoObj* object;
+    int flag;
+    bool hidden, locked, outlined;
+  };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const Step steps[] = {{a, 1, false, true, false}, {a, 2, false, true, true}, {b, 0, true, false, false},
+                        {a, 1, false, false, true}};
+  size_t n = 0;
+  for (const Step& s : steps) {
+    clickFlag(s.object, s.flag);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + ++n);
+    EXPECT_EQ(s.object->IsHiddenOwn(), s.hidden);
+    EXPECT_EQ(s.object->IsLockedOwn(), s.locked);
+    EXPECT_EQ(s.object->IsOutlineOwn(), s.outlined);
+    const XTreeRow& row = tree->GetRows()[size_t(outline->FindItem(s.object))];
+    EXPECT_EQ(row.flags, (s.hidden ? 1 : 0) | (s.locked ? 2 : 0) | (s.outlined ? 4 : 0));
+  }
+  PaintTree(tree, "outline-flags");
+  // The selection did not change with the clicks.
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
@@ -656,7 +847,14 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   ASSERT_NE(outline, nullptr);
   const int first = m_scene->GetChildIndex(m_scene->FindChild(a));
   menus.choose = WxIdFromCommand(33464);
-  menuOn(outline->GetTree(), outline->FindItem(a));
+  {
+    CXTree* tree = outline->GetTree();
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(outline->FindItem(a), r, true));
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
   EXPECT_TRUE(has(57634));
   EXPECT_TRUE(has(57632));
   EXPECT_TRUE(has(33333));
@@ -664,11 +862,10 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first);
   // Delete through the tree's key runs the document's Delete.
   Edit([&] { m_scene->SelectChild(a); });
-  wxTreeEvent del(wxEVT_TREE_KEY_DOWN, outline->GetTree(), outline->FindItem(a));
-  outline->GetTree()->SelectItem(outline->FindItem(a));
-  wxKeyEvent key(wxEVT_KEY_DOWN);
-  key.m_keyCode = WXK_DELETE;
-  del.SetKeyEvent(key);
+  outline->GetTree()->SetCaret(outline->FindItem(a));
+  wxKeyEvent del(wxEVT_KEY_DOWN);
+  del.m_keyCode = WXK_DELETE;
+  del.SetEventObject(outline->GetTree());
   outline->GetTree()->GetEventHandler()->ProcessEvent(del);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
   // The content tree: a library symbol is placed in the middle of the

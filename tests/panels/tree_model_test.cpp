@@ -7,6 +7,7 @@
 #include "document/content_list.h"
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
+#include "panels/trees/outline_panel.h"
 
 namespace {
 
@@ -72,6 +73,70 @@ TEST(ObjectTree, OutlineFillsScenesAndExpandedObjects) {
   tree.Capture(captured);
   EXPECT_TRUE(captured.IsExpanded(CString(u"Scene 1\rbox\r")));
   EXPECT_TRUE(captured.IsExpanded(CString(u"Scene 1\r")));
+}
+
+// How the outline marks its rows: an unnamed object in italics, one left
+// out of the movie struck out, scenes bold, everything outside the
+// timeline being edited grey (the edited clip itself and what it holds
+// not).
+TEST(ObjectTree, OutlineRowsMarkUnnamedExcludedAndOutsideObjects) {
+  TreeMovie movie;
+  movie.a->SetName(CString());
+  movie.d->SetExcluded(true);
+  ObjectTreeModel tree;
+  TreeExpansionState state;
+  state.SetExpanded(CString(u"Scene 1\rbox\r"), true);
+  struct Row {
+    CDorvoObj* object;
+    bool bold, italic, struck, grey;
+  };
+  struct Case {
+    const char* name;
+    CDorvoObj* context;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"no context",
+       nullptr,
+       {{movie.scene, true, false, false, false},
+        {movie.a, false, true, false, false},
+        {movie.box, false, false, false, false},
+        {movie.b, false, false, false, false},
+        {movie.d, false, false, true, false},
+        {movie.second, true, false, false, false},
+        {movie.e, false, false, false, false}}},
+      {"the first scene edited",
+       movie.scene,
+       {{movie.scene, true, false, false, false},
+        {movie.a, false, true, false, false},
+        {movie.b, false, false, false, false},
+        {movie.second, true, false, false, true},
+        {movie.e, false, false, false, true}}},
+      {"the clip edited",
+       movie.box,
+       {{movie.scene, true, false, false, true},
+        {movie.a, false, true, false, true},
+        {movie.box, false, false, false, false},
+        {movie.b, false, false, false, false},
+        {movie.d, false, false, true, true},
+        {movie.e, false, false, false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.Fill(movie.root, state, true, c.context);
+    for (const Row& r : c.rows) {
+      const int i = tree.Find(r.object);
+      ASSERT_GE(i, 0) << r.object->GetNameOrTypeName().ToUtf8();
+      const XTreeRow row = OutlineRowOf(tree.GetItems()[size_t(i)]);
+      SCOPED_TRACE(row.text.ToUtf8());
+      EXPECT_EQ(row.bold, r.bold);
+      EXPECT_EQ(row.italic, r.italic);
+      EXPECT_EQ(row.struck, r.struck);
+      EXPECT_EQ(row.grey, r.grey);
+    }
+  }
+  // The unnamed object shows its type name.
+  EXPECT_FALSE(tree.GetItems()[size_t(tree.Find(movie.a))].text.IsEmpty());
 }
 
 TEST(ObjectTree, ExpansionStateStoredFormAndDamage) {

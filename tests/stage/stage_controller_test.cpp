@@ -180,9 +180,10 @@ TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
   EXPECT_NE(fill, 0xFFFFFFu);
   EXPECT_EQ(Pixel(350, 200), 0xFFFFFFu);
 
-  // Moving it repaints its old and new places only.
+  // Moving it repaints its old and new places only. (The press is beside
+  // the centre, where the reference point would be dragged instead.)
   m_stage.SetTool(EStageTool::kSelect);
-  Drag({250, 200}, {330, 220});
+  Drag({240, 190}, {320, 210});
   m_stage.UpdatePicture();
   EXPECT_LT(m_stage.Picture().LastRenderedArea(), 800LL * 600 / 4);
   EXPECT_EQ(Pixel(220, 180), 0xFFFFFFu);
@@ -503,6 +504,74 @@ TEST_F(StageControllerTest, AltMovesThePivotOfHandleDrags) {
   }
 }
 
+// The one selected object shows its reference point as a small circle; a
+// drag puts it elsewhere (the object stays, one undo entry) and the next
+// turn goes about it. Undo brings the old point back.
+TEST_F(StageControllerTest, TheReferencePointDragsToANewPivot) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p0 = o->GetCurrentReferencePointInView(false);
+  ASSERT_TRUE(std::isfinite(p0.x) && std::isfinite(p0.y));
+  // Drawn: a closed polyline around it.
+  struct Circles : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t, bool) override {
+      if (closed && points.size() == 16) centres.push_back((points[0] + points[8]) / 2.0);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<CDoublePoint> centres;
+  } drawn;
+  m_stage.DrawOverlay(drawn);
+  ASSERT_EQ(drawn.centres.size(), 1u);
+  EXPECT_NEAR(drawn.centres[0].Distance(p0), 0, 0.01);
+  // The cursor says so over it.
+  SStageMouse hover;
+  hover.window = p0 + CDoublePoint(2, 1);
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kMovePivot);
+  const CRect before = Bounds(o);
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  const CDoublePoint target = p0 + CDoublePoint(30, -12);
+  Drag(p0, target);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label.Left(16), CString(u"Drag handle for "));
+  o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p1 = o->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(p1.x, target.x, 0.5);
+  EXPECT_NEAR(p1.y, target.y, 0.5);
+  const CRect after = Bounds(o);
+  EXPECT_NEAR(after.left, before.left, 1);
+  EXPECT_NEAR(after.top, before.top, 1);
+  EXPECT_NEAR(after.right, before.right, 1);
+  EXPECT_NEAR(after.bottom, before.bottom, 1);
+  // A turn by the corner goes about the new pivot.
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+  SStageMouse m;
+  m.window = h[2] + CDoublePoint(6, 6);
+  m_stage.MouseDown(m);
+  for (int i = 1; i <= 4; ++i) {
+    m.window = h[2] + CDoublePoint(6, 6) + CDoublePoint(-40, 60) * (i / 4.0);
+    m_stage.MouseMove(m, true);
+  }
+  m_stage.MouseUp(m);
+  o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p2 = o->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(p2.x, target.x, 1);
+  EXPECT_NEAR(p2.y, target.y, 1);
+  EXPECT_GT(Bounds(o).Width() + Bounds(o).Height(), before.Width() + before.Height()) << "it turned";
+  // Undo twice: the first pivot again.
+  m_doc.OnEditUndo();
+  m_doc.OnEditUndo();
+  auto* back = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(back, nullptr);
+  const CDoublePoint p3 = back->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(p3.x, p0.x, 0.5);
+  EXPECT_NEAR(p3.y, p0.y, 0.5);
+}
+
 // The constrain key keeps a move on the horizontal, vertical or diagonal
 // through its start, and rounds a turn to the nearest multiple of 45
 // degrees of the object's own angle, not of the turn.
@@ -518,12 +587,13 @@ TEST_F(StageControllerTest, TheConstrainKeyKeepsMovesAndTurnsOn45DegreeSteps) {
     const CRect before = Bounds(o);
     // The constrain key goes down after the press (with the press it
     // would take the object out of the selection).
+    // Beside the centre, where the reference point lies.
     SStageMouse m;
-    m.window = {250, 225};
+    m.window = {240, 215};
     m_stage.MouseDown(m);
     m.shift = true;
     for (int i = 1; i <= 4; ++i) {
-      m.window = CDoublePoint(250, 225) + c.by * (i / 4.0);
+      m.window = CDoublePoint(240, 215) + c.by * (i / 4.0);
       m_stage.MouseMove(m, true);
     }
     m_stage.MouseUp(m);

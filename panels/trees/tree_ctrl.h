@@ -1,0 +1,143 @@
+// CXTree: the tree control of the object trees. It shows rows that its
+// owner fills from the document (in display order, each with its depth and
+// marks) and draws only the rows in view: a row's text is measured the
+// first time it is painted or asked for, so a tree of ten thousand objects
+// fills as fast as one of ten. The owner decides what a click, a key, a
+// rename or a drag means by overriding the hooks; the tree keeps no
+// selection of its own (rows carry the document's).
+#pragma once
+
+#include <vector>
+
+#include <wx/font.h>
+#include <wx/scrolwin.h>
+#include <wx/timer.h>
+
+#include "platform/cstring.h"
+
+class wxTextCtrl;
+
+struct XTreeRow {
+  CString text;
+  int depth = 0;
+  bool hasChildren = false;
+  bool expanded = false;
+  bool selected = false;
+  // How the label is drawn: bold, italic, struck out, in the grey text
+  // colour.
+  bool bold = false;
+  bool italic = false;
+  bool struck = false;
+  bool grey = false;
+  // Flag cells at the row's right end (show/hide, lock, outline view),
+  // each drawn filled when its bit (1, 2, 4) is set.
+  bool hasFlags = false;
+  int flags = 0;
+  bool operator==(const XTreeRow&) const = default;
+};
+
+class CXTree : public wxScrolledCanvas {
+ public:
+  // Where a point falls on a row.
+  enum EHit { kNowhere = 0, kOnButton = 1, kOnIndent = 2, kOnLabel = 4, kRightOfLabel = 8, kOnFlag = 16 };
+  static constexpr int kFlagCount = 3;
+
+  CXTree(wxWindow* parent, wxWindowID id);
+  ~CXTree() override;
+
+  // The rows to show. Rows equal to the ones shown at the same place keep
+  // their measured width; the view stays where it was.
+  void SetRows(std::vector<XTreeRow> rows);
+  const std::vector<XTreeRow>& GetRows() const { return m_rows; }
+  int GetCount() const { return int(m_rows.size()); }
+  // The keyboard caret (the row the arrow keys move from), -1 for none.
+  int GetCaret() const { return m_caret; }
+  void SetCaret(int row);
+  // The row's rectangle in client pixels (with `labelOnly` the label's).
+  bool GetRowRect(int row, wxRect& out, bool labelOnly) const;
+  // The row under a client point (-1 for none) and where on it; on a flag
+  // cell, which one (0 show/hide, 1 lock, 2 outline view).
+  int HitTest(const wxPoint& client, int* where = nullptr, int* flag = nullptr) const;
+  // A flag cell of a row in client pixels.
+  bool GetFlagRect(int row, int flag, wxRect& out) const;
+  void EnsureVisible(int row);
+  int GetLineHeight() const { return m_lineHeight; }
+  // In-place renaming of a row's label: Enter or leaving the field
+  // commits, Escape cancels.
+  void EditLabel(int row);
+  bool IsEditingLabel() const { return m_editor != nullptr; }
+  // The row whose label is being edited (-1 for none), and the end of that
+  // edit without a rename.
+  int GetEditRow() const { return m_editor ? m_editRow : -1; }
+  void CancelLabelEdit() { FinishEdit(false); }
+  wxTextCtrl* GetLabelEditor() const { return m_editor; }
+  // Draws the rows in view into `dc` (as the window's paint does).
+  void PaintRows(wxDC& dc);
+  // How many label widths were measured since the tree was made.
+  long long GetMeasureCount() const { return m_measured; }
+  // The row under which a drag would drop now (-1 while none drags).
+  int GetDropRow() const { return m_dragging ? m_dropRow : -1; }
+
+ protected:
+  // A click on a row's label, indent or beyond it (`modifiers`: wxMOD_*
+  // keys); a keyboard caret move arrives as a plain click.
+  virtual void OnSelectItem(int /*row*/, int /*modifiers*/) {}
+  virtual void OnExpandItem(int /*row*/, bool /*expand*/) {}
+  virtual void OnItemDoubleClick(int row);
+  // A click on a row's flag cell.
+  virtual void OnFlagClick(int /*row*/, int /*flag*/) {}
+  virtual bool CanEditItemLabel(int /*row*/) const { return false; }
+  virtual void OnItemLabelEdited(int /*row*/, const CString& /*text*/) {}
+  virtual bool CanDragItem(int /*row*/) const { return false; }
+  // A drag of `from` dropped on `to` (another row).
+  virtual void OnEndDrag(int /*from*/, int /*to*/) {}
+  // The context menu on a row (-1: away from the rows), at a screen point.
+  virtual void ShowContextMenu(int /*row*/, const wxPoint& /*screen*/) {}
+  // A key the tree does not use itself; true when it was used.
+  virtual bool OnTreeKey(const wxKeyEvent& /*key*/) { return false; }
+
+ private:
+  void OnPaint(wxPaintEvent& e);
+  void OnLeftDown(wxMouseEvent& e);
+  void OnLeftUp(wxMouseEvent& e);
+  void OnLeftDouble(wxMouseEvent& e);
+  void OnMotion(wxMouseEvent& e);
+  void OnContextMenu(wxContextMenuEvent& e);
+  void OnRightDown(wxMouseEvent& e);
+  void OnKeyDown(wxKeyEvent& e);
+  void OnCaptureLost(wxMouseCaptureLostEvent& e);
+  void OnRenameTimer(wxTimerEvent& e);
+  void OnSize(wxSizeEvent& e);
+  void OnFocus(wxFocusEvent& e);
+
+  const wxFont& FontOf(const XTreeRow& row) const;
+  int LabelX(const XTreeRow& row) const;
+  // The label's width, measured once.
+  int LabelWidth(int row) const;
+  void UpdateVirtualSize();
+  void RefreshRow(int row);
+  void EndDrag(bool drop);
+  void FinishEdit(bool commit);
+  void MoveCaret(int row);
+
+  std::vector<XTreeRow> m_rows;
+  // Measured label widths, -1 while not measured.
+  mutable std::vector<int> m_widths;
+  mutable long long m_measured = 0;
+  mutable int m_widest = 0;
+  mutable wxFont m_fonts[8];
+  int m_lineHeight = 18;
+  int m_indent = 16;
+  int m_charWidth = 7;
+  int m_caret = -1;
+  // A press that may become a drag.
+  int m_pressRow = -1;
+  wxPoint m_pressAt;
+  bool m_dragging = false;
+  int m_dropRow = -1;
+  wxTimer m_renameTimer;
+  int m_renameRow = -1;
+  wxTextCtrl* m_editor = nullptr;
+  int m_editRow = -1;
+  bool m_finishing = false;
+};
