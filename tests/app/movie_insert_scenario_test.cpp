@@ -20,6 +20,7 @@
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/images/import_options_dialogs.h"
+#include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/wx_services.h"
 #include "support/artifacts.h"
@@ -115,9 +116,9 @@ TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
   sim.Char('a');
   const bool inserted = PumpUntil([&] { return int(root->GetChildren().GetCount()) == scenesBefore + 2; }, 10);
   SetModalHookForTesting(nullptr);
+  ASSERT_EQ(services->fileRequests.size(), 1u) << "the menu did not ask for a file";
   EXPECT_TRUE(dialogSeen);
   ASSERT_TRUE(inserted);
-  ASSERT_EQ(services->fileRequests.size(), 1u);
   EXPECT_EQ(services->fileRequests[0].title, CString(u"Insert Animation"));
   EXPECT_TRUE(services->messages.empty());
   CDorvoObj* intro = root->GetChildAt(root->FindChildPositionByIndex(scenesBefore));

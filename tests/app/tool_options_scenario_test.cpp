@@ -29,6 +29,7 @@
 #include "platform/services.h"
 #include "properties/library/smooth_dialog.h"
 #include "properties/pages/tool_option_pages.h"
+#include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_services.h"

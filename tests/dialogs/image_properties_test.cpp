@@ -26,6 +26,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/import_images.h"
 #include "document/state_list.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/image_obj.h"
