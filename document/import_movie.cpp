@@ -321,6 +321,8 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
       if (chosen.empty()) return nullptr;
     }
   }
+  // The symbol editor shows no scenes: what it holds becomes a movie clip.
+  if (kind == 2 && IsEditingSymbol()) kind = 1;
   CSymbolObj* target = nullptr;
   if (kind != 2 && !how.toLibrary) {
     target = DYNAMIC_DOWNCAST(CSymbolObj, GetImportTimeline());

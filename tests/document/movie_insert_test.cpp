@@ -438,5 +438,38 @@ TEST(MovieInsert, ASilentInsertAsksNothingAndReadsNoOptions) {
   EXPECT_EQ(source.root->GetChildren().GetCount(), 2);
 }
 
+// In the symbol editor, which shows no scenes, scenes come in as a movie
+// clip inside the edited symbol.
+TEST(MovieInsert, ScenesChosenInTheSymbolEditorComeAsAMovieClip) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  SSourceMovie source;
+  const std::string path = source.Save(dir, "parts.qmv");
+  STargetMovie movie;
+  SSourceMovie::AddStar(*movie.root, 80);
+  auto* mine = new CSpriteObj(movie.scene, false);
+  movie.scene->AddChildTail(mine);
+  mine->SetLibraryLink(CString(u"Star"))->SetName(CString(u"mine"));
+  movie.scene->ClearSelection();
+  movie.scene->AddChildToSelection(movie.Find(CString(u"mine")), false);
+  ASSERT_TRUE(movie.root->EditLinked());
+  ScopedChooser chooser([&](SImportChoice& choice) {
+    choice.kind = 2;
+    return true;
+  });
+  ScopedResolver resolver([&](SContentConflict& q) {
+    q.choice = SContentConflict::kRenameIncoming;
+    q.incomingName = CString(u"Star2");
+    return true;
+  });
+  UINT message = 0;
+  CDorvoObj* placed = Insert(movie, path, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_TRUE(placed->IsSpriteObj());
+  movie.root->EndDirectEditing();
+  EXPECT_EQ(movie.SceneNames(), std::vector<CString>{CString(u"Main")});
+}
+
 }  // namespace
 }  // namespace movie_insert_test
