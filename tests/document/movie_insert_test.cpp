@@ -88,6 +88,14 @@ struct STargetMovie {
     AppSrand(77);
     return StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &doc);
   }
+  // The movie's own "Star" (80 twips), placed once as "mine".
+  void AddOwnStar() {
+    SSourceMovie::AddStar(*root, 80);
+    auto* mine = new CSpriteObj(scene, false);
+    scene->AddChildTail(mine);
+    mine->SetLibraryLink(CString(u"Star"))->SetName(CString(u"mine"));
+    doc.GetStateList()->Clear();
+  }
   size_t Undos() { return doc.GetStateList()->GetCount(); }
   std::vector<CString> SceneNames() {
     std::vector<CString> out;
@@ -258,10 +266,7 @@ TEST(MovieInsert, RenamingTheImportedItemRefusesTakenNamesAndKeepsBothLinked) {
   SSourceMovie source(250);
   const std::string path = source.Save(dir, "parts.qmv");
   STargetMovie movie;
-  SSourceMovie::AddStar(*movie.root, 80);
-  auto* mine = new CSpriteObj(movie.scene, false);
-  movie.scene->AddChildTail(mine);
-  mine->SetLibraryLink(CString(u"Star"))->SetName(CString(u"mine"));
+  movie.AddOwnStar();
   movie.doc.GetStateList()->Clear();
   std::vector<SContentConflict> questions;
   const std::vector<CString> answers = {CString(u"Star"), CString(), CString(u"Red Star")};
@@ -297,10 +302,7 @@ TEST(MovieInsert, RenamingTheExistingItemOrOverwritingItMovesTheMoviesOwnLinks) 
     SCOPED_TRACE(choice);
     ScopedServices<> services;
     STargetMovie movie;
-    SSourceMovie::AddStar(*movie.root, 80);
-    auto* mine = new CSpriteObj(movie.scene, false);
-    movie.scene->AddChildTail(mine);
-    mine->SetLibraryLink(CString(u"Star"))->SetName(CString(u"mine"));
+    movie.AddOwnStar();
     movie.doc.GetStateList()->Clear();
     const std::vector<BYTE> before = movie.Stored();
     ScopedResolver resolver([&](SContentConflict& q) {
@@ -447,10 +449,7 @@ TEST(MovieInsert, ScenesChosenInTheSymbolEditorComeAsAMovieClip) {
   SSourceMovie source;
   const std::string path = source.Save(dir, "parts.qmv");
   STargetMovie movie;
-  SSourceMovie::AddStar(*movie.root, 80);
-  auto* mine = new CSpriteObj(movie.scene, false);
-  movie.scene->AddChildTail(mine);
-  mine->SetLibraryLink(CString(u"Star"))->SetName(CString(u"mine"));
+  movie.AddOwnStar();
   movie.scene->ClearSelection();
   movie.scene->AddChildToSelection(movie.Find(CString(u"mine")), false);
   ASSERT_TRUE(movie.root->EditLinked());
