@@ -11,6 +11,7 @@
 
 #include "dialogs/dialog_values.h"
 #include "document/doc_obj.h"
+#include "document/import_options.h"
 #include "effects/types/effect_presets.h"
 #include "platform/resources.h"
 #include "properties/library/content_editing.h"
@@ -101,6 +102,20 @@ void CResolveContentConflictDlg::ApplyEnabling() {
   EnableItem(kIdAlways, m_values.AlwaysEnabled());
   EnableItem(kIdIncomingName, m_values.IncomingNameEnabled());
   EnableItem(kIdExistingName, m_values.ExistingNameEnabled());
+}
+
+void InstallContentConflictDialog() {
+  SetContentConflictResolver([](SContentConflict& question) {
+    CResolveContentConflictDlg dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, question.incomingName,
+                                   question.existingName, nullptr, nullptr, question.sameClass,
+                                   question.alwaysOverwrite ? 1 : 0, question.name, question.choice);
+    if (dlg.DoModal() != IDOK) return false;
+    question.choice = dlg.m_values.choice;
+    question.incomingName = dlg.m_values.incomingName;
+    question.existingName = dlg.m_values.existingName;
+    question.alwaysOverwrite = dlg.m_values.alwaysOverwrite != 0;
+    return true;
+  });
 }
 
 // ---- renaming library content ------------------------------------------------------------------

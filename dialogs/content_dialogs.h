@@ -49,6 +49,10 @@ class CResolveContentConflictDlg : public CXDialog {
   void ApplyEnabling();
 };
 
+// A movie inserted into another asks this dialog about each clash of
+// library names (while the program runs).
+void InstallContentConflictDialog();
+
 // ---- renaming library content ----
 class CDocObj;
 

@@ -9,6 +9,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "platform/services.h"
 
 namespace doccmd::insert {
 
@@ -136,5 +137,39 @@ bool CanLibrarySymbol(CDocObj& root, UINT) { return !root.GetInsertableLibraryNa
 
 // The items the dialog picked (the frame shows it first).
 bool LibrarySymbol(CDocObj& root, UINT) { return !root.InsertLibraryItems(root.TakeLibraryPick()).empty(); }
+
+int ImportKindOf(UINT id, bool* toLibrary) {
+  struct SImportCommand {
+    UINT id;
+    int kind;
+    bool toLibrary;
+  };
+  static constexpr SImportCommand kCommands[] = {
+      {kImportSound, 0, false},          {kImportVideo, 1, false},          {kImportImage, 2, false},
+      {kImportAnimation, 3, false},      {kImportVector, 4, false},         {kImportText, 5, false},
+      {kImportSoundToLibrary, 0, true},  {kImportSoundToLibrary2, 0, true}, {kImportVideoToLibrary, 1, true},
+      {kImportImageToLibrary, 2, true},  {kImportAnimationToLibrary, 3, true}, {kImportVectorToLibrary, 4, true},
+      {kImportTextToLibrary, 5, true},
+  };
+  for (const SImportCommand& c : kCommands)
+    if (c.id == id) {
+      if (toLibrary) *toLibrary = c.toLibrary;
+      return c.kind;
+    }
+  return -1;
+}
+
+bool Import(CDocObj& root, UINT id) {
+  bool toLibrary = false;
+  const int kind = ImportKindOf(id, &toLibrary);
+  if (kind < 0) return false;
+  // The user picks the files and answers the importers' questions: no
+  // busy pointer over the dialogs (each importer shows its own while it
+  // reads).
+  Services().EndWaitCursor();
+  const bool imported = root.ImportWithDialog(kind, toLibrary) != nullptr;
+  Services().BeginWaitCursor();
+  return imported;
+}
 
 }  // namespace doccmd::insert

@@ -152,6 +152,20 @@ enum : UINT {
   kMergeScenes = 33555,
   kAddMotionPath = 33557,
   kSplitScene = 33989,
+  // ---- importing files: the placing ones, then those into the library ----
+  kImportSound = 33515,
+  kImportVideo = 33521,
+  kImportImage = 33512,
+  kImportAnimation = 33508,
+  kImportVector = 33519,
+  kImportText = 33517,
+  kImportSoundToLibrary = 33513,
+  kImportSoundToLibrary2 = 33514,
+  kImportVideoToLibrary = 33520,
+  kImportImageToLibrary = 33511,
+  kImportAnimationToLibrary = 33507,
+  kImportVectorToLibrary = 33518,
+  kImportTextToLibrary = 33516,
   // ---- symbols ----
   kBreakIntoPieces = 33438,
   kGroupAsButton = 33439,
@@ -355,6 +369,10 @@ bool MergeScenes(CDocObj&, UINT);
 bool CanMergeScenes(CDocObj&, UINT);
 bool LibrarySymbol(CDocObj&, UINT);
 bool CanLibrarySymbol(CDocObj&, UINT);
+// The import kind (0 sound ... 5 text) of an import command, and whether
+// it imports into the library; -1 for another id.
+int ImportKindOf(UINT id, bool* toLibrary = nullptr);
+bool Import(CDocObj&, UINT);
 }  // namespace insert
 namespace symbols {
 bool Group(CDocObj&, UINT);

@@ -8,6 +8,7 @@
 // graphics (IGraphicDocument) ask of their movie.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -895,8 +896,36 @@ class CDocObj : public CDorvoObj,
   // The importers, one per kind of file (see ImportFile). Each sets
   // `messageId` for its failures.
   CDorvoObj* InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId);
+  // A movie file of our own (or its backup), inserted with InsertMovie;
+  // 7102 when the user cancelled.
   CDorvoObj* InsertMovieFile(const CString& path, const CString& symbolName, bool option1, bool option2,
                              bool toLibrary, UINT& messageId);
+  // How InsertMovie inserts: `silent` asks nothing and reads no stored
+  // options (a movie clip of every scene, no background, no mask);
+  // `spriteDefault` stands for the stored movie-clip choice when
+  // `hasSpriteDefault`; `noUndo` records no undo state.
+  struct SMovieInsert {
+    bool silent = false;
+    bool hasSpriteDefault = false;
+    bool spriteDefault = true;
+    bool noUndo = false;
+    bool toLibrary = false;
+  };
+  // Inserts a loaded movie: its chosen scenes as new scenes, or all of them
+  // as one movie clip or group on the import timeline or in the library.
+  // Its library items join this library (an equivalent item stands for its
+  // twin; a name clash is settled by the content-conflict question). The
+  // loaded movie loses the scenes that were not chosen. The new scene,
+  // clip, group or library item, or null (`cancelled` tells whether the
+  // user cancelled).
+  CDorvoObj* InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* cancelled = nullptr);
+  // Copies of objects of another movie (or this one) made for this movie,
+  // through the clipboard's form of them; their library links are not
+  // resolved yet. Empty when they do not travel.
+  std::vector<CDorvoObj*> CopyObjectsFrom(CDocObj& from, const std::vector<CDorvoObj*>& objects);
+  // The library links below `object` attach to this library's items, those
+  // naming a first of `renamed` to the item named by its second.
+  void RelinkLibraryLinksBelow(CDorvoObj* object, const std::map<CString, CString>& renamed = {});
   CDorvoObj* InsertGifFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertJpegFile(const CString& path, bool option, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertBmpFile(const CString& path, bool toLibrary, UINT& messageId);

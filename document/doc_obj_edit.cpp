@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
@@ -682,6 +683,23 @@ CDorvoObj* CDocObj::DuplicateLibraryItem(CDorvoObj* item, const CString& name) {
   SelectLibraryItems({added});
   SetModifiedUp();
   return added;
+}
+
+std::vector<CDorvoObj*> CDocObj::CopyObjectsFrom(CDocObj& from, const std::vector<CDorvoObj*>& objects) {
+  const std::vector<BYTE> bytes = WriteTransfer(from, kLibraryMark, objects);
+  // Nothing will paste these bytes: the clipboard's origin is not theirs.
+  ForgetTransferOrigin(&from);
+  TPastedObjects<CDorvoObj> pasted;
+  if (bytes.empty() || ReadTransfer(*this, bytes, kLibraryMark, RUNTIME_CLASS(CDorvoObj), pasted) ||
+      pasted.objects.size() != objects.size())
+    return {};
+  return std::exchange(pasted.objects, {});
+}
+
+void CDocObj::RelinkLibraryLinksBelow(CDorvoObj* object, const std::map<CString, CString>& renamed) {
+  SLinkPlan plan;
+  plan.renamed = renamed;
+  RelinkTree(object, 0, &plan);
 }
 
 bool CDocObj::CanCopyLibrarySelection() { return !GetSelectedLibraryItems().empty(); }

@@ -25,7 +25,6 @@ constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
 constexpr UINT kTextUnavailable = 20013;
-constexpr UINT kMovieUnavailable = 20015;
 // An image file that is damaged or not of a kind we read, and one too
 // large to import.
 constexpr UINT kImageUnreadable = 20120;
@@ -166,10 +165,6 @@ CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
 }
 
 // ---- importers -------------------------------------------------------------------------------
-
-CDorvoObj* CDocObj::InsertMovieFile(const CString&, const CString&, bool, bool, bool, UINT& messageId) {
-  return Refuse(messageId, kMovieUnavailable);
-}
 
 CDorvoObj* CDocObj::InsertGifFile(const CString& path, bool toLibrary, UINT& messageId) {
   const CString full = WithImageExtension(path, u".gif");

@@ -63,14 +63,6 @@ CSmartHandle<CBitsJPEG> MakeBits(CDocObj& root, const std::vector<DWORD>& pixels
   return bits;
 }
 
-void AddRectangleBehind(CDorvoObj* parent, LONG width, LONG height, const CColor& colour, const CString& name) {
-  CSymbolObj* shape =
-      CreateRectangleShapeObject(parent, CDoubleRect(0, 0, double(width) * 20.0, double(height) * 20.0), colour, name);
-  if (!shape) return;
-  shape->SetParent(parent);
-  parent->AddChildTail(shape);
-}
-
 CColor ColourOf(DWORD argb) { return CColor(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb), BYTE(argb >> 24)); }
 
 }  // namespace
@@ -165,16 +157,11 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
       sprite->SetScriptText(script, false);
     }
   }
-  if (hasBackground && !singleImage) AddRectangleBehind(target, w, h, ColourOf(background), CString(u"Background"));
+  if (hasBackground && !singleImage) AddImportRectangle(target, CRect(0, 0, int(w) * 20, int(h) * 20), ColourOf(background), CString(u"Background"));
   return target;
 }
 
 namespace {
-
-GifImportChooser& GifChooser() {
-  static GifImportChooser chooser;
-  return chooser;
-}
 
 void StoreGifOptions(const SGifInsertOptions& o, bool toLibrary) {
   const CString section(u"InsertGIF");
@@ -189,8 +176,6 @@ void StoreGifOptions(const SGifInsertOptions& o, bool toLibrary) {
 }
 
 }  // namespace
-
-void SetGifImportChooser(GifImportChooser chooser) { GifChooser() = std::move(chooser); }
 
 CString GifInformationText(const CString& path, const SGifAnimation& gif) {
   CString text = FormatString(CString(u"Filename: %1\r\n"), path);
@@ -227,8 +212,8 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
   SGifInsertOptions options = ReadGifOptions();
   const SGifAnimation* chosen = &all;
   SGifAnimation subset;
-  if (GifChooser() && !doc.IsOpeningForeignFile()) {
-    SGifImportChoice choice;
+  if (GetImportOptionsChooser() && !doc.IsOpeningForeignFile()) {
+    SImportChoice choice;
     choice.kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
     choice.imageMode = options.mixedImage ? 1 : options.singleImage ? 2 : 0;
     choice.includeBackground = options.includeBackground;
@@ -237,7 +222,7 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
     choice.frameCount = int(all.frames.size());
     for (int i = 0; i < choice.frameCount; ++i) choice.frames.push_back(i);
     choice.information = GifInformationText(full, all);
-    if (!GifChooser()(choice)) {
+    if (!GetImportOptionsChooser()(choice)) {
       messageId = kGifCancelled;
       return nullptr;
     }
@@ -283,7 +268,7 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
   }
   holder->SetName(name);
   BuildGifClip(doc, holder, kind, true, gif, hasBackground, gif.background, options.singleImage, options.mixedImage);
-  if (kind == 1 && options.masked) AddRectangleBehind(holder, gif.width, gif.height, CColor(0, 0, 0, 0), CString(u"Mask"));
+  if (kind == 1 && options.masked) AddImportRectangle(holder, CRect(0, 0, int(gif.width) * 20, int(gif.height) * 20), CColor(0, 0, 0, 0), CString(u"Mask"));
   if (!holder->HasChildren()) {
     delete holder;
     return nullptr;

@@ -8,6 +8,7 @@
 #include "base/values/double_rect.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/import_images.h"
 #include "document/swf_movie_objects.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -67,15 +68,6 @@ CString WithDefaultExtension(const CString& path, const char16_t* ext) {
   return dot > slash ? path : path + CString(ext);
 }
 
-// A rectangle of the file's frame (twips) at the back of `parent`.
-void AddRectangleAtBack(CDorvoObj* parent, const CRect& frame, const CColor& colour, const CString& name) {
-  const CDoubleRect rect(frame.left, frame.top, frame.right, frame.bottom);
-  CSymbolObj* shape = CreateRectangleShapeObject(parent, rect, colour, name);
-  if (!shape) return;
-  shape->SetParent(parent);
-  parent->AddChildTail(shape);
-}
-
 // The sprites the file exports by name become library symbols exported
 // under those names from the frame that named them, so that the movie's
 // scripts find them (attachMovie, registerClass) as in the original, placed
@@ -105,6 +97,14 @@ void ImportExportedSprites(CDocObj& doc, CCharacterMap& map, const SSwfImportOpt
 }
 
 }  // namespace
+
+void AddImportRectangle(CDorvoObj* parent, const CRect& frame, const CColor& colour, const CString& name) {
+  const CDoubleRect rect(frame.left, frame.top, frame.right, frame.bottom);
+  CSymbolObj* shape = CreateRectangleShapeObject(parent, rect, colour, name);
+  if (!shape) return;
+  shape->SetParent(parent);
+  parent->AddChildTail(shape);
+}
 
 CDorvoObj* CDocObj::GetImportTimeline() {
   if (CDorvoObj* open = GetCurrentTimelineOpen()) return CSymbolObj::GetSelectedSymbolForEdit(open);
@@ -188,7 +188,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
     }
     SelectOnly(scene, true);
     if (m_bOpeningForeign) ImportExportedSprites(*this, file.GetCharacterMap(), convert);
-    if (options.includeBackground) AddRectangleAtBack(scene, frame, background, CString(u"Background"));
+    if (options.includeBackground) AddImportRectangle(scene, frame, background, CString(u"Background"));
     result = scene;
   } else {
     CSymbolObj* holder = nullptr;
@@ -200,8 +200,8 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
       holder = new CSymbolObj(target);
     }
     holder->SetName(FileTitleOf(full));
-    if (options.includeBackground) AddRectangleAtBack(holder, frame, background, CString(u"Background"));
-    if (kind == 1 && options.masked) AddRectangleAtBack(holder, frame, CColor(0, 0, 0, 0), CString(u"Mask"));
+    if (options.includeBackground) AddImportRectangle(holder, frame, background, CString(u"Background"));
+    if (kind == 1 && options.masked) AddImportRectangle(holder, frame, CColor(0, 0, 0, 0), CString(u"Mask"));
     // A movie clip or group that received nothing is not inserted.
     if (!holder->ImportSwfTimeline(*root, file.GetCharacterMap(), kind != 1, convert) || !holder->HasChildren()) {
       delete holder;

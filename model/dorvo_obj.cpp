@@ -347,6 +347,16 @@ CDorvoObj* CDorvoObj::RenameLibraryLinks(const CString& oldName, const CString& 
   return result;
 }
 
+void CDorvoObj::ReleaseLibraryMasters() {
+  if (m_pMaster) {
+    if (POSITION p = m_pMaster->m_linkedInstances.Find(this)) m_pMaster->m_linkedInstances.RemoveAt(p);
+    m_pMaster = nullptr;
+  }
+  CDorvoObjList& children = GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (CDorvoObj* c = children.GetNext(pos)) c->ReleaseLibraryMasters();
+}
+
 CDorvoObj* CDorvoObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster) {
   if (oldMaster) {
     POSITION p = oldMaster->m_linkedInstances.Find(this);

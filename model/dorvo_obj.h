@@ -500,6 +500,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
     m_pMaster = nullptr;
   }
   CString GetLibraryLinkName() const { return m_libraryLink; }
+  // Lets go of the masters the links below were bound to, keeping their
+  // names: objects copied from another movie find theirs again by name
+  // once they stand in this one.
+  void ReleaseLibraryMasters();
   CDorvoObj* GetLibraryMaster();
   CDorvoObj* GetLibraryMasterDeep(int depth = 0);
   const CDorvoObjList& GetLinkedInstances() const { return m_linkedInstances; }

@@ -1,5 +1,7 @@
 #include "platform/archive.h"
 
+#include <cstdint>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -358,15 +360,14 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   CheckUsable();
   if (IsLoading()) Throw(CArchiveException::readOnly);
   if (!pClassRef || !pClassRef->IsSerializable()) AfxThrowNotSupportedException();
-  auto it = m_storeMap.find(pClassRef);
-  if (it != m_storeMap.end()) {
-    WriteMapReference(it->second, true);
+  if (const DWORD* index = m_storeMap.Find(pClassRef)) {
+    WriteMapReference(*index, true);
     return;
   }
   CheckMapCount(m_nMapCount);
   *this << wNewClassTag;
   pClassRef->Store(*this);
-  m_storeMap.emplace(pClassRef, m_nMapCount++);
+  m_storeMap.Set(pClassRef, m_nMapCount++);
 }
 
 void CArchive::WriteObject(const CObject* pOb) {
@@ -376,14 +377,13 @@ void CArchive::WriteObject(const CObject* pOb) {
     *this << wNullTag;
     return;
   }
-  auto it = m_storeMap.find(pOb);
-  if (it != m_storeMap.end()) {
-    WriteMapReference(it->second, false);
+  if (const DWORD* index = m_storeMap.Find(pOb)) {
+    WriteMapReference(*index, false);
     return;
   }
   WriteClass(pOb->GetRuntimeClass());
   CheckMapCount(m_nMapCount);
-  m_storeMap.emplace(pOb, m_nMapCount++);
+  m_storeMap.Set(pOb, m_nMapCount++);
   const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
@@ -497,10 +497,57 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested, bool* pCr
   return pOb;
 }
 
+size_t CArchive::CStoreMap::SlotOf(const void* key) const {
+  // Fibonacci hashing of the address without its alignment bits.
+  const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 3;
+  return size_t((bits * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+}
+
+const DWORD* CArchive::CStoreMap::Find(const void* key) const {
+  if (!key) return m_hasNull ? &m_nullIndex : nullptr;
+  if (m_slots.empty()) return nullptr;
+  for (size_t i = SlotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+    const auto& slot = m_slots[i];
+    if (slot.first == key) return &slot.second;
+    if (!slot.first) return nullptr;
+  }
+}
+
+void CArchive::CStoreMap::Set(const void* key, DWORD index) {
+  if (!key) {
+    m_hasNull = true;
+    m_nullIndex = index;
+    return;
+  }
+  // At most half full, so that a probe ends soon.
+  if ((m_count + 1) * 2 > m_slots.size()) Grow();
+  for (size_t i = SlotOf(key);; i = (i + 1) & (m_slots.size() - 1)) {
+    auto& slot = m_slots[i];
+    if (slot.first == key) {
+      slot.second = index;
+      return;
+    }
+    if (!slot.first) {
+      slot = {key, index};
+      ++m_count;
+      return;
+    }
+  }
+}
+
+void CArchive::CStoreMap::Grow() {
+  std::vector<std::pair<const void*, DWORD>> old;
+  old.swap(m_slots);
+  m_slots.assign(old.empty() ? 64 : old.size() * 2, {nullptr, 0});
+  m_count = 0;
+  for (const auto& slot : old)
+    if (slot.first) Set(slot.first, slot.second);
+}
+
 void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
     CheckMapCount(m_nMapCount);
-    m_storeMap[pOb] = m_nMapCount++;
+    m_storeMap.Set(pOb, m_nMapCount++);
   } else {
     CheckMapCount(DWORD(m_loadArray.size()));
     m_loadArray.push_back({const_cast<CObject*>(pOb), 0, pOb ? EntryKind::kObject : EntryKind::kNull});

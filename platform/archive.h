@@ -231,7 +231,24 @@ class CArchive {
   bool m_bDirectView = false;  // the read pointers are inside the memory file
 
   DWORD m_nMapCount = 1;
-  std::unordered_map<const void*, DWORD> m_storeMap;
+  // The indexes of the classes and objects written so far, by address: an
+  // open-addressing table, since a movie writes hundreds of thousands of
+  // them and a node per entry cost more than the writing.
+  class CStoreMap {
+   public:
+    // The index of `key`, or null when it has none.
+    const DWORD* Find(const void* key) const;
+    void Set(const void* key, DWORD index);
+
+   private:
+    size_t SlotOf(const void* key) const;
+    void Grow();
+    std::vector<std::pair<const void*, DWORD>> m_slots;  // null key: empty
+    size_t m_count = 0;
+    bool m_hasNull = false;
+    DWORD m_nullIndex = 0;
+  };
+  CStoreMap m_storeMap;
   std::vector<LoadEntry> m_loadArray;
   std::vector<std::shared_ptr<void>> m_held;
 };

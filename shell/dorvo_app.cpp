@@ -179,6 +179,8 @@ bool CDorvoApp::OnInit() {
   InstallImageGalleryDialog();
   // Deleting content still in use asks how.
   InstallDeleteContentDialog();
+  // A movie inserted into another asks about its library's name clashes.
+  InstallContentConflictDialog();
   // Name clashes of a paste and the effects and scripts it brings ask.
   InstallPasteDialogs();
   SetHelpDispatcher(&help::DispatchHelp);

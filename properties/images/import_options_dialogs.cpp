@@ -14,14 +14,18 @@
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
-CGifImportDialog::CGifImportDialog(wxWindow* parent, const SGifImportChoice& choice)
-    : wxDialog(parent, wxID_ANY, "Import", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+CImportSwfDlg::CImportSwfDlg(wxWindow* parent, const SImportChoice& choice)
+    : wxDialog(parent, wxID_ANY, choice.opening ? "Open" : "Import", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_choice(choice) {
+  const bool gif = choice.form == SImportChoice::kGifForm, swf = choice.form == SImportChoice::kSwfForm;
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* columns = new wxBoxSizer(wxHORIZONTAL);
-  auto* frames = new wxStaticBoxSizer(wxVERTICAL, this, "Frames");
+  auto* frames = new wxStaticBoxSizer(wxVERTICAL, this, gif || swf ? "Frames" : "Scenes");
   m_frames = new wxListBox(this, kIdFrames, wxDefaultPosition, wxSize(120, 180), 0, nullptr, wxLB_EXTENDED);
-  for (int i = 0; i < choice.frameCount; ++i) m_frames->Append(wxString::Format("%d", i + 1));
+  for (int i = 0; i < choice.frameCount; ++i)
+    m_frames->Append(size_t(i) < choice.itemNames.size() ? ToWx(choice.itemNames[size_t(i)])
+                                                         : wxString::Format("%d", i + 1));
   for (int i : choice.frames)
     if (i >= 0 && i < choice.frameCount) m_frames->SetSelection(i);
   frames->Add(m_frames, 1, wxEXPAND | wxALL, 3);
@@ -41,8 +45,17 @@ CGifImportDialog::CGifImportDialog(wxWindow* parent, const SGifImportChoice& cho
   m_background = new wxCheckBox(this, kIdBackground, "Include &background rectangle");
   m_background->SetValue(choice.includeBackground);
   right->Add(m_background, 0, wxALL, 3);
+  if (swf) {
+    m_scripts = new wxCheckBox(this, kIdScripts, "Include decompiled s&cripts");
+    m_scripts->SetValue(choice.importScripts);
+    right->Add(m_scripts, 0, wxALL, 3);
+    m_textAsShapes = new wxCheckBox(this, kIdTextAsShapes, "Import text as &shapes if the font doesn't exist");
+    m_textAsShapes->SetValue(choice.textAsShape);
+    right->Add(m_textAsShapes, 0, wxALL, 3);
+  }
   auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, "Group imported animation as");
-  const char* kindText[3] = {"One object per frame in a &group", "Animated &Movie Clip", "New s&cene"};
+  const char* kindText[3] = {gif || swf ? "One object per frame in a &group" : "One object per scene in a &group",
+                             "Animated &Movie Clip", "New s&cene"};
   for (int i = 0; i < 3; ++i) {
     m_kinds[i] = new wxRadioButton(this, kIdGroup + i, kindText[i], wxDefaultPosition, wxDefaultSize,
                                    i == 0 ? wxRB_GROUP : 0);
@@ -52,15 +65,17 @@ CGifImportDialog::CGifImportDialog(wxWindow* parent, const SGifImportChoice& cho
     kinds->Add(m_kinds[i], 0, wxALL, 3);
   }
   right->Add(kinds, 0, wxEXPAND | wxALL, 3);
-  auto* modes = new wxStaticBoxSizer(wxVERTICAL, this, "Frame content");
-  const char* modeText[3] = {"&Keep frames as imported", "Fill &transparent pixels", "&Fill and make full size"};
-  for (int i = 0; i < 3; ++i) {
-    m_modes[i] = new wxRadioButton(this, kIdKeep + i, modeText[i], wxDefaultPosition, wxDefaultSize,
-                                   i == 0 ? wxRB_GROUP : 0);
-    m_modes[i]->SetValue(i == choice.imageMode);
-    modes->Add(m_modes[i], 0, wxALL, 3);
+  if (gif) {
+    auto* modes = new wxStaticBoxSizer(wxVERTICAL, this, "Frame content");
+    const char* modeText[3] = {"&Keep frames as imported", "Fill &transparent pixels", "&Fill and make full size"};
+    for (int i = 0; i < 3; ++i) {
+      m_modes[i] = new wxRadioButton(this, kIdKeep + i, modeText[i], wxDefaultPosition, wxDefaultSize,
+                                     i == 0 ? wxRB_GROUP : 0);
+      m_modes[i]->SetValue(i == choice.imageMode);
+      modes->Add(m_modes[i], 0, wxALL, 3);
+    }
+    right->Add(modes, 0, wxEXPAND | wxALL, 3);
   }
-  right->Add(modes, 0, wxEXPAND | wxALL, 3);
   columns->Add(right, 1, wxEXPAND | wxALL, 4);
   top->Add(columns, 1, wxEXPAND);
 
@@ -78,7 +93,7 @@ CGifImportDialog::CGifImportDialog(wxWindow* parent, const SGifImportChoice& cho
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowInformation(); }, kIdInformation);
 }
 
-void CGifImportDialog::ShowInformation() {
+void CImportSwfDlg::ShowInformation() {
   MessageBoxRequest request;
   request.text = m_choice.information;
   request.caption = CString(u"File Information");
@@ -86,14 +101,16 @@ void CGifImportDialog::ShowInformation() {
   Services().ShowMessageBox(request);
 }
 
-void CGifImportDialog::Read(SGifImportChoice& choice) const {
+void CImportSwfDlg::Read(SImportChoice& choice) const {
   for (int i = 0; i < 3; ++i) {
     if (m_kinds[i]->GetValue()) choice.kind = i;
-    if (m_modes[i]->GetValue()) choice.imageMode = i;
+    if (m_modes[i] && m_modes[i]->GetValue()) choice.imageMode = i;
   }
   if (choice.toLibrary) choice.kind = 1;
   choice.masked = m_masked->GetValue();
   choice.includeBackground = m_background->GetValue();
+  if (m_scripts) choice.importScripts = m_scripts->GetValue();
+  if (m_textAsShapes) choice.textAsShape = m_textAsShapes->GetValue();
   choice.frames.clear();
   for (int i = 0; i < int(m_frames->GetCount()); ++i)
     if (m_frames->IsSelected(i)) choice.frames.push_back(i);
@@ -143,11 +160,11 @@ bool AskOptions(C& choice) {
 }  // namespace
 
 void InstallImportOptionsDialogs() {
-  SetGifImportChooser([](SGifImportChoice& choice) { return AskOptions<CGifImportDialog>(choice); });
+  SetImportOptionsChooser([](SImportChoice& choice) { return AskOptions<CImportSwfDlg>(choice); });
   SetMetafileImportChooser([](SMetafileImportChoice& choice) { return AskOptions<CMetafileImportDialog>(choice); });
 }
 
 void UninstallImportOptionsDialogs() {
-  SetGifImportChooser(nullptr);
+  SetImportOptionsChooser(nullptr);
   SetMetafileImportChooser(nullptr);
 }

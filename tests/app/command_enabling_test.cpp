@@ -91,6 +91,19 @@ const Row kRows[] = {
     {doccmd::kInsertLibrarySymbol, {false, false, false, false, false}},
     {doccmd::kAddMotionPath, {false, false, false, false, false}},
     {doccmd::kSplitScene, {false, false, false, false, false}},
+    // Importing needs a movie with a scene to import into.
+    {doccmd::kImportAnimation, {false, true, true, true, true}},
+    {doccmd::kImportImage, {false, true, true, true, true}},
+    {doccmd::kImportSound, {false, true, true, true, true}},
+    {doccmd::kImportVideo, {false, true, true, true, true}},
+    {doccmd::kImportVector, {false, true, true, true, true}},
+    {doccmd::kImportText, {false, true, true, true, true}},
+    {doccmd::kImportAnimationToLibrary, {false, true, true, true, true}},
+    {doccmd::kImportImageToLibrary, {false, true, true, true, true}},
+    {doccmd::kImportSoundToLibrary, {false, true, true, true, true}},
+    {doccmd::kImportVideoToLibrary, {false, true, true, true, true}},
+    {doccmd::kImportVectorToLibrary, {false, true, true, true, true}},
+    {doccmd::kImportTextToLibrary, {false, true, true, true, true}},
     {doccmd::kMergeScenes, {false, false, false, false, false}},
     // Modify: every command needs selected objects, except the align
     // reference, a setting of its own.

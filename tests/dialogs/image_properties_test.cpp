@@ -26,6 +26,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/import_images.h"
 #include "document/state_list.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/image_obj.h"
@@ -409,23 +410,23 @@ TEST_F(ImageProperties, AnAnimatedGifAsksItsOptionsAndImportsTheChosenFrames) {
   wxUIActionSimulator sim;
   bool imported = false;
   SetModalHookForTesting([&](wxDialog& host) {
-    auto* dialog = dynamic_cast<CGifImportDialog*>(&host);
+    auto* dialog = dynamic_cast<CImportSwfDlg*>(&host);
     EXPECT_NE(dialog, nullptr);
     if (!dialog) return int(wxID_CANCEL);
     host.Show();
     EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
-    auto* frames = dynamic_cast<wxListBox*>(host.FindWindow(CGifImportDialog::kIdFrames));
+    auto* frames = dynamic_cast<wxListBox*>(host.FindWindow(CImportSwfDlg::kIdFrames));
     EXPECT_TRUE(frames && frames->GetCount() == 3u);
     if (!frames) return int(wxID_CANCEL);
     wxArrayInt selected;
     EXPECT_EQ(frames->GetSelections(selected), 3) << "every frame starts selected";
-    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CGifImportDialog::kIdGroup));
+    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
     EXPECT_TRUE(group && group->GetValue()) << "the stored choice: a group";
-    EXPECT_FALSE(host.FindWindow(CGifImportDialog::kIdMasked)->IsEnabled()) << "a mask needs a movie clip";
+    EXPECT_FALSE(host.FindWindow(CImportSwfDlg::kIdMasked)->IsEnabled()) << "a mask needs a movie clip";
     frames->Deselect(1);
     // A click on "Animated Movie Clip", then on Import.
     auto click = [&](wxWindow* w) { ClickOn(sim, w); };
-    wxWindow* clip = host.FindWindow(CGifImportDialog::kIdClip);
+    wxWindow* clip = host.FindWindow(CImportSwfDlg::kIdClip);
     click(clip);
     EXPECT_TRUE(PumpUntil([&] { return static_cast<wxRadioButton*>(clip)->GetValue(); }, 5));
     Screenshot(&host, "gif-options");

@@ -33,7 +33,7 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
       {2, "photo.JPG", 20120},  {2, "a.bmp", 20120},   {-1, "a.png", 20120},  {3, "picture.png", 7185},
       {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 7185}, {1, "a.txt", 7185},
       {0, "a.swf", 7185},      {4, "notes.txt", 7185}, {-1, "notes.txt", 20013}, {5, "notes.TXT", 20013},
-      {4, "a.wmf", 7185},       {-1, "a.emf", 7185},  {3, "m.qmv", 20015},   {-1, "m.QBK", 20015},
+      {4, "a.wmf", 7185},       {-1, "a.emf", 7185},  {3, "m.qmv", 7185},    {-1, "m.QBK", 7185},
       {2, "m.qmv", 7185},       {2, "a.gif", 20120},   {3, "a.gif", 20120},   {3, "missing.swf", 7185},
       {5, "a.swf", 7185},       {6, "a.swf", 7185},
   };

@@ -1,0 +1,142 @@
+// A movie file inserted through the real main frame: Insert > Import >
+// Animation... picks the file, the Import dialog lists the movie's scenes,
+// "New scene" is chosen with the mouse, and the scenes join the movie with
+// the library symbol they place, as one undo entry. Screenshots of the
+// dialog and of the movie after it.
+#include <gtest/gtest.h>
+
+#include <wx/radiobut.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+#include "app_env.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "properties/images/import_options_dialogs.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/wx_services.h"
+#include "support/artifacts.h"
+
+namespace app_test {
+namespace movie_insert_scenario {
+
+// A movie of two scenes, the first placing the library symbol "Star".
+std::string WriteTwoSceneMovie(const kovrin::test::TempDir& dir) {
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj* root = doc.GetDocObj();
+  while (root->HasChildren()) root->DeleteChildAt(root->GetSceneList().GetHeadPosition());
+  for (const char16_t* name : {u"Intro", u"Outro"}) {
+    auto* scene = new CSceneObj(root);
+    root->AddChildTail(scene);
+    scene->SetName(CString(name));
+    scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(400, 400, 2400, 1600), CColor(0, 160, 60),
+                                                   CString(name) + CString(u"_shape")));
+  }
+  auto* star = new CSymbolObj(root);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 600, 600), CColor(240, 200, 0), CString(u"point")));
+  root->AddSymbolToLibrary(star, 0);
+  auto* intro = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  auto* instance = new CSpriteObj(intro, false);
+  intro->AddChildHead(instance);
+  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star"));
+  const std::string path = dir.File("two_scenes.qmv");
+  EXPECT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  return path;
+}
+
+TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  kovrin::test::TempDir dir;
+  const std::string path = WriteTwoSceneMovie(dir);
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+  const int scenesBefore = int(root->GetChildren().GetCount());
+  ASSERT_TRUE(IsEnabled(doccmd::kImportAnimation));
+
+  ScopedServices<> services;
+  services->fileAnswers.push_back({CString::FromUtf8(path)});
+  wxUIActionSimulator sim;
+  bool dialogSeen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* dialog = dynamic_cast<CImportSwfDlg*>(&host);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return int(wxID_CANCEL);
+    dialogSeen = true;
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    auto* scenes = dynamic_cast<wxListBox*>(host.FindWindow(CImportSwfDlg::kIdFrames));
+    EXPECT_TRUE(scenes && scenes->GetCount() == 2u);
+    if (scenes && scenes->GetCount() == 2u) {
+      EXPECT_EQ(scenes->GetString(0), "Intro");
+      EXPECT_EQ(scenes->GetString(1), "Outro");
+    }
+    auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
+    EXPECT_TRUE(group && group->GetLabel().Contains("per scene"));
+    auto click = [&](wxWindow* w) {
+      const wxRect r = w->GetScreenRect();
+      sim.MouseMove(r.x + 8, r.y + r.height / 2);
+      Pump(0.1);
+      sim.MouseClick();
+      Pump(0.2);
+    };
+    auto* newScene = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdScene));
+    click(newScene);
+    EXPECT_TRUE(PumpUntil([&] { return newScene->GetValue(); }, 5));
+    Screenshot(&host, "movie-insert-options");
+    bool imported = false;
+    wxWindow* ok = host.FindWindow(wxID_OK);
+    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+      imported = true;
+      e.Skip();
+    });
+    click(ok);
+    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
+    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  // Insert > Import > Animation..., as a keyboard user picks it.
+  const wxRect r = frame->GetScreenRect();
+  sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  sim.Char('i', wxMOD_ALT);
+  Pump(0.4);
+  sim.Char('i');
+  Pump(0.4);
+  sim.Char('a');
+  const bool inserted = PumpUntil([&] { return int(root->GetChildren().GetCount()) == scenesBefore + 2; }, 10);
+  SetModalHookForTesting(nullptr);
+  ASSERT_EQ(services->fileRequests.size(), 1u) << "the menu did not ask for a file";
+  EXPECT_TRUE(dialogSeen);
+  ASSERT_TRUE(inserted);
+  EXPECT_EQ(services->fileRequests[0].title, CString(u"Insert Animation"));
+  EXPECT_TRUE(services->messages.empty());
+  CDorvoObj* intro = root->GetChildAt(root->FindChildPositionByIndex(scenesBefore));
+  EXPECT_EQ(intro->GetName(), CString(u"Intro"));
+  CDorvoObj* star = intro->FindDescendantByName(CString(u"star"), true, nullptr, true);
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(star->GetLibraryMaster(), root->FindLibrarySymbol(CString(u"Star")));
+  CString undo;
+  EXPECT_TRUE(movie->CanUndo(&undo));
+  EXPECT_NE(undo.Find(CString(u"Insert QMV drawing")), -1) << undo.ToUtf8();
+  Pump(0.3);
+  Screenshot(frame, "movie-insert-scenes");
+  // One undo takes the whole insert back, library included.
+  movie->OnEditUndo();
+  EXPECT_EQ(int(root->GetChildren().GetCount()), scenesBefore);
+  EXPECT_EQ(root->FindLibrarySymbol(CString(u"Star")), nullptr);
+  movie->SetModifiedFlag(FALSE);
+}
+
+}  // namespace movie_insert_scenario
+}  // namespace app_test
