@@ -22,6 +22,8 @@
 #include "dialogs/password_dialogs.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/content_dialogs.h"
+#include <map>
+#include "model/sprite_obj.h"
 #include "dialogs/library_dialogs.h"
 #include "properties/library/content_editing.h"
 #include "model/shape_object_factory.h"
@@ -593,6 +595,68 @@ TEST_F(DialogWindows, LinkToSymbolMakesTheSelectionAnInstance) {
   EXPECT_NE(label.ToUtf8().find("Link to symbol within"), std::string::npos) << label.ToUtf8();
   ActiveMovie()->Undo();
   EXPECT_EQ(ActiveMovie()->GetDocObj()->FindLibraryInstances(CString(u"Logo")).size(), 0u);
+}
+
+// Insert > Library Symbol offers the library's symbols by category in the
+// Link to Symbol dialog's insert form: captioned "Insert from Library", its
+// first button "OK", no "Copy Symbol"; two symbols picked are each placed
+// once, in one undo step.
+TEST_F(DialogWindows, InsertFromLibraryPlacesEverySymbolPicked) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* star = new CSpriteObj(root, false);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 300, 300), CColor(220, 200, 0), CString(u"s")));
+  root->AddSymbolToLibrary(star, 0);
+  for (const char16_t* name : {u"Moon", u"Cloud"}) {
+    auto* symbol = new CSymbolObj(root);
+    symbol->SetName(CString(name));
+    symbol->AddChildTail(CreateRectangleShapeObject(symbol, CDoubleRect(0, 0, 200, 200), CColor(90, 90, 90),
+                                                    CString(u"m")));
+    root->AddSymbolToLibrary(symbol, 0);
+  }
+  ASSERT_TRUE(IsEnabled(doccmd::kInsertLibrarySymbol));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    EXPECT_EQ(dlg.GetTitle(), "Insert from Library");
+    EXPECT_EQ(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->GetLabel(), "OK");
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdCopy)->IsShown());
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled()) << "nothing picked yet";
+    auto* tree = dynamic_cast<wxTreeCtrl*>(dlg.FindWindow(CLinkToSymbolDlg::kIdTree));
+    EXPECT_NE(tree, nullptr);
+    if (!tree) return int(wxID_CANCEL);
+    std::vector<std::string> categories;
+    std::map<std::string, wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId g = tree->GetFirstChild(tree->GetRootItem(), cookie); g.IsOk();
+         g = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+      categories.push_back(tree->GetItemText(g).ToStdString());
+      wxTreeItemIdValue inner;
+      for (wxTreeItemId it = tree->GetFirstChild(g, inner); it.IsOk(); it = tree->GetNextChild(g, inner))
+        items[tree->GetItemText(it).ToStdString()] = it;
+    }
+    EXPECT_EQ(categories, (std::vector<std::string>{"Movie Clips", "Groups"}));
+    EXPECT_EQ(items.size(), 3u);
+    if (!items.count("Star") || !items.count("Moon")) return int(wxID_CANCEL);
+    tree->SelectItem(items["Star"]);
+    tree->SelectItem(items["Moon"]);
+    Pump(0.1);
+    EXPECT_TRUE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled());
+    Screenshot(&dlg);
+    Click(dlg, CLinkToSymbolDlg::kIdLink);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kInsertLibrarySymbol));
+  EXPECT_TRUE(seen);
+  root = ActiveMovie()->GetDocObj();
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 1u);
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Moon")).size(), 1u);
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Cloud")).size(), 0u);
+  CString label;
+  ASSERT_TRUE(ActiveMovie()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Multiple library insert"), std::string::npos) << label.ToUtf8();
 }
 
 // Deleting a library symbol that is placed: the Delete Content dialog asks
