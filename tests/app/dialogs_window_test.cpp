@@ -22,6 +22,15 @@
 #include "dialogs/password_dialogs.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/sound_effect_dialog.h"
+#include "action_editor/action_dialog.h"
+#include "actions/content_actions.h"
+#include "controls/menu_button.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_content_obj.h"
+#include "player/sound.h"
+#include <cmath>
 #include <map>
 #include "model/sprite_obj.h"
 #include "dialogs/library_dialogs.h"
@@ -461,6 +470,119 @@ TEST_F(DialogWindows, ContentConflictMovesTheEnablingWithTheChoice) {
   Pump(0.2);
   Screenshot(&dlg, "overwrite");
   dlg.Destroy();
+}
+
+// A play-sound action's "Sound Effect..." opens the dialog the application
+// installed, for the sound typed: its size, the loop count and volume put
+// in range when their boxes are left, Play (twice: the first preview stops
+// first) and Stop, and OK writes the options into the action, which the
+// action's own fields then show.
+TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* core = new CMediaCharacter(root);
+  std::vector<short> pcm(5512);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(8000 * std::sin(double(i) * 0.2));
+  core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 11025, 1, 2);
+  core->TakeSettingsFromSource();
+  core->SetCompression(CMediaCharacter::kPcm);  // no encoder needed
+  auto* item = new CMediaContentObj;
+  CContentList* library = root->EnsureLibrary();
+  item->SetParent(library);
+  library->AddChildTail(item);
+  item->SetCore(CSmartHandle<CMediaCore>(core));
+  item->SetName(CString(u"beep"));
+  int devices = 0;
+  std::vector<SCaptureSoundDevice*> heard;
+  SetSoundPreviewDeviceFactory([&]() -> std::unique_ptr<SSoundDevice> {
+    ++devices;
+    auto device = std::make_unique<SCaptureSoundDevice>();
+    heard.push_back(device.get());
+    return device;
+  });
+
+  CActionPlaySound action(false, nullptr);  // a new action, in no movie yet
+  auto& editor = *new CActionDialog(Frame(), action);
+  editor.Show();
+  Pump(0.2);
+  wxWindow* button = editor.GetSoundEffectButton();
+  ASSERT_NE(button, nullptr);
+  editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(button->IsEnabled()) << "no sound typed yet";
+  editor.SetFieldText(CString(u"Sound:"), CString(u"beep"));
+  editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(button->IsEnabled());
+
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dlg = dynamic_cast<CPlaySoundSettingsDlg*>(&d);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(wxID_CANCEL);
+    shown = true;
+    ShowAndPaint(d);
+    auto* size = dynamic_cast<wxStaticText*>(d.FindWindow(CPlaySoundOptionsDlg::kIdSize));
+    long bytes = 0;
+    EXPECT_TRUE(size && size->GetLabel().ToLong(&bytes) && bytes > 11024) << "the sound's bytes";
+    EXPECT_TRUE(d.FindWindow(CPlaySoundOptionsDlg::kIdPlay)->IsEnabled());
+    auto leave = [&](int id, const char* text) {
+      Type(d, id, text);
+      wxFocusEvent e(wxEVT_KILL_FOCUS, id);
+      e.SetEventObject(d.FindWindow(id));
+      d.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+    };
+    leave(CPlaySoundSettingsDlg::kIdLoops, "0");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdLoops), "1");
+    leave(CPlaySoundSettingsDlg::kIdLoops, "70000");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdLoops), "65535");
+    leave(CPlaySoundSettingsDlg::kIdLoops, "2");
+    leave(CPlaySoundSettingsDlg::kIdVolume, "150");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdVolume), "100");
+    leave(CPlaySoundSettingsDlg::kIdVolume, "80");
+    auto* effect = dynamic_cast<CComboboxButton*>(d.FindWindow(CPlaySoundSettingsDlg::kIdEffect));
+    EXPECT_NE(effect, nullptr);
+    if (effect) effect->SelectByPosition(3);  // fade out
+    Click(d, CPlaySoundSettingsDlg::kIdFadeIn);
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    EXPECT_TRUE(dlg->IsPlaying());
+    EXPECT_EQ(action.GetLoopCount(), 2) << "Play writes the options first";
+    CSoundPreviewPlayer* first = dlg->GetPreview();
+    for (int i = 0; i < 6 && first; ++i) first->Tick(84);
+    int loudest = 0;
+    if (!heard.empty())
+      for (int16_t sample : heard.front()->samples) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 1000) << "the preview is heard";
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    EXPECT_EQ(devices, 2) << "a new preview";
+    EXPECT_TRUE(dlg->IsPlaying());
+    Pump(0.3);
+    Screenshot(&d, "playing");
+    Click(d, CPlaySoundOptionsDlg::kIdStop);
+    EXPECT_FALSE(dlg->IsPlaying());
+    Click(d, kIdOk);
+    d.Hide();
+    return int(wxID_CANCEL);
+  });
+  Click(editor, CActionDialog::kIdSoundEffect);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(action.GetScriptText().ToUtf8(), "playSound(\"beep\",false,80,2,true,false,'Fade Out');");
+  auto* volume = dynamic_cast<wxTextEntry*>(editor.GetFieldControl(CString(u"Volume:")));
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->GetValue(), "80") << "the action's fields show the options chosen";
+  Screenshot(&editor, "action");
+  // OK of the action's dialog keeps them.
+  EXPECT_FALSE(editor.ApplyToAction()) << "nothing differs any more";
+  EXPECT_EQ(action.GetLoopCount(), 2);
+
+  // Cancel puts the options back.
+  SetModalHookForTesting([&](wxDialog& d) {
+    Type(d, CPlaySoundSettingsDlg::kIdLoops, "9");
+    Click(d, kIdCancel);
+    d.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_FALSE(editor.EditSoundSettings());
+  EXPECT_EQ(action.GetLoopCount(), 2);
+  editor.Destroy();
+  SetSoundPreviewDeviceFactory(nullptr);
 }
 
 // An old effect file in a folder that names no type: loading it asks the
