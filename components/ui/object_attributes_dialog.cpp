@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "components/known_passwords.h"
-#include "dialogs/assets_page.h"
+#include "properties/pages/assets_page.h"
 #include "dialogs/password_dialogs.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"

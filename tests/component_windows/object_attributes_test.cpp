@@ -8,7 +8,7 @@
 #include "components/ui/component_commands.h"
 #include "components/ui/object_attributes.h"
 #include "components/ui/object_attributes_dialog.h"
-#include "dialogs/assets_page.h"
+#include "properties/pages/assets_page.h"
 #include "dialogs/password_dialogs.h"
 #include <wx/notebook.h>
 #include <wx/textctrl.h>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../document/document_fixtures.h"
-#include "dialogs/assets_page.h"
+#include "properties/pages/assets_page.h"
 #include "model/symbol_obj.h"
 
 namespace assets_page_test {

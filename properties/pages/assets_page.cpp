@@ -1,4 +1,4 @@
-#include "dialogs/assets_page.h"
+#include "properties/pages/assets_page.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
