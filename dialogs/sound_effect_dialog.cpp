@@ -236,12 +236,14 @@ BOOL CPlaySoundOptionsDlg::OnInitDialog() {
 void CPlaySoundOptionsDlg::DoDataExchange(CDataExchange* pDX) {
   CXDialog::DoDataExchange(pDX);
   DDX_Text(pDX, kIdSize, m_strSize);
-  if (!pDX->m_bSaveAndValidate) {
-    const bool audio = HasAudio();
-    EnableItem(kIdPlay, audio);
-    EnableItem(kIdStop, audio);
-    EnableItem(kIdSize, audio);
-  }
+  if (!pDX->m_bSaveAndValidate) EnablePreviewControls();
+}
+
+void CPlaySoundOptionsDlg::EnablePreviewControls() {
+  const bool audio = HasAudio();
+  EnableItem(kIdPlay, audio);
+  EnableItem(kIdStop, audio);
+  EnableItem(kIdSize, audio);
 }
 
 void CPlaySoundOptionsDlg::UpdateSize() {
@@ -269,7 +271,8 @@ bool CPlaySoundOptionsDlg::Play() {
 
 void CPlaySoundOptionsDlg::Stop() {
   m_preview.reset();
-  if (GetHandle() && !IsBeingDeleted()) UpdateData(FALSE);
+  // Only the buttons: what the user is typing stays in the boxes.
+  if (GetHandle() && !IsBeingDeleted()) EnablePreviewControls();
 }
 
 bool CPlaySoundOptionsDlg::IsPlaying() const { return m_preview && m_preview->GetPlayer(); }

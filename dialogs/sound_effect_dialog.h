@@ -107,6 +107,7 @@ class CPlaySoundOptionsDlg : public CXDialog {
   // Reads the controls and writes the settings into the action.
   virtual void ApplySettings() {}
   void AddPreviewControls(wxSizer* column);
+  void EnablePreviewControls();
   CSmartHandle<CMediaCore> m_sound;
   CActionPlaySound* m_pAction = nullptr;
 

@@ -536,7 +536,7 @@ TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
     leave(CPlaySoundSettingsDlg::kIdLoops, "2");
     leave(CPlaySoundSettingsDlg::kIdVolume, "150");
     EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdVolume), "100");
-    leave(CPlaySoundSettingsDlg::kIdVolume, "80");
+    leave(CPlaySoundSettingsDlg::kIdVolume, "70");
     auto* effect = dynamic_cast<CComboboxButton*>(d.FindWindow(CPlaySoundSettingsDlg::kIdEffect));
     EXPECT_NE(effect, nullptr);
     if (effect) effect->SelectByPosition(3);  // fade out
@@ -557,6 +557,10 @@ TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
     Screenshot(&d, "playing");
     Click(d, CPlaySoundOptionsDlg::kIdStop);
     EXPECT_FALSE(dlg->IsPlaying());
+    // A value typed and not yet left counts for Play and OK.
+    Type(d, CPlaySoundSettingsDlg::kIdVolume, "80");
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    Click(d, CPlaySoundOptionsDlg::kIdStop);
     Click(d, kIdOk);
     d.Hide();
     return int(wxID_CANCEL);
