@@ -589,6 +589,27 @@ TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
   SetSoundPreviewDeviceFactory(nullptr);
 }
 
+// A play-sound action whose name the library does not hold: no sound, so
+// Play, Stop and the size are off and Play does nothing; the settings
+// still edit the action.
+TEST_F(DialogWindows, SoundEffectWithoutASoundOffersNoPreview) {
+  CActionPlaySound action(false, nullptr);
+  action.SetContentName(CString(u"missing"));
+  auto& dlg = *new CPlaySoundSettingsDlg(nullptr, CSmartHandle<CMediaCore>(), &action);
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdPlay)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdStop)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdSize)->IsEnabled());
+  EXPECT_FALSE(dlg.Play());
+  EXPECT_FALSE(dlg.IsPlaying());
+  Type(dlg, CPlaySoundSettingsDlg::kIdLoops, "4");
+  Screenshot(&dlg);
+  Click(dlg, kIdOk);
+  EXPECT_EQ(action.GetLoopCount(), 4);
+  dlg.Destroy();
+}
+
 // An old effect file in a folder that names no type: loading it asks the
 // user through the dialog the application installed.
 TEST_F(DialogWindows, AnOldEffectFileAsksForItsType) {
