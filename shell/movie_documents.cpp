@@ -128,7 +128,11 @@ bool CMovieDocuments::HasContent(CDocument* doc) {
 }
 
 bool CMovieDocuments::GetTabColour(CDocument* doc, COLORREF& colour) {
-  // The movie whose root is being authored as a component.
+  // The movie whose root is being authored as a component. A tab may still
+  // name a movie that is closing (the frame paints while it closes): only
+  // an open movie is looked at.
+  const std::vector<CDocument*> open = GetOpenDocuments();
+  if (!doc || std::find(open.begin(), open.end(), doc) == open.end()) return false;
   auto* movie = dynamic_cast<CDorvoDoc*>(doc);
   if (!movie || !movie->GetDocObj() || !IsComponentAuthoringAllowed()) return false;
   if (GetAuthoredComponentObject() != movie->GetDocObj()) return false;
