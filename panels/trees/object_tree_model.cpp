@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "base/values/double_point.h"
-#include "components/authoring_options.h"
 #include "base/values/matrix3.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -15,7 +14,6 @@
 
 void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop) {
   m_items.clear();
-  m_authored = IsComponentAuthoringAllowed() ? GetAuthoredComponentObject() : nullptr;
   if (top) AddChildren(top, -1, 0, expansion, expandTop);
 }
 
@@ -36,7 +34,6 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.parent = parentIndex;
     item.text = child->GetNameOrTypeName();
     item.selected = selected.count(child) != 0;
-    item.authored = child == m_authored;
     item.hasChildren = child->CanHaveChildren() && child->HasChildren();
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));

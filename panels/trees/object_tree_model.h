@@ -24,9 +24,6 @@ struct TreeItem {
   bool hasChildren = false;
   bool expanded = false;
   bool selected = false;
-  // The object is being authored as a component: the tree shows it in the
-  // author-component colour.
-  bool authored = false;
   CString text;
   bool operator==(const TreeItem&) const = default;
 };
@@ -49,7 +46,6 @@ class ObjectTreeModel {
   void AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
                    bool expandTop);
   std::vector<TreeItem> m_items;
-  const CDorvoObj* m_authored = nullptr;
 };
 
 namespace tree_edit {

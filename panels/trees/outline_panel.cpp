@@ -8,7 +8,6 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
-#include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/context_menu.h"
@@ -22,16 +21,6 @@ bool SameStructure(const std::vector<TreeItem>& a, const std::vector<TreeItem>& 
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].object != b[i].object || a[i].parent != b[i].parent) return false;
   return true;
-}
-
-}  // namespace
-
-namespace {
-
-// The object being authored as a component in the author-component colour.
-void ShowAuthored(wxTreeCtrl& tree, const wxTreeItemId& id, bool authored) {
-  const COLORREF c = GetACColor();
-  tree.SetItemTextColour(id, authored ? wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) : wxNullColour);
 }
 
 }  // namespace
@@ -50,7 +39,6 @@ void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wx
       if (is.hasChildren != was.hasChildren || is.expanded != was.expanded)
         tree.SetItemHasChildren(ids[i], is.hasChildren && !is.expanded);
       if (markSelected && is.selected != was.selected) tree.SetItemBold(ids[i], is.selected);
-      if (is.authored != was.authored) ShowAuthored(tree, ids[i], is.authored);
       if (markSelected && is.selected) selected = ids[i];
     }
     for (size_t i = 0; i < next.size(); ++i) {
@@ -74,7 +62,6 @@ void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wx
     const wxTreeItemId parent = it.parent >= 0 ? ids[size_t(it.parent)] : root;
     ids[i] = tree.AppendItem(parent, ToWx(it.text), -1, -1, new TreeItemIndex(int(i)));
     if (it.hasChildren && !it.expanded) tree.SetItemHasChildren(ids[i], true);
-    if (it.authored) ShowAuthored(tree, ids[i], true);
     if (markSelected && it.selected) {
       tree.SetItemBold(ids[i], true);
       selected = ids[i];

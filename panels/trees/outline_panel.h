@@ -9,7 +9,6 @@
 #include <wx/treebase.h>
 
 #include "panels/trees/object_tree_model.h"
-#include "platform/document_activity.h"
 #include "properties/movie_panel.h"
 
 #include <wx/treebase.h>
@@ -34,12 +33,10 @@ class TreeItemIndex : public wxTreeItemData {
 void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
                   const std::vector<TreeItem>* shown = nullptr);
 
-class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
+class COutlinePage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(COutlinePage, CMoviePanel, "COutlinePage")
 
  public:
-  // Another object being authored shows in its colour at once.
-  void OnAuthoringTargetChanged() override { RefreshPanel(); }
   static constexpr int kTreeId = 12330;
   void OnCreatePanel() override;
   void RefreshPanel() override;

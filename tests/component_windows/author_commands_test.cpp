@@ -8,8 +8,6 @@
 #include "components/ui/component_commands.h"
 #include "controls/document_selector.h"
 #include "model/cached_options.h"
-#include "panels/trees/outline_panel.h"
-#include <wx/treectrl.h>
 #include "platform/command.h"
 #include "shell/framework/dock_panel.h"
 #include "support/wx_screenshot.h"
@@ -72,31 +70,20 @@ TEST_F(AuthorCommandsTest, TheyAuthorTheSelectionOrTheMovieOnlyWhileAllowed) {
   Panel()->EditObject(nullptr);
 }
 
-// What is being authored shows in the author-component colour: its item
-// in the outline, and the tab of a movie authored as a whole; ending
-// authoring takes the colour away.
+// What is being authored shows in the author-component colour: the tab of
+// a movie authored as a whole; ending authoring takes the colour away.
 TEST_F(AuthorCommandsTest, TheAuthoredObjectShowsInTheAuthorComponentColour) {
   SetACColor(0x0000C0FF);  // orange
   CGraphicObj* shape = AddShape(*m_scene, u"dial");
   m_scene->ClearSelection();
   m_scene->AddChildToSelection(shape, false);
   SetComponentAuthoringAllowed(true);
-  auto* outline = dynamic_cast<COutlinePage*>(XDockingDialogBar::FindByClassName(CString(u"COutlinePage")));
-  ASSERT_NE(outline, nullptr);
-  m_frame->ShowPanelBar(outline);
-  m_frame->GetDockManager()->Realize();
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorComponent));
   ASSERT_EQ(Panel()->GetAuthoredObject(), shape);
   EXPECT_EQ(GetAuthoredComponentObject(), shape);
-  outline->RefreshPanel();
-  const wxTreeItemId item = outline->FindItem(shape);
-  ASSERT_TRUE(item.IsOk());
-  EXPECT_EQ(outline->GetTree()->GetItemTextColour(item), wxColour(255, 192, 0));
   COLORREF tab = 0;
   ASSERT_NE(GetDocumentSelectorHost(), nullptr);
   EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab)) << "a shape is not the movie";
-  test_support::Pump(0.3);
-  test_support::Screenshot(m_frame, "authored");
 
   // The movie itself, in the wizard panel: its tab takes the colour.
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorWizard));
@@ -107,15 +94,14 @@ TEST_F(AuthorCommandsTest, TheAuthoredObjectShowsInTheAuthorComponentColour) {
   EXPECT_EQ(GetAuthoredComponentObject(), m_doc->GetDocObj());
   ASSERT_TRUE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab));
   EXPECT_EQ(tab, COLORREF(0x0000C0FF));
+  test_support::Pump(0.3);
+  test_support::Screenshot(m_frame, "authored");
   wizard->EditObject(nullptr);
   EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab));
 
-  // Ending authoring: the outline shows the shape as any other object.
+  // Ending authoring.
   Panel()->EditObject(nullptr);
   EXPECT_EQ(GetAuthoredComponentObject(), nullptr);
-  outline->RefreshPanel();
-  EXPECT_FALSE(outline->GetTree()->GetItemTextColour(outline->FindItem(shape)).IsOk() &&
-               outline->GetTree()->GetItemTextColour(outline->FindItem(shape)) == wxColour(255, 192, 0));
   SetACColor(GetDefaultACColor());
 }
 
