@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "action_editor/expression_editor.h"
+#include "actions/content_actions.h"
 #include "model/action_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -80,6 +81,19 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
   }
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
   sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
+  if (auto* sound = dynamic_cast<CActionPlaySound*>(&action); sound && !sound->IsStop()) {
+    // The sound's effects, fades and preview are in a dialog of their own.
+    auto* button = new wxButton(this, kIdSoundEffect, "Sound Effect...");
+    button->SetToolTip("The settings for playing this media");
+    sizer->Add(button, 0, wxLEFT | wxRIGHT, 10);
+    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSoundSettings(); });
+    button->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+      const int field = m_model->FindField(CString(u"Sound:"));
+      auto* entry = field >= 0 ? dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]) : nullptr;
+      e.Enable(entry && !entry->GetValue().IsEmpty());
+    });
+    m_soundEffect = button;
+  }
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
@@ -157,6 +171,52 @@ void CActionDialog::ReadControls() {
     else if (auto* choice = dynamic_cast<wxChoice*>(w)) m_model->SetValue(int(i), CString::FromInt(choice->GetSelection()));
     else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) m_model->SetValue(int(i), FromWx(text->GetValue()));
   }
+}
+
+void CActionDialog::WriteControls() {
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    wxWindow* w = m_controls[i];
+    const wxString value = ToWx(m_model->GetValue(int(i)));
+    if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+      box->SetValue(value == "1");
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
+      if (combo->GetValue() != value) combo->ChangeValue(value);
+    } else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+      long index = 0;
+      value.ToLong(&index);
+      choice->SetSelection(int(index));
+    } else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+      if (text->GetValue() != value) text->ChangeValue(value);
+    }
+  }
+}
+
+bool CActionDialog::EditSoundSettings() {
+  auto* sound = dynamic_cast<CActionPlaySound*>(&m_action);
+  if (!sound || sound->IsStop()) return false;
+  ReadControls();
+  // The sound typed is the one the settings are for.
+  const std::vector<CString> typed = [&] {
+    std::vector<CString> v;
+    for (size_t i = 0; i < m_controls.size(); ++i) v.push_back(m_model->GetValue(int(i)));
+    return v;
+  }();
+  const CString before = sound->GetContentName();
+  sound->SetContentName(m_model->GetValueOf(CString(u"Sound:")));
+  if (!sound->CanEditSettings() || !sound->EditSettings(this)) {
+    sound->SetContentName(before);
+    return false;
+  }
+  // The options chosen there are the action's now; the other fields keep
+  // what the user typed.
+  m_model->Load(m_action);
+  const auto& fields = m_model->GetFields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const bool setting = fields[i].id == 1170 || fields[i].id == 1171 || fields[i].id == 1172;
+    if (!setting && typed[i] != m_model->GetValue(int(i))) m_model->SetValue(int(i), typed[i]);
+  }
+  WriteControls();
+  return true;
 }
 
 bool CActionDialog::ApplyToAction() {

@@ -41,15 +41,25 @@ class CActionDialog : public wxDialog {
   // Opens the expression editor over the field; OK puts its text in the
   // field. False when cancelled or the field has no editor.
   bool EditExpression(int field);
+  // A play-sound action's "Sound Effect..." button (null for other actions).
+  static constexpr int kIdSoundEffect = 1383;
+  wxWindow* GetSoundEffectButton() const { return m_soundEffect; }
+  // Opens the playing options of a play-sound action for the sound typed;
+  // after OK the fields show the options chosen there. False when
+  // cancelled or the action has none.
+  bool EditSoundSettings();
 
  private:
   void ReadControls();
+  // Shows the model's values in the controls.
+  void WriteControls();
   // Fills a field's list from the model (fields without one: nothing).
   void FillSuggestions(int field);
   CActionObj& m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
   std::vector<wxWindow*> m_expressionButtons;
+  wxWindow* m_soundEffect = nullptr;
   CSymbolObj* m_symbol = nullptr;
   CString m_message;
 };

@@ -134,6 +134,32 @@ void CActionPlaySound::Serialize(CArchive& ar) {
   }
 }
 
+namespace {
+
+PlaySoundSettingsEditor& SettingsEditor() {
+  static PlaySoundSettingsEditor editor;
+  return editor;
+}
+
+}  // namespace
+
+void SetPlaySoundSettingsEditor(PlaySoundSettingsEditor editor) { SettingsEditor() = std::move(editor); }
+
+bool CActionPlaySound::EditSettings(void* parent) {
+  if (m_stop || !SettingsEditor()) return false;
+  const int dontRestart = m_dontRestart, loops = m_loopCount, fadeIn = m_fadeInFirstLoop,
+            fadeOut = m_fadeOutLastLoop, effect = m_soundEffect;
+  const double volume = m_volume;
+  if (SettingsEditor()(*this, GetMediaCore(), parent)) return true;
+  m_dontRestart = dontRestart;
+  SetLoopCount(loops);
+  m_fadeInFirstLoop = fadeIn;
+  m_fadeOutLastLoop = fadeOut;
+  m_soundEffect = effect;
+  m_volume = volume;
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // duplicateMovieClip
 

@@ -3,6 +3,8 @@
 // duplicate-movie-clip action.
 #pragma once
 
+#include <functional>
+
 #include "base/content/smart_handle.h"
 #include "model/action_obj.h"
 #include "model/media_core.h"
@@ -74,6 +76,14 @@ class CActionPlaySound : public CActionContent {
   // null unless it has audio.
   CSmartHandle<CMediaCore> GetMediaCore() const;
   void SetOwnMediaCore(const CSmartHandle<CMediaCore>& core) { m_mediaCore = core; }
+  int GetFadeInFirstLoop() const { return m_fadeInFirstLoop; }
+  int GetFadeOutLastLoop() const { return m_fadeOutLastLoop; }
+
+  // The playing options in the settings dialog the application installed
+  // (`parent`: the toolkit's window to open it over, or null). The dialog
+  // edits this action directly; unless the user accepts, the options are
+  // put back as they were. Nothing for a stop action. True when accepted.
+  bool EditSettings(void* parent);
 
  private:
   int m_loopCount = 1;
@@ -85,6 +95,11 @@ class CActionPlaySound : public CActionContent {
   int m_soundEffect = kNoEffect;
   CSmartHandle<CMediaCore> m_mediaCore;
 };
+
+// The play-sound settings dialog: (action, its sound's media, parent
+// window) -> accepted.
+using PlaySoundSettingsEditor = std::function<bool(CActionPlaySound&, const CSmartHandle<CMediaCore>&, void*)>;
+void SetPlaySoundSettingsEditor(PlaySoundSettingsEditor editor);
 
 class CActionDuplicateSprite : public CActionObj {
   DECLARE_SERIAL(CActionDuplicateSprite)

@@ -1,5 +1,7 @@
 #include "components/authoring_options.h"
 
+#include "model/dorvo_obj.h"
+#include "model/object_id.h"
 #include "platform/profile.h"
 
 namespace {
@@ -11,6 +13,7 @@ struct CachedFlag {
 };
 
 CachedFlag g_componentAuthoring;
+ULONGLONG g_authoredSerial = 0;
 
 void ReadOnce(CachedFlag& flag, const char16_t* name) {
   const ProfileStore* store = GetAppProfile().get();
@@ -32,3 +35,7 @@ void SetComponentAuthoringAllowed(bool on) {
   g_componentAuthoring.value = on;
   WriteProfileInt(u"Options", u"AllowComponentAuthoring", on ? 1 : 0);
 }
+
+void SetAuthoredComponentObject(CDorvoObj* object) { g_authoredSerial = object ? object->GetRuntimeSerial() : 0; }
+
+CDorvoObj* GetAuthoredComponentObject() { return g_authoredSerial ? FindObjectById(g_authoredSerial) : nullptr; }

@@ -6,3 +6,11 @@
 
 bool IsComponentAuthoringAllowed();
 void SetComponentAuthoringAllowed(bool on);
+
+class CDorvoObj;
+// The object being authored in the author-component panel, or null (also
+// once it has gone: it is kept by its run-time serial). The panel sets it;
+// the stage, the outline tree and the movie tabs show it in the
+// author-component colour.
+void SetAuthoredComponentObject(CDorvoObj* object);
+CDorvoObj* GetAuthoredComponentObject();

@@ -423,7 +423,11 @@ void DocumentSelectorTabCtrl::OnPaint(wxPaintEvent&) {
     const wxRect r = GetTabRect(i);
     const bool active = i == m_nActive;
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-    dc.SetBrush(wxBrush(active ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : face));
+    wxColour fill = active ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : face;
+    COLORREF own = 0;
+    if (IDocumentSelectorHost* host = GetDocumentSelectorHost(); host && host->GetTabColour(DocumentOfTab(i), own))
+      fill = wxColour(own & 0xFF, (own >> 8) & 0xFF, (own >> 16) & 0xFF);
+    dc.SetBrush(wxBrush(fill));
     dc.DrawRectangle(r);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
     const wxSize t = dc.GetTextExtent(m_tabs[size_t(i)].label);

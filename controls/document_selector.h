@@ -42,6 +42,9 @@ class IDocumentSelectorHost {
   virtual void SaveAll() = 0;
   // Runs a command of the main window (one chosen from a tab's menu).
   virtual void RunCommand(UINT command) = 0;
+  // A tab drawn in a colour of its own (the movie being authored as a
+  // component): true with the colour.
+  virtual bool GetTabColour(CDocument*, COLORREF&) { return false; }
 };
 
 // The host in use; null while the application does not run (the selectors

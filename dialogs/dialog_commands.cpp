@@ -4,7 +4,6 @@
 
 #include "dialogs/cut_shapes_dialog.h"
 #include "dialogs/find_replace_dialog.h"
-#include "dialogs/library_insert_dialog.h"
 #include "dialogs/motion_path_dialog.h"
 #include "dialogs/movie_properties_dialog.h"
 #include "dialogs/paste_dialogs.h"
@@ -96,9 +95,10 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       // The items first; the movie's handler then places them.
       CDocObj* root = RootOf(doc);
       if (update || !root || !doccmd::IsDocumentCommandEnabled(*root, id)) return FALSE;
-      CLibraryInsertDlg dlg(root->GetInsertableLibraryNames(), MainWindow());
+      CLinkToSymbolDlg dlg(root->GetInsertableLibraryNames(), CString(), MainWindow(), root);
+      dlg.SetInsertMode();
       if (dlg.DoModal() != IDOK) return TRUE;
-      root->SetLibraryPick(dlg.m_picked);
+      root->SetLibraryPick(dlg.m_values.picked);
       return FALSE;
     }
     case doccmd::kLinkToSymbol:
@@ -110,7 +110,7 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
       CString current;
       if (!selected.empty() && selected.front()->IsLibraryInstance())
         current = selected.front()->GetLibraryLinkName();
-      CLinkToSymbolDlg dlg(root->GetLinkableLibraryNames(), current, MainWindow());
+      CLinkToSymbolDlg dlg(root->GetLinkableLibraryNames(), current, MainWindow(), root);
       if (dlg.DoModal() != IDOK) return TRUE;
       root->SetLinkPick(dlg.m_values.selected, dlg.m_values.copy);
       return FALSE;

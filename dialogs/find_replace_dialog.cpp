@@ -11,6 +11,7 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
 CFindReplaceDlg::CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent)

@@ -14,6 +14,13 @@
 #include "dialogs/dialog_values.h"
 #include "document/doc_obj.h"
 #include "model/symbol_obj.h"
+#include "media/external_obj.h"
+#include "media/video_obj.h"
+#include "media/audio_obj.h"
+#include "text/text_obj.h"
+#include "geometry/graphic_obj.h"
+#include "model/sprite_obj.h"
+#include "model/button_obj.h"
 #include "model/util/script_text.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -233,29 +240,91 @@ void CAddToLibraryDlg::OnOK() {
 
 // ---- link to symbol ----------------------------------------------------------------------------
 
-CLinkToSymbolDlg::CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent)
+std::vector<LibrarySymbolGroup> GroupLibrarySymbols(CDocObj& root, const std::vector<CString>& names) {
+  // The categories of the library's tree that hold symbols, in its order;
+  // a symbol of another kind goes with the groups.
+  struct SCategory {
+    UINT label;
+    const char16_t* fallback;
+    CRuntimeClass* cls;
+  };
+  const SCategory categories[] = {
+      {7198, u"Movie Clips", RUNTIME_CLASS(CSpriteObj)},   {7191, u"Groups", RUNTIME_CLASS(CSymbolObj)},
+      {7182, u"Buttons", RUNTIME_CLASS(CButtonObj)},       {7195, u"Shapes", RUNTIME_CLASS(CGraphicObj)},
+      {7200, u"Texts", RUNTIME_CLASS(CTextObj)},           {7178, u"Soundtracks", RUNTIME_CLASS(CAudioObj)},
+      {7203, u"Embedded Videos", RUNTIME_CLASS(CVideoObj)}, {7187, u"External Media", RUNTIME_CLASS(CExternalObj)},
+  };
+  constexpr size_t kGroups = 1;  // index of "Groups"
+  std::vector<LibrarySymbolGroup> groups(std::size(categories));
+  for (const CString& name : names) {
+    CDorvoObj* symbol = root.FindLibrarySymbol(name);
+    size_t at = kGroups;
+    for (size_t i = 0; symbol && i < std::size(categories); ++i)
+      if (symbol->GetRuntimeClass() == categories[i].cls) at = i;
+    groups[at].names.push_back(name);
+  }
+  std::vector<LibrarySymbolGroup> out;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].names.empty()) continue;
+    CString label = LoadString(categories[i].label);
+    groups[i].label = label.IsEmpty() ? CString(categories[i].fallback) : label;
+    std::sort(groups[i].names.begin(), groups[i].names.end(),
+              [](const CString& x, const CString& y) { return x.CompareNoCase(y) < 0; });
+    out.push_back(std::move(groups[i]));
+  }
+  return out;
+}
+
+CLinkToSymbolDlg::CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent,
+                                   CDocObj* root)
     : CXDialog(kTemplateId, parent) {
   m_values.names = std::move(names);
+  if (root) m_values.groups = GroupLibrarySymbols(*root, m_values.names);
+  if (m_values.groups.empty() && !m_values.names.empty())
+    m_values.groups.push_back({CString(u"Symbols"), m_values.names});
   if (std::find(m_values.names.begin(), m_values.names.end(), current) != m_values.names.end())
     m_values.selected = current;
 }
 
+namespace {
+
+// Every symbol item of the tree, in its order.
+std::vector<wxTreeItemId> SymbolItems(wxTreeCtrl& tree) {
+  std::vector<wxTreeItemId> out;
+  wxTreeItemIdValue groups;
+  for (wxTreeItemId g = tree.GetFirstChild(tree.GetRootItem(), groups); g.IsOk();
+       g = tree.GetNextChild(tree.GetRootItem(), groups)) {
+    wxTreeItemIdValue inner;
+    for (wxTreeItemId it = tree.GetFirstChild(g, inner); it.IsOk(); it = tree.GetNextChild(g, inner)) out.push_back(it);
+  }
+  return out;
+}
+
+}  // namespace
+
 void CLinkToSymbolDlg::CreateControls() {
-  SetTitle("Link to Symbol");
+  const bool insert = m_values.insertMode;
+  SetTitle(insert ? ToWx(LoadString(7466).IsEmpty() ? CString(u"Insert from Library") : LoadString(7466))
+                  : wxString("Link to Symbol"));
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   auto* left = new wxBoxSizer(wxVERTICAL);
   left->Add(new wxStaticText(this, wxID_ANY, "Symbols in Library:"), 0, wxBOTTOM, 4);
   auto* tree = new wxTreeCtrl(this, kIdTree, wxDefaultPosition, wxSize(260, 240),
-                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
+                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT |
+                                  (insert ? wxTR_MULTIPLE : wxTR_SINGLE));
   tree->SetToolTip("Library symbols by category");
   const wxTreeItemId root = tree->AddRoot("Library");
-  const wxTreeItemId symbols = tree->AppendItem(root, "Symbols");
-  for (const CString& name : m_values.names) tree->AppendItem(symbols, ToWx(name));
-  tree->Expand(symbols);
+  for (const LibrarySymbolGroup& group : m_values.groups) {
+    const wxTreeItemId g = tree->AppendItem(root, ToWx(group.label));
+    tree->SetItemBold(g);
+    for (const CString& name : group.names) tree->AppendItem(g, ToWx(name));
+    tree->Expand(g);
+  }
   left->Add(tree, 1, wxEXPAND);
   row->Add(left, 1, wxEXPAND | wxALL, 8);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* link = new wxButton(this, kIdLink, "Link to Symbol");
+  const CString okText = LoadString(7559).IsEmpty() ? CString(u"OK") : LoadString(7559);
+  auto* link = new wxButton(this, kIdLink, insert ? ToWx(okText) : wxString("Link to Symbol"));
   link->SetToolTip("Link to the selected symbol");
   link->SetDefault();
   auto* copy = new wxButton(this, kIdCopy, "Copy Symbol");
@@ -263,6 +332,11 @@ void CLinkToSymbolDlg::CreateControls() {
   buttons->Add(link, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->Add(copy, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0, wxEXPAND);
+  // Inserting copies nothing: Cancel takes the place of "Copy Symbol".
+  if (insert) {
+    copy->Hide();
+    copy->Disable();
+  }
   row->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, 8);
   SetSizer(row);
   Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateData(TRUE); }, kIdTree);
@@ -277,13 +351,9 @@ void CLinkToSymbolDlg::CreateControls() {
 BOOL CLinkToSymbolDlg::OnInitDialog() {
   CXDialog::OnInitDialog();
   // The object's own symbol is picked at first.
-  if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree)); tree && !m_values.selected.IsEmpty()) {
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId symbols = tree->GetFirstChild(tree->GetRootItem(), cookie);
-    for (wxTreeItemId it = symbols.IsOk() ? tree->GetFirstChild(symbols, cookie) : wxTreeItemId(); it.IsOk();
-         it = tree->GetNextChild(symbols, cookie))
+  if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree)); tree && !m_values.selected.IsEmpty())
+    for (const wxTreeItemId& it : SymbolItems(*tree))
       if (tree->GetItemText(it) == ToWx(m_values.selected)) tree->SelectItem(it);
-  }
   UpdateData(TRUE);
   return TRUE;
 }
@@ -293,21 +363,27 @@ void CLinkToSymbolDlg::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate) {
     m_values.selected.Empty();
     if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree))) {
-      const wxTreeItemId it = tree->GetSelection();
-      // The category row is no symbol.
-      if (it.IsOk() && tree->GetItemParent(it) != tree->GetRootItem()) {
+      // The first symbol selected; a category row is no symbol.
+      for (const wxTreeItemId& it : SymbolItems(*tree)) {
+        if (!tree->IsSelected(it)) continue;
         const CString name = FromWx(tree->GetItemText(it));
-        if (std::find(m_values.names.begin(), m_values.names.end(), name) != m_values.names.end())
-          m_values.selected = name;
+        if (std::find(m_values.names.begin(), m_values.names.end(), name) == m_values.names.end()) continue;
+        m_values.selected = name;
+        break;
       }
     }
   }
   EnableItem(kIdLink, m_values.ButtonsEnabled());
-  EnableItem(kIdCopy, m_values.ButtonsEnabled());
+  EnableItem(kIdCopy, m_values.ButtonsEnabled() && !m_values.insertMode);
 }
 
 void CLinkToSymbolDlg::Choose(bool copy) {
   if (!UpdateData(TRUE) || !m_values.ButtonsEnabled()) return;
+  if (copy && m_values.insertMode) return;
   m_values.copy = copy;
+  m_values.picked.clear();
+  if (auto* tree = dynamic_cast<wxTreeCtrl*>(FindWindow(kIdTree)))
+    for (const wxTreeItemId& it : SymbolItems(*tree))
+      if (tree->IsSelected(it)) m_values.picked.push_back(FromWx(tree->GetItemText(it)));
   EndDialog(IDOK);
 }

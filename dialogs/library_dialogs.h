@@ -66,12 +66,24 @@ class CAddToLibraryDlg : public CXDialog {
 
 // "Link to Symbol": the library symbol the selected objects are to become
 // instances of ("Link to Symbol") or copies of ("Copy Symbol"). The
-// symbols are listed in library order; the selected object's own symbol is
-// picked at first.
+// symbols show in the categories of the library's tree; the selected
+// object's own symbol is picked at first. In insert mode ("Insert from
+// Library") several symbols may be picked, each to be placed once.
+struct LibrarySymbolGroup {
+  CString label;               // "Movie Clips", "Groups", ...
+  std::vector<CString> names;  // sorted
+};
+// The symbols by category, in the tree's order of categories; a category
+// without symbols is left out.
+std::vector<LibrarySymbolGroup> GroupLibrarySymbols(CDocObj& root, const std::vector<CString>& names);
+
 struct LinkToSymbolValues {
   std::vector<CString> names;  // the symbols offered
+  std::vector<LibrarySymbolGroup> groups;
   CString selected;            // empty: none picked
   bool copy = false;
+  bool insertMode = false;
+  std::vector<CString> picked;  // every symbol selected, in the tree's order (filled by OK)
   // Both buttons need a symbol.
   bool ButtonsEnabled() const { return !selected.IsEmpty(); }
 };
@@ -81,8 +93,12 @@ class CLinkToSymbolDlg : public CXDialog {
   static constexpr UINT kTemplateId = 5174;
   static constexpr int kIdTree = 2116, kIdLink = 2130, kIdCopy = 1396;
 
-  // `current` is the symbol the object is linked to now (may be empty).
-  CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent = nullptr);
+  // `current` is the symbol the object is linked to now (may be empty);
+  // `root` sorts the symbols into their categories (null: one category).
+  CLinkToSymbolDlg(std::vector<CString> names, const CString& current, wxWindow* parent = nullptr,
+                   CDocObj* root = nullptr);
+  // Before the dialog runs: the "Insert Library Symbol" command's form.
+  void SetInsertMode() { m_values.insertMode = true; }
   void CreateControls() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;

@@ -5,6 +5,7 @@
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/sound_effect_dialog.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/guide_dialog.h"
 #include "dialogs/dialog_commands.h"
@@ -183,6 +184,8 @@ bool CDorvoApp::OnInit() {
   InstallContentConflictDialog();
   // Name clashes of a paste and the effects and scripts it brings ask.
   InstallPasteDialogs();
+  // A play-sound action's playing options open in the Sound Effect dialog.
+  InstallSoundEffectDialog();
   SetHelpDispatcher(&help::DispatchHelp);
   help::RegisterHelpTopic(cmd::kTutorials, kTutorialsTopic);
   if (!CXWinApp::OnInit()) return false;

@@ -7,11 +7,13 @@
 
 #include <wx/textctrl.h>
 
+#include "components/authoring_options.h"
 #include "controls/library_picker.h"
 #include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "model/cached_options.h"
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
@@ -123,6 +125,19 @@ bool CMovieDocuments::IsUnclosable(CDocument* doc) {
 bool CMovieDocuments::HasContent(CDocument* doc) {
   auto* movie = dynamic_cast<CDorvoDoc*>(doc);
   return movie && movie->HasMovieContent();
+}
+
+bool CMovieDocuments::GetTabColour(CDocument* doc, COLORREF& colour) {
+  // The movie whose root is being authored as a component. A tab may still
+  // name a movie that is closing (the frame paints while it closes): only
+  // an open movie is looked at.
+  const std::vector<CDocument*> open = GetOpenDocuments();
+  if (!doc || std::find(open.begin(), open.end(), doc) == open.end()) return false;
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  if (!movie || !movie->GetDocObj() || !IsComponentAuthoringAllowed()) return false;
+  if (GetAuthoredComponentObject() != movie->GetDocObj()) return false;
+  colour = GetACColor();
+  return true;
 }
 
 void CMovieDocuments::SaveAs(CDocument* doc) {

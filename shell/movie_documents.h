@@ -103,6 +103,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   void ActivateDocument(CDocument* doc) override;
   bool IsUnclosable(CDocument* doc) override;
   bool HasContent(CDocument* doc) override;
+  bool GetTabColour(CDocument* doc, COLORREF& colour) override;
   void SaveAs(CDocument* doc) override;
   void CloseDocument(CDocument* doc) override;
   void CloseAll() override;

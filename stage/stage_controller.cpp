@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "components/authoring_options.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -395,6 +396,7 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
 }
 uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
+uint32_t StageAuthoredRgb() { return OverlayRgb(GetACColor()); }
 
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
@@ -404,6 +406,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool group = CGroupTransform::IsActiveFor(*this);
   const CSymbolObj* timeline = GetTimeline();
   const bool readOnly = timeline && timeline->IsReadonlyChildren();
+  DrawAuthoredOutline(overlay);
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
@@ -443,6 +446,24 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
                                   CDoublePoint((r.left + r.right) / 2, r.bottom)})
       overlay.Handle(p, 0x808080, false);
   }
+}
+
+void CStageController::DrawAuthoredOutline(IStageOverlay& overlay) {
+  // The object being authored as a component, 3 pixels wide in the
+  // author-component colour: a scene by the stage's corners, another
+  // symbol by its frame.
+  if (!IsComponentAuthoringAllowed() || !GetDocObj()) return;
+  auto* authored = DYNAMIC_DOWNCAST(CSymbolObj, GetAuthoredComponentObject());
+  if (!authored || authored->GetDocObj() != GetDocObj()) return;
+  if (authored->IsSceneObj() && !authored->IsSpriteObj()) {
+    const CDoubleRect r = m_view.DocToWindow(
+        CDoubleRect(0.0, 0.0, m_view.GetStageWidth() * 20.0, m_view.GetStageHeight() * 20.0));
+    overlay.WideOutline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}},
+                        StageAuthoredRgb(), 3);
+    return;
+  }
+  CDoublePoint h[8];
+  if (GetObjectHandles(authored, h)) overlay.WideOutline({h[0], h[1], h[2], h[3]}, StageAuthoredRgb(), 3);
 }
 
 EStageCursor CStageController::GetCursor() const {

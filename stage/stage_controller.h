@@ -263,6 +263,7 @@ class CStageController {
   // The eight handles of an object (corners 0-3, edge midpoints 4-7) in
   // window pixels.
   bool GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const;
+  void DrawAuthoredOutline(IStageOverlay& overlay);
   // The selection moved, scaled, rotated or skewed by `stage`, a matrix in
   // window twips (row vectors: p' = p * stage): one undo entry. With
   // `resize` (a scale by a handle) a dynamic or input text field takes the

@@ -37,6 +37,11 @@ class IStageOverlay {
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
+  // A closed outline drawn with a wide pen (the component being authored).
+  virtual void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) {
+    (void)width;
+    Polyline(points, true, rgb, false);
+  }
 };
 
 // The reference point of a selected object as the stage marks it: a small
@@ -50,6 +55,8 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
 uint32_t StageHighlightRgb();
 uint32_t StageSpecialHandleRgb();
 uint32_t StageDisabledRgb();
+// The outline of the object being authored as a component.
+uint32_t StageAuthoredRgb();
 
 // Keys the tools answer (the window maps its own key codes to these).
 enum EStageKey : int {

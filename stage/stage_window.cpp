@@ -40,6 +40,14 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetPen(wxPen(Colour(rgb), 1, dashed ? wxPENSTYLE_SHORT_DASH : wxPENSTYLE_SOLID));
     m_dc.DrawLines(int(p.size()), p.data());
   }
+  void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) override {
+    if (points.size() < 2) return;
+    std::vector<wxPoint> p;
+    for (const CDoublePoint& q : points) p.emplace_back(int(std::lround(q.x)), int(std::lround(q.y)));
+    p.push_back(p.front());
+    m_dc.SetPen(wxPen(Colour(rgb), width, wxPENSTYLE_SOLID));
+    m_dc.DrawLines(int(p.size()), p.data());
+  }
   void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(*wxWHITE_BRUSH);

@@ -508,6 +508,24 @@ const std::vector<int>& CAuthorComponentPanel::GetHooks() const {
   return IsWizardPanel() ? wizard : component;
 }
 
+void CAuthorComponentPanel::SetAuthoredSerial(ULONGLONG serial) {
+  if (serial == m_objectSerial) return;
+  const ULONGLONG before = m_objectSerial;
+  m_objectSerial = serial;
+  // The object last taken up shows in the author-component colour on the
+  // stage, in the outline and on its movie's tab; ending leaves another
+  // panel's object shown.
+  CDorvoObj* shown = GetAuthoredComponentObject();
+  if (serial) {
+    SetAuthoredComponentObject(GetAuthoredObject());
+  } else if (!shown || shown->GetRuntimeSerial() == before) {
+    SetAuthoredComponentObject(nullptr);
+  } else {
+    return;
+  }
+  DocumentActivityObserver::BroadcastAuthoringTargetChanged();
+}
+
 CDorvoObj* CAuthorComponentPanel::GetAuthoredObject() const {
   return m_objectSerial ? FindObjectById(m_objectSerial) : nullptr;
 }
@@ -682,7 +700,7 @@ void CAuthorComponentPanel::RefreshPanel() {
   // without applying; one that turned read-only ends it with its edits
   // applied.
   if (m_objectSerial && !GetAuthoredObject()) {
-    m_objectSerial = 0;
+    SetAuthoredSerial(0);
     m_def = CComponentDefinition();
     ShowData();
     return;
@@ -710,7 +728,7 @@ void CAuthorComponentPanel::OnAfterUndoRedo(CDocument* doc) {
   CDorvoObj* o = GetAuthoredObject();
   if (!o) {
     // The undo took the object away: authoring ends, nothing to apply.
-    m_objectSerial = 0;
+    SetAuthoredSerial(0);
     m_def = CComponentDefinition();
     ShowData();
     return;
@@ -725,7 +743,7 @@ void CAuthorComponentPanel::OnAfterUndoRedo(CDocument* doc) {
 
 void CAuthorComponentPanel::EditObject(CDorvoObj* object) {
   if (CDorvoObj* old = GetAuthoredObject(); old && old != object && HasPendingEdits()) Apply();
-  m_objectSerial = object ? object->GetRuntimeSerial() : 0;
+  SetAuthoredSerial(object ? object->GetRuntimeSerial() : 0);
   m_def = CComponentDefinition();
   if (object) m_def.ReadFrom(*object);
   ShowData();

@@ -152,6 +152,7 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
 
   CComponentDefinition m_def;
   ULONGLONG m_objectSerial = 0;
+  void SetAuthoredSerial(ULONGLONG serial);
   wxButton* m_pAuthorSelected = nullptr;
   wxStaticText* m_pObjectLabel = nullptr;
   wxButton* m_pStop = nullptr;

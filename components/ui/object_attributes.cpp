@@ -170,16 +170,19 @@ void ObjectAttributes::ApplyToSelection() const {
   ApplyToObject(*m_object, *m_object);
 }
 
-bool ObjectAttributes::Apply(CDorvoDoc* doc) const {
-  if (!m_object || !doc || !IsModified()) return false;
+bool ObjectAttributes::Apply(CDorvoDoc* doc, bool alsoChanged,
+                             const std::function<void(const std::vector<CSymbolObj*>&)>& also) const {
+  if (!m_object || !doc || (!IsModified() && !alsoChanged)) return false;
   DocUpdateScope scope(doc);
   CDorvoObj* parent = m_object->GetParentObj();
-  if (parent && SelectedBeside(*m_object).size() > 1) {
+  const std::vector<CSymbolObj*> selected = SelectedBeside(*m_object);
+  if (parent && selected.size() > 1) {
     parent->LogChange(CString(u"Edit attributes within ") + parent->GetNameOrTypeName(), 0, 0);
   } else {
     m_object->LogChange(CString(u"Edit attributes for ") + m_object->GetNameOrTypeName(), 0, 4);
   }
   ApplyToSelection();
+  if (alsoChanged && also) also(selected.size() > 1 ? selected : std::vector<CSymbolObj*>());
   if (parent) parent->Invalidate();
   return true;
 }

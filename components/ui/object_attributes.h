@@ -4,6 +4,7 @@
 // the command applies them in one undo step.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "model/password.h"
@@ -63,8 +64,11 @@ class ObjectAttributes {
   // with its values from before), the object itself last.
   void ApplyToSelection() const;
   // One undo step "Edit attributes for <name>", or "... within <parent>"
-  // when several objects are selected there. False when nothing changed.
-  bool Apply(CDorvoDoc* doc) const;
+  // when several objects are selected there. `also` (when `alsoChanged`)
+  // writes the dialog's other page in the same step, given the objects
+  // selected beside the page's object. False when nothing changed.
+  bool Apply(CDorvoDoc* doc, bool alsoChanged = false,
+             const std::function<void(const std::vector<CSymbolObj*>&)>& also = {}) const;
 
   // Enabling: with no object nothing is on.
   bool IsVisual() const;

@@ -5,6 +5,8 @@
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/dcmemory.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "components/known_passwords.h"
+#include "properties/pages/assets_page.h"
 #include "dialogs/password_dialogs.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
@@ -59,15 +62,19 @@ CObjAttributeDlg::CObjAttributeDlg(CSymbolObj* object, CDorvoDoc* doc, wxWindow*
 
 void CObjAttributeDlg::CreateControls() {
   SetTitle("Object Attributes");
+  // The attributes on one page and, for an object that carries them, its
+  // asset attributes on another.
+  m_notebook = new wxNotebook(this, wxID_ANY);
+  auto* page = new wxPanel(m_notebook);
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-  nameRow->Add(new wxStaticText(this, wxID_ANY, "&Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  nameRow->Add(new wxTextCtrl(this, kIdName, wxString(), wxDefaultPosition, wxSize(220, -1)), 1, wxEXPAND);
+  nameRow->Add(new wxStaticText(page, wxID_ANY, "&Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  nameRow->Add(new wxTextCtrl(page, kIdName, wxString(), wxDefaultPosition, wxSize(220, -1)), 1, wxEXPAND);
   top->Add(nameRow, 0, wxEXPAND | wxALL, 8);
 
   auto box = [&](wxSizer* into, int which) {
     const ObjectAttributes::BoxInfo& info = ObjectAttributes::Info(which);
-    auto* check = new wxCheckBox(this, info.id, info.caption);
+    auto* check = new wxCheckBox(page, info.id, info.caption);
     check->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
       if (m_exchanging) return;
       UpdateData(TRUE);
@@ -78,17 +85,17 @@ void CObjAttributeDlg::CreateControls() {
       return;
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* icon = new wxStaticBitmap(this, info.iconId, Padlock(false));
+    auto* icon = new wxStaticBitmap(page, info.iconId, Padlock(false));
     row->Add(icon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(check, 1, wxALIGN_CENTER_VERTICAL);
-    auto* key = new wxButton(this, info.keyId, "Change Password...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* key = new wxButton(page, info.keyId, "Change Password...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     const int slot = info.slot;
     key->Bind(wxEVT_BUTTON, [this, slot](wxCommandEvent&) { OnKeyButton(slot); });
     row->Add(key, 0, wxLEFT, 6);
     into->Add(row, 0, wxEXPAND | wxALL, 2);
   };
   auto group = [&](const char* title) {
-    auto* s = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    auto* s = new wxStaticBoxSizer(wxVERTICAL, page, title);
     top->Add(s, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     return s;
   };
@@ -96,8 +103,8 @@ void CObjAttributeDlg::CreateControls() {
   wxStaticBoxSizer* editing = group(" Editing ");
   box(editing, ObjectAttributes::kOutline);
   auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
-  colourRow->Add(new wxStaticText(this, kIdColourLabel, "Outline &color"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 22);
-  auto* colour = new wxColourPickerCtrl(this, kIdColour);
+  colourRow->Add(new wxStaticText(page, kIdColourLabel, "Outline &color"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 22);
+  auto* colour = new wxColourPickerCtrl(page, kIdColour);
   colour->Bind(wxEVT_COLOURPICKER_CHANGED, [this](wxColourPickerEvent&) { UpdateData(TRUE); });
   colourRow->Add(colour, 0, wxLEFT, 8);
   editing->Add(colourRow, 0, wxALL, 2);
@@ -113,11 +120,24 @@ void CObjAttributeDlg::CreateControls() {
   wxStaticBoxSizer* general = group(" General ");
   for (int b : {ObjectAttributes::kExclude, ObjectAttributes::kExpose}) box(general, b);
 
+  page->SetSizer(top);
+  m_notebook->AddPage(page, "Object Attributes", true);
+  CSymbolObj* object = m_values.GetObject();
+  if (object && object->HasAssetAttributes()) {
+    m_assets = new CAssetsPage;
+    m_assets->Create(CAssetsPage::kTemplateId, m_notebook);
+    m_assets->LoadAssetAttributes(*object);
+    // A page starts hidden, and a hidden page gets no tab.
+    m_assets->Show();
+    m_notebook->AddPage(m_assets, "Assets", false);
+  }
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(m_notebook, 1, wxEXPAND | wxALL, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdOk, "OK"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdCancel, "Cancel"), 0);
-  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
-  SetSizer(top);
+  outer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizer(outer);
 }
 
 BOOL CObjAttributeDlg::OnInitDialog() {
@@ -212,6 +232,12 @@ int CObjAttributeDlg::EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* p
     RestoreKnownPasswordsSnapshot();
     return result;
   }
-  dlg.m_values.Apply(doc);
+  CSymbolObj* first = dlg.m_values.GetObject();
+  CAssetsPage* assets = dlg.GetAssetsPage();
+  const bool assetsChanged = first && assets && assets->AssetAttributesDiffer(*first);
+  dlg.m_values.Apply(doc, assetsChanged, [&](const std::vector<CSymbolObj*>& selected) {
+    std::vector<CHasAssetAttributes*> others(selected.begin(), selected.end());
+    assets->ApplyAssetAttributesToSelection(*first, others);
+  });
   return result;
 }

@@ -7,7 +7,9 @@
 #include "components/ui/object_attributes.h"
 #include "shell/framework/dialog.h"
 
+class CAssetsPage;
 class CDorvoDoc;
+class wxNotebook;
 class wxStaticBitmap;
 
 class CObjAttributeDlg : public CXDialog {
@@ -27,8 +29,13 @@ class CObjAttributeDlg : public CXDialog {
   static int EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent);
 
   ObjectAttributes m_values;
+  // The asset page, for an object that carries asset attributes (else null).
+  CAssetsPage* GetAssetsPage() const { return m_assets; }
+  wxNotebook* GetNotebook() const { return m_notebook; }
 
  private:
+  CAssetsPage* m_assets = nullptr;
+  wxNotebook* m_notebook = nullptr;
   void OnKeyButton(int slot);
   void ShowStates();
   CDorvoDoc* m_doc;

@@ -114,6 +114,8 @@ class CImageEditSet {
   // After any change of a working copy: modified, and with the live
   // preview the targets follow.
   void OnImageChanged();
+  // A change that shows in no picture (the linkage).
+  void MarkModified() { m_modified = true; }
   // Every working copy takes the pixels of an image file. False (nothing
   // changed) when it cannot be read; a path equal to the first image's file
   // name does nothing and succeeds.

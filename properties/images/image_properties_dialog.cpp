@@ -1,4 +1,5 @@
 #include "properties/images/image_properties_dialog.h"
+#include "properties/pages/assets_page.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -488,7 +489,23 @@ ImagePropertiesBaseDlg* CImagePropertiesDialog::GetImagePage(int index) const {
   }
 }
 
-int CImagePropertiesDialog::DoModal() { return CPropertySheetWithTree::DoModal(); }
+int CImagePropertiesDialog::DoModal() {
+  // One image also shows its linkage.
+  if (!m_assets && m_images.GetCount() < 2) {
+    m_assets = new CAssetsPage;
+    if (CBitsJPEG* first = m_images.GetEditBits(0)) m_assets->LoadAssetAttributes(*first);
+    m_assets->onChange = [this] { m_images.MarkModified(); };
+    AddPage(m_assets);
+  }
+  return CPropertySheetWithTree::DoModal();
+}
+
+void CImagePropertiesDialog::ApplyAssets() {
+  CBitsJPEG* first = m_images.GetEditBits(0);
+  if (!m_assets || !first || !m_assets->AssetAttributesDiffer(*first)) return;
+  m_assets->m_values.ApplyTo(*first);
+  m_images.MarkModified();
+}
 
 int CImagePropertiesDialog::PreviewSide() const { return 150; }
 
@@ -701,6 +718,7 @@ bool EditImageProperties(CDorvoDoc* doc, const std::vector<std::pair<CDorvoObj*,
   CImagePropertiesDialog sheet(doc, parent, 0);
   for (const auto& [object, bits] : images) sheet.AddImage(object, bits);
   const int result = sheet.DoModal();
+  if (result == IDOK) sheet.ApplyAssets();
   return sheet.Images().Finish(result == IDOK);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/framework/property_page.h"
 #include "shell/framework/property_sheet.h"
 
+class CAssetsPage;
 class CBitsJPEG;
 class CDorvoDoc;
 class CDorvoObj;
@@ -167,6 +168,10 @@ class CImagePropertiesDialog : public CPropertySheetWithTree {
   CPicture* GetLowerPreview() const { return m_lower; }
   CPicture* GetUpperPreview() const { return m_upper; }
   ImagePropertiesBaseDlg* GetImagePage(int index) const;
+  // The linkage page, shown when one image is edited (else null).
+  CAssetsPage* GetAssetsPage() const { return m_assets; }
+  // After OK: the linkage page's changes into the first working copy.
+  void ApplyAssets();
 
   BOOL OnInitDialog() override;
   void LayoutPages() override;
@@ -181,6 +186,7 @@ class CImagePropertiesDialog : public CPropertySheetWithTree {
   ImagePropertiesAppearanceDlg* m_appearance;
   ImagePropertiesEffectsDlg* m_effects;
   ImagePropertiesCropDlg* m_crop;
+  CAssetsPage* m_assets = nullptr;
   CPicture* m_upper = nullptr;
   CPicture* m_lower = nullptr;
   wxTextCtrl* m_sourceEdit = nullptr;

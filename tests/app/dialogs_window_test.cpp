@@ -22,6 +22,17 @@
 #include "dialogs/password_dialogs.h"
 #include "dialogs/paste_dialogs.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/sound_effect_dialog.h"
+#include "action_editor/action_dialog.h"
+#include "actions/content_actions.h"
+#include "controls/menu_button.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_content_obj.h"
+#include "player/sound.h"
+#include <cmath>
+#include <map>
+#include "model/sprite_obj.h"
 #include "dialogs/library_dialogs.h"
 #include "properties/library/content_editing.h"
 #include "model/shape_object_factory.h"
@@ -436,6 +447,144 @@ TEST_F(DialogWindows, ContentConflictMovesTheEnablingWithTheChoice) {
   dlg.Destroy();
 }
 
+// A play-sound action's "Sound Effect..." opens the dialog the application
+// installed, for the sound typed: its size, the loop count and volume put
+// in range when their boxes are left, Play (twice: the first preview stops
+// first) and Stop, and OK writes the options into the action, which the
+// action's own fields then show.
+TEST_F(DialogWindows, SoundEffectPlaysTheSoundAndWritesItsOptions) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* core = new CMediaCharacter(root);
+  std::vector<short> pcm(5512);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(8000 * std::sin(double(i) * 0.2));
+  core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 11025, 1, 2);
+  core->TakeSettingsFromSource();
+  core->SetCompression(CMediaCharacter::kPcm);  // no encoder needed
+  auto* item = new CMediaContentObj;
+  CContentList* library = root->EnsureLibrary();
+  item->SetParent(library);
+  library->AddChildTail(item);
+  item->SetCore(CSmartHandle<CMediaCore>(core));
+  item->SetName(CString(u"beep"));
+  int devices = 0;
+  std::vector<SCaptureSoundDevice*> heard;
+  SetSoundPreviewDeviceFactory([&]() -> std::unique_ptr<SSoundDevice> {
+    ++devices;
+    auto device = std::make_unique<SCaptureSoundDevice>();
+    heard.push_back(device.get());
+    return device;
+  });
+
+  CActionPlaySound action(false, nullptr);  // a new action, in no movie yet
+  auto& editor = *new CActionDialog(Frame(), action);
+  editor.Show();
+  Pump(0.2);
+  wxWindow* button = editor.GetSoundEffectButton();
+  ASSERT_NE(button, nullptr);
+  editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_FALSE(button->IsEnabled()) << "no sound typed yet";
+  editor.SetFieldText(CString(u"Sound:"), CString(u"beep"));
+  editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(button->IsEnabled());
+
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dlg = dynamic_cast<CPlaySoundSettingsDlg*>(&d);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return int(wxID_CANCEL);
+    shown = true;
+    ShowAndPaint(d);
+    auto* size = dynamic_cast<wxStaticText*>(d.FindWindow(CPlaySoundOptionsDlg::kIdSize));
+    long bytes = 0;
+    EXPECT_TRUE(size && size->GetLabel().ToLong(&bytes) && bytes > 11024) << "the sound's bytes";
+    EXPECT_TRUE(d.FindWindow(CPlaySoundOptionsDlg::kIdPlay)->IsEnabled());
+    auto leave = [&](int id, const char* text) {
+      Type(d, id, text);
+      wxFocusEvent e(wxEVT_KILL_FOCUS, id);
+      e.SetEventObject(d.FindWindow(id));
+      d.FindWindow(id)->GetEventHandler()->ProcessEvent(e);
+    };
+    leave(CPlaySoundSettingsDlg::kIdLoops, "0");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdLoops), "1");
+    leave(CPlaySoundSettingsDlg::kIdLoops, "70000");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdLoops), "65535");
+    leave(CPlaySoundSettingsDlg::kIdLoops, "2");
+    leave(CPlaySoundSettingsDlg::kIdVolume, "150");
+    EXPECT_EQ(Text(d, CPlaySoundSettingsDlg::kIdVolume), "100");
+    leave(CPlaySoundSettingsDlg::kIdVolume, "70");
+    auto* effect = dynamic_cast<CComboboxButton*>(d.FindWindow(CPlaySoundSettingsDlg::kIdEffect));
+    EXPECT_NE(effect, nullptr);
+    if (effect) effect->SelectByPosition(3);  // fade out
+    Click(d, CPlaySoundSettingsDlg::kIdFadeIn);
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    EXPECT_TRUE(dlg->IsPlaying());
+    EXPECT_EQ(action.GetLoopCount(), 2) << "Play writes the options first";
+    CSoundPreviewPlayer* first = dlg->GetPreview();
+    for (int i = 0; i < 6 && first; ++i) first->Tick(84);
+    int loudest = 0;
+    if (!heard.empty())
+      for (int16_t sample : heard.front()->samples) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 1000) << "the preview is heard";
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    EXPECT_EQ(devices, 2) << "a new preview";
+    EXPECT_TRUE(dlg->IsPlaying());
+    Pump(0.3);
+    Screenshot(&d, "playing");
+    Click(d, CPlaySoundOptionsDlg::kIdStop);
+    EXPECT_FALSE(dlg->IsPlaying());
+    // A value typed and not yet left counts for Play and OK.
+    Type(d, CPlaySoundSettingsDlg::kIdVolume, "80");
+    Click(d, CPlaySoundOptionsDlg::kIdPlay);
+    Click(d, CPlaySoundOptionsDlg::kIdStop);
+    Click(d, kIdOk);
+    d.Hide();
+    return int(wxID_CANCEL);
+  });
+  Click(editor, CActionDialog::kIdSoundEffect);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(action.GetScriptText().ToUtf8(), "playSound(\"beep\",false,80,2,true,false,'Fade Out');");
+  auto* volume = dynamic_cast<wxTextEntry*>(editor.GetFieldControl(CString(u"Volume:")));
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->GetValue(), "80") << "the action's fields show the options chosen";
+  Screenshot(&editor, "action");
+  // OK of the action's dialog keeps them.
+  EXPECT_FALSE(editor.ApplyToAction()) << "nothing differs any more";
+  EXPECT_EQ(action.GetLoopCount(), 2);
+
+  // Cancel puts the options back.
+  SetModalHookForTesting([&](wxDialog& d) {
+    Type(d, CPlaySoundSettingsDlg::kIdLoops, "9");
+    Click(d, kIdCancel);
+    d.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_FALSE(editor.EditSoundSettings());
+  EXPECT_EQ(action.GetLoopCount(), 2);
+  editor.Destroy();
+  SetSoundPreviewDeviceFactory(nullptr);
+}
+
+// A play-sound action whose name the library does not hold: no sound, so
+// Play, Stop and the size are off and Play does nothing; the settings
+// still edit the action.
+TEST_F(DialogWindows, SoundEffectWithoutASoundOffersNoPreview) {
+  CActionPlaySound action(false, nullptr);
+  action.SetContentName(CString(u"missing"));
+  auto& dlg = *new CPlaySoundSettingsDlg(nullptr, CSmartHandle<CMediaCore>(), &action);
+  ASSERT_TRUE(dlg.Create(Frame()));
+  ShowAndPaint(dlg);
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdPlay)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdStop)->IsEnabled());
+  EXPECT_FALSE(dlg.FindWindow(CPlaySoundOptionsDlg::kIdSize)->IsEnabled());
+  EXPECT_FALSE(dlg.Play());
+  EXPECT_FALSE(dlg.IsPlaying());
+  Type(dlg, CPlaySoundSettingsDlg::kIdLoops, "4");
+  Screenshot(&dlg);
+  Click(dlg, kIdOk);
+  EXPECT_EQ(action.GetLoopCount(), 4);
+  dlg.Destroy();
+}
+
 // An old effect file in a folder that names no type: loading it asks the
 // user through the dialog the application installed.
 TEST_F(DialogWindows, AnOldEffectFileAsksForItsType) {
@@ -568,6 +717,68 @@ TEST_F(DialogWindows, LinkToSymbolMakesTheSelectionAnInstance) {
   EXPECT_NE(label.ToUtf8().find("Link to symbol within"), std::string::npos) << label.ToUtf8();
   ActiveMovie()->Undo();
   EXPECT_EQ(ActiveMovie()->GetDocObj()->FindLibraryInstances(CString(u"Logo")).size(), 0u);
+}
+
+// Insert > Library Symbol offers the library's symbols by category in the
+// Link to Symbol dialog's insert form: captioned "Insert from Library", its
+// first button "OK", no "Copy Symbol"; two symbols picked are each placed
+// once, in one undo step.
+TEST_F(DialogWindows, InsertFromLibraryPlacesEverySymbolPicked) {
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* star = new CSpriteObj(root, false);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 300, 300), CColor(220, 200, 0), CString(u"s")));
+  root->AddSymbolToLibrary(star, 0);
+  for (const char16_t* name : {u"Moon", u"Cloud"}) {
+    auto* symbol = new CSymbolObj(root);
+    symbol->SetName(CString(name));
+    symbol->AddChildTail(CreateRectangleShapeObject(symbol, CDoubleRect(0, 0, 200, 200), CColor(90, 90, 90),
+                                                    CString(u"m")));
+    root->AddSymbolToLibrary(symbol, 0);
+  }
+  ASSERT_TRUE(IsEnabled(doccmd::kInsertLibrarySymbol));
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    seen = true;
+    ShowAndPaint(dlg);
+    EXPECT_EQ(dlg.GetTitle(), "Insert from Library");
+    EXPECT_EQ(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->GetLabel(), "OK");
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdCopy)->IsShown());
+    EXPECT_FALSE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled()) << "nothing picked yet";
+    auto* tree = dynamic_cast<wxTreeCtrl*>(dlg.FindWindow(CLinkToSymbolDlg::kIdTree));
+    EXPECT_NE(tree, nullptr);
+    if (!tree) return int(wxID_CANCEL);
+    std::vector<std::string> categories;
+    std::map<std::string, wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId g = tree->GetFirstChild(tree->GetRootItem(), cookie); g.IsOk();
+         g = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+      categories.push_back(tree->GetItemText(g).ToStdString());
+      wxTreeItemIdValue inner;
+      for (wxTreeItemId it = tree->GetFirstChild(g, inner); it.IsOk(); it = tree->GetNextChild(g, inner))
+        items[tree->GetItemText(it).ToStdString()] = it;
+    }
+    EXPECT_EQ(categories, (std::vector<std::string>{"Movie Clips", "Groups"}));
+    EXPECT_EQ(items.size(), 3u);
+    if (!items.count("Star") || !items.count("Moon")) return int(wxID_CANCEL);
+    tree->SelectItem(items["Star"]);
+    tree->SelectItem(items["Moon"]);
+    Pump(0.1);
+    EXPECT_TRUE(dlg.FindWindow(CLinkToSymbolDlg::kIdLink)->IsEnabled());
+    Screenshot(&dlg);
+    Click(dlg, CLinkToSymbolDlg::kIdLink);
+    dlg.Hide();
+    return int(wxID_CANCEL);
+  });
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kInsertLibrarySymbol));
+  EXPECT_TRUE(seen);
+  root = ActiveMovie()->GetDocObj();
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 1u);
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Moon")).size(), 1u);
+  EXPECT_EQ(root->FindLibraryInstances(CString(u"Cloud")).size(), 0u);
+  CString label;
+  ASSERT_TRUE(ActiveMovie()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Multiple library insert"), std::string::npos) << label.ToUtf8();
 }
 
 // Deleting a library symbol that is placed: the Delete Content dialog asks

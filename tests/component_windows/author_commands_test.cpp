@@ -6,6 +6,8 @@
 #include "components/component_definition.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
+#include "controls/document_selector.h"
+#include "model/cached_options.h"
 #include "platform/command.h"
 #include "shell/framework/dock_panel.h"
 #include "support/wx_screenshot.h"
@@ -66,6 +68,41 @@ TEST_F(AuthorCommandsTest, TheyAuthorTheSelectionOrTheMovieOnlyWhileAllowed) {
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorComponent));
   EXPECT_EQ(Panel()->GetAuthoredObject(), m_scene);
   Panel()->EditObject(nullptr);
+}
+
+// What is being authored shows in the author-component colour: the tab of
+// a movie authored as a whole; ending authoring takes the colour away.
+TEST_F(AuthorCommandsTest, TheAuthoredObjectShowsInTheAuthorComponentColour) {
+  SetACColor(0x0000C0FF);  // orange
+  CGraphicObj* shape = AddShape(*m_scene, u"dial");
+  m_scene->ClearSelection();
+  m_scene->AddChildToSelection(shape, false);
+  SetComponentAuthoringAllowed(true);
+  EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorComponent));
+  ASSERT_EQ(Panel()->GetAuthoredObject(), shape);
+  EXPECT_EQ(GetAuthoredComponentObject(), shape);
+  COLORREF tab = 0;
+  ASSERT_NE(GetDocumentSelectorHost(), nullptr);
+  EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab)) << "a shape is not the movie";
+
+  // The movie itself, in the wizard panel: its tab takes the colour.
+  EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorWizard));
+  auto* wizard =
+      dynamic_cast<CAuthorComponentPanel*>(XDockingDialogBar::FindByClassName(CString(u"CAuthorWizardPanel")));
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_EQ(wizard->GetAuthoredObject(), m_doc->GetDocObj());
+  EXPECT_EQ(GetAuthoredComponentObject(), m_doc->GetDocObj());
+  ASSERT_TRUE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab));
+  EXPECT_EQ(tab, COLORREF(0x0000C0FF));
+  test_support::Pump(0.3);
+  test_support::Screenshot(m_frame, "authored");
+  wizard->EditObject(nullptr);
+  EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab));
+
+  // Ending authoring.
+  Panel()->EditObject(nullptr);
+  EXPECT_EQ(GetAuthoredComponentObject(), nullptr);
+  SetACColor(GetDefaultACColor());
 }
 
 // Hiding the panel, by its caption or any other way, ends authoring; edits

@@ -8,7 +8,10 @@
 #include "components/ui/component_commands.h"
 #include "components/ui/object_attributes.h"
 #include "components/ui/object_attributes_dialog.h"
+#include "properties/pages/assets_page.h"
 #include "dialogs/password_dialogs.h"
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
 #include "media/audio_obj.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
@@ -242,6 +245,76 @@ TEST_F(ObjectAttributesTest, ACancelledDialogLeavesTheObjectAndRestoresTheList) 
   EXPECT_EQ(UndoCount(), undo);
   EXPECT_EQ(FindKnownPasswordText(u"fresh"), -1) << "the list is back as it was";
   EXPECT_EQ(GetProfileInt(u"Passwords", u"Count", 0), 1) << "the profile keeps what was saved";
+}
+
+// The Assets page beside the attributes: a frame that is no frame shows 1
+// when the box is left, "Enable asset" waits for a name, and OK gives the
+// change to every selected object (the page's object last) in the same
+// undo step as the attributes, each keeping what was not changed.
+TEST_F(ObjectAttributesTest, TheAssetsPageWritesWhatChangedToTheSelection) {
+  CGraphicObj* a = AddShape(*m_scene, u"a");
+  CGraphicObj* b = AddShape(*m_scene, u"b");
+  a->SetAssetName(CString(u"LogoA"));
+  a->SetAssetEnabled(true);
+  b->SetAssetName(CString(u"LogoB"));
+  b->SetDefineFrame(4);
+  Select({a, b});
+  bool shown = false;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* attributes = dynamic_cast<CObjAttributeDlg*>(&dlg);
+    EXPECT_NE(attributes, nullptr);
+    if (!attributes || !attributes->GetAssetsPage()) return int(wxID_CANCEL);
+    shown = true;
+    dlg.Show();
+    test_support::PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    EXPECT_EQ(attributes->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(attributes->GetNotebook()->GetPageText(1), "Assets");
+    EXPECT_EQ(attributes->GetNotebook()->GetSelection(), 0) << "the attributes come first";
+    attributes->GetNotebook()->SetSelection(1);
+    Pump(0.2);
+    CAssetsPage& page = *attributes->GetAssetsPage();
+    auto text = [&](int id) { return std::string(dynamic_cast<wxTextCtrl*>(page.FindWindow(id))->GetValue().utf8_str()); };
+    EXPECT_EQ(text(CAssetsPage::kIdAssetName), "LogoA");
+    EXPECT_EQ(text(CAssetsPage::kIdFrame), "1");
+    EXPECT_TRUE(Checked(dlg, CAssetsPage::kIdAssetEnabled));
+    EXPECT_TRUE(page.FindWindow(CAssetsPage::kIdClassName)->IsShown()) << "a movie object may have a class";
+    EXPECT_FALSE(Enabled(dlg, CAssetsPage::kIdImportEnabled)) << "no file to import from";
+    Type(dlg, CAssetsPage::kIdFrame, "-2");
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, CAssetsPage::kIdFrame);
+    leave.SetEventObject(page.FindWindow(CAssetsPage::kIdFrame));
+    page.FindWindow(CAssetsPage::kIdFrame)->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(text(CAssetsPage::kIdFrame), "1");
+    Type(dlg, CAssetsPage::kIdAssetName, "");
+    EXPECT_FALSE(Enabled(dlg, CAssetsPage::kIdAssetEnabled)) << "no name to export under";
+    Type(dlg, CAssetsPage::kIdAssetName, "LogoA");
+    EXPECT_TRUE(Enabled(dlg, CAssetsPage::kIdAssetEnabled));
+    Type(dlg, CAssetsPage::kIdClassName, "Widget");
+    Type(dlg, CAssetsPage::kIdImportFile, "shared.swf");
+    Type(dlg, CAssetsPage::kIdImportName, "Logo");
+    EXPECT_TRUE(Enabled(dlg, CAssetsPage::kIdImportEnabled));
+    Pump(0.2);
+    Screenshot(&dlg, "assets");
+    Click(dlg, kIdOk);
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  const int undo = UndoCount();
+  EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kObjectAttributes));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(UndoCount(), undo + 1);
+  for (CGraphicObj* o : {a, b}) {
+    EXPECT_EQ(o->GetAssetClassName(), CString(u"Widget")) << o->GetName().ToUtf8();
+    EXPECT_EQ(o->GetAssetSwfFile(), CString(u"shared.swf")) << o->GetName().ToUtf8();
+    EXPECT_FALSE(o->IsImportEnabled()) << "the import was not ticked";
+  }
+  EXPECT_EQ(b->GetAssetName(), CString(u"LogoB")) << "its own name stays";
+  EXPECT_EQ(b->GetDefineFrame(), 4);
+  EXPECT_FALSE(b->IsAssetEnabled());
+  EXPECT_TRUE(a->IsAssetEnabled());
+  m_doc->OnEditUndo();
+  auto* first = DYNAMIC_DOWNCAST(CSymbolObj, m_scene->GetChildren().GetHead());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->GetAssetClassName().IsEmpty()) << "one undo step takes it back";
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 
 #include "../document/document_fixtures.h"
 #include "dialogs/content_dialogs.h"
+#include "dialogs/library_dialogs.h"
+#include "model/button_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
 #include "document/doc_obj.h"
 #include "model/symbol_obj.h"
 #include "effects/types/effect_factory.h"
@@ -34,6 +38,39 @@ TEST(ContentConflict, EachChoiceEnablesItsOwnControls) {
   }
   EXPECT_EQ(ContentConflictValues::Message(CString(u"Logo")),
             CString(u"The content with the name 'Logo' already exists in the library."));
+}
+
+// The symbols of the Link to Symbol and Insert from Library dialogs sit in
+// the categories of the library's tree, sorted by name within each.
+TEST(LinkToSymbol, SymbolsSitInTheLibrarysCategories) {
+  kovrin::test::TMovieDoc doc;
+  auto add = [&](CSymbolObj* symbol, const char16_t* name) {
+    symbol->SetName(CString(name));
+    doc.root->AddSymbolToLibrary(symbol, 0);
+  };
+  add(new CSpriteObj(doc.root.get(), false), u"Ball");
+  add(new CSymbolObj(doc.root.get()), u"logo");
+  add(new CButtonObj(doc.root.get()), u"Go");
+  add(CreateRectangleShapeObject(doc.root.get(), CDoubleRect(0, 0, 20, 20), CColor(0, 0, 0), CString(u"Zed")), u"Zed");
+  add(CreateRectangleShapeObject(doc.root.get(), CDoubleRect(0, 0, 20, 20), CColor(0, 0, 0), CString(u"apple")),
+      u"apple");
+  const std::vector<LibrarySymbolGroup> groups = GroupLibrarySymbols(
+      *doc.root, {CString(u"Zed"), CString(u"logo"), CString(u"Go"), CString(u"Ball"), CString(u"apple")});
+  ASSERT_EQ(groups.size(), 4u);
+  const std::vector<std::pair<const char16_t*, std::vector<CString>>> want = {
+      {u"Movie Clips", {CString(u"Ball")}},
+      {u"Groups", {CString(u"logo")}},
+      {u"Buttons", {CString(u"Go")}},
+      {u"Shapes", {CString(u"apple"), CString(u"Zed")}},
+  };
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(groups[i].label, CString(want[i].first)) << i;
+    EXPECT_EQ(groups[i].names, want[i].second) << i;
+  }
+  // A name the library does not hold is still offered, with the groups.
+  const std::vector<LibrarySymbolGroup> odd = GroupLibrarySymbols(*doc.root, {CString(u"gone")});
+  ASSERT_EQ(odd.size(), 1u);
+  EXPECT_EQ(odd[0].label, CString(u"Groups"));
 }
 
 TEST(EffectTypePrompt, ListsTheEighteenTypesTheLoaderKnows) {

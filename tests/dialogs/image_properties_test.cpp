@@ -43,6 +43,7 @@
 #include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_edit_set.h"
 #include "properties/images/image_properties_dialog.h"
+#include "properties/pages/assets_page.h"
 #include "properties/images/picture_preview.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
@@ -347,6 +348,48 @@ TEST_F(ImageProperties, TypedValuesOnEachPageApplyAsOneUndoEntry) {
   ASSERT_NE(Target(), nullptr);
   EXPECT_EQ(Target()->GetBrightness(), 0);
   EXPECT_EQ(Target()->GetCropLeft(), 0);
+}
+
+// One image shows its linkage on an Assets page after the four image
+// pages: the name typed there reaches the bitmap with OK, as the same one
+// undo entry; a bitmap has no class name.
+TEST_F(ImageProperties, OneImageShowsItsLinkageOnTheAssetsPage) {
+  const size_t before = Undos();
+  bool seen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    CImagePropertiesDialog* sheet = SheetOf(host);
+    EXPECT_NE(sheet, nullptr);
+    if (!sheet || !sheet->GetAssetsPage()) return int(IDCANCEL);
+    seen = true;
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    EXPECT_EQ(sheet->GetPageCount(), 5);
+    sheet->SetActivePage(4);
+    Pump(0.2);
+    CAssetsPage& page = *sheet->GetAssetsPage();
+    EXPECT_FALSE(page.FindWindow(CAssetsPage::kIdClassName)->IsShown());
+    EXPECT_FALSE(page.FindWindow(CAssetsPage::kIdAssetEnabled)->IsEnabled()) << "no name yet";
+    dynamic_cast<wxTextCtrl*>(page.FindWindow(CAssetsPage::kIdAssetName))->SetValue("Photo");
+    EXPECT_TRUE(page.FindWindow(CAssetsPage::kIdAssetEnabled)->IsEnabled());
+    auto* enable = dynamic_cast<wxCheckBox*>(page.FindWindow(CAssetsPage::kIdAssetEnabled));
+    enable->SetValue(true);
+    wxCommandEvent e(wxEVT_CHECKBOX, CAssetsPage::kIdAssetEnabled);
+    e.SetEventObject(enable);
+    enable->GetEventHandler()->ProcessEvent(e);
+    EXPECT_TRUE(sheet->Images().IsModified());
+    Pump(0.2);
+    Screenshot(&host, "assets");
+    return int(IDOK);
+  });
+  EXPECT_TRUE(EditLibraryImage(m_doc, m_item, m_frame));
+  EXPECT_TRUE(seen);
+  ASSERT_NE(Target(), nullptr);
+  EXPECT_EQ(Target()->GetAssetName(), CString(u"Photo"));
+  EXPECT_TRUE(Target()->IsAssetEnabled());
+  EXPECT_EQ(Undos(), before + 1);
+  m_doc->Undo();
+  ASSERT_NE(Target(), nullptr);
+  EXPECT_TRUE(Target()->GetAssetName().IsEmpty());
 }
 
 TEST_F(ImageProperties, ADoubleClickOnTheLibraryImageOpensItsDetails) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/values/bezier.h"
+#include "components/authoring_options.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -316,6 +317,57 @@ TEST_F(StageControllerTest, TheSelectionIsDrawnInTheEditingColoursTheUserChose) 
   EXPECT_EQ(locked.colours, (std::set<uint32_t>{0xEFCDAB, 0x808080}));
   SetHighlightColor(GetDefaultHighlightColor());
   SetDisabledColor(GetDefaultDisabledColor());
+}
+
+// The wide outlines the overlay draws: colour, pen width and corners.
+class WideOutlines : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+  void Handle(const CDoublePoint&, uint32_t, bool) override {}
+  void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) override {
+    outlines.push_back({points, rgb, width});
+  }
+  struct SOutline {
+    std::vector<CDoublePoint> points;
+    uint32_t rgb;
+    int width;
+  };
+  std::vector<SOutline> outlines;
+};
+
+// The object being authored as a component is outlined 3 pixels wide in
+// the author-component colour (a scene by the stage's corners), while
+// component authoring is allowed.
+TEST_F(StageControllerTest, TheComponentBeingAuthoredIsOutlinedInItsColour) {
+  SetACColor(0x00102030);
+  SetComponentAuthoringAllowed(true);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  ASSERT_EQ(Children(), 1);
+  CDorvoObj* shape = Timeline()->GetChildren().GetHead();
+  SetAuthoredComponentObject(shape);
+  WideOutlines drawn;
+  m_stage.DrawOverlay(drawn);
+  ASSERT_EQ(drawn.outlines.size(), 1u);
+  EXPECT_EQ(drawn.outlines[0].rgb, 0x302010u);
+  EXPECT_EQ(drawn.outlines[0].width, 3);
+  ASSERT_EQ(drawn.outlines[0].points.size(), 4u);
+  EXPECT_NEAR(drawn.outlines[0].points[0].x, 200, 1.5);
+  EXPECT_NEAR(drawn.outlines[0].points[2].y, 250, 1.5);
+  // The scene: the stage's corners, its top-left at window (100, 50).
+  SetAuthoredComponentObject(Timeline());
+  WideOutlines scene;
+  m_stage.DrawOverlay(scene);
+  ASSERT_EQ(scene.outlines.size(), 1u);
+  EXPECT_NEAR(scene.outlines[0].points[0].x, 100, 0.5);
+  EXPECT_NEAR(scene.outlines[0].points[0].y, 50, 0.5);
+  // Authoring not allowed: no outline.
+  SetComponentAuthoringAllowed(false);
+  WideOutlines off;
+  m_stage.DrawOverlay(off);
+  EXPECT_TRUE(off.outlines.empty());
+  SetAuthoredComponentObject(nullptr);
+  SetACColor(GetDefaultACColor());
 }
 
 // Several objects selected show one frame around them all, whose handles
