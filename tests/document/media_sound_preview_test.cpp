@@ -11,26 +11,21 @@
 #include "media/media_obj.h"
 #include "player/sound.h"
 #include "player/sound_preview.h"
+#include "support/captured_sound_preview.h"
 
 namespace media_sound_preview_test {
 
 namespace {
 
-class MediaSoundPreview : public testing::Test {
+class MediaSoundPreview : public test_support::CapturedSoundPreviewTest {
  protected:
   void SetUp() override {
-    SSoundPreview::SetDeviceFactory([this] {
-      auto device = std::make_unique<SCaptureSoundDevice>();
-      m_capture = device.get();
-      return device;
-    });
+    CapturedSoundPreviewTest::SetUp();
     // Two seconds of a mono tone at the card's own rate.
     m_source.resize(2 * 22050);
     for (size_t i = 0; i < m_source.size(); ++i) m_source[i] = short(std::lround(20000 * std::sin(double(i) * 0.03)));
     m_media.OpenPcm(m_source.data(), int(m_source.size()), 22050, 1, 2);
   }
-  void TearDown() override { SSoundPreview::SetDeviceFactory({}); }
-  SCaptureSoundDevice* m_capture = nullptr;
   std::vector<short> m_source;
   CMediaObj m_media;
 };

@@ -22,6 +22,7 @@
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
+#include "support/one_scene_movie.h"
 
 namespace movie_insert_test {
 
@@ -67,17 +68,8 @@ struct SSourceMovie {
 };
 
 // The movie the file goes into: one scene "Main" with a shape.
-struct STargetMovie {
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
+struct STargetMovie : test_support::SOneSceneMovie {
   STargetMovie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    while (root->HasChildren()) root->DeleteChildAt(root->GetSceneList().GetHeadPosition());
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Main"));
     scene->AddChildTail(CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 100, 100), CColor(0, 0, 255), CString(u"box")));
     root->SelectChild(scene);
     doc.GetStateList()->Clear();

@@ -8,6 +8,7 @@
 
 #include "player/sound.h"
 #include "player/sound_preview.h"
+#include "support/captured_sound_preview.h"
 
 namespace sound_preview_test {
 
@@ -24,18 +25,7 @@ std::vector<int16_t> Ramp(int frames) {
   return s;
 }
 
-class SoundPreview : public testing::Test {
- protected:
-  void SetUp() override {
-    SSoundPreview::SetDeviceFactory([this] {
-      auto device = std::make_unique<SCaptureSoundDevice>();
-      m_capture = device.get();
-      return device;
-    });
-  }
-  void TearDown() override { SSoundPreview::SetDeviceFactory({}); }
-  SCaptureSoundDevice* m_capture = nullptr;
-};
+class SoundPreview : public test_support::CapturedSoundPreviewTest {};
 
 TEST_F(SoundPreview, PlaysFromThePlaceAskedToItsEnd) {
   const std::vector<int16_t> source = Ramp(5000);
