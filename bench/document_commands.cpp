@@ -63,6 +63,8 @@ void UndoGroup(benchmark::State& state) {
     SBenchMovie m(kObjects);
     doccmd::RunDocumentCommand(*m.doc, doccmd::kSelectAll);
     doccmd::RunDocumentCommand(*m.doc, doccmd::kGroup);
+    // The snapshot the Group recorded, which the Undo reads back.
+    state.counters["snapshot_MB"] = double(m.doc->GetStateList()->GetTotal()) / 1e6;
     state.ResumeTiming();
     m.doc->Undo();
     state.PauseTiming();
