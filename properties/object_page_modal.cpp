@@ -48,14 +48,14 @@ void CollectControls(wxWindow* w, std::vector<wxWindow*>& out) {
   }
 }
 
-// The windows the specification disables: items of a sign and a key, "-"
+// The windows a disabled-controls text names: items of a sign and a key, "-"
 // adding the key's controls and "+" taking them out again, read until an
 // item without a sign. The keys: "all" (every control of the page) and a
 // control's id.
-std::set<wxWindow*> DisabledBySpec(wxWindow* page, const CString& spec) {
+std::set<wxWindow*> DisabledControls(wxWindow* page, const CString& list) {
   CString text;
-  for (int i = 0; i < spec.GetLength(); ++i)
-    if (spec[i] != u' ' && spec[i] != u'\t') text += spec[i];
+  for (int i = 0; i < list.GetLength(); ++i)
+    if (list[i] != u' ' && list[i] != u'\t') text += list[i];
   std::set<wxWindow*> set;
   std::vector<wxWindow*> controls;
   CollectControls(page, controls);
@@ -158,7 +158,7 @@ BOOL CObjectPageModal::OnInitDialog() {
   if (m_pPage) {
     // The page keeps disabled what its opener asked, after each refresh.
     m_pPage->SetAfterRefresh([this] {
-      for (wxWindow* w : DisabledBySpec(m_pPage, m_disabled)) w->Enable(false);
+      for (wxWindow* w : DisabledControls(m_pPage, m_disabled)) w->Enable(false);
     });
     m_pPage->RefreshPanel();
   }
