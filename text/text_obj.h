@@ -159,6 +159,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // centred field keeps an odd width so that its centre lands on a pixel.
   double GetBoxWidthScaled();
   void SetRightMarginScaled(double width);
+  // A new box width (pixels, or pixels times the horizontal scale when
+  // `scaled`) laid out so that the text's reference point stays where it is.
+  void SetBoxWidthInPlace(double width, bool scaled);
   double GetSelIndentScaled() const;
   void SetSelIndentScaled(double indent);
   double GetBoxHeightScaled();

@@ -160,6 +160,20 @@ void CTextObj::SetRightMarginScaled(double width) {
   SetRightMargin(width / scale);
 }
 
+void CTextObj::SetBoxWidthInPlace(double width, bool scaled) {
+  Relayout();
+  const int kind = GetReferencePointKind();
+  const CDoublePoint anchor = GetBoundsPointInParent(kind);
+  resizingBox = true;
+  if (scaled)
+    SetRightMarginScaled(width);
+  else
+    SetRightMargin(width);
+  Relayout();
+  resizingBox = false;
+  KeepBoundsPointAt(kind, anchor);
+}
+
 double CTextObj::GetSelIndentScaled() const {
   const double indent = GetSelIndentPixels();
   if (indent == kMixedDouble) return indent;

@@ -383,11 +383,11 @@ bool SetTextScriptProperty(CDorvoObj& object, const CString& name, const CQJValu
   if (name == u"boxHeightScaled") {
     t->SetBoxHeightScaled(value.ToNumber(), false);
   } else if (name == u"boxWidthScaled") {
-    t->SetRightMarginScaled(value.ToNumber());
+    t->SetBoxWidthInPlace(value.ToNumber(), true);
   } else if (name == u"boxHeightOriginal") {
     t->SetBoxHeight(value.ToInt(), false);
   } else if (name == u"boxWidthOriginal") {
-    t->SetRightMargin(value.ToNumber());
+    t->SetBoxWidthInPlace(value.ToNumber(), false);
   } else if (name == u"boxLines") {
     t->SetBoxLines(value.ToInt(), false);
   } else if (name == u"border") {

@@ -507,6 +507,47 @@ TEST(TextScriptProperties, FormatSettersAndScaledBox) {
   EXPECT_EQ(text->boxLines, 2);
 }
 
+// A script that changes a text's box width leaves the text's reference point
+// where it was: the box grows away from a left reference point, around a
+// centred one, and to the left of a right one.
+TEST(TextScriptProperties, NewBoxWidthKeepsTheReferencePoint) {
+  struct Case {
+    int kind;
+    const char16_t* property;
+    double value;
+  };
+  const Case cases[] = {
+      {1, u"boxWidthScaled", 300.0}, {5, u"boxWidthScaled", 300.0},   {3, u"boxWidthScaled", 300.0},
+      {5, u"boxWidthOriginal", 40.0}, {9, u"boxWidthOriginal", 160.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << CString(c.property).ToUtf8() << " " << c.value);
+    Fixture f;
+    CTextObj* text = f.Letters();
+    text->SetMarginsEnabled(true);
+    text->SetRightMargin(100.0);
+    CMatrix3 m;
+    text->GetMatrix(m);
+    m.SetScale(2.0, 1.0);
+    m.Translate(CDoublePoint(1000, 600));
+    text->SetMatrix(m);
+    text->SetReferencePointKind(c.kind, false);
+    text->Relayout();
+    CDoubleRect before;
+    text->GetBoundsInParent(before, nullptr, false);
+    EXPECT_TRUE(Set(text, c.property, CQJValue(c.value)));
+    CDoubleRect after;
+    text->GetBoundsInParent(after, nullptr, false);
+    const double grown = (after.right - after.left) - (before.right - before.left);
+    EXPECT_GT(std::fabs(grown), 90.0);
+    // A narrower box wraps into more lines: the row of the point stays too.
+    auto along = [](double low, double high, int place) { return place == 0 ? low : place == 1 ? (low + high) / 2 : high; };
+    const int column = (c.kind - 1) % 3, row = (c.kind - 1) / 3;
+    EXPECT_NEAR(along(after.left, after.right, column), along(before.left, before.right, column), 1.0);
+    EXPECT_NEAR(along(after.top, after.bottom, row), along(before.top, before.bottom, row), 1.0);
+  }
+}
+
 TEST(SymbolScriptProperties, ForcedAspectLocksAndContours) {
   Fixture f;
   CSymbolObj* a = f.Rect(0, 0, 200, 100, u"a");
