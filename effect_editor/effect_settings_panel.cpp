@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
@@ -163,19 +164,46 @@ void CEffectSettingsPanel::SetEffect(CEffectBase* effect, std::vector<CEffectBas
 
 namespace {
 
+// Whether the row takes input and whether it shows, as the effect says for
+// the values it holds now.
+void ShowState(wxPropertyGrid& grid, wxPGProperty& p, const EffectPageValue& v) {
+  if (p.IsEnabled() != v.enabled) grid.EnableProperty(&p, v.enabled);
+  if (grid.IsPropertyShown(&p) != v.shown) grid.HideProperty(&p, !v.shown);
+}
+
 bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<EffectSettingsPage>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].caption != b[i].caption || a[i].values.size() != b[i].values.size()) return false;
     for (size_t j = 0; j < a[i].values.size(); ++j)
-      if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind) return false;
+      if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind ||
+          a[i].values[j].choices != b[i].values[j].choices)
+        return false;
   }
   return true;
 }
 
+wxColour ColourOf(double bgr) {
+  const DWORD c = bgr >= 0 && bgr <= 0xFFFFFF ? DWORD(bgr) : 0;
+  return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+double ValueOfColour(const wxVariant& value) {
+  wxColour c;
+  c << value;
+  return double(DWORD(c.Red()) | DWORD(c.Green()) << 8 | DWORD(c.Blue()) << 16);
+}
+
+bool IsColourValue(const wxVariant& value) { return value.GetType() == "wxColour"; }
+
 wxVariant VariantOf(const EffectPageValue& v, const wxPGProperty& p) {
   const wxString type = p.GetValue().GetType();
   if (v.kind == EffectVariable::kText) return wxVariant(ToWx(v.text));
+  if (v.colour) {
+    wxVariant colour;
+    colour << ColourOf(v.value);
+    return colour;
+  }
   if (type == "bool") return wxVariant(v.value != 0);
   if (type == "long") return wxVariant(long(v.value));
   return wxVariant(v.value);
@@ -301,7 +329,9 @@ bool CEffectSettingsPanel::FillInPlace() {
   for (size_t i = 0; i < pages.size(); ++i) {
     for (const EffectPageValue& v : pages[i].values) {
       wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
-      if (p) m_grids[i]->SetPropertyValue(p, VariantOf(v, *p));
+      if (!p) continue;
+      m_grids[i]->SetPropertyValue(p, VariantOf(v, *p));
+      ShowState(*m_grids[i], *p, v);
     }
   }
   m_model = std::move(pages);
@@ -328,6 +358,8 @@ void CEffectSettingsPanel::BuildPages() {
         p = new wxEnumProperty(label, name, choices, wxArrayInt(), long(v.value));
       } else if (v.kind == EffectVariable::kText) {
         p = new wxStringProperty(label, name, ToWx(v.text));
+      } else if (v.colour) {
+        p = new wxColourProperty(label, name, ColourOf(v.value));
       } else if (v.kind == EffectVariable::kInteger && (v.flag || IsFlag(v.name))) {
         p = new wxBoolProperty(label, name, v.value != 0);
         p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
@@ -337,6 +369,7 @@ void CEffectSettingsPanel::BuildPages() {
         p = new wxFloatProperty(label, name, v.value);
       }
       grid->Append(p);
+      ShowState(*grid, *p, v);
     }
     grid->Bind(wxEVT_PG_CHANGED, &CEffectSettingsPanel::OnGridChanged, this);
     m_pages->AddPage(grid, ToWx(page.caption));
@@ -357,6 +390,8 @@ std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
       const wxVariant value = p->GetValue();
       if (v.kind == EffectVariable::kText) {
         v.text = FromWx(value.GetString());
+      } else if (IsColourValue(value)) {
+        v.value = ValueOfColour(value);
       } else if (value.GetType() == "bool") {
         v.value = value.GetBool() ? 1 : 0;
       } else if (value.GetType() == "long") {
@@ -432,7 +467,9 @@ bool CEffectSettingsPanel::SetPageValue(const wxString& name, double value) {
     wxPGProperty* p = grid->GetPropertyByName(name);
     if (!p) continue;
     wxVariant v;
-    if (p->GetValue().GetType() == "bool") {
+    if (IsColourValue(p->GetValue())) {
+      v << ColourOf(value);
+    } else if (p->GetValue().GetType() == "bool") {
       v = wxVariant(value != 0);
     } else if (p->GetValue().GetType() == "long") {
       v = wxVariant(long(value));

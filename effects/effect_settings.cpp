@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "model/doc_root.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
@@ -505,7 +507,10 @@ bool SheetStateWouldChange(CEffectBase& e, const EffectSheetState& s, const CEff
 // ---------------------------------------------------------------------------
 // The transform pages: "Motion" edits the end key (where the target goes),
 // "Start at" the start key. Each row is a mode, chosen from the row's menu,
-// and a value; the mode is the row's bit group of the key's mode word.
+// and a value; the mode is the row's bit group of the key's mode word. The
+// colour (a tint, or with "Advanced" a multiplier and an offset per
+// channel), the blend mode and, on "Motion", the motion path and its
+// orientation complete them.
 
 namespace {
 
@@ -519,7 +524,11 @@ struct ModeChoice {
   double value = 0;
 };
 
+// In row order: the lock mask of an effect has one bit per row, then the
+// colour row and the two path rows.
 enum TransformChannel { kPosX, kPosY, kScaleX, kScaleY, kAngleX, kAngleY, kAlpha };
+enum : int { kLockColour = 1 << 7, kLockPathAtKey = 1 << 8, kLockPathType = 1 << 9 };
+constexpr int kLockPaths = kLockPathAtKey | kLockPathType;
 
 struct TransformRow {
   const char16_t* name;
@@ -529,7 +538,6 @@ struct TransformRow {
 
 const std::vector<TransformRow>& TransformRows() {
   using G = ModeGroup;
-  // An unturned object's angles are 0 (X) and 90 (Y).
   static const std::vector<TransformRow> rows = {
       {u"_x", kPosX,
        {{u"Unchanged", G::kNone}, {u"Jump to X", G::kSet}, {u"Jump Right by", G::kAdd}, {u"Jump Left by", G::kSubtract}},
@@ -550,8 +558,8 @@ const std::vector<TransformRow>& TransformRows() {
        {{u"Unchanged", G::kNone}, {u"Rotate to Zero", G::kSet, true, 0}, {u"Rotate to", G::kSet},
         {u"Rotate CW by", G::kAdd}, {u"Rotate CCW by", G::kSubtract}}},
       {u"Y angle", kAngleY,
-       {{u"Unchanged", G::kNone}, {u"Zero angle", G::kSet, true, 90}, {u"Angle of", G::kSet}},
-       {{u"Unchanged", G::kNone}, {u"Rotate to Zero", G::kSet, true, 90}, {u"Rotate to", G::kSet},
+       {{u"Unchanged", G::kNone}, {u"Zero angle", G::kSet, true, 0}, {u"Angle of", G::kSet}},
+       {{u"Unchanged", G::kNone}, {u"Rotate to Zero", G::kSet, true, 0}, {u"Rotate to", G::kSet},
         {u"Rotate CW by", G::kAdd}, {u"Rotate CCW by", G::kSubtract}}},
       {u"_alpha", kAlpha,
        {{u"Unchanged", G::kNone}, {u"Transparent", G::kSet, true, 0}, {u"100% Opaque", G::kSet, true, 100},
@@ -561,6 +569,56 @@ const std::vector<TransformRow>& TransformRows() {
   };
   return rows;
 }
+
+// The colour row's menu; with "Advanced" it adds the steps (so the simple
+// menu's items keep their indexes in the advanced one).
+std::vector<ModeChoice> ColourChoices(EffectVariable::Page kind, bool advanced) {
+  using G = ModeGroup;
+  std::vector<ModeChoice> menu;
+  if (kind == EffectVariable::kStartPage) {
+    menu = {{u"Unchanged", G::kNone}, {u"Black", G::kSet, true, 0}, {u"White", G::kSet, true, 100},
+            {u"Color of", G::kSet}};
+  } else {
+    menu = {{u"Unchanged", G::kNone}, {u"Fade to Black", G::kSet, true, 0}, {u"Fade to White", G::kSet, true, 100},
+            {u"Fade to", G::kSet}};
+  }
+  if (advanced) {
+    menu.push_back({u"Increase by", G::kAdd});
+    menu.push_back({u"Decrease by", G::kSubtract});
+  }
+  return menu;
+}
+
+// The blend modes by their stored number (0 leaves the object's own).
+const char16_t* const kBlendModes[] = {u"Unchanged", u"Normal",     u"Layer", u"Multiply", u"Screen",
+                                       u"Lighten",   u"Darken",     u"Difference", u"Add", u"Subtract",
+                                       u"Invert",    u"Alpha",      u"Erase", u"Overlay",  u"Hardlight"};
+constexpr int kBlendModeCount = int(std::size(kBlendModes));
+
+// The path rows' menus and the numbers they stand for: how the path passes
+// the key (symmetrical 2, smooth 1, cusp 0) and its curve (cubic 2,
+// quadratic 1, linear 0; a path the effect works out itself, -1, is drawn
+// as a cubic one).
+const char16_t* const kPathAtKeyItems[] = {u"Symmetrical", u"Smooth", u"Cusp"};
+const char16_t* const kPathTypeItems[] = {u"Cubic", u"Quadratic", u"Linear"};
+constexpr int kPathNumbers[] = {2, 1, 0};
+int PathTypeShown(int type) { return type == 0 || type == 1 ? type : 2; }
+int PathItemOf(int number) { return 2 - std::clamp(number, 0, 2); }
+
+// The names of the rows beside the mode rows.
+constexpr char16_t kColourModeName[] = u"Color mode";
+constexpr char16_t kTintName[] = u"Color";
+constexpr char16_t kAmountName[] = u"Tint amount";
+constexpr char16_t kAdvancedName[] = u"Advanced";
+constexpr char16_t kAlphaOffsetName[] = u"_alpha +";
+constexpr char16_t kBlendName[] = u"Blend";
+constexpr char16_t kOrientName[] = u"Orient to path";
+constexpr char16_t kOverrideName[] = u"Override angle";
+constexpr char16_t kPathAtKeyName[] = u"Path";
+constexpr char16_t kPathTypeName[] = u"Path type";
+const char16_t* const kChannelNames[] = {u"Red", u"Green", u"Blue"};
+CString PercentName(int channel) { return CString(kChannelNames[channel]) + u" %"; }
+CString OffsetName(int channel) { return CString(kChannelNames[channel]) + u" +"; }
 
 bool IsSecondAxis(TransformChannel c) { return c == kPosY || c == kScaleY || c == kAngleY; }
 
@@ -585,22 +643,34 @@ double& ValueOf(EffectKey& k, TransformChannel c) {
   }
 }
 
-// The row's group in the mode word as the page shows it: a step up before
-// a step down before an absolute value.
-ModeGroup GroupOf(unsigned mode, TransformChannel c) {
-  const bool y = IsSecondAxis(c);
-  if (mode & (y ? ModeAddY : ModeAddX)) return ModeGroup::kAdd;
-  if (mode & (y ? ModeSubtractY : ModeSubtractX)) return ModeGroup::kSubtract;
-  if (mode & (y ? ModeSetY : ModeSetX)) return ModeGroup::kSet;
+// The group in the mode word as the page shows it: a step up before a step
+// down before an absolute value.
+ModeGroup GroupOfAxis(unsigned mode, bool second) {
+  if (mode & (second ? ModeAddY : ModeAddX)) return ModeGroup::kAdd;
+  if (mode & (second ? ModeSubtractY : ModeSubtractX)) return ModeGroup::kSubtract;
+  if (mode & (second ? ModeSetY : ModeSetX)) return ModeGroup::kSet;
   return ModeGroup::kNone;
 }
 
-void SetGroup(unsigned& mode, TransformChannel c, ModeGroup g) {
-  const bool y = IsSecondAxis(c);
-  mode &= ~(y ? unsigned(ModeSetY | ModeAddY | ModeSubtractY) : unsigned(ModeSetX | ModeAddX | ModeSubtractX));
-  if (g == ModeGroup::kSet) mode |= y ? ModeSetY : ModeSetX;
-  if (g == ModeGroup::kAdd) mode |= y ? ModeAddY : ModeAddX;
-  if (g == ModeGroup::kSubtract) mode |= y ? ModeSubtractY : ModeSubtractX;
+ModeGroup GroupOf(unsigned mode, TransformChannel c) { return GroupOfAxis(mode, IsSecondAxis(c)); }
+
+void SetGroupOfAxis(unsigned& mode, bool second, ModeGroup g) {
+  mode &= ~(second ? unsigned(ModeSetY | ModeAddY | ModeSubtractY) : unsigned(ModeSetX | ModeAddX | ModeSubtractX));
+  if (g == ModeGroup::kSet) mode |= second ? ModeSetY : ModeSetX;
+  if (g == ModeGroup::kAdd) mode |= second ? ModeAddY : ModeAddX;
+  if (g == ModeGroup::kSubtract) mode |= second ? ModeSubtractY : ModeSubtractX;
+}
+
+// The key keeps the Y angle as the direction of the object's Y axis (90
+// when unturned); an absolute one shows as the turn from there, as the X
+// angle does, and goes back with 90 added.
+double ShownValue(EffectKey& k, TransformChannel c) {
+  const double v = ValueOf(k, c);
+  return c == kAngleY && (k.angleMode & ModeSetY) ? v - 90 : v;
+}
+
+double StoredValue(unsigned mode, TransformChannel c, double shown) {
+  return c == kAngleY && (mode & ModeSetY) ? shown + 90 : shown;
 }
 
 // An instantaneous effect has only its end settings: its "Start at" page
@@ -621,17 +691,22 @@ int ChoiceIndexOf(const std::vector<ModeChoice>& choices, ModeGroup g) {
   return 0;
 }
 
+// A page value read as an index of a menu of `count` items; -1 when it is
+// none.
+int IndexOn(const EffectPageValue* v, size_t count) {
+  if (!v || !std::isfinite(v->value) || v->value < 0 || v->value >= double(count)) return -1;
+  return int(v->value);
+}
+
 CString ModeName(const TransformRow& row) { return CString(row.name) + u" mode"; }
 
-// The X=Y link of scale: the Y row follows the X row. Checked unless the
-// key's two axes differ in mode or value. (Angles have none here: the key
-// keeps each axis's own direction, 0 and 90 unturned, so equal values
-// would fold the axes together.)
+// The X=Y links: the Y row follows the X row. Checked unless the key's two
+// axes differ in mode or in the value shown.
 struct AxisLink {
   const char16_t* name;
   TransformChannel x, y;
 };
-constexpr AxisLink kAxisLinks[] = {{u"Scale X=Y", kScaleX, kScaleY}};
+constexpr AxisLink kAxisLinks[] = {{u"Scale X=Y", kScaleX, kScaleY}, {u"Angle X=Y", kAngleX, kAngleY}};
 
 const TransformRow& RowOf(TransformChannel c) {
   for (const TransformRow& row : TransformRows())
@@ -641,7 +716,197 @@ const TransformRow& RowOf(TransformChannel c) {
 
 bool AxesAgree(EffectKey& k, const AxisLink& link) {
   return GroupOf(ModeWordOf(k, link.x), link.x) == GroupOf(ModeWordOf(k, link.y), link.y) &&
-         ValueOf(k, link.x) == ValueOf(k, link.y);
+         ShownValue(k, link.x) == ShownValue(k, link.y);
+}
+
+// ---- colour ----
+
+// The colour terms of a key: a multiplier (percent) and an offset (0-255)
+// per channel, red, green, blue.
+struct ColourTerms {
+  double percent[3] = {0, 0, 0};
+  int offset[3] = {0, 0, 0};
+  bool operator==(const ColourTerms&) const = default;
+};
+
+ColourTerms TermsOf(const EffectKey& k) {
+  return {{k.redPercent, k.greenPercent, k.bluePercent}, {k.redOffset, k.greenOffset, k.blueOffset}};
+}
+
+double* PercentOf(EffectKey& k, int channel) {
+  return channel == 0 ? &k.redPercent : channel == 1 ? &k.greenPercent : &k.bluePercent;
+}
+
+int* OffsetOf(EffectKey& k, int channel) {
+  return channel == 0 ? &k.redOffset : channel == 1 ? &k.greenOffset : &k.blueOffset;
+}
+
+// How much of the tint colour the terms give: 100 less the mean multiplier.
+double TintAmount(const ColourTerms& t) { return 100 - (t.percent[0] + t.percent[1] + t.percent[2]) / 3; }
+
+int ChannelOf(DWORD rgb, int channel) { return int((rgb >> (8 * channel)) & 0xFF); }
+
+// The tint colour (0x00BBGGRR) the offsets give at the amount; black
+// without an amount.
+DWORD TintColour(const ColourTerms& t) {
+  const double amount = TintAmount(t);
+  if (amount == 0 || !std::isfinite(amount)) return 0;
+  DWORD rgb = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double c = std::round(t.offset[i] * 100 / amount);
+    rgb |= DWORD(c > 254 ? 255 : std::max(0.0, c)) << (8 * i);
+  }
+  return rgb;
+}
+
+// The terms of a tint: each multiplier 100 less the amount, each offset the
+// colour's channel at the amount.
+ColourTerms TermsOfTint(DWORD rgb, double amount) {
+  ColourTerms t;
+  for (int i = 0; i < 3; ++i) {
+    t.percent[i] = 100 - amount;
+    t.offset[i] = int(std::lround(std::clamp(ChannelOf(rgb, i) * amount / 100, 0.0, 255.0)));
+  }
+  return t;
+}
+
+// "Advanced" shows the channels one by one: checked when the key keeps
+// them apart, when they differ, when the colour steps (only the advanced
+// menu has the steps) or when alpha has an offset.
+bool ShowsAdvanced(const EffectKey& k) {
+  return k.separateChannels != 0 || k.redPercent != k.greenPercent || k.greenPercent != k.bluePercent ||
+         (k.colorMode & (ModeAddX | ModeSubtractX)) != 0 || k.alphaOffset != 0;
+}
+
+// The colour rows as the page shows them.
+struct ColourRow {
+  int mode = 0;
+  bool advanced = false;
+  DWORD tint = 0;
+  double amount = 0;
+  ColourTerms terms;
+};
+
+ColourRow ColourRowOf(EffectKey& k, EffectVariable::Page kind) {
+  ColourRow r;
+  r.advanced = ShowsAdvanced(k);
+  r.mode = ChoiceIndexOf(ColourChoices(kind, r.advanced), GroupOfAxis(k.colorMode, false));
+  r.terms = TermsOf(k);
+  r.amount = TintAmount(r.terms);
+  r.tint = TintColour(r.terms);
+  return r;
+}
+
+// The colour rows as the page holds them now (missing rows as `was`).
+ColourRow ColourRowOn(const EffectSettingsPage& page, const ColourRow& was) {
+  ColourRow r = was;
+  auto number = [&](const CString& name, double otherwise) {
+    const EffectPageValue* v = page.Find(name);
+    return v && std::isfinite(v->value) ? v->value : otherwise;
+  };
+  r.mode = int(number(CString(kColourModeName), was.mode));
+  r.advanced = number(CString(kAdvancedName), was.advanced ? 1 : 0) != 0;
+  const double tint = number(CString(kTintName), was.tint);
+  r.tint = tint >= 0 && tint <= 0xFFFFFF ? DWORD(tint) : was.tint;
+  r.amount = number(CString(kAmountName), was.amount);
+  for (int i = 0; i < 3; ++i) {
+    r.terms.percent[i] = number(PercentName(i), was.terms.percent[i]);
+    r.terms.offset[i] = int(std::clamp(number(OffsetName(i), was.terms.offset[i]), 0.0, 255.0));
+  }
+  return r;
+}
+
+bool SameColourRow(const ColourRow& a, const ColourRow& b) {
+  return a.mode == b.mode && a.advanced == b.advanced && a.tint == b.tint && a.amount == b.amount &&
+         a.terms == b.terms;
+}
+
+// The colour rows' rule: when the user touched any of them, the terms they
+// give (black or white for the fixed items, the tint's terms without
+// "Advanced", the channels as typed with it) are written field by field
+// where they differ from the snapshot and from the key.
+bool ColourRule(EffectKey& key, EffectKey& before, const EffectSettingsPage& page, bool apply) {
+  const ColourRow was = ColourRowOf(before, page.kind);
+  const ColourRow now = ColourRowOn(page, was);
+  if (SameColourRow(now, was)) return false;
+  const std::vector<ModeChoice> menu = ColourChoices(page.kind, true);
+  const bool modeTouched = now.mode != was.mode && now.mode >= 0 && now.mode < int(menu.size());
+  const ModeChoice& chosen = menu[size_t(modeTouched ? now.mode : std::clamp(was.mode, 0, int(menu.size()) - 1))];
+  ColourTerms terms = now.terms;
+  if (modeTouched && chosen.fixed) {
+    terms = TermsOfTint(chosen.value == 0 ? 0x000000 : 0xFFFFFF, 100);
+  } else if (chosen.group == ModeGroup::kSet && (!now.advanced || !was.advanced)) {
+    // A tint, or the channels just shown by "Advanced": both start from the
+    // tint colour and its amount.
+    terms = TermsOfTint(now.tint, std::isfinite(now.amount) ? now.amount : was.amount);
+  }
+  bool changed = false;
+  if (modeTouched && chosen.group != GroupOfAxis(key.colorMode, false)) {
+    if (apply) SetGroupOfAxis(key.colorMode, false, chosen.group);
+    changed = true;
+  }
+  const ColourTerms beforeTerms = TermsOf(before);
+  for (int i = 0; i < 3; ++i) {
+    if (terms.percent[i] != beforeTerms.percent[i] && terms.percent[i] != *PercentOf(key, i)) {
+      if (apply) *PercentOf(key, i) = terms.percent[i];
+      changed = true;
+    }
+    if (terms.offset[i] != beforeTerms.offset[i] && terms.offset[i] != *OffsetOf(key, i)) {
+      if (apply) *OffsetOf(key, i) = terms.offset[i];
+      changed = true;
+    }
+  }
+  const int separate = now.advanced ? 1 : 0;
+  if (now.advanced != was.advanced && separate != key.separateChannels) {
+    if (apply) key.separateChannels = separate;
+    changed = true;
+  }
+  return changed;
+}
+
+// The blend modes take effect from SWF 8 on: the row is editable only for
+// a movie exported as such (or an effect outside a movie).
+bool BlendModesWork(CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  CDorvoObj* root = t ? t->GetDocObj() : nullptr;
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  return !doc || doc->GetSwfVersion() >= 8;
+}
+
+EffectPageValue& AddValue(EffectSettingsPage& page, const CString& name, EffectVariable::Kind kind, double value) {
+  EffectPageValue v;
+  v.name = name;
+  v.kind = kind;
+  v.value = value;
+  page.values.push_back(std::move(v));
+  return page.values.back();
+}
+
+EffectPageValue& AddMenu(EffectSettingsPage& page, const CString& name, const CString& label, int index,
+                         const std::vector<CString>& items) {
+  EffectPageValue& v = AddValue(page, name, EffectVariable::kInteger, index);
+  v.label = label;
+  v.choices = items;
+  return v;
+}
+
+EffectPageValue& AddFlag(EffectSettingsPage& page, const CString& name, bool on) {
+  EffectPageValue& v = AddValue(page, name, EffectVariable::kInteger, on ? 1 : 0);
+  v.flag = true;
+  return v;
+}
+
+template <size_t N>
+std::vector<CString> Items(const char16_t* const (&texts)[N]) {
+  std::vector<CString> out;
+  for (const char16_t* t : texts) out.push_back(CString(t));
+  return out;
+}
+
+std::vector<CString> Items(const std::vector<ModeChoice>& menu) {
+  std::vector<CString> out;
+  for (const ModeChoice& c : menu) out.push_back(CString(c.text));
+  return out;
 }
 
 EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
@@ -649,28 +914,86 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
   page.kind = kind;
   page.caption = PageCaption(e, kind);
   EffectKey& key = PageKey(e, kind);
-  for (const TransformRow& row : TransformRows()) {
+  const bool motion = kind == EffectVariable::kMotionPage;
+  // The start has no path: its rows stay locked there.
+  const int lock = e.GetPageLockMask() | (motion ? 0 : kLockPaths);
+  bool linked[std::size(kAxisLinks)];
+  for (size_t i = 0; i < std::size(kAxisLinks); ++i) linked[i] = AxesAgree(key, kAxisLinks[i]);
+  auto locked = [&](TransformChannel c) {
+    if (lock & (1 << int(c))) return true;
+    for (size_t i = 0; i < std::size(kAxisLinks); ++i)
+      if (linked[i] && kAxisLinks[i].y == c) return true;
+    return false;
+  };
+  // The value of a row takes input when the row is free and its mode takes
+  // a value.
+  auto active = [&](TransformChannel c) {
+    return !locked(c) && GroupOf(ModeWordOf(key, c), c) != ModeGroup::kNone;
+  };
+  const ColourRow colour = ColourRowOf(key, kind);
+  auto addRow = [&](const TransformRow& row) {
     const std::vector<ModeChoice>& menu = ChoicesOf(row, kind);
-    EffectPageValue mode;
-    mode.name = ModeName(row);
-    mode.kind = EffectVariable::kInteger;
-    mode.value = ChoiceIndexOf(menu, GroupOf(ModeWordOf(key, row.channel), row.channel));
-    mode.label = CString(row.name) + u":";
-    for (const ModeChoice& c : menu) mode.choices.push_back(CString(c.text));
-    page.values.push_back(mode);
-    EffectPageValue value;
-    value.name = CString(row.name);
-    value.value = ValueOf(key, row.channel);
-    page.values.push_back(value);
+    EffectPageValue& mode = AddMenu(page, ModeName(row), CString(row.name) + u":",
+                                    ChoiceIndexOf(menu, GroupOf(ModeWordOf(key, row.channel), row.channel)),
+                                    Items(menu));
+    mode.enabled = !locked(row.channel);
+    EffectPageValue& value = AddValue(page, CString(row.name), EffectVariable::kNumber, ShownValue(key, row.channel));
+    value.enabled = active(row.channel);
+    // The alpha value shows only while it is used.
+    if (row.channel == kAlpha) value.shown = value.enabled;
+  };
+  auto addLink = [&](size_t i) { AddFlag(page, CString(kAxisLinks[i].name), linked[i]); };
+  const std::vector<TransformRow>& rows = TransformRows();
+  addRow(rows[kPosX]);
+  addRow(rows[kPosY]);
+  {
+    // How the path passes the key joins this effect to the next one.
+    EffectPageValue& atKey = AddMenu(page, CString(kPathAtKeyName), CString(u"Path:"),
+                                     PathItemOf(e.GetKeyframePathType()), Items(kPathAtKeyItems));
+    atKey.enabled = !(lock & kLockPathAtKey) && e.GetNextEffect() != nullptr;
+    EffectPageValue& type = AddMenu(page, CString(kPathTypeName), CString(u"Path type:"),
+                                    PathItemOf(PathTypeShown(e.GetMotionPathType())), Items(kPathTypeItems));
+    type.enabled = !(lock & kLockPathType);
+    const bool orientFree = !(lock & kLockPaths);
+    const bool orientOn = motion && e.IsOrientToPath();
+    AddFlag(page, CString(kOrientName), orientOn).enabled = orientFree;
+    AddFlag(page, CString(kOverrideName), motion && e.IsOrientOverride()).enabled = orientFree && orientOn;
   }
-  for (const AxisLink& link : kAxisLinks) {
-    EffectPageValue v;
-    v.name = CString(link.name);
-    v.kind = EffectVariable::kInteger;
-    v.flag = true;
-    v.value = AxesAgree(key, link) ? 1 : 0;
-    page.values.push_back(v);
+  addRow(rows[kScaleX]);
+  addRow(rows[kScaleY]);
+  addLink(0);
+  addRow(rows[kAngleX]);
+  addRow(rows[kAngleY]);
+  addLink(1);
+  addRow(rows[kAlpha]);
+  const bool alphaAbsolute = active(kAlpha) && GroupOf(key.alphaMode, kAlpha) == ModeGroup::kSet;
+  EffectPageValue& alphaOffset = AddValue(page, CString(kAlphaOffsetName), EffectVariable::kInteger, key.alphaOffset);
+  alphaOffset.shown = alphaOffset.enabled = active(kAlpha) && colour.advanced;
+
+  const bool colourLocked = (lock & kLockColour) != 0;
+  const bool colourActive = !colourLocked && GroupOfAxis(key.colorMode, false) != ModeGroup::kNone;
+  const bool colourAbsolute = colourActive && GroupOfAxis(key.colorMode, false) == ModeGroup::kSet;
+  EffectPageValue& colourMode = AddMenu(page, CString(kColourModeName), CString(u"Color:"), colour.mode,
+                                        Items(ColourChoices(kind, colour.advanced)));
+  colourMode.enabled = !colourLocked;
+  // A reference to a value holds only until the next one is added.
+  auto showWhile = [](EffectPageValue& v, bool on) { v.shown = v.enabled = on; };
+  const bool tintShown = colourActive && !colour.advanced;
+  EffectPageValue& tint = AddValue(page, CString(kTintName), EffectVariable::kInteger, colour.tint);
+  tint.colour = true;
+  showWhile(tint, tintShown);
+  showWhile(AddValue(page, CString(kAmountName), EffectVariable::kNumber, colour.amount), tintShown);
+  for (int i = 0; i < 3; ++i) {
+    showWhile(AddValue(page, PercentName(i), EffectVariable::kNumber, colour.terms.percent[i]),
+              colourActive && colour.advanced);
+    showWhile(AddValue(page, OffsetName(i), EffectVariable::kInteger, colour.terms.offset[i]),
+              colourActive && colour.advanced);
   }
+  EffectPageValue& advanced = AddFlag(page, CString(kAdvancedName), colour.advanced);
+  advanced.enabled = alphaAbsolute || colourAbsolute;
+  EffectPageValue& blend = AddMenu(page, CString(kBlendName), CString(u"Blend:"),
+                                   std::clamp(key.blendMode, 0, kBlendModeCount - 1), Items(kBlendModes));
+  blend.enabled = BlendModesWork(e);
   return page;
 }
 
@@ -678,6 +1001,36 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
 bool HasTransformableTarget(CEffectBase& e) {
   CSymbolObj* t = e.GetTarget();
   return t && !(t->HasAudioStream() && t->GetVideoFrames() <= 0);
+}
+
+// The path and orientation rows of "Motion" by the rule.
+bool PathRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& snapshot, bool apply) {
+  bool changed = false;
+  auto flag = [&](const char16_t* name, bool was, bool now, void (CEffectBase::*set)(bool)) {
+    const EffectPageValue* v = page.Find(CString(name));
+    if (!v) return;
+    const bool on = v->value != 0;
+    if (on == was || on == now) return;
+    if (apply) (e.*set)(on);
+    changed = true;
+  };
+  flag(kOrientName, snapshot.IsOrientToPath(), e.IsOrientToPath(), &CEffectBase::SetOrientToPath);
+  flag(kOverrideName, snapshot.IsOrientOverride(), e.IsOrientOverride(), &CEffectBase::SetOverrideAngle);
+  if (const int i = IndexOn(page.Find(CString(kPathAtKeyName)), std::size(kPathAtKeyItems)); i >= 0) {
+    const int kind = kPathNumbers[i];
+    if (kind != snapshot.GetKeyframePathType() && kind != e.GetKeyframePathType()) {
+      if (apply) e.SetMotionPathTypeAtKeyframe(kind);
+      changed = true;
+    }
+  }
+  if (const int i = IndexOn(page.Find(CString(kPathTypeName)), std::size(kPathTypeItems)); i >= 0) {
+    const int type = kPathNumbers[i];
+    if (type != PathTypeShown(snapshot.GetMotionPathType()) && type != PathTypeShown(e.GetMotionPathType())) {
+      if (apply) e.SetMotionPathType(type);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 // The rule for one transform page: a mode or value the user changed (it
@@ -701,32 +1054,55 @@ bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& pageIn, CEffect
   EffectKey& before = PageKey(snapshot, page.kind);
   bool changed = false;
   for (const TransformRow& row : TransformRows()) {
+    const TransformChannel c = row.channel;
     const std::vector<ModeChoice>& menu = ChoicesOf(row, page.kind);
-    double& value = ValueOf(key, row.channel);
+    unsigned mode = ModeWordOf(key, c);
+    bool modeChanged = false;
+    const ModeChoice* fixed = nullptr;
+    const int index = IndexOn(page.Find(ModeName(row)), menu.size());
+    if (index >= 0 && index != ChoiceIndexOf(menu, GroupOf(ModeWordOf(before, c), c))) {
+      const ModeChoice& chosen = menu[size_t(index)];
+      if (chosen.group != GroupOf(mode, c)) {
+        SetGroupOfAxis(mode, IsSecondAxis(c), chosen.group);
+        modeChanged = true;
+      }
+      if (chosen.fixed) fixed = &chosen;
+    }
+    double shown = ShownValue(key, c);
+    bool valueTouched = false;
     if (const EffectPageValue* v = page.Find(CString(row.name)); v && std::isfinite(v->value)) {
       // Positions are kept on whole twips.
-      const double typed = row.channel == kPosX || row.channel == kPosY ? std::round(v->value * 20) / 20 : v->value;
-      if (typed != ValueOf(before, row.channel) && typed != value) {
-        if (apply) value = typed;
-        changed = true;
+      const double typed = c == kPosX || c == kPosY ? std::round(v->value * 20) / 20 : v->value;
+      if (typed != ShownValue(before, c) && typed != shown) {
+        shown = typed;
+        valueTouched = true;
       }
     }
-    const EffectPageValue* m = page.Find(ModeName(row));
-    if (!m || !std::isfinite(m->value) || m->value < 0 || m->value >= double(menu.size())) continue;
-    const ModeChoice& chosen = menu[size_t(m->value)];
-    const ModeGroup was = GroupOf(ModeWordOf(before, row.channel), row.channel);
-    const ModeGroup now = GroupOf(ModeWordOf(key, row.channel), row.channel);
-    const int shownBefore = ChoiceIndexOf(menu, was);
-    if (int(m->value) == shownBefore) continue;
-    if (chosen.group != now) {
-      if (apply) SetGroup(ModeWordOf(key, row.channel), row.channel, chosen.group);
+    if (fixed) shown = fixed->value;
+    const double stored = StoredValue(mode, c, shown);
+    if (modeChanged) {
+      if (apply) ModeWordOf(key, c) = mode;
       changed = true;
     }
-    if (chosen.fixed && value != chosen.value) {
-      if (apply) value = chosen.value;
+    if ((valueTouched || fixed || modeChanged) && stored != ValueOf(key, c)) {
+      if (apply) ValueOf(key, c) = stored;
       changed = true;
     }
   }
+  changed = ColourRule(key, before, page, apply) || changed;
+  if (const EffectPageValue* v = page.Find(CString(kAlphaOffsetName)); v && std::isfinite(v->value)) {
+    const int offset = int(std::clamp(v->value, -255.0, 255.0));
+    if (offset != before.alphaOffset && offset != key.alphaOffset) {
+      if (apply) key.alphaOffset = offset;
+      changed = true;
+    }
+  }
+  if (const int blend = IndexOn(page.Find(CString(kBlendName)), kBlendModeCount);
+      blend >= 0 && blend != std::clamp(before.blendMode, 0, kBlendModeCount - 1) && blend != key.blendMode) {
+    if (apply) key.blendMode = blend;
+    changed = true;
+  }
+  if (page.kind == EffectVariable::kMotionPage) changed = PathRule(e, page, snapshot, apply) || changed;
   return changed;
 }
 

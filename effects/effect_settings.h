@@ -54,6 +54,12 @@ struct EffectPageValue {
   CString label;
   // Shown as a menu of these texts; the value is the chosen index.
   std::vector<CString> choices;
+  // Shown as a colour button; the value is the colour as 0x00BBGGRR.
+  bool colour = false;
+  // Whether the row takes input now, and whether it is shown at all (rows
+  // that only matter in another mode of the page stay hidden).
+  bool enabled = true;
+  bool shown = true;
 };
 
 struct EffectSettingsPage {

@@ -26,6 +26,7 @@
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "effects/effect_base.h"
+#include "effects/effect_key.h"
 #include "effects/effect_options.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_fade.h"
@@ -79,6 +80,25 @@ class EffectPanelScenario : public testing::Test {
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
   CEffectSheetDlg* Panel() {
     return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  }
+  // A box "box" on the stage, selected.
+  CSymbolObj* AddSelectedBox(const CColor& colour) {
+    CSymbolObj* shape = nullptr;
+    {
+      DocUpdateScope scope(m_doc);
+      shape = CreateRectangleShapeObject(m_scene, CDoubleRect(2000, 2000, 6000, 5000), colour, CString(u"box"));
+      if (!shape) return nullptr;
+      m_scene->AddChildTail(shape);
+    }
+    Select(shape);
+    return shape;
+  }
+  // View > Effect Panel, once the panel is on the screen; null when it
+  // does not come.
+  CEffectSheetDlg* ShowPanel() {
+    if (!m_frame->ExecuteCommand(cmd::kEffectPanel)) return nullptr;
+    CEffectSheetDlg* panel = Panel();
+    return panel && PumpUntil([&] { return panel->IsShownOnScreen(); }, 3) ? panel : nullptr;
   }
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
@@ -178,22 +198,13 @@ class EffectPanelScenario : public testing::Test {
 };
 
 TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetting) {
-  CSymbolObj* shape = nullptr;
-  {
-    DocUpdateScope scope(m_doc);
-    shape = CreateRectangleShapeObject(m_scene, CDoubleRect(2000, 2000, 6000, 5000), CColor(200, 30, 30),
-                                       CString(u"box"));
-    ASSERT_NE(shape, nullptr);
-    m_scene->AddChildTail(shape);
-  }
-  Select(shape);
+  CSymbolObj* shape = AddSelectedBox(CColor(200, 30, 30));
+  ASSERT_NE(shape, nullptr);
 
   // View > Effect Panel shows the docked panel, empty while the shape has
   // no effect.
-  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
-  CEffectSheetDlg* panel = Panel();
+  CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->GetEffect(), nullptr);
@@ -423,6 +434,118 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   EXPECT_EQ(Page(settings, "Easing"), nullptr);
 }
 
+// A Move's Motion page: the colour row's tint and its advanced channels,
+// the angle link, the blend mode and the path rows. Rows show and take
+// input as the modes chosen say; each change is one undo entry and the
+// stage shows it at the effect's last frame.
+TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
+  CSymbolObj* shape = AddSelectedBox(CColor(30, 30, 200));
+  ASSERT_NE(shape, nullptr);
+  CEffectSheetDlg* panel = ShowPanel();
+  ASSERT_NE(panel, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ShowMoreTabsOn();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
+  auto* move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(move, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == move; }, 3));
+  GoToFrame(move->GetLastFrame());
+  wxImage picture = StagePicture();
+
+  wxPropertyGrid* motion = Page(settings, "Motion");
+  ASSERT_NE(motion, nullptr);
+  // The page is built again when a row's menu changes ("Advanced" adds the
+  // colour's steps): its rows are looked up afresh each time.
+  auto grid = [&]() -> wxPropertyGrid* {
+    for (int i = 0; i < settings->GetPageCount(); ++i)
+      if (settings->GetPageCaption(i) == "Motion")
+        return dynamic_cast<wxPropertyGrid*>(settings->GetNotebook()->GetPage(size_t(i)));
+    return nullptr;
+  };
+  auto row = [&](const char* name) {
+    wxPGProperty* p = grid() ? grid()->GetPropertyByName(name) : nullptr;
+    EXPECT_NE(p, nullptr) << name;
+    return p;
+  };
+  auto hidden = [&](const char* name) { return row(name) && !grid()->IsPropertyShown(row(name)); };
+  EXPECT_TRUE(hidden("Color")) << "no tint while the colour is unchanged";
+  EXPECT_TRUE(hidden("Red %"));
+  EXPECT_FALSE(row("Advanced")->IsEnabled());
+  EXPECT_FALSE(row("Y angle mode")->IsEnabled()) << "linked to the X angle";
+  EXPECT_FALSE(row("Path")->IsEnabled()) << "no effect after this one";
+
+  // "Fade to" a red tint, half of it typed into its row.
+  size_t undos = Undos();
+  ASSERT_TRUE(settings->SetPageValue("Color mode", 3));
+  ASSERT_TRUE(PumpUntil([&] { return move->EndKey().colorMode == unsigned(ModeSetX); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_FALSE(hidden("Color"));
+  EXPECT_TRUE(row("Color")->IsEnabled());
+  EXPECT_TRUE(row("Advanced")->IsEnabled());
+  ASSERT_TRUE(settings->SetPageValue("Color", 0x0000FF));
+  ASSERT_TRUE(TypeIntoGrid(motion, "Tint amount", "50"));
+  ASSERT_TRUE(PumpUntil([&] { return move->EndKey().redPercent == 50; }, 3)) << move->EndKey().redPercent;
+  EXPECT_EQ(move->EndKey().redOffset, 128);
+  EXPECT_EQ(move->EndKey().greenOffset, 0);
+  EXPECT_EQ(Undos(), undos + 3);
+  wxImage now = StagePicture();
+  EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the tint at the end";
+  picture = now;
+  Screenshot(m_frame, "motion-tint");
+
+  // "Advanced", clicked: the three channels in place of the tint.
+  undos = Undos();
+  ASSERT_TRUE(ClickGridCheckBox(motion, "Advanced"));
+  ASSERT_TRUE(PumpUntil([&] { return move->EndKey().separateChannels == 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_TRUE(PumpUntil([&] { return !hidden("Green +"); }, 3));
+  EXPECT_TRUE(hidden("Color"));
+  motion = grid();
+  ASSERT_TRUE(TypeIntoGrid(motion, "Green +", "200"));
+  ASSERT_TRUE(PumpUntil([&] { return move->EndKey().greenOffset == 200; }, 3)) << move->EndKey().greenOffset;
+  EXPECT_EQ(move->EndKey().redOffset, 128) << "untouched";
+  EXPECT_EQ(Undos(), undos + 2);
+  Screenshot(m_frame, "motion-advanced-colour");
+
+  // The X angle turns both axes while they are linked.
+  undos = Undos();
+  ASSERT_TRUE(settings->SetPageValue("X angle mode", 2));  // Rotate to
+  ASSERT_TRUE(TypeIntoGrid(motion, "X angle", "45"));
+  ASSERT_TRUE(PumpUntil([&] { return move->EndKey().xAngle == 45; }, 3)) << move->EndKey().xAngle;
+  EXPECT_EQ(move->EndKey().angleMode, unsigned(ModeSetX | ModeSetY));
+  EXPECT_EQ(move->EndKey().yAngle, 135);
+  EXPECT_EQ(row("Y angle")->GetValue().GetDouble(), 45);
+  EXPECT_EQ(Undos(), undos + 2);
+  now = StagePicture();
+  EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the turn";
+  Screenshot(m_frame, "motion-rotated");
+
+  // Blend, curve and orientation.
+  undos = Undos();
+  ASSERT_TRUE(settings->SetPageValue("Blend", 4));  // Screen
+  ASSERT_TRUE(settings->SetPageValue("Path type", 2));  // Linear
+  ASSERT_TRUE(ClickGridCheckBox(motion, "Orient to path"));
+  ASSERT_TRUE(PumpUntil([&] { return move->IsOrientToPath(); }, 3));
+  EXPECT_EQ(move->EndKey().blendMode, 4);
+  EXPECT_EQ(move->GetMotionPathType(), 0);
+  EXPECT_EQ(Undos(), undos + 3);
+  ASSERT_TRUE(PumpUntil([&] { return row("Override angle")->IsEnabled(); }, 3));
+  Screenshot(m_frame, "motion-blend-path");
+
+  // A new start of its own ("New start") adds the start's page, which has
+  // no path.
+  ASSERT_TRUE(move->IsContinueFromPrevious());
+  EXPECT_EQ(Page(settings, "Start at"), nullptr);
+  Click(settings->FindWindow(CEffectSettingsPanel::kNewStartId));
+  ASSERT_TRUE(PumpUntil([&] { return !move->IsContinueFromPrevious(); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return Page(settings, "Start at") != nullptr; }, 3));
+  wxPropertyGrid* start = Page(settings, "Start at");
+  ASSERT_NE(start, nullptr);
+  EXPECT_FALSE(start->GetPropertyByName("Path type")->IsEnabled());
+  EXPECT_FALSE(start->GetPropertyByName("Orient to path")->IsEnabled());
+  Screenshot(m_frame, "start-at");
+}
+
 // The effect menus: Insert > Effect holds the effects of the selected
 // object when the menus open, and its Fade In adds one; the stage's menu
 // over the object has the same popup, whose Zoom In adds a zoom. Each
@@ -501,10 +624,8 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
     text->SetName(CString(u"abc"));
   }
   Select(text);
-  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
-  CEffectSheetDlg* panel = Panel();
+  CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
   CEffectSettingsPanel* settings = panel->GetSettings();
   // Every page, with more options. A first effect from the menu bar, then
   // each type from the panel's load menu in its place.

@@ -4,6 +4,8 @@
 // several effects edited together keep what was not touched.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -364,15 +366,20 @@ namespace {
 // chosen from its menu and a value; choosing writes the key's mode bits,
 // a fixed choice its value too; rows left alone stay as they were, and an
 // effect that carries on from the one before has no start.
+// A Move on the movie's box with a new start of its own (by default a Move
+// carries on from where the object is).
+CEffectTransform* MoveWithItsOwnStart(CSymbolObj* box) {
+  auto* move = new CEffectTransform(&box->GetEffectList());
+  box->AddEffect(move);
+  move->SetContinueFromPrevious(false);
+  return move;
+}
+
 TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   ScopedServices<> services;
   CDorvoDoc doc;
   CSymbolObj* box = BoxInNewMovie(doc);
-  auto* move = new CEffectTransform(&box->GetEffectList());
-  box->AddEffect(move);
-  // A new start of its own (by default a Move carries on from where the
-  // object is).
-  move->SetContinueFromPrevious(false);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
   move->EndKey().scaleMode = ModeSetX | ModeSetY;
   move->EndKey().xScale = move->EndKey().yScale = 50;
 
@@ -393,6 +400,7 @@ TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   motion.Find(CString(u"_x mode"))->value = 2;  // Move Right by
   motion.Find(CString(u"_x"))->value = 30.01;   // kept on whole twips
   motion.Find(CString(u"_alpha mode"))->value = 1;  // To Transparent
+  pages[1].Find(CString(u"Angle X=Y"))->value = 0;  // the Y angle on its own
   pages[1].Find(CString(u"Y angle mode"))->value = 1;  // Zero angle
   EXPECT_TRUE(PagesWouldChange(*move, pages, *snapshot));
   EXPECT_TRUE(ReadFromPages(*move, pages, *snapshot));
@@ -405,6 +413,7 @@ TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   EXPECT_EQ(end.xScale, 50);
   EXPECT_EQ(move->StartKey().angleMode, unsigned(ModeSetY));
   EXPECT_EQ(move->StartKey().yAngle, 90) << "an unturned object's Y angle";
+  EXPECT_EQ(CopyToPages(*move)[1].Find(CString(u"Y angle"))->value, 0) << "shown as the turn from there";
   // The scale's X=Y link: checked while both axes agree; then the Y row
   // follows the X row.
   {
@@ -463,6 +472,159 @@ TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
   instant[0].Find(CString(u"_x"))->value = 12;
   EXPECT_TRUE(ReadFromPages(*place, instant, *still));
   EXPECT_EQ(place->EndKey().x, 12);
+}
+
+// The colour, blend, angle link and path rows of the transform pages: what
+// they show, what they take input in, and what a change writes.
+TEST(TransformPages, ColourBlendAngleLinkAndPathRows) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
+  auto page = [&](EffectVariable::Page kind) {
+    for (EffectSettingsPage& p : CopyToPages(*move))
+      if (p.kind == kind) return p;
+    ADD_FAILURE() << "no page";
+    return EffectSettingsPage();
+  };
+  // Reads `edit`ed pages back against the effect as it is now.
+  auto apply = [&](EffectVariable::Page kind, const std::function<void(EffectSettingsPage&)>& edit) {
+    std::vector<EffectSettingsPage> pages = CopyToPages(*move);
+    std::unique_ptr<CEffectBase> was = CloneEffect(*move);
+    for (EffectSettingsPage& p : pages)
+      if (p.kind == kind) edit(p);
+    return ReadFromPages(*move, pages, *was);
+  };
+  auto set = [](EffectSettingsPage& p, const char16_t* name, double v) {
+    ASSERT_NE(p.Find(CString(name)), nullptr) << CString(name).ToUtf8();
+    p.Find(CString(name))->value = v;
+  };
+
+  EffectSettingsPage motion = page(EffectVariable::kMotionPage);
+  const EffectPageValue* colourMode = motion.Find(CString(u"Color mode"));
+  ASSERT_NE(colourMode, nullptr);
+  EXPECT_EQ(colourMode->choices, (std::vector<CString>{CString(u"Unchanged"), CString(u"Fade to Black"),
+                                                       CString(u"Fade to White"), CString(u"Fade to")}));
+  EXPECT_FALSE(motion.Find(CString(u"Color"))->shown) << "no tint while the colour is unchanged";
+  EXPECT_FALSE(motion.Find(CString(u"Red %"))->shown);
+  EXPECT_FALSE(motion.Find(CString(u"Advanced"))->enabled) << "nothing absolute yet";
+  EXPECT_FALSE(motion.Find(CString(u"_alpha"))->shown) << "alpha unchanged";
+  EXPECT_TRUE(motion.Find(CString(u"Blend"))->enabled);
+  EXPECT_EQ(motion.Find(CString(u"Blend"))->choices.size(), 15u);
+  EXPECT_EQ(motion.Find(CString(u"Path type"))->value, 0) << "a path of its own making is drawn as a cubic";
+  EXPECT_FALSE(motion.Find(CString(u"Path"))->enabled) << "no effect after it to join";
+  EXPECT_FALSE(motion.Find(CString(u"Override angle"))->enabled) << "only with Orient to path";
+  EXPECT_EQ(motion.Find(CString(u"Angle X=Y"))->value, 1);
+  EXPECT_FALSE(motion.Find(CString(u"Y angle mode"))->enabled) << "follows the X angle";
+
+  // A tint: "Fade to" half-way to red.
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) {
+    set(p, u"Color mode", 3);
+    set(p, u"Color", 0x0000FF);
+    set(p, u"Tint amount", 50);
+  }));
+  EffectKey& end = move->EndKey();
+  EXPECT_EQ(end.colorMode, unsigned(ModeSetX));
+  EXPECT_EQ(end.redPercent, 50);
+  EXPECT_EQ(end.bluePercent, 50);
+  EXPECT_EQ(end.redOffset, 128);
+  EXPECT_EQ(end.greenOffset, 0);
+  motion = page(EffectVariable::kMotionPage);
+  EXPECT_EQ(motion.Find(CString(u"Color"))->value, 0x0000FF) << "derived back from the offsets";
+  EXPECT_EQ(motion.Find(CString(u"Tint amount"))->value, 50);
+  EXPECT_TRUE(motion.Find(CString(u"Color"))->shown);
+  EXPECT_TRUE(motion.Find(CString(u"Advanced"))->enabled);
+
+  // "Advanced": the channels one by one, the steps in the menu.
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) { set(p, u"Advanced", 1); }));
+  EXPECT_EQ(end.separateChannels, 1);
+  EXPECT_EQ(end.redOffset, 128) << "the terms stay";
+  motion = page(EffectVariable::kMotionPage);
+  EXPECT_EQ(motion.Find(CString(u"Color mode"))->choices.size(), 6u);
+  EXPECT_FALSE(motion.Find(CString(u"Color"))->shown);
+  EXPECT_TRUE(motion.Find(CString(u"Green +"))->shown);
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) {
+    set(p, u"Green +", 400);  // beyond the channel: 255
+    set(p, u"Blue %", 80);
+  }));
+  EXPECT_EQ(end.greenOffset, 255);
+  EXPECT_EQ(end.bluePercent, 80);
+  EXPECT_EQ(end.redPercent, 50) << "untouched";
+  EXPECT_TRUE(page(EffectVariable::kMotionPage).Find(CString(u"Advanced"))->value) << "the multipliers differ";
+
+  // White: no multiplier, full offsets.
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) { set(p, u"Color mode", 2); }));
+  EXPECT_EQ(end.redPercent, 0);
+  EXPECT_EQ(end.bluePercent, 0);
+  EXPECT_EQ(end.redOffset, 255);
+  EXPECT_EQ(end.blueOffset, 255);
+
+  // The angles linked: one turn of both axes; the Y axis is stored from 90.
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) {
+    set(p, u"X angle mode", 2);  // Rotate to
+    set(p, u"X angle", 30);
+  }));
+  EXPECT_EQ(end.angleMode, unsigned(ModeSetX | ModeSetY));
+  EXPECT_EQ(end.xAngle, 30);
+  EXPECT_EQ(end.yAngle, 120);
+  motion = page(EffectVariable::kMotionPage);
+  EXPECT_EQ(motion.Find(CString(u"Y angle"))->value, 30);
+  EXPECT_EQ(motion.Find(CString(u"Angle X=Y"))->value, 1);
+
+  // Blend, the path's curve and orientation.
+  EXPECT_TRUE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) {
+    set(p, u"Blend", 3);      // Multiply
+    set(p, u"Path type", 2);  // Linear
+    set(p, u"Orient to path", 1);
+  }));
+  EXPECT_EQ(end.blendMode, 3);
+  EXPECT_EQ(move->GetMotionPathType(), 0);
+  EXPECT_TRUE(move->IsOrientToPath());
+  EXPECT_TRUE(page(EffectVariable::kMotionPage).Find(CString(u"Override angle"))->enabled);
+
+  // Out of range or not a number: nothing.
+  EXPECT_FALSE(apply(EffectVariable::kMotionPage, [&](EffectSettingsPage& p) {
+    set(p, u"Blend", 15);
+    set(p, u"Path type", -1);
+    set(p, u"Color mode", std::nan(""));
+    set(p, u"Tint amount", std::nan(""));
+  }));
+
+  // The start: no path; its colour menu; its own key.
+  EffectSettingsPage start = page(EffectVariable::kStartPage);
+  EXPECT_FALSE(start.Find(CString(u"Path"))->enabled);
+  EXPECT_FALSE(start.Find(CString(u"Path type"))->enabled);
+  EXPECT_FALSE(start.Find(CString(u"Orient to path"))->enabled);
+  EXPECT_EQ(start.Find(CString(u"Orient to path"))->value, 0);
+  EXPECT_EQ(start.Find(CString(u"Color mode"))->choices[1], CString(u"Black"));
+  EXPECT_TRUE(apply(EffectVariable::kStartPage, [&](EffectSettingsPage& p) { set(p, u"Color mode", 1); }));
+  EXPECT_EQ(move->StartKey().colorMode, unsigned(ModeSetX));
+  EXPECT_EQ(move->StartKey().redOffset, 0);
+  EXPECT_EQ(end.redOffset, 255) << "the end as it was";
+
+  // The effect's lock mask takes rows away.
+  move->SetPageLockMask(1 << 7);
+  EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Color mode"))->enabled);
+  move->SetPageLockMask(0);
+
+  // A second effect edited with pages where only the blend changed keeps
+  // its own colour.
+  auto* other = new CEffectTransform(&box->GetEffectList());
+  box->AddEffect(other);
+  other->EndKey().colorMode = ModeSetX;
+  other->EndKey().redPercent = other->EndKey().greenPercent = other->EndKey().bluePercent = 20;
+  other->EndKey().greenOffset = 99;
+  std::vector<EffectSettingsPage> pages = CopyToPages(*move);
+  std::unique_ptr<CEffectBase> was = CloneEffect(*move);
+  pages[0].Find(CString(u"Blend"))->value = 5;
+  EXPECT_TRUE(ReadFromPages(*other, pages, *was));
+  EXPECT_EQ(other->EndKey().blendMode, 5);
+  EXPECT_EQ(other->EndKey().greenOffset, 99);
+  EXPECT_EQ(other->EndKey().redPercent, 20);
+
+  // Below SWF 8 the blend modes do nothing: the row takes no input.
+  doc.GetDocObj()->SetSwfVersion(7);
+  EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Blend"))->enabled);
 }
 
 }  // namespace
