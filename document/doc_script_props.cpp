@@ -92,8 +92,8 @@ CDocObj* MovieOf(CQJObjectBase* self) {
 }
 
 // Runs a command of the movie's document as its command map has it; a
-// command this program handles in the main frame (testing in a browser)
-// goes there. Nothing without a document.
+// command this program handles in the main frame (testing in a browser or
+// in the player) goes there. Nothing without a document.
 void RunDocumentCommand(CDocObj* root, UINT id, bool refreshPanels = true) {
   CDorvoDoc* doc = root ? DocumentOf(*root) : nullptr;
   if (!doc) return;

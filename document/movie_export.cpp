@@ -50,6 +50,21 @@ bool Compiled(CDocObj& movie, const CSwf& writer, CString* error) {
 
 }  // namespace
 
+bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<BYTE>& swf, CString* error) {
+  // No output path: the writer compiles for a player inside the program.
+  SSwfExportArgs args = ExportArgsOf(movie, CString());
+  args.localBaseFolder = loadFolder;
+  try {
+    CSwf writer(args);
+    if (!Compiled(movie, writer, error)) return false;
+    swf = writer.GetOutput();
+    return true;
+  } catch (const CException& e) {
+    if (error) *error = e.GetErrorMessage();
+    return false;
+  }
+}
+
 bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error) {
   CSwf writer(ExportArgsOf(movie, outputPath));
   if (!Compiled(movie, writer, error)) return false;

@@ -14,6 +14,10 @@ class CDocObj;
 
 // The SWF of the whole movie; false with a message when the compile fails.
 bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error);
+// The whole movie compiled for the built-in player to test (with the support
+// that brings its trace lines to the debug output); its local loads resolve
+// in `loadFolder`. False with a message when the compile fails.
+bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<BYTE>& swf, CString* error);
 // "CWS": the body after the 8-byte header deflated; the length field keeps
 // the uncompressed length.
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);

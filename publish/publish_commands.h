@@ -12,7 +12,13 @@ class wxWindow;
 
 namespace publish_cmd {
 // Command ids of the File menu.
-enum : unsigned { kExportSettings = 33410, kPublish = 33411, kPublishFtp = 33412, kTestInBrowser = 33405 };
+enum : unsigned {
+  kExportSettings = 33410,
+  kPublish = 33411,
+  kPublishFtp = 33412,
+  kTestInBrowser = 33405,
+  kTestInPlayer = 33406
+};
 // The View menu's command that shows or hides the Export panel.
 enum : unsigned { kExportPanel = 34086 };
 }  // namespace publish_cmd

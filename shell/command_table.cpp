@@ -33,6 +33,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
         {publish_cmd::kTestInBrowser, "Test in &Browser"},
+        {publish_cmd::kTestInPlayer, "Test in Pla&yer"},
         {doccmd::kExportReport, "Si&ze Report"},
         {media_commands::kConvertVideoToFlv, "Convert Video to &FLV..."},
         {0},

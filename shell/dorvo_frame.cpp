@@ -74,6 +74,7 @@
 #include "stage/stage_playback.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
+#include "stage/test_player_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
 
@@ -89,6 +90,32 @@ constexpr char16_t kWizardPanelKey[] = u"CProjectWizardPage";
 std::map<ULONGLONG, bool>& WizardPanelWanted() {
   static std::map<ULONGLONG, bool> wanted;
   return wanted;
+}
+
+// Play in place and Test in Player write their trace lines to the debug
+// output, which clears for each play (unless it keeps its text), shows the
+// play's state and holds the movie while paused.
+void AttachDebugOutput(CStagePlayback& playback) {
+  playback.onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
+  playback.onStarting = [] {
+    if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->ClearOutput(false);
+  };
+  // The built-in player takes the whole compiled movie at once: it is
+  // there as soon as playing starts.
+  playback.onPlayingChanged = [](bool playing) {
+    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+    if (!debug) return;
+    if (playing) {
+      debug->SetPlaying();
+      debug->SetProgress(1.0f);
+    } else {
+      debug->SetNotPlaying();
+    }
+  };
+  playback.isPaused = [] {
+    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+    return debug && debug->IsPaused();
+  };
 }
 }  // namespace
 
@@ -147,6 +174,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI(publish_cmd::kPublishFtp, &CDorvoFrame::OnUpdatePublishFtp)
   ON_COMMAND(publish_cmd::kTestInBrowser, &CDorvoFrame::OnTestInBrowser)
   ON_UPDATE_COMMAND_UI(publish_cmd::kTestInBrowser, &CDorvoFrame::OnUpdatePublish)
+  ON_COMMAND(publish_cmd::kTestInPlayer, &CDorvoFrame::OnTestInPlayer)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kTestInPlayer, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
   ON_COMMAND(kObjectPropertiesCommand, &CDorvoFrame::OnObjectProperties)
   ON_UPDATE_COMMAND_UI(kObjectPropertiesCommand, &CDorvoFrame::OnUpdateObjectProperties)
@@ -167,6 +196,9 @@ CDorvoFrame::~CDorvoFrame() {
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) ForgetMovies();
   m_pStage = nullptr;
+  // A test still playing ends while the debug output it reports to exists.
+  if (CTestPlayerWindow* test = CTestPlayerWindow::Get()) test->Playback().Stop();
+  CTestPlayerWindow::SetPlaybackSetup(nullptr);
   SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
   SetMovieSizeSink(nullptr);
@@ -255,35 +287,14 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_layoutView();
   }
   // The script panel follows the stage's selection; its changes are edits
-  // of the stage (one undo entry each). Play in place writes its trace
-  // lines to the debug output, which clears for each play (unless it keeps
-  // its text), shows the play's state and holds the movie while paused.
+  // of the stage (one undo entry each).
   m_pScriptBar = new CScriptPanelBar;
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
   CreateDockingPanel(new CDebugPage, "Debug", CDebugPage::kTemplateId, 0);
   if (m_pStage) {
     m_pStage->Controller().onSelectionChanged = [this] { UpdateScriptPanel(); };
-    CStagePlayback& playback = m_pStage->Playback();
-    playback.onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
-    playback.onStarting = [] {
-      if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->ClearOutput(false);
-    };
-    // The built-in player takes the whole compiled movie at once: it is
-    // there as soon as playing starts.
-    playback.onPlayingChanged = [](bool playing) {
-      CDebugOutputPanel* debug = CDebugOutputPanel::Get();
-      if (!debug) return;
-      if (playing) {
-        debug->SetPlaying();
-        debug->SetProgress(1.0f);
-      } else {
-        debug->SetNotPlaying();
-      }
-    };
-    playback.isPaused = [] {
-      CDebugOutputPanel* debug = CDebugOutputPanel::Get();
-      return debug && debug->IsPaused();
-    };
+    AttachDebugOutput(m_pStage->Playback());
+    CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
     if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
       panel->SetChangeRunner([this](const CString& label, const std::function<void()>& change) {
         if (!m_pStage || !m_pStage->Controller().Edit(label, [&](CSymbolObj&) {
@@ -583,6 +594,10 @@ void CDorvoFrame::OnPublish() {
 }
 void CDorvoFrame::OnTestInBrowser() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) TestMovieInBrowser(doc);
+}
+void CDorvoFrame::OnTestInPlayer() {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (doc && doc->GetDocObj()) CTestPlayerWindow::Test(this, *doc->GetDocObj());
 }
 void CDorvoFrame::OnPublishFtp() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);

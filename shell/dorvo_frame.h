@@ -179,6 +179,7 @@ class CDorvoFrame : public CXMainFrame {
   void OnPublish();
   void OnPublishFtp();
   void OnTestInBrowser();
+  void OnTestInPlayer();
   void OnUpdatePublish(CCmdUI* ui);
   void OnUpdatePublishFtp(CCmdUI* ui);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/doc_obj.h"
 #include "platform/exceptions.h"
@@ -38,12 +39,10 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
   Stop();
   if (onStarting) onStarting();
   m_error.Empty();
-  m_lines.clear();
-  m_frames = 0;
-  m_stopRequested = false;
   // The whole movie, or the timeline and frames a play command asked for.
   SSwfExportArgs args;
   doc.GetPreviewCompile(args);
+  std::vector<uint8_t> swf;
   try {
     CSwf writer(args);
     if (!writer.GetResult()) {
@@ -51,11 +50,29 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
       if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
       return false;
     }
-    m_swf = writer.GetOutput();
+    swf = writer.GetOutput();
   } catch (const CException& e) {
     m_error = e.GetErrorMessage();
     return false;
   }
+  return Play(std::move(swf), width, height, visible, "stage.swf");
+}
+
+bool CStagePlayback::StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visible,
+                                   std::string_view url) {
+  Stop();
+  if (onStarting) onStarting();
+  m_error.Empty();
+  return Play(std::move(swf), width, height, visible, url);
+}
+
+bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visible,
+                          std::string_view url) {
+  m_lines.clear();
+  m_frames = 0;
+  m_lastTick = 0;
+  m_stopRequested = false;
+  m_swf = std::move(swf);
   m_width = std::max(1, width);
   m_height = std::max(1, height);
   m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
@@ -73,7 +90,7 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
   m_host->target = &m_target;
   // An endless script loop stops after the preferences' number of actions.
   if (m_host->Engine()) m_host->Engine()->actionLimit = GetPlayerMaxIterations();
-  if (!m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
+  if (!m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), url)) {
     m_error = CString(u"The compiled movie does not play.");
     m_host.reset();
     return false;
@@ -110,6 +127,13 @@ int CStagePlayback::Tick(uint32_t elapsedMs) {
   }
   if (stepped > 0) Render();
   return stepped;
+}
+
+int CStagePlayback::TickAt(long nowMs) {
+  const long elapsed = std::max(0L, nowMs - m_lastTick);
+  m_lastTick = nowMs;
+  if (isPaused && isPaused()) return 0;
+  return Tick(uint32_t(elapsed));
 }
 
 void CStagePlayback::StepFrame() {

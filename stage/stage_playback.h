@@ -52,11 +52,19 @@ class CStagePlayback : public SPlayerMessageHost {
   // shows `visibleTwips` of the movie. False with the message when it
   // cannot be compiled.
   bool Start(CDocObj& doc, int width, int height, const CDoubleRect& visibleTwips);
+  // Plays a movie compiled elsewhere (an export's compile) at `width` x
+  // `height`; `url` is where the movie stands, so that its loads find the
+  // files beside it.
+  bool StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips,
+                     std::string_view url);
   void Stop();
   bool IsPlaying() const { return m_host != nullptr; }
   // The window's frame timer: `elapsedMs` passed since the last tick. The
   // frames that are due step and render; answers how many stepped.
   int Tick(uint32_t elapsedMs);
+  // The window's timer at `nowMs` of a clock started with the play: ticks
+  // by the time since the last call; nothing while paused.
+  int TickAt(long nowMs);
   // One frame at once (tests, the step command).
   void StepFrame();
 
@@ -83,6 +91,7 @@ class CStagePlayback : public SPlayerMessageHost {
   void StopPreview() override;
 
  private:
+  bool Play(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips, std::string_view url);
   void Render();
   bool AfterInput(bool used);
   std::unique_ptr<CStagePlayerHost> m_host;
@@ -94,5 +103,6 @@ class CStagePlayback : public SPlayerMessageHost {
   std::vector<std::string> m_lines;
   CString m_error;
   int m_frames = 0;
+  long m_lastTick = 0;
   bool m_stopRequested = false;
 };

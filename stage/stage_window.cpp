@@ -120,13 +120,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     Refresh(false);
   };
   m_playTimer.SetOwner(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    const long now = m_playClock.Time();
-    const long elapsed = std::max(0L, now - m_lastTick);
-    m_lastTick = now;
-    if (m_playback->isPaused && m_playback->isPaused()) return;
-    m_playback->Tick(uint32_t(elapsed));
-  });
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback->TickAt(m_playClock.Time()); });
   Bind(wxEVT_PAINT, &CStageWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &CStageWindow::OnSize, this);
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
@@ -234,7 +228,6 @@ bool CStageWindow::StartPlaying() {
                                     m_ctrl.View().GetVisibleDocRect());
   if (ok) {
     m_playClock.Start();
-    m_lastTick = 0;
     m_playTimer.Start(10);
     root->OnPreviewStarted();
   }
@@ -264,7 +257,7 @@ namespace {
 // The picture's premultiplied pixels over white, as a bitmap of `area`.
 wxBitmap PictureBitmap(const uint32_t* pixels, int width, int height, const wxRect& area) {
   const wxRect r = area.Intersect(wxRect(0, 0, width, height));
-  if (r.IsEmpty()) return wxBitmap();
+  if (r.IsEmpty() || !pixels) return wxBitmap();
   wxImage img(r.width, r.height, false);
   unsigned char* rgb = img.GetData();
   for (int y = 0; y < r.height; ++y) {
@@ -282,6 +275,10 @@ wxBitmap PictureBitmap(const uint32_t* pixels, int width, int height, const wxRe
 
 }  // namespace
 
+wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area) {
+  return PictureBitmap(playback.Pixels(), playback.Width(), playback.Height(), area);
+}
+
 void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   const wxSize s = GetClientSize();
   if (!m_ctrl.GetDocument()) {
@@ -291,7 +288,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     return;
   }
   if (m_playback->IsPlaying()) {
-    const wxBitmap b = PictureBitmap(m_playback->Pixels(), m_playback->Width(), m_playback->Height(), area);
+    const wxBitmap b = PlaybackPicture(*m_playback, area);
     if (b.IsOk()) dc.DrawBitmap(b, area.x, area.y);
     return;
   }

@@ -25,6 +25,9 @@
 class CDorvoDoc;
 class CStagePlayback;
 
+// What the playing movie shows inside `area` (window pixels), over white.
+wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area);
+
 class CStageWindow : public wxWindow {
  public:
   CStageWindow(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -85,7 +88,6 @@ class CStageWindow : public wxWindow {
   std::unique_ptr<CStagePlayback> m_playback;
   wxTimer m_playTimer;
   wxStopWatch m_playClock;
-  long m_lastTick = 0;
   int m_paints = 0;
   // The key last pressed and not yet released: a second press of it is the
   // keyboard's repeat (the toolkit's own repeat flag is not filled in under GTK).

@@ -50,6 +50,7 @@ const Row kRows[] = {
     // so publishing by FTP is there whenever a movie is.
     {publish_cmd::kPublishFtp, {false, true, true, true, true}},
     {publish_cmd::kTestInBrowser, {false, true, true, true, true}},
+    {publish_cmd::kTestInPlayer, {false, true, true, true, true}},
     {doccmd::kExportReport, {false, true, true, true, true}},
     // A video file is converted with or without a movie.
     {media_commands::kConvertVideoToFlv, {true, true, true, true, true}},

@@ -1,0 +1,151 @@
+#include "stage/test_player_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/movie_export.h"
+#include "files/temp_files.h"
+#include "model/util/text_files.h"
+#include "platform/services.h"
+#include "shell/framework/wx_convert.h"
+#include "stage/stage_playback.h"
+#include "stage/stage_window.h"
+
+namespace {
+
+CTestPlayerWindow* g_window = nullptr;
+
+std::function<void(CStagePlayback&)>& PlaybackSetup() {
+  static std::function<void(CStagePlayback&)> setup;
+  return setup;
+}
+
+// The movie's stage in pixels, brought inside nine tenths of the screen
+// (keeping its shape) when it is larger: the player fits the movie to its
+// window.
+wxSize PlayerSize(CDocObj& movie, wxWindow* near) {
+  const CSize stage = movie.GetStageSize();
+  double w = std::max(1L, long(stage.cx)), h = std::max(1L, long(stage.cy));
+  const int index = near ? wxDisplay::GetFromWindow(near) : wxNOT_FOUND;
+  const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+  const double fit = std::min({1.0, screen.width * 0.9 / w, screen.height * 0.9 / h});
+  if (fit > 0) {
+    w *= fit;
+    h *= fit;
+  }
+  return wxSize(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))));
+}
+
+}  // namespace
+
+CTestPlayerWindow* CTestPlayerWindow::Get() { return g_window; }
+
+void CTestPlayerWindow::SetPlaybackSetup(std::function<void(CStagePlayback&)> setup) {
+  PlaybackSetup() = std::move(setup);
+}
+
+CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie) {
+  const bool made = g_window == nullptr;
+  if (made) g_window = new CTestPlayerWindow(parent);
+  CTestPlayerWindow* window = g_window;
+  CString error;
+  if (!window->Play(movie, error)) {
+    if (made) window->Destroy();
+    AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
+    return nullptr;
+  }
+  window->Show();
+  window->Raise();
+  window->m_view->SetFocus();
+  return window;
+}
+
+CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
+    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+              (wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)) | wxFRAME_FLOAT_ON_PARENT),
+      m_playback(std::make_unique<CStagePlayback>()) {
+  SetName("testPlayer");
+  m_view = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
+  m_view->SetName("testPlayerMovie");
+  m_view->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  m_view->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(m_view);
+    const wxSize s = m_view->GetClientSize();
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxBitmap b = PlaybackPicture(*m_playback, wxRect(0, 0, s.x, s.y));
+    if (b.IsOk()) dc.DrawBitmap(b, 0, 0);
+  });
+  m_view->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+    m_view->SetFocus();
+    if (!m_view->HasCapture()) m_view->CaptureMouse();
+    m_playback->MouseDown(e.GetX(), e.GetY());
+  });
+  m_view->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    if (m_view->HasCapture()) m_view->ReleaseMouse();
+    m_playback->MouseUp(e.GetX(), e.GetY());
+  });
+  m_view->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { m_playback->MouseMove(e.GetX(), e.GetY()); });
+  m_view->Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+  m_view->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE) {
+      Close();
+      return;
+    }
+    if (!m_playback->KeyDown(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
+  });
+  m_playback->onInvalidate = [this](const CRect& r) {
+    m_view->RefreshRect(ToWx(r), false);
+  };
+  // Stopped by itself (a script error the user did not go on after): the
+  // last picture stays.
+  m_playback->onStopped = [this] { m_timer.Stop(); };
+  m_timer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback->TickAt(m_clock.Time()); });
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+    StopPlaying();
+    Destroy();
+  });
+}
+
+CTestPlayerWindow::~CTestPlayerWindow() {
+  StopPlaying();
+  if (g_window == this) g_window = nullptr;
+}
+
+void CTestPlayerWindow::StopPlaying() {
+  m_timer.Stop();
+  m_playback->Stop();
+}
+
+bool CTestPlayerWindow::Play(CDocObj& movie, CString& error) {
+  StopPlaying();
+  CString name = movie.GetName();
+  if (name.IsEmpty()) name = CString(u"Untitled");
+  name = MakeValidFileName(name) + CString(u".swf");
+  // The movie stands in the Test/Load movie folder; the file itself is not
+  // written (the compile plays from memory).
+  const CString folder = GetWorkingFolder(-1, true);
+  m_url = folder + name;
+  std::vector<BYTE> swf;
+  if (!CompileMovieForTest(movie, folder, swf, &error)) return false;
+  const wxSize size = PlayerSize(movie, GetParent());
+  if (PlaybackSetup()) PlaybackSetup()(*m_playback);
+  if (!m_playback->StartCompiled(std::move(swf), size.x, size.y, CDoubleRect(), m_url.ToUtf8())) {
+    error = m_playback->LastError();
+    return false;
+  }
+  SetTitle(ToWx(name));
+  m_view->SetClientSize(size);
+  SetClientSize(size);
+  m_clock.Start();
+  m_timer.Start(10);
+  m_view->Refresh(false);
+  return true;
+}

@@ -1,0 +1,48 @@
+// CTestPlayerWindow: "Test in Player" plays the movie in a window of its own
+// by the built-in player (no stand-alone player exists here). The movie is
+// compiled as its export compiles it and shown at the stage's size; it
+// stands in the Test/Load movie folder of the Player preferences, so that
+// loadMovie() finds the files there. One window serves every test: a new
+// test plays the new compile in it. Escape or closing the window ends the
+// play; the movie in the editor is not touched.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/cstring.h"
+
+class CDocObj;
+class CStagePlayback;
+
+class CTestPlayerWindow : public wxFrame {
+ public:
+  // Compiles `movie` and plays it in the window (made when none is open);
+  // the window, or null after telling the user why the movie cannot play.
+  static CTestPlayerWindow* Test(wxWindow* parent, CDocObj& movie);
+  // The window that is open, if any.
+  static CTestPlayerWindow* Get();
+  // Each new playback is handed here first (the main frame connects the
+  // debug output).
+  static void SetPlaybackSetup(std::function<void(CStagePlayback&)> setup);
+
+  ~CTestPlayerWindow() override;
+  CStagePlayback& Playback() { return *m_playback; }
+  // Where the movie stands for its loads.
+  const CString& MovieUrl() const { return m_url; }
+
+ private:
+  explicit CTestPlayerWindow(wxWindow* parent);
+  bool Play(CDocObj& movie, CString& error);
+  void StopPlaying();
+
+  wxWindow* m_view = nullptr;
+  std::unique_ptr<CStagePlayback> m_playback;
+  wxTimer m_timer;
+  wxStopWatch m_clock;
+  CString m_url;
+};

@@ -1,0 +1,106 @@
+// File > Test in Player, and a script's testInPlayer(), play the movie in
+// the built-in player's own window: the whole movie as exported, at the
+// stage's size, its trace lines in the debug output, standing in the
+// Test/Load movie folder; Escape closes the window, the movie in the editor
+// stays as it was.
+#include <gtest/gtest.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+#include "action_editor/debug_output.h"
+#include "app_env.h"
+#include "components/script_engine.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "files/temp_files.h"
+#include "model/dorvo_script_object.h"
+#include "model/symbol_obj.h"
+#include "publish/publish_commands.h"
+#include "shell/dorvo_frame.h"
+#include "stage/stage_playback.h"
+#include "stage/stage_window.h"
+#include "stage/test_player_window.h"
+
+namespace app_test {
+namespace {
+
+// How many times the debug output holds `word`.
+size_t Count(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CStageWindow* stage = frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CSymbolObj* scene = stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->AddRectangleShape(CRect(0, 0, 4000, 3000)), nullptr);
+  scene->SetScriptText(
+      CString(u"onSelfEvent (load) {\n  n = 0;\n}\nonSelfEvent (enterFrame) {\n  n++;\n  trace(\"tick \" + n);\n}\n"),
+      false);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  CDocObj* movie = ActiveMovie()->GetDocObj();
+  movie->SetModifiedFlag(false);
+
+  // From the File menu, by its keys.
+  wxUIActionSimulator sim;
+  frame->Raise();
+  Pump(0.2);
+  sim.Char('f', wxMOD_ALT);
+  Pump(0.4);
+  sim.Char('y');
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+  CTestPlayerWindow* window = CTestPlayerWindow::Get();
+  ASSERT_TRUE(window->Playback().IsPlaying()) << window->Playback().LastError().ToUtf8();
+  ASSERT_TRUE(PumpUntil([&] { return Count(debug->GetText().ToUtf8(), "tick") >= 3; }, 5)) << debug->GetText().ToUtf8();
+  EXPECT_TRUE(debug->IsPlaying());
+  // At the stage's size; the rectangle is drawn where the movie has it.
+  const CSize size = movie->GetStageSize();
+  EXPECT_EQ(window->Playback().Width(), size.cx);
+  EXPECT_EQ(window->Playback().Height(), size.cy);
+  EXPECT_EQ(window->GetClientSize(), wxSize(size.cx, size.cy));
+  const uint32_t inside = window->Playback().Pixels()[size_t(75) * size_t(size.cx) + 100];
+  const uint32_t outside = window->Playback().Pixels()[size_t(size.cy - 2) * size_t(size.cx) + size_t(size.cx - 2)];
+  EXPECT_NE(inside, outside);
+  // The movie stands in the Test/Load movie folder.
+  const std::string url = window->MovieUrl().ToUtf8(), folder = GetWorkingFolder(-1, true).ToUtf8();
+  EXPECT_EQ(url.substr(0, folder.size()), folder);
+  EXPECT_EQ(url.substr(url.size() - 4), ".swf") << url;
+  Screenshot(window, "playing");
+  EXPECT_FALSE(movie->IsModified());
+
+  // Escape closes it and ends the play.
+  window->Raise();
+  Pump(0.2);
+  sim.Char(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  EXPECT_FALSE(debug->IsPlaying());
+
+  // A script of the movie asks for the same test: a new play in a new
+  // window, the movie not marked modified.
+  const ScriptRunResult r =
+      RunScriptOnObject(GetScriptObjectOf(*movie), CString(u"testInPlayer();"), CString(u"test"));
+  EXPECT_TRUE(r.ok) << r.message.ToUtf8();
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return Count(debug->GetText().ToUtf8(), "tick 2\n") == 1; }, 5))
+      << debug->GetText().ToUtf8();
+  EXPECT_FALSE(movie->IsModified());
+  // A second test while the window is open plays again in it.
+  window = CTestPlayerWindow::Get();
+  ASSERT_TRUE(frame->ExecuteCommand(publish_cmd::kTestInPlayer));
+  EXPECT_EQ(CTestPlayerWindow::Get(), window);
+  EXPECT_TRUE(window->Playback().IsPlaying());
+  window->Close();
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  CloseEveryMovieUnasked();
+}
+
+}  // namespace
+}  // namespace app_test
