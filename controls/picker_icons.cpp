@@ -46,6 +46,24 @@ void DrawLink(wxDC& dc, bool linked) {
   }
 }
 
+// A key as the timeline draws one: a diamond, filled for a key the frame
+// is on, hollow at both ends of a span for a frame between keys.
+void DrawKeys(wxDC& dc, bool between) {
+  auto diamond = [&](int cx, int cy, int r, bool filled) {
+    dc.SetBrush(filled ? *wxBLACK_BRUSH : *wxWHITE_BRUSH);
+    wxPoint p[4] = {wxPoint(cx, cy - r), wxPoint(cx + r, cy), wxPoint(cx, cy + r), wxPoint(cx - r, cy)};
+    dc.DrawPolygon(4, p);
+  };
+  if (!between) {
+    diamond(8, 8, 6, true);
+    return;
+  }
+  dc.DrawLine(3, 8, 13, 8);
+  diamond(3, 8, 3, false);
+  diamond(13, 8, 3, false);
+  dc.DrawLine(8, 4, 8, 13);
+}
+
 wxBitmap Make(int id) {
   wxBitmap bmp(16, 16, 24);
   wxMemoryDC dc(bmp);
@@ -64,6 +82,8 @@ wxBitmap Make(int id) {
       for (int x = 0; x < 2; ++x) DrawPicture(dc, 1 + 7 * x, 1 + 7 * y, 7, 7);
   } else if (id == kLibraryCopy || id == kLibraryLinked) {
     DrawLink(dc, id == kLibraryLinked);
+  } else if (id == kAtKey || id == kBetweenKeys) {
+    DrawKeys(dc, id == kBetweenKeys);
   } else {
     known = false;
     for (int k = 0; k < 6; ++k) {

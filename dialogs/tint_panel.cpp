@@ -3,10 +3,13 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
+#include "controls/picker_icons.h"
+#include "model/cached_options.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
@@ -75,6 +78,12 @@ void CColorXformPage::OnCreatePanel() {
   auto* alphaRow = new wxBoxSizer(wxHORIZONTAL);
   alphaRow->Add(new wxStaticText(this, wxID_ANY, "Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   alphaRow->Add(m_alphaMode, 1);
+  m_keyIcon = new wxStaticBitmap(this, picker_icon::kAtKey, PickerIcon(picker_icon::kAtKey));
+  m_keyIcon->SetToolTip("The values of the key at this frame");
+  m_insideIcon = new wxStaticBitmap(this, picker_icon::kBetweenKeys, PickerIcon(picker_icon::kBetweenKeys));
+  m_insideIcon->SetToolTip("Between keys: go to a key to change the values");
+  alphaRow->Add(m_keyIcon, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  alphaRow->Add(m_insideIcon, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
   colourRow->Add(new wxStaticText(this, wxID_ANY, "Color:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   colourRow->Add(m_colourMode, 1, wxRIGHT, 4);
@@ -133,9 +142,16 @@ void CColorXformPage::RefreshPanel() {
 
 void CColorXformPage::LoadControls() {
   PanelFillGuard guard(m_bFilling);
-  const bool any = !Objects().empty();
+  const std::vector<CSymbolObj*> objects = Objects();
+  const KeyState key = KeyStateOf(objects.empty() ? nullptr : objects.front());
+  const bool any = key.editable;
   CDorvoDoc* doc = GetMovie();
-  const bool blendAllowed = any && doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() > 7;
+  const bool blendAllowed = any && key.onTimeline && doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() > 7;
+  m_keyIcon->Show(key.sign == KeyState::kAtKey);
+  m_insideIcon->Show(key.sign == KeyState::kBetweenKeys);
+  const COLORREF keyColour = GetKeyFrameColor();
+  const wxColour valueColour =
+      key.keyColours ? wxColour(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) : wxNullColour;
   m_alphaMode->SetSelection(m_values.alphaMode);
   m_colourMode->SetSelection(m_values.colourMode);
   m_blend->SetSelection(m_values.blendIndex);
@@ -147,6 +163,8 @@ void CColorXformPage::LoadControls() {
     m_edits[s]->ChangeValue(wxString::Format("%d", SpinValue(m_values, s)));
     m_spins[s]->SetValue(0);
     m_edits[s]->Enable(any);
+    m_edits[s]->SetForegroundColour(valueColour);
+    m_edits[s]->Refresh();
     m_spins[s]->Enable(any);
   }
   // Alpha row by its mode: hidden, the multiplier only, or both terms.
@@ -200,7 +218,15 @@ void CColorXformPage::OnSpin(int spin, int delta) {
 }
 
 void CColorXformPage::ApplyChanges(bool recordUndo) {
-  if (m_bFilling || !ReadEdits()) return;
+  if (m_bFilling) return;
+  // Between two keys the frame's values are computed, not stored: what was
+  // typed gives way to them.
+  const std::vector<CSymbolObj*> objects = Objects();
+  if (!objects.empty() && !KeyStateOf(objects.front()).editable) {
+    RefreshPanel();
+    return;
+  }
+  if (!ReadEdits()) return;
   // A typed value or a choice ends a run of spin clicks.
   if (tint_panel::Apply(GetMovie(), Objects(), m_values, recordUndo)) m_lastSpin = -1;
 }

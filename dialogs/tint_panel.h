@@ -4,6 +4,9 @@
 // ("Unchanged", "Black", "White", "Custom" with a tint colour, "Advanced"
 // with the six colour terms) and the blend list (SWF 8 and above). Each
 // edit is one undo step; a run of clicks on one spin button is one step.
+// While the movie's frame is previewed the panel shows and edits the
+// values at the current frame: at a key the values show in the key-frame
+// colour, between keys they cannot be changed.
 #pragma once
 
 #include "dialogs/tint_values.h"
@@ -11,6 +14,7 @@
 
 class CColorMenuButton;
 class wxChoice;
+class wxStaticBitmap;
 class wxSpinButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -52,4 +56,8 @@ class CColorXformPage : public CMoviePanel {
   wxSpinButton* m_spins[tint_panel::kSpinCount] = {};
   // Per row (alpha, red, green, blue): the label, "%" and "+".
   wxStaticText* m_rowLabels[4][3] = {};
+  // Shown while the frame is previewed: the selection is at a key, or
+  // between keys.
+  wxStaticBitmap* m_keyIcon = nullptr;
+  wxStaticBitmap* m_insideIcon = nullptr;
 };

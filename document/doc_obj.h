@@ -710,6 +710,10 @@ class CDocObj : public CDorvoObj,
   // The mode is on, no compile is running and the timeline being edited
   // is not the symbol editor.
   bool IsFramePreviewActive();
+  // While the frame is previewed, the objects are edited where the timeline
+  // stands: the panels and the stage show and change each object at the
+  // current frame (an edit lands in the key the frame is on).
+  bool IsEditingInContext() override { return IsFramePreviewActive(); }
   // The frame cursor of the previewed timeline (GetPlayTimeline): to its
   // first frame, its last, one back (the first stays) or one forward. The
   // cursor is a place to look at, not a change: no undo entry. False when

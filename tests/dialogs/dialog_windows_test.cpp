@@ -38,6 +38,8 @@
 #include "dialogs/report_window.h"
 #include "controls/color_menu.h"
 #include "controls/handles_ctrl.h"
+#include "controls/picker_icons.h"
+#include "model/cached_options.h"
 #include "properties/transform/transform_page.h"
 #include "document/doc_command_table.h"
 #include "files/browsers.h"
@@ -493,6 +495,67 @@ TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUnd
   Root()->SetSwfVersion(7);
   CMoviePanel::RefreshAll();
   EXPECT_FALSE(panel->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+}
+
+// A key inserted at frame 6 turns the frame preview on: the panel shows the
+// key's values in the key-frame colour and writes there; stepped back
+// between the keys it says so and takes no edit; without the preview it
+// edits the object as placed.
+TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
+  Root()->SetSwfVersion(8);
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  ASSERT_TRUE(Root()->IsEditingInContext());
+  struct KeyColour {
+    KeyColour() { SetKeyFrameColor(0x00336699); }
+    ~KeyColour() { SetKeyFrameColor(GetDefaultKeyFrameColor()); }
+  } keyColourOption;
+  auto* panel = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
+  ASSERT_NE(panel, nullptr);
+  wxWindow* atKey = panel->FindWindow(picker_icon::kAtKey);
+  wxWindow* betweenKeys = panel->FindWindow(picker_icon::kBetweenKeys);
+  ASSERT_NE(atKey, nullptr);
+  ASSERT_NE(betweenKeys, nullptr);
+  CMoviePanel::RefreshAll();
+  ASSERT_TRUE(PumpUntil([&] { return atKey->IsShown(); }, 3));
+  EXPECT_FALSE(betweenKeys->IsShown());
+  const wxColour keyColour(0x99, 0x66, 0x33);
+  EXPECT_EQ(panel->FindWindow(1078)->GetForegroundColour(), keyColour) << "the values are the key's";
+  EXPECT_EQ(panel->FindWindow(2428)->GetForegroundColour(), keyColour);
+
+  Choose(panel, CColorXformPage::kIdAlphaMode, 1);
+  CColorTransform atFrame;
+  shape->GetColorTransformAtFrame(atFrame, 5);
+  EXPECT_EQ(atFrame.GetMult(CColorTransform::kAlpha), 0) << "Transparent lands in the key";
+  EXPECT_EQ(shape->GetColorTransform().GetMult(CColorTransform::kAlpha), 256) << "the placement keeps its alpha";
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change tint for Box0");
+  Choose(panel, CColorXformPage::kIdColourMode, 4);
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel-at-key");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_EQ(Scene()->GetCurrentFrame(), 3);
+  ASSERT_TRUE(PumpUntil([&] { return betweenKeys->IsShown(); }, 3)) << "stepping refreshes the panel";
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_FALSE(panel->FindWindow(CColorXformPage::kIdAlphaMode)->IsEnabled()) << "nothing to change between keys";
+  EXPECT_NE(panel->FindWindow(1078)->GetForegroundColour(), keyColour);
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(panel, 1078, "20");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "a value typed between keys writes nothing";
+  EXPECT_NE(Text(panel, 1078), "20") << "the frame's value shows again";
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel-between-keys");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
+  ASSERT_FALSE(Root()->IsEditingInContext());
+  CMoviePanel::RefreshAll();
+  ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown(); }, 3));
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_TRUE(panel->FindWindow(CColorXformPage::kIdAlphaMode)->IsEnabled());
+  EXPECT_EQ(panel->GetValues().alphaMult, 100) << "the object as placed";
 }
 
 TEST_F(DialogWindows, TheGuidesPanelRunsTheViewCommandsAndChangesTheGuidesAsOneUndoStep) {

@@ -198,4 +198,54 @@ TEST_F(TintApply, OnlyTheChangedTermsReplaceEachObjectsOwnInOneUndoStep) {
   EXPECT_EQ(Of(undone), CColorTransform(256, 256, 256, 256, 0, 90, 0, 0));
 }
 
+// While the frame is previewed the panel edits the values at the current
+// frame: at the key the shape's move ends in (frame 5) and after it, the
+// values are the key's; between the keys nothing can be written.
+TEST_F(TintApply, WhileTheFrameIsPreviewedOnlyAKeysValuesCanBeChanged) {
+  CSymbolObj* a = AddShape(u"A", CColorTransform());
+  scene->AddChildToSelection(a, false);
+  scene->SetCurrentFrame(5, false);
+  ASSERT_TRUE(root->InsertKeyframeAtCursor());
+  ASSERT_TRUE(root->IsEditingInContext()) << "a new key turns the frame preview on";
+
+  struct Case {
+    int frame;
+    bool preview, editable;
+    KeyState::Sign sign;
+  };
+  const Case cases[] = {
+      {5, true, true, KeyState::kAtKey},         {3, true, false, KeyState::kBetweenKeys},
+      {0, true, false, KeyState::kBetweenKeys}, {8, true, true, KeyState::kAtKey},
+      {3, false, true, KeyState::kNoSign},
+  };
+  for (const Case& c : cases) {
+    root->SetFramePreviewMode(c.preview ? 1 : 0);
+    scene->SetCurrentFrame(c.frame, false);
+    const KeyState k = KeyStateOf(a);
+    EXPECT_EQ(k.editable, c.editable) << c.frame << " " << c.preview;
+    EXPECT_EQ(k.sign, c.sign) << c.frame << " " << c.preview;
+    EXPECT_EQ(k.keyColours, c.sign == KeyState::kAtKey) << c.frame << " " << c.preview;
+    EXPECT_TRUE(k.onTimeline);
+  }
+
+  root->SetFramePreviewMode(1);
+  scene->SetCurrentFrame(3, false);
+  TintValues v;
+  v.alphaMode = 1;
+  v.alphaMult = 0;
+  const size_t before = m_doc.GetStateList()->GetCount();
+  EXPECT_FALSE(Apply(&m_doc, {a}, v, true)) << "between keys";
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), before);
+
+  scene->SetCurrentFrame(5, false);
+  ASSERT_TRUE(Apply(&m_doc, {a}, v, true));
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), before + 1);
+  CColorTransform at5, at3;
+  a->GetColorTransformAtFrame(at5, 5);
+  a->GetColorTransformAtFrame(at3, 3);
+  EXPECT_EQ(at5.GetMult(CColorTransform::kAlpha), 0) << "the key holds the change";
+  EXPECT_GT(at3.GetMult(CColorTransform::kAlpha), 0) << "the move fades towards it";
+  EXPECT_EQ(a->GetColorTransform(), CColorTransform()) << "the object's own placement keeps its colours";
+}
+
 }  // namespace
