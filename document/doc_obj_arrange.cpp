@@ -108,10 +108,16 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   // The reference rectangle.
   CDoubleRect ref = items.front().bounds;
   const int to = GetAlignTo();
-  if (to == 0 || (kind >= kDistributeLeft)) {
+  if (kind >= kSameSize && kind <= kSameHeight) {
+    // The first object selected gives its size, whatever the align target
+    // (the selection list holds the latest selected at its head).
+    CDorvoObj* first = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+    for (const SPlaced& p : items)
+      if (p.object == first) ref = p.bounds;
+  } else if (to == 0 || kind >= kDistributeLeft) {
     for (const SPlaced& p : items) ref.UnionWith(p.bounds);
   } else if (to == 1) {
-    CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+    CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
     for (const SPlaced& p : items)
       if (p.object == last) ref = p.bounds;
   } else if (to == 2) {
@@ -134,7 +140,7 @@ bool CDocObj::AlignSelection(AlignKind kind) {
       }
       refPoint = CDoublePoint((low.x + high.x) / 2, (low.y + high.y) / 2);
     } else if (to == 1) {
-      CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+      CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
       refPoint = items.front().point;
       for (const SPlaced& p : items)
         if (p.object == last) refPoint = p.point;

@@ -348,7 +348,16 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        },
        1, MixedReferencePoints},
       {kSameWidth, {u"red", u"blue"}, [](SMovie& m) {
-         EXPECT_NEAR(m.Bounds(u"red").Width(), m.Bounds(u"blue").Width(), 1e-6);
+         // The first selected object's width.
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"blue").Width(), 400, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"blue").Height(), 800, 1e-6);
+       }},
+      {kSameSize, {u"green", u"red", u"blue"}, [](SMovie& m) {
+         for (const char16_t* name : {u"red", u"blue", u"green"}) {
+           EXPECT_NEAR(m.Bounds(name).Width(), 200, 1e-6) << CString(name).ToUtf8();
+           EXPECT_NEAR(m.Bounds(name).Height(), 200, 1e-6) << CString(name).ToUtf8();
+         }
        }},
       {kSpaceHorizontally, {u"red", u"blue", u"green"}, [](SMovie& m) {
          EXPECT_NEAR(m.Bounds(u"blue").left - m.Bounds(u"red").right, m.Bounds(u"green").left - m.Bounds(u"blue").right, 1e-6);
@@ -772,6 +781,22 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
 // An edge made quadratic, undone and redone, comes back quadratic: only a
 // movie being loaded turns quadratic edges cubic, a restored undo state
 // gives the shape back as the edit left it.
+// "Align To Last Selected" aligns against the object the user selected
+// last, by its bounds or by its reference point.
+TEST_F(DocumentCommandsTest, AlignToLastSelectedTakesTheObjectSelectedLast) {
+  SMovie m;
+  MixedReferencePoints(m);
+  m.Select({u"red", u"blue"});
+  CDocObj::SetAlignTo(1);
+  RunDocumentCommand(m.doc, kAlignLeft);
+  EXPECT_NEAR(m.Bounds(u"red").left, 1000, 1e-6);
+  EXPECT_NEAR(m.Bounds(u"blue").left, 1000, 1e-6);
+  RunDocumentCommand(m.doc, kAlignVReference);
+  EXPECT_NEAR(ReferencePoint(m, u"red").y, 1400 / 20.0, 1e-6);  // blue's bottom
+  EXPECT_NEAR(ReferencePoint(m, u"blue").y, 1400 / 20.0, 1e-6);
+  CDocObj::SetAlignTo(0);
+}
+
 TEST_F(DocumentCommandsTest, UndoAndRedoGiveAQuadraticEdgeBackUnchanged) {
   SMovie m;
   AddPath(m);
