@@ -25,9 +25,11 @@ CDocObj::AlignKind AlignKindOf(UINT id) {
     case kAlignBottom: return CDocObj::kAlignBottom;
     case kAlignHCenter: return CDocObj::kAlignHCenter;
     case kAlignVCenter: return CDocObj::kAlignVCenter;
-    case kDistributeHReference:
+    case kAlignHReference: return CDocObj::kAlignHReference;
+    case kAlignVReference: return CDocObj::kAlignVReference;
+    case kDistributeHReference: return CDocObj::kDistributeHReference;
+    case kDistributeVReference: return CDocObj::kDistributeVReference;
     case kDistributeHCenter: return CDocObj::kDistributeHCenter;
-    case kDistributeVReference:
     case kDistributeVCenter: return CDocObj::kDistributeVCenter;
     case kDistributeBottom: return CDocObj::kDistributeBottom;
     case kDistributeLeft: return CDocObj::kDistributeLeft;

@@ -79,6 +79,8 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kAlignBottom, "Align Bottom", arrange::CanAlign, arrange::Align),
       One(kAlignHCenter, "Align Horizontal Center", arrange::CanAlign, arrange::Align),
       One(kAlignVCenter, "Align Vertical Center", arrange::CanAlign, arrange::Align),
+      One(kAlignHReference, "Align Horizontal Reference Point", arrange::CanAlign, arrange::Align),
+      One(kAlignVReference, "Align Vertical Reference Point", arrange::CanAlign, arrange::Align),
       One(kDistributeHReference, "Distribute Horizontal Reference Point", arrange::CanAlign, arrange::Align),
       One(kDistributeVReference, "Distribute Vertical Reference Point", arrange::CanAlign, arrange::Align),
       One(kDistributeBottom, "Distribute Bottom", arrange::CanAlign, arrange::Align),

@@ -40,6 +40,8 @@ enum : UINT {
   kBringToFront = 33463,
   kSendBackward = 33464,
   kSendToBack = 33465,
+  kAlignHReference = 33559,
+  kAlignVReference = 33560,
   kAlignBottom = 33561,
   kAlignHCenter = 33562,
   kAlignVCenter = 33563,

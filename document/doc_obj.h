@@ -350,9 +350,12 @@ class CDocObj : public CDorvoObj,
   bool CanArrangeSelection(ArrangeKind kind);
   bool ArrangeSelection(ArrangeKind kind);
   // The align, distribute, same size and space kinds.
+  // The by-reference-point kinds line up or spread the objects' reference
+  // points instead of their bounds.
   enum AlignKind {
-    kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHCenter, kAlignVCenter,
+    kAlignLeft, kAlignRight, kAlignTop, kAlignBottom, kAlignHCenter, kAlignVCenter, kAlignHReference, kAlignVReference,
     kDistributeLeft, kDistributeRight, kDistributeTop, kDistributeBottom, kDistributeHCenter, kDistributeVCenter,
+    kDistributeHReference, kDistributeVReference,
     kSameSize, kSameWidth, kSameHeight, kSpaceHorizontally, kSpaceVertically,
   };
   // The reference of the align kinds: 0 the selection's bounds, 1 the last

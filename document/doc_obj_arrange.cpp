@@ -13,7 +13,12 @@ namespace {
 struct SPlaced {
   CSymbolObj* object;
   CDoubleRect bounds;
+  // The object's reference point, in the parent's coordinates as the bounds.
+  CDoublePoint point;
 };
+
+// An object's reference point in its own coordinates.
+CDoublePoint OwnReferencePoint(CSymbolObj& o) { return o.GetReferencePointPos(o.GetReferencePointKind(), -2); }
 
 std::vector<SPlaced> BoundsOf(const std::vector<CSymbolObj*>& objects) {
   std::vector<SPlaced> out;
@@ -21,9 +26,13 @@ std::vector<SPlaced> BoundsOf(const std::vector<CSymbolObj*>& objects) {
     if (o->IsAudioObj()) continue;
     CDoubleRect b;
     o->GetBoundsInParent(b, nullptr, true);
-    out.push_back({o, b});
+    out.push_back({o, b, o->GetPlacementMatrix().TransformPoint(OwnReferencePoint(*o))});
   }
   return out;
+}
+
+bool ByReferencePoint(CDocObj::AlignKind kind) {
+  return kind == CDocObj::kAlignHReference || kind == CDocObj::kAlignVReference;
 }
 
 // Changes an object's shown matrix by `linear` about the point `about` of
@@ -86,7 +95,7 @@ bool CDocObj::CanTransformSelection() {
 bool CDocObj::CanAlignSelection(AlignKind kind) {
   if (!CanTransformSelection()) return false;
   const size_t n = BoundsOf(GetSelectedObjects()).size();
-  if (kind >= kDistributeLeft && kind <= kDistributeVCenter) return n >= 3;
+  if (kind >= kDistributeLeft && kind <= kDistributeVReference) return n >= 3;
   if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 3;
   if (kind >= kSameSize && kind <= kSameHeight) return n >= 2;
   return n >= (GetAlignTo() >= 2 ? 1u : 2u);
@@ -99,10 +108,16 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   // The reference rectangle.
   CDoubleRect ref = items.front().bounds;
   const int to = GetAlignTo();
-  if (to == 0 || (kind >= kDistributeLeft)) {
+  if (kind >= kSameSize && kind <= kSameHeight) {
+    // The first object selected gives its size, whatever the align target
+    // (the selection list holds the latest selected at its head).
+    CDorvoObj* first = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+    for (const SPlaced& p : items)
+      if (p.object == first) ref = p.bounds;
+  } else if (to == 0 || kind >= kDistributeLeft) {
     for (const SPlaced& p : items) ref.UnionWith(p.bounds);
   } else if (to == 1) {
-    CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
+    CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
     for (const SPlaced& p : items)
       if (p.object == last) ref = p.bounds;
   } else if (to == 2) {
@@ -111,6 +126,29 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     ref = m.GetInverse().TransformRect(ref);
   } else {
     ref = CDoubleRect(0, 0, m_stageWidth * 20, m_stageHeight * 20);
+  }
+  // By reference point the reference is a point: the middle of the
+  // selection's reference points, the last selected object's, the parent's
+  // own (the stage's centre for a scene) or the stage's centre.
+  CDoublePoint refPoint = ref.CenterPoint();
+  if (ByReferencePoint(kind)) {
+    if (to == 0) {
+      CDoublePoint low = items.front().point, high = low;
+      for (const SPlaced& p : items) {
+        low = CDoublePoint(std::min(low.x, p.point.x), std::min(low.y, p.point.y));
+        high = CDoublePoint(std::max(high.x, p.point.x), std::max(high.y, p.point.y));
+      }
+      refPoint = CDoublePoint((low.x + high.x) / 2, (low.y + high.y) / 2);
+    } else if (to == 1) {
+      CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
+      refPoint = items.front().point;
+      for (const SPlaced& p : items)
+        if (p.object == last) refPoint = p.point;
+    } else if (to == 2 && !owner->IsSceneObj()) {
+      refPoint = OwnReferencePoint(*owner);
+    } else {
+      refPoint = CDoublePoint(m_stageWidth * 10, m_stageHeight * 10);
+    }
   }
 
   CDocEditGroup group(this);
@@ -123,11 +161,11 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     p.object->Invalidate();
   };
   auto distribute = [&](auto key, bool horizontal) {
-    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return key(a.bounds) < key(b.bounds); });
-    const double first = key(items.front().bounds), last = key(items.back().bounds);
+    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return key(a) < key(b); });
+    const double first = key(items.front()), last = key(items.back());
     const double step = (last - first) / double(items.size() - 1);
     for (size_t i = 1; i + 1 < items.size(); ++i) {
-      const double d = first + step * double(i) - key(items[i].bounds);
+      const double d = first + step * double(i) - key(items[i]);
       move(items[i], horizontal ? d : 0, horizontal ? 0 : d);
     }
   };
@@ -164,12 +202,16 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     case kAlignVCenter:
       for (SPlaced& p : items) move(p, 0, ref.CenterPoint().y - p.bounds.CenterPoint().y);
       break;
-    case kDistributeLeft: distribute([](const CDoubleRect& r) { return r.left; }, true); break;
-    case kDistributeRight: distribute([](const CDoubleRect& r) { return r.right; }, true); break;
-    case kDistributeTop: distribute([](const CDoubleRect& r) { return r.top; }, false); break;
-    case kDistributeBottom: distribute([](const CDoubleRect& r) { return r.bottom; }, false); break;
-    case kDistributeHCenter: distribute([](const CDoubleRect& r) { return r.CenterPoint().x; }, true); break;
-    case kDistributeVCenter: distribute([](const CDoubleRect& r) { return r.CenterPoint().y; }, false); break;
+    case kAlignHReference: for (SPlaced& p : items) move(p, refPoint.x - p.point.x, 0); break;
+    case kAlignVReference: for (SPlaced& p : items) move(p, 0, refPoint.y - p.point.y); break;
+    case kDistributeLeft: distribute([](const SPlaced& p) { return p.bounds.left; }, true); break;
+    case kDistributeRight: distribute([](const SPlaced& p) { return p.bounds.right; }, true); break;
+    case kDistributeTop: distribute([](const SPlaced& p) { return p.bounds.top; }, false); break;
+    case kDistributeBottom: distribute([](const SPlaced& p) { return p.bounds.bottom; }, false); break;
+    case kDistributeHCenter: distribute([](const SPlaced& p) { return p.bounds.CenterPoint().x; }, true); break;
+    case kDistributeVCenter: distribute([](const SPlaced& p) { return p.bounds.CenterPoint().y; }, false); break;
+    case kDistributeHReference: distribute([](const SPlaced& p) { return p.point.x; }, true); break;
+    case kDistributeVReference: distribute([](const SPlaced& p) { return p.point.y; }, false); break;
     case kSameSize: resize(true, true); break;
     case kSameWidth: resize(true, false); break;
     case kSameHeight: resize(false, true); break;

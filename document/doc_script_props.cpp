@@ -444,6 +444,7 @@ constexpr AlignWord kAlignWords[] = {
     {u"horizontal center", CDocObj::kAlignHCenter}, {u"right", CDocObj::kAlignRight},
     {u"top", CDocObj::kAlignTop},             {u"vertical centre", CDocObj::kAlignVCenter},
     {u"vertical center", CDocObj::kAlignVCenter},   {u"bottom", CDocObj::kAlignBottom},
+    {u"horizontal reference", CDocObj::kAlignHReference}, {u"vertical reference", CDocObj::kAlignVReference},
 };
 
 // alignSelection(how [, target]): the align command on the symbol's own

@@ -56,7 +56,10 @@ CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie) {
   CTestPlayerWindow* window = g_window;
   CString error;
   if (!window->Play(movie, error)) {
-    if (made) window->Destroy();
+    if (made) {
+      g_window = nullptr;
+      window->Destroy();
+    }
     AfxMessageBox(CString(u"The movie cannot be tested: ") + error, MB_OK | MB_ICONERROR);
     return nullptr;
   }
@@ -108,8 +111,11 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
   m_playback->onStopped = [this] { m_timer.Stop(); };
   m_timer.SetOwner(this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback->TickAt(m_clock.Time()); });
+  // The window goes at the next idle time: a test asked for before then
+  // gets a new one.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
     StopPlaying();
+    if (g_window == this) g_window = nullptr;
     Destroy();
   });
 }

@@ -97,7 +97,15 @@ TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
   ASSERT_TRUE(frame->ExecuteCommand(publish_cmd::kTestInPlayer));
   EXPECT_EQ(CTestPlayerWindow::Get(), window);
   EXPECT_TRUE(window->Playback().IsPlaying());
+  // Closed and at once tested again: a new window, not the closing one.
   window->Close();
+  EXPECT_EQ(CTestPlayerWindow::Get(), nullptr);
+  ASSERT_TRUE(frame->ExecuteCommand(publish_cmd::kTestInPlayer));
+  ASSERT_NE(CTestPlayerWindow::Get(), nullptr);
+  EXPECT_NE(CTestPlayerWindow::Get(), window);
+  Pump(0.3);
+  EXPECT_TRUE(CTestPlayerWindow::Get()->Playback().IsPlaying());
+  CTestPlayerWindow::Get()->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
   CloseEveryMovieUnasked();
 }

@@ -260,7 +260,7 @@ TEST_F(DialogWindows, TheAlignPanelFollowsTheSelectionAndAlignsAsOneUndoStep) {
   AddSelectedShapes({40, 90, 150});
   EXPECT_TRUE(PumpUntil([&] { return panel->GetButton(doccmd::kDistributeLeft)->IsEnabled(); }, 3));
   EXPECT_TRUE(panel->GetButton(doccmd::kAlignLeft)->IsEnabled());
-  EXPECT_FALSE(panel->GetButton(33559)->IsEnabled()) << "no reference-point alignment in this movie model";
+  EXPECT_TRUE(panel->GetButton(doccmd::kAlignHReference)->IsEnabled());
   Pump(0.2);
   Screenshot(m_frame, "panel");
 

@@ -597,6 +597,11 @@ TEST(SymbolScriptProperties, AlignSelectionOnTheSymbolsOwnSelection) {
   f.doc.root->GetStageSize(w, h);
   EXPECT_NEAR(Get(a, u"bottom").ToNumber(), h, 0.05);  // against the stage
   EXPECT_NEAR(Get(b, u"bottom").ToNumber(), h, 0.05);
+  // By reference point against the stage: the points go to its centre.
+  EXPECT_TRUE(
+      Call(f.scene, u"alignSelection", {CQJValue(CString(u"Vertical Reference")), CQJValue(CString(u"stage"))}).ToBoolean());
+  EXPECT_NEAR(a->GetCurrentReferencePointOnStage(false).y, h / 2, 0.05);
+  EXPECT_NEAR(b->GetCurrentReferencePointOnStage(false).y, h / 2, 0.05);
   EXPECT_TRUE(Call(f.scene, u"alignSelection", {CQJValue(CString(u"diagonal"))}).IsUndefined());
   EXPECT_TRUE(Call(a, u"alignSelection", {CQJValue(CString(u"left"))}).ToBoolean() == false);  // nothing selected in it
 }

@@ -264,6 +264,18 @@ void SelectTheMoves(SMovie& m) {
     effects.AddToSelection(pos, false);
 }
 
+// The three shapes with their reference points at three different places of
+// their bounds (top left, bottom right, centre).
+void MixedReferencePoints(SMovie& m) {
+  m.Find(u"red")->SetReferencePointKind(1, false);
+  m.Find(u"blue")->SetReferencePointKind(9, false);
+  m.Find(u"green")->SetReferencePointKind(5, false);
+}
+
+CDoublePoint ReferencePoint(SMovie& m, const char16_t* name) {
+  return m.Find(name)->GetCurrentReferencePointOnStage(false);
+}
+
 // The library symbol "Star" alone selected in the library.
 void SelectStarInLibrary(SMovie& m) { m.root->SelectLibraryItems({m.root->FindLibrarySymbol(CString(u"Star"))}); }
 
@@ -309,8 +321,43 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       {kDistributeLeft, {u"red", u"blue", u"green"}, [](SMovie& m) {
          EXPECT_NEAR(m.Bounds(u"blue").left - m.Bounds(u"red").left, m.Bounds(u"green").left - m.Bounds(u"blue").left, 1e-6);
        }},
+      // By reference point: the points line up, not the bounds; against the
+      // selection they meet in the middle of where they were.
+      {kAlignHReference, {u"red", u"blue", u"green"},
+       [](SMovie& m) {
+         const double x = ReferencePoint(m, u"red").x;
+         EXPECT_NEAR(ReferencePoint(m, u"blue").x, x, 1e-6);
+         EXPECT_NEAR(ReferencePoint(m, u"green").x, x, 1e-6);
+         EXPECT_NEAR(x, (0 + 3100) / 2.0 / 20, 1e-6);  // red's left edge and green's centre
+         EXPECT_NEAR(m.Bounds(u"red").top, 0, 1e-6);  // nothing moved up or down
+       },
+       1, MixedReferencePoints},
+      {kAlignVReference, {u"red", u"blue", u"green"},
+       [](SMovie& m) {
+         EXPECT_NEAR(ReferencePoint(m, u"blue").y, ReferencePoint(m, u"red").y, 1e-6);
+         EXPECT_NEAR(ReferencePoint(m, u"green").y, ReferencePoint(m, u"red").y, 1e-6);
+       },
+       1, MixedReferencePoints},
+      {kDistributeHReference, {u"red", u"blue", u"green"},
+       [](SMovie& m) {
+         // Red's left edge 0, blue's right edge 1600, green's centre 3100:
+         // the middle one moves to 1550.
+         EXPECT_NEAR(ReferencePoint(m, u"blue").x, 1550 / 20.0, 1e-6);
+         EXPECT_NEAR(ReferencePoint(m, u"red").x, 0, 1e-6);
+         EXPECT_NEAR(ReferencePoint(m, u"green").x, 3100 / 20.0, 1e-6);
+       },
+       1, MixedReferencePoints},
       {kSameWidth, {u"red", u"blue"}, [](SMovie& m) {
-         EXPECT_NEAR(m.Bounds(u"red").Width(), m.Bounds(u"blue").Width(), 1e-6);
+         // The first selected object's width.
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"blue").Width(), 400, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"blue").Height(), 800, 1e-6);
+       }},
+      {kSameSize, {u"green", u"red", u"blue"}, [](SMovie& m) {
+         for (const char16_t* name : {u"red", u"blue", u"green"}) {
+           EXPECT_NEAR(m.Bounds(name).Width(), 200, 1e-6) << CString(name).ToUtf8();
+           EXPECT_NEAR(m.Bounds(name).Height(), 200, 1e-6) << CString(name).ToUtf8();
+         }
        }},
       {kSpaceHorizontally, {u"red", u"blue", u"green"}, [](SMovie& m) {
          EXPECT_NEAR(m.Bounds(u"blue").left - m.Bounds(u"red").right, m.Bounds(u"green").left - m.Bounds(u"blue").right, 1e-6);
@@ -734,6 +781,22 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
 // An edge made quadratic, undone and redone, comes back quadratic: only a
 // movie being loaded turns quadratic edges cubic, a restored undo state
 // gives the shape back as the edit left it.
+// "Align To Last Selected" aligns against the object the user selected
+// last, by its bounds or by its reference point.
+TEST_F(DocumentCommandsTest, AlignToLastSelectedTakesTheObjectSelectedLast) {
+  SMovie m;
+  MixedReferencePoints(m);
+  m.Select({u"red", u"blue"});
+  CDocObj::SetAlignTo(1);
+  RunDocumentCommand(m.doc, kAlignLeft);
+  EXPECT_NEAR(m.Bounds(u"red").left, 1000, 1e-6);
+  EXPECT_NEAR(m.Bounds(u"blue").left, 1000, 1e-6);
+  RunDocumentCommand(m.doc, kAlignVReference);
+  EXPECT_NEAR(ReferencePoint(m, u"red").y, 1400 / 20.0, 1e-6);  // blue's bottom
+  EXPECT_NEAR(ReferencePoint(m, u"blue").y, 1400 / 20.0, 1e-6);
+  CDocObj::SetAlignTo(0);
+}
+
 TEST_F(DocumentCommandsTest, UndoAndRedoGiveAQuadraticEdgeBackUnchanged) {
   SMovie m;
   AddPath(m);
