@@ -223,6 +223,8 @@ class CDocObj : public CDorvoObj,
   CSymbolObj* GetSelectionOwner();
   // The selected children of the selection owner, in list order.
   std::vector<CSymbolObj*> GetSelectedObjects();
+  // The selected children of `owner`, in list order.
+  static std::vector<CSymbolObj*> GetSelectedChildren(CSymbolObj* owner);
   // Records one undo state of the whole movie (library included) labelled
   // `label`: the change hook of every command. Inside an undo group only
   // the first state of the group is kept.
@@ -282,6 +284,11 @@ class CDocObj : public CDorvoObj,
   // damaged or foreign data changes nothing and answers false with the
   // reason in `error`.
   bool PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* error);
+  // Copies the selected children of `timeline` where they stand, in front
+  // of everything in it; the copies become its selection. The clipboard is
+  // left alone and nothing is asked: effects and scripts come along.
+  // Records no undo state of its own when the caller has one open.
+  bool DuplicateSelectedChildren(CSymbolObj& timeline);
   // Through the system clipboard: the own format and, where it says
   // something, plain text (the copied texts and names).
   bool CopySelectionToClipboard();
@@ -1131,6 +1138,9 @@ class CDocObj : public CDorvoObj,
   CString GetSceneNameForReport(int index) override;
 
  private:
+  // The paste itself, into `timeline`; `ask` lets the user leave effects
+  // and scripts out.
+  bool PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline, bool ask);
   void DeleteToolTemplates();
   // Labels with named anchors need SWF 6: true when the writer's version
   // has them, or the user lets the movie export as SWF 6 now (the writer

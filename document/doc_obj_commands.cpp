@@ -31,9 +31,10 @@ CSymbolObj* CDocObj::GetSelectionOwner() {
   return owner;
 }
 
-std::vector<CSymbolObj*> CDocObj::GetSelectedObjects() {
+std::vector<CSymbolObj*> CDocObj::GetSelectedObjects() { return GetSelectedChildren(GetSelectionOwner()); }
+
+std::vector<CSymbolObj*> CDocObj::GetSelectedChildren(CSymbolObj* owner) {
   std::vector<CSymbolObj*> out;
-  CSymbolObj* owner = GetSelectionOwner();
   if (!owner || !owner->HasSelection()) return out;
   // The selection is a list of positions: looked up once each, in a set,
   // a large selection stays linear.

@@ -414,12 +414,22 @@ bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty(); }
 std::vector<BYTE> CDocObj::CopySelectionToBytes() { return WriteTransfer(*this, kClipboardMark, GetSelectedObjects()); }
 
 bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* error) {
+  return PasteTransfer(bytes, mode, error, GetCommandTimeline(), true);
+}
+
+bool CDocObj::DuplicateSelectedChildren(CSymbolObj& timeline) {
+  const std::vector<CSymbolObj*> objects = GetSelectedChildren(&timeline);
+  if (objects.empty()) return false;
+  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteInPlace, nullptr, &timeline, false);
+}
+
+bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
+                            bool ask) {
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
   };
   const char16_t* const kDamaged = u"The clipboard holds no movie objects that can be pasted.";
-  CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline) return fail(u"There is no scene to paste into.");
   if (timeline->IsReadonlyChildren()) return fail(u"The objects of this timeline cannot be changed.");
   const bool sameMovie = IsTransferFrom(*this, bytes);
@@ -429,7 +439,7 @@ bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* 
     return fail(*why ? why : kDamaged);
   bool hasEffects = false, hasScript = false, includeEffects = true, includeScript = true;
   NoteEffectsAndScript(pasted.objects, hasEffects, hasScript);
-  AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
+  if (ask) AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
   for (CSymbolObj* o : pasted.objects) {
     if (!includeEffects && o->HasEffectsList()) o->DeleteAllEffects();
     if (!includeScript && !o->GetRawScriptText().IsEmpty()) o->SetScriptText(CString(), false);

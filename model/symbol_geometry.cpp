@@ -695,6 +695,14 @@ void CSymbolObj::MoveReferencePointToViewPosition(const CDoublePoint& position) 
 
 bool CSymbolObj::PlaceReferencePointInView(const CDoublePoint& position) {
   if (!std::isfinite(position.x) || !std::isfinite(position.y)) return false;
+  CMatrix3 m;
+  AccumulateMatrix(this, m, true, true, false);
+  if (m.IsSingular()) return false;
+  PlaceReferencePointLocal(m.InverseTransformPoint(position * 20.0));
+  return true;
+}
+
+void CSymbolObj::PlaceReferencePointLocal(const CDoublePoint& local) {
   // A custom point lies at an offset from the centre of the bounds: first
   // the current point becomes custom where it is (nothing moves), then its
   // offset changes with the origin kept on it.
@@ -704,12 +712,21 @@ bool CSymbolObj::PlaceReferencePointInView(const CDoublePoint& position) {
     SetReferencePointOffset(RoundToHalf(now - bounds.CenterPoint()));
     SetReferencePointKind(10, false);
   }
-  CMatrix3 m;
-  AccumulateMatrix(this, m, true, true, false);
-  if (m.IsSingular()) return false;
-  const CDoublePoint local = m.InverseTransformPoint(position * 20.0);
   const CDoubleRect bounds = GetBoundsRect(nullptr, true, false, -2);
   SetReferencePointOffsetKeepingOrigin(local - bounds.CenterPoint(), false);
+}
+
+bool CSymbolObj::ResetReferencePoint() {
+  const int kind = GetTransformationPointKind();
+  if (kind >= 1 && kind <= 9) {
+    if (GetReferencePointKind() == kind) return false;
+    SetReferencePointKind(kind, false);
+    return true;
+  }
+  const CDoublePoint target = GetCurrentTransformationPoint();
+  if (!std::isfinite(target.x) || !std::isfinite(target.y)) return false;
+  if (GetCurrentReferencePointPos(-2).IsNear(target, 0.5)) return false;
+  PlaceReferencePointLocal(target);
   return true;
 }
 

@@ -552,6 +552,12 @@ class CSymbolObj : public CSimpleSymbolObj {
   // position (pixels) and makes it custom; the object stays where it is.
   // False when the object has no place in the view to map it from.
   bool PlaceReferencePointInView(const CDoublePoint& position);
+  // The same with a point in the object's own coordinates.
+  void PlaceReferencePointLocal(const CDoublePoint& local);
+  // Puts the reference point back on the transformation point (the point
+  // of the bounds it names, or a custom point where it lies); the object
+  // stays where it is. False when it is there already.
+  bool ResetReferencePoint();
   void MoveTransformationPointTo(const CDoublePoint& position);
   void SetReferencePointKind(int kind, bool propagate);
   void SetReferencePointOffsetKeepingOrigin(const CDoublePoint& offset, bool propagate);

@@ -8,6 +8,9 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
 #include "model/cached_options.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
@@ -60,6 +63,7 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
+  if (doc != m_doc) m_points.Clear();
   m_doc = doc;
   m_opened = nullptr;
   m_frame = 0;
@@ -426,6 +430,14 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
+      // Its selected points.
+      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !m_points.IsEmpty()) {
+        CMatrix3 view;
+        g->GetViewMatrix(view, false);
+        const CMatrix3 toWindow = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
+        for (CShapeRecord* r : m_points.GetRecords())
+          if (r->GetShapeCore() == g->GetOwnCore()) overlay.Point(toWindow.TransformPoint(r->GetPoint(0)) / 20.0, colour);
+      }
     }
   }
   CDoublePoint frame[8];
@@ -573,10 +585,15 @@ bool CStageController::TransformEachSelected(const std::function<CMatrix3(CSymbo
   return TransformSelected(stage, label, true, resize);
 }
 
+bool CStageController::DuplicateSelection(const CMatrix3& stage, const CString& label) {
+  return TransformSelected([&](CSymbolObj&) { return stage; }, label, true, false, true);
+}
+
 bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
-                                         bool record, bool resize) {
+                                         bool record, bool resize, bool duplicate) {
   if (GetSelectedObjects().empty()) return false;
-  return Edit(label, [&](CSymbolObj&) {
+  return Edit(label, [&](CSymbolObj& timeline) {
+    if (duplicate && !GetDocObj()->DuplicateSelectedChildren(timeline)) return false;
     const CMatrix3 view = m_view.GetViewMatrix();
     const CMatrix3 back = view.GetInverse();
     bool any = false;

@@ -15,6 +15,7 @@
 
 #include "base/values/double_rect.h"
 #include "base/values/matrix3.h"
+#include "geometry/shape_point_selection.h"
 #include "platform/cstring.h"
 #include "stage/stage_guides.h"
 #include "stage/stage_picture.h"
@@ -93,6 +94,9 @@ class CStageController {
 
   // ---- guides, grid, snapping ----
   CStageGuides& Guides() { return m_guides; }
+  // The points of the selected shape that move together (the select tool's
+  // Shift+click on vertices).
+  CShapePointSelection& PointSelection() { return m_points; }
   // The grid, guides and snapping as the movie keeps them (the menus
   // change them there); the paint and each press take them up.
   void SyncGuidesWithMovie();
@@ -273,6 +277,10 @@ class CStageController {
   // turning or scaling about its own pivot).
   bool TransformEachSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
                              bool resize = false);
+  // The selection copied where it stands and the copies moved by `stage`
+  // (as for TransformSelection): one undo entry; the copies are selected,
+  // the originals stay.
+  bool DuplicateSelection(const CMatrix3& stage, const CString& label);
   // The topmost pickable child under a window point, or null.
   CSymbolObj* HitObject(const CDoublePoint& window) const;
   void NotifySelectionChanged();
@@ -284,7 +292,7 @@ class CStageController {
  private:
   CDoubleRect SelectionWindowBounds() const;
   bool TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label, bool record,
-                         bool resize);
+                         bool resize, bool duplicate = false);
   // The tool that takes a press or a hover: the current one, or the one a
   // held key lends.
   CStageTool* ToolFor(const SStageMouse& m) const;
@@ -304,6 +312,7 @@ class CStageController {
   CStageView m_view;
   CStagePicture m_picture;
   CStageGuides m_guides;
+  CShapePointSelection m_points;
   int m_frame = 0;
   std::map<EStageTool, std::unique_ptr<CStageTool>> m_tools;
   CStageTool* m_tool = nullptr;

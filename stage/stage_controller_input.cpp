@@ -16,6 +16,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
 #include "text/text_obj.h"
 
@@ -332,6 +333,14 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
   }
   const CDoublePoint twips = m.window * 20.0;
   const std::vector<CSymbolObj*> selection = GetSelectedObjects();
+
+  // A moved reference point of the selected object goes back to its
+  // default place (the transformation point); where it is there already
+  // the double click opens or edits the object as anywhere on it.
+  if (CSymbolObj* o = CSelectTool::PivotAt(*this, m.window);
+      o && Edit(CString(u"Reset reference point of ") + o->GetNameOrTypeName(),
+                [o](CSymbolObj&) { return o->ResetReferencePoint(); }))
+    return true;
 
   // An edge of the one selected shape gets a vertex where it was clicked.
   if (auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;

@@ -34,6 +34,8 @@ class IStageOverlay {
   virtual void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool dashed) = 0;
   virtual void Handle(const CDoublePoint& center, uint32_t rgb, bool round) = 0;
   virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
+  // A selected point of a shape: a small filled square.
+  virtual void Point(const CDoublePoint& center, uint32_t rgb) { Handle(center, rgb, false); }
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}

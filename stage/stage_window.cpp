@@ -55,6 +55,11 @@ class WxOverlay : public IStageOverlay {
     if (round) m_dc.DrawCircle(x, y, 3);
     else m_dc.DrawRectangle(x - 3, y - 3, 7, 7);
   }
+  void Point(const CDoublePoint& c, uint32_t rgb) override {
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    m_dc.SetBrush(wxBrush(Colour(rgb)));
+    m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
+  }
   void Fill(const std::vector<CDoublePoint>& points, uint32_t rgb) override {
     if (points.size() < 3) return;
     std::vector<wxPoint> p;

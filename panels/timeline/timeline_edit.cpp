@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace timeline_edit {
 
@@ -83,6 +84,44 @@ bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag) {
     default: object.SetOutline(!object.IsOutlineOwn()); break;
   }
   object.SetModifiedUp();
+  return true;
+}
+
+namespace {
+
+bool HasFlag(const CDorvoObj& o, int flag) {
+  return flag == 0 ? o.IsHiddenOwn() : flag == 1 ? o.IsLockedOwn() : o.IsOutlineOwn();
+}
+
+// The objects below `o`, the children of its expanded groups in their place.
+void CollectLeaves(CDorvoObj& o, std::vector<CDorvoObj*>& out) {
+  const CDorvoObjList& children = o.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* c = children.GetNext(pos);
+    if (!c || !c->IsSymbolObj() || c->IsSceneObj()) continue;
+    if (c->IsExpanded() && c->HasChildren()) CollectLeaves(*c, out);
+    else out.push_back(c);
+  }
+}
+
+}  // namespace
+
+bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag) {
+  if (flag < 0 || flag > 2) return false;
+  std::vector<CDorvoObj*> leaves;
+  CollectLeaves(timeline, leaves);
+  if (leaves.empty()) return false;
+  const bool on = std::any_of(leaves.begin(), leaves.end(), [flag](CDorvoObj* o) { return !HasFlag(*o, flag); });
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Change ") + CString(std::to_string(flag)) + u" for " + timeline.GetNameOrTypeName());
+  for (CDorvoObj* o : leaves) {
+    switch (flag) {
+      case 0: o->SetHidden(on); break;
+      case 1: o->SetLocked(on); break;
+      default: o->SetOutline(on); break;
+    }
+    o->SetModifiedUp();
+  }
   return true;
 }
 

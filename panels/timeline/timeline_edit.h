@@ -31,6 +31,10 @@ bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta);
 bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames);
 // Toggles a flag column (0 hidden, 1 locked, 2 outline view); one undo entry.
 bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
+// The same flag for every object of a timeline (inside its expanded groups
+// too): set on all of them when one lacks it, else taken from all; one undo
+// entry. False when the timeline holds no object.
+bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag);
 
 // Expands or collapses an object (a movie clip opens in the timeline);
 // false when it already was so or cannot be.

@@ -4,6 +4,7 @@
 
 #include "base/values/double_point.h"
 #include "base/values/matrix3.h"
+#include "components/authoring_options.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "media/audio_obj.h"
@@ -16,6 +17,7 @@ void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, 
                            const CDorvoObj* context) {
   m_items.clear();
   m_context = context;
+  m_authored = IsComponentAuthoringAllowed() ? GetAuthoredComponentObject() : nullptr;
   if (top) AddChildren(top, -1, 0, expansion, expandTop, context && context != top);
 }
 
@@ -46,6 +48,7 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     // but the timeline itself is.
     const bool dimmed = m_context && parentDimmed && child != m_context;
     item.dimmed = dimmed;
+    item.authored = child == m_authored;
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));
     if (!m_items.back().hasChildren) continue;

@@ -36,6 +36,9 @@ struct TreeItem {
   // whether the outline offers them (placed objects, not scenes).
   int flags = 0;
   bool hasFlags = false;
+  // The object is being authored as a component: the outline shows it in
+  // the author-component colour.
+  bool authored = false;
   bool operator==(const TreeItem&) const = default;
 };
 
@@ -59,6 +62,7 @@ class ObjectTreeModel {
                    bool expandTop, bool parentDimmed);
   std::vector<TreeItem> m_items;
   const CDorvoObj* m_context = nullptr;
+  const CDorvoObj* m_authored = nullptr;
 };
 
 namespace tree_edit {

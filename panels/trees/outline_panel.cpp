@@ -2,16 +2,25 @@
 
 #include <memory>
 
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
+
+#include "controls/menu_button.h"
+#include "document/doc_command_table.h"
+#include "platform/command.h"
+#include "platform/resources.h"
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
@@ -112,16 +121,195 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   row.grey = !item.symbol || item.dimmed;
   row.hasFlags = item.hasFlags;
   row.flags = item.flags;
+  if (item.authored) {
+    const COLORREF c = GetACColor();
+    row.colour = int((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  }
   return row;
 }
 
+namespace {
+
+constexpr UINT kInsertMenuId = 9085;
+
+// What the Insert button offers: the document's insert and import commands.
+wxMenu* MakeInsertMenu() {
+  auto* menu = new wxMenu;
+  const std::pair<UINT, const char*> items[] = {
+      {doccmd::kInsertScene, "S&cene"},
+      {doccmd::kInsertButton, "&Button"},
+      {doccmd::kInsertMovieClip, "&Movie Clip"},
+      {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
+      {0, nullptr},
+      {doccmd::kImportSound, "Import So&und..."},
+      {doccmd::kImportVideo, "Import &Video..."},
+      {doccmd::kImportImage, "Import Ima&ge..."},
+      {doccmd::kImportAnimation, "Import A&nimation..."},
+      {doccmd::kImportVector, "Import V&ector..."},
+      {doccmd::kImportText, "Import &Text..."}};
+  for (const auto& [command, text] : items) {
+    if (command) menu->Append(WxIdFromCommand(command), text);
+    else menu->AppendSeparator();
+  }
+  return menu;
+}
+[[maybe_unused]] const bool kInsertMenuRegistered = (RegisterMenuResource(kInsertMenuId, &MakeInsertMenu), true);
+
+// A button's picture from a 12 by 12 pattern ('#' drawn) in the button
+// text colour, so that it needs no theme's icons.
+wxBitmap PatternIcon(const char* const (&rows)[12]) {
+  wxImage image(12, 12);
+  image.InitAlpha();
+  const wxColour c = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+      image.SetAlpha(x, y, rows[y][x] == '#' ? 255 : 0);
+    }
+  return wxBitmap(image);
+}
+
+const char* const kDeleteIcon[12] = {"............", ".##......##.", "..##....##..", "...##..##...",
+                                     "....####....", ".....##.....", "....####....", "...##..##...",
+                                     "..##....##..", ".##......##.", "............", "............"};
+const char* const kUpIcon[12] = {"............", ".....##.....", "....####....", "...######...",
+                                 "..########..", ".##########.", "....####....", "....####....",
+                                 "....####....", "....####....", "............", "............"};
+const char* const kDownIcon[12] = {"............", "....####....", "....####....", "....####....",
+                                   "....####....", ".##########.", "..########..", "...######...",
+                                   "....####....", ".....##.....", "............", "............"};
+const char* const kHiddenIcon[12] = {"............", "............", "....####....", "..##....##..",
+                                     ".#...##...#.", "#...####...#", ".#...##...#.", "..##....##..",
+                                     "....####....", "............", "............", "............"};
+const char* const kLockedIcon[12] = {"....####....", "...#....#...", "...#....#...", "...#....#...",
+                                     "..########..", "..########..", "..###..###..", "..###..###..",
+                                     "..########..", "..########..", "............", "............"};
+const char* const kOutlineIcon[12] = {"............", ".##########.", ".#........#.", ".#........#.",
+                                      ".#........#.", ".#........#.", ".#........#.", ".#........#.",
+                                      ".#........#.", ".##########.", "............", "............"};
+
+}  // namespace
+
 void COutlinePage::OnCreatePanel() {
   m_pTree = new CSceneTree(this, kTreeId);
+  m_pInsert = new CMenuButton(this, kInsertId, "Insert");
+  m_pInsert->SetMenuResource(kInsertMenuId);
+  m_pInsert->SetOption(CMenuButton::kComboLookBit, false);
+  auto button = [this](int id, const char* const (&icon)[12]) {
+    auto* b = new CXFlatButton(this, id, wxString());
+    b->SetIcon(PatternIcon(icon));
+    // The tool tip is the string with the button's id.
+    b->SetToolTip(ToWx(LoadString(UINT(id))));
+    b->SetNotifyParent(true);
+    b->SetMinSize(wxSize(22, 22));
+    Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { PressButton(id); }, id);
+    return b;
+  };
+  m_pDelete = button(kDeleteId, kDeleteIcon);
+  m_pUp = button(kUpId, kUpIcon);
+  m_pDown = button(kDownId, kDownIcon);
+  for (CXFlatButton* b : {m_pDelete, m_pUp, m_pDown}) b->SetToolbarLook(true);
+  // Over the flag columns, pushed-button look; placed by PlaceColumnButtons.
+  m_pColumns[0] = button(kHiddenId, kHiddenIcon);
+  m_pColumns[1] = button(kLockedId, kLockedIcon);
+  m_pColumns[2] = button(kOutlineId, kOutlineIcon);
+  for (CXFlatButton* b : m_pColumns) b->SetToolbarLook(false);
+  // The Insert menu's choice arrives as a menu command.
+  Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    const UINT command = CommandFromWxId(e.GetId());
+    if (e.GetEventObject() == m_pInsert) RunDocumentCommand(command);
+    else e.Skip();
+  });
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(m_pInsert, 0, wxEXPAND);
+  for (CXFlatButton* b : {m_pDelete, m_pUp, m_pDown}) row->Add(b, 0, wxEXPAND);
+  row->AddStretchSpacer();
+  // Room for the column buttons, which sit over the tree's columns.
+  row->Add(3 * m_pTree->GetLineHeight(), 22);
   auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(row, 0, wxEXPAND);
   s->Add(m_pTree, 1, wxEXPAND);
   s->SetMinSize(wxSize(180, 160));
   SetSizer(s);
+  m_pTree->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { PlaceColumnButtons(); });
+  });
   m_expansion.Read(kTreeId);
+  UpdateButtons();
+}
+
+CXFlatButton* COutlinePage::GetButton(int id) const {
+  switch (id) {
+    case kInsertId: return m_pInsert;
+    case kDeleteId: return m_pDelete;
+    case kUpId: return m_pUp;
+    case kDownId: return m_pDown;
+    case kHiddenId: return m_pColumns[0];
+    case kLockedId: return m_pColumns[1];
+    case kOutlineId: return m_pColumns[2];
+    default: return nullptr;
+  }
+}
+
+void COutlinePage::PlaceColumnButtons() {
+  if (!m_pTree) return;
+  const wxPoint at = m_pTree->GetPosition();
+  const int height = std::max(1, at.y);
+  for (int f = 0; f < 3; ++f) {
+    int left = 0, width = 0;
+    m_pTree->GetFlagColumn(f, left, width);
+    m_pColumns[f]->SetSize(at.x + left, 0, width, height);
+  }
+}
+
+void COutlinePage::PressButton(int id) {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !GetButton(id) || !GetButton(id)->IsEnabled()) return;
+  switch (id) {
+    case kDeleteId: RunDocumentCommand(doccmd::kDelete); break;
+    // The first child is the top row and the front of the stacking order.
+    case kUpId: RunDocumentCommand(doccmd::kBringForward); break;
+    case kDownId: RunDocumentCommand(doccmd::kSendBackward); break;
+    case kHiddenId:
+    case kLockedId:
+    case kOutlineId: {
+      // Every object of the timeline that holds the selection (the one
+      // being edited when nothing is selected).
+      CSymbolObj* owner = root->GetSelectionOwner();
+      if (owner) timeline_edit::ToggleFlagOfAll(doc, *owner, id == kHiddenId ? 0 : id == kLockedId ? 1 : 2);
+      break;
+    }
+    default: break;
+  }
+}
+
+void COutlinePage::RunDocumentCommand(UINT command) {
+  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
+}
+
+bool COutlinePage::IsDocumentCommandEnabled(UINT command) {
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+  if (!target) return false;
+  CCmdUIState ui(command);
+  ui.DoUpdate(target, true);
+  return ui.enabled.value_or(false);
+}
+
+void COutlinePage::UpdateButtons() {
+  if (!m_pInsert) return;
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const bool any = root && root->HasChildren();
+  auto enable = [](wxWindow* w, bool on) {
+    if (w->IsEnabled() != on) w->Enable(on);
+  };
+  enable(m_pInsert, any);
+  for (CXFlatButton* b : m_pColumns) enable(b, any);
+  enable(m_pDelete, any && !root->GetSelectedObjects().empty() && IsDocumentCommandEnabled(doccmd::kDelete));
+  enable(m_pUp, any && IsDocumentCommandEnabled(doccmd::kBringForward));
+  enable(m_pDown, any && IsDocumentCommandEnabled(doccmd::kSendBackward));
 }
 
 CXTree* COutlinePage::GetTree() const { return m_pTree; }
@@ -148,6 +336,7 @@ void COutlinePage::RefreshPanel() {
   }
   m_pTree->SetRows(std::move(rows));
   if (caret >= 0) m_pTree->SetCaret(caret);
+  UpdateButtons();
 }
 
 CDorvoObj* COutlinePage::ObjectOf(int row) const {

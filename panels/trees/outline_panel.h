@@ -1,11 +1,14 @@
 // COutlinePage: the outline tree of the movie (scenes and the objects in
-// them). It is filled again from the document at each refresh and keeps
+// them) under a row of buttons: Insert, Delete, Up, Down, and over the
+// tree's flag columns the buttons that toggle a flag for the whole
+// timeline. It is filled again from the document at each refresh and keeps
 // only its expansion state (by item texts); its tree measures and draws
 // only the rows in view. A click selects the object (Ctrl toggles, Shift
 // extends), a label edit renames it, a drag of an item onto a sibling
 // moves it there; each edit is one undo entry. Unnamed objects show in
 // italics, objects left out of the movie struck out, objects outside the
-// timeline being edited in grey; three cells at each object's row end
+// timeline being edited in grey, the object being authored as a component
+// in the author-component colour; three cells at each object's row end
 // show and toggle its show/hide, lock and outline-view flags. Its context menu and editing keys run the
 // document's edit and arrange commands on the clicked object.
 #pragma once
@@ -14,6 +17,7 @@
 
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
+#include "platform/document_activity.h"
 #include "properties/movie_panel.h"
 
 #include <wx/treebase.h>
@@ -42,13 +46,24 @@ void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wx
 XTreeRow OutlineRowOf(const TreeItem& item);
 
 class CSceneTree;
+class CMenuButton;
+class CXFlatButton;
 class wxKeyEvent;
 
-class COutlinePage : public CMoviePanel {
+class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   DECLARE_DYNAMIC_INLINE(COutlinePage, CMoviePanel, "COutlinePage")
 
  public:
+  // Another object being authored shows in its colour at once.
+  void OnAuthoringTargetChanged() override { RefreshPanel(); }
   static constexpr int kTreeId = 12330;
+  // The buttons above the tree: Insert (a menu of what to add), Delete, Up
+  // and Down (the stacking order), and over the flag columns Show/hide,
+  // Lock/unlock and Outline view for every object of the timeline.
+  enum : int { kInsertId = 2023, kDeleteId = 1472, kUpId = 1836, kDownId = 1837, kHiddenId = 752, kLockedId = 634,
+               kOutlineId = 661 };
+  CXFlatButton* GetButton(int id) const;
+  void PressButton(int id);
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
@@ -71,6 +86,19 @@ class COutlinePage : public CMoviePanel {
  private:
   // A command of the context menu or of an editing key, for object `o`.
   void RunCommand(CDorvoObj* o, UINT command);
+  // A command of the document, through the frame's route (the Insert
+  // menu's and the buttons').
+  void RunDocumentCommand(UINT command);
+  bool IsDocumentCommandEnabled(UINT command);
+  void UpdateButtons();
+  // The column buttons sit over the tree's flag columns.
+  void PlaceColumnButtons();
+
+  CMenuButton* m_pInsert = nullptr;
+  CXFlatButton* m_pDelete = nullptr;
+  CXFlatButton* m_pUp = nullptr;
+  CXFlatButton* m_pDown = nullptr;
+  CXFlatButton* m_pColumns[3] = {nullptr, nullptr, nullptr};
 
   CSceneTree* m_pTree = nullptr;
   ObjectTreeModel m_model;

@@ -138,10 +138,16 @@ bool CXTree::GetFlagRect(int row, int flag, wxRect& out) const {
     return false;
   wxRect r;
   GetRowRect(row, r, false);
-  // Show/hide third from the right end, then lock, then outline view.
-  const int right = GetClientSize().x;
-  out = wxRect(right - (kFlagCount - flag) * m_lineHeight, r.y, m_lineHeight, m_lineHeight);
+  int left = 0, width = 0;
+  GetFlagColumn(flag, left, width);
+  out = wxRect(left, r.y, width, m_lineHeight);
   return true;
+}
+
+void CXTree::GetFlagColumn(int flag, int& left, int& width) const {
+  // Show/hide third from the right end, then lock, then outline view.
+  left = GetClientSize().x - (kFlagCount - flag) * m_lineHeight;
+  width = m_lineHeight;
 }
 
 int CXTree::HitTest(const wxPoint& client, int* where, int* flag) const {
@@ -241,7 +247,10 @@ void CXTree::PaintRows(wxDC& dc) {
       dc.DrawRectangle(x, y + 1, w, m_lineHeight - 2);
       dc.SetTextForeground(hilightText);
     } else {
-      dc.SetTextForeground(row.grey ? grey : text);
+      dc.SetTextForeground(row.colour >= 0 ? wxColour((row.colour >> 16) & 0xFF, (row.colour >> 8) & 0xFF,
+                                                      row.colour & 0xFF)
+                           : row.grey ? grey
+                                      : text);
     }
     dc.DrawText(label, x + kTextPad, y + (m_lineHeight - th) / 2);
     if (i == m_caret && HasFocus()) {

@@ -29,6 +29,9 @@ struct XTreeRow {
   bool italic = false;
   bool struck = false;
   bool grey = false;
+  // The label's own colour (0xRRGGBB) in place of the text colours; -1
+  // for none.
+  int colour = -1;
   // Flag cells at the row's right end (show/hide, lock, outline view),
   // each drawn filled when its bit (1, 2, 4) is set.
   bool hasFlags = false;
@@ -60,6 +63,9 @@ class CXTree : public wxScrolledCanvas {
   int HitTest(const wxPoint& client, int* where = nullptr, int* flag = nullptr) const;
   // A flag cell of a row in client pixels.
   bool GetFlagRect(int row, int flag, wxRect& out) const;
+  // The left edge and width of a flag column in client pixels (the cells
+  // stay at the window's right edge).
+  void GetFlagColumn(int flag, int& left, int& width) const;
   void EnsureVisible(int row);
   int GetLineHeight() const { return m_lineHeight; }
   // In-place renaming of a row's label: Enter or leaving the field

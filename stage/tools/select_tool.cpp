@@ -79,6 +79,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_constrain = m.shift;
   m_alt = m.alt;
   m_moved = false;
+  m_duplicate = false;
   m_handle = -1;
   m_primary = nullptr;
   m_snapCandidates.clear();
@@ -167,7 +168,19 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       m_t = t;
       m_mode = code == kHitVertex ? Mode::kPoint : Mode::kCurve;
       handleOwner = nullptr;
+      if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
+        // Shift took the point out of the selection: nothing to drag.
+        m_mode = Mode::kNone;
+        m_shape = nullptr;
+        m_stage.InvalidateAllWindow();
+        return;
+      }
     }
+  }
+  // A press anywhere else (without Shift) lets the selected points go.
+  if (m_mode != Mode::kPoint && !m.shift && !m_stage.PointSelection().IsEmpty()) {
+    m_stage.PointSelection().Clear();
+    m_stage.InvalidateAllWindow();
   }
   if (handleOwner) {
     if (m_handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[m_handle]) > 4) {
@@ -248,7 +261,13 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
   m_moved = true;
-  if (m_mode == Mode::kPending) m_mode = Mode::kMove;
+  if (m_mode == Mode::kPending) {
+    m_mode = Mode::kMove;
+    // Alt as the move starts drags copies and leaves the originals (not
+    // inside a button, whose states hold its objects).
+    CSymbolObj* timeline = m_stage.GetTimeline();
+    m_duplicate = m.alt && timeline && !timeline->IsButtonObj();
+  }
   RepaintFeedback();
 }
 
@@ -286,6 +305,44 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
   }
 }
 
+bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggle) {
+  CShapePointSelection& points = m_stage.PointSelection();
+  // Only the points of one shape are selected at a time.
+  for (CShapeRecord* r : points.GetRecords())
+    if (r->GetShapeCore() != g->GetOwnCore()) {
+      points.Clear();
+      break;
+    }
+  if (toggle) points.Toggle(record);
+  else if (!record->IsSelected()) points.SelectOnlyShapeRecord(record);
+  m_stage.InvalidateAllWindow();
+  return record->IsSelected();
+}
+
+std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
+  std::vector<CDoublePoint> out;
+  auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+  if (!g) return out;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+    if (r->GetShapeCore() == g->GetOwnCore()) out.push_back(toWindow.TransformPoint(r->GetPoint(0)) / 20.0);
+  return out;
+}
+
+bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record) {
+  CMatrix3 view;
+  g->GetViewMatrix(view, false);
+  if (view.IsSingular()) return false;
+  // The distance in the object's own coordinates, where the shape's points
+  // are moved.
+  const CDoublePoint d = view.InverseTransformPoint(by * 20.0) - view.InverseTransformPoint(CDoublePoint(0, 0));
+  return m_stage.Edit(label, [&](CSymbolObj&) {
+    g->GetOwnCore()->ApplyMatrix(TranslationMatrix(d), false);
+    g->ResetShapeAtFrameCache();
+    return true;
+  }, record);
+}
+
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
   if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage)) return nullptr;
@@ -316,7 +373,11 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
       const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
       const CString label(kLabels[i]);
-      if (!m_group && m_primary && m_stage.GetSelectedObjects().size() > 1 &&
+      if (mode == Mode::kMove && m_duplicate) {
+        CSymbolObj* timeline = m_stage.GetTimeline();
+        m_stage.DuplicateSelection(ScaledUnits(w, 20.0),
+                                   CString(u"Drag handle within for ") + timeline->GetNameOrTypeName());
+      } else if (!m_group && m_primary && m_stage.GetSelectedObjects().size() > 1 &&
           (mode == Mode::kScale || mode == Mode::kRotate)) {
         // Not transformed as one: every object scales by the same factors
         // about its own handle, or turns by the same angle about its own
@@ -400,7 +461,13 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const int index = m_record;
       const double t = m_t;
       const CDoublePoint to = m_current * 20.0;
-      m_stage.Edit(CString(mode == Mode::kPoint ? u"Move point" : u"Bend edge"), [&](CSymbolObj&) {
+      if (mode == Mode::kPoint && SelectedPointsInWindow().size() > 1) {
+        // Every selected point moves by the same distance.
+        MoveSelectedPoints(g, m_current - m_press, CString(u"Drag vertex for ") + g->GetNameOrTypeName(), true);
+        break;
+      }
+      m_stage.Edit(mode == Mode::kPoint ? CString(u"Drag vertex for ") + g->GetNameOrTypeName() : CString(u"Bend edge"),
+                   [&](CSymbolObj&) {
         CShapeRecord* r = RecordAt(g, index);
         if (!r) return false;
         const CDoublePoint target = ShapeToWindowTwips(g).InverseTransformPoint(to);
@@ -496,6 +563,16 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   // the key repeats; a held key is one undo entry, from its first press.
   const bool repeat = m_stage.IsKeyRepeat() && m_nudgeRecorded;
   const double step = (shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
+  // The selected points of the one selected shape move instead of it.
+  if (auto* g = selected.size() == 1 ? dynamic_cast<CGraphicObj*>(selected.front()) : nullptr; g && !g->IsLocked()) {
+    m_shape = g;
+    const bool points = !SelectedPointsInWindow().empty();
+    m_shape = nullptr;
+    if (points) {
+      m_nudgeRecorded = MoveSelectedPoints(g, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
+      return true;
+    }
+  }
   // A nudge of several objects has no name of its own.
   const CString label = selected.size() < 2 ? CString(u"Move") : CString();
   m_nudgeRecorded = m_stage.TransformSelection(TranslationMatrix(d * step), label, !repeat) || repeat;
@@ -522,7 +599,14 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     overlay.Polyline({m_press, {m_current.x, m_press.y}, m_current, {m_press.x, m_current.y}}, true, kFeedback, true);
     return;
   }
-  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
+  if (m_mode == Mode::kPoint) {
+    // The selected points where the drag puts them.
+    const std::vector<CDoublePoint> points = SelectedPointsInWindow();
+    for (const CDoublePoint& p : points) overlay.Point(p + (m_current - m_press), StageHighlightRgb());
+    if (points.size() <= 1) overlay.Handle(m_current, StageHighlightRgb(), true);
+    return;
+  }
+  if (m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
     overlay.Handle(m_current, StageHighlightRgb(), true);
     return;
   }

@@ -3,14 +3,17 @@
 // band, a drag moves the selection, a selection handle scales it about the
 // opposite handle (the constrain key keeps the proportions), the area just
 // outside a corner rotates it, an edge handle with the control key skews
-// it. A turn and a skew go about the object's reference point, a scale
+// it; with Alt as a move starts, copies of the selection move and the
+// originals stay. A turn and a skew go about the object's reference point, a scale
 // about the opposite handle; with Alt a scale goes about the reference
 // point and a turn or skew about the opposite handle. A moved selection
 // snaps by its frame's corners, edge midpoints and reference point, and
 // the constrain key keeps it on a horizontal, vertical or diagonal line
 // through where it started. A component's own handle drags to a new place, and the component's
 // Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
-// point and a press on an edge bends it into a curve (before a handle that
+// point (Shift+press adds a vertex to the selected points or takes it out;
+// a drag of one of them, or an arrow key, moves them all) and a press on
+// an edge bends it into a curve (before a handle that
 // lies there, unless the control key is down). Arrow keys move the selection by a
 // pixel (ten with shift). The reference point of the one selected object
 // (the pivot of its turns and scales, drawn as a small circle) drags to a
@@ -24,6 +27,8 @@
 #include "model/handle_drag.h"
 #include "stage/stage_tool.h"
 
+class CGraphicObj;
+class CShapeRecord;
 class CSymbolObj;
 
 class CSelectTool : public CStageTool {
@@ -51,11 +56,21 @@ class CSelectTool : public CStageTool {
 
  private:
   void RepaintFeedback();
+  // A press on a vertex of shape `g`: the point joins the selection (with
+  // `toggle` it joins or leaves it; otherwise it becomes the only one unless
+  // it is selected already). False when it is not selected afterwards.
+  bool SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggle);
+  // The selected points of the pressed shape in window pixels.
+  std::vector<CDoublePoint> SelectedPointsInWindow() const;
+  // Moves the selected points of `g` by a distance in window pixels: one
+  // undo entry (joined to the last one without `record`).
+  bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
   Mode m_mode = Mode::kNone;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;
   bool m_alt = false;
   bool m_moved = false;
+  bool m_duplicate = false;  // the move drags copies of the selection
   // The object the press was on (its handles or its body): a move snaps
   // by its frame and reference point, a turn starts from its angle.
   CSymbolObj* m_primary = nullptr;

@@ -8,6 +8,7 @@
 #include "components/ui/component_commands.h"
 #include "controls/document_selector.h"
 #include "model/cached_options.h"
+#include "panels/trees/outline_panel.h"
 #include "platform/command.h"
 #include "shell/framework/dock_panel.h"
 #include "support/wx_screenshot.h"
@@ -70,17 +71,33 @@ TEST_F(AuthorCommandsTest, TheyAuthorTheSelectionOrTheMovieOnlyWhileAllowed) {
   Panel()->EditObject(nullptr);
 }
 
-// What is being authored shows in the author-component colour: the tab of
-// a movie authored as a whole; ending authoring takes the colour away.
+// What is being authored shows in the author-component colour: its row
+// in the outline, and the tab of a movie authored as a whole; ending
+// authoring takes the colour away.
 TEST_F(AuthorCommandsTest, TheAuthoredObjectShowsInTheAuthorComponentColour) {
   SetACColor(0x0000C0FF);  // orange
   CGraphicObj* shape = AddShape(*m_scene, u"dial");
   m_scene->ClearSelection();
   m_scene->AddChildToSelection(shape, false);
   SetComponentAuthoringAllowed(true);
+  auto* outline = dynamic_cast<COutlinePage*>(XDockingDialogBar::FindByClassName(CString(u"COutlinePage")));
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  auto rowColour = [&] {
+    const int row = outline->FindItem(shape);
+    return row >= 0 && row < outline->GetTree()->GetCount() ? outline->GetTree()->GetRows()[size_t(row)].colour : -2;
+  };
+  // The shape came in outside an update scope: the outline shows it now.
+  outline->RefreshPanel();
+  EXPECT_EQ(rowColour(), -1);
   EXPECT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorComponent));
   ASSERT_EQ(Panel()->GetAuthoredObject(), shape);
   EXPECT_EQ(GetAuthoredComponentObject(), shape);
+  // The outline hears of it without a refresh of its own.
+  EXPECT_EQ(rowColour(), 0xFFC000);
+  test_support::Pump(0.3);
+  test_support::Screenshot(m_frame, "authored-shape");
   COLORREF tab = 0;
   ASSERT_NE(GetDocumentSelectorHost(), nullptr);
   EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab)) << "a shape is not the movie";
@@ -99,9 +116,10 @@ TEST_F(AuthorCommandsTest, TheAuthoredObjectShowsInTheAuthorComponentColour) {
   wizard->EditObject(nullptr);
   EXPECT_FALSE(GetDocumentSelectorHost()->GetTabColour(m_doc, tab));
 
-  // Ending authoring.
+  // Ending authoring: the outline shows the shape as any other object.
   Panel()->EditObject(nullptr);
   EXPECT_EQ(GetAuthoredComponentObject(), nullptr);
+  EXPECT_EQ(rowColour(), -1);
   SetACColor(GetDefaultACColor());
 }
 

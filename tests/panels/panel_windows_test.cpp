@@ -12,6 +12,7 @@
 #include "properties/library/font_style_dialog.h"
 #include "script/frontend/script_edit_settings.h"
 #include "controls/library_picker.h"
+#include "controls/menu_utils.h"
 #include "shell/framework/flat.h"
 #include "text/font_style.h"
 #include "text/lib_font_obj.h"
@@ -146,6 +147,15 @@ class PanelWindows : public test_support::MovieFrameTest {
     DocUpdateScope scope(m_doc);
     f();
   }
+  // Two shapes named "a" (red) and "b" (green) on the scene; the outline
+  // that shows them.
+  COutlinePage* OutlineWithShapesAB(CGraphicObj*& a, CGraphicObj*& b) {
+    Edit([&] {
+      a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+      b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    });
+    return FindPanel<COutlinePage>();
+  }
 
   ScopedServices<ScriptedServices> m_services;
 };
@@ -259,6 +269,8 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   ASSERT_NE(outline, nullptr);
   CXTree* tree = outline->GetTree();
   auto mouse = [&](wxEventType type, int row, int modifiers = 0, wxPoint offset = wxPoint(4, 0)) {
+    // Scrolled into view first, as a user would.
+    tree->EnsureVisible(row);
     wxRect r;
     ASSERT_TRUE(tree->GetRowRect(row, r, true));
     wxMouseEvent e(type);
@@ -348,11 +360,7 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
 // outline-view flags, one undo entry each; a scene's row has none.
 TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   CGraphicObj *a = nullptr, *b = nullptr;
-  Edit([&] {
-    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
-    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
-  });
-  auto* outline = FindPanel<COutlinePage>();
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
   ASSERT_NE(outline, nullptr);
   CXTree* tree = outline->GetTree();
   wxRect cell;
@@ -390,6 +398,112 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   PaintTree(tree, "outline-flags");
   // The selection did not change with the clicks.
   EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
+}
+
+// The buttons above the outline: Up and Down move the selected object in
+// the stacking order, Delete removes it, the column buttons (which sit over
+// the tree's flag columns) set a flag on every object of the timeline and
+// take it from all of them the second time, and Insert offers the
+// document's insert commands; each is one undo entry.
+TEST_F(PanelWindows, TheOutlinesButtonsReorderDeleteToggleAllAndInsert) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  CXTree* tree = outline->GetTree();
+  auto press = [&](int id) {
+    CXFlatButton* button = outline->GetButton(id);
+    ASSERT_NE(button, nullptr);
+    button->OnLButtonDown(wxPoint(2, 2));
+    button->OnLButtonUp(wxPoint(2, 2));
+    Pump(0.05);
+  };
+  struct Tip {
+    int id;
+    const char* text;
+  } tips[] = {{COutlinePage::kDeleteId, "Delete the selected objects"},
+              {COutlinePage::kUpId, "Bring closer to the front of the stacking order"},
+              {COutlinePage::kDownId, "Send further to the back in the stacking order"},
+              {COutlinePage::kHiddenId, "Show/hide"},
+              {COutlinePage::kLockedId, "Lock/unlock"},
+              {COutlinePage::kOutlineId, "Toggle outline view"}};
+  for (const Tip& t : tips) EXPECT_EQ(outline->GetButton(t.id)->GetToolTipText(), t.text);
+  // Nothing selected: nothing to delete or move.
+  Edit([&] { m_scene->ClearSelection(); });
+  EXPECT_FALSE(outline->GetButton(COutlinePage::kDeleteId)->IsEnabled());
+  EXPECT_FALSE(outline->GetButton(COutlinePage::kUpId)->IsEnabled());
+  EXPECT_TRUE(outline->GetButton(COutlinePage::kInsertId)->IsEnabled());
+  // The lower row goes up and comes down again.
+  CGraphicObj* lower = outline->FindItem(a) > outline->FindItem(b) ? a : b;
+  CGraphicObj* upper = lower == a ? b : a;
+  Edit([&] { m_scene->SelectChild(lower); });
+  ASSERT_TRUE(outline->GetButton(COutlinePage::kUpId)->IsEnabled());
+  EXPECT_FALSE(outline->GetButton(COutlinePage::kDownId)->IsEnabled()) << "the last row";
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  press(COutlinePage::kUpId);
+  EXPECT_LT(outline->FindItem(lower), outline->FindItem(upper));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  press(COutlinePage::kDownId);
+  EXPECT_GT(outline->FindItem(lower), outline->FindItem(upper));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  // The column buttons over their columns.
+  for (int f = 0; f < 3; ++f) {
+    int left = 0, width = 0;
+    tree->GetFlagColumn(f, left, width);
+    const wxRect button =
+        outline->GetButton(f == 0 ? COutlinePage::kHiddenId : f == 1 ? COutlinePage::kLockedId : COutlinePage::kOutlineId)
+            ->GetRect();
+    EXPECT_EQ(button.x, tree->GetPosition().x + left) << f;
+    EXPECT_EQ(button.width, width) << f;
+  }
+  // Lock one object by its cell, then the column button locks the other
+  // too; a second press unlocks both.
+  Edit([&] { a->SetLocked(true); });
+  press(COutlinePage::kLockedId);
+  EXPECT_TRUE(a->IsLockedOwn());
+  EXPECT_TRUE(b->IsLockedOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 3);
+  press(COutlinePage::kLockedId);
+  EXPECT_FALSE(a->IsLockedOwn());
+  EXPECT_FALSE(b->IsLockedOwn());
+  press(COutlinePage::kHiddenId);
+  EXPECT_TRUE(a->IsHiddenOwn() && b->IsHiddenOwn());
+  EXPECT_EQ(tree->GetRows()[size_t(outline->FindItem(a))].flags & 1, 1);
+  Screenshot(m_frame, "outline-buttons");
+  // An undo may rebuild the objects and the scene: they are looked up again.
+  auto scene = [&] { return m_doc->GetDocObj()->GetChildren().GetHead(); };
+  auto named = [&](const char16_t* name) -> CDorvoObj* {
+    for (POSITION pos = scene()->GetChildren().GetHeadPosition(); pos;) {
+      CDorvoObj* o = scene()->GetChildren().GetNext(pos);
+      if (o->GetName() == CString(name)) return o;
+    }
+    return nullptr;
+  };
+  m_doc->OnEditUndo();
+  ASSERT_NE(named(u"a"), nullptr);
+  ASSERT_NE(named(u"b"), nullptr);
+  EXPECT_FALSE(named(u"a")->IsHiddenOwn() || named(u"b")->IsHiddenOwn());
+  // Delete takes the selected object away.
+  Edit([&] { scene()->SelectChild(named(u"a")); });
+  ASSERT_TRUE(outline->GetButton(COutlinePage::kDeleteId)->IsEnabled());
+  press(COutlinePage::kDeleteId);
+  EXPECT_EQ(scene()->GetChildren().GetCount(), 1);
+  EXPECT_EQ(named(u"a"), nullptr);
+  m_doc->OnEditUndo();
+  EXPECT_EQ(scene()->GetChildren().GetCount(), 2);
+  // Insert > Movie Clip adds a clip to the scene.
+  std::vector<wxString> offered;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText());
+    return WxIdFromCommand(doccmd::kInsertMovieClip);
+  });
+  press(COutlinePage::kInsertId);
+  SetMenuTrackHookForTesting(nullptr);
+  EXPECT_EQ(offered.size(), 10u);
+  EXPECT_EQ(scene()->GetChildren().GetCount(), 3);
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {

@@ -624,6 +624,103 @@ TEST_F(StageControllerTest, TheReferencePointDragsToANewPivot) {
   EXPECT_NEAR(p3.y, p0.y, 0.5);
 }
 
+// A double click on the reference point puts it back on the object's
+// transformation point, the object staying where it is: one undo entry,
+// none when it is there already.
+TEST_F(StageControllerTest, ADoubleClickPutsTheReferencePointBack) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p0 = o->GetCurrentReferencePointInView(false);
+  const CRect before = Bounds(o);
+  const CDoublePoint moved = p0 + CDoublePoint(30, -12);
+  Drag(p0, moved);
+  o = m_stage.GetSelectedObjects().front();
+  ASSERT_NEAR(o->GetCurrentReferencePointInView(false).Distance(moved), 0, 0.5);
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  Click(moved);
+  Click(moved, false, 2);
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Reset reference point of ") + o->GetNameOrTypeName());
+  o = m_stage.GetSelectedObjects().front();
+  EXPECT_NEAR(o->GetCurrentReferencePointInView(false).Distance(p0), 0, 0.5);
+  const CRect after = Bounds(o);
+  EXPECT_NEAR(after.left, before.left, 1);
+  EXPECT_NEAR(after.top, before.top, 1);
+  EXPECT_NEAR(after.right, before.right, 1);
+  EXPECT_NEAR(after.bottom, before.bottom, 1);
+  // Already there: nothing to undo.
+  Click(p0);
+  Click(p0, false, 2);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  m_doc.OnEditUndo();
+  o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(o, nullptr);
+  EXPECT_NEAR(o->GetCurrentReferencePointInView(false).Distance(moved), 0, 0.5);
+}
+
+// Alt held as a move starts drags copies of the selection: the originals
+// stay, the copies land where the drag ends and are selected, all in one
+// undo entry.
+TEST_F(StageControllerTest, AnAltDragMovesCopiesAndLeavesTheOriginals) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({100, 100}, {160, 140});
+  Drag({300, 100}, {360, 140});
+  m_stage.SetTool(EStageTool::kSelect);
+  for (const int selected : {1, 2}) {
+    SCOPED_TRACE(selected);
+    // The two drawn first (the copies of the first case stand elsewhere).
+    if (selected == 2) {
+      Timeline()->SelectObjects({m_stage.HitObject({130, 120}), m_stage.HitObject({330, 120})}, false, false);
+      m_stage.NotifySelectionChanged();
+    }
+    const std::vector<CSymbolObj*> originals = m_stage.GetSelectedObjects();
+    ASSERT_EQ(int(originals.size()), selected);
+    std::vector<CRect> was;
+    for (CSymbolObj* o : originals) was.push_back(Bounds(o));
+    const int children = Children();
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    // On the body, away from the handles and the pivot.
+    const CDoublePoint from((was[0].left + was[0].right) / 2.0 - 12, (was[0].top + was[0].bottom) / 2.0);
+    SStageMouse m;
+    m.window = from;
+    m_stage.MouseDown(m);
+    m.alt = true;
+    for (int i = 1; i <= 4; ++i) {
+      m.window = from + CDoublePoint(80, 120) * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    EXPECT_EQ(Children(), children + selected);
+    ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label,
+              CString(u"Drag handle within for ") + Timeline()->GetNameOrTypeName());
+    for (size_t i = 0; i < originals.size(); ++i) {
+      EXPECT_FALSE(Timeline()->IsChildObjectSelected(originals[i]));
+      EXPECT_EQ(Bounds(originals[i]), was[i]);
+    }
+    const std::vector<CSymbolObj*> copies = m_stage.GetSelectedObjects();
+    ASSERT_EQ(int(copies.size()), selected);
+    std::vector<CRect> expected;
+    for (CRect r : was) {
+      r.OffsetRect(80, 120);
+      expected.push_back(r);
+    }
+    for (CSymbolObj* c : copies) {
+      const CRect r = Bounds(c);
+      EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const CRect& e) {
+        return std::abs(e.left - r.left) <= 1 && std::abs(e.top - r.top) <= 1 && std::abs(e.right - r.right) <= 1 &&
+               std::abs(e.bottom - r.bottom) <= 1;
+      })) << r.left << "," << r.top;
+    }
+    m_doc.OnEditUndo();
+    EXPECT_EQ(Children(), children);
+    m_doc.OnEditRedo();
+    EXPECT_EQ(Children(), children + selected);
+  }
+}
+
 // The constrain key keeps a move on the horizontal, vertical or diagonal
 // through its start, and rounds a turn to the nearest multiple of 45
 // degrees of the object's own angle, not of the turn.
@@ -752,6 +849,86 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
   m_doc.OnEditUndo();
   g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   EXPECT_NEAR(Bounds(g).right, 300, 6);
+}
+
+// Shift+press adds a vertex to the selected points (or takes it out); a
+// drag of one selected point, or an arrow key, moves them all (one undo
+// entry each), and the outline stays closed when its first point moves. An
+// undo rebuilds the shape and lets its points go.
+TEST_F(StageControllerTest, SelectedVerticesMoveTogether) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
+  ASSERT_NE(shape(), nullptr);
+  // The selected points as drawn, each place once.
+  auto drawnPoints = [&] {
+    struct Points : IStageOverlay {
+      void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+      void Handle(const CDoublePoint&, uint32_t, bool) override {}
+      void Point(const CDoublePoint& p, uint32_t) override {
+        for (const CDoublePoint& q : at)
+          if (q.Distance(p) < 1) return;
+        at.push_back(p);
+      }
+      std::vector<CDoublePoint> at;
+    } drawn;
+    m_stage.DrawOverlay(drawn);
+    return drawn.at;
+  };
+  // The first part's outline ends where it starts.
+  auto closed = [&] {
+    CShapeWithStyle* part = shape()->GetOwnCore()->GetFirstShape();
+    return part->GetHead()->GetPoint(0).IsNear(part->GetTail()->GetPoint(0), 0.5);
+  };
+  // The bounds reach a little beyond the vertices (the line's width).
+  const CRect b0 = Bounds(shape());
+  Click({299, 299});
+  EXPECT_EQ(drawnPoints().size(), 1u);
+  Click({299, 201}, true);
+  ASSERT_EQ(drawnPoints().size(), 2u);
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  Drag({299, 299}, {339, 319});
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Drag vertex for ") + shape()->GetNameOrTypeName());
+  CRect b = Bounds(shape());
+  EXPECT_NEAR(b.left, b0.left, 1);
+  EXPECT_NEAR(b.top, b0.top, 1);
+  EXPECT_NEAR(b.right, b0.right + 40, 1);
+  EXPECT_NEAR(b.bottom, b0.bottom + 20, 1);
+  EXPECT_EQ(drawnPoints().size(), 2u) << "the points stay selected";
+  // An arrow key moves them a pixel.
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 2);
+  EXPECT_NEAR(Bounds(shape()).right, b0.right + 41, 1);
+  EXPECT_NEAR(Bounds(shape()).left, b0.left, 1);
+  // Shift+press on a selected point takes it out.
+  const std::vector<CDoublePoint> two = drawnPoints();
+  Click(two[0], true);
+  EXPECT_EQ(drawnPoints().size(), 1u);
+  // Every corner, the outline's first one too, moves alone without
+  // opening the outline.
+  // Back to the rectangle: an undo rebuilds the shape and lets its points go.
+  m_doc.OnEditUndo();
+  m_doc.OnEditUndo();
+  EXPECT_TRUE(drawnPoints().empty());
+  ASSERT_EQ(Bounds(shape()), b0);
+  for (const CDoublePoint corner : {CDoublePoint(200, 200), CDoublePoint(300, 200), CDoublePoint(300, 300),
+                                    CDoublePoint(200, 300)}) {
+    SCOPED_TRACE(std::to_string(corner.x) + "," + std::to_string(corner.y));
+    Click(corner);
+    ASSERT_EQ(drawnPoints().size(), 1u);
+    const double out = corner.x < 250 ? -10 : 10;
+    Drag(corner, corner + CDoublePoint(out, 0));
+    EXPECT_NEAR(Bounds(shape()).Width(), b0.Width() + 10, 1);
+    EXPECT_TRUE(closed());
+    m_doc.OnEditUndo();
+  }
+  // A press beside the points lets them go.
+  Click({200, 200});
+  ASSERT_FALSE(drawnPoints().empty());
+  Click({230, 260});
+  EXPECT_TRUE(drawnPoints().empty());
 }
 
 // A handle scale gives a dynamic text field a wider box, its letters
