@@ -77,10 +77,15 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   }
   if (core->HasAudio()) frames = std::max(frames, AudioFrameCount(*core));
   return WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
-    if (video && streamId && size_t(f) < video->frames.size()) {
-      // The picture shown is the placement's ratio.
-      writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f);
+    if (!video || !streamId || size_t(f) >= video->frames.size()) return;
+    // The picture shown is the placement's ratio, the first one's too.
+    writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f > 0 ? f : CSwf::kRatioZero);
+    if (m_bStreaming) {
       WriteVideoFrame(*writer, streamId, f, video->frames[size_t(f)]);
+    } else if (f == 0) {
+      // Not streaming: the whole video comes in the first frame, so the
+      // movie holds there until all of it has loaded.
+      for (size_t i = 0; i < video->frames.size(); ++i) WriteVideoFrame(*writer, streamId, int(i), video->frames[i]);
     }
   });
 }

@@ -7,6 +7,7 @@
 #include "player/offscreen.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/video.h"
 #include "swf/format/swf_codes.h"
 
 namespace {
@@ -452,6 +453,9 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
       }
       break;
     }
+    case kCharVideo:
+      if (info.flags & kPlaceRatio) ShowVideoStreamFrame(o->character, o->ratio);
+      break;
     case kCharLoadedMovie: {
       SMovieLevel* lv = o->character->level;
       if (lv && !(info.flags & kPlacePrivateCopy)) {
@@ -486,7 +490,10 @@ SPlacedObject* SPlayerDisplay::Move(SPlacedObject* parent, const SPlaceInfo& inf
     o->rotationValid = o->skewValid = false;
   }
   if (info.flags & kPlaceCxform) o->cx = info.cx;
-  if (info.flags & kPlaceRatio) o->ratio = info.ratio;
+  if (info.flags & kPlaceRatio) {
+    o->ratio = info.ratio;
+    if (o->character && o->character->type == kCharVideo) ShowVideoStreamFrame(o->character, o->ratio);
+  }
   return o;
 }
 

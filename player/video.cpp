@@ -14,6 +14,14 @@ struct SVideoStream {
   int codec = 0;
   int width = 0, height = 0;
   int lastFrame = -1;
+  // The picture a placement asks for; -1 while none did.
+  int wanted = -1;
+  struct SPacket {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    bool present = false;
+  };
+  std::vector<SPacket> packets;
   std::unique_ptr<CH263Decoder> h263;
   std::unique_ptr<CScreenVideoDecoder> screen;
   std::vector<uint8_t> shape;
@@ -65,14 +73,11 @@ bool DefineVideoStream(SCharacter* ch, int width, int height, int codec) {
   return true;
 }
 
-void DecodeVideoStreamFrame(SCharacter* ch, int frame, const uint8_t* data, uint32_t size) {
-  SVideoStream* v = ch ? ch->video : nullptr;
-  if (!v || !ch->bitmap.HasPixels()) return;
-  if (frame <= v->lastFrame) {
-    v->h263.reset();
-    v->screen.reset();
-  }
-  v->lastFrame = frame;
+namespace {
+
+// Decodes one packet into the stream's picture.
+void DecodePacket(SCharacter* ch, const uint8_t* data, uint32_t size) {
+  SVideoStream* v = ch->video;
   int w = 0, h = 0;
   if (v->codec == kCodecH263) {
     if (!v->h263) v->h263 = std::make_unique<CH263Decoder>();
@@ -94,6 +99,57 @@ void DecodeVideoStreamFrame(SCharacter* ch, int frame, const uint8_t* data, uint
   for (int y = 0; y < chh; ++y)
     std::memcpy(ch->bitmap.pixels + size_t(y) * size_t(ch->bitmap.rowBytes), v->picture.data() + size_t(y) * size_t(w) * 4,
                 size_t(cw) * 4);
+}
+
+// Brings the picture to frame `target`: the packets after the last one
+// decoded up to it, or from the first when the target lies before that.
+// Whether a packet was decoded.
+bool DecodeUpTo(SCharacter* ch, int target) {
+  SVideoStream* v = ch->video;
+  if (target < 0) return false;
+  if (target < v->lastFrame) {
+    v->h263.reset();
+    v->screen.reset();
+    v->lastFrame = -1;
+  }
+  bool decoded = false;
+  const int last = std::min(target, int(v->packets.size()) - 1);
+  for (int f = v->lastFrame + 1; f <= last; ++f) {
+    const SVideoStream::SPacket& p = v->packets[size_t(f)];
+    if (!p.present) continue;
+    DecodePacket(ch, p.data, p.size);
+    v->lastFrame = f;
+    decoded = true;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+void DecodeVideoStreamFrame(SCharacter* ch, int frame, const uint8_t* data, uint32_t size) {
+  SVideoStream* v = ch ? ch->video : nullptr;
+  if (!v || !ch->bitmap.HasPixels() || frame < 0) return;
+  if (size_t(frame) >= v->packets.size()) v->packets.resize(size_t(frame) + 1);
+  v->packets[size_t(frame)] = {data, size, true};
+  if (v->wanted >= 0) {
+    DecodeUpTo(ch, v->wanted);
+    return;
+  }
+  // Following the packets: a frame at or before the last one decoded (the
+  // timeline went back) starts the decoding again.
+  if (frame <= v->lastFrame) {
+    v->h263.reset();
+    v->screen.reset();
+  }
+  v->lastFrame = frame;
+  DecodePacket(ch, data, size);
+}
+
+bool ShowVideoStreamFrame(SCharacter* ch, int frame) {
+  SVideoStream* v = ch ? ch->video : nullptr;
+  if (!v || !ch->bitmap.HasPixels() || frame < 0) return false;
+  v->wanted = frame;
+  return DecodeUpTo(ch, frame);
 }
 
 void FreeVideoStream(SCharacter* ch) {

@@ -32,6 +32,7 @@
 #include "model/mp3_formats.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "properties/pages/assets_page.h"
 #include "shell/framework/wx_convert.h"
 
 using namespace import_settings;
@@ -862,6 +863,10 @@ void CInsertVideoDlg::CreateControls() {
   m_audioPage->Create(0, m_sheet);
   m_flvPage = new CImportVideoFLVPage(this);
   m_flvPage->Create(0, m_sheet);
+  if (m_mode != kConvert) {
+    m_assetsPage = new CAssetsPage;
+    m_assetsPage->Create(0, m_sheet);
+  }
 
   Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFormatChosen(Selection(this, kIdFormat, m_choices.format)); },
        kIdFormat);
@@ -934,6 +939,8 @@ void CInsertVideoDlg::UpdateControls(bool initial) {
   if (m_choices.WantsVideoPage()) wanted.push_back(m_videoPage);
   if (m_choices.WantsAudioPage()) wanted.push_back(m_audioPage);
   if (m_choices.WantsFlvPage()) wanted.push_back(m_flvPage);
+  // The linkage is one media's: several media edited at once have none.
+  if (m_assetsPage && m_working.size() == 1) wanted.push_back(m_assetsPage);
   bool reload = initial, added = false;
   for (size_t i = 0; i < wanted.size(); ++i) {
     if (i < m_sheet->GetPageCount() && m_sheet->GetPage(i) == wanted[i]) continue;
@@ -942,7 +949,10 @@ void CInsertVideoDlg::UpdateControls(bool initial) {
       m_sheet->RemovePage(m_sheet->GetPageCount() - 1);
       page->Hide();
     }
-    const char* title = wanted[i] == m_videoPage ? "Video" : wanted[i] == m_audioPage ? "Audio" : "FLV Export";
+    const char* title = wanted[i] == m_videoPage   ? "Video"
+                        : wanted[i] == m_audioPage ? "Audio"
+                        : wanted[i] == m_flvPage   ? "FLV Export"
+                                                   : "Assets";
     // A hidden page would get no tab.
     wanted[i]->Show();
     m_sheet->AddPage(wanted[i], title);
@@ -964,6 +974,10 @@ void CInsertVideoDlg::UpdateControls(bool initial) {
     if (m_choices.WantsVideoPage()) m_videoPage->RefreshValues();
     if (m_choices.WantsAudioPage()) m_audioPage->RefreshValues();
   }
+  // Loaded once: what the user typed there stays while other pages come
+  // and go.
+  if (initial && m_assetsPage)
+    if (CMediaCharacter* core = GetWorkingCore()) m_assetsPage->LoadAssetAttributes(*core);
   ShowChoices();
   Layout();
   if (added || initial) Update();
@@ -1011,6 +1025,9 @@ void CInsertVideoDlg::OnOK() {
   if (inSheet(m_videoPage)) m_videoPage->Apply();
   if (inSheet(m_audioPage)) m_audioPage->Apply();
   if (inSheet(m_flvPage)) m_flvPage->Apply();
+  if (inSheet(m_assetsPage))
+    if (CMediaCharacter* core = GetWorkingCore(); core && m_assetsPage->AssetAttributesDiffer(*core))
+      m_assetsPage->m_values.ApplyTo(*core);
   if (m_choices.ConvertsToFile() && m_mode != kDetails) {
     const std::string path = GetOutputFileName().ToUtf8();
     std::string folder;

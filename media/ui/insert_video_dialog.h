@@ -18,6 +18,7 @@
 
 class CMediaCharacter;
 class CMediaCore;
+class CAssetsPage;
 class CInsertVideoDlg;
 class wxNotebook;
 class wxTreeCtrl;
@@ -252,6 +253,7 @@ class CInsertVideoDlg : public CXDialog {
   CImportVideoVideoPage* GetVideoPage() const { return m_videoPage; }
   CImportVideoAudioPage* GetAudioPage() const { return m_audioPage; }
   CImportVideoFLVPage* GetFlvPage() const { return m_flvPage; }
+  CAssetsPage* GetAssetsPage() const { return m_assetsPage; }
 
  private:
   void ShowChoices();
@@ -267,6 +269,8 @@ class CInsertVideoDlg : public CXDialog {
   CImportVideoVideoPage* m_videoPage = nullptr;
   CImportVideoAudioPage* m_audioPage = nullptr;
   CImportVideoFLVPage* m_flvPage = nullptr;
+  // The media's export linkage; none when converting to a file.
+  CAssetsPage* m_assetsPage = nullptr;
 };
 
 // Shown after a successful conversion: where the file went, and a button

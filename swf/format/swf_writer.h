@@ -322,6 +322,9 @@ class CSwf {
   void WriteSetBackgroundColor(const CColor& color);
   void WriteRemoveObject2(int depth);
   void WriteShowFrame();
+  // A ratio of 0 writes none; kRatioZero writes a ratio of 0 (a video
+  // placement naming its first picture).
+  static constexpr int kRatioZero = -1;
   void WritePlaceObject(int characterId, const CMatrix3* matrix, const CColorTransform* transform,
                         int blendMode, const CSwfFilterSource* filters, int depth, bool move,
                         const CString* name, int clipDepth, int ratio);

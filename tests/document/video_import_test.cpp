@@ -335,8 +335,10 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
   TempDir dir;
   const std::string path = dir.File("shown.avi");
   ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 160, 120, 12, 10));
-  for (const int codec : {2, 3}) {
-    SCOPED_TRACE(codec);
+  // A video that does not stream hands all its pictures over in its first
+  // frame and still shows them one a frame.
+  for (const auto& [codec, streaming] : {std::pair{2, true}, std::pair{3, true}, std::pair{2, false}}) {
+    SCOPED_TRACE(std::to_string(codec) + (streaming ? " streaming" : " all in the first frame"));
     TVideoMovie movie;
     movie.root->SetStageSize(160, 120);
     UINT message = 1;
@@ -345,12 +347,24 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
     // Imported pictures export as Sorenson H.263 unless set otherwise.
     EXPECT_EQ(CoreOf(placed)->GetVideoCodec(), 2);
     CoreOf(placed)->SetVideoCodec(codec);
+    auto* video = dynamic_cast<CVideoObj*>(placed);
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->IsStreaming()) << "new videos stream";
+    video->SetStreaming(streaming);
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
     std::vector<std::vector<BYTE>> packets;
-    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf))
-      for (const auto& child : t.children)
-        if (child.code == SwfTag::kVideoFrame) packets.emplace_back(child.body.begin() + 4, child.body.end());
+    std::vector<int> packetFrames;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      int frame = 0;
+      for (const auto& child : t.children) {
+        if (child.code == SwfTag::kShowFrame) ++frame;
+        if (child.code != SwfTag::kVideoFrame) continue;
+        packets.emplace_back(child.body.begin() + 4, child.body.end());
+        packetFrames.push_back(frame);
+      }
+    }
     ASSERT_EQ(packets.size(), 12u);
+    for (size_t i = 0; i < packetFrames.size(); ++i) EXPECT_EQ(packetFrames[i], streaming ? int(i) : 0) << i;
     const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, codec);
     ASSERT_EQ(expected.size(), packets.size());
     // Where the video sits on the stage (imports go to its top left, or
@@ -383,7 +397,8 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
           pixels[i] =
               0xFF000000u | uint32_t(picture[4 * i + 2]) << 16 | uint32_t(picture[4 * i + 1]) << 8 | picture[4 * i];
         kovrin::test::WriteArtifact(".png", EncodeFramePng(pixels.data(), 160, 120, 160),
-                                    "VideoImport.ExportedMoviePlaysTheVideo_codec" + std::to_string(codec));
+                                    "VideoImport.ExportedMoviePlaysTheVideo_codec" + std::to_string(codec) +
+                                        (streaming ? "" : "_not_streaming"));
       }
       shown.Step();
     }

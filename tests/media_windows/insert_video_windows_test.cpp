@@ -51,6 +51,7 @@
 #include "player/sound_preview.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/pages/assets_page.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
@@ -298,20 +299,30 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_FALSE(Shown(host, CInsertVideoDlg::kIdConvert));
     // An FLV file beside the movie first; embedded, the output page goes.
     EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
-    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export", "Assets"}));
     auto* embedded = Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
     embedded->SetValue(true);
     wxCommandEvent choice(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdEmbedded);
     choice.SetEventObject(embedded);
     embedded->GetEventHandler()->ProcessEvent(choice);
-    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio"}));
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "Assets"}));
     CImportVideoVideoPage& video = *dlg->GetVideoPage();
     EXPECT_TRUE(Shown(video, CImportVideoVideoPage::kIdStageWidth)) << "embedded video has a size on the stage";
-    // Without sound the page goes, and comes back with it.
+    // The video's linkage, typed before the pages change.
+    CAssetsPage& assets = *dlg->GetAssetsPage();
+    ShowPage(*dlg, &assets);
+    EXPECT_FALSE(Find<wxCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->IsEnabled()) << "no name yet";
+    Find<wxTextCtrl>(assets, CAssetsPage::kIdAssetName)->SetValue("intro");
+    Click(assets, CAssetsPage::kIdAssetEnabled);
+    Screenshot(&host, "video_assets");
+    // Without sound the page goes, and comes back with it; the linkage
+    // typed stays.
     Click(host, CInsertVideoDlg::kIdImportAudio);
-    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video"}));
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Assets"}));
     Click(host, CInsertVideoDlg::kIdImportAudio);
-    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio"}));
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "Assets"}));
+    EXPECT_EQ(Text(assets, CAssetsPage::kIdAssetName), "intro");
+    EXPECT_TRUE(Find<wxCheckBox>(assets, CAssetsPage::kIdAssetEnabled)->GetValue());
 
     CImportVideoAudioPage& audio = *dlg->GetAudioPage();
     ShowPage(*dlg, &audio);
@@ -355,6 +366,8 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
   EXPECT_FALSE(core->IsSound8Bit());
   EXPECT_EQ(core->GetMediaFlags(), CMediaCharacter::kExportAudio | CMediaCharacter::kExportVideo);
   EXPECT_EQ(core->GetVideoCodec(), CMediaCharacter::kCodecH263);
+  EXPECT_TRUE(core->IsAssetEnabled());
+  EXPECT_EQ(core->GetAssetName(), CString(u"intro"));
 }
 
 }  // namespace
@@ -380,7 +393,7 @@ TEST_F(MediaWindows, ExternalFlvImportConvertsAndPlacesAnExternalMediaObject) {
     host.Show();
     PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
     ChooseExternalFlv(host);
-    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export"}));
+    EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export", "Assets"}));
     CImportVideoFLVPage& page = *dlg->GetFlvPage();
     ShowPage(*dlg, &page);
     Type(page, CImportVideoFLVPage::kIdFileName, output.c_str());

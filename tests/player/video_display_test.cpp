@@ -31,9 +31,11 @@ std::vector<BYTE> Bgra(const kovrin::test::SYuvPicture& p) {
   return out;
 }
 
-// The movie: the stream placed at (x, y) pixels, one VideoFrame a frame,
-// the placement's ratio naming the frame shown.
-std::vector<uint8_t> VideoMovie(int codec, const std::vector<std::vector<BYTE>>& packets, int x, int y) {
+// The movie: the stream placed at (x, y) pixels, the placement's ratio
+// naming the frame shown; one VideoFrame a frame, or all of them in the
+// first frame (a video that does not stream).
+std::vector<uint8_t> VideoMovie(int codec, const std::vector<std::vector<BYTE>>& packets, int x, int y,
+                                bool allFirst = false) {
   playertest::Movie m(8, kWidth + x, kHeight + y, 12);
   playertest::BitWriter define;
   define.U16(1).U16(uint16_t(packets.size())).U16(kWidth).U16(kHeight).U8(0).U8(uint8_t(codec));
@@ -46,9 +48,11 @@ std::vector<uint8_t> VideoMovie(int codec, const std::vector<std::vector<BYTE>>&
       place.U8(0x01 | 0x10).U16(1).U16(uint16_t(f));
     }
     m.Tag(26, place.Data());
-    playertest::BitWriter frame;
-    frame.U16(1).U16(uint16_t(f)).Raw(packets[f]);
-    m.Tag(61, frame.Data(), true);
+    for (size_t p = allFirst ? 0 : f; p < (allFirst ? (f == 0 ? packets.size() : 0) : f + 1); ++p) {
+      playertest::BitWriter frame;
+      frame.U16(1).U16(uint16_t(p)).Raw(packets[p]);
+      m.Tag(61, frame.Data(), true);
+    }
     m.ShowFrame();
   }
   return m.Bytes(int(packets.size()));
@@ -103,20 +107,25 @@ TEST(PlayerVideo, StreamsShowEachFramesPicture) {
     cases.push_back({"ScreenVideo", 3, packets, 50.0});
   }
   for (const SCase& c : cases) {
-    SCOPED_TRACE(c.name);
     ASSERT_EQ(c.packets.size(), sources.size());
     const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(c.packets, kWidth, kHeight, c.codec);
     ASSERT_EQ(expected.size(), sources.size());
-    const int x0 = 10, y0 = 6;
-    playertest::TestPlayer player(kWidth + x0, kHeight + y0, false);
-    player.Load(VideoMovie(c.codec, c.packets, x0, y0));
-    for (size_t f = 0; f < expected.size(); ++f) {
-      const playertest::Frame frame = player.Render();
-      EXPECT_GT(kovrin::test::PictureSnr(Area(frame, x0, y0), expected[f]), c.snr) << f;
-      // Outside the stream the stage stays white.
-      EXPECT_EQ(frame.Raw(2, 2) & 0xFFFFFFu, 0xFFFFFFu);
-      if (f == 5) frame.Save(c.name);
-      player.Player().DoFrame();
+    // Packets frame by frame, or all of them in the first frame: the
+    // ratio picks the picture either way, also when the movie loops back.
+    for (const bool allFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (allFirst ? " all in the first frame" : " streamed"));
+      const int x0 = 10, y0 = 6;
+      playertest::TestPlayer player(kWidth + x0, kHeight + y0, false);
+      player.Load(VideoMovie(c.codec, c.packets, x0, y0, allFirst));
+      for (size_t f = 0; f < expected.size() + 3; ++f) {
+        const size_t shown = f % expected.size();
+        const playertest::Frame frame = player.Render();
+        EXPECT_GT(kovrin::test::PictureSnr(Area(frame, x0, y0), expected[shown]), c.snr) << f;
+        // Outside the stream the stage stays white.
+        EXPECT_EQ(frame.Raw(2, 2) & 0xFFFFFFu, 0xFFFFFFu);
+        if (f == 5) frame.Save(std::string(c.name) + (allFirst ? "_all_first" : ""));
+        player.Player().DoFrame();
+      }
     }
   }
 }
