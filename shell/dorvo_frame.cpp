@@ -94,7 +94,8 @@ std::map<ULONGLONG, bool>& WizardPanelWanted() {
 
 // Play in place and Test in Player write their trace lines to the debug
 // output, which clears for each play (unless it keeps its text), shows the
-// play's state and holds the movie while paused.
+// play's state and holds the movie while paused; script errors ask whether
+// to go on playing.
 void AttachDebugOutput(CStagePlayback& playback) {
   playback.onDebugOutput = [](std::string_view text) { GetDebugOutputHost().DebugOutput(text); };
   playback.onStarting = [] {
@@ -115,6 +116,14 @@ void AttachDebugOutput(CStagePlayback& playback) {
   playback.isPaused = [] {
     CDebugOutputPanel* debug = CDebugOutputPanel::Get();
     return debug && debug->IsPaused();
+  };
+  // The first script error of a play, and too many of them, ask whether to
+  // go on (unless the user chose not to be asked again).
+  playback.onAskContinue = [](bool tooMany) {
+    enum : UINT { kErrorsText = 7351, kErrorsCaption = 7711, kTooManyText = 7800, kTooManyCaption = 7801 };
+    return WarningSuppression::Show(tooMany ? kTooManyCaption : kErrorsCaption,
+                                    LoadString(tooMany ? kTooManyText : kErrorsText),
+                                    WarningSuppression::kYesNo) == IDYES;
   };
 }
 }  // namespace

@@ -107,6 +107,11 @@ int CStagePlayback::MaxErrors() const { return GetPlayerMaxErrors(); }
 
 void CStagePlayback::Stop() {
   if (!m_host) return;
+  // Asked from inside the player: it ends once the player returns.
+  if (m_asking) {
+    m_stopRequested = true;
+    return;
+  }
   m_host->StopAllSounds();
   m_host->UnloadMovie();
   m_host->target = nullptr;
@@ -116,7 +121,7 @@ void CStagePlayback::Stop() {
 }
 
 int CStagePlayback::Tick(uint32_t elapsedMs) {
-  if (!m_host) return 0;
+  if (!m_host || m_asking) return 0;
   m_host->AdvanceClock(elapsedMs);
   const int stepped = m_host->OnFrameTimer();
   m_frames += stepped;
@@ -132,12 +137,12 @@ int CStagePlayback::Tick(uint32_t elapsedMs) {
 int CStagePlayback::TickAt(long nowMs) {
   const long elapsed = std::max(0L, nowMs - m_lastTick);
   m_lastTick = nowMs;
-  if (isPaused && isPaused()) return 0;
+  if (m_asking || (isPaused && isPaused())) return 0;
   return Tick(uint32_t(elapsed));
 }
 
 void CStagePlayback::StepFrame() {
-  if (!m_host) return;
+  if (!m_host || m_asking) return;
   m_host->DoVirtualFrame();
   ++m_frames;
   if (m_stopRequested) {
@@ -169,11 +174,11 @@ bool CStagePlayback::AfterInput(bool used) {
   return used;
 }
 
-bool CStagePlayback::MouseDown(int x, int y) { return m_host && AfterInput(m_host->MouseDown(x, y)); }
-bool CStagePlayback::MouseMove(int x, int y) { return m_host && AfterInput(m_host->MouseMove(x, y)); }
-bool CStagePlayback::MouseUp(int x, int y) { return m_host && AfterInput(m_host->MouseUp(x, y)); }
+bool CStagePlayback::MouseDown(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseDown(x, y)); }
+bool CStagePlayback::MouseMove(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseMove(x, y)); }
+bool CStagePlayback::MouseUp(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseUp(x, y)); }
 bool CStagePlayback::KeyDown(int key, bool shift, bool control) {
-  return m_host && AfterInput(m_host->KeyDown(key, shift, control));
+  return m_host && !m_asking && AfterInput(m_host->KeyDown(key, shift, control));
 }
 
 void CStagePlayback::DebugOutput(std::string_view text) {
@@ -181,11 +186,22 @@ void CStagePlayback::DebugOutput(std::string_view text) {
   if (onDebugOutput) onDebugOutput(text);
 }
 
-bool CStagePlayback::AskContinue(bool tooMany) { return onAskContinue ? onAskContinue(tooMany) : false; }
+// The question is asked from inside a frame or an input the player is
+// still running: until it is answered, the timer and the input that the
+// question's own event loop delivers wait (the time asking does not count).
+bool CStagePlayback::Ask(bool tooMany) {
+  if (!onAskContinue || m_asking) return false;
+  m_asking = true;
+  const bool goOn = onAskContinue(tooMany);
+  m_asking = false;
+  return goOn;
+}
+
+bool CStagePlayback::AskContinue(bool tooMany) { return Ask(tooMany); }
 
 bool CStagePlayback::MessageBox(std::string_view text, bool stopAlways) {
   DebugOutput(text);
-  return !stopAlways && onAskContinue && onAskContinue(false);
+  return !stopAlways && Ask(false);
 }
 
 // The player asks from inside a frame: the stop happens when it returns.

@@ -32,7 +32,8 @@ class CStagePlayback : public SPlayerMessageHost {
   // The debug output (the script panel attaches here); without one the
   // lines are only kept.
   std::function<void(std::string_view)> onDebugOutput;
-  // "Continue playing?" after script errors; without an answer, playing stops.
+  // "Continue playing?" after script errors (the first of each play, then
+  // after too many); without an answer, playing stops.
   std::function<bool(bool tooMany)> onAskContinue;
   // The picture changed inside this window rectangle.
   std::function<void(const CRect&)> onInvalidate;
@@ -92,6 +93,7 @@ class CStagePlayback : public SPlayerMessageHost {
 
  private:
   bool Play(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips, std::string_view url);
+  bool Ask(bool tooMany);
   void Render();
   bool AfterInput(bool used);
   std::unique_ptr<CStagePlayerHost> m_host;
@@ -105,4 +107,5 @@ class CStagePlayback : public SPlayerMessageHost {
   int m_frames = 0;
   long m_lastTick = 0;
   bool m_stopRequested = false;
+  bool m_asking = false;
 };

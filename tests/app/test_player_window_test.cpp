@@ -16,6 +16,7 @@
 #include "files/temp_files.h"
 #include "model/dorvo_script_object.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "publish/publish_commands.h"
 #include "shell/dorvo_frame.h"
 #include "stage/stage_playback.h"
@@ -107,6 +108,46 @@ TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
   EXPECT_TRUE(CTestPlayerWindow::Get()->Playback().IsPlaying());
   CTestPlayerWindow::Get()->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  CloseEveryMovieUnasked();
+}
+
+// A script error while testing asks once whether to go on ("Error in
+// script"): Yes plays on, the later errors only reach the debug output; No
+// stops the play and the window keeps the last picture.
+TEST(TestInPlayer, AScriptErrorAsksWhetherToGoOn) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CSymbolObj* scene = frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  scene->SetScriptText(CString(u"onSelfEvent (load) {\n  n = 0;\n}\nonSelfEvent (enterFrame) {\n  n++;\n  trace(\"tick \" + "
+                               u"n);\n  tellTarget (\"/nowhere\") {\n    play();\n  }\n}\n"),
+                       false);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({answer, false});
+    ASSERT_TRUE(frame->ExecuteCommand(publish_cmd::kTestInPlayer));
+    CTestPlayerWindow* window = CTestPlayerWindow::Get();
+    ASSERT_NE(window, nullptr) << (services->messages.empty() ? "" : services->messages[0].text.ToUtf8());
+    ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 5)) << debug->GetText().ToUtf8();
+    EXPECT_EQ(services->messages[0].caption, CString(u"Error in script"));
+    EXPECT_EQ(services->messages[0].style & 0xF, UINT(MB_YESNO));
+    EXPECT_TRUE(services->messages[0].offerDontShowAgain);
+    if (answer == IDYES) {
+      ASSERT_TRUE(PumpUntil([&] { return Count(debug->GetText().ToUtf8(), "Cannot find target") >= 3; }, 5))
+          << debug->GetText().ToUtf8();
+      EXPECT_TRUE(window->Playback().IsPlaying());
+      EXPECT_EQ(services->messages.size(), 1u) << "asked once";
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return !window->Playback().IsPlaying(); }, 5));
+      EXPECT_EQ(CTestPlayerWindow::Get(), window) << "the window stays with its last picture";
+    }
+    window->Close();
+    ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  }
   CloseEveryMovieUnasked();
 }
 

@@ -80,6 +80,33 @@ TEST_F(StagePlaybackTest, AScriptThatNeverEndsCannotHoldTheStage) {
   m_play.Stop();
 }
 
+// The question after a script error is asked from inside the player: while
+// it is open (its event loop still delivers the window's timer and input)
+// the playback steps nothing, and a stop asked for then happens once the
+// player has returned.
+TEST_F(StagePlaybackTest, WhileTheErrorQuestionIsOpenThePlayerWaits) {
+  int asked = 0;
+  m_play.onAskContinue = [&](bool) {
+    ++asked;
+    const int frames = m_play.FramesPlayed();
+    EXPECT_EQ(m_play.Tick(200), 0);
+    m_play.StepFrame();
+    EXPECT_FALSE(m_play.MouseDown(10, 10));
+    EXPECT_EQ(m_play.FramesPlayed(), frames);
+    m_play.Stop();
+    EXPECT_TRUE(m_play.IsPlaying()) << "not inside the player";
+    return true;
+  };
+  bool stopped = false;
+  m_play.onStopped = [&] { stopped = true; };
+  ASSERT_TRUE(Start(u"onSelfEvent (enterFrame) {\n  tellTarget (\"/nowhere\") {\n    play();\n  }\n}\n"))
+      << m_play.LastError().ToUtf8();
+  for (int i = 0; i < 5 && m_play.IsPlaying(); ++i) m_play.Tick(40);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(m_play.IsPlaying());
+  EXPECT_TRUE(stopped);
+}
+
 // The preferences' limits reach the preview: the number of actions one
 // execution may run, and the number of errors reported before asking.
 TEST_F(StagePlaybackTest, ThePreferencesLimitTheActionsOfOneExecution) {
