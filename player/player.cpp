@@ -266,6 +266,8 @@ SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name
     info.flags |= kPlaceClipDepth;
     info.clipDepth = src->clipDepth;
   }
+  // A copy handles the clip events its source handles.
+  info.clipActions = src->clipActions;
   if (src->ownsCharacter) {
     // An empty clip's character belongs to its clip: the copy gets its own.
     SCharacter* ch = new SCharacter(*src->character);

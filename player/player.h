@@ -143,6 +143,9 @@ class SPlayer {
   void EngineStartTimers();
   void EngineStopTimers();
   void RunFrameActions();
+  // Runs the handlers every clip has for a mouse or key event (for a key
+  // press, those of that key code); true when some ran.
+  bool RunClipEvent(uint32_t event, int key = -1);
   int RootVersion() const { return rootLevel.version; }
   SScriptEngine* Engine() const { return m_engine.get(); }
   SSoundMix* Mixer() const { return m_mixer.get(); }
