@@ -285,6 +285,54 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       hasResult = true;
       return;
     }
+    // The timeline's other methods: SWF 5 and later scripts call them by
+    // name (gotoAndPlay(3) is a call, not a goto action).
+    if ((EqualsNoCase(name, "gotoAndStop") || EqualsNoCase(name, "gotoAndPlay")) && n >= 1) {
+      const SValue& a = args[0];
+      int frame = -1;
+      int32_t number = 0;
+      if (a.IsNumberKind() || a.kind == kValueBoolean) {
+        const double d = e->ToNumber(a);
+        if (d == d) frame = int(std::clamp<double>(std::floor(d), -1, 16000)) - 1;
+      } else if (a.IsPlainText() && ParseInteger(a.text, number, utf8)) {
+        frame = number - 1;
+      } else if (a.kind == kValueString) {
+        frame = thisClip->FindFrameByLabel(e->ToText(a));
+      }
+      if (frame >= 0) {
+        thisClip->GotoFrame(frame);
+        if (EqualsNoCase(name, "gotoAndPlay")) thisClip->Play(false);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (EqualsNoCase(name, "removeMovieClip") && n == 0) {
+      // Only a clip a script made (at a script depth) goes.
+      if (o && o->depth >= 0x4000) p->RemoveClip(thisClip, false);
+      result = SValue();
+      hasResult = true;
+      noTarget = true;
+      return;
+    }
+    if (EqualsNoCase(name, "stopDrag") && n == 0) {
+      p->dragged = nullptr;
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if ((EqualsNoCase(name, "play") || EqualsNoCase(name, "nextFrame") || EqualsNoCase(name, "prevFrame")) && n == 0) {
+      if (EqualsNoCase(name, "play")) {
+        thisClip->Play(false);
+      } else if (EqualsNoCase(name, "nextFrame")) {
+        thisClip->GotoFrame(thisClip->currentFrame + 1);
+      } else if (thisClip->currentFrame > 0) {
+        thisClip->GotoFrame(thisClip->currentFrame - 1);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
     if (EqualsNoCase(name, "getNextHighestDepth") && n == 0 && version >= 6 && o) {
       // One above the highest child a script can reach (depth 0 and up).
       int next = 0;
