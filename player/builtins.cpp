@@ -307,6 +307,39 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       hasResult = true;
       return;
     }
+    // Loads and links: the clip's own methods take the clip as the
+    // target, the functions of the same names a target argument.
+    const bool getUrl = EqualsNoCase(name, "getURL");
+    const bool loadMovie = EqualsNoCase(name, "loadMovie");
+    const bool loadVariables = EqualsNoCase(name, "loadVariables");
+    const bool unloadMovie = EqualsNoCase(name, "unloadMovie");
+    if ((getUrl || loadMovie || loadVariables) && n >= 1) {
+      const bool targetArgument = !getUrl && !isMethod;
+      const size_t methodAt = getUrl || targetArgument ? 2 : 1;
+      int flags = 0;
+      if (n > methodAt) {
+        const std::string m = e->ToText(args[methodAt]);
+        flags = EqualsNoCase(m, "GET") ? 1 : EqualsNoCase(m, "POST") ? 2 : 0;
+      }
+      if (loadMovie) flags |= 0x40;
+      if (loadVariables) flags |= 0xC0;
+      std::string window;
+      if ((getUrl || targetArgument) && n >= 2) window = e->ToText(args[1]);
+      if (targetArgument && window.empty()) {
+        // A load into nothing named does nothing.
+      } else {
+        QueueUrlRequest(e->StoredText(args[0]), window, flags, thisClip, listClip);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (unloadMovie && n == 0) {
+      QueueUrlRequest(std::string(), std::string(), 0x40, thisClip, listClip);
+      result = SValue();
+      hasResult = true;
+      return;
+    }
     if (EqualsNoCase(name, "removeMovieClip") && n == 0) {
       // Only a clip a script made (at a script depth) goes.
       if (o && o->depth >= 0x4000) p->RemoveClip(thisClip, false);
