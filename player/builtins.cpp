@@ -366,6 +366,21 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       hasResult = true;
       return;
     }
+    if (EqualsNoCase(name, "createTextField") && n >= 6 && version >= 6 && o) {
+      // Places and sizes in whole pixels; what is no number is 0.
+      auto whole = [&](const SValue& v) {
+        const double d = e->ToNumber(v);
+        return std::isfinite(d) ? std::trunc(d) : 0.0;
+      };
+      const std::string newName = e->ToText(args[0]);
+      const int depth = int(std::clamp<int64_t>(int64_t(ArgInt(e, args, 1, 0)) + 16384, 0, 0xFFFF));
+      SPlacedObject* c = p->CreateTextField(thisClip, newName, uint16_t(depth), whole(args[2]), whole(args[3]),
+                                            whole(args[4]), whole(args[5]));
+      // The field is the result from SWF 8 on.
+      result = c && version >= 8 ? SValue::Object(e->ViewOf(c)) : SValue();
+      hasResult = true;
+      return;
+    }
     if (EqualsNoCase(name, "getNextHighestDepth") && n == 0 && version >= 6 && o) {
       // One above the highest child a script can reach (depth 0 and up).
       int next = 0;
