@@ -716,6 +716,17 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // timelines or a level by name either.
       const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
                              (variable.GetLength() > 6 && variable.Left(6) == u"_level");
+      // x++ as a value (f(x++)): the old value waits on the stack while x
+      // takes x+1; written as a statement before the call, the call would
+      // read the new value.
+      if (name.kind < 0 && path.IsEmpty() && IsIdentifierText(variable) && Has(s, 1) &&
+          s.entries.back().kind == kImportReference && s.entries.back().text == variable &&
+          (value.text == u"(" + variable + u"+1)" || value.text == u"(" + variable + u"-1)")) {
+        SActionImportEntry& old = s.entries.back();
+        old.text = variable + (value.text == u"(" + variable + u"+1)" ? u"++" : u"--");
+        old.kind = kImportPrimary;
+        return;
+      }
       if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",

@@ -697,52 +697,9 @@ bool SActionContext::Execute() {
           }
           case SwfAction::kGetURL2: {
             if (!ops || opLen < 1) break;
-            int flags = ops[0];
             const std::string t = st.PopText();
             const std::string url = e->StoredText(st.Pop());
-            SUrlRequest r;
-            r.method = flags;
-            int local = flags & ~0x80;
-            r.target = t;
-            if (local & 0x40) {
-              local &= ~0x40;
-              const int level = GetLevelNumber(t);
-              const size_t slash = t.find('/');
-              if (level >= 0 && (slash == std::string::npos || slash + 1 >= t.size())) {
-                r.method &= ~0x40;
-              } else if (t == "/") {
-                r.method &= ~0x40;
-                r.target = "_level0";
-              } else {
-                SPlacedObject* o = findObject(t);
-                if (!o) break;
-                r.target = TargetPath(o, false);
-                if (r.target == "/") {
-                  r.target = "_level0";
-                  r.method &= ~0x40;
-                }
-              }
-            }
-            // The variables go as text only when the request sends them
-            // (their conversion may run the objects' toString).
-            std::vector<std::pair<std::string, std::string>> vars;
-            if (target && (local == 1 || local == 2))
-              for (const SLevelVariable& v : target->variables) vars.emplace_back(v.name, e->ToText(v.value));
-            if (local == 1) {
-              r.url = url;
-              if (!vars.empty()) {
-                if (HasSchemeWithoutPath(url)) r.url += "/";
-                r.url += (r.url.find('?') == std::string::npos ? "?" : "&") + UrlEncodeVariables(vars);
-              }
-            } else if (local == 2) {
-              r.url = url;
-              r.hasPost = true;
-              r.postData = UrlEncodeVariables(vars);
-            } else {
-              r.url = url;
-            }
-            if (int(urls.size()) >= kMaxUrlRequests) urls.pop_back();
-            urls.push_back(std::move(r));
+            QueueUrlRequest(url, t, ops[0], target, clip);
             break;
           }
           case SwfAction::kWaitForFrame2: {
@@ -1526,6 +1483,59 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
   }
   ctx.Close();
   return ok;
+}
+
+void SActionContext::QueueUrlRequest(const std::string& url, const std::string& t, int flags, SSpriteThread* target,
+                                     SSpriteThread* clip) {
+  SPlayer* p = player;
+  SScriptEngine* e = engine;
+  SUrlRequest r;
+  r.method = flags;
+  int local = flags & ~0x80;
+  r.target = t;
+  if (local & 0x40) {
+    local &= ~0x40;
+    const int level = GetLevelNumber(t);
+    const size_t slash = t.find('/');
+    if (level >= 0 && (slash == std::string::npos || slash + 1 >= t.size())) {
+      r.method &= ~0x40;
+    } else if (t == "/") {
+      r.method &= ~0x40;
+      r.target = "_level0";
+    } else {
+      SPlacedObject* start = target ? target->rootObject : p->rootLevel.rootObject;
+      SPlacedObject* o = t.empty() ? start : ResolveTarget(p, start, t, false);
+      if (!o) {
+        e->ReportTargetNotFound(t, clip ? clip->rootObject : nullptr);
+        return;
+      }
+      r.target = TargetPath(o, false);
+      if (r.target == "/") {
+        r.target = "_level0";
+        r.method &= ~0x40;
+      }
+    }
+  }
+  // The variables go as text only when the request sends them
+  // (their conversion may run the objects' toString).
+  std::vector<std::pair<std::string, std::string>> vars;
+  if (target && (local == 1 || local == 2))
+    for (const SLevelVariable& v : target->variables) vars.emplace_back(v.name, e->ToText(v.value));
+  if (local == 1) {
+    r.url = url;
+    if (!vars.empty()) {
+      if (HasSchemeWithoutPath(url)) r.url += "/";
+      r.url += (r.url.find('?') == std::string::npos ? "?" : "&") + UrlEncodeVariables(vars);
+    }
+  } else if (local == 2) {
+    r.url = url;
+    r.hasPost = true;
+    r.postData = UrlEncodeVariables(vars);
+  } else {
+    r.url = url;
+  }
+  if (int(urls.size()) >= kMaxUrlRequests) urls.pop_back();
+  urls.push_back(std::move(r));
 }
 
 namespace {

@@ -51,6 +51,11 @@ class SActionContext {
  private:
   bool Execute();
   void CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry);
+  // A GetURL2 request: `flags` as the action gives them (0x40 loads into
+  // the target `t`, 0x80 loads variables, 1 and 2 send the target's
+  // variables by GET or POST); `target` is the list's current target.
+  void QueueUrlRequest(const std::string& url, const std::string& t, int flags, SSpriteThread* target,
+                       SSpriteThread* clip);
   void BuiltInMethod(const std::string& name, const SValue& objectValue, bool isMethod, SSpriteThread* thisClip,
                      SSpriteThread* listClip, std::vector<SValue>& args, SValue& result, bool& hasResult,
                      bool& noTarget);

@@ -285,6 +285,102 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       hasResult = true;
       return;
     }
+    // The timeline's other methods: SWF 5 and later scripts call them by
+    // name (gotoAndPlay(3) is a call, not a goto action).
+    if ((EqualsNoCase(name, "gotoAndStop") || EqualsNoCase(name, "gotoAndPlay")) && n >= 1) {
+      const SValue& a = args[0];
+      int frame = -1;
+      int32_t number = 0;
+      if (a.IsNumberKind() || a.kind == kValueBoolean) {
+        const double d = e->ToNumber(a);
+        if (d == d) frame = int(std::clamp<double>(std::floor(d), -1, 16000)) - 1;
+      } else if (a.IsPlainText() && ParseInteger(a.text, number, utf8)) {
+        frame = number - 1;
+      } else if (a.kind == kValueString) {
+        frame = thisClip->FindFrameByLabel(e->ToText(a));
+      }
+      if (frame >= 0) {
+        thisClip->GotoFrame(frame);
+        if (EqualsNoCase(name, "gotoAndPlay")) thisClip->Play(false);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    // Loads and links: the clip's own methods take the clip as the
+    // target, the functions of the same names a target argument.
+    const bool getUrl = EqualsNoCase(name, "getURL");
+    const bool loadMovie = EqualsNoCase(name, "loadMovie");
+    const bool loadVariables = EqualsNoCase(name, "loadVariables");
+    const bool unloadMovie = EqualsNoCase(name, "unloadMovie");
+    if ((getUrl || loadMovie || loadVariables) && n >= 1) {
+      const bool targetArgument = !getUrl && !isMethod;
+      const size_t methodAt = getUrl || targetArgument ? 2 : 1;
+      int flags = 0;
+      if (n > methodAt) {
+        const std::string m = e->ToText(args[methodAt]);
+        flags = EqualsNoCase(m, "GET") ? 1 : EqualsNoCase(m, "POST") ? 2 : 0;
+      }
+      if (loadMovie) flags |= 0x40;
+      if (loadVariables) flags |= 0xC0;
+      std::string window;
+      if ((getUrl || targetArgument) && n >= 2) window = e->ToText(args[1]);
+      if (targetArgument && window.empty()) {
+        // A load into nothing named does nothing.
+      } else {
+        QueueUrlRequest(e->StoredText(args[0]), window, flags, thisClip, listClip);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (unloadMovie && n == 0) {
+      QueueUrlRequest(std::string(), std::string(), 0x40, thisClip, listClip);
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (EqualsNoCase(name, "removeMovieClip") && n == 0) {
+      // Only a clip a script made (at a script depth) goes.
+      if (o && o->depth >= 0x4000) p->RemoveClip(thisClip, false);
+      result = SValue();
+      hasResult = true;
+      noTarget = true;
+      return;
+    }
+    if (EqualsNoCase(name, "stopDrag") && n == 0) {
+      p->dragged = nullptr;
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if ((EqualsNoCase(name, "play") || EqualsNoCase(name, "nextFrame") || EqualsNoCase(name, "prevFrame")) && n == 0) {
+      if (EqualsNoCase(name, "play")) {
+        thisClip->Play(false);
+      } else if (EqualsNoCase(name, "nextFrame")) {
+        thisClip->GotoFrame(thisClip->currentFrame + 1);
+      } else if (thisClip->currentFrame > 0) {
+        thisClip->GotoFrame(thisClip->currentFrame - 1);
+      }
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (EqualsNoCase(name, "createTextField") && n >= 6 && version >= 6 && o) {
+      // Places and sizes in whole pixels; what is no number is 0.
+      auto whole = [&](const SValue& v) {
+        const double d = e->ToNumber(v);
+        return std::isfinite(d) ? std::trunc(d) : 0.0;
+      };
+      const std::string newName = e->ToText(args[0]);
+      const int depth = int(std::clamp<int64_t>(int64_t(ArgInt(e, args, 1, 0)) + 16384, 0, 0xFFFF));
+      SPlacedObject* c = p->CreateTextField(thisClip, newName, uint16_t(depth), whole(args[2]), whole(args[3]),
+                                            whole(args[4]), whole(args[5]));
+      // The field is the result from SWF 8 on.
+      result = c && version >= 8 ? SValue::Object(e->ViewOf(c)) : SValue();
+      hasResult = true;
+      return;
+    }
     if (EqualsNoCase(name, "getNextHighestDepth") && n == 0 && version >= 6 && o) {
       // One above the highest child a script can reach (depth 0 and up).
       int next = 0;

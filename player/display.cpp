@@ -391,6 +391,128 @@ void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
   raster.Detach();
 }
 
+// ---------------------------------------------------------------- clip events
+
+namespace {
+
+// One event record of a placement's clip actions.
+struct SClipEventRecord {
+  uint32_t flags = 0;
+  int key = -1;
+  const uint8_t* actions = nullptr;
+  uint32_t length = 0;
+};
+
+// Steps through the records; false at the end or at a malformed record.
+class SClipEventReader {
+ public:
+  explicit SClipEventReader(const SClipActions& a) : m_at(a.records), m_end(a.records + a.length), m_wide(a.wide) {}
+  bool Next(SClipEventRecord& r) {
+    if (!m_at) return false;
+    const size_t flagBytes = m_wide ? 4 : 2;
+    if (size_t(m_end - m_at) < flagBytes) return false;
+    r.flags = Read(flagBytes);
+    m_ended = r.flags == 0;
+    if (r.flags == 0 || m_end - m_at < 4) return false;
+    uint32_t size = Read(4);
+    r.key = -1;
+    if (r.flags & kClipEventKeyPress) {
+      if (size == 0 || m_at >= m_end) return false;
+      r.key = *m_at++;
+      --size;
+    }
+    if (size > uint32_t(m_end - m_at)) return false;
+    r.actions = m_at;
+    r.length = size;
+    m_at += size;
+    return true;
+  }
+  // Whether the records ended with their end marker.
+  bool Ended() const { return m_ended; }
+
+ private:
+  uint32_t Read(size_t n) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) v |= uint32_t(m_at[i]) << (8 * i);
+    m_at += n;
+    return v;
+  }
+  const uint8_t* m_at;
+  const uint8_t* m_end;
+  bool m_wide;
+  bool m_ended = false;
+};
+
+}  // namespace
+
+bool ReadClipActions(const uint8_t* at, const uint8_t* end, bool wide, SClipActions& out) {
+  out = SClipActions();
+  const size_t header = wide ? 6 : 4;  // reserved word, then every event's flags
+  if (!at || end < at || size_t(end - at) < header) return false;
+  SClipActions a;
+  a.records = at + header;
+  a.length = uint32_t(end - a.records);
+  a.wide = wide;
+  // The events are those the records give (the summary word may lie), and
+  // the records must hold together up to their end marker.
+  SClipEventReader reader(a);
+  SClipEventRecord r;
+  const uint8_t* last = a.records;
+  while (reader.Next(r)) {
+    a.events |= r.flags;
+    last = r.actions + r.length;
+  }
+  if (!reader.Ended()) return false;
+  a.length = uint32_t(last - a.records);
+  out = a;
+  return true;
+}
+
+int SPlayerDisplay::QueueClipEvent(SPlacedObject* o, uint32_t event, int key, SSpriteThread* runIn) {
+  if (!o || !(o->clipActions.events & event)) return 0;
+  SSpriteThread* t = runIn ? runIn : o->thread;
+  if (!t) return 0;
+  SScriptEngine* engine = player ? player->Engine() : nullptr;
+  int queued = 0;
+  SClipEventReader reader(o->clipActions);
+  SClipEventRecord r;
+  while (reader.Next(r)) {
+    if (!(r.flags & event) || r.length == 0) continue;
+    if (event == kClipEventKeyPress && r.key != key) continue;
+    SActionEntry e;
+    e.actions = r.actions;
+    e.length = r.length;
+    e.thread = t;
+    if (engine) e.instance = engine->ViewOfThread(t);
+    if (actions.Push(e)) ++queued;
+  }
+  return queued;
+}
+
+int SPlayerDisplay::BroadcastClipEvent(uint32_t event, int key) {
+  int queued = 0;
+  for (SSpriteThread* t = threads; t; t = t->nextThread) {
+    SPlacedObject* o = t->rootObject;
+    if (o && o->thread == t) queued += QueueClipEvent(o, event, key);
+  }
+  return queued;
+}
+
+void SPlayerDisplay::QueueUnload(SPlacedObject* o) {
+  // The clip is gone when its handlers run: they run on the timeline that
+  // held it. Only handlers of that timeline's movie: another movie's bytes
+  // may go with the clip.
+  SSpriteThread* runIn = o && o->parent ? o->parent->thread : nullptr;
+  if (!runIn) return;
+  std::vector<SPlacedObject*> stack{o};
+  while (!stack.empty()) {
+    SPlacedObject* c = stack.back();
+    stack.pop_back();
+    if (c->character && c->character->level == runIn->level) QueueClipEvent(c, kClipEventUnload, -1, runIn);
+    for (SPlacedObject* k = c->firstChild; k; k = k->next) stack.push_back(k);
+  }
+}
+
 // ---------------------------------------------------------------- placing
 
 void SPlayerDisplay::AttachSpriteThread(SPlacedObject* o) {
@@ -398,7 +520,13 @@ void SPlayerDisplay::AttachSpriteThread(SPlacedObject* o) {
   o->thread = t;
   o->ownsThread = true;
   AddThread(t);
+  // The clip's initialisation handlers run before its first frame's
+  // actions, its load handlers after them (and after those of the clips
+  // its first frame placed).
+  QueueClipEvent(o, kClipEventInitialize);
+  QueueClipEvent(o, kClipEventConstruct);
   t->Seek(0, false);
+  if (o->thread == t) QueueClipEvent(o, kClipEventLoad);
 }
 
 SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
@@ -427,6 +555,7 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
   if (type == kCharSprite && o->name.empty()) o->name = "instance" + std::to_string(++instanceCounter);
   o->thread = parent->thread;
   o->clipDepth = (info.flags & kPlaceClipDepth) ? info.clipDepth : 0;
+  if (type == kCharSprite) o->clipActions = info.clipActions;
   MarkChanged(o);
   switch (type) {
     case kCharButton: {
@@ -522,6 +651,7 @@ void SPlayerDisplay::Remove(SPlacedObject* parent, uint16_t depth) {
     SPlacedObject* o = *link;
     if (o->depth > depth) return;
     if (o->depth == depth) {
+      QueueUnload(o);
       *link = o->next;
       o->next = nullptr;
       FreeObject(o);
@@ -534,6 +664,7 @@ void SPlayerDisplay::RemoveObject(SPlacedObject* o) {
   if (!o || !o->parent) return;
   for (SPlacedObject** link = &o->parent->firstChild; *link; link = &(*link)->next) {
     if (*link == o) {
+      QueueUnload(o);
       *link = o->next;
       o->next = nullptr;
       FreeObject(o);
@@ -626,6 +757,7 @@ void SPlayerDisplay::EndUpdate() {
           !(cur->matrix == old->matrix) || !CxEqual(cur->cx, old->cx) || cur->blendMode != old->blendMode;
       if (same) {
         if (placementDiffers && !isClip(old)) {
+          QueueUnload(old);
           FreeObject(old);
         } else {
           if (placementDiffers) takePlacement(old, cur);
@@ -633,12 +765,14 @@ void SPlayerDisplay::EndUpdate() {
           replace(old, cur);
         }
       } else if (cur->ratio != old->ratio || !isClip(cur) || !isClip(old)) {
+        QueueUnload(old);
         FreeObject(old);
       } else {
         if (placementDiffers) takePlacement(old, cur);
         replace(old, cur);
       }
     } else if (old->depth < 0x4000) {
+      QueueUnload(old);
       FreeObject(old);
     } else {
       old->next = *link;
@@ -743,6 +877,9 @@ void SPlayerDisplay::StepThreads() {
   // the next frame.
   for (SSpriteThread* t = threads; t; t = stepNext) {
     stepNext = t->nextThread;
+    // A clip's enterFrame handlers run before its frame's actions, whether
+    // it plays or not.
+    if (t->rootObject && t->rootObject->thread == t) QueueClipEvent(t->rootObject, kClipEventEnterFrame);
     t->StepFrame();
   }
   stepNext = nullptr;

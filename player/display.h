@@ -21,6 +21,35 @@ class SPlayer;
 class SPlayerDisplay;
 struct SOffscreen;
 
+// The clip actions a timeline gave a sprite's placement (its onClipEvent
+// handlers): the event records as the file holds them, pointing into the
+// movie's bytes, with event flags 32 bits wide from SWF 6 on.
+struct SClipActions {
+  const uint8_t* records = nullptr;
+  uint32_t length = 0;
+  bool wide = false;
+  uint32_t events = 0;  // every event some record handles
+};
+
+// Clip event flags as the records give them.
+enum : uint32_t {
+  kClipEventLoad = 0x1,
+  kClipEventEnterFrame = 0x2,
+  kClipEventUnload = 0x4,
+  kClipEventMouseMove = 0x8,
+  kClipEventMouseDown = 0x10,
+  kClipEventMouseUp = 0x20,
+  kClipEventKeyDown = 0x40,
+  kClipEventKeyUp = 0x80,
+  kClipEventInitialize = 0x200,
+  kClipEventKeyPress = 0x20000,
+  kClipEventConstruct = 0x40000,
+};
+
+// Reads the clip actions of a placement from `at` (the reserved word) to
+// `end`; false when they are malformed (the placement then has none).
+bool ReadClipActions(const uint8_t* at, const uint8_t* end, bool wide, SClipActions& out);
+
 // What a parent hands its children while drawing.
 struct SDrawState {
   SFixedMatrix matrix;
@@ -61,6 +90,7 @@ struct SPlacedObject {
   SRasterEdge* edges = nullptr;
   SFillRecord* fills = nullptr;
   SEditText* editText = nullptr;
+  SClipActions clipActions;
   // The object's script view, when a script has asked for one.
   class SObjectInstance* view = nullptr;
   // A character made for this object alone (id 0xFFFD) that it frees.
@@ -90,6 +120,7 @@ struct SPlaceInfo {
   uint16_t clipDepth = 0;
   bool scriptControlled = false;
   std::string name;
+  SClipActions clipActions;
 };
 
 // One pending block of actions.
@@ -209,6 +240,13 @@ class SPlayerDisplay {
   void BeginUpdate(SPlacedObject* parent);
   void EndUpdate();
   void SetButtonState(SPlacedObject* button, int state);
+  // Queues the handlers of `object` for the clip event (for a key press,
+  // those of that key), run on `runIn` (default: the clip's own timeline);
+  // answers how many lists were queued.
+  int QueueClipEvent(SPlacedObject* object, uint32_t event, int key = -1, SSpriteThread* runIn = nullptr);
+  // Queues the event's handlers of every clip, children before their
+  // parents as the frame step runs them; answers how many were queued.
+  int BroadcastClipEvent(uint32_t event, int key = -1);
   SPlacedObject* HitTest(SFixedPoint devicePoint);
   void AddThread(SSpriteThread* thread);
   void RemoveThread(SSpriteThread* thread);
@@ -246,6 +284,9 @@ class SPlayerDisplay {
   void RenderRect(const SFixedRect& rect);
   void AddMaskEdges(SPlacedObject* o, SFillRecord* maskFills, SFillRecord* outerClip);
   void FreeObject(SPlacedObject* o);
+  // Queues the unload handlers of a clip leaving the display and of the
+  // clips inside it.
+  void QueueUnload(SPlacedObject* o);
   void AttachSpriteThread(SPlacedObject* o);
 };
 

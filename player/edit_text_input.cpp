@@ -37,7 +37,30 @@ void ScrollToCaret(SEditText* e) {
   e->UpdateHScroll();
 }
 
+// The code a key-press handler gives the key (SWF's own codes for the keys
+// that type nothing), or -1.
+int KeyPressCode(int key) {
+  switch (key) {
+    case kKeyLeft: return 1;
+    case kKeyRight: return 2;
+    case kKeyHome: return 3;
+    case kKeyEnd: return 4;
+    case kKeyDelete: return 6;
+    case kKeyBackspace: return 8;
+    case kKeyEnter: return 13;
+    case kKeyUp: return 14;
+    case kKeyDown: return 15;
+    default: return -1;
+  }
+}
+
 }  // namespace
+
+bool SPlayer::RunClipEvent(uint32_t event, int key) {
+  if (!started || display.BroadcastClipEvent(event, key) == 0) return false;
+  RunFrameActions();
+  return true;
+}
 
 SFixedPoint SPlayer::DeviceToMovie(int x, int y) const {
   SFixedPoint p{x, y};
@@ -85,6 +108,7 @@ void SPlayer::TextFieldChanged(SEditText* e, bool edited) {
 
 bool SPlayer::MouseDown(int x, int y, bool shift) {
   mouse = {x, y};
+  RunClipEvent(kClipEventMouseDown);
   const SFixedPoint global = DeviceToMovie(x, y);
   SPlacedObject* hit = nullptr;
   FindField(display, &display.root, global, hit);
@@ -108,6 +132,7 @@ bool SPlayer::MouseDown(int x, int y, bool shift) {
 
 bool SPlayer::MouseMove(int x, int y) {
   mouse = {x, y};
+  RunClipEvent(kClipEventMouseMove);
   SEditText* e = focusedText;
   if (!e || !e->selecting || !e->object) return TrackButtons(x, y, kButtonMouseMove);
   e->Layout(this);
@@ -120,12 +145,17 @@ bool SPlayer::MouseMove(int x, int y) {
 
 bool SPlayer::MouseUp(int x, int y) {
   mouse = {x, y};
+  RunClipEvent(kClipEventMouseUp);
   if (!focusedText || !focusedText->selecting) return TrackButtons(x, y, kButtonMouseUp);
   focusedText->selecting = false;
   return true;
 }
 
 bool SPlayer::KeyDown(int key, bool shift, bool control) {
+  if (!control) {
+    RunClipEvent(kClipEventKeyDown);
+    if (KeyPressCode(key) > 0) RunClipEvent(kClipEventKeyPress, KeyPressCode(key));
+  }
   SEditText* e = focusedText;
   if (!e || !e->object) return false;
   e->Layout(this);
@@ -220,6 +250,7 @@ bool SPlayer::KeyDown(int key, bool shift, bool control) {
 }
 
 bool SPlayer::CharInput(char16_t c) {
+  if (c >= 0x20 && c < 0x100) RunClipEvent(kClipEventKeyPress, int(c));
   SEditText* e = focusedText;
   if (!e || !e->object || c < 0x20 || c == 0x7F) return false;
   e->Layout(this);

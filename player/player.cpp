@@ -213,6 +213,16 @@ void SPlayer::StopAllSounds() {
   if (m_mixer) m_mixer->StopAll();
 }
 
+SPlacedObject* SPlayer::PlaceOwnCharacter(SSpriteThread* parent, SPlaceInfo& info) {
+  SPlacedObject* o = display.Place(parent->rootObject, info);
+  if (!o) {
+    delete info.character;
+    return nullptr;
+  }
+  o->ownsCharacter = true;
+  return o;
+}
+
 SPlacedObject* SPlayer::CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth) {
   if (!parent || !parent->rootObject) return nullptr;
   SCharacter* ch = new SCharacter();
@@ -227,13 +237,35 @@ SPlacedObject* SPlayer::CreateEmptyClip(SSpriteThread* parent, std::string_view 
   info.depth = depth;
   info.ratio = 0xFFFF;
   info.name.assign(name);
-  SPlacedObject* o = display.Place(parent->rootObject, info);
-  if (!o) {
-    delete ch;
-    return nullptr;
-  }
-  o->ownsCharacter = true;
-  return o;
+  return PlaceOwnCharacter(parent, info);
+}
+
+SPlacedObject* SPlayer::CreateTextField(SSpriteThread* parent, std::string_view name, uint16_t depth, double x,
+                                       double y, double width, double height) {
+  if (!parent || !parent->rootObject) return nullptr;
+  // The field's record: a dynamic field (read-only to the keyboard) with no
+  // font, text or variable of its own.
+  static const uint8_t kDynamicField[] = {uint8_t(SEditText::kReadOnly), 0, 0};
+  auto twips = [](double v) { return int32_t(std::clamp(v, -107374182.0, 107374182.0) * 20); };
+  SCharacter* ch = new SCharacter();
+  ch->heap = true;
+  ch->id = kClipMovieId;
+  ch->type = kCharEditText;
+  ch->level = parent->level;
+  ch->data = kDynamicField;
+  ch->dataLength = sizeof kDynamicField;
+  const int32_t w = twips(width), h = twips(height);
+  ch->bounds = SFixedRect{std::min(0, w), std::max(0, w), std::min(0, h), std::max(0, h)};
+  display.Remove(parent->rootObject, depth);
+  SPlaceInfo info;
+  info.flags = kPlaceCharacter | kPlaceName | kPlaceMatrix;
+  info.character = ch;
+  info.depth = depth;
+  info.matrix.tx = twips(x);
+  info.matrix.ty = twips(y);
+  info.name.assign(name);
+  info.scriptControlled = true;
+  return PlaceOwnCharacter(parent, info);
 }
 
 SPlacedObject* SPlayer::AttachClip(SSpriteThread* parent, SCharacter* sprite, std::string_view name, uint16_t depth) {
@@ -266,6 +298,8 @@ SPlacedObject* SPlayer::DuplicateClip(SSpriteThread* clip, std::string_view name
     info.flags |= kPlaceClipDepth;
     info.clipDepth = src->clipDepth;
   }
+  // A copy handles the clip events its source handles.
+  info.clipActions = src->clipActions;
   if (src->ownsCharacter) {
     // An empty clip's character belongs to its clip: the copy gets its own.
     SCharacter* ch = new SCharacter(*src->character);

@@ -143,6 +143,9 @@ class SPlayer {
   void EngineStartTimers();
   void EngineStopTimers();
   void RunFrameActions();
+  // Runs the handlers every clip has for a mouse or key event (for a key
+  // press, those of that key code); true when some ran.
+  bool RunClipEvent(uint32_t event, int key = -1);
   int RootVersion() const { return rootLevel.version; }
   SScriptEngine* Engine() const { return m_engine.get(); }
   SSoundMix* Mixer() const { return m_mixer.get(); }
@@ -200,6 +203,13 @@ class SPlayer {
   void StopAllSounds();
   SPlacedObject* DuplicateClip(SSpriteThread* clip, std::string_view name, uint16_t depth);
   SPlacedObject* CreateEmptyClip(SSpriteThread* parent, std::string_view name, uint16_t depth);
+  // Places a character made on the heap for the object alone (it frees it);
+  // the character goes when it cannot be placed.
+  SPlacedObject* PlaceOwnCharacter(SSpriteThread* parent, SPlaceInfo& info);
+  // A dynamic text field of a script at a depth of `parent`, at (x, y) with
+  // the size given in pixels (a negative size reaches back from the place).
+  SPlacedObject* CreateTextField(SSpriteThread* parent, std::string_view name, uint16_t depth, double x, double y,
+                                 double width, double height);
   // A new instance of the sprite `sprite` in `parent` at `depth` (what was
   // there goes), named `name`.
   SPlacedObject* AttachClip(SSpriteThread* parent, SCharacter* sprite, std::string_view name, uint16_t depth);

@@ -109,6 +109,9 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
     SPlayer* p = m_engine ? m_engine->Player() : nullptr;
     if (display && p && display->thread && display->thread->rootObject == display) {
       SetVariable(p, display, name, value, false);
+    } else if (display && p && display->editText && PropertyIndex(name) >= 0) {
+      // A text field's placement properties (_x, _width ...) as a clip's.
+      SetPropertyValue(p, display, PropertyIndex(name), value);
     } else if (m_engine) {
       m_engine->ReportError(kErrCannotFind, name, display);
     }

@@ -32,7 +32,9 @@ std::string DotToSlash(std::string_view path) {
   while (b < e && path[b] == ' ') ++b;
   while (e > b && path[e - 1] == ' ') --e;
   path = path.substr(b, e - b);
-  if (path.find('/') != std::string_view::npos) return std::string(path);
+  // ".." names the parent in either notation (split at its dots it would
+  // name nothing, which is the clip itself).
+  if (path.find('/') != std::string_view::npos || path == "..") return std::string(path);
   std::string out;
   size_t start = 0;
   bool first = true;
@@ -857,6 +859,17 @@ void SetClipProperty(SPlayer* p, SPlacedObject* o, int n, double x) {
     case 8:
     case 9: {
       if (version < 5 || !(x >= 0)) return;
+      if (o->editText && o->ownsCharacter && o->character && x < 107374182) {
+        // A field a script made is sized, not scaled: its box takes the
+        // size in whole twips.
+        SFixedRect& b = o->character->bounds;
+        const int32_t size = int32_t(x * 20);
+        (n == 8 ? b.xhi : b.yhi) = (n == 8 ? b.xlo : b.ylo) + size;
+        o->editText->bounds = b;
+        o->editText->layout = {b.xlo + 40, b.xhi - 40, b.ylo + 40, b.yhi - 40};
+        d.MarkChanged(o);
+        return;
+      }
       SetClipProperty(p, o, n - 6, 100);
       const double w = GetClipProperty(p, o, n);
       if (w == 0) return;

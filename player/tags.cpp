@@ -356,7 +356,14 @@ int DispatchMovieTag(SSpriteThread* t) {
           const int mode = c.ReadByte();
           info.blendMode = mode < 2 ? 1 : mode;
         }
+        if (flags2 & 0x04) c.ReadByte();  // bitmap caching
+        if (flags2 & 0x20) c.ReadByte();  // visibility
+        if (flags2 & 0x40) c.ReadU32();   // background colour
       }
+      // A new sprite takes the clip actions (onClipEvent handlers) of its
+      // placement; malformed ones give it none.
+      if ((flags & 0x80) && !(flags & 0x01) && c.pos <= c.tagEnd)
+        ReadClipActions(c.data + c.pos, c.data + c.tagEnd, level->version >= 6, info.clipActions);
       Place(t, info, (flags & 0x01) != 0);
       break;
     }

@@ -278,6 +278,11 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       // Calls: arguments in order, counts read from the stack.
       {"function call", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Var("r"), Op(A::kStackSwap)},
        ""},
+      // f(i++, 0): the old value waits on the stack while i takes i+1.
+      {"increment used as a value",
+       Join({{PushStrings({"0"})}, Read("i"), {Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)},
+             {PushStrings({"2", "f"}), Op(A::kCallFunction), Op(A::kPop)}}),
+       "f(i++,0);"},
       {"call result assigned",
        {Var("r"), PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kSetVariable)}, "r = f(\"x\",\"y\");"},
       {"method call",

@@ -221,8 +221,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
     {"avm1__mouse_pos_with_scale_factor",
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
-    {"avm1__movieclip_create_text_field",
-     "line 1 differs: the reference traces \"_level0.text1\", the player \"0\""},
     {"avm1__movieclip_gettextsnapshot",
      "line 2 differs: the reference traces \"this.getTextSnapshot=[type Function] (function)\", the player \"this.getTextSnapshot= (undefined)\""},
     {"avm1__movieclip_invalid_get_bounds_2",

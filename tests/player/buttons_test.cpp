@@ -19,12 +19,6 @@ namespace {
 constexpr int kPressed = 0x0004, kReleased = 0x0008, kRollOver = 0x0001, kRollOut = 0x0002,
               kDragOut = 0x0010, kDragOver = 0x0020, kReleaseOutside = 0x0040;
 
-Actions TraceOf(const std::string& text) {
-  Actions a;
-  a.PushString(text).Trace();
-  return a;
-}
-
 // A DefineButton2 whose only record is the hit area `shapeId`; one
 // condition list per (conditions, trace text).
 std::vector<uint8_t> HitAreaButton(int id, int shapeId, const std::vector<std::pair<int, std::string>>& lists,

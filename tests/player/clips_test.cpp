@@ -133,3 +133,44 @@ TEST(Clips, VariablePathsThroughAPlainObjectReachItsMembers) {
   a.PushString("nothing:x").Op(0x1C).Trace();
   EXPECT_EQ(RunWithClips(a), (std::vector<std::string>{"own", "own", "true", "undefined", "root", "undefined"}));
 }
+
+TEST(Clips, TwoDotsAsATargetNameTheParentInEitherNotation) {
+  // tellTarget("..") { trace(_name); } in the clip "child" inside "mc",
+  // in SWF 4 (slash paths) and SWF 6 (dot paths).
+  for (int version : {4, 6}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.Record(0x8B, {'.', '.', 0});
+    a.PushString("").PushInt(kClipNameProperty).Op(0x22).Trace();
+    a.Record(0x8B, {0});
+    Movie inner;
+    inner.Tag(12, a.Bytes(), true).ShowFrame();
+    Movie outer;
+    outer.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "child").ShowFrame();
+    Movie m(version);
+    m.Sprite(1, inner, 1).Sprite(2, outer, 1).Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+    NativePlayerWnd p;
+    TraceLines t;
+    p.SetMessageSink(&t);
+    const std::vector<uint8_t> swf = m.Bytes(1);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"mc"}));
+  }
+}
+
+TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
+  // _root.createTextField("t", 1, 10.7, 20, -30, 40): whole pixels, a
+  // negative size reaching back from the place; the field is the result
+  // from SWF 8 on, and its size is set, not scaled.
+  for (int version : {6, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushInt(40).PushInt(-30).PushInt(20).PushDouble(10.7).PushInt(1).PushString("t").PushInt(6);
+    a.PushString("_root").Op(0x1C).PushString("createTextField").Op(0x52).Trace();
+    for (const char* p : {"t._x", "t._y", "t._width", "t._height"}) a.PushString(p).Op(0x1C).Trace();
+    a.PushString("t").Op(0x1C).PushString("_height").PushDouble(3.94).Op(0x4F);
+    a.PushString("t._height").Op(0x1C).Trace();
+    const std::string made = version >= 8 ? "_level0.t" : "undefined";
+    EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{made, "10", "20", "30", "40", "3.9"}));
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "player/player.h"
 #include "player/script_engine.h"
@@ -132,5 +133,57 @@ TEST(FrameActions, TheStandalonePlayersGlueSpritesAreNotInitialised) {
     m.Sprite(1, labelled, 1).Sprite(2, plain, 1);
     m.Tag(59, initTag(1, glue)).Tag(59, initTag(2, own)).ShowFrame();
     EXPECT_EQ(RunFrames(m, 1), (std::vector<std::string>{"own"}));
+  }
+}
+
+TEST(FrameActions, TimelineMethodsCalledByNameMoveTheTimeline) {
+  // SWF 6 scripts call gotoAndStop(3) and the rest by name (a CallFunction,
+  // or a CallMethod of a clip): frame n traces "fn", frame 3 is labelled
+  // "three" and stops, and the first frame's list makes the call.
+  struct Case {
+    const char* name;
+    std::function<void(Actions&)> call;
+    std::vector<std::string> traces;
+  };
+  auto byName = [](const char* function, std::function<void(Actions&)> args, int count) {
+    return [=](Actions& a) {
+      args(a);
+      a.PushInt(count).PushString(function).Op(0x3D).Op(0x17);
+    };
+  };
+  auto none = [](Actions&) {};
+  const Case cases[] = {
+      {"gotoAndStop(3)", byName("gotoAndStop", [](Actions& a) { a.PushInt(3); }, 1), {"f1", "f3"}},
+      {"gotoAndStop(\"3\")", byName("gotoAndStop", [](Actions& a) { a.PushString("3"); }, 1), {"f1", "f3"}},
+      {"gotoAndStop(\"three\")", byName("gotoAndStop", [](Actions& a) { a.PushString("three"); }, 1), {"f1", "f3"}},
+      {"gotoAndStop(\"nowhere\")", byName("gotoAndStop", [](Actions& a) { a.PushString("nowhere"); }, 1),
+       {"f1", "f2", "f3", "f4"}},
+      {"gotoAndPlay(3)", byName("gotoAndPlay", [](Actions& a) { a.PushInt(3); }, 1), {"f1", "f3", "f4"}},
+      {"nextFrame()", byName("nextFrame", none, 0), {"f1", "f2"}},
+      {"stop(); play()",
+       [&](Actions& a) {
+         byName("stop", none, 0)(a);
+         byName("play", none, 0)(a);
+       },
+       {"f1", "f2", "f3", "f4"}},
+      {"this.gotoAndStop(3)",
+       [](Actions& a) {
+         a.PushInt(3).PushInt(1).PushString("this").Op(0x1C).PushString("gotoAndStop").Op(0x52).Op(0x17);
+       },
+       {"f1", "f3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Actions first;
+    first.PushString("f1").Trace();
+    c.call(first);
+    Movie m(6);
+    m.Tag(12, first.Bytes()).ShowFrame();
+    m.Tag(12, TraceOf("f2").Bytes()).ShowFrame();
+    m.Tag(43, {'t', 'h', 'r', 'e', 'e', 0}).Tag(12, TraceOf("f3").Bytes()).ShowFrame();
+    Actions last = TraceOf("f4");
+    last.Op(0x07);
+    m.Tag(12, last.Bytes()).ShowFrame();
+    EXPECT_EQ(playertest::TracesOver(m.Bytes(4), 5), c.traces);
   }
 }

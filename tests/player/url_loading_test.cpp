@@ -24,6 +24,7 @@
 #include "player/url_loading.h"
 #include "render_util.h"
 #include "support/artifacts.h"
+#include "support/player_actions.h"
 #include "support/player_movie.h"
 #include "support/tiny_http_server.h"
 
@@ -314,6 +315,20 @@ TEST(UrlLoading, VariablesText) {
   }
 }
 
+// A movie file of a folder loaded into a player of 100 x 100 pixels that
+// keeps its messages.
+struct MovieOfFolder {
+  explicit MovieOfFolder(const std::string& path)
+      : tp(100, 100, false), bytes(kovrin::test::ReadFileBytes(path)) {
+    tp.Player().SetMessageSink(&sink);
+    loaded = tp.Player().LoadMovieFromBytes(bytes.data(), bytes.size(), path);
+  }
+  CollectSink sink;
+  TestPlayer tp;
+  std::vector<uint8_t> bytes;
+  bool loaded = false;
+};
+
 TEST(UrlLoading, MoviesAndVariablesLoadIntoLevelsAndClips) {
   TempFolder dir;
   const std::string root = dir.Write("root.swf", [] {
@@ -330,12 +345,11 @@ TEST(UrlLoading, MoviesAndVariablesLoadIntoLevelsAndClips) {
   dir.Write("sub/vars.txt", Bytes("greeting=hello+world&count=3"));
   dir.Write("../kovrin_url_outside.txt", Bytes("secret=1"));
 
-  CollectSink sink;
-  TestPlayer tp(100, 100, false);
+  MovieOfFolder run(root);
+  ASSERT_TRUE(run.loaded);
+  CollectSink& sink = run.sink;
+  TestPlayer& tp = run.tp;
   NativePlayerWnd& p = tp.Player();
-  p.SetMessageSink(&sink);
-  const std::vector<uint8_t> bytes = kovrin::test::ReadFileBytes(root);
-  ASSERT_TRUE(p.LoadMovieFromBytes(bytes.data(), bytes.size(), root));
 
   // A movie into level 2, from the movie's folder.
   p.DispatchGetURL("child.swf", "_level2", {}, 0);
@@ -421,4 +435,53 @@ TEST(UrlLoading, PseudoProtocolsAndFsCommandsAreOnlyReported) {
                                                       "PRINT "}));
   EXPECT_TRUE(sink.traces.empty());
   EXPECT_EQ(p.FSCommand("exec", "notepad"), 0);
+}
+
+TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
+  // SWF 6 scripts call getURL, loadVariables and loadMovie by name (the
+  // target an argument) or as methods of a clip (the clip the target).
+  TempFolder dir;
+  dir.Write("vars.txt", Bytes("greeting=hello"));
+  dir.Write("more.txt", Bytes("extra=1"));
+  dir.Write("child.swf", SquareMovie(0x00FF00FF));
+  auto call = [](Actions& a, const char* name, std::vector<std::string> args) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it) a.PushString(*it);
+    a.PushInt(int(args.size())).PushString(name).Op(0x3D).Op(0x17);
+  };
+  auto method = [](Actions& a, const char* clip, const char* name, std::vector<std::string> args) {
+    for (auto it = args.rbegin(); it != args.rend(); ++it) a.PushString(*it);
+    a.PushInt(int(args.size())).PushString(clip).Op(0x1C).PushString(name).Op(0x52).Op(0x17);
+  };
+  Actions first;
+  call(first, "getURL", {"FSCommand:ping", "by name"});
+  method(first, "box", "getURL", {"FSCommand:ping", "as method"});
+  call(first, "loadVariables", {"vars.txt", "box"});
+  method(first, "box", "loadVariables", {"more.txt"});
+  method(first, "other", "loadMovie", {"child.swf"});
+  const std::string root = dir.Write("root.swf", [&] {
+    Movie inner(6);
+    inner.ShowFrame();
+    Movie m(6, 100, 100);
+    m.Sprite(1, inner, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "box").Place(2, 1, 0, 0, 0x10000, 0x10000, 0, "other");
+    m.Tag(12, first.Bytes(), true).ShowFrame().ShowFrame();
+    return m.Bytes(2);
+  }());
+  MovieOfFolder run(root);
+  ASSERT_TRUE(run.loaded);
+  CollectSink& sink = run.sink;
+  TestPlayer& tp = run.tp;
+  NativePlayerWnd& p = tp.Player();
+  p.DoFrame();
+  std::vector<std::string> commands;
+  for (const std::string& m : sink.messages)
+    if (m.rfind("FSCOMMAND", 0) == 0) commands.push_back(m);
+  EXPECT_EQ(commands, (std::vector<std::string>{"FSCOMMAND cmd=\"ping\" arg=\"by name\"",
+                                                "FSCOMMAND cmd=\"ping\" arg=\"as method\""}));
+  SPlacedObject* box = ResolveTarget(&p, nullptr, "box", false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(VariableOf(box->thread, "greeting"), "hello");
+  EXPECT_EQ(VariableOf(box->thread, "extra"), "1");
+  SPlacedObject* other = ResolveTarget(&p, nullptr, "other", false);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->character->type, kCharLoadedMovie);
 }

@@ -154,7 +154,6 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__mcl_replace_root_swf7_to_swf5", kOtherFiles, false},
     {"avm1__mouse_pos", kInput, false},
     {"avm1__mouse_pos_with_scale_factor", kInput, false},
-    {"avm1__movieclip_create_text_field", kTextFields, false},
     {"avm1__movieclip_gettextsnapshot", "TextSnapshot is no object of the player", false},
     {"avm1__movieclip_invalid_get_bounds_2", kOtherFiles, false},
     {"avm1__movieclip_invalid_get_bounds_4", kOtherFiles, true},

@@ -142,4 +142,11 @@ class Actions {
   std::vector<std::pair<std::string, size_t>> labels;
 };
 
+// A list that traces `text`.
+inline Actions TraceOf(const std::string& text) {
+  Actions a;
+  a.PushString(text).Trace();
+  return a;
+}
+
 }  // namespace playertest
