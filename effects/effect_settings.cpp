@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "imaging/filter_list.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -864,15 +866,6 @@ bool ColourRule(EffectKey& key, EffectKey& before, const EffectSettingsPage& pag
   return changed;
 }
 
-// The blend modes take effect from SWF 8 on: the row is editable only for
-// a movie exported as such (or an effect outside a movie).
-bool BlendModesWork(CEffectBase& e) {
-  CSymbolObj* t = e.GetTarget();
-  CDorvoObj* root = t ? t->GetDocObj() : nullptr;
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  return !doc || doc->GetSwfVersion() >= 8;
-}
-
 EffectPageValue& AddValue(EffectSettingsPage& page, const CString& name, EffectVariable::Kind kind, double value) {
   EffectPageValue v;
   v.name = name;
@@ -993,7 +986,8 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
   advanced.enabled = alphaAbsolute || colourAbsolute;
   EffectPageValue& blend = AddMenu(page, CString(kBlendName), CString(u"Blend:"),
                                    std::clamp(key.blendMode, 0, kBlendModeCount - 1), Items(kBlendModes));
-  blend.enabled = BlendModesWork(e);
+  // The blend modes take effect from SWF 8 on.
+  blend.enabled = IsSwf8Movie(e);
   return page;
 }
 
@@ -1267,3 +1261,124 @@ std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& e) {
   }
   return copy;
 }
+
+// ---------------------------------------------------------------------------
+// The filter page
+
+namespace {
+
+CFilterListHandle& FilterListOf(CEffectBase& e, bool end) { return end ? e.EndKey().filters : e.StartKey().filters; }
+
+const CFilterList* FilterListIn(const CEffectBase& e, bool end) {
+  return (end ? e.EndKey() : e.StartKey()).filters.GetPointer();
+}
+
+// Gives each list of the effect the new list `change` builds from it;
+// answers whether any changed. The old lists stay as they were for
+// whoever shares them.
+bool EditFilterLists(CEffectBase& e, const std::function<bool(const CFilterList&, CFilterList&)>& change) {
+  bool changed = false;
+  for (const bool end : {false, true}) {
+    if (!end && !HasStartFilterList(e)) continue;
+    CFilterListHandle& list = FilterListOf(e, end);
+    const CFilterList* old = list.GetPointer();
+    if (!old) continue;
+    CFilterListHandle next;
+    next.SetPointer(new CFilterList());
+    try {
+      if (!change(*old, *next)) continue;
+    } catch (const CException&) {
+      continue;
+    }
+    next->SetRowPath(old->GetRowPath());
+    list = next;
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<int> EveryFilterOf(const CFilterList& list) {
+  std::vector<int> order;
+  for (int i = 0; i < list.GetCount(); ++i) order.push_back(i);
+  return order;
+}
+
+}  // namespace
+
+bool IsSwf8Movie(const CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  CDorvoObj* root = t ? t->GetDocObj() : nullptr;
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  return !doc || doc->GetSwfVersion() >= 8;
+}
+
+bool HasStartFilterList(const CEffectBase& e) { return !e.IsInstantaneous() && !e.RepeatsFrames(); }
+
+int EffectFilterCount(const CEffectBase& e) {
+  const CFilterList* list = FilterListIn(e, true);
+  return list ? list->GetCount() : 0;
+}
+
+const CFilter* EffectFilterAt(const CEffectBase& e, bool end, int index) {
+  if (!end && !HasStartFilterList(e)) return nullptr;
+  const CFilterList* list = FilterListIn(e, end);
+  return list ? list->GetAt(index) : nullptr;
+}
+
+bool InsertEffectFilter(CEffectBase& e, const CFilter& filter) {
+  if (!FilterListIn(e, true) || EffectFilterCount(e) >= CFilterList::kMaxFilters) return false;
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (old.GetCount() >= CFilterList::kMaxFilters) return false;
+    AppendFilterCopies(old, EveryFilterOf(old), next);
+    next.Add(CopyOfFilter(filter));
+    return true;
+  });
+}
+
+bool DeleteEffectFilter(CEffectBase& e, int index) {
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (index < 0 || index >= old.GetCount()) return false;
+    std::vector<int> order = EveryFilterOf(old);
+    order.erase(order.begin() + index);
+    AppendFilterCopies(old, order, next);
+    return true;
+  });
+}
+
+bool MoveEffectFilter(CEffectBase& e, int index, int delta) {
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    const int to = index + delta;
+    if (delta == 0 || index < 0 || index >= old.GetCount() || to < 0 || to >= old.GetCount()) return false;
+    std::vector<int> order = EveryFilterOf(old);
+    std::swap(order[size_t(index)], order[size_t(to)]);
+    AppendFilterCopies(old, order, next);
+    return true;
+  });
+}
+
+bool SetEffectFilterValue(CEffectBase& e, const CEffectBase& snapshot, bool end, int index, int id,
+                          const SFilterValue& value, bool apply) {
+  const CFilter* before = EffectFilterAt(snapshot, end, index);
+  const CFilter* now = EffectFilterAt(e, end, index);
+  if (!before || !now || before->GetKind() != now->GetKind()) return false;
+  if (value == GetFilterProperty(*before, id) || value == GetFilterProperty(*now, id)) return false;
+  std::unique_ptr<CFilter> changed;
+  try {
+    changed.reset(CopyOfFilter(*now));
+  } catch (const CException&) {
+    return false;
+  }
+  // A value that does not fit the property, or that the property's range
+  // brings back to what it holds, changes nothing.
+  if (!changed || !SetFilterProperty(*changed, id, value) ||
+      GetFilterProperty(*changed, id) == GetFilterProperty(*now, id))
+    return false;
+  if (!apply) return true;
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (&old != FilterListIn(e, end) || !changed) return false;
+    for (int i = 0; i < old.GetCount(); ++i)
+      next.Add(i == index ? changed.release() : CopyOfFilter(*old.GetAt(i)));
+    return true;
+  });
+}
+
