@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
@@ -1117,6 +1118,62 @@ EffectPageValue* EffectSettingsPage::Find(const CString& name) {
   return nullptr;
 }
 
+namespace {
+
+// The rows of the cascade and camera pages that take input only while the
+// settings they hang on say so. In authoring mode every row stays free:
+// any of them may be given a formula.
+void SetRowStates(EffectSettingsPage& page) {
+  if (IsEffectCustomEditingEnabled()) return;
+  auto on = [&](const char16_t* name) {
+    const EffectPageValue* v = page.Find(CString(name));
+    return v && v->value != 0;
+  };
+  auto number = [&](const char16_t* name) {
+    const EffectPageValue* v = page.Find(CString(name));
+    return v ? v->value : 0.0;
+  };
+  auto enable = [&](const CString& name, bool enabled) {
+    if (EffectPageValue* v = page.Find(name)) v->enabled = enabled;
+  };
+  if (page.kind == EffectVariable::kCascadePage) {
+    // A cascade runs over the letters unless the effect takes the object
+    // whole; "Enable cascade" turns it on.
+    const bool whole = on(u"_iswholeobject");
+    const bool active = !whole && on(u"_iscascading");
+    enable(CString(u"_iscascading"), !whole);
+    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_isloop", u"_catstart", u"_catend",
+                                 u"_cinclude", u"_ctimingmode"})
+      enable(CString(name), active);
+    // A repeating start or end leaves no length to give the letters.
+    constexpr double kRepeating = 3, kDurationGiven = 2;
+    const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
+    enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
+  }
+  if (page.kind == EffectVariable::kCameraPage) {
+    // Zoom is a perspective's; each middle value is there when its box
+    // (or, for the position and the focus, its axes' code) says so.
+    const bool perspective = on(u"_cameraisperspective");
+    for (const char16_t* name : {u"_camerazoomstart", u"_camerazoomend", u"_camerahaszoommiddle"})
+      enable(CString(name), perspective);
+    enable(CString(u"_camerazoommiddle"), perspective && on(u"_camerahaszoommiddle"));
+    enable(CString(u"_camerarotatemiddle"), on(u"_camerahasrotatemiddle"));
+    // The middle codes: XYZ, XY, XZ, YZ, X, Y, Z, none.
+    static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                     {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    for (const auto& [code, stem] : {std::pair{u"_camerapositionmiddlecode", u"pos"},
+                                     std::pair{u"_cameratargetmiddlecode", u"tar"}}) {
+      const double c = number(code);
+      const int row = c >= 0 && c < 8 ? int(c) : 7;
+      for (int axis = 0; axis < 3; ++axis)
+        enable(CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem + u"middle",
+               kAxes[row][axis]);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   EffectVariables vars;
   e.GetScriptVariables(vars);
@@ -1131,6 +1188,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
+    SetRowStates(page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that

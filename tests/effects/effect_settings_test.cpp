@@ -719,5 +719,68 @@ TEST(TransformPages, ColourBlendAngleLinkAndPathRows) {
   EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Blend"))->enabled);
 }
 
+// The cascade and camera rows take input only while the settings they
+// hang on say so; in authoring mode every row stays free.
+TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  auto set = [&](const char16_t* name, double v) {
+    EffectVariables vars;
+    spin.GetScriptVariables(vars);
+    for (const EffectVariable& var : vars)
+      if (var.name == CString(name)) var.Set(v);
+  };
+  auto enabled = [&](EffectVariable::Page kind, const char16_t* name) {
+    std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+    const EffectSettingsPage* page = PageOf(pages, kind);
+    const EffectPageValue* v = page ? page->Find(CString(name)) : nullptr;
+    EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+    return v && v->enabled;
+  };
+  const auto cascade = EffectVariable::kCascadePage;
+  const auto camera = EffectVariable::kCameraPage;
+  set(u"_iswholeobject", 0);
+  set(u"_iscascading", 1);
+  EXPECT_TRUE(enabled(cascade, u"_cdirection"));
+  EXPECT_TRUE(enabled(cascade, u"_ctimingpercent"));
+  set(u"_iswholeobject", 1);
+  EXPECT_FALSE(enabled(cascade, u"_iscascading")) << "the object whole";
+  EXPECT_FALSE(enabled(cascade, u"_cdirection"));
+  EXPECT_TRUE(enabled(cascade, u"_iswholeobject"));
+  set(u"_iswholeobject", 0);
+  set(u"_iscascading", 0);
+  EXPECT_TRUE(enabled(cascade, u"_iscascading"));
+  EXPECT_FALSE(enabled(cascade, u"_catstart")) << "no cascade";
+  set(u"_iscascading", 1);
+  set(u"_catend", 3);  // repeating
+  set(u"_ctimingmode", 2);  // the duration given
+  EXPECT_FALSE(enabled(cascade, u"_ctimingpercent"));
+  set(u"_ctimingmode", 0);  // the delay given
+  EXPECT_TRUE(enabled(cascade, u"_ctimingpercent"));
+
+  set(u"_cameraisperspective", 0);
+  set(u"_camerahaszoommiddle", 1);
+  EXPECT_FALSE(enabled(camera, u"_camerazoomstart")) << "no zoom without perspective";
+  EXPECT_FALSE(enabled(camera, u"_camerazoommiddle"));
+  set(u"_cameraisperspective", 1);
+  EXPECT_TRUE(enabled(camera, u"_camerazoomstart"));
+  EXPECT_TRUE(enabled(camera, u"_camerazoommiddle"));
+  set(u"_camerahasrotatemiddle", 0);
+  EXPECT_FALSE(enabled(camera, u"_camerarotatemiddle"));
+  EXPECT_TRUE(enabled(camera, u"_camerarotatestart"));
+  set(u"_camerapositionmiddlecode", 4);  // X only
+  EXPECT_TRUE(enabled(camera, u"_cameraxposmiddle"));
+  EXPECT_FALSE(enabled(camera, u"_camerayposmiddle"));
+  EXPECT_FALSE(enabled(camera, u"_camerazposmiddle"));
+  set(u"_cameratargetmiddlecode", 99);  // none
+  EXPECT_FALSE(enabled(camera, u"_cameraxtarmiddle"));
+
+  SAuthoring authoring;
+  ASSERT_TRUE(SetEffectCustomEditing(true));
+  EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
+  EXPECT_TRUE(SetEffectCustomEditing(false));
+}
+
 }  // namespace
 }  // namespace effect_settings
