@@ -133,6 +133,18 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   add(u"_endleft", EffectVariable::kNumber, end.left * 100);
   add(u"_endright", EffectVariable::kNumber, end.right * 100);
   add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0);
+  // The start volumes count for "Jump to" and "Custom", the end ones for
+  // "Ramp to" and "Custom"; a mono soundtrack has no second channel to
+  // set apart.
+  const int preset = VolumePresetOf(v);
+  for (const bool atEnd : {false, true}) {
+    const bool used = preset == kVolumeCustom || preset == (atEnd ? kVolumeRampTo : kVolumeJumpTo);
+    const CString key(atEnd ? u"end" : u"start");
+    EffectPageValue* uniform = page.Find(u"_is" + key + u"uniform");
+    uniform->enabled = used && !mono;
+    page.Find(u"_" + key + u"left")->enabled = used;
+    page.Find(u"_" + key + u"right")->enabled = used && uniform->value == 0;
+  }
   return page;
 }
 
@@ -157,6 +169,16 @@ EffectSettingsPage VideoPage(CEffectBase& e) {
       add(u"_" + key + kVideoRows[i], EffectVariable::kNumber,
           set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0));
     }
+  }
+  // Each value takes input while its box is checked; an instantaneous
+  // effect has no end to adjust.
+  for (EffectPageValue& value : page.values) {
+    const std::string name = value.name.ToUtf8();
+    const bool atEnd = name.rfind("_hasend", 0) == 0 || name.rfind("_end", 0) == 0;
+    if (atEnd && e.IsInstantaneous()) value.enabled = false;
+    if (name.rfind("_has", 0) == 0 || name.rfind("_is", 0) == 0) continue;
+    const EffectPageValue* box = page.Find(u"_has" + value.name.Mid(1));
+    if (box && box->value == 0) value.enabled = false;
   }
   return page;
 }
