@@ -25,14 +25,37 @@ namespace {
 const char16_t* const kEasingChannels[kEasingChannelCount] = {u"position", u"scale", u"angle", u"alpha", u"color",
                                                               u"audio",    u"video", u"filter", u"morph"};
 
-// The easing of the nine channels as page values.
+// Whether the effect has anything to ease on the channel: the transform
+// channels unless the target is a sound alone, audio and video when it has
+// them, the filters when the effect animates some, morphing for a shape.
+bool EasesChannel(CEffectBase& e, int channel) {
+  CSymbolObj* t = e.GetTarget();
+  if (!t) return true;
+  const bool sound = t->HasAudioStream(), video = t->GetVideoFrames() > 0;
+  switch (channel) {
+    case kEaseAudio: return sound;
+    case kEaseVideo: return video;
+    case kEaseFilter: return e.HasFilters();
+    case kEaseMorph: return t->IsGraphicObj();
+    default: return !(sound && !video);
+  }
+}
+
+// The easing of the nine channels as page values; an acceleration shows
+// while the channel eases at its start or its end.
 void AddEasing(CEffectBase& e, EffectSettingsPage& page) {
   for (int c = 0; c < kEasingChannelCount; ++c) {
     const EasingChannel& ch = e.Easing(c);
     const CString word(kEasingChannels[c]);
-    page.values.push_back({word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}});
+    const bool used = EasesChannel(e, c);
+    EffectPageValue acceleration{word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}};
+    acceleration.enabled = used;
+    acceleration.shown = ch.easeAtStart || ch.easeAtEnd;
+    page.values.push_back(acceleration);
     page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
+    page.values.back().enabled = used;
     page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
+    page.values.back().enabled = used;
   }
 }
 

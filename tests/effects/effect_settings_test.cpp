@@ -782,5 +782,31 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   EXPECT_TRUE(SetEffectCustomEditing(false));
 }
 
+// The easing rows: an acceleration shows while its channel eases at the
+// start or the end; a channel the effect has nothing to ease on is greyed.
+TEST(EffectSettingsPages, EasingRowsFollowWhatTheEffectEases) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
+  auto row = [&](const char16_t* name) {
+    for (const EffectSettingsPage& p : CopyToPages(*move))
+      if (p.kind == EffectVariable::kEasingPage)
+        if (const EffectPageValue* v = p.Find(CString(name))) return *v;
+    ADD_FAILURE() << CString(name).ToUtf8();
+    return EffectPageValue();
+  };
+  EXPECT_FALSE(row(u"position.acceleration").shown);
+  move->Easing(kEasePosition).easeAtEnd = true;
+  EXPECT_TRUE(row(u"position.acceleration").shown);
+  EXPECT_TRUE(row(u"position.easeatstart").enabled);
+  EXPECT_FALSE(row(u"audio.easeatstart").enabled) << "a box has no sound";
+  EXPECT_FALSE(row(u"video.acceleration").enabled);
+  EXPECT_TRUE(row(u"morph.easeatend").enabled) << "a shape morphs";
+  EXPECT_FALSE(row(u"filter.easeatstart").enabled) << "no filters yet";
+  move->SetHasFilters(true);
+  EXPECT_TRUE(row(u"filter.easeatstart").enabled);
+}
+
 }  // namespace
 }  // namespace effect_settings
