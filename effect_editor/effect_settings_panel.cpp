@@ -17,14 +17,19 @@
 #include <wx/wrapsizer.h>
 
 #include "controls/menu_button.h"
+#include "effect_editor/effect_filter_page.h"
 #include "controls/menu_utils.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
 #include "document/effect_preset_files.h"
 #include "effects/types/effect_factory.h"
 #include "effects/ui/effect_menus.h"
+#include "imaging/filter_list.h"
 #include "model/symbol_obj.h"
+#include "platform/exceptions.h"
 #include "platform/resources.h"
+#include "properties/filters/filter_page.h"
+#include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
@@ -288,6 +293,7 @@ void CEffectSettingsPanel::Fill() {
     w->Enable(any);
   if (!m_effect) {
     m_pages->DeleteAllPages();
+    m_filterPage = nullptr;
     m_grids.clear();
     m_model.clear();
     m_name->ChangeValue(wxString());
@@ -326,6 +332,8 @@ void CEffectSettingsPanel::Fill() {
 bool CEffectSettingsPanel::FillInPlace() {
   std::vector<EffectSettingsPage> pages = PagesOfEffect();
   if (m_grids.size() != m_model.size() || !SameLayout(pages, m_model)) return false;
+  if ((m_filterPage != nullptr) != ShowsFilterPage()) return false;
+  if (m_filterPage) m_filterPage->Fill(*m_effect, IsSwf8Movie(*m_effect));
   for (size_t i = 0; i < pages.size(); ++i) {
     for (const EffectPageValue& v : pages[i].values) {
       wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
@@ -342,6 +350,7 @@ void CEffectSettingsPanel::BuildPages() {
   const int front = m_pages->GetSelection();
   const wxString frontCaption = front >= 0 ? m_pages->GetPageText(size_t(front)) : wxString();
   m_pages->DeleteAllPages();
+  m_filterPage = nullptr;
   m_grids.clear();
   m_model = PagesOfEffect();
   int select = -1;
@@ -375,6 +384,13 @@ void CEffectSettingsPanel::BuildPages() {
     m_pages->AddPage(grid, ToWx(page.caption));
     if (ToWx(page.caption) == frontCaption) select = int(m_grids.size());
     m_grids.push_back(grid);
+  }
+  // The filters the effect animates come last.
+  if (ShowsFilterPage()) {
+    m_filterPage = new CEffectFilterPage(m_pages, *this);
+    m_filterPage->Fill(*m_effect, IsSwf8Movie(*m_effect));
+    if (frontCaption == "Filter") select = int(m_pages->GetPageCount());
+    m_pages->AddPage(m_filterPage, "Filter");
   }
   if (select >= 0) m_pages->SetSelection(size_t(select));
   Layout();
@@ -501,4 +517,80 @@ void CEffectSettingsPanel::SetDuration(int frames) {
   ReadBack("Duration");
 }
 
+// ---------------------------------------------------------------------------
+// The filter page
+
+bool CEffectSettingsPanel::ShowsFilterPage() const { return m_effect && m_effect->HasFilters(); }
+
+void CEffectSettingsPanel::RefreshFilterPage() {
+  if (m_filterPage && m_effect) m_filterPage->Fill(*m_effect, IsSwf8Movie(*m_effect));
+}
+
+bool CEffectSettingsPanel::RunFilterEdit(const std::function<bool(CEffectBase&)>& edit) {
+  if (!m_effect || m_changing || m_filling) return false;
+  // An edit that changes nothing makes no undo entry.
+  std::unique_ptr<CEffectBase> trial = CloneEffect(*m_effect);
+  if (!trial || !edit(*trial)) return false;
+  CEffectBase* shown = m_effect;
+  CSymbolObj* target = shown->GetTarget();
+  const wxString label =
+      "Change filter for " + ToWx(target ? target->GetNameOrTypeName() : shown->GetNameOrTypeName());
+  bool done = false;
+  auto change = [&] { done = edit(*shown); };
+  m_changing = true;
+  if (m_runChange) m_runChange(*shown, label, change);
+  else change();
+  m_changing = false;
+  if (m_effect) Fill();
+  return done;
+}
+
+bool CEffectSettingsPanel::InsertFilter(int command) {
+  if (!m_effect || !m_effect->HasFilters()) return false;
+  std::unique_ptr<CFilter> filter;
+  if (command >= CFilterListPage::kFirstKind && command < CFilterListPage::kFirstKind + 8) {
+    filter.reset(CreateFilterOfKind(command - CFilterListPage::kFirstKind));
+  } else {
+    const CString path = filter_rows::PresetFileOf(command);
+    if (path.IsEmpty()) return false;
+    try {
+      filter.reset(LoadFilterPreset(path));
+    } catch (const CException&) {
+      return false;
+    }
+  }
+  if (!filter) return false;
+  return RunFilterEdit([&](CEffectBase& e) { return InsertEffectFilter(e, *filter); });
+}
+
+bool CEffectSettingsPanel::DeleteFilter(int index) {
+  return RunFilterEdit([index](CEffectBase& e) { return DeleteEffectFilter(e, index); });
+}
+
+bool CEffectSettingsPanel::MoveFilter(int index, int delta) {
+  return RunFilterEdit([index, delta](CEffectBase& e) { return MoveEffectFilter(e, index, delta); });
+}
+
+bool CEffectSettingsPanel::SetFilterValue(bool end, int index, int id, const SFilterValue& value) {
+  if (!m_effect || !m_snapshot || m_changing || m_filling) return false;
+  const CEffectBase& snapshot = *m_snapshot;
+  auto write = [&](CEffectBase& e, bool apply) {
+    return SetEffectFilterValue(e, snapshot, end, index, id, value, apply);
+  };
+  bool changes = write(*m_effect, false);
+  for (CEffectBase* e : m_companions) changes = write(*e, false) || changes;
+  if (!changes) return false;
+  CEffectBase* shown = m_effect;
+  const std::vector<CEffectBase*> companions = m_companions;
+  auto change = [&] {
+    for (CEffectBase* e : companions) write(*e, true);
+    write(*shown, true);
+  };
+  m_changing = true;
+  if (m_runChange) m_runChange(*shown, "Filter", change);
+  else change();
+  m_changing = false;
+  if (m_effect) Fill();
+  return true;
+}
 

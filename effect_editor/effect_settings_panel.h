@@ -22,6 +22,7 @@
 #include "platform/cstring.h"
 
 class CEffectBase;
+class CEffectFilterPage;
 class wxButton;
 class wxMenu;
 class CMenuButton;
@@ -36,7 +37,9 @@ class CEffectSettingsPanel : public wxPanel {
  public:
   // Runs each change (`change` writes the effects) with its label: the
   // owner records the undo state before it and refreshes after it. Only
-  // changes that write something reach it.
+  // changes that write something reach it. The label names what changed;
+  // one that starts with "Change " is the undo entry's own text (the edits
+  // of the filter lists).
   using ChangeRunner =
       std::function<void(CEffectBase& effect, const wxString& label, const std::function<void()>& change)>;
   // The controls' ids.
@@ -104,6 +107,23 @@ class CEffectSettingsPanel : public wxPanel {
   bool ChooseFromLoadMenu(int commandId);
   wxNotebook* GetNotebook() const { return m_pages; }
 
+  // ---- the "Filter" page, shown while the effect has filters ----
+  // What its buttons do to the shown effect's filter lists, each one undo
+  // entry "Change filter for" the target: a filter of a kind (the Insert
+  // menu's commands from 34501), a preset file's (34600 on) or one chosen
+  // by "Browse..." (34509) added at the end; the filter at `index` deleted
+  // or moved by `delta` places. False when nothing changed (no entry then).
+  bool InsertFilter(int command);
+  bool DeleteFilter(int index);
+  bool MoveFilter(int index, int delta);
+  // A value typed into the page: the start's (`end` false) or the end's
+  // property `id` of the filter at `index`, read into the shown effect and
+  // the others shown with it by the rule; false when it changed nothing.
+  bool SetFilterValue(bool end, int index, int id, const SFilterValue& value);
+  // The page shows the effect's filters again.
+  void RefreshFilterPage();
+  CEffectFilterPage* GetFilterPage() const { return m_filterPage; }
+
  private:
   void Fill();
   void UpdateButtons();
@@ -120,6 +140,10 @@ class CEffectSettingsPanel : public wxPanel {
   // `apply` false only tells); answers whether anything changed.
   bool WriteInto(CEffectBase& effect, bool apply) const;
   std::vector<EffectSettingsPage> PagesFromGrids() const;
+  bool ShowsFilterPage() const;
+  // Runs a list edit on the shown effect as one undo entry, when it
+  // changes anything (tried on a copy first).
+  bool RunFilterEdit(const std::function<bool(CEffectBase&)>& edit);
 
   CEffectBase* m_effect = nullptr;
   std::vector<CEffectBase*> m_companions;
@@ -147,6 +171,7 @@ class CEffectSettingsPanel : public wxPanel {
   wxCheckBox* m_resetAtStart = nullptr;
   wxCheckBox* m_filters = nullptr;
   wxNotebook* m_pages = nullptr;
+  CEffectFilterPage* m_filterPage = nullptr;
   bool m_filling = false;
   // Set while a change runs: a refresh then must not destroy the grid whose
   // event is being handled.

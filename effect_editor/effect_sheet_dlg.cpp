@@ -18,6 +18,7 @@
 #include "files/file_tree.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/wx_convert.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -119,10 +120,16 @@ void CEffectSheetDlg::RefreshPanel() {
   m_settings->SetEffect(shown, std::move(companions));
 }
 
-void CEffectSheetDlg::RunChange(CEffectBase& effect, const wxString&, const std::function<void()>& change) {
+void CEffectSheetDlg::RunChange(CEffectBase& effect, const wxString& label, const std::function<void()>& change) {
   CDorvoDoc* doc = GetMovie();
   DocUpdateScope scope(doc);
-  effect.LogChange(CString(u"Change effect settings for ") + effect.GetNameOrTypeName(), 0, 4);
+  // A change with an undo text of its own (an edit of the filter lists)
+  // says so; every other one is a change of the effect's settings.
+  if (label.StartsWith("Change ")) {
+    effect.LogChange(FromWx(label), 0, 4);
+  } else {
+    effect.LogChange(CString(u"Change effect settings for ") + effect.GetNameOrTypeName(), 0, 4);
+  }
   change();
   // What the object shows at a frame is worked out again.
   if (CSymbolObj* target = effect.GetTarget()) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "imaging/filter_list.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -22,14 +25,37 @@ namespace {
 const char16_t* const kEasingChannels[kEasingChannelCount] = {u"position", u"scale", u"angle", u"alpha", u"color",
                                                               u"audio",    u"video", u"filter", u"morph"};
 
-// The easing of the nine channels as page values.
+// Whether the effect has anything to ease on the channel: the transform
+// channels unless the target is a sound alone, audio and video when it has
+// them, the filters when the effect animates some, morphing for a shape.
+bool EasesChannel(CEffectBase& e, int channel) {
+  CSymbolObj* t = e.GetTarget();
+  if (!t) return true;
+  const bool sound = t->HasAudioStream(), video = t->GetVideoFrames() > 0;
+  switch (channel) {
+    case kEaseAudio: return sound;
+    case kEaseVideo: return video;
+    case kEaseFilter: return e.HasFilters();
+    case kEaseMorph: return t->IsGraphicObj();
+    default: return !(sound && !video);
+  }
+}
+
+// The easing of the nine channels as page values; an acceleration shows
+// while the channel eases at its start or its end.
 void AddEasing(CEffectBase& e, EffectSettingsPage& page) {
   for (int c = 0; c < kEasingChannelCount; ++c) {
     const EasingChannel& ch = e.Easing(c);
     const CString word(kEasingChannels[c]);
-    page.values.push_back({word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}});
+    const bool used = EasesChannel(e, c);
+    EffectPageValue acceleration{word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}};
+    acceleration.enabled = used;
+    acceleration.shown = ch.easeAtStart || ch.easeAtEnd;
+    page.values.push_back(acceleration);
     page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
+    page.values.back().enabled = used;
     page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
+    page.values.back().enabled = used;
   }
 }
 
@@ -130,6 +156,18 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   add(u"_endleft", EffectVariable::kNumber, end.left * 100);
   add(u"_endright", EffectVariable::kNumber, end.right * 100);
   add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0);
+  // The start volumes count for "Jump to" and "Custom", the end ones for
+  // "Ramp to" and "Custom"; a mono soundtrack has no second channel to
+  // set apart.
+  const int preset = VolumePresetOf(v);
+  for (const bool atEnd : {false, true}) {
+    const bool used = preset == kVolumeCustom || preset == (atEnd ? kVolumeRampTo : kVolumeJumpTo);
+    const CString key(atEnd ? u"end" : u"start");
+    EffectPageValue* uniform = page.Find(u"_is" + key + u"uniform");
+    uniform->enabled = used && !mono;
+    page.Find(u"_" + key + u"left")->enabled = used;
+    page.Find(u"_" + key + u"right")->enabled = used && uniform->value == 0;
+  }
   return page;
 }
 
@@ -154,6 +192,16 @@ EffectSettingsPage VideoPage(CEffectBase& e) {
       add(u"_" + key + kVideoRows[i], EffectVariable::kNumber,
           set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0));
     }
+  }
+  // Each value takes input while its box is checked; an instantaneous
+  // effect has no end to adjust.
+  for (EffectPageValue& value : page.values) {
+    const std::string name = value.name.ToUtf8();
+    const bool atEnd = name.rfind("_hasend", 0) == 0 || name.rfind("_end", 0) == 0;
+    if (atEnd && e.IsInstantaneous()) value.enabled = false;
+    if (name.rfind("_has", 0) == 0 || name.rfind("_is", 0) == 0) continue;
+    const EffectPageValue* box = page.Find(u"_has" + value.name.Mid(1));
+    if (box && box->value == 0) value.enabled = false;
   }
   return page;
 }
@@ -864,15 +912,6 @@ bool ColourRule(EffectKey& key, EffectKey& before, const EffectSettingsPage& pag
   return changed;
 }
 
-// The blend modes take effect from SWF 8 on: the row is editable only for
-// a movie exported as such (or an effect outside a movie).
-bool BlendModesWork(CEffectBase& e) {
-  CSymbolObj* t = e.GetTarget();
-  CDorvoObj* root = t ? t->GetDocObj() : nullptr;
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  return !doc || doc->GetSwfVersion() >= 8;
-}
-
 EffectPageValue& AddValue(EffectSettingsPage& page, const CString& name, EffectVariable::Kind kind, double value) {
   EffectPageValue v;
   v.name = name;
@@ -993,7 +1032,8 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
   advanced.enabled = alphaAbsolute || colourAbsolute;
   EffectPageValue& blend = AddMenu(page, CString(kBlendName), CString(u"Blend:"),
                                    std::clamp(key.blendMode, 0, kBlendModeCount - 1), Items(kBlendModes));
-  blend.enabled = BlendModesWork(e);
+  // The blend modes take effect from SWF 8 on.
+  blend.enabled = IsSwf8Movie(e);
   return page;
 }
 
@@ -1123,6 +1163,62 @@ EffectPageValue* EffectSettingsPage::Find(const CString& name) {
   return nullptr;
 }
 
+namespace {
+
+// The rows of the cascade and camera pages that take input only while the
+// settings they hang on say so. In authoring mode every row stays free:
+// any of them may be given a formula.
+void SetRowStates(EffectSettingsPage& page) {
+  if (IsEffectCustomEditingEnabled()) return;
+  auto on = [&](const char16_t* name) {
+    const EffectPageValue* v = page.Find(CString(name));
+    return v && v->value != 0;
+  };
+  auto number = [&](const char16_t* name) {
+    const EffectPageValue* v = page.Find(CString(name));
+    return v ? v->value : 0.0;
+  };
+  auto enable = [&](const CString& name, bool enabled) {
+    if (EffectPageValue* v = page.Find(name)) v->enabled = enabled;
+  };
+  if (page.kind == EffectVariable::kCascadePage) {
+    // A cascade runs over the letters unless the effect takes the object
+    // whole; "Enable cascade" turns it on.
+    const bool whole = on(u"_iswholeobject");
+    const bool active = !whole && on(u"_iscascading");
+    enable(CString(u"_iscascading"), !whole);
+    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_isloop", u"_catstart", u"_catend",
+                                 u"_cinclude", u"_ctimingmode"})
+      enable(CString(name), active);
+    // A repeating start or end leaves no length to give the letters.
+    constexpr double kRepeating = 3, kDurationGiven = 2;
+    const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
+    enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
+  }
+  if (page.kind == EffectVariable::kCameraPage) {
+    // Zoom is a perspective's; each middle value is there when its box
+    // (or, for the position and the focus, its axes' code) says so.
+    const bool perspective = on(u"_cameraisperspective");
+    for (const char16_t* name : {u"_camerazoomstart", u"_camerazoomend", u"_camerahaszoommiddle"})
+      enable(CString(name), perspective);
+    enable(CString(u"_camerazoommiddle"), perspective && on(u"_camerahaszoommiddle"));
+    enable(CString(u"_camerarotatemiddle"), on(u"_camerahasrotatemiddle"));
+    // The middle codes: XYZ, XY, XZ, YZ, X, Y, Z, none.
+    static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                     {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    for (const auto& [code, stem] : {std::pair{u"_camerapositionmiddlecode", u"pos"},
+                                     std::pair{u"_cameratargetmiddlecode", u"tar"}}) {
+      const double c = number(code);
+      const int row = c >= 0 && c < 8 ? int(c) : 7;
+      for (int axis = 0; axis < 3; ++axis)
+        enable(CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem + u"middle",
+               kAxes[row][axis]);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
   EffectVariables vars;
   e.GetScriptVariables(vars);
@@ -1137,6 +1233,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
+    SetRowStates(page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that
@@ -1267,3 +1364,124 @@ std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& e) {
   }
   return copy;
 }
+
+// ---------------------------------------------------------------------------
+// The filter page
+
+namespace {
+
+CFilterListHandle& FilterListOf(CEffectBase& e, bool end) { return end ? e.EndKey().filters : e.StartKey().filters; }
+
+const CFilterList* FilterListIn(const CEffectBase& e, bool end) {
+  return (end ? e.EndKey() : e.StartKey()).filters.GetPointer();
+}
+
+// Gives each list of the effect the new list `change` builds from it;
+// answers whether any changed. The old lists stay as they were for
+// whoever shares them.
+bool EditFilterLists(CEffectBase& e, const std::function<bool(const CFilterList&, CFilterList&)>& change) {
+  bool changed = false;
+  for (const bool end : {false, true}) {
+    if (!end && !HasStartFilterList(e)) continue;
+    CFilterListHandle& list = FilterListOf(e, end);
+    const CFilterList* old = list.GetPointer();
+    if (!old) continue;
+    CFilterListHandle next;
+    next.SetPointer(new CFilterList());
+    try {
+      if (!change(*old, *next)) continue;
+    } catch (const CException&) {
+      continue;
+    }
+    next->SetRowPath(old->GetRowPath());
+    list = next;
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<int> EveryFilterOf(const CFilterList& list) {
+  std::vector<int> order;
+  for (int i = 0; i < list.GetCount(); ++i) order.push_back(i);
+  return order;
+}
+
+}  // namespace
+
+bool IsSwf8Movie(const CEffectBase& e) {
+  CSymbolObj* t = e.GetTarget();
+  CDorvoObj* root = t ? t->GetDocObj() : nullptr;
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  return !doc || doc->GetSwfVersion() >= 8;
+}
+
+bool HasStartFilterList(const CEffectBase& e) { return !e.IsInstantaneous() && !e.RepeatsFrames(); }
+
+int EffectFilterCount(const CEffectBase& e) {
+  const CFilterList* list = FilterListIn(e, true);
+  return list ? list->GetCount() : 0;
+}
+
+const CFilter* EffectFilterAt(const CEffectBase& e, bool end, int index) {
+  if (!end && !HasStartFilterList(e)) return nullptr;
+  const CFilterList* list = FilterListIn(e, end);
+  return list ? list->GetAt(index) : nullptr;
+}
+
+bool InsertEffectFilter(CEffectBase& e, const CFilter& filter) {
+  if (!FilterListIn(e, true) || EffectFilterCount(e) >= CFilterList::kMaxFilters) return false;
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (old.GetCount() >= CFilterList::kMaxFilters) return false;
+    AppendFilterCopies(old, EveryFilterOf(old), next);
+    next.Add(CopyOfFilter(filter));
+    return true;
+  });
+}
+
+bool DeleteEffectFilter(CEffectBase& e, int index) {
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (index < 0 || index >= old.GetCount()) return false;
+    std::vector<int> order = EveryFilterOf(old);
+    order.erase(order.begin() + index);
+    AppendFilterCopies(old, order, next);
+    return true;
+  });
+}
+
+bool MoveEffectFilter(CEffectBase& e, int index, int delta) {
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    const int to = index + delta;
+    if (delta == 0 || index < 0 || index >= old.GetCount() || to < 0 || to >= old.GetCount()) return false;
+    std::vector<int> order = EveryFilterOf(old);
+    std::swap(order[size_t(index)], order[size_t(to)]);
+    AppendFilterCopies(old, order, next);
+    return true;
+  });
+}
+
+bool SetEffectFilterValue(CEffectBase& e, const CEffectBase& snapshot, bool end, int index, int id,
+                          const SFilterValue& value, bool apply) {
+  const CFilter* before = EffectFilterAt(snapshot, end, index);
+  const CFilter* now = EffectFilterAt(e, end, index);
+  if (!before || !now || before->GetKind() != now->GetKind()) return false;
+  if (value == GetFilterProperty(*before, id) || value == GetFilterProperty(*now, id)) return false;
+  std::unique_ptr<CFilter> changed;
+  try {
+    changed.reset(CopyOfFilter(*now));
+  } catch (const CException&) {
+    return false;
+  }
+  // A value that does not fit the property, or that the property's range
+  // brings back to what it holds, changes nothing.
+  if (!changed || !SetFilterProperty(*changed, id, value) ||
+      GetFilterProperty(*changed, id) == GetFilterProperty(*now, id))
+    return false;
+  if (!apply) return true;
+  return EditFilterLists(e, [&](const CFilterList& old, CFilterList& next) {
+    if (&old != FilterListIn(e, end) || !changed) return false;
+    for (int i = 0; i < old.GetCount(); ++i)
+      next.Add(i == index ? changed.release() : CopyOfFilter(*old.GetAt(i)));
+    return true;
+  });
+}
+

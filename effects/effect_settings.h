@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "effects/effect_variables.h"
+#include "imaging/filter_properties.h"
 #include "platform/cstring.h"
 
 class CEffectBase;
+class CFilter;
 
 // The general record of the sheet.
 struct EffectSheetState {
@@ -91,3 +93,33 @@ bool PagesWouldChange(CEffectBase& effect, const std::vector<EffectSettingsPage>
 // A copy of the effect through its stored record (the sheet's snapshot);
 // null when the record does not load again.
 std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& effect);
+
+// Whether the effect's movie is exported as SWF 8 or later, where blend
+// modes and filters take effect (true for an effect outside a movie).
+bool IsSwf8Movie(const CEffectBase& effect);
+
+// The filter page: the filters the effect animates, as its start and end
+// filter lists hold them (the same filters in the same order; an effect
+// without a start of its own, instantaneous or repeating frames, has only
+// the end list).
+bool HasStartFilterList(const CEffectBase& effect);
+// The number of filters the page shows (the end list's).
+int EffectFilterCount(const CEffectBase& effect);
+// The filter at `index` of the end list (`end`) or the start list; null
+// when there is none.
+const CFilter* EffectFilterAt(const CEffectBase& effect, bool end, int index);
+// Edits of the lists themselves. Each writes new lists (the old ones may
+// be shared with the target or other effects) and answers whether it
+// changed anything: a copy of `filter` at the end of each list (not beyond
+// the most a SWF record holds), the filter at `index` deleted from each,
+// or moved by `delta` places (-1 up, 1 down) in each.
+bool InsertEffectFilter(CEffectBase& effect, const CFilter& filter);
+bool DeleteEffectFilter(CEffectBase& effect, int index);
+bool MoveEffectFilter(CEffectBase& effect, int index, int delta);
+// One property (`id`) of the filter at `index` of the end or the start
+// list takes `value` by the rule against `snapshot`: only when the value
+// differs from the snapshot's and from the effect's, and the effect's
+// filter there is of the snapshot's kind. With `apply` false it only tells
+// whether it would write.
+bool SetEffectFilterValue(CEffectBase& effect, const CEffectBase& snapshot, bool end, int index, int id,
+                          const SFilterValue& value, bool apply);

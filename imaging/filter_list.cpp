@@ -202,6 +202,25 @@ void AppendFilterListCopy(CFilterListHandle& dst, const CFilterListHandle& src) 
   if (!copy.IsNull()) dst->TakeAll(*copy);
 }
 
+CFilter* CopyOfFilter(const CFilter& filter) {
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    ar.WriteObject(&filter);
+    ar.Close();
+  }
+  file.SeekToBegin();
+  CArchive ar(&file, CArchive::load);
+  CObject* read = ar.ReadObject(RUNTIME_CLASS(CFilter));
+  ar.Close();
+  return static_cast<CFilter*>(read);
+}
+
+void AppendFilterCopies(const CFilterList& from, const std::vector<int>& order, CFilterList& to) {
+  for (int i : order)
+    if (const CFilter* f = from.GetAt(i)) to.Add(CopyOfFilter(*f));
+}
+
 CFilter* LoadFilterPreset(const CString& path) {
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return nullptr;

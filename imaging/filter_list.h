@@ -132,6 +132,12 @@ bool IsSameFilterList(const CFilterListHandle& a, const CFilterListHandle& b);
 void CopyFilterListHandle(CFilterListHandle& dst, const CFilterListHandle& src);
 // Deep copies of the filters of `src` appended to `dst`.
 void AppendFilterListCopy(CFilterListHandle& dst, const CFilterListHandle& src);
+// An independent copy of one filter (the caller's), through its stored
+// form.
+CFilter* CopyOfFilter(const CFilter& filter);
+// Copies of the filters of `from` at the indexes of `order`, in that order,
+// appended to `to` (an index beyond the list is passed over).
+void AppendFilterCopies(const CFilterList& from, const std::vector<int>& order, CFilterList& to);
 
 // A preset file (".qft": the filter's class name, then the filter as a movie
 // stores it) read into a new filter that the caller owns; its preset name

@@ -24,21 +24,6 @@ namespace filter_panel {
 
 namespace {
 
-// An independent copy of a filter, through its stored form.
-CFilter* Clone(const CFilter& filter) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar.WriteObject(&filter);
-    ar.Close();
-  }
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::load);
-  CObject* read = ar.ReadObject(RUNTIME_CLASS(CFilter));
-  ar.Close();
-  return static_cast<CFilter*>(read);
-}
-
 // Builds the object's new list from its current one with `change` and,
 // when that changed something, records the undo entry and gives the object
 // the new list. The current list (which effect keys or other objects may
@@ -62,12 +47,6 @@ bool Edit(CDorvoDoc* doc, CSymbolObj* object, const std::function<bool(const CFi
   return true;
 }
 
-// Copies of the filters of `from` in `order` into `to`.
-void CopyInOrder(const CFilterList& from, const std::vector<int>& order, CFilterList& to) {
-  for (int i : order)
-    if (const CFilter* f = from.GetAt(i)) to.Add(Clone(*f));
-}
-
 std::vector<int> AllOf(const CFilterList& list) {
   std::vector<int> order;
   for (int i = 0; i < list.GetCount(); ++i) order.push_back(i);
@@ -87,7 +66,7 @@ bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind) {
   return Edit(doc, object, [kind](const CFilterList& current, CFilterList& list) {
     CFilter* filter = current.GetCount() < CFilterList::kMaxFilters ? CreateFilterOfKind(kind) : nullptr;
     if (!filter) return false;
-    CopyInOrder(current, AllOf(current), list);
+    AppendFilterCopies(current, AllOf(current), list);
     list.Add(filter);
     return true;
   });
@@ -103,7 +82,7 @@ bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
   if (!preset) return false;
   return Edit(doc, object, [&preset](const CFilterList& current, CFilterList& list) {
     if (current.GetCount() >= CFilterList::kMaxFilters) return false;
-    CopyInOrder(current, AllOf(current), list);
+    AppendFilterCopies(current, AllOf(current), list);
     list.Add(preset.release());
     return true;
   });
@@ -114,7 +93,7 @@ bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index) {
     if (index < 0 || index >= current.GetCount()) return false;
     std::vector<int> order = AllOf(current);
     order.erase(order.begin() + index);
-    CopyInOrder(current, order, list);
+    AppendFilterCopies(current, order, list);
     return true;
   });
 }
@@ -126,7 +105,7 @@ bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta) {
     std::vector<int> order = AllOf(current);
     order.erase(order.begin() + index);
     order.insert(order.begin() + to, index);
-    CopyInOrder(current, order, list);
+    AppendFilterCopies(current, order, list);
     return true;
   });
 }
@@ -136,7 +115,7 @@ bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SF
   const CFilter* now = current ? current->GetAt(index) : nullptr;
   if (!now || GetFilterProperty(*now, id) == value) return false;
   return Edit(doc, object, [index, id, &value](const CFilterList& current, CFilterList& list) {
-    CopyInOrder(current, AllOf(current), list);
+    AppendFilterCopies(current, AllOf(current), list);
     CFilter* filter = list.GetAt(index);
     if (!filter || !SetFilterProperty(*filter, id, value)) return false;
     // A changed filter is no longer the preset it was loaded from.
@@ -190,7 +169,7 @@ bool SavePresetAs(CDorvoDoc* doc, CSymbolObj* object, int index) {
   if (!filter || !SaveFilterPreset(*filter, path)) return false;
   if (filter->GetPresetName() == path) return true;
   Edit(doc, object, [index, &path](const CFilterList& now, CFilterList& list) {
-    CopyInOrder(now, AllOf(now), list);
+    AppendFilterCopies(now, AllOf(now), list);
     CFilter* named = list.GetAt(index);
     if (!named) return false;
     named->SetPresetName(path);

@@ -7,26 +7,20 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <cmath>
 #include <memory>
-#include <string>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
-#include "files/file_dialog.h"
-#include "files/file_spec.h"
-#include "files/file_tree.h"
 #include "imaging/filter_list.h"
 #include "imaging/filter_properties.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "properties/filters/filter_model.h"
+#include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
 
 namespace {
-
-using T = EFilterValueType;
 
 // Row names carry where the row belongs: "f<index>" for a filter,
 // "f<index>.<id>" for one of its properties.
@@ -46,140 +40,6 @@ bool ParseRowName(const wxString& name, int& index, int& id) {
   index = int(i);
   id = int(p);
   return true;
-}
-
-wxString Hex(DWORD argb) { return wxString::Format("%08X", unsigned(argb)); }
-
-bool ParseHex(const wxString& text, DWORD& out) {
-  wxString t = text;
-  t.Trim(true).Trim(false);
-  if (t.StartsWith("#")) t = t.Mid(1);
-  if (t.StartsWith("0x") || t.StartsWith("0X")) t = t.Mid(2);
-  unsigned long v = 0;
-  if (t.empty() || t.length() > 8 || !t.ToULong(&v, 16)) return false;
-  // Six digits are an opaque colour.
-  out = DWORD(t.length() <= 6 ? (v | 0xFF000000ul) : v);
-  return true;
-}
-
-// Numbers separated by commas or blanks.
-bool ParseNumbers(const wxString& text, std::vector<double>& out) {
-  out.clear();
-  wxString t = text;
-  t.Replace(",", " ");
-  t.Replace(";", " ");
-  for (const wxString& part : wxSplit(t, ' ')) {
-    if (part.empty()) continue;
-    double v = 0;
-    if (!part.ToCDouble(&v) || !std::isfinite(v)) return false;
-    out.push_back(v);
-  }
-  return true;
-}
-
-wxString NumbersText(const std::vector<double>& numbers) {
-  wxString s;
-  for (double v : numbers) {
-    if (!s.empty()) s += ", ";
-    s += wxString::FromCDouble(v);
-  }
-  return s;
-}
-
-wxString ValueText(const SFilterValue& v) {
-  switch (v.type) {
-    case T::kFloatRow: return NumbersText(v.numbers);
-    case T::kFloatMatrix: {
-      wxString s;
-      for (int i = 0; i < v.rows; ++i) {
-        if (i) s += "; ";
-        s += NumbersText(std::vector<double>(v.numbers.begin() + long(i) * v.columns,
-                                             v.numbers.begin() + long(i + 1) * v.columns));
-      }
-      return s;
-    }
-    case T::kGradient: {
-      wxString s;
-      for (size_t i = 0; i < v.colours.size(); ++i) {
-        if (i) s += "; ";
-        s += Hex(v.colours[i]) + "@" + wxString::FromCDouble(v.numbers[i]);
-      }
-      return s;
-    }
-    default: return wxString();
-  }
-}
-
-// The row for one property, showing its value.
-wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& v) {
-  switch (v.type) {
-    case T::kDouble:
-    case T::kFloat: return new wxFloatProperty(label, name, v.number);
-    case T::kWord16: return new wxUIntProperty(label, name, unsigned(v.number));
-    case T::kBool: {
-      auto* p = new wxBoolProperty(label, name, v.flag);
-      p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
-      return p;
-    }
-    case T::kColour: return new wxStringProperty(label, name, Hex(v.colour));
-    default: return new wxStringProperty(label, name, ValueText(v));
-  }
-}
-
-// The value a row's new value stands for, in the property's form; false
-// when the text does not fit.
-bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out) {
-  out = now;
-  switch (now.type) {
-    case T::kDouble:
-    case T::kFloat: {
-      const double d = value.GetDouble();
-      if (!std::isfinite(d)) return false;
-      out.number = d;
-      return true;
-    }
-    case T::kWord16: {
-      const long l = value.GetLong();
-      if (l < 0 || l > 65535) return false;
-      out.number = double(l);
-      return true;
-    }
-    case T::kBool: out.flag = value.GetBool(); return true;
-    case T::kColour: return ParseHex(value.GetString(), out.colour);
-    case T::kFloatRow: return ParseNumbers(value.GetString(), out.numbers);
-    case T::kFloatMatrix: {
-      const wxArrayString rows = wxSplit(value.GetString(), ';');
-      std::vector<double> all;
-      int columns = -1;
-      for (const wxString& row : rows) {
-        std::vector<double> numbers;
-        if (!ParseNumbers(row, numbers) || numbers.empty()) return false;
-        if (columns >= 0 && int(numbers.size()) != columns) return false;
-        columns = int(numbers.size());
-        all.insert(all.end(), numbers.begin(), numbers.end());
-      }
-      if (columns <= 0) return false;
-      out.numbers = all;
-      out.columns = columns;
-      out.rows = int(rows.size());
-      return true;
-    }
-    case T::kGradient: {
-      out.colours.clear();
-      out.numbers.clear();
-      for (const wxString& stop : wxSplit(value.GetString(), ';')) {
-        const int at = stop.Find('@');
-        DWORD c = 0;
-        double ratio = 0;
-        if (at == wxNOT_FOUND || !ParseHex(stop.Left(size_t(at)), c) || !stop.Mid(size_t(at) + 1).Trim().ToCDouble(&ratio))
-          return false;
-        out.colours.push_back(c);
-        out.numbers.push_back(ratio);
-      }
-      return !out.colours.empty();
-    }
-    default: return false;
-  }
 }
 
 }  // namespace
@@ -244,44 +104,9 @@ void CFilterListPage::MoveSelected(int delta) {
   if (!filter_panel::MoveFilter(GetMovie(), m_shown, i, delta)) m_pendingSelection = false;
 }
 
-namespace {
-
-// The preset tree's menu items into a wx menu, folders as submenus.
-void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
-  for (const SFileMenuItem& item : items.items) {
-    if (item.popup) {
-      auto* sub = new wxMenu;
-      AppendFileMenu(*sub, *item.popup);
-      menu.AppendSubMenu(sub, wxString::FromUTF8(item.text.ToUtf8()));
-    } else if (item.IsSeparator()) {
-      menu.AppendSeparator();
-    } else {
-      menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()));
-    }
-  }
-}
-
-}  // namespace
 
 wxMenu* CFilterListPage::BuildInsertMenu() {
-  auto* menu = new wxMenu;
-  menu->Append(WxIdFromCommand(kBrowse), "Browse...");
-  if (GetSelectedFilterIndex() >= 0) menu->Append(WxIdFromCommand(kSaveAs), "Save As...");
-  menu->AppendSeparator();
-  for (int kind = 0; kind < 8; ++kind) {
-    std::unique_ptr<CFilter> sample(CreateFilterOfKind(kind));
-    menu->Append(WxIdFromCommand(kFirstKind + kind), wxString::FromUTF8(GetFilterDisplayName(*sample).ToUtf8()));
-  }
-  LoadContentTreeIfEmpty(EContentTree::kFilters);
-  SFileMenu presets;
-  presets.Add(CString(u"Tree Placeholder"), kTreePlaceholder);
-  GetContentTree(EContentTree::kFilters).FillMenu(presets, kTreePlaceholder, kFirstPreset, kLastPreset);
-  if (presets.HasCommand(kTreePlaceholder)) presets.items.clear();
-  if (!presets.items.empty()) {
-    menu->AppendSeparator();
-    AppendFileMenu(*menu, presets);
-  }
-  return menu;
+  return filter_rows::BuildInsertMenu(GetSelectedFilterIndex() >= 0);
 }
 
 void CFilterListPage::ShowInsertMenu() {
@@ -303,20 +128,9 @@ void CFilterListPage::OnInsertCommand(int command) {
     if (!filter_panel::SavePresetAs(GetMovie(), object, index)) m_pendingSelection = false;
     return;
   }
-  if (command == kBrowse) {
-    FileChooserRequest request;
-    request.title = CString(u"Browse");
-    request.filter = LoadString(7865);
-    request.folder = GetContentTreeActiveFolder(EContentTree::kFilters);
-    const std::vector<CString> files = ChooseFilesAt(request, CFileDialogEx::kFilterPresets);
-    if (files.empty()) {
-      m_pendingSelection = false;
-      return;
-    }
-    done = filter_panel::InsertPreset(GetMovie(), object, files.front());
-  } else if (command >= kFirstPreset && command <= kLastPreset) {
-    CFileSpec file;
-    done = GetFileForCommand(UINT(command), file) && filter_panel::InsertPreset(GetMovie(), object, file.GetFullPath());
+  if (command == kBrowse || (command >= kFirstPreset && command <= kLastPreset)) {
+    const CString path = filter_rows::PresetFileOf(command);
+    done = !path.IsEmpty() && filter_panel::InsertPreset(GetMovie(), object, path);
   } else if (command >= kFirstKind && command < kFirstKind + 8) {
     done = filter_panel::InsertFilter(GetMovie(), object, command - kFirstKind);
   }
@@ -331,7 +145,7 @@ void CFilterListPage::OnChanged(wxPropertyGridEvent& e) {
   const CFilterList* list = m_shown->GetFilterList().GetPointer();
   const CFilter* filter = list ? list->GetAt(index) : nullptr;
   SFilterValue value;
-  const bool fits = filter && ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value);
+  const bool fits = filter && filter_rows::ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value);
   // The model changes (and the grid is rebuilt) once the grid's own event
   // has been handled; a value that does not fit shows the filter's own
   // value again.
@@ -392,7 +206,7 @@ void CFilterListPage::RefreshPanel() {
     m_grid->Append(row);
     for (int k = 0; k < GetFilterPropertyCount(*f); ++k) {
       const int id = GetFilterPropertyId(*f, k);
-      m_grid->AppendIn(row, MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
+      m_grid->AppendIn(row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
                                     GetFilterProperty(*f, id)));
     }
     // Rows of a filter the panel had collapsed stay collapsed.

@@ -23,11 +23,13 @@
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "effect_editor/effect_filter_page.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
 #include "effects/effect_base.h"
 #include "effects/effect_key.h"
 #include "effects/effect_options.h"
+#include "effects/effect_settings.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
@@ -36,7 +38,10 @@
 #include "files/file_location.h"
 #include "controls/menu_utils.h"
 #include "model/effect_list.h"
+#include "imaging/filter_list.h"
+#include "imaging/filter_properties.h"
 #include "model/scene_obj.h"
+#include "properties/filters/filter_page.h"
 #include "model/shape_object_factory.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -544,6 +549,105 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   EXPECT_FALSE(start->GetPropertyByName("Path type")->IsEnabled());
   EXPECT_FALSE(start->GetPropertyByName("Orient to path")->IsEnabled());
   Screenshot(m_frame, "start-at");
+}
+
+// The Filter page of a Move: "Filter" in the header gives the effect its
+// filter lists and the page; Insert adds a blur and a glow (one undo entry
+// "Change filter for box" each), a value typed into the blur's end row is
+// read into the end list only and the object leaves the effect with it;
+// Up and Delete act on the selected filter. Below SWF 8 the page shows its
+// note in place of the list.
+TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
+  CSymbolObj* shape = AddSelectedBox(CColor(30, 160, 60));
+  ASSERT_NE(shape, nullptr);
+  CEffectSheetDlg* panel = ShowPanel();
+  ASSERT_NE(panel, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
+  auto* move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
+  ASSERT_NE(move, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == move; }, 3));
+  EXPECT_EQ(settings->GetFilterPage(), nullptr);
+
+  size_t undos = Undos();
+  Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+  ASSERT_TRUE(PumpUntil([&] { return move->HasFilters() && settings->GetFilterPage(); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  CEffectFilterPage* page = settings->GetFilterPage();
+  for (int i = 0; i < settings->GetPageCount(); ++i)
+    if (settings->GetPageCaption(i) == "Filter") settings->SelectPage(i);
+  Pump(0.1);
+  ASSERT_TRUE(page->IsShownOnScreen());
+
+  // Insert drops the menu of kinds; a blur, then a glow.
+  auto insert = [&](int command) {
+    bool dropped = false;
+    SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      dropped = true;
+      EXPECT_EQ(menu.FindItem(WxIdFromCommand(CFilterListPage::kSaveAs)), nullptr) << "no Save As here";
+      return WxIdFromCommand(UINT(command));
+    });
+    Click(page->FindWindow(CEffectFilterPage::kInsertId));
+    const bool done = PumpUntil([&] { return dropped; }, 3);
+    SetMenuTrackHookForTesting(nullptr);
+    Pump(0.2);
+    return done;
+  };
+  undos = Undos();
+  ASSERT_TRUE(insert(CFilterListPage::kFirstKind + 1));
+  ASSERT_TRUE(PumpUntil([&] { return EffectFilterCount(*move) == 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  CString label;
+  ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Change filter for box"), std::string::npos) << label.ToUtf8();
+  ASSERT_TRUE(insert(CFilterListPage::kFirstKind + 2));
+  ASSERT_TRUE(PumpUntil([&] { return EffectFilterCount(*move) == 2; }, 3));
+  EXPECT_EQ(page->GetSelectedFilter(), 1) << "the new filter's rows";
+  ASSERT_NE(EffectFilterAt(*move, false, 1), nullptr) << "the start list has it too";
+
+  // The blur's first property, typed into its end row.
+  const CFilter* blur = EffectFilterAt(*move, true, 0);
+  ASSERT_NE(blur, nullptr);
+  const int id = GetFilterPropertyId(*blur, 0);
+  const SFilterValue startWas = GetFilterProperty(*EffectFilterAt(*move, false, 0), id);
+  undos = Undos();
+  const wxString endRow = wxString::Format("f0_%d.e", id);
+  ASSERT_TRUE(TypeIntoGrid(page->GetGrid(), endRow, "24"));
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number == 24; }, 3))
+      << GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number;
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 0), id), startWas) << "the start as it was";
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
+  EXPECT_NE(label.ToUtf8().find("Change effect settings for"), std::string::npos) << label.ToUtf8();
+  // The object leaves the effect with the blur typed (the stage's player
+  // draws no filters).
+  const CFilterListHandle after = shape->GetFilterListAtFrame(move->GetLastFrame() + 1, nullptr);
+  ASSERT_NE(after.GetPointer(), nullptr);
+  ASSERT_NE(after.GetPointer()->GetAt(0), nullptr);
+  EXPECT_EQ(GetFilterProperty(*after.GetPointer()->GetAt(0), id).number, 24);
+  Screenshot(m_frame, "filter-page");
+
+  // Up moves the selected glow before the blur; Delete takes it away.
+  page->SelectFilter(1);
+  undos = Undos();
+  Click(page->FindWindow(CEffectFilterPage::kUpId));
+  ASSERT_TRUE(PumpUntil([&] { return EffectFilterAt(*move, true, 0)->GetKind() != blur->GetKind(); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_TRUE(PumpUntil([&] { return page->GetSelectedFilter() == 0; }, 3)) << "the moved filter stays selected";
+  EXPECT_FALSE(page->FindWindow(CEffectFilterPage::kUpId)->IsEnabled()) << "first already";
+  Click(page->FindWindow(CEffectFilterPage::kDeleteId));
+  ASSERT_TRUE(PumpUntil([&] { return EffectFilterCount(*move) == 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 2);
+
+  // Below SWF 8 filters do nothing: the note in place of the list.
+  m_doc->GetDocObj()->SetSwfVersion(7);
+  settings->RefreshFilterPage();
+  Pump(0.1);
+  EXPECT_TRUE(page->FindWindow(CEffectFilterPage::kSwfNoteId)->IsShown());
+  EXPECT_FALSE(page->GetGrid()->IsShown());
+  EXPECT_FALSE(page->FindWindow(CEffectFilterPage::kInsertId)->IsEnabled());
+  Screenshot(m_frame, "filter-page-swf7");
+  m_doc->GetDocObj()->SetSwfVersion(8);
 }
 
 // The effect menus: Insert > Effect holds the effects of the selected

@@ -9,6 +9,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -94,6 +95,32 @@ TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
       EXPECT_GE(panel->GetPageCount(), 2) << type;
     panel->SetEffect(nullptr);
   }
+}
+
+// A cascade row takes no input while the effect takes its object whole;
+// the row is free again once the box is cleared.
+TEST_F(EffectSettingsPanelTest, CascadeRowsTakeInputOnlyWhileTheCascadeRuns) {
+  CEffect3dSpin spin(&list);
+  panel->SetEffect(&spin);
+  wxPropertyGrid* cascade = nullptr;
+  for (int i = 0; i < panel->GetPageCount(); ++i)
+    if (panel->GetPageCaption(i) == "Cascade") {
+      panel->SelectPage(i);
+      cascade = dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
+    }
+  ASSERT_NE(cascade, nullptr);
+  ASSERT_TRUE(panel->SetPageValue("_iscascading", 1));
+  ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
+  EXPECT_TRUE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
+  ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 1));
+  EXPECT_FALSE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
+  EXPECT_FALSE(cascade->GetPropertyByName("_iscascading")->IsEnabled());
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "cascade-whole-object");
+  ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
+  EXPECT_TRUE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
+  panel->SetEffect(nullptr);
 }
 
 TEST_F(EffectSettingsPanelTest, EachChangeIsReadBackAndReportedOnce) {

@@ -142,6 +142,7 @@ TEST(EffectSettingsPages, ValuesOfAnotherTypeAreLeftAlone) {
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "imaging/filter_kinds.h"
+#include "imaging/filter_properties.h"
 #include "imaging/filter_list.h"
 
 namespace effect_settings {
@@ -193,14 +194,20 @@ CSymbolObj* BoxInNewMovie(CDorvoDoc& doc) {
   return box;
 }
 
-TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
-  ScopedServices<> services;
-  CDorvoDoc doc;
+// The movie's box with a blur of its own (`filters` holds the box's list).
+CSymbolObj* BlurredBoxInNewMovie(CDorvoDoc& doc, CFilterListHandle& filters) {
   CSymbolObj* box = BoxInNewMovie(doc);
-  CFilterListHandle filters;
   filters.SetPointer(new CFilterList());
   filters.GetPointer()->Add(new CBlurFilter());
   box->SetFilterListFrom(filters);
+  return box;
+}
+
+TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CFilterListHandle filters;
+  CSymbolObj* box = BlurredBoxInNewMovie(doc, filters);
 
   auto* zoom = new CEffectZoom(&box->GetEffectList(), false);
   box->AddEffect(zoom);
@@ -227,6 +234,91 @@ TEST(EffectFilters, OnCopiesTheTargetsFiltersOffDropsThem) {
   EXPECT_TRUE(other->HasFilters());
   EXPECT_TRUE(zoom->HasFilters());
   EXPECT_FALSE(ApplySheetState(*zoom, sheet, *snapshot)) << "nothing more to write";
+}
+
+// The filter page's edits: the lists themselves (insert, delete, move) get
+// new lists, so the target's own filters stay as they were; a property
+// value goes into the start or the end list by the rule.
+TEST(EffectFilters, ListEditsAndValuesOfTheStartAndEndLists) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CFilterListHandle filters;
+  CSymbolObj* box = BlurredBoxInNewMovie(doc, filters);
+  auto* zoom = new CEffectZoom(&box->GetEffectList(), false);
+  box->AddEffect(zoom);
+  zoom->SetHasFilters(true);
+  ASSERT_TRUE(HasStartFilterList(*zoom));
+  ASSERT_EQ(EffectFilterCount(*zoom), 1);
+
+  std::unique_ptr<CFilter> glow(CreateFilterOfKind(2));
+  ASSERT_NE(glow, nullptr);
+  const CFilterList* endBefore = zoom->EndKey().filters.GetPointer();
+  EXPECT_TRUE(InsertEffectFilter(*zoom, *glow));
+  EXPECT_EQ(EffectFilterCount(*zoom), 2);
+  ASSERT_NE(EffectFilterAt(*zoom, false, 1), nullptr) << "the start has it too";
+  EXPECT_EQ(EffectFilterAt(*zoom, false, 1)->GetKind(), glow->GetKind());
+  EXPECT_NE(EffectFilterAt(*zoom, true, 1), glow.get()) << "a copy";
+  EXPECT_NE(zoom->EndKey().filters.GetPointer(), endBefore) << "a new list";
+  EXPECT_EQ(filters.GetPointer()->GetCount(), 1) << "the target's own list as it was";
+
+  EXPECT_TRUE(MoveEffectFilter(*zoom, 1, -1));
+  EXPECT_EQ(EffectFilterAt(*zoom, true, 0)->GetKind(), glow->GetKind());
+  EXPECT_EQ(EffectFilterAt(*zoom, false, 0)->GetKind(), glow->GetKind());
+  for (const auto& [index, delta] : std::vector<std::pair<int, int>>{{0, -1}, {1, 1}, {5, 1}, {-1, 1}, {0, 0}})
+    EXPECT_FALSE(MoveEffectFilter(*zoom, index, delta)) << index << " by " << delta;
+  EXPECT_FALSE(DeleteEffectFilter(*zoom, 2));
+  EXPECT_FALSE(DeleteEffectFilter(*zoom, -1));
+
+  // A value of the blur's first property at the end only.
+  const CFilter* blur = EffectFilterAt(*zoom, true, 1);
+  ASSERT_NE(blur, nullptr);
+  const int id = GetFilterPropertyId(*blur, 0);
+  const SFilterValue startWas = GetFilterProperty(*EffectFilterAt(*zoom, false, 1), id);
+  SFilterValue value = GetFilterProperty(*blur, id);
+  value.number += 7;
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(*zoom);
+  ASSERT_NE(snapshot, nullptr);
+  EXPECT_TRUE(SetEffectFilterValue(*zoom, *snapshot, true, 1, id, value, false));
+  EXPECT_NE(GetFilterProperty(*EffectFilterAt(*zoom, true, 1), id), value) << "asking changes nothing";
+  EXPECT_TRUE(SetEffectFilterValue(*zoom, *snapshot, true, 1, id, value, true));
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*zoom, true, 1), id), value);
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*zoom, false, 1), id), startWas) << "the start as it was";
+  EXPECT_FALSE(SetEffectFilterValue(*zoom, *snapshot, true, 1, id, value, true)) << "nothing more to write";
+  EXPECT_FALSE(SetEffectFilterValue(*zoom, *snapshot, true, 9, id, value, true)) << "no such filter";
+  SFilterValue wrongForm = SFilterValue::Flag(true);
+  EXPECT_FALSE(SetEffectFilterValue(*zoom, *snapshot, false, 1, id, wrongForm, true));
+
+  // Another effect shown with it takes the value where its filter there is
+  // of the same kind, not where another kind stands.
+  auto* other = new CEffectZoom(&box->GetEffectList(), true);
+  box->AddEffect(other);
+  other->SetHasFilters(true);
+  // It starts from what the zoom leaves: a glow and a blur; without the
+  // glow, its first filter is the blur.
+  ASSERT_TRUE(DeleteEffectFilter(*other, 0));
+  ASSERT_EQ(EffectFilterCount(*other), 1);
+  EXPECT_FALSE(SetEffectFilterValue(*other, *snapshot, true, 0, GetFilterPropertyId(*glow, 0),
+                                    SFilterValue::Number(EFilterValueType::kDouble, 3), true))
+      << "a glow's value, where the other effect has its blur";
+
+  EXPECT_TRUE(DeleteEffectFilter(*zoom, 0));
+  EXPECT_EQ(EffectFilterCount(*zoom), 1);
+  EXPECT_EQ(EffectFilterAt(*zoom, false, 0)->GetKind(), blur->GetKind());
+
+  // An instantaneous effect has only the end list.
+  auto* place = new CEffectShow(&box->GetEffectList());
+  box->AddEffect(place);
+  place->SetHasFilters(true);
+  EXPECT_FALSE(HasStartFilterList(*place));
+  EXPECT_EQ(EffectFilterAt(*place, false, 0), nullptr);
+  EXPECT_TRUE(InsertEffectFilter(*place, *glow));
+  EXPECT_EQ(place->StartKey().filters.GetPointer(), nullptr);
+
+  // No more filters than a SWF record holds; none without filters.
+  while (EffectFilterCount(*place) < CFilterList::kMaxFilters) ASSERT_TRUE(InsertEffectFilter(*place, *glow));
+  EXPECT_FALSE(InsertEffectFilter(*place, *glow));
+  place->SetHasFilters(false);
+  EXPECT_FALSE(InsertEffectFilter(*place, *glow));
 }
 
 // Custom effects: while authoring, the "Author" page defines the rows of
@@ -625,6 +717,95 @@ TEST(TransformPages, ColourBlendAngleLinkAndPathRows) {
   // Below SWF 8 the blend modes do nothing: the row takes no input.
   doc.GetDocObj()->SetSwfVersion(7);
   EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Blend"))->enabled);
+}
+
+// The cascade and camera rows take input only while the settings they
+// hang on say so; in authoring mode every row stays free.
+TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  auto set = [&](const char16_t* name, double v) {
+    EffectVariables vars;
+    spin.GetScriptVariables(vars);
+    for (const EffectVariable& var : vars)
+      if (var.name == CString(name)) var.Set(v);
+  };
+  auto enabled = [&](EffectVariable::Page kind, const char16_t* name) {
+    std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+    const EffectSettingsPage* page = PageOf(pages, kind);
+    const EffectPageValue* v = page ? page->Find(CString(name)) : nullptr;
+    EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+    return v && v->enabled;
+  };
+  const auto cascade = EffectVariable::kCascadePage;
+  const auto camera = EffectVariable::kCameraPage;
+  set(u"_iswholeobject", 0);
+  set(u"_iscascading", 1);
+  EXPECT_TRUE(enabled(cascade, u"_cdirection"));
+  EXPECT_TRUE(enabled(cascade, u"_ctimingpercent"));
+  set(u"_iswholeobject", 1);
+  EXPECT_FALSE(enabled(cascade, u"_iscascading")) << "the object whole";
+  EXPECT_FALSE(enabled(cascade, u"_cdirection"));
+  EXPECT_TRUE(enabled(cascade, u"_iswholeobject"));
+  set(u"_iswholeobject", 0);
+  set(u"_iscascading", 0);
+  EXPECT_TRUE(enabled(cascade, u"_iscascading"));
+  EXPECT_FALSE(enabled(cascade, u"_catstart")) << "no cascade";
+  set(u"_iscascading", 1);
+  set(u"_catend", 3);  // repeating
+  set(u"_ctimingmode", 2);  // the duration given
+  EXPECT_FALSE(enabled(cascade, u"_ctimingpercent"));
+  set(u"_ctimingmode", 0);  // the delay given
+  EXPECT_TRUE(enabled(cascade, u"_ctimingpercent"));
+
+  set(u"_cameraisperspective", 0);
+  set(u"_camerahaszoommiddle", 1);
+  EXPECT_FALSE(enabled(camera, u"_camerazoomstart")) << "no zoom without perspective";
+  EXPECT_FALSE(enabled(camera, u"_camerazoommiddle"));
+  set(u"_cameraisperspective", 1);
+  EXPECT_TRUE(enabled(camera, u"_camerazoomstart"));
+  EXPECT_TRUE(enabled(camera, u"_camerazoommiddle"));
+  set(u"_camerahasrotatemiddle", 0);
+  EXPECT_FALSE(enabled(camera, u"_camerarotatemiddle"));
+  EXPECT_TRUE(enabled(camera, u"_camerarotatestart"));
+  set(u"_camerapositionmiddlecode", 4);  // X only
+  EXPECT_TRUE(enabled(camera, u"_cameraxposmiddle"));
+  EXPECT_FALSE(enabled(camera, u"_camerayposmiddle"));
+  EXPECT_FALSE(enabled(camera, u"_camerazposmiddle"));
+  set(u"_cameratargetmiddlecode", 99);  // none
+  EXPECT_FALSE(enabled(camera, u"_cameraxtarmiddle"));
+
+  SAuthoring authoring;
+  ASSERT_TRUE(SetEffectCustomEditing(true));
+  EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
+  EXPECT_TRUE(SetEffectCustomEditing(false));
+}
+
+// The easing rows: an acceleration shows while its channel eases at the
+// start or the end; a channel the effect has nothing to ease on is greyed.
+TEST(EffectSettingsPages, EasingRowsFollowWhatTheEffectEases) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
+  auto row = [&](const char16_t* name) {
+    for (const EffectSettingsPage& p : CopyToPages(*move))
+      if (p.kind == EffectVariable::kEasingPage)
+        if (const EffectPageValue* v = p.Find(CString(name))) return *v;
+    ADD_FAILURE() << CString(name).ToUtf8();
+    return EffectPageValue();
+  };
+  EXPECT_FALSE(row(u"position.acceleration").shown);
+  move->Easing(kEasePosition).easeAtEnd = true;
+  EXPECT_TRUE(row(u"position.acceleration").shown);
+  EXPECT_TRUE(row(u"position.easeatstart").enabled);
+  EXPECT_FALSE(row(u"audio.easeatstart").enabled) << "a box has no sound";
+  EXPECT_FALSE(row(u"video.acceleration").enabled);
+  EXPECT_TRUE(row(u"morph.easeatend").enabled) << "a shape morphs";
+  EXPECT_FALSE(row(u"filter.easeatstart").enabled) << "no filters yet";
+  move->SetHasFilters(true);
+  EXPECT_TRUE(row(u"filter.easeatstart").enabled);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_hide.h"
 #include "effects/types/effect_sound_play.h"
+#include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "media/audio_obj.h"
 #include "media/lame_mp3.h"
@@ -224,6 +225,17 @@ TEST(EffectVideo, TheVideoPageSetsAndClearsAdjustments) {
   EXPECT_FALSE(edit({})) << "nothing typed, nothing written";
   ASSERT_TRUE(edit({{u"_hasstarthue", 0}}));
   EXPECT_EQ(e.GetVideoSetting(false, VideoAdjustments::kHue), -181);
+  // A value takes input while its box is checked.
+  const EffectSettingsPage video = CopyMediaPage(e, EffectVariable::kVideoPage);
+  EXPECT_FALSE(video.Find(CString(u"_starthue"))->enabled);
+  EXPECT_TRUE(video.Find(CString(u"_hasstarthue"))->enabled);
+  EXPECT_TRUE(video.Find(CString(u"_endcontrast"))->enabled);
+  EXPECT_TRUE(video.Find(CString(u"_endbackground"))->enabled);
+  // An instantaneous effect has no end to adjust.
+  CEffectShow place(&list);
+  const EffectSettingsPage instant = CopyMediaPage(place, EffectVariable::kVideoPage);
+  EXPECT_FALSE(instant.Find(CString(u"_hasendcontrast"))->enabled);
+  EXPECT_TRUE(instant.Find(CString(u"_hasstartcontrast"))->enabled);
 }
 
 // The encoding overrides walk back through the list to the first effect
@@ -544,6 +556,36 @@ TEST(EffectVolume, TheAudioPageEditsTheVolumes) {
     EXPECT_EQ(stored(), step.after) << step.what;
     EXPECT_FALSE(ReadFromPages(*e, CopyToPages(*e), *snapshot)) << "filled again, nothing to write: " << step.what;
   }
+  // The rows that take input: the start's for "Jump to" and "Custom", the
+  // end's for "Ramp to" and "Custom"; on this mono soundtrack neither
+  // Uniform box nor a right channel of its own.
+  struct Rows {
+    int preset;
+    bool start, end;
+  };
+  for (const Rows& rows : {Rows{kVolumeJumpTo, true, false}, Rows{kVolumeRampTo, false, true},
+                           Rows{kVolumeCustom, true, true}, Rows{kVolumeFadeOut, false, false}}) {
+    std::unique_ptr<CEffectBase> before = CloneEffect(*e);
+    std::vector<EffectSettingsPage> typed = CopyToPages(*e);
+    page(typed)->Find(CString(u"_volumeeffect"))->value = rows.preset;
+    page(typed)->Find(CString(u"_startleft"))->value = 30;
+    page(typed)->Find(CString(u"_endleft"))->value = 60;
+    ReadFromPages(*e, typed, *before);
+    std::vector<EffectSettingsPage> shown = CopyToPages(*e);
+    const EffectSettingsPage* audio = page(shown);
+    ASSERT_EQ(audio->Find(CString(u"_volumeeffect"))->value, rows.preset);
+    EXPECT_EQ(audio->Find(CString(u"_startleft"))->enabled, rows.start) << rows.preset;
+    EXPECT_EQ(audio->Find(CString(u"_endleft"))->enabled, rows.end) << rows.preset;
+    EXPECT_FALSE(audio->Find(CString(u"_isstartuniform"))->enabled) << "mono";
+    EXPECT_FALSE(audio->Find(CString(u"_endright"))->enabled) << "mono: uniform";
+  }
+  {
+    std::unique_ptr<CEffectBase> before = CloneEffect(*e);
+    std::vector<EffectSettingsPage> typed = CopyToPages(*e);
+    page(typed)->Find(CString(u"_volumeeffect"))->value = kVolumeUnchanged;
+    ReadFromPages(*e, typed, *before);
+  }
+
   // The page shows what the volume resolves to, and the restart box.
   std::vector<EffectSettingsPage> pages = CopyToPages(*e);
   EXPECT_EQ(page(pages)->Find(CString(u"_startleft"))->value, 100);

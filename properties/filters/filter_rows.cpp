@@ -1,0 +1,215 @@
+#include "properties/filters/filter_rows.h"
+
+#include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "files/file_dialog.h"
+#include "files/file_spec.h"
+#include "files/file_tree.h"
+#include "imaging/filter_list.h"
+#include "platform/resources.h"
+#include "properties/filters/filter_page.h"
+#include "shell/framework/command_ids.h"
+
+namespace filter_rows {
+
+namespace {
+
+using T = EFilterValueType;
+
+wxString Hex(DWORD argb) { return wxString::Format("%08X", unsigned(argb)); }
+
+bool ParseHex(const wxString& text, DWORD& out) {
+  wxString t = text;
+  t.Trim(true).Trim(false);
+  if (t.StartsWith("#")) t = t.Mid(1);
+  if (t.StartsWith("0x") || t.StartsWith("0X")) t = t.Mid(2);
+  unsigned long v = 0;
+  if (t.empty() || t.length() > 8 || !t.ToULong(&v, 16)) return false;
+  // Six digits are an opaque colour.
+  out = DWORD(t.length() <= 6 ? (v | 0xFF000000ul) : v);
+  return true;
+}
+
+// Numbers separated by commas or blanks.
+bool ParseNumbers(const wxString& text, std::vector<double>& out) {
+  out.clear();
+  wxString t = text;
+  t.Replace(",", " ");
+  t.Replace(";", " ");
+  for (const wxString& part : wxSplit(t, ' ')) {
+    if (part.empty()) continue;
+    double v = 0;
+    if (!part.ToCDouble(&v) || !std::isfinite(v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
+wxString NumbersText(const std::vector<double>& numbers) {
+  wxString s;
+  for (double v : numbers) {
+    if (!s.empty()) s += ", ";
+    s += wxString::FromCDouble(v);
+  }
+  return s;
+}
+
+wxString ValueText(const SFilterValue& v) {
+  switch (v.type) {
+    case T::kFloatRow: return NumbersText(v.numbers);
+    case T::kFloatMatrix: {
+      wxString s;
+      for (int i = 0; i < v.rows; ++i) {
+        if (i) s += "; ";
+        s += NumbersText(std::vector<double>(v.numbers.begin() + long(i) * v.columns,
+                                             v.numbers.begin() + long(i + 1) * v.columns));
+      }
+      return s;
+    }
+    case T::kGradient: {
+      wxString s;
+      for (size_t i = 0; i < v.colours.size(); ++i) {
+        if (i) s += "; ";
+        s += Hex(v.colours[i]) + "@" + wxString::FromCDouble(v.numbers[i]);
+      }
+      return s;
+    }
+    default: return wxString();
+  }
+}
+
+// The preset tree's menu items into a wx menu, folders as submenus.
+void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
+  for (const SFileMenuItem& item : items.items) {
+    if (item.popup) {
+      auto* sub = new wxMenu;
+      AppendFileMenu(*sub, *item.popup);
+      menu.AppendSubMenu(sub, wxString::FromUTF8(item.text.ToUtf8()));
+    } else if (item.IsSeparator()) {
+      menu.AppendSeparator();
+    } else {
+      menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()));
+    }
+  }
+}
+
+}  // namespace
+
+// The row for one property, showing its value.
+wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& v) {
+  switch (v.type) {
+    case T::kDouble:
+    case T::kFloat: return new wxFloatProperty(label, name, v.number);
+    case T::kWord16: return new wxUIntProperty(label, name, unsigned(v.number));
+    case T::kBool: {
+      auto* p = new wxBoolProperty(label, name, v.flag);
+      p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+      return p;
+    }
+    case T::kColour: return new wxStringProperty(label, name, Hex(v.colour));
+    default: return new wxStringProperty(label, name, ValueText(v));
+  }
+}
+
+// The value a row's new value stands for, in the property's form; false
+// when the text does not fit.
+bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out) {
+  out = now;
+  switch (now.type) {
+    case T::kDouble:
+    case T::kFloat: {
+      const double d = value.GetDouble();
+      if (!std::isfinite(d)) return false;
+      out.number = d;
+      return true;
+    }
+    case T::kWord16: {
+      const long l = value.GetLong();
+      if (l < 0 || l > 65535) return false;
+      out.number = double(l);
+      return true;
+    }
+    case T::kBool: out.flag = value.GetBool(); return true;
+    case T::kColour: return ParseHex(value.GetString(), out.colour);
+    case T::kFloatRow: return ParseNumbers(value.GetString(), out.numbers);
+    case T::kFloatMatrix: {
+      const wxArrayString rows = wxSplit(value.GetString(), ';');
+      std::vector<double> all;
+      int columns = -1;
+      for (const wxString& row : rows) {
+        std::vector<double> numbers;
+        if (!ParseNumbers(row, numbers) || numbers.empty()) return false;
+        if (columns >= 0 && int(numbers.size()) != columns) return false;
+        columns = int(numbers.size());
+        all.insert(all.end(), numbers.begin(), numbers.end());
+      }
+      if (columns <= 0) return false;
+      out.numbers = all;
+      out.columns = columns;
+      out.rows = int(rows.size());
+      return true;
+    }
+    case T::kGradient: {
+      out.colours.clear();
+      out.numbers.clear();
+      for (const wxString& stop : wxSplit(value.GetString(), ';')) {
+        const int at = stop.Find('@');
+        DWORD c = 0;
+        double ratio = 0;
+        if (at == wxNOT_FOUND || !ParseHex(stop.Left(size_t(at)), c) || !stop.Mid(size_t(at) + 1).Trim().ToCDouble(&ratio))
+          return false;
+        out.colours.push_back(c);
+        out.numbers.push_back(ratio);
+      }
+      return !out.colours.empty();
+    }
+    default: return false;
+  }
+}
+
+wxMenu* BuildInsertMenu(bool withSaveAs) {
+  auto* menu = new wxMenu;
+  menu->Append(WxIdFromCommand(CFilterListPage::kBrowse), "Browse...");
+  if (withSaveAs) menu->Append(WxIdFromCommand(CFilterListPage::kSaveAs), "Save As...");
+  menu->AppendSeparator();
+  for (int kind = 0; kind < 8; ++kind) {
+    std::unique_ptr<CFilter> sample(CreateFilterOfKind(kind));
+    menu->Append(WxIdFromCommand(CFilterListPage::kFirstKind + kind),
+                 wxString::FromUTF8(GetFilterDisplayName(*sample).ToUtf8()));
+  }
+  LoadContentTreeIfEmpty(EContentTree::kFilters);
+  SFileMenu presets;
+  presets.Add(CString(u"Tree Placeholder"), CFilterListPage::kTreePlaceholder);
+  GetContentTree(EContentTree::kFilters)
+      .FillMenu(presets, CFilterListPage::kTreePlaceholder, CFilterListPage::kFirstPreset, CFilterListPage::kLastPreset);
+  if (presets.HasCommand(CFilterListPage::kTreePlaceholder)) presets.items.clear();
+  if (!presets.items.empty()) {
+    menu->AppendSeparator();
+    AppendFileMenu(*menu, presets);
+  }
+  return menu;
+}
+
+CString PresetFileOf(int command) {
+  if (command == CFilterListPage::kBrowse) {
+    FileChooserRequest request;
+    request.title = CString(u"Browse");
+    request.filter = LoadString(7865);
+    request.folder = GetContentTreeActiveFolder(EContentTree::kFilters);
+    const std::vector<CString> files = ChooseFilesAt(request, CFileDialogEx::kFilterPresets);
+    return files.empty() ? CString() : files.front();
+  }
+  CFileSpec file;
+  if (command >= CFilterListPage::kFirstPreset && command <= CFilterListPage::kLastPreset &&
+      GetFileForCommand(UINT(command), file))
+    return file.GetFullPath();
+  return CString();
+}
+
+}  // namespace filter_rows

@@ -1,0 +1,33 @@
+// What the Filters panel and the effect settings panel's filter page share:
+// a grid row showing one property value of a filter and the value a row's
+// edit stands for, and the Insert menu of filter kinds and preset files
+// with the preset file a command of it names.
+#pragma once
+
+#include "imaging/filter_properties.h"
+#include "platform/cstring.h"
+
+class wxMenu;
+class wxPGProperty;
+class wxString;
+class wxVariant;
+
+namespace filter_rows {
+
+// The row for one property, showing its value: numbers, a check box, a
+// colour as AARRGGBB hex, rows and matrices of numbers and gradient stops
+// as text.
+wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& value);
+// The value a row's new value stands for, in the form of `now`; false when
+// the text does not fit.
+bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out);
+
+// The Insert menu: "Browse...", "Save As..." (when asked for), the filter
+// kinds, then the preset files by folder; its items carry the commands'
+// toolkit ids.
+wxMenu* BuildInsertMenu(bool withSaveAs);
+// The preset file of an Insert command: "Browse..." asks for one in the
+// filters folder; a preset command gives its file. Empty when none.
+CString PresetFileOf(int command);
+
+}  // namespace filter_rows
