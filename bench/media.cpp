@@ -196,8 +196,9 @@ void BM_WaveformOfFiveMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveformOfFiveMinutes)->Unit(benchmark::kMillisecond);
 
-// The waveform of a 5-minute MP3 made whole, its decoding included (the
-// full decoding, in pieces on several threads).
+// The waveform of a 5-minute MP3 made whole, its decoding included (in
+// pieces on several threads, the samples taken into the picture as they
+// are decoded, never kept whole).
 void BM_WaveformOfFiveMinuteMp3(benchmark::State& state) {
   const std::string& path = FiveMinuteMp3();
   CMediaObj media;

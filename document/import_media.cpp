@@ -211,6 +211,36 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
       return !progress->IsCancelled();
     });
   }
+  const auto& ask = import_settings::GetVideoImportAsker();
+  const bool asking = ask && !m_bImportBatch && !toLibrary;
+  // An FLV file played as it is, from its own file, by an external media
+  // object of its picture size.
+  auto placeAsItIs = [&]() -> CDorvoObj* {
+    int width = 0, height = 0;
+    if (!core->GetMedia().GetFrameSize(width, height) || width <= 0 || height <= 0) width = 320, height = 240;
+    import_settings::SVideoImportAnswer answer;
+    answer.importAs = import_settings::kExternalFlv;
+    answer.flvPath = path;
+    CDorvoObj* placed = PlaceExternalFlv(*this, *target, answer, width, height, m_movieFolder, path);
+    if (!placed) return nullptr;
+    batchSelect = true;
+    messageId = 0;
+    return placed;
+  };
+  if (opened == kMediaFlvEmbedOnly) {
+    // Video that no decoder here reads: only the file itself can play it.
+    if (!asking) {
+      messageId = kMediaNotSupported;
+      return nullptr;
+    }
+    MessageBoxRequest box;
+    box.text = LoadString(kMediaFlvEmbedOnly);
+    box.style = MB_YESNO | MB_ICONQUESTION;
+    if (Services().ShowMessageBox(box).answer == IDYES) return placeAsItIs();
+    // Answered: nothing more to say.
+    messageId = 1;
+    return nullptr;
+  }
   if (opened != 0) {
     messageId = opened;
     return nullptr;
@@ -227,27 +257,17 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   core->SetVideoCodec(source == CMediaCharacter::kCodecVp6 ? source : int(CMediaCharacter::kCodecH263));
   // The user chooses the format and settings first (one file at a time:
   // a batch of files keeps each source's own settings).
-  if (const auto& ask = import_settings::GetVideoImportAsker(); ask && !m_bImportBatch) {
+  if (ask && !m_bImportBatch) {
     import_settings::SVideoImportAnswer answer;
     // An FLV file placed on a timeline may be played as it is, from its
     // own file, without coding it again.
     CString ext = path.Mid(path.ReverseFind(u'.') + 1);
     ext.MakeLower();
-    if (!toLibrary && ext == u"flv") {
+    if (asking && ext == u"flv") {
       MessageBoxRequest box;
       box.text = LoadString(7035);
       box.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
-      if (Services().ShowMessageBox(box).answer == IDYES) {
-        int width = 0, height = 0;
-        if (!core->GetMedia().GetFrameSize(width, height) || width <= 0 || height <= 0) width = 320, height = 240;
-        answer.importAs = import_settings::kExternalFlv;
-        answer.flvPath = path;
-        CDorvoObj* placed = PlaceExternalFlv(*this, *target, answer, width, height, m_movieFolder, path);
-        if (!placed) return nullptr;
-        batchSelect = true;
-        messageId = 0;
-        return placed;
-      }
+      if (Services().ShowMessageBox(box).answer == IDYES) return placeAsItIs();
     }
     if (!ask(*core, path, answer)) {
       messageId = kVideoImportCancelled;

@@ -75,6 +75,93 @@ void ComputeWaveform(const short* pcm, size_t frames, int channels, int rate, st
   }
 }
 
+// The waveform of samples handed over as they are decoded, the same one
+// ComputeWaveform gives of all of them: a slot that one hand-over covers
+// whole is written by it alone; one at a hand-over's edge (shared with the
+// one before or after, perhaps of another thread) is merged under a lock.
+class CWaveformSink : public IMp3SampleSink {
+ public:
+  void Begin(int rate, int channels, size_t maxFrames, bool) override {
+    m_rate = rate;
+    m_channels = std::max(1, channels);
+    const size_t slots = maxFrames ? SlotCount(maxFrames) : 0;
+    m_lows.assign(slots * size_t(m_channels), 0);
+    m_highs.assign(slots * size_t(m_channels), 0);
+    m_filled.assign(slots, 0);
+  }
+  void Take(size_t firstFrame, const short* samples, size_t frames) override {
+    if (m_rate <= 0 || frames == 0) return;
+    const size_t n = size_t(m_channels), last = firstFrame + frames;
+    // Known lengths were made room for at Begin (no growing while other
+    // threads write); an unknown one grows on its only thread.
+    if (SlotCount(last) > m_filled.size()) Grow(SlotCount(last));
+    size_t s = SlotOf(firstFrame);
+    for (size_t at = firstFrame; at < last; ++s) {
+      const size_t start = SlotStart(s), end = std::min(SlotEnd(s), last);
+      if (end <= at) continue;
+      short lo[2], hi[2];
+      const short* p = samples + (at - firstFrame) * n;
+      const short* stop = samples + (end - firstFrame) * n;
+      for (size_t c = 0; c < n; ++c) lo[c] = hi[c] = p[c];
+      if (n == 2) {
+        for (; p < stop; p += 2) {
+          lo[0] = std::min(lo[0], p[0]), hi[0] = std::max(hi[0], p[0]);
+          lo[1] = std::min(lo[1], p[1]), hi[1] = std::max(hi[1], p[1]);
+        }
+      } else {
+        for (; p < stop; ++p) lo[0] = std::min(lo[0], *p), hi[0] = std::max(hi[0], *p);
+      }
+      if (at == start && end == SlotEnd(s)) {
+        Store(s, lo, hi, false);
+      } else {
+        std::lock_guard<std::mutex> lock(m_edge);
+        Store(s, lo, hi, m_filled[s] != 0);
+      }
+      at = end;
+    }
+  }
+  // The slots of a sound of `frames` sample frames.
+  void Finish(size_t frames, std::vector<signed char>& lows, std::vector<signed char>& highs) {
+    const size_t slots = m_rate > 0 ? SlotCount(frames) : 0;
+    if (slots > m_filled.size()) Grow(slots);
+    m_lows.resize(slots * size_t(m_channels));
+    m_highs.resize(slots * size_t(m_channels));
+    lows = std::move(m_lows);
+    highs = std::move(m_highs);
+  }
+  int GetChannels() const { return m_channels; }
+
+ private:
+  size_t SlotCount(size_t frames) const { return size_t(std::ceil(double(frames) * 1024.0 / m_rate)); }
+  size_t SlotEnd(size_t s) const { return size_t((double(s) + 1) * m_rate / 1024.0); }
+  size_t SlotStart(size_t s) const { return s ? SlotEnd(s - 1) : 0; }
+  size_t SlotOf(size_t frame) const {
+    size_t s = size_t(double(frame) * 1024.0 / m_rate);
+    while (SlotEnd(s) <= frame) ++s;
+    while (s > 0 && SlotStart(s) > frame) --s;
+    return s;
+  }
+  void Grow(size_t slots) {
+    m_lows.resize(slots * size_t(m_channels), 0);
+    m_highs.resize(slots * size_t(m_channels), 0);
+    m_filled.resize(slots, 0);
+  }
+  void Store(size_t s, const short* lo, const short* hi, bool merge) {
+    for (size_t c = 0; c < size_t(m_channels); ++c) {
+      signed char& l = m_lows[s * size_t(m_channels) + c];
+      signed char& h = m_highs[s * size_t(m_channels) + c];
+      const auto low = static_cast<signed char>(lo[c] >> 8), high = static_cast<signed char>(hi[c] >> 8);
+      l = merge ? std::min(l, low) : low;
+      h = merge ? std::max(h, high) : high;
+    }
+    m_filled[s] = 1;
+  }
+  int m_rate = 0, m_channels = 1;
+  std::vector<signed char> m_lows, m_highs;
+  std::vector<char> m_filled;
+  std::mutex m_edge;
+};
+
 int RateOfBits(int kind) {
   static const int kRates[4] = {5512, 11025, 22050, 44100};
   return kRates[(kind >> 2) & 3];
@@ -553,11 +640,13 @@ void CMediaObj::StartWaveformJob() const {
   m_waveJob = std::make_unique<WaveformJob>();
   WaveformJob* job = m_waveJob.get();
   job->worker = std::thread([job, bytes = Mp3Bytes(), channels = GetChannels()] {
-    SDecodedAudio audio;
+    // The samples go into the picture as they are decoded: the sound is
+    // never held whole (keeping it took three times the decoding's time).
+    CWaveformSink sink;
+    size_t frames = 0;
     std::vector<signed char> lows, highs;
-    if (DecodeMp3Bytes(bytes.data(), bytes.size(), audio, 0, &job->stop) && audio.channels == channels)
-      ComputeWaveform(audio.samples.data(), audio.samples.size() / size_t(channels), channels, audio.rate, lows,
-                      highs);
+    if (StreamMp3Bytes(bytes.data(), bytes.size(), sink, frames, 0, &job->stop) && sink.GetChannels() == channels)
+      sink.Finish(frames, lows, highs);
     std::vector<std::function<void()>> ready;
     {
       std::lock_guard<std::mutex> lock(job->mutex);

@@ -247,6 +247,21 @@ UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo, co
                              : OpenMp3Bytes(media, bytes.data(), bytes.size());
     }
   }
+  if (result == kMediaFlvEmbedOnly && withVideo) {
+    // Video that our own decoders cannot read (VP6 and later codecs): the
+    // platform's may, and the movie then comes in as any other; else it
+    // can only be played as it is.
+    CMediaObj decoded;
+    const UINT r = OpenWithDecoders(decoded, path, true, progress);
+    if (r == kMediaOpenCancelled) {
+      media.Clear();
+      return r;
+    }
+    if (r == 0 && decoded.HasVideo()) {
+      media = decoded;
+      result = 0;
+    }
+  }
   if (result != 0 && result != kMediaFlvEmbedOnly) result = OpenWithDecoders(media, path, withVideo, progress);
   if (result != 0 && result != kMediaFlvEmbedOnly) {
     media.Clear();

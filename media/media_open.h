@@ -44,7 +44,10 @@ using MediaOpenProgress = std::function<bool(double done)>;
 inline constexpr UINT kMediaOpenCancelled = 7102;
 
 // Opens a file by its extension as the import does: FLV and MP3 by their
-// own readers, the rest (and what those refuse) through the decoders. A
-// failed open leaves the media object empty.
+// own readers, the rest (and what those refuse) through the decoders. An
+// FLV file whose video only the decoders read comes through them (with
+// `withVideo`); one that they cannot read either answers
+// kMediaFlvEmbedOnly with its tags. A failed open leaves the media object
+// empty.
 UINT OpenMediaFile(CMediaObj& media, const std::string& path, bool withVideo,
                    const MediaOpenProgress& progress = {});

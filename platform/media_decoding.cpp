@@ -121,9 +121,12 @@ bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
 
 namespace {
 
-// One mpg123 decoding of MP3 frames in memory.
-bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gapless, const std::atomic<bool>* stop) {
-  out = SDecodedAudio();
+// One mpg123 decoding of MP3 frames in memory: `take` gets the interleaved
+// samples as they come (false from it ends the decoding), after `rate` and
+// `channels` were set. Whether a sound of one or two channels decoded.
+bool DecodeMp3Run(const BYTE* data, size_t size, bool gapless, const std::atomic<bool>* stop, int& rate,
+                  int& channels, const std::function<bool(const short*, size_t)>& take) {
+  rate = channels = 0;
   int error = 0;
   mpg123_handle* h = mpg123_new(nullptr, &error);
   if (!h) return false;
@@ -139,7 +142,7 @@ bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gaples
   for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   bool ok = mpg123_open_feed(h) == MPG123_OK && mpg123_feed(h, data, size) == MPG123_OK;
   std::vector<unsigned char> buffer(1 << 16);
-  bool started = false;
+  bool started = false, any = false;
   while (ok) {
     if (stop && stop->load(std::memory_order_relaxed)) {
       ok = false;
@@ -148,27 +151,25 @@ bool DecodeMp3Run(const BYTE* data, size_t size, SDecodedAudio& out, bool gaples
     size_t done = 0;
     const int r = mpg123_read(h, buffer.data(), buffer.size(), &done);
     if (r == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int channels = 0, encoding = 0;
-      mpg123_getformat(h, &rate, &channels, &encoding);
-      if (started && (rate != out.rate || channels != out.channels)) break;  // a change of format ends the sound
-      out.rate = int(rate);
-      out.channels = channels;
+      long newRate = 0;
+      int newChannels = 0, encoding = 0;
+      mpg123_getformat(h, &newRate, &newChannels, &encoding);
+      if (started && (newRate != rate || newChannels != channels)) break;  // a change of format ends the sound
+      rate = int(newRate);
+      channels = newChannels;
       started = true;
       continue;
     }
-    if (done) {
-      const size_t at = out.samples.size();
-      out.samples.resize(at + done / 2);
-      std::memcpy(out.samples.data() + at, buffer.data(), done / 2 * 2);
+    if (done / 2 >= size_t(std::max(1, channels)) && channels >= 1 && channels <= 2) {
+      any = true;
+      if (!take(reinterpret_cast<const short*>(buffer.data()), done / 2 / size_t(channels))) break;
     }
     if (r == MPG123_OK) continue;
-    if (r != MPG123_NEED_MORE && r != MPG123_DONE) ok = !out.samples.empty();
+    if (r != MPG123_NEED_MORE && r != MPG123_DONE) ok = any;
     break;
   }
   mpg123_delete(h);
-  out.codec = "mp3";
-  return started && ok && !out.samples.empty() && out.channels >= 1 && out.channels <= 2;
+  return started && ok && any && channels >= 1 && channels <= 2;
 }
 
 struct SMp3Frame {
@@ -205,8 +206,55 @@ std::vector<SMp3Frame> WalkMp3Frames(const BYTE* p, size_t size) {
 
 }  // namespace
 
-bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads, const std::atomic<bool>* stop) {
-  out = SDecodedAudio();
+namespace {
+
+// One decoding from the start, the samples handed on as they come.
+bool StreamMp3Whole(const BYTE* data, size_t size, IMp3SampleSink& sink, size_t& frames,
+                    const std::atomic<bool>* stop) {
+  frames = 0;
+  int rate = 0, channels = 0;
+  bool begun = false;
+  const bool ok = DecodeMp3Run(data, size, true, stop, rate, channels, [&](const short* samples, size_t n) {
+    if (!begun) sink.Begin(rate, channels, 0, false);
+    begun = true;
+    sink.Take(frames, samples, n);
+    frames += n;
+    return true;
+  });
+  return ok && !(stop && stop->load());
+}
+
+// Keeps the samples whole.
+class CMp3Collector : public IMp3SampleSink {
+ public:
+  explicit CMp3Collector(SDecodedAudio& out) : m_out(out) {}
+  void Begin(int rate, int channels, size_t maxFrames, bool) override {
+    m_out.rate = rate;
+    m_out.channels = channels;
+    m_out.samples.clear();
+    // Room for all when the length is known: the pieces write into their
+    // own places, and nothing grows (and copies) on the way.
+    m_out.samples.resize(maxFrames * size_t(channels));
+  }
+  void Take(size_t firstFrame, const short* samples, size_t frames) override {
+    const size_t at = firstFrame * size_t(m_out.channels), n = frames * size_t(m_out.channels);
+    if (at == m_out.samples.size()) {
+      m_out.samples.insert(m_out.samples.end(), samples, samples + n);
+      return;
+    }
+    if (at + n > m_out.samples.size()) m_out.samples.resize(at + n);
+    std::memcpy(m_out.samples.data() + at, samples, n * sizeof(short));
+  }
+
+ private:
+  SDecodedAudio& m_out;
+};
+
+}  // namespace
+
+bool StreamMp3Bytes(const BYTE* data, size_t size, IMp3SampleSink& sink, size_t& frameCount, int threads,
+                    const std::atomic<bool>* stop) {
+  frameCount = 0;
   static const bool ready = mpg123_init() == MPG123_OK;
   if (!ready || !data || size == 0) return false;
   // Long sounds decode in pieces at once, one thread each: a piece starts
@@ -220,11 +268,12 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     if (frames[i].samples != frames[0].samples || frames[i].rate != frames[0].rate ||
         frames[i].channels != frames[0].channels)
       pieces = 1;
-  if (pieces < 2) return DecodeMp3Run(data, size, out, true, stop);
-  std::vector<SDecodedAudio> parts(pieces);
-  std::vector<char> results(pieces, 0);
-  std::vector<size_t> first(pieces + 1);
+  if (pieces < 2) return StreamMp3Whole(data, size, sink, frameCount, stop);
+  const size_t perFrame = size_t(frames[0].samples), total = frames.size() * perFrame;
+  std::vector<size_t> first(pieces + 1), given(pieces, 0);
   for (size_t k = 0; k <= pieces; ++k) first[k] = frames.size() * k / pieces;
+  std::vector<char> results(pieces, 0);
+  sink.Begin(frames[0].rate, frames[0].channels, total, true);
   auto run = [&](size_t k) {
     // The synthesis filter's ring of 16 turns one step per 32 samples: a
     // piece that starts where the ring stands as at the first frame rounds
@@ -233,17 +282,29 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     const size_t from = k == 0 ? 0 : (first[k] - std::min(first[k], kWarmUp)) / cycle * cycle;
     const size_t begin = frames[from].offset;
     const size_t end = k + 1 == pieces ? size : frames[first[k + 1]].offset;
-    results[k] = DecodeMp3Run(data + begin, end - begin, parts[k], k == 0, stop) ? 1 : 0;
-    if (!results[k] || k == 0) return;
-    // What the early frames gave goes; the piece must hold all of its own.
-    const size_t perFrame = size_t(frames[0].samples) * size_t(parts[k].channels);
-    const size_t drop = (first[k] - from) * perFrame, own = (first[k + 1] - first[k]) * perFrame;
-    if (parts[k].samples.size() < drop + (k + 1 == pieces ? 0 : own)) {
-      results[k] = 0;
-      return;
-    }
-    parts[k].samples.erase(parts[k].samples.begin(), parts[k].samples.begin() + ptrdiff_t(drop));
-    if (k + 1 < pieces) parts[k].samples.resize(own);
+    // What the early frames give goes; the piece must give all of its own
+    // and, but for the last, no more (the last may not pass the frames
+    // counted).
+    size_t drop = (first[k] - from) * perFrame;
+    const size_t own = (k + 1 == pieces ? frames.size() : first[k + 1]) * perFrame - first[k] * perFrame;
+    int rate = 0, channels = 0;
+    bool fits = true;
+    const bool ok = DecodeMp3Run(data + begin, end - begin, k == 0, stop, rate, channels,
+                                 [&](const short* samples, size_t n) {
+                                   if (rate != frames[0].rate || channels != frames[0].channels) return fits = false;
+                                   const size_t skip = std::min(drop, n);
+                                   drop -= skip;
+                                   samples += skip * size_t(channels);
+                                   n -= skip;
+                                   if (given[k] + n > own) {
+                                     if (k + 1 == pieces) fits = false;
+                                     n = own - given[k];
+                                   }
+                                   if (n) sink.Take(first[k] * perFrame + given[k], samples, n);
+                                   given[k] += n;
+                                   return fits && given[k] < own;
+                                 });
+    results[k] = ok && fits && (given[k] == own || (k + 1 == pieces && k > 0)) ? 1 : 0;
   };
   {
     std::vector<std::thread> workers;
@@ -251,22 +312,27 @@ bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threa
     run(0);
     for (std::thread& t : workers) t.join();
   }
-  bool ok = true;
-  for (size_t k = 0; k < pieces; ++k)
-    ok = ok && results[k] && parts[k].rate == parts[0].rate && parts[k].channels == parts[0].channels;
-  // The first piece must have given exactly its own frames too.
-  ok = ok && parts[0].samples.size() ==
-                  (first[1] - first[0]) * size_t(frames[0].samples) * size_t(parts[0].channels);
   if (stop && stop->load()) return false;
-  if (!ok) return DecodeMp3Run(data, size, out, true, stop);
-  out.rate = parts[0].rate;
-  out.channels = parts[0].channels;
-  out.codec = "mp3";
-  size_t total = 0;
-  for (const SDecodedAudio& p : parts) total += p.samples.size();
-  out.samples.reserve(total);
-  for (const SDecodedAudio& p : parts) out.samples.insert(out.samples.end(), p.samples.begin(), p.samples.end());
+  bool ok = true;
+  for (size_t k = 0; k < pieces; ++k) ok = ok && results[k];
+  // Samples no piece gave would be silence that is not in the sound: one
+  // decoding from the start instead.
+  if (!ok) return StreamMp3Whole(data, size, sink, frameCount, stop);
+  frameCount = first[pieces - 1] * perFrame + given[pieces - 1];
   return true;
+}
+
+bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads, const std::atomic<bool>* stop) {
+  out = SDecodedAudio();
+  CMp3Collector collector(out);
+  size_t frames = 0;
+  if (!StreamMp3Bytes(data, size, collector, frames, threads, stop)) {
+    out = SDecodedAudio();
+    return false;
+  }
+  out.samples.resize(frames * size_t(out.channels));
+  out.codec = "mp3";
+  return !out.samples.empty();
 }
 
 bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& error, double maxSeconds) {

@@ -37,6 +37,25 @@ struct SVideoInfo {
 bool DecodeMp3Bytes(const BYTE* data, size_t size, SDecodedAudio& out, int threads = 0,
                     const std::atomic<bool>* stop = nullptr);
 
+// Where MP3 samples go as they are decoded, without being kept whole.
+class IMp3SampleSink {
+ public:
+  virtual ~IMp3SampleSink() = default;
+  // Before the first samples, and again when the decoding starts over:
+  // the format, an upper bound of the sample frames to come (0: unknown),
+  // and whether Take is called from several threads at once (each for its
+  // own span of the sound).
+  virtual void Begin(int rate, int channels, size_t maxFrames, bool concurrent) = 0;
+  // Interleaved samples starting at sample frame `firstFrame` of the sound.
+  virtual void Take(size_t firstFrame, const short* samples, size_t frames) = 0;
+};
+
+// MP3 frames in memory decoded as DecodeMp3Bytes decodes them, the samples
+// handed to `sink` as they come; `frames` is the number of sample frames of
+// the sound. False as DecodeMp3Bytes answers false.
+bool StreamMp3Bytes(const BYTE* data, size_t size, IMp3SampleSink& sink, size_t& frames, int threads = 0,
+                    const std::atomic<bool>* stop = nullptr);
+
 // The sound of a file, decoded. False with a reason when the file cannot be
 // read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds
 // what is decoded (a hostile length cannot exhaust memory).

@@ -19,12 +19,16 @@
 #include "effects/types/effect_transform.h"
 #include "media/video_stream.h"
 #include "model/effect_list.h"
+#include "media/external_obj.h"
+#include "media/import_settings.h"
 #include "media/media_character.h"
+#include "media/media_open.h"
 #include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "model/scene_obj.h"
 #include "platform/media_decoding.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/swf_tags.h"
@@ -54,6 +58,14 @@ struct TVideoMovie {
       if (auto* s = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos))) return int(s->GetChildren().GetCount());
     }
     return -1;
+  }
+  // The video file imported onto the scene; null (the reason in the
+  // failure) when nothing was placed.
+  CDorvoObj* Import(const std::string& path) {
+    UINT message = 1;
+    CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(path), false, message);
+    EXPECT_NE(placed, nullptr) << message;
+    return placed;
   }
   ScopedServices<> services;
   CDorvoDoc doc;
@@ -166,9 +178,8 @@ TEST(VideoImport, EffectsAskTheEncoderForKeyPictures) {
   const std::string path = dir.File("keys.avi");
   ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 20, 10));
   TVideoMovie movie;
-  UINT message = 1;
-  auto* placed = dynamic_cast<CVideoObj*>(movie.root->ImportFile(1, CString::FromUtf8(path), false, message));
-  ASSERT_NE(placed, nullptr) << message;
+  auto* placed = dynamic_cast<CVideoObj*>(movie.Import(path));
+  ASSERT_NE(placed, nullptr);
   CMediaCharacter* core = CoreOf(placed);
   ASSERT_NE(core, nullptr);
   core->SetVideoCodec(3);
@@ -321,6 +332,87 @@ TEST(VideoImport, DamagedAndOversizedFilesPlaceNothing) {
     EXPECT_EQ(movie.root->ImportFile(1, CString::FromUtf8(dir.File(c.name)), false, message), nullptr);
     EXPECT_NE(message, 0u);
     EXPECT_EQ(movie.SceneChildren(), before);
+  }
+}
+
+// FLV video of a codec our own decoders do not read: screen video 2 is
+// decoded by the platform's decoders and comes in as any movie; a codec
+// nothing here reads can only be played from its own file, which the user
+// is asked about (the question is not an error: No places nothing and says
+// nothing more); without anyone to ask it is refused.
+TEST(VideoImport, FlvVideoOfOtherCodecsIsDecodedOrPlayedAsItIs) {
+  TempDir dir;
+  const std::string screen2 = dir.File("screen2.flv");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(screen2, "flashsv2", 64, 48, 6, 10));
+  {
+    TVideoMovie movie;
+    CDorvoObj* placed = movie.Import(screen2);
+    ASSERT_NE(CoreOf(placed), nullptr);
+    EXPECT_EQ(CoreOf(placed)->GetVideoCodec(), CMediaCharacter::kCodecH263);
+    int frames = 0;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(kovrin::test::Compile(*movie.root)))
+      for (const auto& child : t.children) frames += child.code == SwfTag::kVideoFrame;
+    EXPECT_EQ(frames, 6);
+  }
+
+  // Our own FLV file with its video tags marked with codec 10.
+  const std::string source = dir.File("moving.flv");
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(source));
+  std::ifstream in(source, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int marked = 0;
+  for (size_t at = 13; at + 11 < bytes.size();) {
+    const size_t size = size_t(BYTE(bytes[at + 1])) << 16 | size_t(BYTE(bytes[at + 2])) << 8 | BYTE(bytes[at + 3]);
+    if (bytes[at] == 9 && size > 0) {
+      bytes[at + 11] = char((bytes[at + 11] & 0xF0) | 10);
+      ++marked;
+    }
+    at += 11 + size + 4;
+  }
+  ASSERT_GT(marked, 0);
+  const std::string other = dir.File("other.flv");
+  std::ofstream(other, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+  struct SCase {
+    const char* name;
+    bool asker;
+    int answer;
+  };
+  for (const SCase& c : {SCase{"nobody to ask", false, 0}, SCase{"No", true, IDNO}, SCase{"Yes", true, IDYES}}) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<ScriptedServices> services;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* root = doc.GetDocObj();
+    int dialogs = 0;
+    if (c.asker) {
+      import_settings::SetVideoImportAsker([&](CMediaCharacter&, const CString&, import_settings::SVideoImportAnswer&) {
+        ++dialogs;
+        return false;
+      });
+    }
+    services->messageAnswers.push_back({c.answer, false});
+    UINT message = 0;
+    CDorvoObj* placed = root->ImportFile(1, CString::FromUtf8(other), false, message);
+    import_settings::SetVideoImportAsker({});
+    EXPECT_EQ(dialogs, 0) << "no settings to choose";
+    if (!c.asker) {
+      EXPECT_EQ(placed, nullptr);
+      EXPECT_EQ(message, kMediaNotSupported);
+      EXPECT_TRUE(services->messages.empty());
+      continue;
+    }
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages.front().text, LoadString(kMediaFlvEmbedOnly));
+    EXPECT_EQ(services->messages.front().style & MB_YESNO, UINT(MB_YESNO));
+    if (c.answer == IDNO) {
+      EXPECT_EQ(placed, nullptr);
+      EXPECT_EQ(message, 1u) << "answered: no message follows";
+      continue;
+    }
+    auto* external = dynamic_cast<CExternalObj*>(placed);
+    ASSERT_NE(external, nullptr) << message;
+    EXPECT_EQ(external->GetUrl().ToUtf8(), other);
   }
 }
 

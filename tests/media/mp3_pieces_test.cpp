@@ -52,19 +52,25 @@ std::vector<unsigned char> EncodeMp3(int seconds, int channels, bool vbr, int ra
   return out;
 }
 
+// A sound of the tests: its length, channels, bit rate kind and rate.
+struct SCase {
+  int seconds, channels;
+  bool vbr;
+  int rate;
+
+  std::string Name() const {
+    return std::to_string(seconds) + "s " + std::to_string(channels) + (vbr ? " vbr " : " cbr ") +
+           std::to_string(rate);
+  }
+};
+
 }  // namespace
 
 TEST(Mp3Pieces, ThreadedDecodingGivesTheSamplesOfOneDecoding) {
-  struct SCase {
-    int seconds, channels;
-    bool vbr;
-    int rate;
-  };
   // (22050 Hz is MPEG-2, with half as many samples a frame.)
   for (const SCase& c : {SCase{45, 2, false, 44100}, SCase{40, 1, true, 44100}, SCase{70, 2, true, 22050},
                          SCase{2, 2, false, 44100}}) {
-    SCOPED_TRACE(std::to_string(c.seconds) + "s " + std::to_string(c.channels) + (c.vbr ? " vbr " : " cbr ") +
-                 std::to_string(c.rate));
+    SCOPED_TRACE(c.Name());
     const std::vector<unsigned char> mp3 = EncodeMp3(c.seconds, c.channels, c.vbr, c.rate);
     SDecodedAudio one, pieces;
     ASSERT_TRUE(DecodeMp3Bytes(mp3.data(), mp3.size(), one, 1));
@@ -117,10 +123,14 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 TEST(Mp3Pieces, WaveformOfAnMp3IsMadeAsideFromItsFullDecoding) {
   // A window asking for the picture of an MP3 sound is not kept waiting:
   // the sound is decoded on a worker, which tells once it is done, and the
-  // picture is the one the whole decoded sound gives.
-  for (const int channels : {1, 2}) {
-    SCOPED_TRACE(channels);
-    const std::vector<unsigned char> bytes = EncodeMp3(50, channels, false);
+  // picture is the one the whole decoded sound gives: made from the samples
+  // as they are decoded, in pieces on several threads or (a short sound)
+  // in one decoding, it is the same to the last slot.
+  for (const SCase& c : {SCase{50, 1, false, 44100}, SCase{50, 2, false, 44100}, SCase{12, 2, false, 44100},
+                         SCase{40, 2, true, 22050}}) {
+    const int channels = c.channels;
+    SCOPED_TRACE(c.Name());
+    const std::vector<unsigned char> bytes = EncodeMp3(c.seconds, channels, c.vbr, c.rate);
     CMediaObj aside;
     ASSERT_EQ(OpenMp3Bytes(aside, bytes.data(), bytes.size()), 0u);
     std::atomic<int> calls{0};
@@ -130,7 +140,7 @@ TEST(Mp3Pieces, WaveformOfAnMp3IsMadeAsideFromItsFullDecoding) {
       otherThread = std::this_thread::get_id() != ui;
       ++calls;
     };
-    EXPECT_FALSE(aside.PrepareWaveform(ready)) << "50 s of MP3 are not decoded while the window waits";
+    EXPECT_FALSE(aside.PrepareWaveform(ready)) << "the MP3 is not decoded while the window waits";
     EXPECT_FALSE(aside.PrepareWaveform(ready)) << "a second window asks too";
     ASSERT_TRUE(WaitFor([&] { return calls == 2; }, 60));
     EXPECT_TRUE(otherThread);
@@ -144,7 +154,7 @@ TEST(Mp3Pieces, WaveformOfAnMp3IsMadeAsideFromItsFullDecoding) {
     (void)full.GetDecodedPcm();
     EXPECT_EQ(aside.GetWaveformLows(), full.GetWaveformLows());
     EXPECT_EQ(aside.GetWaveformHighs(), full.GetWaveformHighs());
-    EXPECT_NEAR(double(full.GetWaveformLows().size()), 50 * 1024.0 * channels, 0.1 * 1024 * channels);
+    EXPECT_NEAR(double(full.GetWaveformLows().size()), c.seconds * 1024.0 * channels, 0.1 * 1024 * channels);
 
     // Asked for without waiting and then with: the same picture, waited for.
     CMediaObj waited;

@@ -50,7 +50,7 @@ bool WritePatternVideo(const std::string& path, const char* encoderName, int wid
     c->framerate = AVRational{fps, 1};
     c->gop_size = fps;
     c->max_b_frames = 0;
-    c->pix_fmt = std::strcmp(encoderName, "flashsv") == 0 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+    c->pix_fmt = std::strncmp(encoderName, "flashsv", 7) == 0 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
     c->bit_rate = 400000;
     c->thread_count = 1;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

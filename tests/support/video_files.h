@@ -15,7 +15,7 @@ namespace kovrin::test {
 // The pattern's picture `index` (32-bit pixels, blue, green, red, 255).
 std::vector<BYTE> PatternPicture(int width, int height, int index);
 // Writes `frames` pictures at `fps` into `path` with the named encoder
-// ("libx264", "mpeg4", "flv", "flashsv") in the container its extension
+// ("libx264", "mpeg4", "flv", "flashsv", "flashsv2") in the container its extension
 // names. False when FFmpeg cannot.
 bool WritePatternVideo(const std::string& path, const char* encoder, int width, int height, int frames, int fps);
 // An FLV file of a second written by our own conversion: Sorenson H.263
