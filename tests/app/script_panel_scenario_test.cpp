@@ -10,6 +10,7 @@
 // after each step goes to the artifacts.
 #include <gtest/gtest.h>
 
+#include <wx/gauge.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -602,6 +603,16 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return !debug->IsPaused(); }, 3));
   EXPECT_TRUE(PumpUntil([&] { return ticks() > held; }, 5));
   Screenshot(m_frame, "debug-03-playing");
+
+  // A new movie leaves the last movie's lines behind.
+  Click(StagePoint(175, 250));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  CDorvoDoc* before = ActiveMovie();
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie() != before; }, 5));
+  EXPECT_EQ(ticks(), 0u) << debug->GetText().ToUtf8();
+  Screenshot(m_frame, "debug-04-new-movie");
 }
 
 }  // namespace
