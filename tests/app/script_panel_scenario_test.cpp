@@ -613,6 +613,40 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie() != before; }, 5));
   EXPECT_EQ(ticks(), 0u) << debug->GetText().ToUtf8();
   Screenshot(m_frame, "debug-04-new-movie");
+
+  // A custom speed of 16 kb/s typed into its box: the next play's movie
+  // arrives over seconds, the bar climbs, and the movie's one frame plays
+  // once all of it is in. (The choice is made without its menu: the
+  // simulated keys do not reach that popup on the test's display.)
+  m_stage->Controller().GetTimeline()->SetScriptText(
+      CString(u"onSelfEvent (enterFrame) {\n  trace(\"tick\");\n}\n"), false);
+  debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  wxWindow* custom = debug->GetControl(CDebugOutputPanel::kIdCustomSpeed);
+  ASSERT_TRUE(PumpUntil([&] { return custom->IsEnabled(); }, 3));
+  Click(Centre(custom));
+  Key('A', wxMOD_CONTROL);
+  m_sim.Text("16");
+  Key(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return debug->GetCustomSpeed() == 16.0f; }, 3)) << debug->GetCustomSpeed();
+  Click(StagePoint(175, 250));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
+  auto* gauge = dynamic_cast<wxGauge*>(debug->GetControl(CDebugOutputPanel::kIdProgress));
+  ASSERT_NE(gauge, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return debug->GetProgress() > 0.2f; }, 10))
+      << debug->GetProgress() << " " << m_stage->Playback().Progress() << " " << m_stage->Playback().IsDownloading();
+  EXPECT_LT(debug->GetProgress(), 1.0f);
+  EXPECT_TRUE(m_stage->Playback().IsDownloading());
+  EXPECT_EQ(gauge->GetValue(), int(debug->GetProgress() * 1000.0f + 0.5f));
+  EXPECT_EQ(ticks(), 0u) << "the frame is not in yet: " << debug->GetText().ToUtf8();
+  Screenshot(m_frame, "debug-05-downloading");
+  ASSERT_TRUE(PumpUntil([&] { return ticks() >= 1; }, 30)) << debug->GetProgress();
+  EXPECT_FLOAT_EQ(debug->GetProgress(), 1.0f);
+  EXPECT_EQ(gauge->GetValue(), 1000);
+  Click(StagePoint(175, 250));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
 }
 
 }  // namespace
