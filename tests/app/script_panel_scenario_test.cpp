@@ -24,6 +24,7 @@
 #include <string>
 
 #include "action_editor/action_dialog.h"
+#include "action_editor/action_tree.h"
 #include "action_editor/debug_output.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
@@ -493,12 +494,13 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
 
   // A double click on the event in the tree; its dialog gets Release ticked
   // with a click, then OK.
-  wxTreeCtrl* tree = panel->GetTree();
-  wxTreeItemIdValue cookie;
-  const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
-  ASSERT_TRUE(item.IsOk());
+  CActionTree* tree = panel->GetTree();
+  ASSERT_TRUE(PumpUntil([&] { return tree->FindRow(clip, nullptr) >= 0; }, 3));
+  const int item = tree->FindRow(clip, nullptr) + 1;
+  ASSERT_LT(item, tree->GetCount());
+  ASSERT_NE(tree->GetItems()[size_t(item)].event, nullptr);
   wxRect r;
-  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+  ASSERT_TRUE(tree->GetRowRect(item, r, true));
   bool seen = false;
   m_onDialog = [&](wxDialog& dialog) {
     seen = true;
