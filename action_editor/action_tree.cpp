@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -174,13 +172,14 @@ bool CActionTree::OnTreeKey(const wxKeyEvent& key) {
     return true;
   }
   if (key.ControlDown() && (code == 'C' || code == WXK_INSERT)) {
-    if (item.symbol->IsConcealScript()) return true;
-    const CString text = item.event->GetSourceText();
-    if (!text.IsEmpty() && wxTheClipboard->Open()) {
-      wxTheClipboard->SetData(new wxTextDataObject(ToWx(text)));
-      wxTheClipboard->Close();
-    }
+    if (!item.symbol->IsConcealScript() && onCopyEvent) onCopyEvent(item.symbol, item.event);
     return true;
   }
   return false;
+}
+
+void CActionTree::ShowContextMenu(int row, const wxPoint& screen) {
+  if (row < 0 || row >= int(m_items.size()) || !onContextMenu) return;
+  const SItem item = m_items[size_t(row)];
+  onContextMenu(item.symbol, item.event, screen);
 }

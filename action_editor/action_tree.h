@@ -48,13 +48,18 @@ class CActionTree : public CXTree {
   std::function<void(CSymbolObj*, CEventObj*)> onSelectEvent;
   std::function<void(CSymbolObj*, CEventObj*)> onEditEvent;
   std::function<void(CSymbolObj*, CEventObj*)> onDeleteEvent;
+  std::function<void(CSymbolObj*, CEventObj*)> onCopyEvent;
   // Tab leaves the tree for the script pane.
   std::function<void()> onLeave;
+  // The context menu of a row (its object, and its event or null), at a
+  // screen point.
+  std::function<void(CSymbolObj*, CEventObj*, const wxPoint&)> onContextMenu;
 
  protected:
   void OnSelectItem(int row, int modifiers) override;
   void OnItemDoubleClick(int row) override;
   bool OnTreeKey(const wxKeyEvent& key) override;
+  void ShowContextMenu(int row, const wxPoint& screen) override;
 
  private:
   void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);

@@ -138,7 +138,19 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     SelectEventFromTree(symbol, event);
     if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) DeleteEvent(e);
   };
+  m_tree->onCopyEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
+    SelectEventFromTree(symbol, event);
+    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) CopyEvent(e);
+  };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
+  m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
+    if (event) SelectEventFromTree(symbol, event);
+    else ShowObjectScript(symbol);
+    if (symbol != m_symbol) return;
+    std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
+    m_tree->PopupMenu(menu.get(), m_tree->ScreenToClient(screen));
+  };
   OpenPanels().insert(this);
   CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
     for (CScriptPanel* panel : OpenPanels())
@@ -271,15 +283,46 @@ int CScriptPanel::EventIndex(const CEventObj* event) const {
   return -1;
 }
 
-bool CScriptPanel::DeleteEvent(CEventObj* event) {
+bool CScriptPanel::DeleteEvent(CEventObj* event) { return EventAtHeader(event, CScriptEditorCtrl::kGuidedDelete); }
+
+bool CScriptPanel::CopyEvent(CEventObj* event) {
+  return m_symbol && !m_symbol->IsConcealScript() && EventAtHeader(event, CScriptEditorCtrl::kGuidedCopy);
+}
+
+// The whole event with its own lines, as the guided commands take it with
+// the caret at the event's header.
+bool CScriptPanel::EventAtHeader(CEventObj* event, int code) {
   if (!m_symbol || !event || !event->HasSourceRange()) return false;
   if (m_applyTimer.IsRunning()) ApplyNow();
-  // The whole event with its own lines, as the guided Delete takes it at
-  // the event's header.
   const int offset = event->GetHeaderBeginOffset();
   if (offset < 0 || offset > m_editor->GetScriptText().GetLength()) return false;
   m_editor->SetCaretOffset(offset);
-  return DeleteStatements(CScriptEditorCtrl::kGuidedDelete);
+  return DeleteStatements(code);
+}
+
+wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
+  auto* menu = new wxMenu;
+  const bool readOnly = !m_symbol || m_symbol->IsReadonlyScript();
+  if (onEvent) {
+    menu->Append(WxIdFromCommand(kOutlineCopyEvent), "&Copy event");
+    menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+    menu->Enable(WxIdFromCommand(kOutlineCopyEvent), m_symbol && !m_symbol->IsConcealScript());
+    menu->Enable(WxIdFromCommand(kOutlineDeleteEvent), !readOnly);
+    menu->AppendSeparator();
+  }
+  wxMenuItem* events = menu->AppendSubMenu(BuildAddEventMenu(), "Add &Event");
+  wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
+  events->Enable(!readOnly);
+  actions->Enable(!readOnly);
+  return menu;
+}
+
+bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
+  if (!m_symbol) return false;
+  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
+  if (command == kOutlineDeleteEvent) return event && DeleteEvent(event);
+  if (command == kOutlineCopyEvent) return event && CopyEvent(event);
+  return OnAddMenuCommand(command);
 }
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {

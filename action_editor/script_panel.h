@@ -125,6 +125,16 @@ class CScriptPanel : public wxPanel {
   void ShowObjectScript(CSymbolObj* symbol);
   void SelectEventFromTree(CSymbolObj* symbol, CEventObj* event);
   bool DeleteEvent(CEventObj* event);
+  // Copies the event's text (with the event clipboard format the guided
+  // Paste takes); false for a concealed script.
+  bool CopyEvent(CEventObj* event);
+  // The outline's context menu on a row: the row's object (and event) is
+  // selected first; Copy and Delete the event (on an event's row, Delete
+  // not on a read-only script), then the add-event and add-action menus
+  // for the object. Its commands go to OnOutlineMenuCommand.
+  wxMenu* BuildOutlineMenu(bool onEvent) const;
+  bool OnOutlineMenuCommand(unsigned command);
+  enum : unsigned { kOutlineCopyEvent = 33311, kOutlineDeleteEvent = 33302 };
   CString GetStatusText() const;
   // The add-action and add-event menus with the items the object takes
   // enabled (the expert menus, or those of simplified scripting).
@@ -152,6 +162,7 @@ class CScriptPanel : public wxPanel {
   void RunChange(const std::function<void()>& change);
   int EventIndex(const CEventObj* event) const;
   void SelectInParent(CSymbolObj* symbol);
+  bool EventAtHeader(CEventObj* event, int code);
   bool IsInsideEventBody(int start, int end) const;
   void SelectTreeItemOfEvent();
   // The assistant's highlights from the context and the object's saved

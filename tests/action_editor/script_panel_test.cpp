@@ -233,8 +233,28 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
   EXPECT_TRUE(tree->GetRows()[0].selected);
   Screenshot(Frame(), "outline");
 
-  // Delete on onFrame (2): the event goes, one undo entry.
+  // The context menu on an event: Copy and Delete event, then the add
+  // menus; Copy puts the event's text on the clipboard.
   click(2);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    for (unsigned id : {unsigned(CScriptPanel::kOutlineCopyEvent), unsigned(CScriptPanel::kOutlineDeleteEvent)}) {
+      wxMenuItem* item = menu->FindItem(WxIdFromCommand(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_TRUE(item->IsEnabled()) << id;
+    }
+    EXPECT_NE(menu->FindItem(menu->FindItem("Add Event")), nullptr);
+    std::unique_ptr<wxMenu> objectMenu(panel->BuildOutlineMenu(false));
+    EXPECT_EQ(objectMenu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineDeleteEvent)), nullptr);
+  }
+  (*m_services)->clipboard.clear();
+  EXPECT_TRUE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlineCopyEvent));
+  const auto copied = (*m_services)->clipboard.find(CString(kClipboardText));
+  ASSERT_NE(copied, (*m_services)->clipboard.end());
+  EXPECT_EQ(std::string(copied->second.begin(), copied->second.end()), "onFrame (2) {\n    stop();\n}\n");
+  EXPECT_TRUE(undo.empty()) << "copying changes nothing";
+
+  // Delete on onFrame (2): the event goes, one undo entry.
   tree->SetFocus();
   Pump(0.05);
   sim.Char(WXK_DELETE);
