@@ -32,6 +32,8 @@ CDorvoObj* CActionTree::RootOf(CDorvoObj* object) {
 }
 
 void CActionTree::Populate(CDorvoObj* root, CSymbolObj* current) {
+  m_root = root;
+  m_current = current;
   std::vector<XTreeRow> rows;
   m_items.clear();
   auto* own = dynamic_cast<CSymbolObj*>(root);
@@ -79,12 +81,14 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
   own.bold = true;
   own.italic = name.IsEmpty();
   own.hasChildren = hasEvents || symbol->HasChildren();
-  own.expanded = own.hasChildren;
+  const bool folded = m_collapsed.count(symbol) != 0;
+  own.expanded = own.hasChildren && !folded;
   own.selected = symbol == current && (!hasEvents || !events.GetFirstSelectedChild());
   own.grey = !own.selected && !hasEvents;
   if (broken && !hasEvents) errorColours(own);
   rows.push_back(own);
   m_items.push_back({symbol, nullptr});
+  if (folded) return;
 
   if (hasEvents) {
     int blockDepth = 0;
@@ -182,4 +186,12 @@ void CActionTree::ShowContextMenu(int row, const wxPoint& screen) {
   if (row < 0 || row >= int(m_items.size()) || !onContextMenu) return;
   const SItem item = m_items[size_t(row)];
   onContextMenu(item.symbol, item.event, screen);
+}
+
+void CActionTree::OnExpandItem(int row, bool expand) {
+  if (row < 0 || row >= int(m_items.size()) || m_items[size_t(row)].event) return;
+  const CSymbolObj* symbol = m_items[size_t(row)].symbol;
+  if (expand) m_collapsed.erase(symbol);
+  else m_collapsed.insert(symbol);
+  Populate(m_root, m_current);
 }

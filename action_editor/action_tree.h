@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "panels/trees/tree_ctrl.h"
@@ -60,10 +61,16 @@ class CActionTree : public CXTree {
   void OnItemDoubleClick(int row) override;
   bool OnTreeKey(const wxKeyEvent& key) override;
   void ShowContextMenu(int row, const wxPoint& screen) override;
+  // An object's row folds away its events and children, or shows them.
+  void OnExpandItem(int row, bool expand) override;
 
  private:
   void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   void AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   std::vector<SItem> m_items;
   int m_tipRow = -1;
+  CDorvoObj* m_root = nullptr;
+  CSymbolObj* m_current = nullptr;
+  // The objects whose rows are folded (compared, never followed).
+  std::set<const CSymbolObj*> m_collapsed;
 };

@@ -264,6 +264,21 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
   EXPECT_EQ(undo.size(), 1u);
   ASSERT_EQ(tree->GetCount(), int(std::size(rows)) - 1);
 
+  // The parent's row folds its events and children away (a click on its
+  // button) and shows them again.
+  {
+    wxRect rect;
+    ASSERT_TRUE(tree->GetRowRect(0, rect, true));
+    const int rows = tree->GetCount();
+    sim.MouseMove(tree->ClientToScreen(wxPoint(rect.GetLeft() - tree->GetLineHeight() / 2, rect.y + rect.height / 2)));
+    Pump(0.02);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetCount() == 1; }, 3)) << tree->GetCount();
+    EXPECT_FALSE(tree->GetRows()[0].expanded);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetCount() == rows; }, 3)) << tree->GetCount();
+  }
+
   // A script that does not parse: without events the object's row shows
   // the error colours.
   named->SetScriptText(CString(u"trace("), false);
