@@ -220,8 +220,9 @@ constexpr SSpeed kSpeeds[] = {
     {"ISDN (64 kbit/s)", 64.0},      {"Cable (512 kbit/s)", 512.0}, {"ADSL (1.5 Mbit/s)", 1536.0},
     {"T1 (3 Mbit/s)", 3072.0},
 };
-// The speed menu's items take ids after the panel's own.
-constexpr int kSpeedMenuFirst = 9107 * 10;
+// The speed menu's items: ids of their own above the panel's controls'
+// (a menu item's id must stay below 0x7FFF).
+constexpr int kSpeedMenuFirst = 9107;
 }  // namespace
 
 const char* CDebugOutputPanel::SpeedText(int index) {
@@ -306,6 +307,10 @@ CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
     m_text->PopupMenu(menu.get());
   });
 
+  // A pause between commands: what was written so far is older than the
+  // next command's text.
+  wxTheApp->Bind(wxEVT_IDLE, &CDebugOutputPanel::OnAppIdle, this);
+
   // The text written before the panel existed.
   SDebugState& s = State();
   if (s.panel) m_output = s.panel->m_output;
@@ -321,7 +326,30 @@ CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
 }
 
 CDebugOutputPanel::~CDebugOutputPanel() {
+  wxTheApp->Unbind(wxEVT_IDLE, &CDebugOutputPanel::OnAppIdle, this);
   if (State().panel == this) State().panel = nullptr;
+}
+
+void CDebugOutputPanel::OnAppIdle(wxIdleEvent& e) {
+  m_sinceIdle = 0;
+  e.Skip();
+}
+
+void CDebugOutputPanel::OnDocumentClosed(CDocument*) { ClearEarlierOutput(); }
+void CDebugOutputPanel::OnDocumentListChanged() { ClearEarlierOutput(); }
+
+void CDebugOutputPanel::ClearEarlierOutput() {
+  if (m_retainOutput || m_sinceIdle >= m_output.size()) return;
+  m_output.erase(0, m_output.size() - m_sinceIdle);
+  ShowWholeOutput();
+}
+
+void CDebugOutputPanel::ShowWholeOutput() {
+  const bool showing = m_text->IsShownOnScreen();
+  if (showing) m_text->Freeze();
+  m_text->SetValue(wxString::FromUTF8(CString(m_output).ToUtf8()));
+  m_text->ShowPosition(m_text->GetLastPosition());
+  if (showing) m_text->Thaw();
 }
 
 void CDebugOutputPanel::AppendOutput(const CString& text) {
@@ -330,12 +358,14 @@ void CDebugOutputPanel::AppendOutput(const CString& text) {
   if (add.empty()) return;
   const size_t shown = m_output.size();
   m_output += add;
+  m_sinceIdle += add.size();
   size_t cut = 0;
   if (m_output.size() > kMaxOutput) {
     cut = m_output.size() - kMaxOutput;
     const size_t lf = m_output.find(u'\n', cut);
     if (lf != std::u16string::npos && lf != cut) cut = lf + 1;
     m_output.erase(0, cut);
+    m_sinceIdle = std::min(m_sinceIdle, m_output.size());
   }
   // One repaint for the whole change while the box shows; the box loses
   // what the text lost from its front (its whole text only when the new
@@ -360,6 +390,7 @@ void CDebugOutputPanel::AppendOutput(const CString& text) {
 void CDebugOutputPanel::ClearOutput(bool force) {
   if (m_retainOutput && !force) return;
   m_output.clear();
+  m_sinceIdle = 0;
   m_text->Clear();
 }
 
@@ -446,7 +477,12 @@ bool CDebugOutputPanel::OnCommand(int id) {
 
 void CDebugOutputPanel::ShowSpeedMenu() {
   wxMenu menu;
-  for (int i = 0; i < kSpeedCount; ++i) menu.AppendRadioItem(kSpeedMenuFirst + i, kSpeeds[i].text);
+  // The same texts, each with a key of its own for the keyboard.
+  static const char* const kLabels[kSpeedCount] = {"&No speed limit",      "&Custom speed",
+                                                   "&Dial-Up (56.6 kbit/s)", "&ISDN (64 kbit/s)",
+                                                   "C&able (512 kbit/s)",  "AD&SL (1.5 Mbit/s)",
+                                                   "&T1 (3 Mbit/s)"};
+  for (int i = 0; i < kSpeedCount; ++i) menu.AppendRadioItem(kSpeedMenuFirst + i, kLabels[i]);
   if (m_speedSetting >= 0 && m_speedSetting < kSpeedCount) menu.Check(kSpeedMenuFirst + m_speedSetting, true);
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { SetSpeedSetting(e.GetId() - kSpeedMenuFirst); });
   m_speedButton->PopupMenu(&menu, 0, m_speedButton->GetSize().y);

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 
 #include "platform/cstring.h"
+#include "platform/document_activity.h"
 #include "player/player_messages.h"
 #include "shell/framework/dock_panel.h"
 
@@ -21,6 +22,7 @@ class wxCheckBox;
 class wxGauge;
 class wxMenu;
 class wxStaticText;
+class wxIdleEvent;
 class wxTextCtrl;
 class wxToggleButton;
 
@@ -40,7 +42,11 @@ void ClearDebugOutput();
 bool GetAutoShowDebugOption();
 void SetAutoShowDebug(bool on);
 
-class CDebugOutputPanel : public wxPanel {
+// The output of one movie's plays is not left behind when another movie
+// is made, opened or closed: a change of the open movies clears it (unless
+// it is kept across plays), but not what the command that changed them
+// wrote itself (an open's messages, the text of start-up).
+class CDebugOutputPanel : public wxPanel, public DocumentActivityObserver {
  public:
   // The panel's control ids.
   enum : int {
@@ -115,7 +121,15 @@ class CDebugOutputPanel : public wxPanel {
   // Shows the controls' state again.
   void RefreshControls();
 
+  // ---- DocumentActivityObserver ----
+  void OnDocumentClosed(CDocument*) override;
+  void OnDocumentListChanged() override;
+
  private:
+  void OnAppIdle(wxIdleEvent& e);
+  // Clears what was written before the command now running began.
+  void ClearEarlierOutput();
+  void ShowWholeOutput();
   void SetRetainGuard(bool on);
   void ShowSpeedMenu();
 
@@ -147,6 +161,9 @@ class CDebugOutputPanel : public wxPanel {
   bool m_guarded = false;
   bool m_retainBeforeGuard = false;
   bool m_filling = false;
+  // Characters written since the program was last idle: the command now
+  // running wrote them.
+  size_t m_sinceIdle = 0;
 };
 
 // The docked panel of the main frame that holds the debug output.

@@ -9,9 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
-#include <wx/treectrl.h>
 
 #include "action_editor/action_dialog.h"
+#include "action_editor/action_tree.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_print.h"
@@ -67,20 +67,6 @@ class CWxAddActionMenu : public IAddActionMenu {
   std::vector<std::unique_ptr<CWxAddActionMenu>> m_subs;
 };
 
-void AddTreeItems(wxTreeCtrl* tree, const wxTreeItemId& parent, const CDorvoObj& object) {
-  const CDorvoObjList& children = object.GetChildren();
-  for (POSITION p = children.GetHeadPosition(); p;) {
-    const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
-    if (!action) continue;
-    CString text = action->GetListText();
-    text.Remove(u'\r');
-    const int br = text.Find(u'\n');
-    if (br >= 0) text = text.Left(br);
-    const wxTreeItemId item = tree->AppendItem(parent, ToWx(text));
-    AddTreeItems(tree, item, *action);
-  }
-}
-
 }  // namespace
 
 CScriptPanel::CScriptPanel(wxWindow* parent)
@@ -110,8 +96,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   bar->Add(m_print, 0, wxALL, 2);
   sizer->Add(bar, 0);
   auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-  m_tree = new wxTreeCtrl(split, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT);
+  m_tree = new CActionTree(split, kOutlineTreeId);
   m_editor = new CScriptEditorCtrl(split);
   split->SplitVertically(m_tree, m_editor, 180);
   split->SetMinimumPaneSize(40);
@@ -136,20 +121,36 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
-  // A double click (or Return) on an event edits its header.
-  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
-    const wxTreeItemId root = m_tree->GetRootItem();
-    int index = 0;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId i = m_tree->GetFirstChild(root, cookie); i.IsOk(); i = m_tree->GetNextChild(root, cookie), ++index) {
-      if (i == e.GetItem()) {
-        EditEventHeader(index);
-        return;
-      }
-    }
-    e.Skip();
-  });
-  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { OnTreeSelection(e.GetItem()); });
+  // The outline: a row shows its object's script, or that event in it; a
+  // double click on an event edits its header; Delete deletes the event.
+  m_tree->onSelectObject = [this](CSymbolObj* symbol) { ShowObjectScript(symbol); };
+  m_tree->onSelectEvent = [this](CSymbolObj* symbol, CEventObj* event) { SelectEventFromTree(symbol, event); };
+  // (The event is taken again from the object once it shows: showing it
+  // may have parsed its script anew.)
+  auto selectedEvent = [this] {
+    return m_symbol ? dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild()) : nullptr;
+  };
+  m_tree->onEditEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
+    SelectEventFromTree(symbol, event);
+    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) EditEventHeader(EventIndex(e));
+  };
+  m_tree->onDeleteEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
+    SelectEventFromTree(symbol, event);
+    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) DeleteEvent(e);
+  };
+  m_tree->onCopyEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
+    SelectEventFromTree(symbol, event);
+    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) CopyEvent(e);
+  };
+  m_tree->onLeave = [this] { m_editor->SetFocus(); };
+  m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
+    if (event) SelectEventFromTree(symbol, event);
+    else ShowObjectScript(symbol);
+    if (symbol != m_symbol) return;
+    std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
+    m_tree->PopupMenu(menu.get(), m_tree->ScreenToClient(screen));
+  };
   OpenPanels().insert(this);
   CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
     for (CScriptPanel* panel : OpenPanels())
@@ -214,34 +215,114 @@ void CScriptPanel::ShowEventSelection() {
 
 void CScriptPanel::SelectTreeItemOfEvent() {
   if (!m_symbol || m_syncingTree) return;
-  CDorvoObj* selected = m_symbol->GetEditEvents().GetFirstSelectedChild();
   m_syncingTree = true;
-  bool found = false;
-  for (const auto& [item, event] : m_eventItems) {
-    if (event == selected) {
-      m_tree->SelectItem(item);
-      found = true;
-    }
-  }
-  if (!found) m_tree->UnselectAll();
+  m_tree->Populate(CActionTree::RootOf(m_symbol), m_symbol);
   m_syncingTree = false;
 }
 
-void CScriptPanel::OnTreeSelection(const wxTreeItemId& clicked) {
-  if (m_syncingTree || !m_symbol || !clicked.IsOk()) return;
-  // An action's item stands for its event.
-  wxTreeItemId item = clicked;
-  while (item.IsOk() && m_tree->GetItemParent(item) != m_tree->GetRootItem()) item = m_tree->GetItemParent(item);
-  for (const auto& [eventItem, event] : m_eventItems) {
-    if (eventItem != item) continue;
-    m_selectingEvent = true;
-    m_syncingTree = true;
-    m_symbol->GetEditEvents().SelectChild(event);
-    m_syncingTree = false;
-    m_selectingEvent = false;
-    ShowEventSelection();
-    return;
+void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
+  if (!symbol) return;
+  // The object's whole script, the caret at its end, no event selected.
+  if (symbol != m_symbol) {
+    if (m_applyTimer.IsRunning()) ApplyNow();
+    SetObject(symbol);
   }
+  m_syncingTree = true;
+  SelectInParent(symbol);
+  symbol->GetEditEvents().ClearSelection();
+  m_syncingTree = false;
+  const int end = m_editor->GetLength();
+  m_editor->SetSelection(end, end);
+  m_editor->EnsureCaretVisible();
+  RebuildTree();
+}
+
+void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
+  if (!symbol || !event) return;
+  if (symbol != m_symbol) {
+    // Showing another object may parse its script again: its event is
+    // found again by its place.
+    const CDorvoObjList& before = symbol->GetEditEvents().GetChildren();
+    const POSITION at = before.Find(event);
+    int index = 0;
+    for (POSITION p = before.GetHeadPosition(); p && p != at; before.GetNext(p)) ++index;
+    if (!at) return;
+    if (m_applyTimer.IsRunning()) ApplyNow();
+    SetObject(symbol);
+    // A syntax check still due parses the script again too: done first.
+    symbol->IsScriptSyntaxValid();
+    const CDorvoObjList& after = symbol->GetEditEvents().GetChildren();
+    const POSITION again = after.FindIndex(index);
+    event = again ? dynamic_cast<CEventObj*>(after.GetAt(again)) : nullptr;
+    if (!event) return;
+  }
+  m_selectingEvent = true;
+  m_syncingTree = true;
+  SelectInParent(m_symbol);
+  m_symbol->GetEditEvents().SelectChild(event);
+  m_syncingTree = false;
+  m_selectingEvent = false;
+  ShowEventSelection();
+}
+
+// The object a row stands for becomes the selected one of the timeline
+// that holds it (as a click on the stage makes it); a newly selected
+// object starts without a selected event, so this comes before the
+// event's selection. A scene is left as the movie has it.
+void CScriptPanel::SelectInParent(CSymbolObj* symbol) {
+  auto* parent = symbol ? dynamic_cast<CSymbolObj*>(symbol->GetParent()) : nullptr;
+  if (parent && !parent->IsChildObjectSelected(symbol)) parent->SelectChild(symbol);
+}
+
+int CScriptPanel::EventIndex(const CEventObj* event) const {
+  if (!m_symbol) return -1;
+  int index = 0;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  for (POSITION p = events.GetHeadPosition(); p; ++index)
+    if (events.GetNext(p) == event) return index;
+  return -1;
+}
+
+bool CScriptPanel::DeleteEvent(CEventObj* event) { return EventAtHeader(event, CScriptEditorCtrl::kGuidedDelete); }
+
+bool CScriptPanel::CopyEvent(CEventObj* event) {
+  return m_symbol && !m_symbol->IsConcealScript() && EventAtHeader(event, CScriptEditorCtrl::kGuidedCopy);
+}
+
+// The whole event with its own lines, as the guided commands take it with
+// the caret at the event's header.
+bool CScriptPanel::EventAtHeader(CEventObj* event, int code) {
+  if (!m_symbol || !event || !event->HasSourceRange()) return false;
+  if (m_applyTimer.IsRunning()) ApplyNow();
+  const int offset = event->GetHeaderBeginOffset();
+  if (offset < 0 || offset > m_editor->GetScriptText().GetLength()) return false;
+  m_editor->SetCaretOffset(offset);
+  return DeleteStatements(code);
+}
+
+wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
+  auto* menu = new wxMenu;
+  const bool readOnly = !m_symbol || m_symbol->IsReadonlyScript();
+  if (onEvent) {
+    menu->Append(WxIdFromCommand(kOutlineCopyEvent), "&Copy event");
+    menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+    menu->Enable(WxIdFromCommand(kOutlineCopyEvent), m_symbol && !m_symbol->IsConcealScript());
+    menu->Enable(WxIdFromCommand(kOutlineDeleteEvent), !readOnly);
+    menu->AppendSeparator();
+  }
+  wxMenuItem* events = menu->AppendSubMenu(BuildAddEventMenu(), "Add &Event");
+  wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
+  events->Enable(!readOnly);
+  actions->Enable(!readOnly);
+  return menu;
+}
+
+bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
+  if (!m_symbol) return false;
+  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
+  if (command == kOutlineDeleteEvent) return event && DeleteEvent(event);
+  if (command == kOutlineCopyEvent) return event && CopyEvent(event);
+  return OnAddMenuCommand(command);
 }
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
@@ -445,30 +526,9 @@ void CScriptPanel::CheckSyntax() {
 
 void CScriptPanel::RebuildTree() {
   m_syncingTree = true;
-  m_tree->DeleteAllItems();
-  m_eventItems.clear();
+  if (m_symbol) m_tree->Populate(CActionTree::RootOf(m_symbol), m_symbol);
+  else m_tree->Populate(nullptr, nullptr);
   m_syncingTree = false;
-  const wxTreeItemId root = m_tree->AddRoot("script");
-  if (!m_symbol) return;
-  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
-  for (POSITION p = events.GetHeadPosition(); p;) {
-    auto* e = dynamic_cast<CEventObj*>(events.GetNext(p));
-    if (!e) continue;
-    CString header = e->GetHeaderText();
-    header.Trim();
-    const wxTreeItemId item = m_tree->AppendItem(root, ToWx(header));
-    m_eventItems.emplace_back(item, e);
-    // The tree shows the body as actions; a body that cannot be shown so
-    // stays text.
-    try {
-      if (e->HasBody()) ConvertBodyToActions(*e);
-    } catch (const CScriptException&) {
-      e->DeleteChildren();
-    }
-    AddTreeItems(m_tree, item, *e);
-    m_tree->Expand(item);
-  }
-  SelectTreeItemOfEvent();
 }
 
 CString CScriptPanel::GetAssistantCaption() const { return FromWx(m_assistCaption->GetLabel()); }

@@ -1,5 +1,5 @@
-// The script panel: the script of the current object as an outline tree of
-// its events and actions beside the script pane, with commands to add an
+// The script panel: the script of the current object beside an outline of
+// the movie's objects and their events, with commands to add an
 // event or an action through its dialog. Typing in the pane is applied to
 // the object a moment after the last key; a script that does not parse
 // keeps its text, its error line turns red and the message names it. Each
@@ -13,7 +13,6 @@
 
 #include <wx/panel.h>
 #include <wx/timer.h>
-#include <wx/treebase.h>
 
 #include "platform/cstring.h"
 
@@ -24,7 +23,7 @@ class CEventObj;
 class CScriptEditContext;
 class wxButton;
 class wxStaticText;
-class wxTreeCtrl;
+class CActionTree;
 class wxMenu;
 
 class CScriptPanel : public wxPanel {
@@ -117,7 +116,25 @@ class CScriptPanel : public wxPanel {
   wxWindow* GetDeleteButton() const;
 
   CScriptEditorCtrl* GetEditor() const { return m_editor; }
-  wxTreeCtrl* GetTree() const { return m_tree; }
+  // The outline tree (control 1036).
+  CActionTree* GetTree() const { return m_tree; }
+  static constexpr int kOutlineTreeId = 1036;
+  // The outline's requests: the whole script of an object (the caret at
+  // its end), or one event of it selected; an event deleted from the
+  // script as one undo entry (false when it cannot be).
+  void ShowObjectScript(CSymbolObj* symbol);
+  void SelectEventFromTree(CSymbolObj* symbol, CEventObj* event);
+  bool DeleteEvent(CEventObj* event);
+  // Copies the event's text (with the event clipboard format the guided
+  // Paste takes); false for a concealed script.
+  bool CopyEvent(CEventObj* event);
+  // The outline's context menu on a row: the row's object (and event) is
+  // selected first; Copy and Delete the event (on an event's row, Delete
+  // not on a read-only script), then the add-event and add-action menus
+  // for the object. Its commands go to OnOutlineMenuCommand.
+  wxMenu* BuildOutlineMenu(bool onEvent) const;
+  bool OnOutlineMenuCommand(unsigned command);
+  enum : unsigned { kOutlineCopyEvent = 33311, kOutlineDeleteEvent = 33302 };
   CString GetStatusText() const;
   // The add-action and add-event menus with the items the object takes
   // enabled (the expert menus, or those of simplified scripting).
@@ -143,7 +160,9 @@ class CScriptPanel : public wxPanel {
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
-  void OnTreeSelection(const wxTreeItemId& item);
+  int EventIndex(const CEventObj* event) const;
+  void SelectInParent(CSymbolObj* symbol);
+  bool EventAtHeader(CEventObj* event, int code);
   bool IsInsideEventBody(int start, int end) const;
   void SelectTreeItemOfEvent();
   // The assistant's highlights from the context and the object's saved
@@ -159,7 +178,7 @@ class CScriptPanel : public wxPanel {
 
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
-  wxTreeCtrl* m_tree = nullptr;
+  CActionTree* m_tree = nullptr;
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;
@@ -181,8 +200,6 @@ class CScriptPanel : public wxPanel {
   // Set while the panel itself moves a selection (no echo back).
   bool m_syncingTree = false;
   bool m_selectingEvent = false;
-  // The tree's event items and their events (rebuilt with the tree).
-  std::vector<std::pair<wxTreeItemId, CEventObj*>> m_eventItems;
   std::function<void(const CString&)> m_beforeChange;
   std::function<bool(CActionObj&)> m_editAction;
   ChangeRunner m_runChange;

@@ -702,15 +702,19 @@ bool SPlayer::LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_
   } else if (!(bytes[0] == 'F' && bytes[1] == 'W' && bytes[2] == 'S')) {
     return false;
   }
-  display.ResetBackground();
-  UnloadMovie();
-  firstLoad = true;
   SLoadRequest request;
-  StreamInNew(request, url, nullptr);
+  BeginMovieStream(request, url);
   PushData(request, data, length);
   const bool ok = request.level && request.level->error == 0;
   StreamClosed(request);
   return ok;
+}
+
+void SPlayer::BeginMovieStream(SLoadRequest& request, std::string_view url) {
+  display.ResetBackground();
+  UnloadMovie();
+  firstLoad = true;
+  StreamInNew(request, url, nullptr);
 }
 
 // ---------------------------------------------------------------- host

@@ -91,6 +91,11 @@ class SPlayer {
   // A movie file's bytes ("FWS", or "CWS" inflated here); private tags are
   // ignored. Returns false when the bytes are not a movie.
   bool LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url);
+  // A movie ("FWS") that arrives in parts, as over a slow network: after
+  // this the parts go to PushData and the end to StreamClosed. The movie
+  // starts once its first frame is in; its timelines wait at frames that
+  // have not arrived. `request` must outlive the stream.
+  void BeginMovieStream(SLoadRequest& request, std::string_view url);
   void RenderArea(const SFixedRect& rect);
   void TogglePlay();
   void UnloadMovie();

@@ -82,6 +82,8 @@ class SWFStreamer {
   void SetBandwidth(float kilobits) { m_bandwidth = kilobits; }
   bool IsActive() const { return m_active; }
   size_t GetSize() const { return m_size; }
+  // How many bytes have been read.
+  size_t GetPosition() const { return m_position; }
   // Bytes per request at the bandwidth.
   int32_t GetChunkBytes() const;
   // The next chunk (request bytes, or GetChunkBytes for -1, when throttled),

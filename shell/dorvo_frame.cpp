@@ -101,17 +101,22 @@ void AttachDebugOutput(CStagePlayback& playback) {
   playback.onStarting = [] {
     if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->ClearOutput(false);
   };
-  // The built-in player takes the whole compiled movie at once: it is
-  // there as soon as playing starts.
   playback.onPlayingChanged = [](bool playing) {
     CDebugOutputPanel* debug = CDebugOutputPanel::Get();
     if (!debug) return;
-    if (playing) {
-      debug->SetPlaying();
-      debug->SetProgress(1.0f);
-    } else {
-      debug->SetNotPlaying();
-    }
+    if (playing) debug->SetPlaying();
+    else debug->SetNotPlaying();
+  };
+  // The movie arrives at the panel's download speed (at once without a
+  // limit); its bar shows how much is in. Paused, the movie and its
+  // download wait.
+  playback.downloadSpeed = [] {
+    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+    if (!debug || debug->GetSpeedSetting() == CDebugOutputPanel::kNoLimit) return 0.0;
+    return debug->GetDownloadSpeed();
+  };
+  playback.onProgress = [](float fraction) {
+    if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->SetProgress(fraction);
   };
   playback.isPaused = [] {
     CDebugOutputPanel* debug = CDebugOutputPanel::Get();

@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "model/cached_options.h"
 #include "player/player.h"
+#include "player/url_loading.h"
 #include "swf/format/swf_writer.h"
 
 // The player's host binding on the stage: timers are the stage window's
@@ -90,8 +91,34 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   m_host->target = &m_target;
   // An endless script loop stops after the preferences' number of actions.
   if (m_host->Engine()) m_host->Engine()->actionLimit = GetPlayerMaxIterations();
-  if (!m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), url)) {
+  const double speed = downloadSpeed ? downloadSpeed() : 0.0;
+  bool plays = false;
+  if (speed > 0) {
+    // The player takes a movie in parts only in its plain form.
+    std::vector<uint8_t> plain;
+    if (m_swf.size() >= 8 && m_swf[0] == 'C' && m_swf[1] == 'W' && m_swf[2] == 'S') {
+      plays = InflateMovie(m_swf.data(), m_swf.size(), UINT32_MAX, plain);
+    } else {
+      plain = std::move(m_swf);
+      plays = plain.size() >= 8 && plain[0] == 'F' && plain[1] == 'W' && plain[2] == 'S';
+    }
+    m_swf.clear();
+    if (plays) {
+      m_streamer.SetData(plain.data(), plain.size());
+      m_streamer.SetThrottle(true);
+      m_streamer.Resume();
+      m_streaming = true;
+      m_streamMs = 0;
+      m_host->BeginMovieStream(m_request, url);
+      plays = FeedChunk(long(kFirstChunk));
+    }
+  } else {
+    plays = m_host->LoadMovieFromBytes(m_swf.data(), m_swf.size(), url);
+  }
+  if (!plays) {
     m_error = CString(u"The compiled movie does not play.");
+    m_streaming = false;
+    m_streamer.Clear();
     m_host.reset();
     return false;
   }
@@ -100,18 +127,51 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
                         int32_t(std::lround(visible.right)), int32_t(std::lround(visible.bottom)));
   Render();
   if (onPlayingChanged) onPlayingChanged(true);
+  ReportProgress();
+  return true;
+}
+
+float CStagePlayback::Progress() const {
+  if (!m_streaming || m_streamer.GetSize() == 0) return m_host ? 1.0f : 0.0f;
+  return float(double(m_streamer.GetPosition()) / double(m_streamer.GetSize()));
+}
+
+void CStagePlayback::ReportProgress() {
+  if (onProgress && m_host) onProgress(Progress());
+}
+
+bool CStagePlayback::FeedChunk(long request) {
+  if (!m_streaming) return true;
+  // The speed may change while the movie arrives: each chunk takes the one
+  // chosen now (a fifth of a second's worth).
+  const double speed = downloadSpeed ? downloadSpeed() : 0.0;
+  m_streamer.SetThrottle(speed > 0);
+  if (speed > 0) m_streamer.SetBandwidth(float(speed / 5.0));
+  bool done = false;
+  size_t size = 0;
+  const uint8_t* chunk = m_streamer.ReadChunk(done, size, int64_t(request));
+  if (chunk) m_host->PushData(m_request, chunk, size);
+  if (m_request.level && m_request.level->error) return false;
+  if (m_streamer.GetPosition() >= m_streamer.GetSize()) {
+    m_host->StreamClosed(m_request);
+    m_streaming = false;
+    m_streamer.Clear();
+  }
   return true;
 }
 
 int CStagePlayback::MaxErrors() const { return GetPlayerMaxErrors(); }
 
 void CStagePlayback::Stop() {
-  if (!m_host) return;
-  // Asked from inside the player: it ends once the player returns.
-  if (m_asking) {
+  // Asked from inside the player: it ends once the player returns (the
+  // stream it may be reading from stays until then).
+  if (m_host && m_asking) {
     m_stopRequested = true;
     return;
   }
+  m_streaming = false;
+  m_streamer.Clear();
+  if (!m_host) return;
   m_host->StopAllSounds();
   m_host->UnloadMovie();
   m_host->target = nullptr;
@@ -122,6 +182,27 @@ void CStagePlayback::Stop() {
 
 int CStagePlayback::Tick(uint32_t elapsedMs) {
   if (!m_host || m_asking) return 0;
+  bool arrived = false;
+  if (m_streaming) {
+    m_streamMs += elapsedMs;
+    while (m_streaming && m_streamMs >= kChunkMs) {
+      m_streamMs -= kChunkMs;
+      arrived = true;
+      if (!FeedChunk()) {
+        m_error = CString(u"The compiled movie does not play.");
+        Stop();
+        if (onStopped) onStopped();
+        return 0;
+      }
+    }
+    if (arrived) ReportProgress();
+    // A script of the first frame may have asked to stop.
+    if (m_stopRequested) {
+      Stop();
+      if (onStopped) onStopped();
+      return 0;
+    }
+  }
   m_host->AdvanceClock(elapsedMs);
   const int stepped = m_host->OnFrameTimer();
   m_frames += stepped;
@@ -130,7 +211,7 @@ int CStagePlayback::Tick(uint32_t elapsedMs) {
     if (onStopped) onStopped();
     return stepped;
   }
-  if (stepped > 0) Render();
+  if (stepped > 0 || arrived) Render();
   return stepped;
 }
 

@@ -3,10 +3,12 @@
 // played by the built-in player, whose frame timer the stage window's
 // timer drives; trace lines and script errors go through the player's
 // message routing to the debug output that is attached (onDebugOutput).
-// Every frame runs under the player's action budget, so a movie whose
-// script never ends cannot hold the window: the frame ends, the error is
-// reported, and the stage stays responsive. Stop ends the movie and its
-// sound and gives the stage back its picture.
+// The movie can arrive as over a network of a chosen speed: a chunk every
+// 200 ms of play, the movie starting once its first frame is in, as a
+// browser's player shows it. Every frame runs under the player's action
+// budget, so a movie whose script never ends cannot hold the window: the
+// frame ends, the error is reported, and the stage stays responsive. Stop
+// ends the movie and its sound and gives the stage back its picture.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,9 @@
 #include "base/values/double_rect.h"
 #include "platform/cstring.h"
 #include "player/offscreen.h"
+#include "player/level.h"
 #include "player/player_messages.h"
+#include "player/swf_preview.h"
 
 class CDocObj;
 class CStagePlayerHost;
@@ -48,6 +52,15 @@ class CStagePlayback : public SPlayerMessageHost {
   // While this answers true the movie holds its frame (the debug output's
   // Pause); time paused does not count.
   std::function<bool()> isPaused;
+  // The simulated download speed in kilobits a second, read for every
+  // chunk; without one, or at 0, the whole movie is there at once.
+  std::function<double()> downloadSpeed;
+  // How much of the movie has arrived, 0 to 1.
+  std::function<void(float fraction)> onProgress;
+  // A throttled movie arrives one chunk per this much play time, the
+  // first chunk (its header's bytes) at once.
+  static constexpr uint32_t kChunkMs = 200;
+  static constexpr size_t kFirstChunk = 16;
 
   // Compiles the movie and starts it in a `width` x `height` window that
   // shows `visibleTwips` of the movie. False with the message when it
@@ -81,6 +94,9 @@ class CStagePlayback : public SPlayerMessageHost {
   const std::vector<std::string>& Lines() const { return m_lines; }
   const CString& LastError() const { return m_error; }
   int FramesPlayed() const { return m_frames; }
+  // Some of the movie is still to arrive.
+  bool IsDownloading() const { return m_host && m_streaming; }
+  float Progress() const;
 
   // ---- SPlayerMessageHost ----
   void DebugOutput(std::string_view text) override;
@@ -96,11 +112,19 @@ class CStagePlayback : public SPlayerMessageHost {
   bool Ask(bool tooMany);
   void Render();
   bool AfterInput(bool used);
+  // Hands the player the next chunk (all that is left when the speed is
+  // no longer limited); false when the movie turned out not to play.
+  bool FeedChunk(long request = -1);
+  void ReportProgress();
   std::unique_ptr<CStagePlayerHost> m_host;
   std::unique_ptr<SPlayerMessages> m_messages;
   std::vector<uint32_t> m_pixels;
   SPlayerTarget m_target;
   std::vector<uint8_t> m_swf;
+  SWFStreamer m_streamer;
+  SLoadRequest m_request;
+  bool m_streaming = false;
+  uint32_t m_streamMs = 0;
   int m_width = 0, m_height = 0;
   std::vector<std::string> m_lines;
   CString m_error;

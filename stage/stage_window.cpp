@@ -437,6 +437,9 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
   const SStageMouse m = MouseOf(e);
   if (m_playback->IsPlaying()) {
     const int x = int(m.window.x), y = int(m.window.y);
+    // A click on the playing movie gives it the keyboard (its keys, and
+    // Escape to stop it).
+    if (e.GetEventType() == wxEVT_LEFT_DOWN) SetFocus();
     if (e.GetEventType() == wxEVT_LEFT_DOWN) m_playback->MouseDown(x, y);
     else if (e.GetEventType() == wxEVT_LEFT_UP) m_playback->MouseUp(x, y);
     else m_playback->MouseMove(x, y);

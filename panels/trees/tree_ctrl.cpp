@@ -242,10 +242,18 @@ void CXTree::PaintRows(wxDC& dc) {
     const int w = m_widths[size_t(i)] + 2 * kTextPad;
     m_widest = std::max(m_widest, x + w);
     const wxCoord th = dc.GetCharHeight();
-    if (row.selected) {
+    auto colourOf = [](int c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); };
+    if (row.backColour >= 0) {
+      dc.SetBrush(wxBrush(colourOf(row.backColour)));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.DrawRectangle(x, y + 1, w, m_lineHeight - 2);
+      dc.SetTextForeground(row.textColour >= 0 ? colourOf(row.textColour) : text);
+    } else if (row.selected) {
       dc.SetBrush(wxBrush(HasFocus() ? hilight : hilight.ChangeLightness(130)));
       dc.DrawRectangle(x, y + 1, w, m_lineHeight - 2);
       dc.SetTextForeground(hilightText);
+    } else if (row.textColour >= 0 && !row.grey) {
+      dc.SetTextForeground(colourOf(row.textColour));
     } else {
       dc.SetTextForeground(row.colour >= 0 ? wxColour((row.colour >> 16) & 0xFF, (row.colour >> 8) & 0xFF,
                                                       row.colour & 0xFF)

@@ -36,6 +36,10 @@ struct XTreeRow {
   // each drawn filled when its bit (1, 2, 4) is set.
   bool hasFlags = false;
   int flags = 0;
+  // Colours of the row's own (0x00BBGGRR, -1: the tree's): the label's
+  // text, and a background that replaces the selection's highlight.
+  int textColour = -1;
+  int backColour = -1;
   bool operator==(const XTreeRow&) const = default;
 };
 

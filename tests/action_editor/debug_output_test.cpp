@@ -229,6 +229,59 @@ TEST_F(DebugOutputTest, TheContextMenuOffersWhatTheSelectionAllows) {
   check({false, true, false}, "deselected");
 }
 
+// A movie made, opened or closed clears the output of earlier plays; what
+// the command that did it wrote stays, and kept output is not touched.
+TEST_F(DebugOutputTest, AChangeOfTheOpenMoviesClearsEarlierOutput) {
+  CDebugOutputPanel* panel = Make();
+  struct Case {
+    const char* what;
+    void (*broadcast)();
+  };
+  const Case cases[] = {
+      {"list changed", [] { DocumentActivityObserver::BroadcastDocumentListChanged(); }},
+      {"only movie closed", [] { DocumentActivityObserver::BroadcastDocumentClosed(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    panel->ClearOutput(true);
+    DebugOutput(CString(u"trace of the last play"));
+    Pump();
+    DebugOutput(CString(u"a message of the open"));
+    c.broadcast();
+    EXPECT_EQ(panel->GetText().ToUtf8(), "a message of the open\n") << c.what;
+    EXPECT_EQ(std::string(panel->GetOutputBox()->GetValue().utf8_str()), "a message of the open\n") << c.what;
+    // Later text follows on.
+    DebugOutput(CString(u"next"));
+    EXPECT_EQ(panel->GetText().ToUtf8(), "a message of the open\nnext\n") << c.what;
+  }
+  // Another movie becoming the active one, or one being modified, is not a
+  // change of the open movies.
+  Pump();
+  DocumentActivityObserver::BroadcastActivateDocument(nullptr);
+  DocumentActivityObserver::BroadcastModifiedChanged(nullptr, TRUE);
+  EXPECT_EQ(panel->GetText().ToUtf8(), "a message of the open\nnext\n");
+  // Kept across plays: kept across movies too.
+  panel->OnCommand(CDebugOutputPanel::kIdClearPerPlay);
+  ASSERT_TRUE(panel->IsRetainingOutput());
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_EQ(panel->GetText().ToUtf8(), "a message of the open\nnext\n");
+  panel->OnCommand(CDebugOutputPanel::kIdClearPerPlay);
+}
+
+// Start-up text waits for the panel; the first movie's opening, in the same
+// start-up, does not clear it.
+TEST_F(DebugOutputTest, StartUpTextOutlivesTheFirstMoviesOpening) {
+  DebugOutput(CString(u"written at start-up"));
+  Frame();
+  Pump();
+  auto* panel = new CDebugOutputPanel(Frame());
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_EQ(panel->GetText().ToUtf8(), "written at start-up\n");
+  // After a pause it is the text of the past.
+  Pump();
+  DocumentActivityObserver::BroadcastDocumentListChanged();
+  EXPECT_TRUE(panel->GetText().IsEmpty());
+}
+
 TEST_F(DebugOutputTest, ScriptPositionLinesShowOnlyWithEchoScript) {
   CDebugOutputPanel* panel = Make();
   ASSERT_FALSE(panel->IsEchoScript());

@@ -9,7 +9,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "action_editor/action_dialog.h"
+#include "action_editor/action_tree.h"
 #include "action_editor/debug_output.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
@@ -77,16 +77,15 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   ASSERT_TRUE(panel->AddAction(35115));
   EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    \n    gotoAndPlay(5);\n}\n");
   EXPECT_EQ(undo.size(), 2u);
-  // The tree shows the handler and its action.
-  wxTreeCtrl* tree = panel->GetTree();
-  wxTreeItemIdValue cookie;
-  const wxTreeItemId handler = tree->GetFirstChild(tree->GetRootItem(), cookie);
-  ASSERT_TRUE(handler.IsOk());
-  EXPECT_EQ(tree->GetItemText(handler).utf8_str(), std::string("on (press)"));
-  wxTreeItemIdValue inner;
-  const wxTreeItemId go = tree->GetFirstChild(handler, inner);
-  ASSERT_TRUE(go.IsOk());
-  EXPECT_EQ(tree->GetItemText(go).utf8_str(), std::string("gotoAndPlay(5);"));
+  // The outline shows the clip with its handler under it (the actions
+  // inside the handler are the pane's).
+  CActionTree* tree = panel->GetTree();
+  ASSERT_EQ(tree->GetCount(), 2);
+  EXPECT_EQ(tree->GetItems()[0].symbol, &clip);
+  EXPECT_EQ(tree->GetItems()[0].event, nullptr);
+  EXPECT_EQ(tree->GetRows()[1].text.ToUtf8(), "on (press)");
+  EXPECT_EQ(tree->GetRows()[1].depth, tree->GetRows()[0].depth + 1);
+  EXPECT_EQ(tree->GetItems()[1].event, clip.GetEditEvents().GetChildAt(clip.GetEditEvents().GetChildren().GetHeadPosition()));
   Pump(0.2);
   Screenshot(Frame(), "added");
 
@@ -125,21 +124,25 @@ TEST_F(ScriptPanelTest, TheTreeAndTheObjectShareTheSelectedEvent) {
   clip.SetScriptText(CString(u"on (press) {\n    play();\n}\nonFrame (3) {\n    stop();\n}\n"), false);
   CScriptPanel* panel = Make();
   panel->SetObject(&clip);
-  wxTreeCtrl* tree = panel->GetTree();
+  CActionTree* tree = panel->GetTree();
   CScriptEditorCtrl* editor = panel->GetEditor();
   auto eventAt = [&](int i) { return clip.GetEditEvents().GetChildAt(clip.GetEditEvents().GetChildren().FindIndex(i)); };
+  auto selectedRow = [&] {
+    for (int i = 0; i < tree->GetCount(); ++i)
+      if (tree->GetRows()[size_t(i)].selected) return tree->GetRows()[size_t(i)].text.ToUtf8();
+    return std::string("(none)");
+  };
   clip.GetEditEvents().SelectChild(eventAt(1));
-  ASSERT_TRUE(tree->GetSelection().IsOk());
-  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("onFrame (3)"));
+  EXPECT_EQ(selectedRow(), "onFrame (3)");
   EXPECT_EQ(editor->GetCurrentPos(), editor->GetText().Find("onFrame"));
   EXPECT_EQ(clip.GetCurrentFrame(), 2);
   Pump(0.1);
   Screenshot(Frame(), "frame-event");
 
-  wxTreeItemIdValue cookie;
-  const wxTreeItemId press = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  const int press = tree->FindRow(&clip, static_cast<CEventObj*>(eventAt(0)));
+  ASSERT_GE(press, 0);
   wxRect rect;
-  ASSERT_TRUE(tree->GetBoundingRect(press, rect, true));
+  ASSERT_TRUE(tree->GetRowRect(press, rect, true));
   wxUIActionSimulator sim;
   sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
   Pump(0.02);
@@ -147,7 +150,144 @@ TEST_F(ScriptPanelTest, TheTreeAndTheObjectShareTheSelectedEvent) {
   ASSERT_TRUE(PumpUntil([&] { return clip.GetEditEvents().GetFirstSelectedChild() == eventAt(0); }, 5))
       << "the click selects on (press) in the object";
   EXPECT_EQ(editor->GetCurrentPos(), 0);
-  EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_str(), std::string("on (press)"));
+  EXPECT_EQ(selectedRow(), "on (press)");
+  panel->SetObject(nullptr);
+}
+
+// The outline lists the objects under the movie's top with their events:
+// a named object bold, an unnamed one bold italic, one without events grey;
+// events in the keyword colour, the one holding a syntax error in the
+// error colours (an object without events takes them itself). A row shows
+// its object's script (the caret at its end) or its event; an event's
+// tooltip is its text cut at 256 characters; Delete deletes the event as
+// one undo entry.
+TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
+  CSpriteObj parent;
+  parent.SetName(CString(u"parent"));
+  parent.SetScriptText(CString(u"on (press) {\n    play();\n}\nonFrame (2) {\n    stop();\n}\n"), false);
+  auto* named = new CSpriteObj;
+  named->SetName(CString(u"quiet"));
+  auto* unnamed = new CSpriteObj;
+  const std::string longText(300, 'x');
+  unnamed->SetScriptText(CString::FromUtf8("on (release) {\n    trace(\"" + longText + "\");\n}\n"), false);
+  parent.AddChildTail(named);
+  parent.AddChildTail(unnamed);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&parent);
+  CActionTree* tree = panel->GetTree();
+  const ScriptEditSettings& settings = GetScriptEditSettings();
+  struct Row {
+    const char* text;
+    int depth;
+    bool bold, italic, grey;
+    bool event;
+  };
+  const Row rows[] = {
+      {"parent", 0, true, false, false, false}, {"on (press)", 1, false, false, false, true},
+      {"onFrame (2)", 1, false, false, false, true}, {"quiet", 1, true, false, true, false},
+      {nullptr, 1, true, true, false, false},   {"on (release)", 2, false, false, false, true},
+  };
+  ASSERT_EQ(tree->GetCount(), int(std::size(rows)));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const XTreeRow& r = tree->GetRows()[i];
+    if (rows[i].text) EXPECT_EQ(r.text.ToUtf8(), rows[i].text) << i;
+    EXPECT_EQ(r.depth, rows[i].depth) << i;
+    EXPECT_EQ(r.bold, rows[i].bold) << i;
+    EXPECT_EQ(r.italic, rows[i].italic) << i;
+    EXPECT_EQ(r.grey, rows[i].grey) << i;
+    EXPECT_EQ(tree->GetItems()[i].event != nullptr, rows[i].event) << i;
+    if (rows[i].event) EXPECT_EQ(r.textColour, int(settings.keywordColour)) << i;
+    EXPECT_EQ(r.backColour, -1) << i;
+  }
+  // The tooltips: an event's text, 256 characters and "..."; none for an
+  // object.
+  const CString tip = tree->GetToolTipText(5);
+  EXPECT_EQ(tip.GetLength(), CActionTree::kToolTipLimit + 3);
+  EXPECT_EQ(tip.Left(12).ToUtf8(), "on (release)");
+  EXPECT_EQ(tip.Right(3).ToUtf8(), "...");
+  EXPECT_TRUE(tree->GetToolTipText(0).IsEmpty());
+  EXPECT_EQ(tree->GetToolTipText(1).ToUtf8(), "on (press) {\n    play();\n}");
+
+  // The unnamed clip's event row: the panel shows that clip with the event
+  // selected; its own row: the whole script, the caret at its end.
+  wxUIActionSimulator sim;
+  auto click = [&](int row) {
+    wxRect rect;
+    ASSERT_TRUE(tree->GetRowRect(row, rect, true));
+    sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+    Pump(0.02);
+    sim.MouseClick();
+    Pump(0.1);
+  };
+  click(5);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetObject() == unnamed; }, 5));
+  EXPECT_NE(unnamed->GetEditEvents().GetFirstSelectedChild(), nullptr);
+  EXPECT_TRUE(tree->GetRows()[5].selected);
+  EXPECT_TRUE(parent.IsChildObjectSelected(unnamed)) << "the clip is the selected object";
+  click(0);
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetObject() == &parent; }, 5));
+  EXPECT_EQ(parent.GetEditEvents().GetFirstSelectedChild(), nullptr);
+  EXPECT_EQ(panel->GetEditor()->GetCurrentPos(), panel->GetEditor()->GetLength());
+  EXPECT_TRUE(tree->GetRows()[0].selected);
+  Screenshot(Frame(), "outline");
+
+  // The context menu on an event: Copy and Delete event, then the add
+  // menus; Copy puts the event's text on the clipboard.
+  click(2);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    for (unsigned id : {unsigned(CScriptPanel::kOutlineCopyEvent), unsigned(CScriptPanel::kOutlineDeleteEvent)}) {
+      wxMenuItem* item = menu->FindItem(WxIdFromCommand(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_TRUE(item->IsEnabled()) << id;
+    }
+    EXPECT_NE(menu->FindItem(menu->FindItem("Add Event")), nullptr);
+    std::unique_ptr<wxMenu> objectMenu(panel->BuildOutlineMenu(false));
+    EXPECT_EQ(objectMenu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineDeleteEvent)), nullptr);
+  }
+  (*m_services)->clipboard.clear();
+  EXPECT_TRUE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlineCopyEvent));
+  const auto copied = (*m_services)->clipboard.find(CString(kClipboardText));
+  ASSERT_NE(copied, (*m_services)->clipboard.end());
+  EXPECT_EQ(std::string(copied->second.begin(), copied->second.end()), "onFrame (2) {\n    stop();\n}\n");
+  EXPECT_TRUE(undo.empty()) << "copying changes nothing";
+
+  // Delete on onFrame (2): the event goes, one undo entry.
+  tree->SetFocus();
+  Pump(0.05);
+  sim.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return parent.GetScriptText().Find(CString(u"onFrame")) < 0; }, 5))
+      << parent.GetScriptText().ToUtf8();
+  EXPECT_EQ(parent.GetScriptText().ToUtf8(), "on (press) {\n    play();\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  ASSERT_EQ(tree->GetCount(), int(std::size(rows)) - 1);
+
+  // The parent's row folds its events and children away (a click on its
+  // button) and shows them again.
+  {
+    wxRect rect;
+    ASSERT_TRUE(tree->GetRowRect(0, rect, true));
+    const int rows = tree->GetCount();
+    sim.MouseMove(tree->ClientToScreen(wxPoint(rect.GetLeft() - tree->GetLineHeight() / 2, rect.y + rect.height / 2)));
+    Pump(0.02);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetCount() == 1; }, 3)) << tree->GetCount();
+    EXPECT_FALSE(tree->GetRows()[0].expanded);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetCount() == rows; }, 3)) << tree->GetCount();
+  }
+
+  // A script that does not parse: without events the object's row shows
+  // the error colours.
+  named->SetScriptText(CString(u"trace("), false);
+  panel->SetObject(named);
+  const int quiet = tree->FindRow(named, nullptr);
+  ASSERT_GE(quiet, 0);
+  if (!named->IsScriptSyntaxValid() && named->GetEditEvents().GetChildren().IsEmpty()) {
+    EXPECT_NE(tree->GetRows()[size_t(quiet)].backColour, -1);
+  }
   panel->SetObject(nullptr);
 }
 

@@ -10,6 +10,7 @@
 // after each step goes to the artifacts.
 #include <gtest/gtest.h>
 
+#include <wx/gauge.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "action_editor/action_dialog.h"
+#include "action_editor/action_tree.h"
 #include "action_editor/debug_output.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
@@ -492,12 +494,13 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
 
   // A double click on the event in the tree; its dialog gets Release ticked
   // with a click, then OK.
-  wxTreeCtrl* tree = panel->GetTree();
-  wxTreeItemIdValue cookie;
-  const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
-  ASSERT_TRUE(item.IsOk());
+  CActionTree* tree = panel->GetTree();
+  ASSERT_TRUE(PumpUntil([&] { return tree->FindRow(clip, nullptr) >= 0; }, 3));
+  const int item = tree->FindRow(clip, nullptr) + 1;
+  ASSERT_LT(item, tree->GetCount());
+  ASSERT_NE(tree->GetItems()[size_t(item)].event, nullptr);
   wxRect r;
-  ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+  ASSERT_TRUE(tree->GetRowRect(item, r, true));
   bool seen = false;
   m_onDialog = [&](wxDialog& dialog) {
     seen = true;
@@ -602,6 +605,50 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return !debug->IsPaused(); }, 3));
   EXPECT_TRUE(PumpUntil([&] { return ticks() > held; }, 5));
   Screenshot(m_frame, "debug-03-playing");
+
+  // A new movie leaves the last movie's lines behind.
+  Click(StagePoint(175, 250));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  CDorvoDoc* before = ActiveMovie();
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie() != before; }, 5));
+  EXPECT_EQ(ticks(), 0u) << debug->GetText().ToUtf8();
+  Screenshot(m_frame, "debug-04-new-movie");
+
+  // A custom speed of 16 kb/s typed into its box: the next play's movie
+  // arrives over seconds, the bar climbs, and the movie's one frame plays
+  // once all of it is in. (The choice is made without its menu: the
+  // simulated keys do not reach that popup on the test's display.)
+  m_stage->Controller().GetTimeline()->SetScriptText(
+      CString(u"onSelfEvent (enterFrame) {\n  trace(\"tick\");\n}\n"), false);
+  debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  wxWindow* custom = debug->GetControl(CDebugOutputPanel::kIdCustomSpeed);
+  ASSERT_TRUE(PumpUntil([&] { return custom->IsEnabled(); }, 3));
+  Click(Centre(custom));
+  Key('A', wxMOD_CONTROL);
+  m_sim.Text("16");
+  Key(WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return debug->GetCustomSpeed() == 16.0f; }, 3)) << debug->GetCustomSpeed();
+  Click(StagePoint(175, 250));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
+  auto* gauge = dynamic_cast<wxGauge*>(debug->GetControl(CDebugOutputPanel::kIdProgress));
+  ASSERT_NE(gauge, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return debug->GetProgress() > 0.2f; }, 10))
+      << debug->GetProgress() << " " << m_stage->Playback().Progress() << " " << m_stage->Playback().IsDownloading();
+  EXPECT_LT(debug->GetProgress(), 1.0f);
+  EXPECT_TRUE(m_stage->Playback().IsDownloading());
+  EXPECT_EQ(gauge->GetValue(), int(debug->GetProgress() * 1000.0f + 0.5f));
+  EXPECT_EQ(ticks(), 0u) << "the frame is not in yet: " << debug->GetText().ToUtf8();
+  Screenshot(m_frame, "debug-05-downloading");
+  ASSERT_TRUE(PumpUntil([&] { return ticks() >= 1; }, 30)) << debug->GetProgress();
+  EXPECT_FLOAT_EQ(debug->GetProgress(), 1.0f);
+  EXPECT_EQ(gauge->GetValue(), 1000);
+  Click(StagePoint(175, 250));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
 }
 
 }  // namespace

@@ -127,13 +127,15 @@ TEST(SwfPreview, StreamerChunks) {
   s.SetThrottle(true);
   s.SetBandwidth(56);
   EXPECT_EQ(s.GetChunkBytes(), 7168);
-  std::vector<size_t> sizes;
+  std::vector<size_t> sizes, positions;
   std::vector<uint8_t> got;
   while ((p = s.ReadChunk(done, size, -1)) != nullptr) {
     sizes.push_back(size);
+    positions.push_back(s.GetPosition());
     got.insert(got.end(), p, p + size);
   }
   EXPECT_TRUE(done);
+  EXPECT_EQ(positions, (std::vector<size_t>{7168, 14336, 20000}));
   EXPECT_EQ(sizes, (std::vector<size_t>{7168, 7168, 5664}));
   EXPECT_EQ(got, data);
   s.SetBandwidth(1e9f);

@@ -135,4 +135,89 @@ TEST_F(StagePlaybackTest, ThePreferencesLimitTheActionsOfOneExecution) {
   EXPECT_EQ(GetPlayerMaxIterations(), 100000) << "no limit below 1";
 }
 
+// At a chosen download speed the movie arrives a chunk per 200 ms of play
+// (its header's bytes at once); each frame plays once it is in, before the
+// rest has come, and the share that has arrived climbs to 1. The speed is
+// read for every chunk: lifting the limit brings the rest with the next.
+TEST_F(StagePlaybackTest, AtADownloadSpeedTheMovieArrivesInChunksAndPlaysAsItComes) {
+  std::u16string script;
+  for (int f = 1; f <= 12; ++f) {
+    const std::u16string n = CString(std::to_string(f).c_str()).str();
+    script += u"onFrame (" + n + u") {\n  trace(\"f" + n + u" \" + _root.getBytesLoaded() + \"/\" + _root.getBytesTotal());\n}\n";
+  }
+  double speed = 1.0;  // a fifth of a kilobit, 25 bytes, a chunk
+  std::vector<float> shares;
+  m_play.downloadSpeed = [&] { return speed; };
+  m_play.onProgress = [&](float share) { shares.push_back(share); };
+  ASSERT_TRUE(Start(script.c_str())) << m_play.LastError().ToUtf8();
+  EXPECT_TRUE(m_play.IsDownloading());
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_GT(shares[0], 0.0f);
+  EXPECT_LT(shares[0], 0.1f);
+  EXPECT_TRUE(m_output.empty()) << "no frame is in yet";
+  // Less than a chunk's time brings nothing.
+  m_play.Tick(150);
+  EXPECT_EQ(shares.size(), 1u);
+  int ticks = 0;
+  while (m_play.IsDownloading() && ticks < 10000) {
+    m_play.Tick(10);
+    ++ticks;
+  }
+  ASSERT_FALSE(m_play.IsDownloading());
+  EXPECT_FLOAT_EQ(shares.back(), 1.0f);
+  EXPECT_FLOAT_EQ(m_play.Progress(), 1.0f);
+  for (size_t i = 1; i < shares.size(); ++i) EXPECT_GT(shares[i], shares[i - 1]) << i;
+  // Every frame waited for its bytes: frames played in order, most of
+  // them while the movie was still arriving.
+  std::vector<std::string> frames;
+  int whileArriving = 0;
+  for (const std::string& line : m_output) {
+    const size_t space = line.find(' '), slash = line.find('/');
+    ASSERT_NE(slash, std::string::npos) << line;
+    frames.push_back(line.substr(0, space));
+    if (std::stol(line.substr(space + 1, slash - space - 1)) < std::stol(line.substr(slash + 1))) ++whileArriving;
+  }
+  EXPECT_GE(whileArriving, 6);
+  ASSERT_FALSE(frames.empty());
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i], "f" + std::to_string(i + 1));
+  // Once in, the movie plays on to its last frame.
+  for (int i = 0; i < 40; ++i) m_play.Tick(40);
+  bool last = false;
+  for (const std::string& line : m_output) last = last || line.rfind("f12 ", 0) == 0;
+  EXPECT_TRUE(last);
+  m_play.Stop();
+
+  // The limit lifted while it arrives: the rest comes with the next chunk.
+  shares.clear();
+  m_output.clear();
+  ASSERT_TRUE(Start(script.c_str()));
+  m_play.Tick(200);
+  m_play.Tick(200);
+  ASSERT_TRUE(m_play.IsDownloading());
+  speed = 0;
+  m_play.Tick(200);
+  EXPECT_FALSE(m_play.IsDownloading());
+  EXPECT_FLOAT_EQ(shares.back(), 1.0f);
+  m_play.Tick(40);
+  ASSERT_FALSE(m_output.empty());
+  EXPECT_EQ(m_output[0].substr(0, 3), "f1 ");
+  m_play.Stop();
+
+  // Stopped while it arrives: nothing more comes; without a speed the next
+  // play has the whole movie at once.
+  speed = 1.0;
+  ASSERT_TRUE(Start(script.c_str()));
+  m_play.Stop();
+  EXPECT_FALSE(m_play.IsDownloading());
+  EXPECT_EQ(m_play.Tick(200), 0);
+  m_play.downloadSpeed = nullptr;
+  shares.clear();
+  m_output.clear();
+  ASSERT_TRUE(Start(script.c_str()));
+  EXPECT_FALSE(m_play.IsDownloading());
+  EXPECT_EQ(shares, std::vector<float>{1.0f});
+  ASSERT_FALSE(m_output.empty());
+  EXPECT_EQ(m_output[0].substr(0, 3), "f1 ");
+}
+
 }  // namespace

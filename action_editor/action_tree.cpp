@@ -1,0 +1,197 @@
+#include "action_editor/action_tree.h"
+
+#include <algorithm>
+
+
+#include "model/event_list.h"
+#include "model/event_obj.h"
+#include "model/symbol_obj.h"
+#include "script/frontend/script_edit_settings.h"
+#include "shell/framework/wx_convert.h"
+
+CActionTree::CActionTree(wxWindow* parent, wxWindowID id) : CXTree(parent, id) {
+  SetName("action tree");
+  // The tooltip follows the row under the pointer.
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    int where = 0;
+    const int row = HitTest(e.GetPosition(), &where);
+    const int tip = (where & kOnLabel) ? row : -1;
+    if (tip != m_tipRow) {
+      m_tipRow = tip;
+      const CString text = GetToolTipText(tip);
+      if (text.IsEmpty()) UnsetToolTip();
+      else SetToolTip(ToWx(text));
+    }
+    e.Skip();
+  });
+}
+
+CDorvoObj* CActionTree::RootOf(CDorvoObj* object) {
+  while (object && object->GetParent()) object = object->GetParent();
+  return object;
+}
+
+void CActionTree::Populate(CDorvoObj* root, CSymbolObj* current) {
+  m_root = root;
+  m_current = current;
+  std::vector<XTreeRow> rows;
+  m_items.clear();
+  auto* own = dynamic_cast<CSymbolObj*>(root);
+  if (own && !root->GetParent()) AddObject(own, 0, current, rows);
+  else if (root) AddChildren(root, 0, current, rows);
+  m_tipRow = -1;
+  SetRows(std::move(rows));
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (GetRows()[i].selected) {
+      SetCaret(int(i));
+      break;
+    }
+}
+
+void CActionTree::AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {
+  const CDorvoObjList& children = container->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* symbol = dynamic_cast<CSymbolObj*>(children.GetNext(pos));
+    if (symbol) AddObject(symbol, depth, current, rows);
+  }
+}
+
+void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {
+  const ScriptEditSettings& settings = GetScriptEditSettings();
+  CEventList& events = symbol->GetEditEvents();
+  const bool concealed = symbol->IsConcealScript();
+  const bool hasEvents = !concealed && !events.GetChildren().IsEmpty();
+  // The event that holds the script's syntax error, when errors are shown.
+  bool broken = false;
+  CEventObj* errorEvent = nullptr;
+  if (settings.autoSyntaxCheck && !concealed && !symbol->IsScriptSyntaxValid()) {
+    broken = true;
+    errorEvent = symbol->GetEventAtScriptPosition(symbol->GetScriptErrorPosition(), false);
+  }
+  auto errorColours = [&](XTreeRow& row) {
+    // The error colours, exchanged on a selected row.
+    row.textColour = int(row.selected ? settings.errorBack : settings.errorText);
+    row.backColour = int(row.selected ? settings.errorText : settings.errorBack);
+  };
+
+  XTreeRow own;
+  const CString name = symbol->GetName();
+  own.text = name.IsEmpty() ? symbol->GetTypeDisplayName() : name;
+  own.depth = depth;
+  own.bold = true;
+  own.italic = name.IsEmpty();
+  own.hasChildren = hasEvents || symbol->HasChildren();
+  const bool folded = m_collapsed.count(symbol) != 0;
+  own.expanded = own.hasChildren && !folded;
+  own.selected = symbol == current && (!hasEvents || !events.GetFirstSelectedChild());
+  own.grey = !own.selected && !hasEvents;
+  if (broken && !hasEvents) errorColours(own);
+  rows.push_back(own);
+  m_items.push_back({symbol, nullptr});
+  if (folded) return;
+
+  if (hasEvents) {
+    int blockDepth = 0;
+    const CDorvoObjList& list = events.GetChildren();
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+      auto* e = dynamic_cast<CEventObj*>(list.GetNext(pos));
+      if (!e) continue;
+      if (e->IsBlockEnd() && blockDepth > 0) --blockDepth;
+      XTreeRow row;
+      CString header = e->GetHeaderText();
+      header.Trim();
+      // Four blanks for an event inside a block, four more inside a class.
+      const int indent = 4 * (std::min(blockDepth, 1) + (e->IsInClassBody() ? 1 : 0));
+      row.text = CString(std::u16string(size_t(indent), u' ')) + header;
+      row.depth = depth + 1;
+      row.selected = symbol == current && events.IsChildObjectSelected(e);
+      if (broken && e == errorEvent) {
+        errorColours(row);
+      } else {
+        COLORREF colour = settings.keywordColour;
+        if (e->IsComment()) colour = settings.commentColour;
+        else if (e->IsBlockBegin() || e->IsBlockEnd()) colour = settings.operatorColour;
+        row.textColour = int(colour);
+      }
+      rows.push_back(row);
+      m_items.push_back({symbol, e});
+      if (e->IsBlockBegin()) ++blockDepth;
+    }
+  }
+  AddChildren(symbol, depth + 1, current, rows);
+}
+
+int CActionTree::FindRow(const CSymbolObj* symbol, const CEventObj* event) const {
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].symbol == symbol && m_items[i].event == event) return int(i);
+  return -1;
+}
+
+CString CActionTree::GetToolTipText(int row) const {
+  if (row < 0 || row >= int(m_items.size()) || !m_items[size_t(row)].event) return CString();
+  const std::u16string source = m_items[size_t(row)].event->GetSourceText().str();
+  const size_t tab = size_t(std::max(1, GetScriptEditSettings().indent));
+  std::u16string text;
+  for (char16_t c : source) {
+    if (c == u'\t') text.append(tab, u' ');
+    else if (c != u'\r') text += c;
+  }
+  while (!text.empty() && text.back() == u'\n') text.pop_back();
+  if (text.size() > size_t(kToolTipLimit)) {
+    text.resize(size_t(kToolTipLimit));
+    text += u"...";
+  }
+  return CString(text);
+}
+
+void CActionTree::OnSelectItem(int row, int) {
+  if (row < 0 || row >= int(m_items.size())) return;
+  const SItem item = m_items[size_t(row)];
+  SetCaret(row);
+  if (item.event) {
+    if (onSelectEvent) onSelectEvent(item.symbol, item.event);
+  } else if (onSelectObject) {
+    onSelectObject(item.symbol);
+  }
+}
+
+void CActionTree::OnItemDoubleClick(int row) {
+  if (row < 0 || row >= int(m_items.size())) return;
+  const SItem item = m_items[size_t(row)];
+  if (item.event && onEditEvent) onEditEvent(item.symbol, item.event);
+  else CXTree::OnItemDoubleClick(row);
+}
+
+bool CActionTree::OnTreeKey(const wxKeyEvent& key) {
+  const int row = GetCaret();
+  const SItem item = row >= 0 && row < int(m_items.size()) ? m_items[size_t(row)] : SItem();
+  const int code = key.GetKeyCode();
+  if (code == WXK_TAB && !key.ControlDown()) {
+    if (onLeave) onLeave();
+    return true;
+  }
+  if (!item.event) return false;
+  if (code == WXK_DELETE && !key.ControlDown() && !key.ShiftDown()) {
+    if (!item.symbol->IsReadonlyScript() && onDeleteEvent) onDeleteEvent(item.symbol, item.event);
+    return true;
+  }
+  if (key.ControlDown() && (code == 'C' || code == WXK_INSERT)) {
+    if (!item.symbol->IsConcealScript() && onCopyEvent) onCopyEvent(item.symbol, item.event);
+    return true;
+  }
+  return false;
+}
+
+void CActionTree::ShowContextMenu(int row, const wxPoint& screen) {
+  if (row < 0 || row >= int(m_items.size()) || !onContextMenu) return;
+  const SItem item = m_items[size_t(row)];
+  onContextMenu(item.symbol, item.event, screen);
+}
+
+void CActionTree::OnExpandItem(int row, bool expand) {
+  if (row < 0 || row >= int(m_items.size()) || m_items[size_t(row)].event) return;
+  const CSymbolObj* symbol = m_items[size_t(row)].symbol;
+  if (expand) m_collapsed.erase(symbol);
+  else m_collapsed.insert(symbol);
+  Populate(m_root, m_current);
+}

@@ -1,0 +1,76 @@
+// CActionTree: the outline on the left of the script panel. It lists the
+// movie's objects that carry scripts, in their hierarchy, each with the
+// events of its script under it (events are the leaves: the actions inside
+// them are the script pane's). A named object shows bold, one without a
+// name bold italic, one without events (and not selected) grey; an event
+// takes the editor's keyword colour, a comment the comment colour, a
+// block's begin and end the operator colour, and with "Highlight Script
+// Errors" on, the event that holds the script's syntax error (the object
+// itself when it has no events) shows in the error colours. Selecting a row
+// asks the panel to show that object's script, or that event in it; the
+// tooltip of an event is its source text.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "panels/trees/tree_ctrl.h"
+#include "platform/cstring.h"
+
+class CDorvoObj;
+class CEventObj;
+class CSymbolObj;
+
+class CActionTree : public CXTree {
+ public:
+  CActionTree(wxWindow* parent, wxWindowID id);
+
+  // Fills the rows from the objects under `root` (the root itself when it
+  // is a symbol of its own, without a container); `current` is the object
+  // the panel shows, whose row is selected when none of its events is.
+  void Populate(CDorvoObj* root, CSymbolObj* current);
+  // The topmost container of `object`: the movie, or the object itself.
+  static CDorvoObj* RootOf(CDorvoObj* object);
+
+  struct SItem {
+    CSymbolObj* symbol = nullptr;
+    CEventObj* event = nullptr;  // null on an object's own row
+  };
+  const std::vector<SItem>& GetItems() const { return m_items; }
+  int FindRow(const CSymbolObj* symbol, const CEventObj* event) const;
+  // The tooltip of a row: an event's source text, tabs as blanks, cut to
+  // 256 characters and "..."; empty for an object's row.
+  CString GetToolTipText(int row) const;
+  static constexpr int kToolTipLimit = 256;
+
+  // What the panel does with the tree's requests.
+  std::function<void(CSymbolObj*)> onSelectObject;
+  std::function<void(CSymbolObj*, CEventObj*)> onSelectEvent;
+  std::function<void(CSymbolObj*, CEventObj*)> onEditEvent;
+  std::function<void(CSymbolObj*, CEventObj*)> onDeleteEvent;
+  std::function<void(CSymbolObj*, CEventObj*)> onCopyEvent;
+  // Tab leaves the tree for the script pane.
+  std::function<void()> onLeave;
+  // The context menu of a row (its object, and its event or null), at a
+  // screen point.
+  std::function<void(CSymbolObj*, CEventObj*, const wxPoint&)> onContextMenu;
+
+ protected:
+  void OnSelectItem(int row, int modifiers) override;
+  void OnItemDoubleClick(int row) override;
+  bool OnTreeKey(const wxKeyEvent& key) override;
+  void ShowContextMenu(int row, const wxPoint& screen) override;
+  // An object's row folds away its events and children, or shows them.
+  void OnExpandItem(int row, bool expand) override;
+
+ private:
+  void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
+  void AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
+  std::vector<SItem> m_items;
+  int m_tipRow = -1;
+  CDorvoObj* m_root = nullptr;
+  CSymbolObj* m_current = nullptr;
+  // The objects whose rows are folded (compared, never followed).
+  std::set<const CSymbolObj*> m_collapsed;
+};
