@@ -9,23 +9,50 @@ namespace content_drag {
 
 namespace {
 
-std::map<wxWindow*, DropAction>& Sites() {
-  static std::map<wxWindow*, DropAction> sites;
+struct Site {
+  DropAction drop;
+  HoverAction hover;
+};
+
+std::map<wxWindow*, Site>& Sites() {
+  static std::map<wxWindow*, Site> sites;
   return sites;
+}
+
+// The site the drag is over.
+wxWindow*& Hovered() {
+  static wxWindow* hovered = nullptr;
+  return hovered;
 }
 
 }  // namespace
 
-void RegisterDropSite(wxWindow* window, DropAction action) {
+void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover) {
   if (!window) return;
-  Sites()[window] = std::move(action);
+  Sites()[window] = Site{std::move(action), std::move(hover)};
   window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
-    if (e.GetEventObject() == window) Sites().erase(window);
+    if (e.GetEventObject() == window) UnregisterDropSite(window);
     e.Skip();
   });
 }
 
-void UnregisterDropSite(wxWindow* window) { Sites().erase(window); }
+void UnregisterDropSite(wxWindow* window) {
+  Sites().erase(window);
+  if (Hovered() == window) Hovered() = nullptr;
+}
+
+void HoverAt(CDorvoObj* item, const wxPoint& screenPoint) {
+  wxWindow* site = item ? FindDropSite(screenPoint) : nullptr;
+  if (Hovered() && Hovered() != site) EndHover();
+  Hovered() = site;
+  if (site && Sites()[site].hover) Sites()[site].hover(item, site->ScreenToClient(screenPoint));
+}
+
+void EndHover() {
+  wxWindow* site = Hovered();
+  Hovered() = nullptr;
+  if (site && Sites().count(site) && Sites()[site].hover) Sites()[site].hover(nullptr, wxPoint());
+}
 
 wxWindow* FindDropSite(const wxPoint& screenPoint) {
   for (wxWindow* w = wxFindWindowAtPoint(screenPoint); w; w = w->GetParent())
@@ -34,9 +61,10 @@ wxWindow* FindDropSite(const wxPoint& screenPoint) {
 }
 
 bool DropAt(CDorvoObj* item, const wxPoint& screenPoint) {
+  EndHover();
   wxWindow* site = FindDropSite(screenPoint);
   if (!site || !item) return false;
-  const DropAction action = Sites()[site];
+  const DropAction action = Sites()[site].drop;
   return action && action(item, site->ScreenToClient(screenPoint));
 }
 

@@ -17,10 +17,18 @@ namespace content_drag {
 
 // Places `item` at a client point of the site's window; true when it did.
 using DropAction = std::function<bool(CDorvoObj* item, const wxPoint& clientPoint)>;
+// The drag is over the site at a client point (the site shows where a drop
+// would go); `item` null: the drag left the site or ended.
+using HoverAction = std::function<void(CDorvoObj* item, const wxPoint& clientPoint)>;
 
 // Registers `window` (and its children) as a drop site until it is
 // destroyed or unregistered.
-void RegisterDropSite(wxWindow* window, DropAction action);
+void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover = {});
+// The drag moved to a screen point: the site there hears where, the site it
+// left that it left.
+void HoverAt(CDorvoObj* item, const wxPoint& screenPoint);
+// The drag ended or was cancelled: the site it was over forgets it.
+void EndHover();
 void UnregisterDropSite(wxWindow* window);
 // The drop site at a screen point, or null.
 wxWindow* FindDropSite(const wxPoint& screenPoint);

@@ -123,6 +123,7 @@ void CContentPage::OnDragMotion(wxMouseEvent& e) {
   }
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
   m_pTree->SetCursor(content_drag::FindDropSite(screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
+  content_drag::HoverAt(m_pDragged, screen);
 }
 
 void CContentPage::OnDragUp(wxMouseEvent& e) {
@@ -136,6 +137,7 @@ void CContentPage::OnDragCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(); }
 
 void CContentPage::EndDrag() {
   if (!m_pTree) return;
+  if (m_pDragged) content_drag::EndHover();
   m_pDragged = nullptr;
   m_pTree->Unbind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
   m_pTree->Unbind(wxEVT_LEFT_UP, &CContentPage::OnDragUp, this);

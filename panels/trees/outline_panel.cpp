@@ -18,6 +18,8 @@
 #include "document/dorvo_doc.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
+#include "model/scene_obj.h"
+#include "panels/content/content_drag.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/command_ids.h"
@@ -236,7 +238,37 @@ void COutlinePage::OnCreatePanel() {
     CallAfter([this] { PlaceColumnButtons(); });
   });
   m_expansion.Read(kTreeId);
+  // Library content dropped on the tree goes where the line shows.
+  content_drag::RegisterDropSite(
+      m_pTree, [this](CDorvoObj* item, const wxPoint& p) { return DropLibraryItem(item, p); },
+      [this](CDorvoObj* item, const wxPoint& p) { m_pTree->SetInsertLine(item ? InsertRowAt(p) : -1); });
   UpdateButtons();
+}
+
+int COutlinePage::InsertRowAt(const wxPoint& client) const {
+  if (!m_pTree || m_pTree->GetCount() == 0 || client.y < 1) return -1;
+  const int row = m_pTree->HitTest(client);
+  return row >= 0 ? row : m_pTree->GetCount() - 1;
+}
+
+bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
+  m_pTree->SetInsertLine(-1);
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CDorvoObj* below = ObjectOf(InsertRowAt(client));
+  if (!item || !root || !below) return false;
+  // Under a scene's row: the scene's first object; under an object's row:
+  // right after it among its siblings.
+  auto* timeline = dynamic_cast<CSceneObj*>(below->IsSceneObj() ? below : below->GetParent());
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, CDoublePoint(w * 10, h * 10));
+  if (!placed) return false;
+  if (below != timeline) tree_edit::MoveTo(doc, *placed, *below, true);
+  return true;
 }
 
 CXFlatButton* COutlinePage::GetButton(int id) const {

@@ -82,6 +82,12 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void ToggleRowFlag(int row, int flag);
   void ShowMenu(int row, const wxPoint& screen);
   bool TreeKey(const wxKeyEvent& key);
+  // Library content dragged over the tree: the row it would go under (the
+  // last row below them all; -1 above the rows or without rows).
+  int InsertRowAt(const wxPoint& client) const;
+  // Places an instance of the library item under that row: first in a
+  // scene, else after the row's object in its timeline; one undo entry.
+  bool DropLibraryItem(CDorvoObj* item, const wxPoint& client);
 
  private:
   // A command of the context menu or of an editing key, for object `o`.

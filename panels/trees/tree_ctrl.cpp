@@ -133,6 +133,13 @@ bool CXTree::GetRowRect(int row, wxRect& out, bool labelOnly) const {
   return true;
 }
 
+void CXTree::SetInsertLine(int row) {
+  if (row < -1 || row >= int(m_rows.size())) row = -1;
+  if (row == m_insertLine) return;
+  m_insertLine = row;
+  Refresh(false);
+}
+
 bool CXTree::GetFlagRect(int row, int flag, wxRect& out) const {
   if (row < 0 || row >= int(m_rows.size()) || !m_rows[size_t(row)].hasFlags || flag < 0 || flag >= kFlagCount)
     return false;
@@ -281,6 +288,12 @@ void CXTree::PaintRows(wxDC& dc) {
       }
       dc.SetPen(*wxTRANSPARENT_PEN);
     }
+  }
+  // Where something dragged from elsewhere would go: a line under the row,
+  // short of the flag cells.
+  if (m_insertLine >= 0 && m_insertLine < int(m_rows.size())) {
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.DrawRectangle(left, (m_insertLine + 1) * m_lineHeight - 1, client.x - kFlagCount * m_lineHeight, 2);
   }
   // Where a drag would drop: a line above the target row when the dragged
   // one comes up to it, under it when it goes down.

@@ -87,6 +87,10 @@ class CXTree : public wxScrolledCanvas {
   long long GetMeasureCount() const { return m_measured; }
   // The row under which a drag would drop now (-1 while none drags).
   int GetDropRow() const { return m_dragging ? m_dropRow : -1; }
+  // Where something dragged from elsewhere would go: a line under the row
+  // (-1: none).
+  void SetInsertLine(int row);
+  int GetInsertLine() const { return m_insertLine; }
 
  protected:
   // A click on a row's label, indent or beyond it (`modifiers`: wxMOD_*
@@ -145,6 +149,7 @@ class CXTree : public wxScrolledCanvas {
   wxPoint m_pressAt;
   bool m_dragging = false;
   int m_dropRow = -1;
+  int m_insertLine = -1;
   wxTimer m_renameTimer;
   int m_renameRow = -1;
   wxTextCtrl* m_editor = nullptr;

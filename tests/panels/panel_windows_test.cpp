@@ -156,6 +156,18 @@ class PanelWindows : public test_support::MovieFrameTest {
     });
     return FindPanel<COutlinePage>();
   }
+  // A movie clip "Star" in the library (one small shape in it).
+  CSpriteObj* AddLibraryStar() {
+    CSpriteObj* star = nullptr;
+    Edit([&] {
+      CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+      star = new CSpriteObj(library, true);
+      library->AddChildTail(star);
+      star->SetName(CString(u"Star"));
+      AddShape(*star, CColor(9, 9, 9), 0, u"point");
+    });
+    return star;
+  }
 
   ScopedServices<ScriptedServices> m_services;
 };
@@ -608,14 +620,7 @@ TEST_F(PanelWindows, TheGradientBarsStopsBecomeTheFillsGradient) {
 }
 
 TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
-  CSpriteObj* star = nullptr;
-  Edit([&] {
-    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
-    star = new CSpriteObj(library, true);
-    library->AddChildTail(star);
-    star->SetName(CString(u"Star"));
-    AddShape(*star, CColor(9, 9, 9), 0, u"point");
-  });
+  CSpriteObj* star = AddLibraryStar();
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
   EXPECT_TRUE(content->FindItem(star).IsOk());
@@ -642,6 +647,55 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   siteFrame->Destroy();
   Pump(0.1);
   EXPECT_NE(content_drag::FindDropSite(screen), site);
+}
+
+// Library content dragged over the outline shows a line under the row it
+// would go under (under the last row below them all); dropped, an instance
+// stands right after that row's object, or first in a scene dropped on its
+// row; one undo entry.
+TEST_F(PanelWindows, LibraryContentDroppedOnTheOutlineGoesUnderTheLine) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
+  ASSERT_NE(outline, nullptr);
+  CSpriteObj* star = AddLibraryStar();
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  CXTree* tree = outline->GetTree();
+  auto screenOf = [&](int row) {
+    tree->EnsureVisible(row);
+    wxRect r;
+    EXPECT_TRUE(tree->GetRowRect(row, r, true));
+    return tree->ClientToScreen(r.GetPosition() + wxPoint(2, r.height / 2));
+  };
+  ASSERT_EQ(content_drag::FindDropSite(screenOf(outline->FindItem(a))), tree);
+  // Over the first object's row, then below every row.
+  CGraphicObj* first = outline->FindItem(a) < outline->FindItem(b) ? a : b;
+  CGraphicObj* last = first == a ? b : a;
+  content_drag::HoverAt(star, screenOf(outline->FindItem(first)));
+  EXPECT_EQ(tree->GetInsertLine(), outline->FindItem(first));
+  PaintTree(tree, "outline-insert-line");
+  const wxPoint below = tree->ClientToScreen(wxPoint(10, tree->GetClientSize().y - 2));
+  content_drag::HoverAt(star, below);
+  EXPECT_EQ(tree->GetInsertLine(), tree->GetCount() - 1);
+  content_drag::EndHover();
+  EXPECT_EQ(tree->GetInsertLine(), -1);
+  // Dropped under the first object: the instance stands between the two.
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  ASSERT_TRUE(content_drag::DropAt(star, screenOf(outline->FindItem(first))));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(tree->GetInsertLine(), -1);
+  ASSERT_EQ(m_scene->GetChildCount(), 3);
+  CDorvoObj* placed = m_scene->GetFirstSelectedChild();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(placed->IsLibraryInstance());
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(placed)), m_scene->GetChildIndex(m_scene->FindChild(first)) + 1);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(last)), 2);
+  // On the scene's row: first in the scene.
+  ASSERT_TRUE(content_drag::DropAt(star, screenOf(outline->FindItem(m_scene))));
+  EXPECT_EQ(m_scene->GetChildCount(), 4);
+  EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance());
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(m_scene->GetChildren().GetHead()));
 }
 
 // Answers the context menus in place of the user while it lives: records
@@ -935,16 +989,11 @@ TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
 
 TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CGraphicObj* a = nullptr;
-  CSpriteObj* star = nullptr;
   Edit([&] {
     a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
     AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
-    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
-    star = new CSpriteObj(library, true);
-    library->AddChildTail(star);
-    star->SetName(CString(u"Star"));
-    AddShape(*star, CColor(9, 9, 9), 0, u"point");
   });
+  CSpriteObj* star = AddLibraryStar();
   MenuAnswers menus;
   auto has = [&](int command) { return menus.Offered(command); };
   auto menuOn = [&](wxTreeCtrl* tree, const wxTreeItemId& item) {
@@ -2002,14 +2051,7 @@ TEST_F(PanelWindows, TheTimelinesMenusAddEffectsAndEventsAndPasteEffects) {
 // "Duplicate..." in the content tree asks the copy's name in the Add to
 // Library dialog, proposing a free one; OK adds the copy as one undo entry.
 TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
-  CSpriteObj* star = nullptr;
-  Edit([&] {
-    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
-    star = new CSpriteObj(library, true);
-    library->AddChildTail(star);
-    star->SetName(CString(u"Star"));
-    AddShape(*star, CColor(9, 9, 9), 0, u"point");
-  });
+  CSpriteObj* star = AddLibraryStar();
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
