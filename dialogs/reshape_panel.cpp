@@ -30,9 +30,10 @@ constexpr double kMaxSize = 100000;  // pixels
 // Pixels to a twentieth, as the stage keeps them.
 double ToTwip(double pixels) { return std::floor(pixels * 20 + 0.5) / 20; }
 
+// Where the object stands now: at the previewed frame, the frame's matrix.
 CDoubleRect BoundsOfObject(CSymbolObj* o) {
   CDoubleRect b;
-  o->GetBoundsInParent(b, nullptr, true);
+  o->GetBoundsInParent(b, nullptr, false);
   return b;
 }
 
@@ -44,6 +45,11 @@ bool CReshapePage::HasCopiedSize() { return g_sizeClipboard.valid; }
 
 std::vector<CSymbolObj*> CReshapePage::Objects() {
   return transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
+}
+
+bool CReshapePage::Editable() {
+  const std::vector<CSymbolObj*> objects = Objects();
+  return !objects.empty() && page_edit::KeyStateOf(objects.front()).editable;
 }
 
 void CReshapePage::OnCreatePanel() {
@@ -106,10 +112,10 @@ void CReshapePage::OnCreatePanel() {
     RefreshPanel();
   }, kIdCopy);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (g_sizeClipboard.valid) ApplySize(g_sizeClipboard.width, g_sizeClipboard.height);
+    if (g_sizeClipboard.valid && Editable()) ApplySize(g_sizeClipboard.width, g_sizeClipboard.height);
   }, kIdPaste);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (!m_bFilling) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
+    if (!m_bFilling && Editable()) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
   }, CHandlesCtrl::kNotifyId);
   RefreshPanel();
 }
@@ -118,34 +124,40 @@ void CReshapePage::RefreshPanel() {
   if (!m_widthEdit) return;
   PanelFillGuard guard(m_bFilling);
   const std::vector<CSymbolObj*> objects = Objects();
-  const bool any = !objects.empty();
-  if (any) {
+  const bool shown = !objects.empty();
+  const bool any = Editable();
+  if (shown) {
     const CDoubleRect b = BoundsOfObject(objects.front());
     m_width = ToTwip((b.right - b.left) / 20);
     m_height = ToTwip((b.bottom - b.top) / 20);
   } else {
     m_width = m_height = 0;
   }
-  m_widthEdit->ChangeValue(any ? SizeText(m_width) : wxString());
-  m_heightEdit->ChangeValue(any ? SizeText(m_height) : wxString());
-  m_rotateBy->ChangeValue(any ? wxString("0") : wxString());
+  m_widthEdit->ChangeValue(shown ? SizeText(m_width) : wxString());
+  m_heightEdit->ChangeValue(shown ? SizeText(m_height) : wxString());
+  m_rotateBy->ChangeValue(shown ? wxString("0") : wxString());
   // A line has no size across: that side cannot be set, nor kept in
   // proportion.
   m_widthEdit->Enable(any && m_width > 0);
   m_heightEdit->Enable(any && m_height > 0);
-  m_lock->Show(!any || (m_width > 0 && m_height > 0));
+  m_lock->Show(!shown || (m_width > 0 && m_height > 0));
   m_lock->Enable(any);
   m_rotateBy->Enable(any);
-  for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180, kIdCopy})
+  for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
+  if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
   if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
-  m_handles->SetSelection(any ? transform_panel::TransformationPoint(GetMovie()) : 0);
+  m_handles->SetSelection(shown ? transform_panel::TransformationPoint(GetMovie()) : 0);
   m_handles->Enable(any);
   Layout();
 }
 
 void CReshapePage::CommitEdit(int id) {
-  if (m_bFilling || Objects().empty()) return;
+  if (m_bFilling) return;
+  if (!Editable()) {
+    RefreshPanel();
+    return;
+  }
   wxTextCtrl* edit = id == kIdWidth ? m_widthEdit : id == kIdHeight ? m_heightEdit : m_rotateBy;
   double v = 0;
   if (!edit->GetValue().ToCDouble(&v) || !std::isfinite(v)) {
@@ -183,7 +195,7 @@ void CReshapePage::CommitEdit(int id) {
 
 bool CReshapePage::ApplySize(double width, double height) {
   const std::vector<CSymbolObj*> objects = Objects();
-  if (objects.empty()) return false;
+  if (!Editable()) return false;
   // Each object's own factors; nothing to do when every object has the size.
   struct Change {
     CSymbolObj* object;
@@ -225,7 +237,7 @@ bool CReshapePage::ApplySize(double width, double height) {
 
 void CReshapePage::Turn(int id) {
   CDorvoDoc* doc = GetMovie();
-  if (m_bFilling || !doc || !doc->GetDocObj() || Objects().empty()) return;
+  if (m_bFilling || !doc || !doc->GetDocObj() || !Editable()) return;
   {
     DocUpdateScope scope(doc);
     CDocObj* root = doc->GetDocObj();

@@ -43,6 +43,9 @@ class CReshapePage : public CMoviePanel {
 
  private:
   std::vector<CSymbolObj*> Objects();
+  // There are objects and they may be changed here: while the frame is
+  // previewed between two keys of the selection they may not.
+  bool Editable();
   void CommitEdit(int id);
   void Turn(int id);
   double m_width = 0, m_height = 0;

@@ -143,12 +143,12 @@ void CColorXformPage::RefreshPanel() {
 void CColorXformPage::LoadControls() {
   PanelFillGuard guard(m_bFilling);
   const std::vector<CSymbolObj*> objects = Objects();
-  const KeyState key = KeyStateOf(objects.empty() ? nullptr : objects.front());
+  const page_edit::KeyState key = page_edit::KeyStateOf(objects.empty() ? nullptr : objects.front());
   const bool any = key.editable;
   CDorvoDoc* doc = GetMovie();
   const bool blendAllowed = any && key.onTimeline && doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() > 7;
-  m_keyIcon->Show(key.sign == KeyState::kAtKey);
-  m_insideIcon->Show(key.sign == KeyState::kBetweenKeys);
+  m_keyIcon->Show(key.sign == page_edit::KeyState::kAtKey);
+  m_insideIcon->Show(key.sign == page_edit::KeyState::kBetweenKeys);
   const COLORREF keyColour = GetKeyFrameColor();
   const wxColour valueColour =
       key.keyColours ? wxColour(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) : wxNullColour;
@@ -222,7 +222,7 @@ void CColorXformPage::ApplyChanges(bool recordUndo) {
   // Between two keys the frame's values are computed, not stored: what was
   // typed gives way to them.
   const std::vector<CSymbolObj*> objects = Objects();
-  if (!objects.empty() && !KeyStateOf(objects.front()).editable) {
+  if (!objects.empty() && !page_edit::KeyStateOf(objects.front()).editable) {
     RefreshPanel();
     return;
   }

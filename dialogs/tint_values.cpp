@@ -5,10 +5,9 @@
 
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
-#include "model/doc_root.h"
-#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "properties/page_values.h"
 
 namespace tint_panel {
 
@@ -133,33 +132,11 @@ int& SpinValue(TintValues& v, int spin) {
   return *all[TintClamp(spin, 0, kSpinCount - 1)];
 }
 
-KeyState KeyStateOf(CSymbolObj* current) {
-  KeyState k;
-  if (!current) return k;
-  CDorvoObj* parent = current->GetParentObj();
-  CDorvoObj* timeline = parent ? parent->GetEnclosingTimeline() : nullptr;
-  if (!timeline) return k;
-  k.editable = true;
-  CDorvoObj* root = parent->GetDocObj();
-  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
-  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, parent);
-  if (timeline != parent || !doc) return k;
-  k.onTimeline = true;
-  if (!doc->IsEditingInContext() || !scene) return k;
-  const bool atKey = scene->IsSelectionKeyedAtCurrentFrame();
-  k.editable = atKey;
-  // Objects still at their placement show their own values: no sign.
-  if (scene->IsCurrentFrameBeforeSelectionEffects()) return k;
-  k.sign = atKey ? KeyState::kAtKey : KeyState::kBetweenKeys;
-  k.keyColours = atKey;
-  return k;
-}
-
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TintValues& v, bool recordUndo) {
   if (objects.empty()) return false;
   CSymbolObj* current = objects.front();
   // Between two keys the frame's values are computed, not stored.
-  if (!KeyStateOf(current).editable) return false;
+  if (!page_edit::KeyStateOf(current).editable) return false;
   const CColorTransform wanted = ToTransform(v);
   CColorTransform now;
   current->GetDisplayColorTransform(now);

@@ -59,24 +59,6 @@ struct Range {
 Range SpinRange(const TintValues& v, int spin);
 int& SpinValue(TintValues& v, int spin);
 
-// Where the current object stands on its timeline while the movie's frame
-// is previewed (the objects are then edited at the timeline's current
-// frame). Between two keys of a selected object nothing can be written;
-// at a key the values are those of the key.
-struct KeyState {
-  // The values may be changed.
-  bool editable = false;
-  // The selection is at a key of an effect or between keys; kNoSign when
-  // the object is at its own placement or the frame is not previewed.
-  enum Sign { kNoSign, kAtKey, kBetweenKeys };
-  Sign sign = kNoSign;
-  // The value edits show the key-frame colour: what they hold is a key's.
-  bool keyColours = false;
-  // The object sits directly on a timeline (the blend mode applies there).
-  bool onTimeline = false;
-};
-KeyState KeyStateOf(CSymbolObj* current);
-
 // Writes the values to `objects` (the selected objects of one timeline; the
 // first is the current object): only the terms that differ from the current
 // object's transform replace each object's own, and the blend mode when it

@@ -2,7 +2,9 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "model/doc_root.h"
 #include "model/dorvo_obj.h"
+#include "model/scene_obj.h"
 
 namespace page_edit {
 
@@ -24,6 +26,28 @@ std::vector<CDorvoObj*> SelectedObjects(CDorvoDoc* doc) {
   out.reserve(size_t(list.GetCount()));
   for (POSITION pos = list.GetHeadPosition(); pos;) out.push_back(list.GetNext(pos));
   return out;
+}
+
+KeyState KeyStateOf(CSymbolObj* current) {
+  KeyState k;
+  if (!current) return k;
+  CDorvoObj* parent = current->GetParentObj();
+  CDorvoObj* timeline = parent ? parent->GetEnclosingTimeline() : nullptr;
+  if (!timeline) return k;
+  k.editable = true;
+  CDorvoObj* root = parent->GetDocObj();
+  IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, parent);
+  if (timeline != parent || !doc) return k;
+  k.onTimeline = true;
+  if (!doc->IsEditingInContext() || !scene) return k;
+  const bool atKey = scene->IsSelectionKeyedAtCurrentFrame();
+  k.editable = atKey;
+  // Objects still at their placement show their own values: no sign.
+  if (scene->IsCurrentFrameBeforeSelectionEffects()) return k;
+  k.sign = atKey ? KeyState::kAtKey : KeyState::kBetweenKeys;
+  k.keyColours = atKey;
+  return k;
 }
 
 }  // namespace page_edit

@@ -45,6 +45,7 @@ struct Edit {
 class CDorvoDoc;
 class CDorvoObj;
 class CString;
+class CSymbolObj;
 
 namespace page_edit {
 
@@ -55,5 +56,23 @@ namespace page_edit {
 CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects);
 // The objects of the active timeline's selection, in selection order.
 std::vector<CDorvoObj*> SelectedObjects(CDorvoDoc* doc);
+
+// Where the current object stands on its timeline while the movie's frame
+// is previewed (the objects are then edited at the timeline's current
+// frame). Between two keys of a selected object nothing can be written;
+// at a key the values are those of the key.
+struct KeyState {
+  // The values may be changed.
+  bool editable = false;
+  // The selection is at a key of an effect or between keys; kNoSign when
+  // the object is at its own placement or the frame is not previewed.
+  enum Sign { kNoSign, kAtKey, kBetweenKeys };
+  Sign sign = kNoSign;
+  // The value edits show the key-frame colour: what they hold is a key's.
+  bool keyColours = false;
+  // The object sits directly on a timeline (the blend mode applies there).
+  bool onTimeline = false;
+};
+KeyState KeyStateOf(CSymbolObj* current);
 
 }  // namespace page_edit

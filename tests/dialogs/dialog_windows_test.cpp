@@ -825,4 +825,42 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   Screenshot(m_frame, "reshape-panel");
 }
 
+// While the frame is previewed between two keys the Reshape panel shows the
+// size there but changes nothing; at the key it edits again.
+TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
+  AddSelectedShapes({10});
+  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  ASSERT_NE(panel, nullptr);
+  CMoviePanel::RefreshAll();
+  wxWindow* width = panel->FindWindow(CReshapePage::kIdWidth);
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "between keys";
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << "the size is still shown";
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdCopy)->IsEnabled()) << "copying the size changes nothing";
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(panel, CReshapePage::kIdWidth, "60");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-between-keys");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
+  ASSERT_TRUE(PumpUntil([&] { return width->IsEnabled(); }, 3)) << "at the key";
+  Type(panel, CReshapePage::kIdWidth, "60");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "60");
+  // Between the keys the shape grows from one to the other.
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3));
+  double between = 0;
+  ASSERT_TRUE(Text(panel, CReshapePage::kIdWidth).ToCDouble(&between));
+  EXPECT_GT(between, 40);
+  EXPECT_LT(between, 60);
+}
+
 }  // namespace

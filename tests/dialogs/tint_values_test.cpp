@@ -14,10 +14,13 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/page_values.h"
 
 namespace {
 
 using namespace tint_panel;
+using page_edit::KeyState;
+using page_edit::KeyStateOf;
 
 TEST(TintValues, LoadPicksTheChoicesThatShowTheTransform) {
   struct Case {
