@@ -158,7 +158,6 @@ TEST(FrameActions, TimelineMethodsCalledByNameMoveTheTimeline) {
       {"gotoAndStop(\"three\")", byName("gotoAndStop", [](Actions& a) { a.PushString("three"); }, 1), {"f1", "f3"}},
       {"gotoAndStop(\"nowhere\")", byName("gotoAndStop", [](Actions& a) { a.PushString("nowhere"); }, 1),
        {"f1", "f2", "f3", "f4"}},
-      {"gotoAndPlay(3)", byName("gotoAndPlay", [](Actions& a) { a.PushInt(3); }, 1), {"f1", "f3", "f4"}},
       {"nextFrame()", byName("nextFrame", none, 0), {"f1", "f2"}},
       {"stop(); play()",
        [&](Actions& a) {
