@@ -963,5 +963,64 @@ TEST_F(StageScenario, RulerMarkersFollowThePointerOverTheStage) {
   ActiveMovie()->SetModifiedFlag(FALSE);
 }
 
+// The select tool's modes from the palette and their keys: the movie's
+// edit permissions follow the tool of the stage that shows it. The
+// perspective mode offers no turn outside a corner; the transform mode
+// turns; the subselection (reshape) mode may use the handles.
+TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(100, 100), P(260, 200));
+  ASSERT_EQ(Children(), 1);
+  Key('v');
+  Click(P(180, 150));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  CSymbolObj* rect = Stage().GetSelectedObjects().front();
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
+
+  wxWindow* perspective = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kPerspectiveTool), m_frame);
+  ASSERT_NE(perspective, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return perspective->IsEnabled(); }, 3));
+  const wxPoint button = perspective->GetScreenRect().GetPosition() + perspective->GetSize() / 2;
+  m_sim.MouseMove(button.x, button.y);
+  Pump(0.05);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kPerspective; }, 3));
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPerspective);
+  EXPECT_TRUE(root->IsSelectionConstrained());
+  EXPECT_FALSE(root->CanUseSelectToolHandles());
+  auto* toggle = dynamic_cast<wxToggleButton*>(perspective);
+  EXPECT_TRUE(PumpUntil([&] { return toggle && toggle->GetValue(); }, 3)) << "the pressed button is the mode's";
+  Shot("60-perspective-mode");
+  const size_t undos = movie->GetStateList()->GetCount();
+  Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos) << "no turn in the perspective mode";
+
+  Click(P(180, 150));
+  Key('q');
+  ASSERT_EQ(Stage().GetSelectMode(), ESelectMode::kTransform);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectTransform);
+  EXPECT_FALSE(root->IsSelectionConstrained());
+  EXPECT_FALSE(root->IsSelectionMovable()) << "the transform mode scales, it does not resize";
+  Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  Shot("61-transform-mode-turned");
+
+  Key('a');
+  ASSERT_EQ(Stage().GetSelectMode(), ESelectMode::kReshape);
+  EXPECT_TRUE(root->CanUseSelectToolHandles());
+  EXPECT_TRUE(root->IsSelectionMovable());
+  Shot("62-subselection-mode");
+  Key('v');
+  EXPECT_EQ(Stage().GetSelectMode(), ESelectMode::kPlain);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPlain);
+  movie->SetModifiedFlag(FALSE);
+}
+
 }  // namespace
 }  // namespace app_test
