@@ -373,9 +373,15 @@ class CDocObj : public CDorvoObj,
   bool CanTransformSelection();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
-  // Each selected object about its own centre.
-  bool FlipSelection(bool horizontal);
-  bool RotateSelection(double degrees);
+  // Each selected object about its own centre. With `reshape` the points
+  // of shapes turn or flip (with their gradient and bitmap fills) and their
+  // placement stays; other objects change their placement either way.
+  bool FlipSelection(bool horizontal, bool reshape = false);
+  bool RotateSelection(double degrees, bool reshape = false);
+  // The shapes may be reshaped: the current timeline's content may be
+  // edited and its current symbol is an object whose properties may be
+  // changed here.
+  bool CanReshapeTransform();
   // Mode 0 resets rotation, skew and scale (the position stays); 1 makes
   // the y scale equal the x scale; 2 the x scale equal the y scale.
   bool ResetSelectionTransform(int mode);
@@ -744,6 +750,10 @@ class CDocObj : public CDorvoObj,
   CSymbolObj* GetCurrentTimeline();
   // The first selected object inside the current timeline (null: none).
   CSymbolObj* GetCurrentTimelineSelection();
+  // The symbol the symbol commands act on: the current timeline's first
+  // selected child walked up to a symbol, or the timeline itself when
+  // nothing in it is selected.
+  CSymbolObj* GetCurrentTimelineSymbol();
   // The context tests: the current timeline is a library symbol edited on
   // its own (the symbol editor) and the object selected in it is a movie
   // clip not opened, or is not one (button or plain symbol).
@@ -1207,6 +1217,7 @@ class CDocObj : public CDorvoObj,
   void SetHtmlProperty(const char16_t* name, const CString& value);
   void ReadRememberedTransforms();
   void ReadSelectToolMode();
+  bool TransformSelectionAbout(const CMatrix3& linear, const CString& label, bool reshape);
   void WriteRememberedTransforms() const;
 
   IDocRootOwner* m_pOwner = nullptr;

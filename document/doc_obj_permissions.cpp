@@ -64,6 +64,14 @@ CSymbolObj* CDocObj::GetCurrentTimelineSelection() {
   return timeline ? DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetFirstSelectedSymbol()) : nullptr;
 }
 
+CSymbolObj* CDocObj::GetCurrentTimelineSymbol() {
+  CSymbolObj* timeline = GetCurrentTimeline();
+  if (!timeline) return nullptr;
+  for (CDorvoObj* o = timeline->GetFirstSelectedChild(); o; o = o->GetParentObj())
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, o)) return s;
+  return timeline;
+}
+
 bool CDocObj::IsNotInCollapsedSprite() {
   CSymbolObj* timeline = GetCurrentTimeline();
   if (!timeline || !timeline->IsSymbolEditor()) return true;

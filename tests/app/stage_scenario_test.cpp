@@ -206,6 +206,22 @@ class StageScenario : public testing::Test {
     return m.TransformPoint(local) / 20.0;
   }
 
+  // A new movie with a rectangle drawn from (100, 100) to (260, 200),
+  // selected with the select tool.
+  void NewMovieWithSelectedRectangle(CDorvoDoc*& movie, CSymbolObj*& rect) {
+    Key('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+    movie = ActiveMovie();
+    Click(P(540, 400));
+    Key('r');
+    Drag(P(100, 100), P(260, 200));
+    ASSERT_EQ(Children(), 1);
+    Key('v');
+    Click(P(180, 101));
+    ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+    rect = Stage().GetSelectedObjects().front();
+  }
+
   // A menu item by its mnemonics, with the pointer resting on the frame.
   void PointAndPick(const std::string& keys) {
     const wxRect r = m_frame->GetScreenRect();
@@ -868,17 +884,9 @@ TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
 // elsewhere (one undo entry, the rectangle stays), and a turn by the
 // corner then goes about it.
 TEST_F(StageScenario, DragThePivotThenTurnAboutIt) {
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
-  CDorvoDoc* movie = ActiveMovie();
-  Click(P(540, 400));
-  Key('r');
-  Drag(P(100, 100), P(260, 200));
-  ASSERT_EQ(Children(), 1);
-  Key('v');
-  Click(P(180, 101));
-  CSymbolObj* rect = Stage().GetSelectedObjects().empty() ? nullptr : Stage().GetSelectedObjects().front();
-  ASSERT_NE(rect, nullptr);
+  CDorvoDoc* movie = nullptr;
+  CSymbolObj* rect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewMovieWithSelectedRectangle(movie, rect));
   const CDoublePoint pivot = rect->GetCurrentReferencePointInView(false);
   Shot("50-pivot");
   const size_t undos = movie->GetStateList()->GetCount();
@@ -968,18 +976,10 @@ TEST_F(StageScenario, RulerMarkersFollowThePointerOverTheStage) {
 // perspective mode offers no turn outside a corner; the transform mode
 // turns; the subselection (reshape) mode may use the handles.
 TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
-  CDorvoDoc* movie = ActiveMovie();
+  CDorvoDoc* movie = nullptr;
+  CSymbolObj* rect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewMovieWithSelectedRectangle(movie, rect));
   CDocObj* root = movie->GetDocObj();
-  Click(P(540, 400));
-  Key('r');
-  Drag(P(100, 100), P(260, 200));
-  ASSERT_EQ(Children(), 1);
-  Key('v');
-  Click(P(180, 150));
-  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
-  CSymbolObj* rect = Stage().GetSelectedObjects().front();
   CDoublePoint h[8];
   ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
 

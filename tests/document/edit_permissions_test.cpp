@@ -11,6 +11,7 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "document/state_list.h"
 #include "geometry/graphic_obj.h"
 #include "model/button_obj.h"
 #include "model/scene_obj.h"
@@ -66,16 +67,6 @@ struct SMovie : test_support::SOneSceneMovie {
     root->ClearSelectionQuiet();
     root->SelectChild(scene);
     scene->ClearSelection();
-  }
-
-  CSymbolObj* Find(const char16_t* name) {
-    for (CDorvoObj* o = root->GetNextInTree(); o; o = o->GetNextInTree())
-      if (o->GetName() == name) return DYNAMIC_DOWNCAST(CSymbolObj, o);
-    return nullptr;
-  }
-  void Select(const std::vector<const char16_t*>& names) {
-    scene->ClearSelection();
-    for (const char16_t* n : names) scene->AddChildToSelection(Find(n), false);
   }
 };
 
@@ -209,6 +200,47 @@ TEST_F(EditPermissionsTest, InTheSymbolEditorACollapsedClipIsOutOfReach) {
   EXPECT_FALSE(m.root->IsSelectionEditable());
   m.root->SetSelectToolMode(CDocObj::kSelectPerspective);
   EXPECT_FALSE(m.root->IsSelectionConstrained()) << "not outside an expanded context";
+}
+
+// The Using Reshape flips and turns: enabled where the timeline's content
+// may be edited and an object is selected; the shapes turn their points
+// (their placement stays), the other objects their placement; one undo
+// entry brings everything back.
+TEST_F(EditPermissionsTest, ReshapingTurnsThePointsOfShapesWhereTheyMayBeEdited) {
+  const struct {
+    std::vector<const char16_t*> selection;
+    bool enabled;
+  } kCases[] = {{{}, false}, {{u"red"}, true}, {{u"clip"}, false}, {{u"star1"}, false}, {{u"red", u"clip"}, true}};
+  for (const auto& c : kCases) {
+    m.Select(c.selection);
+    EXPECT_EQ(m.root->CanReshapeTransform(), c.enabled) << (c.selection.empty() ? "nothing" : CString(c.selection.front()).ToUtf8());
+    EXPECT_EQ(m.root->RotateSelection(90, true), c.enabled);
+  }
+  m.Select({u"red", u"clip"});
+  CSymbolObj* red = m.Find(u"red");
+  CSymbolObj* clip = m.Find(u"clip");
+  CMatrix3 redBefore, clipBefore;
+  red->GetMatrix(redBefore);
+  clip->GetMatrix(clipBefore);
+  CDoubleRect bounds;
+  red->GetBoundsInParent(bounds, nullptr, true);
+  const size_t entries = m.doc.GetStateList()->GetCount();
+  ASSERT_TRUE(m.root->FlipSelection(true, true));
+  EXPECT_EQ(m.doc.GetStateList()->GetCount(), entries + 1);
+  CMatrix3 now;
+  red->GetMatrix(now);
+  EXPECT_TRUE(now == redBefore) << "a reshaped shape keeps its placement";
+  CDoubleRect after;
+  red->GetBoundsInParent(after, nullptr, true);
+  EXPECT_NEAR(after.left, bounds.left, 1e-6);
+  EXPECT_NEAR(after.right, bounds.right, 1e-6);
+  clip->GetMatrix(now);
+  EXPECT_LT(now[0] * now[4] - now[1] * now[3], 0) << "the clip flips through its placement";
+  m.doc.OnEditUndo();
+  red = m.Find(u"red");
+  clip = m.Find(u"clip");
+  clip->GetMatrix(now);
+  EXPECT_TRUE(now == clipBefore);
 }
 
 // The mode is kept in the options as it changes; a new movie takes it, a
