@@ -71,10 +71,17 @@ bool AlignTo(CDocObj&, UINT id) {
 
 int AlignToCheck(CDocObj&, UINT id) { return CDocObj::GetAlignTo() == int(id - kAlignToBounds) ? 1 : 0; }
 
+bool CanReshape(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanReshapeTransform(); }
+
 bool Transform(CDocObj& root, UINT id) {
   switch (id) {
     case kFlipHorizontal: return root.FlipSelection(true);
     case kFlipVertical: return root.FlipSelection(false);
+    case kFlipHorizontalReshape: return root.FlipSelection(true, true);
+    case kFlipVerticalReshape: return root.FlipSelection(false, true);
+    case kRotate180Reshape: return root.RotateSelection(180, true);
+    case kRotateMinus90Reshape: return root.RotateSelection(-90, true);
+    case kRotate90Reshape: return root.RotateSelection(90, true);
     case kRotate180: return root.RotateSelection(180);
     case kRotateMinus90: return root.RotateSelection(-90);
     case kRotate90: return root.RotateSelection(90);

@@ -66,6 +66,12 @@ enum : UINT {
   kSpaceHorizontally = 33584,
   kSpaceVertically = 33585,
   kAlignTop = 33586,
+  // The flips and turns that change the points of shapes.
+  kFlipHorizontalReshape = 33589,
+  kFlipVerticalReshape = 33590,
+  kRotate180Reshape = 33591,
+  kRotateMinus90Reshape = 33592,
+  kRotate90Reshape = 33593,
   kFlipHorizontal = 33594,
   kFlipVertical = 33595,
   kResetTransform = 33596,
@@ -304,6 +310,7 @@ bool CanAlign(CDocObj&, UINT);
 bool AlignTo(CDocObj&, UINT);
 int AlignToCheck(CDocObj&, UINT);
 bool Transform(CDocObj&, UINT);
+bool CanReshape(CDocObj&, UINT);
 // The command of a point kind (1-9) and the kind of a command.
 UINT AlignPointCommand(int kind);
 UINT RotationPointCommand(int kind);

@@ -267,6 +267,7 @@ void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
     SetHtmlAllowScriptAccess(CString(u"samedomain"));
     params->SetTrackChanges(tracking);
   }
+  ReadSelectToolMode();
   if (resetSelf) ReadRememberedTransforms();
 }
 

@@ -24,6 +24,7 @@
 #include "swf/format/swf_document.h"
 
 class CContentList;
+struct SSelectToolState;
 class CEventObj;
 class CExportSettingsObj;
 class CGraphicObj;
@@ -372,9 +373,15 @@ class CDocObj : public CDorvoObj,
   bool CanTransformSelection();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
-  // Each selected object about its own centre.
-  bool FlipSelection(bool horizontal);
-  bool RotateSelection(double degrees);
+  // Each selected object about its own centre. With `reshape` the points
+  // of shapes turn or flip (with their gradient and bitmap fills) and their
+  // placement stays; other objects change their placement either way.
+  bool FlipSelection(bool horizontal, bool reshape = false);
+  bool RotateSelection(double degrees, bool reshape = false);
+  // The shapes may be reshaped: the current timeline's content may be
+  // edited and its current symbol is an object whose properties may be
+  // changed here.
+  bool CanReshapeTransform();
   // Mode 0 resets rotation, skew and scale (the position stays); 1 makes
   // the y scale equal the x scale; 2 the x scale equal the y scale.
   bool ResetSelectionTransform(int mode);
@@ -724,6 +731,62 @@ class CDocObj : public CDorvoObj,
   // stands: the panels and the stage show and change each object at the
   // current frame (an edit lands in the key the frame is on).
   bool IsEditingInContext() override { return IsFramePreviewActive(); }
+
+  // ---- the editing context and edit permissions (doc_obj_permissions.cpp) ----
+  // The select tool's working mode kept with the movie and in the options
+  // ("Movie"/"SelectToolMode"): 0 transform, 1 plain selection (resizes),
+  // 2 perspective. A new or reset movie takes the option's value.
+  enum SelectToolMode { kSelectTransform = 0, kSelectPlain = 1, kSelectPerspective = 2 };
+  int GetSelectToolMode() const { return m_selectToolMode; }
+  // Stores the mode (0-2; others are ignored) and writes the option when it
+  // changes.
+  void SetSelectToolMode(int mode);
+  // The stage's select tool as it is now; false when no stage shows the
+  // movie.
+  bool GetSelectToolState(SSelectToolState& state);
+  // The timeline the user works in: the selected scene's (else the first
+  // scene's) innermost selected object (through single selections), walked
+  // up to the timeline that holds it; null without scenes.
+  CSymbolObj* GetCurrentTimeline();
+  // The first selected object inside the current timeline (null: none).
+  CSymbolObj* GetCurrentTimelineSelection();
+  // The symbol the symbol commands act on: the current timeline's first
+  // selected child walked up to a symbol, or the timeline itself when
+  // nothing in it is selected.
+  CSymbolObj* GetCurrentTimelineSymbol();
+  // The context tests: the current timeline is a library symbol edited on
+  // its own (the symbol editor) and the object selected in it is a movie
+  // clip not opened, or is not one (button or plain symbol).
+  bool IsNotInCollapsedSprite();
+  bool IsInExpandedContext();
+  bool IsInExpandedContextOrNone();
+  bool IsPlainEditContext();
+  // A selected child of `symbol` that the shape tools draw into: a shape,
+  // an external media object or a dynamic text. With `skipReadOnly`
+  // nothing when the symbol's children are read-only, and read-only
+  // children do not count.
+  bool SelectionHasDrawableContent(CDorvoObj* symbol, bool skipReadOnly);
+  // Whether the current timeline's content may be edited now: not while
+  // frame preview shows a selection between two keyframes; with a selection,
+  // when it has drawable content; without one, in a scene only.
+  bool CanEditCurrentTimeline();
+  bool CanEditSelectionInContext();
+  // The selection's permissions by the select tool's mode: may be edited
+  // in place, resized where it stands (movable), only given a perspective
+  // (constrained), and whether the select tool's handles may be used.
+  bool IsSelectionEditable() override;
+  bool IsSelectionMovable() override;
+  bool IsSelectionConstrained() override;
+  bool CanUseSelectToolHandles();
+  // The frame preview would show the selection between two keyframes of
+  // one of its effects (its state there is computed, not stored).
+  bool IsSelectionBetweenKeyframes(CDorvoObj* timeline);
+  // What the select tool's modes may work on besides a selection that may
+  // be transformed (CanTransformSelection): a selected shape or text that
+  // is not locked (reshape); a selected shape that is not locked
+  // (perspective).
+  bool CanReshapeSelection();
+  bool CanPerspectiveSelection();
   // The frame cursor of the previewed timeline (GetPlayTimeline): to its
   // first frame, its last, one back (the first stays) or one forward. The
   // cursor is a place to look at, not a change: no undo entry. False when
@@ -1153,6 +1216,8 @@ class CDocObj : public CDorvoObj,
   void SetHtmlProperty(const char16_t* name, bool value);
   void SetHtmlProperty(const char16_t* name, const CString& value);
   void ReadRememberedTransforms();
+  void ReadSelectToolMode();
+  bool TransformSelectionAbout(const CMatrix3& linear, const CString& label, bool reshape);
   void WriteRememberedTransforms() const;
 
   IDocRootOwner* m_pOwner = nullptr;
@@ -1165,6 +1230,7 @@ class CDocObj : public CDorvoObj,
   CPosList m_editorSelection;
   bool m_bTransfer = false;
   bool m_bSelectDrag = false;
+  int m_selectToolMode = kSelectTransform;
   // The undo group of a command: states after its first are not recorded.
   friend class CDocEditGroup;
   bool AppendEventText(CSymbolObj& target, int commandId);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/doc_obj.h"
+#include "geometry/graphic_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 
@@ -35,18 +36,37 @@ bool ByReferencePoint(CDocObj::AlignKind kind) {
   return kind == CDocObj::kAlignHReference || kind == CDocObj::kAlignVReference;
 }
 
-// Changes an object's shown matrix by `linear` about the point `about` of
+// An object's shown matrix changed by `linear` about the point `about` of
 // its parent.
-void TransformAbout(CSymbolObj& o, const CMatrix3& linear, const CDoublePoint& about) {
+CMatrix3 MatrixAbout(CSymbolObj& o, const CMatrix3& linear, const CDoublePoint& about) {
   CMatrix3 m;
   o.GetMatrix(m);
   CMatrix3 to, back;
   to.SetTranslation(CDoublePoint() - about);
   back.SetTranslation(about);
-  o.SetMatrix(m.Multiply(to).Multiply(linear).Multiply(back));
+  return m.Multiply(to).Multiply(linear).Multiply(back);
+}
+
+void TransformAbout(CSymbolObj& o, const CMatrix3& linear, const CDoublePoint& about) {
+  o.SetMatrix(MatrixAbout(o, linear, about));
   o.ResetFrameMatrixCache();
   o.InvalidateBoundsCache();
   o.Invalidate();
+}
+
+// The same change made to a shape's own points (and its gradient and
+// bitmap fills) instead: its placement stays.
+bool ReshapeAbout(CSymbolObj& o, const CMatrix3& linear, const CDoublePoint& about) {
+  auto* g = DYNAMIC_DOWNCAST(CGraphicObj, &o);
+  if (!g || g->ArePropertiesReadonlyHere() || !g->GetOwnCore()) return false;
+  CMatrix3 old;
+  g->GetMatrix(old);
+  CMatrix3 result;
+  g->ApplyMatrixToShape(old, MatrixAbout(o, linear, about), result, true, false, false, true);
+  g->ResetFrameMatrixCache();
+  g->InvalidateBoundsCache();
+  g->Invalidate();
+  return true;
 }
 
 }  // namespace
@@ -225,29 +245,38 @@ bool CDocObj::AlignSelection(AlignKind kind) {
 // ---------------------------------------------------------------------------
 // Flip, rotate, reset
 
-bool CDocObj::FlipSelection(bool horizontal) {
-  if (!CanTransformSelection()) return false;
+bool CDocObj::CanReshapeTransform() {
+  if (!CanEditCurrentTimeline()) return false;
+  CSymbolObj* symbol = GetCurrentTimelineSymbol();
+  return symbol && !symbol->ArePropertiesReadonlyHere() && symbol != GetFirstSelectedChild();
+}
+
+bool CDocObj::TransformSelectionAbout(const CMatrix3& linear, const CString& label, bool reshape) {
+  if (reshape ? !CanReshapeTransform() : !CanTransformSelection()) return false;
   CSymbolObj* owner = GetSelectionOwner();
   CDocEditGroup group(this);
-  RecordCommandState(CString(u"Flip within ") + owner->GetNameOrTypeName());
-  const CMatrix3 flip(horizontal ? -1 : 1, 0, 0, 0, horizontal ? 1 : -1, 0, 0, 0, 1);
-  for (SPlaced& p : BoundsOf(GetSelectedObjects())) TransformAbout(*p.object, flip, p.bounds.CenterPoint());
+  RecordCommandState(label + owner->GetNameOrTypeName());
+  // Shapes are reshaped where asked; every other object (and a shape that
+  // may not be changed here) turns through its placement.
+  for (SPlaced& p : BoundsOf(GetSelectedObjects()))
+    if (!(reshape && ReshapeAbout(*p.object, linear, p.bounds.CenterPoint())))
+      TransformAbout(*p.object, linear, p.bounds.CenterPoint());
   return true;
 }
 
-bool CDocObj::RotateSelection(double degrees) {
-  if (!CanTransformSelection()) return false;
-  CSymbolObj* owner = GetSelectionOwner();
-  CDocEditGroup group(this);
-  RecordCommandState(CString(u"Rotate within ") + owner->GetNameOrTypeName());
+bool CDocObj::FlipSelection(bool horizontal, bool reshape) {
+  const CMatrix3 flip(horizontal ? -1 : 1, 0, 0, 0, horizontal ? 1 : -1, 0, 0, 0, 1);
+  return TransformSelectionAbout(flip, CString(u"Flip within "), reshape);
+}
+
+bool CDocObj::RotateSelection(double degrees, bool reshape) {
   const double a = degrees * M_PI / 180.0;
   // Quarter turns are exact.
   double c = std::cos(a), s = std::sin(a);
   if (std::abs(c) < 1e-12) c = 0;
   if (std::abs(s) < 1e-12) s = 0;
   const CMatrix3 turn(c, s, 0, -s, c, 0, 0, 0, 1);
-  for (SPlaced& p : BoundsOf(GetSelectedObjects())) TransformAbout(*p.object, turn, p.bounds.CenterPoint());
-  return true;
+  return TransformSelectionAbout(turn, CString(u"Rotate within "), reshape);
 }
 
 bool CDocObj::ResetSelectionTransform(int mode) {

@@ -119,6 +119,8 @@ bool CDocObj::StartDirectEditing(CSymbolObj* symbol) {
   if (m_pOwner) m_pOwner->SetModifiedFlag(wasModified);
 
   m_bEditingSymbol = true;
+  // The symbol is edited with the plain select tool.
+  SetSelectToolMode(kSelectPlain);
   m_directEditName = symbol->GetName();
   CSymbolObj* editor = GetSymbolEditor();
   if (!editor) {

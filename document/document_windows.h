@@ -10,6 +10,16 @@
 class CDorvoDoc;
 class CFrameBase;
 
+// The stage's select tool as the movie's edit permissions read it: whether
+// it is the current tool and which of its working modes is chosen (each
+// off while a key holds another tool temporarily).
+struct SSelectToolState {
+  bool current = false;
+  bool transform = false;    // scales, turns and skews through the handles
+  bool perspective = false;  // moves the corners of a shape's frame
+  bool reshape = false;      // moves the points of shapes
+};
+
 class IMovieDocumentWindows {
  public:
   virtual ~IMovieDocumentWindows() = default;
@@ -64,6 +74,11 @@ class IMovieDocumentWindows {
   // Runs a command that the main frame handles for the document (testing
   // in a browser ...); false when nothing handled it.
   virtual bool RunFrameCommand(CDorvoDoc*, UINT /*id*/) { return false; }
+
+  // ---- the stage ----
+  // The select tool of the stage that shows the document; false when no
+  // stage shows it (the permissions then take their headless rules).
+  virtual bool GetSelectToolState(CDorvoDoc*, SSelectToolState& /*state*/) { return false; }
 };
 
 // The frame's update scope: its panels refresh once when the outermost one

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr UINT kImportNotSupported = 7185;
-constexpr UINT kCancelled = 7102;
 constexpr UINT kUnableToRead = 7814;
 // Importers whose subsystem is not part of this program yet refuse their
 // files with a message that names the kind.
@@ -139,7 +137,7 @@ CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
     if (file.IsEmpty()) continue;
     UINT messageId = kUnableToRead;
     last = ImportFile(kind, file, toLibrary, messageId);
-    if (!last && messageId != kCancelled && messageId != 1) {
+    if (!last && messageId != kImportCancelled && messageId != 1) {
       MessageBoxRequest box;
       box.text = LoadString(messageId) + CString(u"\n") + MakeImportPathAbsolute(file);
       box.caption = LoadString(dialog.caption);

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr UINT kFrameName = 6203;
-constexpr UINT kNotSupported = 7185;
-constexpr UINT kGifCancelled = 7102;
 
 struct SGifInsertOptions {
   bool includeBackground = false;
@@ -208,7 +206,7 @@ CString GifInformationText(const CString& path, const SGifAnimation& gif) {
 
 CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& all, bool toLibrary,
                              UINT& messageId) {
-  messageId = kNotSupported;
+  messageId = kImportNotSupported;
   SGifInsertOptions options = ReadGifOptions();
   const SGifAnimation* chosen = &all;
   SGifAnimation subset;
@@ -223,7 +221,7 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
     for (int i = 0; i < choice.frameCount; ++i) choice.frames.push_back(i);
     choice.information = GifInformationText(full, all);
     if (!GetImportOptionsChooser()(choice)) {
-      messageId = kGifCancelled;
+      messageId = kImportCancelled;
       return nullptr;
     }
     options.importAsSprite = choice.kind == 1;

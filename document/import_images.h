@@ -18,6 +18,11 @@ class CDorvoObj;
 class CSymbolObj;
 struct SGifAnimation;
 
+// What an import that brings nothing in answers: the file's kind is not
+// supported, or the user cancelled.
+inline constexpr UINT kImportNotSupported = 7185;
+inline constexpr UINT kImportCancelled = 7102;
+
 // A library image item for an imported bitmap: pixels already in the
 // library are shared, an equivalent item stands for the new one, another
 // item of the name makes the name unique. The item kept, or null.

@@ -8,6 +8,7 @@
 
 #include "components/values/qj_object.h"
 #include "document/doc_obj.h"
+#include "document/import_images.h"
 #include "document/dorvo_doc.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
@@ -34,7 +35,6 @@ const bool kExternalPlayerClassCompilerInstalled = [] {
 }();
 
 // The import's answer when the user cancelled: no message.
-constexpr UINT kVideoImportCancelled = 7102;
 
 CString TitleOf(const CString& path) {
   const int slash = path.ReverseFind(u'/');
@@ -270,7 +270,7 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
       if (Services().ShowMessageBox(box).answer == IDYES) return placeAsItIs();
     }
     if (!ask(*core, path, answer)) {
-      messageId = kVideoImportCancelled;
+      messageId = kImportCancelled;
       return nullptr;
     }
     // The asker converted the video into an FLV file beside the movie: an

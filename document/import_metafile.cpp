@@ -9,6 +9,7 @@
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "document/doc_obj.h"
+#include "document/import_images.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_region.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr UINT kMetafileNotSupported = 7185;
-constexpr UINT kMetafileCancelled = 7102;
 
 LONG RoundTwips(double v) { return LONG(std::floor(v + 0.5)); }
 
@@ -266,7 +265,7 @@ CGraphicObj* MergeFigures(CDocObj& doc, CDorvoObj* parent, const SMetafile& file
 void SetMetafileImportChooser(MetafileImportChooser chooser) { MetafileChooser() = std::move(chooser); }
 
 CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibrary, UINT& messageId) {
-  messageId = kMetafileNotSupported;
+  messageId = kImportNotSupported;
   std::vector<BYTE> bytes;
   SMetafile file;
   if (!ReadImageFileBytes(full.ToUtf8(), bytes) || !ReadMetafile(bytes.data(), bytes.size(), file)) return nullptr;
@@ -278,7 +277,7 @@ CDorvoObj* InsertMetafileDrawing(CDocObj& doc, const CString& full, bool toLibra
     options = SMetafileImportChoice{true, true, false};
   } else if (MetafileChooser() && !doc.IsOpeningForeignFile()) {
     if (!MetafileChooser()(options)) {
-      messageId = kMetafileCancelled;
+      messageId = kImportCancelled;
       return nullptr;
     }
     WriteProfileInt(kMetafileSection, CString(u"MergeAsOneShape"), options.mergeAsOneShape);

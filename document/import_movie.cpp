@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr UINT kNotSupported = 7185;
-constexpr UINT kCancelled = 7102;
 // A question that keeps getting an answer it must refuse ends as a cancel.
 constexpr int kMaxConflictQuestions = 64;
 
@@ -259,7 +257,7 @@ void SetContentConflictResolver(ContentConflictResolver resolver) { ConflictReso
 const ContentConflictResolver& GetContentConflictResolver() { return ConflictResolver(); }
 
 CDorvoObj* CDocObj::InsertMovieFile(const CString& path, const CString&, bool, bool, bool toLibrary, UINT& messageId) {
-  messageId = kNotSupported;
+  messageId = kImportNotSupported;
   CString full = path;
   const int slash = full.ReverseFind(u'/'), dot = full.ReverseFind(u'.');
   if (dot <= slash) full += u".qmv";
@@ -274,7 +272,7 @@ CDorvoObj* CDocObj::InsertMovieFile(const CString& path, const CString&, bool, b
   how.toLibrary = toLibrary;
   bool cancelled = false;
   CDorvoObj* result = InsertMovie(*loaded->GetDocObj(), how, &cancelled);
-  if (cancelled) messageId = kCancelled;
+  if (cancelled) messageId = kImportCancelled;
   return result;
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kSwfNotSupported = 7185;
 constexpr UINT kOpeningText = 6194;
 constexpr UINT kOpenedText = 6193;
 constexpr UINT kInsertSwfLabel = 20410;  // "Insert SWF drawing "
@@ -129,7 +128,7 @@ CDorvoObj* CDocObj::AddImportToLibrary(CDorvoObj* object) {
 }
 
 CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& messageId) {
-  messageId = kSwfNotSupported;
+  messageId = kImportNotSupported;
   InstallSwfMovieObjectFactory();
   // A constant pool of another file names nothing in this one.
   ClearImportConstantPool();

@@ -635,6 +635,7 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->setStageZoom = nullptr;
   m_pMovies->refreshPanels = nullptr;
   m_pMovies->runFrameCommand = nullptr;
+  m_pMovies->getSelectToolState = nullptr;
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
@@ -670,6 +671,13 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     m_pMovies->refreshPanels = [this](CDorvoDoc*) { RefreshPanels(); };
     m_pMovies->runFrameCommand = [this](CDorvoDoc* doc, UINT id) {
       return doc && doc == m_pMovies->GetActiveMovieDocument() && OnCmdMsg(id, CN_COMMAND, nullptr);
+    };
+    // The movie's edit permissions read the select tool of the stage that
+    // shows it.
+    m_pMovies->getSelectToolState = [this](CDorvoDoc* doc, SSelectToolState& state) {
+      if (!m_pStage || !doc || m_pStage->Controller().GetDocument() != doc) return false;
+      m_pStage->Controller().GetSelectToolState(state);
+      return true;
     };
     m_pMovies->onMoviesChanged = [this] {
       if (m_pStage) {

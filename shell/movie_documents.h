@@ -69,6 +69,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::function<bool(CDorvoDoc*, double)> setStageZoom;
   std::function<void(CDorvoDoc*)> refreshPanels;
   std::function<bool(CDorvoDoc*, UINT)> runFrameCommand;
+  std::function<bool(CDorvoDoc*, SSelectToolState&)> getSelectToolState;
 
   // ---- IMovieDocumentWindows ----
   bool IsFrameClosing() const override { return m_bFrameClosing; }
@@ -83,6 +84,9 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
     if (refreshPanels) refreshPanels(doc);
   }
   bool RunFrameCommand(CDorvoDoc* doc, UINT id) override { return runFrameCommand && runFrameCommand(doc, id); }
+  bool GetSelectToolState(CDorvoDoc* doc, SSelectToolState& state) override {
+    return getSelectToolState && getSelectToolState(doc, state);
+  }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }

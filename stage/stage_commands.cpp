@@ -47,6 +47,9 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditInPlace, &CStageCommands::OnUpdateOpenClose)
   ON_UPDATE_COMMAND_UI(stage_cmd::kCollapse, &CStageCommands::OnUpdateOpenClose)
   ON_COMMAND_EX(stage_cmd::kSelectTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kSubselectTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kTransformTool, &CStageCommands::OnTool)
+  ON_COMMAND_EX(stage_cmd::kPerspectiveTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kLineTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kPencilTool, &CStageCommands::OnTool)
   ON_COMMAND_EX(stage_cmd::kKnifeTool, &CStageCommands::OnTool)
@@ -63,6 +66,9 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kStandardComponentTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kCustomComponentTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kSelectTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kSubselectTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kTransformTool, &CStageCommands::OnUpdateTool)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kPerspectiveTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kLineTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPencilTool, &CStageCommands::OnUpdateTool)
   ON_UPDATE_COMMAND_UI(stage_cmd::kKnifeTool, &CStageCommands::OnUpdateTool)
@@ -96,6 +102,16 @@ bool stage_cmd::ToolOfCommand(UINT id, EStageTool& tool) {
     }
   }
   return false;
+}
+
+bool stage_cmd::SelectModeOfCommand(UINT id, ESelectMode& mode) {
+  switch (id) {
+    case kSelectTool: mode = ESelectMode::kPlain; return true;
+    case kSubselectTool: mode = ESelectMode::kReshape; return true;
+    case kTransformTool: mode = ESelectMode::kTransform; return true;
+    case kPerspectiveTool: mode = ESelectMode::kPerspective; return true;
+    default: return false;
+  }
 }
 
 BOOL CStageCommands::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
@@ -261,14 +277,27 @@ void CStageCommands::OnUpdateOpenClose(CCmdUI* ui) {
 }
 
 BOOL CStageCommands::OnTool(UINT id) {
+  ESelectMode mode;
   EStageTool tool;
-  if (!stage_cmd::ToolOfCommand(id, tool)) return FALSE;
-  m_stage.SetTool(tool);
+  if (stage_cmd::SelectModeOfCommand(id, mode)) {
+    // The select tool in one of its modes, chosen again even when current.
+    if (!m_stage.ChooseSelectMode(mode)) return TRUE;
+  } else if (stage_cmd::ToolOfCommand(id, tool)) {
+    m_stage.SetTool(tool);
+  } else {
+    return FALSE;
+  }
   if (onToolChanged) onToolChanged();
   return TRUE;
 }
 
 void CStageCommands::OnUpdateTool(CCmdUI* ui) {
+  ESelectMode mode;
+  if (stage_cmd::SelectModeOfCommand(ui->m_nID, mode)) {
+    ui->Enable(m_stage.CanChooseSelectMode(mode));
+    ui->SetCheck(m_stage.GetToolId() == EStageTool::kSelect && m_stage.GetSelectMode() == mode ? 1 : 0);
+    return;
+  }
   EStageTool tool;
   const bool known = stage_cmd::ToolOfCommand(ui->m_nID, tool);
   // The component tools exist only where the program installed them.

@@ -30,6 +30,10 @@ enum : UINT {
   kCollapse = 33309,
   // The tools, as the palette's buttons send them.
   kSelectTool = 33350,
+  // The select tool's other working modes.
+  kSubselectTool = 33348,
+  kTransformTool = 33349,
+  kPerspectiveTool = 33319,
   kLineTool = 33540,
   kPencilTool = 33541,
   kKnifeTool = 33539,
@@ -51,6 +55,9 @@ enum : UINT {
 };
 // The tool a command makes current; false for other commands.
 bool ToolOfCommand(UINT id, EStageTool& tool);
+// The select tool's working mode a command chooses; false for other
+// commands.
+bool SelectModeOfCommand(UINT id, ESelectMode& mode);
 }  // namespace stage_cmd
 
 class CStageCommands : public CCmdTarget {

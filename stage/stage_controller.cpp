@@ -7,6 +7,7 @@
 #include "components/authoring_options.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
+#include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -58,6 +59,10 @@ CStageController::CStageController() {
 
 CStageController::~CStageController() = default;
 
+namespace {
+CSelectTool* SelectToolOf(const CStageController& c) { return static_cast<CSelectTool*>(c.GetTool(EStageTool::kSelect)); }
+}  // namespace
+
 void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_tool) m_tool->Cancel();
   if (m_gesture) m_gesture->Cancel();
@@ -72,6 +77,12 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
     root->GetStageSize(w, h);
     m_view.SetStageSize(w, h);
     m_view.CenterStage();
+    // The select tool takes up the working mode the movie keeps.
+    CSelectTool* select = SelectToolOf(*this);
+    const int kept = root->GetSelectToolMode();
+    if (kept == CDocObj::kSelectTransform) select->SetWorkMode(ESelectMode::kTransform);
+    else if (kept == CDocObj::kSelectPerspective) select->SetWorkMode(ESelectMode::kPerspective);
+    else if (select->GetWorkMode() != ESelectMode::kReshape) select->SetWorkMode(ESelectMode::kPlain);
   }
   SyncViewMatrix();
   m_picture.InvalidateAllContent();
@@ -247,6 +258,53 @@ void CStageController::OnOperationDone() {
   // The tool that reports may still be inside its handler.
   if (m_inputDepth > 0) m_revertPending = true;
   else SetTool(EStageTool::kSelect);
+}
+
+bool CStageController::CanChooseSelectMode(ESelectMode mode) const {
+  if (m_viewToolsOnly) return false;
+  CDocObj* root = GetDocObj();
+  switch (mode) {
+    case ESelectMode::kPlain: return true;
+    case ESelectMode::kTransform: return root && root->CanTransformSelection();
+    case ESelectMode::kPerspective: return root && root->CanPerspectiveSelection();
+    case ESelectMode::kReshape: return root && root->CanReshapeSelection();
+  }
+  return false;
+}
+
+bool CStageController::ChooseSelectMode(ESelectMode mode) {
+  if (!CanChooseSelectMode(mode)) return false;
+  CSelectTool* select = SelectToolOf(*this);
+  // The plain mode chosen while it is on changes nothing.
+  if (m_toolId == EStageTool::kSelect && mode == ESelectMode::kPlain && select->GetWorkMode() == mode) return true;
+  if (m_toolId != EStageTool::kSelect) {
+    SetTool(EStageTool::kSelect);
+  } else {
+    // Chosen again: it starts afresh (its activation takes the movie back
+    // to plain selection).
+    if (m_gesture) m_gesture->Cancel();
+    m_gesture = m_hoverTool = nullptr;
+    m_pressed = false;
+    select->OnDeactivate();
+    select->OnActivate();
+  }
+  select->SetWorkMode(mode);
+  if (CDocObj* root = GetDocObj()) {
+    if (mode == ESelectMode::kTransform) root->SetSelectToolMode(CDocObj::kSelectTransform);
+    if (mode == ESelectMode::kPerspective) root->SetSelectToolMode(CDocObj::kSelectPerspective);
+  }
+  InvalidateAllWindow();
+  return true;
+}
+
+ESelectMode CStageController::GetSelectMode() const { return SelectToolOf(*this)->GetWorkMode(); }
+
+void CStageController::GetSelectToolState(SSelectToolState& state) const {
+  const ESelectMode mode = GetSelectMode();
+  state.current = m_toolId == EStageTool::kSelect;
+  state.transform = mode == ESelectMode::kTransform;
+  state.perspective = mode == ESelectMode::kPerspective;
+  state.reshape = mode == ESelectMode::kReshape;
 }
 
 CStageTool* CStageController::GetTool(EStageTool id) const {

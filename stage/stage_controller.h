@@ -30,6 +30,13 @@ class CDorvoObj;
 class CSceneObj;
 class CSymbolObj;
 
+struct SSelectToolState;
+
+// The select tool's working modes: the plain one selects, resizes and
+// moves; transform scales, turns and skews; perspective moves a shape's
+// corners; reshape moves the points of shapes.
+enum class ESelectMode { kPlain, kTransform, kPerspective, kReshape };
+
 enum class EStageTool {
   kSelect, kRectangle, kEllipse, kLine, kPencil, kPen, kText, kKnife, kHand, kZoom, kStandardComponent, kCustomComponent,
   kKeyframe, kFillTransform
@@ -195,6 +202,16 @@ class CStageController {
   bool IsViewToolsOnly() const { return m_viewToolsOnly; }
   static bool IsViewTool(EStageTool tool) { return tool == EStageTool::kHand || tool == EStageTool::kZoom; }
   EStageTool GetToolId() const { return m_toolId; }
+  // Makes the select tool current (again) in a working mode; the movie
+  // keeps the mode for its edit permissions (transform and perspective;
+  // the plain and reshape modes are its plain selection). False when the
+  // mode has nothing to work on (CanChooseSelectMode) or only view tools
+  // may be chosen.
+  bool ChooseSelectMode(ESelectMode mode);
+  bool CanChooseSelectMode(ESelectMode mode) const;
+  ESelectMode GetSelectMode() const;
+  // The select tool as the movie's edit permissions read it.
+  void GetSelectToolState(SSelectToolState& state) const;
   // Whether a tool stays current after it has drawn, cut or zoomed once;
   // when not, the select tool (the default tool) comes back after one
   // operation. The palette sets it with each click on a tool's button.

@@ -45,6 +45,9 @@ struct SToolButton {
 // Two columns, row by row; 0: an empty cell.
 const SToolButton kTools[] = {
     {stage_cmd::kSelectTool, "Selection Tool (V)\nSelects, resizes or moves objects", 'v'},
+    {stage_cmd::kPerspectiveTool, "Perspective Tool (I)\nApply a perspective transformation to a shape", 'i'},
+    {stage_cmd::kTransformTool, "Transform Tool (Q)\nSelects, transforms or moves objects", 'q'},
+    {stage_cmd::kSubselectTool, "Subselection Tool (A)\nReshapes objects", 's'},
     {stage_cmd::kKeyframeTool, "Motion Path Tool (M)\nDraws a motion path", 'm'},
     {stage_cmd::kFillTransformTool, "Fill Transform Tool (F)\nTransforms gradient and image fills", 'f'},
     {stage_cmd::kLineTool, "Line Tool (L)\nDraws a line", 'l'},
@@ -75,6 +78,27 @@ wxBitmap ToolIcon(char icon) {
       const wxPoint arrow[] = {{6, 3}, {6, 16}, {9, 13}, {12, 18}, {14, 17}, {11, 12}, {15, 12}};
       dc.SetBrush(*wxBLACK_BRUSH);
       dc.DrawPolygon(7, arrow);
+      break;
+    }
+    case 's': {
+      // A hollow arrow: points, not objects.
+      const wxPoint arrow[] = {{6, 3}, {6, 16}, {9, 13}, {12, 18}, {14, 17}, {11, 12}, {15, 12}};
+      dc.DrawPolygon(7, arrow);
+      break;
+    }
+    case 'q': {
+      // A frame with its handles and a turning arc.
+      dc.DrawRectangle(4, 6, 10, 10);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      for (const wxPoint& p : {wxPoint(3, 5), wxPoint(13, 5), wxPoint(3, 15), wxPoint(13, 15)}) dc.DrawRectangle(p, wxSize(3, 3));
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawArc(18, 8, 14, 2, 14, 8);
+      break;
+    }
+    case 'i': {
+      // A frame pulled into a trapezoid.
+      const wxPoint quad[] = {{7, 4}, {13, 4}, {18, 16}, {2, 16}};
+      dc.DrawPolygon(4, quad);
       break;
     }
     case 'l': dc.DrawLine(4, 16, 16, 4); break;
@@ -332,6 +356,13 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     // Leaving the wizard needs no movie.
     if (command == ID_WIZARD_EXIT) {
       e.Enable(true);
+      return;
+    }
+    ESelectMode mode;
+    if (stage_cmd::SelectModeOfCommand(command, mode)) {
+      CStageController& c = m_stage->Controller();
+      e.Enable(c.CanChooseSelectMode(mode));
+      e.Check(c.GetToolId() == EStageTool::kSelect && c.GetSelectMode() == mode);
       return;
     }
     EStageTool tool;

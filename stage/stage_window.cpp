@@ -554,10 +554,21 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
   if (m_ctrl.CharInput(char16_t(c))) return;
   // Tool keys while no tool takes characters.
   static const struct { wxChar key; EStageTool tool; } kKeys[] = {
-      {'v', EStageTool::kSelect}, {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
+      {'r', EStageTool::kRectangle}, {'e', EStageTool::kEllipse},
       {'l', EStageTool::kLine},   {'n', EStageTool::kPencil},    {'p', EStageTool::kPen},
       {'t', EStageTool::kText},   {'k', EStageTool::kKnife},     {'h', EStageTool::kHand},
       {'z', EStageTool::kZoom},   {'m', EStageTool::kKeyframe},  {'f', EStageTool::kFillTransform}};
+  // The select tool's modes (V chooses its plain one again).
+  static const struct { wxChar key; ESelectMode mode; } kModes[] = {
+      {'v', ESelectMode::kPlain}, {'a', ESelectMode::kReshape}, {'q', ESelectMode::kTransform},
+      {'i', ESelectMode::kPerspective}};
+  for (const auto& k : kModes) {
+    if (wxTolower(c) == k.key) {
+      m_ctrl.ChooseSelectMode(k.mode);
+      ApplyCursor();
+      return;
+    }
+  }
   for (const auto& k : kKeys) {
     if (wxTolower(c) == k.key) {
       m_ctrl.SetTool(k.tool);

@@ -7,6 +7,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "document/doc_obj.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -72,7 +73,27 @@ int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
   return -1;
 }
 
+// The movie lets the select tool turn the selection (not while only a
+// perspective may be given to it).
+bool MayRotate(CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  return !(root && root->IsSelectionConstrained());
+}
+
+// The movie lets the points of its shapes be edited where the user works
+// (not in a clip shown collapsed, nor between two keyframes of a previewed
+// frame, nor in a linked or read-only shape).
+bool MayEditPoints(CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  return !root || root->CanEditCurrentTimeline();
+}
+
 }  // namespace
+
+void CSelectTool::OnActivate() {
+  m_workMode = ESelectMode::kPlain;
+  if (CDocObj* root = m_stage.GetDocObj()) root->SetSelectToolMode(CDocObj::kSelectPlain);
+}
 
 void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
@@ -128,7 +149,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   if (hasFrame) {
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
-    if (h >= 0) {
+    if (h >= 0 && !(rotate && !MayRotate(m_stage))) {
       for (int i = 0; i < 8; ++i) m_quad.h[i] = frame[i];
       m_handle = h;
       m_group = true;
@@ -157,7 +178,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // edited in place; it wins over a handle lying on it unless the control
   // key asks for the handle.
   auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked()) {
+  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked() && MayEditPoints(m_stage)) {
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
@@ -181,6 +202,12 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   if (m_mode != Mode::kPoint && !m.shift && !m_stage.PointSelection().IsEmpty()) {
     m_stage.PointSelection().Clear();
     m_stage.InvalidateAllWindow();
+  }
+  if (handleOwner && m_handle < 4 && !PointInHandleQuad(m_quad, m.window) &&
+      m.window.Distance(m_quad.h[m_handle]) > 4 && !MayRotate(m_stage)) {
+    // Outside a corner only a turn is offered.
+    handleOwner = nullptr;
+    m_handle = -1;
   }
   if (handleOwner) {
     if (m_handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[m_handle]) > 4) {
@@ -511,7 +538,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
-    if (groupHandle >= 0) {
+    if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
       m_cursor = rotate ? EStageCursor::kRotate
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
                                                  : HandleCursor(groupHandle);
@@ -527,7 +554,8 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     if (!o) o = timeline->FindSelectedChildAt(t.x, t.y, handle, false);
     SHandleQuad q;
     if (o && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
-      if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4) cursor = EStageCursor::kRotate;
+      if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
+        cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
       else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
       else cursor = HandleCursor(handle);
     } else if (o) {

@@ -25,6 +25,7 @@
 
 #include "base/values/matrix3.h"
 #include "model/handle_drag.h"
+#include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
 
 class CGraphicObj;
@@ -37,6 +38,12 @@ class CSelectTool : public CStageTool {
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
+  // Chosen (again) from the palette: the plain mode, and the movie's
+  // plain selection.
+  void OnActivate() override;
+  // The working mode (the controller's ChooseSelectMode sets it).
+  void SetWorkMode(ESelectMode mode) { m_workMode = mode; }
+  ESelectMode GetWorkMode() const { return m_workMode; }
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
@@ -66,6 +73,7 @@ class CSelectTool : public CStageTool {
   // undo entry (joined to the last one without `record`).
   bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
   Mode m_mode = Mode::kNone;
+  ESelectMode m_workMode = ESelectMode::kPlain;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;
   bool m_alt = false;

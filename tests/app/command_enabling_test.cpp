@@ -206,6 +206,12 @@ const Row kRows[] = {
     {doccmd::kRotateMinus90, {false, false, false, false, false}},
     {doccmd::kRotate180, {false, false, false, false, false}},
     {doccmd::kResetTransform, {false, false, false, false, false}},
+    // Reshaping needs shapes selected inside the timeline.
+    {doccmd::kFlipHorizontalReshape, {false, false, false, false, false}},
+    {doccmd::kFlipVerticalReshape, {false, false, false, false, false}},
+    {doccmd::kRotate90Reshape, {false, false, false, false, false}},
+    {doccmd::kRotateMinus90Reshape, {false, false, false, false, false}},
+    {doccmd::kRotate180Reshape, {false, false, false, false, false}},
     {doccmd::kHideToggle, {false, false, false, false, false}},
     {doccmd::kLockToggle, {false, false, false, false, false}},
     {doccmd::kViewAsOutlines, {false, false, false, false, false}},

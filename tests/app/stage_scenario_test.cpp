@@ -206,6 +206,22 @@ class StageScenario : public testing::Test {
     return m.TransformPoint(local) / 20.0;
   }
 
+  // A new movie with a rectangle drawn from (100, 100) to (260, 200),
+  // selected with the select tool.
+  void NewMovieWithSelectedRectangle(CDorvoDoc*& movie, CSymbolObj*& rect) {
+    Key('N', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+    movie = ActiveMovie();
+    Click(P(540, 400));
+    Key('r');
+    Drag(P(100, 100), P(260, 200));
+    ASSERT_EQ(Children(), 1);
+    Key('v');
+    Click(P(180, 101));
+    ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+    rect = Stage().GetSelectedObjects().front();
+  }
+
   // A menu item by its mnemonics, with the pointer resting on the frame.
   void PointAndPick(const std::string& keys) {
     const wxRect r = m_frame->GetScreenRect();
@@ -868,17 +884,9 @@ TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
 // elsewhere (one undo entry, the rectangle stays), and a turn by the
 // corner then goes about it.
 TEST_F(StageScenario, DragThePivotThenTurnAboutIt) {
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
-  CDorvoDoc* movie = ActiveMovie();
-  Click(P(540, 400));
-  Key('r');
-  Drag(P(100, 100), P(260, 200));
-  ASSERT_EQ(Children(), 1);
-  Key('v');
-  Click(P(180, 101));
-  CSymbolObj* rect = Stage().GetSelectedObjects().empty() ? nullptr : Stage().GetSelectedObjects().front();
-  ASSERT_NE(rect, nullptr);
+  CDorvoDoc* movie = nullptr;
+  CSymbolObj* rect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewMovieWithSelectedRectangle(movie, rect));
   const CDoublePoint pivot = rect->GetCurrentReferencePointInView(false);
   Shot("50-pivot");
   const size_t undos = movie->GetStateList()->GetCount();
@@ -961,6 +969,57 @@ TEST_F(StageScenario, RulerMarkersFollowThePointerOverTheStage) {
   EXPECT_TRUE(sameColumn(now, 220));
   EXPECT_TRUE(sameRow(now, 220));
   ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
+// The select tool's modes from the palette and their keys: the movie's
+// edit permissions follow the tool of the stage that shows it. The
+// perspective mode offers no turn outside a corner; the transform mode
+// turns; the subselection (reshape) mode may use the handles.
+TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
+  CDorvoDoc* movie = nullptr;
+  CSymbolObj* rect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewMovieWithSelectedRectangle(movie, rect));
+  CDocObj* root = movie->GetDocObj();
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
+
+  wxWindow* perspective = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kPerspectiveTool), m_frame);
+  ASSERT_NE(perspective, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return perspective->IsEnabled(); }, 3));
+  const wxPoint button = perspective->GetScreenRect().GetPosition() + perspective->GetSize() / 2;
+  m_sim.MouseMove(button.x, button.y);
+  Pump(0.05);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kPerspective; }, 3));
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPerspective);
+  EXPECT_TRUE(root->IsSelectionConstrained());
+  EXPECT_FALSE(root->CanUseSelectToolHandles());
+  auto* toggle = dynamic_cast<wxToggleButton*>(perspective);
+  EXPECT_TRUE(PumpUntil([&] { return toggle && toggle->GetValue(); }, 3)) << "the pressed button is the mode's";
+  Shot("60-perspective-mode");
+  const size_t undos = movie->GetStateList()->GetCount();
+  Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos) << "no turn in the perspective mode";
+
+  Click(P(180, 150));
+  Key('q');
+  ASSERT_EQ(Stage().GetSelectMode(), ESelectMode::kTransform);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectTransform);
+  EXPECT_FALSE(root->IsSelectionConstrained());
+  EXPECT_FALSE(root->IsSelectionMovable()) << "the transform mode scales, it does not resize";
+  Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  Shot("61-transform-mode-turned");
+
+  Key('a');
+  ASSERT_EQ(Stage().GetSelectMode(), ESelectMode::kReshape);
+  EXPECT_TRUE(root->CanUseSelectToolHandles());
+  EXPECT_TRUE(root->IsSelectionMovable());
+  Shot("62-subselection-mode");
+  Key('v');
+  EXPECT_EQ(Stage().GetSelectMode(), ESelectMode::kPlain);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPlain);
+  movie->SetModifiedFlag(FALSE);
 }
 
 }  // namespace

@@ -103,17 +103,6 @@ struct SMovie : test_support::SOneSceneMovie {
     scene->AddChildTail(CreateRectangleShapeObject(scene, r, c, CString(name)));
   }
 
-  CSymbolObj* Find(const char16_t* name) {
-    for (CDorvoObj* o = root->GetNextInTree(); o; o = o->GetNextInTree())
-      if (o->GetName() == name) return DYNAMIC_DOWNCAST(CSymbolObj, o);
-    return nullptr;
-  }
-
-  void Select(const std::vector<const char16_t*>& names) {
-    scene->ClearSelection();
-    for (const char16_t* n : names) scene->AddChildToSelection(Find(n), false);
-  }
-
   std::vector<BYTE> Stored() {
     // The placements the stored form keeps are derived values, brought up
     // to date first as a save does.
@@ -374,6 +363,21 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       {kRotate90, {u"red"}, [](SMovie& m) {
          EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
          EXPECT_NEAR(m.Bounds(u"red").CenterPoint().x, 200, 1e-6);
+       }},
+      // Reshaped, a shape keeps its placement; its points turn or flip.
+      {kRotate90Reshape, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], 1, 1e-9);
+         EXPECT_NEAR(mx[1], 0, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"red").CenterPoint().x, 200, 1e-6);
+       }},
+      {kFlipVerticalReshape, {u"blue"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"blue")->GetMatrix(mx);
+         EXPECT_GT(mx[4], 0);
+         EXPECT_NEAR(m.Bounds(u"blue").top, 600, 1e-6);
        }},
       {kResetTransform, {u"clip"}, [](SMovie& m) {
          CMatrix3 mx;

@@ -14,6 +14,7 @@
 #include "components/authoring_options.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
@@ -1124,6 +1125,74 @@ TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
   // grid crossing (60, 60) of the 20-pixel grid, not at (56, 54).
   EXPECT_NEAR(Bounds(snapped).left - Bounds(free).left, 4, 0.5);
   EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 6, 0.5);
+}
+
+
+// The select tool's working modes: chosen (again) by their commands, kept
+// by the movie for its edit permissions. In the perspective mode the area
+// just outside a corner no longer turns the selection; the transform mode
+// turns it; choosing the select tool from another tool is the plain mode.
+TEST_F(StageControllerTest, TheSelectToolsModesSetTheMoviesPermissions) {
+  GroupOption off(false);
+  CDocObj* root = m_doc.GetDocObj();
+  CStageCommands commands(m_stage);
+  m_stage.SetTool(EStageTool::kHand);
+  m_stage.SetTool(EStageTool::kSelect);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPlain);
+  // Nothing selected: only the plain mode has something to work on.
+  EXPECT_FALSE(m_stage.CanChooseSelectMode(ESelectMode::kTransform));
+  EXPECT_FALSE(commands.OnCmdMsg(stage_cmd::kPerspectiveTool, CN_COMMAND, nullptr) &&
+               m_stage.GetSelectMode() == ESelectMode::kPerspective);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 260});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 230});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  auto* rect = m_stage.GetSelectedObjects().front();
+  auto corners = [&] {
+    CDoublePoint h[8];
+    EXPECT_TRUE(m_stage.GetObjectHandles(rect, h));
+    return std::vector<CDoublePoint>(h, h + 4);
+  };
+  const std::vector<CDoublePoint> before = corners();
+  const CDoublePoint centre = (before[0] + before[2]) / 2.0;
+  const CDoublePoint outside = before[1] + CDoublePoint(6, -6);
+  const CDoublePoint v = outside - centre;
+
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kPerspectiveTool, CN_COMMAND, nullptr));
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPerspective);
+  EXPECT_EQ(GetProfileInt(CString(u"Movie"), CString(u"SelectToolMode"), -1), 2);
+  EXPECT_TRUE(root->IsSelectionConstrained());
+  Drag(outside, centre + CDoublePoint(-v.y, v.x));
+  std::vector<CDoublePoint> now = corners();
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(now[i].Distance(before[i]), 0, 0.5) << i;
+  // (That press was on empty stage: it took the selection away.)
+  Click({250, 230});
+
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kTransformTool, CN_COMMAND, nullptr));
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kTransform);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectTransform);
+  EXPECT_FALSE(root->IsSelectionConstrained());
+  Drag(outside, centre + CDoublePoint(-v.y, v.x));
+  now = corners();
+  EXPECT_NEAR(now[1].x - now[0].x, 0, 1.5) << "a quarter turn";
+
+  // The plain command, and the select tool chosen from another tool, come
+  // back to plain selection.
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kSubselectTool, CN_COMMAND, nullptr));
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kReshape);
+  EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPlain);
+  m_stage.SetTool(EStageTool::kHand);
+  m_stage.SetTool(EStageTool::kSelect);
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPlain);
+  // A movie shown on the stage hands its kept mode to the select tool.
+  root->SetSelectToolMode(CDocObj::kSelectPerspective);
+  m_stage.SetDocument(&m_doc);
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective);
+  SSelectToolState state;
+  m_stage.GetSelectToolState(state);
+  EXPECT_TRUE(state.current && state.perspective && !state.transform && !state.reshape);
 }
 
 }  // namespace
