@@ -272,6 +272,8 @@ TEST(EffectFilters, ListEditsAndValuesOfTheStartAndEndLists) {
   // A value of the blur's first property at the end only.
   const CFilter* blur = EffectFilterAt(*zoom, true, 1);
   ASSERT_NE(blur, nullptr);
+  // An edit gives the effect new lists: the blur read here does not outlive it.
+  const auto blurKind = blur->GetKind();
   const int id = GetFilterPropertyId(*blur, 0);
   const SFilterValue startWas = GetFilterProperty(*EffectFilterAt(*zoom, false, 1), id);
   SFilterValue value = GetFilterProperty(*blur, id);
@@ -303,7 +305,7 @@ TEST(EffectFilters, ListEditsAndValuesOfTheStartAndEndLists) {
 
   EXPECT_TRUE(DeleteEffectFilter(*zoom, 0));
   EXPECT_EQ(EffectFilterCount(*zoom), 1);
-  EXPECT_EQ(EffectFilterAt(*zoom, false, 0)->GetKind(), blur->GetKind());
+  EXPECT_EQ(EffectFilterAt(*zoom, false, 0)->GetKind(), blurKind);
 
   // An instantaneous effect has only the end list.
   auto* place = new CEffectShow(&box->GetEffectList());
