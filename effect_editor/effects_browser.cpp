@@ -28,6 +28,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/player.h"
+#include "properties/images/picture_preview.h"
 #include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 
@@ -68,15 +69,7 @@ wxImage LoadPngPreview(const std::filesystem::path& file) {
   if (!DecodeImageFile(file.string(), int(EImageFileKind::kPng), limits, decoded) || decoded.width <= 0 ||
       decoded.height <= 0)
     return wxImage();
-  wxImage image(int(decoded.width), int(decoded.height));
-  image.InitAlpha();
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x) {
-      const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
-      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      image.SetAlpha(x, y, (p >> 24) & 0xFF);
-    }
-  return image;
+  return ImageOfDecoded(decoded);
 }
 
 std::vector<uint8_t> ReadSwfPreview(const std::filesystem::path& file) {

@@ -25,6 +25,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/images/picture_preview.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -215,14 +216,7 @@ void CComponentsPage::ShowPreview(const CString& path) {
   wxBitmap bitmap = BlankPreview();
   SDecodedImage decoded;
   if (!path.IsEmpty() && DecodeThumbnailBeside(path.ToUtf8(), SImageLimits(), decoded)) {
-    wxImage image(int(decoded.width), int(decoded.height));
-    image.InitAlpha();
-    for (int y = 0; y < image.GetHeight(); ++y)
-      for (int x = 0; x < image.GetWidth(); ++x) {
-        const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
-        image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        image.SetAlpha(x, y, (p >> 24) & 0xFF);
-      }
+    wxImage image = ImageOfDecoded(decoded);
     const double scale = std::min(double(kPreviewWidth) / image.GetWidth(), double(kPreviewHeight) / image.GetHeight());
     if (scale < 1)
       image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),

@@ -13,6 +13,7 @@
 #include "document/template_picture.h"
 #include "imaging/bits_core.h"
 #include "imaging/bits_files.h"
+#include "imaging/image_files.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
 #include "platform/docview.h"
@@ -261,4 +262,16 @@ void CPicture::OnPaint(wxPaintEvent&) {
     const wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, (size.x - extent.x) / 2, (size.y - extent.y) / 2);
   }
+}
+
+wxImage ImageOfDecoded(const SDecodedImage& decoded) {
+  wxImage image(int(decoded.width), int(decoded.height));
+  image.InitAlpha();
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const DWORD p = decoded.pixels[size_t(y) * size_t(decoded.width) + size_t(x)];
+      image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      image.SetAlpha(x, y, (p >> 24) & 0xFF);
+    }
+  return image;
 }

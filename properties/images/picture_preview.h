@@ -21,6 +21,7 @@ class CBitsCore;
 class CBitsJPEG;
 class CMediaObj;
 class CMediaSoundPreview;
+struct SDecodedImage;
 
 // The character's pixels (processed by its settings, or the source ones)
 // scaled to fit `box` with their aspect ratio, never enlarged past
@@ -28,6 +29,9 @@ class CMediaSoundPreview;
 // composited over a checkerboard of 4-pixel squares; an invalid image when
 // there are no pixels.
 wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale);
+
+// A decoded file's ARGB pixels as an image with its alpha.
+wxImage ImageOfDecoded(const SDecodedImage& decoded);
 
 class CPicture : public wxWindow {
  public:
