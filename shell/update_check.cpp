@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -156,8 +155,10 @@ bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now) {
   static constexpr int64_t kDay = 24 * 60 * 60;
   const int64_t interval[] = {0, kDay, 7 * kDay, 30 * kDay};
   const int f = s.frequency < 0 || s.frequency > 3 ? 2 : s.frequency;
-  // A last check in the future (a clock put back) does not stop checks.
-  return s.lastCheck <= 0 || s.lastCheck > now || now - s.lastCheck >= interval[f];
+  // Never checked: the first start, which starts the interval instead. A
+  // last check in the future (a clock put back) does not stop checks.
+  if (s.lastCheck <= 0) return false;
+  return s.lastCheck > now || now - s.lastCheck >= interval[f];
 }
 
 UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
@@ -203,9 +204,7 @@ UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& curr
   return JudgeUpdateAnswer(answer, current, preReleases);
 }
 
-namespace {
-
-void ShowResult(const UpdateCheckResult& r, bool manual) {
+void ShowUpdateCheckResult(const UpdateCheckResult& r, bool manual) {
   const CString current = FileVersionInfo::Program().GetProductVersion();
   switch (r.status) {
     case UpdateCheckResult::kNewer:
@@ -217,15 +216,12 @@ void ShowResult(const UpdateCheckResult& r, bool manual) {
       if (manual) AfxMessageBox(FormatString(kLatestMessage, current), MB_OK | MB_ICONINFORMATION);
       break;
     case UpdateCheckResult::kFailed:
-      // Quietly: the status bar for a check the user asked for, the log
-      // otherwise.
+      // Quietly: a line in the status bar for a check the user asked for;
+      // a machine without a network must not hear of the automatic one.
       if (manual) Services().SetStatusText(LoadString(kFailedStatus));
-      std::fprintf(stderr, "kovrin: update check: %s\n", r.error.c_str());
       break;
   }
 }
-
-}  // namespace
 
 namespace {
 
@@ -253,12 +249,20 @@ void StartUpdateCheck(bool manual) {
   std::thread([url = s.url, current, pre = s.preReleases, manual] {
     UpdateCheckResult r = CheckForUpdate(url, current, pre);
     std::lock_guard<std::mutex> lock(g_resultsMutex);
-    if (g_resultsWanted && wxTheApp) wxTheApp->CallAfter([r, manual] { ShowResult(r, manual); });
+    if (g_resultsWanted && wxTheApp) wxTheApp->CallAfter([r, manual] { ShowUpdateCheckResult(r, manual); });
   }).detach();
 }
 
-void StartUpdateCheckIfDue() {
+bool StartUpdateCheckIfDue() {
   const auto now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  if (IsUpdateCheckDue(UpdateSettings::Read(), now)) StartUpdateCheck(false);
+  const UpdateSettings s = UpdateSettings::Read();
+  if (s.automated && s.lastCheck <= 0) {
+    // The first start asks nobody: the interval begins now.
+    UpdateSettings::WriteLastCheck(now);
+    return false;
+  }
+  if (!IsUpdateCheckDue(s, now)) return false;
+  StartUpdateCheck(false);
+  return true;
 }

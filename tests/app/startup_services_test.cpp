@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -186,7 +187,8 @@ TEST(UpdateCheck, IsDueByTheChosenFrequency) {
   } cases[] = {
       {true, 0, 10, true},          {true, 1, kDay - 1, false},     {true, 1, kDay, true},
       {true, 2, 6 * kDay, false},   {true, 2, 7 * kDay, true},      {true, 3, 29 * kDay, false},
-      {true, 3, 30 * kDay, true},   {true, -1, 6 * kDay, false},    {true, 2, -1, true},
+      {true, 3, 30 * kDay, true},   {true, -1, 6 * kDay, false},    {true, 2, -1, false},
+      {true, 0, -1, false},
       {false, 0, 100 * kDay, false}, {true, 2, -100 * kDay, true},
   };
   for (const auto& c : cases) {
@@ -215,6 +217,74 @@ TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 77), 0);
   UpdateSettings::WriteLastCheck(4'000'000'000LL);
   EXPECT_EQ(UpdateSettings::Read().lastCheck, 4'000'000'000LL) << "a time past 2038 is kept";
+}
+
+// A new user's first window, and every test's fresh settings, ask no
+// server: the first start only begins the interval.
+TEST(UpdateCheck, TheFirstStartAsksNobodyAndStartsTheInterval) {
+  ScopedAppProfile profile;
+  int port = 0;
+  {
+    TinyHttpServer gone("");
+    port = gone.Port();
+  }
+  WriteProfileString(u"Options", u"Updates_URL", CString::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/"));
+  const auto now = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = now();
+  EXPECT_FALSE(StartUpdateCheckIfDue()) << "first start";
+  const int64_t first = UpdateSettings::Read().lastCheck;
+  EXPECT_GE(first, before);
+  EXPECT_LE(first, now());
+  EXPECT_FALSE(StartUpdateCheckIfDue()) << "weekly: not due again at once";
+  WriteProfileInt(u"Options", u"Updates_Frequency", 0);
+  EXPECT_TRUE(StartUpdateCheckIfDue()) << "every run, once a start has been stored";
+  // Switched off, a fresh start stores nothing and asks nobody.
+  UpdateSettings::WriteLastCheck(0);
+  WriteProfileInt(u"Options", u"Updates_Automated", 0);
+  EXPECT_FALSE(StartUpdateCheckIfDue());
+  EXPECT_EQ(UpdateSettings::Read().lastCheck, 0);
+}
+
+TEST(UpdateCheck, ResultsAreShownOnlyWhereTheUserWantsThem) {
+  UpdateCheckResult failed;
+  failed.error = "Could not resolve host: kovrin.example.org";
+  UpdateCheckResult current;
+  current.status = UpdateCheckResult::kCurrent;
+  UpdateCheckResult newer;
+  newer.status = UpdateCheckResult::kNewer;
+  newer.version = "9.0.0";
+  newer.download = "https://example.test/9";
+  const struct {
+    const char* what;
+    const UpdateCheckResult& result;
+    bool manual;
+    int answer;  // to a question
+    size_t messages, statusLines, opened;
+  } cases[] = {
+      {"automatic failure: nothing at all", failed, false, IDNO, 0, 0, 0},
+      {"asked-for failure: a status line", failed, true, IDNO, 0, 1, 0},
+      {"automatic, nothing new", current, false, IDNO, 0, 0, 0},
+      {"asked for, nothing new", current, true, IDNO, 1, 0, 0},
+      {"newer, declined", newer, false, IDNO, 1, 0, 0},
+      {"newer, accepted: its page opens", newer, true, IDYES, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({c.answer});
+    testing::internal::CaptureStderr();
+    ShowUpdateCheckResult(c.result, c.manual);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(services->messages.size(), c.messages);
+    EXPECT_EQ(services->statusTexts.size(), c.statusLines);
+    ASSERT_EQ(services->opened.size(), c.opened);
+    if (c.opened) EXPECT_EQ(services->opened[0], CString(u"https://example.test/9"));
+    if (c.messages && c.result.status == UpdateCheckResult::kNewer)
+      EXPECT_NE(services->messages[0].text.ToUtf8().find("9.0.0"), std::string::npos);
+  }
 }
 
 TEST(UpdateCheck, AsksTheServerOverHttp) {
