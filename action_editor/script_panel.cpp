@@ -134,18 +134,26 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     SelectEventFromTree(symbol, event);
     if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) EditEventHeader(EventIndex(e));
   };
-  m_tree->onDeleteEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
-    SelectEventFromTree(symbol, event);
-    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) DeleteEvent(e);
+  // Delete, Cut and Copy take the selected events when the row is one of
+  // them, else the row's event alone.
+  auto selectedEvents = [this](int code) {
+    return [this, code](CSymbolObj* symbol, CEventObj* event) {
+      if (!IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
+      if (symbol == m_symbol) SelectedEventsCommand(code);
+    };
   };
-  m_tree->onCopyEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
-    SelectEventFromTree(symbol, event);
-    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) CopyEvent(e);
+  m_tree->onDeleteEvent = selectedEvents(CScriptEditorCtrl::kGuidedDelete);
+  m_tree->onCutEvent = selectedEvents(CScriptEditorCtrl::kGuidedCut);
+  m_tree->onCopyEvent = selectedEvents(CScriptEditorCtrl::kGuidedCopy);
+  m_tree->onEventsSelected = [this](CSymbolObj* symbol) {
+    if (symbol != m_symbol) return;
+    ShowEventSelection();
+    RebuildTree();
   };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
-    if (event) SelectEventFromTree(symbol, event);
-    else ShowObjectScript(symbol);
+    if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
+    else if (!event) ShowObjectScript(symbol);
     if (symbol != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
@@ -283,6 +291,10 @@ int CScriptPanel::EventIndex(const CEventObj* event) const {
   return -1;
 }
 
+bool CScriptPanel::IsSelectedEvent(CSymbolObj* symbol, CEventObj* event) const {
+  return symbol && symbol == m_symbol && symbol->GetEditEvents().IsChildObjectSelected(event);
+}
+
 bool CScriptPanel::DeleteEvent(CEventObj* event) { return EventAtHeader(event, CScriptEditorCtrl::kGuidedDelete); }
 
 bool CScriptPanel::CopyEvent(CEventObj* event) {
@@ -304,12 +316,20 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
   auto* menu = new wxMenu;
   const bool readOnly = !m_symbol || m_symbol->IsReadonlyScript();
   if (onEvent) {
+    menu->Append(WxIdFromCommand(kOutlineCutEvent), "Cu&t event");
     menu->Append(WxIdFromCommand(kOutlineCopyEvent), "&Copy event");
-    menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+  }
+  menu->Append(WxIdFromCommand(kOutlinePasteScript), "&Paste Script");
+  if (onEvent) menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+  if (onEvent) {
+    menu->Enable(WxIdFromCommand(kOutlineCutEvent), !readOnly);
     menu->Enable(WxIdFromCommand(kOutlineCopyEvent), m_symbol && !m_symbol->IsConcealScript());
     menu->Enable(WxIdFromCommand(kOutlineDeleteEvent), !readOnly);
-    menu->AppendSeparator();
   }
+  // Events copied from a script go into one that takes events.
+  menu->Enable(WxIdFromCommand(kOutlinePasteScript), !readOnly && m_symbol->AcceptsAnyEventCategory() &&
+                                                          Services().HasClipboardFormat(CString(kEventClipboardFormat)));
+  menu->AppendSeparator();
   wxMenuItem* events = menu->AppendSubMenu(BuildAddEventMenu(), "Add &Event");
   wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
   events->Enable(!readOnly);
@@ -319,10 +339,13 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
 
 bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
   if (!m_symbol) return false;
-  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
-  if (command == kOutlineDeleteEvent) return event && DeleteEvent(event);
-  if (command == kOutlineCopyEvent) return event && CopyEvent(event);
-  return OnAddMenuCommand(command);
+  switch (command) {
+    case kOutlineDeleteEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedDelete);
+    case kOutlineCutEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedCut);
+    case kOutlineCopyEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedCopy);
+    case kOutlinePasteScript: return PasteStatements();
+    default: return OnAddMenuCommand(command);
+  }
 }
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
@@ -655,9 +678,9 @@ void CScriptPanel::UpdateAssistant() {
   if (simplified) {
     const int kind = m_context->GetKind();
     paste = m_symbol && IsGuidedEditable() &&
-            (Services().HasClipboardFormat(CString(u"Dorvo.Event")) ||
+            (Services().HasClipboardFormat(CString(kEventClipboardFormat)) ||
              (kind != CScriptEditContext::kNoText && kind != CScriptEditContext::kEventClose &&
-              Services().HasClipboardFormat(CString(u"Dorvo.Action"))));
+              Services().HasClipboardFormat(CString(kActionClipboardFormat))));
   }
   m_editor->SetPasteBlocked(!paste);
   // Print is offered while there is a script to print.

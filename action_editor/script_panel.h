@@ -28,6 +28,9 @@ class wxMenu;
 
 class CScriptPanel : public wxPanel {
  public:
+  // The clipboard formats of copied events and of copied statements.
+  static constexpr char16_t kEventClipboardFormat[] = u"Dorvo.Event";
+  static constexpr char16_t kActionClipboardFormat[] = u"Dorvo.Action";
   explicit CScriptPanel(wxWindow* parent);
   ~CScriptPanel() override;
 
@@ -106,6 +109,9 @@ class CScriptPanel : public wxPanel {
   // Delete, cut or copy (kGuidedDelete, kGuidedCut, kGuidedCopy) the
   // statements selected, or the event at the caret.
   bool DeleteStatements(int code);
+  // Delete, cut or copy the selected events of the shown script together
+  // (each with its own lines; one undo entry); false when none is selected.
+  bool SelectedEventsCommand(int code);
   bool PasteStatements();
   bool StepStatement(bool backwards, bool larger);
   bool ExtendStatementSelection(bool backwards, bool larger);
@@ -125,16 +131,26 @@ class CScriptPanel : public wxPanel {
   void ShowObjectScript(CSymbolObj* symbol);
   void SelectEventFromTree(CSymbolObj* symbol, CEventObj* event);
   bool DeleteEvent(CEventObj* event);
+  // The event is one of the selected events of the shown object.
+  bool IsSelectedEvent(CSymbolObj* symbol, CEventObj* event) const;
   // Copies the event's text (with the event clipboard format the guided
   // Paste takes); false for a concealed script.
   bool CopyEvent(CEventObj* event);
   // The outline's context menu on a row: the row's object (and event) is
-  // selected first; Copy and Delete the event (on an event's row, Delete
-  // not on a read-only script), then the add-event and add-action menus
-  // for the object. Its commands go to OnOutlineMenuCommand.
+  // selected first, unless the event is one of the selected ones; on an
+  // event's row Cut, Copy and Delete the selected events (Cut and Delete
+  // not on a read-only script, Copy not on a concealed one); Paste Script
+  // puts copied events after the selected event, or at the end of the
+  // object's script; then the add-event and add-action menus for the
+  // object. Its commands go to OnOutlineMenuCommand.
   wxMenu* BuildOutlineMenu(bool onEvent) const;
   bool OnOutlineMenuCommand(unsigned command);
-  enum : unsigned { kOutlineCopyEvent = 33311, kOutlineDeleteEvent = 33302 };
+  enum : unsigned {
+    kOutlineCutEvent = 33315,
+    kOutlineCopyEvent = 33311,
+    kOutlinePasteScript = 33339,
+    kOutlineDeleteEvent = 33302
+  };
   CString GetStatusText() const;
   // The add-action and add-event menus with the items the object takes
   // enabled (the expert menus, or those of simplified scripting).

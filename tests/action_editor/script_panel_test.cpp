@@ -291,6 +291,155 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
   panel->SetObject(nullptr);
 }
 
+// Several events of one object are selected in the outline (Ctrl click
+// adds or takes away, Shift click selects a run, Ctrl+A all of them) and
+// Copy, Cut, Delete and the menu's Paste Script take them together, each
+// change one undo entry; in simplified scripting the selection stays one
+// run of neighbours (an event elsewhere is refused); a read-only script
+// is neither cut nor pasted into.
+TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) {
+  const CString script(
+      u"on (press) {\n    a = 1;\n}\non (release) {\n    b = 2;\n}\nonFrame (2) {\n    c = 3;\n}\n"
+      u"onFrame (3) {\n    d = 4;\n}\n");
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_EQ(tree->GetCount(), 5);
+  wxUIActionSimulator sim;
+  int lastRow = -1;
+  auto click = [&](int row, int modifiers = wxMOD_NONE) {
+    // Two quick clicks on one row would be a double click.
+    if (row == lastRow) Pump(0.6);
+    lastRow = row;
+    wxRect rect;
+    ASSERT_TRUE(tree->GetRowRect(row, rect, true));
+    sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+    Pump(0.02);
+    if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+    if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    sim.MouseClick();
+    if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+    Pump(0.1);
+  };
+  // Which event rows show selected, as "1.3." for rows 1 and 3.
+  auto selected = [&] {
+    std::string out;
+    for (int i = 0; i < tree->GetCount(); ++i)
+      out += tree->GetItems()[size_t(i)].event && tree->GetRows()[size_t(i)].selected ? char('0' + i) : '.';
+    return out;
+  };
+  auto clipboard = [&] {
+    const auto it = (*m_services)->clipboard.find(CString(CScriptPanel::kEventClipboardFormat));
+    return it == (*m_services)->clipboard.end() ? std::string() : std::string(it->second.begin(), it->second.end());
+  };
+  auto key = [&](int code, int modifiers) {
+    tree->SetFocus();
+    Pump(0.05);
+    sim.Char(code, modifiers);
+    Pump(0.1);
+  };
+
+  click(1);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1..."; }, 3)) << selected();
+  click(3, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.3."; }, 3)) << selected();
+  key('C', wxMOD_CONTROL);
+  EXPECT_EQ(clipboard(), "on (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\n");
+  EXPECT_TRUE(undo.empty());
+  // Shift selects the run from the event clicked last without it.
+  click(4, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == "...34"; }, 3)) << selected();
+  click(1);
+  click(4, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
+  click(2, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.34"; }, 3)) << selected();
+
+  // Cut: the three go as one change; the clipboard holds them in order.
+  key('X', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"onFrame")) < 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (release) {\n    b = 2;\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  EXPECT_EQ(clipboard(),
+            "on (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\nonFrame (3) {\n    d = 4;\n}\n");
+  ASSERT_EQ(tree->GetCount(), 2);
+
+  // Paste Script from the menu of the event's row: after that event.
+  click(1);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    for (unsigned id : {unsigned(CScriptPanel::kOutlineCutEvent), unsigned(CScriptPanel::kOutlineCopyEvent),
+                        unsigned(CScriptPanel::kOutlinePasteScript), unsigned(CScriptPanel::kOutlineDeleteEvent)}) {
+      wxMenuItem* item = menu->FindItem(WxIdFromCommand(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_TRUE(item->IsEnabled()) << id;
+    }
+  }
+  EXPECT_TRUE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlinePasteScript));
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(),
+            "on (release) {\n    b = 2;\n}\non (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\n"
+            "onFrame (3) {\n    d = 4;\n}\n");
+  EXPECT_EQ(undo.size(), 2u);
+  ASSERT_EQ(tree->GetCount(), 5);
+
+  // Ctrl+A selects every event of the object; Delete takes them all.
+  click(2);
+  key('A', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
+  key(WXK_DELETE, wxMOD_NONE);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"on")) < 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(undo.size(), 3u);
+
+  // Simplified scripting: an event joins only next to a selected one and
+  // leaves only from either end of the run.
+  {
+    struct SimplifiedOn {
+      SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+      ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+    } simplified;
+    clip.SetScriptText(script, false);
+    panel->SetObject(&clip);
+    ASSERT_EQ(tree->GetCount(), 5);
+    click(1);
+    ASSERT_TRUE(PumpUntil([&] { return selected() == ".1..."; }, 3)) << selected();
+    const struct {
+      int row;
+      const char* after;
+    } steps[] = {{3, ".1..."}, {2, ".12.."}, {3, ".123."}, {2, ".123."}, {1, "..23."}, {4, "..234"}, {4, "..23."}};
+    for (const auto& step : steps) {
+      click(step.row, wxMOD_CONTROL);
+      EXPECT_TRUE(PumpUntil([&] { return selected() == step.after; }, 1)) << step.row << " " << selected();
+    }
+  }
+
+  // A read-only script: Cut does nothing, the menu offers neither Cut,
+  // Delete nor Paste Script.
+  clip.SetScriptText(script, false);
+  panel->SetObject(&clip);
+  clip.SetReadonlyScript(true);
+  click(1);
+  key('X', wxMOD_CONTROL);
+  EXPECT_EQ(clip.GetScriptText(), script);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineCutEvent))->IsEnabled());
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineDeleteEvent))->IsEnabled());
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlinePasteScript))->IsEnabled());
+    EXPECT_TRUE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineCopyEvent))->IsEnabled());
+  }
+  EXPECT_EQ(undo.size(), 3u);
+  clip.SetReadonlyScript(false);
+  panel->SetObject(nullptr);
+}
+
 // A class's header dialog: its name (with the package), extends,
 // implements and the three flags, written back as one change.
 TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
