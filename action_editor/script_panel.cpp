@@ -1,6 +1,7 @@
 #include "action_editor/script_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -20,12 +21,15 @@
 #include "actions/events/add_script_menus.h"
 #include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
+#include "controls/dropdown_picker.h"
+#include "controls/picker_icons.h"
 #include "model/action_factory.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
@@ -35,6 +39,9 @@
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+// The profile section of the panel's layout.
+constexpr char16_t kPanelSection[] = u"ScriptPanel";
 
 constexpr int kPrintButtonId = 3275;
 
@@ -94,13 +101,45 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     if (chosen != wxID_NONE) PrintScript(CommandFromWxId(chosen));
   });
   bar->Add(m_print, 0, wxALL, 2);
+  // The outline toggle.
+  m_outlineToggle = new CCheckboxButton(this, kOutlineToggleId, wxString(), wxDefaultPosition, wxSize(26, 24));
+  m_outlineToggle->SetIcon(PickerIcon(picker_icon::kOutlinePane));
+  m_outlineToggle->SetToolbarLook(true);
+  m_outlineToggle->SetCheckGlyph(false);
+  m_outlineToggle->SetName("Left");
+  m_outlineToggle->SetToolTip("Show the outline of the movie's objects and their events");
+  bar->Add(m_outlineToggle, 0, wxALL, 2);
   sizer->Add(bar, 0);
-  auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-  m_tree = new CActionTree(split, kOutlineTreeId);
-  m_editor = new CScriptEditorCtrl(split);
-  split->SplitVertically(m_tree, m_editor, 180);
-  split->SetMinimumPaneSize(40);
-  sizer->Add(split, 1, wxEXPAND);
+  m_split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_tree = new CActionTree(m_split, kOutlineTreeId);
+  m_editor = new CScriptEditorCtrl(m_split);
+  m_split->SetMinimumPaneSize(kMinPaneWidth);
+  const int stored = GetProfileInt(kPanelSection, u"SplitterExpertVertical", -1);
+  m_splitRatio = stored < 0 ? -1.0 : stored / 16384.0;
+  m_outline = GetProfileInt(kPanelSection, u"ExpertSplitterMode", GetScriptEditSettings().simplifiedScripting ? 0 : 1) != 0;
+  m_outlineToggle->SetCheck(m_outline ? 1 : 0);
+  if (m_outline) m_split->SplitVertically(m_tree, m_editor, 180);
+  else m_split->Initialize(m_editor);
+  m_tree->Show(m_outline);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowOutline(!m_outline); }, kOutlineToggleId);
+  // A split the user drags is kept as a share of the width.
+  m_split->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    e.Skip();
+    const int width = m_split->GetClientSize().x;
+    if (!m_outline || width <= 0) return;
+    m_splitRatio = double(e.GetSashPosition()) / width;
+    WriteProfileInt(kPanelSection, u"SplitterExpertVertical", int(std::lround(m_splitRatio * 16384.0)));
+  });
+  // The first size the panel takes places the split; a panel made too
+  // narrow for both leaves the outline off (once the layout settles).
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      if (!m_splitPlaced) PlaceSplit();
+      CheckOutlineRoom();
+    });
+  });
+  sizer->Add(m_split, 1, wxEXPAND);
   auto* assist = new wxBoxSizer(wxHORIZONTAL);
   m_assistCaption = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxST_ELLIPSIZE_END);
@@ -197,6 +236,46 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     addEvent->PopupMenu(menu.get(), 0, addEvent->GetSize().y);
   });
   Enable(false);
+}
+
+wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
+
+void CScriptPanel::ShowOutline(bool on) {
+  if (on != m_outline) {
+    m_outline = on;
+    WriteProfileInt(kPanelSection, u"ExpertSplitterMode", on ? 1 : 0);
+    if (on) {
+      // The outline shows the movie as it is now.
+      RebuildTree();
+      m_tree->Show();
+      m_split->SplitVertically(m_tree, m_editor, 180);
+      PlaceSplit();
+    } else {
+      m_split->Unsplit(m_tree);
+    }
+  }
+  m_outlineToggle->SetCheck(m_outline ? 1 : 0);
+  m_editor->SetFocus();
+}
+
+void CScriptPanel::PlaceSplit() {
+  const int width = m_split->GetClientSize().x;
+  if (width <= 0) return;
+  m_splitPlaced = true;
+  if (!m_outline || !m_split->IsSplit()) return;
+  if (m_splitRatio < 0) {
+    // Never placed: 210 pixels in, once the panel has room for it.
+    if (width <= 300) return;
+    m_splitRatio = 210.0 / width;
+  }
+  const int at = std::clamp(int(std::lround(m_splitRatio * width)), kMinPaneWidth, std::max(kMinPaneWidth, width - kMinPaneWidth - m_split->GetSashSize()));
+  m_split->SetSashPosition(at);
+}
+
+void CScriptPanel::CheckOutlineRoom() {
+  // Two panes of the least width and the sash between them.
+  if (m_outline && IsShownOnScreen() && GetClientSize().x > 0 && GetClientSize().x < 2 * kMinPaneWidth + 5)
+    ShowOutline(false);
 }
 
 CScriptPanel::~CScriptPanel() {

@@ -24,7 +24,9 @@ class CScriptEditContext;
 class wxButton;
 class wxStaticText;
 class CActionTree;
+class CCheckboxButton;
 class wxMenu;
+class wxSplitterWindow;
 
 class CScriptPanel : public wxPanel {
  public:
@@ -125,6 +127,19 @@ class CScriptPanel : public wxPanel {
   // The outline tree (control 1036).
   CActionTree* GetTree() const { return m_tree; }
   static constexpr int kOutlineTreeId = 1036;
+  // The outline beside the script pane, shown or not by the toolbar's
+  // toggle (1015) and kept in "ScriptPanel"/"ExpertSplitterMode" (shown at
+  // first, hidden at first in simplified scripting); where the pane
+  // begins is kept as a share of the panel's width
+  // ("SplitterExpertVertical", 16384 the whole). A panel too narrow for
+  // both switches the outline off.
+  static constexpr int kOutlineToggleId = 1015;
+  static constexpr int kMinPaneWidth = 100;
+  bool IsOutlineShown() const { return m_outline; }
+  void ShowOutline(bool on);
+  wxWindow* GetOutlineToggle() const;
+  // The share of the width the outline takes (negative: never placed).
+  double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
   // its end), or one event of it selected; an event deleted from the
   // script as one undo entry (false when it cannot be).
@@ -195,6 +210,14 @@ class CScriptPanel : public wxPanel {
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
   CActionTree* m_tree = nullptr;
+  wxSplitterWindow* m_split = nullptr;
+  CCheckboxButton* m_outlineToggle = nullptr;
+  bool m_outline = true;
+  double m_splitRatio = -1.0;
+  bool m_splitPlaced = false;
+  // Places the split by the kept share (the first time 210 pixels in).
+  void PlaceSplit();
+  void CheckOutlineRoom();
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;

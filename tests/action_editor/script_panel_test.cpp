@@ -7,10 +7,12 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,11 +25,11 @@
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
 #include "actions/events/add_script_menus.h"
-#include "platform/profile.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/sprite_obj.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
@@ -438,6 +440,98 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   EXPECT_EQ(undo.size(), 3u);
   clip.SetReadonlyScript(false);
   panel->SetObject(nullptr);
+}
+
+// The toolbar's outline toggle shows and hides the outline beside the
+// pane (kept in the profile, the tree refilled when it comes back); the
+// split a user drags is kept as a share of the width and a new panel
+// takes it up; a panel too narrow for both leaves the outline off; in
+// simplified scripting the outline starts hidden.
+TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  auto* split = dynamic_cast<wxSplitterWindow*>(tree->GetParent());
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return split->GetSashPosition() == 210; }, 3))
+      << "the first split is 210 pixels in: " << split->GetSashPosition();
+  EXPECT_TRUE(panel->IsOutlineShown());
+  EXPECT_TRUE(tree->IsShownOnScreen());
+  wxUIActionSimulator sim;
+  auto clickToggle = [&] {
+    sim.MouseMove(panel->GetOutlineToggle()->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    Pump(0.05);
+    sim.MouseClick();
+    Pump(0.2);
+  };
+  clickToggle();
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3));
+  EXPECT_FALSE(split->IsSplit());
+  EXPECT_FALSE(tree->IsShownOnScreen());
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panel->GetEditor(); }, 3)) << "the keyboard is the pane's";
+  Screenshot(Frame(), "outline-off");
+  // Back: the outline shows what changed meanwhile.
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\non (release) {\n    stop();\n}\n"), false);
+  clickToggle();
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsOutlineShown() && tree->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 1);
+  EXPECT_EQ(tree->GetCount(), 3);
+  EXPECT_EQ(split->GetSashPosition(), 210);
+
+  // The sash dragged 60 pixels to the right: its share of the width is kept.
+  const wxPoint sash = split->ClientToScreen(wxPoint(split->GetSashPosition() + split->GetSashSize() / 2, 40));
+  sim.MouseMove(sash);
+  Pump(0.05);
+  sim.MouseDown();
+  Pump(0.05);
+  for (int dx = 10; dx <= 60; dx += 10) {
+    sim.MouseMove(sash + wxPoint(dx, 0));
+    Pump(0.03);
+  }
+  sim.MouseUp();
+  Pump(0.2);
+  ASSERT_TRUE(PumpUntil([&] { return split->GetSashPosition() >= 260 && !split->HasCapture(); }, 3))
+      << split->GetSashPosition();
+  const int width = split->GetClientSize().x;
+  const int kept = GetProfileInt(u"ScriptPanel", u"SplitterExpertVertical", -1);
+  EXPECT_NEAR(kept, double(split->GetSashPosition()) / width * 16384.0, 1.0);
+
+  // A new panel takes the outline and the split up again.
+  Frame()->SetSizer(nullptr);
+  panel->Destroy();
+  Pump(0.05);
+  panel = Make();
+  split = dynamic_cast<wxSplitterWindow*>(panel->GetTree()->GetParent());
+  EXPECT_TRUE(panel->IsOutlineShown());
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(split->GetSashPosition() - kept * width / 16384) <= 1; }, 3))
+      << split->GetSashPosition();
+
+  // Too narrow for both: the outline goes, and stays off.
+  Frame()->SetClientSize(180, 400);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3)) << panel->GetClientSize().x;
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  Frame()->SetClientSize(760, 480);
+  Pump(0.2);
+  EXPECT_FALSE(panel->IsOutlineShown());
+
+  // Without a stored choice, simplified scripting starts without it.
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  DeleteProfileEntry(u"ScriptPanel", u"ExpertSplitterMode");
+  for (const int stored : {-1, 1}) {
+    if (stored >= 0) WriteProfileInt(u"ScriptPanel", u"ExpertSplitterMode", stored);
+    Frame()->SetSizer(nullptr);
+    panel->Destroy();
+    Pump(0.05);
+    panel = Make();
+    EXPECT_EQ(panel->IsOutlineShown(), stored == 1) << stored;
+  }
 }
 
 // A class's header dialog: its name (with the package), extends,
