@@ -83,7 +83,11 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
   own.hasChildren = hasEvents || symbol->HasChildren();
   const bool folded = m_collapsed.count(symbol) != 0;
   own.expanded = own.hasChildren && !folded;
-  own.selected = symbol == current && (!hasEvents || !events.GetFirstSelectedChild());
+  // Without a selected event, the event that holds the script's caret
+  // stands for the shown object.
+  CEventObj* caretEvent =
+      symbol == current && hasEvents && !events.GetFirstSelectedChild() ? symbol->GetEventAtCaret() : nullptr;
+  own.selected = symbol == current && (!hasEvents || (!events.GetFirstSelectedChild() && !caretEvent));
   own.grey = !own.selected && !hasEvents;
   if (broken && !hasEvents) errorColours(own);
   rows.push_back(own);
@@ -104,7 +108,7 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
       const int indent = 4 * (std::min(blockDepth, 1) + (e->IsInClassBody() ? 1 : 0));
       row.text = CString(std::u16string(size_t(indent), u' ')) + header;
       row.depth = depth + 1;
-      row.selected = symbol == current && events.IsChildObjectSelected(e);
+      row.selected = symbol == current && (events.IsChildObjectSelected(e) || e == caretEvent);
       if (broken && e == errorEvent) {
         errorColours(row);
       } else {

@@ -1,6 +1,7 @@
 #include "action_editor/script_panel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -216,6 +217,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
       const int caret = m_editor->GetCaretOffset();
       if (start < 0 || end <= start || caret < start || caret > end) ClearRanges();
     }
+    FollowCaretInTree();
     UpdateAssistant();
   });
   m_editor->SetGuidedHandlers([this](int code) { return GuidedKey(code); },
@@ -236,6 +238,18 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     addEvent->PopupMenu(menu.get(), 0, addEvent->GetSize().y);
   });
   Enable(false);
+}
+
+// The object keeps where the pane's caret is; without a selected event the
+// outline marks the event that holds it.
+void CScriptPanel::FollowCaretInTree() {
+  // Typing not yet applied: the object's events do not match the pane.
+  if (!m_symbol || m_applyTimer.IsRunning()) return;
+  CEventObj* before = m_symbol->GetEventAtCaret();
+  m_symbol->SetScriptSelection(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
+                               m_editor->PositionToOffset(m_editor->GetSelectionEnd()));
+  if (m_outline && !m_symbol->GetEditEvents().GetFirstSelectedChild() && m_symbol->GetEventAtCaret() != before)
+    RebuildTree();
 }
 
 wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
@@ -321,6 +335,7 @@ void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
   const int end = m_editor->GetLength();
   m_editor->SetSelection(end, end);
   m_editor->EnsureCaretVisible();
+  symbol->SetScriptSelection(INT_MAX, INT_MAX);
   RebuildTree();
 }
 

@@ -217,6 +217,7 @@ class CScriptPanel : public wxPanel {
   bool m_splitPlaced = false;
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
+  void FollowCaretInTree();
   void CheckOutlineRoom();
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;

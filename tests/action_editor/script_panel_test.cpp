@@ -442,6 +442,41 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   panel->SetObject(nullptr);
 }
 
+// Without a selected event the outline marks the event that holds the
+// pane's caret (the object's own row where no event does); a selected
+// event is marked instead.
+TEST_F(ScriptPanelTest, TheOutlineMarksTheEventAtTheCaret) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  const CString script(u"on (press) {\n    play();\n}\non (release) {\n    stop();\n}\n");
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_EQ(tree->GetCount(), 3);
+  auto marked = [&] {
+    std::string out;
+    for (const XTreeRow& r : tree->GetRows()) out += r.selected ? '#' : '.';
+    return out;
+  };
+  const struct {
+    const char16_t* at;
+    const char* rows;
+  } cases[] = {{u"stop", "..#"}, {u"play", ".#."}, {u"on (release)", "..#"}};
+  for (const auto& c : cases) {
+    panel->GetEditor()->SetCaretOffset(script.Find(CString(c.at)));
+    EXPECT_TRUE(PumpUntil([&] { return marked() == c.rows; }, 3)) << CString(c.at).ToUtf8() << " " << marked();
+  }
+  panel->GetEditor()->SetCaretOffset(script.GetLength());
+  EXPECT_TRUE(PumpUntil([&] { return marked() == "#.."; }, 3)) << marked();
+  // A selected event is the one marked wherever the caret is.
+  panel->SelectEventFromTree(&clip, dynamic_cast<CEventObj*>(clip.GetEditEvents().GetChildren().GetHead()));
+  panel->GetEditor()->SetCaretOffset(script.Find(CString(u"stop")));
+  Pump(0.3);
+  EXPECT_EQ(marked(), ".#.");
+  panel->SetObject(nullptr);
+}
+
 // The toolbar's outline toggle shows and hides the outline beside the
 // pane (kept in the profile, the tree refilled when it comes back); the
 // split a user drags is kept as a share of the width and a new panel
