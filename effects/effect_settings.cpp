@@ -1165,10 +1165,28 @@ EffectPageValue* EffectSettingsPage::Find(const CString& name) {
 
 namespace {
 
+// The camera's two points (its position and its focus): the variable of
+// their middle code and the stem of their axes' names.
+constexpr std::pair<const char16_t*, const char16_t*> kCameraPoints[] = {{u"_camerapositionmiddlecode", u"pos"},
+                                                                         {u"_cameratargetmiddlecode", u"tar"}};
+
+CString CameraAxisStem(int axis, const char16_t* stem) {
+  return CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem;
+}
+
+// Whether a point's middle code (XYZ, XY, XZ, YZ, X, Y, Z, anything else
+// none) gives this axis a middle value.
+bool MiddleCodeHasAxis(double code, int axis) {
+  static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                   {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  const int row = code >= 0 && code < 8 ? int(code) : 7;
+  return kAxes[row][axis];
+}
+
 // The rows of the cascade and camera pages that take input only while the
 // settings they hang on say so. In authoring mode every row stays free:
 // any of them may be given a formula.
-void SetRowStates(EffectSettingsPage& page) {
+void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
   if (IsEffectCustomEditingEnabled()) return;
   auto on = [&](const char16_t* name) {
     const EffectPageValue* v = page.Find(CString(name));
@@ -1187,9 +1205,10 @@ void SetRowStates(EffectSettingsPage& page) {
     const bool whole = on(u"_iswholeobject");
     const bool active = !whole && on(u"_iscascading");
     enable(CString(u"_iscascading"), !whole);
-    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_isloop", u"_catstart", u"_catend",
-                                 u"_cinclude", u"_ctimingmode"})
+    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_catstart", u"_catend", u"_cinclude",
+                                 u"_ctimingmode"})
       enable(CString(name), active);
+    enable(CString(u"_isloop"), active && e.AllowsForwardBackwardCascade());
     // A repeating start or end leaves no length to give the letters.
     constexpr double kRepeating = 3, kDurationGiven = 2;
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
@@ -1203,17 +1222,34 @@ void SetRowStates(EffectSettingsPage& page) {
       enable(CString(name), perspective);
     enable(CString(u"_camerazoommiddle"), perspective && on(u"_camerahaszoommiddle"));
     enable(CString(u"_camerarotatemiddle"), on(u"_camerahasrotatemiddle"));
-    // The middle codes: XYZ, XY, XZ, YZ, X, Y, Z, none.
-    static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
-                                     {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-    for (const auto& [code, stem] : {std::pair{u"_camerapositionmiddlecode", u"pos"},
-                                     std::pair{u"_cameratargetmiddlecode", u"tar"}}) {
-      const double c = number(code);
-      const int row = c >= 0 && c < 8 ? int(c) : 7;
+    for (const auto& [code, stem] : kCameraPoints)
       for (int axis = 0; axis < 3; ++axis)
-        enable(CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem + u"middle",
-               kAxes[row][axis]);
-    }
+        enable(CameraAxisStem(axis, stem) + u"middle", MiddleCodeHasAxis(number(code), axis));
+  }
+}
+
+// Saving the camera page: a quantity whose middle is not set keeps its
+// middle value at the mean of its start and end, so that a middle turned
+// on later starts on the straight path.
+void MeanUnsetCameraMiddles(CEffectBase& e) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  auto find = [&](const CString& name) { return FindVariable(vars, name); };
+  const EffectVariable* rotateFlag = find(CString(u"_camerahasrotatemiddle"));
+  if (!rotateFlag) return;
+  auto mean = [&](const CString& stem) {
+    const EffectVariable* start = find(stem + u"start");
+    const EffectVariable* middle = find(stem + u"middle");
+    const EffectVariable* end = find(stem + u"end");
+    if (start && middle && end) middle->Set((start->Get() + end->Get()) / 2);
+  };
+  if (rotateFlag->Get() == 0) mean(CString(u"_camerarotate"));
+  const EffectVariable* zoomFlag = find(CString(u"_camerahaszoommiddle"));
+  if (zoomFlag && zoomFlag->Get() == 0) mean(CString(u"_camerazoom"));
+  for (const auto& [code, stem] : kCameraPoints) {
+    const EffectVariable* c = find(CString(code));
+    for (int axis = 0; axis < 3; ++axis)
+      if (!MiddleCodeHasAxis(c ? c->Get() : -1, axis)) mean(CameraAxisStem(axis, stem));
   }
 }
 
@@ -1233,7 +1269,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
-    SetRowStates(page);
+    SetRowStates(e, page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that
@@ -1329,6 +1365,9 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   if (changed && apply) {
     // The expressions see the new values and give theirs back.
     e.RunScriptParameters();
+    if (std::any_of(pages.begin(), pages.end(),
+                    [](const EffectSettingsPage& p) { return p.kind == EffectVariable::kCameraPage; }))
+      MeanUnsetCameraMiddles(e);
   }
   return changed;
 }

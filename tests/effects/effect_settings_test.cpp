@@ -15,6 +15,7 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
 #include "platform/profile.h"
@@ -721,18 +722,30 @@ TEST(TransformPages, ColourBlendAngleLinkAndPathRows) {
   EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Blend"))->enabled);
 }
 
+// An effect's setting by its script name, as a page or a formula sees it.
+void SetVariable(CEffectBase& e, const char16_t* name, double value) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  for (const EffectVariable& var : vars)
+    if (var.name == CString(name)) var.Set(value);
+}
+
+double VariableOf(CEffectBase& e, const char16_t* name) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  for (const EffectVariable& var : vars)
+    if (var.name == CString(name)) return var.Get();
+  ADD_FAILURE() << CString(name).ToUtf8();
+  return std::nan("");
+}
+
 // The cascade and camera rows take input only while the settings they
 // hang on say so; in authoring mode every row stays free.
 TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   ScopedServices<> services;
   CEffectList list;
   CEffect3dSpin spin(&list);
-  auto set = [&](const char16_t* name, double v) {
-    EffectVariables vars;
-    spin.GetScriptVariables(vars);
-    for (const EffectVariable& var : vars)
-      if (var.name == CString(name)) var.Set(v);
-  };
+  auto set = [&](const char16_t* name, double v) { SetVariable(spin, name, v); };
   auto enabled = [&](EffectVariable::Page kind, const char16_t* name) {
     std::vector<EffectSettingsPage> pages = CopyToPages(spin);
     const EffectSettingsPage* page = PageOf(pages, kind);
@@ -778,10 +791,68 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   set(u"_cameratargetmiddlecode", 99);  // none
   EXPECT_FALSE(enabled(camera, u"_cameraxtarmiddle"));
 
+  // "Fwd+Bwd" runs with the cascade, but a wave never offers it.
+  EXPECT_TRUE(enabled(cascade, u"_isloop"));
+  CEffectWave wave(&list);
+  SetVariable(wave, u"_iswholeobject", 0);
+  SetVariable(wave, u"_iscascading", 1);
+  std::vector<EffectSettingsPage> wavePages = CopyToPages(wave);
+  const EffectSettingsPage* waveCascade = PageOf(wavePages, cascade);
+  ASSERT_NE(waveCascade, nullptr);
+  EXPECT_TRUE(waveCascade->Find(CString(u"_cdirection"))->enabled);
+  EXPECT_FALSE(waveCascade->Find(CString(u"_isloop"))->enabled);
+
   SAuthoring authoring;
   ASSERT_TRUE(SetEffectCustomEditing(true));
   EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
   EXPECT_TRUE(SetEffectCustomEditing(false));
+}
+
+// Saving the camera page keeps every middle that is not set at the mean of
+// its start and end; a set middle keeps its value.
+TEST(EffectSettingsPages, CameraMiddlesNotSetFollowTheirStartAndEnd) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  auto get = [&](const char16_t* name) { return VariableOf(spin, name); };
+  auto set = [&](const char16_t* name, double value) { SetVariable(spin, name, value); };
+  set(u"_cameraisperspective", 1);
+  set(u"_camerahasrotatemiddle", 0);
+  set(u"_camerarotatemiddle", 99);
+  set(u"_camerarotateend", 50);
+  set(u"_camerahaszoommiddle", 1);
+  set(u"_camerazoomstart", 100);
+  set(u"_camerazoommiddle", 300);
+  set(u"_camerazoomend", 200);
+  set(u"_camerapositionmiddlecode", 4);  // only x has a middle
+  set(u"_cameraxposmiddle", 7);
+  set(u"_camerayposmiddle", 7);
+  set(u"_camerayposstart", 10);
+  set(u"_camerayposend", 30);
+  set(u"_cameratargetmiddlecode", 7);  // none
+  set(u"_cameraztarstart", -40);
+  set(u"_cameraztarmiddle", 5);
+  set(u"_cameraztarend", 0);
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(spin);
+  std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+  EffectSettingsPage* camera = nullptr;
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kCameraPage) camera = &p;
+  ASSERT_NE(camera, nullptr);
+  camera->Find(CString(u"_camerarotatestart"))->value = 10;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *snapshot));
+  EXPECT_EQ(get(u"_camerarotatemiddle"), 30) << "no middle: the mean of 10 and 50";
+  EXPECT_EQ(get(u"_camerazoommiddle"), 300) << "a set middle stays";
+  EXPECT_EQ(get(u"_cameraxposmiddle"), 7) << "the code gives x a middle";
+  EXPECT_EQ(get(u"_camerayposmiddle"), 20);
+  EXPECT_EQ(get(u"_cameraztarmiddle"), -20);
+  // Clearing a middle box on the page: its value follows too.
+  std::unique_ptr<CEffectBase> again = CloneEffect(spin);
+  pages = CopyToPages(spin);
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kCameraPage) p.Find(CString(u"_camerahaszoommiddle"))->value = 0;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *again));
+  EXPECT_EQ(get(u"_camerazoommiddle"), 150);
 }
 
 // The easing rows: an acceleration shows while its channel eases at the
