@@ -137,6 +137,25 @@ bool TargetHasVideo(CEffectBase& e) {
   return t && t->GetVideoFrames() > 0;
 }
 
+// The list of volume effects, in the order of VolumePreset.
+const char16_t* const kVolumeItems[] = {u"Unchanged",         u"Reset to 100%",      u"Mute",
+                                        u"Fade in",           u"Fade out",           u"Left channel only",
+                                        u"Right channel only", u"Pan left to right", u"Pan right to left",
+                                        u"Jump to",           u"Ramp to",            u"Custom"};
+static_assert(std::size(kVolumeItems) == kVolumePresetCount);
+
+// Whether the list offers the volume effect: a mono soundtrack has no
+// channels to set apart or pan between; an instantaneous effect has no
+// time to fade, pan or ramp in.
+bool VolumePresetOffered(const CEffectBase& e, int preset) {
+  if (e.IsOnMonoSoundtrack() && preset >= kVolumeLeftOnly && preset <= kVolumePanRightToLeft) return false;
+  if (e.IsInstantaneous() &&
+      (preset == kVolumeFadeIn || preset == kVolumeFadeOut || preset == kVolumePanLeftToRight ||
+       preset == kVolumePanRightToLeft || preset == kVolumeRampTo || preset == kVolumeCustom))
+    return false;
+  return true;
+}
+
 EffectSettingsPage AudioPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kAudioPage;
@@ -145,17 +164,25 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   e.GetVolumeSettings(v);
   const StereoVolume start = e.ResolveStartVolume(e.GetPreviousVolume()), end = e.ResolveEndVolume();
   const bool mono = e.IsOnMonoSoundtrack();
-  auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value) {
+  auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value, const char16_t* label) {
     page.values.push_back({CString(name), kind, value, {}});
+    page.values.back().label = CString(label);
   };
-  add(u"_isrestart", EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
-  add(u"_volumeeffect", EffectVariable::kInteger, VolumePresetOf(v));
-  add(u"_startleft", EffectVariable::kNumber, start.left * 100);
-  add(u"_startright", EffectVariable::kNumber, start.right * 100);
-  add(u"_isstartuniform", EffectVariable::kInteger, mono || start.left == start.right ? 1 : 0);
-  add(u"_endleft", EffectVariable::kNumber, end.left * 100);
-  add(u"_endright", EffectVariable::kNumber, end.right * 100);
-  add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0);
+  add(u"_isrestart", EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0, u"Restart");
+  add(u"_volumeeffect", EffectVariable::kInteger, VolumePresetOf(v), u"Volume:");
+  {
+    EffectPageValue& list = page.values.back();
+    for (int i = 0; i < kVolumePresetCount; ++i) {
+      list.choices.push_back(CString(kVolumeItems[i]));
+      list.choiceEnabled.push_back(VolumePresetOffered(e, i));
+    }
+  }
+  add(u"_startleft", EffectVariable::kNumber, start.left * 100, u"Start: Left (%)");
+  add(u"_startright", EffectVariable::kNumber, start.right * 100, u"Start: Right (%)");
+  add(u"_isstartuniform", EffectVariable::kInteger, mono || start.left == start.right ? 1 : 0, u"Start: Uniform");
+  add(u"_endleft", EffectVariable::kNumber, end.left * 100, u"End: Left (%)");
+  add(u"_endright", EffectVariable::kNumber, end.right * 100, u"End: Right (%)");
+  add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0, u"End: Uniform");
   // The start volumes count for "Jump to" and "Custom", the end ones for
   // "Ramp to" and "Custom"; a mono soundtrack has no second channel to
   // set apart.
@@ -240,10 +267,13 @@ bool AudioPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& 
   if (ValueOn(page, u"_isenduniform") != 0) end.right = end.left;
   double values[4], now[4];
   int preset = int(ValueOn(page, u"_volumeeffect", kVolumeCustom));
+  // An entry the list does not offer for this effect is not taken.
+  if (preset != int(ValueOn(before, u"_volumeeffect")) && !VolumePresetOffered(e, preset))
+    preset = int(ValueOn(before, u"_volumeeffect"));
   // A volume typed under a fixed entry of the list makes it a custom one
   // (the grid has no disabled fields).
   if (preset < kVolumeJumpTo && ValueOn(page, u"_volumeeffect") == ValueOn(before, u"_volumeeffect"))
-    preset = kVolumeCustom;
+    preset = VolumePresetOffered(e, kVolumeCustom) ? kVolumeCustom : kVolumeJumpTo;
   VolumePresetValues(preset, start, end, values);
   e.GetVolumeSettings(now);
   if (std::equal(values, values + 4, now)) return changed;
