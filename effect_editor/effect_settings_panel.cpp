@@ -183,7 +183,7 @@ bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<Effe
     for (size_t j = 0; j < a[i].values.size(); ++j)
       if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind ||
           a[i].values[j].choices != b[i].values[j].choices ||
-          a[i].values[j].choiceEnabled != b[i].values[j].choiceEnabled)
+          a[i].values[j].choiceEnabled != b[i].values[j].choiceEnabled || a[i].values[j].label != b[i].values[j].label)
         return false;
   }
   return true;

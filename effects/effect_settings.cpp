@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "base/content/object_stream.h"
@@ -1258,6 +1259,77 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
   }
 }
 
+// The names the cascade and camera rows show, and the lists of those that
+// choose one of a few ways.
+void NameCascadeAndCameraRows(EffectSettingsPage& page) {
+  auto name = [&](const CString& variable, const CString& label, std::vector<CString> items = {}) {
+    EffectPageValue* v = page.Find(variable);
+    if (!v) return;
+    v->label = label;
+    if (!items.empty()) v->choices = std::move(items);
+  };
+  auto checkBox = [&](const char16_t* variable) {
+    if (EffectPageValue* v = page.Find(CString(variable))) v->flag = true;
+  };
+  auto texts = [](std::initializer_list<const char16_t*> list) {
+    std::vector<CString> out;
+    for (const char16_t* t : list) out.emplace_back(t);
+    return out;
+  };
+  if (page.kind == EffectVariable::kCascadePage) {
+    name(CString(u"_iswholeobject"), CString(u"Whole object"));
+    name(CString(u"_iscascading"), CString(u"Enable cascade"));
+    name(CString(u"_cdirection"), CString(u"Direction:"), texts({u"-->-->", u"<--<--", u"--><--", u"<---->"}));
+    name(CString(u"_cisinterleaved"), CString(u"Interleaved"));
+    checkBox(u"_cisinterleaved");
+    name(CString(u"_isloop"), CString(u"Fwd+Bwd"));
+    name(CString(u"_catstart"), CString(u"At start:"), texts({u"Add", u"Freeze", u"Continuous", u"Repeating"}));
+    name(CString(u"_catend"), CString(u"At end:"), texts({u"Remove", u"Freeze", u"Continuous", u"Repeating"}));
+    name(CString(u"_cinclude"), CString(u"Include and order:"),
+         texts({u"Visible only", u"All chars", u"By X position", u"By Y position"}));
+    name(CString(u"_ctimingmode"), CString(u"Timing:"), texts({u"Delay", u"Overlap", u"Duration"}));
+    if (EffectPageValue* mode = page.Find(CString(u"_ctimingmode"))) {
+      // A repeating start or end leaves no length to give: no "Duration".
+      auto value = [&](const char16_t* n) {
+        const EffectPageValue* v = page.Find(CString(n));
+        return v ? v->value : 0.0;
+      };
+      constexpr double kRepeating = 3;
+      const bool repeating = value(u"_catstart") == kRepeating || value(u"_catend") == kRepeating;
+      mode->choiceEnabled = {true, true, !repeating || IsEffectCustomEditingEnabled()};
+      static const char16_t* const kPercent[] = {u"Delay (%)", u"Overlap (%)", u"Duration (%)"};
+      const int m = mode->value >= 0 && mode->value < 3 ? int(mode->value) : 1;
+      name(CString(u"_ctimingpercent"), CString(kPercent[m]));
+    }
+  }
+  if (page.kind == EffectVariable::kCameraPage) {
+    name(CString(u"_cameraisperspective"), CString(u"Perspective projection"));
+    name(CString(u"_cameraiscascading"), CString(u"Cascade camera"));
+    checkBox(u"_cameraisperspective");
+    checkBox(u"_cameraiscascading");
+    for (const auto& [stem, label, unit] : {std::tuple{u"_camerarotate", u"Rotation", u" (\u00B0)"},
+                                            std::tuple{u"_camerazoom", u"Zoom", u" (%)"}}) {
+      for (const char16_t* key : {u"start", u"middle", u"end"})
+        name(CString(stem) + key, CString(label) + u": " + key + unit);
+    }
+    name(CString(u"_camerahasrotatemiddle"), CString(u"Rotation: middle set"));
+    name(CString(u"_camerahaszoommiddle"), CString(u"Zoom: middle set"));
+    static const char16_t* const kPointNames[] = {u"Camera position", u"Target focus"};
+    for (size_t point = 0; point < std::size(kCameraPoints); ++point) {
+      const CString title(kPointNames[point]);
+      for (int axis = 0; axis < 3; ++axis) {
+        const CString axisTitle = title + u" " + (axis == 0 ? u"X" : axis == 1 ? u"Y" : u"Z");
+        const CString stem = CameraAxisStem(axis, kCameraPoints[point].second);
+        name(stem + u"start", axisTitle + u": start");
+        name(stem + u"middle", axisTitle + u": middle");
+        name(stem + u"end", axisTitle + u": end");
+      }
+      name(CString(kCameraPoints[point].first), title + u": middle on",
+           texts({u"XYZ", u"XY", u"XZ", u"YZ", u"X", u"Y", u"Z", u"None"}));
+    }
+  }
+}
+
 // Saving the camera page: a quantity whose middle is not set keeps its
 // middle value at the mean of its start and end, so that a middle turned
 // on later starts on the straight path.
@@ -1300,6 +1372,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
     SetRowStates(e, page);
+    NameCascadeAndCameraRows(page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that

@@ -808,6 +808,73 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   EXPECT_TRUE(SetEffectCustomEditing(false));
 }
 
+// The cascade and camera rows show their names, and those that choose one
+// of a few ways show them as a list; a choice reads back as its index.
+TEST(EffectSettingsPages, CascadeAndCameraRowsAreNamedAndChooseFromLists) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  SetVariable(spin, u"_iswholeobject", 0);
+  SetVariable(spin, u"_iscascading", 1);
+  SetVariable(spin, u"_ctimingmode", 1);
+  auto row = [&](EffectVariable::Page kind, const char16_t* name) {
+    std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+    const EffectSettingsPage* page = PageOf(pages, kind);
+    const EffectPageValue* v = page ? page->Find(CString(name)) : nullptr;
+    EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+    return v ? *v : EffectPageValue();
+  };
+  const auto cascade = EffectVariable::kCascadePage;
+  const auto camera = EffectVariable::kCameraPage;
+  const struct {
+    EffectVariable::Page page;
+    const char16_t* name;
+    const char16_t* label;
+    size_t items;
+    const char16_t* last;  // the last item
+  } rows[] = {
+      {cascade, u"_iswholeobject", u"Whole object", 0, nullptr},
+      {cascade, u"_isloop", u"Fwd+Bwd", 0, nullptr},
+      {cascade, u"_cdirection", u"Direction:", 4, u"<---->"},
+      {cascade, u"_catstart", u"At start:", 4, u"Repeating"},
+      {cascade, u"_catend", u"At end:", 4, u"Repeating"},
+      {cascade, u"_cinclude", u"Include and order:", 4, u"By Y position"},
+      {cascade, u"_ctimingmode", u"Timing:", 3, u"Duration"},
+      {cascade, u"_ctimingpercent", u"Overlap (%)", 0, nullptr},
+      {camera, u"_cameraisperspective", u"Perspective projection", 0, nullptr},
+      {camera, u"_camerarotatestart", u"Rotation: start (\u00B0)", 0, nullptr},
+      {camera, u"_camerazoommiddle", u"Zoom: middle (%)", 0, nullptr},
+      {camera, u"_camerahaszoommiddle", u"Zoom: middle set", 0, nullptr},
+      {camera, u"_camerazposmiddle", u"Camera position Z: middle", 0, nullptr},
+      {camera, u"_cameraytarend", u"Target focus Y: end", 0, nullptr},
+      {camera, u"_cameratargetmiddlecode", u"Target focus: middle on", 8, u"None"},
+  };
+  for (const auto& r : rows) {
+    const EffectPageValue v = row(r.page, r.name);
+    EXPECT_EQ(v.label, CString(r.label)) << CString(r.name).ToUtf8();
+    ASSERT_EQ(v.choices.size(), r.items) << CString(r.name).ToUtf8();
+    if (r.items) EXPECT_EQ(v.choices.back(), CString(r.last));
+  }
+  EXPECT_TRUE(row(cascade, u"_cisinterleaved").flag) << "a check box";
+  EXPECT_TRUE(row(camera, u"_cameraisperspective").flag);
+  EXPECT_EQ(row(cascade, u"_catend").choices.front(), CString(u"Remove"));
+  EXPECT_EQ(row(cascade, u"_catstart").choices.front(), CString(u"Add"));
+  // The percentage is named by the timing it gives.
+  SetVariable(spin, u"_ctimingmode", 0);
+  EXPECT_EQ(row(cascade, u"_ctimingpercent").label, CString(u"Delay (%)"));
+  // A repeating end leaves no "Duration" to choose.
+  EXPECT_EQ(row(cascade, u"_ctimingmode").choiceEnabled, (std::vector<bool>{true, true, true}));
+  SetVariable(spin, u"_catend", 3);
+  EXPECT_EQ(row(cascade, u"_ctimingmode").choiceEnabled, (std::vector<bool>{true, true, false}));
+  // A choice from a list reads back as its index.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(spin);
+  std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == cascade) p.Find(CString(u"_cinclude"))->value = 2;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *snapshot));
+  EXPECT_EQ(spin.GetInclude(), CTextEffectWithCascadeObj::kByX);
+}
+
 // Saving the camera page keeps every middle that is not set at the mean of
 // its start and end; a set middle keeps its value.
 TEST(EffectSettingsPages, CameraMiddlesNotSetFollowTheirStartAndEnd) {
