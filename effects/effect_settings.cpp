@@ -12,6 +12,7 @@
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "effects/effect_row_names.h"
 #include "imaging/filter_list.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
@@ -1245,6 +1246,10 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
   }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_bluracceleration"))) {
+    // The blur eases by its amount only at a start or end it eases.
+    enable(CString(u"_bluracceleration"), on(u"_blureaseatstart") || on(u"_blureaseatend"));
+  }
   if (page.kind == EffectVariable::kCameraPage) {
     // Zoom is a perspective's; each middle value is there when its box
     // (or, for the position and the focus, its axes' code) says so.
@@ -1373,6 +1378,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     }
     SetRowStates(e, page);
     NameCascadeAndCameraRows(page);
+    NameTypePageRows(e, page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that

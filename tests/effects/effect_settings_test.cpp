@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "effects/effect_options.h"
@@ -873,6 +874,80 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsAreNamedAndChooseFromLists) {
     if (p.kind == cascade) p.Find(CString(u"_cinclude"))->value = 2;
   ASSERT_TRUE(ReadFromPages(spin, pages, *snapshot));
   EXPECT_EQ(spin.GetInclude(), CTextEffectWithCascadeObj::kByX);
+}
+
+// Every row of every type's own page shows a name rather than its script
+// name; the settings that choose one of a few ways show their lists, and a
+// list whose items hang on another row follows it.
+TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
+  ScopedServices<> services;
+  CEffectList list;
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    std::unique_ptr<CEffectBase> e(dynamic_cast<CEffectBase*>(t.make(&list)));
+    ASSERT_NE(e, nullptr);
+    for (const EffectSettingsPage& p : CopyToPages(*e)) {
+      if (p.kind != EffectVariable::kTypePage) continue;
+      for (const EffectPageValue& v : p.values)
+        EXPECT_FALSE(v.label.IsEmpty()) << p.caption.ToUtf8() << " " << v.name.ToUtf8();
+    }
+  }
+  auto typeRow = [&](CEffectBase& e, const char16_t* name) {
+    for (const EffectSettingsPage& p : CopyToPages(e))
+      if (p.kind == EffectVariable::kTypePage)
+        if (const EffectPageValue* v = p.Find(CString(name))) return *v;
+    ADD_FAILURE() << CString(name).ToUtf8();
+    return EffectPageValue();
+  };
+  CEffect3dSpin spin(&list);
+  const struct {
+    const char16_t* name;
+    const char16_t* label;
+    size_t items;
+    bool box;
+  } spinRows[] = {
+      {u"_xanglestart", u"X spin: start (\u00B0)", 0, false},
+      {u"_hasyanglemid", u"Y spin: middle set", 0, true},
+      {u"_scaleend", u"Scale: end (%)", 0, false},
+      {u"_colormulmid", u"Color tint: middle (%)", 0, false},
+      {u"_rotate", u"Rot order:", 6, false},
+      {u"_playdirection", u"Spin direction:", 2, false},
+      {u"_commonaxis", u"Common axis", 0, true},
+  };
+  for (const auto& r : spinRows) {
+    const EffectPageValue v = typeRow(spin, r.name);
+    EXPECT_EQ(v.label, CString(r.label)) << CString(r.name).ToUtf8();
+    EXPECT_EQ(v.choices.size(), r.items) << CString(r.name).ToUtf8();
+    EXPECT_EQ(v.flag, r.box) << CString(r.name).ToUtf8();
+  }
+  // The blur's directions are those of its mode; its easing amount takes
+  // input only while it eases.
+  auto make = [&](int typeNameId) {
+    std::unique_ptr<CEffectBase> e;
+    for (const EffectTypeEntry& t : GetEffectTypeTable())
+      if (t.typeNameId == typeNameId) e.reset(dynamic_cast<CEffectBase*>(t.make(&list)));
+    return e;
+  };
+  std::unique_ptr<CEffectBase> blur = make(8115);
+  ASSERT_NE(blur, nullptr);
+  for (const auto& [mode, count, first] :
+       {std::tuple{0, size_t(3), u"Horizontal"}, std::tuple{1, size_t(4), u"Horizontal"}, std::tuple{2, size_t(8), u"Left"}}) {
+    SetVariable(*blur, u"_blurmode", mode);
+    const EffectPageValue direction = typeRow(*blur, u"_blurdirection");
+    ASSERT_EQ(direction.choices.size(), count) << mode;
+    EXPECT_EQ(direction.choices.front(), CString(first));
+  }
+  SetVariable(*blur, u"_blureaseatstart", 0);
+  SetVariable(*blur, u"_blureaseatend", 0);
+  EXPECT_FALSE(typeRow(*blur, u"_bluracceleration").enabled);
+  SetVariable(*blur, u"_blureaseatend", 1);
+  EXPECT_TRUE(typeRow(*blur, u"_bluracceleration").enabled);
+  // A snake row's waveform and flow are lists.
+  std::unique_ptr<CEffectBase> snake = make(8125);
+  ASSERT_NE(snake, nullptr);
+  EXPECT_EQ(typeRow(*snake, u"_colorwave").choices.size(), 10u);
+  EXPECT_EQ(typeRow(*snake, u"_xoffsetwhich").label, CString(u"X position: flow"));
+  EXPECT_TRUE(typeRow(*snake, u"_yangledecayperiod").flag);
+  EXPECT_TRUE(typeRow(*snake, u"_coloraddstart").colour) << "shown as its colour";
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
