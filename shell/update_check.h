@@ -12,6 +12,7 @@
 // that the automatic check does not show.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -63,9 +64,10 @@ UpdateCheckResult JudgeUpdateAnswer(const UpdateAnswer& answer, const std::strin
 bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now);
 
 // Asks the address (HTTP or HTTPS only, bounded in time and size) and
-// judges the answer. Blocks: call it off the window thread.
+// judges the answer. Blocks: call it off the window thread; `cancel`, once
+// set, ends the transfer as a failure.
 UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
-                                 int timeoutSeconds = 15);
+                                 int timeoutSeconds = 15, const std::atomic<bool>* cancel = nullptr);
 
 // The application's check: runs in the background and, back on the window
 // thread, tells the user about a newer version. `manual`: the user asked

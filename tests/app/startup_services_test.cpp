@@ -4,8 +4,13 @@
 // one), and the optional upload library.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +324,27 @@ TEST(UpdateCheck, FailsQuietlyWithoutAnAnswer) {
     EXPECT_EQ(r.status, UpdateCheckResult::kFailed) << url;
     EXPECT_FALSE(r.error.empty()) << url;
   }
+}
+
+// A server that takes the connection and never answers: a cancelled check
+// ends at once as a failure instead of waiting out its time.
+TEST(UpdateCheck, ACancelledCheckEndsAtOnce) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t n = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::atomic<bool> cancel{true};
+  const UpdateCheckResult r =
+      CheckForUpdate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", "1.0.0", false, 60, &cancel);
+  close(listener);
+  EXPECT_EQ(r.status, UpdateCheckResult::kFailed);
+  std::string error = r.error;
+  std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  EXPECT_NE(error.find("abort"), std::string::npos) << r.error;
 }
 
 // ---------------------------------------------------------------------------
