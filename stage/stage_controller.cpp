@@ -466,20 +466,28 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
-  const CSymbolObj* timeline = GetTimeline();
-  const bool readOnly = timeline && timeline->IsReadonlyChildren();
+  // Nothing of the selection changes here (read-only children, or a
+  // selection between two keys of a previewed frame).
+  const bool readOnly = !CSelectTool::MayChangeSelection(*this);
   DrawAuthoredOutline(overlay);
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
-    // What cannot be changed here (a locked object, or every object of a
-    // timeline whose children are read-only) shows in the disabled colour.
+    // What cannot be changed here (a locked object, or every object where
+    // the selection may not change) shows in the disabled colour.
     const uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
-    overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
+    // A shape the perspective mode distorts shows its points' frame with
+    // its four corners instead of its handles.
+    CDoublePoint corners[4];
+    const bool perspective = selecting && CSelectTool::GetPerspectiveCorners(*this, o, corners);
+    if (perspective) overlay.Polyline({corners[0], corners[1], corners[2], corners[3]}, true, colour, false);
+    else overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
     if (selecting) {
-      if (!group)
+      if (perspective)
+        for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
+      else if (!group)
         for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
