@@ -75,7 +75,7 @@ bool CSelectTool::GetPerspectiveCorners(const CStageController& stage, CSymbolOb
 }
 
 bool CSelectTool::PressPerspectiveCorner(const CDoublePoint& window) {
-  if (m_workMode != ESelectMode::kPerspective) return false;
+  if (GetEffectiveMode() != ESelectMode::kPerspective) return false;
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
   for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
     CDoublePoint c[4];

@@ -99,6 +99,10 @@ bool CSelectTool::MayUseHandles(const CStageController& stage) {
   return !(timeline && timeline->IsSymbolEditor() && root->IsSelectionEditable());
 }
 
+ESelectMode CSelectTool::GetEffectiveMode() const {
+  return m_stage.IsTemporaryPlainSelect() ? ESelectMode::kPlain : m_workMode;
+}
+
 bool CSelectTool::MayEditPoints() const {
   CDocObj* root = m_stage.GetDocObj();
   if (!root) return true;
@@ -106,7 +110,8 @@ bool CSelectTool::MayEditPoints() const {
   // The subselection mode asks the movie for the point handles; the other
   // modes edit the points of the one selected shape wherever the context
   // is expanded.
-  return m_workMode == ESelectMode::kReshape ? root->CanUseSelectToolHandles() : root->IsInExpandedContextOrNone();
+  return GetEffectiveMode() == ESelectMode::kReshape ? root->CanUseSelectToolHandles()
+                                                     : root->IsInExpandedContextOrNone();
 }
 
 void CSelectTool::OnActivate() {
@@ -587,7 +592,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
                                                  : HandleCursor(groupHandle);
       return;
     }
-    if (m_workMode == ESelectMode::kPerspective && handles) {
+    if (GetEffectiveMode() == ESelectMode::kPerspective && handles) {
       for (CSymbolObj* s : m_stage.GetSelectedObjects()) {
         CDoublePoint corners[4];
         if (!GetPerspectiveCorners(m_stage, s, corners)) continue;

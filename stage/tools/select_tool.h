@@ -50,6 +50,8 @@ class CSelectTool : public CStageTool {
   // The working mode (the controller's ChooseSelectMode sets it).
   void SetWorkMode(ESelectMode mode) { m_workMode = mode; }
   ESelectMode GetWorkMode() const { return m_workMode; }
+  // The mode the tool works in now: the plain one while Ctrl is held.
+  ESelectMode GetEffectiveMode() const;
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;

@@ -1009,6 +1009,14 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   Drag(corners[1], corners[1] + CDoublePoint(-30, 30));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1) << "the corner's one entry";
   Shot("60-perspective-corner-dragged");
+  // Ctrl held lends the plain mode (its handles) until it is released.
+  m_sim.KeyDown(WXK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().IsTemporaryPlainSelect(); }, 3));
+  EXPECT_FALSE(root->IsSelectionConstrained());
+  Shot("60-perspective-mode-ctrl-held");
+  m_sim.KeyUp(WXK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !Stage().IsTemporaryPlainSelect(); }, 3));
+  EXPECT_TRUE(root->IsSelectionConstrained());
 
   Click(P(180, 150));
   Key('q');

@@ -17,6 +17,7 @@
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -253,6 +254,27 @@ class GroupOption {
 
  private:
   bool m_was;
+};
+
+// The stage tells the movie what its select tool does, as the program's
+// frame does (the movie's edit permissions read it).
+class StageShowsTheMovie : public IMovieDocumentWindows {
+ public:
+  StageShowsTheMovie(CDorvoDoc& doc, CStageController& stage)
+      : m_tmpl(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr}), m_doc(doc), m_stage(stage) {
+    m_tmpl.SetWindows(this);
+    m_tmpl.AddDocument(&m_doc);
+  }
+  ~StageShowsTheMovie() override { m_tmpl.RemoveDocument(&m_doc); }
+  bool GetSelectToolState(CDorvoDoc*, SSelectToolState& out) override {
+    m_stage.GetSelectToolState(out);
+    return true;
+  }
+
+ private:
+  DorvoDocTemplate m_tmpl;
+  CDorvoDoc& m_doc;
+  CStageController& m_stage;
 };
 
 // Counts the handles the overlay draws in the selection's colour.
@@ -1091,6 +1113,86 @@ TEST_F(StageControllerTest, BetweenTwoKeysOfAPreviewedFrameTheSelectToolChangesN
   ASSERT_TRUE(root->CanEditSelectionInContext());
   Drag({240, 240}, {280, 260});
   EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+}
+
+// A handle drag resizes or scales by the select tool's mode: the plain
+// mode gives the shape's points the new size and keeps its placement (and
+// its line width); the transform mode scales the placement and keeps the
+// points.
+TEST_F(StageControllerTest, ThePlainModeResizesAShapeAndTheTransformModeScalesIt) {
+  const struct {
+    unsigned command;
+    double matrixScale, pointsScale;  // after doubling the width
+  } kCases[] = {{stage_cmd::kSelectTool, 1, 2}, {stage_cmd::kTransformTool, 2, 1}};
+  StageShowsTheMovie shown(m_doc, m_stage);
+  CStageCommands commands(m_stage);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    auto* shape = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(commands.ExecuteCommand(c.command));
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    CDoubleRect points;
+    shape->GetOwnCore()->GetPointBounds(points, false);
+    const double pointsWidth = points.Width();
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(shape, h));
+    // The right side's handle, just inside the edge (which a press on it
+    // would bend).
+    const CDoublePoint press = h[5] - CDoublePoint(5, 0);
+    ASSERT_EQ(shape->HitTestHandle(press * 20.0, false), 5);
+    Drag(press, press + CDoublePoint(h[5].x - h[7].x, 0));
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    CMatrix3 m;
+    shape->GetMatrix(m);
+    EXPECT_NEAR(m.GetScale().x, c.matrixScale, 0.05);
+    EXPECT_NEAR(m.GetScale().y, 1, 1e-6);
+    shape->GetOwnCore()->GetPointBounds(points, false);
+    EXPECT_NEAR(points.Width() / pointsWidth, c.pointsScale, 0.06);
+    EXPECT_NEAR(Bounds(shape).Width(), 205, 4) << "about twice as wide on the stage either way";
+    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();
+    EXPECT_EQ(Children(), 0);
+  }
+}
+
+// Ctrl held lends the select tool's plain mode: in the perspective mode
+// the shape shows its eight handles while it is held and a corner scales
+// it; released, its four corners come back.
+TEST_F(StageControllerTest, CtrlHeldWorksAsThePlainSelectMode) {
+  StageShowsTheMovie shown(m_doc, m_stage);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  CStageCommands commands(m_stage);
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
+  CSymbolObj* shape = m_stage.GetSelectedObjects().front();
+  auto handles = [&] {
+    HandleCount drawn;
+    m_stage.DrawOverlay(drawn);
+    return drawn.count;
+  };
+  EXPECT_EQ(handles(), 4);
+  SStageMouse hover;
+  hover.window = {400, 400};
+  hover.control = true;
+  m_stage.MouseMove(hover, false);
+  EXPECT_TRUE(m_stage.IsTemporaryPlainSelect());
+  EXPECT_FALSE(m_doc.GetDocObj()->IsSelectionConstrained());
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective) << "the mode itself stays";
+  EXPECT_EQ(handles(), 8);
+  Drag({298, 298}, {348, 348}, false, true);
+  CMatrix3 m;
+  shape->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1.5, 0.05) << "scaled, not distorted";
+  EXPECT_NEAR(m.GetScale().y, 1.5, 0.05);
+  hover.control = false;
+  m_stage.MouseMove(hover, false);
+  EXPECT_FALSE(m_stage.IsTemporaryPlainSelect());
+  EXPECT_TRUE(m_doc.GetDocObj()->IsSelectionConstrained());
+  EXPECT_EQ(handles(), 4);
 }
 
 // A handle scale gives a dynamic text field a wider box, its letters
