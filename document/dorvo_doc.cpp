@@ -175,6 +175,8 @@ void CDorvoDoc::PopModifiedFlag() {
 }
 
 void CDorvoDoc::SetPathName(const CString& path, BOOL addToRecentList) {
+  // Another file's movie brings its own help.
+  if (path != GetPathName()) m_helpFile.Empty();
   CXDocument::SetPathName(path, addToRecentList);
   SetTitle(CFile::TitleOfPath(path));
   if (m_pRoot) m_pRoot->SetMoviePath(path);
@@ -211,6 +213,7 @@ BOOL CDorvoDoc::OnNewDocument() {
       !HasApplicationObject() || others || !WarningSuppression::ShouldDisplay(kStartupScreenMessage);
   const bool loadTemplate = useDefault && !g_suppressTemplateOnce && !m_bSilent;
   g_suppressTemplateOnce = false;
+  m_helpFile.Empty();
   bool fromTemplate = false;
   CString templatePath;
   if (loadTemplate && FindDefaultTemplate(templatePath)) {
@@ -257,11 +260,33 @@ bool CDorvoDoc::OpenAsUntitled(const CString& path, CString* error) {
     m_pRoot->SetTemplateOrigin(path);
     ClearPathName();
     SetTitle(title);
+    FindHelpFile();
     TouchActivationTime();
   }
   m_bSilent = false;
   return ok;
 }
+
+namespace {
+
+// `file` with its extension replaced by ".chm" when that file exists.
+CString HelpFileBeside(const CString& file) {
+  if (file.IsEmpty()) return CString();
+  const CString ext = Extension(file);
+  const CString help = file.Left(file.GetLength() - ext.GetLength()) + CString(u".chm");
+  struct stat st {};
+  return stat(ToOsPath(help).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? help : CString();
+}
+
+}  // namespace
+
+void CDorvoDoc::FindHelpFile() {
+  if (!m_helpFile.IsEmpty()) return;
+  m_helpFile = HelpFileBeside(GetPathName());
+  if (m_helpFile.IsEmpty() && m_pRoot) m_helpFile = HelpFileBeside(m_pRoot->GetTemplateOrigin());
+}
+
+bool CDorvoDoc::ShowMovieHelp() { return !m_helpFile.IsEmpty() && Services().OpenWithDefault(m_helpFile); }
 
 void CDorvoDoc::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
