@@ -14,6 +14,7 @@
 #include "platform/document_activity.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/heap_pages.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
@@ -117,12 +118,14 @@ bool CDorvoDoc::CanRedo(CString* text) { return m_pUndo && m_pUndo->CanRedo(text
 void CDorvoDoc::Undo() {
   if (!m_pUndo) return;
   CWaitCursor wait;
+  heap_pages::PrepareForLargeEdit();
   m_pUndo->Undo();
 }
 
 void CDorvoDoc::Redo() {
   if (!m_pUndo) return;
   CWaitCursor wait;
+  heap_pages::PrepareForLargeEdit();
   m_pUndo->Redo();
 }
 
