@@ -370,6 +370,12 @@ class CDocObj : public CDorvoObj,
   // selected object, 2 the parent (its content's bounds), 3 the stage.
   static int GetAlignTo();
   static void SetAlignTo(int to);
+  // How Same Size, Same Width and Same Height change an object: scaling
+  // scales its placement; resizing reshapes a shape's points (its placement
+  // stays), still scales a text and leaves other objects as they are.
+  enum SizeBy { kSizeByScaling = 0, kSizeByResizing = 1 };
+  static SizeBy GetAlignBy();
+  static void SetAlignBy(SizeBy by);
   bool CanTransformSelection();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
