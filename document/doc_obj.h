@@ -370,6 +370,12 @@ class CDocObj : public CDorvoObj,
   // selected object, 2 the parent (its content's bounds), 3 the stage.
   static int GetAlignTo();
   static void SetAlignTo(int to);
+  // How Same Size, Same Width and Same Height change an object: scaling
+  // scales its placement; resizing reshapes a shape's points (its placement
+  // stays), still scales a text and leaves other objects as they are.
+  enum SizeBy { kSizeByScaling = 0, kSizeByResizing = 1 };
+  static SizeBy GetAlignBy();
+  static void SetAlignBy(SizeBy by);
   bool CanTransformSelection();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
@@ -576,8 +582,12 @@ class CDocObj : public CDorvoObj,
   // Every selected object is added to the library under a unique name made
   // from `name` (its own name when empty) and replaced by an instance.
   bool AddSelectionToLibrary(const CString& name);
-  // A new instance of the library symbol, at the centre of the stage.
-  CSymbolObj* InsertLibraryInstance(const CString& name);
+  // A new instance of the library symbol `name` placed into the timeline
+  // being edited, it alone selected there; null when the library has no
+  // such symbol or the timeline takes no children. A symbol that is that
+  // timeline or holds it is refused with a message. Unless `noRecord`, one
+  // undo state ("Add into " and the timeline's name).
+  CSymbolObj* AddInto(const CString& name, bool noRecord);
   // One instance of each named library item placed into the timeline
   // being edited, all of them selected after, in one undo state ("Multiple
   // library insert", none when nothing is placed). An item that is the
