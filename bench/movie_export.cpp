@@ -1,15 +1,25 @@
 // Speed of the movie compiler and the undo list: a whole-movie export of
 // 4,000 shape definitions (half of them identical to earlier ones) over
-// 1,000 frames, a stage compile of one frame of 1,000 shapes, and the undo
-// snapshot of a 5,000-object scene.
+// 1,000 frames, a stage compile of one frame of 1,000 shapes, the undo
+// snapshot of a 5,000-object scene, and a movie with a minute of streamed
+// MP3 sound compiled first and again.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/values/color.h"
 #include "base/values/double_point.h"
 #include "base/values/matrix3.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "media/audio_obj.h"
+#include "media/lame_mp3.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "model/media_cache.h"
+#include "model/scene_obj.h"
+#include "platform/services.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_document.h"
 #include "swf/format/swf_tag.h"
@@ -147,5 +157,46 @@ void BM_UndoSnapshot5000ObjectScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoSnapshot5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+// One minute of a 22,050 Hz sound on the main timeline, streamed as MP3:
+// compiled with an empty media cache (argument 0: mixed and encoded) and
+// compiled again (argument 1: the kept blocks written).
+void BM_CompileMinuteOfStreamedMp3(benchmark::State& state) {
+  ScopedServices<> services;
+  InstallLameMp3();
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  root.SetFrameRate(12);
+  root.SetSoundtrackCompression(2);
+  root.SetSoundtrackSampleRateKind(3);
+  root.SetSoundtrackChannelKind(1);
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  auto* core = new CMediaCharacter(&root);
+  std::vector<short> pcm(22050 * 60);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(std::lround(std::sin(double(i) / 9.0) * 6000));
+  core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 22050, 1, 2);
+  core->TakeSettingsFromSource();
+  auto* sound = new CAudioObj(scene);
+  scene->AddChildTail(sound);
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
+  std::vector<BYTE> swf;
+  CString error;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      state.PauseTiming();
+      root.GetMediaCache()->RemoveAll();
+      state.ResumeTiming();
+    }
+    if (!CompileMovieToSwf(root, CString(u"/tmp/kovrin-bench-sound.swf"), swf, &error)) {
+      state.SkipWithError(error.ToUtf8().c_str());
+      break;
+    }
+  }
+  state.counters["bytes"] = double(swf.size());
+}
+BENCHMARK(BM_CompileMinuteOfStreamedMp3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

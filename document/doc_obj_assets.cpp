@@ -23,8 +23,11 @@ bool DoubleWalk(CDocObj& root, F walk) {
   return inScenes || inEditor;
 }
 
-// Marks the media cache entries of `object` and of everything under it.
+// Marks the media cache entries of `object` and of everything under it:
+// the sound stream of a timeline or sound object, the pictures a placed
+// video's character made for it.
 void MarkMediaCacheUsers(MediaCache& cache, CDorvoObj& object) {
+  cache.SetUsedFor(object.GetObjectId().GetSerial(), 0, true);
   if (auto* placed = dynamic_cast<CMediaStreamObj*>(&object)) {
     CSmartHandle<CMediaCore> core = placed->GetMediaCore();
     if (auto* media = dynamic_cast<CMediaCharacter*>(core.GetPointer()))
@@ -43,6 +46,7 @@ void CDocObj::RemoveFromMediaCache(int kind, CDorvoObj* object) {
 
 std::vector<MediaCache::Key> CDocObj::KeepUsedMediaCache() {
   if (m_mediaCache.IsEmpty()) return {};
+  m_mediaCache.SetUsedFor(GetObjectId().GetSerial(), 0, true);
   DoubleWalk(*this, [&] {
     const CDorvoObjList& children = GetChildren();
     for (POSITION pos = children.GetHeadPosition(); pos;)

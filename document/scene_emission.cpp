@@ -77,6 +77,7 @@ std::vector<int> SceneStarts(const std::vector<CSceneObj*>& scenes) {
 class CMovieSoundtrack : public CSwfFrameSound {
  public:
   CMovieSoundtrack(CDocObj& root, const std::vector<CSceneObj*>& scenes) : m_builder(SoundtrackFormatOf(&root)) {
+    m_builder.UseCache(root.GetMediaCache(), root.GetObjectId().GetSerial());
     const std::vector<int> starts = SceneStarts(scenes);
     for (size_t i = 0; i < scenes.size(); ++i) m_builder.AddTimelineSounds(*scenes[i], starts[i], true);
   }

@@ -47,6 +47,7 @@ class CMediaCharacter : public CMediaCore {
 
   // The decoded source.
   const CMediaObj& GetMedia() const;
+  const CSmartHandle<CMediaObj>& GetMediaHandle() const { return m_media; }
   // The decoded source, to change it: the character's own (a source it
   // shares is copied first), and the encoded sound goes, so that the next
   // export writes the changed sound.

@@ -141,6 +141,8 @@ class CMediaObj : public CObject {
   // ---- copies, comparison, sharing ----
   void Copy(const CMediaObj& other);
   bool IsEqual(const CMediaObj& other) const;
+  // The same object, or two of the same content; two nulls are the same.
+  static bool IsSame(const CMediaObj* a, const CMediaObj* b) { return a == b || (a && b && a->IsEqual(*b)); }
   // A media object of the process with the same content (this one when
   // there is none; it is then listed for later searches).
   CMediaObj* FindOrAddIdentical();

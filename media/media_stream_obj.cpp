@@ -158,6 +158,8 @@ bool CMediaStreamObj::WriteStreamSprite(CSwf& writer, int frames, bool withAudio
   const int id = BeginExportTag(writer, frames);
   {
     CSoundStreamBuilder builder(*this);
+    if (IDocRoot* document = GetDocRootInterface())
+      builder.UseCache(document->GetMediaCache(), GetObjectId().GetSerial());
     if (withAudio) builder.WriteStreamHead(&writer);
     for (int f = 0; f < frames; ++f) {
       if (withAudio) builder.WriteFrameBlock(&writer, f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "media/media_character.h"
@@ -9,6 +10,7 @@
 #include "media/media_stream_obj.h"
 #include "media/sound_encoders.h"
 #include "model/doc_root.h"
+#include "model/media_cache.h"
 #include "model/mp3_formats.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -76,7 +78,87 @@ CSoundStreamBuilder::CSoundStreamBuilder(CMediaStreamObj& object)
   }
 }
 
-CSoundStreamBuilder::~CSoundStreamBuilder() = default;
+// The blocks of one stream as a compile wrote them, each frame's tags as
+// bytes, with what they were made of (the media held, so that a change
+// of it makes another media object rather than changing this one).
+struct SCachedSoundStream {
+  std::vector<std::int64_t> signature;
+  std::vector<CSmartHandle<CMediaObj>> media;
+  std::vector<std::vector<BYTE>> frames;
+  std::vector<char> written, results;
+};
+
+CSoundStreamBuilder::~CSoundStreamBuilder() {
+  // Kept only when every frame of the stream was written once.
+  if (!m_cache || !m_recording) return;
+  for (char w : m_recording->written)
+    if (!w) return;
+  m_cache->AddAudio(m_cacheOwner, std::move(m_recording));
+}
+
+void CSoundStreamBuilder::UseCache(MediaCache* cache, ULONGLONG owner) {
+  m_cache = cache;
+  m_cacheOwner = owner;
+}
+
+std::vector<std::int64_t> CSoundStreamBuilder::Signature() const {
+  std::vector<std::int64_t> sig;
+  auto number = [&](double v) {
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    sig.push_back(bits);
+  };
+  sig.insert(sig.end(), {m_format.compression, m_format.sampleRate, m_format.channels, m_format.adpcmBits,
+                         m_format.mp3FormatIndex, m_firstFrame, m_lastFrame, m_samplesPerFrame, m_mp3FrameSamples});
+  number(m_format.frameRate);
+  if (m_format.compression == 2) {
+    sig.push_back(std::int64_t(reinterpret_cast<std::intptr_t>(GetMp3Encoder())));
+    if (const CMp3Format* format = GetMP3Format(m_format.mp3FormatIndex))
+      sig.insert(sig.end(), {format->sampleRate, format->channels, format->averageBytesPerSecond});
+  }
+  for (const std::vector<SSound>* list : {&m_mixed, &m_pass}) {
+    sig.push_back(std::int64_t(list->size()));
+    for (const SSound& s : *list) {
+      sig.insert(sig.end(), {s.first, s.last, s.movieFrames ? 1 : 0});
+      if (list == &m_pass) continue;
+      for (int frame = s.first; frame <= s.last; ++frame) {
+        sig.push_back(s.object && !s.object->IsSoundPlayingAt(frame) ? 0 : 1);
+        double ramp[4];
+        if (!s.volumeOf || !s.volumeOf->GetVolumeRampAt(frame, s.movieFrames, ramp)) continue;
+        for (double v : ramp) number(v);
+      }
+    }
+  }
+  return sig;
+}
+
+void CSoundStreamBuilder::StartCache() {
+  m_replay.reset();
+  m_recording.reset();
+  if (!m_cache || m_lastFrame < m_firstFrame) return;
+  std::vector<std::int64_t> sig = Signature();
+  std::vector<CSmartHandle<CMediaObj>> media;
+  for (const std::vector<SSound>* list : {&m_mixed, &m_pass})
+    for (const SSound& s : *list) {
+      auto* character = DYNAMIC_DOWNCAST(CMediaCharacter, s.core);
+      media.push_back(character ? character->GetMediaHandle() : CSmartHandle<CMediaObj>());
+    }
+  auto kept = std::static_pointer_cast<SCachedSoundStream>(m_cache->Find(MediaCache::kAudio, m_cacheOwner, 0));
+  if (kept && kept->signature == sig && kept->media.size() == media.size() &&
+      std::equal(media.begin(), media.end(), kept->media.begin(), [](const auto& a, const auto& b) {
+        return CMediaObj::IsSame(a.GetPointer(), b.GetPointer());
+      })) {
+    m_replay = kept;
+    return;
+  }
+  m_recording = std::make_shared<SCachedSoundStream>();
+  m_recording->signature = std::move(sig);
+  m_recording->media = std::move(media);
+  const size_t frames = size_t(m_lastFrame - m_firstFrame) + 1;
+  m_recording->frames.resize(frames);
+  m_recording->written.assign(frames, 0);
+  m_recording->results.assign(frames, 0);
+}
 
 void CSoundStreamBuilder::AddSound(CSymbolObj* object, CMediaCore* core, int firstFrame, int lastFrame) {
   if (!core || lastFrame < firstFrame) return;
@@ -197,6 +279,7 @@ bool CSoundStreamBuilder::WriteStreamHead(CSwf* swf) {
   m_mixFrame = m_firstFrame;
   m_blockHadSound = m_format.compression == 2;
   m_headWritten = true;
+  StartCache();
   return true;
 }
 
@@ -258,6 +341,29 @@ bool CSoundStreamBuilder::MixFrame(int frame, int count, std::vector<short>& out
 bool CSoundStreamBuilder::WriteFrameBlock(CSwf* swf, int frame) {
   if (!HasSound() && m_format.compression != 2) return false;
   if (!m_headWritten) WriteStreamHead(nullptr);
+  const bool inSpan = frame >= 0 && frame <= m_lastFrame - m_firstFrame;
+  if (m_replay) {
+    // The same frames are asked for as when the blocks were kept.
+    if (!inSpan || !m_replay->written[size_t(frame)]) return true;
+    const std::vector<BYTE>& tags = m_replay->frames[size_t(frame)];
+    if (swf && !tags.empty()) swf->WriteBytes(tags.data(), tags.size());
+    return m_replay->results[size_t(frame)] != 0;
+  }
+  if (m_recording && (!swf || !swf->IsOutputEnabled() || !inSpan || m_recording->written[size_t(frame)]))
+    m_recording.reset();  // not what a stream's compile writes: not kept
+  const LONG start = m_recording ? swf->GetPosition() : 0;
+  const bool result = WriteFrameBlockLive(swf, frame);
+  if (m_recording) {
+    const LONG end = swf->GetPosition();
+    const BYTE* p = swf->PointerAt(start);
+    m_recording->frames[size_t(frame)].assign(p, p + std::max<LONG>(end - start, 0));
+    m_recording->written[size_t(frame)] = 1;
+    m_recording->results[size_t(frame)] = result ? 1 : 0;
+  }
+  return result;
+}
+
+bool CSoundStreamBuilder::WriteFrameBlockLive(CSwf* swf, int frame) {
   if (m_format.compression == 2) {
     WriteMp3Block(swf, frame);
     return true;
@@ -395,6 +501,8 @@ std::unique_ptr<CSwfFrameSound> MakeTimelineSoundtrack(CSceneObj& timeline) {
   format.adpcmBits = timeline.GetSoundtrackADPCMBits();
   format.mp3FormatIndex = timeline.GetSoundtrackMP3Format();
   auto sound = std::make_unique<CTimelineSoundtrack>(format);
+  if (IDocRoot* document = timeline.GetDocRootInterface())
+    sound->Builder().UseCache(document->GetMediaCache(), timeline.GetObjectId().GetSerial());
   sound->Builder().AddTimelineSounds(timeline, 0, false);
   if (!sound->Builder().HasSound()) return nullptr;
   return sound;

@@ -21,6 +21,8 @@ class CSwf;
 class CSymbolObj;
 class IDocRoot;
 class IMp3Encoder;
+class MediaCache;
+struct SCachedSoundStream;
 
 // The format of a sound stream.
 struct SSoundtrackFormat {
@@ -71,6 +73,13 @@ class CSoundStreamBuilder {
   // first frame, a block in every frame of the sounds' span.
   void WriteTimelineFrame(CSwf* swf, int frame);
 
+  // Keeps the blocks written in the document's media cache under `owner`
+  // (a timeline or a sound object), and writes them from there when the
+  // same sounds, played the same way in the same format, were written
+  // before: the sound is then neither mixed nor encoded again. Before the
+  // head is written.
+  void UseCache(MediaCache* cache, ULONGLONG owner);
+
  private:
   struct SSound {
     CSymbolObj* object = nullptr;
@@ -103,4 +112,15 @@ class CSoundStreamBuilder {
   std::vector<BYTE> m_pendingMp3;
   std::unique_ptr<IMp3Encoder> m_encoder;
   bool m_encoderTried = false;
+  // What makes the stream's blocks what they are: the format, the encoder
+  // and, for every sound, its media, its frames and the volume and
+  // playing state of each.
+  std::vector<std::int64_t> Signature() const;
+  void StartCache();
+  bool WriteFrameBlockLive(CSwf* swf, int frame);
+  MediaCache* m_cache = nullptr;
+  ULONGLONG m_cacheOwner = 0;
+  // The blocks of an earlier compile written again, or the blocks of this
+  // one as they are written.
+  std::shared_ptr<SCachedSoundStream> m_replay, m_recording;
 };

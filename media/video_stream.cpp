@@ -283,7 +283,7 @@ struct SCachedVideo {
     return rate == r && plan == p && coding.codec == c.codec && coding.blockWidth == c.blockWidth &&
            coding.blockHeight == c.blockHeight && coding.quality == c.quality &&
            coding.bytesPerSecond == c.bytesPerSecond && coding.deepMotion == c.deepMotion && keyFrames == k &&
-           media.GetPointer() == m;
+           CMediaObj::IsSame(media.GetPointer(), m);
   }
 };
 

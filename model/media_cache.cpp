@@ -15,14 +15,23 @@ std::shared_ptr<void> MediaCache::Find(int kind, ULONGLONG owner, ULONGLONG core
   return nullptr;
 }
 
-ULONGLONG MediaCache::AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data) {
-  Remove(kVideo, owner, core);
+ULONGLONG MediaCache::Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data) {
   std::lock_guard<std::mutex> lock(m_mutex);
   Entry e;
-  e.key = Key{NextSequence(), owner, core, kVideo};
+  e.key = Key{NextSequence(), owner, core, kind};
   e.data = std::move(data);
   m_entries.push_back(std::move(e));
   return m_entries.back().key.sequence;
+}
+
+ULONGLONG MediaCache::AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data) {
+  Remove(kVideo, owner, core);
+  return Append(kVideo, owner, core, std::move(data));
+}
+
+ULONGLONG MediaCache::AddAudio(ULONGLONG owner, std::shared_ptr<void> data) {
+  RemoveObject(kAudio, owner);
+  return Append(kAudio, owner, 0, std::move(data));
 }
 
 bool MediaCache::Remove(int kind, ULONGLONG owner, ULONGLONG core) {

@@ -1,5 +1,6 @@
 // MediaCache: what the movie's compiles made of its media, kept per placed
-// object and media character (the coded pictures of each placed video), so
+// object and media character (the coded pictures of each placed video)
+// and per timeline or sound object (the blocks of its streamed sound), so
 // that a later compile, an undo and a redo among them, does not code them
 // again. The document owns one. Entries name their object and character by
 // id, never by pointer: an undo reads the objects back as new ones with the
@@ -37,6 +38,9 @@ class MediaCache {
   // The video entry of (owner, core), replacing an earlier one; its
   // sequence number.
   ULONGLONG AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data);
+  // The sound entry of a timeline or object (no character), replacing the
+  // owner's earlier sound entries; its sequence number.
+  ULONGLONG AddAudio(ULONGLONG owner, std::shared_ptr<void> data);
   // True when an entry was deleted.
   bool Remove(int kind, ULONGLONG owner, ULONGLONG core);
   void RemoveCore(int kind, ULONGLONG core);
@@ -66,4 +70,5 @@ class MediaCache {
   std::vector<Entry> m_entries;
   // Numbers the entries in the order they were made, across documents.
   static ULONGLONG NextSequence();
+  ULONGLONG Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data);
 };

@@ -14,8 +14,11 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "media/audio_obj.h"
+#include "media/lame_mp3.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
+#include "media/sound_encoders.h"
+#include "model/media_cache.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
@@ -603,6 +606,72 @@ TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
   const std::vector<BYTE> after = Compile(root);
   EXPECT_EQ(Count(ParseSwfMovieTags(after), SwfTag::kDefineSound), 1);
   EXPECT_EQ(after, before);
+}
+
+
+// The streamed sounds a compile mixed and encoded are kept in the movie's
+// media cache: compiled again, also after an undo that read the sounds
+// back anew, the movie carries the same blocks and nothing is encoded
+// again; a change of the sound's media or of the movie's rate is mixed
+// and encoded again.
+TEST(MovieSoundTest, StreamedSoundIsNotEncodedAgainUntilItChanges) {
+  ScopedServices<> services;
+  kovrin::test::TLameMp3 lame;
+  // Counts the encoders the compiles make (one a stream).
+  struct TCountingEncoders : IMp3EncoderFactory {
+    TCountingEncoders() : previous(SetMp3Encoder(this)) {}
+    ~TCountingEncoders() override { SetMp3Encoder(previous); }
+    IMp3Encoder* Create(int rate, int channels, int formatIndex) override {
+      ++created;
+      return LameMp3Encoders().Create(rate, channels, formatIndex);
+    }
+    IMp3EncoderFactory* previous;
+    int created = 0;
+  } counting;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewSoundMovie(root);
+  root.SetSoundtrackCompression(2);
+  // A sound object in its own sprite and a sound of the main timeline's
+  // soundtrack.
+  AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 1), true);
+  CAudioObj* music = AddSound(*scene, u"music", PcmCore(root, 0.5, 11025, 1), false);
+  const std::vector<BYTE> swf = Compile(root);
+  swftest::CheckProducedSwf(swf);
+  ASSERT_EQ(counting.created, 2);
+  EXPECT_EQ(root.GetMediaCache()->GetCount(), 2u);
+
+  EXPECT_EQ(Compile(root), swf);
+  EXPECT_EQ(counting.created, 2) << "compiled again";
+
+  root.SaveUndoStateWithLibrary(CString(u"Rename"), true, 0);
+  music->SetName(CString(u"tune"));
+  doc.Undo();
+  EXPECT_EQ(Compile(root), swf);
+  EXPECT_EQ(counting.created, 2) << "after an undo";
+
+  CAudioObj* back = nullptr;
+  for (POSITION pos = root.GetChildren().GetHeadPosition(); pos;) {
+    const CDorvoObjList& objects = root.GetChildren().GetNext(pos)->GetChildren();
+    for (POSITION at = objects.GetHeadPosition(); at;) {
+      auto* sound = dynamic_cast<CAudioObj*>(objects.GetNext(at));
+      if (sound && sound->GetName() == CString(u"music")) back = sound;
+    }
+  }
+  ASSERT_NE(back, nullptr);
+  auto* core = dynamic_cast<CMediaCharacter*>(back->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  std::vector<short> softer = Tone(5512, 1);
+  for (short& v : softer) v = short(v / 2);
+  core->EditMedia().OpenPcm(softer.data(), 5512, 11025, 1, 2);
+  const std::vector<BYTE> changed = Compile(root);
+  EXPECT_NE(changed, swf);
+  EXPECT_EQ(counting.created, 3) << "the soundtrack, not the sound object";
+
+  root.SetFrameRate(10);
+  EXPECT_NE(Compile(root), changed);
+  EXPECT_EQ(counting.created, 5) << "another rate";
 }
 
 }  // namespace

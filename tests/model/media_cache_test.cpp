@@ -43,6 +43,26 @@ TEST(MediaCache, VideoEntriesArePerObjectAndCharacter) {
   EXPECT_FALSE(cache.HasVideo());
 }
 
+// A timeline's or sound object's stream: one entry an owner, without a
+// character, beside the owner's video entries.
+TEST(MediaCache, SoundEntriesArePerOwner) {
+  MediaCache cache;
+  cache.AddVideo(1, 10, Data(1));
+  const ULONGLONG first = cache.AddAudio(1, Data(2));
+  EXPECT_GT(cache.AddAudio(1, Data(3)), first);
+  cache.AddAudio(2, Data(4));
+  EXPECT_EQ(cache.GetCount(), 3u) << "the owner's earlier stream is replaced";
+  EXPECT_EQ(ValueOf(cache.Find(MediaCache::kAudio, 1, 0)), 3);
+  EXPECT_EQ(ValueOf(cache.Find(MediaCache::kVideo, 1, 10)), 1);
+  cache.SetUsedFor(1, 0, true);
+  cache.SetUsedFor(1, 10, true);
+  cache.RemoveUnused();
+  EXPECT_EQ(cache.Find(MediaCache::kAudio, 2, 0), nullptr);
+  cache.RemoveObject(MediaCache::kAudio, 1);
+  EXPECT_EQ(cache.Find(MediaCache::kAudio, 1, 0), nullptr);
+  EXPECT_TRUE(cache.HasVideo());
+}
+
 TEST(MediaCache, PruningKeepsWhatIsMarked) {
   MediaCache cache;
   cache.AddVideo(1, 10, Data(1));
