@@ -4,9 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include <wx/app.h>
+
+#include "components/ui/components_page_modal.h"
 #include "document/doc_obj.h"
-#include "files/file_location.h"
 #include "platform/services.h"
+#include "shell/framework/wx_services.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 
@@ -50,13 +53,10 @@ CCustomComponentTool* GetProgramComponentTool() {
 }
 
 int ChooseComponentsForTool(CComponentTool& tool) {
-  FileChooserRequest request;
-  request.multiple = true;
-  request.title = u"Add Component to Component Tool";
-  request.filter = u"Components (*.qmv)|*.qmv|All files (*.*)|*.*||";
-  request.folder = CComponentsLocation().GetActiveFolder();
+  CComponentsPageModal dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (RunModalDialog(dialog) != wxID_OK) return 0;
   int added = 0;
-  for (const CString& path : Services().ChooseFiles(request)) added += tool.LoadComponent(path) ? 1 : 0;
+  for (const CString& path : dialog.GetChosenFiles()) added += tool.LoadComponent(path) ? 1 : 0;
   return added;
 }
 

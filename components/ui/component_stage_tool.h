@@ -42,6 +42,7 @@ class CComponentStageTool : public CStageTool {
 void InstallComponentTools();
 // The Component Tool of the program's stage (the newest one), or null.
 CCustomComponentTool* GetProgramComponentTool();
-// Asks for component files and makes each the Component Tool's active one
-// in turn (the last stays active): the number added.
+// Lets the user pick component files in "Add Components to Tool" and makes
+// each the Component Tool's active one in turn, in the order the browser
+// lists them (the last stays active): the number added.
 int ChooseComponentsForTool(CComponentTool& tool);

@@ -30,6 +30,10 @@ class CComponentsPage : public CMoviePanel {
   // Context menu commands.
   static constexpr int kCollapseAll = 33681;
   static constexpr int kExpandAll = 33739;
+  static constexpr int kCollapseAllSubitems = 33683;
+  static constexpr int kExpandAllSubitems = 33741;
+  static constexpr int kCollapseAllExcept = 33682;
+  static constexpr int kExpandAllExcept = 33740;
   static constexpr int kAddToStage = 33031;
   static constexpr int kAddToComponentTool = 34050;
   static constexpr int kReload = 33825;
@@ -60,12 +64,16 @@ class CComponentsPage : public CMoviePanel {
   // Makes the file the Component Tool's active component (it joins the
   // tool's list); false without a stage tool or when it does not load.
   bool AddToComponentTool(const CString& path);
+  // The context menu's commands on the item clicked (an invalid item: the
+  // empty space below the items). The "Except" commands need a folder, the
+  // placing ones a file.
+  bool IsTreeCommandEnabled(int command, const wxTreeItemId& item);
+  void RunTreeCommand(int command, const wxTreeItemId& item);
   // Whether the preview shows the file's thumbnail.
   bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
 
  private:
   void Fill();
-  void AddFolder(const wxTreeItemId& parent, const CString& folder, int depth);
   void ShowPreview(const CString& path);
   void OnActivated(wxTreeEvent& e);
   void OnSelChanged(wxTreeEvent& e);

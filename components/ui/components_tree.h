@@ -1,0 +1,44 @@
+// The tree of component files shared by the Components panel and the "Add
+// Components to Tool" dialog: the folders and movie files of the user's
+// components folder and of the one installed with the program, and the
+// preview picture of a file.
+#pragma once
+
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/treebase.h>
+
+#include "platform/cstring.h"
+
+class wxSplitterWindow;
+class wxTreeCtrl;
+
+namespace components_tree {
+
+// Empties the tree and lists the components folders in it (folders first,
+// by name; folders without components are left out).
+void Fill(wxTreeCtrl& tree);
+// The file of a tree item; empty for a folder.
+CString PathOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
+// The tree item of a file, or an invalid item.
+wxTreeItemId Find(const wxTreeCtrl& tree, const CString& path);
+// The files among the selected items, in the order the tree shows them.
+std::vector<CString> SelectedFiles(const wxTreeCtrl& tree);
+// The preview of a component file: its thumbnail (the ".png" beside it)
+// fitted into the preview's size, with `thumbnail` set; a blank picture
+// otherwise.
+wxBitmap PreviewOf(const CString& path, bool& thumbnail);
+
+// The split between the tree and the preview: a share of the height (0 top,
+// 1 bottom, 0.9 at first), kept in the profile section `section` under
+// "SplitPos" as a multiple of 16384 (a larger stored value is ignored).
+double ReadSplitPosition(const CString& section);
+void WriteSplitPosition(const CString& section, double position);
+// Puts the sash at `position` of the splitter's height (the tree keeps 30
+// pixels at least).
+void ApplySplit(wxSplitterWindow& splitter, double position);
+// `position` follows the user's moves of the sash while the splitter lives.
+void TrackSplit(wxSplitterWindow& splitter, double& position);
+
+}  // namespace components_tree
