@@ -8,7 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
 #include <wx/splitter.h>
 #include <wx/treectrl.h>
 
@@ -37,6 +40,73 @@ bool IsComponentFile(const std::filesystem::path& p) {
   return ext == ".qmv";
 }
 
+// The thumbnail beside a component file, fitted into `w` x `h` (never
+// enlarged); invalid without one.
+wxImage ThumbnailOf(const CString& path, int w, int h) {
+  SDecodedImage decoded;
+  if (path.IsEmpty() || !DecodeThumbnailBeside(path.ToUtf8(), SImageLimits(), decoded)) return wxImage();
+  wxImage image = ImageOfDecoded(decoded);
+  if (!image.IsOk()) return image;
+  const double scale = std::min(double(w) / image.GetWidth(), double(h) / image.GetHeight());
+  if (scale < 1)
+    image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                  wxIMAGE_QUALITY_HIGH);
+  return image;
+}
+
+// The tree's pictures are 32 x 16: a closed and an open folder, the
+// picture of a component without a thumbnail, then one per thumbnail.
+constexpr int kIconWidth = 32, kIconHeight = 16;
+enum { kClosedFolder, kOpenFolder, kComponent };
+
+wxBitmap Icon(const std::function<void(wxDC&)>& draw) {
+  wxBitmap bitmap(kIconWidth, kIconHeight);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxColour(90, 90, 90)));
+  draw(dc);
+  dc.SelectObject(wxNullBitmap);
+  return bitmap;
+}
+
+wxImageList* MakeImages() {
+  auto* list = new wxImageList(kIconWidth, kIconHeight, true, 3);
+  auto folder = [](bool open) {
+    return Icon([open](wxDC& dc) {
+      dc.SetBrush(wxBrush(wxColour(232, 196, 96)));
+      dc.DrawRectangle(1, 3, 7, 3);
+      dc.DrawRectangle(1, 4, 14, 10);
+      if (open) {
+        dc.SetBrush(wxBrush(wxColour(250, 224, 140)));
+        const wxPoint flap[] = {{3, 7}, {16, 7}, {14, 14}, {1, 14}};
+        dc.DrawPolygon(4, flap);
+      }
+    });
+  };
+  list->Add(folder(false));
+  list->Add(folder(true));
+  // A box with its handles.
+  list->Add(Icon([](wxDC& dc) {
+    dc.SetBrush(wxBrush(wxColour(150, 180, 230)));
+    dc.DrawRectangle(3, 3, 12, 10);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    for (const wxPoint& p : {wxPoint(1, 1), wxPoint(13, 1), wxPoint(1, 11), wxPoint(13, 11)}) dc.DrawRectangle(p.x, p.y, 4, 4);
+  }));
+  return list;
+}
+
+// The picture of a file: its thumbnail on the window's colour, or the
+// component picture.
+int FileImage(wxImageList& list, const CString& path) {
+  const wxImage thumbnail = ThumbnailOf(path, kIconWidth, kIconHeight);
+  if (!thumbnail.IsOk()) return kComponent;
+  return list.Add(Icon([&](wxDC& dc) {
+    const wxBitmap b(thumbnail);
+    dc.DrawBitmap(b, (kIconWidth - b.GetWidth()) / 2, (kIconHeight - b.GetHeight()) / 2);
+  }));
+}
+
 void AddFolder(wxTreeCtrl& tree, const wxTreeItemId& parent, const CString& folder, int depth) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -51,13 +121,17 @@ void AddFolder(wxTreeCtrl& tree, const wxTreeItemId& parent, const CString& fold
   std::sort(folders.begin(), folders.end());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : folders) {
-    const wxTreeItemId item = tree.AppendItem(parent, wxString::FromUTF8(f.filename().string()));
+    const wxTreeItemId item = tree.AppendItem(parent, wxString::FromUTF8(f.filename().string()), kClosedFolder);
+    tree.SetItemImage(item, kOpenFolder, wxTreeItemIcon_Expanded);
     AddFolder(tree, item, CString(f.string().c_str()), depth + 1);
     // A folder without components is left out.
     if (!tree.ItemHasChildren(item)) tree.Delete(item);
   }
-  for (const fs::path& f : files)
-    tree.AppendItem(parent, wxString::FromUTF8(f.stem().string()), -1, -1, new ItemPath(CString(f.string().c_str())));
+  for (const fs::path& f : files) {
+    const CString path(f.string().c_str());
+    const int image = tree.GetImageList() ? FileImage(*tree.GetImageList(), path) : -1;
+    tree.AppendItem(parent, wxString::FromUTF8(f.stem().string()), image, image, new ItemPath(path));
+  }
 }
 
 // Every item below `item`, depth first in the order shown.
@@ -73,6 +147,7 @@ void Walk(const wxTreeCtrl& tree, const wxTreeItemId& item, const std::function<
 
 void Fill(wxTreeCtrl& tree) {
   tree.DeleteAllItems();
+  tree.AssignImageList(MakeImages());
   const wxTreeItemId root = tree.AddRoot("Components");
   CComponentsLocation location;
   const CString active = location.GetActiveFolder(), builtIn = location.GetBuiltInFolder();
@@ -106,20 +181,25 @@ std::vector<CString> SelectedFiles(const wxTreeCtrl& tree) {
 }
 
 wxBitmap PreviewOf(const CString& path, bool& thumbnail) {
-  thumbnail = false;
-  SDecodedImage decoded;
-  if (!path.IsEmpty() && DecodeThumbnailBeside(path.ToUtf8(), SImageLimits(), decoded)) {
-    wxImage image = ImageOfDecoded(decoded);
-    const double scale = std::min(double(kPreviewWidth) / image.GetWidth(), double(kPreviewHeight) / image.GetHeight());
-    if (scale < 1)
-      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                    wxIMAGE_QUALITY_HIGH);
-    thumbnail = true;
-    return wxBitmap(image);
+  const wxImage image = ThumbnailOf(path, kPreviewWidth, kPreviewHeight);
+  thumbnail = image.IsOk();
+  if (thumbnail) return wxBitmap(image);
+  wxBitmap picture(kPreviewWidth, kPreviewHeight);
+  wxMemoryDC dc(picture);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  // A component file without a thumbnail: a box with its handles.
+  if (!path.IsEmpty()) {
+    const wxRect box(kPreviewWidth / 2 - 40, kPreviewHeight / 2 - 28, 80, 56);
+    dc.SetPen(wxPen(wxColour(70, 90, 140)));
+    dc.SetBrush(wxBrush(wxColour(200, 214, 240)));
+    dc.DrawRectangle(box);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    for (const wxPoint& p : {box.GetTopLeft(), box.GetTopRight(), box.GetBottomLeft(), box.GetBottomRight()})
+      dc.DrawRectangle(p.x - 3, p.y - 3, 7, 7);
   }
-  wxImage blank(kPreviewWidth, kPreviewHeight);
-  blank.SetRGB(wxRect(0, 0, kPreviewWidth, kPreviewHeight), 255, 255, 255);
-  return wxBitmap(blank);
+  dc.SelectObject(wxNullBitmap);
+  return picture;
 }
 
 double ReadSplitPosition(const CString& section) {

@@ -17,7 +17,9 @@ class wxTreeCtrl;
 namespace components_tree {
 
 // Empties the tree and lists the components folders in it (folders first,
-// by name; folders without components are left out).
+// by name; folders without components are left out). Folders show a closed
+// or an open folder, files their thumbnail (the ".png" beside them) or the
+// picture of a component.
 void Fill(wxTreeCtrl& tree);
 // The file of a tree item; empty for a folder.
 CString PathOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
@@ -26,8 +28,8 @@ wxTreeItemId Find(const wxTreeCtrl& tree, const CString& path);
 // The files among the selected items, in the order the tree shows them.
 std::vector<CString> SelectedFiles(const wxTreeCtrl& tree);
 // The preview of a component file: its thumbnail (the ".png" beside it)
-// fitted into the preview's size, with `thumbnail` set; a blank picture
-// otherwise.
+// fitted into the preview's size, with `thumbnail` set; else the picture
+// of a component, or a blank one for no file.
 wxBitmap PreviewOf(const CString& path, bool& thumbnail);
 
 // The split between the tree and the preview: a share of the height (0 top,

@@ -5,6 +5,8 @@
 // reference point there at 100 %, a drag fits it to the rectangle, each as
 // one undo entry.
 #include <wx/dnd.h>
+#include <wx/imaglist.h>
+#include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/made_images.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
 
@@ -388,6 +391,52 @@ TEST_F(ComponentToolsOnStage, TheBrowsersMenuFoldsTheTreeAroundTheItemClicked) {
   // An "Except" command asked for on a file does nothing.
   browser->RunTreeCommand(CComponentsPage::kCollapseAllExcept, file);
   EXPECT_TRUE(tree.IsExpanded(deep));
+}
+
+// The browser's tree shows folders as folders (open while expanded) and
+// files by their thumbnail, else by the picture of a component; the
+// preview shows the thumbnail, else that picture, and nothing for a folder.
+TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsOrTheComponentPicture) {
+  CComponentsPage* browser = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
+  ASSERT_NE(browser, nullptr);
+  std::filesystem::create_directories(std::filesystem::path(m_dir.path()) / "More");
+  const std::string a = WriteComponent(m_dir, "a.qmv"), b = WriteComponent(m_dir, "More/b.qmv");
+  const kovrin::test::ImageBytes png =
+      kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
+  ASSERT_FALSE(png.empty());
+  std::ofstream(m_dir.File("a.png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  ScopedComponentsFolder folder(m_dir.path());
+  browser->Reload();
+  wxTreeCtrl& tree = *browser->GetTree();
+  const wxTreeItemId itemA = browser->FindItem(CString::FromUtf8(a)), itemB = browser->FindItem(CString::FromUtf8(b));
+  ASSERT_TRUE(itemA.IsOk() && itemB.IsOk());
+  const wxTreeItemId more = tree.GetItemParent(itemB);
+  EXPECT_EQ(tree.GetItemImage(more), 0);
+  EXPECT_EQ(tree.GetItemImage(more, wxTreeItemIcon_Expanded), 1);
+  EXPECT_EQ(tree.GetItemImage(itemB), 2);
+  EXPECT_GE(tree.GetItemImage(itemA), 3) << "a picture of its own";
+  ASSERT_NE(tree.GetImageList(), nullptr);
+  EXPECT_EQ(tree.GetImageList()->GetImageCount(), 4);
+
+  auto centre = [&] {
+    const wxImage shown = browser->GetPreview()->GetBitmap().ConvertToImage();
+    return shown.GetRed(shown.GetWidth() / 2, shown.GetHeight() / 2) * 65536 +
+           shown.GetGreen(shown.GetWidth() / 2, shown.GetHeight() / 2) * 256 +
+           shown.GetBlue(shown.GetWidth() / 2, shown.GetHeight() / 2);
+  };
+  tree.SelectItem(itemA);
+  EXPECT_TRUE(browser->PreviewShowsThumbnail());
+  tree.SelectItem(itemB);
+  EXPECT_FALSE(browser->PreviewShowsThumbnail());
+  EXPECT_NE(centre(), 0xFFFFFF) << "the picture of a component";
+  m_frame->ShowPanelBar(browser);
+  test_support::PumpUntil([&] { return browser->IsShownOnScreen(); }, 5);
+  test_support::Pump(0.2);
+  test_support::Screenshot(browser, "component-picture");
+  tree.SelectItem(more);
+  EXPECT_EQ(centre(), 0xFFFFFF) << "a folder has no preview";
 }
 
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
