@@ -3,6 +3,7 @@
 #include "components/ui/component_drop.h"
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/components_tree.h"
+#include "properties/images/browser_preview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 #include "document/doc_obj.h"
@@ -30,16 +30,16 @@ CString Profile() { return CString(u"CComponentsPage"); }
 
 CComponentsPage::CComponentsPage() : m_splitPosition(components_tree::ReadSplitPosition(Profile())) {}
 
-CComponentsPage::~CComponentsPage() { components_tree::WriteSplitPosition(Profile(), m_splitPosition); }
+CComponentsPage::~CComponentsPage() {
+  m_showingTimer.Stop();
+  components_tree::WriteSplitPosition(Profile(), m_splitPosition);
+}
 
 void CComponentsPage::OnCreatePanel() {
-  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-  m_pSplitter->SetMinimumPaneSize(30);
-  m_pTree = new wxTreeCtrl(m_pSplitter, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
-  bool thumbnail = false;
-  m_pPreview = new wxStaticBitmap(m_pSplitter, kPreviewId, components_tree::PreviewOf(CString(), thumbnail));
-  m_pSplitter->SplitHorizontally(m_pTree, m_pPreview);
+  const components_tree::SBody body = components_tree::CreateBody(this, false, wxDefaultSize);
+  m_pSplitter = body.splitter;
+  m_pTree = body.tree;
+  m_pPreview = body.preview;
   m_pSplitter->SetSashGravity(1.0);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSplitter, 1, wxEXPAND);
@@ -51,6 +51,9 @@ void CComponentsPage::OnCreatePanel() {
     CallAfter([this] { components_tree::ApplySplit(*m_pSplitter, m_splitPosition); });
   });
   components_tree::TrackSplit(*m_pSplitter, m_splitPosition);
+  m_showingTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (m_pPreview->IsPlaying() && !IsShownOnScreen()) m_pPreview->StopSwf();
+  });
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CComponentsPage::OnActivated, this);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &CComponentsPage::OnSelChanged, this);
   m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CComponentsPage::OnContextMenu, this);
@@ -59,8 +62,7 @@ void CComponentsPage::OnCreatePanel() {
     const CString path = GetItemPath(e.GetItem());
     if (!path.IsEmpty()) DragComponentFile(m_pTree, path);
   });
-  // Labels are not edited in place; F5 reloads.
-  m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
+  // F5 reloads.
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
     if (e.GetKeyCode() == WXK_F5) Reload();
     else e.Skip();
@@ -127,8 +129,9 @@ CSymbolObj* CComponentsPage::AddToStage(const CString& path) {
 }
 
 void CComponentsPage::ShowPreview(const CString& path) {
-  m_pPreview->SetBitmap(components_tree::PreviewOf(path, m_bThumbnailShown));
-  m_pPreview->Refresh();
+  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+  if (m_shown == components_tree::EPreview::kMovie) m_showingTimer.Start(200);
+  else m_showingTimer.Stop();
 }
 
 void CComponentsPage::OnSelChanged(wxTreeEvent& e) {

@@ -9,13 +9,16 @@
 #include <map>
 #include <memory>
 
+#include <wx/timer.h>
+
+#include "components/ui/components_tree.h"
 #include "platform/cstring.h"
 #include "properties/movie_panel.h"
 
 class CDorvoDoc;
 class CSymbolObj;
 class wxSplitterWindow;
-class wxStaticBitmap;
+class CBrowserPreview;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxTreeItemId;
@@ -50,7 +53,7 @@ class CComponentsPage : public CMoviePanel {
   // loaded again when next used.
   void Reload();
   wxTreeCtrl* GetTree() const { return m_pTree; }
-  wxStaticBitmap* GetPreview() const { return m_pPreview; }
+  CBrowserPreview* GetPreview() const { return m_pPreview; }
   // The file of a tree item; empty for a folder.
   CString GetItemPath(const wxTreeItemId& item) const;
   // The tree item of a file, or an invalid item.
@@ -70,7 +73,9 @@ class CComponentsPage : public CMoviePanel {
   bool IsTreeCommandEnabled(int command, const wxTreeItemId& item);
   void RunTreeCommand(int command, const wxTreeItemId& item);
   // Whether the preview shows the file's thumbnail.
-  bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
+  bool PreviewShowsThumbnail() const { return m_shown == components_tree::EPreview::kThumbnail; }
+  // What the preview shows.
+  components_tree::EPreview GetPreviewKind() const { return m_shown; }
 
  private:
   void Fill();
@@ -81,8 +86,10 @@ class CComponentsPage : public CMoviePanel {
 
   wxSplitterWindow* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
-  wxStaticBitmap* m_pPreview = nullptr;
-  bool m_bThumbnailShown = false;
+  CBrowserPreview* m_pPreview = nullptr;
+  components_tree::EPreview m_shown = components_tree::EPreview::kNothing;
+  // A preview movie plays only while the panel is seen.
+  wxTimer m_showingTimer;
   double m_splitPosition = 0.9;
   std::map<CString, std::unique_ptr<CDorvoDoc>> m_loaded;
 };

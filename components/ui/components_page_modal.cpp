@@ -3,10 +3,10 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 #include "components/ui/components_tree.h"
+#include "properties/images/browser_preview.h"
 #include "platform/profile.h"
 
 namespace {
@@ -21,12 +21,10 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
   m_splitPosition = components_tree::ReadSplitPosition(SplitSection());
 
-  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxSize(320, 420), wxSP_LIVE_UPDATE);
-  m_pSplitter->SetMinimumPaneSize(30);
-  m_pTree = new wxTreeCtrl(m_pSplitter, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_MULTIPLE | wxTR_LINES_AT_ROOT);
-  m_pPreview = new wxStaticBitmap(m_pSplitter, kPreviewId, components_tree::PreviewOf(CString(), m_bThumbnailShown));
-  m_pSplitter->SplitHorizontally(m_pTree, m_pPreview);
+  const components_tree::SBody body = components_tree::CreateBody(this, true, wxSize(320, 420));
+  m_pSplitter = body.splitter;
+  m_pTree = body.tree;
+  m_pPreview = body.preview;
   m_pSplitter->SetSashGravity(0.5);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -63,7 +61,6 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
     m_pTree->SelectItem(e.GetItem());
     Confirm();
   });
-  m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
     if (e.GetKeyCode() != WXK_F5) {
       e.Skip();
@@ -84,8 +81,7 @@ CComponentsPageModal::~CComponentsPageModal() {
 }
 
 void CComponentsPageModal::ShowPreview(const CString& path) {
-  m_pPreview->SetBitmap(components_tree::PreviewOf(path, m_bThumbnailShown));
-  m_pPreview->Refresh();
+  m_shown = components_tree::ShowPreview(*m_pPreview, path);
 }
 
 void CComponentsPageModal::Confirm() {

@@ -10,10 +10,11 @@
 
 #include <wx/dialog.h>
 
+#include "components/ui/components_tree.h"
 #include "platform/cstring.h"
 
 class wxSplitterWindow;
-class wxStaticBitmap;
+class CBrowserPreview;
 class wxTreeCtrl;
 
 class CComponentsPageModal : public wxDialog {
@@ -26,8 +27,10 @@ class CComponentsPageModal : public wxDialog {
   ~CComponentsPageModal() override;
 
   wxTreeCtrl* GetTree() const { return m_pTree; }
-  wxStaticBitmap* GetPreview() const { return m_pPreview; }
-  bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
+  CBrowserPreview* GetPreview() const { return m_pPreview; }
+  bool PreviewShowsThumbnail() const { return m_shown == components_tree::EPreview::kThumbnail; }
+  // What the preview shows.
+  components_tree::EPreview GetPreviewKind() const { return m_shown; }
   // The files chosen when the dialog ended with OK, in tree order.
   const std::vector<CString>& GetChosenFiles() const { return m_chosen; }
 
@@ -37,8 +40,8 @@ class CComponentsPageModal : public wxDialog {
 
   wxSplitterWindow* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
-  wxStaticBitmap* m_pPreview = nullptr;
-  bool m_bThumbnailShown = false;
+  CBrowserPreview* m_pPreview = nullptr;
+  components_tree::EPreview m_shown = components_tree::EPreview::kNothing;
   double m_splitPosition = 0.9;
   std::vector<CString> m_chosen;
 };

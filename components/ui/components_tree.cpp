@@ -18,6 +18,7 @@
 #include "files/file_location.h"
 #include "imaging/image_files.h"
 #include "platform/profile.h"
+#include "properties/images/browser_preview.h"
 #include "properties/images/picture_preview.h"
 
 namespace components_tree {
@@ -145,6 +146,19 @@ void Walk(const wxTreeCtrl& tree, const wxTreeItemId& item, const std::function<
 
 }  // namespace
 
+SBody CreateBody(wxWindow* parent, bool multiple, const wxSize& size) {
+  SBody body;
+  body.splitter = new wxSplitterWindow(parent, 1353, wxDefaultPosition, size, wxSP_LIVE_UPDATE);
+  body.splitter->SetMinimumPaneSize(30);
+  body.tree = new wxTreeCtrl(body.splitter, 1357, wxDefaultPosition, wxDefaultSize,
+                             wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | (multiple ? wxTR_MULTIPLE : wxTR_SINGLE));
+  body.preview = new CBrowserPreview(body.splitter, 1352);
+  body.splitter->SplitHorizontally(body.tree, body.preview);
+  // Labels are not edited in place.
+  body.tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
+  return body;
+}
+
 void Fill(wxTreeCtrl& tree) {
   tree.DeleteAllItems();
   tree.AssignImageList(MakeImages());
@@ -180,16 +194,24 @@ std::vector<CString> SelectedFiles(const wxTreeCtrl& tree) {
   return out;
 }
 
-wxBitmap PreviewOf(const CString& path, bool& thumbnail) {
-  const wxImage image = ThumbnailOf(path, kPreviewWidth, kPreviewHeight);
-  thumbnail = image.IsOk();
-  if (thumbnail) return wxBitmap(image);
+EPreview ShowPreview(CBrowserPreview& preview, const CString& path) {
+  if (path.IsEmpty()) {
+    preview.Clear();
+    return EPreview::kNothing;
+  }
+  const wxImage thumbnail = ThumbnailOf(path, kPreviewWidth, kPreviewHeight);
+  if (thumbnail.IsOk()) {
+    preview.ShowImage(thumbnail);
+    return EPreview::kThumbnail;
+  }
+  if (preview.PlaySwf(ReadPreviewSwf(std::filesystem::path(path.ToUtf8()).replace_extension(".swf"))))
+    return EPreview::kMovie;
+  // A box with its handles.
   wxBitmap picture(kPreviewWidth, kPreviewHeight);
-  wxMemoryDC dc(picture);
-  dc.SetBackground(*wxWHITE_BRUSH);
-  dc.Clear();
-  // A component file without a thumbnail: a box with its handles.
-  if (!path.IsEmpty()) {
+  {
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
     const wxRect box(kPreviewWidth / 2 - 40, kPreviewHeight / 2 - 28, 80, 56);
     dc.SetPen(wxPen(wxColour(70, 90, 140)));
     dc.SetBrush(wxBrush(wxColour(200, 214, 240)));
@@ -198,8 +220,8 @@ wxBitmap PreviewOf(const CString& path, bool& thumbnail) {
     for (const wxPoint& p : {box.GetTopLeft(), box.GetTopRight(), box.GetBottomLeft(), box.GetBottomRight()})
       dc.DrawRectangle(p.x - 3, p.y - 3, 7, 7);
   }
-  dc.SelectObject(wxNullBitmap);
-  return picture;
+  preview.ShowImage(picture.ConvertToImage());
+  return EPreview::kComponentPicture;
 }
 
 double ReadSplitPosition(const CString& section) {

@@ -6,15 +6,26 @@
 
 #include <vector>
 
-#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
 #include <wx/treebase.h>
 
 #include "platform/cstring.h"
 
+class CBrowserPreview;
 class wxSplitterWindow;
 class wxTreeCtrl;
+class wxWindow;
 
 namespace components_tree {
+
+// The browser's body: the tree above the preview in a splitter (ids 1357,
+// 1352 and 1353). With `multiple` several items may be selected.
+struct SBody {
+  wxSplitterWindow* splitter = nullptr;
+  wxTreeCtrl* tree = nullptr;
+  CBrowserPreview* preview = nullptr;
+};
+SBody CreateBody(wxWindow* parent, bool multiple, const wxSize& size);
 
 // Empties the tree and lists the components folders in it (folders first,
 // by name; folders without components are left out). Folders show a closed
@@ -27,10 +38,11 @@ CString PathOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
 wxTreeItemId Find(const wxTreeCtrl& tree, const CString& path);
 // The files among the selected items, in the order the tree shows them.
 std::vector<CString> SelectedFiles(const wxTreeCtrl& tree);
-// The preview of a component file: its thumbnail (the ".png" beside it)
-// fitted into the preview's size, with `thumbnail` set; else the picture
-// of a component, or a blank one for no file.
-wxBitmap PreviewOf(const CString& path, bool& thumbnail);
+// What the preview shows of a component file: its thumbnail (the ".png"
+// beside it), else the movie of the ".swf" beside it played, else the
+// picture of a component; nothing for no file (a folder).
+enum class EPreview { kNothing, kThumbnail, kMovie, kComponentPicture };
+EPreview ShowPreview(CBrowserPreview& preview, const CString& path);
 
 // The split between the tree and the preview: a share of the height (0 top,
 // 1 bottom, 0.9 at first), kept in the profile section `section` under

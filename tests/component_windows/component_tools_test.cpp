@@ -30,6 +30,8 @@
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
+#include "support/produced_swf.h"
+#include "properties/images/browser_preview.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
 
@@ -395,48 +397,61 @@ TEST_F(ComponentToolsOnStage, TheBrowsersMenuFoldsTheTreeAroundTheItemClicked) {
 
 // The browser's tree shows folders as folders (open while expanded) and
 // files by their thumbnail, else by the picture of a component; the
-// preview shows the thumbnail, else that picture, and nothing for a folder.
-TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsOrTheComponentPicture) {
+// preview shows the thumbnail, else plays the movie beside the file, else
+// shows that picture, and nothing for a folder.
+TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPicture) {
   CComponentsPage* browser = nullptr;
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
     if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
   ASSERT_NE(browser, nullptr);
   std::filesystem::create_directories(std::filesystem::path(m_dir.path()) / "More");
   const std::string a = WriteComponent(m_dir, "a.qmv"), b = WriteComponent(m_dir, "More/b.qmv");
+  const std::string c = WriteComponent(m_dir, "c.qmv");
   const kovrin::test::ImageBytes png =
       kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
   ASSERT_FALSE(png.empty());
-  std::ofstream(m_dir.File("a.png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  kovrin::test::WriteFileText(m_dir.File("a.png"), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  // Beside c, a movie of two frames on a red background.
+  const kovrin::test::Bytes swf = kovrin::test::TwoFramesOn(0xE0, 0x10, 0x10);
+  kovrin::test::WriteFileText(m_dir.File("c.swf"), std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
   ScopedComponentsFolder folder(m_dir.path());
   browser->Reload();
   wxTreeCtrl& tree = *browser->GetTree();
   const wxTreeItemId itemA = browser->FindItem(CString::FromUtf8(a)), itemB = browser->FindItem(CString::FromUtf8(b));
-  ASSERT_TRUE(itemA.IsOk() && itemB.IsOk());
+  const wxTreeItemId itemC = browser->FindItem(CString::FromUtf8(c));
+  ASSERT_TRUE(itemA.IsOk() && itemB.IsOk() && itemC.IsOk());
   const wxTreeItemId more = tree.GetItemParent(itemB);
   EXPECT_EQ(tree.GetItemImage(more), 0);
   EXPECT_EQ(tree.GetItemImage(more, wxTreeItemIcon_Expanded), 1);
   EXPECT_EQ(tree.GetItemImage(itemB), 2);
+  EXPECT_EQ(tree.GetItemImage(itemC), 2);
   EXPECT_GE(tree.GetItemImage(itemA), 3) << "a picture of its own";
   ASSERT_NE(tree.GetImageList(), nullptr);
   EXPECT_EQ(tree.GetImageList()->GetImageCount(), 4);
 
+  CBrowserPreview& preview = *browser->GetPreview();
   auto centre = [&] {
-    const wxImage shown = browser->GetPreview()->GetBitmap().ConvertToImage();
-    return shown.GetRed(shown.GetWidth() / 2, shown.GetHeight() / 2) * 65536 +
-           shown.GetGreen(shown.GetWidth() / 2, shown.GetHeight() / 2) * 256 +
-           shown.GetBlue(shown.GetWidth() / 2, shown.GetHeight() / 2);
+    const wxImage& shown = preview.GetPicture();
+    const int x = shown.GetWidth() / 2, y = shown.GetHeight() / 2;
+    return shown.GetRed(x, y) * 65536 + shown.GetGreen(x, y) * 256 + shown.GetBlue(x, y);
   };
-  tree.SelectItem(itemA);
-  EXPECT_TRUE(browser->PreviewShowsThumbnail());
-  tree.SelectItem(itemB);
-  EXPECT_FALSE(browser->PreviewShowsThumbnail());
-  EXPECT_NE(centre(), 0xFFFFFF) << "the picture of a component";
   m_frame->ShowPanelBar(browser);
   test_support::PumpUntil([&] { return browser->IsShownOnScreen(); }, 5);
+  tree.SelectItem(itemA);
+  EXPECT_TRUE(browser->PreviewShowsThumbnail());
+  EXPECT_EQ(preview.GetPicture().GetWidth(), 64);
+  tree.SelectItem(itemC);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kMovie);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return preview.GetFramesPlayed() >= 2; }, 5));
+  EXPECT_EQ(centre(), 0xE01010) << "the movie's background";
+  tree.SelectItem(itemB);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
+  EXPECT_FALSE(preview.IsPlaying());
+  EXPECT_NE(centre(), 0xFFFFFF) << "the picture of a component";
   test_support::Pump(0.2);
   test_support::Screenshot(browser, "component-picture");
   tree.SelectItem(more);
-  EXPECT_EQ(centre(), 0xFFFFFF) << "a folder has no preview";
+  EXPECT_FALSE(preview.HasPicture()) << "a folder has no preview";
 }
 
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
