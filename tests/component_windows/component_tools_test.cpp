@@ -454,6 +454,48 @@ TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPictu
   EXPECT_FALSE(preview.HasPicture()) << "a folder has no preview";
 }
 
+// Moving through the Component Tool's menu previews the highlighted
+// component: its ".swf" played, else its ".png", above the menu (beside it
+// near the top of the screen); anything else, and the closing menu, hide it.
+TEST_F(ComponentToolsOnStage, TheToolMenuPreviewsTheHighlightedComponent) {
+  ASSERT_NE(CustomTool(), nullptr);
+  const std::string pictured = WriteComponent(m_dir, "pictured.qmv"), played = WriteComponent(m_dir, "played.qmv");
+  const std::string plain = WriteComponent(m_dir, "plain.qmv");
+  const kovrin::test::ImageBytes png =
+      kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
+  kovrin::test::WriteFileText(m_dir.File("pictured.png"), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  const kovrin::test::Bytes swf = kovrin::test::TwoFramesOn(0x10, 0xE0, 0x10);
+  kovrin::test::WriteFileText(m_dir.File("played.swf"), std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
+  for (const std::string& f : {plain, played, pictured}) ASSERT_TRUE(CustomTool()->Tool().LoadComponent(CString::FromUtf8(f)));
+  auto commandOf = [&](const std::string& file) {
+    for (const CStageTool::SMenuItem& item : CustomTool()->GetMenu())
+      if (item.command && CustomTool()->Tool().GetComponentPathForCommand(item.command) == CString::FromUtf8(file))
+        return item.command;
+    return 0u;
+  };
+  ASSERT_NE(commandOf(pictured), 0u);
+
+  CComponentStageTool& tool = *CustomTool();
+  tool.OnMenuHighlight(commandOf(plain), 300, 400);
+  EXPECT_EQ(tool.GetMenuPreviewWindow(), nullptr) << "nothing to show";
+  tool.OnMenuHighlight(commandOf(pictured), 300, 400);
+  ASSERT_NE(tool.GetMenuPreviewWindow(), nullptr);
+  EXPECT_TRUE(tool.GetMenuPreviewWindow()->IsShown());
+  EXPECT_EQ(tool.GetMenuPreview()->GetPicture().GetWidth(), 64);
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetPosition(), wxPoint(300, 240)) << "above the menu";
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetSize().y, 160);
+  tool.OnMenuHighlight(commandOf(played), 300, 100);
+  EXPECT_TRUE(tool.GetMenuPreview()->IsPlaying());
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetPosition().y, 100) << "beside a menu near the top";
+  tool.OnMenuHighlight(CComponentTool::kAddComponentCommand, 300, 100);
+  EXPECT_FALSE(tool.GetMenuPreviewWindow()->IsShown());
+  EXPECT_FALSE(tool.GetMenuPreview()->IsPlaying());
+  tool.OnMenuHighlight(commandOf(pictured), 300, 400);
+  EXPECT_TRUE(tool.GetMenuPreviewWindow()->IsShown());
+  tool.OnMenuHighlight(0, 300, 400);
+  EXPECT_FALSE(tool.GetMenuPreviewWindow()->IsShown()) << "the menu closed";
+}
+
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {
   ASSERT_NE(m_frame->GetStage(), nullptr);
   EXPECT_NE(m_frame->GetStage()->GetDropTarget(), nullptr) << "the stage takes drops";
