@@ -26,41 +26,10 @@
 #include "properties/movie_panel.h"
 
 class CEffectsTreeListener;
-class CPreviewPlayer;
+class CBrowserPreview;
 class wxMenu;
 class wxSplitterWindow;
 
-// The preview under the tree: a picture fitted into the window, or a movie
-// played by the built-in player (scripts in it reach no files, network or
-// programs).
-class CEffectPreview : public wxWindow {
- public:
-  CEffectPreview(wxWindow* parent, int id);
-  ~CEffectPreview() override;
-
-  void ShowImage(const wxImage& image);
-  // Plays the movie's bytes; false when they do not load (the preview is
-  // cleared then).
-  bool PlaySwf(const std::vector<uint8_t>& bytes);
-  void Clear();
-  // Stops the movie and lets its player go; the picture it showed last
-  // stays.
-  void StopSwf();
-  bool IsPlaying() const { return m_player != nullptr; }
-  bool HasPicture() const { return m_image.IsOk(); }
-  const wxImage& GetPicture() const { return m_image; }
-  int GetFramesPlayed() const { return m_frames; }
-
- private:
-  void OnPaint(wxPaintEvent&);
-  void Step();
-  void RenderFrame();
-  wxImage m_image;
-  std::unique_ptr<CPreviewPlayer> m_player;
-  std::vector<uint32_t> m_pixels;
-  wxTimer m_timer;
-  int m_frames = 0;
-};
 
 class CEffectsTree : public wxTreeCtrl {
  public:
@@ -150,7 +119,7 @@ class CEffectsBrowserPage : public CMoviePanel {
   bool CanArrange() override { return false; }
 
   CEffectsTree* GetTree() const { return m_pTree; }
-  CEffectPreview* GetPreview() const { return m_pPreview; }
+  CBrowserPreview* GetPreview() const { return m_pPreview; }
   // The share of the height the tree takes (0 to 1).
   double GetSplitPosition() const { return m_splitPosition; }
   // The preview of the item: its picture, its movie, the default picture
@@ -160,7 +129,7 @@ class CEffectsBrowserPage : public CMoviePanel {
  private:
   wxSplitterWindow* m_pSplitter = nullptr;
   CEffectsTree* m_pTree = nullptr;
-  CEffectPreview* m_pPreview = nullptr;
+  CBrowserPreview* m_pPreview = nullptr;
   wxTimer m_showingTimer;
   double m_splitPosition = 0.9;
 };

@@ -566,7 +566,13 @@ bool CStagePalette::ShowToolMenu(unsigned command, wxWindow* button) {
     else
       menu.Append(int(i) + 1, ToWx(items[i].text));
   }
+  const wxPoint menuAt = button->ClientToScreen(wxPoint(0, button->GetSize().y));
+  menu.Bind(wxEVT_MENU_HIGHLIGHT, [&](wxMenuEvent& e) {
+    const int id = e.GetMenuId();
+    tool->OnMenuHighlight(id >= 1 && id <= int(items.size()) ? items[size_t(id) - 1].command : 0, menuAt.x, menuAt.y);
+  });
   const int chosen = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
+  tool->OnMenuHighlight(0, menuAt.x, menuAt.y);
   if (chosen >= 1 && chosen <= int(items.size())) {
     tool->RunMenuCommand(items[size_t(chosen) - 1].command);
     m_stage->Refresh();

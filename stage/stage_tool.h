@@ -108,6 +108,11 @@ class CStageTool {
   // A click on the button opens the menu at once (the tool has nothing to
   // work with yet).
   virtual bool WantsMenuOnClick() { return false; }
+  // The user moves through the menu, which opened with its top-left corner
+  // at `menuTopLeft` (screen pixels): the item of `command` is highlighted,
+  // or none (0) and the menu is closing. The component tools show a preview
+  // of the component beside the menu.
+  virtual void OnMenuHighlight(unsigned /*command*/, int /*menuLeft*/, int /*menuTop*/) {}
   // The palette button's tooltip; empty: the palette's own.
   virtual CString GetToolTip() { return CString(); }
 

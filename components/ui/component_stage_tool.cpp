@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "components/ui/components_page_modal.h"
+#include "properties/images/browser_preview.h"
 #include "document/doc_obj.h"
-#include "files/file_location.h"
 #include "platform/services.h"
+#include "shell/framework/wx_services.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 
@@ -40,6 +47,7 @@ CComponentStageTool::CComponentStageTool(CStageController& stage, std::unique_pt
 
 // The active component is remembered for the next start.
 CComponentStageTool::~CComponentStageTool() {
+  if (m_previewFrame) m_previewFrame->Destroy();
   auto& live = LiveCustomTools();
   live.erase(std::remove(live.begin(), live.end(), m_tool.get()), live.end());
   m_tool->Shutdown();
@@ -50,14 +58,50 @@ CCustomComponentTool* GetProgramComponentTool() {
 }
 
 int ChooseComponentsForTool(CComponentTool& tool) {
-  FileChooserRequest request;
-  request.multiple = true;
-  request.title = u"Add Component to Component Tool";
-  request.filter = u"Components (*.qmv)|*.qmv|All files (*.*)|*.*||";
-  request.folder = CComponentsLocation().GetActiveFolder();
+  CComponentsPageModal dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (RunModalDialog(dialog) != wxID_OK) return 0;
   int added = 0;
-  for (const CString& path : Services().ChooseFiles(request)) added += tool.LoadComponent(path) ? 1 : 0;
+  for (const CString& path : dialog.GetChosenFiles()) added += tool.LoadComponent(path) ? 1 : 0;
   return added;
+}
+
+wxWindow* CComponentStageTool::GetMenuPreviewWindow() const { return m_previewFrame; }
+
+void CComponentStageTool::OnMenuHighlight(unsigned command, int menuLeft, int menuTop) {
+  const CString path = command ? m_tool->GetComponentPathForCommand(command) : CString();
+  const std::filesystem::path file(path.ToUtf8());
+  const std::vector<uint8_t> movie =
+      path.IsEmpty() ? std::vector<uint8_t>() : ReadPreviewSwf(std::filesystem::path(file).replace_extension(".swf"));
+  const wxImage picture = path.IsEmpty() || !movie.empty()
+                              ? wxImage()
+                              : LoadPreviewPng(std::filesystem::path(file).replace_extension(".png"));
+  constexpr int kSide = 160;
+  if ((!movie.empty() || picture.IsOk()) && !m_previewFrame) {
+    m_previewFrame = new wxFrame(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, wxString(), wxDefaultPosition,
+                                 wxSize(kSide, kSide),
+                                 wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_SIMPLE);
+    m_preview = new CBrowserPreview(m_previewFrame, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_preview, 1, wxEXPAND);
+    m_previewFrame->SetSizer(sizer);
+  }
+  bool shown = false;
+  if (!movie.empty()) shown = m_preview->PlaySwf(movie);
+  else if (picture.IsOk()) {
+    m_preview->ShowImage(picture);
+    shown = true;
+  }
+  if (!shown) {
+    if (m_previewFrame && m_previewFrame->IsShown()) {
+      m_preview->Clear();
+      m_previewFrame->Hide();
+    }
+    return;
+  }
+  // Above the menu; beside it when the menu starts too near the top.
+  const wxPoint at = menuTop >= kSide ? wxPoint(menuLeft, menuTop - kSide) : wxPoint(menuLeft + 2 * kSide, menuTop);
+  m_previewFrame->SetSize(at.x, at.y, kSide, kSide);
+  m_previewFrame->ShowWithoutActivating();
 }
 
 const char* CComponentStageTool::GetName() const {

@@ -10,6 +10,10 @@
 #include "components/ui/component_tool.h"
 #include "stage/stage_tool.h"
 
+class CBrowserPreview;
+class wxFrame;
+class wxWindow;
+
 class CComponentStageTool : public CStageTool {
  public:
   CComponentStageTool(CStageController& stage, std::unique_ptr<CComponentTool> tool);
@@ -28,12 +32,22 @@ class CComponentStageTool : public CStageTool {
   bool RunMenuCommand(unsigned command) override;
   bool WantsMenuOnClick() override { return !m_tool->HasActiveComponent(); }
   CString GetToolTip() override { return m_tool->GetToolTip(); }
+  // A highlighted component with a ".swf" (played) or else a ".png" file
+  // beside it shows that file in a window 160 pixels high above the menu
+  // (beside it when the menu starts near the top of the screen); other
+  // items and the closing menu hide it.
+  void OnMenuHighlight(unsigned command, int menuLeft, int menuTop) override;
+  // The window of that preview and its picture (null before the first).
+  wxWindow* GetMenuPreviewWindow() const;
+  CBrowserPreview* GetMenuPreview() const { return m_preview; }
 
   CComponentTool& Tool() { return *m_tool; }
 
  private:
   CDoublePoint DragPoint(const SStageMouse& m) const;
   std::unique_ptr<CComponentTool> m_tool;
+  wxFrame* m_previewFrame = nullptr;
+  CBrowserPreview* m_preview = nullptr;
   bool m_active = false;
   CDoublePoint m_start, m_end;  // document twips
 };
@@ -42,6 +56,7 @@ class CComponentStageTool : public CStageTool {
 void InstallComponentTools();
 // The Component Tool of the program's stage (the newest one), or null.
 CCustomComponentTool* GetProgramComponentTool();
-// Asks for component files and makes each the Component Tool's active one
-// in turn (the last stays active): the number added.
+// Lets the user pick component files in "Add Components to Tool" and makes
+// each the Component Tool's active one in turn, in the order the browser
+// lists them (the last stays active): the number added.
 int ChooseComponentsForTool(CComponentTool& tool);

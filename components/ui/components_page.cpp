@@ -2,76 +2,44 @@
 
 #include "components/ui/component_drop.h"
 #include "components/ui/component_stage_tool.h"
+#include "components/ui/components_tree.h"
+#include "properties/images/browser_preview.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
-#include "files/file_location.h"
-#include "imaging/image_files.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
-#include "properties/images/picture_preview.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
-
-constexpr int kMaxFolderDepth = 16;
-constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
-
-// A tree item's data: the file it stands for.
-class ItemPath : public wxTreeItemData {
- public:
-  explicit ItemPath(const CString& path) : path(path) {}
-  CString path;
-};
-
-bool IsComponentFile(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == ".qmv";
-}
-
-wxBitmap BlankPreview() {
-  wxImage image(kPreviewWidth, kPreviewHeight);
-  image.SetRGB(wxRect(0, 0, kPreviewWidth, kPreviewHeight), 255, 255, 255);
-  return wxBitmap(image);
-}
 
 CString Profile() { return CString(u"CComponentsPage"); }
 
 }  // namespace
 
-CComponentsPage::CComponentsPage() {
-  const int stored = GetProfileInt(Profile(), CString(u"SplitPos"), -1);
-  if (stored >= 0 && stored <= 16384) m_splitPosition = stored / 16384.0;
-}
+CComponentsPage::CComponentsPage() : m_splitPosition(components_tree::ReadSplitPosition(Profile())) {}
 
 CComponentsPage::~CComponentsPage() {
-  WriteProfileInt(Profile(), CString(u"SplitPos"), int(std::lround(std::clamp(m_splitPosition, 0.0, 1.0) * 16384)));
+  m_showingTimer.Stop();
+  components_tree::WriteSplitPosition(Profile(), m_splitPosition);
 }
 
 void CComponentsPage::OnCreatePanel() {
-  m_pSplitter = new wxSplitterWindow(this, kSplitterId, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-  m_pSplitter->SetMinimumPaneSize(30);
-  m_pTree = new wxTreeCtrl(m_pSplitter, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_LINES_AT_ROOT);
-  m_pPreview = new wxStaticBitmap(m_pSplitter, kPreviewId, BlankPreview());
-  m_pSplitter->SplitHorizontally(m_pTree, m_pPreview);
+  const components_tree::SBody body = components_tree::CreateBody(this, false, wxDefaultSize);
+  m_pSplitter = body.splitter;
+  m_pTree = body.tree;
+  m_pPreview = body.preview;
   m_pSplitter->SetSashGravity(1.0);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSplitter, 1, wxEXPAND);
@@ -80,15 +48,11 @@ void CComponentsPage::OnCreatePanel() {
   // The split keeps its share of the height once the panel has its size.
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    CallAfter([this] {
-      const int h = m_pSplitter->GetClientSize().y;
-      if (h > 60) m_pSplitter->SetSashPosition(std::max(30, int(h * m_splitPosition)));
-    });
+    CallAfter([this] { components_tree::ApplySplit(*m_pSplitter, m_splitPosition); });
   });
-  m_pSplitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
-    e.Skip();
-    const int h = m_pSplitter->GetClientSize().y;
-    if (h > 0) m_splitPosition = double(e.GetSashPosition()) / h;
+  components_tree::TrackSplit(*m_pSplitter, m_splitPosition);
+  m_showingTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (m_pPreview->IsPlaying() && !IsShownOnScreen()) m_pPreview->StopSwf();
   });
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CComponentsPage::OnActivated, this);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &CComponentsPage::OnSelChanged, this);
@@ -98,8 +62,7 @@ void CComponentsPage::OnCreatePanel() {
     const CString path = GetItemPath(e.GetItem());
     if (!path.IsEmpty()) DragComponentFile(m_pTree, path);
   });
-  // Labels are not edited in place; F5 reloads.
-  m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
+  // F5 reloads.
   m_pTree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& e) {
     if (e.GetKeyCode() == WXK_F5) Reload();
     else e.Skip();
@@ -115,38 +78,8 @@ void CComponentsPage::RefreshPanel() {
   if (m_pTree->IsEnabled() != usable) m_pTree->Enable(usable);
 }
 
-void CComponentsPage::AddFolder(const wxTreeItemId& parent, const CString& folder, int depth) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path dir(folder.ToUtf8());
-  if (depth > kMaxFolderDepth || !fs::is_directory(dir, ec)) return;
-  std::vector<fs::path> folders, files;
-  for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->is_directory(ec)) folders.push_back(it->path());
-    else if (IsComponentFile(it->path())) files.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : folders) {
-    const wxTreeItemId item = m_pTree->AppendItem(parent, wxString::FromUTF8(f.filename().string()));
-    AddFolder(item, CString(f.string().c_str()), depth + 1);
-    // A folder without components is left out.
-    if (!m_pTree->ItemHasChildren(item)) m_pTree->Delete(item);
-  }
-  for (const fs::path& f : files)
-    m_pTree->AppendItem(parent, wxString::FromUTF8(f.stem().string()), -1, -1,
-                        new ItemPath(CString(f.string().c_str())));
-}
-
 void CComponentsPage::Fill() {
-  if (!m_pTree) return;
-  m_pTree->DeleteAllItems();
-  const wxTreeItemId root = m_pTree->AddRoot("Components");
-  CComponentsLocation location;
-  const CString active = location.GetActiveFolder(), builtIn = location.GetBuiltInFolder();
-  AddFolder(root, active, 0);
-  if (!builtIn.IsEmpty() && builtIn != active) AddFolder(root, builtIn, 0);
+  if (m_pTree) components_tree::Fill(*m_pTree);
 }
 
 void CComponentsPage::Reload() {
@@ -159,25 +92,9 @@ void CComponentsPage::Reload() {
   ShowPreview(CString());
 }
 
-CString CComponentsPage::GetItemPath(const wxTreeItemId& item) const {
-  if (!item.IsOk()) return CString();
-  auto* data = dynamic_cast<ItemPath*>(m_pTree->GetItemData(item));
-  return data ? data->path : CString();
-}
+CString CComponentsPage::GetItemPath(const wxTreeItemId& item) const { return components_tree::PathOf(*m_pTree, item); }
 
-wxTreeItemId CComponentsPage::FindItem(const CString& path) const {
-  std::vector<wxTreeItemId> pending{m_pTree->GetRootItem()};
-  while (!pending.empty()) {
-    const wxTreeItemId item = pending.back();
-    pending.pop_back();
-    if (!item.IsOk()) continue;
-    if (GetItemPath(item) == path && !path.IsEmpty()) return item;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = m_pTree->GetFirstChild(item, cookie); c.IsOk(); c = m_pTree->GetNextChild(item, cookie))
-      pending.push_back(c);
-  }
-  return wxTreeItemId();
-}
+wxTreeItemId CComponentsPage::FindItem(const CString& path) const { return components_tree::Find(*m_pTree, path); }
 
 CDorvoDoc* CComponentsPage::GetComponentDocument(const CString& path) {
   if (path.IsEmpty()) return nullptr;
@@ -212,20 +129,9 @@ CSymbolObj* CComponentsPage::AddToStage(const CString& path) {
 }
 
 void CComponentsPage::ShowPreview(const CString& path) {
-  m_bThumbnailShown = false;
-  wxBitmap bitmap = BlankPreview();
-  SDecodedImage decoded;
-  if (!path.IsEmpty() && DecodeThumbnailBeside(path.ToUtf8(), SImageLimits(), decoded)) {
-    wxImage image = ImageOfDecoded(decoded);
-    const double scale = std::min(double(kPreviewWidth) / image.GetWidth(), double(kPreviewHeight) / image.GetHeight());
-    if (scale < 1)
-      image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                    wxIMAGE_QUALITY_HIGH);
-    bitmap = wxBitmap(image);
-    m_bThumbnailShown = true;
-  }
-  m_pPreview->SetBitmap(bitmap);
-  m_pPreview->Refresh();
+  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+  if (m_shown == components_tree::EPreview::kMovie) m_showingTimer.Start(200);
+  else m_showingTimer.Stop();
 }
 
 void CComponentsPage::OnSelChanged(wxTreeEvent& e) {
@@ -242,33 +148,67 @@ void CComponentsPage::OnActivated(wxTreeEvent& e) {
   AddToStage(path);
 }
 
-void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
-  const wxTreeItemId item = e.GetItem();
-  if (item.IsOk()) m_pTree->SelectItem(item);
-  const CString path = GetItemPath(item);
-  wxMenu menu;
-  menu.Append(kCollapseAll, "Collapse All");
-  menu.Append(kExpandAll, "Expand All");
-  menu.AppendSeparator();
-  menu.Append(kAddToStage, "Add Component to Stage");
-  menu.Enable(kAddToStage, !path.IsEmpty() && GetMovie());
-  menu.Append(kAddToComponentTool, "Add to Component Tool");
-  menu.Enable(kAddToComponentTool, !path.IsEmpty() && GetProgramComponentTool());
-  menu.AppendSeparator();
-  menu.Append(kReload, "Reload");
-  const int chosen = m_pTree->GetPopupMenuSelectionFromUser(menu);
-  switch (chosen) {
+bool CComponentsPage::IsTreeCommandEnabled(int command, const wxTreeItemId& item) {
+  const bool folder = item.IsOk() && m_pTree->ItemHasChildren(item);
+  const bool file = !GetItemPath(item).IsEmpty();
+  switch (command) {
+    case kCollapseAllExcept:
+    case kExpandAllExcept:
+      return folder;
+    case kAddToStage:
+      return file && GetMovie();
+    case kAddToComponentTool:
+      return file && GetProgramComponentTool();
+    default:
+      return true;
+  }
+}
+
+void CComponentsPage::RunTreeCommand(int command, const wxTreeItemId& item) {
+  if (!IsTreeCommandEnabled(command, item)) return;
+  // The subitems of no item are those of the whole tree.
+  const wxTreeItemId from = item.IsOk() ? item : m_pTree->GetRootItem();
+  auto collapseBelow = [this](const wxTreeItemId& top) {
+    std::vector<wxTreeItemId> pending{top};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = m_pTree->GetFirstChild(at, cookie); c.IsOk(); c = m_pTree->GetNextChild(at, cookie)) {
+        if (m_pTree->ItemHasChildren(c)) m_pTree->Collapse(c);
+        pending.push_back(c);
+      }
+    }
+  };
+  switch (command) {
     case kCollapseAll:
-      m_pTree->CollapseAll();
+      collapseBelow(m_pTree->GetRootItem());
       break;
     case kExpandAll:
       m_pTree->ExpandAll();
       break;
+    case kCollapseAllSubitems:
+      collapseBelow(from);
+      break;
+    case kExpandAllSubitems:
+      if (from == m_pTree->GetRootItem()) m_pTree->ExpandAll();
+      else m_pTree->ExpandAllChildren(from);
+      break;
+    case kCollapseAllExcept:
+      // Only the item stays open (with what leads to it).
+      collapseBelow(m_pTree->GetRootItem());
+      m_pTree->EnsureVisible(item);
+      m_pTree->Expand(item);
+      break;
+    case kExpandAllExcept:
+      m_pTree->ExpandAll();
+      m_pTree->Collapse(item);
+      break;
     case kAddToStage:
-      AddToStage(path);
+      AddToStage(GetItemPath(item));
       break;
     case kAddToComponentTool:
-      AddToComponentTool(path);
+      AddToComponentTool(GetItemPath(item));
       break;
     case kReload:
       Reload();
@@ -276,6 +216,39 @@ void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
     default:
       break;
   }
+}
+
+void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
+  const wxTreeItemId item = e.GetItem();
+  if (item.IsOk()) m_pTree->SelectItem(item);
+  struct Entry {
+    int command;
+    const char* text;
+  };
+  static const Entry kEntries[] = {
+      {kCollapseAll, "Collapse All"},
+      {kExpandAll, "Expand All"},
+      {kCollapseAllSubitems, "Collapse All Subitems"},
+      {kExpandAllSubitems, "Expand All Subitems"},
+      {kCollapseAllExcept, "Collapse All Except"},
+      {kExpandAllExcept, "Expand All Except"},
+      {0, nullptr},
+      {kAddToComponentTool, "Add to Component Tool"},
+      {kAddToStage, "Add Component to Stage"},
+      {0, nullptr},
+      {kReload, "Reload"},
+  };
+  wxMenu menu;
+  for (const Entry& entry : kEntries) {
+    if (!entry.text) {
+      menu.AppendSeparator();
+      continue;
+    }
+    menu.Append(entry.command, entry.text);
+    menu.Enable(entry.command, IsTreeCommandEnabled(entry.command, item));
+  }
+  const int chosen = m_pTree->GetPopupMenuSelectionFromUser(menu);
+  if (chosen != wxID_NONE) RunTreeCommand(chosen, item);
 }
 
 bool CComponentsPage::AddToComponentTool(const CString& path) {

@@ -9,13 +9,16 @@
 #include <map>
 #include <memory>
 
+#include <wx/timer.h>
+
+#include "components/ui/components_tree.h"
 #include "platform/cstring.h"
 #include "properties/movie_panel.h"
 
 class CDorvoDoc;
 class CSymbolObj;
 class wxSplitterWindow;
-class wxStaticBitmap;
+class CBrowserPreview;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxTreeItemId;
@@ -30,6 +33,10 @@ class CComponentsPage : public CMoviePanel {
   // Context menu commands.
   static constexpr int kCollapseAll = 33681;
   static constexpr int kExpandAll = 33739;
+  static constexpr int kCollapseAllSubitems = 33683;
+  static constexpr int kExpandAllSubitems = 33741;
+  static constexpr int kCollapseAllExcept = 33682;
+  static constexpr int kExpandAllExcept = 33740;
   static constexpr int kAddToStage = 33031;
   static constexpr int kAddToComponentTool = 34050;
   static constexpr int kReload = 33825;
@@ -46,7 +53,7 @@ class CComponentsPage : public CMoviePanel {
   // loaded again when next used.
   void Reload();
   wxTreeCtrl* GetTree() const { return m_pTree; }
-  wxStaticBitmap* GetPreview() const { return m_pPreview; }
+  CBrowserPreview* GetPreview() const { return m_pPreview; }
   // The file of a tree item; empty for a folder.
   CString GetItemPath(const wxTreeItemId& item) const;
   // The tree item of a file, or an invalid item.
@@ -60,12 +67,18 @@ class CComponentsPage : public CMoviePanel {
   // Makes the file the Component Tool's active component (it joins the
   // tool's list); false without a stage tool or when it does not load.
   bool AddToComponentTool(const CString& path);
+  // The context menu's commands on the item clicked (an invalid item: the
+  // empty space below the items). The "Except" commands need a folder, the
+  // placing ones a file.
+  bool IsTreeCommandEnabled(int command, const wxTreeItemId& item);
+  void RunTreeCommand(int command, const wxTreeItemId& item);
   // Whether the preview shows the file's thumbnail.
-  bool PreviewShowsThumbnail() const { return m_bThumbnailShown; }
+  bool PreviewShowsThumbnail() const { return m_shown == components_tree::EPreview::kThumbnail; }
+  // What the preview shows.
+  components_tree::EPreview GetPreviewKind() const { return m_shown; }
 
  private:
   void Fill();
-  void AddFolder(const wxTreeItemId& parent, const CString& folder, int depth);
   void ShowPreview(const CString& path);
   void OnActivated(wxTreeEvent& e);
   void OnSelChanged(wxTreeEvent& e);
@@ -73,8 +86,10 @@ class CComponentsPage : public CMoviePanel {
 
   wxSplitterWindow* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
-  wxStaticBitmap* m_pPreview = nullptr;
-  bool m_bThumbnailShown = false;
+  CBrowserPreview* m_pPreview = nullptr;
+  components_tree::EPreview m_shown = components_tree::EPreview::kNothing;
+  // A preview movie plays only while the panel is seen.
+  wxTimer m_showingTimer;
   double m_splitPosition = 0.9;
   std::map<CString, std::unique_ptr<CDorvoDoc>> m_loaded;
 };

@@ -6,10 +6,13 @@
 #include "app_env.h"
 #include "components/script_engine.h"
 #include "components/values/qj_scope.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/temp_files.h"
 #include "model/dorvo_script_object.h"
+#include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "shell/app_script_object.h"
 #include "shell/command_table.h"
@@ -87,6 +90,42 @@ TEST(AppScriptObject, AMoviesZoomIsTheStagesZoom) {
   // A zoom written by a script counts as a change of the movie.
   EXPECT_TRUE(ActiveMovie()->IsModified());
   ActiveMovie()->SetModifiedFlag(false);
+  Frame()->ExecuteCommand(cmd::kFileClose);
+  Pump(0.1);
+}
+
+// A script's addItem in the running program: the symbol is selected and
+// opened with the new instance selected in it, so the user's next command
+// (here Delete) acts inside it.
+TEST(AppScriptObject, AddItemOpensTheSymbolForTheUsersNextCommand) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  CDocObj* root = movie->GetDocObj();
+  CSymbolObj* scene = root->GetCommandTimeline();
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* star = scene->AddRectangleShape(CRect(0, 0, 600, 600));
+  ASSERT_NE(star, nullptr);
+  scene->ClearSelection();
+  scene->AddChildToSelection(star, false);
+  ASSERT_TRUE(root->AddSelectionToLibrary(CString(u"Star")));
+  auto* group = new CSymbolObj(scene);
+  scene->AddChildTail(group);
+  group->SetName(CString(u"grp"));
+  scene->ClearSelection();
+
+  EXPECT_TRUE(EvalApp(u"_app.activeMovie.currentTimeline.grp.addItem({x: 30, y: 40}, \"Star\")").ToBoolean());
+  ASSERT_EQ(group->GetChildCount(), 1);
+  EXPECT_TRUE(group->IsExpanded());
+  EXPECT_TRUE(scene->IsChildObjectSelected(group));
+  EXPECT_EQ(root->GetSelectionOwner(), group);
+  Pump(0.2);
+  Screenshot(Frame(), "opened");
+  EXPECT_TRUE(doccmd::RunDocumentCommand(*movie, doccmd::kDelete));
+  EXPECT_EQ(group->GetChildCount(), 0) << "the new instance went";
+  EXPECT_NE(scene->FindChild(group), nullptr) << "the symbol stays";
+  movie->SetModifiedFlag(false);
   Frame()->ExecuteCommand(cmd::kFileClose);
   Pump(0.1);
 }

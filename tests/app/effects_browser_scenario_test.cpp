@@ -28,6 +28,7 @@
 #include "document/state_list.h"
 #include "effect_editor/effect_prefs_page.h"
 #include "effect_editor/effects_browser.h"
+#include "properties/images/browser_preview.h"
 #include "effects/effect_base.h"
 #include "effects/types/effect_blur.h"
 #include "effects/types/effect_fade.h"
@@ -76,12 +77,7 @@ class EffectsBrowserScenario : public testing::Test {
     CEffectFade fade(&spare, true);
     ASSERT_TRUE(SaveEffectFile(fade, CString::FromUtf8(m_dir.File("Sub/Drift.qfx"))));
     // A movie of two frames on a red background.
-    kovrin::test::Bytes tags;
-    kovrin::test::PutTag(tags, 9, {0xE0, 0x10, 0x10});
-    kovrin::test::PutTag(tags, 1, {});
-    kovrin::test::PutTag(tags, 1, {});
-    kovrin::test::PutTag(tags, 0, {});
-    const kovrin::test::Bytes swf = kovrin::test::Movie(6, 2, tags);
+    const kovrin::test::Bytes swf = kovrin::test::TwoFramesOn(0xE0, 0x10, 0x10);
     kovrin::test::WriteFileText(m_dir.File("Sub/Drift.swf"),
                                 std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
     CEffectBlur blur(&spare);
@@ -222,7 +218,7 @@ TEST_F(EffectsBrowserScenario, ClickReplacesAltClickInsertsArrowKeysApply) {
 }
 
 TEST_F(EffectsBrowserScenario, PreviewsShowThePictureThePlayedMovieOrTheDefault) {
-  CEffectPreview* preview = m_browser->GetPreview();
+  CBrowserPreview* preview = m_browser->GetPreview();
   m_browser->ShowPreviewOf(Item("Spin around"));
   ASSERT_TRUE(preview->HasPicture());
   EXPECT_FALSE(preview->IsPlaying());

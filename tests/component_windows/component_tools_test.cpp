@@ -5,6 +5,9 @@
 // reference point there at 100 %, a drag fits it to the rectangle, each as
 // one undo entry.
 #include <wx/dnd.h>
+#include <wx/imaglist.h>
+#include <wx/statbmp.h>
+#include <wx/treectrl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,12 +19,19 @@
 #include "components/ui/component_stage_tool.h"
 #include "components/ui/component_tool.h"
 #include "components/ui/components_page.h"
+#include "components/ui/components_page_modal.h"
+#include "components/ui/components_tree.h"
 #include "shell/framework/dock_panel.h"
+#include "files/file_location.h"
 #include "files/file_spec.h"
+#include "shell/framework/wx_services.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/made_images.h"
+#include "support/produced_swf.h"
+#include "properties/images/browser_preview.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
 
@@ -49,6 +59,31 @@ std::string WriteComponent(const TempDir& dir, const std::string& name, int w = 
   if (!doc.OnSaveDocument(CString::FromUtf8(path), nullptr)) return std::string();
   return path;
 }
+
+// The user's components folder is `path` while it lives (kept in the
+// settings as the application keeps it).
+class ScopedComponentsFolder {
+ public:
+  explicit ScopedComponentsFolder(const std::string& path) : m_application(HasApplicationObject()) {
+    SetApplicationObject(true);
+    CComponentsLocation location;
+    m_mode = location.GetMode();
+    m_folder = location.GetFolder();
+    location.SetMode(1);
+    location.SetFolder(CString::FromUtf8(path));
+  }
+  ~ScopedComponentsFolder() {
+    CComponentsLocation location;
+    location.SetMode(m_mode);
+    location.SetFolder(m_folder);
+    SetApplicationObject(m_application);
+  }
+
+ private:
+  bool m_application;
+  int m_mode = 0;
+  CString m_folder;
+};
 
 int64_t g_now = 0;
 int64_t TestClock() { return ++g_now; }
@@ -229,22 +264,236 @@ TEST_F(ComponentToolsOnStage, TheBrowserAndTheToolMenuAddComponentsToTheTool) {
   EXPECT_TRUE(browser->AddToComponentTool(CString::FromUtf8(a)));
   EXPECT_EQ(CustomTool()->Tool().GetActiveComponentPath(), CString::FromUtf8(a));
   EXPECT_FALSE(browser->AddToComponentTool(CString::FromUtf8(m_dir.File("none.qmv"))));
-  // "Add Component to Component Tool...": the files chosen join the list,
-  // the last one active.
-  m_services->fileAnswers.push_back({CString::FromUtf8(b), CString::FromUtf8(a)});
+  // "Add Component to Component Tool..." opens "Add Components to Tool" on
+  // the components folder: the files picked (a folder among them is
+  // ignored) join the list in the tree's order, the last one active.
+  const std::filesystem::path sub = std::filesystem::path(m_dir.path()) / "More";
+  std::filesystem::create_directories(sub);
+  const std::string c = WriteComponent(m_dir, "More/c.qmv");
+  ScopedComponentsFolder folder(m_dir.path());
+  int shown = 0;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    ++shown;
+    auto* modal = dynamic_cast<CComponentsPageModal*>(&dlg);
+    EXPECT_NE(modal, nullptr);
+    if (!modal) return int(wxID_CANCEL);
+    EXPECT_EQ(std::string(dlg.GetTitle().utf8_str()), "Add Components to Tool");
+    wxTreeCtrl& tree = *modal->GetTree();
+    const wxTreeItemId itemA = components_tree::Find(tree, CString::FromUtf8(a));
+    const wxTreeItemId itemB = components_tree::Find(tree, CString::FromUtf8(b));
+    const wxTreeItemId itemC = components_tree::Find(tree, CString::FromUtf8(c));
+    EXPECT_TRUE(itemA.IsOk() && itemB.IsOk() && itemC.IsOk());
+    if (!itemA.IsOk() || !itemB.IsOk() || !itemC.IsOk()) return int(wxID_CANCEL);
+    // Picked b first, then a and the folder holding c.
+    tree.UnselectAll();
+    tree.SelectItem(itemB);
+    tree.SelectItem(itemA);
+    tree.SelectItem(tree.GetItemParent(itemC));
+    dlg.Show();
+    test_support::Pump(0.2);
+    test_support::Screenshot(&dlg, "add-components");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dlg.FindWindow(wxID_OK));
+    dlg.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    dlg.Hide();
+    return dlg.GetReturnCode();
+  });
   EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kAddComponentCommand));
-  ASSERT_EQ(m_services->fileRequests.size(), 1u);
-  EXPECT_TRUE(m_services->fileRequests[0].multiple);
+  EXPECT_EQ(shown, 1);
   auto* custom = dynamic_cast<CCustomComponentTool*>(&CustomTool()->Tool());
   ASSERT_NE(custom, nullptr);
+  ASSERT_EQ(custom->GetRecent().size(), 2u);
+  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(b));
+  // Cancel adds nothing; a double-click on a file confirms it alone.
+  SetModalHookForTesting([&](wxDialog&) { return int(wxID_CANCEL); });
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kAddComponentCommand));
   EXPECT_EQ(custom->GetRecent().size(), 2u);
-  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(a));
-  // "Remove selected component from list": the next one becomes active.
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* modal = dynamic_cast<CComponentsPageModal*>(&dlg);
+    if (!modal) return int(wxID_CANCEL);
+    wxTreeCtrl& tree = *modal->GetTree();
+    const wxTreeItemId itemC = components_tree::Find(tree, CString::FromUtf8(c));
+    EXPECT_TRUE(itemC.IsOk());
+    wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, &tree, itemC);
+    tree.GetEventHandler()->ProcessEvent(activated);
+    return dlg.GetReturnCode();
+  });
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kAddComponentCommand));
+  SetModalHookForTesting(nullptr);
+  ASSERT_EQ(custom->GetRecent().size(), 3u);
+  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(c));
+  EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kRemoveActiveCommand));
+  EXPECT_EQ(custom->GetRecent().size(), 2u);
+  // "Remove selected component from list": another one becomes active.
   EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kRemoveActiveCommand));
   EXPECT_EQ(custom->GetRecent().size(), 1u);
-  EXPECT_EQ(custom->GetActiveComponentPath(), CString::FromUtf8(b));
+  EXPECT_TRUE(custom->HasActiveComponent());
   EXPECT_TRUE(CustomTool()->RunMenuCommand(CComponentTool::kClearListCommand));
   EXPECT_FALSE(custom->HasActiveComponent());
+}
+
+// The browser's context menu: which commands the item clicked offers, and
+// what the folding ones do to the tree.
+TEST_F(ComponentToolsOnStage, TheBrowsersMenuFoldsTheTreeAroundTheItemClicked) {
+  CComponentsPage* browser = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
+  ASSERT_NE(browser, nullptr);
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(m_dir.path()) / "Deep" / "Inner");
+  fs::create_directories(fs::path(m_dir.path()) / "More");
+  const std::string a = WriteComponent(m_dir, "a.qmv");
+  const std::string c = WriteComponent(m_dir, "More/c.qmv");
+  const std::string d = WriteComponent(m_dir, "Deep/Inner/d.qmv");
+  ScopedComponentsFolder folder(m_dir.path());
+  browser->Reload();
+  wxTreeCtrl& tree = *browser->GetTree();
+  const wxTreeItemId file = browser->FindItem(CString::FromUtf8(a));
+  const wxTreeItemId more = tree.GetItemParent(browser->FindItem(CString::FromUtf8(c)));
+  const wxTreeItemId inner = tree.GetItemParent(browser->FindItem(CString::FromUtf8(d)));
+  ASSERT_TRUE(file.IsOk() && more.IsOk() && inner.IsOk());
+  const wxTreeItemId deep = tree.GetItemParent(inner);
+
+  const struct {
+    int command;
+    bool onFile, onFolder, onNothing;
+  } rows[] = {
+      {CComponentsPage::kCollapseAll, true, true, true},
+      {CComponentsPage::kExpandAllSubitems, true, true, true},
+      {CComponentsPage::kCollapseAllExcept, false, true, false},
+      {CComponentsPage::kExpandAllExcept, false, true, false},
+      {CComponentsPage::kAddToStage, true, false, false},
+      {CComponentsPage::kAddToComponentTool, true, false, false},
+      {CComponentsPage::kReload, true, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    EXPECT_EQ(browser->IsTreeCommandEnabled(row.command, file), row.onFile);
+    EXPECT_EQ(browser->IsTreeCommandEnabled(row.command, more), row.onFolder);
+    EXPECT_EQ(browser->IsTreeCommandEnabled(row.command, wxTreeItemId()), row.onNothing);
+  }
+
+  browser->RunTreeCommand(CComponentsPage::kExpandAll, wxTreeItemId());
+  EXPECT_TRUE(tree.IsExpanded(more) && tree.IsExpanded(deep) && tree.IsExpanded(inner));
+  browser->RunTreeCommand(CComponentsPage::kCollapseAllExcept, more);
+  EXPECT_TRUE(tree.IsExpanded(more));
+  EXPECT_FALSE(tree.IsExpanded(deep));
+  browser->RunTreeCommand(CComponentsPage::kExpandAllExcept, more);
+  EXPECT_FALSE(tree.IsExpanded(more));
+  EXPECT_TRUE(tree.IsExpanded(deep) && tree.IsExpanded(inner));
+  // Below the item only: the item itself stays open.
+  browser->RunTreeCommand(CComponentsPage::kCollapseAllSubitems, deep);
+  EXPECT_TRUE(tree.IsExpanded(deep));
+  EXPECT_FALSE(tree.IsExpanded(inner));
+  browser->RunTreeCommand(CComponentsPage::kCollapseAll, wxTreeItemId());
+  EXPECT_FALSE(tree.IsExpanded(deep));
+  browser->RunTreeCommand(CComponentsPage::kExpandAllSubitems, deep);
+  EXPECT_TRUE(tree.IsExpanded(deep) && tree.IsExpanded(inner));
+  EXPECT_FALSE(tree.IsExpanded(more));
+  // An "Except" command asked for on a file does nothing.
+  browser->RunTreeCommand(CComponentsPage::kCollapseAllExcept, file);
+  EXPECT_TRUE(tree.IsExpanded(deep));
+}
+
+// The browser's tree shows folders as folders (open while expanded) and
+// files by their thumbnail, else by the picture of a component; the
+// preview shows the thumbnail, else plays the movie beside the file, else
+// shows that picture, and nothing for a folder.
+TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPicture) {
+  CComponentsPage* browser = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
+  ASSERT_NE(browser, nullptr);
+  std::filesystem::create_directories(std::filesystem::path(m_dir.path()) / "More");
+  const std::string a = WriteComponent(m_dir, "a.qmv"), b = WriteComponent(m_dir, "More/b.qmv");
+  const std::string c = WriteComponent(m_dir, "c.qmv");
+  const kovrin::test::ImageBytes png =
+      kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
+  ASSERT_FALSE(png.empty());
+  kovrin::test::WriteFileText(m_dir.File("a.png"), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  // Beside c, a movie of two frames on a red background.
+  const kovrin::test::Bytes swf = kovrin::test::TwoFramesOn(0xE0, 0x10, 0x10);
+  kovrin::test::WriteFileText(m_dir.File("c.swf"), std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
+  ScopedComponentsFolder folder(m_dir.path());
+  browser->Reload();
+  wxTreeCtrl& tree = *browser->GetTree();
+  const wxTreeItemId itemA = browser->FindItem(CString::FromUtf8(a)), itemB = browser->FindItem(CString::FromUtf8(b));
+  const wxTreeItemId itemC = browser->FindItem(CString::FromUtf8(c));
+  ASSERT_TRUE(itemA.IsOk() && itemB.IsOk() && itemC.IsOk());
+  const wxTreeItemId more = tree.GetItemParent(itemB);
+  EXPECT_EQ(tree.GetItemImage(more), 0);
+  EXPECT_EQ(tree.GetItemImage(more, wxTreeItemIcon_Expanded), 1);
+  EXPECT_EQ(tree.GetItemImage(itemB), 2);
+  EXPECT_EQ(tree.GetItemImage(itemC), 2);
+  EXPECT_GE(tree.GetItemImage(itemA), 3) << "a picture of its own";
+  ASSERT_NE(tree.GetImageList(), nullptr);
+  EXPECT_EQ(tree.GetImageList()->GetImageCount(), 4);
+
+  CBrowserPreview& preview = *browser->GetPreview();
+  auto centre = [&] {
+    const wxImage& shown = preview.GetPicture();
+    const int x = shown.GetWidth() / 2, y = shown.GetHeight() / 2;
+    return shown.GetRed(x, y) * 65536 + shown.GetGreen(x, y) * 256 + shown.GetBlue(x, y);
+  };
+  m_frame->ShowPanelBar(browser);
+  test_support::PumpUntil([&] { return browser->IsShownOnScreen(); }, 5);
+  tree.SelectItem(itemA);
+  EXPECT_TRUE(browser->PreviewShowsThumbnail());
+  EXPECT_EQ(preview.GetPicture().GetWidth(), 64);
+  tree.SelectItem(itemC);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kMovie);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return preview.GetFramesPlayed() >= 2; }, 5));
+  EXPECT_EQ(centre(), 0xE01010) << "the movie's background";
+  tree.SelectItem(itemB);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
+  EXPECT_FALSE(preview.IsPlaying());
+  EXPECT_NE(centre(), 0xFFFFFF) << "the picture of a component";
+  test_support::Pump(0.2);
+  test_support::Screenshot(browser, "component-picture");
+  tree.SelectItem(more);
+  EXPECT_FALSE(preview.HasPicture()) << "a folder has no preview";
+}
+
+// Moving through the Component Tool's menu previews the highlighted
+// component: its ".swf" played, else its ".png", above the menu (beside it
+// near the top of the screen); anything else, and the closing menu, hide it.
+TEST_F(ComponentToolsOnStage, TheToolMenuPreviewsTheHighlightedComponent) {
+  ASSERT_NE(CustomTool(), nullptr);
+  const std::string pictured = WriteComponent(m_dir, "pictured.qmv"), played = WriteComponent(m_dir, "played.qmv");
+  const std::string plain = WriteComponent(m_dir, "plain.qmv");
+  const kovrin::test::ImageBytes png =
+      kovrin::test::MakePng(kovrin::test::RampImage(64, 32, false), kovrin::test::EPngKind::kRgb, false);
+  kovrin::test::WriteFileText(m_dir.File("pictured.png"), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  const kovrin::test::Bytes swf = kovrin::test::TwoFramesOn(0x10, 0xE0, 0x10);
+  kovrin::test::WriteFileText(m_dir.File("played.swf"), std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
+  for (const std::string& f : {plain, played, pictured}) ASSERT_TRUE(CustomTool()->Tool().LoadComponent(CString::FromUtf8(f)));
+  auto commandOf = [&](const std::string& file) {
+    for (const CStageTool::SMenuItem& item : CustomTool()->GetMenu())
+      if (item.command && CustomTool()->Tool().GetComponentPathForCommand(item.command) == CString::FromUtf8(file))
+        return item.command;
+    return 0u;
+  };
+  ASSERT_NE(commandOf(pictured), 0u);
+
+  CComponentStageTool& tool = *CustomTool();
+  tool.OnMenuHighlight(commandOf(plain), 300, 400);
+  EXPECT_EQ(tool.GetMenuPreviewWindow(), nullptr) << "nothing to show";
+  tool.OnMenuHighlight(commandOf(pictured), 300, 400);
+  ASSERT_NE(tool.GetMenuPreviewWindow(), nullptr);
+  EXPECT_TRUE(tool.GetMenuPreviewWindow()->IsShown());
+  EXPECT_EQ(tool.GetMenuPreview()->GetPicture().GetWidth(), 64);
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetPosition(), wxPoint(300, 240)) << "above the menu";
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetSize().y, 160);
+  tool.OnMenuHighlight(commandOf(played), 300, 100);
+  EXPECT_TRUE(tool.GetMenuPreview()->IsPlaying());
+  EXPECT_EQ(tool.GetMenuPreviewWindow()->GetPosition().y, 100) << "beside a menu near the top";
+  tool.OnMenuHighlight(CComponentTool::kAddComponentCommand, 300, 100);
+  EXPECT_FALSE(tool.GetMenuPreviewWindow()->IsShown());
+  EXPECT_FALSE(tool.GetMenuPreview()->IsPlaying());
+  tool.OnMenuHighlight(commandOf(pictured), 300, 400);
+  EXPECT_TRUE(tool.GetMenuPreviewWindow()->IsShown());
+  tool.OnMenuHighlight(0, 300, 400);
+  EXPECT_FALSE(tool.GetMenuPreviewWindow()->IsShown()) << "the menu closed";
 }
 
 TEST_F(ComponentToolsOnStage, AComponentDroppedOnTheStageIsCentredWhereItDrops) {

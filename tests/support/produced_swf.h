@@ -49,6 +49,16 @@ inline Bytes Movie(int version, int frames, const Bytes& tags) {
   for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = BYTE(n >> (8 * i));
   return b;
 }
+// A movie of two frames on one background colour.
+inline Bytes TwoFramesOn(uint8_t red, uint8_t green, uint8_t blue) {
+  Bytes tags;
+  PutTag(tags, 9, {red, green, blue});
+  PutTag(tags, 1, {});
+  PutTag(tags, 1, {});
+  PutTag(tags, 0, {});
+  return Movie(6, 2, tags);
+}
+
 inline Bytes Compress(const Bytes& fws) {
   uLongf size = compressBound(uLong(fws.size() - 8));
   Bytes out(8 + size);
