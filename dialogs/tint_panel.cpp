@@ -3,17 +3,15 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
-#include "controls/picker_icons.h"
-#include "model/cached_options.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "properties/key_signs.h"
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
 
@@ -78,12 +76,7 @@ void CColorXformPage::OnCreatePanel() {
   auto* alphaRow = new wxBoxSizer(wxHORIZONTAL);
   alphaRow->Add(new wxStaticText(this, wxID_ANY, "Alpha:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   alphaRow->Add(m_alphaMode, 1);
-  m_keyIcon = new wxStaticBitmap(this, picker_icon::kAtKey, PickerIcon(picker_icon::kAtKey));
-  m_keyIcon->SetToolTip("The values of the key at this frame");
-  m_insideIcon = new wxStaticBitmap(this, picker_icon::kBetweenKeys, PickerIcon(picker_icon::kBetweenKeys));
-  m_insideIcon->SetToolTip("Between keys: go to a key to change the values");
-  alphaRow->Add(m_keyIcon, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-  alphaRow->Add(m_insideIcon, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  m_keySigns.Create(this, alphaRow);
   auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
   colourRow->Add(new wxStaticText(this, wxID_ANY, "Color:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   colourRow->Add(m_colourMode, 1, wxRIGHT, 4);
@@ -147,11 +140,8 @@ void CColorXformPage::LoadControls() {
   const bool any = key.editable;
   CDorvoDoc* doc = GetMovie();
   const bool blendAllowed = any && key.onTimeline && doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() > 7;
-  m_keyIcon->Show(key.sign == page_edit::KeyState::kAtKey);
-  m_insideIcon->Show(key.sign == page_edit::KeyState::kBetweenKeys);
-  const COLORREF keyColour = GetKeyFrameColor();
-  const wxColour valueColour =
-      key.keyColours ? wxColour(keyColour & 0xFF, (keyColour >> 8) & 0xFF, (keyColour >> 16) & 0xFF) : wxNullColour;
+  m_keySigns.Show(key);
+  const wxColour valueColour = KeyValueColour(key);
   m_alphaMode->SetSelection(m_values.alphaMode);
   m_colourMode->SetSelection(m_values.colourMode);
   m_blend->SetSelection(m_values.blendIndex);

@@ -10,11 +10,11 @@
 #pragma once
 
 #include "dialogs/tint_values.h"
+#include "properties/key_signs.h"
 #include "properties/movie_panel.h"
 
 class CColorMenuButton;
 class wxChoice;
-class wxStaticBitmap;
 class wxSpinButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -58,6 +58,5 @@ class CColorXformPage : public CMoviePanel {
   wxStaticText* m_rowLabels[4][3] = {};
   // Shown while the frame is previewed: the selection is at a key, or
   // between keys.
-  wxStaticBitmap* m_keyIcon = nullptr;
-  wxStaticBitmap* m_insideIcon = nullptr;
+  CKeySigns m_keySigns;
 };

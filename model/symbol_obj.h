@@ -303,6 +303,14 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual void SetBlendModeInContext(int blendMode);
   virtual void GetDisplayFilterList(CFilterListHandle& out);
   virtual void SetFilterListInContext(const CFilterListHandle& filters);
+  // The effect whose end key takes an edit of the object's state made at
+  // the current frame while the document edits in context: the effect
+  // ending there, the one whose end holds there, or the last one after
+  // all; null when the edit goes to the object's own placement.
+  CEffectObj* GetEffectEditedAtCurrentFrame() {
+    CEffectObj* previous = nullptr;
+    return EffectAtFrameForEdit(true, previous);
+  }
   // Reshapes graphic, text and external objects; false for other symbols.
   virtual bool TransformGeometry(const CMatrix3& /*oldMatrix*/, const CMatrix3& /*newMatrix*/, bool /*a*/,
                                  bool /*b*/, bool /*c*/) {

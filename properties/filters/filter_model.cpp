@@ -8,6 +8,9 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "effects/effect_base.h"
+#include "effects/effect_settings.h"
+#include "model/effect_list.h"
 #include "files/file_dialog.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
@@ -24,36 +27,77 @@ namespace filter_panel {
 
 namespace {
 
-// Builds the object's new list from its current one with `change` and,
-// when that changed something, records the undo entry and gives the object
-// the new list. The current list (which effect keys or other objects may
-// share) stays as it was.
-bool Edit(CDorvoDoc* doc, CSymbolObj* object, const std::function<bool(const CFilterList&, CFilterList&)>& change) {
-  if (!object) return false;
-  static const CFilterList kNone;
-  const CFilterList* current = object->GetFilterList().GetPointer();
-  CFilterListHandle next;
-  next.SetPointer(new CFilterList());
-  try {
-    if (!change(current ? *current : kNone, *next)) return false;
-  } catch (const CException&) {
-    return false;
-  }
-  if (current) next->SetRowPath(current->GetRowPath());
-  DocUpdateScope scope(doc);
-  object->LogChange(CString(u"Change filter for ") + object->GetNameOrTypeName());
-  object->SetFilterListFrom(next);
-  object->SetModifiedUp();
-  return true;
-}
-
 std::vector<int> AllOf(const CFilterList& list) {
   std::vector<int> order;
   for (int i = 0; i < list.GetCount(); ++i) order.push_back(i);
   return order;
 }
 
+// The effect whose key takes the panel's edits while the frame is
+// previewed; null when they go to the object's own list.
+CEffectBase* KeyEffectOf(CSymbolObj* object) {
+  return dynamic_cast<CEffectBase*>(object->GetEffectEditedAtCurrentFrame());
+}
+
+// Builds the new filters from the ones the panel shows with `change` and,
+// when that changed something, records the undo entry and gives the new
+// list to the object, or, while the frame is previewed at a key, to the
+// key's effect. A change of the list itself (`bothKeys`: a filter added,
+// taken away or moved) is made in the effect's start list too, so that the
+// two lists keep matching filters; a changed value is the end key's alone.
+// The current lists (which effect keys or other objects may share) stay as
+// they were. Between two keys nothing is written.
+bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
+          const std::function<bool(const CFilterList&, CFilterList&)>& change) {
+  if (!object || !page_edit::KeyStateOf(object).editable) return false;
+  static const CFilterList kNone;
+  CEffectBase* effect = KeyEffectOf(object);
+  const CFilterListHandle shown = ShownFilters(object);
+  // An effect without filters of its own starts from those shown.
+  const bool ownLists = effect && effect->HasFilters();
+  const CFilterListHandle& base = !effect ? object->GetFilterList() : ownLists ? effect->EndKey().filters : shown;
+  const bool withStart = effect && HasStartFilterList(*effect) && (!ownLists || effect->StartKey().filters.GetPointer());
+  const CFilterListHandle& startBase = ownLists ? effect->StartKey().filters : shown;
+  auto build = [&](const CFilterListHandle& from, bool changed, CFilterListHandle& next) {
+    const CFilterList& old = from.GetPointer() ? *from.GetPointer() : kNone;
+    next.SetPointer(new CFilterList());
+    if (changed) {
+      if (!change(old, *next)) return false;
+    } else {
+      AppendFilterCopies(old, AllOf(old), *next);
+    }
+    next->SetRowPath(old.GetRowPath());
+    return true;
+  };
+  CFilterListHandle next, nextStart;
+  try {
+    if (!build(base, true, next)) return false;
+    if (withStart && (bothKeys || !ownLists) && !build(startBase, bothKeys, nextStart)) return false;
+  } catch (const CException&) {
+    return false;
+  }
+  DocUpdateScope scope(doc);
+  object->LogChange(CString(u"Change filter for ") + object->GetNameOrTypeName());
+  if (!effect) {
+    object->SetFilterListFrom(next);
+  } else {
+    if (nextStart.GetPointer()) effect->StartKey().filters = nextStart;
+    // An instantaneous first effect is the object's own state as well.
+    if (effect->SetFilterList(next) && effect == object->GetEffectList().GetFirstEffect())
+      object->SetFilterListFrom(next);
+  }
+  object->Invalidate();
+  object->SetModifiedUp();
+  return true;
+}
+
 }  // namespace
+
+CFilterListHandle ShownFilters(CSymbolObj* object) {
+  CFilterListHandle shown;
+  if (object) object->GetDisplayFilterList(shown);
+  return shown;
+}
 
 CSymbolObj* CurrentObject(CDorvoDoc* doc) {
   const std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(doc);
@@ -63,7 +107,7 @@ CSymbolObj* CurrentObject(CDorvoDoc* doc) {
 }
 
 bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind) {
-  return Edit(doc, object, [kind](const CFilterList& current, CFilterList& list) {
+  return Edit(doc, object, true, [kind](const CFilterList& current, CFilterList& list) {
     CFilter* filter = current.GetCount() < CFilterList::kMaxFilters ? CreateFilterOfKind(kind) : nullptr;
     if (!filter) return false;
     AppendFilterCopies(current, AllOf(current), list);
@@ -80,16 +124,16 @@ bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
     return false;
   }
   if (!preset) return false;
-  return Edit(doc, object, [&preset](const CFilterList& current, CFilterList& list) {
+  return Edit(doc, object, true, [&preset](const CFilterList& current, CFilterList& list) {
     if (current.GetCount() >= CFilterList::kMaxFilters) return false;
     AppendFilterCopies(current, AllOf(current), list);
-    list.Add(preset.release());
+    list.Add(CopyOfFilter(*preset));
     return true;
   });
 }
 
 bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index) {
-  return Edit(doc, object, [index](const CFilterList& current, CFilterList& list) {
+  return Edit(doc, object, true, [index](const CFilterList& current, CFilterList& list) {
     if (index < 0 || index >= current.GetCount()) return false;
     std::vector<int> order = AllOf(current);
     order.erase(order.begin() + index);
@@ -99,7 +143,7 @@ bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index) {
 }
 
 bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta) {
-  return Edit(doc, object, [index, delta](const CFilterList& current, CFilterList& list) {
+  return Edit(doc, object, true, [index, delta](const CFilterList& current, CFilterList& list) {
     const int to = index + delta;
     if (index < 0 || index >= current.GetCount() || to < 0 || to >= current.GetCount() || !delta) return false;
     std::vector<int> order = AllOf(current);
@@ -111,10 +155,10 @@ bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta) {
 }
 
 bool SetProperty(CDorvoDoc* doc, CSymbolObj* object, int index, int id, const SFilterValue& value) {
-  const CFilterList* current = object ? object->GetFilterList().GetPointer() : nullptr;
-  const CFilter* now = current ? current->GetAt(index) : nullptr;
+  const CFilterListHandle shown = ShownFilters(object);
+  const CFilter* now = shown.GetPointer() ? shown.GetPointer()->GetAt(index) : nullptr;
   if (!now || GetFilterProperty(*now, id) == value) return false;
-  return Edit(doc, object, [index, id, &value](const CFilterList& current, CFilterList& list) {
+  return Edit(doc, object, false, [index, id, &value](const CFilterList& current, CFilterList& list) {
     AppendFilterCopies(current, AllOf(current), list);
     CFilter* filter = list.GetAt(index);
     if (!filter || !SetFilterProperty(*filter, id, value)) return false;
@@ -163,12 +207,12 @@ bool SaveFilterPreset(const CFilter& filter, CString& path) {
 }
 
 bool SavePresetAs(CDorvoDoc* doc, CSymbolObj* object, int index) {
-  const CFilterList* current = object ? object->GetFilterList().GetPointer() : nullptr;
-  const CFilter* filter = current ? current->GetAt(index) : nullptr;
+  const CFilterListHandle shown = ShownFilters(object);
+  const CFilter* filter = shown.GetPointer() ? shown.GetPointer()->GetAt(index) : nullptr;
   CString path;
   if (!filter || !SaveFilterPreset(*filter, path)) return false;
   if (filter->GetPresetName() == path) return true;
-  Edit(doc, object, [index, &path](const CFilterList& now, CFilterList& list) {
+  Edit(doc, object, false, [index, &path](const CFilterList& now, CFilterList& list) {
     AppendFilterCopies(now, AllOf(now), list);
     CFilter* named = list.GetAt(index);
     if (!named) return false;

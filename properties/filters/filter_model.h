@@ -2,7 +2,10 @@
 // edits the panel makes to it. Every edit copies the object's list, changes
 // the copy and hands it to the object after the change hook has recorded
 // "Change filter for <name>", so each edit is one undo entry and lists
-// shared with other objects or effect keys stay as they were.
+// shared with other objects or effect keys stay as they were. While the
+// movie's frame is previewed the list is the one the object's effects give
+// it at that frame: at a key the edits go into the key's effect, between
+// two keys none is made.
 #pragma once
 
 #include "imaging/filter_list.h"
@@ -16,6 +19,8 @@ namespace filter_panel {
 // The one selected placed object whose filters the panel shows; null for
 // no selection, several objects or a scene.
 CSymbolObj* CurrentObject(CDorvoDoc* doc);
+// The filters the panel shows for `object` (null for none).
+CFilterListHandle ShownFilters(CSymbolObj* object);
 // A new filter of the SWF kind (0-7) at the end of the list.
 bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind);
 // A preset file's filter at the end of the list.

@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "properties/filters/filter_model.h"
 #include "properties/filters/filter_rows.h"
+#include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 
 namespace {
@@ -52,11 +53,13 @@ void CFilterListPage::OnCreatePanel() {
   m_down = new wxButton(this, kDown, "Down", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   filter_rows::SetListButtonTips(m_insert, m_delete, m_up, m_down);
   for (wxButton* b : {m_insert, m_delete, m_up, m_down}) buttons->Add(b, 0, wxRIGHT, 2);
+  buttons->AddStretchSpacer();
+  m_keySigns.Create(this, buttons);
   m_grid = new wxPropertyGrid(this, kGrid, wxDefaultPosition, wxSize(200, 240),
                               wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxTAB_TRAVERSAL);
   m_note = new wxStaticText(this, kSwfVersionNote, "Only supported in SWF8 or greater");
   auto* s = new wxBoxSizer(wxVERTICAL);
-  s->Add(buttons, 0, wxALL, 2);
+  s->Add(buttons, 0, wxEXPAND | wxALL, 2);
   s->Add(m_note, 0, wxALL, 4);
   s->Add(m_grid, 1, wxEXPAND);
   s->SetMinSize(wxSize(200, 260));
@@ -64,7 +67,7 @@ void CFilterListPage::OnCreatePanel() {
   m_note->Hide();
   m_insert->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowInsertMenu(); });
   m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    filter_panel::DeleteFilter(GetMovie(), m_shown, GetSelectedFilterIndex());
+    if (!filter_panel::DeleteFilter(GetMovie(), m_shown, GetSelectedFilterIndex())) RefreshPanel();
   });
   m_up->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(-1); });
   m_down->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(1); });
@@ -117,8 +120,8 @@ void CFilterListPage::ShowInsertMenu() {
 void CFilterListPage::OnInsertCommand(int command) {
   CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
   if (!object) return;
-  const CFilterList* list = object->GetFilterList().GetPointer();
-  const int count = list ? list->GetCount() : 0;
+  const CFilterListHandle shown = filter_panel::ShownFilters(object);
+  const int count = shown.GetPointer() ? shown.GetPointer()->GetCount() : 0;
   bool done = false;
   // The new filter's row becomes the selected one.
   SelectAfterEdit(count, 0);
@@ -142,7 +145,7 @@ void CFilterListPage::OnChanged(wxPropertyGridEvent& e) {
   wxPGProperty* p = e.GetProperty();
   int index = -1, id = 0;
   if (!p || !ParseRowName(p->GetName(), index, id) || !id) return;
-  const CFilterList* list = m_shown->GetFilterList().GetPointer();
+  const CFilterList* list = m_shownList.GetPointer();
   const CFilter* filter = list ? list->GetAt(index) : nullptr;
   SFilterValue value;
   const bool fits = filter && filter_rows::ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value);
@@ -161,7 +164,7 @@ wxPGProperty* CFilterListPage::FindRow(int index, int id) const {
 }
 
 int CFilterListPage::GetSelectedFilterIndex() const {
-  const CFilterList* list = m_shown ? m_shown->GetFilterList().GetPointer() : nullptr;
+  const CFilterList* list = m_shownList.GetPointer();
   int index = m_selectedFilter, id = 0;
   // The grid's own selection wins: it may have been set without an event.
   if (wxPGProperty* p = m_grid ? m_grid->GetSelection() : nullptr) ParseRowName(p->GetName(), index, id);
@@ -171,10 +174,10 @@ int CFilterListPage::GetSelectedFilterIndex() const {
 
 void CFilterListPage::UpdateButtons() {
   if (!m_insert) return;
-  const CFilterList* list = m_shown ? m_shown->GetFilterList().GetPointer() : nullptr;
+  const CFilterList* list = m_shownList.GetPointer();
   const int count = list ? list->GetCount() : 0;
-  const int selected = GetSelectedFilterIndex();
-  m_insert->Enable(m_shown != nullptr && count < CFilterList::kMaxFilters);
+  const int selected = m_editable ? GetSelectedFilterIndex() : -1;
+  m_insert->Enable(m_editable && count < CFilterList::kMaxFilters);
   m_delete->Enable(selected >= 0);
   m_up->Enable(selected > 0);
   m_down->Enable(selected >= 0 && selected + 1 < count);
@@ -194,11 +197,16 @@ void CFilterListPage::RefreshPanel() {
   }
   m_pendingSelection = false;
   m_shown = object;
+  m_shownList = filter_panel::ShownFilters(object);
   const bool oldSwf = doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() < 8;
+  const page_edit::KeyState key = page_edit::KeyStateOf(object);
+  m_editable = object != nullptr && !oldSwf && key.editable;
   m_note->Show(oldSwf);
+  m_keySigns.Show(key);
+  const wxColour valueColour = KeyValueColour(key);
   m_grid->Freeze();
   m_grid->Clear();
-  const CFilterList* list = object ? object->GetFilterList().GetPointer() : nullptr;
+  const CFilterList* list = m_shownList.GetPointer();
   for (int i = 0; list && i < list->GetCount(); ++i) {
     const CFilter* f = list->GetAt(i);
     if (!f) continue;
@@ -206,14 +214,16 @@ void CFilterListPage::RefreshPanel() {
     m_grid->Append(row);
     for (int k = 0; k < GetFilterPropertyCount(*f); ++k) {
       const int id = GetFilterPropertyId(*f, k);
-      m_grid->AppendIn(row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
+      wxPGProperty* value = m_grid->AppendIn(
+          row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
                                     GetFilterProperty(*f, id)));
+      if (valueColour.IsOk()) value->GetOrCreateCell(1).SetFgCol(valueColour);
     }
     // Rows of a filter the panel had collapsed stay collapsed.
     if (!f->IsExpanded() && i != m_selectedFilter) m_grid->Collapse(row);
   }
   if (wxPGProperty* keep = FindRow(m_selectedFilter, m_selectedId)) m_grid->SelectProperty(keep, false);
-  m_grid->Enable(object != nullptr && !oldSwf);
+  m_grid->Enable(m_editable);
   m_grid->Thaw();
   Layout();
   UpdateButtons();

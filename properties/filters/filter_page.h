@@ -4,8 +4,13 @@
 // folders, "Browse..." for another preset file and "Save As..." for the
 // selected filter; Delete, Up and Down act on the filter of the selected row. Every
 // change is one undo entry "Change filter for <name>" (filter_model.h).
+// While the frame is previewed the panel shows the filters at that frame
+// with the sign of a key (values in the key-frame colour, edits land in
+// the key) or of a frame between two keys (nothing can be changed).
 #pragma once
 
+#include "imaging/filter_list.h"
+#include "properties/key_signs.h"
 #include "properties/movie_panel.h"
 
 class CSymbolObj;
@@ -40,6 +45,7 @@ class CFilterListPage : public CMoviePanel {
   bool CanArrange() override { return false; }
 
   wxPropertyGrid* GetGrid() const { return m_grid; }
+  const CKeySigns& GetKeySigns() const { return m_keySigns; }
   // The row of property `id` of the filter at `index`; null when none.
   wxPGProperty* FindRow(int index, int id) const;
   // Index of the filter whose row (or one of whose property rows) is
@@ -65,6 +71,13 @@ class CFilterListPage : public CMoviePanel {
   wxButton *m_insert = nullptr, *m_delete = nullptr, *m_up = nullptr, *m_down = nullptr;
   wxStaticText* m_note = nullptr;
   CSymbolObj* m_shown = nullptr;
+  // The filters shown: the object's own, or those its effects give it at
+  // the previewed frame.
+  CFilterListHandle m_shownList;
+  // The shown filters take edits (a movie of SWF 8 or later, not between
+  // two keys).
+  bool m_editable = false;
+  CKeySigns m_keySigns;
   int m_selectedFilter = -1;
   int m_selectedId = 0;
   bool m_pendingSelection = false;

@@ -40,7 +40,8 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects) {
   TransformValues v;
   v.objectCount = int(objects.size());
   for (CSymbolObj* o : objects) {
-    const CMatrix3 m = o->GetPlacementMatrix();
+    CMatrix3 m;
+    o->GetMatrix(m);
     const CDoublePoint t = m.GetTranslation();
     const CDoublePoint s = m.GetScale();
     const CDoublePoint r = m.GetRotation();
@@ -55,11 +56,12 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects) {
 }
 
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
-  if (objects.empty() || !e.Any()) return false;
+  if (objects.empty() || !e.Any() || !page_edit::KeyStateOf(objects.front()).editable) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(objects.begin(), objects.end()));
   for (CSymbolObj* o : objects) {
-    CMatrix3 m = o->GetPlacementMatrix();
+    CMatrix3 m;
+    o->GetMatrix(m);
     CDoublePoint t = m.GetTranslation();
     CDoublePoint s = m.GetScale();
     const CDoublePoint r = m.GetRotation();
@@ -73,7 +75,11 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const Transf
     if (e.rotateBy.set) rotation += e.rotateBy.value;
     if (e.skew.set) skew = e.skew.value;
     m.SetAffine(t.x, t.y, s.x, s.y, rotation, rotation + 90.0 + skew);
-    o->SetPlacementMatrix(m);
+    // At a previewed key the matrix lands in the key, else in the placement.
+    o->SetMatrix(m);
+    o->ResetFrameMatrixCache();
+    o->InvalidateBoundsCache();
+    o->Invalidate();
     o->SetModifiedUp();
   }
   return true;

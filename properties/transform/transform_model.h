@@ -1,8 +1,10 @@
 // The Transform panel's data: position, scale, rotation and skew of the
-// selected objects' placements, read as shared or undetermined values, and
-// the apply step that writes only the edited ones (one undo entry). The
-// placement turns about its reference point. Positions are in pixels (20
-// twips), scales in percent, angles in degrees.
+// selected objects, read as shared or undetermined values, and the apply
+// step that writes only the edited ones (one undo entry). The object turns
+// about its reference point. Positions are in pixels (20 twips), scales in
+// percent, angles in degrees. While the frame is previewed the values are
+// the objects' at that frame; an edit lands in the key there and none is
+// taken between two keys.
 #pragma once
 
 #include <vector>

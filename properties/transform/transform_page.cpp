@@ -8,6 +8,7 @@
 
 #include "controls/handles_ctrl.h"
 #include "model/symbol_obj.h"
+#include "properties/key_signs.h"
 #include "properties/page_values.h"
 
 namespace {
@@ -35,6 +36,10 @@ void CTransformPage::OnCreatePanel() {
     });
   }
   auto* s = new wxBoxSizer(wxVERTICAL);
+  auto* signs = new wxBoxSizer(wxHORIZONTAL);
+  signs->AddStretchSpacer();
+  m_keySigns.Create(this, signs);
+  s->Add(signs, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
   s->Add(grid, 0, wxEXPAND | wxALL, 4);
   // The transformation point: one of the nine handles of the bounds.
   auto* point = new wxBoxSizer(wxHORIZONTAL);
@@ -51,6 +56,11 @@ void CTransformPage::Commit(Field f) {
   if (m_bFilling) return;
   const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
   if (objects.empty()) return;
+  // Between two keys the values are the frame's: what was typed gives way.
+  if (!page_edit::KeyStateOf(objects.front()).editable) {
+    RefreshPanel();
+    return;
+  }
   double v = 0;
   if (!m_fields[f]->GetValue().ToCDouble(&v) || !std::isfinite(v)) {
     RefreshPanel();
@@ -65,22 +75,32 @@ void CTransformPage::Commit(Field f) {
 }
 
 void CTransformPage::SetTransformationPoint(int handle) {
-  if (!m_bFilling) transform_panel::SetTransformationPoint(GetMovie(), handle);
+  if (m_bFilling) return;
+  const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
+  if (!objects.empty() && page_edit::KeyStateOf(objects.front()).editable)
+    transform_panel::SetTransformationPoint(GetMovie(), handle);
 }
 
 void CTransformPage::RefreshPanel() {
   if (!m_fields[0]) return;
   PanelFillGuard guard(m_bFilling);
-  m_values = transform_panel::Read(transform_panel::Placed(page_edit::SelectedObjects(GetMovie())));
+  const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
+  m_values = transform_panel::Read(objects);
+  const page_edit::KeyState key = page_edit::KeyStateOf(objects.empty() ? nullptr : objects.front());
+  m_keySigns.Show(key);
+  const wxColour valueColour = KeyValueColour(key);
   for (int f = 0; f < kFieldCount; ++f) {
     const Mixed<double>& v = FieldOf(m_values, f);
-    m_fields[f]->Enable(m_values.objectCount > 0);
+    m_fields[f]->Enable(key.editable);
+    m_fields[f]->SetForegroundColour(valueColour);
     m_fields[f]->ChangeValue(m_values.objectCount == 0 ? wxString()
                              : v.determined          ? wxString::Format("%g", v.value)
                                                      : wxString("---"));
+    m_fields[f]->Refresh();
   }
   if (m_handles) {
     m_handles->SetSelection(m_values.objectCount > 0 ? transform_panel::TransformationPoint(GetMovie()) : 0);
-    m_handles->Enable(m_values.objectCount > 0);
+    m_handles->Enable(key.editable);
   }
+  Layout();
 }

@@ -1,11 +1,15 @@
 // CTransformPage: the Transform panel: position (pixels), scale (percent),
 // rotation and skew (degrees) of the selected objects. Fields the objects
 // do not share show "---"; an edit field commits on Enter or when it loses
-// the focus, and writes that field alone as one undo entry.
+// the focus, and writes that field alone as one undo entry. While the frame
+// is previewed the panel shows the objects at that frame with the sign of
+// a key (values in the key-frame colour, edits land in the key) or of a
+// frame between two keys (no edit taken).
 #pragma once
 
 #include <vector>
 
+#include "properties/key_signs.h"
 #include "properties/movie_panel.h"
 #include "properties/transform/transform_model.h"
 
@@ -25,6 +29,7 @@ class CTransformPage : public CMoviePanel {
   wxTextCtrl* GetField(Field f) const { return m_fields[f]; }
   // The handle the selected objects' transformation point sits on.
   CHandlesCtrl* GetHandles() const { return m_handles; }
+  const CKeySigns& GetKeySigns() const { return m_keySigns; }
 
  private:
   void Commit(Field f);
@@ -32,4 +37,5 @@ class CTransformPage : public CMoviePanel {
   wxTextCtrl* m_fields[kFieldCount] = {};
   CHandlesCtrl* m_handles = nullptr;
   TransformValues m_values;
+  CKeySigns m_keySigns;
 };

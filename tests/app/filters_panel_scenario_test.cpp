@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -23,7 +24,9 @@
 #include "imaging/filter_kinds.h"
 #include "imaging/filter_properties.h"
 #include "imaging/filter_records.h"
+#include "effects/effect_base.h"
 #include "model/scene_obj.h"
+#include "properties/filters/filter_model.h"
 #include "properties/filters/filter_page.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -34,6 +37,7 @@
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "support/artifacts.h"
+#include "support/key_colour_option.h"
 #include "support/swf_tags.h"
 
 namespace app_test {
@@ -117,6 +121,14 @@ class FiltersScenario : public testing::Test {
     m_scene->SelectChild(m_box);
   }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  // The panel brought to the front of its dock; null when it is not shown.
+  CFilterListPage* ShowFiltersPage() {
+    CFilterListPage* page = FindFiltersPage();
+    if (!page) return nullptr;
+    m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(page->GetPanelKey()); });
+    m_frame->GetDockManager()->Realize();
+    return PumpUntil([&] { return page->IsShownOnScreen(); }, 5) ? page : nullptr;
+  }
   const CFilterList* Filters() const { return m_box->GetFilterList().GetPointer(); }
   int FilterCount() const { return Filters() ? Filters()->GetCount() : 0; }
 
@@ -128,11 +140,8 @@ class FiltersScenario : public testing::Test {
 };
 
 TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
-  auto* page = FindFiltersPage();
+  CFilterListPage* page = ShowFiltersPage();
   ASSERT_NE(page, nullptr);
-  m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(page->GetPanelKey()); });
-  m_frame->GetDockManager()->Realize();
-  ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 5));
   wxPropertyGrid* grid = page->GetGrid();
   ASSERT_NE(grid, nullptr);
 
@@ -240,6 +249,59 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(PumpUntil([&] { return note->IsShown() && !grid->IsEnabled(); }, 3));
   Screenshot(m_frame, "filters-swf7");
+}
+
+// While the frame is previewed the panel shows the filters at that frame:
+// at a key with the key's sign, its values in the key-frame colour, and a
+// filter inserted there lands in the key; between two keys with the other
+// sign, the grid and buttons off and nothing taken.
+TEST_F(FiltersScenario, TheKeyAtThePreviewedFrameTakesTheFiltersAndAFrameBetweenKeysNone) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  test_support::KeyColourOption keyColourOption;
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->SetCurrentFrame(5, false);
+  }
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  auto* key = dynamic_cast<CEffectBase*>(m_box->GetEffectEditedAtCurrentFrame());
+  ASSERT_NE(key, nullptr) << "the new key's effect";
+  wxWindow* atKey = page->GetKeySigns().AtKey();
+  wxWindow* betweenKeys = page->GetKeySigns().BetweenKeys();
+  ASSERT_TRUE(PumpUntil([&] { return atKey->IsShown(); }, 3));
+  EXPECT_FALSE(betweenKeys->IsShown());
+
+  const size_t before = Undos();
+  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterBlur));
+  pick.SetEventObject(page);
+  page->GetEventHandler()->ProcessEvent(pick);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7077) != nullptr; }, 3));
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(FilterCount(), 0) << "the box's own filters stay";
+  ASSERT_NE(key->EndKey().filters.GetPointer(), nullptr);
+  EXPECT_EQ(key->EndKey().filters.GetPointer()->GetCount(), 1) << "the blur lands in the key";
+  EXPECT_EQ(page->FindRow(0, 7077)->GetCell(1).GetFgCol(), keyColourOption.colour) << "the key's values";
+  Pump(0.2);
+  Screenshot(m_frame, "filters-at-key");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(PumpUntil([&] { return betweenKeys->IsShown(); }, 3)) << "stepping refreshes the panel";
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_NE(page->FindRow(0, 7077), nullptr) << "the frame's filters are shown";
+  EXPECT_FALSE(page->GetGrid()->IsEnabled());
+  EXPECT_FALSE(page->FindWindow(CFilterListPage::kInsert)->IsEnabled());
+  const size_t steps = Undos();
+  page->GetEventHandler()->ProcessEvent(pick);
+  Pump(0.2);
+  EXPECT_EQ(Undos(), steps) << "nothing is inserted between keys";
+  EXPECT_EQ(key->EndKey().filters.GetPointer()->GetCount(), 1);
+  Screenshot(m_frame, "filters-between-keys");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
+  ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown() && page->GetGrid()->IsEnabled(); }, 3));
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_EQ(page->FindRow(0, 7077), nullptr) << "the box as placed has no filters";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/values/matrix3.h"
 #include "properties/images/picture_preview.h"
 #include "dialogs/align_panel.h"
 #include "dialogs/browser_prefs_page.h"
@@ -47,6 +48,7 @@
 #include "files/file_tree.h"
 #include "files/temp_files.h"
 #include "support/artifacts.h"
+#include "support/key_colour_option.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -68,6 +70,7 @@
 
 namespace {
 
+using test_support::KeyColourOption;
 using test_support::Pump;
 using test_support::PumpUntil;
 using test_support::Screenshot;
@@ -524,10 +527,7 @@ TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
   DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
   ASSERT_TRUE(Root()->IsEditingInContext());
-  struct KeyColour {
-    KeyColour() { SetKeyFrameColor(0x00336699); }
-    ~KeyColour() { SetKeyFrameColor(GetDefaultKeyFrameColor()); }
-  } keyColourOption;
+  KeyColourOption keyColourOption;
   auto* panel = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
   ASSERT_NE(panel, nullptr);
   wxWindow* atKey = panel->FindWindow(picker_icon::kAtKey);
@@ -537,7 +537,7 @@ TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
   CMoviePanel::RefreshAll();
   ASSERT_TRUE(PumpUntil([&] { return atKey->IsShown(); }, 3));
   EXPECT_FALSE(betweenKeys->IsShown());
-  const wxColour keyColour(0x99, 0x66, 0x33);
+  const wxColour keyColour = keyColourOption.colour;
   EXPECT_EQ(panel->FindWindow(1078)->GetForegroundColour(), keyColour) << "the values are the key's";
   EXPECT_EQ(panel->FindWindow(2428)->GetForegroundColour(), keyColour);
 
@@ -760,6 +760,67 @@ TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUn
   Scene()->ClearSelection();
   CMoviePanel::RefreshAll();
   EXPECT_FALSE(handles->IsEnabled());
+}
+
+// While the frame is previewed the Transform panel shows where the frame
+// has the selection: at a key with the key's sign and colour, taking edits
+// into the key; between two keys with the other sign, taking none.
+TEST_F(DialogWindows, TheTransformPanelEditsTheKeyAtThePreviewedFrameOnly) {
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  KeyColourOption keyColourOption;
+  CTransformPage* panel = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+  ASSERT_NE(panel, nullptr);
+  m_frame->ShowPanelBar(panel);
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
+  CMoviePanel::RefreshAll();
+  wxWindow* atKey = panel->GetKeySigns().AtKey();
+  wxWindow* betweenKeys = panel->GetKeySigns().BetweenKeys();
+  ASSERT_TRUE(PumpUntil([&] { return atKey->IsShown(); }, 3));
+  EXPECT_FALSE(betweenKeys->IsShown());
+  wxTextCtrl* x = panel->GetField(CTransformPage::kX);
+  EXPECT_EQ(x->GetForegroundColour(), keyColourOption.colour) << "the values are the key's";
+  EXPECT_EQ(x->GetValue(), "30") << "the box's centre";
+
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(panel, x->GetId(), "100");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  CMatrix3 atFrame;
+  shape->GetMatrixAtFrame(atFrame, 5, nullptr);
+  EXPECT_DOUBLE_EQ(atFrame.GetTranslation().x, 2000) << "the key holds the new place";
+  EXPECT_DOUBLE_EQ(shape->GetPlacementMatrix().GetTranslation().x, 600) << "the placement stays";
+  Pump(0.2);
+  Screenshot(m_frame, "transform-panel-at-key");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(PumpUntil([&] { return betweenKeys->IsShown(); }, 3)) << "stepping refreshes the panel";
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_FALSE(x->IsEnabled()) << "nothing to change between keys";
+  EXPECT_FALSE(panel->GetHandles()->IsEnabled());
+  EXPECT_NE(x->GetForegroundColour(), keyColourOption.colour);
+  const wxString between = x->GetValue();
+  double shown = 0;
+  ASSERT_TRUE(between.ToCDouble(&shown));
+  EXPECT_GT(shown, 30) << "the frame's place, on the way to the key";
+  EXPECT_LT(shown, 100);
+  Type(panel, x->GetId(), "300");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1) << "a value typed between keys writes nothing";
+  EXPECT_EQ(x->GetValue(), between) << "the frame's value shows again";
+  Pump(0.2);
+  Screenshot(m_frame, "transform-panel-between-keys");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
+  ASSERT_FALSE(Root()->IsEditingInContext());
+  CMoviePanel::RefreshAll();
+  ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown(); }, 3));
+  EXPECT_FALSE(atKey->IsShown());
+  EXPECT_TRUE(x->IsEnabled());
+  EXPECT_EQ(x->GetValue(), "30") << "the object as placed";
 }
 
 TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {

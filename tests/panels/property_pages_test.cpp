@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "panel_fixtures.h"
+#include "effects/effect_base.h"
+#include "imaging/filter_kinds.h"
+#include "properties/filters/filter_model.h"
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
 #include "properties/text/text_page_model.h"
@@ -180,6 +183,122 @@ TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(-90));
   EXPECT_EQ(movie.UndoCount(), before + 2);
   EXPECT_FALSE(transform_panel::Apply(&movie.doc, {a}, TransformEdits()));
+}
+
+// While the frame is previewed the panel shows the object where the frame
+// has it: at the key a move ends in (frame 5) an edit lands in the key and
+// the placement stays; between the keys nothing is written.
+TEST(TransformPanel, WhileTheFrameIsPreviewedOnlyAKeyTakesAnEdit) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CMatrix3 m;
+  m.SetAffine(200, 400, 1, 1, 0, 90);
+  a->SetPlacementMatrix(m);
+  movie.SelectAll({a});
+  movie.scene->SetCurrentFrame(5, false);
+  ASSERT_TRUE(movie.root->InsertKeyframeAtCursor());
+  ASSERT_TRUE(movie.root->IsEditingInContext());
+
+  const int before = movie.UndoCount();
+  TransformEdits move;
+  move.x = 50;
+  move.rotation = 90;
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a}, move));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(transform_panel::Read({a}).x.Is(50));
+  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(90));
+  EXPECT_DOUBLE_EQ(a->GetPlacementMatrix().GetTranslation().x, 200) << "the placement stays where it was";
+
+  struct Case {
+    int frame;
+    bool preview;
+    double x;  // shown; 0: on the way from the placement to the key
+    bool takesEdit;
+  };
+  const Case cases[] = {{5, true, 50, true}, {8, true, 50, true}, {0, true, 0, false}, {3, false, 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.preview ? " previewed" : ""));
+    movie.root->SetFramePreviewMode(c.preview ? 1 : 0);
+    movie.scene->SetCurrentFrame(c.frame, false);
+    const Mixed<double> x = transform_panel::Read({a}).x;
+    ASSERT_TRUE(x.determined);
+    if (c.x) {
+      EXPECT_DOUBLE_EQ(x.value, c.x);
+    } else {
+      EXPECT_GT(x.value, 10);
+      EXPECT_LT(x.value, 50);
+    }
+    const int steps = movie.UndoCount();
+    TransformEdits scale;
+    scale.scaleY = 100 + 10 * (c.frame + 1);
+    EXPECT_EQ(transform_panel::Apply(&movie.doc, {a}, scale), c.takesEdit);
+    EXPECT_EQ(movie.UndoCount(), steps + (c.takesEdit ? 1 : 0));
+    if (c.takesEdit) {
+      EXPECT_TRUE(transform_panel::Read({a}).scaleY.Is(scale.scaleY.value));
+    }
+  }
+}
+
+// While the frame is previewed the Filters panel edits the filters of the
+// key the frame stands at: a filter added, moved or taken away changes the
+// key's start and end lists alike (the effect's filters blend filter by
+// filter), a value the end alone; the object's own list stays. Between two
+// keys nothing is written; without the preview the object's list is.
+TEST(FilterPanel, WhileTheFrameIsPreviewedTheKeyTakesTheEdits) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  movie.SelectAll({a});
+  movie.scene->SetCurrentFrame(5, false);
+  ASSERT_TRUE(movie.root->InsertKeyframeAtCursor());
+  ASSERT_TRUE(movie.root->IsEditingInContext());
+  auto* key = dynamic_cast<CEffectBase*>(a->GetEffectEditedAtCurrentFrame());
+  ASSERT_NE(key, nullptr);
+  ASSERT_FALSE(key->HasFilters());
+  auto count = [](const CFilterListHandle& h) { return h.GetPointer() ? h.GetPointer()->GetCount() : 0; };
+  auto blurX = [](const CFilterListHandle& h, int i) { return GetFilterProperty(*h.GetPointer()->GetAt(i), 7077).number; };
+  const int before = movie.UndoCount();
+
+  ASSERT_TRUE(filter_panel::InsertFilter(&movie.doc, a, kFilterBlur));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(count(key->EndKey().filters), 1);
+  EXPECT_EQ(count(key->StartKey().filters), 1) << "the start list keeps the same filters";
+  EXPECT_EQ(count(a->GetFilterList()), 0) << "the object's own list stays";
+  EXPECT_EQ(count(filter_panel::ShownFilters(a)), 1);
+  const double startBlur = blurX(key->StartKey().filters, 0);
+  ASSERT_TRUE(filter_panel::SetProperty(&movie.doc, a, 0, 7077,
+                                        SFilterValue::Number(GetFilterProperty(*key->EndKey().filters.GetPointer()->GetAt(0), 7077).type, 40)));
+  EXPECT_DOUBLE_EQ(blurX(key->EndKey().filters, 0), 40);
+  EXPECT_DOUBLE_EQ(blurX(key->StartKey().filters, 0), startBlur) << "a value is the end key's";
+  EXPECT_DOUBLE_EQ(blurX(filter_panel::ShownFilters(a), 0), 40);
+
+  // Between the keys the frame's filters blend and take no edit.
+  movie.scene->SetCurrentFrame(3, false);
+  const double between = blurX(filter_panel::ShownFilters(a), 0);
+  EXPECT_GT(between, startBlur);
+  EXPECT_LT(between, 40);
+  const int steps = movie.UndoCount();
+  EXPECT_FALSE(filter_panel::InsertFilter(&movie.doc, a, kFilterGlow));
+  EXPECT_FALSE(filter_panel::DeleteFilter(&movie.doc, a, 0));
+  EXPECT_EQ(movie.UndoCount(), steps);
+
+  // After the key the last key still takes the edits.
+  movie.scene->SetCurrentFrame(8, false);
+  ASSERT_TRUE(filter_panel::InsertFilter(&movie.doc, a, kFilterGlow));
+  EXPECT_EQ(count(key->EndKey().filters), 2);
+  EXPECT_EQ(count(key->StartKey().filters), 2);
+  ASSERT_TRUE(filter_panel::MoveFilter(&movie.doc, a, 1, -1));
+  EXPECT_EQ(key->StartKey().filters.GetPointer()->GetAt(0)->GetKind(), kFilterGlow);
+  EXPECT_EQ(key->EndKey().filters.GetPointer()->GetAt(0)->GetKind(), kFilterGlow);
+  ASSERT_TRUE(filter_panel::DeleteFilter(&movie.doc, a, 0));
+  EXPECT_EQ(count(key->EndKey().filters), 1);
+  EXPECT_EQ(count(key->StartKey().filters), 1);
+  EXPECT_EQ(movie.UndoCount(), steps + 3);
+
+  // Without the preview the object's own list takes them.
+  movie.root->SetFramePreviewMode(0);
+  ASSERT_TRUE(filter_panel::InsertFilter(&movie.doc, a, kFilterGlow));
+  EXPECT_EQ(count(a->GetFilterList()), 1);
+  EXPECT_EQ(count(key->EndKey().filters), 1);
 }
 
 }  // namespace
