@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -1376,6 +1377,16 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
+    if (kind == EffectVariable::kTypePage) {
+      for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+        EffectPageValue& v = page.values.emplace_back();
+        v.name = c.name;
+        v.kind = EffectVariable::kInteger;
+        v.value = c.value;
+        v.label = c.label;
+        v.choices = c.items;
+      }
+    }
     SetRowStates(e, page);
     NameCascadeAndCameraRows(page);
     NameTypePageRows(e, page);
@@ -1426,6 +1437,26 @@ std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
 
 namespace {
 
+// A choice of the type's page that is no script variable: taken where it
+// differs from the snapshot's and the effect's own, when the effect has it.
+bool ReadPageChoice(CEffectBase& e, CEffectBase& snapshot, const EffectPageValue& pv, bool apply) {
+  auto find = [&](const CEffectBase& of) -> std::optional<int> {
+    for (const CEffectBase::PageChoice& c : of.GetPageChoices())
+      if (c.name == pv.name) return c.value;
+    return std::nullopt;
+  };
+  const std::optional<int> now = find(e), before = find(snapshot);
+  if (!now || !before || !std::isfinite(pv.value)) return false;
+  const int value = int(pv.value);
+  if (double(value) != pv.value || value == *now || value == *before) return false;
+  if (!apply) {
+    // Whether the effect would take it: tried on a copy.
+    std::unique_ptr<CEffectBase> copy = CloneEffect(e);
+    return copy && copy->SetPageChoice(pv.name, value);
+  }
+  return e.SetPageChoice(pv.name, value);
+}
+
 // The rule of the pages; with `apply` false it only answers whether they
 // would write anything.
 bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot, bool apply) {
@@ -1446,6 +1477,10 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
       }
       const EffectVariable* v = FindVariable(vars, pv.name);
       const EffectVariable* s = FindVariable(before, pv.name);
+      if (page.kind == EffectVariable::kTypePage && !v && !s) {
+        changed = ReadPageChoice(e, snapshot, pv, apply) || changed;
+        continue;
+      }
       // A value of a page the effect does not have (another type among
       // several selected effects) is not its to take.
       if (!v || !s) continue;

@@ -18,6 +18,10 @@ class CEffectSlide : public CEffectBase {
 
   bool IsOut() const { return m_out != 0; }
   int GetDirection() const { return m_direction; }
+  // The page's lists: "Slide:" In From or Out To, and the stage edge or
+  // corner ("Direction:").
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
   void PrepareKeyStates(CSwf* writer, bool previousVisible) override;
   int GetTypeNameId() const override { return 8124; }
   CString GetSummaryText() const override;
