@@ -47,18 +47,27 @@ bool EasesChannel(CEffectBase& e, int channel) {
 // The easing of the nine channels as page values; an acceleration shows
 // while the channel eases at its start or its end.
 void AddEasing(CEffectBase& e, EffectSettingsPage& page) {
-  for (int c = 0; c < kEasingChannelCount; ++c) {
+  // The rows in the page's order, each named: its Start and End boxes, then
+  // its acceleration.
+  static const int kOrder[kEasingChannelCount] = {0, 1, 2, 3, 4, 7, 5, 6, 8};
+  static const char16_t* const kNames[kEasingChannelCount] = {u"Position", u"Scale", u"Angle", u"Alpha", u"Color",
+                                                               u"Audio",    u"Video", u"Filter", u"Morphing"};
+  for (const int c : kOrder) {
     const EasingChannel& ch = e.Easing(c);
     const CString word(kEasingChannels[c]);
+    const CString name(kNames[c]);
     const bool used = EasesChannel(e, c);
+    page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
+    page.values.back().label = name + u": ease at start";
+    page.values.back().enabled = used;
+    page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
+    page.values.back().label = name + u": ease at end";
+    page.values.back().enabled = used;
     EffectPageValue acceleration{word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}};
+    acceleration.label = name + u": acceleration";
     acceleration.enabled = used;
     acceleration.shown = ch.easeAtStart || ch.easeAtEnd;
     page.values.push_back(acceleration);
-    page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
-    page.values.back().enabled = used;
-    page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
-    page.values.back().enabled = used;
   }
 }
 

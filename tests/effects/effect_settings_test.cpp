@@ -1071,6 +1071,18 @@ TEST(EffectSettingsPages, EasingRowsFollowWhatTheEffectEases) {
     return EffectPageValue();
   };
   EXPECT_FALSE(row(u"position.acceleration").shown);
+  EXPECT_EQ(row(u"morph.easeatend").label, CString(u"Morphing: ease at end"));
+  // The rows in the page's order: each channel's boxes, then its
+  // acceleration; the filter after the colour.
+  std::vector<CString> order;
+  for (const EffectSettingsPage& p : CopyToPages(*move))
+    if (p.kind == EffectVariable::kEasingPage)
+      for (const EffectPageValue& v : p.values) order.push_back(v.label);
+  ASSERT_EQ(order.size(), 27u);
+  EXPECT_EQ(order[0], CString(u"Position: ease at start"));
+  EXPECT_EQ(order[2], CString(u"Position: acceleration"));
+  EXPECT_EQ(order[15], CString(u"Filter: ease at start"));
+  EXPECT_EQ(order[26], CString(u"Morphing: acceleration"));
   move->Easing(kEasePosition).easeAtEnd = true;
   EXPECT_TRUE(row(u"position.acceleration").shown);
   EXPECT_TRUE(row(u"position.easeatstart").enabled);
