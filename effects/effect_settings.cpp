@@ -214,22 +214,33 @@ EffectSettingsPage VideoPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kVideoPage;
   page.caption = PageCaption(e, page.kind);
-  auto add = [&](const CString& name, EffectVariable::Kind kind, double value) {
+  auto add = [&](const CString& name, EffectVariable::Kind kind, double value, const CString& label) {
     page.values.push_back({name, kind, value, {}});
+    page.values.back().label = label;
   };
-  add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
-  add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0);
+  add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0, CString(u"Restart"));
+  add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0,
+      CString(u"Start as keyframe"));
+  static const char16_t* const kRowNames[] = {u"Contrast", u"Brightness", u"Saturation", u"Hue", u"Resolution"};
+  static const char16_t* const kRanges[] = {u" [-100..100]", u" [-100..100]", u" [-100..100]", u" [-180..180]",
+                                            u" [0..100]"};
   for (const bool end : {false, true}) {
     const CString key(end ? u"end" : u"start");
+    const CString at(end ? u": at end" : u": at start");
+    const CString value(end ? u": end value" : u": start value");
     const DWORD bg = e.GetBackgroundSetting(end);
-    add(u"_has" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? 1 : 0);
-    add(u"_" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? double(bg) : 0xFFFFFF);
+    add(u"_has" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? 1 : 0,
+        u"Background" + at);
+    add(u"_" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? double(bg) : 0xFFFFFF,
+        u"Background" + value);
+    page.values.back().colour = true;
     for (int i = 0; i < VideoAdjustments::kCount; ++i) {
       const double stored = e.GetVideoSetting(end, i);
       const bool set = IsVideoValueSet(i, stored);
-      add(u"_has" + key + kVideoRows[i], EffectVariable::kInteger, set ? 1 : 0);
+      add(u"_has" + key + kVideoRows[i], EffectVariable::kInteger, set ? 1 : 0, kRowNames[i] + at);
       add(u"_" + key + kVideoRows[i], EffectVariable::kNumber,
-          set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0));
+          set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0),
+          kRowNames[i] + value + kRanges[i]);
     }
   }
   // Each value takes input while its box is checked; an instantaneous
