@@ -1237,10 +1237,15 @@ bool MiddleCodeHasAxis(double code, int axis) {
 }
 
 // The rows of the cascade and camera pages that take input only while the
-// settings they hang on say so. In authoring mode every row stays free:
-// any of them may be given a formula.
+// settings they hang on say so. In authoring mode every row without a
+// formula stays free: any of them may be given one.
 void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
-  if (IsEffectCustomEditingEnabled()) return;
+  if (IsEffectCustomEditingEnabled()) {
+    // While authoring, a row that a formula gives takes no input of its
+    // own; every other row may take one.
+    for (EffectPageValue& v : page.values) v.enabled = v.expression.IsEmpty();
+    return;
+  }
   auto on = [&](const char16_t* name) {
     const EffectPageValue* v = page.Find(CString(name));
     return v && v->value != 0;

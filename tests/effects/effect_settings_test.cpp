@@ -809,7 +809,12 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   SAuthoring authoring;
   ASSERT_TRUE(SetEffectCustomEditing(true));
   EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
+  // A row a formula gives takes no input of its own while authoring.
+  spin.Expressions()[CString(u"_camerazoomend")] = CString(u"_camerazoomstart * 2");
+  EXPECT_FALSE(enabled(camera, u"_camerazoomend"));
+  EXPECT_TRUE(enabled(camera, u"_camerazoomstart"));
   EXPECT_TRUE(SetEffectCustomEditing(false));
+  EXPECT_TRUE(enabled(camera, u"_camerazoomend")) << "outside authoring the rules alone";
 }
 
 // The cascade and camera rows show their names, and those that choose one
