@@ -160,7 +160,7 @@ const std::vector<NamedRow>& RowsOfType(int type) {
       {u"_colorphase", u"Color: +90\u00B0", {}, true},
   };
   static const std::vector<NamedRow> kZoomRows = {
-      {u"_zoomout", u"Zoom out", {}, true},
+      {u"_zoomout", u"Direction:", {u"Zoom in", u"Zoom out"}},
   };
   switch (type) {
     case k3dSpin: return kSpin;
