@@ -40,8 +40,8 @@ constexpr UINT kInFrom = 7451, kOutTo = 7569;
 std::vector<CEffectBase::PageChoice> CEffectSlide::GetPageChoices() const {
   std::vector<CString> edges;
   for (UINT id : kDirectionNames) edges.push_back(LoadString(id));
-  return {{CString(u"Slide"), CString(u"Slide:"), {LoadString(kInFrom), LoadString(kOutTo)}, m_out ? 1 : 0},
-          {CString(u"Edge"), CString(u"Direction:"), edges, m_direction}};
+  return {{CString(u"Slide"), CString(u"Direction:"), {CString(u"Slide in"), CString(u"Slide out")}, m_out ? 1 : 0},
+          {CString(u"Edge"), CString(u"Position:"), edges, m_direction}};
 }
 
 bool CEffectSlide::SetPageChoice(const CString& name, int value) {

@@ -992,7 +992,8 @@ TEST(EffectSettingsPages, FadeAndSlideChooseTheirWayOnTheirPage) {
   page = typePage(pages);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->Find(CString(u"Edge")), nullptr);
-  EXPECT_EQ(page->Find(CString(u"Slide"))->choices.front(), CString(u"In From"));
+  EXPECT_EQ(page->Find(CString(u"Slide"))->choices.front(), CString(u"Slide in"));
+  EXPECT_EQ(page->Find(CString(u"Edge"))->label, CString(u"Position:"));
   EXPECT_EQ(page->Find(CString(u"Edge"))->choices.size(), 8u);
   EXPECT_EQ(page->Find(CString(u"Edge"))->choices[CEffectSlide::kBottomRight], CString(u"Bottom Right"));
   snapshot = CloneEffect(slide);
