@@ -956,6 +956,14 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   EXPECT_EQ(typeRow(*snake, u"_xoffsetwhich").label, CString(u"X position: flow"));
   EXPECT_TRUE(typeRow(*snake, u"_yangledecayperiod").flag);
   EXPECT_TRUE(typeRow(*snake, u"_coloraddstart").colour) << "shown as its colour";
+  // A vortex's midpoint list reaches "None", the value the effect keeps
+  // for no midpoint.
+  std::unique_ptr<CEffectBase> vortex = make(8116);
+  ASSERT_NE(vortex, nullptr);
+  const EffectPageValue midpoint = typeRow(*vortex, u"_midpoint");
+  ASSERT_EQ(midpoint.choices.size(), 22u);
+  EXPECT_EQ(midpoint.choices[21], CString(u"None"));
+  EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
 }
 
 // A Fade's direction and a Slide's way and edge are lists of their own
