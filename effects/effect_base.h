@@ -73,6 +73,18 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // The effect shows settings pages (the Play effect of older movies has
   // none).
   virtual bool HasPages() const { return true; }
+  // Settings of the type's own page that are not script variables (a
+  // fade's direction, a slide's way and edge): each one item of a list.
+  struct PageChoice {
+    CString name;
+    CString label;
+    std::vector<CString> items;
+    int value = 0;
+  };
+  virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
+  // Takes a choice of the page; false when the effect has no such setting
+  // or the value is none of its items.
+  virtual bool SetPageChoice(const CString& /*name*/, int /*value*/) { return false; }
   // Whether the cascade page offers "Fwd+Bwd" (letters playing forward
   // and back again): the cascading text effects but Wave.
   virtual bool AllowsForwardBackwardCascade() const { return false; }

@@ -36,6 +36,15 @@ enum : int {
 
 const Items kRotationOrders = {u"X-Y-Z", u"X-Z-Y", u"Y-X-Z", u"Y-Z-X", u"Z-X-Y", u"Z-Y-X"};
 const Items kCascadeOrders = {u"-->-->", u"<--<--", u"--><--", u"<---->"};
+// The points a vortex swirls to, and those its swirl passes midway.
+const Items kVortexPoints = {u"Custom",      u"Left",   u"Right",        u"Top-Left",    u"Top",       u"Top-Right",
+                             u"Bottom-Left", u"Bottom", u"Bottom-Right", u"Current X-Y", u"Current X", u"Current Y"};
+const Items kVortexMidpoints = [] {
+  Items items = kVortexPoints;
+  items.insert(items.end(), {u"Cur. X-Y only", u"Cur. X only", u"Cur. Y only", u"Custom X-Y", u"Custom X-Z",
+                             u"Custom Y-Z", u"Custom X", u"Custom Y", u"Custom Z", u"None"});
+  return items;
+}();
 
 // The rows each type names in full.
 const std::vector<NamedRow>& RowsOfType(int type) {
@@ -78,11 +87,11 @@ const std::vector<NamedRow>& RowsOfType(int type) {
   static const std::vector<NamedRow> kVortexRows = {
       {u"_playdirection", u"Direction:", {u"Swirl outwards", u"Swirl inwards"}},
       {u"_commonaxis", u"Common axis", {}, true},
-      {u"_gravitation", u"Gravitation point:"},
+      {u"_gravitation", u"Gravitation point:", kVortexPoints},
       {u"_xgravitation", u"Gravitation point: X"},
       {u"_ygravitation", u"Gravitation point: Y"},
       {u"_zgravitation", u"Gravitation point: Z"},
-      {u"_midpoint", u"Midpoint:"},
+      {u"_midpoint", u"Midpoint:", kVortexMidpoints},
       {u"_xmidpoint", u"Midpoint: X"},
       {u"_ymidpoint", u"Midpoint: Y"},
       {u"_zmidpoint", u"Midpoint: Z"},
@@ -93,16 +102,16 @@ const std::vector<NamedRow>& RowsOfType(int type) {
   };
   static const std::vector<NamedRow> kExplodeRows = {
       {u"_playdirection", u"Direction:", {u"Explode", u"Implode"}},
-      {u"_xcenter", u"Center: X"},
-      {u"_ycenter", u"Center: Y"},
-      {u"_zcenter", u"Center: Z"},
-      {u"_zspread", u"Z spread"},
-      {u"_centerrandom", u"Center: random"},
-      {u"_iscenterindividual", u"Center: per element", {}, true},
+      {u"_xcenter", u"Bomb: X"},
+      {u"_ycenter", u"Bomb: Y"},
+      {u"_zcenter", u"Bomb: Z"},
+      {u"_zspread", u"Z Spread:"},
+      {u"_centerrandom", u"Bomb: random (%)"},
+      {u"_iscenterindividual", u"Bomb: multiple", {}, true},
       {u"_gravitydirection", u"Gravity: direction (\u00B0)"},
       {u"_gravitystrength", u"Gravity: strength"},
-      {u"_velocity", u"Velocity"},
-      {u"_randomseed", u"Random seed"},
+      {u"_velocity", u"Bomb: strength"},
+      {u"_randomseed", u"Rnd seed:"},
       {u"_rotate", u"Rotation (\u00B0)"},
       {u"_isrotateuniform", u"Rotation: uniform", {}, true},
   };
@@ -160,7 +169,7 @@ const std::vector<NamedRow>& RowsOfType(int type) {
       {u"_colorphase", u"Color: +90\u00B0", {}, true},
   };
   static const std::vector<NamedRow> kZoomRows = {
-      {u"_zoomout", u"Zoom out", {}, true},
+      {u"_zoomout", u"Direction:", {u"Zoom in", u"Zoom out"}},
   };
   switch (type) {
     case k3dSpin: return kSpin;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -46,18 +47,27 @@ bool EasesChannel(CEffectBase& e, int channel) {
 // The easing of the nine channels as page values; an acceleration shows
 // while the channel eases at its start or its end.
 void AddEasing(CEffectBase& e, EffectSettingsPage& page) {
-  for (int c = 0; c < kEasingChannelCount; ++c) {
+  // The rows in the page's order, each named: its Start and End boxes, then
+  // its acceleration.
+  static const int kOrder[kEasingChannelCount] = {0, 1, 2, 3, 4, 7, 5, 6, 8};
+  static const char16_t* const kNames[kEasingChannelCount] = {u"Position", u"Scale", u"Angle", u"Alpha", u"Color",
+                                                               u"Audio",    u"Video", u"Filter", u"Morphing"};
+  for (const int c : kOrder) {
     const EasingChannel& ch = e.Easing(c);
     const CString word(kEasingChannels[c]);
+    const CString name(kNames[c]);
     const bool used = EasesChannel(e, c);
+    page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
+    page.values.back().label = name + u": ease at start";
+    page.values.back().enabled = used;
+    page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
+    page.values.back().label = name + u": ease at end";
+    page.values.back().enabled = used;
     EffectPageValue acceleration{word + u".acceleration", EffectVariable::kNumber, ch.acceleration, {}};
+    acceleration.label = name + u": acceleration";
     acceleration.enabled = used;
     acceleration.shown = ch.easeAtStart || ch.easeAtEnd;
     page.values.push_back(acceleration);
-    page.values.push_back({word + u".easeatstart", EffectVariable::kInteger, ch.easeAtStart ? 1.0 : 0.0, {}});
-    page.values.back().enabled = used;
-    page.values.push_back({word + u".easeatend", EffectVariable::kInteger, ch.easeAtEnd ? 1.0 : 0.0, {}});
-    page.values.back().enabled = used;
   }
 }
 
@@ -204,22 +214,33 @@ EffectSettingsPage VideoPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kVideoPage;
   page.caption = PageCaption(e, page.kind);
-  auto add = [&](const CString& name, EffectVariable::Kind kind, double value) {
+  auto add = [&](const CString& name, EffectVariable::Kind kind, double value, const CString& label) {
     page.values.push_back({name, kind, value, {}});
+    page.values.back().label = label;
   };
-  add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
-  add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0);
+  add(CString(u"_isrestart"), EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0, CString(u"Restart"));
+  add(CString(u"_isstartkeyframe"), EffectVariable::kInteger, e.IsVideoStartAsKeyframe() ? 1 : 0,
+      CString(u"Start as keyframe"));
+  static const char16_t* const kRowNames[] = {u"Contrast", u"Brightness", u"Saturation", u"Hue", u"Resolution"};
+  static const char16_t* const kRanges[] = {u" [-100..100]", u" [-100..100]", u" [-100..100]", u" [-180..180]",
+                                            u" [0..100]"};
   for (const bool end : {false, true}) {
     const CString key(end ? u"end" : u"start");
+    const CString at(end ? u": at end" : u": at start");
+    const CString value(end ? u": end value" : u": start value");
     const DWORD bg = e.GetBackgroundSetting(end);
-    add(u"_has" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? 1 : 0);
-    add(u"_" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? double(bg) : 0xFFFFFF);
+    add(u"_has" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? 1 : 0,
+        u"Background" + at);
+    add(u"_" + key + u"background", EffectVariable::kInteger, bg < kFirstUnsetBackground ? double(bg) : 0xFFFFFF,
+        u"Background" + value);
+    page.values.back().colour = true;
     for (int i = 0; i < VideoAdjustments::kCount; ++i) {
       const double stored = e.GetVideoSetting(end, i);
       const bool set = IsVideoValueSet(i, stored);
-      add(u"_has" + key + kVideoRows[i], EffectVariable::kInteger, set ? 1 : 0);
+      add(u"_has" + key + kVideoRows[i], EffectVariable::kInteger, set ? 1 : 0, kRowNames[i] + at);
       add(u"_" + key + kVideoRows[i], EffectVariable::kNumber,
-          set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0));
+          set ? stored * VideoScale(i) : (i == VideoAdjustments::kResolution ? 100 : 0),
+          kRowNames[i] + value + kRanges[i]);
     }
   }
   // Each value takes input while its box is checked; an instantaneous
@@ -1216,10 +1237,15 @@ bool MiddleCodeHasAxis(double code, int axis) {
 }
 
 // The rows of the cascade and camera pages that take input only while the
-// settings they hang on say so. In authoring mode every row stays free:
-// any of them may be given a formula.
+// settings they hang on say so. In authoring mode every row without a
+// formula stays free: any of them may be given one.
 void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
-  if (IsEffectCustomEditingEnabled()) return;
+  if (IsEffectCustomEditingEnabled()) {
+    // While authoring, a row that a formula gives takes no input of its
+    // own; every other row may take one.
+    for (EffectPageValue& v : page.values) v.enabled = v.expression.IsEmpty();
+    return;
+  }
   auto on = [&](const char16_t* name) {
     const EffectPageValue* v = page.Find(CString(name));
     return v && v->value != 0;
@@ -1376,6 +1402,16 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
+    if (kind == EffectVariable::kTypePage) {
+      for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+        EffectPageValue& v = page.values.emplace_back();
+        v.name = c.name;
+        v.kind = EffectVariable::kInteger;
+        v.value = c.value;
+        v.label = c.label;
+        v.choices = c.items;
+      }
+    }
     SetRowStates(e, page);
     NameCascadeAndCameraRows(page);
     NameTypePageRows(e, page);
@@ -1426,6 +1462,26 @@ std::vector<EffectSettingsPage> ShownPages(CEffectBase& e, bool moreTabs) {
 
 namespace {
 
+// A choice of the type's page that is no script variable: taken where it
+// differs from the snapshot's and the effect's own, when the effect has it.
+bool ReadPageChoice(CEffectBase& e, CEffectBase& snapshot, const EffectPageValue& pv, bool apply) {
+  auto find = [&](const CEffectBase& of) -> std::optional<int> {
+    for (const CEffectBase::PageChoice& c : of.GetPageChoices())
+      if (c.name == pv.name) return c.value;
+    return std::nullopt;
+  };
+  const std::optional<int> now = find(e), before = find(snapshot);
+  if (!now || !before || !std::isfinite(pv.value)) return false;
+  const int value = int(pv.value);
+  if (double(value) != pv.value || value == *now || value == *before) return false;
+  if (!apply) {
+    // Whether the effect would take it: tried on a copy.
+    std::unique_ptr<CEffectBase> copy = CloneEffect(e);
+    return copy && copy->SetPageChoice(pv.name, value);
+  }
+  return e.SetPageChoice(pv.name, value);
+}
+
 // The rule of the pages; with `apply` false it only answers whether they
 // would write anything.
 bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot, bool apply) {
@@ -1446,6 +1502,10 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
       }
       const EffectVariable* v = FindVariable(vars, pv.name);
       const EffectVariable* s = FindVariable(before, pv.name);
+      if (page.kind == EffectVariable::kTypePage && !v && !s) {
+        changed = ReadPageChoice(e, snapshot, pv, apply) || changed;
+        continue;
+      }
       // A value of a page the effect does not have (another type among
       // several selected effects) is not its to take.
       if (!v || !s) continue;

@@ -54,3 +54,13 @@ void CEffectFadeOut::Serialize(CArchive& ar) {
   SerializeFade(ar, true);
   m_fadeOut = 1;
 }
+
+std::vector<CEffectBase::PageChoice> CEffectFade::GetPageChoices() const {
+  return {{CString(u"Direction"), CString(u"Direction:"), {CString(u"Fade in"), CString(u"Fade out")}, m_fadeOut ? 1 : 0}};
+}
+
+bool CEffectFade::SetPageChoice(const CString& name, int value) {
+  if (name != CString(u"Direction") || (value != 0 && value != 1)) return false;
+  SetFadeOut(value == 1);
+  return true;
+}

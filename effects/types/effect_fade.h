@@ -20,6 +20,9 @@ class CEffectFade : public CEffectBase {
   // the previous effect left it visible) to 0, or from 0 to full.
   void PrepareKeyStates(CSwf* writer, bool previousVisible) override;
   bool KeepsTargetVisible() const override { return CEffectBase::KeepsTargetVisible() && !m_fadeOut; }
+  // The page's "Direction:" list: Fade in, Fade out.
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
   int GetTypeNameId() const override { return 8118; }
   int GetDisplayNameId() const override { return 7295 + (m_fadeOut ? 1 : 0); }
 

@@ -1,6 +1,7 @@
 #include "effects/types/effect_slide.h"
 
 #include <climits>
+#include <iterator>
 
 #include "base/content/object_stream.h"
 #include "base/values/double_rect.h"
@@ -28,9 +29,35 @@ CEffectSlide::CEffectSlide() { Init(false, 0); }
 
 CEffectSlide::CEffectSlide(CDorvoObj* owner, bool out, int direction) : CEffectBase(owner) { Init(out, direction); }
 
+namespace {
+
+// The names of the edges and corners, in the order of Direction.
+const UINT kDirectionNames[] = {7493, 7698, 7804, 7081, 7805, 7806, 7082, 7083};
+constexpr UINT kInFrom = 7451, kOutTo = 7569;
+
+}  // namespace
+
+std::vector<CEffectBase::PageChoice> CEffectSlide::GetPageChoices() const {
+  std::vector<CString> edges;
+  for (UINT id : kDirectionNames) edges.push_back(LoadString(id));
+  return {{CString(u"Slide"), CString(u"Direction:"), {CString(u"Slide in"), CString(u"Slide out")}, m_out ? 1 : 0},
+          {CString(u"Edge"), CString(u"Position:"), edges, m_direction}};
+}
+
+bool CEffectSlide::SetPageChoice(const CString& name, int value) {
+  if (name == CString(u"Slide") && (value == 0 || value == 1)) {
+    m_out = value;
+    return true;
+  }
+  if (name == CString(u"Edge") && value >= 0 && value < int(std::size(kDirectionNames))) {
+    m_direction = value;
+    return true;
+  }
+  return false;
+}
+
 CString CEffectSlide::GetSummaryText() const {
-  static const UINT kDirectionNames[] = {7493, 7698, 7804, 7081, 7805, 7806, 7082, 7083};
-  const CString way = LoadString(m_out ? 7569 : 7451);
+  const CString way = LoadString(m_out ? kOutTo : kInFrom);
   const CString where = m_direction >= 0 && m_direction < 8 ? LoadString(kDirectionNames[m_direction]) : CString();
   return FormatString(6306, way, where);
 }

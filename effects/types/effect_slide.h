@@ -18,6 +18,10 @@ class CEffectSlide : public CEffectBase {
 
   bool IsOut() const { return m_out != 0; }
   int GetDirection() const { return m_direction; }
+  // The page's lists: "Direction:" Slide in or Slide out, and the stage
+  // edge or corner it comes from or goes to ("Position:").
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
   void PrepareKeyStates(CSwf* writer, bool previousVisible) override;
   int GetTypeNameId() const override { return 8124; }
   CString GetSummaryText() const override;

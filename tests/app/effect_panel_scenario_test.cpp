@@ -285,12 +285,13 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_TRUE(PumpUntil([&] { return !zoom->HasMorph(); }, 3));
   EXPECT_EQ(Undos(), undos + 2);
 
-  // The type's own setting: zoom out instead of in, a check box.
+  // The type's own setting: zoom out instead of in, from its list.
   wxPropertyGrid* own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetLabel(), "Zoom out");
+  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetLabel(), "Direction:");
+  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetValueAsString(), "Zoom in");
   undos = Undos();
-  ASSERT_TRUE(ClickGridCheckBox(own, "_zoomout"));
+  ASSERT_TRUE(settings->SetPageValue("_zoomout", 1));
   ASSERT_TRUE(PumpUntil([&] { return zoom->IsZoomOut(); }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   now = StagePicture();

@@ -24,6 +24,7 @@
 #include "effects/effect_options.h"
 #include "effects/effect_media.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_fade.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/types/effect_factory.h"
@@ -246,6 +247,32 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
   audio = ShowGrid("Audio");
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(items().size(), size_t(kVolumePresetCount));
+  panel->SetEffect(nullptr);
+}
+
+// A Fade's own page: its direction chosen from the list is one change,
+// and the effect becomes a Fade In.
+TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
+  CEffectFade fade(&list, true);
+  int changes = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++changes;
+    change();
+  });
+  panel->SetEffect(&fade);
+  wxPropertyGrid* own = ShowGrid("Fade");
+  ASSERT_NE(own, nullptr);
+  wxPGProperty* direction = own->GetPropertyByName("Direction");
+  ASSERT_NE(direction, nullptr);
+  EXPECT_EQ(direction->GetLabel(), "Direction:");
+  EXPECT_EQ(direction->GetValueAsString(), "Fade out");
+  ASSERT_TRUE(panel->SetPageValue("Direction", 0));
+  EXPECT_FALSE(fade.IsFadeOut());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(own->GetPropertyByName("Direction")->GetValueAsString(), "Fade in");
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "fade-in");
   panel->SetEffect(nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_factory.h"
+#include "effects/types/effect_slide.h"
+#include "effects/types/effect_fade.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_wave.h"
@@ -44,6 +46,7 @@ TEST(EffectSettingsPages, EachTypeShowsItsOwnPageFirst) {
     for (const EffectSettingsPage& p : pages)
       if (p.kind != EffectVariable::kEasingPage) shown += p.values.size();
     for (const EffectVariable& v : vars) settings += v.publishedOnly ? 0 : 1;
+    settings += e->GetPageChoices().size();
     EXPECT_EQ(shown, settings) << "every setting on one page: " << e->GetTypeName().ToUtf8();
     if (!pages.empty() && pages[0].kind == EffectVariable::kTypePage)
       EXPECT_EQ(pages[0].caption, LoadString(t.typeNameId));
@@ -806,7 +809,12 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   SAuthoring authoring;
   ASSERT_TRUE(SetEffectCustomEditing(true));
   EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
+  // A row a formula gives takes no input of its own while authoring.
+  spin.Expressions()[CString(u"_camerazoomend")] = CString(u"_camerazoomstart * 2");
+  EXPECT_FALSE(enabled(camera, u"_camerazoomend"));
+  EXPECT_TRUE(enabled(camera, u"_camerazoomstart"));
   EXPECT_TRUE(SetEffectCustomEditing(false));
+  EXPECT_TRUE(enabled(camera, u"_camerazoomend")) << "outside authoring the rules alone";
 }
 
 // The cascade and camera rows show their names, and those that choose one
@@ -948,6 +956,71 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   EXPECT_EQ(typeRow(*snake, u"_xoffsetwhich").label, CString(u"X position: flow"));
   EXPECT_TRUE(typeRow(*snake, u"_yangledecayperiod").flag);
   EXPECT_TRUE(typeRow(*snake, u"_coloraddstart").colour) << "shown as its colour";
+  // A vortex's midpoint list reaches "None", the value the effect keeps
+  // for no midpoint.
+  std::unique_ptr<CEffectBase> vortex = make(8116);
+  ASSERT_NE(vortex, nullptr);
+  const EffectPageValue midpoint = typeRow(*vortex, u"_midpoint");
+  ASSERT_EQ(midpoint.choices.size(), 22u);
+  EXPECT_EQ(midpoint.choices[21], CString(u"None"));
+  EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
+}
+
+// A Fade's direction and a Slide's way and edge are lists of their own
+// page; a choice reads back only where the user changed it, and a value
+// none of the items is not taken.
+TEST(EffectSettingsPages, FadeAndSlideChooseTheirWayOnTheirPage) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectFade fade(&list, true);
+  CEffectSlide slide(&list, false, CEffectSlide::kLeft);
+  auto typePage = [](std::vector<EffectSettingsPage>& pages) -> EffectSettingsPage* {
+    for (EffectSettingsPage& p : pages)
+      if (p.kind == EffectVariable::kTypePage) return &p;
+    return nullptr;
+  };
+  std::vector<EffectSettingsPage> pages = CopyToPages(fade);
+  EffectSettingsPage* page = typePage(pages);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->caption, CString(u"Fade"));
+  ASSERT_NE(page->Find(CString(u"Direction")), nullptr);
+  EXPECT_EQ(page->Find(CString(u"Direction"))->choices,
+            (std::vector<CString>{CString(u"Fade in"), CString(u"Fade out")}));
+  EXPECT_EQ(page->Find(CString(u"Direction"))->value, 1);
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(fade);
+  EXPECT_FALSE(ReadFromPages(fade, pages, *snapshot)) << "nothing chosen";
+  page->Find(CString(u"Direction"))->value = 0;
+  EXPECT_TRUE(PagesWouldChange(fade, pages, *snapshot));
+  EXPECT_TRUE(fade.IsFadeOut()) << "asking changes nothing";
+  EXPECT_TRUE(ReadFromPages(fade, pages, *snapshot));
+  EXPECT_FALSE(fade.IsFadeOut());
+  EXPECT_EQ(fade.GetDisplayNameId(), 7295) << "now a Fade In";
+
+  pages = CopyToPages(slide);
+  page = typePage(pages);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->Find(CString(u"Edge")), nullptr);
+  EXPECT_EQ(page->Find(CString(u"Slide"))->choices.front(), CString(u"Slide in"));
+  EXPECT_EQ(page->Find(CString(u"Edge"))->label, CString(u"Position:"));
+  EXPECT_EQ(page->Find(CString(u"Edge"))->choices.size(), 8u);
+  EXPECT_EQ(page->Find(CString(u"Edge"))->choices[CEffectSlide::kBottomRight], CString(u"Bottom Right"));
+  snapshot = CloneEffect(slide);
+  const struct {
+    double edge;
+    int after;
+  } edges[] = {{CEffectSlide::kTopRight, CEffectSlide::kTopRight}, {8, CEffectSlide::kTopRight},
+               {-1, CEffectSlide::kTopRight}, {2.5, CEffectSlide::kTopRight}, {std::nan(""), CEffectSlide::kTopRight}};
+  for (const auto& c : edges) {
+    std::unique_ptr<CEffectBase> before = CloneEffect(slide);
+    std::vector<EffectSettingsPage> typed = CopyToPages(slide);
+    typePage(typed)->Find(CString(u"Edge"))->value = c.edge;
+    ReadFromPages(slide, typed, *before);
+    EXPECT_EQ(slide.GetDirection(), c.after) << c.edge;
+  }
+  page->Find(CString(u"Slide"))->value = 1;
+  EXPECT_TRUE(ReadFromPages(slide, pages, *snapshot));
+  EXPECT_TRUE(slide.IsOut());
+  EXPECT_EQ(slide.GetDirection(), CEffectSlide::kTopRight) << "the edge chosen before stays";
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
@@ -1012,6 +1085,18 @@ TEST(EffectSettingsPages, EasingRowsFollowWhatTheEffectEases) {
     return EffectPageValue();
   };
   EXPECT_FALSE(row(u"position.acceleration").shown);
+  EXPECT_EQ(row(u"morph.easeatend").label, CString(u"Morphing: ease at end"));
+  // The rows in the page's order: each channel's boxes, then its
+  // acceleration; the filter after the colour.
+  std::vector<CString> order;
+  for (const EffectSettingsPage& p : CopyToPages(*move))
+    if (p.kind == EffectVariable::kEasingPage)
+      for (const EffectPageValue& v : p.values) order.push_back(v.label);
+  ASSERT_EQ(order.size(), 27u);
+  EXPECT_EQ(order[0], CString(u"Position: ease at start"));
+  EXPECT_EQ(order[2], CString(u"Position: acceleration"));
+  EXPECT_EQ(order[15], CString(u"Filter: ease at start"));
+  EXPECT_EQ(order[26], CString(u"Morphing: acceleration"));
   move->Easing(kEasePosition).easeAtEnd = true;
   EXPECT_TRUE(row(u"position.acceleration").shown);
   EXPECT_TRUE(row(u"position.easeatstart").enabled);

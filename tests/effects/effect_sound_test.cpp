@@ -230,6 +230,11 @@ TEST(EffectVideo, TheVideoPageSetsAndClearsAdjustments) {
   const EffectSettingsPage video = CopyMediaPage(e, EffectVariable::kVideoPage);
   EXPECT_FALSE(video.Find(CString(u"_starthue"))->enabled);
   EXPECT_TRUE(video.Find(CString(u"_hasstarthue"))->enabled);
+  // Each row is named, with its range; the backgrounds are colours.
+  EXPECT_EQ(video.Find(CString(u"_hasstarthue"))->label, CString(u"Hue: at start"));
+  EXPECT_EQ(video.Find(CString(u"_endsaturation"))->label, CString(u"Saturation: end value [-100..100]"));
+  EXPECT_TRUE(video.Find(CString(u"_endbackground"))->colour);
+  EXPECT_EQ(video.Find(CString(u"_isstartkeyframe"))->label, CString(u"Start as keyframe"));
   EXPECT_TRUE(video.Find(CString(u"_endcontrast"))->enabled);
   EXPECT_TRUE(video.Find(CString(u"_endbackground"))->enabled);
   // An instantaneous effect has no end to adjust.
