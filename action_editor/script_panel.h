@@ -26,6 +26,7 @@ class wxStaticText;
 class CActionTree;
 class CCheckboxButton;
 class wxMenu;
+class wxSizer;
 class wxSplitterWindow;
 
 class CScriptPanel : public wxPanel {
@@ -138,6 +139,20 @@ class CScriptPanel : public wxPanel {
   bool IsOutlineShown() const { return m_outline; }
   void ShowOutline(bool on);
   wxWindow* GetOutlineToggle() const;
+  // The toolbar's other toggles: the assistant row (kept in
+  // "ScriptPanel"/"MuggleMode", off at first, always shown in simplified
+  // scripting), script errors highlighted and line numbers (the editor
+  // settings "AutoSyn" and "LNum"; the line numbers' toggle only in
+  // simplified scripting, the other two only outside it); "Settings..."
+  // opens the script editor's preferences.
+  enum : int { kAssistantToggleId = 2701, kErrorToggleId = 1307, kLineNumberToggleId = 2698, kSettingsButtonId = 2650 };
+  wxWindow* GetToolbarControl(int id) const;
+  bool IsAssistantShown() const;
+  void ShowAssistant(bool on);
+  void SetOpenSettings(std::function<void()> open) {
+    m_openSettings = std::move(open);
+    ArrangeToolbar();
+  }
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
@@ -212,6 +227,14 @@ class CScriptPanel : public wxPanel {
   CActionTree* m_tree = nullptr;
   wxSplitterWindow* m_split = nullptr;
   CCheckboxButton* m_outlineToggle = nullptr;
+  CCheckboxButton* m_assistantToggle = nullptr;
+  CCheckboxButton* m_errorToggle = nullptr;
+  CCheckboxButton* m_lineNumberToggle = nullptr;
+  wxButton* m_settingsButton = nullptr;
+  wxSizer* m_assistRow = nullptr;
+  bool m_assistant = false;
+  std::function<void()> m_openSettings;
+  void ArrangeToolbar();
   bool m_outline = true;
   double m_splitRatio = -1.0;
   bool m_splitPlaced = false;

@@ -32,6 +32,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "script/frontend/script_edit_context.h"
@@ -477,6 +478,83 @@ TEST_F(ScriptPanelTest, TheOutlineMarksTheEventAtTheCaret) {
   panel->SetObject(nullptr);
 }
 
+// The toolbar shows the assistant and error toggles outside simplified
+// scripting, the line-number toggle and Del in it; the error and line
+// number toggles flip their editor settings (the error lines go and come
+// back); Settings... opens what the program installed.
+TEST_F(ScriptPanelTest, TheToolbarTogglesFollowTheirSettings) {
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const ScriptEditSettings saved = settings;
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    trace(\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  auto shown = [&](int id) { return panel->GetToolbarControl(id)->IsShown(); };
+  for (const bool simplified : {false, true}) {
+    settings.simplifiedScripting = simplified;
+    panel->UpdateAssistant();
+    EXPECT_EQ(shown(CScriptPanel::kAssistantToggleId), !simplified);
+    EXPECT_EQ(shown(CScriptPanel::kErrorToggleId), !simplified);
+    EXPECT_EQ(shown(CScriptPanel::kLineNumberToggleId), simplified);
+    EXPECT_EQ(panel->GetDeleteButton()->IsShown(), simplified);
+    EXPECT_EQ(panel->IsAssistantShown(), simplified) << "the assistant is always on in simplified scripting";
+    EXPECT_TRUE(shown(CScriptPanel::kOutlineToggleId));
+  }
+  Screenshot(Frame(), "toolbar-simplified");
+  settings.simplifiedScripting = false;
+  panel->UpdateAssistant();
+
+  wxUIActionSimulator sim;
+  auto click = [&](int id) {
+    wxWindow* w = panel->GetToolbarControl(id);
+    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
+    Pump(0.02);
+    sim.MouseClick();
+    Pump(0.2);
+  };
+  auto* errorToggle = dynamic_cast<CXFlat*>(panel->GetToolbarControl(CScriptPanel::kErrorToggleId));
+  ASSERT_NE(errorToggle, nullptr);
+  settings.autoSyntaxCheck = true;
+  panel->UpdateAssistant();
+  EXPECT_EQ(errorToggle->GetCheck(), 1);
+  auto errorRow = [&] {
+    const int row = panel->GetTree()->FindRow(&clip, dynamic_cast<CEventObj*>(clip.GetEditEvents().GetChildren().IsEmpty()
+                                                                                  ? nullptr
+                                                                                  : clip.GetEditEvents().GetChildren().GetHead()));
+    return row >= 0 && panel->GetTree()->GetRows()[size_t(row)].backColour != -1;
+  };
+  const bool coloured = errorRow();
+  EXPECT_TRUE(coloured) << "the broken script shows in the error colours";
+  click(CScriptPanel::kErrorToggleId);
+  EXPECT_FALSE(settings.autoSyntaxCheck);
+  EXPECT_EQ(errorToggle->GetCheck(), 0);
+  EXPECT_FALSE(errorRow()) << "no error colours while errors are not highlighted";
+  click(CScriptPanel::kErrorToggleId);
+  EXPECT_TRUE(settings.autoSyntaxCheck);
+  EXPECT_EQ(errorRow(), coloured);
+
+  settings.simplifiedScripting = true;
+  panel->UpdateAssistant();
+  const bool numbers = settings.lineNumbers;
+  click(CScriptPanel::kLineNumberToggleId);
+  EXPECT_EQ(settings.lineNumbers, !numbers);
+  EXPECT_EQ(panel->GetEditor()->GetMarginWidth(0) > 0, !numbers);
+  settings.simplifiedScripting = false;
+  panel->UpdateAssistant();
+
+  // Settings...: greyed without a handler, else it runs it.
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kSettingsButtonId)->IsEnabled());
+  int opened = 0;
+  panel->SetOpenSettings([&] { ++opened; });
+  ASSERT_TRUE(panel->GetToolbarControl(CScriptPanel::kSettingsButtonId)->IsEnabled());
+  click(CScriptPanel::kSettingsButtonId);
+  EXPECT_EQ(opened, 1);
+  panel->SetObject(nullptr);
+  settings = saved;
+  settings.Save();
+}
+
 // The toolbar's outline toggle shows and hides the outline beside the
 // pane (kept in the profile, the tree refilled when it comes back); the
 // split a user drags is kept as a share of the width and a new panel
@@ -623,6 +701,15 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
   CScriptEditorCtrl* editor = panel->GetEditor();
   const int go = editor->GetText().Find("gotoAndPlay");
   wxUIActionSimulator sim;
+  // The assistant's row shows once its toggle is on (it starts off).
+  EXPECT_FALSE(panel->IsAssistantShown());
+  EXPECT_FALSE(panel->GetAssistantButton()->IsShownOnScreen());
+  wxWindow* toggle = panel->GetToolbarControl(CScriptPanel::kAssistantToggleId);
+  sim.MouseMove(toggle->GetScreenRect().GetPosition() + wxPoint(8, 8));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetAssistantButton()->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"MuggleMode", -1), 1);
   sim.MouseMove(editor->ClientToScreen(editor->PointFromPosition(go + 3)) + wxPoint(2, 4));
   Pump(0.02);
   sim.MouseClick();
