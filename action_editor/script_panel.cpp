@@ -121,7 +121,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     m_editor->SetFocus();
   });
   bar->Add(m_settingsButton, 0, wxALL, 2);
-  m_print = new wxButton(this, kPrintButtonId, "Print \u25BE", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_print = new wxButton(this, kPrintButtonId, wxString::FromUTF8("Print \u25BE"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_print->SetToolTip("Print the selected script, the current script or every script of the movie");
   m_print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildPrintMenu());

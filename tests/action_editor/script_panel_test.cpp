@@ -502,6 +502,9 @@ TEST_F(ScriptPanelTest, TheToolbarTogglesFollowTheirSettings) {
     EXPECT_TRUE(shown(CScriptPanel::kOutlineToggleId));
   }
   Screenshot(Frame(), "toolbar-simplified");
+  // The print button's label whatever the locale (its arrow is not ASCII).
+  EXPECT_EQ(panel->GetPrintButton()->GetLabel().utf8_string().rfind("Print", 0), 0u)
+      << panel->GetPrintButton()->GetLabel().utf8_string();
   settings.simplifiedScripting = false;
   panel->UpdateAssistant();
 
