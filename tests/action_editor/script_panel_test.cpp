@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "action_editor/action_dialog.h"
@@ -475,6 +476,43 @@ TEST_F(ScriptPanelTest, TheOutlineMarksTheEventAtTheCaret) {
   panel->GetEditor()->SetCaretOffset(script.Find(CString(u"stop")));
   Pump(0.3);
   EXPECT_EQ(marked(), ".#.");
+  panel->SetObject(nullptr);
+}
+
+// The outline keeps where it is scrolled to when it is filled again: a
+// click on a row far down shows that object's script and leaves the rows
+// where they were.
+TEST_F(ScriptPanelTest, TheOutlineKeepsItsScrollPlaceAcrossRefills) {
+  CSpriteObj parent;
+  parent.SetName(CString(u"parent"));
+  for (int i = 0; i < 60; ++i) {
+    auto* child = new CSpriteObj;
+    child->SetName(CString::FromUtf8("clip" + std::to_string(i)));
+    child->SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false);
+    parent.AddChildTail(child);
+  }
+  CScriptPanel* panel = Make();
+  panel->SetObject(&parent);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_GT(tree->GetCount(), 100);
+  tree->Scroll(0, tree->GetCount() / 2);
+  Pump(0.1);
+  int x = 0, top = 0;
+  tree->GetViewStart(&x, &top);
+  ASSERT_GT(top, 0);
+  const int row = tree->HitTest(wxPoint(20, tree->GetClientSize().y / 2));
+  ASSERT_GE(row, 0);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetRowRect(row, rect, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetObject() == tree->GetItems()[size_t(row)].symbol; }, 3));
+  int after = 0;
+  tree->GetViewStart(&x, &after);
+  EXPECT_EQ(after, top);
+  EXPECT_TRUE(tree->GetRows()[size_t(row)].selected);
   panel->SetObject(nullptr);
 }
 
