@@ -84,6 +84,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   // The toolbar flows onto a second row in a narrow panel.
   auto* bar = new wxWrapSizer(wxHORIZONTAL);
+  m_toolbar = bar;
   auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
   auto* addAction = new wxButton(this, wxID_ANY, "Add &Action");
   bar->Add(addEvent, 0, wxALL, 2);
@@ -141,8 +142,15 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   if (m_outline) m_split->SplitVertically(m_tree, m_editor, 180);
   else m_split->Initialize(m_editor);
   m_tree->Show(m_outline);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowOutline(!m_outline); }, kOutlineToggleId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowAssistant(!m_assistant); }, kAssistantToggleId);
+  // The toggles leave the keyboard in the pane.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShowOutline(!m_outline);
+    m_editor->SetFocus();
+  }, kOutlineToggleId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShowAssistant(!m_assistant);
+    m_editor->SetFocus();
+  }, kAssistantToggleId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     ScriptEditSettings& settings = GetScriptEditSettings();
     settings.autoSyntaxCheck = !settings.autoSyntaxCheck;
@@ -173,7 +181,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     e.Skip();
     CallAfter([this] {
       if (!m_splitPlaced) PlaceSplit();
-      CheckOutlineRoom();
+      CheckRoom();
     });
   });
   sizer->Add(m_split, 1, wxEXPAND);
@@ -315,7 +323,6 @@ void CScriptPanel::ShowAssistant(bool on) {
     UpdateAssistant();
   }
   ArrangeToolbar();
-  m_editor->SetFocus();
 }
 
 // Simplified scripting shows the line-number toggle and Del; the expert
@@ -361,7 +368,6 @@ void CScriptPanel::ShowOutline(bool on) {
     }
   }
   m_outlineToggle->SetCheck(m_outline ? 1 : 0);
-  m_editor->SetFocus();
 }
 
 void CScriptPanel::PlaceSplit() {
@@ -378,10 +384,15 @@ void CScriptPanel::PlaceSplit() {
   m_split->SetSashPosition(at);
 }
 
-void CScriptPanel::CheckOutlineRoom() {
+void CScriptPanel::CheckRoom() {
+  if (!IsShownOnScreen()) return;
+  const wxSize size = GetClientSize();
   // Two panes of the least width and the sash between them.
-  if (m_outline && IsShownOnScreen() && GetClientSize().x > 0 && GetClientSize().x < 2 * kMinPaneWidth + 5)
-    ShowOutline(false);
+  if (m_outline && size.x > 0 && size.x < 2 * kMinPaneWidth + 5) ShowOutline(false);
+  // The assistant's row, the toolbar and a pane of the least height.
+  if (m_assistant && !GetScriptEditSettings().simplifiedScripting && size.y > 0 && m_assistRow &&
+      size.y < m_assistRow->GetMinSize().y + kMinPaneHeight + m_toolbar->GetMinSize().y)
+    ShowAssistant(false);
 }
 
 CScriptPanel::~CScriptPanel() {

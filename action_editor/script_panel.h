@@ -133,9 +133,11 @@ class CScriptPanel : public wxPanel {
   // first, hidden at first in simplified scripting); where the pane
   // begins is kept as a share of the panel's width
   // ("SplitterExpertVertical", 16384 the whole). A panel too narrow for
-  // both switches the outline off.
+  // both switches the outline off, one too low for the assistant's row
+  // and a pane the assistant.
   static constexpr int kOutlineToggleId = 1015;
   static constexpr int kMinPaneWidth = 100;
+  static constexpr int kMinPaneHeight = 100;
   bool IsOutlineShown() const { return m_outline; }
   void ShowOutline(bool on);
   wxWindow* GetOutlineToggle() const;
@@ -232,6 +234,7 @@ class CScriptPanel : public wxPanel {
   CCheckboxButton* m_lineNumberToggle = nullptr;
   wxButton* m_settingsButton = nullptr;
   wxSizer* m_assistRow = nullptr;
+  wxSizer* m_toolbar = nullptr;
   bool m_assistant = false;
   std::function<void()> m_openSettings;
   void ArrangeToolbar();
@@ -241,7 +244,8 @@ class CScriptPanel : public wxPanel {
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
   void FollowCaretInTree();
-  void CheckOutlineRoom();
+  // A panel too small for the outline or the assistant switches it off.
+  void CheckRoom();
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;

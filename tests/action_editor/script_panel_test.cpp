@@ -664,13 +664,25 @@ TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
   EXPECT_TRUE(PumpUntil([&] { return std::abs(split->GetSashPosition() - kept * width / 16384) <= 1; }, 3))
       << split->GetSashPosition();
 
-  // Too narrow for both: the outline goes, and stays off.
+  // Too narrow for both: the outline goes, and stays off; the keyboard
+  // stays where it was.
+  panel->GetTree()->SetFocus();
+  Pump(0.05);
   Frame()->SetClientSize(180, 400);
   ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3)) << panel->GetClientSize().x;
   EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  EXPECT_NE(wxWindow::FindFocus(), panel->GetEditor());
   Frame()->SetClientSize(760, 480);
   Pump(0.2);
   EXPECT_FALSE(panel->IsOutlineShown());
+  // Too low for the assistant's row and a pane: the assistant goes.
+  panel->ShowAssistant(true);
+  ASSERT_TRUE(panel->IsAssistantShown());
+  Frame()->SetClientSize(760, 120);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsAssistantShown(); }, 3)) << panel->GetClientSize().y;
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"MuggleMode", -1), 0);
+  Frame()->SetClientSize(760, 480);
+  Pump(0.2);
 
   // Without a stored choice, simplified scripting starts without it.
   struct SimplifiedOn {
