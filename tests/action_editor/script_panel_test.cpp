@@ -441,6 +441,13 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   }
   EXPECT_EQ(undo.size(), 3u);
   clip.SetReadonlyScript(false);
+  // A concealed script is not copied, whoever asks.
+  ASSERT_NE(clip.GetEditEvents().GetFirstSelectedChild(), nullptr);
+  clip.SetConcealScript(true);
+  (*m_services)->clipboard.clear();
+  EXPECT_FALSE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlineCopyEvent));
+  EXPECT_TRUE(clipboard().empty());
+  clip.SetConcealScript(false);
   panel->SetObject(nullptr);
 }
 
