@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/wrapsizer.h>
 #include <wx/stattext.h>
 
 #include "action_editor/action_dialog.h"
@@ -81,20 +82,47 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     : wxPanel(parent, wxID_ANY), m_assistTimer(this), m_context(std::make_unique<CScriptEditContext>()),
       m_applyTimer(this) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  auto* bar = new wxBoxSizer(wxHORIZONTAL);
+  // The toolbar flows onto a second row in a narrow panel.
+  auto* bar = new wxWrapSizer(wxHORIZONTAL);
+  m_toolbar = bar;
   auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
   auto* addAction = new wxButton(this, wxID_ANY, "Add &Action");
   bar->Add(addEvent, 0, wxALL, 2);
   bar->Add(addAction, 0, wxALL, 2);
   m_addEventButton = addEvent;
   m_addActionButton = addAction;
+  // The toggles: the outline, the assistant and script errors (line
+  // numbers in simplified scripting).
+  auto toggle = [this, bar](int id, const char* name, int icon, const char* tip) {
+    auto* button = new CCheckboxButton(this, id, wxString(), wxDefaultPosition, wxSize(26, 24));
+    button->SetIcon(PickerIcon(icon));
+    button->SetToolbarLook(true);
+    button->SetCheckGlyph(false);
+    button->SetName(name);
+    button->SetToolTip(tip);
+    bar->Add(button, 0, wxALL, 2);
+    return button;
+  };
+  m_outlineToggle = toggle(kOutlineToggleId, "Left", picker_icon::kOutlinePane,
+                           "Show the outline of the movie's objects and their events");
+  m_assistantToggle = toggle(kAssistantToggleId, "MP", picker_icon::kAssistantPane,
+                             "Show the statement under the caret and its Edit button");
+  m_errorToggle = toggle(kErrorToggleId, "CS", picker_icon::kScriptErrors, "Highlight script errors");
+  m_lineNumberToggle = toggle(kLineNumberToggleId, "LN", picker_icon::kLineNumbers, "Show line numbers");
   // Simplified scripting deletes whole statements with "Del".
   m_delete = new wxButton(this, wxID_ANY, "Del", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_delete->SetToolTip("Delete the statement or event at the caret");
   m_delete->Show(GetScriptEditSettings().simplifiedScripting);
   m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteStatements(CScriptEditorCtrl::kGuidedDelete); });
   bar->Add(m_delete, 0, wxALL, 2);
-  m_print = new wxButton(this, kPrintButtonId, "Print \u25BE", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_settingsButton = new wxButton(this, kSettingsButtonId, "Settings...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_settingsButton->SetToolTip("The script editor's preferences");
+  m_settingsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_openSettings) m_openSettings();
+    m_editor->SetFocus();
+  });
+  bar->Add(m_settingsButton, 0, wxALL, 2);
+  m_print = new wxButton(this, kPrintButtonId, wxString::FromUTF8("Print \u25BE"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_print->SetToolTip("Print the selected script, the current script or every script of the movie");
   m_print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::unique_ptr<wxMenu> menu(BuildPrintMenu());
@@ -102,15 +130,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     if (chosen != wxID_NONE) PrintScript(CommandFromWxId(chosen));
   });
   bar->Add(m_print, 0, wxALL, 2);
-  // The outline toggle.
-  m_outlineToggle = new CCheckboxButton(this, kOutlineToggleId, wxString(), wxDefaultPosition, wxSize(26, 24));
-  m_outlineToggle->SetIcon(PickerIcon(picker_icon::kOutlinePane));
-  m_outlineToggle->SetToolbarLook(true);
-  m_outlineToggle->SetCheckGlyph(false);
-  m_outlineToggle->SetName("Left");
-  m_outlineToggle->SetToolTip("Show the outline of the movie's objects and their events");
-  bar->Add(m_outlineToggle, 0, wxALL, 2);
-  sizer->Add(bar, 0);
+  sizer->Add(bar, 0, wxEXPAND);
   m_split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
   m_tree = new CActionTree(m_split, kOutlineTreeId);
   m_editor = new CScriptEditorCtrl(m_split);
@@ -122,7 +142,31 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   if (m_outline) m_split->SplitVertically(m_tree, m_editor, 180);
   else m_split->Initialize(m_editor);
   m_tree->Show(m_outline);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowOutline(!m_outline); }, kOutlineToggleId);
+  // The toggles leave the keyboard in the pane.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShowOutline(!m_outline);
+    m_editor->SetFocus();
+  }, kOutlineToggleId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShowAssistant(!m_assistant);
+    m_editor->SetFocus();
+  }, kAssistantToggleId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ScriptEditSettings& settings = GetScriptEditSettings();
+    settings.autoSyntaxCheck = !settings.autoSyntaxCheck;
+    settings.Save();
+    CheckSyntax();
+    RebuildTree();
+    ArrangeToolbar();
+    m_editor->SetFocus();
+  }, kErrorToggleId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ScriptEditSettings& settings = GetScriptEditSettings();
+    settings.lineNumbers = !settings.lineNumbers;
+    settings.Save();
+    ArrangeToolbar();
+    m_editor->SetFocus();
+  }, kLineNumberToggleId);
   // A split the user drags is kept as a share of the width.
   m_split->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
     e.Skip();
@@ -137,7 +181,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     e.Skip();
     CallAfter([this] {
       if (!m_splitPlaced) PlaceSplit();
-      CheckOutlineRoom();
+      CheckRoom();
     });
   });
   sizer->Add(m_split, 1, wxEXPAND);
@@ -151,10 +195,15 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   assist->Add(m_assistCaption, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   assist->Add(editStatement, 0, wxALL, 2);
   sizer->Add(assist, 0, wxEXPAND);
+  m_assistRow = assist;
+  // The assistant shows as the user left it ("MuggleMode", off at first),
+  // always in simplified scripting.
+  m_assistant = GetProfileInt(kPanelSection, u"MuggleMode", 0) != 0;
   editStatement->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditStatement(); });
   m_status = new wxStaticText(this, wxID_ANY, wxString());
   sizer->Add(m_status, 0, wxEXPAND | wxALL, 2);
   SetSizer(sizer);
+  ArrangeToolbar();
   m_editAction = [this](CActionObj& action) {
     CActionDialog dialog(this, action);
     dialog.SetSymbol(m_symbol);
@@ -254,6 +303,56 @@ void CScriptPanel::FollowCaretInTree() {
 
 wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
 
+wxWindow* CScriptPanel::GetToolbarControl(int id) const {
+  switch (id) {
+    case kOutlineToggleId: return m_outlineToggle;
+    case kAssistantToggleId: return m_assistantToggle;
+    case kErrorToggleId: return m_errorToggle;
+    case kLineNumberToggleId: return m_lineNumberToggle;
+    case kSettingsButtonId: return m_settingsButton;
+    default: return nullptr;
+  }
+}
+
+bool CScriptPanel::IsAssistantShown() const { return m_assistant || GetScriptEditSettings().simplifiedScripting; }
+
+void CScriptPanel::ShowAssistant(bool on) {
+  if (on != m_assistant) {
+    m_assistant = on;
+    WriteProfileInt(kPanelSection, u"MuggleMode", on ? 1 : 0);
+    UpdateAssistant();
+  }
+  ArrangeToolbar();
+}
+
+// Simplified scripting shows the line-number toggle and Del; the expert
+// mode the assistant and error toggles. Each toggle shows its setting.
+void CScriptPanel::ArrangeToolbar() {
+  const ScriptEditSettings& settings = GetScriptEditSettings();
+  const bool simplified = settings.simplifiedScripting;
+  bool changed = false;
+  auto show = [&](wxWindow* w, bool on) {
+    if (w->IsShown() != on) {
+      w->Show(on);
+      changed = true;
+    }
+  };
+  show(m_assistantToggle, !simplified);
+  show(m_errorToggle, !simplified);
+  show(m_lineNumberToggle, simplified);
+  show(m_delete, simplified);
+  m_outlineToggle->SetCheck(m_outline ? 1 : 0);
+  m_assistantToggle->SetCheck(IsAssistantShown() ? 1 : 0);
+  m_errorToggle->SetCheck(settings.autoSyntaxCheck ? 1 : 0);
+  m_lineNumberToggle->SetCheck(settings.lineNumbers ? 1 : 0);
+  m_settingsButton->Enable(bool(m_openSettings));
+  if (m_assistRow && GetSizer() && GetSizer()->IsShown(m_assistRow) != IsAssistantShown()) {
+    GetSizer()->Show(m_assistRow, IsAssistantShown());
+    changed = true;
+  }
+  if (changed) Layout();
+}
+
 void CScriptPanel::ShowOutline(bool on) {
   if (on != m_outline) {
     m_outline = on;
@@ -269,7 +368,6 @@ void CScriptPanel::ShowOutline(bool on) {
     }
   }
   m_outlineToggle->SetCheck(m_outline ? 1 : 0);
-  m_editor->SetFocus();
 }
 
 void CScriptPanel::PlaceSplit() {
@@ -286,10 +384,15 @@ void CScriptPanel::PlaceSplit() {
   m_split->SetSashPosition(at);
 }
 
-void CScriptPanel::CheckOutlineRoom() {
+void CScriptPanel::CheckRoom() {
+  if (!IsShownOnScreen()) return;
+  const wxSize size = GetClientSize();
   // Two panes of the least width and the sash between them.
-  if (m_outline && IsShownOnScreen() && GetClientSize().x > 0 && GetClientSize().x < 2 * kMinPaneWidth + 5)
-    ShowOutline(false);
+  if (m_outline && size.x > 0 && size.x < 2 * kMinPaneWidth + 5) ShowOutline(false);
+  // The assistant's row, the toolbar and a pane of the least height.
+  if (m_assistant && !GetScriptEditSettings().simplifiedScripting && size.y > 0 && m_assistRow &&
+      size.y < m_assistRow->GetMinSize().y + kMinPaneHeight + m_toolbar->GetMinSize().y)
+    ShowAssistant(false);
 }
 
 CScriptPanel::~CScriptPanel() {
@@ -760,10 +863,7 @@ void CScriptPanel::UpdateAssistant() {
   m_assistCaption->SetLabel(caption.IsEmpty() ? wxString() : ToWx(CString(u" ") + caption));
   m_assistEdit->Enable(m_assistEditable);
   if (m_addEventButton) m_addEventButton->Enable(!simplified || m_addMode != kAddAction || !m_symbol);
-  if (m_delete->IsShown() != simplified) {
-    m_delete->Show(simplified);
-    Layout();
-  }
+  ArrangeToolbar();
   m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
   // The editor's own paste is off in simplified scripting unless the
   // clipboard holds events, or statements and the caret is where

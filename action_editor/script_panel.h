@@ -26,6 +26,7 @@ class wxStaticText;
 class CActionTree;
 class CCheckboxButton;
 class wxMenu;
+class wxSizer;
 class wxSplitterWindow;
 
 class CScriptPanel : public wxPanel {
@@ -132,12 +133,28 @@ class CScriptPanel : public wxPanel {
   // first, hidden at first in simplified scripting); where the pane
   // begins is kept as a share of the panel's width
   // ("SplitterExpertVertical", 16384 the whole). A panel too narrow for
-  // both switches the outline off.
+  // both switches the outline off, one too low for the assistant's row
+  // and a pane the assistant.
   static constexpr int kOutlineToggleId = 1015;
   static constexpr int kMinPaneWidth = 100;
+  static constexpr int kMinPaneHeight = 100;
   bool IsOutlineShown() const { return m_outline; }
   void ShowOutline(bool on);
   wxWindow* GetOutlineToggle() const;
+  // The toolbar's other toggles: the assistant row (kept in
+  // "ScriptPanel"/"MuggleMode", off at first, always shown in simplified
+  // scripting), script errors highlighted and line numbers (the editor
+  // settings "AutoSyn" and "LNum"; the line numbers' toggle only in
+  // simplified scripting, the other two only outside it); "Settings..."
+  // opens the script editor's preferences.
+  enum : int { kAssistantToggleId = 2701, kErrorToggleId = 1307, kLineNumberToggleId = 2698, kSettingsButtonId = 2650 };
+  wxWindow* GetToolbarControl(int id) const;
+  bool IsAssistantShown() const;
+  void ShowAssistant(bool on);
+  void SetOpenSettings(std::function<void()> open) {
+    m_openSettings = std::move(open);
+    ArrangeToolbar();
+  }
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
@@ -212,13 +229,23 @@ class CScriptPanel : public wxPanel {
   CActionTree* m_tree = nullptr;
   wxSplitterWindow* m_split = nullptr;
   CCheckboxButton* m_outlineToggle = nullptr;
+  CCheckboxButton* m_assistantToggle = nullptr;
+  CCheckboxButton* m_errorToggle = nullptr;
+  CCheckboxButton* m_lineNumberToggle = nullptr;
+  wxButton* m_settingsButton = nullptr;
+  wxSizer* m_assistRow = nullptr;
+  wxSizer* m_toolbar = nullptr;
+  bool m_assistant = false;
+  std::function<void()> m_openSettings;
+  void ArrangeToolbar();
   bool m_outline = true;
   double m_splitRatio = -1.0;
   bool m_splitPlaced = false;
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
   void FollowCaretInTree();
-  void CheckOutlineRoom();
+  // A panel too small for the outline or the assistant switches it off.
+  void CheckRoom();
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;

@@ -306,12 +306,13 @@ bool CScriptPanel::SelectedEventsCommand(int code) {
       if (auto* event = dynamic_cast<CEventObj*>(e)) chosen.push_back(event);
   }
   if (chosen.empty()) return false;
-  if (chosen.size() == 1) return EventAtHeader(chosen.front(), code);
+  // A concealed script is not copied, a read-only one not changed.
   const bool copyOnly = code == CScriptEditorCtrl::kGuidedCopy;
   if (copyOnly ? m_symbol->IsConcealScript() : !IsGuidedEditable()) {
     Beep();
     return false;
   }
+  if (chosen.size() == 1) return EventAtHeader(chosen.front(), code);
   // The events' spans in script order; one inside another's goes with it.
   const CString text = m_symbol->GetScriptText();
   std::vector<std::pair<int, int>> spans;

@@ -90,6 +90,27 @@ wxBitmap Make(int id) {
     dc.DrawRectangle(1, 2, 14, 12);
     dc.DrawLine(6, 2, 6, 14);
     for (int row = 0; row < 3; ++row) dc.DrawLine(2 + (row % 2), 5 + 3 * row, 5, 5 + 3 * row);
+  } else if (id == kAssistantPane) {
+    // A form over the page: its title bar and two fields.
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 1, 14, 9);
+    dc.DrawLine(1, 3, 15, 3);
+    dc.DrawRectangle(6, 5, 7, 2);
+    dc.DrawLine(3, 6, 5, 6);
+    for (int y = 12; y <= 14; y += 2) dc.DrawLine(1, y, 12, y);
+  } else if (id == kScriptErrors) {
+    // Lines of script, one underlined by a red wave.
+    for (int y = 2; y <= 6; y += 4) dc.DrawLine(1, y, 14, y);
+    dc.DrawLine(1, 10, 10, 10);
+    dc.SetPen(wxPen(wxColour(220, 0, 0), 1));
+    for (int x = 1; x < 11; x += 2) dc.DrawLine(x, 13, x + 1, 12), dc.DrawLine(x + 1, 12, x + 2, 13);
+  } else if (id == kLineNumbers) {
+    // A column of numbers beside the lines.
+    for (int y = 2; y <= 12; y += 5) {
+      dc.DrawLine(2, y, 2, y + 3);
+      dc.DrawLine(6, y + 1, 15, y + 1);
+    }
+    dc.DrawLine(4, 1, 4, 15);
   } else {
     known = false;
     for (int k = 0; k < 6; ++k) {

@@ -15,6 +15,7 @@
 #include "actions/events/add_script_menus.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "action_editor/script_prefs_page.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
 #include "components/ui/component_drop.h"
@@ -65,6 +66,7 @@
 #include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_properties_dialog.h"
 #include "shell/help_dispatch.h"
+#include "shell/preferences.h"
 #include "shell/movie_documents.h"
 #include "shell/template_updates.h"
 #include "shell/framework/dock_layout.h"
@@ -308,6 +310,11 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     AttachDebugOutput(m_pStage->Playback());
     CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
     if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
+      // The panel's Settings... opens the preferences at the script editor.
+      panel->SetOpenSettings([this] {
+        CToolsOptionsDialog dlg(this, RUNTIME_CLASS(CScriptEditorPrefsPage));
+        dlg.DoModal();
+      });
       panel->SetChangeRunner([this](const CString& label, const std::function<void()>& change) {
         if (!m_pStage || !m_pStage->Controller().Edit(label, [&](CSymbolObj&) {
               change();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "action_editor/action_dialog.h"
@@ -32,6 +33,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "script/frontend/script_edit_context.h"
@@ -439,6 +441,13 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   }
   EXPECT_EQ(undo.size(), 3u);
   clip.SetReadonlyScript(false);
+  // A concealed script is not copied, whoever asks.
+  ASSERT_NE(clip.GetEditEvents().GetFirstSelectedChild(), nullptr);
+  clip.SetConcealScript(true);
+  (*m_services)->clipboard.clear();
+  EXPECT_FALSE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlineCopyEvent));
+  EXPECT_TRUE(clipboard().empty());
+  clip.SetConcealScript(false);
   panel->SetObject(nullptr);
 }
 
@@ -475,6 +484,123 @@ TEST_F(ScriptPanelTest, TheOutlineMarksTheEventAtTheCaret) {
   Pump(0.3);
   EXPECT_EQ(marked(), ".#.");
   panel->SetObject(nullptr);
+}
+
+// The outline keeps where it is scrolled to when it is filled again: a
+// click on a row far down shows that object's script and leaves the rows
+// where they were.
+TEST_F(ScriptPanelTest, TheOutlineKeepsItsScrollPlaceAcrossRefills) {
+  CSpriteObj parent;
+  parent.SetName(CString(u"parent"));
+  for (int i = 0; i < 60; ++i) {
+    auto* child = new CSpriteObj;
+    child->SetName(CString::FromUtf8("clip" + std::to_string(i)));
+    child->SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false);
+    parent.AddChildTail(child);
+  }
+  CScriptPanel* panel = Make();
+  panel->SetObject(&parent);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_GT(tree->GetCount(), 100);
+  tree->Scroll(0, tree->GetCount() / 2);
+  Pump(0.1);
+  int x = 0, top = 0;
+  tree->GetViewStart(&x, &top);
+  ASSERT_GT(top, 0);
+  const int row = tree->HitTest(wxPoint(20, tree->GetClientSize().y / 2));
+  ASSERT_GE(row, 0);
+  wxRect rect;
+  ASSERT_TRUE(tree->GetRowRect(row, rect, true));
+  wxUIActionSimulator sim;
+  sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetObject() == tree->GetItems()[size_t(row)].symbol; }, 3));
+  int after = 0;
+  tree->GetViewStart(&x, &after);
+  EXPECT_EQ(after, top);
+  EXPECT_TRUE(tree->GetRows()[size_t(row)].selected);
+  panel->SetObject(nullptr);
+}
+
+// The toolbar shows the assistant and error toggles outside simplified
+// scripting, the line-number toggle and Del in it; the error and line
+// number toggles flip their editor settings (the error lines go and come
+// back); Settings... opens what the program installed.
+TEST_F(ScriptPanelTest, TheToolbarTogglesFollowTheirSettings) {
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const ScriptEditSettings saved = settings;
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    trace(\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  auto shown = [&](int id) { return panel->GetToolbarControl(id)->IsShown(); };
+  for (const bool simplified : {false, true}) {
+    settings.simplifiedScripting = simplified;
+    panel->UpdateAssistant();
+    EXPECT_EQ(shown(CScriptPanel::kAssistantToggleId), !simplified);
+    EXPECT_EQ(shown(CScriptPanel::kErrorToggleId), !simplified);
+    EXPECT_EQ(shown(CScriptPanel::kLineNumberToggleId), simplified);
+    EXPECT_EQ(panel->GetDeleteButton()->IsShown(), simplified);
+    EXPECT_EQ(panel->IsAssistantShown(), simplified) << "the assistant is always on in simplified scripting";
+    EXPECT_TRUE(shown(CScriptPanel::kOutlineToggleId));
+  }
+  Screenshot(Frame(), "toolbar-simplified");
+  // The print button's label whatever the locale (its arrow is not ASCII).
+  EXPECT_EQ(panel->GetPrintButton()->GetLabel().utf8_string().rfind("Print", 0), 0u)
+      << panel->GetPrintButton()->GetLabel().utf8_string();
+  settings.simplifiedScripting = false;
+  panel->UpdateAssistant();
+
+  wxUIActionSimulator sim;
+  auto click = [&](int id) {
+    wxWindow* w = panel->GetToolbarControl(id);
+    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
+    Pump(0.02);
+    sim.MouseClick();
+    Pump(0.2);
+  };
+  auto* errorToggle = dynamic_cast<CXFlat*>(panel->GetToolbarControl(CScriptPanel::kErrorToggleId));
+  ASSERT_NE(errorToggle, nullptr);
+  settings.autoSyntaxCheck = true;
+  panel->UpdateAssistant();
+  EXPECT_EQ(errorToggle->GetCheck(), 1);
+  auto errorRow = [&] {
+    const int row = panel->GetTree()->FindRow(&clip, dynamic_cast<CEventObj*>(clip.GetEditEvents().GetChildren().IsEmpty()
+                                                                                  ? nullptr
+                                                                                  : clip.GetEditEvents().GetChildren().GetHead()));
+    return row >= 0 && panel->GetTree()->GetRows()[size_t(row)].backColour != -1;
+  };
+  const bool coloured = errorRow();
+  EXPECT_TRUE(coloured) << "the broken script shows in the error colours";
+  click(CScriptPanel::kErrorToggleId);
+  EXPECT_FALSE(settings.autoSyntaxCheck);
+  EXPECT_EQ(errorToggle->GetCheck(), 0);
+  EXPECT_FALSE(errorRow()) << "no error colours while errors are not highlighted";
+  click(CScriptPanel::kErrorToggleId);
+  EXPECT_TRUE(settings.autoSyntaxCheck);
+  EXPECT_EQ(errorRow(), coloured);
+
+  settings.simplifiedScripting = true;
+  panel->UpdateAssistant();
+  const bool numbers = settings.lineNumbers;
+  click(CScriptPanel::kLineNumberToggleId);
+  EXPECT_EQ(settings.lineNumbers, !numbers);
+  EXPECT_EQ(panel->GetEditor()->GetMarginWidth(0) > 0, !numbers);
+  settings.simplifiedScripting = false;
+  panel->UpdateAssistant();
+
+  // Settings...: greyed without a handler, else it runs it.
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kSettingsButtonId)->IsEnabled());
+  int opened = 0;
+  panel->SetOpenSettings([&] { ++opened; });
+  ASSERT_TRUE(panel->GetToolbarControl(CScriptPanel::kSettingsButtonId)->IsEnabled());
+  click(CScriptPanel::kSettingsButtonId);
+  EXPECT_EQ(opened, 1);
+  panel->SetObject(nullptr);
+  settings = saved;
+  settings.Save();
 }
 
 // The toolbar's outline toggle shows and hides the outline beside the
@@ -545,13 +671,25 @@ TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
   EXPECT_TRUE(PumpUntil([&] { return std::abs(split->GetSashPosition() - kept * width / 16384) <= 1; }, 3))
       << split->GetSashPosition();
 
-  // Too narrow for both: the outline goes, and stays off.
+  // Too narrow for both: the outline goes, and stays off; the keyboard
+  // stays where it was.
+  panel->GetTree()->SetFocus();
+  Pump(0.05);
   Frame()->SetClientSize(180, 400);
   ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3)) << panel->GetClientSize().x;
   EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  EXPECT_NE(wxWindow::FindFocus(), panel->GetEditor());
   Frame()->SetClientSize(760, 480);
   Pump(0.2);
   EXPECT_FALSE(panel->IsOutlineShown());
+  // Too low for the assistant's row and a pane: the assistant goes.
+  panel->ShowAssistant(true);
+  ASSERT_TRUE(panel->IsAssistantShown());
+  Frame()->SetClientSize(760, 120);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsAssistantShown(); }, 3)) << panel->GetClientSize().y;
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"MuggleMode", -1), 0);
+  Frame()->SetClientSize(760, 480);
+  Pump(0.2);
 
   // Without a stored choice, simplified scripting starts without it.
   struct SimplifiedOn {
@@ -623,6 +761,15 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
   CScriptEditorCtrl* editor = panel->GetEditor();
   const int go = editor->GetText().Find("gotoAndPlay");
   wxUIActionSimulator sim;
+  // The assistant's row shows once its toggle is on (it starts off).
+  EXPECT_FALSE(panel->IsAssistantShown());
+  EXPECT_FALSE(panel->GetAssistantButton()->IsShownOnScreen());
+  wxWindow* toggle = panel->GetToolbarControl(CScriptPanel::kAssistantToggleId);
+  sim.MouseMove(toggle->GetScreenRect().GetPosition() + wxPoint(8, 8));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetAssistantButton()->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"MuggleMode", -1), 1);
   sim.MouseMove(editor->ClientToScreen(editor->PointFromPosition(go + 3)) + wxPoint(2, 4));
   Pump(0.02);
   sim.MouseClick();

@@ -31,6 +31,7 @@
 #include "action_editor/script_find_dialog.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
+#include "action_editor/script_prefs_page.h"
 #include "app_env.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
@@ -524,6 +525,27 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   EXPECT_NE(panel->GetEditor()->GetScriptText().Find(CString(u"on (press,release)")), -1)
       << "the pane shows the new header";
   Screenshot(m_frame, "header-changed");
+}
+
+// The panel's Settings... opens the preferences at the script editor's
+// page.
+TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
+  CSymbolObj* clip = MakeClip();
+  ASSERT_NE(clip, nullptr);
+  CScriptPanel* panel = OpenScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  wxWindow* settings = panel->GetToolbarControl(CScriptPanel::kSettingsButtonId);
+  ASSERT_TRUE(PumpUntil([&] { return settings->IsShownOnScreen() && settings->IsEnabled(); }, 3));
+  bool page = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    page = dialog.FindWindow(CScriptEditorPrefsPage::kIdKeepTabs) != nullptr;
+    Screenshot(&dialog, "script-settings");
+    dialog.EndModal(wxID_CANCEL);
+  };
+  Click(Centre(settings));
+  ASSERT_TRUE(PumpUntil([&] { return m_dialog == nullptr && !m_onDialog; }, 5));
+  EXPECT_TRUE(page) << "the script editor's page is the one shown";
+  EXPECT_TRUE(PumpUntil([&] { return panel->GetEditor()->HasFocus(); }, 3));
 }
 
 
