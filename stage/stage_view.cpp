@@ -17,12 +17,14 @@ void CStageView::SetStageSize(double widthPx, double heightPx) {
 void CStageView::SetWindowSize(int width, int height) {
   m_windowW = std::max(1, width);
   m_windowH = std::max(1, height);
-  Clamp();
+  if (m_centred) CenterStage();
+  else Clamp();
 }
 
 void CStageView::SetZoom(double zoom, const CDoublePoint& anchor) {
   if (!std::isfinite(zoom)) return;
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  m_centred = false;
   const CDoublePoint doc = m_scroll + anchor / m_zoom;
   m_zoom = zoom;
   m_scroll = doc - anchor / m_zoom;
@@ -42,6 +44,7 @@ double CStageView::NextZoomStep(double zoom, bool in) {
 
 void CStageView::ZoomToFit() {
   const double z = std::min((m_windowW - 20) / m_stageW, (m_windowH - 20) / m_stageH);
+  m_centred = false;
   m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
   m_scroll = CDoublePoint(m_stageW / 2 - m_windowW / 2.0 / m_zoom, m_stageH / 2 - m_windowH / 2.0 / m_zoom);
   Clamp();
@@ -52,6 +55,7 @@ void CStageView::CenterStage() {
   const double x = m_stageW <= m_windowW ? m_stageW / 2 - m_windowW / 2.0 : -8.0;
   const double y = m_stageH <= m_windowH ? m_stageH / 2 - m_windowH / 2.0 : -8.0;
   m_scroll = CDoublePoint(x, y);
+  m_centred = true;
   Clamp();
 }
 
@@ -72,6 +76,7 @@ void CStageView::Clamp() {
 
 void CStageView::ScrollTo(const CDoublePoint& docPixel) {
   if (!std::isfinite(docPixel.x) || !std::isfinite(docPixel.y)) return;
+  m_centred = false;
   m_scroll = docPixel;
   Clamp();
 }

@@ -32,7 +32,9 @@ class CStageView {
   static double NextZoomStep(double zoom, bool in);
   // The whole stage fits the window, centred.
   void ZoomToFit();
-  // The stage at 100 %, centred (or at its top-left when larger).
+  // The stage at 100 %, centred (or at its top-left when larger). It stays
+  // centred while the window changes size (the panels around a new movie
+  // are laid out after it is shown) until the view is zoomed or scrolled.
   void CenterStage();
   // The document pixel at the window's top-left.
   CDoublePoint GetScroll() const { return m_scroll; }
@@ -59,4 +61,5 @@ class CStageView {
   int m_windowW = 1, m_windowH = 1;
   double m_zoom = 1.0;
   CDoublePoint m_scroll{0, 0};
+  bool m_centred = false;
 };

@@ -216,6 +216,13 @@ void CStageWindow::SyncDocument() {
   Refresh(false);
 }
 
+void CStageWindow::OnDocumentClosed(CDocument* doc) {
+  if (!doc || doc != static_cast<CDocument*>(m_ctrl.GetDocument())) return;
+  StopPlaying();
+  m_ctrl.SetDocument(nullptr);
+  Refresh(false);
+}
+
 void CStageWindow::OnDocumentChanged() {
   SyncDocument();
   if (m_ctrl.IsEditing()) return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/divider.h"
+#include "platform/document_activity.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 
@@ -28,12 +29,15 @@ class CStagePlayback;
 // What the playing movie shows inside `area` (window pixels), over white.
 wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area);
 
-class CStageWindow : public wxWindow {
+class CStageWindow : public wxWindow, public DocumentActivityObserver {
  public:
   CStageWindow(wxWindow* parent, wxWindowID id = wxID_ANY);
   ~CStageWindow() override;
 
   CStageController& Controller() { return m_ctrl; }
+  // The movie the stage shows was closed: the stage lets it go (the same
+  // document object may come back as a new movie, which starts afresh).
+  void OnDocumentClosed(CDocument* doc) override;
   // The stage's own commands (zoom, rulers, guides, opened clips): the
   // main frame routes them here.
   CStageCommands& Commands() { return m_commands; }

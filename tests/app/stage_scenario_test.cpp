@@ -972,6 +972,29 @@ TEST_F(StageScenario, RulerMarkersFollowThePointerOverTheStage) {
   ActiveMovie()->SetModifiedFlag(FALSE);
 }
 
+// The last movie closed and a new one made (the program may reuse the
+// closed movie's document for it): the stage shows the new movie afresh,
+// centred at 100 %, not with the closed one's zoom and scroll.
+TEST_F(StageScenario, ANewMovieAfterTheLastOneClosedStartsCentred) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  Click(Beside());
+  Stage().SetZoom(4, CDoublePoint(100, 100));
+  Stage().ScrollBy(-40, 30);
+  CloseEveryMovieUnasked();
+  Pump(0.3);
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  Pump(0.3);
+  EXPECT_DOUBLE_EQ(Stage().View().GetZoom(), 1);
+  const wxSize client = m_stage->GetClientSize();
+  const CDoublePoint middle = (P(0, 0) + P(Stage().View().GetStageWidth(), Stage().View().GetStageHeight())) / 2.0;
+  EXPECT_NEAR(middle.x, client.x / 2.0, 2) << "centred across";
+  EXPECT_NEAR(middle.y, client.y / 2.0, 2) << "and down";
+  Shot("70-new-movie-after-closing");
+  ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
 // The select tool's modes from the palette and their keys: the movie's
 // edit permissions follow the tool of the stage that shows it. The
 // perspective mode offers no turn outside a corner; the transform mode

@@ -86,6 +86,10 @@ class ToolOptionsScenario : public testing::Test {
     m_palette = dynamic_cast<CStagePalette*>(button->GetParent());
     ASSERT_NE(m_palette, nullptr);
     Click(m_stage, wxPoint(m_stage->GetClientSize().x - 30, m_stage->GetClientSize().y - 30));
+    // The frame outlives the test before: its tool (and the tool's option
+    // page, which moves the palette's View group down) starts as the select
+    // tool again.
+    Tool('v', EStageTool::kSelect);
   }
   void TearDown() override {
     if (ActiveMovie()) ActiveMovie()->SetModifiedFlag(FALSE);

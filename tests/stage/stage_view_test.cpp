@@ -106,6 +106,31 @@ TEST(StageView, ZoomLadderAndFit) {
   EXPECT_NEAR((s.top + s.bottom) / 2, 300, 1e-6);
 }
 
+// A stage centred for a new movie stays centred while the window changes
+// size (the panels are laid out around it afterwards); once the user has
+// scrolled or zoomed, a new size keeps the scroll.
+TEST(StageView, ACentredStageStaysCentredUntilTheViewIsMoved) {
+  CStageView v;
+  v.SetStageSize(550, 400);
+  v.SetWindowSize(900, 700);
+  v.CenterStage();
+  auto centre = [&] {
+    const CDoubleRect s = v.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
+    return CDoublePoint((s.left + s.right) / 2, (s.top + s.bottom) / 2);
+  };
+  EXPECT_NEAR(centre().x, 450, 1e-6);
+  v.SetWindowSize(700, 500);
+  EXPECT_NEAR(centre().x, 350, 1e-6);
+  EXPECT_NEAR(centre().y, 250, 1e-6);
+  v.ScrollByWindowPixels(30, 0);
+  v.SetWindowSize(800, 600);
+  EXPECT_NEAR(centre().x, 320, 1e-6) << "the user's scroll stays";
+  v.CenterStage();
+  v.SetZoom(2);
+  v.SetWindowSize(700, 500);
+  EXPECT_DOUBLE_EQ(v.GetZoom(), 2) << "and the user's zoom";
+}
+
 TEST(StageGuides, SnappingToTheGridAndGuidesWithinTheTolerance) {
   CStageGuides g;
   g.gridX = g.gridY = 400;  // 20 pixels
