@@ -49,7 +49,7 @@ std::vector<CSymbolObj*> CReshapePage::Objects() {
 
 bool CReshapePage::Editable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && page_edit::KeyStateOf(objects.front()).editable;
+  return !objects.empty() && transform_panel::CanEdit(objects.front());
 }
 
 void CReshapePage::OnCreatePanel() {
@@ -204,7 +204,7 @@ bool CReshapePage::ApplySize(double width, double height) {
   };
   std::vector<Change> changes;
   for (CSymbolObj* o : objects) {
-    if (o->IsReadonlyProperties()) continue;
+    if (o->ArePropertiesReadonlyHere()) continue;
     const CDoubleRect b = BoundsOfObject(o);
     const double w = (b.right - b.left) / 20, h = (b.bottom - b.top) / 20;
     const double fx = width > 0 && w > 1e-10 ? width / w : 1, fy = height > 0 && h > 1e-10 ? height / h : 1;

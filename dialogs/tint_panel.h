@@ -35,6 +35,7 @@ class CColorXformPage : public CMoviePanel {
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
   const TintValues& GetValues() const { return m_values; }
+  const CKeySigns& GetKeySigns() const { return m_keySigns; }
   // A click on spin `spin` by `delta`.
   void OnSpin(int spin, int delta);
 

@@ -91,6 +91,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   CMatrix3 GetPlacementMatrix() const override { return m_placement; }
   void SetPlacementMatrix(const CMatrix3& matrix) override;
   void GetMatrix(CMatrix3& out) const override { out = m_placement; }
+  // Bitmap filters apply to what is drawn: not to sounds, videos or
+  // external media.
+  bool AcceptsFilters() const { return !IsMediaStreamObj() && !IsExternalObj(); }
 
   // ================= virtual operations of placed objects =================
   virtual void UpdateCachedPlacement(CSwf* writer, bool force = false);

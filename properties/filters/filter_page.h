@@ -74,8 +74,9 @@ class CFilterListPage : public CMoviePanel {
   // The filters shown: the object's own, or those its effects give it at
   // the previewed frame.
   CFilterListHandle m_shownList;
-  // The shown filters take edits (a movie of SWF 8 or later, not between
-  // two keys).
+  // The shown filters take edits (an object drawn on the stage, not a
+  // sound, video or external media; a movie of SWF 8 or later; not
+  // between two keys).
   bool m_editable = false;
   CKeySigns m_keySigns;
   int m_selectedFilter = -1;

@@ -36,6 +36,10 @@ std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects) {
   return out;
 }
 
+bool CanEdit(CSymbolObj* current) {
+  return current && !current->ArePropertiesReadonlyHere() && page_edit::KeyStateOf(current).editable;
+}
+
 TransformValues Read(const std::vector<CSymbolObj*>& objects) {
   TransformValues v;
   v.objectCount = int(objects.size());
@@ -56,10 +60,12 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects) {
 }
 
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
-  if (objects.empty() || !e.Any() || !page_edit::KeyStateOf(objects.front()).editable) return false;
+  if (objects.empty() || !e.Any() || !CanEdit(objects.front())) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(objects.begin(), objects.end()));
   for (CSymbolObj* o : objects) {
+    // A locked object among the selected ones keeps its placement.
+    if (o->ArePropertiesReadonlyHere()) continue;
     CMatrix3 m;
     o->GetMatrix(m);
     CDoublePoint t = m.GetTranslation();

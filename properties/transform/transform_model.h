@@ -33,6 +33,11 @@ struct TransformEdits {
 namespace transform_panel {
 
 std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects);
+// Whether the panels may change the placement of `current`, the first
+// selected object: its properties are not read-only here (its own lock or
+// its parent's on its children), and while the frame is previewed it
+// stands at a key.
+bool CanEdit(CSymbolObj* current);
 TransformValues Read(const std::vector<CSymbolObj*>& objects);
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
 // The handle (1-9) the selected objects' transformation point sits on; 0

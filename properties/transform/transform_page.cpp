@@ -56,8 +56,9 @@ void CTransformPage::Commit(Field f) {
   if (m_bFilling) return;
   const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
   if (objects.empty()) return;
-  // Between two keys the values are the frame's: what was typed gives way.
-  if (!page_edit::KeyStateOf(objects.front()).editable) {
+  // Between two keys the values are the frame's, and a locked object's are
+  // its own: what was typed gives way.
+  if (!transform_panel::CanEdit(objects.front())) {
     RefreshPanel();
     return;
   }
@@ -77,7 +78,7 @@ void CTransformPage::Commit(Field f) {
 void CTransformPage::SetTransformationPoint(int handle) {
   if (m_bFilling) return;
   const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
-  if (!objects.empty() && page_edit::KeyStateOf(objects.front()).editable)
+  if (!objects.empty() && transform_panel::CanEdit(objects.front()))
     transform_panel::SetTransformationPoint(GetMovie(), handle);
 }
 
@@ -86,12 +87,14 @@ void CTransformPage::RefreshPanel() {
   PanelFillGuard guard(m_bFilling);
   const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
   m_values = transform_panel::Read(objects);
-  const page_edit::KeyState key = page_edit::KeyStateOf(objects.empty() ? nullptr : objects.front());
+  CSymbolObj* current = objects.empty() ? nullptr : objects.front();
+  const page_edit::KeyState key = page_edit::KeyStateOf(current);
+  const bool editable = transform_panel::CanEdit(current);
   m_keySigns.Show(key);
   const wxColour valueColour = KeyValueColour(key);
   for (int f = 0; f < kFieldCount; ++f) {
     const Mixed<double>& v = FieldOf(m_values, f);
-    m_fields[f]->Enable(key.editable);
+    m_fields[f]->Enable(editable);
     m_fields[f]->SetForegroundColour(valueColour);
     m_fields[f]->ChangeValue(m_values.objectCount == 0 ? wxString()
                              : v.determined          ? wxString::Format("%g", v.value)
@@ -100,7 +103,7 @@ void CTransformPage::RefreshPanel() {
   }
   if (m_handles) {
     m_handles->SetSelection(m_values.objectCount > 0 ? transform_panel::TransformationPoint(GetMovie()) : 0);
-    m_handles->Enable(key.editable);
+    m_handles->Enable(editable);
   }
   Layout();
 }

@@ -22,6 +22,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/filter_kinds.h"
+#include "media/audio_obj.h"
 #include "imaging/filter_properties.h"
 #include "imaging/filter_records.h"
 #include "effects/effect_base.h"
@@ -239,6 +240,26 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
   ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 7; }, 3));
   EXPECT_EQ(Undos(), before + 1);
   Screenshot(m_frame, "filters-after-delete");
+
+  // A sound takes no filters: the grid and Insert are off while it is
+  // selected.
+  CAudioObj* sound = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    sound = new CAudioObj(m_scene);
+    m_scene->AddChildTail(sound);
+    m_scene->ClearSelection();
+    m_scene->SelectChild(sound);
+  }
+  ASSERT_EQ(filter_panel::CurrentObject(m_doc), sound);
+  EXPECT_TRUE(PumpUntil([&] { return !grid->IsEnabled(); }, 3)) << "a sound";
+  EXPECT_FALSE(page->FindWindow(CFilterListPage::kInsert)->IsEnabled());
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+    m_scene->SelectChild(m_box);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return grid->IsEnabled(); }, 3)) << "the box again";
 
   // Below SWF 8 the panel says filters need SWF 8 and takes no edits.
   {

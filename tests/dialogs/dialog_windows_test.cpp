@@ -106,6 +106,31 @@ class DialogWindows : public test_support::MovieFrameTest {
       }
     });
   }
+  // One selected box with a key at frame 5 (the frame then previewed).
+  void AddBoxKeyedAtFrameFive() {
+    AddSelectedShapes({10});
+    DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  }
+  // The Transform panel, shown and refreshed (it has no View command).
+  CTransformPage* ShowTransformPanel() {
+    CTransformPage* panel = nullptr;
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+    if (!panel) return nullptr;
+    m_frame->ShowPanelBar(panel);
+    EXPECT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
+    CMoviePanel::RefreshAll();
+    return panel;
+  }
+  // Frame preview off: the panels show the objects as placed, no sign.
+  void TurnThePreviewOff(const CKeySigns& signs) {
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
+    ASSERT_FALSE(Root()->IsEditingInContext());
+    CMoviePanel::RefreshAll();
+    ASSERT_TRUE(PumpUntil([&] { return !signs.BetweenKeys()->IsShown(); }, 3));
+    EXPECT_FALSE(signs.AtKey()->IsShown());
+  }
   template <class F>
   void DocUpdateScopeFor(F&& f) {
     DocUpdateScope scope(m_doc);
@@ -522,10 +547,8 @@ TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUnd
 // edits the object as placed.
 TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
   Root()->SetSwfVersion(8);
-  AddSelectedShapes({10});
+  AddBoxKeyedAtFrameFive();
   CSymbolObj* shape = Root()->GetSelectedObjects().front();
-  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
   ASSERT_TRUE(Root()->IsEditingInContext());
   KeyColourOption keyColourOption;
   auto* panel = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
@@ -565,11 +588,7 @@ TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
   Pump(0.2);
   Screenshot(m_frame, "tint-panel-between-keys");
 
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
-  ASSERT_FALSE(Root()->IsEditingInContext());
-  CMoviePanel::RefreshAll();
-  ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown(); }, 3));
-  EXPECT_FALSE(atKey->IsShown());
+  TurnThePreviewOff(panel->GetKeySigns());
   EXPECT_TRUE(panel->FindWindow(CColorXformPage::kIdAlphaMode)->IsEnabled());
   EXPECT_EQ(panel->GetValues().alphaMult, 100) << "the object as placed";
 }
@@ -725,13 +744,8 @@ TEST_F(DialogWindows, TheBrowsersPageChoosesTheBrowserThatTestInBrowserStarts) {
 
 TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUndoStep) {
   AddSelectedShapes({10, 60});
-  CTransformPage* panel = nullptr;
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+  CTransformPage* panel = ShowTransformPanel();
   ASSERT_NE(panel, nullptr);
-  m_frame->ShowPanelBar(panel);
-  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
-  CMoviePanel::RefreshAll();
   CHandlesCtrl* handles = panel->GetHandles();
   ASSERT_NE(handles, nullptr);
   EXPECT_TRUE(handles->IsEnabled());
@@ -766,18 +780,11 @@ TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUn
 // has the selection: at a key with the key's sign and colour, taking edits
 // into the key; between two keys with the other sign, taking none.
 TEST_F(DialogWindows, TheTransformPanelEditsTheKeyAtThePreviewedFrameOnly) {
-  AddSelectedShapes({10});
+  AddBoxKeyedAtFrameFive();
   CSymbolObj* shape = Root()->GetSelectedObjects().front();
-  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
   KeyColourOption keyColourOption;
-  CTransformPage* panel = nullptr;
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* p = dynamic_cast<CTransformPage*>(bar)) panel = p;
+  CTransformPage* panel = ShowTransformPanel();
   ASSERT_NE(panel, nullptr);
-  m_frame->ShowPanelBar(panel);
-  ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 5));
-  CMoviePanel::RefreshAll();
   wxWindow* atKey = panel->GetKeySigns().AtKey();
   wxWindow* betweenKeys = panel->GetKeySigns().BetweenKeys();
   ASSERT_TRUE(PumpUntil([&] { return atKey->IsShown(); }, 3));
@@ -814,13 +821,43 @@ TEST_F(DialogWindows, TheTransformPanelEditsTheKeyAtThePreviewedFrameOnly) {
   Pump(0.2);
   Screenshot(m_frame, "transform-panel-between-keys");
 
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kPreviewFrameFirst));
-  ASSERT_FALSE(Root()->IsEditingInContext());
-  CMoviePanel::RefreshAll();
-  ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown(); }, 3));
-  EXPECT_FALSE(atKey->IsShown());
+  TurnThePreviewOff(panel->GetKeySigns());
   EXPECT_TRUE(x->IsEnabled());
   EXPECT_EQ(x->GetValue(), "30") << "the object as placed";
+}
+
+// An object whose properties are locked shows its placement in the
+// Transform and Reshape panels and takes no edit from them.
+TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  DocUpdateScopeFor([&] { shape->SetReadonlyProperties(true); });
+  CTransformPage* transform = ShowTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  wxTextCtrl* x = transform->GetField(CTransformPage::kX);
+  EXPECT_EQ(x->GetValue(), "30");
+  EXPECT_FALSE(x->IsEnabled());
+  EXPECT_FALSE(transform->GetHandles()->IsEnabled());
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(transform, x->GetId(), "200");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  EXPECT_EQ(x->GetValue(), "30");
+  Pump(0.2);
+  Screenshot(m_frame, "transform-panel-locked");
+
+  auto* reshape = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  ASSERT_NE(reshape, nullptr);
+  CMoviePanel::RefreshAll();
+  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
+  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  Type(reshape, CReshapePage::kIdWidth, "90");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+
+  // Unlocked, both take edits again.
+  DocUpdateScopeFor([&] { shape->SetReadonlyProperties(false); });
+  CMoviePanel::RefreshAll();
+  EXPECT_TRUE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
+  EXPECT_TRUE(x->IsEnabled());
 }
 
 TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {
@@ -905,9 +942,7 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
 // While the frame is previewed between two keys the Reshape panel shows the
 // size there but changes nothing; at the key it edits again.
 TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
-  AddSelectedShapes({10});
-  DocUpdateScopeFor([&] { Scene()->SetCurrentFrame(5, false); });
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
+  AddBoxKeyedAtFrameFive();
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
   auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);

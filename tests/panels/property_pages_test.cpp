@@ -7,6 +7,9 @@
 
 #include "panel_fixtures.h"
 #include "effects/effect_base.h"
+#include "media/audio_obj.h"
+#include "media/external_obj.h"
+#include "media/video_obj.h"
 #include "imaging/filter_kinds.h"
 #include "properties/filters/filter_model.h"
 #include "properties/shape/shape_page_model.h"
@@ -239,6 +242,31 @@ TEST(TransformPanel, WhileTheFrameIsPreviewedOnlyAKeyTakesAnEdit) {
   }
 }
 
+// An object whose properties are locked (its own lock, or its parent's on
+// its children) keeps its placement: the panels take no edit while it is
+// the first selected object, and pass it by among the others.
+TEST(TransformPanel, ALockedObjectKeepsItsPlacement) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  b->SetReadonlyProperties(true);
+  EXPECT_TRUE(transform_panel::CanEdit(a));
+  EXPECT_FALSE(transform_panel::CanEdit(b));
+  EXPECT_FALSE(transform_panel::CanEdit(nullptr));
+  const int before = movie.UndoCount();
+  TransformEdits turn;
+  turn.rotation = 30;
+  EXPECT_FALSE(transform_panel::Apply(&movie.doc, {b, a}, turn));
+  EXPECT_EQ(movie.UndoCount(), before);
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a, b}, turn));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(30));
+  EXPECT_TRUE(transform_panel::Read({b}).rotation.Is(0)) << "the locked one stays";
+  movie.scene->SetReadonlyChildren(true);
+  EXPECT_FALSE(transform_panel::CanEdit(a)) << "the scene keeps its children";
+  EXPECT_FALSE(transform_panel::Apply(&movie.doc, {a}, turn));
+}
+
 // While the frame is previewed the Filters panel edits the filters of the
 // key the frame stands at: a filter added, moved or taken away changes the
 // key's start and end lists alike (the effect's filters blend filter by
@@ -299,6 +327,28 @@ TEST(FilterPanel, WhileTheFrameIsPreviewedTheKeyTakesTheEdits) {
   ASSERT_TRUE(filter_panel::InsertFilter(&movie.doc, a, kFilterGlow));
   EXPECT_EQ(count(a->GetFilterList()), 1);
   EXPECT_EQ(count(key->EndKey().filters), 1);
+}
+
+// Filters apply to what is drawn: sounds, videos and external media take
+// none.
+TEST(FilterPanel, OnlyObjectsDrawnOnTheStageTakeFilters) {
+  Movie movie;
+  CSymbolObj* sound = new CAudioObj(movie.scene);
+  movie.scene->AddChildTail(sound);
+  CSymbolObj* video = new CVideoObj(movie.scene);
+  movie.scene->AddChildTail(video);
+  CSymbolObj* media = new CExternalObj(movie.scene);
+  movie.scene->AddChildTail(media);
+  CSymbolObj* shape = AddShape(*movie.scene, kRed, 20, u"shape");
+  const int before = movie.UndoCount();
+  for (CSymbolObj* o : {sound, video, media}) {
+    SCOPED_TRACE(o->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_FALSE(o->AcceptsFilters());
+    EXPECT_FALSE(filter_panel::InsertFilter(&movie.doc, o, kFilterBlur));
+  }
+  EXPECT_EQ(movie.UndoCount(), before);
+  EXPECT_TRUE(shape->AcceptsFilters());
+  EXPECT_TRUE(filter_panel::InsertFilter(&movie.doc, shape, kFilterBlur));
 }
 
 }  // namespace
