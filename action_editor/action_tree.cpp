@@ -246,7 +246,11 @@ bool CActionTree::OnTreeKey(const wxKeyEvent& key) {
 }
 
 void CActionTree::ShowContextMenu(int row, const wxPoint& screen) {
-  if (row < 0 || row >= int(m_items.size()) || !onContextMenu) return;
+  if (row < 0 || row >= int(m_items.size())) {
+    if (m_current && onContextMenuAway) onContextMenuAway(screen);
+    return;
+  }
+  if (!onContextMenu) return;
   const SItem item = m_items[size_t(row)];
   onContextMenu(item.symbol, item.event, screen);
 }

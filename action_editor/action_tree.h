@@ -64,6 +64,8 @@ class CActionTree : public CXTree {
   // The context menu of a row (its object, and its event or null), at a
   // screen point.
   std::function<void(CSymbolObj*, CEventObj*, const wxPoint&)> onContextMenu;
+  // The context menu away from every row.
+  std::function<void(const wxPoint&)> onContextMenuAway;
 
  protected:
   void OnSelectItem(int row, int modifiers) override;

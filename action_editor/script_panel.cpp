@@ -151,22 +151,20 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     ShowAssistant(!m_assistant);
     m_editor->SetFocus();
   }, kAssistantToggleId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    ScriptEditSettings& settings = GetScriptEditSettings();
-    settings.autoSyntaxCheck = !settings.autoSyntaxCheck;
-    settings.Save();
-    CheckSyntax();
-    RebuildTree();
-    ArrangeToolbar();
-    m_editor->SetFocus();
-  }, kErrorToggleId);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    ScriptEditSettings& settings = GetScriptEditSettings();
-    settings.lineNumbers = !settings.lineNumbers;
-    settings.Save();
-    ArrangeToolbar();
-    m_editor->SetFocus();
-  }, kLineNumberToggleId);
+  // The error and line-number toggles flip their editor setting (saved:
+  // every editor shows it); errors are marked again or cleared.
+  for (const auto& [id, flag] : {std::pair{kErrorToggleId, &ScriptEditSettings::autoSyntaxCheck},
+                                 std::pair{kLineNumberToggleId, &ScriptEditSettings::lineNumbers}}) {
+    Bind(wxEVT_BUTTON, [this, flag = flag](wxCommandEvent&) {
+      ScriptEditSettings& settings = GetScriptEditSettings();
+      settings.*flag = !(settings.*flag);
+      settings.Save();
+      CheckSyntax();
+      RebuildTree();
+      ArrangeToolbar();
+      m_editor->SetFocus();
+    }, id);
+  }
   // A split the user drags is kept as a share of the width.
   m_split->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
     e.Skip();
@@ -240,6 +238,13 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     RebuildTree();
   };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
+  // Away from the rows: Paste Script into the shown object at the caret.
+  m_tree->onContextMenuAway = [this](const wxPoint& screen) {
+    if (!m_symbol) return;
+    std::unique_ptr<wxMenu> menu(BuildOutlineMenu(false, false));
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
+    m_tree->PopupMenu(menu.get(), m_tree->ScreenToClient(screen));
+  };
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
     if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
     else if (!event) ShowObjectScript(symbol);
@@ -509,7 +514,7 @@ bool CScriptPanel::EventAtHeader(CEventObj* event, int code) {
   return DeleteStatements(code);
 }
 
-wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
+wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent, bool onRow) const {
   auto* menu = new wxMenu;
   const bool readOnly = !m_symbol || m_symbol->IsReadonlyScript();
   if (onEvent) {
@@ -529,8 +534,8 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
   menu->AppendSeparator();
   wxMenuItem* events = menu->AppendSubMenu(BuildAddEventMenu(), "Add &Event");
   wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
-  events->Enable(!readOnly);
-  actions->Enable(!readOnly);
+  events->Enable(onRow && !readOnly);
+  actions->Enable(onRow && !readOnly);
   return menu;
 }
 

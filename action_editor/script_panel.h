@@ -175,7 +175,8 @@ class CScriptPanel : public wxPanel {
   // puts copied events after the selected event, or at the end of the
   // object's script; then the add-event and add-action menus for the
   // object. Its commands go to OnOutlineMenuCommand.
-  wxMenu* BuildOutlineMenu(bool onEvent) const;
+  // Away from every row (`onRow` false) only Paste Script is offered.
+  wxMenu* BuildOutlineMenu(bool onEvent, bool onRow = true) const;
   bool OnOutlineMenuCommand(unsigned command);
   enum : unsigned {
     kOutlineCutEvent = 33315,

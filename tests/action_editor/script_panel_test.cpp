@@ -392,6 +392,14 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
             "onFrame (3) {\n    d = 4;\n}\n");
   EXPECT_EQ(undo.size(), 2u);
   ASSERT_EQ(tree->GetCount(), 5);
+  // Away from the rows only Paste Script is offered.
+  {
+    std::unique_ptr<wxMenu> away(panel->BuildOutlineMenu(false, false));
+    ASSERT_NE(away->FindItem(WxIdFromCommand(CScriptPanel::kOutlinePasteScript)), nullptr);
+    EXPECT_TRUE(away->FindItem(WxIdFromCommand(CScriptPanel::kOutlinePasteScript))->IsEnabled());
+    EXPECT_EQ(away->FindItem(WxIdFromCommand(CScriptPanel::kOutlineCutEvent)), nullptr);
+    EXPECT_FALSE(away->FindItem(away->FindItem("Add Event"))->IsEnabled());
+  }
 
   // Ctrl+A selects every event of the object; Delete takes them all.
   click(2);
