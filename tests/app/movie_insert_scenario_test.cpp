@@ -157,9 +157,10 @@ TEST(MovieInsertScenario, AnSwfsFramesArePickedInTheImportDialog) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
   kovrin::test::TempDir dir;
   using namespace swfbytes;
-  const Bytes bytes = Movie(6, 3, Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0, "a"), ShowFrame(), Remove(1),
-                                        Place(2, 1, 100, 0, "b"), ShowFrame(), Remove(2), Place(3, 1, 200, 0, "c"),
-                                        ShowFrame(), End()}));
+  // A square of 80 pixels in each frame, each further right.
+  const Bytes bytes = Movie(6, 3, Join({Square(1, 0, 0, 1600), Place(1, 1, 400, 400, "a"), ShowFrame(), Remove(1),
+                                        Place(2, 1, 2400, 400, "b"), ShowFrame(), Remove(2),
+                                        Place(3, 1, 4400, 400, "c"), ShowFrame(), End()}));
   const std::string path = dir.File("three_frames.swf");
   kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
   CDorvoFrame* frame = FrameWithNoMovies();
