@@ -197,6 +197,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kSameSize, "Same &Size"},
           {doccmd::kSameWidth, "Same &Width"},
           {doccmd::kSameHeight, "Same Hei&ght"},
+          {doccmd::kSizeByScaling, "Same Size by Scaling", true},
+          {doccmd::kSizeByResizing, "Same Size by Resizing", true},
           {doccmd::kSpaceHorizontally, "Space Hori&zontally"},
           {doccmd::kSpaceVertically, "Space Verticall&y"},
           {0},

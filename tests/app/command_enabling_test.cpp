@@ -150,6 +150,8 @@ const Row kRows[] = {
     {doccmd::kAlignToLastSelected, {false, true, true, true, true}},
     {doccmd::kAlignToParent, {false, true, true, true, true}},
     {doccmd::kAlignToStage, {false, true, true, true, true}},
+    {doccmd::kSizeByScaling, {false, true, true, true, true}},
+    {doccmd::kSizeByResizing, {false, true, true, true, true}},
     {doccmd::arrange::AlignPointCommand(1), {false, false, false, false, false}},
     {doccmd::arrange::AlignPointCommand(2), {false, false, false, false, false}},
     {doccmd::arrange::AlignPointCommand(3), {false, false, false, false, false}},
