@@ -86,9 +86,14 @@ void CopyPasteThousand(benchmark::State& state) {
       m.scene->AddToSelection(pos, false);
       m.scene->GetChildren().GetNext(pos);
     }
+    const int before = m.scene->GetChildCount();
     state.ResumeTiming();
-    m.root->CopySelectionToClipboard();
-    m.root->PasteFromClipboard(CDocObj::kPasteOffset);
+    // As the user copies and pastes: through the document's commands.
+    doccmd::RunDocumentCommand(*m.doc, doccmd::kCopy);
+    doccmd::RunDocumentCommand(*m.doc, doccmd::kPaste);
+    state.PauseTiming();
+    if (m.scene->GetChildCount() != before + 1000) state.SkipWithError("not pasted");
+    state.ResumeTiming();
   }
 }
 BENCHMARK(CopyPasteThousand)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -32,7 +32,11 @@ CString UniqueChildName(CDorvoObj& timeline, CDorvoObj& object, const CString& n
 
 std::unique_ptr<CDorvoDoc> CDorvoDoc::LoadComponentFile(const CString& path, CString* error) {
   auto doc = std::make_unique<CDorvoDoc>();
-  if (!doc->OnOpenDocument(path, error)) return nullptr;
+  // Read to be taken from, not where the user works.
+  doc->m_bSilent = true;
+  const bool ok = doc->OnOpenDocument(path, error);
+  doc->m_bSilent = false;
+  if (!ok) return nullptr;
   CDocObj* root = doc->GetDocObj();
   if (!root || root->GetChildren().IsEmpty()) {
     if (error) *error = CString(u"The file holds no component.");

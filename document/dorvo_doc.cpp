@@ -7,7 +7,9 @@
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc_template.h"
+#include "files/file_dialog.h"
 #include "files/file_location.h"
+#include "files/temp_files.h"
 #include "model/archive_document.h"
 #include "model/dorvo_obj.h"
 #include "platform/archive.h"
@@ -350,6 +352,14 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     return false;
   }
   TouchOpenTime();
+  // The next Open starts where this movie came from, and scripts find it
+  // as the folder of movie files (a template read as a new movie, or a
+  // movie read only to take from, is not where the user works).
+  if (!m_bSilent) {
+    const CString folder = path.Left(path.ReverseFind(u'/') + 1);
+    SetWorkingFolder(0, folder);
+    CFileDialogEx::SetMovieDialogFolder(folder);
+  }
   SetPathName(path);
   CDocObj* root = GetDocObj();
   const CString title = CFile::TitleOfPath(path);

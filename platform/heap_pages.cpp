@@ -35,8 +35,8 @@ void PrepareForLargeEdit() {
     // was grown: a large edit's memory is reused by the next one rather
     // than handed back and faulted in again. Blocks up to 32 MB (undo
     // snapshots) come from the heap too.
-    mallopt(M_TOP_PAD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_TOP_PAD, 128 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const struct mallinfo2 info = mallinfo2();
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));

@@ -3,6 +3,8 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 
+#include <map>
+
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
@@ -33,10 +35,24 @@ bool RouteUpdateUI(CCmdTarget* target, wxUpdateUIEvent& e, bool disableIfNoHandl
   return ui.Touched();
 }
 
+namespace {
+std::map<int, wxString>& OriginalLabels() {
+  static std::map<int, wxString> labels;
+  return labels;
+}
+}  // namespace
+
+wxString OriginalMenuItemLabel(int wxId, const wxString& current) {
+  const auto it = OriginalLabels().find(wxId);
+  return it == OriginalLabels().end() ? current : it->second;
+}
+
 void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
-  if (!menu || !e.GetSetText() || e.GetText().Contains('\t')) return;
+  if (!menu || !e.GetSetText()) return;
   const wxMenuItem* item = menu->FindItem(e.GetId());
   if (!item) return;
   const wxString label = item->GetItemLabel();
+  OriginalLabels().emplace(e.GetId(), label);
+  if (e.GetText().Contains('\t')) return;
   if (label.Contains('\t')) e.SetText(e.GetText() + "\t" + label.AfterFirst('\t'));
 }

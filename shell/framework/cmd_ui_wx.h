@@ -5,6 +5,8 @@
 
 #include "platform/command.h"
 
+#include <wx/string.h>
+
 class wxMenu;
 class wxUpdateUIEvent;
 
@@ -29,3 +31,8 @@ bool RouteUpdateUI(CCmdTarget* target, wxUpdateUIEvent& e, bool disableIfNoHandl
 // A text that a handler gave a menu item keeps the key the item shows
 // (what follows its tab), which is also what makes the key work.
 void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e);
+// The label a menu item had before a handler first gave it a text of its
+// own ("&Undo\tCtrl+Z" while the item reads "Undo Group"): the command's
+// name, as the keyboard map lists it. `current` for an item no handler
+// renamed.
+wxString OriginalMenuItemLabel(int wxId, const wxString& current);

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/cmd_ui_wx.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
 
@@ -30,7 +31,8 @@ std::vector<MenuCommand> CollectMenuCommands(wxMenuBar* bar) {
       }
       const UINT id = CommandFromWxId(item->GetId());
       if (!IsCustomisableCommand(id)) continue;
-      out.push_back({category, id, FromWx(item->GetItemLabelText())});
+      // The command's own name, not a text a handler gave the item for now.
+      out.push_back({category, id, FromWx(wxMenuItem::GetLabelText(OriginalMenuItemLabel(item->GetId(), item->GetItemLabel())))});
     }
   };
   for (size_t i = 0; i < bar->GetMenuCount(); ++i)

@@ -10,6 +10,7 @@
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <memory>
 #include <string>
 
 #include "../document/swf_movie_bytes.h"
@@ -56,6 +57,29 @@ std::string WriteTwoSceneMovie(const kovrin::test::TempDir& dir) {
   return path;
 }
 
+// A click of the simulated mouse at a point of the screen.
+void ClickAt(wxUIActionSimulator& sim, int x, int y) {
+  sim.MouseMove(x, y);
+  Pump(0.1);
+  sim.MouseClick();
+  Pump(0.2);
+}
+
+// Clicks the Import dialog's Import button: the dialog's answer, OK once
+// the button took the click.
+int ClickImport(wxUIActionSimulator& sim, wxDialog& host) {
+  auto imported = std::make_shared<bool>(false);
+  wxWindow* ok = host.FindWindow(wxID_OK);
+  ok->Bind(wxEVT_BUTTON, [imported](wxCommandEvent& e) {
+    *imported = true;
+    e.Skip();
+  });
+  const wxRect r = ok->GetScreenRect();
+  ClickAt(sim, r.x + r.width / 2, r.y + r.height / 2);
+  EXPECT_TRUE(PumpUntil([&] { return *imported; }, 5));
+  return *imported ? int(wxID_OK) : int(wxID_CANCEL);
+}
+
 TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
   kovrin::test::TempDir dir;
@@ -86,26 +110,12 @@ TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
     }
     auto* group = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdGroup));
     EXPECT_TRUE(group && group->GetLabel().Contains("per scene"));
-    auto click = [&](wxWindow* w) {
-      const wxRect r = w->GetScreenRect();
-      sim.MouseMove(r.x + 8, r.y + r.height / 2);
-      Pump(0.1);
-      sim.MouseClick();
-      Pump(0.2);
-    };
     auto* newScene = dynamic_cast<wxRadioButton*>(host.FindWindow(CImportSwfDlg::kIdScene));
-    click(newScene);
+    const wxRect radio = newScene->GetScreenRect();
+    ClickAt(sim, radio.x + 8, radio.y + radio.height / 2);
     EXPECT_TRUE(PumpUntil([&] { return newScene->GetValue(); }, 5));
     Screenshot(&host, "movie-insert-options");
-    bool imported = false;
-    wxWindow* ok = host.FindWindow(wxID_OK);
-    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
-      imported = true;
-      e.Skip();
-    });
-    click(ok);
-    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
-    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+    return ClickImport(sim, host);
   });
   // Insert > Import > Animation..., as a keyboard user picks it.
   const wxRect r = frame->GetScreenRect();
@@ -147,9 +157,10 @@ TEST(MovieInsertScenario, AnSwfsFramesArePickedInTheImportDialog) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
   kovrin::test::TempDir dir;
   using namespace swfbytes;
-  const Bytes bytes = Movie(6, 3, Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0, "a"), ShowFrame(), Remove(1),
-                                        Place(2, 1, 100, 0, "b"), ShowFrame(), Remove(2), Place(3, 1, 200, 0, "c"),
-                                        ShowFrame(), End()}));
+  // A square of 80 pixels in each frame, each further right.
+  const Bytes bytes = Movie(6, 3, Join({Square(1, 0, 0, 1600), Place(1, 1, 400, 400, "a"), ShowFrame(), Remove(1),
+                                        Place(2, 1, 2400, 400, "b"), ShowFrame(), Remove(2),
+                                        Place(3, 1, 4400, 400, "c"), ShowFrame(), End()}));
   const std::string path = dir.File("three_frames.swf");
   kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
   CDorvoFrame* frame = FrameWithNoMovies();
@@ -172,27 +183,12 @@ TEST(MovieInsertScenario, AnSwfsFramesArePickedInTheImportDialog) {
     wxArrayInt chosen;
     EXPECT_EQ(frames->GetSelections(chosen), 3) << "every frame starts chosen";
     EXPECT_NE(host.FindWindow(CImportSwfDlg::kIdTextAsShapes), nullptr) << "the SWF form's text option";
-    auto click = [&](int x, int y) {
-      sim.MouseMove(x, y);
-      Pump(0.1);
-      sim.MouseClick();
-      Pump(0.2);
-    };
     // The first row alone.
     const wxRect list = frames->GetScreenRect();
-    click(list.x + 20, list.y + 8);
+    ClickAt(sim, list.x + 20, list.y + 8);
     EXPECT_TRUE(PumpUntil([&] { return frames->GetSelections(chosen) == 1 && chosen[0] == 0; }, 5));
     Screenshot(&host, "swf-insert-frames");
-    bool imported = false;
-    wxWindow* ok = host.FindWindow(wxID_OK);
-    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
-      imported = true;
-      e.Skip();
-    });
-    const wxRect r = ok->GetScreenRect();
-    click(r.x + r.width / 2, r.y + r.height / 2);
-    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
-    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+    return ClickImport(sim, host);
   });
   ASSERT_TRUE(frame->ExecuteCommand(doccmd::kImportAnimation));
   SetModalHookForTesting(nullptr);

@@ -149,7 +149,8 @@ TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
 }
 
 // The Undo and Redo items read as the step they take, and keep their keys
-// (the menu's key is what makes the key work).
+// (the menu's key is what makes the key work); the keyboard map still lists
+// them by name.
 TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
   ASSERT_NE(FrameWithNoMovies(), nullptr);
   ASSERT_TRUE(OpenNewMovie());
@@ -168,6 +169,14 @@ TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
   ASSERT_TRUE(ActiveMovie()->CanUndo(&step));
   EXPECT_EQ(label(cmd::kEditUndo), step.ToUtf8() + "\tCtrl+Z");
   EXPECT_TRUE(IsEnabled(cmd::kEditUndo));
+  // The keyboard map still names the command, not the step.
+  bool listed = false;
+  for (const MenuCommand& c : CollectMenuCommands(menus))
+    if (c.id == cmd::kEditUndo) {
+      listed = true;
+      EXPECT_EQ(c.name, CString(u"Undo"));
+    }
+  EXPECT_TRUE(listed);
 
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kEditUndo));
   ASSERT_TRUE(ActiveMovie()->CanRedo(&step));

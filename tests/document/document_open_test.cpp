@@ -12,7 +12,10 @@
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
+#include "files/file_dialog.h"
 #include "files/file_location.h"
+#include "files/file_spec.h"
+#include "files/temp_files.h"
 #include "model/component_hooks.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
@@ -594,6 +597,32 @@ TEST_F(TemplateFixture, TheInstalledDefaultTemplateMakesAnEmptyMovieOfOneScene) 
   EXPECT_TRUE(doc->IsBlank());
   // The user's template folder was made beside it.
   EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("data/Dorvo Qal4/MovieTemplates")));
+}
+
+
+// Where the user opened a movie is where the next movie dialog starts and
+// the folder of movie files that scripts see; a template made into a new
+// movie, or a movie read only to take from, moves neither.
+TEST_F(TemplateFixture, OpeningAMovieRemembersItsFolderForTheNextOpen) {
+  WarningSuppression::SetEnabled(5168, false);
+  std::filesystem::create_directories(m_dir.File("work"));
+  std::filesystem::create_directories(m_dir.File("templates"));
+  const CString movie = WriteMovie("work/story.qmv", 20);
+  const CString templ = WriteMovie("templates/plain.qmv", 20);
+  const CString work = NormalizeFolderPath(CString::FromUtf8(m_dir.File("work")));
+  CFileDialogEx::SetMovieDialogFolder(CString::FromUtf8(m_dir.File("")));
+  const CString before = CFileDialogEx::GetMovieDialogFolder();
+
+  CDorvoDoc fromTemplate;
+  ASSERT_TRUE(fromTemplate.OpenAsUntitled(templ));
+  EXPECT_EQ(CFileDialogEx::GetMovieDialogFolder(), before);
+  ASSERT_NE(CDorvoDoc::LoadMovieFile(templ), nullptr);
+  EXPECT_EQ(CFileDialogEx::GetMovieDialogFolder(), before);
+
+  ASSERT_NE(Open(movie), nullptr);
+  EXPECT_EQ(CFileDialogEx::GetMovieDialogFolder(), work);
+  EXPECT_EQ(NormalizeFolderPath(GetWorkingFolder(0, false)), work);
+  for (CDocument* d : std::vector<CDocument*>(m_tmpl.GetDocuments())) delete d;
 }
 
 }  // namespace
