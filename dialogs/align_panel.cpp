@@ -162,18 +162,32 @@ void CAlignPage::OnCreatePanel() {
   });
   to->Add(m_alignTo, 1);
   top->Add(to, 0, wxEXPAND | wxALL, 6);
+  auto* by = new wxBoxSizer(wxHORIZONTAL);
+  by->Add(new wxStaticText(this, wxID_ANY, "Size by:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_sizeBy = new wxChoice(this, kIdSizeBy);
+  for (const char* s : {"Scaling", "Resizing"}) m_sizeBy->Append(s);
+  m_sizeBy->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    if (m_bFilling || !GetMovie()) return;
+    const int chosen = m_sizeBy->GetSelection();
+    if (chosen == CDocObj::kSizeByScaling || chosen == CDocObj::kSizeByResizing)
+      CDocObj::SetAlignBy(CDocObj::SizeBy(chosen));
+    RefreshPanel();
+  });
+  by->Add(m_sizeBy, 1);
+  top->Add(by, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   SetSizer(top);
   RefreshPanel();
 }
 
 void CAlignPage::RefreshPanel() {
-  if (!m_alignTo) return;
+  if (!m_alignTo || !m_sizeBy) return;
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   // Without a movie the buttons keep their last state.
   if (!root) return;
   m_alignTo->SetSelection(CDocObj::GetAlignTo());
+  m_sizeBy->SetSelection(CDocObj::GetAlignBy());
   for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->Enable(doccmd::IsDocumentCommandEnabled(*root, kButtons[i].command));
 }
 

@@ -71,6 +71,15 @@ bool AlignTo(CDocObj&, UINT id) {
 
 int AlignToCheck(CDocObj&, UINT id) { return CDocObj::GetAlignTo() == int(id - kAlignToBounds) ? 1 : 0; }
 
+bool SizeBy(CDocObj&, UINT id) {
+  CDocObj::SetAlignBy(id == kSizeByResizing ? CDocObj::kSizeByResizing : CDocObj::kSizeByScaling);
+  return false;
+}
+
+int SizeByCheck(CDocObj&, UINT id) {
+  return CDocObj::GetAlignBy() == (id == kSizeByResizing ? CDocObj::kSizeByResizing : CDocObj::kSizeByScaling) ? 1 : 0;
+}
+
 bool CanReshape(CDocObj& root, UINT) { return rules::SelectionInside(root) && root.CanReshapeTransform(); }
 
 bool Transform(CDocObj& root, UINT id) {

@@ -99,6 +99,8 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kAlignToLastSelected, "Align To Last Selected", HasScene, arrange::AlignTo, arrange::AlignToCheck),
       One(kAlignToParent, "Align To Parent", HasScene, arrange::AlignTo, arrange::AlignToCheck),
       One(kAlignToStage, "Align To Stage", HasScene, arrange::AlignTo, arrange::AlignToCheck),
+      One(kSizeByResizing, "Resize", HasScene, arrange::SizeBy, arrange::SizeByCheck),
+      One(kSizeByScaling, "Scale", HasScene, arrange::SizeBy, arrange::SizeByCheck),
       One(kFlipHorizontal, "Flip Horizontal", Transformable, arrange::Transform),
       One(kFlipVertical, "Flip Vertical", Transformable, arrange::Transform),
       One(kRotate180, "Rotate 180", Transformable, arrange::Transform),
@@ -153,6 +155,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kLockGuidesFirst, kLockGuidesLast, "Lock Guides", HasScene, display::ToggleAid, display::AidCheck),
       One(kRemoveAllGuides, "Remove All Guides", display::CanRemoveGuides, display::RemoveGuides),
       One(kExportReport, "Report", HasScene, display::ShowExportReport),
+      One(kMovieHelp, "Movie Help", display::HasMovieHelp, display::ShowMovieHelp),
       // ---- playing ----
       One(kPlayMovie, "Play Movie", play::CanPlay, play::Play, play::PlayCheck),
       One(kPlayTimeline, "Play Timeline", play::CanPlay, play::Play, play::PlayCheck),

@@ -55,6 +55,10 @@ enum : UINT {
   kDistributeTop = 33571,
   kAlignLeft = 33572,
   kSameSize = 33573,
+  // How Same Size / Width / Height change objects: resizing shapes or
+  // scaling placements.
+  kSizeByResizing = 33574,
+  kSizeByScaling = 33575,
   kSameWidth = 33576,
   kSameHeight = 33577,
   kAlignToBounds = 33578,
@@ -131,6 +135,8 @@ enum : UINT {
   kSnapGridLast = 34102,
   kRemoveAllGuides = 33488,
   kExportReport = 33407,
+  // The help file that accompanies the movie.
+  kMovieHelp = 33501,
   // Playing on the stage.
   kPlayEffect = 33949,
   kPlayFrames = 33950,
@@ -309,6 +315,8 @@ bool Align(CDocObj&, UINT);
 bool CanAlign(CDocObj&, UINT);
 bool AlignTo(CDocObj&, UINT);
 int AlignToCheck(CDocObj&, UINT);
+bool SizeBy(CDocObj&, UINT);
+int SizeByCheck(CDocObj&, UINT);
 bool Transform(CDocObj&, UINT);
 bool CanReshape(CDocObj&, UINT);
 // The command of a point kind (1-9) and the kind of a command.
@@ -347,6 +355,8 @@ bool ToggleAid(CDocObj&, UINT);
 int AidCheck(CDocObj&, UINT);
 bool RemoveGuides(CDocObj&, UINT);
 bool ShowExportReport(CDocObj&, UINT);
+bool ShowMovieHelp(CDocObj&, UINT);
+bool HasMovieHelp(CDocObj&, UINT);
 bool CanRemoveGuides(CDocObj&, UINT);
 }  // namespace display
 namespace play {

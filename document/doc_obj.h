@@ -19,6 +19,7 @@
 #include "document/ftp_list_entry.h"
 #include "model/component_hooks.h"
 #include "model/doc_root.h"
+#include "model/media_cache.h"
 #include "geometry/graphic_document.h"
 #include "model/dorvo_obj.h"
 #include "swf/format/swf_document.h"
@@ -370,6 +371,12 @@ class CDocObj : public CDorvoObj,
   // selected object, 2 the parent (its content's bounds), 3 the stage.
   static int GetAlignTo();
   static void SetAlignTo(int to);
+  // How Same Size, Same Width and Same Height change an object: scaling
+  // scales its placement; resizing reshapes a shape's points (its placement
+  // stays), still scales a text and leaves other objects as they are.
+  enum SizeBy { kSizeByScaling = 0, kSizeByResizing = 1 };
+  static SizeBy GetAlignBy();
+  static void SetAlignBy(SizeBy by);
   bool CanTransformSelection();
   bool CanAlignSelection(AlignKind kind);
   bool AlignSelection(AlignKind kind);
@@ -576,8 +583,12 @@ class CDocObj : public CDorvoObj,
   // Every selected object is added to the library under a unique name made
   // from `name` (its own name when empty) and replaced by an instance.
   bool AddSelectionToLibrary(const CString& name);
-  // A new instance of the library symbol, at the centre of the stage.
-  CSymbolObj* InsertLibraryInstance(const CString& name);
+  // A new instance of the library symbol `name` placed into the timeline
+  // being edited, it alone selected there; null when the library has no
+  // such symbol or the timeline takes no children. A symbol that is that
+  // timeline or holds it is refused with a message. Unless `noRecord`, one
+  // undo state ("Add into " and the timeline's name).
+  CSymbolObj* AddInto(const CString& name, bool noRecord);
   // One instance of each named library item placed into the timeline
   // being edited, all of them selected after, in one undo state ("Multiple
   // library insert", none when nothing is placed). An item that is the
@@ -1119,7 +1130,13 @@ class CDocObj : public CDorvoObj,
   bool HasDocument() const override { return m_pOwner != nullptr; }
   bool SetModifiedFlagQuiet(bool modified) override;
   bool SaveCopyAs(const CString& path) override;
-  void RemoveFromMediaCache(int, CDorvoObj*) override {}
+  void RemoveFromMediaCache(int kind, CDorvoObj* object) override;
+  MediaCache* GetMediaCache() override { return &m_mediaCache; }
+  // Around an undo state: taking one keeps only the cache entries the
+  // movie still uses and answers their keys; restoring one drops the
+  // entries its keys do not name.
+  std::vector<MediaCache::Key> KeepUsedMediaCache();
+  void RestoreMediaCache(const std::vector<MediaCache::Key>& keys) { m_mediaCache.RestoreFromKeys(keys); }
   int GetSoundtrackSetting(SoundtrackSetting which) override;
   int ResolveSoundtrackSampleRate(CDorvoObj* object, int current) override {
     return ResolveSampleRate(m_sampleRateKind, m_compression == 2, object, current);
@@ -1222,6 +1239,7 @@ class CDocObj : public CDorvoObj,
 
   IDocRootOwner* m_pOwner = nullptr;
   CContentList* m_pLibrary = nullptr;
+  MediaCache m_mediaCache;
   CExportSettingsObj* m_pExportSettings = nullptr;
   bool m_bEditingSymbol = false;
   // The editing-mode value (0 = off); it lives with the open document only.

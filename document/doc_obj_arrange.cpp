@@ -104,6 +104,15 @@ int CDocObj::GetAlignTo() { return std::clamp(GetProfileInt(CString(u"Movie"), C
 
 void CDocObj::SetAlignTo(int to) { WriteProfileInt(CString(u"Movie"), CString(u"AlignTo"), std::clamp(to, 0, 3)); }
 
+CDocObj::SizeBy CDocObj::GetAlignBy() {
+  return GetProfileInt(CString(u"Movie"), CString(u"AlignBy"), kSizeByResizing) == kSizeByScaling ? kSizeByScaling
+                                                                                                  : kSizeByResizing;
+}
+
+void CDocObj::SetAlignBy(SizeBy by) {
+  if (by != GetAlignBy()) WriteProfileInt(CString(u"Movie"), CString(u"AlignBy"), by);
+}
+
 bool CDocObj::CanTransformSelection() {
   CSymbolObj* owner = GetSelectionOwner();
   if (!owner || owner->IsReadonlyChildren()) return false;
@@ -205,10 +214,36 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   };
   auto resize = [&](bool width, bool height) {
     const double w = ref.right - ref.left, h = ref.bottom - ref.top;
+    const bool reshape = GetAlignBy() == kSizeByResizing;
     for (SPlaced& p : items) {
+      // An axis without extent keeps its scale (no factor, and the matrix
+      // stays invertible).
       const double pw = p.bounds.right - p.bounds.left, ph = p.bounds.bottom - p.bounds.top;
-      CMatrix3 scale(width && pw > 1e-9 ? w / pw : 1, 0, 0, 0, height && ph > 1e-9 ? h / ph : 1, 0, 0, 0, 1);
-      TransformAbout(*p.object, scale, CDoublePoint(p.bounds.left, p.bounds.top));
+      const double fx = width && pw > 1e-9 ? w / pw : 1, fy = height && ph > 1e-9 ? h / ph : 1;
+      if (std::abs(fx - 1) < 1e-12 && std::abs(fy - 1) < 1e-12) continue;
+      // Either way the object's origin, its reference point, stays where
+      // it is. Resizing changes a shape's own points and keeps its
+      // placement; a text is scaled either way, other objects keep their
+      // size.
+      CSymbolObj& o = *p.object;
+      auto* g = DYNAMIC_DOWNCAST(CGraphicObj, &o);
+      if (reshape && !o.IsTextObj()) {
+        if (g && !g->ArePropertiesReadonlyHere()) g->ScaleContentBy(fx, fy);
+        continue;
+      }
+      CMatrix3 m;
+      o.GetMatrix(m);
+      const CDoublePoint scale = m.GetScale();
+      m.SetScale(scale.x * fx, scale.y * fy);
+      o.SetMatrix(m);
+      o.ResetFrameMatrixCache();
+      o.InvalidateBoundsCache();
+      // A text's origin need not be its reference point.
+      const CDoublePoint moved = o.GetPlacementMatrix().TransformPoint(OwnReferencePoint(o));
+      if (!moved.IsNear(p.point, 1e-9)) o.OffsetWithEffects(p.point - moved);
+      o.ResetFrameMatrixCache();
+      o.InvalidateBoundsCache();
+      o.Invalidate();
     }
   };
   switch (kind) {

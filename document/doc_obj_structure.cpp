@@ -604,14 +604,20 @@ CSymbolObj* PlaceLibraryInstance(CSymbolObj& owner, const CString& name) {
 
 }  // namespace
 
-CSymbolObj* CDocObj::InsertLibraryInstance(const CString& name) {
+CSymbolObj* CDocObj::AddInto(const CString& name, bool noRecord) {
   CSymbolObj* owner = GetSelectionOwner();
   auto* master = DYNAMIC_DOWNCAST(CSymbolObj, FindLibrarySymbol(name));
-  if (!owner || !master || owner->IsReadonlyChildren() || CDorvoObj::IsAncestorOf(master, owner)) return nullptr;
+  if (!owner || !master || owner->IsReadonlyChildren()) return nullptr;
+  if (master == owner || CDorvoObj::IsAncestorOf(master, owner)) {
+    AfxMessageBox(LoadString(kInstanceOfItself), MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
+  }
   CDocEditGroup group(this);
-  RecordCommandState(CString(u"Insert ") + name);
+  if (!noRecord) RecordCommandState(CString(u"Add into ") + TimelineName(owner));
   owner->ClearSelection();
-  return PlaceLibraryInstance(*owner, name);
+  CSymbolObj* placed = PlaceLibraryInstance(*owner, name);
+  if (placed && placed->GetParentObj() == owner) owner->SelectChild(placed);
+  return placed;
 }
 
 std::vector<CString> CDocObj::GetInsertableLibraryNames() {

@@ -482,9 +482,12 @@ void AlignSelectionMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArr
   result = CQJValue(done);
 }
 
-// addItem(point {x, y}, item): an instance of a library symbol (its script
-// object or its name) placed in the symbol with its position at the point
-// (pixels); true when placed.
+// addItem(point {x, y}, item): an instance of a library symbol placed in
+// the symbol with its position at the point (pixels); true when placed. The
+// item is the symbol's name or a movie object's script object, whose own
+// name names the library symbol (an unnamed instance stands for its
+// master). As the user would add it, the symbol becomes the movie's
+// selection and is opened; the caller's undo state covers the addition.
 void AddItemMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& args, CQJValue& result) {
   result = CQJValue();
   auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, MovieObjectOfScript(self));
@@ -492,15 +495,22 @@ void AddItemMethod(CQJObjectBase*, CQJObjectBase* self, const CQJValueArray& arg
   if (!root || args.size() < 2) return;
   CString name;
   if (CDorvoObj* item = MovieObjectOfValue(args[1])) {
-    CContentList* library = root->GetContentList();
-    if (library && item->GetParentObj() == library) name = item->GetName();
+    name = item->GetName();
+    if (name.IsEmpty())
+      if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, item->GetLibraryMasterDeep())) name = master->GetName();
   } else if (!args[1].IsObject()) {
     name = args[1].ToString();
   }
+  if (name.IsEmpty() || !DYNAMIC_DOWNCAST(CSymbolObj, root->FindLibrarySymbol(name))) {
+    result = CQJValue(false);
+    return;
+  }
+  if (CDorvoObj* parent = symbol->GetParentObj()) parent->ChangeSelection(symbol, false, false, false);
+  symbol->Open();
   CSymbolObj* placed = nullptr;
-  if (!name.IsEmpty()) {
+  {
     const ScriptSelectionOwner owner(symbol);
-    placed = root->InsertLibraryInstance(name);
+    placed = root->AddInto(name, true);
   }
   if (placed) {
     CQJValue x, y;

@@ -197,6 +197,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kSameSize, "Same &Size"},
           {doccmd::kSameWidth, "Same &Width"},
           {doccmd::kSameHeight, "Same Hei&ght"},
+          {doccmd::kSizeByScaling, "Same Size by Scaling", true},
+          {doccmd::kSizeByResizing, "Same Size by Resizing", true},
           {doccmd::kSpaceHorizontally, "Space Hori&zontally"},
           {doccmd::kSpaceVertically, "Space Verticall&y"},
           {0},
@@ -329,7 +331,7 @@ const std::vector<Menu>& MainMenus() {
       // The window list fills this menu when it opens.
       {"&Window", {}},
       {"&Help",
-       {{kHelpFinder, "&Help Topics"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {0}, {kWebSite, "Kovrin on the &Web"},
+       {{kHelpFinder, "&Help Topics"}, {doccmd::kMovieHelp, "M&ovie Help"}, {kTutorials, "&Tutorials"}, {kSamplesPlaceholder, "&Samples"}, {0}, {kWebSite, "Kovrin on the &Web"},
         {kSupportForum, "Support &Forum"}, {kMemberSite, "&Member Site"}, {kAboutSwf, "About Fla&sh"}, {kCheckForUpdate, "Check for &Update"},
         {kAppAbout, "&About Kovrin..."}}},
   };

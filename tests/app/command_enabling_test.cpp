@@ -150,6 +150,8 @@ const Row kRows[] = {
     {doccmd::kAlignToLastSelected, {false, true, true, true, true}},
     {doccmd::kAlignToParent, {false, true, true, true, true}},
     {doccmd::kAlignToStage, {false, true, true, true, true}},
+    {doccmd::kSizeByScaling, {false, true, true, true, true}},
+    {doccmd::kSizeByResizing, {false, true, true, true, true}},
     {doccmd::arrange::AlignPointCommand(1), {false, false, false, false, false}},
     {doccmd::arrange::AlignPointCommand(2), {false, false, false, false, false}},
     {doccmd::arrange::AlignPointCommand(3), {false, false, false, false, false}},
@@ -313,6 +315,8 @@ const Row kRows[] = {
     {cmd::kTutorials, {false, false, false, false, false}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
+    // None of these movies has a help file beside it.
+    {doccmd::kMovieHelp, {false, false, false, false, false}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
     // The stage's view: with a movie; fitting needs a selection.

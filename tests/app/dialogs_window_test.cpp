@@ -793,7 +793,7 @@ TEST_F(DialogWindows, DeletingLinkedContentAsksHowWithTheDeleteContentDialog) {
   logo->AddChildTail(CreateRectangleShapeObject(logo, CDoubleRect(0, 0, 600, 400), CColor(20, 160, 30), CString(u"face")));
   CDorvoObj* kept = root->AddSymbolToLibrary(logo, 0);
   ASSERT_NE(kept, nullptr);
-  CSymbolObj* placed = root->InsertLibraryInstance(CString(u"Logo"));
+  CSymbolObj* placed = root->AddInto(CString(u"Logo"), false);
   ASSERT_NE(placed, nullptr);
   bool seen = false;
   SetModalHookForTesting([&](wxDialog& dlg) {

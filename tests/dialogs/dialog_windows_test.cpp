@@ -289,6 +289,22 @@ TEST_F(DialogWindows, TheAlignPanelFollowsTheSelectionAndAlignsAsOneUndoStep) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undoBefore + 1) << "one undo step";
   for (double left : lefts()) EXPECT_NEAR(left, leftmost, 0.5) << "against the leftmost of the selection";
 
+  // "Size by:" shows the movie-wide choice (resizing at first); picking
+  // scaling stores it, and the menu's command shows in the panel too.
+  auto* by = dynamic_cast<wxChoice*>(panel->FindWindow(CAlignPage::kIdSizeBy));
+  ASSERT_NE(by, nullptr);
+  EXPECT_EQ(by->GetSelection(), 1);
+  by->SetSelection(0);
+  wxCommandEvent chosen(wxEVT_CHOICE, by->GetId());
+  chosen.SetEventObject(by);
+  chosen.SetInt(0);
+  by->GetEventHandler()->ProcessEvent(chosen);
+  EXPECT_EQ(CDocObj::GetAlignBy(), CDocObj::kSizeByScaling);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undoBefore + 1) << "the choice is no edit";
+  EXPECT_TRUE(m_frame->ExecuteCommand(doccmd::kSizeByResizing));
+  EXPECT_EQ(CDocObj::GetAlignBy(), CDocObj::kSizeByResizing);
+  EXPECT_TRUE(PumpUntil([&] { return by->GetSelection() == 1; }, 3)) << "the panel follows the menu's choice";
+
   EXPECT_TRUE(m_frame->ExecuteCommand(dialog_commands::kAlignPanel));
   EXPECT_TRUE(PumpUntil([&] { return !panel->IsShownOnScreen(); }, 5)) << "the command hides it again";
 }

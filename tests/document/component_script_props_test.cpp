@@ -21,6 +21,7 @@
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "platform/services.h"
 #include "text/text_obj.h"
 
 namespace component_script_props_test {
@@ -607,10 +608,14 @@ TEST(SymbolScriptProperties, AlignSelectionOnTheSymbolsOwnSelection) {
 }
 
 
-// addItem places an instance of a library symbol, named or given as its
-// script object, inside the symbol at the point; anything else is refused.
-TEST(SymbolScriptProperties, AddItemPlacesLibrarySymbolsInTheSymbol) {
+// addItem places an instance of a library symbol, named or given as a
+// movie object, inside the symbol at the point, as the user would: the
+// symbol becomes the movie's selection and opens, the new instance is
+// selected in it, and the script's caller owns the undo state. Anything
+// else is refused; a symbol cannot take an instance of what holds it.
+TEST(SymbolScriptProperties, AddItemPlacesLibrarySymbolsInTheOpenedSymbol) {
   ScopedAppProfile profile;
+  ScopedServices<> services;
   Fixture f;
   CSymbolObj* star = f.Rect(0, 0, 200, 200, u"star");
   ASSERT_NE(star, nullptr);
@@ -624,6 +629,9 @@ TEST(SymbolScriptProperties, AddItemPlacesLibrarySymbolsInTheSymbol) {
   ASSERT_NE(master, nullptr);
   auto* group = new CSymbolObj(f.scene);
   f.scene->AddChildTail(group);
+  CSymbolObj* box = f.Rect(0, 0, 100, 100, u"Box");
+  f.scene->ClearSelection();
+  f.doc.undo.Clear();
   auto point = [](double x, double y) {
     CQJObjectHandle p = GetScriptGlobalObject();
     p->SetProperty(CString(u"x"), CQJValue(x), false);
@@ -635,11 +643,42 @@ TEST(SymbolScriptProperties, AddItemPlacesLibrarySymbolsInTheSymbol) {
   CDorvoObj* placed = group->GetChildAt(group->GetChildren().GetHeadPosition());
   EXPECT_NEAR(Get(placed, u"_x").ToNumber(), 30.0, 0.01);
   EXPECT_NEAR(Get(placed, u"_y").ToNumber(), 40.0, 0.01);
-  EXPECT_TRUE(Call(group, u"addItem", {point(0, 0), ScriptValueOfObject(master)}).ToBoolean());
-  EXPECT_EQ(group->GetChildCount(), 2);
-  EXPECT_FALSE(Call(group, u"addItem", {point(0, 0), CQJValue(CString(u"NoSuchSymbol"))}).ToBoolean());
-  EXPECT_FALSE(Call(group, u"addItem", {point(0, 0), ScriptValueOfObject(placed)}).ToBoolean());
-  EXPECT_EQ(group->GetChildCount(), 2);
+  EXPECT_TRUE(group->IsExpanded());
+  EXPECT_TRUE(f.scene->IsChildObjectSelected(group));
+  EXPECT_TRUE(group->IsChildObjectSelected(placed));
+  // The movie's commands now act inside the opened symbol.
+  EXPECT_EQ(f.doc.root->GetSelectionOwner(), group);
+  EXPECT_EQ(f.doc.undo.GetCount(), 0u);
+
+  // The library symbol itself, an instance of it (another instance of its
+  // symbol), then what is no library symbol.
+  const struct {
+    CQJValue item;
+    bool placed;
+  } cases[] = {
+      {ScriptValueOfObject(master), true},
+      {ScriptValueOfObject(placed), true},
+      {CQJValue(CString(u"NoSuchSymbol")), false},
+      {ScriptValueOfObject(box), false},
+      {CQJValue(), false},
+  };
+  int count = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item.ToString().ToUtf8());
+    EXPECT_EQ(Call(group, u"addItem", {point(0, 0), c.item}).ToBoolean(), c.placed);
+    if (c.placed) ++count;
+    EXPECT_EQ(group->GetChildCount(), count);
+  }
+
+  // Into the library symbol itself: refused with a message.
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  scripted.messages.clear();
+  CSymbolObj* inside = DYNAMIC_DOWNCAST(CSymbolObj, master);
+  ASSERT_NE(inside, nullptr);
+  const int before = inside->GetChildCount();
+  EXPECT_FALSE(Call(inside, u"addItem", {point(0, 0), CQJValue(CString(u"Star"))}).ToBoolean());
+  EXPECT_EQ(inside->GetChildCount(), before);
+  EXPECT_EQ(scripted.messages.size(), 1u);
 }
 
 

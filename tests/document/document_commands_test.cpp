@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -799,6 +800,61 @@ TEST_F(DocumentCommandsTest, AlignToLastSelectedTakesTheObjectSelectedLast) {
   EXPECT_NEAR(ReferencePoint(m, u"red").y, 1400 / 20.0, 1e-6);  // blue's bottom
   EXPECT_NEAR(ReferencePoint(m, u"blue").y, 1400 / 20.0, 1e-6);
   CDocObj::SetAlignTo(0);
+}
+
+// Same Size, Same Width and Same Height by the "Size by" choice: scaling
+// changes every object's placement; resizing changes a shape's own points
+// (its placement stays), still scales a text, and leaves a clip as it is.
+TEST_F(DocumentCommandsTest, SameSizeScalesOrResizesAsTheSizeByChoiceSays) {
+  struct SCase {
+    UINT sizeBy;
+    UINT id;
+    double blueWidth, blueHeight;
+    bool bluePlacementKept;
+    double clipWidth;  // 600 as placed (300 scaled twice)
+  };
+  const SCase cases[] = {
+      {kSizeByScaling, kSameSize, 200, 200, false, 200},
+      {kSizeByResizing, kSameSize, 200, 200, true, 600},
+      {kSizeByResizing, kSameWidth, 200, 800, true, 600},
+      {kSizeByScaling, kSameHeight, 600, 200, false, 600},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << FindDocumentCommand(c.sizeBy)->name << ", " << FindDocumentCommand(c.id)->name);
+    SMovie m;
+    RunDocumentCommand(m.doc, c.sizeBy);
+    EXPECT_EQ(GetDocumentCommandCheck(*m.root, c.sizeBy), 1);
+    EXPECT_EQ(GetDocumentCommandCheck(*m.root, c.sizeBy == kSizeByScaling ? kSizeByResizing : kSizeByScaling), 0);
+    EXPECT_EQ(m.UndoCount(), 0u);  // the choice is no edit of the movie
+    // Green (200 x 200) first.
+    m.Select({u"green", u"blue", u"clip", u"text"});
+    const CMatrix3 bluePlaced = m.Find(u"blue")->GetPlacementMatrix();
+    std::map<std::u16string, CDoublePoint> points;
+    for (const char16_t* name : {u"blue", u"clip", u"text"}) points[name] = ReferencePoint(m, name);
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(RunDocumentCommand(m.doc, c.id));
+    EXPECT_NEAR(m.Bounds(u"blue").Width(), c.blueWidth, 1e-6);
+    EXPECT_NEAR(m.Bounds(u"blue").Height(), c.blueHeight, 1e-6);
+    // Each object's reference point stays where it was.
+    for (const char16_t* name : {u"blue", u"clip", u"text"}) {
+      EXPECT_NEAR(ReferencePoint(m, name).x, points[name].x, 1e-6) << CString(name).ToUtf8();
+      EXPECT_NEAR(ReferencePoint(m, name).y, points[name].y, 1e-6) << CString(name).ToUtf8();
+    }
+    const CMatrix3 blueNow = m.Find(u"blue")->GetPlacementMatrix();
+    bool kept = true;
+    for (int i = 0; i < 9; ++i) kept = kept && std::abs(blueNow[i] - bluePlaced[i]) < 1e-9;
+    EXPECT_EQ(kept, c.bluePlacementKept);
+    EXPECT_NEAR(m.Bounds(u"clip").Width(), c.clipWidth, 1e-6);
+    // A text is scaled either way.
+    if (c.id != kSameHeight) EXPECT_NEAR(m.Bounds(u"text").Width(), 200, 1e-3);
+    EXPECT_NEAR(m.Bounds(u"green").Width(), 200, 1e-6);
+    EXPECT_EQ(m.UndoCount(), 1u);
+    const std::vector<BYTE> after = m.Stored();
+    m.doc.Undo();
+    EXPECT_TRUE(m.Stored() == before);
+    m.doc.Redo();
+    EXPECT_TRUE(m.Stored() == after) << "the edit as it was made comes back";
+  }
 }
 
 TEST_F(DocumentCommandsTest, UndoAndRedoGiveAQuadraticEdgeBackUnchanged) {
