@@ -83,7 +83,11 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
   own.hasChildren = hasEvents || symbol->HasChildren();
   const bool folded = m_collapsed.count(symbol) != 0;
   own.expanded = own.hasChildren && !folded;
-  own.selected = symbol == current && (!hasEvents || !events.GetFirstSelectedChild());
+  // Without a selected event, the event that holds the script's caret
+  // stands for the shown object.
+  CEventObj* caretEvent =
+      symbol == current && hasEvents && !events.GetFirstSelectedChild() ? symbol->GetEventAtCaret() : nullptr;
+  own.selected = symbol == current && (!hasEvents || (!events.GetFirstSelectedChild() && !caretEvent));
   own.grey = !own.selected && !hasEvents;
   if (broken && !hasEvents) errorColours(own);
   rows.push_back(own);
@@ -104,7 +108,7 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
       const int indent = 4 * (std::min(blockDepth, 1) + (e->IsInClassBody() ? 1 : 0));
       row.text = CString(std::u16string(size_t(indent), u' ')) + header;
       row.depth = depth + 1;
-      row.selected = symbol == current && events.IsChildObjectSelected(e);
+      row.selected = symbol == current && (events.IsChildObjectSelected(e) || e == caretEvent);
       if (broken && e == errorEvent) {
         errorColours(row);
       } else {
@@ -144,15 +148,63 @@ CString CActionTree::GetToolTipText(int row) const {
   return CString(text);
 }
 
-void CActionTree::OnSelectItem(int row, int) {
+void CActionTree::OnSelectItem(int row, int modifiers) {
   if (row < 0 || row >= int(m_items.size())) return;
   const SItem item = m_items[size_t(row)];
+  if (item.event && item.symbol == m_current && (modifiers & (wxMOD_CONTROL | wxMOD_SHIFT))) {
+    if (!ExtendEventSelection(item, modifiers)) {
+      wxBell();
+      return;
+    }
+    SetCaret(row);
+    if (onEventsSelected) onEventsSelected(item.symbol);
+    return;
+  }
+  m_anchor = item.event;
   SetCaret(row);
   if (item.event) {
     if (onSelectEvent) onSelectEvent(item.symbol, item.event);
   } else if (onSelectObject) {
     onSelectObject(item.symbol);
   }
+}
+
+bool CActionTree::ExtendEventSelection(const SItem& item, int modifiers) {
+  CEventList& events = item.symbol->GetEditEvents();
+  const CDorvoObjList& list = events.GetChildren();
+  if (modifiers & wxMOD_SHIFT) {
+    // From the event clicked last without Shift (while it is still in the
+    // list), else from the first selected one.
+    CDorvoObj* from = m_anchor && list.Find(m_anchor) ? m_anchor : nullptr;
+    for (POSITION p = list.GetHeadPosition(); p && !from;) {
+      CDorvoObj* e = list.GetNext(p);
+      if (events.IsChildObjectSelected(e)) from = e;
+    }
+    if (from) events.SelectRange(from, item.event, true);
+    else events.SelectChild(item.event);
+    return true;
+  }
+  m_anchor = item.event;
+  const bool selected = events.IsChildObjectSelected(item.event);
+  // The one selected event, clicked again: the object's row is the
+  // selection.
+  if (selected && events.GetSelection().GetCount() == 1) {
+    events.ClearSelection();
+    return true;
+  }
+  if (GetScriptEditSettings().simplifiedScripting && events.GetFirstSelectedChild()) {
+    // The selection stays one run of events: an event joins next to a
+    // selected one, and leaves only from either end.
+    const POSITION at = list.Find(item.event);
+    POSITION before = at, after = at;
+    list.GetPrev(before);
+    list.GetNext(after);
+    const bool selectedBefore = before && events.IsChildObjectSelected(list.GetAt(before));
+    const bool selectedAfter = after && events.IsChildObjectSelected(list.GetAt(after));
+    if ((!selectedBefore && !selectedAfter) || (selected && selectedBefore && selectedAfter)) return false;
+  }
+  events.ToggleChildSelection(item.event);
+  return true;
 }
 
 void CActionTree::OnItemDoubleClick(int row) {
@@ -173,6 +225,17 @@ bool CActionTree::OnTreeKey(const wxKeyEvent& key) {
   if (!item.event) return false;
   if (code == WXK_DELETE && !key.ControlDown() && !key.ShiftDown()) {
     if (!item.symbol->IsReadonlyScript() && onDeleteEvent) onDeleteEvent(item.symbol, item.event);
+    return true;
+  }
+  if ((key.ControlDown() && !key.ShiftDown() && code == 'X') || (key.ShiftDown() && !key.ControlDown() && code == WXK_DELETE)) {
+    if (!item.symbol->IsReadonlyScript() && onCutEvent) onCutEvent(item.symbol, item.event);
+    return true;
+  }
+  if (key.ControlDown() && !key.ShiftDown() && code == 'A') {
+    if (item.symbol == m_current) {
+      item.symbol->GetEditEvents().SelectAllChildren(true);
+      if (onEventsSelected) onEventsSelected(item.symbol);
+    }
     return true;
   }
   if (key.ControlDown() && (code == 'C' || code == WXK_INSERT)) {

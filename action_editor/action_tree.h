@@ -7,8 +7,10 @@
 // block's begin and end the operator colour, and with "Highlight Script
 // Errors" on, the event that holds the script's syntax error (the object
 // itself when it has no events) shows in the error colours. Selecting a row
-// asks the panel to show that object's script, or that event in it; the
-// tooltip of an event is its source text.
+// asks the panel to show that object's script, or that event in it; Ctrl
+// and Shift clicks and Ctrl+A select several events of the shown object,
+// which Delete, Cut and Copy then take together. The tooltip of an event
+// is its source text.
 #pragma once
 
 #include <functional>
@@ -48,8 +50,15 @@ class CActionTree : public CXTree {
   std::function<void(CSymbolObj*)> onSelectObject;
   std::function<void(CSymbolObj*, CEventObj*)> onSelectEvent;
   std::function<void(CSymbolObj*, CEventObj*)> onEditEvent;
+  // Delete, Ctrl+X (Shift+Delete) and Ctrl+C (Ctrl+Insert) on an event's
+  // row: the event, or every selected event of its object when it is one
+  // of them.
   std::function<void(CSymbolObj*, CEventObj*)> onDeleteEvent;
+  std::function<void(CSymbolObj*, CEventObj*)> onCutEvent;
   std::function<void(CSymbolObj*, CEventObj*)> onCopyEvent;
+  // Ctrl or Shift clicks, or Ctrl+A, changed which events of the shown
+  // object are selected.
+  std::function<void(CSymbolObj*)> onEventsSelected;
   // Tab leaves the tree for the script pane.
   std::function<void()> onLeave;
   // The context menu of a row (its object, and its event or null), at a
@@ -65,6 +74,10 @@ class CActionTree : public CXTree {
   void OnExpandItem(int row, bool expand) override;
 
  private:
+  // A Ctrl click adds the event to the selection of its list or takes it
+  // out, a Shift click selects the run from the first selected one; in
+  // simplified scripting the selected events stay one run (false: refused).
+  bool ExtendEventSelection(const SItem& item, int modifiers);
   void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   void AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   std::vector<SItem> m_items;
@@ -73,4 +86,7 @@ class CActionTree : public CXTree {
   CSymbolObj* m_current = nullptr;
   // The objects whose rows are folded (compared, never followed).
   std::set<const CSymbolObj*> m_collapsed;
+  // The event a Shift click selects from: the one clicked last without
+  // Shift (followed only while its list holds it).
+  CEventObj* m_anchor = nullptr;
 };

@@ -17,7 +17,9 @@
 #include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
+#include "platform/numtext.h"
 #include "platform/profile.h"
+#include "platform/progress.h"
 #include "platform/resources.h"
 #include "script/frontend/script_errors.h"
 #include "shell/framework/dock_manager.h"
@@ -40,6 +42,8 @@ struct SDebugState {
   // Text written on other threads, waiting for the user-interface thread.
   std::mutex lock;
   std::vector<CString> handedOver;
+  // The progress window of a simulated download is open.
+  bool downloadWindow = false;
 };
 SDebugState& State() {
   static SDebugState s;
@@ -189,6 +193,52 @@ void DebugOutput(const CString& text) {
 }
 
 void DebugOutputString(const CString& text) { DebugOutput(text); }
+
+double GetSimulatedBandwidth() {
+  CDebugOutputPanel* panel = State().panel;
+  if (!panel || panel->GetSpeedSetting() == CDebugOutputPanel::kNoLimit) return 0.0;
+  return panel->GetDownloadSpeed();
+}
+
+void BeginSimulatedDownload() {
+  SDebugState& s = State();
+  EndSimulatedDownload();
+  if (s.panel && IsPanelShowing(s.panel)) return;
+  CXMainFrame* frame = MainFrame();
+  StartProgress(frame ? FromWx(frame->m_strAppTitle) : CString(), true);
+  s.downloadWindow = IsProgressActive();
+}
+
+bool SetDownloadProgress(float fraction) {
+  SDebugState& s = State();
+  if (s.panel) s.panel->SetProgress(fraction);
+  if (!s.downloadWindow) return true;
+  if (!IsProgressActive()) {
+    // Other work took the display over.
+    s.downloadWindow = false;
+    return true;
+  }
+  // The window's message is one line: the text's own line breaks (which
+  // place it in a taller box) are left out.
+  CString text = SimulatedDownloadText(GetSimulatedBandwidth());
+  text.TrimLeft(CString(u"\r\n")).TrimRight(CString(u"\r\n"));
+  if (SetProgress(&text, std::clamp(double(fraction), 0.0, 1.0))) return true;
+  s.downloadWindow = false;
+  return false;
+}
+
+void EndSimulatedDownload() {
+  SDebugState& s = State();
+  if (s.downloadWindow && IsProgressActive()) EndProgress();
+  s.downloadWindow = false;
+}
+
+CString SimulatedDownloadText(double kbps) {
+  enum : UINT { kSimulatingText = 7750 };
+  const bool mega = kbps >= 1024.0;
+  const int precision = kbps < 100.0 ? 1 : mega ? 2 : 0;
+  return FormatPrintf(LoadString(kSimulatingText), precision, mega ? kbps / 1024.0 : kbps, mega ? "M" : "k");
+}
 
 const std::vector<CString>& GetDebugOutputLines() { return State().lines; }
 

@@ -42,6 +42,22 @@ void ClearDebugOutput();
 bool GetAutoShowDebugOption();
 void SetAutoShowDebug(bool on);
 
+// Play in place can simulate a download at the panel's speed. While the
+// movie arrives the panel's bar shows how much has come; when the panel is
+// hidden as the download begins, a progress window (titled with the
+// application's name, with Cancel) says so instead.
+// The download speed in kb/s; 0 without a limit (the movie is there at
+// once).
+double GetSimulatedBandwidth();
+void BeginSimulatedDownload();
+// `fraction` (0 to 1) of the movie is in. False once the user cancelled
+// in the progress window: the play is to stop.
+bool SetDownloadProgress(float fraction);
+void EndSimulatedDownload();
+// The progress window's message at a speed of `kbps`: kilobits below
+// 1024, megabits above.
+CString SimulatedDownloadText(double kbps);
+
 // The output of one movie's plays is not left behind when another movie
 // is made, opened or closed: a change of the open movies clears it (unless
 // it is kept across plays), but not what the command that changed them

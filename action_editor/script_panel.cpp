@@ -1,6 +1,8 @@
 #include "action_editor/script_panel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -20,12 +22,15 @@
 #include "actions/events/add_script_menus.h"
 #include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
+#include "controls/dropdown_picker.h"
+#include "controls/picker_icons.h"
 #include "model/action_factory.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
@@ -35,6 +40,9 @@
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+// The profile section of the panel's layout.
+constexpr char16_t kPanelSection[] = u"ScriptPanel";
 
 constexpr int kPrintButtonId = 3275;
 
@@ -94,13 +102,45 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     if (chosen != wxID_NONE) PrintScript(CommandFromWxId(chosen));
   });
   bar->Add(m_print, 0, wxALL, 2);
+  // The outline toggle.
+  m_outlineToggle = new CCheckboxButton(this, kOutlineToggleId, wxString(), wxDefaultPosition, wxSize(26, 24));
+  m_outlineToggle->SetIcon(PickerIcon(picker_icon::kOutlinePane));
+  m_outlineToggle->SetToolbarLook(true);
+  m_outlineToggle->SetCheckGlyph(false);
+  m_outlineToggle->SetName("Left");
+  m_outlineToggle->SetToolTip("Show the outline of the movie's objects and their events");
+  bar->Add(m_outlineToggle, 0, wxALL, 2);
   sizer->Add(bar, 0);
-  auto* split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
-  m_tree = new CActionTree(split, kOutlineTreeId);
-  m_editor = new CScriptEditorCtrl(split);
-  split->SplitVertically(m_tree, m_editor, 180);
-  split->SetMinimumPaneSize(40);
-  sizer->Add(split, 1, wxEXPAND);
+  m_split = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE);
+  m_tree = new CActionTree(m_split, kOutlineTreeId);
+  m_editor = new CScriptEditorCtrl(m_split);
+  m_split->SetMinimumPaneSize(kMinPaneWidth);
+  const int stored = GetProfileInt(kPanelSection, u"SplitterExpertVertical", -1);
+  m_splitRatio = stored < 0 ? -1.0 : stored / 16384.0;
+  m_outline = GetProfileInt(kPanelSection, u"ExpertSplitterMode", GetScriptEditSettings().simplifiedScripting ? 0 : 1) != 0;
+  m_outlineToggle->SetCheck(m_outline ? 1 : 0);
+  if (m_outline) m_split->SplitVertically(m_tree, m_editor, 180);
+  else m_split->Initialize(m_editor);
+  m_tree->Show(m_outline);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowOutline(!m_outline); }, kOutlineToggleId);
+  // A split the user drags is kept as a share of the width.
+  m_split->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& e) {
+    e.Skip();
+    const int width = m_split->GetClientSize().x;
+    if (!m_outline || width <= 0) return;
+    m_splitRatio = double(e.GetSashPosition()) / width;
+    WriteProfileInt(kPanelSection, u"SplitterExpertVertical", int(std::lround(m_splitRatio * 16384.0)));
+  });
+  // The first size the panel takes places the split; a panel made too
+  // narrow for both leaves the outline off (once the layout settles).
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      if (!m_splitPlaced) PlaceSplit();
+      CheckOutlineRoom();
+    });
+  });
+  sizer->Add(m_split, 1, wxEXPAND);
   auto* assist = new wxBoxSizer(wxHORIZONTAL);
   m_assistCaption = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxST_ELLIPSIZE_END);
@@ -134,18 +174,26 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     SelectEventFromTree(symbol, event);
     if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) EditEventHeader(EventIndex(e));
   };
-  m_tree->onDeleteEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
-    SelectEventFromTree(symbol, event);
-    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) DeleteEvent(e);
+  // Delete, Cut and Copy take the selected events when the row is one of
+  // them, else the row's event alone.
+  auto selectedEvents = [this](int code) {
+    return [this, code](CSymbolObj* symbol, CEventObj* event) {
+      if (!IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
+      if (symbol == m_symbol) SelectedEventsCommand(code);
+    };
   };
-  m_tree->onCopyEvent = [this, selectedEvent](CSymbolObj* symbol, CEventObj* event) {
-    SelectEventFromTree(symbol, event);
-    if (CEventObj* e = symbol == m_symbol ? selectedEvent() : nullptr) CopyEvent(e);
+  m_tree->onDeleteEvent = selectedEvents(CScriptEditorCtrl::kGuidedDelete);
+  m_tree->onCutEvent = selectedEvents(CScriptEditorCtrl::kGuidedCut);
+  m_tree->onCopyEvent = selectedEvents(CScriptEditorCtrl::kGuidedCopy);
+  m_tree->onEventsSelected = [this](CSymbolObj* symbol) {
+    if (symbol != m_symbol) return;
+    ShowEventSelection();
+    RebuildTree();
   };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
-    if (event) SelectEventFromTree(symbol, event);
-    else ShowObjectScript(symbol);
+    if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
+    else if (!event) ShowObjectScript(symbol);
     if (symbol != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
@@ -169,6 +217,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
       const int caret = m_editor->GetCaretOffset();
       if (start < 0 || end <= start || caret < start || caret > end) ClearRanges();
     }
+    FollowCaretInTree();
     UpdateAssistant();
   });
   m_editor->SetGuidedHandlers([this](int code) { return GuidedKey(code); },
@@ -189,6 +238,58 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     addEvent->PopupMenu(menu.get(), 0, addEvent->GetSize().y);
   });
   Enable(false);
+}
+
+// The object keeps where the pane's caret is; without a selected event the
+// outline marks the event that holds it.
+void CScriptPanel::FollowCaretInTree() {
+  // Typing not yet applied: the object's events do not match the pane.
+  if (!m_symbol || m_applyTimer.IsRunning()) return;
+  CEventObj* before = m_symbol->GetEventAtCaret();
+  m_symbol->SetScriptSelection(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
+                               m_editor->PositionToOffset(m_editor->GetSelectionEnd()));
+  if (m_outline && !m_symbol->GetEditEvents().GetFirstSelectedChild() && m_symbol->GetEventAtCaret() != before)
+    RebuildTree();
+}
+
+wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
+
+void CScriptPanel::ShowOutline(bool on) {
+  if (on != m_outline) {
+    m_outline = on;
+    WriteProfileInt(kPanelSection, u"ExpertSplitterMode", on ? 1 : 0);
+    if (on) {
+      // The outline shows the movie as it is now.
+      RebuildTree();
+      m_tree->Show();
+      m_split->SplitVertically(m_tree, m_editor, 180);
+      PlaceSplit();
+    } else {
+      m_split->Unsplit(m_tree);
+    }
+  }
+  m_outlineToggle->SetCheck(m_outline ? 1 : 0);
+  m_editor->SetFocus();
+}
+
+void CScriptPanel::PlaceSplit() {
+  const int width = m_split->GetClientSize().x;
+  if (width <= 0) return;
+  m_splitPlaced = true;
+  if (!m_outline || !m_split->IsSplit()) return;
+  if (m_splitRatio < 0) {
+    // Never placed: 210 pixels in, once the panel has room for it.
+    if (width <= 300) return;
+    m_splitRatio = 210.0 / width;
+  }
+  const int at = std::clamp(int(std::lround(m_splitRatio * width)), kMinPaneWidth, std::max(kMinPaneWidth, width - kMinPaneWidth - m_split->GetSashSize()));
+  m_split->SetSashPosition(at);
+}
+
+void CScriptPanel::CheckOutlineRoom() {
+  // Two panes of the least width and the sash between them.
+  if (m_outline && IsShownOnScreen() && GetClientSize().x > 0 && GetClientSize().x < 2 * kMinPaneWidth + 5)
+    ShowOutline(false);
 }
 
 CScriptPanel::~CScriptPanel() {
@@ -234,6 +335,7 @@ void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
   const int end = m_editor->GetLength();
   m_editor->SetSelection(end, end);
   m_editor->EnsureCaretVisible();
+  symbol->SetScriptSelection(INT_MAX, INT_MAX);
   RebuildTree();
 }
 
@@ -283,6 +385,10 @@ int CScriptPanel::EventIndex(const CEventObj* event) const {
   return -1;
 }
 
+bool CScriptPanel::IsSelectedEvent(CSymbolObj* symbol, CEventObj* event) const {
+  return symbol && symbol == m_symbol && symbol->GetEditEvents().IsChildObjectSelected(event);
+}
+
 bool CScriptPanel::DeleteEvent(CEventObj* event) { return EventAtHeader(event, CScriptEditorCtrl::kGuidedDelete); }
 
 bool CScriptPanel::CopyEvent(CEventObj* event) {
@@ -304,12 +410,20 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
   auto* menu = new wxMenu;
   const bool readOnly = !m_symbol || m_symbol->IsReadonlyScript();
   if (onEvent) {
+    menu->Append(WxIdFromCommand(kOutlineCutEvent), "Cu&t event");
     menu->Append(WxIdFromCommand(kOutlineCopyEvent), "&Copy event");
-    menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+  }
+  menu->Append(WxIdFromCommand(kOutlinePasteScript), "&Paste Script");
+  if (onEvent) menu->Append(WxIdFromCommand(kOutlineDeleteEvent), "&Delete event");
+  if (onEvent) {
+    menu->Enable(WxIdFromCommand(kOutlineCutEvent), !readOnly);
     menu->Enable(WxIdFromCommand(kOutlineCopyEvent), m_symbol && !m_symbol->IsConcealScript());
     menu->Enable(WxIdFromCommand(kOutlineDeleteEvent), !readOnly);
-    menu->AppendSeparator();
   }
+  // Events copied from a script go into one that takes events.
+  menu->Enable(WxIdFromCommand(kOutlinePasteScript), !readOnly && m_symbol->AcceptsAnyEventCategory() &&
+                                                          Services().HasClipboardFormat(CString(kEventClipboardFormat)));
+  menu->AppendSeparator();
   wxMenuItem* events = menu->AppendSubMenu(BuildAddEventMenu(), "Add &Event");
   wxMenuItem* actions = menu->AppendSubMenu(BuildAddActionMenu(), "Add &Action");
   events->Enable(!readOnly);
@@ -319,10 +433,13 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent) const {
 
 bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
   if (!m_symbol) return false;
-  auto* event = dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild());
-  if (command == kOutlineDeleteEvent) return event && DeleteEvent(event);
-  if (command == kOutlineCopyEvent) return event && CopyEvent(event);
-  return OnAddMenuCommand(command);
+  switch (command) {
+    case kOutlineDeleteEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedDelete);
+    case kOutlineCutEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedCut);
+    case kOutlineCopyEvent: return SelectedEventsCommand(CScriptEditorCtrl::kGuidedCopy);
+    case kOutlinePasteScript: return PasteStatements();
+    default: return OnAddMenuCommand(command);
+  }
 }
 
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
@@ -655,9 +772,9 @@ void CScriptPanel::UpdateAssistant() {
   if (simplified) {
     const int kind = m_context->GetKind();
     paste = m_symbol && IsGuidedEditable() &&
-            (Services().HasClipboardFormat(CString(u"Dorvo.Event")) ||
+            (Services().HasClipboardFormat(CString(kEventClipboardFormat)) ||
              (kind != CScriptEditContext::kNoText && kind != CScriptEditContext::kEventClose &&
-              Services().HasClipboardFormat(CString(u"Dorvo.Action"))));
+              Services().HasClipboardFormat(CString(kActionClipboardFormat))));
   }
   m_editor->SetPasteBlocked(!paste);
   // Print is offered while there is a script to print.

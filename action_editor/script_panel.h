@@ -24,10 +24,15 @@ class CScriptEditContext;
 class wxButton;
 class wxStaticText;
 class CActionTree;
+class CCheckboxButton;
 class wxMenu;
+class wxSplitterWindow;
 
 class CScriptPanel : public wxPanel {
  public:
+  // The clipboard formats of copied events and of copied statements.
+  static constexpr char16_t kEventClipboardFormat[] = u"Dorvo.Event";
+  static constexpr char16_t kActionClipboardFormat[] = u"Dorvo.Action";
   explicit CScriptPanel(wxWindow* parent);
   ~CScriptPanel() override;
 
@@ -106,6 +111,9 @@ class CScriptPanel : public wxPanel {
   // Delete, cut or copy (kGuidedDelete, kGuidedCut, kGuidedCopy) the
   // statements selected, or the event at the caret.
   bool DeleteStatements(int code);
+  // Delete, cut or copy the selected events of the shown script together
+  // (each with its own lines; one undo entry); false when none is selected.
+  bool SelectedEventsCommand(int code);
   bool PasteStatements();
   bool StepStatement(bool backwards, bool larger);
   bool ExtendStatementSelection(bool backwards, bool larger);
@@ -119,22 +127,45 @@ class CScriptPanel : public wxPanel {
   // The outline tree (control 1036).
   CActionTree* GetTree() const { return m_tree; }
   static constexpr int kOutlineTreeId = 1036;
+  // The outline beside the script pane, shown or not by the toolbar's
+  // toggle (1015) and kept in "ScriptPanel"/"ExpertSplitterMode" (shown at
+  // first, hidden at first in simplified scripting); where the pane
+  // begins is kept as a share of the panel's width
+  // ("SplitterExpertVertical", 16384 the whole). A panel too narrow for
+  // both switches the outline off.
+  static constexpr int kOutlineToggleId = 1015;
+  static constexpr int kMinPaneWidth = 100;
+  bool IsOutlineShown() const { return m_outline; }
+  void ShowOutline(bool on);
+  wxWindow* GetOutlineToggle() const;
+  // The share of the width the outline takes (negative: never placed).
+  double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
   // its end), or one event of it selected; an event deleted from the
   // script as one undo entry (false when it cannot be).
   void ShowObjectScript(CSymbolObj* symbol);
   void SelectEventFromTree(CSymbolObj* symbol, CEventObj* event);
   bool DeleteEvent(CEventObj* event);
+  // The event is one of the selected events of the shown object.
+  bool IsSelectedEvent(CSymbolObj* symbol, CEventObj* event) const;
   // Copies the event's text (with the event clipboard format the guided
   // Paste takes); false for a concealed script.
   bool CopyEvent(CEventObj* event);
   // The outline's context menu on a row: the row's object (and event) is
-  // selected first; Copy and Delete the event (on an event's row, Delete
-  // not on a read-only script), then the add-event and add-action menus
-  // for the object. Its commands go to OnOutlineMenuCommand.
+  // selected first, unless the event is one of the selected ones; on an
+  // event's row Cut, Copy and Delete the selected events (Cut and Delete
+  // not on a read-only script, Copy not on a concealed one); Paste Script
+  // puts copied events after the selected event, or at the end of the
+  // object's script; then the add-event and add-action menus for the
+  // object. Its commands go to OnOutlineMenuCommand.
   wxMenu* BuildOutlineMenu(bool onEvent) const;
   bool OnOutlineMenuCommand(unsigned command);
-  enum : unsigned { kOutlineCopyEvent = 33311, kOutlineDeleteEvent = 33302 };
+  enum : unsigned {
+    kOutlineCutEvent = 33315,
+    kOutlineCopyEvent = 33311,
+    kOutlinePasteScript = 33339,
+    kOutlineDeleteEvent = 33302
+  };
   CString GetStatusText() const;
   // The add-action and add-event menus with the items the object takes
   // enabled (the expert menus, or those of simplified scripting).
@@ -179,6 +210,15 @@ class CScriptPanel : public wxPanel {
   CSymbolObj* m_symbol = nullptr;
   CScriptEditorCtrl* m_editor = nullptr;
   CActionTree* m_tree = nullptr;
+  wxSplitterWindow* m_split = nullptr;
+  CCheckboxButton* m_outlineToggle = nullptr;
+  bool m_outline = true;
+  double m_splitRatio = -1.0;
+  bool m_splitPlaced = false;
+  // Places the split by the kept share (the first time 210 pixels in).
+  void PlaceSplit();
+  void FollowCaretInTree();
+  void CheckOutlineRoom();
   wxStaticText* m_status = nullptr;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;

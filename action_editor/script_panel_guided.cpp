@@ -26,8 +26,8 @@
 namespace {
 
 // The clipboard formats of whole events and of statements.
-const char16_t kGuidedEventFormat[] = u"Dorvo.Event";
-const char16_t kGuidedActionFormat[] = u"Dorvo.Action";
+constexpr const char16_t* kGuidedEventFormat = CScriptPanel::kEventClipboardFormat;
+constexpr const char16_t* kGuidedActionFormat = CScriptPanel::kActionClipboardFormat;
 
 std::vector<BYTE> GuidedBytes(const CString& text) {
   const std::string utf8 = text.ToUtf8();
@@ -75,6 +75,25 @@ std::vector<CEventObj*> GuidedEvents(CSymbolObj& symbol) {
 
 int GuidedEventEnd(const CEventObj& e) {
   return std::max({e.GetHeaderEndOffset(), e.GetBodyBeginOffset(), e.GetBodyEndOffset()});
+}
+
+// An event's text with its own lines (the blanks before its header and
+// the line end after its body); false when it has none.
+bool GuidedEventSpan(const CString& text, const CEventObj& event, int& start, int& end) {
+  start = event.GetHeaderBeginOffset();
+  end = GuidedEventEnd(event);
+  if (start < 0 || end > text.GetLength()) return false;
+  if (script_lines::OnlyBlanksBetween(text, script_lines::LineStart(text, start), start)) start = script_lines::LineStart(text, start);
+  if (script_lines::OnlyBlanksBetween(text, end, script_lines::LineEnd(text, end))) end = std::min(script_lines::LineEnd(text, end) + 1, text.GetLength());
+  return end > start;
+}
+
+// Events as the clipboard holds them: each one's lines, one line break
+// after the last.
+void PutEventsOnClipboard(CString plain) {
+  plain.TrimRight();
+  plain += u'\n';
+  Services().SetClipboard({{CString(kGuidedEventFormat), GuidedBytes(plain)}, {CString(kClipboardText), GuidedBytes(plain)}});
 }
 
 // The statements of a list that a selection runs over (closing braces
@@ -226,22 +245,12 @@ bool CScriptPanel::DeleteStatements(int code) {
   const int kind = c.GetKind();
   if (c.IsEventLevel() && c.GetEvent()) {
     // The whole event with its own lines.
-    CEventObj* event = c.GetEvent();
-    int start = event->GetHeaderBeginOffset();
-    int end = GuidedEventEnd(*event);
-    if (script_lines::OnlyBlanksBetween(text, script_lines::LineStart(text, start), start)) start = script_lines::LineStart(text, start);
-    if (script_lines::OnlyBlanksBetween(text, end, script_lines::LineEnd(text, end))) end = std::min(script_lines::LineEnd(text, end) + 1, text.GetLength());
-    if (end <= start) {
+    int start = 0, end = 0;
+    if (!GuidedEventSpan(text, *c.GetEvent(), start, end)) {
       Beep();
       return false;
     }
-    const CString removed = text.Mid(start, end - start);
-    if (code != CScriptEditorCtrl::kGuidedDelete) {
-      CString plain = removed;
-      plain.TrimRight();
-      plain += u'\n';
-      Services().SetClipboard({{CString(kGuidedEventFormat), GuidedBytes(plain)}, {CString(kClipboardText), GuidedBytes(plain)}});
-    }
+    if (code != CScriptEditorCtrl::kGuidedDelete) PutEventsOnClipboard(text.Mid(start, end - start));
     if (copyOnly) return true;
     const CString changed = text.Left(start) + text.Mid(end);
     if (!CheckScriptSyntax(changed)) return false;
@@ -281,6 +290,56 @@ bool CScriptPanel::DeleteStatements(int code) {
   if (!CheckScriptSyntax(changed)) return false;
   ClearRanges();
   ChangeScript(changed, start);
+  UpdateAssistant();
+  return true;
+}
+
+bool CScriptPanel::SelectedEventsCommand(int code) {
+  if (!m_symbol) return false;
+  ApplyNow();
+  std::vector<CEventObj*> chosen;
+  CEventList& events = m_symbol->GetEditEvents();
+  const CDorvoObjList& list = events.GetChildren();
+  for (POSITION p = list.GetHeadPosition(); p;) {
+    CDorvoObj* e = list.GetNext(p);
+    if (events.IsChildObjectSelected(e))
+      if (auto* event = dynamic_cast<CEventObj*>(e)) chosen.push_back(event);
+  }
+  if (chosen.empty()) return false;
+  if (chosen.size() == 1) return EventAtHeader(chosen.front(), code);
+  const bool copyOnly = code == CScriptEditorCtrl::kGuidedCopy;
+  if (copyOnly ? m_symbol->IsConcealScript() : !IsGuidedEditable()) {
+    Beep();
+    return false;
+  }
+  // The events' spans in script order; one inside another's goes with it.
+  const CString text = m_symbol->GetScriptText();
+  std::vector<std::pair<int, int>> spans;
+  for (CEventObj* event : chosen) {
+    int start = 0, end = 0;
+    if (!GuidedEventSpan(text, *event, start, end)) {
+      Beep();
+      return false;
+    }
+    if (!spans.empty() && start < spans.back().second) spans.back().second = std::max(spans.back().second, end);
+    else spans.emplace_back(start, end);
+  }
+  if (code != CScriptEditorCtrl::kGuidedDelete) {
+    CString plain;
+    for (const auto& [start, end] : spans) {
+      CString event = text.Mid(start, end - start);
+      event.TrimRight();
+      plain += event + CString(u"\n");
+    }
+    PutEventsOnClipboard(plain);
+  }
+  if (copyOnly) return true;
+  CString changed = text;
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+    changed = changed.Left(span->first) + changed.Mid(span->second);
+  if (!CheckScriptSyntax(changed)) return false;
+  ClearRanges();
+  ChangeScript(changed, spans.front().first);
   UpdateAssistant();
   return true;
 }

@@ -84,6 +84,12 @@ wxBitmap Make(int id) {
     DrawLink(dc, id == kLibraryLinked);
   } else if (id == kAtKey || id == kBetweenKeys) {
     DrawKeys(dc, id == kBetweenKeys);
+  } else if (id == kOutlinePane) {
+    // The page, its left strip divided off, the strip's indented rows.
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 2, 14, 12);
+    dc.DrawLine(6, 2, 6, 14);
+    for (int row = 0; row < 3; ++row) dc.DrawLine(2 + (row % 2), 5 + 3 * row, 5, 5 + 3 * row);
   } else {
     known = false;
     for (int k = 0; k < 6; ++k) {

@@ -1,7 +1,8 @@
 // The small pictures of the drop-down pickers' faces and items, drawn by
 // the program itself (16 x 16): image fill modes, text justification in
-// horizontal and vertical text, the library link states, and the signs
-// of a selection at an effect's key or between two keys.
+// horizontal and vertical text, the library link states, the signs of a
+// selection at an effect's key or between two keys, and a page with an
+// outline on its left.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -11,6 +12,8 @@ inline constexpr int kAdd = 506;
 inline constexpr int kSingleImage = 531, kTiledImage = 532;
 inline constexpr int kLibraryCopy = 534, kLibraryLinked = 631;
 inline constexpr int kAtKey = 628, kBetweenKeys = 605;
+// A page with an outline on its left (the script panel's outline toggle).
+inline constexpr int kOutlinePane = 577;
 // Horizontal text: left, center, right, full, full all lines, all but last.
 inline constexpr int kJustifyHorizontal[6] = {619, 615, 620, 616, 617, 618};
 inline constexpr int kJustifyVertical[6] = {621, 622, 614, 623, 624, 625};

@@ -1,8 +1,9 @@
 // Display commands of the movie document: hide, lock and outline the
 // selected objects while the movie is edited; the stage's grid, guides and
-// snapping; the size report of the movie's export.
+// snapping; the size report of the movie's export; the movie's own help.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -82,6 +83,20 @@ bool ShowExportReport(CDocObj& root, UINT) {
   CString report, error;
   if (BuildExportSizeReport(root, report, &error)) AfxMessageBox(report, MB_OK | MB_ICONINFORMATION);
   else AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+namespace {
+CDorvoDoc* DocumentOf(CDocObj& root) { return dynamic_cast<CDorvoDoc*>(root.GetOwnerDocument()); }
+}  // namespace
+
+bool HasMovieHelp(CDocObj& root, UINT) {
+  CDorvoDoc* doc = DocumentOf(root);
+  return doc && !doc->GetHelpFile().IsEmpty();
+}
+
+bool ShowMovieHelp(CDocObj& root, UINT) {
+  if (CDorvoDoc* doc = DocumentOf(root)) doc->ShowMovieHelp();
   return false;
 }
 

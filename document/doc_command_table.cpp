@@ -155,6 +155,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kLockGuidesFirst, kLockGuidesLast, "Lock Guides", HasScene, display::ToggleAid, display::AidCheck),
       One(kRemoveAllGuides, "Remove All Guides", display::CanRemoveGuides, display::RemoveGuides),
       One(kExportReport, "Report", HasScene, display::ShowExportReport),
+      One(kMovieHelp, "Movie Help", display::HasMovieHelp, display::ShowMovieHelp),
       // ---- playing ----
       One(kPlayMovie, "Play Movie", play::CanPlay, play::Play, play::PlayCheck),
       One(kPlayTimeline, "Play Timeline", play::CanPlay, play::Play, play::PlayCheck),

@@ -135,6 +135,8 @@ enum : UINT {
   kSnapGridLast = 34102,
   kRemoveAllGuides = 33488,
   kExportReport = 33407,
+  // The help file that accompanies the movie.
+  kMovieHelp = 33501,
   // Playing on the stage.
   kPlayEffect = 33949,
   kPlayFrames = 33950,
@@ -353,6 +355,8 @@ bool ToggleAid(CDocObj&, UINT);
 int AidCheck(CDocObj&, UINT);
 bool RemoveGuides(CDocObj&, UINT);
 bool ShowExportReport(CDocObj&, UINT);
+bool ShowMovieHelp(CDocObj&, UINT);
+bool HasMovieHelp(CDocObj&, UINT);
 bool CanRemoveGuides(CDocObj&, UINT);
 }  // namespace display
 namespace play {

@@ -16,6 +16,25 @@
 namespace {
 
 constexpr UINT kFileClose = 57602, kFileSave = 57603, kFileSaveAs = 57604, kEditUndo = 57643, kEditRedo = 57644;
+// "TRUE" where the language's Undo and Redo items name the step they take;
+// elsewhere the items keep their own text.
+constexpr UINT kNameUndoStepsText = 7755;
+// "Undo %1", "Redo %1".
+constexpr UINT kUndoText = 7271, kRedoText = 7287;
+
+// Enables the item; where the language names the steps, it reads "Undo"
+// and the step's label, or the bare word while there is nothing to take.
+void UpdateUndoItem(CCmdUI* ui, bool can, const CString& text, UINT bareText) {
+  ui->Enable(can);
+  if (LoadString(kNameUndoStepsText) != u"TRUE") return;
+  if (can && !text.IsEmpty()) {
+    ui->SetText(text);
+  } else {
+    CString bare = FormatString(bareText, CString());
+    bare.Trim();
+    ui->SetText(bare);
+  }
+}
 
 }  // namespace
 
@@ -98,6 +117,12 @@ BOOL CDorvoDoc::DoSave(const CString& path, BOOL replace) {
 // The start screen (a movie without a scene) has nothing to save.
 void CDorvoDoc::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(HasMovieContent()); }
 
-void CDorvoDoc::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(m_pRoot && CanUndo()); }
+void CDorvoDoc::OnUpdateEditUndo(CCmdUI* ui) {
+  CString text;
+  UpdateUndoItem(ui, m_pRoot && CanUndo(&text), text, kUndoText);
+}
 
-void CDorvoDoc::OnUpdateEditRedo(CCmdUI* ui) { ui->Enable(m_pRoot && CanRedo()); }
+void CDorvoDoc::OnUpdateEditRedo(CCmdUI* ui) {
+  CString text;
+  UpdateUndoItem(ui, m_pRoot && CanRedo(&text), text, kRedoText);
+}

@@ -19,6 +19,7 @@
 #include "document/ftp_list_entry.h"
 #include "model/component_hooks.h"
 #include "model/doc_root.h"
+#include "model/media_cache.h"
 #include "geometry/graphic_document.h"
 #include "model/dorvo_obj.h"
 #include "swf/format/swf_document.h"
@@ -1129,7 +1130,13 @@ class CDocObj : public CDorvoObj,
   bool HasDocument() const override { return m_pOwner != nullptr; }
   bool SetModifiedFlagQuiet(bool modified) override;
   bool SaveCopyAs(const CString& path) override;
-  void RemoveFromMediaCache(int, CDorvoObj*) override {}
+  void RemoveFromMediaCache(int kind, CDorvoObj* object) override;
+  MediaCache* GetMediaCache() override { return &m_mediaCache; }
+  // Around an undo state: taking one keeps only the cache entries the
+  // movie still uses and answers their keys; restoring one drops the
+  // entries its keys do not name.
+  std::vector<MediaCache::Key> KeepUsedMediaCache();
+  void RestoreMediaCache(const std::vector<MediaCache::Key>& keys) { m_mediaCache.RestoreFromKeys(keys); }
   int GetSoundtrackSetting(SoundtrackSetting which) override;
   int ResolveSoundtrackSampleRate(CDorvoObj* object, int current) override {
     return ResolveSampleRate(m_sampleRateKind, m_compression == 2, object, current);
@@ -1232,6 +1239,7 @@ class CDocObj : public CDorvoObj,
 
   IDocRootOwner* m_pOwner = nullptr;
   CContentList* m_pLibrary = nullptr;
+  MediaCache m_mediaCache;
   CExportSettingsObj* m_pExportSettings = nullptr;
   bool m_bEditingSymbol = false;
   // The editing-mode value (0 = off); it lives with the open document only.

@@ -3,6 +3,8 @@
 // mark that drops cached renderings.
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "media/media_character.h"
+#include "media/media_stream_obj.h"
 #include "model/sprite_obj.h"
 
 namespace {
@@ -21,7 +23,36 @@ bool DoubleWalk(CDocObj& root, F walk) {
   return inScenes || inEditor;
 }
 
+// Marks the media cache entries of `object` and of everything under it.
+void MarkMediaCacheUsers(MediaCache& cache, CDorvoObj& object) {
+  if (auto* placed = dynamic_cast<CMediaStreamObj*>(&object)) {
+    CSmartHandle<CMediaCore> core = placed->GetMediaCore();
+    if (auto* media = dynamic_cast<CMediaCharacter*>(core.GetPointer()))
+      cache.SetUsedFor(placed->GetObjectId().GetSerial(), media->GetObjectId().GetSerial(), true);
+  }
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (CDorvoObj* child = children.GetNext(pos)) MarkMediaCacheUsers(cache, *child);
+}
+
 }  // namespace
+
+void CDocObj::RemoveFromMediaCache(int kind, CDorvoObj* object) {
+  if (object) m_mediaCache.RemoveObject(kind, object->GetObjectId().GetSerial());
+}
+
+std::vector<MediaCache::Key> CDocObj::KeepUsedMediaCache() {
+  if (m_mediaCache.IsEmpty()) return {};
+  DoubleWalk(*this, [&] {
+    const CDorvoObjList& children = GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;)
+      if (CDorvoObj* child = children.GetNext(pos)) MarkMediaCacheUsers(m_mediaCache, *child);
+    return false;
+  });
+  if (m_pLibrary) MarkMediaCacheUsers(m_mediaCache, *m_pLibrary);
+  m_mediaCache.RemoveUnused();
+  return m_mediaCache.SaveKeys();
+}
 
 #define KOVRIN_ROOT_ASSET_WALK(Uses, Replace, Core)                                               \
   bool CDocObj::Uses(const CSmartHandle<Core>& content) {                                         \

@@ -3,6 +3,7 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
+#include "platform/heap_pages.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ IMovieDocumentWindows* WindowsOf(CDorvoDoc* doc) {
 
 DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
   if (!m_doc) return;
-  if (m_doc->m_nUpdateScopeDepth++ == 0)
+  if (m_doc->m_nUpdateScopeDepth++ == 0) {
+    heap_pages::PrepareForLargeEdit();
     if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->BeginUpdateScope(m_doc);
+  }
 }
 
 DocUpdateScope::~DocUpdateScope() {

@@ -14,6 +14,7 @@
 #include "platform/document_activity.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/heap_pages.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
@@ -117,12 +118,14 @@ bool CDorvoDoc::CanRedo(CString* text) { return m_pUndo && m_pUndo->CanRedo(text
 void CDorvoDoc::Undo() {
   if (!m_pUndo) return;
   CWaitCursor wait;
+  heap_pages::PrepareForLargeEdit();
   m_pUndo->Undo();
 }
 
 void CDorvoDoc::Redo() {
   if (!m_pUndo) return;
   CWaitCursor wait;
+  heap_pages::PrepareForLargeEdit();
   m_pUndo->Redo();
 }
 
@@ -175,6 +178,8 @@ void CDorvoDoc::PopModifiedFlag() {
 }
 
 void CDorvoDoc::SetPathName(const CString& path, BOOL addToRecentList) {
+  // Another file's movie brings its own help.
+  if (path != GetPathName()) m_helpFile.Empty();
   CXDocument::SetPathName(path, addToRecentList);
   SetTitle(CFile::TitleOfPath(path));
   if (m_pRoot) m_pRoot->SetMoviePath(path);
@@ -211,6 +216,7 @@ BOOL CDorvoDoc::OnNewDocument() {
       !HasApplicationObject() || others || !WarningSuppression::ShouldDisplay(kStartupScreenMessage);
   const bool loadTemplate = useDefault && !g_suppressTemplateOnce && !m_bSilent;
   g_suppressTemplateOnce = false;
+  m_helpFile.Empty();
   bool fromTemplate = false;
   CString templatePath;
   if (loadTemplate && FindDefaultTemplate(templatePath)) {
@@ -257,11 +263,33 @@ bool CDorvoDoc::OpenAsUntitled(const CString& path, CString* error) {
     m_pRoot->SetTemplateOrigin(path);
     ClearPathName();
     SetTitle(title);
+    FindHelpFile();
     TouchActivationTime();
   }
   m_bSilent = false;
   return ok;
 }
+
+namespace {
+
+// `file` with its extension replaced by ".chm" when that file exists.
+CString HelpFileBeside(const CString& file) {
+  if (file.IsEmpty()) return CString();
+  const CString ext = Extension(file);
+  const CString help = file.Left(file.GetLength() - ext.GetLength()) + CString(u".chm");
+  struct stat st {};
+  return stat(ToOsPath(help).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? help : CString();
+}
+
+}  // namespace
+
+void CDorvoDoc::FindHelpFile() {
+  if (!m_helpFile.IsEmpty()) return;
+  m_helpFile = HelpFileBeside(GetPathName());
+  if (m_helpFile.IsEmpty() && m_pRoot) m_helpFile = HelpFileBeside(m_pRoot->GetTemplateOrigin());
+}
+
+bool CDorvoDoc::ShowMovieHelp() { return !m_helpFile.IsEmpty() && Services().OpenWithDefault(m_helpFile); }
 
 void CDorvoDoc::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {

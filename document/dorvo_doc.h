@@ -107,6 +107,16 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool ReplaceContent(CString& path);
   // The next new movie does not load the default template.
   static void SuppressDefaultTemplateOnce();
+
+  // ---- the movie's own help ----
+  // Looks for a help file that accompanies the movie, unless one was found
+  // already: the movie's file with the extension ".chm", else that of the
+  // movie file its content came from (its template origin).
+  void FindHelpFile();
+  // The movie's help file; empty when it has none.
+  const CString& GetHelpFile() const { return m_helpFile; }
+  // Opens the help file with the desktop's viewer; false without one.
+  bool ShowMovieHelp();
   BOOL OnOpenDocument(const CString& path) override { return OnOpenDocument(path, nullptr); }
   // Saves beside the target and renames over it: a failed save leaves the
   // old file as it was.
@@ -225,6 +235,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bShown = false;
   unsigned long long m_activationTime = 0;
   unsigned long long m_openTime = 0;
+  CString m_helpFile;
 };
 
 // The message for a file that cannot be opened: its path and the reason

@@ -246,6 +246,7 @@ CDorvoDoc* DorvoDocTemplate::OpenMovie(const CString& path, bool makeVisible, CS
   }
   if (!ok) return fail();
   result->SetOpening(false);
+  result->FindHelpFile();
   // A movie authored as a wizard may bring the wizard panel up.
   windows.PostAutoShowProjectWizard();
   return result;

@@ -24,22 +24,17 @@ namespace {
 
 constexpr UINT kFrameName = 6203;
 
-struct SGifInsertOptions {
-  bool includeBackground = false;
-  bool importAsScene = false;
-  bool importAsSprite = true;
-  bool masked = false;
+struct SGifInsertOptions : SAnimationImportOptions {
   bool singleImage = false;
   bool mixedImage = true;
 };
 
+const CString kGifSection(u"InsertGIF");
+
 SGifInsertOptions ReadGifOptions() {
   SGifInsertOptions o;
-  const CString section(u"InsertGIF");
-  o.includeBackground = GetProfileInt(section, CString(u"IncludeBackground"), o.includeBackground) != 0;
-  o.importAsScene = GetProfileInt(section, CString(u"ImportAsScene"), o.importAsScene) != 0;
-  o.importAsSprite = GetProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite) != 0;
-  o.masked = GetProfileInt(section, CString(u"Masked"), o.masked) != 0;
+  const CString& section = kGifSection;
+  o.Read(section);
   o.singleImage = GetProfileInt(section, CString(u"SingleImage"), o.singleImage) != 0;
   o.mixedImage = GetProfileInt(section, CString(u"MixedImage"), o.mixedImage) != 0;
   return o;
@@ -162,13 +157,8 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
 namespace {
 
 void StoreGifOptions(const SGifInsertOptions& o, bool toLibrary) {
-  const CString section(u"InsertGIF");
-  WriteProfileInt(section, CString(u"IncludeBackground"), o.includeBackground);
-  if (!toLibrary) {
-    WriteProfileInt(section, CString(u"ImportAsScene"), o.importAsScene);
-    WriteProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite);
-  }
-  WriteProfileInt(section, CString(u"Masked"), o.masked);
+  const CString& section = kGifSection;
+  o.Store(section, toLibrary);
   WriteProfileInt(section, CString(u"SingleImage"), o.singleImage);
   WriteProfileInt(section, CString(u"MixedImage"), o.mixedImage);
 }
@@ -212,11 +202,8 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
   SGifAnimation subset;
   if (GetImportOptionsChooser() && !doc.IsOpeningForeignFile()) {
     SImportChoice choice;
-    choice.kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+    options.FillChoice(choice, toLibrary);
     choice.imageMode = options.mixedImage ? 1 : options.singleImage ? 2 : 0;
-    choice.includeBackground = options.includeBackground;
-    choice.masked = options.masked;
-    choice.toLibrary = toLibrary;
     choice.frameCount = int(all.frames.size());
     for (int i = 0; i < choice.frameCount; ++i) choice.frames.push_back(i);
     choice.information = GifInformationText(full, all);
@@ -224,12 +211,9 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
       messageId = kImportCancelled;
       return nullptr;
     }
-    options.importAsSprite = choice.kind == 1;
-    options.importAsScene = choice.kind == 2;
+    options.TakeChoice(choice, toLibrary);
     options.singleImage = choice.imageMode == 2;
     options.mixedImage = choice.imageMode == 1;
-    options.includeBackground = choice.includeBackground;
-    options.masked = choice.masked;
     StoreGifOptions(options, toLibrary);
     // Only the chosen images.
     if (choice.frames.size() != all.frames.size()) {

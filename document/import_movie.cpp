@@ -38,35 +38,9 @@ ContentConflictResolver& ConflictResolver() {
 }
 
 // The movie import's options, read fresh from the profile each time.
-struct SMovieOptions {
-  bool includeBackground = false;
-  bool importAsScene = false;
-  bool importAsSprite = true;
-  bool masked = false;
-};
-
 const CString& Section() {
   static const CString section(u"InsertQMV");
   return section;
-}
-
-SMovieOptions ReadMovieOptions(bool hasSpriteDefault, bool spriteDefault) {
-  SMovieOptions o;
-  if (hasSpriteDefault) o.importAsSprite = spriteDefault;
-  o.includeBackground = GetProfileInt(Section(), CString(u"IncludeBackground"), o.includeBackground) != 0;
-  o.importAsScene = GetProfileInt(Section(), CString(u"ImportAsScene"), o.importAsScene) != 0;
-  o.importAsSprite = GetProfileInt(Section(), CString(u"ImportAsSprite"), o.importAsSprite) != 0;
-  o.masked = GetProfileInt(Section(), CString(u"Masked"), o.masked) != 0;
-  return o;
-}
-
-void StoreMovieOptions(const SMovieOptions& o, bool toLibrary) {
-  WriteProfileInt(Section(), CString(u"IncludeBackground"), o.includeBackground);
-  if (!toLibrary) {
-    WriteProfileInt(Section(), CString(u"ImportAsScene"), o.importAsScene);
-    WriteProfileInt(Section(), CString(u"ImportAsSprite"), o.importAsSprite);
-  }
-  WriteProfileInt(Section(), CString(u"Masked"), o.masked);
 }
 
 std::vector<CDorvoObj*> ChildrenOf(CDorvoObj* parent) {
@@ -251,6 +225,46 @@ CDorvoObj* UnwrapSingleChildGroups(CDorvoObj* object, CDorvoObj* newParent) {
 
 }  // namespace
 
+void SAnimationImportOptions::Read(const CString& section) {
+  includeBackground = GetProfileInt(section, CString(u"IncludeBackground"), includeBackground) != 0;
+  importAsScene = GetProfileInt(section, CString(u"ImportAsScene"), importAsScene) != 0;
+  importAsSprite = GetProfileInt(section, CString(u"ImportAsSprite"), importAsSprite) != 0;
+  masked = GetProfileInt(section, CString(u"Masked"), masked) != 0;
+}
+
+void SAnimationImportOptions::Store(const CString& section, bool toLibrary) const {
+  WriteProfileInt(section, CString(u"IncludeBackground"), includeBackground);
+  if (!toLibrary) {
+    WriteProfileInt(section, CString(u"ImportAsScene"), importAsScene);
+    WriteProfileInt(section, CString(u"ImportAsSprite"), importAsSprite);
+  }
+  WriteProfileInt(section, CString(u"Masked"), masked);
+}
+
+void SAnimationImportOptions::FillChoice(SImportChoice& choice, bool toLibrary) const {
+  choice.kind = Kind(toLibrary);
+  choice.includeBackground = includeBackground;
+  choice.masked = masked;
+  choice.toLibrary = toLibrary;
+}
+
+void SAnimationImportOptions::TakeChoice(const SImportChoice& choice, bool toLibrary) {
+  const int kind = toLibrary ? 1 : std::clamp(choice.kind, 0, 2);
+  importAsSprite = kind == 1;
+  importAsScene = kind == 2;
+  includeBackground = choice.includeBackground;
+  masked = choice.masked;
+}
+
+std::vector<int> ChosenEntries(const SImportChoice& choice) {
+  std::vector<int> chosen;
+  for (int i : choice.frames)
+    if (i >= 0 && i < choice.frameCount) chosen.push_back(i);
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  return chosen;
+}
+
 void SetImportOptionsChooser(ImportOptionsChooser chooser) { OptionsChooser() = std::move(chooser); }
 const ImportOptionsChooser& GetImportOptionsChooser() { return OptionsChooser(); }
 void SetContentConflictResolver(ContentConflictResolver resolver) { ConflictResolver() = std::move(resolver); }
@@ -286,36 +300,27 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
   const CString path = loaded.GetMoviePath();
   const std::vector<CDorvoObj*> loadedScenes = ChildrenOf(&loaded);
 
-  SMovieOptions options;
+  SAnimationImportOptions options;
   int kind = 1;
   std::vector<int> chosen;
   for (int i = 0; i < int(loadedScenes.size()); ++i) chosen.push_back(i);
   if (!how.silent) {
-    options = ReadMovieOptions(how.hasSpriteDefault, how.spriteDefault);
-    kind = how.toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+    if (how.hasSpriteDefault) options.importAsSprite = how.spriteDefault;
+    options.Read(Section());
+    kind = options.Kind(how.toLibrary);
     if (OptionsChooser()) {
       SImportChoice choice;
       choice.form = SImportChoice::kMovieForm;
-      choice.kind = kind;
-      choice.includeBackground = options.includeBackground;
-      choice.masked = options.masked;
-      choice.toLibrary = how.toLibrary;
+      options.FillChoice(choice, how.toLibrary);
       choice.frameCount = int(loadedScenes.size());
       for (CDorvoObj* s : loadedScenes) choice.itemNames.push_back(s->GetName());
       choice.frames = chosen;
       choice.information = MovieInformation(loaded, path);
       if (!OptionsChooser()(choice)) return cancel();
-      kind = how.toLibrary ? 1 : std::clamp(choice.kind, 0, 2);
-      options.importAsSprite = kind == 1;
-      options.importAsScene = kind == 2;
-      options.includeBackground = choice.includeBackground;
-      options.masked = choice.masked;
-      StoreMovieOptions(options, how.toLibrary);
-      chosen.clear();
-      for (int i : choice.frames)
-        if (i >= 0 && i < int(loadedScenes.size()) && std::find(chosen.begin(), chosen.end(), i) == chosen.end())
-          chosen.push_back(i);
-      std::sort(chosen.begin(), chosen.end());
+      options.TakeChoice(choice, how.toLibrary);
+      kind = options.Kind(how.toLibrary);
+      options.Store(Section(), how.toLibrary);
+      chosen = ChosenEntries(choice);
       if (chosen.empty()) return nullptr;
     }
   }

@@ -26,6 +26,29 @@ struct SImportChoice {
   CString information;             // the file's description for "Show File Information..."
 };
 
+// The options the animation importers keep alike, each under its own
+// profile section ("InsertGIF", "InsertSWF", "InsertQMV"): the background
+// rectangle, the kind of object made and the mask.
+struct SAnimationImportOptions {
+  bool includeBackground = false;
+  bool importAsScene = false;
+  bool importAsSprite = true;
+  bool masked = false;
+
+  // Reads them, the present values standing for missing entries.
+  void Read(const CString& section);
+  // An import into the library (always a movie clip) leaves the kind as it
+  // was stored.
+  void Store(const CString& section, bool toLibrary) const;
+  // 0 group, 1 movie clip (always into the library), 2 new scene.
+  int Kind(bool toLibrary) const { return toLibrary ? 1 : importAsScene ? 2 : importAsSprite ? 1 : 0; }
+  // The dialog's first values, and its answer taken back.
+  void FillChoice(SImportChoice& choice, bool toLibrary) const;
+  void TakeChoice(const SImportChoice& choice, bool toLibrary);
+};
+// The entries the dialog answered, ascending, each once, within the list.
+std::vector<int> ChosenEntries(const SImportChoice& choice);
+
 // The user interface installs the dialog (null removes it); it answers false
 // for Cancel. Without one the importers use their stored options as they are.
 using ImportOptionsChooser = std::function<bool(SImportChoice&)>;

@@ -9,6 +9,7 @@
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/import_images.h"
+#include "document/import_options.h"
 #include "document/swf_movie_objects.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -28,14 +29,12 @@ constexpr UINT kOpenedText = 6193;
 constexpr UINT kInsertSwfLabel = 20410;  // "Insert SWF drawing "
 
 // The options of the SWF import, as the profile keeps them.
-struct SSwfInsertOptions {
-  bool includeBackground = false;
-  bool importAsScene = false;
-  bool importAsSprite = true;
-  bool masked = false;
+struct SSwfInsertOptions : SAnimationImportOptions {
   bool importAction = false;
   bool textAsShape = false;
 };
+
+const CString kSwfSection(u"InsertSWF");
 
 SSwfInsertOptions& ProcessOptions() {
   static SSwfInsertOptions options;
@@ -44,14 +43,21 @@ SSwfInsertOptions& ProcessOptions() {
 
 SSwfInsertOptions ReadOptions() {
   SSwfInsertOptions& o = ProcessOptions();
-  const CString section(u"InsertSWF");
-  o.includeBackground = GetProfileInt(section, CString(u"IncludeBackground"), o.includeBackground) != 0;
-  o.importAsScene = GetProfileInt(section, CString(u"ImportAsScene"), o.importAsScene) != 0;
-  o.importAsSprite = GetProfileInt(section, CString(u"ImportAsSprite"), o.importAsSprite) != 0;
-  o.masked = GetProfileInt(section, CString(u"Masked"), o.masked) != 0;
+  const CString& section = kSwfSection;
+  o.Read(section);
   o.importAction = GetProfileInt(section, CString(u"ImportAction"), o.importAction) != 0;
   o.textAsShape = GetProfileInt(section, CString(u"TextAsShape"), o.textAsShape) != 0;
   return o;
+}
+
+// What the user chose is kept for the next import; an import into the
+// library, which always makes a movie clip, leaves the kind as it was.
+void StoreOptions(const SSwfInsertOptions& o, bool toLibrary) {
+  ProcessOptions() = o;
+  const CString& section = kSwfSection;
+  o.Store(section, toLibrary);
+  WriteProfileInt(section, CString(u"ImportAction"), o.importAction);
+  WriteProfileInt(section, CString(u"TextAsShape"), o.textAsShape);
 }
 
 CString FileTitleOf(const CString& path) {
@@ -142,10 +148,39 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
   CDefineSprite* root = file.GetRootSprite();
   if (!root || root->GetFrameCount() == 0) return nullptr;
 
-  const SSwfInsertOptions options = ReadOptions();
+  SSwfInsertOptions options = ReadOptions();
   // 0 group, 1 movie clip, 2 scene. A file opened as a movie is its main
   // timeline: it becomes the scene.
-  int kind = toLibrary ? 1 : options.importAsScene ? 2 : options.importAsSprite ? 1 : 0;
+  int kind = options.Kind(toLibrary);
+  // The user chooses the kind, the options and the frames; a file opened
+  // as a movie comes whole, unasked.
+  if (GetImportOptionsChooser() && !m_bOpeningForeign) {
+    SImportChoice choice;
+    choice.form = SImportChoice::kSwfForm;
+    options.FillChoice(choice, toLibrary);
+    choice.importScripts = options.importAction;
+    choice.textAsShape = options.textAsShape;
+    choice.frameCount = root->GetFrameCount();
+    for (int i = 0; i < choice.frameCount; ++i) choice.frames.push_back(i);
+    choice.information = file.GetLog();
+    if (!GetImportOptionsChooser()(choice)) {
+      messageId = kImportCancelled;
+      return nullptr;
+    }
+    options.TakeChoice(choice, toLibrary);
+    kind = options.Kind(toLibrary);
+    options.importAction = choice.importScripts;
+    options.textAsShape = choice.textAsShape;
+    StoreOptions(options, toLibrary);
+    // The frames not chosen leave the file's timeline before it is read.
+    const std::vector<int> chosen = ChosenEntries(choice);
+    // Nothing chosen is nothing to import, not a fault of the file.
+    if (chosen.empty()) {
+      messageId = kImportCancelled;
+      return nullptr;
+    }
+    if (int(chosen.size()) < choice.frameCount) root->KeepOnlyFrames(chosen);
+  }
   if (m_bOpeningForeign && !toLibrary) kind = 2;
   SSwfImportOptions convert;
   // A file opened as a movie keeps its scripts.

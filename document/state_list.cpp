@@ -333,6 +333,7 @@ std::unique_ptr<CStateList::State> CStateList::TakeState(const CString& label, b
   state->context.kind = BYTE(kind);
   state->modified = m_owner && m_owner->IsModified() ? 1 : 0;
   CDocObj* root = m_owner ? m_owner->GetUndoRoot() : nullptr;
+  if (root) state->mediaKeys = root->KeepUsedMediaCache();
   try {
     CArchive ar(state->file.get(), CArchive::store, kArchiveBuffer);
     if (root) SetArchiveDocument(ar, root);
@@ -433,6 +434,7 @@ bool CStateList::Restore(State& state, bool redo) {
     if (root) SetArchiveDocument(ar, root);
     CDorvoObj* restored = SerializeState(ar, state);
     ar.Close();
+    if (root) root->RestoreMediaCache(state.mediaKeys);
     if (restored) {
       if (redo) restored->AfterStateRestored2();
       else restored->AfterStateRestored();

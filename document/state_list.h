@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/doc_root.h"
+#include "model/media_cache.h"
 #include "platform/cstring.h"
 #include "platform/file.h"
 #include "platform/object.h"
@@ -41,6 +42,8 @@ class CMemFilePointerAndIndexPosition : public CObject {
   BYTE library = 0;
   CUndoStateContext context;  // the kind and the reset flag serializers read
   int modified = 0;
+  // The media cache entries the movie used when the state was taken.
+  std::vector<MediaCache::Key> mediaKeys;
 
   BYTE GetKind() const { return context.kind; }
   LONG GetLength() const { return file ? LONG(file->GetLength()) : 0; }

@@ -59,13 +59,10 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
     : wxPanel(parent, wxID_ANY), m_owner(owner) {
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   m_insert = new wxButton(this, kInsertId, "Insert", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_insert->SetToolTip("Add a filter");
   m_delete = new wxButton(this, kDeleteId, "Delete", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_delete->SetToolTip("Delete the selected filter");
   m_up = new wxButton(this, kUpId, "Up", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_up->SetToolTip("Move the selected filter up");
   m_down = new wxButton(this, kDownId, "Down", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_down->SetToolTip("Move the selected filter down");
+  filter_rows::SetListButtonTips(m_insert, m_delete, m_up, m_down);
   for (wxButton* b : {m_insert, m_delete, m_up, m_down}) buttons->Add(b, 0, wxRIGHT, 2);
   m_note = new wxStaticText(this, kSwfNoteId, "Only supported in SWF8 or greater");
   m_grid = new wxPropertyGrid(this, kListId, wxDefaultPosition, wxDefaultSize,

@@ -182,7 +182,8 @@ bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<Effe
     if (a[i].caption != b[i].caption || a[i].values.size() != b[i].values.size()) return false;
     for (size_t j = 0; j < a[i].values.size(); ++j)
       if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind ||
-          a[i].values[j].choices != b[i].values[j].choices)
+          a[i].values[j].choices != b[i].values[j].choices ||
+          a[i].values[j].choiceEnabled != b[i].values[j].choiceEnabled || a[i].values[j].label != b[i].values[j].label)
         return false;
   }
   return true;
@@ -362,9 +363,17 @@ void CEffectSettingsPanel::BuildPages() {
       const wxString label = v.label.IsEmpty() ? name : ToWx(v.label);
       wxPGProperty* p = nullptr;
       if (!v.choices.empty()) {
+        // Items that may not be chosen now are left out of the list (the
+        // grid's lists cannot grey one); each keeps its index as its value.
         wxArrayString choices;
-        for (const CString& c : v.choices) choices.Add(ToWx(c));
-        p = new wxEnumProperty(label, name, choices, wxArrayInt(), long(v.value));
+        wxArrayInt indexes;
+        for (size_t c = 0; c < v.choices.size(); ++c) {
+          const bool offered = c >= v.choiceEnabled.size() || v.choiceEnabled[c] || double(c) == v.value;
+          if (!offered) continue;
+          choices.Add(ToWx(v.choices[c]));
+          indexes.Add(int(c));
+        }
+        p = new wxEnumProperty(label, name, choices, indexes, long(v.value));
       } else if (v.kind == EffectVariable::kText) {
         p = new wxStringProperty(label, name, ToWx(v.text));
       } else if (v.colour) {

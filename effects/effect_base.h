@@ -73,6 +73,9 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // The effect shows settings pages (the Play effect of older movies has
   // none).
   virtual bool HasPages() const { return true; }
+  // Whether the cascade page offers "Fwd+Bwd" (letters playing forward
+  // and back again): the cascading text effects but Wave.
+  virtual bool AllowsForwardBackwardCascade() const { return false; }
   // The tooltip text: name, type, frames.
   CString GetDescriptionText() const;
   static constexpr int kUnknownTypeNameId = 7816;

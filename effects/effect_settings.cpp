@@ -6,11 +6,13 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "base/content/object_stream.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "effects/effect_row_names.h"
 #include "imaging/filter_list.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
@@ -137,6 +139,25 @@ bool TargetHasVideo(CEffectBase& e) {
   return t && t->GetVideoFrames() > 0;
 }
 
+// The list of volume effects, in the order of VolumePreset.
+const char16_t* const kVolumeItems[] = {u"Unchanged",         u"Reset to 100%",      u"Mute",
+                                        u"Fade in",           u"Fade out",           u"Left channel only",
+                                        u"Right channel only", u"Pan left to right", u"Pan right to left",
+                                        u"Jump to",           u"Ramp to",            u"Custom"};
+static_assert(std::size(kVolumeItems) == kVolumePresetCount);
+
+// Whether the list offers the volume effect: a mono soundtrack has no
+// channels to set apart or pan between; an instantaneous effect has no
+// time to fade, pan or ramp in.
+bool VolumePresetOffered(const CEffectBase& e, int preset) {
+  if (e.IsOnMonoSoundtrack() && preset >= kVolumeLeftOnly && preset <= kVolumePanRightToLeft) return false;
+  if (e.IsInstantaneous() &&
+      (preset == kVolumeFadeIn || preset == kVolumeFadeOut || preset == kVolumePanLeftToRight ||
+       preset == kVolumePanRightToLeft || preset == kVolumeRampTo || preset == kVolumeCustom))
+    return false;
+  return true;
+}
+
 EffectSettingsPage AudioPage(CEffectBase& e) {
   EffectSettingsPage page;
   page.kind = EffectVariable::kAudioPage;
@@ -145,17 +166,25 @@ EffectSettingsPage AudioPage(CEffectBase& e) {
   e.GetVolumeSettings(v);
   const StereoVolume start = e.ResolveStartVolume(e.GetPreviousVolume()), end = e.ResolveEndVolume();
   const bool mono = e.IsOnMonoSoundtrack();
-  auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value) {
+  auto add = [&](const char16_t* name, EffectVariable::Kind kind, double value, const char16_t* label) {
     page.values.push_back({CString(name), kind, value, {}});
+    page.values.back().label = CString(label);
   };
-  add(u"_isrestart", EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0);
-  add(u"_volumeeffect", EffectVariable::kInteger, VolumePresetOf(v));
-  add(u"_startleft", EffectVariable::kNumber, start.left * 100);
-  add(u"_startright", EffectVariable::kNumber, start.right * 100);
-  add(u"_isstartuniform", EffectVariable::kInteger, mono || start.left == start.right ? 1 : 0);
-  add(u"_endleft", EffectVariable::kNumber, end.left * 100);
-  add(u"_endright", EffectVariable::kNumber, end.right * 100);
-  add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0);
+  add(u"_isrestart", EffectVariable::kInteger, e.IsRestartMedia() ? 1 : 0, u"Restart");
+  add(u"_volumeeffect", EffectVariable::kInteger, VolumePresetOf(v), u"Volume:");
+  {
+    EffectPageValue& list = page.values.back();
+    for (int i = 0; i < kVolumePresetCount; ++i) {
+      list.choices.push_back(CString(kVolumeItems[i]));
+      list.choiceEnabled.push_back(VolumePresetOffered(e, i));
+    }
+  }
+  add(u"_startleft", EffectVariable::kNumber, start.left * 100, u"Start: Left (%)");
+  add(u"_startright", EffectVariable::kNumber, start.right * 100, u"Start: Right (%)");
+  add(u"_isstartuniform", EffectVariable::kInteger, mono || start.left == start.right ? 1 : 0, u"Start: Uniform");
+  add(u"_endleft", EffectVariable::kNumber, end.left * 100, u"End: Left (%)");
+  add(u"_endright", EffectVariable::kNumber, end.right * 100, u"End: Right (%)");
+  add(u"_isenduniform", EffectVariable::kInteger, mono || end.left == end.right ? 1 : 0, u"End: Uniform");
   // The start volumes count for "Jump to" and "Custom", the end ones for
   // "Ramp to" and "Custom"; a mono soundtrack has no second channel to
   // set apart.
@@ -240,10 +269,13 @@ bool AudioPageRule(CEffectBase& e, const EffectSettingsPage& page, CEffectBase& 
   if (ValueOn(page, u"_isenduniform") != 0) end.right = end.left;
   double values[4], now[4];
   int preset = int(ValueOn(page, u"_volumeeffect", kVolumeCustom));
+  // An entry the list does not offer for this effect is not taken.
+  if (preset != int(ValueOn(before, u"_volumeeffect")) && !VolumePresetOffered(e, preset))
+    preset = int(ValueOn(before, u"_volumeeffect"));
   // A volume typed under a fixed entry of the list makes it a custom one
   // (the grid has no disabled fields).
   if (preset < kVolumeJumpTo && ValueOn(page, u"_volumeeffect") == ValueOn(before, u"_volumeeffect"))
-    preset = kVolumeCustom;
+    preset = VolumePresetOffered(e, kVolumeCustom) ? kVolumeCustom : kVolumeJumpTo;
   VolumePresetValues(preset, start, end, values);
   e.GetVolumeSettings(now);
   if (std::equal(values, values + 4, now)) return changed;
@@ -1165,10 +1197,28 @@ EffectPageValue* EffectSettingsPage::Find(const CString& name) {
 
 namespace {
 
+// The camera's two points (its position and its focus): the variable of
+// their middle code and the stem of their axes' names.
+constexpr std::pair<const char16_t*, const char16_t*> kCameraPoints[] = {{u"_camerapositionmiddlecode", u"pos"},
+                                                                         {u"_cameratargetmiddlecode", u"tar"}};
+
+CString CameraAxisStem(int axis, const char16_t* stem) {
+  return CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem;
+}
+
+// Whether a point's middle code (XYZ, XY, XZ, YZ, X, Y, Z, anything else
+// none) gives this axis a middle value.
+bool MiddleCodeHasAxis(double code, int axis) {
+  static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                   {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  const int row = code >= 0 && code < 8 ? int(code) : 7;
+  return kAxes[row][axis];
+}
+
 // The rows of the cascade and camera pages that take input only while the
 // settings they hang on say so. In authoring mode every row stays free:
 // any of them may be given a formula.
-void SetRowStates(EffectSettingsPage& page) {
+void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
   if (IsEffectCustomEditingEnabled()) return;
   auto on = [&](const char16_t* name) {
     const EffectPageValue* v = page.Find(CString(name));
@@ -1187,13 +1237,18 @@ void SetRowStates(EffectSettingsPage& page) {
     const bool whole = on(u"_iswholeobject");
     const bool active = !whole && on(u"_iscascading");
     enable(CString(u"_iscascading"), !whole);
-    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_isloop", u"_catstart", u"_catend",
-                                 u"_cinclude", u"_ctimingmode"})
+    for (const char16_t* name : {u"_cdirection", u"_cisinterleaved", u"_catstart", u"_catend", u"_cinclude",
+                                 u"_ctimingmode"})
       enable(CString(name), active);
+    enable(CString(u"_isloop"), active && e.AllowsForwardBackwardCascade());
     // A repeating start or end leaves no length to give the letters.
     constexpr double kRepeating = 3, kDurationGiven = 2;
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
+  }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_bluracceleration"))) {
+    // The blur eases by its amount only at a start or end it eases.
+    enable(CString(u"_bluracceleration"), on(u"_blureaseatstart") || on(u"_blureaseatend"));
   }
   if (page.kind == EffectVariable::kCameraPage) {
     // Zoom is a perspective's; each middle value is there when its box
@@ -1203,17 +1258,105 @@ void SetRowStates(EffectSettingsPage& page) {
       enable(CString(name), perspective);
     enable(CString(u"_camerazoommiddle"), perspective && on(u"_camerahaszoommiddle"));
     enable(CString(u"_camerarotatemiddle"), on(u"_camerahasrotatemiddle"));
-    // The middle codes: XYZ, XY, XZ, YZ, X, Y, Z, none.
-    static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
-                                     {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-    for (const auto& [code, stem] : {std::pair{u"_camerapositionmiddlecode", u"pos"},
-                                     std::pair{u"_cameratargetmiddlecode", u"tar"}}) {
-      const double c = number(code);
-      const int row = c >= 0 && c < 8 ? int(c) : 7;
+    for (const auto& [code, stem] : kCameraPoints)
       for (int axis = 0; axis < 3; ++axis)
-        enable(CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem + u"middle",
-               kAxes[row][axis]);
+        enable(CameraAxisStem(axis, stem) + u"middle", MiddleCodeHasAxis(number(code), axis));
+  }
+}
+
+// The names the cascade and camera rows show, and the lists of those that
+// choose one of a few ways.
+void NameCascadeAndCameraRows(EffectSettingsPage& page) {
+  auto name = [&](const CString& variable, const CString& label, std::vector<CString> items = {}) {
+    EffectPageValue* v = page.Find(variable);
+    if (!v) return;
+    v->label = label;
+    if (!items.empty()) v->choices = std::move(items);
+  };
+  auto checkBox = [&](const char16_t* variable) {
+    if (EffectPageValue* v = page.Find(CString(variable))) v->flag = true;
+  };
+  auto texts = [](std::initializer_list<const char16_t*> list) {
+    std::vector<CString> out;
+    for (const char16_t* t : list) out.emplace_back(t);
+    return out;
+  };
+  if (page.kind == EffectVariable::kCascadePage) {
+    name(CString(u"_iswholeobject"), CString(u"Whole object"));
+    name(CString(u"_iscascading"), CString(u"Enable cascade"));
+    name(CString(u"_cdirection"), CString(u"Direction:"), texts({u"-->-->", u"<--<--", u"--><--", u"<---->"}));
+    name(CString(u"_cisinterleaved"), CString(u"Interleaved"));
+    checkBox(u"_cisinterleaved");
+    name(CString(u"_isloop"), CString(u"Fwd+Bwd"));
+    name(CString(u"_catstart"), CString(u"At start:"), texts({u"Add", u"Freeze", u"Continuous", u"Repeating"}));
+    name(CString(u"_catend"), CString(u"At end:"), texts({u"Remove", u"Freeze", u"Continuous", u"Repeating"}));
+    name(CString(u"_cinclude"), CString(u"Include and order:"),
+         texts({u"Visible only", u"All chars", u"By X position", u"By Y position"}));
+    name(CString(u"_ctimingmode"), CString(u"Timing:"), texts({u"Delay", u"Overlap", u"Duration"}));
+    if (EffectPageValue* mode = page.Find(CString(u"_ctimingmode"))) {
+      // A repeating start or end leaves no length to give: no "Duration".
+      auto value = [&](const char16_t* n) {
+        const EffectPageValue* v = page.Find(CString(n));
+        return v ? v->value : 0.0;
+      };
+      constexpr double kRepeating = 3;
+      const bool repeating = value(u"_catstart") == kRepeating || value(u"_catend") == kRepeating;
+      mode->choiceEnabled = {true, true, !repeating || IsEffectCustomEditingEnabled()};
+      static const char16_t* const kPercent[] = {u"Delay (%)", u"Overlap (%)", u"Duration (%)"};
+      const int m = mode->value >= 0 && mode->value < 3 ? int(mode->value) : 1;
+      name(CString(u"_ctimingpercent"), CString(kPercent[m]));
     }
+  }
+  if (page.kind == EffectVariable::kCameraPage) {
+    name(CString(u"_cameraisperspective"), CString(u"Perspective projection"));
+    name(CString(u"_cameraiscascading"), CString(u"Cascade camera"));
+    checkBox(u"_cameraisperspective");
+    checkBox(u"_cameraiscascading");
+    for (const auto& [stem, label, unit] : {std::tuple{u"_camerarotate", u"Rotation", u" (\u00B0)"},
+                                            std::tuple{u"_camerazoom", u"Zoom", u" (%)"}}) {
+      for (const char16_t* key : {u"start", u"middle", u"end"})
+        name(CString(stem) + key, CString(label) + u": " + key + unit);
+    }
+    name(CString(u"_camerahasrotatemiddle"), CString(u"Rotation: middle set"));
+    name(CString(u"_camerahaszoommiddle"), CString(u"Zoom: middle set"));
+    static const char16_t* const kPointNames[] = {u"Camera position", u"Target focus"};
+    for (size_t point = 0; point < std::size(kCameraPoints); ++point) {
+      const CString title(kPointNames[point]);
+      for (int axis = 0; axis < 3; ++axis) {
+        const CString axisTitle = title + u" " + (axis == 0 ? u"X" : axis == 1 ? u"Y" : u"Z");
+        const CString stem = CameraAxisStem(axis, kCameraPoints[point].second);
+        name(stem + u"start", axisTitle + u": start");
+        name(stem + u"middle", axisTitle + u": middle");
+        name(stem + u"end", axisTitle + u": end");
+      }
+      name(CString(kCameraPoints[point].first), title + u": middle on",
+           texts({u"XYZ", u"XY", u"XZ", u"YZ", u"X", u"Y", u"Z", u"None"}));
+    }
+  }
+}
+
+// Saving the camera page: a quantity whose middle is not set keeps its
+// middle value at the mean of its start and end, so that a middle turned
+// on later starts on the straight path.
+void MeanUnsetCameraMiddles(CEffectBase& e) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  auto find = [&](const CString& name) { return FindVariable(vars, name); };
+  const EffectVariable* rotateFlag = find(CString(u"_camerahasrotatemiddle"));
+  if (!rotateFlag) return;
+  auto mean = [&](const CString& stem) {
+    const EffectVariable* start = find(stem + u"start");
+    const EffectVariable* middle = find(stem + u"middle");
+    const EffectVariable* end = find(stem + u"end");
+    if (start && middle && end) middle->Set((start->Get() + end->Get()) / 2);
+  };
+  if (rotateFlag->Get() == 0) mean(CString(u"_camerarotate"));
+  const EffectVariable* zoomFlag = find(CString(u"_camerahaszoommiddle"));
+  if (zoomFlag && zoomFlag->Get() == 0) mean(CString(u"_camerazoom"));
+  for (const auto& [code, stem] : kCameraPoints) {
+    const EffectVariable* c = find(CString(code));
+    for (int axis = 0; axis < 3; ++axis)
+      if (!MiddleCodeHasAxis(c ? c->Get() : -1, axis)) mean(CameraAxisStem(axis, stem));
   }
 }
 
@@ -1233,7 +1376,9 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
       if (v.page != kind || v.publishedOnly) continue;
       page.values.push_back({v.name, v.kind, v.Get(), ExpressionOf(e, v.name)});
     }
-    SetRowStates(page);
+    SetRowStates(e, page);
+    NameCascadeAndCameraRows(page);
+    NameTypePageRows(e, page);
     if (!page.values.empty()) pages.push_back(std::move(page));
   }
   // Where the target goes, and where it starts (not for an effect that
@@ -1329,6 +1474,9 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEf
   if (changed && apply) {
     // The expressions see the new values and give theirs back.
     e.RunScriptParameters();
+    if (std::any_of(pages.begin(), pages.end(),
+                    [](const EffectSettingsPage& p) { return p.kind == EffectVariable::kCameraPage; }))
+      MeanUnsetCameraMiddles(e);
   }
   return changed;
 }

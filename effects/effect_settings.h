@@ -56,6 +56,9 @@ struct EffectPageValue {
   CString label;
   // Shown as a menu of these texts; the value is the chosen index.
   std::vector<CString> choices;
+  // Which of them may be chosen now (empty: all); the one the value names
+  // is shown even when it may not.
+  std::vector<bool> choiceEnabled;
   // Shown as a colour button; the value is the colour as 0x00BBGGRR.
   bool colour = false;
   // Whether the row takes input now, and whether it is shown at all (rows

@@ -21,6 +21,8 @@
 class CMediaObj;
 class CSoundObj;
 class IDocRoot;
+class MediaCache;
+struct SVideoCoding;
 struct SVideoExport;
 
 class CMediaCharacter : public CMediaCore {
@@ -186,6 +188,11 @@ class CMediaCharacter : public CMediaCore {
   // The same with what the placed video's effects ask of its pictures
   // (coded again unless one of the latest exports had that plan).
   const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan) const;
+  // The same for the placed object `owner` through the document's media
+  // cache: what that object's last compile made is taken again while it
+  // still fits, also when an undo has read this character back anew.
+  const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan, MediaCache* cache,
+                                     ULONGLONG owner) const;
 
   // The cores whose MP3 format matches no installed format for their rate
   // and channels (listed while movies load).
@@ -245,6 +252,10 @@ class CMediaCharacter : public CMediaCore {
   };
   static constexpr size_t kKeptVideoExports = 4;
   void ForgetVideoExports() const;
+  // The coding settings of the video (without an effects' plan).
+  SVideoCoding GetVideoCoding() const;
+  // Keeps `video` as the latest export at that rate and plan.
+  void KeepVideoExport(double frameRate, const VideoCodingPlan& plan, std::shared_ptr<SVideoExport> video) const;
   mutable std::shared_ptr<SVideoExport> m_videoExport;
   mutable double m_videoExportRate = 0;
   mutable std::vector<VideoExportEntry> m_videoExports;

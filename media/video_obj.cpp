@@ -67,7 +67,10 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   // What the effects ask of the pictures, counted from the first.
   VideoCodingPlan plan(size_t(core->HasVideo() ? CountVideoPictures(core->GetMedia(), rate) : 0));
   PlanVideoCoding(*this, plan);
-  const SVideoExport* video = core->HasVideo() ? core->GetVideoExport(rate, plan) : nullptr;
+  const SVideoExport* video =
+      core->HasVideo()
+          ? core->GetVideoExport(rate, plan, document ? document->GetMediaCache() : nullptr, GetObjectId().GetSerial())
+          : nullptr;
   int frames = video ? int(video->frames.size()) : 0;
   int streamId = 0;
   if (video) {

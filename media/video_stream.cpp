@@ -16,6 +16,7 @@
 #include "media/media_open.h"
 #include "platform/media_screen_video.h"
 #include "model/doc_root.h"
+#include "model/media_cache.h"
 #include "platform/media_decoding.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
@@ -264,6 +265,49 @@ void CMediaCharacter::ForgetVideoExports() const {
   m_videoExports.clear();
 }
 
+namespace {
+
+// What one placed video's compile made, and what it was made of: the
+// movie's rate, the effects' plan, the coding settings and the media
+// itself (held, so that the media is copied rather than changed while
+// the entry lives, and a change gives another media object).
+struct SCachedVideo {
+  double rate = 0;
+  VideoCodingPlan plan;
+  SVideoCoding coding;
+  int keyFrames = 0;
+  CSmartHandle<CMediaObj> media;
+  std::shared_ptr<SVideoExport> video;
+
+  bool Fits(double r, const VideoCodingPlan& p, const SVideoCoding& c, int k, const CMediaObj* m) const {
+    return rate == r && plan == p && coding.codec == c.codec && coding.blockWidth == c.blockWidth &&
+           coding.blockHeight == c.blockHeight && coding.quality == c.quality &&
+           coding.bytesPerSecond == c.bytesPerSecond && coding.deepMotion == c.deepMotion && keyFrames == k &&
+           media.GetPointer() == m;
+  }
+};
+
+}  // namespace
+
+SVideoCoding CMediaCharacter::GetVideoCoding() const {
+  SVideoCoding coding;
+  coding.codec = m_videoCodec;
+  coding.blockWidth = m_blockWidth;
+  coding.blockHeight = m_blockHeight;
+  coding.quality = m_quality;
+  coding.bytesPerSecond = GetVideoByteRate();
+  coding.deepMotion = m_deepMotion;
+  return coding;
+}
+
+void CMediaCharacter::KeepVideoExport(double frameRate, const VideoCodingPlan& plan,
+                                      std::shared_ptr<SVideoExport> video) const {
+  if (m_videoExports.size() >= kKeptVideoExports) m_videoExports.erase(m_videoExports.begin());
+  m_videoExports.push_back(VideoExportEntry{frameRate, plan, video});
+  m_videoExport = std::move(video);
+  m_videoExportRate = frameRate;
+}
+
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan) const {
   for (size_t i = 0; i < m_videoExports.size(); ++i) {
     VideoExportEntry& e = m_videoExports[i];
@@ -276,13 +320,7 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
     return m_videoExport.get();
   }
   auto made = std::make_shared<SVideoExport>();
-  SVideoCoding coding;
-  coding.codec = m_videoCodec;
-  coding.blockWidth = m_blockWidth;
-  coding.blockHeight = m_blockHeight;
-  coding.quality = m_quality;
-  coding.bytesPerSecond = GetVideoByteRate();
-  coding.deepMotion = m_deepMotion;
+  SVideoCoding coding = GetVideoCoding();
   coding.plan = &plan;
   if (!BuildVideoExport(GetMedia(), frameRate, std::max(1, GetKeyframeFrames(frameRate)), coding, *made))
     return nullptr;
@@ -290,10 +328,33 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   // are told apart by their export.
   static std::atomic<unsigned long long> serials{0};
   made->variant = plan == VideoCodingPlan(plan.size()) ? 0 : ++serials;
-  if (m_videoExports.size() >= kKeptVideoExports) m_videoExports.erase(m_videoExports.begin());
-  m_videoExports.push_back(VideoExportEntry{frameRate, plan, made});
-  m_videoExport = made;
-  m_videoExportRate = frameRate;
+  KeepVideoExport(frameRate, plan, made);
+  return m_videoExport.get();
+}
+
+const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan, MediaCache* cache,
+                                                    ULONGLONG owner) const {
+  if (!cache) return GetVideoExport(frameRate, plan);
+  const SVideoCoding coding = GetVideoCoding();
+  const int keyFrames = std::max(1, GetKeyframeFrames(frameRate));
+  const ULONGLONG core = m_objectId.GetSerial();
+  auto kept = std::static_pointer_cast<SCachedVideo>(cache->Find(MediaCache::kVideo, owner, core));
+  if (kept && kept->Fits(frameRate, plan, coding, keyFrames, m_media.GetPointer())) {
+    if (m_videoExport != kept->video || m_videoExportRate != frameRate) KeepVideoExport(frameRate, plan, kept->video);
+    return m_videoExport.get();
+  }
+  if (!GetVideoExport(frameRate, plan)) {
+    cache->Remove(MediaCache::kVideo, owner, core);
+    return nullptr;
+  }
+  auto entry = std::make_shared<SCachedVideo>();
+  entry->rate = frameRate;
+  entry->plan = plan;
+  entry->coding = coding;
+  entry->keyFrames = keyFrames;
+  entry->media = m_media;
+  entry->video = m_videoExport;
+  cache->AddVideo(owner, core, std::move(entry));
   return m_videoExport.get();
 }
 

@@ -12,6 +12,7 @@
 class CDorvoObj;
 class CMatrix3;
 class CObject;
+class MediaCache;
 class CSymbolObj;
 struct CDoublePoint;
 struct CRuntimeClass;
@@ -103,6 +104,9 @@ class IDocRoot {
   // Drops decoded media cached for an object (kind 0: the object's frames,
   // 1: a timeline's rendering).
   virtual void RemoveFromMediaCache(int kind, CDorvoObj* object) = 0;
+  // What the compiles made of the movie's media (none: made at every
+  // compile).
+  virtual MediaCache* GetMediaCache() { return nullptr; }
 
   // ---- what the symbols ask of their document (neutral answers until the
   // document gives its own) ----

@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
+#include "player/script_text.h"
 #include "player/shape_parser.h"
 #include "swf/format/swf_codes.h"
 
@@ -186,8 +187,11 @@ void SPlayerDisplay::ReportMaskedDeviceText(SPlacedObject* o) {
     }
   }
   if (frame < 0) frame = 0;
-  player->PlayerMessage(DotTargetPath(o) + " can't be shown at frame " + std::to_string(frame + 1) +
-                        " because it is masked");
+  const SMovieLevel* level = o->character ? o->character->level : nullptr;
+  std::string name = DescribeObject(o, (level ? level->version : player->RootVersion()) >= 6);
+  // The message is the script engine's text: ANSI below SWF 6.
+  if (player->RootVersion() < 6) name = Utf16ToAnsi(Utf8ToUtf16(name));
+  player->PlayerMessage(name + " can't be shown at frame " + std::to_string(frame + 1) + " because it is masked");
 }
 
 namespace {

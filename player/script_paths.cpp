@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/util/target_paths.h"
 #include "player/display.h"
 #include "player/edit_text.h"
 #include "player/level.h"
@@ -606,6 +607,11 @@ std::string TargetPath(SPlacedObject* o, bool withLevel) {
   }
   if (out.empty()) out = "/";
   return out;
+}
+
+std::string DescribeObject(SPlacedObject* o, bool utf8) {
+  const std::string slash = TargetPath(o, false);
+  return ResolveTargetPath(utf8 ? CString::FromUtf8(slash) : CString::FromAnsi(slash)).ToUtf8();
 }
 
 std::string DotTargetPath(SPlacedObject* o) {

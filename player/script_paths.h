@@ -46,5 +46,10 @@ int PropertyIndex(std::string_view name);  // "_x" -> 0, -1 for others
 std::string TargetPath(SPlacedObject* o, bool withLevel);
 // The dot form of the full path ("_level0.a.b").
 std::string DotTargetPath(SPlacedObject* o);
+// How the player's messages name an object: its path in dot syntax
+// ("_root.a.b"; on another level "_level2.a.b") as UTF-8, its names read
+// as UTF-8 when `utf8` (movies of SWF 6 and later) and in the ANSI code
+// page before.
+std::string DescribeObject(SPlacedObject* o, bool utf8);
 // The level root above an object (its placed object under the display root).
 SPlacedObject* LevelRootOf(SPlacedObject* o);

@@ -108,16 +108,14 @@ void AttachDebugOutput(CStagePlayback& playback) {
     else debug->SetNotPlaying();
   };
   // The movie arrives at the panel's download speed (at once without a
-  // limit); its bar shows how much is in. Paused, the movie and its
-  // download wait.
-  playback.downloadSpeed = [] {
-    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
-    if (!debug || debug->GetSpeedSetting() == CDebugOutputPanel::kNoLimit) return 0.0;
-    return debug->GetDownloadSpeed();
+  // limit); its bar, or a progress window while the panel is hidden, shows
+  // how much is in. Paused, the movie and its download wait.
+  playback.downloadSpeed = &GetSimulatedBandwidth;
+  playback.onDownloading = [](bool downloading) {
+    if (downloading) BeginSimulatedDownload();
+    else EndSimulatedDownload();
   };
-  playback.onProgress = [](float fraction) {
-    if (CDebugOutputPanel* debug = CDebugOutputPanel::Get()) debug->SetProgress(fraction);
-  };
+  playback.onProgress = &SetDownloadProgress;
   playback.isPaused = [] {
     CDebugOutputPanel* debug = CDebugOutputPanel::Get();
     return debug && debug->IsPaused();

@@ -5,11 +5,12 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -156,19 +157,37 @@ bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now) {
   static constexpr int64_t kDay = 24 * 60 * 60;
   const int64_t interval[] = {0, kDay, 7 * kDay, 30 * kDay};
   const int f = s.frequency < 0 || s.frequency > 3 ? 2 : s.frequency;
-  // A last check in the future (a clock put back) does not stop checks.
-  return s.lastCheck <= 0 || s.lastCheck > now || now - s.lastCheck >= interval[f];
+  // Never checked: the first start, which starts the interval instead. A
+  // last check in the future (a clock put back) does not stop checks.
+  if (s.lastCheck <= 0) return false;
+  return s.lastCheck > now || now - s.lastCheck >= interval[f];
 }
 
+namespace {
+
+// The HTTP client's process-wide start, once. It comes before any check
+// thread is owned (see UpdateChecks), so that its own clean-up at exit runs
+// after those threads have ended.
+bool HttpClientReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+// Ends the transfer once the caller no longer waits for it.
+int AbortWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return cancel && static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+}  // namespace
+
 UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
-                                 int timeoutSeconds) {
+                                 int timeoutSeconds, const std::atomic<bool>* cancel) {
   UpdateCheckResult r;
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
     r.error = "not an HTTP address: " + url;
     return r;
   }
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  CURL* curl = initialised ? curl_easy_init() : nullptr;
+  CURL* curl = HttpClientReady() ? curl_easy_init() : nullptr;
   if (!curl) {
     r.error = "no HTTP client";
     return r;
@@ -189,6 +208,11 @@ UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& curr
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  if (cancel) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   if (code != CURLE_OK) {
@@ -203,9 +227,7 @@ UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& curr
   return JudgeUpdateAnswer(answer, current, preReleases);
 }
 
-namespace {
-
-void ShowResult(const UpdateCheckResult& r, bool manual) {
+void ShowUpdateCheckResult(const UpdateCheckResult& r, bool manual) {
   const CString current = FileVersionInfo::Program().GetProductVersion();
   switch (r.status) {
     case UpdateCheckResult::kNewer:
@@ -217,48 +239,81 @@ void ShowResult(const UpdateCheckResult& r, bool manual) {
       if (manual) AfxMessageBox(FormatString(kLatestMessage, current), MB_OK | MB_ICONINFORMATION);
       break;
     case UpdateCheckResult::kFailed:
-      // Quietly: the status bar for a check the user asked for, the log
-      // otherwise.
+      // Quietly: a line in the status bar for a check the user asked for;
+      // a machine without a network must not hear of the automatic one.
       if (manual) Services().SetStatusText(LoadString(kFailedStatus));
-      std::fprintf(stderr, "kovrin: update check: %s\n", r.error.c_str());
       break;
   }
 }
 
-}  // namespace
-
 namespace {
 
-// A check that ends while the application goes away must not reach it.
-std::mutex g_resultsMutex;
-bool g_resultsWanted = true;
+// The checks running in the background. They belong to the process, not to
+// the application object: a check still asking when the process ends is
+// cancelled and waited for (a thread left running would reach freed state
+// while the process is torn down), and one that ends while the application
+// goes away does not reach it.
+class UpdateChecks {
+ public:
+  ~UpdateChecks() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_wanted = false;
+    }
+    m_cancel = true;
+    for (std::thread& t : m_threads)
+      if (t.joinable()) t.join();
+  }
+  void Stop() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wanted = false;
+  }
+  void Start(std::string url, std::string current, bool preReleases, bool manual) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wanted = true;
+    m_threads.emplace_back([this, url = std::move(url), current = std::move(current), preReleases, manual] {
+      UpdateCheckResult r = CheckForUpdate(url, current, preReleases, 15, &m_cancel);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_wanted && wxTheApp) wxTheApp->CallAfter([r, manual] { ShowUpdateCheckResult(r, manual); });
+    });
+  }
+
+ private:
+  std::mutex m_mutex;
+  bool m_wanted = true;
+  std::atomic<bool> m_cancel{false};
+  std::vector<std::thread> m_threads;
+};
+
+UpdateChecks& Checks() {
+  HttpClientReady();
+  static UpdateChecks checks;
+  return checks;
+}
 
 }  // namespace
 
-void StopUpdateCheckResults() {
-  std::lock_guard<std::mutex> lock(g_resultsMutex);
-  g_resultsWanted = false;
-}
+void StopUpdateCheckResults() { Checks().Stop(); }
 
 void StartUpdateCheck(bool manual) {
-  {
-    std::lock_guard<std::mutex> lock(g_resultsMutex);
-    g_resultsWanted = true;
-  }
   const UpdateSettings s = UpdateSettings::Read();
   const std::string current = FileVersionInfo::Program().GetProductVersion().ToUtf8();
   if (!manual)
     UpdateSettings::WriteLastCheck(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-  std::thread([url = s.url, current, pre = s.preReleases, manual] {
-    UpdateCheckResult r = CheckForUpdate(url, current, pre);
-    std::lock_guard<std::mutex> lock(g_resultsMutex);
-    if (g_resultsWanted && wxTheApp) wxTheApp->CallAfter([r, manual] { ShowResult(r, manual); });
-  }).detach();
+  Checks().Start(s.url, current, s.preReleases, manual);
 }
 
-void StartUpdateCheckIfDue() {
+bool StartUpdateCheckIfDue() {
   const auto now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  if (IsUpdateCheckDue(UpdateSettings::Read(), now)) StartUpdateCheck(false);
+  const UpdateSettings s = UpdateSettings::Read();
+  if (s.automated && s.lastCheck <= 0) {
+    // The first start asks nobody: the interval begins now.
+    UpdateSettings::WriteLastCheck(now);
+    return false;
+  }
+  if (!IsUpdateCheckDue(s, now)) return false;
+  StartUpdateCheck(false);
+  return true;
 }

@@ -12,6 +12,7 @@
 // that the automatic check does not show.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -58,20 +59,28 @@ bool ParseUpdateAnswer(const std::string& text, UpdateAnswer& out);
 int CompareVersions(const std::string& a, const std::string& b);
 // The decision on an answer for the program's version.
 UpdateCheckResult JudgeUpdateAnswer(const UpdateAnswer& answer, const std::string& current, bool preReleases);
-// Whether the automatic check is due now.
+// Whether the automatic check is due now: never on the first start (no
+// check stored yet), then by the chosen frequency.
 bool IsUpdateCheckDue(const UpdateSettings& s, int64_t now);
 
 // Asks the address (HTTP or HTTPS only, bounded in time and size) and
-// judges the answer. Blocks: call it off the window thread.
+// judges the answer. Blocks: call it off the window thread; `cancel`, once
+// set, ends the transfer as a failure.
 UpdateCheckResult CheckForUpdate(const std::string& url, const std::string& current, bool preReleases,
-                                 int timeoutSeconds = 15);
+                                 int timeoutSeconds = 15, const std::atomic<bool>* cancel = nullptr);
 
 // The application's check: runs in the background and, back on the window
 // thread, tells the user about a newer version. `manual`: the user asked
 // (the result is shown also when there is nothing new, and a failure goes
 // to the status bar); automatic: only a newer version is shown.
 void StartUpdateCheck(bool manual);
+// Tells the user what a check found, on the window thread: a newer version
+// always (asking whether to open its page); nothing new only when asked; a
+// failure only as a status line when asked.
+void ShowUpdateCheckResult(const UpdateCheckResult& r, bool manual);
 // The application is ending: a check still running shows nothing.
 void StopUpdateCheckResults();
-// The automatic check at start-up, when its settings make it due.
-void StartUpdateCheckIfDue();
+// The automatic check at start-up, when its settings make it due; true when
+// it started one. The first start only stores the time, so a new user's
+// first window (and every test's fresh settings) asks no server.
+bool StartUpdateCheckIfDue();

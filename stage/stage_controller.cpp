@@ -300,7 +300,7 @@ bool CStageController::ChooseSelectMode(ESelectMode mode) {
 ESelectMode CStageController::GetSelectMode() const { return SelectToolOf(*this)->GetWorkMode(); }
 
 void CStageController::GetSelectToolState(SSelectToolState& state) const {
-  const ESelectMode mode = GetSelectMode();
+  const ESelectMode mode = IsTemporaryPlainSelect() ? ESelectMode::kPlain : GetSelectMode();
   state.current = m_toolId == EStageTool::kSelect;
   state.transform = mode == ESelectMode::kTransform;
   state.perspective = mode == ESelectMode::kPerspective;
@@ -332,6 +332,7 @@ void CStageController::MouseDown(const SStageMouse& m) {
   InputScope input(*this);
   SyncViewMatrix();
   SyncGuidesWithMovie();
+  SetControlHeld(m.control);
   CStageTool* tool = ToolFor(m);
   if (m.clicks == 2 && tool == GetTool(EStageTool::kSelect) && DoubleClick(m)) {
     m_pressed = false;
@@ -356,6 +357,7 @@ void CStageController::MouseMove(const SStageMouse& m, bool down) {
   if (down && m_pressed && m_gesture) {
     m_gesture->OnDrag(m);
   } else {
+    SetControlHeld(m.control);
     HoverGuides(m);
     m_hoverTool = ToolFor(m);
     m_hoverTool->OnHover(m);
@@ -374,6 +376,14 @@ void CStageController::MouseUp(const SStageMouse& m) {
   CStageTool* tool = m_gesture ? m_gesture : m_tool;
   m_gesture = nullptr;
   tool->OnRelease(m);
+}
+
+void CStageController::SetControlHeld(bool held) {
+  if (held == m_controlHeld) return;
+  m_controlHeld = held;
+  // The selection's handles follow the mode (not in the middle of a drag,
+  // which keeps what its press chose).
+  if (!m_pressed) InvalidateAllWindow();
 }
 
 void CStageController::SetSpaceHeld(bool held) {
@@ -466,20 +476,28 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
-  const CSymbolObj* timeline = GetTimeline();
-  const bool readOnly = timeline && timeline->IsReadonlyChildren();
+  // Nothing of the selection changes here (read-only children, or a
+  // selection between two keys of a previewed frame).
+  const bool readOnly = !CSelectTool::MayChangeSelection(*this);
   DrawAuthoredOutline(overlay);
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
-    // What cannot be changed here (a locked object, or every object of a
-    // timeline whose children are read-only) shows in the disabled colour.
+    // What cannot be changed here (a locked object, or every object where
+    // the selection may not change) shows in the disabled colour.
     const uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
-    overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
+    // A shape the perspective mode distorts shows its points' frame with
+    // its four corners instead of its handles.
+    CDoublePoint corners[4];
+    const bool perspective = selecting && CSelectTool::GetPerspectiveCorners(*this, o, corners);
+    if (perspective) overlay.Polyline({corners[0], corners[1], corners[2], corners[3]}, true, colour, false);
+    else overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
     if (selecting) {
-      if (!group)
+      if (perspective)
+        for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
+      else if (!group)
         for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
@@ -650,6 +668,12 @@ bool CStageController::DuplicateSelection(const CMatrix3& stage, const CString& 
 bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label,
                                          bool record, bool resize, bool duplicate) {
   if (GetSelectedObjects().empty()) return false;
+  // A scale by a handle resizes where the movie's select tool resizes (its
+  // plain mode): a shape's points take the new size, its placement and its
+  // line widths stay; a dynamic or input text takes a new box. Otherwise
+  // (the transform mode) the placements scale.
+  CDocObj* root = GetDocObj();
+  const bool resizing = resize && root && root->IsSelectionMovable();
   return Edit(label, [&](CSymbolObj& timeline) {
     if (duplicate && !GetDocObj()->DuplicateSelectedChildren(timeline)) return false;
     const CMatrix3 view = m_view.GetViewMatrix();
@@ -661,8 +685,19 @@ bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj
       o->GetMatrix(m);
       // Object to document, document to window, the gesture, and back.
       const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage(*o)), back);
-      auto* text = resize ? dynamic_cast<CTextObj*>(o) : nullptr;
-      if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) o->SetMatrix(moved);
+      auto* text = resizing ? dynamic_cast<CTextObj*>(o) : nullptr;
+      auto* shape = resizing ? dynamic_cast<CGraphicObj*>(o) : nullptr;
+      CMatrix3 unused;
+      if (shape && shape->GetOwnCore() && !shape->ArePropertiesReadonlyOrLinked() && !m.IsSingular()) {
+        shape->ApplyMatrixToShape(m, moved, unused, true, false, false, true);
+        // It stands about its own centre again, where it is on the stage
+        // (as every shape the program makes).
+        shape->CenterSymbolOnOrigin();
+        shape->ResetFrameMatrixCache();
+        shape->InvalidateBoundsCache();
+      } else if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) {
+        o->SetMatrix(moved);
+      }
       any = true;
     }
     return any;

@@ -235,6 +235,12 @@ class CStageController {
   // clicks and drags the same way, from the mouse events' own state.)
   void SetSpaceHeld(bool held);
   bool IsSpaceHeld() const { return m_spaceHeld; }
+  // Ctrl held over the stage: the select tool works as in its plain mode
+  // while it is held (its transform, perspective and subselection modes
+  // come back on release). The mouse events carry it; the window also
+  // reports the key itself, so the handles change at once.
+  void SetControlHeld(bool held);
+  bool IsTemporaryPlainSelect() const { return m_controlHeld && m_toolId == EStageTool::kSelect; }
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
@@ -341,6 +347,7 @@ class CStageController {
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
   bool m_spaceHeld = false;
+  bool m_controlHeld = false;
   bool m_toolsStaySelected = true;
   // Input events being handled, and a return to the default tool that
   // waits for them.

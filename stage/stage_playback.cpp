@@ -109,6 +109,7 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
       m_streamer.Resume();
       m_streaming = true;
       m_streamMs = 0;
+      if (onDownloading) onDownloading(true);
       m_host->BeginMovieStream(m_request, url);
       plays = FeedChunk(long(kFirstChunk));
     }
@@ -117,8 +118,7 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   }
   if (!plays) {
     m_error = CString(u"The compiled movie does not play.");
-    m_streaming = false;
-    m_streamer.Clear();
+    EndStream();
     m_host.reset();
     return false;
   }
@@ -137,7 +137,22 @@ float CStagePlayback::Progress() const {
 }
 
 void CStagePlayback::ReportProgress() {
-  if (onProgress && m_host) onProgress(Progress());
+  if (!onProgress || !m_host) return;
+  // A progress window handles its own input while it reports: the timer
+  // that may fire meanwhile waits, and a cancel stops the play once the
+  // frame that reported is over.
+  const bool waiting = m_waitingOnUser;
+  m_waitingOnUser = true;
+  const bool goOn = onProgress(Progress());
+  m_waitingOnUser = waiting;
+  if (!goOn) m_stopRequested = true;
+}
+
+void CStagePlayback::EndStream() {
+  if (!m_streaming) return;
+  m_streaming = false;
+  m_streamer.Clear();
+  if (onDownloading) onDownloading(false);
 }
 
 bool CStagePlayback::FeedChunk(long request) {
@@ -154,8 +169,7 @@ bool CStagePlayback::FeedChunk(long request) {
   if (m_request.level && m_request.level->error) return false;
   if (m_streamer.GetPosition() >= m_streamer.GetSize()) {
     m_host->StreamClosed(m_request);
-    m_streaming = false;
-    m_streamer.Clear();
+    EndStream();
   }
   return true;
 }
@@ -165,12 +179,11 @@ int CStagePlayback::MaxErrors() const { return GetPlayerMaxErrors(); }
 void CStagePlayback::Stop() {
   // Asked from inside the player: it ends once the player returns (the
   // stream it may be reading from stays until then).
-  if (m_host && m_asking) {
+  if (m_host && m_waitingOnUser) {
     m_stopRequested = true;
     return;
   }
-  m_streaming = false;
-  m_streamer.Clear();
+  EndStream();
   if (!m_host) return;
   m_host->StopAllSounds();
   m_host->UnloadMovie();
@@ -181,7 +194,7 @@ void CStagePlayback::Stop() {
 }
 
 int CStagePlayback::Tick(uint32_t elapsedMs) {
-  if (!m_host || m_asking) return 0;
+  if (!m_host || m_waitingOnUser) return 0;
   bool arrived = false;
   if (m_streaming) {
     m_streamMs += elapsedMs;
@@ -218,12 +231,12 @@ int CStagePlayback::Tick(uint32_t elapsedMs) {
 int CStagePlayback::TickAt(long nowMs) {
   const long elapsed = std::max(0L, nowMs - m_lastTick);
   m_lastTick = nowMs;
-  if (m_asking || (isPaused && isPaused())) return 0;
+  if (m_waitingOnUser || (isPaused && isPaused())) return 0;
   return Tick(uint32_t(elapsed));
 }
 
 void CStagePlayback::StepFrame() {
-  if (!m_host || m_asking) return;
+  if (!m_host || m_waitingOnUser) return;
   m_host->DoVirtualFrame();
   ++m_frames;
   if (m_stopRequested) {
@@ -255,11 +268,11 @@ bool CStagePlayback::AfterInput(bool used) {
   return used;
 }
 
-bool CStagePlayback::MouseDown(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseDown(x, y)); }
-bool CStagePlayback::MouseMove(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseMove(x, y)); }
-bool CStagePlayback::MouseUp(int x, int y) { return m_host && !m_asking && AfterInput(m_host->MouseUp(x, y)); }
+bool CStagePlayback::MouseDown(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseDown(x, y)); }
+bool CStagePlayback::MouseMove(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseMove(x, y)); }
+bool CStagePlayback::MouseUp(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseUp(x, y)); }
 bool CStagePlayback::KeyDown(int key, bool shift, bool control) {
-  return m_host && !m_asking && AfterInput(m_host->KeyDown(key, shift, control));
+  return m_host && !m_waitingOnUser && AfterInput(m_host->KeyDown(key, shift, control));
 }
 
 void CStagePlayback::DebugOutput(std::string_view text) {
@@ -271,10 +284,10 @@ void CStagePlayback::DebugOutput(std::string_view text) {
 // still running: until it is answered, the timer and the input that the
 // question's own event loop delivers wait (the time asking does not count).
 bool CStagePlayback::Ask(bool tooMany) {
-  if (!onAskContinue || m_asking) return false;
-  m_asking = true;
+  if (!onAskContinue || m_waitingOnUser) return false;
+  m_waitingOnUser = true;
   const bool goOn = onAskContinue(tooMany);
-  m_asking = false;
+  m_waitingOnUser = false;
   return goOn;
 }
 

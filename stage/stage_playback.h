@@ -55,8 +55,12 @@ class CStagePlayback : public SPlayerMessageHost {
   // The simulated download speed in kilobits a second, read for every
   // chunk; without one, or at 0, the whole movie is there at once.
   std::function<double()> downloadSpeed;
-  // How much of the movie has arrived, 0 to 1.
-  std::function<void(float fraction)> onProgress;
+  // A throttled movie began (true) or stopped (false) arriving: all of it
+  // is in, or playing stopped first.
+  std::function<void(bool downloading)> onDownloading;
+  // How much of the movie has arrived, 0 to 1; false when the user
+  // cancelled the download (playing stops).
+  std::function<bool(float fraction)> onProgress;
   // A throttled movie arrives one chunk per this much play time, the
   // first chunk (its header's bytes) at once.
   static constexpr uint32_t kChunkMs = 200;
@@ -116,6 +120,8 @@ class CStagePlayback : public SPlayerMessageHost {
   // no longer limited); false when the movie turned out not to play.
   bool FeedChunk(long request = -1);
   void ReportProgress();
+  // All of a throttled movie is in, or it is no longer wanted.
+  void EndStream();
   std::unique_ptr<CStagePlayerHost> m_host;
   std::unique_ptr<SPlayerMessages> m_messages;
   std::vector<uint32_t> m_pixels;
@@ -131,5 +137,7 @@ class CStagePlayback : public SPlayerMessageHost {
   int m_frames = 0;
   long m_lastTick = 0;
   bool m_stopRequested = false;
-  bool m_asking = false;
+  // A question, or a progress window that takes input, is open: the timer
+  // and the input its event loop delivers wait.
+  bool m_waitingOnUser = false;
 };

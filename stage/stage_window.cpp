@@ -176,6 +176,10 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   Bind(wxEVT_CHAR, &CStageWindow::OnChar, this);
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == m_keyHeld) m_keyHeld = 0;
+    if (e.GetKeyCode() == WXK_CONTROL) {
+      m_ctrl.SetControlHeld(false);
+      ApplyCursor();
+    }
     if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {
       m_ctrl.SetSpaceHeld(false);
       ApplyCursor();
@@ -184,6 +188,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     m_ctrl.SetSpaceHeld(false);
+    m_ctrl.SetControlHeld(false);
     m_keyHeld = 0;
     e.Skip();
   });
@@ -482,6 +487,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   const bool shift = e.ShiftDown(), control = e.ControlDown();
   const bool repeat = code == m_keyHeld;
   m_keyHeld = code;
+  if (code == WXK_CONTROL) m_ctrl.SetControlHeld(true);
   // Ctrl+Return plays the movie in place and stops it again.
   if (control && (code == WXK_RETURN || code == WXK_NUMPAD_ENTER)) {
     CDocObj* root = m_ctrl.GetDocObj();

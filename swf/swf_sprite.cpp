@@ -193,6 +193,31 @@ void CDefineSprite::AppendFrame(CFrame* frame) {
   m_frames.push_back(frame);
 }
 
+void CDefineSprite::KeepOnlyFrames(const std::vector<int>& indexes) {
+  std::vector<bool> keep(m_frames.size(), false);
+  for (int i : indexes)
+    if (i >= 0 && size_t(i) < m_frames.size()) keep[size_t(i)] = true;
+  std::vector<CFrame*> kept;
+  std::vector<CFrame*> gone;  // going, with init actions owed to the next kept frame
+  for (size_t i = 0; i < m_frames.size(); ++i) {
+    CFrame* f = m_frames[i];
+    if (!keep[i]) {
+      gone.push_back(f);
+      continue;
+    }
+    for (CFrame* g : gone)
+      for (LONG id : g->GetInitActionOrder()) f->AddInitActions(id, g->GetInitActions().at(id));
+    for (CFrame* g : gone) delete g;
+    gone.clear();
+    kept.push_back(f);
+  }
+  if (!kept.empty())
+    for (CFrame* g : gone)
+      for (LONG id : g->GetInitActionOrder()) kept.back()->AddInitActions(id, g->GetInitActions().at(id));
+  for (CFrame* g : gone) delete g;
+  m_frames = std::move(kept);
+}
+
 namespace {
 
 SSwfImportCounters::Category CategoryOf(int code) {

@@ -95,6 +95,11 @@ class CDefineSprite : public CCharacter {
   int GetFrameCount() const { return int(m_frames.size()); }
   void DeleteFrames();
   void AppendFrame(CFrame* frame);
+  // Keeps only the frames of the given indexes (the others go; each frame
+  // holds its whole display list, so what a kept frame shows stays). The
+  // init actions of a frame that goes move to the next kept frame, else to
+  // the last one: later clips may need the classes they define.
+  void KeepOnlyFrames(const std::vector<int>& indexes);
   const SSwfImportCounters& GetCounters() const { return m_counters; }
 
   // The tag loop: reads the timeline's tags up to End or the sprite's length.

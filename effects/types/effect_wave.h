@@ -23,6 +23,9 @@ class CEffectWave : public CTextEffectWithCascadeObj {
 
   int GetTypeNameId() const override { return 8129; }
   int GetDisplayNameId() const override { return 7307; }
+  // A wave already runs through its letters and back; the page does not
+  // offer playing them backward too.
+  bool AllowsForwardBackwardCascade() const override { return false; }
   void GetScriptVariables(EffectVariables& out) override;
   void PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count, const CMatrix3& matrix,
                       const CColorTransform& cx) override;

@@ -103,6 +103,7 @@ class CTextEffectWithCascadeObj : public CTextEffectObj {
   bool IsTextEffect() const override;
   bool IsWholeObject() const override { return m_wholeObject != 0; }
   bool SupportsForwardBackward() const override { return true; }
+  bool AllowsForwardBackwardCascade() const override { return true; }
   // Also visible after the end when the letters are not removed: the whole
   // object, no cascade, or a letter end other than "Remove".
   bool KeepsTargetVisible() const override;

@@ -50,7 +50,7 @@ void CFilterListPage::OnCreatePanel() {
   m_delete = new wxButton(this, kDelete, "Delete", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_up = new wxButton(this, kUp, "Up", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_down = new wxButton(this, kDown, "Down", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-  m_delete->SetToolTip(LoadString(kDelete).IsEmpty() ? wxString("Delete the selected filter") : wxString::FromUTF8(LoadString(kDelete).ToUtf8()));
+  filter_rows::SetListButtonTips(m_insert, m_delete, m_up, m_down);
   for (wxButton* b : {m_insert, m_delete, m_up, m_down}) buttons->Add(b, 0, wxRIGHT, 2);
   m_grid = new wxPropertyGrid(this, kGrid, wxDefaultPosition, wxSize(200, 240),
                               wxPG_SPLITTER_AUTO_CENTER | wxPG_BOLD_MODIFIED | wxTAB_TRAVERSAL);

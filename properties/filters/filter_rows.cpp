@@ -1,5 +1,6 @@
 #include "properties/filters/filter_rows.h"
 
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
@@ -210,6 +211,13 @@ CString PresetFileOf(int command) {
       GetFileForCommand(UINT(command), file))
     return file.GetFullPath();
   return CString();
+}
+
+void SetListButtonTips(wxButton* insert, wxButton* remove, wxButton* up, wxButton* down) {
+  insert->SetToolTip("Add a filter");
+  remove->SetToolTip("Delete the selected filter");
+  up->SetToolTip("Move the selected filter up");
+  down->SetToolTip("Move the selected filter down");
 }
 
 }  // namespace filter_rows

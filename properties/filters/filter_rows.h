@@ -7,6 +7,7 @@
 #include "imaging/filter_properties.h"
 #include "platform/cstring.h"
 
+class wxButton;
 class wxMenu;
 class wxPGProperty;
 class wxString;
@@ -29,5 +30,9 @@ wxMenu* BuildInsertMenu(bool withSaveAs);
 // The preset file of an Insert command: "Browse..." asks for one in the
 // filters folder; a preset command gives its file. Empty when none.
 CString PresetFileOf(int command);
+
+// The tool tips of the list's Insert, Delete, Up and Down buttons (their
+// own texts: the buttons' control ids name other strings).
+void SetListButtonTips(wxButton* insert, wxButton* remove, wxButton* up, wxButton* down);
 
 }  // namespace filter_rows

@@ -479,10 +479,12 @@ void CObjectPage::CreateSceneBox() {
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   m_pSceneName = new wxTextCtrl(m_pSceneBox, kSceneName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  m_pSceneBackground = new CColorMenuButton(m_pSceneBox, kSceneBackground, false, false);
+  // A tint over the movie's background: a new scene's is fully
+  // transparent, which the swatch must show rather than its black.
+  m_pSceneBackground = new CColorMenuButton(m_pSceneBox, kSceneBackground, true, false);
   grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneName, 1, wxEXPAND);
-  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneBackground, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND);
   const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};

@@ -1,6 +1,7 @@
 #include "shell/framework/cmd_ui_wx.h"
 
 #include <wx/event.h>
+#include <wx/menu.h>
 
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
@@ -30,4 +31,12 @@ bool RouteUpdateUI(CCmdTarget* target, wxUpdateUIEvent& e, bool disableIfNoHandl
   CXUpdateUICmdUI ui(e);
   ui.DoUpdate(target, disableIfNoHandler);
   return ui.Touched();
+}
+
+void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
+  if (!menu || !e.GetSetText() || e.GetText().Contains('\t')) return;
+  const wxMenuItem* item = menu->FindItem(e.GetId());
+  if (!item) return;
+  const wxString label = item->GetItemLabel();
+  if (label.Contains('\t')) e.SetText(e.GetText() + "\t" + label.AfterFirst('\t'));
 }

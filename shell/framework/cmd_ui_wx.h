@@ -5,6 +5,7 @@
 
 #include "platform/command.h"
 
+class wxMenu;
 class wxUpdateUIEvent;
 
 class CXUpdateUICmdUI : public CCmdUI {
@@ -24,3 +25,7 @@ class CXUpdateUICmdUI : public CCmdUI {
 // Asks `target` (and its route) for the state of the event's command. True
 // when something set the state (then the event is answered).
 bool RouteUpdateUI(CCmdTarget* target, wxUpdateUIEvent& e, bool disableIfNoHandler);
+
+// A text that a handler gave a menu item keeps the key the item shows
+// (what follows its tab), which is also what makes the key work.
+void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e);

@@ -56,6 +56,7 @@ void UpdateMenuCmdUI(wxMenu* menu, CCmdTarget* target) {
     }
     wxUpdateUIEvent e(item->GetId());
     if (!RouteUpdateUI(target, e, true)) continue;
+    KeepMenuItemKey(menu, e);
     if (e.GetSetEnabled()) item->Enable(e.GetEnabled());
     if (e.GetSetChecked() && item->IsCheckable()) item->Check(e.GetChecked());
     if (e.GetSetText()) item->SetItemLabel(e.GetText());

@@ -29,7 +29,11 @@ void CXFrameWnd::BindCommandRouting() {
     // keep their state unless a handler speaks.
     wxObject* from = e.GetEventObject();
     const bool menuOrTool = dynamic_cast<wxMenu*>(from) || dynamic_cast<wxToolBar*>(from) || from == this;
-    if (!RouteUpdateUI(this, e, menuOrTool)) e.Skip();
+    if (!RouteUpdateUI(this, e, menuOrTool)) {
+      e.Skip();
+      return;
+    }
+    KeepMenuItemKey(dynamic_cast<wxMenu*>(from), e);
   });
 }
 

@@ -91,7 +91,9 @@ bool CXAutoToolTips::ShowPrompt(UINT id) {
 void CXAutoToolTips::InitToolTips() {
   if (!m_pWnd) return;
   for (wxWindow* child : m_pWnd->GetChildren()) {
-    if (child->IsTopLevel() || child->GetId() <= 0) continue;
+    // A control that has a tip of its own keeps it (the string its id names
+    // may be another window's: ids repeat across windows).
+    if (child->IsTopLevel() || child->GetId() <= 0 || child->GetToolTip()) continue;
     CString tip;
     SplitPromptAndTip(GetToolTipText(UINT(child->GetId())), nullptr, &tip);
     if (tip.IsEmpty()) continue;

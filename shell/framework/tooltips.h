@@ -32,8 +32,8 @@ class CXAutoToolTips : public CXWndMultipleInheritance {
   virtual CString GetToolTipText(UINT id);
   virtual UINT GetContextHelpId() { return 0; }
 
-  // Gives every child control with a text its tip, and makes entering it
-  // show its status prompt.
+  // Gives every child control with a text (and no tip of its own yet) its
+  // tip, and makes entering it show its status prompt.
   void InitToolTips();
   // Shows the prompt of `id` in the status area; true when there was one.
   bool ShowPrompt(UINT id);

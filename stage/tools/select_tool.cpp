@@ -80,15 +80,39 @@ bool MayRotate(CStageController& stage) {
   return !(root && root->IsSelectionConstrained());
 }
 
-// The movie lets the points of its shapes be edited where the user works
-// (not in a clip shown collapsed, nor between two keyframes of a previewed
-// frame, nor in a linked or read-only shape).
-bool MayEditPoints(CStageController& stage) {
+}  // namespace
+
+bool CSelectTool::MayChangeSelection(const CStageController& stage) {
+  CSymbolObj* timeline = stage.GetTimeline();
+  if (timeline && timeline->IsReadonlyChildren()) return false;
   CDocObj* root = stage.GetDocObj();
-  return !root || root->CanEditCurrentTimeline();
+  return !root || root->CanEditSelectionInContext();
 }
 
-}  // namespace
+bool CSelectTool::MayUseHandles(const CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  if (!root) return true;
+  if (!MayChangeSelection(stage) || !root->IsInExpandedContextOrNone()) return false;
+  // The one copy a symbol editor shows is not placed by its handles where
+  // the selection is edited in place.
+  CSymbolObj* timeline = root->GetCurrentTimeline();
+  return !(timeline && timeline->IsSymbolEditor() && root->IsSelectionEditable());
+}
+
+ESelectMode CSelectTool::GetEffectiveMode() const {
+  return m_stage.IsTemporaryPlainSelect() ? ESelectMode::kPlain : m_workMode;
+}
+
+bool CSelectTool::MayEditPoints() const {
+  CDocObj* root = m_stage.GetDocObj();
+  if (!root) return true;
+  if (!root->CanEditCurrentTimeline()) return false;
+  // The subselection mode asks the movie for the point handles; the other
+  // modes edit the points of the one selected shape wherever the context
+  // is expanded.
+  return GetEffectiveMode() == ESelectMode::kReshape ? root->CanUseSelectToolHandles()
+                                                     : root->IsInExpandedContextOrNone();
+}
 
 void CSelectTool::OnActivate() {
   m_workMode = ESelectMode::kPlain;
@@ -109,14 +133,17 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
+  m_corner = -1;
   m_outlines.clear();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline) return;
   const CDoublePoint twips = m.window * 20.0;
 
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  // Handles of any kind only where the movie lets the selection change.
+  const bool handles = MayUseHandles(m_stage);
   // A component's own handle comes before the selection's handles.
-  for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
     CRect r;
     const int h = (*it)->IsLocked() ? -1 : HitTestComponentHandle(**it, twips, r);
     if (h >= 0) {
@@ -126,9 +153,11 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       return;
     }
   }
+  // In the perspective mode a corner of a selected shape's frame.
+  if (handles && PressPerspectiveCorner(m.window)) return;
   // The counter of a selected auto shape (a polygon's sides, a star's
   // points): a press adds one, with Alt takes one away.
-  if (selection.size() == 1) {
+  if (selection.size() == 1 && MayEditPoints()) {
     auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
     const int record = shape && !shape->IsLocked() ? AutoShapeCounterAt(shape, m.window) : -1;
     if (record >= 0) {
@@ -145,7 +174,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // Several objects transformed as one: the frame around them all.
   const bool group = CGroupTransform::IsActiveFor(m_stage);
   CDoublePoint frame[8];
-  const bool hasFrame = group && CGroupTransform::GetFrame(m_stage, frame);
+  const bool hasFrame = group && handles && CGroupTransform::GetFrame(m_stage, frame);
   if (hasFrame) {
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
@@ -158,8 +187,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group; ++it) {
-    if ((*it)->IsLocked()) continue;
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles; ++it) {
+    // A shape in the perspective mode has only its corners.
+    CDoublePoint corners[4];
+    if ((*it)->IsLocked() || GetPerspectiveCorners(m_stage, *it, corners)) continue;
     const int h = (*it)->HitTestHandle(twips, false);
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
       handleOwner = *it;
@@ -176,9 +207,12 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   // On the one selected shape a vertex or an edge under the pointer is
   // edited in place; it wins over a handle lying on it unless the control
-  // key asks for the handle.
+  // key asks for the handle. (A shape the perspective mode distorts keeps
+  // its points.)
   auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked() && MayEditPoints(m_stage)) {
+  CDoublePoint perspectiveCorners[4];
+  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked() && MayEditPoints() &&
+      !GetPerspectiveCorners(m_stage, g, perspectiveCorners)) {
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
@@ -288,6 +322,14 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
   m_moved = true;
+  if (m_mode == Mode::kPerspective) DragPerspectiveCorner();
+  if (m_mode == Mode::kPending && !MayChangeSelection(m_stage)) {
+    // Not here (between two keys of a previewed frame, read-only
+    // children): the selection stays where it is.
+    m_mode = Mode::kNone;
+    m_cursor = EStageCursor::kNotAllowed;
+    return;
+  }
   if (m_mode == Mode::kPending) {
     m_mode = Mode::kMove;
     // Alt as the move starts drags copies and leaves the originals (not
@@ -372,7 +414,9 @@ bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, con
 
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
-  if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage)) return nullptr;
+  if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage) ||
+      !MayUseHandles(stage))
+    return nullptr;
   const CDoublePoint pivot = selection.front()->GetCurrentReferencePointInView(false);
   if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y) || pivot.Distance(window) > 3) return nullptr;
   return selection.front();
@@ -460,6 +504,9 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_stage.NotifySelectionChanged();
       break;
     }
+    case Mode::kPerspective:
+      CommitPerspective();
+      break;
     case Mode::kPivot: {
       CSymbolObj* o = m_shape;
       const CDoublePoint to = m_current;
@@ -535,16 +582,30 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
+    const bool handles = MayUseHandles(m_stage);
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
-    const int groupHandle = group ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
+    const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
     if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
       m_cursor = rotate ? EStageCursor::kRotate
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
                                                  : HandleCursor(groupHandle);
       return;
     }
-    for (CSymbolObj* s : group ? std::vector<CSymbolObj*>() : m_stage.GetSelectedObjects()) {
+    if (GetEffectiveMode() == ESelectMode::kPerspective && handles) {
+      for (CSymbolObj* s : m_stage.GetSelectedObjects()) {
+        CDoublePoint corners[4];
+        if (!GetPerspectiveCorners(m_stage, s, corners)) continue;
+        for (int i = 0; i < 4; ++i)
+          if (corners[i].Distance(m.window) <= 4) {
+            m_cursor = HandleCursor(i);
+            return;
+          }
+      }
+    }
+    for (CSymbolObj* s : group || !handles ? std::vector<CSymbolObj*>() : m_stage.GetSelectedObjects()) {
+      CDoublePoint corners[4];
+      if (GetPerspectiveCorners(m_stage, s, corners)) continue;
       const int h = s->HitTestHandle(t, false);
       if (h >= 0 && h < 8) {
         o = s;
@@ -553,7 +614,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     }
     if (!o) o = timeline->FindSelectedChildAt(t.x, t.y, handle, false);
     SHandleQuad q;
-    if (o && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
+    if (o && !MayChangeSelection(m_stage)) {
+      // A press here moves nothing.
+      cursor = EStageCursor::kNotAllowed;
+    } else if (o && handles && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
       if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
       else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
@@ -597,10 +661,14 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
     const bool points = !SelectedPointsInWindow().empty();
     m_shape = nullptr;
     if (points) {
+      if (!MayEditPoints()) return true;
       m_nudgeRecorded = MoveSelectedPoints(g, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
       return true;
     }
   }
+  // Where the movie lets nothing move (between two keys of a previewed
+  // frame) the key changes nothing.
+  if (!MayChangeSelection(m_stage)) return true;
   // A nudge of several objects has no name of its own.
   const CString label = selected.size() < 2 ? CString(u"Move") : CString();
   m_nudgeRecorded = m_stage.TransformSelection(TranslationMatrix(d * step), label, !repeat) || repeat;
@@ -613,6 +681,7 @@ void CSelectTool::Cancel() {
   m_shape = nullptr;
   m_primary = nullptr;
   m_group = false;
+  m_corner = -1;
   RepaintFeedback();
 }
 
@@ -640,6 +709,11 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_mode == Mode::kPivot) {
     DrawPivot(overlay, m_current, StageHighlightRgb());
+    return;
+  }
+  if (m_mode == Mode::kPerspective) {
+    const CDoublePoint* q = m_perspectiveQuad;
+    overlay.Polyline({q[0], q[1], q[2], q[3]}, true, kFeedback, true);
     return;
   }
   const CMatrix3 w = PreviewMatrix();

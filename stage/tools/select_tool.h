@@ -17,8 +17,13 @@
 // lies there, unless the control key is down). Arrow keys move the selection by a
 // pixel (ten with shift). The reference point of the one selected object
 // (the pivot of its turns and scales, drawn as a small circle) drags to a
-// new place of its own. During a drag only the outline preview changes;
-// the release makes one undoable edit.
+// new place of its own. In the perspective mode a selected shape shows the
+// four corners of its points' frame instead of its handles; dragging one
+// distorts the shape in perspective (straight edges stay straight), the
+// constrain key keeps the corner on one of its two sides, Alt moves the
+// opposite corner (or, with the constrain key, the other end of that side)
+// the opposite way, and the frame stays convex. During a drag only the
+// outline preview changes; the release makes one undoable edit.
 #pragma once
 
 #include <vector>
@@ -34,7 +39,8 @@ class CSymbolObj;
 
 class CSelectTool : public CStageTool {
  public:
-  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot };
+  enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot,
+                    kPerspective };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
@@ -44,6 +50,8 @@ class CSelectTool : public CStageTool {
   // The working mode (the controller's ChooseSelectMode sets it).
   void SetWorkMode(ESelectMode mode) { m_workMode = mode; }
   ESelectMode GetWorkMode() const { return m_workMode; }
+  // The mode the tool works in now: the plain one while Ctrl is held.
+  ESelectMode GetEffectiveMode() const;
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
@@ -60,6 +68,22 @@ class CSelectTool : public CStageTool {
   // (within the pick distance), or null: only one object, not locked, not
   // part of several transformed as one.
   static CSymbolObj* PivotAt(CStageController& stage, const CDoublePoint& window);
+  // What the movie lets the select tool change where the user works: the
+  // selection at all (moves, handles, arrow keys; not between two
+  // keyframes of a previewed frame, nor in a timeline whose children are
+  // read-only); its handles (besides, not while a clip is shown collapsed
+  // in the symbol editor, nor on the copy a symbol editor edits in place);
+  // the points of the selected shape.
+  static bool MayChangeSelection(const CStageController& stage);
+  static bool MayUseHandles(const CStageController& stage);
+  bool MayEditPoints() const;
+  // Whether the perspective mode distorts `object` now (a selected shape of
+  // its own points: no auto shape, not locked, linked or read-only), and
+  // then its frame's four corners in window pixels, from the top-left
+  // clockwise.
+  static bool GetPerspectiveCorners(const CStageController& stage, CSymbolObj* object, CDoublePoint out[4]);
+  // The frame the current perspective drag has made (window pixels).
+  const CDoublePoint* GetPerspectiveQuad() const { return m_perspectiveQuad; }
 
  private:
   void RepaintFeedback();
@@ -72,6 +96,12 @@ class CSelectTool : public CStageTool {
   // Moves the selected points of `g` by a distance in window pixels: one
   // undo entry (joined to the last one without `record`).
   bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
+  // Perspective drags (select_perspective.cpp): the selected shape's corner
+  // under a window point starts one; each move computes the dragged frame;
+  // the release distorts the shape.
+  bool PressPerspectiveCorner(const CDoublePoint& window);
+  void DragPerspectiveCorner();
+  void CommitPerspective();
   Mode m_mode = Mode::kNone;
   ESelectMode m_workMode = ESelectMode::kPlain;
   CDoublePoint m_press, m_current;
@@ -99,6 +129,11 @@ class CSelectTool : public CStageTool {
   int m_record = -1;
   int m_componentHandle = -1;  // for kComponentHandle: the handle of m_shape
   double m_t = 0;
+  // For kPerspective: the dragged corner, the frame at the press and the
+  // one the drag has made so far.
+  int m_corner = -1;
+  CDoublePoint m_perspectiveStart[4];
+  CDoublePoint m_perspectiveQuad[4];
   EStageCursor m_cursor = EStageCursor::kArrow;
   bool m_nudgeRecorded = false;  // the held arrow key's undo entry exists
 };

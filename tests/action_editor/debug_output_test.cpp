@@ -1,6 +1,7 @@
 // The debug output panel: text written before it exists, line ends and the
 // size cap, Stop and Start, keeping output across plays, the download
-// speeds and their settings, the play state in its buttons, the output's
+// speeds and their settings, the progress window of a download while the
+// panel is hidden, the play state in its buttons, the output's
 // context menu and the "Echo script" lines of the player.
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -8,12 +9,14 @@
 #include <wx/textctrl.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "action_editor/debug_output.h"
 #include "editor_env.h"
 #include "platform/profile.h"
+#include "platform/progress.h"
 #include "swf/format/swf_writer.h"
 
 namespace editor_test {
@@ -158,6 +161,90 @@ TEST_F(DebugOutputTest, DownloadSpeedsAndTheirSettings) {
   Pump();
   panel = Make();
   EXPECT_FLOAT_EQ(panel->GetCustomSpeed(), 512.0f);
+}
+
+// What a progress window was told; its Cancel when the test asks.
+struct SeenProgress {
+  CString caption, message;
+  int bar = 0, open = 0;
+  bool cancel = false;
+};
+class RecordingProgress : public ProgressWindow {
+ public:
+  explicit RecordingProgress(SeenProgress& seen) : m_seen(seen) { ++m_seen.open; }
+  ~RecordingProgress() override { --m_seen.open; }
+  void SetCaption(const CString& t) override { m_seen.caption = t; }
+  void ShowCancel(bool) override {}
+  void ShowPercent(bool) override {}
+  CString GetMessage() const override { return m_seen.message; }
+  void SetMessage(const CString& t) override { m_seen.message = t; }
+  int GetBar() const override { return m_seen.bar; }
+  void SetBar(int pos) override { m_seen.bar = pos; }
+  void SetTimes(const CString&, const CString&, const CString&) override {}
+  void Show() override {}
+  bool IsShown() const override { return true; }
+  void Pump() override {}
+  bool IsCancelRequested() const override { return m_seen.cancel; }
+
+ private:
+  SeenProgress& m_seen;
+};
+
+// While the movie of play in place arrives at a limited speed the panel's
+// bar shows how much is in; a panel hidden as the download begins leaves
+// that to a progress window, whose message names the speed and whose
+// Cancel asks the play to stop.
+TEST_F(DebugOutputTest, AHiddenPanelLeavesTheDownloadToAProgressWindow) {
+  const std::pair<double, const char*> texts[] = {
+      {0.1, "0.1 kbit/s"},    {56.6, "56.6 kbit/s"},   {99.96, "100.0 kbit/s"}, {100.0, "100 kbit/s"},
+      {512.0, "512 kbit/s"},  {1023.6, "1024 kbit/s"}, {1024.0, "1.00 Mbit/s"}, {1536.0, "1.50 Mbit/s"},
+      {3072.0, "3.00 Mbit/s"}, {100000.0, "97.66 Mbit/s"}};
+  for (const auto& [kbps, shown] : texts)
+    EXPECT_EQ(SimulatedDownloadText(kbps).ToUtf8(), std::string("\nSimulating download speed at ") + shown) << kbps;
+
+  SeenProgress seen;
+  SetProgressWindowMaker([&] { return std::make_unique<RecordingProgress>(seen); });
+  CDebugOutputPanel* panel = Make();
+  EXPECT_EQ(GetSimulatedBandwidth(), 0.0) << "no limit: the movie is there at once";
+  panel->SetSpeedSetting(CDebugOutputPanel::kDialUp);
+  EXPECT_DOUBLE_EQ(GetSimulatedBandwidth(), 56.6);
+
+  // Shown: its bar is enough.
+  ASSERT_TRUE(panel->IsShownOnScreen());
+  BeginSimulatedDownload();
+  EXPECT_FALSE(IsProgressActive());
+  EXPECT_TRUE(SetDownloadProgress(0.5f));
+  EXPECT_FLOAT_EQ(panel->GetProgress(), 0.5f);
+  EndSimulatedDownload();
+
+  // Hidden: a progress window follows the download and closes at its end.
+  panel->Hide();
+  BeginSimulatedDownload();
+  EXPECT_TRUE(IsProgressActive());
+  EXPECT_EQ(seen.open, 1);
+  EXPECT_TRUE(SetDownloadProgress(0.4f));
+  EXPECT_EQ(seen.message.ToUtf8(), "Simulating download speed at 56.6 kbit/s");
+  EXPECT_EQ(seen.bar, int(0.4 * kProgressBarRange));
+  EXPECT_FLOAT_EQ(panel->GetProgress(), 0.4f);
+  panel->SetSpeedSetting(CDebugOutputPanel::kAdsl);
+  EXPECT_TRUE(SetDownloadProgress(0.6f));
+  EXPECT_EQ(seen.message.ToUtf8(), "Simulating download speed at 1.50 Mbit/s") << "the speed chosen meanwhile";
+  EndSimulatedDownload();
+  EXPECT_FALSE(IsProgressActive());
+  EXPECT_EQ(seen.open, 0);
+
+  // Its Cancel: the report says stop, the window is gone, and what follows
+  // is the panel's alone.
+  BeginSimulatedDownload();
+  seen.cancel = true;
+  EXPECT_FALSE(SetDownloadProgress(0.7f));
+  EXPECT_EQ(seen.open, 0);
+  EXPECT_TRUE(SetDownloadProgress(0.8f));
+  EXPECT_EQ(seen.open, 0);
+  EXPECT_FLOAT_EQ(panel->GetProgress(), 0.8f);
+  EndSimulatedDownload();
+  EXPECT_FALSE(IsProgressActive());
+  SetProgressWindowMaker(nullptr);
 }
 
 TEST_F(DebugOutputTest, ThePlayStateShowsInItsButtons) {

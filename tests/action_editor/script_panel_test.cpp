@@ -7,10 +7,12 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,11 +25,11 @@
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
 #include "actions/events/add_script_menus.h"
-#include "platform/profile.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/event_list.h"
 #include "model/sprite_obj.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
@@ -289,6 +291,282 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
     EXPECT_NE(tree->GetRows()[size_t(quiet)].backColour, -1);
   }
   panel->SetObject(nullptr);
+}
+
+// Several events of one object are selected in the outline (Ctrl click
+// adds or takes away, Shift click selects a run, Ctrl+A all of them) and
+// Copy, Cut, Delete and the menu's Paste Script take them together, each
+// change one undo entry; in simplified scripting the selection stays one
+// run of neighbours (an event elsewhere is refused); a read-only script
+// is neither cut nor pasted into.
+TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) {
+  const CString script(
+      u"on (press) {\n    a = 1;\n}\non (release) {\n    b = 2;\n}\nonFrame (2) {\n    c = 3;\n}\n"
+      u"onFrame (3) {\n    d = 4;\n}\n");
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_EQ(tree->GetCount(), 5);
+  wxUIActionSimulator sim;
+  int lastRow = -1;
+  auto click = [&](int row, int modifiers = wxMOD_NONE) {
+    // Two quick clicks on one row would be a double click.
+    if (row == lastRow) Pump(0.6);
+    lastRow = row;
+    wxRect rect;
+    ASSERT_TRUE(tree->GetRowRect(row, rect, true));
+    sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + wxPoint(4, rect.height / 2)));
+    Pump(0.02);
+    if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+    if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+    sim.MouseClick();
+    if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+    if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+    Pump(0.1);
+  };
+  // Which event rows show selected, as "1.3." for rows 1 and 3.
+  auto selected = [&] {
+    std::string out;
+    for (int i = 0; i < tree->GetCount(); ++i)
+      out += tree->GetItems()[size_t(i)].event && tree->GetRows()[size_t(i)].selected ? char('0' + i) : '.';
+    return out;
+  };
+  auto clipboard = [&] {
+    const auto it = (*m_services)->clipboard.find(CString(CScriptPanel::kEventClipboardFormat));
+    return it == (*m_services)->clipboard.end() ? std::string() : std::string(it->second.begin(), it->second.end());
+  };
+  auto key = [&](int code, int modifiers) {
+    tree->SetFocus();
+    Pump(0.05);
+    sim.Char(code, modifiers);
+    Pump(0.1);
+  };
+
+  click(1);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1..."; }, 3)) << selected();
+  click(3, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.3."; }, 3)) << selected();
+  key('C', wxMOD_CONTROL);
+  EXPECT_EQ(clipboard(), "on (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\n");
+  EXPECT_TRUE(undo.empty());
+  // Shift selects the run from the event clicked last without it.
+  click(4, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == "...34"; }, 3)) << selected();
+  click(1);
+  click(4, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
+  click(2, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.34"; }, 3)) << selected();
+
+  // Cut: the three go as one change; the clipboard holds them in order.
+  key('X', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"onFrame")) < 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (release) {\n    b = 2;\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  EXPECT_EQ(clipboard(),
+            "on (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\nonFrame (3) {\n    d = 4;\n}\n");
+  ASSERT_EQ(tree->GetCount(), 2);
+
+  // Paste Script from the menu of the event's row: after that event.
+  click(1);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    for (unsigned id : {unsigned(CScriptPanel::kOutlineCutEvent), unsigned(CScriptPanel::kOutlineCopyEvent),
+                        unsigned(CScriptPanel::kOutlinePasteScript), unsigned(CScriptPanel::kOutlineDeleteEvent)}) {
+      wxMenuItem* item = menu->FindItem(WxIdFromCommand(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_TRUE(item->IsEnabled()) << id;
+    }
+  }
+  EXPECT_TRUE(panel->OnOutlineMenuCommand(CScriptPanel::kOutlinePasteScript));
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(),
+            "on (release) {\n    b = 2;\n}\non (press) {\n    a = 1;\n}\nonFrame (2) {\n    c = 3;\n}\n"
+            "onFrame (3) {\n    d = 4;\n}\n");
+  EXPECT_EQ(undo.size(), 2u);
+  ASSERT_EQ(tree->GetCount(), 5);
+
+  // Ctrl+A selects every event of the object; Delete takes them all.
+  click(2);
+  key('A', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
+  key(WXK_DELETE, wxMOD_NONE);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"on")) < 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(undo.size(), 3u);
+
+  // Simplified scripting: an event joins only next to a selected one and
+  // leaves only from either end of the run.
+  {
+    struct SimplifiedOn {
+      SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+      ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+    } simplified;
+    clip.SetScriptText(script, false);
+    panel->SetObject(&clip);
+    ASSERT_EQ(tree->GetCount(), 5);
+    click(1);
+    ASSERT_TRUE(PumpUntil([&] { return selected() == ".1..."; }, 3)) << selected();
+    const struct {
+      int row;
+      const char* after;
+    } steps[] = {{3, ".1..."}, {2, ".12.."}, {3, ".123."}, {2, ".123."}, {1, "..23."}, {4, "..234"}, {4, "..23."}};
+    for (const auto& step : steps) {
+      click(step.row, wxMOD_CONTROL);
+      EXPECT_TRUE(PumpUntil([&] { return selected() == step.after; }, 1)) << step.row << " " << selected();
+    }
+  }
+
+  // A read-only script: Cut does nothing, the menu offers neither Cut,
+  // Delete nor Paste Script.
+  clip.SetScriptText(script, false);
+  panel->SetObject(&clip);
+  clip.SetReadonlyScript(true);
+  click(1);
+  key('X', wxMOD_CONTROL);
+  EXPECT_EQ(clip.GetScriptText(), script);
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildOutlineMenu(true));
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineCutEvent))->IsEnabled());
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineDeleteEvent))->IsEnabled());
+    EXPECT_FALSE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlinePasteScript))->IsEnabled());
+    EXPECT_TRUE(menu->FindItem(WxIdFromCommand(CScriptPanel::kOutlineCopyEvent))->IsEnabled());
+  }
+  EXPECT_EQ(undo.size(), 3u);
+  clip.SetReadonlyScript(false);
+  panel->SetObject(nullptr);
+}
+
+// Without a selected event the outline marks the event that holds the
+// pane's caret (the object's own row where no event does); a selected
+// event is marked instead.
+TEST_F(ScriptPanelTest, TheOutlineMarksTheEventAtTheCaret) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  const CString script(u"on (press) {\n    play();\n}\non (release) {\n    stop();\n}\n");
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  ASSERT_EQ(tree->GetCount(), 3);
+  auto marked = [&] {
+    std::string out;
+    for (const XTreeRow& r : tree->GetRows()) out += r.selected ? '#' : '.';
+    return out;
+  };
+  const struct {
+    const char16_t* at;
+    const char* rows;
+  } cases[] = {{u"stop", "..#"}, {u"play", ".#."}, {u"on (release)", "..#"}};
+  for (const auto& c : cases) {
+    panel->GetEditor()->SetCaretOffset(script.Find(CString(c.at)));
+    EXPECT_TRUE(PumpUntil([&] { return marked() == c.rows; }, 3)) << CString(c.at).ToUtf8() << " " << marked();
+  }
+  panel->GetEditor()->SetCaretOffset(script.GetLength());
+  EXPECT_TRUE(PumpUntil([&] { return marked() == "#.."; }, 3)) << marked();
+  // A selected event is the one marked wherever the caret is.
+  panel->SelectEventFromTree(&clip, dynamic_cast<CEventObj*>(clip.GetEditEvents().GetChildren().GetHead()));
+  panel->GetEditor()->SetCaretOffset(script.Find(CString(u"stop")));
+  Pump(0.3);
+  EXPECT_EQ(marked(), ".#.");
+  panel->SetObject(nullptr);
+}
+
+// The toolbar's outline toggle shows and hides the outline beside the
+// pane (kept in the profile, the tree refilled when it comes back); the
+// split a user drags is kept as a share of the width and a new panel
+// takes it up; a panel too narrow for both leaves the outline off; in
+// simplified scripting the outline starts hidden.
+TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CActionTree* tree = panel->GetTree();
+  auto* split = dynamic_cast<wxSplitterWindow*>(tree->GetParent());
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return split->GetSashPosition() == 210; }, 3))
+      << "the first split is 210 pixels in: " << split->GetSashPosition();
+  EXPECT_TRUE(panel->IsOutlineShown());
+  EXPECT_TRUE(tree->IsShownOnScreen());
+  wxUIActionSimulator sim;
+  auto clickToggle = [&] {
+    sim.MouseMove(panel->GetOutlineToggle()->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    Pump(0.05);
+    sim.MouseClick();
+    Pump(0.2);
+  };
+  clickToggle();
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3));
+  EXPECT_FALSE(split->IsSplit());
+  EXPECT_FALSE(tree->IsShownOnScreen());
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == panel->GetEditor(); }, 3)) << "the keyboard is the pane's";
+  Screenshot(Frame(), "outline-off");
+  // Back: the outline shows what changed meanwhile.
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\non (release) {\n    stop();\n}\n"), false);
+  clickToggle();
+  ASSERT_TRUE(PumpUntil([&] { return panel->IsOutlineShown() && tree->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 1);
+  EXPECT_EQ(tree->GetCount(), 3);
+  EXPECT_EQ(split->GetSashPosition(), 210);
+
+  // The sash dragged 60 pixels to the right: its share of the width is kept.
+  const wxPoint sash = split->ClientToScreen(wxPoint(split->GetSashPosition() + split->GetSashSize() / 2, 40));
+  sim.MouseMove(sash);
+  Pump(0.05);
+  sim.MouseDown();
+  Pump(0.05);
+  for (int dx = 10; dx <= 60; dx += 10) {
+    sim.MouseMove(sash + wxPoint(dx, 0));
+    Pump(0.03);
+  }
+  sim.MouseUp();
+  Pump(0.2);
+  ASSERT_TRUE(PumpUntil([&] { return split->GetSashPosition() >= 260 && !split->HasCapture(); }, 3))
+      << split->GetSashPosition();
+  const int width = split->GetClientSize().x;
+  const int kept = GetProfileInt(u"ScriptPanel", u"SplitterExpertVertical", -1);
+  EXPECT_NEAR(kept, double(split->GetSashPosition()) / width * 16384.0, 1.0);
+
+  // A new panel takes the outline and the split up again.
+  Frame()->SetSizer(nullptr);
+  panel->Destroy();
+  Pump(0.05);
+  panel = Make();
+  split = dynamic_cast<wxSplitterWindow*>(panel->GetTree()->GetParent());
+  EXPECT_TRUE(panel->IsOutlineShown());
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(split->GetSashPosition() - kept * width / 16384) <= 1; }, 3))
+      << split->GetSashPosition();
+
+  // Too narrow for both: the outline goes, and stays off.
+  Frame()->SetClientSize(180, 400);
+  ASSERT_TRUE(PumpUntil([&] { return !panel->IsOutlineShown(); }, 3)) << panel->GetClientSize().x;
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"ExpertSplitterMode", -1), 0);
+  Frame()->SetClientSize(760, 480);
+  Pump(0.2);
+  EXPECT_FALSE(panel->IsOutlineShown());
+
+  // Without a stored choice, simplified scripting starts without it.
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  DeleteProfileEntry(u"ScriptPanel", u"ExpertSplitterMode");
+  for (const int stored : {-1, 1}) {
+    if (stored >= 0) WriteProfileInt(u"ScriptPanel", u"ExpertSplitterMode", stored);
+    Frame()->SetSizer(nullptr);
+    panel->Destroy();
+    Pump(0.05);
+    panel = Make();
+    EXPECT_EQ(panel->IsOutlineShown(), stored == 1) << stored;
+  }
 }
 
 // A class's header dialog: its name (with the package), extends,

@@ -315,6 +315,8 @@ const Row kRows[] = {
     {cmd::kTutorials, {false, false, false, false, false}},
     // No help is installed with a build.
     {cmd::kHelpFinder, {false, false, false, false, false}},
+    // None of these movies has a help file beside it.
+    {doccmd::kMovieHelp, {false, false, false, false, false}},
     {cmd::kCheckForUpdate, {true, true, true, true, true}},
     {cmd::kAppAbout, {true, true, true, true, true}},
     // The stage's view: with a movie; fitting needs a selection.

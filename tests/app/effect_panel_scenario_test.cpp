@@ -285,11 +285,12 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_TRUE(PumpUntil([&] { return !zoom->HasMorph(); }, 3));
   EXPECT_EQ(Undos(), undos + 2);
 
-  // The type's own setting: zoom out instead of in.
+  // The type's own setting: zoom out instead of in, a check box.
   wxPropertyGrid* own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetLabel(), "Zoom out");
   undos = Undos();
-  ASSERT_TRUE(TypeIntoGrid(own, "_zoomout", "1"));
+  ASSERT_TRUE(ClickGridCheckBox(own, "_zoomout"));
   ASSERT_TRUE(PumpUntil([&] { return zoom->IsZoomOut(); }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   now = StagePicture();

@@ -223,6 +223,9 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
   EXPECT_EQ(Undos(), before + 1);
   before = Undos();
   wxCommandEvent remove(wxEVT_BUTTON, CFilterListPage::kDelete);
+  // Its tip is the panel's own (its control id names the outline's Delete
+  // text).
+  EXPECT_EQ(page->FindWindow(CFilterListPage::kDelete)->GetToolTipText(), "Delete the selected filter");
   page->FindWindow(CFilterListPage::kDelete)->GetEventHandler()->ProcessEvent(remove);
   ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 7; }, 3));
   EXPECT_EQ(Undos(), before + 1);

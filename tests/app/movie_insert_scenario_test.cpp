@@ -1,8 +1,9 @@
 // A movie file inserted through the real main frame: Insert > Import >
 // Animation... picks the file, the Import dialog lists the movie's scenes,
 // "New scene" is chosen with the mouse, and the scenes join the movie with
-// the library symbol they place, as one undo entry. Screenshots of the
-// dialog and of the movie after it.
+// the library symbol they place, as one undo entry. An SWF file gets the
+// dialog's SWF form, where the frames to import are picked. Screenshots of
+// the dialogs and of the movie after them.
 #include <gtest/gtest.h>
 
 #include <wx/radiobut.h>
@@ -11,6 +12,7 @@
 
 #include <string>
 
+#include "../document/swf_movie_bytes.h"
 #include "app_env.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -138,5 +140,71 @@ TEST(MovieInsertScenario, InsertImportAnimationBringsAMoviesScenesIn) {
   movie->SetModifiedFlag(FALSE);
 }
 
+
+// The SWF form lists the file's frames; the one clicked alone is the only
+// frame the inserted movie clip shows.
+TEST(MovieInsertScenario, AnSwfsFramesArePickedInTheImportDialog) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  kovrin::test::TempDir dir;
+  using namespace swfbytes;
+  const Bytes bytes = Movie(6, 3, Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0, "a"), ShowFrame(), Remove(1),
+                                        Place(2, 1, 100, 0, "b"), ShowFrame(), Remove(2), Place(3, 1, 200, 0, "c"),
+                                        ShowFrame(), End()}));
+  const std::string path = dir.File("three_frames.swf");
+  kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CDocObj* root = movie->GetDocObj();
+
+  ScopedServices<> services;
+  services->fileAnswers.push_back({CString::FromUtf8(path)});
+  wxUIActionSimulator sim;
+  bool dialogSeen = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    if (!dynamic_cast<CImportSwfDlg*>(&host)) return int(wxID_CANCEL);
+    dialogSeen = true;
+    host.Show();
+    EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
+    auto* frames = dynamic_cast<wxListBox*>(host.FindWindow(CImportSwfDlg::kIdFrames));
+    EXPECT_TRUE(frames && frames->GetCount() == 3u);
+    if (!frames || frames->GetCount() != 3u) return int(wxID_CANCEL);
+    wxArrayInt chosen;
+    EXPECT_EQ(frames->GetSelections(chosen), 3) << "every frame starts chosen";
+    EXPECT_NE(host.FindWindow(CImportSwfDlg::kIdTextAsShapes), nullptr) << "the SWF form's text option";
+    auto click = [&](int x, int y) {
+      sim.MouseMove(x, y);
+      Pump(0.1);
+      sim.MouseClick();
+      Pump(0.2);
+    };
+    // The first row alone.
+    const wxRect list = frames->GetScreenRect();
+    click(list.x + 20, list.y + 8);
+    EXPECT_TRUE(PumpUntil([&] { return frames->GetSelections(chosen) == 1 && chosen[0] == 0; }, 5));
+    Screenshot(&host, "swf-insert-frames");
+    bool imported = false;
+    wxWindow* ok = host.FindWindow(wxID_OK);
+    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+      imported = true;
+      e.Skip();
+    });
+    const wxRect r = ok->GetScreenRect();
+    click(r.x + r.width / 2, r.y + r.height / 2);
+    EXPECT_TRUE(PumpUntil([&] { return imported; }, 5));
+    return imported ? int(wxID_OK) : int(wxID_CANCEL);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(doccmd::kImportAnimation));
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_TRUE(services->messages.empty());
+  CDorvoObj* a = root->FindDescendantByName(CString(u"a"), true, nullptr, true);
+  ASSERT_NE(a, nullptr) << "the first frame's square came in";
+  EXPECT_EQ(root->FindDescendantByName(CString(u"b"), true, nullptr, true), nullptr);
+  EXPECT_EQ(root->FindDescendantByName(CString(u"c"), true, nullptr, true), nullptr);
+  Pump(0.3);
+  Screenshot(frame, "swf-insert-first-frame");
+  movie->SetModifiedFlag(FALSE);
+}
 }  // namespace movie_insert_scenario
 }  // namespace app_test

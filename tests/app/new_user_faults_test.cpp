@@ -1,6 +1,7 @@
 // What a new user met in the window: the customisation dialog's buttons,
-// the keys of the keyboard map, Help Topics, and the message for a file
-// that is not there.
+// the keys of the keyboard map, Help Topics and a movie's own help, the
+// Undo and Redo items naming their step, and the message for a file that
+// is not there.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,15 +9,18 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/customize_dialogs.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
 #include "shell/help_dispatch.h"
@@ -142,6 +146,75 @@ TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
     ASSERT_TRUE(Frame()->ExecuteCommand(link.command)) << link.command;
     EXPECT_EQ(services->opened.back().ToUtf8(), link.address) << link.command;
   }
+}
+
+// The Undo and Redo items read as the step they take, and keep their keys
+// (the menu's key is what makes the key work).
+TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
+  ASSERT_NE(FrameWithNoMovies(), nullptr);
+  ASSERT_TRUE(OpenNewMovie());
+  wxMenuBar* menus = Frame()->GetMenuBar();
+  ASSERT_NE(menus, nullptr);
+  auto label = [&](UINT id) {
+    menus->UpdateMenus();
+    const wxMenuItem* item = menus->FindItem(WxIdFromCommand(id));
+    return item ? std::string(item->GetItemLabel().utf8_str()) : std::string("(no item)");
+  };
+  EXPECT_EQ(label(cmd::kEditUndo), "Undo\tCtrl+Z");
+  EXPECT_EQ(label(cmd::kEditRedo), "Redo\tCtrl+Y");
+
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kInsertScene));
+  CString step;
+  ASSERT_TRUE(ActiveMovie()->CanUndo(&step));
+  EXPECT_EQ(label(cmd::kEditUndo), step.ToUtf8() + "\tCtrl+Z");
+  EXPECT_TRUE(IsEnabled(cmd::kEditUndo));
+
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kEditUndo));
+  ASSERT_TRUE(ActiveMovie()->CanRedo(&step));
+  EXPECT_EQ(label(cmd::kEditRedo), step.ToUtf8() + "\tCtrl+Y");
+  EXPECT_EQ(step.Left(5), CString(u"Redo "));
+  EXPECT_EQ(label(cmd::kEditUndo), "Undo\tCtrl+Z");
+  EXPECT_FALSE(IsEnabled(cmd::kEditUndo));
+  ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
+// A movie with a help file beside it (same name, ".chm") offers Movie Help,
+// which opens that file; so does a movie made from a template that has one.
+TEST_F(NewUserFaults, MovieHelpOpensTheHelpFileBesideTheMovieOrItsTemplate) {
+  ScopedServices<ScriptedServices> services;
+  ASSERT_NE(FrameWithNoMovies(), nullptr);
+  ASSERT_TRUE(OpenNewMovie());
+  EXPECT_FALSE(IsEnabled(doccmd::kMovieHelp)) << "a new movie has no help";
+
+  kovrin::test::TempDir dir;
+  const CString movie = CString::FromUtf8(dir.File("guide.qmv"));
+  const CString help = CString::FromUtf8(dir.File("guide.chm"));
+  const CString bare = CString::FromUtf8(dir.File("bare.qmv"));
+  ASSERT_TRUE(ActiveMovie()->OnSaveDocument(movie, nullptr));
+  ASSERT_TRUE(ActiveMovie()->OnSaveDocument(bare, nullptr));
+  std::ofstream(help.ToUtf8()) << "help";
+
+  auto* opened = dynamic_cast<CDorvoDoc*>(App()->GetMovieDocuments()->OpenDocumentFile(movie));
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(ActiveMovie(), opened);
+  EXPECT_EQ(opened->GetHelpFile(), help);
+  ASSERT_TRUE(IsEnabled(doccmd::kMovieHelp));
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kMovieHelp));
+  ASSERT_FALSE(services->opened.empty());
+  EXPECT_EQ(services->opened.back(), help);
+
+  // A movie without a help file beside it has none.
+  auto* other = dynamic_cast<CDorvoDoc*>(App()->GetMovieDocuments()->OpenDocumentFile(bare));
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->GetHelpFile().IsEmpty());
+  EXPECT_FALSE(IsEnabled(doccmd::kMovieHelp));
+
+  // Made from the template with the help: the untitled movie has its help.
+  CDorvoDoc fromTemplate;
+  ASSERT_TRUE(fromTemplate.OpenAsUntitled(movie));
+  EXPECT_TRUE(fromTemplate.GetPathName().IsEmpty());
+  EXPECT_EQ(fromTemplate.GetHelpFile(), help);
+  CloseEveryMovieUnasked();
 }
 
 TEST(MissingFileMessage, NamesThePathOnce) {

@@ -36,11 +36,13 @@
 #include "document/state_list.h"
 #include "model/event_list.h"
 #include "model/sprite_obj.h"
+#include "platform/progress.h"
 #include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/progress_dialog.h"
 #include "shell/framework/status_bar.h"
 #include "shell/framework/wx_services.h"
 #include "shell/status_panes.h"
@@ -648,6 +650,54 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   Click(StagePoint(175, 250));
   Key(WXK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
+}
+
+// With the debug panel hidden, a play at a slow download speed opens a
+// progress window over the frame: it names the speed the movie arrives
+// at and its bar climbs; its Cancel stops the play before the frame is in.
+TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindow) {
+  MoveTo(Centre(m_frame));
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  m_stage->Controller().GetTimeline()->SetScriptText(
+      CString(u"onSelfEvent (enterFrame) {\n  trace(\"arrived\");\n}\n"), false);
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  ASSERT_NE(bar, nullptr);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  if (shown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return !shown(); }, 5));
+  debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  debug->SetCustomSpeed(0.5);
+  auto window = [] {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dlg = dynamic_cast<CProgressDlg*>(w); dlg && dlg->IsShown()) return dlg;
+    return static_cast<CProgressDlg*>(nullptr);
+  };
+
+  Click(StagePoint(175, 250));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
+  ASSERT_TRUE(PumpUntil([&] { return window() != nullptr; }, 10)) << m_stage->Playback().Progress();
+  CProgressDlg* dlg = window();
+  EXPECT_EQ(dlg->GetTitle(), m_frame->m_strAppTitle);
+  EXPECT_EQ(dlg->GetMessage().ToUtf8(), "Simulating download speed at 0.5 kbit/s");
+  ASSERT_TRUE(PumpUntil([&] { return dlg->GetBar() > 0; }, 3));
+  EXPECT_TRUE(m_stage->Playback().IsDownloading());
+  EXPECT_FALSE(shown());
+  Screenshot(dlg, "debug-06-download-window");
+
+  wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
+  ASSERT_NE(cancel, nullptr);
+  Click(Centre(cancel));
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return window() == nullptr; }, 3));
+  EXPECT_FALSE(IsProgressActive());
+  EXPECT_FALSE(debug->IsPlaying());
+  EXPECT_EQ(debug->GetText().ToUtf8().find("arrived"), std::string::npos) << debug->GetText().ToUtf8();
+  Screenshot(m_frame, "debug-07-download-cancelled");
   debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
 }
 

@@ -60,6 +60,7 @@
 #include "stage/stage_palette.h"
 #include "stage/tools/fill_tool.h"
 #include "stage/tools/keyframe_tool.h"
+#include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
@@ -1000,6 +1001,22 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   const size_t undos = movie->GetStateList()->GetCount();
   Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos) << "no turn in the perspective mode";
+  // A corner of the rectangle's frame dragged inwards distorts it: one
+  // entry (its frame keeps its bounds, the handles below stay).
+  Click(P(180, 150));
+  CDoublePoint corners[4];
+  ASSERT_TRUE(CSelectTool::GetPerspectiveCorners(Stage(), rect, corners));
+  Drag(corners[1], corners[1] + CDoublePoint(-30, 30));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1) << "the corner's one entry";
+  Shot("60-perspective-corner-dragged");
+  // Ctrl held lends the plain mode (its handles) until it is released.
+  m_sim.KeyDown(WXK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().IsTemporaryPlainSelect(); }, 3));
+  EXPECT_FALSE(root->IsSelectionConstrained());
+  Shot("60-perspective-mode-ctrl-held");
+  m_sim.KeyUp(WXK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !Stage().IsTemporaryPlainSelect(); }, 3));
+  EXPECT_TRUE(root->IsSelectionConstrained());
 
   Click(P(180, 150));
   Key('q');
@@ -1008,7 +1025,7 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   EXPECT_FALSE(root->IsSelectionConstrained());
   EXPECT_FALSE(root->IsSelectionMovable()) << "the transform mode scales, it does not resize";
   Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
-  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
   Shot("61-transform-mode-turned");
 
   Key('a');

@@ -4,8 +4,14 @@
 // one), and the optional upload library.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -186,7 +192,8 @@ TEST(UpdateCheck, IsDueByTheChosenFrequency) {
   } cases[] = {
       {true, 0, 10, true},          {true, 1, kDay - 1, false},     {true, 1, kDay, true},
       {true, 2, 6 * kDay, false},   {true, 2, 7 * kDay, true},      {true, 3, 29 * kDay, false},
-      {true, 3, 30 * kDay, true},   {true, -1, 6 * kDay, false},    {true, 2, -1, true},
+      {true, 3, 30 * kDay, true},   {true, -1, 6 * kDay, false},    {true, 2, -1, false},
+      {true, 0, -1, false},
       {false, 0, 100 * kDay, false}, {true, 2, -100 * kDay, true},
   };
   for (const auto& c : cases) {
@@ -215,6 +222,74 @@ TEST(UpdateCheck, SettingsKeepTheirDefaultsAndWriteOnlyChanges) {
   EXPECT_EQ(GetProfileInt(u"Options", u"Updates_Automated", 77), 0);
   UpdateSettings::WriteLastCheck(4'000'000'000LL);
   EXPECT_EQ(UpdateSettings::Read().lastCheck, 4'000'000'000LL) << "a time past 2038 is kept";
+}
+
+// A new user's first window, and every test's fresh settings, ask no
+// server: the first start only begins the interval.
+TEST(UpdateCheck, TheFirstStartAsksNobodyAndStartsTheInterval) {
+  ScopedAppProfile profile;
+  int port = 0;
+  {
+    TinyHttpServer gone("");
+    port = gone.Port();
+  }
+  WriteProfileString(u"Options", u"Updates_URL", CString::FromUtf8("http://127.0.0.1:" + std::to_string(port) + "/"));
+  const auto now = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const int64_t before = now();
+  EXPECT_FALSE(StartUpdateCheckIfDue()) << "first start";
+  const int64_t first = UpdateSettings::Read().lastCheck;
+  EXPECT_GE(first, before);
+  EXPECT_LE(first, now());
+  EXPECT_FALSE(StartUpdateCheckIfDue()) << "weekly: not due again at once";
+  WriteProfileInt(u"Options", u"Updates_Frequency", 0);
+  EXPECT_TRUE(StartUpdateCheckIfDue()) << "every run, once a start has been stored";
+  // Switched off, a fresh start stores nothing and asks nobody.
+  UpdateSettings::WriteLastCheck(0);
+  WriteProfileInt(u"Options", u"Updates_Automated", 0);
+  EXPECT_FALSE(StartUpdateCheckIfDue());
+  EXPECT_EQ(UpdateSettings::Read().lastCheck, 0);
+}
+
+TEST(UpdateCheck, ResultsAreShownOnlyWhereTheUserWantsThem) {
+  UpdateCheckResult failed;
+  failed.error = "Could not resolve host: kovrin.example.org";
+  UpdateCheckResult current;
+  current.status = UpdateCheckResult::kCurrent;
+  UpdateCheckResult newer;
+  newer.status = UpdateCheckResult::kNewer;
+  newer.version = "9.0.0";
+  newer.download = "https://example.test/9";
+  const struct {
+    const char* what;
+    const UpdateCheckResult& result;
+    bool manual;
+    int answer;  // to a question
+    size_t messages, statusLines, opened;
+  } cases[] = {
+      {"automatic failure: nothing at all", failed, false, IDNO, 0, 0, 0},
+      {"asked-for failure: a status line", failed, true, IDNO, 0, 1, 0},
+      {"automatic, nothing new", current, false, IDNO, 0, 0, 0},
+      {"asked for, nothing new", current, true, IDNO, 1, 0, 0},
+      {"newer, declined", newer, false, IDNO, 1, 0, 0},
+      {"newer, accepted: its page opens", newer, true, IDYES, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({c.answer});
+    testing::internal::CaptureStderr();
+    ShowUpdateCheckResult(c.result, c.manual);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(services->messages.size(), c.messages);
+    EXPECT_EQ(services->statusTexts.size(), c.statusLines);
+    ASSERT_EQ(services->opened.size(), c.opened);
+    if (c.opened) EXPECT_EQ(services->opened[0], CString(u"https://example.test/9"));
+    if (c.messages && c.result.status == UpdateCheckResult::kNewer)
+      EXPECT_NE(services->messages[0].text.ToUtf8().find("9.0.0"), std::string::npos);
+  }
 }
 
 TEST(UpdateCheck, AsksTheServerOverHttp) {
@@ -249,6 +324,27 @@ TEST(UpdateCheck, FailsQuietlyWithoutAnAnswer) {
     EXPECT_EQ(r.status, UpdateCheckResult::kFailed) << url;
     EXPECT_FALSE(r.error.empty()) << url;
   }
+}
+
+// A server that takes the connection and never answers: a cancelled check
+// ends at once as a failure instead of waiting out its time.
+TEST(UpdateCheck, ACancelledCheckEndsAtOnce) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t n = sizeof a;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::atomic<bool> cancel{true};
+  const UpdateCheckResult r =
+      CheckForUpdate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", "1.0.0", false, 60, &cancel);
+  close(listener);
+  EXPECT_EQ(r.status, UpdateCheckResult::kFailed);
+  std::string error = r.error;
+  std::transform(error.begin(), error.end(), error.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  EXPECT_NE(error.find("abort"), std::string::npos) << r.error;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "base/values/matrix3.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/import_options.h"
 #include "document/movie_export.h"
 #include "document/swf_movie_objects.h"
 #include "geometry/graphic_obj.h"
@@ -19,6 +20,7 @@
 #include "support/artifacts.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
@@ -137,6 +139,118 @@ TEST(SwfImportTest, ReexportedTimelineKeepsItsFramesAndWhatTheyShow) {
 
 // The framework reaches the movie document through its document base: a
 // foreign file opened there is imported, and the flags are the movie's.
+// The options dialog of the SWF import: the user picks the kind, the
+// options and the frames; the frames left out are not imported, the
+// choices are kept for the next import, Cancel (or no frame) inserts
+// nothing and reports nothing, and a file opened as a movie is not asked
+// about.
+TEST(SwfImportTest, TheOptionsDialogChoosesKindOptionsAndFrames) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  // One square per frame, each at its own depth: "a", then "b", then "c".
+  const std::string path = WriteMovie(
+      dir, "frames.swf", 3,
+      Join({Square(1, 0, 0, 100), Place(1, 1, 0, 0, "a"), ShowFrame(), Remove(1), Place(2, 1, 100, 0, "b"),
+            ShowFrame(), Remove(2), Place(3, 1, 200, 0, "c"), ShowFrame(), End()}));
+  struct SCase {
+    const char* name;
+    bool answer;  // Import (true) or Cancel
+    int kind;
+    std::vector<int> frames;
+    std::vector<CString> objects;  // what the inserted scene or clip holds; empty: nothing inserted
+    UINT message;                  // when nothing is inserted
+  };
+  const SCase cases[] = {
+      {"a new scene of the first and last frames", true, 2, {0, 2}, {u"c", u"a"}, 0},
+      {"a movie clip of the middle frame", true, 1, {1}, {u"b"}, 0},
+      {"every frame as a movie clip", true, 1, {0, 1, 2}, {u"c", u"b", u"a"}, 0},
+      {"no frame chosen", true, 2, {}, {}, 7102},
+      {"cancelled", false, 2, {0, 1, 2}, {}, 7102},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CDocObj& movie = *doc.GetDocObj();
+    const int scenesBefore = movie.GetChildCount();
+    SImportChoice asked;
+    SetImportOptionsChooser([&](SImportChoice& choice) {
+      asked = choice;
+      choice.kind = c.kind;
+      choice.frames = c.frames;
+      choice.importScripts = true;
+      choice.includeBackground = false;
+      return c.answer;
+    });
+    UINT message = 0;
+    CDorvoObj* inserted = movie.ImportFile(-1, CString::FromUtf8(path), false, message);
+    SetImportOptionsChooser(nullptr);
+    EXPECT_EQ(asked.form, int(SImportChoice::kSwfForm));
+    EXPECT_EQ(asked.frameCount, 3);
+    EXPECT_EQ(asked.frames, (std::vector<int>{0, 1, 2})) << "every frame starts chosen";
+    EXPECT_FALSE(asked.information.IsEmpty()) << "the reader's log is the file's information";
+    if (c.objects.empty()) {
+      EXPECT_EQ(inserted, nullptr);
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(movie.GetChildCount(), scenesBefore);
+      CSceneObj* scene = LastScene(movie);
+      ASSERT_NE(scene, nullptr);
+      EXPECT_EQ(scene->GetChildCount(), 0);
+      continue;
+    }
+    ASSERT_NE(inserted, nullptr);
+    if (c.kind == 2) {
+      EXPECT_EQ(inserted, LastScene(movie));
+      EXPECT_EQ(movie.GetChildCount(), scenesBefore + 1);
+    } else {
+      EXPECT_NE(DYNAMIC_DOWNCAST(CSpriteObj, inserted), nullptr);
+    }
+    std::vector<CString> names;
+    for (POSITION pos = inserted->GetChildren().GetHeadPosition(); pos;)
+      names.push_back(inserted->GetChildren().GetNext(pos)->GetName());
+    EXPECT_EQ(names, c.objects);
+    // The choices are kept for the next import.
+    EXPECT_EQ(GetProfileInt(CString(u"InsertSWF"), CString(u"ImportAsScene"), -1), c.kind == 2 ? 1 : 0);
+    EXPECT_EQ(GetProfileInt(CString(u"InsertSWF"), CString(u"ImportAsSprite"), -1), c.kind == 1 ? 1 : 0);
+    EXPECT_EQ(GetProfileInt(CString(u"InsertSWF"), CString(u"ImportAction"), -1), 1);
+  }
+
+  // Opened as a movie: the whole file, nothing asked.
+  bool askedOnOpen = false;
+  SetImportOptionsChooser([&](SImportChoice&) { return askedOnOpen = true; });
+  CDorvoDoc opened;
+  ASSERT_TRUE(opened.OnNewDocument());
+  CString error;
+  const bool ok = opened.OpenForeignFile(CString::FromUtf8(path), &error);
+  SetImportOptionsChooser(nullptr);
+  ASSERT_TRUE(ok) << error.ToUtf8();
+  EXPECT_FALSE(askedOnOpen);
+  ASSERT_NE(LastScene(*opened.GetDocObj()), nullptr);
+  EXPECT_EQ(LastScene(*opened.GetDocObj())->GetChildCount(), 3);
+}
+
+// Frames left out of an import take nothing from the kept ones: each kept
+// frame keeps its number (nested clips show the state of that frame), and
+// the init actions of a frame left out move to the next kept frame, or to
+// the last one, since later clips may need the classes they define.
+TEST(SwfImportTest, KeptFramesTakeOverTheInitActionsOfTheFramesLeftOut) {
+  CDefineSprite sprite;
+  for (WORD i = 0; i < 4; ++i) {
+    auto* frame = new CFrame;
+    frame->SetFrameNumber(i);
+    if (i == 1) frame->AddInitActions(5, {CActionRecord{0x07, {}}});
+    if (i == 3) frame->AddInitActions(6, {CActionRecord{0x06, {}}});
+    sprite.AppendFrame(frame);
+  }
+  sprite.KeepOnlyFrames({0, 2, 7});
+  ASSERT_EQ(sprite.GetFrameCount(), 2);
+  EXPECT_EQ(sprite.GetFrames()[0]->GetFrameNumber(), 0);
+  EXPECT_EQ(sprite.GetFrames()[1]->GetFrameNumber(), 2);
+  EXPECT_TRUE(sprite.GetFrames()[0]->GetInitActions().empty());
+  EXPECT_EQ(sprite.GetFrames()[1]->GetInitActionOrder(), (std::vector<LONG>{5, 6}));
+}
+
 TEST(SwfImportTest, FrameworkDocumentImportsForeignFiles) {
   ScopedServices<> services;
   TempDir dir;

@@ -19,6 +19,7 @@
 #include "effects/types/effect_transform.h"
 #include "media/video_stream.h"
 #include "model/effect_list.h"
+#include "model/media_cache.h"
 #include "media/external_obj.h"
 #include "media/import_settings.h"
 #include "media/media_character.h"
@@ -569,6 +570,73 @@ TEST(VideoImport, TheStageShowsTheVideosFirstPictureWithoutEncodingIt) {
   const CBitsJPEG* after = core->GetPosterBitmap();
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->GetBits()->GetPixel(5, 5), DWORD((*first)[5 * 160 + 5]));
+}
+
+
+// The video a compile coded is kept in the movie's media cache for its
+// placed object: an undo that reads the video and its character back
+// anew does not code it again; an undo to before the video was placed
+// drops it, and after the redo the video is coded again, alike.
+TEST(VideoImport, CodedPicturesOutliveAnUndoOfTheirObject) {
+  TempDir dir;
+  const std::string path = dir.File("clip.avi");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10));
+  TVideoMovie movie;
+  UINT message = 1;
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  auto video = [&]() -> CVideoObj* {
+    for (POSITION pos = movie.root->GetChildren().GetHeadPosition(); pos;) {
+      CDorvoObj* scene = movie.root->GetChildren().GetNext(pos);
+      for (POSITION at = scene->GetChildren().GetHeadPosition(); at;)
+        if (auto* v = dynamic_cast<CVideoObj*>(scene->GetChildren().GetNext(at))) return v;
+    }
+    return nullptr;
+  };
+  MediaCache* cache = movie.root->GetMediaCache();
+  ASSERT_NE(cache, nullptr);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  CMediaCharacter* core = CoreOf(placed);
+  const ULONGLONG owner = placed->GetObjectId().GetSerial(), coreId = core->GetObjectId().GetSerial();
+  // Held, so that no later export can take its place in memory.
+  const std::shared_ptr<void> entry = cache->Find(MediaCache::kVideo, owner, coreId);
+  ASSERT_NE(entry, nullptr);
+  const SVideoExport* coded = core->GetVideoExport(10);
+  ASSERT_NE(coded, nullptr);
+
+  // A change of the whole movie with its library, undone: new objects and
+  // a new character with the same ids take the coded pictures.
+  movie.root->SaveUndoStateWithLibrary(CString(u"Rename"), true, 0);
+  placed->SetName(CString(u"renamed"));
+  movie.doc.Undo();
+  CVideoObj* back = video();
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(CoreOf(back), nullptr);
+  EXPECT_NE(static_cast<void*>(CoreOf(back)), static_cast<void*>(core)) << "the undo read the character back";
+  EXPECT_EQ(back->GetObjectId().GetSerial(), owner);
+  EXPECT_EQ(kovrin::test::Compile(*movie.root), swf);
+  EXPECT_EQ(CoreOf(back)->GetVideoExport(10), coded) << "not coded again";
+
+  // What an effect asks of the pictures is coded for it.
+  auto* flat = new CEffectTransform(&back->GetEffectList());
+  flat->SetStartFrame(0);
+  flat->SetDuration(10);
+  flat->SetVideoSetting(false, VideoAdjustments::kResolution, 0.0);
+  back->AddEffect(flat);
+  EXPECT_NE(kovrin::test::Compile(*movie.root), swf);
+  EXPECT_NE(CoreOf(back)->GetVideoExport(10), coded);
+  back->GetEffectList().DeleteChildAt(back->GetEffectList().GetChildren().GetHeadPosition());
+  ASSERT_TRUE(back->GetEffectList().GetChildren().IsEmpty());
+  EXPECT_EQ(kovrin::test::Compile(*movie.root), swf);
+
+  // Undone to before the import, nothing is kept; redone, coded again.
+  while (movie.doc.CanUndo() && video()) movie.doc.Undo();
+  ASSERT_EQ(video(), nullptr);
+  EXPECT_FALSE(cache->HasVideo());
+  while (movie.doc.CanRedo() && !video()) movie.doc.Redo();
+  ASSERT_NE(video(), nullptr);
+  EXPECT_EQ(kovrin::test::Compile(*movie.root), swf);
+  EXPECT_NE(CoreOf(video())->GetVideoExport(10), coded);
 }
 
 }  // namespace

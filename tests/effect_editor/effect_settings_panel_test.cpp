@@ -22,7 +22,9 @@
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "effects/effect_media.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
@@ -30,6 +32,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
+#include "support/sound_movie.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 
@@ -67,6 +70,16 @@ class EffectSettingsPanelTest : public testing::Test {
     test_support::Pump(0.02);
     ResetEffectOptionsCache();
   }
+  // The grid of the page with this caption, brought to the front (null:
+  // no such page).
+  wxPropertyGrid* ShowGrid(const wxString& caption) {
+    for (int i = 0; i < panel->GetPageCount(); ++i)
+      if (panel->GetPageCaption(i) == caption) {
+        panel->SelectPage(i);
+        return dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
+      }
+    return nullptr;
+  }
   ScopedAppProfile profile;
   ScopedServices<ScriptedServices> services;
   wxDialog* frame = nullptr;
@@ -102,12 +115,7 @@ TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
 TEST_F(EffectSettingsPanelTest, CascadeRowsTakeInputOnlyWhileTheCascadeRuns) {
   CEffect3dSpin spin(&list);
   panel->SetEffect(&spin);
-  wxPropertyGrid* cascade = nullptr;
-  for (int i = 0; i < panel->GetPageCount(); ++i)
-    if (panel->GetPageCaption(i) == "Cascade") {
-      panel->SelectPage(i);
-      cascade = dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
-    }
+  wxPropertyGrid* cascade = ShowGrid("Cascade");
   ASSERT_NE(cascade, nullptr);
   ASSERT_TRUE(panel->SetPageValue("_iscascading", 1));
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
@@ -198,6 +206,46 @@ TEST_F(EffectSettingsPanelTest, TheLoadMenuOffersOnlyWhatTheObjectTakes) {
   ASSERT_NE(zoomIn, nullptr);
   EXPECT_FALSE(zoomIn->IsEnabled());
   EXPECT_TRUE(asked.empty());
+  panel->SetEffect(nullptr);
+}
+
+// The Audio page's list of volume effects holds only what the sound can
+// do: on a mono soundtrack neither a channel alone nor a pan; an entry
+// chosen from it reaches the effect.
+TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
+  test_support::SSoundMovie movie;
+  auto* move = new CEffectTransform(&movie.sound->GetEffectList());
+  movie.sound->AddEffect(move);
+  panel->SetEffect(move);
+  wxPropertyGrid* audio = ShowGrid("Audio");
+  ASSERT_NE(audio, nullptr);
+  auto items = [&] {
+    std::vector<std::string> out;
+    wxPGProperty* list = audio->GetPropertyByName("_volumeeffect");
+    if (!list || !list->GetChoices().IsOk()) return out;
+    for (unsigned i = 0; i < list->GetChoices().GetCount(); ++i)
+      out.push_back(std::string(list->GetChoices().GetLabel(i).utf8_str()));
+    return out;
+  };
+  EXPECT_EQ(items(), (std::vector<std::string>{"Unchanged", "Reset to 100%", "Mute", "Fade in", "Fade out", "Jump to",
+                                               "Ramp to", "Custom"}));
+  EXPECT_EQ(audio->GetPropertyByName("_volumeeffect")->GetLabel(), "Volume:");
+  // "Fade out" keeps its place in the full list as its value.
+  ASSERT_TRUE(panel->SetPageValue("_volumeeffect", kVolumeFadeOut));
+  double v[4];
+  move->GetVolumeSettings(v);
+  EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{-1, -1, 0, 0}));
+  EXPECT_EQ(audio->GetPropertyByName("_volumeeffect")->GetValueAsString(), "Fade out");
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "audio-mono-volume-list");
+  // Stereo: every entry.
+  movie.root->SetSoundtrackChannelKind(2);
+  panel->SetEffect(nullptr);
+  panel->SetEffect(move);
+  audio = ShowGrid("Audio");
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(items().size(), size_t(kVolumePresetCount));
   panel->SetEffect(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "effects/effect_options.h"
@@ -15,6 +16,7 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
 #include "platform/profile.h"
@@ -721,18 +723,30 @@ TEST(TransformPages, ColourBlendAngleLinkAndPathRows) {
   EXPECT_FALSE(page(EffectVariable::kMotionPage).Find(CString(u"Blend"))->enabled);
 }
 
+// An effect's setting by its script name, as a page or a formula sees it.
+void SetVariable(CEffectBase& e, const char16_t* name, double value) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  for (const EffectVariable& var : vars)
+    if (var.name == CString(name)) var.Set(value);
+}
+
+double VariableOf(CEffectBase& e, const char16_t* name) {
+  EffectVariables vars;
+  e.GetScriptVariables(vars);
+  for (const EffectVariable& var : vars)
+    if (var.name == CString(name)) return var.Get();
+  ADD_FAILURE() << CString(name).ToUtf8();
+  return std::nan("");
+}
+
 // The cascade and camera rows take input only while the settings they
 // hang on say so; in authoring mode every row stays free.
 TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   ScopedServices<> services;
   CEffectList list;
   CEffect3dSpin spin(&list);
-  auto set = [&](const char16_t* name, double v) {
-    EffectVariables vars;
-    spin.GetScriptVariables(vars);
-    for (const EffectVariable& var : vars)
-      if (var.name == CString(name)) var.Set(v);
-  };
+  auto set = [&](const char16_t* name, double v) { SetVariable(spin, name, v); };
   auto enabled = [&](EffectVariable::Page kind, const char16_t* name) {
     std::vector<EffectSettingsPage> pages = CopyToPages(spin);
     const EffectSettingsPage* page = PageOf(pages, kind);
@@ -778,10 +792,209 @@ TEST(EffectSettingsPages, CascadeAndCameraRowsFollowWhatTheyHangOn) {
   set(u"_cameratargetmiddlecode", 99);  // none
   EXPECT_FALSE(enabled(camera, u"_cameraxtarmiddle"));
 
+  // "Fwd+Bwd" runs with the cascade, but a wave never offers it.
+  EXPECT_TRUE(enabled(cascade, u"_isloop"));
+  CEffectWave wave(&list);
+  SetVariable(wave, u"_iswholeobject", 0);
+  SetVariable(wave, u"_iscascading", 1);
+  std::vector<EffectSettingsPage> wavePages = CopyToPages(wave);
+  const EffectSettingsPage* waveCascade = PageOf(wavePages, cascade);
+  ASSERT_NE(waveCascade, nullptr);
+  EXPECT_TRUE(waveCascade->Find(CString(u"_cdirection"))->enabled);
+  EXPECT_FALSE(waveCascade->Find(CString(u"_isloop"))->enabled);
+
   SAuthoring authoring;
   ASSERT_TRUE(SetEffectCustomEditing(true));
   EXPECT_TRUE(enabled(camera, u"_cameraxtarmiddle")) << "any row may take a formula";
   EXPECT_TRUE(SetEffectCustomEditing(false));
+}
+
+// The cascade and camera rows show their names, and those that choose one
+// of a few ways show them as a list; a choice reads back as its index.
+TEST(EffectSettingsPages, CascadeAndCameraRowsAreNamedAndChooseFromLists) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  SetVariable(spin, u"_iswholeobject", 0);
+  SetVariable(spin, u"_iscascading", 1);
+  SetVariable(spin, u"_ctimingmode", 1);
+  auto row = [&](EffectVariable::Page kind, const char16_t* name) {
+    std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+    const EffectSettingsPage* page = PageOf(pages, kind);
+    const EffectPageValue* v = page ? page->Find(CString(name)) : nullptr;
+    EXPECT_NE(v, nullptr) << CString(name).ToUtf8();
+    return v ? *v : EffectPageValue();
+  };
+  const auto cascade = EffectVariable::kCascadePage;
+  const auto camera = EffectVariable::kCameraPage;
+  const struct {
+    EffectVariable::Page page;
+    const char16_t* name;
+    const char16_t* label;
+    size_t items;
+    const char16_t* last;  // the last item
+  } rows[] = {
+      {cascade, u"_iswholeobject", u"Whole object", 0, nullptr},
+      {cascade, u"_isloop", u"Fwd+Bwd", 0, nullptr},
+      {cascade, u"_cdirection", u"Direction:", 4, u"<---->"},
+      {cascade, u"_catstart", u"At start:", 4, u"Repeating"},
+      {cascade, u"_catend", u"At end:", 4, u"Repeating"},
+      {cascade, u"_cinclude", u"Include and order:", 4, u"By Y position"},
+      {cascade, u"_ctimingmode", u"Timing:", 3, u"Duration"},
+      {cascade, u"_ctimingpercent", u"Overlap (%)", 0, nullptr},
+      {camera, u"_cameraisperspective", u"Perspective projection", 0, nullptr},
+      {camera, u"_camerarotatestart", u"Rotation: start (\u00B0)", 0, nullptr},
+      {camera, u"_camerazoommiddle", u"Zoom: middle (%)", 0, nullptr},
+      {camera, u"_camerahaszoommiddle", u"Zoom: middle set", 0, nullptr},
+      {camera, u"_camerazposmiddle", u"Camera position Z: middle", 0, nullptr},
+      {camera, u"_cameraytarend", u"Target focus Y: end", 0, nullptr},
+      {camera, u"_cameratargetmiddlecode", u"Target focus: middle on", 8, u"None"},
+  };
+  for (const auto& r : rows) {
+    const EffectPageValue v = row(r.page, r.name);
+    EXPECT_EQ(v.label, CString(r.label)) << CString(r.name).ToUtf8();
+    ASSERT_EQ(v.choices.size(), r.items) << CString(r.name).ToUtf8();
+    if (r.items) EXPECT_EQ(v.choices.back(), CString(r.last));
+  }
+  EXPECT_TRUE(row(cascade, u"_cisinterleaved").flag) << "a check box";
+  EXPECT_TRUE(row(camera, u"_cameraisperspective").flag);
+  EXPECT_EQ(row(cascade, u"_catend").choices.front(), CString(u"Remove"));
+  EXPECT_EQ(row(cascade, u"_catstart").choices.front(), CString(u"Add"));
+  // The percentage is named by the timing it gives.
+  SetVariable(spin, u"_ctimingmode", 0);
+  EXPECT_EQ(row(cascade, u"_ctimingpercent").label, CString(u"Delay (%)"));
+  // A repeating end leaves no "Duration" to choose.
+  EXPECT_EQ(row(cascade, u"_ctimingmode").choiceEnabled, (std::vector<bool>{true, true, true}));
+  SetVariable(spin, u"_catend", 3);
+  EXPECT_EQ(row(cascade, u"_ctimingmode").choiceEnabled, (std::vector<bool>{true, true, false}));
+  // A choice from a list reads back as its index.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(spin);
+  std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == cascade) p.Find(CString(u"_cinclude"))->value = 2;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *snapshot));
+  EXPECT_EQ(spin.GetInclude(), CTextEffectWithCascadeObj::kByX);
+}
+
+// Every row of every type's own page shows a name rather than its script
+// name; the settings that choose one of a few ways show their lists, and a
+// list whose items hang on another row follows it.
+TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
+  ScopedServices<> services;
+  CEffectList list;
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    std::unique_ptr<CEffectBase> e(dynamic_cast<CEffectBase*>(t.make(&list)));
+    ASSERT_NE(e, nullptr);
+    for (const EffectSettingsPage& p : CopyToPages(*e)) {
+      if (p.kind != EffectVariable::kTypePage) continue;
+      for (const EffectPageValue& v : p.values)
+        EXPECT_FALSE(v.label.IsEmpty()) << p.caption.ToUtf8() << " " << v.name.ToUtf8();
+    }
+  }
+  auto typeRow = [&](CEffectBase& e, const char16_t* name) {
+    for (const EffectSettingsPage& p : CopyToPages(e))
+      if (p.kind == EffectVariable::kTypePage)
+        if (const EffectPageValue* v = p.Find(CString(name))) return *v;
+    ADD_FAILURE() << CString(name).ToUtf8();
+    return EffectPageValue();
+  };
+  CEffect3dSpin spin(&list);
+  const struct {
+    const char16_t* name;
+    const char16_t* label;
+    size_t items;
+    bool box;
+  } spinRows[] = {
+      {u"_xanglestart", u"X spin: start (\u00B0)", 0, false},
+      {u"_hasyanglemid", u"Y spin: middle set", 0, true},
+      {u"_scaleend", u"Scale: end (%)", 0, false},
+      {u"_colormulmid", u"Color tint: middle (%)", 0, false},
+      {u"_rotate", u"Rot order:", 6, false},
+      {u"_playdirection", u"Spin direction:", 2, false},
+      {u"_commonaxis", u"Common axis", 0, true},
+  };
+  for (const auto& r : spinRows) {
+    const EffectPageValue v = typeRow(spin, r.name);
+    EXPECT_EQ(v.label, CString(r.label)) << CString(r.name).ToUtf8();
+    EXPECT_EQ(v.choices.size(), r.items) << CString(r.name).ToUtf8();
+    EXPECT_EQ(v.flag, r.box) << CString(r.name).ToUtf8();
+  }
+  // The blur's directions are those of its mode; its easing amount takes
+  // input only while it eases.
+  auto make = [&](int typeNameId) {
+    std::unique_ptr<CEffectBase> e;
+    for (const EffectTypeEntry& t : GetEffectTypeTable())
+      if (t.typeNameId == typeNameId) e.reset(dynamic_cast<CEffectBase*>(t.make(&list)));
+    return e;
+  };
+  std::unique_ptr<CEffectBase> blur = make(8115);
+  ASSERT_NE(blur, nullptr);
+  for (const auto& [mode, count, first] :
+       {std::tuple{0, size_t(3), u"Horizontal"}, std::tuple{1, size_t(4), u"Horizontal"}, std::tuple{2, size_t(8), u"Left"}}) {
+    SetVariable(*blur, u"_blurmode", mode);
+    const EffectPageValue direction = typeRow(*blur, u"_blurdirection");
+    ASSERT_EQ(direction.choices.size(), count) << mode;
+    EXPECT_EQ(direction.choices.front(), CString(first));
+  }
+  SetVariable(*blur, u"_blureaseatstart", 0);
+  SetVariable(*blur, u"_blureaseatend", 0);
+  EXPECT_FALSE(typeRow(*blur, u"_bluracceleration").enabled);
+  SetVariable(*blur, u"_blureaseatend", 1);
+  EXPECT_TRUE(typeRow(*blur, u"_bluracceleration").enabled);
+  // A snake row's waveform and flow are lists.
+  std::unique_ptr<CEffectBase> snake = make(8125);
+  ASSERT_NE(snake, nullptr);
+  EXPECT_EQ(typeRow(*snake, u"_colorwave").choices.size(), 10u);
+  EXPECT_EQ(typeRow(*snake, u"_xoffsetwhich").label, CString(u"X position: flow"));
+  EXPECT_TRUE(typeRow(*snake, u"_yangledecayperiod").flag);
+  EXPECT_TRUE(typeRow(*snake, u"_coloraddstart").colour) << "shown as its colour";
+}
+
+// Saving the camera page keeps every middle that is not set at the mean of
+// its start and end; a set middle keeps its value.
+TEST(EffectSettingsPages, CameraMiddlesNotSetFollowTheirStartAndEnd) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  auto get = [&](const char16_t* name) { return VariableOf(spin, name); };
+  auto set = [&](const char16_t* name, double value) { SetVariable(spin, name, value); };
+  set(u"_cameraisperspective", 1);
+  set(u"_camerahasrotatemiddle", 0);
+  set(u"_camerarotatemiddle", 99);
+  set(u"_camerarotateend", 50);
+  set(u"_camerahaszoommiddle", 1);
+  set(u"_camerazoomstart", 100);
+  set(u"_camerazoommiddle", 300);
+  set(u"_camerazoomend", 200);
+  set(u"_camerapositionmiddlecode", 4);  // only x has a middle
+  set(u"_cameraxposmiddle", 7);
+  set(u"_camerayposmiddle", 7);
+  set(u"_camerayposstart", 10);
+  set(u"_camerayposend", 30);
+  set(u"_cameratargetmiddlecode", 7);  // none
+  set(u"_cameraztarstart", -40);
+  set(u"_cameraztarmiddle", 5);
+  set(u"_cameraztarend", 0);
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(spin);
+  std::vector<EffectSettingsPage> pages = CopyToPages(spin);
+  EffectSettingsPage* camera = nullptr;
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kCameraPage) camera = &p;
+  ASSERT_NE(camera, nullptr);
+  camera->Find(CString(u"_camerarotatestart"))->value = 10;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *snapshot));
+  EXPECT_EQ(get(u"_camerarotatemiddle"), 30) << "no middle: the mean of 10 and 50";
+  EXPECT_EQ(get(u"_camerazoommiddle"), 300) << "a set middle stays";
+  EXPECT_EQ(get(u"_cameraxposmiddle"), 7) << "the code gives x a middle";
+  EXPECT_EQ(get(u"_camerayposmiddle"), 20);
+  EXPECT_EQ(get(u"_cameraztarmiddle"), -20);
+  // Clearing a middle box on the page: its value follows too.
+  std::unique_ptr<CEffectBase> again = CloneEffect(spin);
+  pages = CopyToPages(spin);
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kCameraPage) p.Find(CString(u"_camerahaszoommiddle"))->value = 0;
+  ASSERT_TRUE(ReadFromPages(spin, pages, *again));
+  EXPECT_EQ(get(u"_camerazoommiddle"), 150);
 }
 
 // The easing rows: an acceleration shows while its channel eases at the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../swf/swf_test_util.h"
+#include "support/sound_movie.h"
 #include "base/content/object_stream.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
@@ -344,38 +345,7 @@ std::vector<CString> Captions(const std::vector<EffectSettingsPage>& pages) {
   return out;
 }
 
-// A sound movie: a PCM sound of constant level 8000, 2.5 seconds at 12
-// frames a second (30 frames), streamed at 22050 Hz mono.
-struct SSoundMovie {
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
-  CAudioObj* sound = nullptr;
-  SSoundMovie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    root->ClearMovie();
-    root->SetSwfVersion(6);
-    root->SetCompressSwf(0);
-    root->SetFrameRate(12);
-    root->SetSoundtrackCompression(0);
-    root->SetSoundtrackSampleRateKind(3);
-    root->SetSoundtrackChannelKind(1);
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Scene 1"));
-    auto* core = new CMediaCharacter(root);
-    const std::vector<short> pcm(size_t(22050 * 2.5), short(8000));
-    core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 22050, 1, 2);
-    core->TakeSettingsFromSource();
-    sound = new CAudioObj(scene);
-    scene->AddChildTail(sound);
-    sound->SetName(CString(u"voice"));
-    sound->SetOwnCore(CSmartHandle<CMediaCore>(core));
-    sound->SetTargetable(true);
-  }
-};
+using test_support::SSoundMovie;
 
 TEST(PlayEffect, BecomesAMoveAsLongAsTheSound) {
   SSoundMovie movie;
@@ -601,6 +571,59 @@ TEST(EffectVolume, TheAudioPageEditsTheVolumes) {
   box->AddEffect(onBox);
   std::vector<EffectSettingsPage> boxPages = CopyToPages(*onBox);
   EXPECT_EQ(page(boxPages), nullptr);
+}
+
+// The list of volume effects offers only what can happen: no channels to
+// set apart or pan between on a mono soundtrack, no fading, panning or
+// ramping in an instantaneous effect; an entry not offered is not taken.
+TEST(EffectVolume, TheListOffersWhatTheSoundtrackAndTheEffectAllow) {
+  const std::vector<int> channels = {kVolumeLeftOnly, kVolumeRightOnly, kVolumePanLeftToRight, kVolumePanRightToLeft};
+  const std::vector<int> inTime = {kVolumeFadeIn,         kVolumeFadeOut, kVolumePanLeftToRight,
+                                   kVolumePanRightToLeft, kVolumeRampTo,  kVolumeCustom};
+  struct Case {
+    const char* what;
+    bool stereo;
+    bool instantaneous;
+    std::vector<int> off;
+  };
+  std::vector<int> both = inTime;
+  both.insert(both.end(), {kVolumeLeftOnly, kVolumeRightOnly});
+  const Case cases[] = {
+      {"a Move on a mono soundtrack", false, false, channels},
+      {"a Move on a stereo one", true, false, {}},
+      {"a Place on a stereo one", true, true, inTime},
+      {"a Place on a mono one", false, true, both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSoundMovie movie;
+    movie.root->SetSoundtrackChannelKind(c.stereo ? 2 : 1);
+    CEffectBase* e = c.instantaneous ? static_cast<CEffectBase*>(new CEffectShow(&movie.sound->GetEffectList()))
+                                     : new CEffectTransform(&movie.sound->GetEffectList());
+    movie.sound->AddEffect(e);
+    ASSERT_EQ(e->IsOnMonoSoundtrack(), !c.stereo);
+    ASSERT_EQ(e->IsInstantaneous(), c.instantaneous);
+    std::vector<EffectSettingsPage> pages = CopyToPages(*e);
+    const EffectPageValue* list = nullptr;
+    for (const EffectSettingsPage& p : pages)
+      if (p.kind == EffectVariable::kAudioPage) list = p.Find(CString(u"_volumeeffect"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->choices.size(), size_t(kVolumePresetCount));
+    EXPECT_EQ(list->choices[kVolumePanLeftToRight], CString(u"Pan left to right"));
+    ASSERT_EQ(list->choiceEnabled.size(), size_t(kVolumePresetCount));
+    for (int i = 0; i < kVolumePresetCount; ++i)
+      EXPECT_EQ(list->choiceEnabled[size_t(i)], std::find(c.off.begin(), c.off.end(), i) == c.off.end()) << i;
+    // An entry not offered, typed in all the same, changes nothing.
+    if (c.off.empty()) continue;
+    double before[4], after[4];
+    e->GetVolumeSettings(before);
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(*e);
+    for (EffectSettingsPage& p : pages)
+      if (p.kind == EffectVariable::kAudioPage) p.Find(CString(u"_volumeeffect"))->value = c.off.front();
+    EXPECT_FALSE(ReadFromPages(*e, pages, *snapshot));
+    e->GetVolumeSettings(after);
+    EXPECT_TRUE(std::equal(before, before + 4, after));
+  }
 }
 
 }  // namespace

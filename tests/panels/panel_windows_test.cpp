@@ -11,6 +11,7 @@
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
 #include "script/frontend/script_edit_settings.h"
+#include "controls/color_menu.h"
 #include "controls/library_picker.h"
 #include "controls/menu_utils.h"
 #include "shell/framework/flat.h"
@@ -567,9 +568,27 @@ TEST_F(PanelWindows, TheObjectPanelShowsOnePageForTheSelection) {
   auto* object = FindPanel<CObjectPage>();
   ASSERT_NE(object, nullptr);
   auto shown = [&](int id) { return object->FindWindow(id)->IsShown(); };
-  // Nothing selected: the scene page.
+  // Nothing selected: the scene page, whose tint of a new scene is the
+  // transparent one it holds (shown as such, not as black).
   EXPECT_TRUE(shown(CObjectPage::kSceneBox));
   EXPECT_FALSE(shown(CObjectPage::kShapeBox));
+  auto* tint = dynamic_cast<CColorMenuButton*>(object->FindWindow(CObjectPage::kSceneBackground));
+  ASSERT_NE(tint, nullptr);
+  EXPECT_TRUE(tint->IsAlphaEnabled());
+  EXPECT_EQ(tint->GetColor().GetAlpha(), 0);
+  {
+    // A half-transparent tint chosen reaches the scene with its alpha.
+    const size_t undo = m_doc->GetStateList()->GetCount();
+    tint->SetColor(CColor(200, 10, 10, 128));
+    wxCommandEvent chosen(wxEVT_BUTTON, tint->GetId());
+    chosen.SetEventObject(tint);
+    tint->GetEventHandler()->ProcessEvent(chosen);
+    CColor stored;
+    m_scene->GetBackgroundColor(stored, false);
+    EXPECT_EQ(stored.GetAlpha(), 128);
+    EXPECT_EQ(stored.GetRed(), 200);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  }
   Edit([&] { m_scene->SelectChild(clip); });
   EXPECT_TRUE(shown(CObjectPage::kClipBox));
   EXPECT_FALSE(shown(CObjectPage::kSceneBox));

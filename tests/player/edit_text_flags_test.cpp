@@ -82,3 +82,34 @@ TEST(EditTextFlags, ADeviceFontFieldInsideAMaskIsLeftOutAndReported) {
   for (const std::string& line : messages.lines) general += line.find("Some device font") != std::string::npos;
   EXPECT_EQ(general, 1u);
 }
+
+// The message names the masked field by its path in dot syntax, its name
+// read as UTF-8 from SWF 6 on and in the ANSI code page before.
+TEST(EditTextFlags, TheMaskedFieldIsNamedByItsDotPath) {
+  const struct {
+    int version;
+    std::string name, shown;
+  } kCases[] = {
+      {8, "field", "_root.field"},
+      {8, "caf\xC3\xA9", "_root.caf\xC3\xA9"},
+      {5, "caf\xE9", "_root.caf\xC3\xA9"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    ShapeRecords maskRect;
+    maskRect.Rect(0, 0, 4000, 1600);
+    BitWriter d;
+    const uint16_t flags = SEditText::kHasText | SEditText::kBorder | SEditText::kReadOnly;
+    d.U16(2).Rect(0, 3600, 0, 600).U16(flags).Str("").Str("AA");
+    Movie m(c.version, 200, 100);
+    m.Background(0xFFFFFF).Shape(1, 2, {Solid(0x00FF00FF)}, {}, maskRect).Tag(37, d.Bytes());
+    m.Place(1, 1, 0, 0, 0x10000, 0x10000, 3).Place(2, 2, 200, 200, 0x10000, 0x10000, 0, c.name).ShowFrame();
+    MessageLines messages;
+    TestPlayer tp(200, 100, false);
+    tp.Player().SetMessageSink(&messages);
+    tp.Load(m.Bytes());
+    tp.Render();
+    ASSERT_GE(messages.lines.size(), 2u);
+    EXPECT_EQ(messages.lines[1], c.shown + " can't be shown at frame 1 because it is masked");
+  }
+}

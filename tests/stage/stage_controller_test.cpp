@@ -14,8 +14,10 @@
 #include "components/authoring_options.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
@@ -56,10 +58,11 @@ class StageControllerTest : public testing::Test {
   }
   CSymbolObj* Timeline() { return m_stage.GetTimeline(); }
   int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : 0; }
-  void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false) {
+  void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false, bool alt = false) {
     SStageMouse m;
     m.shift = shift;
     m.control = control;
+    m.alt = alt;
     m.window = from;
     m_stage.MouseDown(m);
     for (int i = 1; i <= 4; ++i) {
@@ -251,6 +254,27 @@ class GroupOption {
 
  private:
   bool m_was;
+};
+
+// The stage tells the movie what its select tool does, as the program's
+// frame does (the movie's edit permissions read it).
+class StageShowsTheMovie : public IMovieDocumentWindows {
+ public:
+  StageShowsTheMovie(CDorvoDoc& doc, CStageController& stage)
+      : m_tmpl(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr}), m_doc(doc), m_stage(stage) {
+    m_tmpl.SetWindows(this);
+    m_tmpl.AddDocument(&m_doc);
+  }
+  ~StageShowsTheMovie() override { m_tmpl.RemoveDocument(&m_doc); }
+  bool GetSelectToolState(CDorvoDoc*, SSelectToolState& out) override {
+    m_stage.GetSelectToolState(out);
+    return true;
+  }
+
+ private:
+  DorvoDocTemplate m_tmpl;
+  CDorvoDoc& m_doc;
+  CStageController& m_stage;
 };
 
 // Counts the handles the overlay draws in the selection's colour.
@@ -930,6 +954,245 @@ TEST_F(StageControllerTest, SelectedVerticesMoveTogether) {
   ASSERT_FALSE(drawnPoints().empty());
   Click({230, 260});
   EXPECT_TRUE(drawnPoints().empty());
+}
+
+// The select tool's perspective mode: the selected shape shows the four
+// corners of its frame instead of its eight handles; dragging one distorts
+// the shape (its vertex goes where the corner went, the others stay), one
+// undo entry; a corner pulled across the line through two others stops
+// where the frame is still convex; the constrain key keeps it on one of its
+// sides, Alt moves the opposite corner the other way; a side handle's place
+// no longer scales.
+TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 250});
+  CStageCommands commands(m_stage);
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
+  ASSERT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective);
+  auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
+  auto corners = [&] {
+    std::vector<CDoublePoint> c(4);
+    EXPECT_TRUE(CSelectTool::GetPerspectiveCorners(m_stage, shape(), c.data()));
+    return c;
+  };
+  const CDoublePoint expected[4] = {{200, 200}, {300, 200}, {300, 300}, {200, 300}};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(corners()[size_t(i)].Distance(expected[i]), 0, 0.6) << i;
+  HandleCount drawn;
+  m_stage.DrawOverlay(drawn);
+  EXPECT_EQ(drawn.count, 4) << "the corners, no side handles";
+  // The vertices of the shape's outline in window pixels.
+  auto vertices = [&] {
+    CGraphicObj* g = shape();
+    CMatrix3 view;
+    g->GetViewMatrix(view, false);
+    const CMatrix3 m = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
+    std::vector<CDoublePoint> out;
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(m.TransformPoint(part->GetNext(pos)->GetPoint(0)) / 20.0);
+    return out;
+  };
+  auto has = [&](const CDoublePoint& p) {
+    for (const CDoublePoint& v : vertices())
+      if (v.Distance(p) < 1) return true;
+    return false;
+  };
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  Drag({300, 200}, {280, 220});
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Drag handle for ") + shape()->GetNameOrTypeName());
+  for (const CDoublePoint& p : {CDoublePoint(280, 220), CDoublePoint(200, 200), CDoublePoint(300, 300), CDoublePoint(200, 300)})
+    EXPECT_TRUE(has(p)) << p.x << "," << p.y;
+  EXPECT_FALSE(has({300, 200}));
+  EXPECT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  // Across the diagonal: the corner stops where the frame is still convex,
+  // next to the line through its neighbours.
+  std::vector<CDoublePoint> c = corners();
+  Drag(c[0], {320, 320});
+  c = corners();
+  double turn[4];
+  for (int i = 0; i < 4; ++i) {
+    const CDoublePoint a = c[size_t(i)], b = c[size_t(i + 1) % 4], d = c[size_t(i + 2) % 4];
+    turn[i] = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+  }
+  for (int i = 1; i < 4; ++i) EXPECT_GT(turn[i] * turn[0], 0) << i;
+  m_doc.OnEditUndo();
+  // With the constrain key the bottom-left corner slides down its left side.
+  c = corners();
+  Drag(c[3], c[3] + CDoublePoint(6, 30), true);
+  EXPECT_TRUE(has({200, 330}));
+  m_doc.OnEditUndo();
+  m_doc.OnEditUndo();
+  EXPECT_TRUE(has({300, 200}));
+  EXPECT_TRUE(has({200, 300}));
+  // Alt: the opposite corner goes the other way.
+  Drag({300, 300}, {310, 290}, false, false, true);
+  EXPECT_TRUE(has({310, 290}));
+  EXPECT_TRUE(has({190, 210}));
+  EXPECT_TRUE(has({300, 200}));
+  m_doc.OnEditUndo();
+  // A drag from the right side's handle (just inside the edge) moves the
+  // shape.
+  const CDoubleRect before = CDoubleRect(Bounds(shape()));
+  ASSERT_GE(shape()->HitTestHandle(CDoublePoint(298, 250) * 20.0, false), 4);
+  Drag({298, 250}, {338, 250});
+  EXPECT_NEAR(Bounds(shape()).Width(), before.Width(), 1) << "not scaled";
+  EXPECT_TRUE(has({340, 200}));
+  // The plain mode has its eight handles again.
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
+  HandleCount plain;
+  m_stage.DrawOverlay(plain);
+  EXPECT_EQ(plain.count, 8);
+  std::vector<CDoublePoint> none(4);
+  EXPECT_FALSE(CSelectTool::GetPerspectiveCorners(m_stage, shape(), none.data()));
+}
+
+// With the frame previewed between two keys of the selection's effect,
+// the selection is computed there, not stored: no drag, handle, pivot or
+// arrow key of the select tool changes it (the cursor says so and the
+// handles are drawn disabled); at the key itself it moves again.
+TEST_F(StageControllerTest, BetweenTwoKeysOfAPreviewedFrameTheSelectToolChangesNothing) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({240, 240});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CDocObj* root = m_doc.GetDocObj();
+  auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+  ASSERT_NE(scene, nullptr);
+  {
+    DocUpdateScope scope(&m_doc);
+    scene->SetCurrentFrame(5, false);
+  }
+  doccmd::RunDocumentCommand(m_doc, doccmd::kInsertKeyframe);
+  ASSERT_TRUE(root->IsEditingInContext()) << "a new key turns the frame preview on";
+  scene->SetCurrentFrame(3, false);
+  ASSERT_FALSE(root->CanEditSelectionInContext());
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* rect = m_stage.GetSelectedObjects().front();
+  const CRect before = Bounds(rect);
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  SStageMouse hover;
+  hover.window = {240, 240};
+  m_stage.MouseMove(hover, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kNotAllowed);
+  struct DisabledHandles : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint&, uint32_t rgb, bool) override { count += rgb == StageDisabledRgb() ? 1 : 0; }
+    int count = 0;
+  } drawn;
+  m_stage.DrawOverlay(drawn);
+  EXPECT_EQ(drawn.count, 8) << "the frame's handles";
+  const struct {
+    const char* what;
+    CDoublePoint from, to;
+    bool alt;
+  } kDrags[] = {
+      {"move", {240, 240}, {280, 260}, false},
+      {"move copies", {240, 240}, {280, 260}, true},
+      {"scale by a corner", {298, 298}, {340, 350}, false},
+      {"scale by a side", {298, 250}, {340, 250}, false},
+      {"turn outside a corner", {306, 306}, {250, 340}, false},
+      {"the pivot", {250, 250}, {270, 270}, false},
+  };
+  for (const auto& d : kDrags) {
+    SCOPED_TRACE(d.what);
+    // (A press beside the shape took the selection away.)
+    if (m_stage.GetSelectedObjects().empty()) Click({240, 240});
+    Drag(d.from, d.to, false, false, d.alt);
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos);
+    EXPECT_EQ(Children(), 1);
+    EXPECT_EQ(Bounds(rect), before);
+  }
+  EXPECT_TRUE(m_stage.KeyDown(kStageKeyRight, false, false));
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos);
+  EXPECT_EQ(Bounds(rect), before);
+  // At the key the selection moves again.
+  scene->SetCurrentFrame(5, false);
+  ASSERT_TRUE(root->CanEditSelectionInContext());
+  Drag({240, 240}, {280, 260});
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+}
+
+// A handle drag resizes or scales by the select tool's mode: the plain
+// mode gives the shape's points the new size and keeps its placement (and
+// its line width); the transform mode scales the placement and keeps the
+// points.
+TEST_F(StageControllerTest, ThePlainModeResizesAShapeAndTheTransformModeScalesIt) {
+  const struct {
+    unsigned command;
+    double matrixScale, pointsScale;  // after doubling the width
+  } kCases[] = {{stage_cmd::kSelectTool, 1, 2}, {stage_cmd::kTransformTool, 2, 1}};
+  StageShowsTheMovie shown(m_doc, m_stage);
+  CStageCommands commands(m_stage);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    auto* shape = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(commands.ExecuteCommand(c.command));
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    CDoubleRect points;
+    shape->GetOwnCore()->GetPointBounds(points, false);
+    const double pointsWidth = points.Width();
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(shape, h));
+    // The right side's handle, just inside the edge (which a press on it
+    // would bend).
+    const CDoublePoint press = h[5] - CDoublePoint(5, 0);
+    ASSERT_EQ(shape->HitTestHandle(press * 20.0, false), 5);
+    Drag(press, press + CDoublePoint(h[5].x - h[7].x, 0));
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    CMatrix3 m;
+    shape->GetMatrix(m);
+    EXPECT_NEAR(m.GetScale().x, c.matrixScale, 0.05);
+    EXPECT_NEAR(m.GetScale().y, 1, 1e-6);
+    shape->GetOwnCore()->GetPointBounds(points, false);
+    EXPECT_NEAR(points.Width() / pointsWidth, c.pointsScale, 0.06);
+    EXPECT_NEAR(Bounds(shape).Width(), 205, 4) << "about twice as wide on the stage either way";
+    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();
+    EXPECT_EQ(Children(), 0);
+  }
+}
+
+// Ctrl held lends the select tool's plain mode: in the perspective mode
+// the shape shows its eight handles while it is held and a corner scales
+// it; released, its four corners come back.
+TEST_F(StageControllerTest, CtrlHeldWorksAsThePlainSelectMode) {
+  StageShowsTheMovie shown(m_doc, m_stage);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  CStageCommands commands(m_stage);
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
+  CSymbolObj* shape = m_stage.GetSelectedObjects().front();
+  auto handles = [&] {
+    HandleCount drawn;
+    m_stage.DrawOverlay(drawn);
+    return drawn.count;
+  };
+  EXPECT_EQ(handles(), 4);
+  SStageMouse hover;
+  hover.window = {400, 400};
+  hover.control = true;
+  m_stage.MouseMove(hover, false);
+  EXPECT_TRUE(m_stage.IsTemporaryPlainSelect());
+  EXPECT_FALSE(m_doc.GetDocObj()->IsSelectionConstrained());
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective) << "the mode itself stays";
+  EXPECT_EQ(handles(), 8);
+  Drag({298, 298}, {348, 348}, false, true);
+  CMatrix3 m;
+  shape->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1.5, 0.05) << "scaled, not distorted";
+  EXPECT_NEAR(m.GetScale().y, 1.5, 0.05);
+  hover.control = false;
+  m_stage.MouseMove(hover, false);
+  EXPECT_FALSE(m_stage.IsTemporaryPlainSelect());
+  EXPECT_TRUE(m_doc.GetDocObj()->IsSelectionConstrained());
+  EXPECT_EQ(handles(), 4);
 }
 
 // A handle scale gives a dynamic text field a wider box, its letters

@@ -147,10 +147,16 @@ TEST_F(StagePlaybackTest, AtADownloadSpeedTheMovieArrivesInChunksAndPlaysAsItCom
   }
   double speed = 1.0;  // a fifth of a kilobit, 25 bytes, a chunk
   std::vector<float> shares;
+  std::vector<bool> downloading;
   m_play.downloadSpeed = [&] { return speed; };
-  m_play.onProgress = [&](float share) { shares.push_back(share); };
+  m_play.onProgress = [&](float share) {
+    shares.push_back(share);
+    return true;
+  };
+  m_play.onDownloading = [&](bool on) { downloading.push_back(on); };
   ASSERT_TRUE(Start(script.c_str())) << m_play.LastError().ToUtf8();
   EXPECT_TRUE(m_play.IsDownloading());
+  EXPECT_EQ(downloading, std::vector<bool>{true});
   ASSERT_EQ(shares.size(), 1u);
   EXPECT_GT(shares[0], 0.0f);
   EXPECT_LT(shares[0], 0.1f);
@@ -164,6 +170,7 @@ TEST_F(StagePlaybackTest, AtADownloadSpeedTheMovieArrivesInChunksAndPlaysAsItCom
     ++ticks;
   }
   ASSERT_FALSE(m_play.IsDownloading());
+  EXPECT_EQ(downloading, (std::vector<bool>{true, false}));
   EXPECT_FLOAT_EQ(shares.back(), 1.0f);
   EXPECT_FLOAT_EQ(m_play.Progress(), 1.0f);
   for (size_t i = 1; i < shares.size(); ++i) EXPECT_GT(shares[i], shares[i - 1]) << i;
@@ -206,9 +213,11 @@ TEST_F(StagePlaybackTest, AtADownloadSpeedTheMovieArrivesInChunksAndPlaysAsItCom
   // Stopped while it arrives: nothing more comes; without a speed the next
   // play has the whole movie at once.
   speed = 1.0;
+  downloading.clear();
   ASSERT_TRUE(Start(script.c_str()));
   m_play.Stop();
   EXPECT_FALSE(m_play.IsDownloading());
+  EXPECT_EQ(downloading, (std::vector<bool>{true, false}));
   EXPECT_EQ(m_play.Tick(200), 0);
   m_play.downloadSpeed = nullptr;
   shares.clear();
@@ -216,8 +225,43 @@ TEST_F(StagePlaybackTest, AtADownloadSpeedTheMovieArrivesInChunksAndPlaysAsItCom
   ASSERT_TRUE(Start(script.c_str()));
   EXPECT_FALSE(m_play.IsDownloading());
   EXPECT_EQ(shares, std::vector<float>{1.0f});
+  EXPECT_EQ(downloading, (std::vector<bool>{true, false})) << "a movie there at once does not download";
   ASSERT_FALSE(m_output.empty());
   EXPECT_EQ(m_output[0].substr(0, 3), "f1 ");
+}
+
+// The report of a chunk may open a window that handles its own input (the
+// progress window of a hidden debug panel), whose event loop can run the
+// stage's timer again: that tick waits. A cancel answered there stops the
+// play once the frame that reported is over, as a stop from the player
+// does.
+TEST_F(StagePlaybackTest, ACancelledDownloadStopsThePlay) {
+  m_play.downloadSpeed = [] { return 1.0; };
+  int reports = 0, nestedFrames = 0, stopped = 0;
+  std::vector<bool> downloading;
+  bool cancel = false;
+  m_play.onProgress = [&](float) {
+    ++reports;
+    nestedFrames += m_play.Tick(1000);
+    return !cancel;
+  };
+  m_play.onDownloading = [&](bool on) { downloading.push_back(on); };
+  m_play.onStopped = [&] { ++stopped; };
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  trace(\"in\");\n}\n")) << m_play.LastError().ToUtf8();
+  m_play.Tick(200);
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(nestedFrames, 0);
+  EXPECT_TRUE(m_play.IsPlaying());
+  EXPECT_TRUE(m_play.IsDownloading());
+  cancel = true;
+  m_play.Tick(200);
+  EXPECT_EQ(reports, 3);
+  EXPECT_FALSE(m_play.IsPlaying());
+  EXPECT_FALSE(m_play.IsDownloading());
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(downloading, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(m_output.empty()) << "the frame never came in";
+  EXPECT_EQ(m_play.Tick(200), 0);
 }
 
 }  // namespace

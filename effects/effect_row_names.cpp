@@ -1,0 +1,325 @@
+#include "effects/effect_row_names.h"
+
+#include <string>
+#include <vector>
+
+#include "effects/effect_base.h"
+
+namespace {
+
+using Items = std::vector<const char16_t*>;
+
+// A row named in full: its label, its list (none: a value), and whether it
+// is a check box.
+struct NamedRow {
+  const char16_t* name;
+  const char16_t* label;
+  Items items;
+  bool box = false;
+};
+
+enum : int {
+  k3dSpin = 8112,
+  k3dWave = 8113,
+  kAlternate = 8114,
+  kBlur = 8115,
+  kVortex = 8116,
+  kExplode = 8117,
+  kRepeatFrames = 8120,
+  kTransform = 8122,
+  kSnake = 8125,
+  kSqueeze = 8126,
+  kTypewriter = 8128,
+  kWave = 8129,
+  kZoom = 8130,
+};
+
+const Items kRotationOrders = {u"X-Y-Z", u"X-Z-Y", u"Y-X-Z", u"Y-Z-X", u"Z-X-Y", u"Z-Y-X"};
+const Items kCascadeOrders = {u"-->-->", u"<--<--", u"--><--", u"<---->"};
+
+// The rows each type names in full.
+const std::vector<NamedRow>& RowsOfType(int type) {
+  static const std::vector<NamedRow> kNone;
+  static const std::vector<NamedRow> kSpin = {
+      {u"_playdirection", u"Spin direction:", {u"Spin forward", u"Spin backwards"}},
+      {u"_rotate", u"Rot order:", kRotationOrders},
+      {u"_commonaxis", u"Common axis", {}, true},
+  };
+  static const std::vector<NamedRow> k3dWaveRows = {
+      {u"_hasx", u"Vary X", {}, true},
+      {u"_hasy", u"Vary Y", {}, true},
+      {u"_hasz", u"Vary Z", {}, true},
+      {u"_hascolor", u"Vary color", {}, true},
+      {u"_hasalpha", u"Vary alpha", {}, true},
+      {u"_mirrorhorz", u"Mirror horz", {}, true},
+      {u"_mirrorvert", u"Mirror vert", {}, true},
+      {u"_fixleft", u"Fix: left", {}, true},
+      {u"_fixright", u"Fix: right", {}, true},
+      {u"_fixtop", u"Fix: top", {}, true},
+      {u"_fixbottom", u"Fix: bottom", {}, true},
+      {u"_delayin", u"Delay in (%)"},
+      {u"_decayout", u"Decay out (%)"},
+  };
+  static const std::vector<NamedRow> kAlternateRows = {
+      {u"_phase", u"Start at element:"},
+      {u"_period", u"Repeat every (elements):"},
+  };
+  static const std::vector<NamedRow> kBlurRows = {
+      {u"_blurmode", u"Blur mode:", {u"Zoom", u"Mirror", u"Slide"}},
+      {u"_blurdirection", u"Direction:"},
+      {u"_fadewhenblurred", u"Fade when blurred", {}, true},
+      {u"_bluramount", u"Blur amount:"},
+      {u"_blurscale", u"Blur scale factor (%):"},
+      {u"_beginclear", u"Begin with elements:", {u"Blurred", u"Clear"}},
+      {u"_blureaseatstart", u"Acceleration: at start", {}, true},
+      {u"_blureaseatend", u"Acceleration: at end", {}, true},
+      {u"_bluracceleration", u"Acceleration: amount"},
+  };
+  static const std::vector<NamedRow> kVortexRows = {
+      {u"_playdirection", u"Direction:", {u"Swirl outwards", u"Swirl inwards"}},
+      {u"_commonaxis", u"Common axis", {}, true},
+      {u"_gravitation", u"Gravitation point:"},
+      {u"_xgravitation", u"Gravitation point: X"},
+      {u"_ygravitation", u"Gravitation point: Y"},
+      {u"_zgravitation", u"Gravitation point: Z"},
+      {u"_midpoint", u"Midpoint:"},
+      {u"_xmidpoint", u"Midpoint: X"},
+      {u"_ymidpoint", u"Midpoint: Y"},
+      {u"_zmidpoint", u"Midpoint: Z"},
+      {u"_rotate", u"Rotation order:", kRotationOrders},
+      {u"_xrotate", u"Rotation: X (\u00B0)"},
+      {u"_yrotate", u"Rotation: Y (\u00B0)"},
+      {u"_zrotate", u"Rotation: Z (\u00B0)"},
+  };
+  static const std::vector<NamedRow> kExplodeRows = {
+      {u"_playdirection", u"Direction:", {u"Explode", u"Implode"}},
+      {u"_xcenter", u"Center: X"},
+      {u"_ycenter", u"Center: Y"},
+      {u"_zcenter", u"Center: Z"},
+      {u"_zspread", u"Z spread"},
+      {u"_centerrandom", u"Center: random"},
+      {u"_iscenterindividual", u"Center: per element", {}, true},
+      {u"_gravitydirection", u"Gravity: direction (\u00B0)"},
+      {u"_gravitystrength", u"Gravity: strength"},
+      {u"_velocity", u"Velocity"},
+      {u"_randomseed", u"Random seed"},
+      {u"_rotate", u"Rotation (\u00B0)"},
+      {u"_isrotateuniform", u"Rotation: uniform", {}, true},
+  };
+  static const std::vector<NamedRow> kRepeatRows = {
+      {u"_loopstart", u"Start frame:"},
+      {u"_looplength", u"Number of frames:"},
+      {u"_repeatcount", u"Repeat:"},
+  };
+  static const std::vector<NamedRow> kSnakeRows = {
+      {u"_isanimate", u"By element", {}, true},
+      {u"_isfollow", u"Orient to path", {}, true},
+      {u"_isforward", u"Forward", {}, true},
+      {u"_isstartstraight", u"Start flat", {}, true},
+      {u"_iscyclesorperiod", u"Rate in cycles", {}, true},
+  };
+  static const std::vector<NamedRow> kSqueezeRows = {
+      {u"_alignment", u"Direction:", {u"---><---", u"<--<--<", u">-->-->"}},
+  };
+  static const std::vector<NamedRow> kTypewriterRows = {
+      {u"_characterinterval", u"Show character every (frames):"},
+      {u"_flashinterval", u"Flash cursor every (frames):"},
+      {u"_linestartflashes", u"At start of line flash cursor (times):"},
+      {u"_lineendflashes", u"At end of line flash cursor (times):"},
+      {u"_cursorcharacter", u"Cursor character:"},
+      {u"_showcursorwhiletyping", u"Show cursor while typing", {}, true},
+  };
+  static const std::vector<NamedRow> kWaveRows = {
+      {u"_playdirection", u"Direction:", kCascadeOrders},
+      {u"_isrotate", u"Rotate to follow wave", {}, true},
+      {u"_isstartstraight", u"Start flat", {}, true},
+      {u"_isendstraight", u"End flat", {}, true},
+      {u"_isdecay", u"Decay wave amplitude", {}, true},
+      {u"_cycles", u"Cycles:"},
+      {u"_wavelength", u"Length (pixels):"},
+      {u"_xoffset", u"Position: X"},
+      {u"_yoffset", u"Position: Y"},
+      {u"_xspacing", u"Spacing: X (%)"},
+      {u"_yspacing", u"Spacing: Y (%)"},
+      {u"_xscale", u"Scale: X (%)"},
+      {u"_yscale", u"Scale: Y (%)"},
+      {u"_xangle", u"Angle: X (\u00B0)"},
+      {u"_yangle", u"Angle: Y (\u00B0)"},
+      {u"_alpha", u"Alpha (%)"},
+      {u"_colormul", u"Color: tint (%)"},
+      {u"_coloradd", u"Color"},
+      {u"_xphase", u"Position: X +90\u00B0", {}, true},
+      {u"_yphase", u"Position: Y +90\u00B0", {}, true},
+      {u"_xspacingphase", u"Spacing: X +90\u00B0", {}, true},
+      {u"_yspacingphase", u"Spacing: Y +90\u00B0", {}, true},
+      {u"_xscalephase", u"Scale: X +90\u00B0", {}, true},
+      {u"_yscalephase", u"Scale: Y +90\u00B0", {}, true},
+      {u"_xanglephase", u"Angle: X +90\u00B0", {}, true},
+      {u"_yanglephase", u"Angle: Y +90\u00B0", {}, true},
+      {u"_alphaphase", u"Alpha: +90\u00B0", {}, true},
+      {u"_colorphase", u"Color: +90\u00B0", {}, true},
+  };
+  static const std::vector<NamedRow> kZoomRows = {
+      {u"_zoomout", u"Zoom out", {}, true},
+  };
+  switch (type) {
+    case k3dSpin: return kSpin;
+    case k3dWave: return k3dWaveRows;
+    case kAlternate: return kAlternateRows;
+    case kBlur: return kBlurRows;
+    case kVortex: return kVortexRows;
+    case kExplode: return kExplodeRows;
+    case kRepeatFrames: return kRepeatRows;
+    case kSnake: return kSnakeRows;
+    case kSqueeze: return kSqueezeRows;
+    case kTypewriter: return kTypewriterRows;
+    case kWave: return kWaveRows;
+    case kZoom: return kZoomRows;
+    default: return kNone;
+  }
+}
+
+// The quantities the key rows animate, longest first (so that "coloradd"
+// is not read as "color").
+struct Word {
+  const char* stem;
+  const char16_t* label;
+  const char16_t* unit;
+};
+
+const std::vector<Word>& Words(int type) {
+  static const std::vector<Word> kWords = {
+      {"xspacing", u"X spacing", u" (%)"}, {"yspacing", u"Y spacing", u" (%)"}, {"coloradd", u"Color", u""},
+      {"colormul", u"Color tint", u" (%)"}, {"xoffset", u"X position", u""},  {"yoffset", u"Y position", u""},
+      {"xscale", u"X scale", u" (%)"},     {"yscale", u"Y scale", u" (%)"},     {"xangle", u"X angle", u" (\u00B0)"},
+      {"yangle", u"Y angle", u" (\u00B0)"}, {"zangle", u"Z angle", u" (\u00B0)"}, {"alpha", u"Alpha", u" (%)"},
+      {"color", u"Color", u""},             {"scale", u"Scale", u" (%)"},
+  };
+  // The 3D Spin turns its letters: its angles are spins.
+  static const std::vector<Word> kSpinWords = [] {
+    std::vector<Word> w = kWords;
+    for (Word& word : w)
+      if (word.stem[1] == 'a' && std::string(word.stem).find("angle") == 1)
+        word.label = word.stem[0] == 'x' ? u"X spin" : word.stem[0] == 'y' ? u"Y spin" : u"Z spin";
+    return w;
+  }();
+  // The 3D Wave's columns.
+  static const std::vector<Word> kWaveWords = [] {
+    std::vector<Word> w = kWords;
+    w.insert(w.begin(), {{"amplitude", u"Amplitude", u" (%)"},
+                         {"frequencyhorz", u"Freq (horz)", u" (cycles)"},
+                         {"frequencyvert", u"Freq (vert)", u" (cycles)"},
+                         {"frequencytime", u"Freq (time)", u" (cycles)"},
+                         {"frequencyradius", u"Freq (rad)", u" (cycles)"},
+                         {"phase", u"Phase", u" (\u00B0)"}});
+    return w;
+  }();
+  return type == k3dSpin ? kSpinWords : type == k3dWave ? kWaveWords : kWords;
+}
+
+// What follows the quantity in a key row's name.
+struct Suffix {
+  const char* text;
+  const char16_t* label;
+  bool withUnit;
+  bool box;
+  Items items;
+};
+
+const std::vector<Suffix>& Suffixes(int type) {
+  static const std::vector<Suffix> kKeys = {
+      {"decayamplitude", u": decrease amount", false, true, {}},
+      {"decayperiod", u": increase frequency", false, true, {}},
+      {"middle", u": middle", true, false, {}},
+      {"start", u": start", true, false, {}},
+      {"decay", u": half-life (%)", false, false, {}},
+      {"which", u": flow", false, false, {u"To Start", u"To Middle", u"To End", u"From Start", u"From Middle", u"From End"}},
+      {"wave", u": waveform", false, false,
+       {u"Fixed", u"Sine", u"Triangle", u"Square", u"Saw Up", u"Saw Dn", u"Sqr+Tri", u"Bounce", u"Gravity", u"Pulse"}},
+      {"period", u": rate", false, false, {}},
+      {"phase", u": phase (\u00B0)", false, false, {}},
+      {"alt", u": apply to", false, false, {u"All", u"Opposite", u"Same"}},
+      {"mid", u": middle", true, false, {}},
+      {"end", u": end", true, false, {}},
+  };
+  // The 3D Wave's keys are the extremes around a base value; its other
+  // rows end in the axis or channel they vary.
+  static const std::vector<Suffix> kWaveKeys = {
+      {"start", u": -ve extreme", true, false, {}}, {"mid", u": base value", true, false, {}},
+      {"end", u": +ve extreme", true, false, {}},   {"x", u": X", true, false, {}},
+      {"y", u": Y", true, false, {}},               {"z", u": Z", true, false, {}},
+      {"color", u": color", true, false, {}},       {"alpha", u": alpha", true, false, {}},
+  };
+  return type == k3dWave ? kWaveKeys : kKeys;
+}
+
+void Name(EffectPageValue& v, const CString& label, const Items& items, bool box) {
+  v.label = label;
+  // The colour added to the letters: 0x00BBGGRR, shown as its colour.
+  const std::string name = v.name.ToUtf8();
+  if (name.rfind("_coloradd", 0) == 0) v.colour = true;
+  if (box) v.flag = true;
+  if (!items.empty()) {
+    v.choices.clear();
+    for (const char16_t* item : items) v.choices.emplace_back(item);
+  }
+}
+
+// A key row: a quantity and what follows it ("_xanglestart"), or the box of
+// a middle value ("_hasxanglemid").
+bool NameKeyRow(int type, EffectPageValue& v) {
+  const std::string name = v.name.ToUtf8();
+  if (name.size() < 2 || name[0] != '_') return false;
+  std::string rest = name.substr(1);
+  const bool middleBox = rest.rfind("has", 0) == 0;
+  if (middleBox) rest = rest.substr(3);
+  for (const Word& w : Words(type)) {
+    const std::string stem(w.stem);
+    if (rest.rfind(stem, 0) != 0) continue;
+    const std::string tail = rest.substr(stem.size());
+    if (middleBox) {
+      if (tail != "mid" && tail != "middle") continue;
+      Name(v, CString(w.label) + u": middle set", {}, true);
+      return true;
+    }
+    for (const Suffix& s : Suffixes(type)) {
+      if (tail != s.text) continue;
+      CString label = CString(w.label) + s.label;
+      if (s.withUnit) label += w.unit;
+      Name(v, label, s.items, s.box);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
+  if (page.kind != EffectVariable::kTypePage) return;
+  const int type = e.GetTypeNameId();
+  for (EffectPageValue& v : page.values) {
+    bool named = false;
+    for (const NamedRow& row : RowsOfType(type)) {
+      if (v.name != CString(row.name)) continue;
+      Name(v, CString(row.label), row.items, row.box);
+      named = true;
+      break;
+    }
+    if (!named) NameKeyRow(type, v);
+  }
+  // The blur's directions are those of the mode the page shows.
+  if (type == kBlur) {
+    const EffectPageValue* mode = page.Find(CString(u"_blurmode"));
+    EffectPageValue* direction = page.Find(CString(u"_blurdirection"));
+    if (mode && direction) {
+      static const Items kByMode[] = {
+          {u"Horizontal", u"Vertical", u"Both"},
+          {u"Horizontal", u"Vertical", u"FDiagonal", u"BDiagonal"},
+          {u"Left", u"Right", u"Top Left", u"Top", u"Top Right", u"Bottom Left", u"Bottom", u"Bottom Right"},
+      };
+      const int m = mode->value >= 0 && mode->value < 3 ? int(mode->value) : 0;
+      Name(*direction, direction->label, kByMode[m], false);
+    }
+  }
+}
