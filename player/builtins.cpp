@@ -287,7 +287,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     }
     // The timeline's other methods: SWF 5 and later scripts call them by
     // name (gotoAndPlay(3) is a call, not a goto action).
-    if (EqualsNoCase(name, "gotoAndStop") && n >= 1) {
+    if ((EqualsNoCase(name, "gotoAndStop") || EqualsNoCase(name, "gotoAndPlay")) && n >= 1) {
       const SValue& a = args[0];
       int frame = -1;
       int32_t number = 0;
@@ -301,6 +301,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       }
       if (frame >= 0) {
         thisClip->GotoFrame(frame);
+        if (EqualsNoCase(name, "gotoAndPlay")) thisClip->Play(false);
       }
       result = SValue();
       hasResult = true;

@@ -134,6 +134,30 @@ TEST(Clips, VariablePathsThroughAPlainObjectReachItsMembers) {
   EXPECT_EQ(RunWithClips(a), (std::vector<std::string>{"own", "own", "true", "undefined", "root", "undefined"}));
 }
 
+TEST(Clips, TwoDotsAsATargetNameTheParentInEitherNotation) {
+  // tellTarget("..") { trace(_name); } in the clip "child" inside "mc",
+  // in SWF 4 (slash paths) and SWF 6 (dot paths).
+  for (int version : {4, 6}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.Record(0x8B, {'.', '.', 0});
+    a.PushString("").PushInt(kClipNameProperty).Op(0x22).Trace();
+    a.Record(0x8B, {0});
+    Movie inner;
+    inner.Tag(12, a.Bytes(), true).ShowFrame();
+    Movie outer;
+    outer.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "child").ShowFrame();
+    Movie m(version);
+    m.Sprite(1, inner, 1).Sprite(2, outer, 1).Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+    NativePlayerWnd p;
+    TraceLines t;
+    p.SetMessageSink(&t);
+    const std::vector<uint8_t> swf = m.Bytes(1);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"mc"}));
+  }
+}
+
 TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
   // _root.createTextField("t", 1, 10.7, 20, -30, 40): whole pixels, a
   // negative size reaching back from the place; the field is the result
