@@ -156,6 +156,25 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     return true;
   }
+  if (id == 5) {
+    // addProperty(name, getter, setter)
+    if (n > 3) tooMany();
+    const bool made = self && n >= 3 && self->AddProperty(ToText(args[0]), args[1], args[2]);
+    r = SValue::Boolean(made);
+    return true;
+  }
+  if (id == 9) {
+    // watch(name, callback[, data])
+    if (n > 3) tooMany();
+    r = SValue::Boolean(self && n >= 2 && self->AddWatch(ToText(args[0]), args[1], n >= 3 ? args[2] : SValue()));
+    return true;
+  }
+  if (id == 7) {
+    // unwatch(name)
+    if (n > 1) tooMany();
+    r = SValue::Boolean(self && n >= 1 && self->RemoveWatch(ToText(args[0])));
+    return true;
+  }
   if (id >= 5 && id <= 9) {
     ReportError(kErrNotSupported, name, where);
     return true;
