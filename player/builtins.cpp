@@ -275,6 +275,14 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
           if (args[3].object->Get(m, v)) c->thread->SetVariable(m, v);
         }
       }
+      // A clip of a registered class is constructed before attachMovie
+      // returns (its variables from the fourth argument already set).
+      SActionEntry construct;
+      if (c && c->view && p->display.actions.TakeConstruct(c->view, construct) && c->thread) {
+        std::vector<SValue> none;
+        SValue made;
+        CallScriptFunction(p, construct.construct, c->view, c->thread, true, none, made);
+      }
       result = c && version >= 6 ? SValue::Object(e->ViewOf(c)) : SValue();
       hasResult = true;
       return;

@@ -72,6 +72,17 @@ void SActionQueue::PurgeThread(const SSpriteThread* thread) {
   }
 }
 
+bool SActionQueue::TakeConstruct(const SObjectInstance* instance, SActionEntry& out) {
+  for (size_t i = m_head; i < m_tail; ++i) {
+    SActionEntry& e = m_entries[i & m_mask];
+    if (!e.construct || e.instance != instance) continue;
+    out = e;
+    e = SActionEntry();
+    return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- display
 
 SPlayerDisplay::SPlayerDisplay(SPlayer* p)
@@ -524,8 +535,24 @@ void SPlayerDisplay::AttachSpriteThread(SPlacedObject* o) {
   // The clip's initialisation handlers run before its first frame's
   // actions, its load handlers after them (and after those of the clips
   // its first frame placed).
+  // A clip of a registered class takes the class's prototype at once and
+  // runs the constructor before its first frame.
+  SObjectInstance* cls = o->character ? o->character->scriptClass : nullptr;
+  SScriptEngine* engine = player ? player->Engine() : nullptr;
+  SObjectInstance* view = cls && engine ? engine->ViewOf(o) : nullptr;
+  if (view) {
+    SValue proto;
+    if (cls->Get("prototype", proto) && proto.IsObject()) view->classProto = proto.object;
+  }
   QueueClipEvent(o, kClipEventInitialize);
   QueueClipEvent(o, kClipEventConstruct);
+  if (view) {
+    SActionEntry e;
+    e.thread = t;
+    e.instance = view;
+    e.construct = cls;
+    actions.Push(e);
+  }
   t->Seek(0, false);
   if (o->thread == t) QueueClipEvent(o, kClipEventLoad);
 }

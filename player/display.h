@@ -146,6 +146,8 @@ struct SActionEntry {
   SSpriteThread* thread = nullptr;
   class SObjectInstance* instance = nullptr;     // `this`
   class SObjectInstance* constructor = nullptr;  // set for a body run by `new`
+  // A function to run as the constructor of `instance` in place of a list.
+  class SObjectInstance* construct = nullptr;
 };
 
 class SActionQueue {
@@ -162,6 +164,8 @@ class SActionQueue {
   bool Empty() const { return m_head == m_tail; }
   size_t Size() const { return m_tail - m_head; }
   void PurgeThread(const SSpriteThread* thread);
+  // Takes the queued constructor run of `instance` out of the queue.
+  bool TakeConstruct(const class SObjectInstance* instance, SActionEntry& out);
   void Clear() { m_head = m_tail = 0; }
 
  private:

@@ -285,7 +285,7 @@ void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
 
 SObjectInstance* SObjectInstance::GetProto() {
   // Every clip has the movie-clip prototype.
-  if (isClipView) return m_engine ? m_engine->Special(kSpecialMovieClipProto) : nullptr;
+  if (isClipView) return classProto ? classProto : m_engine ? m_engine->Special(kSpecialMovieClipProto) : nullptr;
   size_t at;
   if (Find("__proto__", at) && members[at].value.IsObject()) return members[at].value.object;
   return nullptr;

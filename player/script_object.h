@@ -118,6 +118,9 @@ class SObjectInstance {
   bool isFunction = false;
   bool isClipView = false;
   SPlacedObject* display = nullptr;  // cleared when the clip goes
+  // A clip of a registered class: the class's prototype (else the clip's
+  // prototype is the movie-clip prototype).
+  SObjectInstance* classProto = nullptr;
   std::vector<uint8_t> code;         // a script function's body
   std::vector<std::string> params;
   SObjectInstance* home = nullptr;   // the view of the function's home clip
