@@ -265,6 +265,50 @@ CActionStatement* MakeStatement(const CString& text, CActionParentObj* owner, CA
   return statement;
 }
 
+// The value on top is a call made in `owner`.
+void MarkCall(SActionImportStack& s, CActionParentObj* owner) {
+  SActionImportEntry& e = s.entries.back();
+  e.call = true;
+  e.owner = owner;
+  e.at = owner ? size_t(owner->GetChildren().GetCount()) : 0;
+}
+
+// Calls pushed above `depth` that nothing took (a compiler may leave a
+// call's value on the stack without a Pop) still run: each becomes a
+// statement of `owner` where it was made (after the actions made before
+// it; at the end when it was made elsewhere). Other values stay for what
+// comes after.
+void RunLeftCalls(SActionImportStack& s, size_t depth, CActionParentObj* owner) {
+  if (s.entries.size() <= depth || !owner) return;
+  std::vector<SActionImportEntry> kept;
+  size_t inserted = 0;  // statements this call put in before later ones
+  for (size_t i = depth; i < s.entries.size(); ++i) {
+    SActionImportEntry& e = s.entries[i];
+    CActionObj* made = nullptr;
+    if (!e.call) {
+      kept.push_back(std::move(e));
+      continue;
+    }
+    if (!MakeStatement(e.text, owner, made)) continue;
+    const CDorvoObjList& children = owner->GetChildren();
+    const bool inPlace = e.owner == owner;
+    const size_t at = inPlace ? e.at + inserted : size_t(children.GetCount());
+    if (at >= size_t(children.GetCount())) {
+      owner->AddChildTail(made);
+    } else if (at == 0) {
+      owner->AddChildHead(made);
+    } else {
+      POSITION p = children.GetHeadPosition();
+      for (size_t k = 1; k < at && p; ++k) children.GetNext(p);
+      if (p) owner->InsertChildAfter(p, made);
+      else owner->AddChildTail(made);
+    }
+    if (inPlace) ++inserted;
+  }
+  s.entries.resize(depth);
+  for (SActionImportEntry& e : kept) s.entries.push_back(std::move(e));
+}
+
 template <class T>
 T* Make(unsigned command, CActionParentObj* owner, CActionObj*& action) {
   CActionObj* made = CreateActionFromCommand(command, owner);
@@ -853,6 +897,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       TakeArguments(s, n, arguments);
       if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
       else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
+      MarkCall(s, owner);
       return;
     }
     case kCallMethod:
@@ -871,6 +916,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const bool noName = method.text.IsEmpty() || method.text == u"undefined";
       const CString callee = noName ? ValueOperand(object) : MemberAccess(object, method);
       Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
+      MarkCall(s, owner);
       return;
     }
     case kInitArray: {
@@ -1198,6 +1244,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
   SRegisterScope* const outer = CurrentRegisters();
   CurrentRegisters() = &timeline;
   ImportRecords(records, container, stack, budget, 0);
+  RunLeftCalls(stack, 0, container);
   CurrentRegisters() = outer;
 }
 
@@ -1232,6 +1279,8 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     // The jump that closes a loop's body (index), and where its test starts.
     size_t loopJump = std::numeric_limits<size_t>::max();
     size_t loopStart = 0;
+    // The stack's depth when the block opened.
+    size_t depth = std::numeric_limits<size_t>::max();
   };
   // A value of a && or || whose right operand runs up to `end`.
   struct SLogical {
@@ -1428,6 +1477,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
                                           : object.kind >= 2 ? u"(" + object.text + u")" : Operand(object));
         current->AddChildTail(loop);
         SBlock b{current, size_t(end), loop};
+        b.depth = stack.entries.size();
         b.loopJump = size_t(end) - 1;
         b.loopStart = i + 1;
         blocks.push_back(b);
@@ -1604,6 +1654,8 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     // Every block that ends before this record closes first, the innermost
     // first.
     while (blockEnd != std::numeric_limits<size_t>::max() && i >= blockEnd && !blocks.empty()) {
+      if (blocks.back().depth != std::numeric_limits<size_t>::max())
+        RunLeftCalls(stack, blocks.back().depth, blocks.back().inner);
       current = blocks.back().container;
       blocks.pop_back();
       blockEnd = blocks.empty() ? std::numeric_limits<size_t>::max() : blocks.back().end;
@@ -1678,6 +1730,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         }
         current->AddChildTail(block);
         b.inner = block;
+        b.depth = stack.entries.size();
         blocks.push_back(b);
         current = block;
         blockEnd = size_t(end);
@@ -1728,6 +1781,7 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));
       if (!inner) continue;
       blocks.push_back({current, std::min(blockEnd, i + 1 + size_t(length)), inner});
+      blocks.back().depth = stack.entries.size();
       current = inner;
       blockEnd = blocks.back().end;
     }

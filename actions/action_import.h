@@ -20,6 +20,11 @@ class CActionParentObj;
 struct SActionImportEntry {
   CString text;
   int kind = 0;
+  // A call: it runs for what it does even when nothing takes its value.
+  // Where it ran: the list of actions and how many it held then.
+  bool call = false;
+  CActionParentObj* owner = nullptr;
+  size_t at = 0;
 };
 
 // The expression stack of one action list.

@@ -211,10 +211,11 @@ void CSymbolObj::ExportScript(CSwf* writer) {
   if (loop) {
     writer->WriteShowFrame();
     writer->BeginActionBuffer();
-    const bool wasTargeted = targeted;
+    // A target set by a frame's actions ends with them: the loop frame
+    // targets the symbol's timeline again.
     bool loopTargeted = false;
     auto loopTarget = [&] {
-      if (!wasTargeted && !loopTargeted) EmitTargetParent(*writer);
+      if (!loopTargeted) EmitTargetParent(*writer);
       loopTargeted = true;
     };
     if (physics) {
@@ -229,7 +230,7 @@ void CSymbolObj::ExportScript(CSwf* writer) {
       writer->SetEventsCode(savedEventsCode);
     }
     if (physics) CallPhysicsFrame(*writer, kPhysicsCall4);
-    if (targeted || loopTargeted) EmitTargetSelf(*writer);
+    if (loopTargeted) EmitTargetSelf(*writer);
     writer->ActionGotoFrame(first ? 1 : 0);
     writer->ActionPlay();
     writer->RestoreSavedBuffer();

@@ -172,8 +172,8 @@ bool WithObjectGet(SPlayer* p, SObjectInstance* o, std::string_view name, SValue
 // What scripts gave the movie-clip prototype (and the prototypes above it)
 // under the name: a clip's own lookups end there. The built-in methods are
 // the interpreter's own and are not taken from it.
-bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out) {
-  SObjectInstance* proto = e->Special(kSpecialMovieClipProto);
+bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out, SObjectInstance* view = nullptr) {
+  SObjectInstance* proto = view && view->classProto ? view->classProto : e->Special(kSpecialMovieClipProto);
   SValue v;
   if (!proto || !proto->Get(name, v)) return false;
   if (v.IsObject() && v.object->nativeFunction >= 0) return false;
@@ -311,6 +311,19 @@ bool SActionContext::Execute() {
   SActionQueue* queue = frame->queue;
   SActionEntry* entry = queue->Head();
   if (!entry) return true;
+  if (entry->construct) {
+    SObjectInstance* f = entry->construct;
+    SObjectInstance* self = entry->instance;
+    SSpriteThread* clip = entry->thread;
+    queue->Consume();
+    // The clip may have gone before its constructor's turn.
+    if (self && self->display && clip) {
+      std::vector<SValue> none;
+      SValue made;
+      CallScriptFunction(p, f, self, clip, true, none, made);
+    }
+    return !p->abortFlag;
+  }
   SValue returnValue;
   bool returned = false;
   if (entry->actions) {
@@ -899,7 +912,7 @@ bool SActionContext::Execute() {
               }
             }
             if (!found && version >= 5 && scope && ScopedName(name))
-              found = GetVariable(p, scope, name, v, true, true, true) || FromClipPrototype(e, name, v);
+              found = GetVariable(p, scope, name, v, true, true, true) || FromClipPrototype(e, name, v, scope->view);
             if (!found) GetVariable(p, scope, name, v, false, true, true);
             st.Push(std::move(v));
             break;
@@ -1696,7 +1709,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     if (!found && self) {
       if (self->isClipView) {
         found = self->display && GetVariable(p, self->display, name, fn, true, true, true);
-        if (!found && version >= 5) found = FromClipPrototype(e, name, fn);
+        if (!found && version >= 5) found = FromClipPrototype(e, name, fn, self);
       } else {
         found = self->Get(name, fn);
       }

@@ -275,6 +275,14 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
           if (args[3].object->Get(m, v)) c->thread->SetVariable(m, v);
         }
       }
+      // A clip of a registered class is constructed before attachMovie
+      // returns (its variables from the fourth argument already set).
+      SActionEntry construct;
+      if (c && c->view && p->display.actions.TakeConstruct(c->view, construct) && c->thread) {
+        std::vector<SValue> none;
+        SValue made;
+        CallScriptFunction(p, construct.construct, c->view, c->thread, true, none, made);
+      }
       result = c && version >= 6 ? SValue::Object(e->ViewOf(c)) : SValue();
       hasResult = true;
       return;
@@ -287,7 +295,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     }
     // The timeline's other methods: SWF 5 and later scripts call them by
     // name (gotoAndPlay(3) is a call, not a goto action).
-    if (EqualsNoCase(name, "gotoAndStop") && n >= 1) {
+    if ((EqualsNoCase(name, "gotoAndStop") || EqualsNoCase(name, "gotoAndPlay")) && n >= 1) {
       const SValue& a = args[0];
       int frame = -1;
       int32_t number = 0;
@@ -301,6 +309,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       }
       if (frame >= 0) {
         thisClip->GotoFrame(frame);
+        if (EqualsNoCase(name, "gotoAndPlay")) thisClip->Play(false);
       }
       result = SValue();
       hasResult = true;

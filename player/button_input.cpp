@@ -78,10 +78,36 @@ bool Visible(const SPlacedObject* o) {
   return true;
 }
 
-// The topmost button under the point (the last one drawn).
+bool IsClipButton(const SPlacedObject* o) {
+  return o && o->character && o->character->type == kCharSprite && (o->clipActions.events & kClipButtonEvents);
+}
+
+// The clip event of a clip acting as a button for each state transition.
+uint32_t ClipEventOf(uint32_t transition) {
+  switch (transition) {
+    case kIdleToOverUp: return kClipEventRollOver;
+    case kOverUpToIdle: return kClipEventRollOut;
+    case kOverUpToOverDown: return kClipEventPress;
+    case kOverDownToOverUp: return kClipEventRelease;
+    case kOverDownToOutDown: return kClipEventDragOut;
+    case kOutDownToOverDown: return kClipEventDragOver;
+    case kOutDownToIdle: return kClipEventReleaseOutside;
+    case kIdleToOverDown: return kClipEventDragOver;
+    case kOverDownToIdle: return kClipEventDragOut;
+    default: return 0;
+  }
+}
+
+// The topmost button under the point (the last one drawn). A clip with
+// button handlers takes the mouse for everything it holds, where what it
+// draws is.
 void FindButton(SPlayerDisplay& d, SPlacedObject* parent, SFixedPoint global, SPlacedObject*& found) {
   for (SPlacedObject* c = parent->firstChild; c; c = c->next) {
     if (!c->visible || c->clipDepth) continue;
+    if (IsClipButton(c)) {
+      if (d.HitsTree(c, global)) found = c;
+      continue;
+    }
     if (c->character && c->character->type == kCharButton && HitsButton(d, c, global)) found = c;
     FindButton(d, c, global, found);
   }
@@ -96,6 +122,7 @@ SPlacedObject* SPlayer::ButtonAt(SFixedPoint global) {
 }
 
 int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
+  if (IsClipButton(button)) return display.QueueClipEvent(button, ClipEventOf(transition));
   const SCharacter* ch = button ? button->character : nullptr;
   if (!ch || !ch->data || !button->thread) return 0;
   SStreamCursor c;

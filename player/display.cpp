@@ -1,6 +1,7 @@
 #include "player/display.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "player/edit_text.h"
 #include "player/level.h"
@@ -69,6 +70,17 @@ void SActionQueue::PurgeThread(const SSpriteThread* thread) {
     SActionEntry& e = m_entries[i & m_mask];
     if (e.thread == thread) e = SActionEntry();
   }
+}
+
+bool SActionQueue::TakeConstruct(const SObjectInstance* instance, SActionEntry& out) {
+  for (size_t i = m_head; i < m_tail; ++i) {
+    SActionEntry& e = m_entries[i & m_mask];
+    if (!e.construct || e.instance != instance) continue;
+    out = e;
+    e = SActionEntry();
+    return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- display
@@ -523,10 +535,36 @@ void SPlayerDisplay::AttachSpriteThread(SPlacedObject* o) {
   // The clip's initialisation handlers run before its first frame's
   // actions, its load handlers after them (and after those of the clips
   // its first frame placed).
+  // A clip of a registered class takes the class's prototype at once and
+  // runs the constructor before its first frame.
+  SObjectInstance* cls = o->character ? o->character->scriptClass : nullptr;
+  SScriptEngine* engine = player ? player->Engine() : nullptr;
+  SObjectInstance* view = cls && engine ? engine->ViewOf(o) : nullptr;
+  if (view) {
+    SValue proto;
+    if (cls->Get("prototype", proto) && proto.IsObject()) view->classProto = proto.object;
+  }
   QueueClipEvent(o, kClipEventInitialize);
   QueueClipEvent(o, kClipEventConstruct);
+  if (view) {
+    SActionEntry e;
+    e.thread = t;
+    e.instance = view;
+    e.construct = cls;
+    actions.Push(e);
+  }
   t->Seek(0, false);
   if (o->thread == t) QueueClipEvent(o, kClipEventLoad);
+}
+
+bool SPlayerDisplay::IsTrackedAgain(SPlacedObject* o) {
+  // The same button placed again (a goto rebuilt its timeline) keeps the
+  // mouse's state.
+  if (!trackedButton.valid || trackedButton.depth != o->depth || trackedButton.parent != o->parent ||
+      trackedButton.character != o->character || trackedButton.ratio != o->ratio)
+    return false;
+  tracking = o;
+  return true;
 }
 
 SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
@@ -560,15 +598,12 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
   switch (type) {
     case kCharButton: {
       int state = 1;
-      if (trackedButton.valid && trackedButton.depth == o->depth && trackedButton.parent == parent &&
-          trackedButton.character == o->character && trackedButton.ratio == o->ratio) {
-        state = trackedButton.state;
-        tracking = o;
-      }
+      if (IsTrackedAgain(o)) state = trackedButton.state;
       SetButtonState(o, state);
       break;
     }
     case kCharSprite:
+      if ((o->clipActions.events & kClipButtonEvents) && IsTrackedAgain(o)) o->buttonState = trackedButton.state;
       AttachSpriteThread(o);
       break;
     case kCharEditText: {
@@ -791,7 +826,8 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
   if (oldState == state) return;
   const uint8_t oldMask = kMasks[oldState], newMask = kMasks[state];
   SCharacter* ch = button->character;
-  if (!ch || !ch->data) {
+  // A clip acting as a button keeps its state and shows no other.
+  if (!ch || !ch->data || ch->type != kCharButton) {
     button->buttonState = uint8_t(state);
     return;
   }
@@ -846,6 +882,18 @@ SPlacedObject* SPlayerDisplay::HitTest(SFixedPoint p) {
     c = c->next;
   }
   return result;
+}
+
+bool SPlayerDisplay::HitsTree(SPlacedObject* o, SFixedPoint moviePoint) {
+  if (!o) return false;
+  FlushDirtyTree();
+  std::vector<SPlacedObject*> above;
+  for (SPlacedObject* x = o->parent; x && x != &root; x = x->parent) above.push_back(x);
+  SDrawState state;
+  state.matrix = viewMatrix;
+  for (auto it = above.rbegin(); it != above.rend(); ++it) state = DrawStateCombine(state, *it);
+  SPlacedObject* result = nullptr;
+  return HitTestTree(o, state, MatrixTransformPoint(viewMatrix, moviePoint), result);
 }
 
 void SPlayerDisplay::AddThread(SSpriteThread* t) {

@@ -41,9 +41,20 @@ enum : uint32_t {
   kClipEventMouseUp = 0x20,
   kClipEventKeyDown = 0x40,
   kClipEventKeyUp = 0x80,
+  kClipEventData = 0x100,
   kClipEventInitialize = 0x200,
+  kClipEventPress = 0x400,
+  kClipEventRelease = 0x800,
+  kClipEventReleaseOutside = 0x1000,
+  kClipEventRollOver = 0x2000,
+  kClipEventRollOut = 0x4000,
+  kClipEventDragOver = 0x8000,
+  kClipEventDragOut = 0x10000,
   kClipEventKeyPress = 0x20000,
   kClipEventConstruct = 0x40000,
+  // A clip with handlers of these takes the mouse as a button does.
+  kClipButtonEvents = kClipEventPress | kClipEventRelease | kClipEventReleaseOutside | kClipEventRollOver |
+                      kClipEventRollOut | kClipEventDragOver | kClipEventDragOut,
 };
 
 // Reads the clip actions of a placement from `at` (the reserved word) to
@@ -135,6 +146,8 @@ struct SActionEntry {
   SSpriteThread* thread = nullptr;
   class SObjectInstance* instance = nullptr;     // `this`
   class SObjectInstance* constructor = nullptr;  // set for a body run by `new`
+  // A function to run as the constructor of `instance` in place of a list.
+  class SObjectInstance* construct = nullptr;
 };
 
 class SActionQueue {
@@ -151,6 +164,8 @@ class SActionQueue {
   bool Empty() const { return m_head == m_tail; }
   size_t Size() const { return m_tail - m_head; }
   void PurgeThread(const SSpriteThread* thread);
+  // Takes the queued constructor run of `instance` out of the queue.
+  bool TakeConstruct(const class SObjectInstance* instance, SActionEntry& out);
   void Clear() { m_head = m_tail = 0; }
 
  private:
@@ -240,6 +255,9 @@ class SPlayerDisplay {
   void BeginUpdate(SPlacedObject* parent);
   void EndUpdate();
   void SetButtonState(SPlacedObject* button, int state);
+  // Whether `o`, just placed, is the button the mouse was tracking (then
+  // tracked again).
+  bool IsTrackedAgain(SPlacedObject* o);
   // Queues the handlers of `object` for the clip event (for a key press,
   // those of that key), run on `runIn` (default: the clip's own timeline);
   // answers how many lists were queued.
@@ -248,6 +266,9 @@ class SPlayerDisplay {
   // parents as the frame step runs them; answers how many were queued.
   int BroadcastClipEvent(uint32_t event, int key = -1);
   SPlacedObject* HitTest(SFixedPoint devicePoint);
+  // Whether the point of the movie's space lies on what `o` draws (its
+  // children included).
+  bool HitsTree(SPlacedObject* o, SFixedPoint moviePoint);
   void AddThread(SSpriteThread* thread);
   void RemoveThread(SSpriteThread* thread);
   // Steps every running timeline once, each in time linear in their number.

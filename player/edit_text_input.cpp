@@ -151,6 +151,8 @@ bool SPlayer::MouseUp(int x, int y) {
   return true;
 }
 
+bool SPlayer::KeyUp(int /*key*/, bool control) { return !control && RunClipEvent(kClipEventKeyUp); }
+
 bool SPlayer::KeyDown(int key, bool shift, bool control) {
   if (!control) {
     RunClipEvent(kClipEventKeyDown);

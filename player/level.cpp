@@ -45,6 +45,9 @@ void SSpriteThread::Stop() {
 }
 
 void SSpriteThread::GotoFrame(int n) {
+  // A frame past the end is the last frame: the tags after the last
+  // ShowFrame (a writer's closing RemoveObjects) belong to no frame.
+  if (frameCount > 0 && n > frameCount - 1) n = frameCount - 1;
   playing = false;
   StopStreamSound();
   Seek(n < 0 ? 0 : n, true);

@@ -53,6 +53,10 @@ struct SSoundInfo {
 
 struct SCharacter {
   SCharacter* next = nullptr;
+  // The class a script registered for this exported sprite
+  // (Object.registerClass): its clips take the class's prototype and run
+  // its constructor when placed.
+  class SObjectInstance* scriptClass = nullptr;
   SMovieLevel* level = nullptr;
   uint16_t id = 0;
   uint8_t type = 0;

@@ -156,6 +156,38 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     return true;
   }
+  if (id == 5) {
+    // addProperty(name, getter, setter)
+    if (n > 3) tooMany();
+    const bool made = self && n >= 3 && self->AddProperty(ToText(args[0]), args[1], args[2]);
+    r = SValue::Boolean(made);
+    return true;
+  }
+  if (id == 9) {
+    // watch(name, callback[, data])
+    if (n > 3) tooMany();
+    r = SValue::Boolean(self && n >= 2 && self->AddWatch(ToText(args[0]), args[1], n >= 3 ? args[2] : SValue()));
+    return true;
+  }
+  if (id == 6) {
+    // Object.registerClass(linkage name, constructor): null or no function
+    // takes the registration away.
+    SMovieLevel* lv = clip ? clip->level : m_player ? &m_player->rootLevel : nullptr;
+    SCharacter* ch = n == 2 && lv ? lv->FindExported(ToText(args[0])) : nullptr;
+    if (n > 2) tooMany();
+    if (ch) {
+      const SValue& f = args[1];
+      ch->scriptClass = f.IsObject() && f.object->isFunction && !f.object->code.empty() ? f.object : nullptr;
+    }
+    r = SValue::Boolean(ch != nullptr);
+    return true;
+  }
+  if (id == 7) {
+    // unwatch(name)
+    if (n > 1) tooMany();
+    r = SValue::Boolean(self && n >= 1 && self->RemoveWatch(ToText(args[0])));
+    return true;
+  }
   if (id >= 5 && id <= 9) {
     ReportError(kErrNotSupported, name, where);
     return true;

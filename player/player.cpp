@@ -625,6 +625,9 @@ void SPlayer::FinishVariables(SMovieLevel* loader) {
     if (lv && lv->EnsureRootObject()) target = lv;
   }
   ParseVariables(target, text);
+  // The clip's data handlers run once its variables are in.
+  if (target && target->rootObject && target->rootObject->thread == target)
+    display.QueueClipEvent(target->rootObject, kClipEventData);
 }
 
 int SPlayer::PushData(SLoadRequest& request, const uint8_t* bytes, size_t length) {

@@ -123,6 +123,8 @@ class SPlayer {
   bool MouseMove(int x, int y);
   bool MouseUp(int x, int y);
   bool KeyDown(int key, bool shift, bool control);
+  // A key let go: the clips' key-up handlers run.
+  bool KeyUp(int key, bool control);
   bool CharInput(char16_t c);
   // The host's 400 ms timer: the caret of the focused field blinks.
   void BlinkCaret();

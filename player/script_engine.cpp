@@ -291,12 +291,22 @@ bool SScriptEngine::CallMethodOf(SObjectInstance* o, std::string_view name, SVal
   result = SValue();
   SValue fn;
   if (!o || !o->Get(name, fn) || !fn.IsObject()) return false;
-  SObjectInstance* f = fn.object;
+  std::vector<SValue> args;
+  return CallOn(o, fn.object, name, args, result);
+}
+
+bool SScriptEngine::CallAccessor(SObjectInstance* o, SObjectInstance* f, std::vector<SValue>& args, SValue& result) {
+  result = SValue();
+  return o && f && CallOn(o, f, {}, args, result, true);
+}
+
+bool SScriptEngine::CallOn(SObjectInstance* o, SObjectInstance* f, std::string_view name, std::vector<SValue>& args,
+                           SValue& result, bool homeClip) {
   SSpriteThread* clip = o->isClipView ? (o->display && o->display->thread && o->display->thread->rootObject == o->display
                                              ? o->display->thread
                                              : nullptr)
                                       : (o->home && o->home->display ? o->home->display->thread : nullptr);
-  std::vector<SValue> args;
+  if (!clip && homeClip && f->home && f->home->display) clip = f->home->display->thread;
   if (f->nativeFunction >= 0) return CallNative(f->nativeFunction, o, clip, name, false, args, result);
   // A script method runs only inside a run of the interpreter (with its
   // budget of actions), never from the host's own conversions.

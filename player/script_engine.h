@@ -169,6 +169,10 @@ class SScriptEngine {
   // Calls the object's method `name` without arguments; false when it has
   // none or scripts cannot run now (outside a run of the interpreter).
   bool CallMethodOf(SObjectInstance* o, std::string_view name, SValue& result);
+  // Runs `f` on `o` with the arguments (a property's getter or setter, a
+  // watch's callback); false outside a run of the interpreter or when the
+  // call could not run.
+  bool CallAccessor(SObjectInstance* o, SObjectInstance* f, std::vector<SValue>& args, SValue& result);
   bool LooseEquals(const SValue& a, const SValue& b);
   std::u16string ToWide(const SValue& v) { return EngineToWide(ToText(v), Utf8()); }
   SValue MakeBool(bool b) { return SValue::Boolean(b); }
@@ -210,6 +214,10 @@ class SScriptEngine {
   static constexpr size_t kMaxObjects = size_t(1) << 21;
 
  private:
+  // Calls `f` on `o`, in the clip `o` is the view of (or the clip of the
+  // function's home when `o` gives none and `homeClip` is set).
+  bool CallOn(SObjectInstance* o, SObjectInstance* f, std::string_view name, std::vector<SValue>& args, SValue& result,
+              bool homeClip = false);
   void BuildSpecials();
   void AddObjectMethods(SObjectInstance* o);
   void SetSpecialMember(SObjectInstance* o, std::string_view name, int index);

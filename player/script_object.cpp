@@ -51,7 +51,9 @@ bool ArrayIndex(std::string_view name, size_t& i) {
 }
 }  // namespace
 
-bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) {
+bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) { return ReadMember(rawName, out, this); }
+
+bool SObjectInstance::ReadMember(std::string_view rawName, SValue& out, SObjectInstance* receiver) {
   out = SValue();
   const std::string name = NormalizeMemberName(rawName);
   if (isClipView) {
@@ -78,6 +80,11 @@ bool SObjectInstance::GetMember(std::string_view rawName, SValue& out) {
   }
   size_t at;
   if (Find(name, at)) {
+    if (SObjectInstance* getter = members[at].getter) {
+      std::vector<SValue> none;
+      if (m_engine) m_engine->CallAccessor(receiver, getter, none, out);
+      return true;
+    }
     out = members[at].value;
     return true;
   }
@@ -98,7 +105,7 @@ bool SObjectInstance::Get(std::string_view name, SValue& out) {
     }
     slow = slow->GetProto();
     if (!slow) return false;
-    if (slow->GetMember(name, out)) return true;
+    if (slow->ReadMember(name, out, this)) return true;
   }
   return false;
 }
@@ -132,13 +139,87 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
       return;
     }
   }
+  if (WriteProperty(name, value)) return;
+  SValue stored = value;
   size_t at;
+  for (Watch& w : watches) {
+    if (w.name != name || w.running || !m_engine) continue;
+    std::vector<SValue> args{SValue::String(std::string(TrimMemberName(rawName))), SValue(), value, w.data};
+    if (Find(name, at)) args[1] = members[at].value;
+    w.running = true;
+    SObjectInstance* callback = w.callback;
+    m_engine->CallAccessor(this, callback, args, stored);
+    // The callback may have taken the watch away (and with it `w`).
+    for (Watch& again : watches)
+      if (again.callback == callback && again.name == name) again.running = false;
+    break;
+  }
   if (Find(name, at)) {
-    members[at].value = value;
+    members[at].value = stored;
     return;
   }
-  members.push_back(Member{name, value, std::string(TrimMemberName(rawName))});
+  members.push_back(Member{name, stored, std::string(TrimMemberName(rawName))});
   index.emplace(name, members.size() - 1);
+}
+
+bool SObjectInstance::WriteProperty(const std::string& name, const SValue& value) {
+  std::vector<SObjectInstance*> seen;
+  for (SObjectInstance* o = this; o && seen.size() < 256; o = Version() >= 5 ? o->GetProto() : nullptr) {
+    if (std::find(seen.begin(), seen.end(), o) != seen.end()) break;
+    seen.push_back(o);
+    size_t at;
+    if (!o->isClipView && o->Find(name, at)) {
+      if (!o->members[at].getter) return false;
+      if (SObjectInstance* setter = o->members[at].setter) {
+        std::vector<SValue> args{value};
+        SValue ignored;
+        if (m_engine) m_engine->CallAccessor(this, setter, args, ignored);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SObjectInstance::AddProperty(std::string_view rawName, const SValue& getter, const SValue& setter) {
+  const std::string name = NormalizeMemberName(rawName);
+  auto isFunction = [](const SValue& v) { return v.IsObject() && (v.object->isFunction || v.object->IsNativeFunction()); };
+  if (name.empty() || isClipView || !isFunction(getter)) return false;
+  if (!isFunction(setter) && setter.kind != kValueNull) return false;
+  size_t at;
+  if (!Find(name, at)) {
+    members.push_back(Member{name, SValue(), std::string(TrimMemberName(rawName))});
+    at = members.size() - 1;
+    index.emplace(name, at);
+  }
+  members[at].value = SValue();
+  members[at].getter = getter.object;
+  members[at].setter = isFunction(setter) ? setter.object : nullptr;
+  return true;
+}
+
+bool SObjectInstance::AddWatch(std::string_view rawName, const SValue& callback, const SValue& data) {
+  const std::string name = NormalizeMemberName(rawName);
+  if (name.empty() || !callback.IsObject() || !(callback.object->isFunction || callback.object->IsNativeFunction()))
+    return false;
+  for (Watch& w : watches) {
+    if (w.name != name) continue;
+    w.callback = callback.object;
+    w.data = data;
+    return true;
+  }
+  watches.push_back(Watch{name, callback.object, data});
+  return true;
+}
+
+bool SObjectInstance::RemoveWatch(std::string_view rawName) {
+  const std::string name = NormalizeMemberName(rawName);
+  for (size_t i = 0; i < watches.size(); ++i) {
+    if (watches[i].name != name) continue;
+    watches.erase(watches.begin() + long(i));
+    return true;
+  }
+  return false;
 }
 
 void SObjectInstance::SetHiddenMember(std::string_view rawName, const SValue& value) {
@@ -204,7 +285,7 @@ void SObjectInstance::ListMemberNames(std::vector<std::string>& out) {
 
 SObjectInstance* SObjectInstance::GetProto() {
   // Every clip has the movie-clip prototype.
-  if (isClipView) return m_engine ? m_engine->Special(kSpecialMovieClipProto) : nullptr;
+  if (isClipView) return classProto ? classProto : m_engine ? m_engine->Special(kSpecialMovieClipProto) : nullptr;
   size_t at;
   if (Find("__proto__", at) && members[at].value.IsObject()) return members[at].value.object;
   return nullptr;

@@ -68,6 +68,18 @@ class SObjectInstance {
     SValue value;
     std::string shown;    // as first written, for enumeration
     bool hidden = false;  // built-in: for-in does not list it
+    // A property made by addProperty: reads call the getter, writes the
+    // setter (none: the property is read-only).
+    SObjectInstance* getter = nullptr;
+    SObjectInstance* setter = nullptr;
+  };
+  // A watch on a member (watch): each write passes the old and new value
+  // to the callback, whose answer is stored.
+  struct Watch {
+    std::string name;  // trimmed, lower case
+    SObjectInstance* callback = nullptr;
+    SValue data;
+    bool running = false;  // the callback's own writes go straight in
   };
 
   // Member access (names are trimmed and lower-cased first).
@@ -79,6 +91,11 @@ class SObjectInstance {
   // written like any other, never listed by for-in.
   void SetHiddenMember(std::string_view name, const SValue& value);
   void DeleteMember(std::string_view name);
+  // addProperty: false without a name or a getter function, or with a
+  // setter that is neither a function nor null.
+  bool AddProperty(std::string_view name, const SValue& getter, const SValue& setter);
+  bool AddWatch(std::string_view name, const SValue& callback, const SValue& data);
+  bool RemoveWatch(std::string_view name);
   // The names for-in lists, in the order it pushes them: the enumerable
   // members of the prototype chain (the farthest first), then the object's
   // own, each name once (the nearest holder wins).
@@ -96,10 +113,14 @@ class SObjectInstance {
   // Map members, in the order they were added.
   std::vector<Member> members;
   std::unordered_map<std::string, size_t> index;
+  std::vector<Watch> watches;
 
   bool isFunction = false;
   bool isClipView = false;
   SPlacedObject* display = nullptr;  // cleared when the clip goes
+  // A clip of a registered class: the class's prototype (else the clip's
+  // prototype is the movie-clip prototype).
+  SObjectInstance* classProto = nullptr;
   std::vector<uint8_t> code;         // a script function's body
   std::vector<std::string> params;
   SObjectInstance* home = nullptr;   // the view of the function's home clip
@@ -123,6 +144,12 @@ class SObjectInstance {
 
  protected:
   SObjectInstance* Find(std::string_view lowerName, size_t& at);
+  // GetMember for `receiver` (the object a read through the prototype
+  // chain started from: a getter runs on it).
+  bool ReadMember(std::string_view rawName, SValue& out, SObjectInstance* receiver);
+  // The setter of a property of that name here or along the chain; true
+  // when there is such a property (then the write went to it).
+  bool WriteProperty(const std::string& lowerName, const SValue& value);
   SScriptEngine* m_engine;
 };
 

@@ -33,7 +33,9 @@ std::string DotToSlash(std::string_view path) {
   while (b < e && path[b] == ' ') ++b;
   while (e > b && path[e - 1] == ' ') --e;
   path = path.substr(b, e - b);
-  if (path.find('/') != std::string_view::npos) return std::string(path);
+  // ".." names the parent in either notation (split at its dots it would
+  // name nothing, which is the clip itself).
+  if (path.find('/') != std::string_view::npos || path == "..") return std::string(path);
   std::string out;
   size_t start = 0;
   bool first = true;

@@ -274,6 +274,9 @@ bool CStagePlayback::MouseUp(int x, int y) { return m_host && !m_waitingOnUser &
 bool CStagePlayback::KeyDown(int key, bool shift, bool control) {
   return m_host && !m_waitingOnUser && AfterInput(m_host->KeyDown(key, shift, control));
 }
+bool CStagePlayback::KeyUp(int key, bool control) {
+  return m_host && !m_waitingOnUser && AfterInput(m_host->KeyUp(key, control));
+}
 
 void CStagePlayback::DebugOutput(std::string_view text) {
   m_lines.emplace_back(text);

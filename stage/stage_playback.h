@@ -91,6 +91,7 @@ class CStagePlayback : public SPlayerMessageHost {
   bool MouseMove(int x, int y);
   bool MouseUp(int x, int y);
   bool KeyDown(int key, bool shift, bool control);
+  bool KeyUp(int key, bool control);
 
   const uint32_t* Pixels() const { return m_pixels.data(); }
   int Width() const { return m_width; }

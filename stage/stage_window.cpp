@@ -180,6 +180,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
       m_ctrl.SetControlHeld(false);
       ApplyCursor();
     }
+    if (m_playback->IsPlaying()) m_playback->KeyUp(e.GetKeyCode(), e.ControlDown());
     if (e.GetKeyCode() == WXK_SPACE && m_ctrl.IsSpaceHeld()) {
       m_ctrl.SetSpaceHeld(false);
       ApplyCursor();

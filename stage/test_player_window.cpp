@@ -103,6 +103,10 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
     }
     if (!m_playback->KeyDown(e.GetKeyCode(), e.ShiftDown(), e.ControlDown())) e.Skip();
   });
+  m_view->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    m_playback->KeyUp(e.GetKeyCode(), e.ControlDown());
+    e.Skip();
+  });
   m_playback->onInvalidate = [this](const CRect& r) {
     m_view->RefreshRect(ToWx(r), false);
   };

@@ -276,8 +276,9 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
+      // A call nothing takes still runs.
       {"function call", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Var("r"), Op(A::kStackSwap)},
-       ""},
+       "f(\"x\",\"y\");"},
       // f(i++, 0): the old value waits on the stack while i takes i+1.
       {"increment used as a value",
        Join({{PushStrings({"0"})}, Read("i"), {Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)},
@@ -437,6 +438,13 @@ TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
       {"call whose value is dropped", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kPop)},
        "f(\"x\",\"y\");"},
       {"dropped plain value makes nothing", Join({Read("a"), {Op(A::kPop)}}), ""},
+      // A compiler may leave a call's value on the stack without a Pop: the
+      // call stays where it ran, inside its block, before what follows.
+      {"calls whose values nothing takes",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 40), PushStrings({"x", "1", "f"}), Op(A::kCallFunction),
+                         PushStrings({"y"}), Op(A::kTrace), PushStrings({"0"})},
+             Read("o"), {PushStrings({"m"}), Op(A::kCallMethod), Op(A::kStop)}}),
+       "if (a) {\n  f(\"x\");\n  trace(\"y\");\n  o.m();\nstop();"},
       {"local variable", {PushStrings({"v", "1"}), Op(A::kDefineLocal)}, "var v = 1;"},
       {"typeof and strict equality",
        Join({{Var("r")}, Read("a"), {Op(A::kTypeOf), PushStrings({"number"}), Op(A::kStrictEquals), Op(A::kSetVariable)}}),

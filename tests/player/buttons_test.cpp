@@ -9,6 +9,7 @@
 #include "player/player.h"
 #include "render_util.h"
 #include "support/player_actions.h"
+#include "support/player_clip_actions.h"
 #include "support/player_movie.h"
 #include "support/player_traces.h"
 
@@ -79,28 +80,57 @@ using Lines = std::vector<std::string>;
 
 }  // namespace
 
+namespace {
+
+// What the mouse does to a button or clip over the square of pixels
+// 20..70, and the transitions it runs.
+struct TransitionCase {
+  const char* what;
+  std::vector<Input> inputs;
+  Lines expected;
+};
+const TransitionCase kTransitionCases[] = {
+    {"a click on it", {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
+    {"a click without a move first", {{kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
+    {"over and off again", {{kMove, 40, 40}, {kMove, 90, 90}}, {"over", "out"}},
+    {"a click beside it", {{kMove, 90, 90}, {kDown, 90, 90}, {kUp, 90, 90}}, {}},
+    {"a press dragged off and released outside",
+     {{kMove, 40, 40}, {kDown, 40, 40}, {kMove, 90, 90}, {kUp, 90, 90}},
+     {"over", "press", "dragOut", "releaseOutside"}},
+    {"a press dragged off and back",
+     {{kDown, 40, 40}, {kMove, 90, 90}, {kMove, 50, 50}, {kUp, 50, 50}},
+     {"over", "press", "dragOut", "dragOver", "release"}},
+    {"a press beside it moved onto it", {{kDown, 90, 90}, {kMove, 40, 40}, {kUp, 40, 40}}, {"over"}},
+    {"the hit area's edge", {{kMove, 19, 40}, {kMove, 21, 40}}, {"over"}},
+};
+
+}  // namespace
+
 TEST(Buttons, TheMouseRunsTheConditionListOfEachTransition) {
   const std::vector<uint8_t> swf = ButtonMovie(HitAreaButton(2, 1, kEveryTransition));
-  struct Case {
-    const char* what;
-    std::vector<Input> inputs;
-    Lines expected;
-  };
-  const Case cases[] = {
-      {"a click on it", {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
-      {"a click without a move first", {{kDown, 40, 40}, {kUp, 40, 40}}, {"over", "press", "release"}},
-      {"over and off again", {{kMove, 40, 40}, {kMove, 90, 90}}, {"over", "out"}},
-      {"a click beside it", {{kMove, 90, 90}, {kDown, 90, 90}, {kUp, 90, 90}}, {}},
-      {"a press dragged off and released outside",
-       {{kMove, 40, 40}, {kDown, 40, 40}, {kMove, 90, 90}, {kUp, 90, 90}},
-       {"over", "press", "dragOut", "releaseOutside"}},
-      {"a press dragged off and back",
-       {{kDown, 40, 40}, {kMove, 90, 90}, {kMove, 50, 50}, {kUp, 50, 50}},
-       {"over", "press", "dragOut", "dragOver", "release"}},
-      {"a press beside it moved onto it", {{kDown, 90, 90}, {kMove, 40, 40}, {kUp, 40, 40}}, {"over"}},
-      {"the hit area's edge", {{kMove, 19, 40}, {kMove, 21, 40}}, {"over"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PlayInput(swf, c.inputs), c.expected) << c.what;
+  for (const TransitionCase& c : kTransitionCases) EXPECT_EQ(PlayInput(swf, c.inputs), c.expected) << c.what;
+}
+
+TEST(Buttons, AClipWithButtonHandlersTakesTheMouseAsAButton) {
+  // The square inside clip 3, placed with a handler for each button event
+  // (SWF 6's 32-bit flags): the clip's handlers run as a button's lists
+  // would. A button inside the clip gets nothing: the clip takes the mouse
+  // for all it holds.
+  const std::vector<ClipHandler> handlers = {
+      {kClipEventRollOver, "over"},       {kClipEventRollOut, "out"},        {kClipEventPress, "press"},
+      {kClipEventRelease, "release"},     {kClipEventDragOut, "dragOut"},    {kClipEventDragOver, "dragOver"},
+      {kClipEventReleaseOutside, "releaseOutside"}};
+  Movie clip;
+  clip.Place(1, 1).Place(2, 2).ShowFrame();
+  Movie m(6);
+  ShapeRecords square;
+  square.Rect(0, 0, 1000, 1000);
+  m.Shape(1, 2, {Solid(0x000000FF)}, {}, square, 0, 1000, 0, 1000);
+  m.Tag(34, HitAreaButton(2, 1, {{kPressed, "button"}}));
+  m.Sprite(3, clip, 1);
+  m.Tag(26, PlaceWithHandlers(1, 3, "mc", handlers, 6, 0, 400, 400), true).ShowFrame();
+  const std::vector<uint8_t> swf = m.Bytes(1);
+  for (const TransitionCase& c : kTransitionCases) EXPECT_EQ(PlayInput(swf, c.inputs), c.expected) << c.what;
 }
 
 TEST(Buttons, AMenuButtonTakesAPressThatMovesOntoIt) {

@@ -8,6 +8,7 @@
 
 #include "player/player.h"
 #include "support/player_actions.h"
+#include "support/player_clip_actions.h"
 #include "support/player_movie.h"
 #include "support/player_traces.h"
 
@@ -15,38 +16,7 @@ using namespace playertest;
 
 namespace {
 
-struct Handler {
-  uint32_t events;
-  std::string text;  // traced
-  int key = -1;      // for a key press
-};
-
-// PlaceObject2 of sprite `id` at `depth` named `name` with one record per
-// handler (32-bit flags from SWF 6 on). `cut` shortens the last record's
-// declared size to make it overrun the tag when negative.
-std::vector<uint8_t> PlaceWithHandlers(int depth, int id, const std::string& name, const std::vector<Handler>& handlers,
-                                       int version, int overrun = 0) {
-  BitWriter b;
-  b.U8(0x02 | 0x04 | 0x20 | 0x80).U16(unsigned(depth)).U16(unsigned(id)).Matrix().Str(name);
-  const bool wide = version >= 6;
-  uint32_t all = 0;
-  for (const Handler& h : handlers) all |= h.events;
-  auto flags = [&](uint32_t f) -> BitWriter& { return wide ? b.U32(f) : b.U16(f & 0xFFFF); };
-  b.U16(0);
-  flags(all);
-  for (size_t i = 0; i < handlers.size(); ++i) {
-    const Handler& h = handlers[i];
-    const std::vector<uint8_t> code = TraceOf(h.text).Bytes();
-    uint32_t size = uint32_t(code.size()) + (h.key >= 0 ? 1 : 0);
-    if (i + 1 == handlers.size()) size += uint32_t(overrun);
-    flags(h.events);
-    b.U32(size);
-    if (h.key >= 0) b.U8(unsigned(h.key));
-    b.Raw(code);
-  }
-  flags(0);
-  return b.Bytes();
-}
+using Handler = ClipHandler;
 
 // A movie whose root traces "root 1" and then places sprite 1 (it traces
 // "clip 1" in its first frame and plays `clipFrames` frames) as "mc" with
@@ -132,15 +102,20 @@ TEST(ClipEvents, MouseAndKeyHandlersRunWhenTheHostPassesTheEvent) {
       {kClipEventMouseDown, "down"}, {kClipEventMouseUp, "up"},
       {kClipEventKeyDown, "key"},    {kClipEventKeyPress, "left", 1},
       {kClipEventKeyPress, "a", 'a'}, {kClipEventKeyPress, "b", 'b'},
+      {kClipEventKeyUp, "let go"},
   };
   const std::vector<std::string> frames = TracesByFrame(MovieWithHandlers(input), 1, [](NativePlayerWnd& p) {
     p.MouseDown(5, 5);
     p.MouseUp(5, 5);
     p.KeyDown(kKeyLeft, false, false);
     p.CharInput(u'a');
+    p.KeyUp(kKeyLeft, false);
+    // A key held with Control is a command's, not the movie's.
+    p.KeyDown('C', false, true);
+    p.KeyUp('C', true);
   });
   ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[1], "down|up|key|left|a|");
+  EXPECT_EQ(frames[1], "down|up|key|left|a|let go|");
 }
 
 TEST(ClipEvents, ACopyOfAClipHandlesItsEventsToo) {

@@ -134,6 +134,30 @@ TEST(Clips, VariablePathsThroughAPlainObjectReachItsMembers) {
   EXPECT_EQ(RunWithClips(a), (std::vector<std::string>{"own", "own", "true", "undefined", "root", "undefined"}));
 }
 
+TEST(Clips, TwoDotsAsATargetNameTheParentInEitherNotation) {
+  // tellTarget("..") { trace(_name); } in the clip "child" inside "mc",
+  // in SWF 4 (slash paths) and SWF 6 (dot paths).
+  for (int version : {4, 6}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.Record(0x8B, {'.', '.', 0});
+    a.PushString("").PushInt(kClipNameProperty).Op(0x22).Trace();
+    a.Record(0x8B, {0});
+    Movie inner;
+    inner.Tag(12, a.Bytes(), true).ShowFrame();
+    Movie outer;
+    outer.Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "child").ShowFrame();
+    Movie m(version);
+    m.Sprite(1, inner, 1).Sprite(2, outer, 1).Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+    NativePlayerWnd p;
+    TraceLines t;
+    p.SetMessageSink(&t);
+    const std::vector<uint8_t> swf = m.Bytes(1);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    EXPECT_EQ(t.lines, (std::vector<std::string>{"mc"}));
+  }
+}
+
 TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
   // _root.createTextField("t", 1, 10.7, 20, -30, 40): whole pixels, a
   // negative size reaching back from the place; the field is the result
@@ -149,4 +173,44 @@ TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
     const std::string made = version >= 8 ? "_level0.t" : "undefined";
     EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{made, "10", "20", "30", "40", "3.9"}));
   }
+}
+
+TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
+  // Sprite 1 is exported as "Box". Frame 1 defines Box (its constructor
+  // traces "made" and the clip's name) with a method hello, registers it
+  // (true), registers an unexported name (false), attaches b1 and calls
+  // its method. Frame 2 places b2 from the timeline and calls its method.
+  auto nameOfThis = [](Actions& a) { a.PushString("this").Op(0x1C).PushString("_name").Op(0x4E); };
+  Actions made;
+  made.PushString("made ");
+  nameOfThis(made);
+  made.Op(0x47).Trace();
+  Actions hello;
+  hello.PushString("hello ");
+  nameOfThis(hello);
+  hello.Op(0x47).Trace();
+  auto callMethod = [](Actions& a, const char* object, const char* method) {
+    a.PushInt(0).PushString(object).Op(0x1C).PushString(method).Op(0x52).Op(0x17);
+  };
+  Actions first;
+  first.Function("Box", {}, made);
+  first.PushString("Box").Op(0x1C).PushString("prototype").Op(0x4E).PushString("hello").Function("", {}, hello).Op(0x4F);
+  for (const char* linkage : {"Box", "Nope"}) {
+    first.PushString("Box").Op(0x1C).PushString(linkage).PushInt(2).PushString("Object").Op(0x1C);
+    first.PushString("registerClass").Op(0x52).Trace();
+  }
+  first.PushInt(1).PushString("b1").PushString("Box").PushInt(3).PushString("_root").Op(0x1C);
+  first.PushString("attachMovie").Op(0x52).Op(0x17);
+  callMethod(first, "b1", "hello");
+  Actions second;
+  callMethod(second, "b2", "hello");
+  second.Op(0x07);
+  Movie box;
+  box.ShowFrame();
+  Movie m(6);
+  m.Sprite(1, box, 1).Tag(56, {1, 0, 1, 0, 'B', 'o', 'x', 0});
+  m.Tag(12, first.Bytes()).ShowFrame();
+  m.Place(2, 1, 0, 0, 0x10000, 0x10000, 0, "b2").Tag(12, second.Bytes()).ShowFrame();
+  EXPECT_EQ(playertest::TracesOver(m.Bytes(2), 3),
+            (std::vector<std::string>{"true", "false", "made b1", "hello b1", "made b2", "hello b2"}));
 }

@@ -136,6 +136,43 @@ TEST(FrameActions, TheStandalonePlayersGlueSpritesAreNotInitialised) {
   }
 }
 
+TEST(FrameActions, AFramePastTheEndIsTheLastFrame) {
+  // A two-frame movie places "mc" in its first frame; after the last
+  // ShowFrame a RemoveObject2 closes the file (as our writer and others
+  // close it). Its second frame goes to frame 10 by each goto form, then
+  // traces _currentframe and the clip's name: the goto stays on frame 2
+  // and the tags after the last frame never run.
+  struct Case {
+    const char* name;
+    std::function<void(Actions&)> go;
+  };
+  auto call = [](const char* method) {
+    return [=](Actions& a) { a.PushInt(10).PushInt(1).PushString(method).Op(0x3D).Op(0x17); };
+  };
+  const Case cases[] = {
+      {"GotoFrame", [](Actions& a) { a.Record(0x81, {9, 0}); }},
+      {"GotoFrame2", [](Actions& a) { a.PushInt(10).Record(0x9F, {0}); }},
+      {"gotoAndStop(10)", call("gotoAndStop")},
+      {"gotoAndPlay(10)", call("gotoAndPlay")},
+      {"nextFrame()", [](Actions& a) { a.PushInt(0).PushString("nextFrame").Op(0x3D).Op(0x17); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Movie clip;
+    clip.ShowFrame();
+    Actions second;
+    c.go(second);
+    second.PushString("").PushInt(4).Op(0x22).Trace();
+    second.PushString("mc").Op(0x1C).PushString("_name").Op(0x4E).Trace();
+    second.Op(0x07);
+    Movie m(6);
+    m.Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+    m.Tag(12, second.Bytes()).ShowFrame();
+    m.Tag(28, {1, 0});
+    EXPECT_EQ(playertest::TracesOver(m.Bytes(2), 3), (std::vector<std::string>{"2", "mc"}));
+  }
+}
+
 TEST(FrameActions, TimelineMethodsCalledByNameMoveTheTimeline) {
   // SWF 6 scripts call gotoAndStop(3) and the rest by name (a CallFunction,
   // or a CallMethod of a clip): frame n traces "fn", frame 3 is labelled
@@ -158,6 +195,7 @@ TEST(FrameActions, TimelineMethodsCalledByNameMoveTheTimeline) {
       {"gotoAndStop(\"three\")", byName("gotoAndStop", [](Actions& a) { a.PushString("three"); }, 1), {"f1", "f3"}},
       {"gotoAndStop(\"nowhere\")", byName("gotoAndStop", [](Actions& a) { a.PushString("nowhere"); }, 1),
        {"f1", "f2", "f3", "f4"}},
+      {"gotoAndPlay(3)", byName("gotoAndPlay", [](Actions& a) { a.PushInt(3); }, 1), {"f1", "f3", "f4"}},
       {"nextFrame()", byName("nextFrame", none, 0), {"f1", "f2"}},
       {"stop(); play()",
        [&](Actions& a) {

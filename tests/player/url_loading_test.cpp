@@ -25,6 +25,7 @@
 #include "render_util.h"
 #include "support/artifacts.h"
 #include "support/player_actions.h"
+#include "support/player_clip_actions.h"
 #include "support/player_movie.h"
 #include "support/tiny_http_server.h"
 
@@ -484,4 +485,32 @@ TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
   SPlacedObject* other = ResolveTarget(&p, nullptr, "other", false);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->character->type, kCharLoadedMovie);
+}
+
+TEST(UrlLoading, AClipsDataHandlersRunOnceItsVariablesAreIn) {
+  // "box" handles data by tracing its greeting; "other" handles it too but
+  // loads nothing. Variables loaded into the box run the box's handler
+  // alone, after the variables are set; into the level, no handler.
+  TempFolder dir;
+  dir.Write("vars.txt", Bytes("greeting=hello"));
+  Actions greeting;
+  greeting.PushString("greeting").Op(0x1C).Trace();
+  const std::string root = dir.Write("root.swf", [&] {
+    Movie inner(6);
+    inner.ShowFrame();
+    Movie m(6, 100, 100);
+    m.Sprite(1, inner, 1);
+    m.Tag(26, PlaceWithHandlers(1, 1, "box", {{kClipEventData, "", -1, greeting.Bytes()}}, 6), true);
+    m.Tag(26, PlaceWithHandlers(2, 1, "other", {{kClipEventData, "other"}}, 6), true).ShowFrame().ShowFrame();
+    return m.Bytes(2);
+  }());
+  MovieOfFolder run(root);
+  ASSERT_TRUE(run.loaded);
+  NativePlayerWnd& p = run.tp.Player();
+  p.DispatchGetURL("vars.txt", "_level0", {}, 0x80);
+  p.DoFrame();
+  EXPECT_TRUE(run.sink.traces.empty());
+  p.DispatchGetURL("vars.txt", "box", {}, 0xC0);
+  p.DoFrame();
+  EXPECT_EQ(run.sink.traces, (std::vector<std::string>{"hello"}));
 }

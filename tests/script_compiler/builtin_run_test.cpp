@@ -101,6 +101,33 @@ const BuiltinRun kRuns[] = {
     {"DateSetters", 6, "var d = new Date(2020, 0, 1); d.setHours(1, 2, 3, 4); "
                        "trace(d.getHours() + \":\" + d.getMinutes() + \":\" + d.getSeconds() + \".\" + d.getMilliseconds());",
      "1:2:3.4"},
+    // A property's getter and setter run on the object read or written
+    // (through the prototype chain too); without a setter it is read-only.
+    {"AddProperty", 6,
+     "var o = new Object(); var v = 1; "
+     "trace(o.addProperty(\"p\", function () { return v * 10; }, function (x) { v = x; })); "
+     "trace(o.p); o.p = 5; trace(o.p); trace(v); "
+     "trace(o.addProperty(\"r\", function () { return \"ro\"; }, null)); o.r = 3; trace(o.r); "
+     "trace(o.addProperty(\"bad\", 1, null)); trace(o.addProperty(\"\", function () {}, null)); "
+     "trace(o.addProperty(\"s\", function () {}, 2)); "
+     "o.addProperty(\"who\", function () { return this.tag; }, null); o.tag = \"o\"; "
+     "var c = new Object(); c.__proto__ = o; c.tag = \"c\"; c.p = 7; trace(v); trace(c.p); trace(c.who);",
+     "true\n10\n50\n5\ntrue\nro\nfalse\nfalse\nfalse\n7\n70\nc"},
+    // A getter that reads its own property, a watch that writes its own:
+    // the recursion ends (at the call depth limit, at the watch's own write).
+    {"AccessorRecursion", 6,
+     "var o = new Object(); o.addProperty(\"p\", function () { return this.p; }, null); trace(o.p); "
+     "o.watch(\"w\", function (n, was, now) { this.w = now + 1; return now + 2; }); o.w = 1; trace(o.w);",
+     "undefined\n3"},
+    // A watch's callback gets the name, old and new value and its data;
+    // what it answers is stored. unwatch answers whether there was one.
+    {"Watch", 6,
+     "var o = new Object(); o.x = 1; "
+     "trace(o.watch(\"x\", function (n, was, now, data) { trace(n + \":\" + was + \"->\" + now + \" \" + data); "
+     "return now * 2; }, \"d\")); "
+     "o.x = 5; trace(o.x); trace(o.unwatch(\"x\")); o.x = 7; trace(o.x); trace(o.unwatch(\"x\")); "
+     "trace(o.watch(\"x\", 3));",
+     "true\nx:1->5 d\n10\ntrue\n7\nfalse\nfalse"},
     {"ArrayMethods", 6, "var a = [3, 1, 2]; a.push(4); trace(a.join(\"-\")); trace(a.pop()); trace(a.slice(1).join());",
      "3-1-2-4\n4\n1,2"},
 };
