@@ -139,7 +139,8 @@ void CTimelinePage::UpdateButtons() {
       !timeline ? wxString()
       : mode == EButtonMode::kTimeline ? wxString::Format("Add an action at frame %d", frame)
                                        : wxString::Format("Add an effect to the selected object at frame %d", frame);
-  show(m_pAdd, add + (menu ? " \u25BE" : ""), "+", addTip, menu != nullptr);
+  // The arrow is not ASCII: read it as UTF-8, not through the locale.
+  show(m_pAdd, add + (menu ? wxString::FromUTF8(" \u25BE") : wxString()), "+", addTip, menu != nullptr);
   // Delete: the selected effect, event or object.
   wxString del = "Del Object", delTip = "Delete the selected object";
   bool canDelete = false, objects = true;

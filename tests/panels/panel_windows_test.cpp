@@ -866,6 +866,8 @@ TEST_F(PanelWindows, TheTimelineButtonsAddAndDeleteWhatTheSelectionOffers) {
     SCOPED_TRACE(when);
     EXPECT_TRUE(add->GetLabel().StartsWith(s.addText)) << add->GetLabel();
     EXPECT_EQ(add->IsEnabled(), s.addOn);
+    // The menu's arrow shows in any locale.
+    if (s.addOn) EXPECT_TRUE(add->GetLabel().EndsWith(wxString::FromUTF8("\u25BE"))) << add->GetLabel();
     EXPECT_EQ(del->GetLabel(), s.deleteText);
     EXPECT_EQ(del->IsEnabled(), s.deleteOn);
   };
