@@ -123,8 +123,9 @@ void CTimelinePage::UpdateButtons() {
   CSceneObj* timeline = m_pCtrl->GetTimeline();
   const EButtonMode mode = GetButtonMode();
   const int frame = timeline ? timeline->GetCurrentFrame() + 1 : 0;
-  auto show = [this](CXFlatButton* b, const wxString& wide, const wxString& small, const wxString& tip, bool on) {
-    const wxString label = m_small ? small : wide;
+  // The small labels are symbols outside ASCII: read as UTF-8, never through the locale.
+  auto show = [this](CXFlatButton* b, const wxString& wide, const char* small, const wxString& tip, bool on) {
+    const wxString label = m_small ? wxString::FromUTF8(small) : wide;
     if (b->GetLabel() != label) {
       b->SetLabel(label);
       b->Refresh();
