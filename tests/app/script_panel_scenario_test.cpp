@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/settings.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -42,6 +43,7 @@
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/progress_dialog.h"
 #include "shell/framework/status_bar.h"
@@ -721,6 +723,50 @@ TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindo
   EXPECT_EQ(debug->GetText().ToUtf8().find("arrived"), std::string::npos) << debug->GetText().ToUtf8();
   Screenshot(m_frame, "debug-07-download-cancelled");
   debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
+}
+
+// A movie whose timeline may not be changed fixes the custom speed (its box
+// greyed although the choice is Custom speed) and shows the output on the
+// plain window colour instead of the read-only shade; both come back when
+// the movie may be changed again.
+TEST_F(ScriptPanelScenario, AMovieThatMayNotBeChangedFixesTheCustomSpeed) {
+  MoveTo(Centre(m_frame));
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  CSymbolObj* scene = m_stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  ASSERT_NE(bar, nullptr);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  if (!shown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen(); }, 5));
+  debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  DebugOutput(CString(u"a line of output"));
+  wxWindow* custom = debug->GetControl(CDebugOutputPanel::kIdCustomSpeed);
+  ASSERT_NE(custom, nullptr);
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  ASSERT_NE(ReadOnlyShade(), window) << "the theme gives no shade to tell the two looks apart";
+  Pump(0.2);
+  EXPECT_FALSE(debug->IsMovieReadOnly());
+  EXPECT_TRUE(custom->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), ReadOnlyShade());
+
+  scene->SetReadonlyChildren(true);
+  ASSERT_TRUE(PumpUntil([&] { return debug->IsMovieReadOnly(); }, 3));
+  EXPECT_FALSE(custom->IsEnabled());
+  EXPECT_FALSE(debug->GetControl(CDebugOutputPanel::kIdUnitLabel)->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), window);
+  EXPECT_EQ(debug->GetSpeedSetting(), CDebugOutputPanel::kCustomSpeed) << "the choice itself stays";
+  Screenshot(m_frame, "debug-08-read-only-movie");
+
+  scene->SetReadonlyChildren(false);
+  ASSERT_TRUE(PumpUntil([&] { return !debug->IsMovieReadOnly(); }, 3));
+  EXPECT_TRUE(custom->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), ReadOnlyShade());
+  debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
+  EXPECT_FALSE(custom->IsEnabled());
 }
 
 }  // namespace
