@@ -1147,21 +1147,22 @@ TEST_F(ScriptPanelTest, TheAddScriptButtonFollowsTheCaret) {
 
   // Greyed where the script may not be edited: a script simplified
   // scripting cannot show as statements, a read-only script.
-  clip.SetStructuredView(false);
-  panel->UpdateAssistant();
-  EXPECT_FALSE(button->IsEnabled());
-  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kErrorToggleId)->IsEnabled());
-  clip.SetStructuredView(true);
-  panel->UpdateAssistant();
-  EXPECT_TRUE(button->IsEnabled());
-  settings.simplifiedScripting = false;
-  clip.SetReadonlyScript(true);
-  panel->UpdateAssistant();
-  EXPECT_FALSE(button->IsEnabled());
-  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kErrorToggleId)->IsEnabled());
-  clip.SetReadonlyScript(false);
-  panel->UpdateAssistant();
-  EXPECT_TRUE(button->IsEnabled());
+  const struct {
+    bool simplified;
+    std::function<void(bool)> lock;
+  } locks[] = {
+      {true, [&](bool on) { clip.SetStructuredView(!on); }},
+      {false, [&](bool on) { clip.SetReadonlyScript(on); }},
+  };
+  for (const auto& l : locks) {
+    settings.simplifiedScripting = l.simplified;
+    for (bool on : {true, false}) {
+      l.lock(on);
+      panel->UpdateAssistant();
+      EXPECT_EQ(button->IsEnabled(), !on) << l.simplified;
+      EXPECT_EQ(panel->GetToolbarControl(CScriptPanel::kErrorToggleId)->IsEnabled(), !on) << l.simplified;
+    }
+  }
   settings.simplifiedScripting = simplified;
   panel->SetObject(nullptr);
 }

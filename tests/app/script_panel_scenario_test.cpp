@@ -140,13 +140,20 @@ class ScriptPanelScenario : public testing::Test {
     });
     Click(Centre(button));
   }
+  // A new movie by Ctrl+N, shown on the stage.
+  bool NewMovie() {
+    MoveTo(Centre(m_frame));
+    Key('N', wxMOD_CONTROL);
+    return PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5);
+  }
+  bool DebugPanelShown() {
+    XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+    return bar && m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey());
+  }
   // A new movie; a square drawn with the rectangle tool and made a clip
   // with F8 (selected).
   CSymbolObj* MakeClip() {
-    MoveTo(Centre(m_frame));
-    Key('N', wxMOD_CONTROL);
-    if (!PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5))
-      return nullptr;
+    if (!NewMovie()) return nullptr;
     Click(StagePoint(175, 250));  // the stage takes the keyboard
     Key('r');
     MoveTo(StagePoint(40, 40));
@@ -572,17 +579,13 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
 // again a play shows it (docked under the stage) with only that play's
 // lines. Its Pause holds the movie (no new lines) and Play lets it go on.
 TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(NewMovie());
   CSymbolObj* scene = m_stage->Controller().GetTimeline();
   ASSERT_NE(scene, nullptr);
   scene->SetScriptText(CString(u"onSelfEvent (load) {\n  n = 0;\n}\nonSelfEvent (enterFrame) {\n  n++;\n  trace(\"tick \" + n);\n}\n"), false);
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
-  ASSERT_NE(bar, nullptr);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
-  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto shown = [&] { return DebugPanelShown(); };
   auto ticks = [&] {
     const std::string text = debug->GetText().ToUtf8();
     size_t n = 0;
@@ -697,16 +700,12 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
 // progress window over the frame: it names the speed the movie arrives
 // at and its bar climbs; its Cancel stops the play before the frame is in.
 TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindow) {
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(NewMovie());
   m_stage->Controller().GetTimeline()->SetScriptText(
       CString(u"onSelfEvent (enterFrame) {\n  trace(\"arrived\");\n}\n"), false);
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
-  ASSERT_NE(bar, nullptr);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
-  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto shown = [&] { return DebugPanelShown(); };
   if (shown()) MenuPick("vd");
   ASSERT_TRUE(PumpUntil([&] { return !shown(); }, 5));
   debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
@@ -746,16 +745,12 @@ TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindo
 // plain window colour instead of the read-only shade; both come back when
 // the movie may be changed again.
 TEST_F(ScriptPanelScenario, AMovieThatMayNotBeChangedFixesTheCustomSpeed) {
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(NewMovie());
   CSymbolObj* scene = m_stage->Controller().GetTimeline();
   ASSERT_NE(scene, nullptr);
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
-  ASSERT_NE(bar, nullptr);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
-  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto shown = [&] { return DebugPanelShown(); };
   if (!shown()) MenuPick("vd");
   ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen(); }, 5));
   debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
