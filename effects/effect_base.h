@@ -80,11 +80,18 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     CString label;
     std::vector<CString> items;
     int value = 0;
+    // The script variable whose row the list comes before (empty: after
+    // the page's rows).
+    CString before;
   };
   virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
   // Takes a choice of the page; false when the effect has no such setting
   // or the value is none of its items.
   virtual bool SetPageChoice(const CString& /*name*/, int /*value*/) { return false; }
+  // A copy of this effect (an archive round trip) takes the choices of its
+  // page that are not stored with the effect (the list keeps what the user
+  // chose while the effect is edited).
+  virtual void CopyUnstoredPageChoices(const CEffectBase& /*from*/) {}
   // Whether the cascade page offers "Fwd+Bwd" (letters playing forward
   // and back again): the cascading text effects but Wave.
   virtual bool AllowsForwardBackwardCascade() const { return false; }

@@ -108,7 +108,7 @@ const std::vector<NamedRow>& RowsOfType(int type) {
       {u"_zspread", u"Z Spread:"},
       {u"_centerrandom", u"Bomb: random (%)"},
       {u"_iscenterindividual", u"Bomb: multiple", {}, true},
-      {u"_gravitydirection", u"Gravity: direction (\u00B0)"},
+      {u"_gravitydirection", u"Gravity: angle (\u00B0)"},
       {u"_gravitystrength", u"Gravity: strength"},
       {u"_velocity", u"Bomb: strength"},
       {u"_randomseed", u"Rnd seed:"},

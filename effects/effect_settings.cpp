@@ -1272,6 +1272,12 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
   }
+  if (page.kind == EffectVariable::kTypePage) {
+    // The gravity angle is typed only for a direction the list does not
+    // name: its last item, "Other".
+    if (const EffectPageValue* list = page.Find(CString(u"GravityDirection")); list && !list->choices.empty())
+      enable(CString(u"_gravitydirection"), list->value == double(list->choices.size() - 1));
+  }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_bluracceleration"))) {
     // The blur eases by its amount only at a start or end it eases.
     enable(CString(u"_bluracceleration"), on(u"_blureaseatstart") || on(u"_blureaseatend"));
@@ -1404,12 +1410,15 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     }
     if (kind == EffectVariable::kTypePage) {
       for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
-        EffectPageValue& v = page.values.emplace_back();
+        EffectPageValue v;
         v.name = c.name;
         v.kind = EffectVariable::kInteger;
         v.value = c.value;
         v.label = c.label;
         v.choices = c.items;
+        auto at = std::find_if(page.values.begin(), page.values.end(),
+                               [&](const EffectPageValue& row) { return !c.before.IsEmpty() && row.name == c.before; });
+        page.values.insert(at, std::move(v));
       }
     }
     SetRowStates(e, page);
@@ -1570,6 +1579,7 @@ std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& e) {
   } catch (const CException&) {
     return nullptr;
   }
+  copy->CopyUnstoredPageChoices(e);
   return copy;
 }
 

@@ -13,6 +13,7 @@
 #include "effects/effect_options.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_explode.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_fade.h"
@@ -21,6 +22,8 @@
 #include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
 #include "model/effect_list.h"
+#include "platform/archive.h"
+#include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -1021,6 +1024,100 @@ TEST(EffectSettingsPages, FadeAndSlideChooseTheirWayOnTheirPage) {
   EXPECT_TRUE(ReadFromPages(slide, pages, *snapshot));
   EXPECT_TRUE(slide.IsOut());
   EXPECT_EQ(slide.GetDirection(), CEffectSlide::kTopRight) << "the edge chosen before stays";
+}
+
+// The Explode page chooses its gravity's direction from a list before the
+// angle: a named direction sets its angle, "Other" frees the angle and
+// stays chosen, even for a typed angle a name has, until another item is.
+TEST(EffectSettingsPages, ExplodeChoosesItsGravityDirectionFromAList) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectExplode explode(&list);
+  auto typePage = [](std::vector<EffectSettingsPage>& pages) -> EffectSettingsPage& {
+    for (EffectSettingsPage& p : pages)
+      if (p.kind == EffectVariable::kTypePage) return p;
+    return pages.front();
+  };
+  // Loading: the item of the angle (either of its two), else "Other",
+  // which alone lets the angle be typed.
+  const struct {
+    double angle;
+    int item;
+  } loads[] = {{90, 0}, {-270, 0}, {270, 1}, {-90, 1}, {180, 2}, {-180, 2}, {0, 3}, {360, 3}, {450, 4}, {45, 4}, {90.5, 4}};
+  for (const auto& c : loads) {
+    explode.m_gravityDirection = c.angle;
+    std::vector<EffectSettingsPage> pages = CopyToPages(explode);
+    EffectSettingsPage& page = typePage(pages);
+    const EffectPageValue* listRow = page.Find(CString(u"GravityDirection"));
+    ASSERT_NE(listRow, nullptr);
+    EXPECT_EQ(listRow->value, c.item) << c.angle;
+    EXPECT_EQ(page.Find(CString(u"_gravitydirection"))->enabled, c.item == 4) << c.angle;
+  }
+  explode.m_gravityDirection = 90;
+  std::vector<EffectSettingsPage> pages = CopyToPages(explode);
+  EffectSettingsPage& page = typePage(pages);
+  const EffectPageValue& listRow = *page.Find(CString(u"GravityDirection"));
+  EXPECT_EQ(listRow.label, CString(u"Gravity: direction"));
+  EXPECT_EQ(listRow.choices, (std::vector<CString>{CString(u"Down"), CString(u"Up"), CString(u"Left"),
+                                                   CString(u"Right"), CString(u"Other")}));
+  EXPECT_EQ(page.Find(CString(u"_gravitydirection"))->label, CString(u"Gravity: angle (\u00B0)"));
+  // The list comes right before the angle.
+  for (size_t i = 0; i + 1 < page.values.size(); ++i)
+    if (page.values[i].name == CString(u"GravityDirection"))
+      EXPECT_EQ(page.values[i + 1].name, CString(u"_gravitydirection"));
+
+  // Choosing "Right" sets the angle to 0.
+  auto choose = [&](double item) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(explode);
+    std::vector<EffectSettingsPage> edited = CopyToPages(explode);
+    typePage(edited).Find(CString(u"GravityDirection"))->value = item;
+    return ReadFromPages(explode, edited, *snapshot);
+  };
+  EXPECT_TRUE(choose(3));
+  EXPECT_EQ(explode.m_gravityDirection, 0);
+  // "Other" keeps the angle and frees it; a typed 90 still shows "Other".
+  EXPECT_TRUE(choose(4));
+  EXPECT_EQ(explode.m_gravityDirection, 0);
+  {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(explode);
+    std::vector<EffectSettingsPage> typed = CopyToPages(explode);
+    EXPECT_TRUE(typePage(typed).Find(CString(u"_gravitydirection"))->enabled);
+    typePage(typed).Find(CString(u"_gravitydirection"))->value = 90;
+    EXPECT_TRUE(ReadFromPages(explode, typed, *snapshot));
+  }
+  EXPECT_EQ(explode.m_gravityDirection, 90);
+  pages = CopyToPages(explode);
+  EXPECT_EQ(typePage(pages).Find(CString(u"GravityDirection"))->value, 4) << "Other stays chosen";
+  // Another item ends it; "Up" then sets its angle.
+  EXPECT_TRUE(choose(1));
+  EXPECT_EQ(explode.m_gravityDirection, 270);
+  pages = CopyToPages(explode);
+  EXPECT_EQ(typePage(pages).Find(CString(u"GravityDirection"))->value, 1);
+  // Values that are no item are refused.
+  for (double bad : {-1.0, 5.0, 2.5, std::nan("")}) {
+    EXPECT_FALSE(choose(bad)) << bad;
+    EXPECT_EQ(explode.m_gravityDirection, 270) << bad;
+  }
+  // The choice is the page's: a stored and loaded effect shows the item of
+  // its angle.
+  EXPECT_TRUE(choose(4));
+  std::unique_ptr<CEffectBase> copy = CloneEffect(explode);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetPageChoices().front().value, 4) << "an edited copy keeps it";
+  CEffectExplode loaded(&list);
+  {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      explode.Serialize(ar);
+      ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    loaded.Serialize(ar);
+    ar.Close();
+  }
+  EXPECT_EQ(loaded.GetPageChoices().front().value, 1) << "270 is Up";
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
