@@ -149,6 +149,7 @@ TEST(EffectSettingsPages, ValuesOfAnotherTypeAreLeftAlone) {
 #include "media/media_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/simple_symbol_obj.h"
 #include "imaging/filter_kinds.h"
 #include "imaging/filter_properties.h"
 #include "imaging/filter_list.h"
@@ -475,6 +476,79 @@ CEffectTransform* MoveWithItsOwnStart(CSymbolObj* box) {
   box->AddEffect(move);
   move->SetContinueFromPrevious(false);
   return move;
+}
+
+// An absolute position shows where the target's reference point goes: the
+// key keeps the origin's place, the page adds the point's offset from the
+// origin (under the target's own scale) and takes it off what is typed; a
+// step and a target whose point is its origin are as they were. Another
+// effect edited with the page keeps its own target's offset.
+TEST(TransformPages, AbsolutePositionsShowTheReferencePoint) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  auto* placed = dynamic_cast<CSimpleSymbolObj*>(box);
+  ASSERT_NE(placed, nullptr);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
+  move->EndKey().positionMode = ModeSetX | ModeAddY;
+  move->EndKey().x = 40;
+  move->EndKey().y = 5;
+  auto shown = [&](const char16_t* row, size_t page = 0) { return CopyToPages(*move)[page].Find(CString(row))->value; };
+  // The point where the origin is: nothing added.
+  box->PlaceReferencePointLocal(CDoublePoint());
+  EXPECT_EQ(shown(u"_x"), 40);
+  // 100 twips right of and 60 above the origin, at twice the size: 10
+  // pixels right, 6 up.
+  box->PlaceReferencePointLocal(CDoublePoint(100, -60));
+  CMatrix3 placement = placed->GetPlaceInfo().startMatrix;
+  placement.SetScale(2, 2);
+  placed->GetPlaceInfo().startMatrix = placement;
+  EXPECT_DOUBLE_EQ(shown(u"_x"), 50);
+  EXPECT_DOUBLE_EQ(shown(u"_y"), 5) << "a step is no place";
+  // Typed: the reference point goes to 75, the origin to 65.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(*move);
+  std::vector<EffectSettingsPage> pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_x"))->value = 75;
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(move->EndKey().x, 65);
+  EXPECT_DOUBLE_EQ(shown(u"_x"), 75);
+  // Untouched, nothing is written (the offset is no change).
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  EXPECT_FALSE(PagesWouldChange(*move, pages, *snapshot));
+  // "Jump to Y" on the start page: the number shown stays, the key keeps
+  // the origin's place.
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[1].Find(CString(u"_y mode"))->value = 1;
+  pages[1].Find(CString(u"_y"))->value = 20;
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_EQ(move->StartKey().positionMode & ModeSetY, unsigned(ModeSetY));
+  EXPECT_DOUBLE_EQ(move->StartKey().y, 26);
+  EXPECT_DOUBLE_EQ(shown(u"_y", 1), 20);
+  // A second box's move, edited with the first's page: the place typed is
+  // its reference point's too, by its own offset (none here).
+  CSymbolObj* other = CreateRectangleShapeObject(box->GetParent(), CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"c"));
+  box->GetParent()->AddChildTail(other);
+  other->PlaceReferencePointLocal(CDoublePoint());
+  CEffectTransform* second = MoveWithItsOwnStart(other);
+  second->EndKey().positionMode = ModeSetX;
+  second->EndKey().x = 65;
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_x"))->value = 90;
+  ASSERT_TRUE(ReadFromPages(*second, pages, *snapshot));
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(second->EndKey().x, 90);
+  EXPECT_DOUBLE_EQ(move->EndKey().x, 80);
+  // An untouched X is not written into the second effect, although its
+  // offset differs from the page's.
+  second->EndKey().x = 12;
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_alpha mode"))->value = 1;
+  ASSERT_TRUE(ReadFromPages(*second, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(second->EndKey().x, 12);
 }
 
 TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
