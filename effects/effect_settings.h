@@ -66,6 +66,8 @@ struct EffectPageValue {
   // that only matter in another mode of the page stay hidden).
   bool enabled = true;
   bool shown = true;
+  // What the row's tooltip says (empty: none).
+  CString tooltip;
 };
 
 struct EffectSettingsPage {

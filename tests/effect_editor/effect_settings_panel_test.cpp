@@ -292,6 +292,8 @@ TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   wxPGProperty* direction = own->GetPropertyByName("GravityDirection");
   ASSERT_NE(direction, nullptr);
   EXPECT_EQ(direction->GetLabel(), "Gravity: direction");
+  EXPECT_EQ(direction->GetHelpString(), "Direction of gravity.  Select 'other' to enter a particular angle")
+      << "shown as its tooltip";
   EXPECT_EQ(direction->GetValueAsString(), "Down");
   ASSERT_NE(own->GetPropertyByName("_gravitydirection"), nullptr);
   EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());

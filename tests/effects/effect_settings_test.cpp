@@ -1039,6 +1039,28 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   ASSERT_EQ(midpoint.choices.size(), 22u);
   EXPECT_EQ(midpoint.choices[21], CString(u"None"));
   EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
+  // Rows tell what they do in their tooltips, each axis by its letter.
+  std::unique_ptr<CEffectBase> explode = make(8117);
+  std::unique_ptr<CEffectBase> wave3d = make(8113);
+  ASSERT_NE(explode, nullptr);
+  ASSERT_NE(wave3d, nullptr);
+  const struct {
+    CEffectBase* effect;
+    const char16_t* row;
+    const char16_t* tooltip;
+  } tips[] = {
+      {explode.get(), u"_velocity", u"Strength of the explosion.  A higher value explodes elements further and faster"},
+      {explode.get(), u"_zcenter", u"Z offset of explosion from center of object"},
+      {explode.get(), u"GravityDirection", u"Direction of gravity.  Select 'other' to enter a particular angle"},
+      {vortex.get(), u"_yrotate", u"Y angle to rotate around the spin axis"},
+      {wave3d.get(), u"_amplitudez", u"Specify the amplitude of the wave in the Z axis"},
+      {wave3d.get(), u"_phasealpha", u"Starting point of the wave in degrees"},
+      {snake.get(), u"_yscaledecay", u"Halflife of the decrease in y scale as a percentage of effect duration"},
+      {snake.get(), u"_colorperiod", u"Number of frames in a cycle for color"},
+      {blur.get(), u"_bluracceleration", u"The rate of easing for blur"},
+  };
+  for (const auto& t : tips) EXPECT_EQ(typeRow(*t.effect, t.row).tooltip, CString(t.tooltip)) << CString(t.row).ToUtf8();
+  EXPECT_TRUE(typeRow(*vortex, u"_playdirection").tooltip.IsEmpty()) << "a row the page gives none";
 }
 
 // A Fade's direction and a Slide's way and edge are lists of their own
