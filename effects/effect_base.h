@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/values/color.h"
@@ -83,6 +84,11 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     // The script variable whose row the list comes before (empty: after
     // the page's rows).
     CString before;
+    // A check box (value 0 or 1) instead of a list.
+    bool box = false;
+    // While the box is checked, each second row takes the first row's value
+    // and formula (a Y row linked to its X row).
+    std::vector<std::pair<CString, CString>> linkedRows;
   };
   virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
   // Takes a choice of the page; false when the effect has no such setting

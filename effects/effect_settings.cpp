@@ -1305,6 +1305,15 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
   }
   if (page.kind == EffectVariable::kTypePage) {
+    // A Y row linked to its X row is the X row: not shown.
+    for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+      const EffectPageValue* box = page.Find(c.name);
+      if (!box || box->value != 1) continue;
+      for (const auto& [x, y] : c.linkedRows)
+        if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
+    }
+  }
+  if (page.kind == EffectVariable::kTypePage) {
     // The gravity angle is typed only for a direction the list does not
     // name: its last item, "Other".
     if (const EffectPageValue* list = page.Find(CString(u"GravityDirection")); list && !list->choices.empty())
@@ -1448,6 +1457,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
         v.value = c.value;
         v.label = c.label;
         v.choices = c.items;
+        v.flag = c.box;
         auto at = std::find_if(page.values.begin(), page.values.end(),
                                [&](const EffectPageValue& row) { return !c.before.IsEmpty() && row.name == c.before; });
         page.values.insert(at, std::move(v));
@@ -1523,9 +1533,31 @@ bool ReadPageChoice(CEffectBase& e, CEffectBase& snapshot, const EffectPageValue
   return e.SetPageChoice(pv.name, value);
 }
 
+// The pages as they are read: a Y row whose link box is checked takes the
+// X row's value and formula.
+std::vector<EffectSettingsPage> FollowLinkedRows(const CEffectBase& e, const std::vector<EffectSettingsPage>& in) {
+  std::vector<EffectSettingsPage> pages = in;
+  for (EffectSettingsPage& page : pages) {
+    if (page.kind != EffectVariable::kTypePage) continue;
+    for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+      const EffectPageValue* box = page.Find(c.name);
+      if (!box || box->value != 1) continue;
+      for (const auto& [x, y] : c.linkedRows) {
+        const EffectPageValue* from = page.Find(x);
+        EffectPageValue* to = page.Find(y);
+        if (!from || !to) continue;
+        to->value = from->value;
+        to->expression = from->expression;
+      }
+    }
+  }
+  return pages;
+}
+
 // The rule of the pages; with `apply` false it only answers whether they
 // would write anything.
-bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot, bool apply) {
+bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pagesIn, CEffectBase& snapshot, bool apply) {
+  const std::vector<EffectSettingsPage> pages = FollowLinkedRows(e, pagesIn);
   EffectVariables vars, before;
   e.GetScriptVariables(vars);
   snapshot.GetScriptVariables(before);

@@ -17,6 +17,7 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_fade.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_wave.h"
@@ -469,6 +470,13 @@ namespace {
 // effect that carries on from the one before has no start.
 // A Move on the movie's box with a new start of its own (by default a Move
 // carries on from where the object is).
+// The type's own page among the pages (the first page when none is).
+EffectSettingsPage& typePage(std::vector<EffectSettingsPage>& pages) {
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kTypePage) return p;
+  return pages.front();
+}
+
 CEffectTransform* MoveWithItsOwnStart(CSymbolObj* box) {
   auto* move = new CEffectTransform(&box->GetEffectList());
   box->AddEffect(move);
@@ -1127,11 +1135,6 @@ TEST(EffectSettingsPages, ExplodeChoosesItsGravityDirectionFromAList) {
   ScopedServices<> services;
   CEffectList list;
   CEffectExplode explode(&list);
-  auto typePage = [](std::vector<EffectSettingsPage>& pages) -> EffectSettingsPage& {
-    for (EffectSettingsPage& p : pages)
-      if (p.kind == EffectVariable::kTypePage) return p;
-    return pages.front();
-  };
   // Loading: the item of the angle (either of its two), else "Other",
   // which alone lets the angle be typed.
   const struct {
@@ -1201,6 +1204,74 @@ TEST(EffectSettingsPages, ExplodeChoosesItsGravityDirectionFromAList) {
   CEffectExplode loaded(&list);
   loaded.m_gravityDirection = explode.m_gravityDirection;
   EXPECT_EQ(loaded.GetPageChoices().front().value, 1) << "270 is Up";
+}
+
+// The Transforms page links each Y row (spacing, scale, angle) to its X
+// row while the two agree: the Y row is hidden and takes what the X row
+// gets; unlinked it is edited alone; linked again it becomes the X row. A
+// formula only one of them has keeps them apart.
+TEST(EffectSettingsPages, TransformsPageLinksItsXAndYRows) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectScaleLetter letters(&list);
+  auto edit = [&](const std::function<void(EffectSettingsPage&)>& change) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(letters);
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    change(typePage(pages));
+    return ReadFromPages(letters, pages, *snapshot);
+  };
+  using L = CEffectScaleLetter;
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EffectSettingsPage& page = typePage(pages);
+    for (const char16_t* link : {u"Spacing X=Y", u"Scale X=Y", u"Angle X=Y"}) {
+      const EffectPageValue* box = page.Find(CString(link));
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->flag);
+      EXPECT_EQ(box->value, 1) << "equal rows are linked";
+    }
+    EXPECT_EQ(page.Find(CString(u"Scale X=Y"))->label, CString(u"Scale: X=Y"));
+    EXPECT_FALSE(page.Find(CString(u"_yscalestart"))->shown);
+    EXPECT_FALSE(page.Find(CString(u"_yscaleend"))->shown);
+    EXPECT_TRUE(page.Find(CString(u"_xscalestart"))->shown);
+    EXPECT_TRUE(page.Find(CString(u"_yoffsetstart"))->shown) << "offsets have no link";
+  }
+  // Linked: the Y row takes what the X row gets.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) {
+    p.Find(CString(u"_xscalestart"))->value = 150;
+    p.Find(CString(u"_xscaleend"))->value = 40;
+  }));
+  EXPECT_EQ(letters.GetValue(L::kStart, L::kYScale), 150);
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 40);
+  // Unlinked, the Y row is shown and edited alone.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 0; }));
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 0) << "off, though the rows agree";
+    EXPECT_TRUE(typePage(pages).Find(CString(u"_yscalestart"))->shown);
+  }
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"_yscaleend"))->value = 70; }));
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kXScale), 40);
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 70);
+  // Linked again: the Y row becomes the X row.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 1; }));
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 40);
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 1);
+  }
+  // Rows that differ, in a value or only in a formula, are not linked.
+  letters.SetValue(L::kMiddle, L::kXAngle, 30);
+  letters.Expressions()[CString(u"_yspacingend")] = CString(u"_xspacingend * 2");
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Angle X=Y"))->value, 0);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Spacing X=Y"))->value, 0);
+    EXPECT_TRUE(typePage(pages).Find(CString(u"_yspacingend"))->shown);
+  }
+  // A value that is no box state is refused.
+  EXPECT_FALSE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Angle X=Y"))->value = 2; }));
+  EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYAngle), 0);
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
