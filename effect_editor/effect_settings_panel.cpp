@@ -358,6 +358,8 @@ void CEffectSettingsPanel::BuildPages() {
   for (const EffectSettingsPage& page : m_model) {
     auto* grid = new wxPropertyGrid(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+    // A row's help shows as its tooltip.
+    grid->SetExtraStyle(grid->GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
     for (const EffectPageValue& v : page.values) {
       const wxString name = ToWx(v.name);
       const wxString label = v.label.IsEmpty() ? name : ToWx(v.label);
@@ -386,6 +388,7 @@ void CEffectSettingsPanel::BuildPages() {
       } else {
         p = new wxFloatProperty(label, name, v.value);
       }
+      if (!v.tooltip.IsEmpty()) p->SetHelpString(ToWx(v.tooltip));
       grid->Append(p);
       ShowState(*grid, *p, v);
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/values/color.h"
@@ -80,11 +81,23 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     CString label;
     std::vector<CString> items;
     int value = 0;
+    // The script variable whose row the list comes before (empty: after
+    // the page's rows).
+    CString before;
+    // A check box (value 0 or 1) instead of a list.
+    bool box = false;
+    // While the box is checked, each second row takes the first row's value
+    // and formula (a Y row linked to its X row).
+    std::vector<std::pair<CString, CString>> linkedRows;
   };
   virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
   // Takes a choice of the page; false when the effect has no such setting
   // or the value is none of its items.
   virtual bool SetPageChoice(const CString& /*name*/, int /*value*/) { return false; }
+  // A copy of this effect (an archive round trip) takes the choices of its
+  // page that are not stored with the effect (the list keeps what the user
+  // chose while the effect is edited).
+  virtual void CopyUnstoredPageChoices(const CEffectBase& /*from*/) {}
   // Whether the cascade page offers "Fwd+Bwd" (letters playing forward
   // and back again): the cascading text effects but Wave.
   virtual bool AllowsForwardBackwardCascade() const { return false; }

@@ -1,6 +1,8 @@
 #include "effects/effect_row_names.h"
 
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/effect_base.h"
@@ -108,7 +110,7 @@ const std::vector<NamedRow>& RowsOfType(int type) {
       {u"_zspread", u"Z Spread:"},
       {u"_centerrandom", u"Bomb: random (%)"},
       {u"_iscenterindividual", u"Bomb: multiple", {}, true},
-      {u"_gravitydirection", u"Gravity: direction (\u00B0)"},
+      {u"_gravitydirection", u"Gravity: angle (\u00B0)"},
       {u"_gravitystrength", u"Gravity: strength"},
       {u"_velocity", u"Bomb: strength"},
       {u"_randomseed", u"Rnd seed:"},
@@ -304,6 +306,147 @@ bool NameKeyRow(int type, EffectPageValue& v) {
 
 }  // namespace
 
+namespace {
+
+using Tooltips = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// "X ... (Y, Z alike)": the tooltip of each axis, its letter put in.
+void AddAxes(Tooltips& out, const char16_t* stem, const char16_t* text, const char16_t* axes = u"xyz") {
+  for (const char16_t* a = axes; *a; ++a) {
+    std::u16string t = text;
+    if (const size_t at = t.find(u'X'); at != std::u16string::npos) t[at] = char16_t(std::toupper(*a));
+    std::u16string name = std::u16string(u"_") + *a + stem;
+    out.emplace_back(std::move(name), std::move(t));
+  }
+}
+
+// The tooltips of each type's own rows, by variable.
+const Tooltips& TooltipsOfType(int type) {
+  static const Tooltips kNoneTips;
+  static const Tooltips kSpinTips = {
+      {u"_commonaxis", u"Spin elements relative to the object's center point instead of their own center points"},
+      {u"_rotate", u"Order in which to apply rotations"},
+  };
+  static const Tooltips k3dWaveTips = [] {
+    Tooltips t = {{u"_hasx", u"Vary X position"}, {u"_hasy", u"Vary Y position"}, {u"_hasz", u"Vary Z position"},
+                  {u"_hascolor", u" Vary Color"},   {u"_hasalpha", u" Vary Alpha"}};
+    const std::pair<const char16_t*, const char16_t*> kColumns[] = {
+        {u"_frequencyhorz", u"The number of cycles to be applied based on each element's horizontal position"},
+        {u"_frequencyvert", u"The number of cycles to be applied based on each element's vertical position"},
+        {u"_frequencytime", u"The number of cycles to be applied over the duration of the animation"},
+        {u"_frequencyradius", u"The number of cycles radiating outwards from the object's midpoint"},
+        {u"_phase", u"Starting point of the wave in degrees"},
+    };
+    for (const char16_t* axis : {u"x", u"y", u"z", u"color", u"alpha"}) {
+      for (const auto& [stem, text] : kColumns) t.emplace_back(std::u16string(stem) + axis, text);
+      if (std::u16string(axis).size() == 1) {
+        std::u16string text = u"Specify the amplitude of the wave in the X axis";
+        text[text.find(u'X')] = char16_t(std::toupper(axis[0]));
+        t.emplace_back(std::u16string(u"_amplitude") + axis, text);
+      }
+    }
+    return t;
+  }();
+  static const Tooltips kVortexTips = [] {
+    Tooltips t = {{u"_commonaxis", u"Spin elements relative to the object's center point instead of their own center points"},
+                  {u"_gravitation", u"Point to which the vortexed elements finally swirl"},
+                  {u"_midpoint", u"Midpoint of swirl"},
+                  {u"_rotate", u"Order in which to apply rotations"}};
+    AddAxes(t, u"gravitation", u"X-position of the gravitation point (relative to object center)");
+    AddAxes(t, u"midpoint", u"X-position of the midpoint of the motion track");
+    AddAxes(t, u"rotate", u"X angle to rotate around the spin axis");
+    return t;
+  }();
+  static const Tooltips kExplodeTips = [] {
+    Tooltips t = {
+        {u"_zspread", u"Larger spread marks objects explode forward and backward more"},
+        {u"_centerrandom", u"Offsets bomb position by a random amount as a percentage of the distance to the bomb. "},
+        {u"_iscenterindividual", u"Multiple bombs positioned relative to each element, or a single bomb positioned "
+                                 u"relative to the whole object."},
+        {u"_randomseed", u"Random seed for explosion effect.  Each value will give a slightly different explosion"},
+        {u"_velocity", u"Strength of the explosion.  A higher value explodes elements further and faster"},
+        {u"_gravitystrength", u"Strength of gravity.  The higher the value, the faster elements will fall away"},
+        {u"GravityDirection", u"Direction of gravity.  Select 'other' to enter a particular angle"},
+        {u"_gravitydirection", u"Direction of gravity in degrees. 90deg is straight down"},
+        {u"_rotate", u"Amount of rotation of elements allowed during explosion"},
+        {u"_isrotateuniform", u"Keeps the elements from skewing during the explosion"},
+    };
+    AddAxes(t, u"center", u"X offset of explosion from center of object");
+    return t;
+  }();
+  static const Tooltips kBlurTips = {
+      {u"_blurmode", u"Select blur type"},
+      {u"_blurdirection", u"Direction of blurring"},
+      {u"_bluramount", u"Number of 'ghost' images used to create the blur effect"},
+      {u"_blurscale", u"How does scale change for blur"},
+      {u"_blureaseatstart", u"When checked, the blur effect speeds up smoothly at the start"},
+      {u"_blureaseatend", u"When checked, the blur effect slows down smoothly toward the end"},
+      {u"_bluracceleration", u"The rate of easing for blur"},
+  };
+  static const Tooltips kRepeatTips = {
+      {u"_loopstart", u"Starting frame, with a negative value meaning number of frames before this one"},
+      {u"_looplength", u"Number of frames to repeat"},
+      {u"_repeatcount", u"Number of times to repeat the frames"},
+  };
+  static const Tooltips kTypewriterTips = {
+      {u"_characterinterval", u"Typing rate in frames for characters"},
+      {u"_flashinterval", u"Flash rate in frames for the cursor"},
+      {u"_linestartflashes", u"How many time to flash the cursor at the start of each line"},
+      {u"_lineendflashes", u"How many time to flash the cursor at the end of each line"},
+      {u"_cursorcharacter", u"The character to use as a cursor"},
+      {u"_showcursorwhiletyping", u"Do you want to see the cursor"},
+  };
+  static const Tooltips kSnakeTips = [] {
+    Tooltips t = {
+        {u"_isanimate", u"Animate each character separately (can be cascaded)"},
+        {u"_isfollow", u"Automatically rotate elements to follow their path"},
+        {u"_isforward", u"Do snake effect in forward direction"},
+        {u"_isstartstraight", u"Start from straight and gradually move into snake effect"},
+        {u"_iscyclesorperiod", u"Choose whether the rate of wave is specified as number of cycles over the duration "
+                               u"of the effect, or as a percentage of effect duration"},
+    };
+    const std::pair<const char16_t*, const char16_t*> kChannels[] = {
+        {u"xoffset", u"x offset"}, {u"yoffset", u"y offset"}, {u"xspacing", u"x spacing"}, {u"yspacing", u"y spacing"},
+        {u"xscale", u"x scale"},   {u"yscale", u"y scale"},   {u"xangle", u"x angle"},     {u"yangle", u"y angle"},
+        {u"alpha", u"alpha"},      {u"color", u"color"}};
+    for (const auto& [stem, words] : kChannels) {
+      const std::u16string s = std::u16string(u"_") + stem, w = words;
+      t.emplace_back(s + u"wave", u"Select a waveform for the " + w);
+      t.emplace_back(s + u"period", u"Number of frames in a cycle for " + w);
+      t.emplace_back(s + u"phase", u"Starting place in the 360deg cycle for " + w);
+      t.emplace_back(s + u"decayamplitude", u"Decrease the amount of " + w);
+      t.emplace_back(s + u"decayperiod", u"Increase the frequency of " + w);
+      t.emplace_back(s + u"decay", u"Halflife of the decrease in " + w + u" as a percentage of effect duration");
+      t.emplace_back(s + u"which", u"Select which value to decay to or increase from for " + w);
+    }
+    return t;
+  }();
+  static const Tooltips kWaveTips = {
+      {u"_iswholeobject", u"Apply the complex animation to the object as a whole, instead of to its elements"},
+      {u"_isrotate", u"Rotate the elements to follow the wave"},
+      {u"_isstartstraight", u"All elements will start in a straight position"},
+      {u"_isendstraight", u"All elements will end in a straight position"},
+      {u"_isdecay", u"Decrease amplitude over the duration of the effect"},
+      {u"_playdirection", u"Order of cascade"},
+      {u"_cycles", u"The number of wave cycles to generate"},
+      {u"_wavelength", u"The length in pixels from the start to the end of the wave"},
+  };
+  switch (type) {
+    case k3dSpin: return kSpinTips;
+    case k3dWave: return k3dWaveTips;
+    case kVortex: return kVortexTips;
+    case kExplode: return kExplodeTips;
+    case kBlur: return kBlurTips;
+    case kRepeatFrames: return kRepeatTips;
+    case kTypewriter: return kTypewriterTips;
+    case kSnake: return kSnakeTips;
+    case kWave: return kWaveTips;
+    default: return kNoneTips;
+  }
+}
+
+}  // namespace
+
 void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
   if (page.kind != EffectVariable::kTypePage) return;
   const int type = e.GetTypeNameId();
@@ -316,6 +459,8 @@ void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
       break;
     }
     if (!named) NameKeyRow(type, v);
+    for (const auto& [name, text] : TooltipsOfType(type))
+      if (v.name == CString(name.c_str())) v.tooltip = CString(text.c_str());
   }
   // The blur's directions are those of the mode the page shows.
   if (type == kBlur) {

@@ -17,6 +17,7 @@
 #include "imaging/filter_list.h"
 #include "model/doc_root.h"
 #include "model/scene_obj.h"
+#include "model/simple_symbol_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -765,13 +766,38 @@ void SetGroupOfAxis(unsigned& mode, bool second, ModeGroup g) {
 // The key keeps the Y angle as the direction of the object's Y axis (90
 // when unturned); an absolute one shows as the turn from there, as the X
 // angle does, and goes back with 90 added.
-double ShownValue(EffectKey& k, TransformChannel c) {
-  const double v = ValueOf(k, c);
-  return c == kAngleY && (k.angleMode & ModeSetY) ? v - 90 : v;
+// What an absolute position shows more than the key keeps: the key places
+// the target's origin, the page its reference point (`reference`: where
+// that point sits from the origin, in pixels).
+double ReferenceShift(unsigned positionMode, TransformChannel c, const CDoublePoint& reference) {
+  if (c == kPosX && (positionMode & ModeSetX)) return reference.x;
+  if (c == kPosY && (positionMode & ModeSetY)) return reference.y;
+  return 0;
 }
 
-double StoredValue(unsigned mode, TransformChannel c, double shown) {
-  return c == kAngleY && (mode & ModeSetY) ? shown + 90 : shown;
+double ShownValue(EffectKey& k, TransformChannel c, const CDoublePoint& reference = {}) {
+  const double v = ValueOf(k, c);
+  if (c == kAngleY && (k.angleMode & ModeSetY)) return v - 90;
+  return v + ReferenceShift(k.positionMode, c, reference);
+}
+
+double StoredValue(unsigned mode, TransformChannel c, double shown, const CDoublePoint& reference = {}) {
+  if (c == kAngleY && (mode & ModeSetY)) return shown + 90;
+  const double shift = ReferenceShift(mode, c, reference);
+  // Positions are kept on whole twips.
+  return shift != 0 ? std::round((shown - shift) * 20) / 20 : shown;
+}
+
+// Where the target's reference point sits from its origin under the
+// target's own placement, in pixels (0, 0 without a target).
+CDoublePoint ReferencePointOffset(CEffectBase& e) {
+  auto* target = dynamic_cast<CSimpleSymbolObj*>(e.GetTarget());
+  if (!target) return {};
+  CMatrix3 own = target->GetPlaceInfo().startMatrix;
+  own.SetTranslation(CDoublePoint());
+  const CDoublePoint r = own.TransformPoint(target->GetCurrentReferencePointPos(e.GetStartFrame()));
+  if (!std::isfinite(r.x) || !std::isfinite(r.y)) return {};
+  return CDoublePoint(r.x / 20, r.y / 20);
 }
 
 // An instantaneous effect has only its end settings: its "Start at" page
@@ -1005,6 +1031,7 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
   EffectSettingsPage page;
   page.kind = kind;
   page.caption = PageCaption(e, kind);
+  page.referenceOffset = ReferencePointOffset(e);
   EffectKey& key = PageKey(e, kind);
   const bool motion = kind == EffectVariable::kMotionPage;
   // The start has no path: its rows stay locked there.
@@ -1029,7 +1056,8 @@ EffectSettingsPage TransformPage(CEffectBase& e, EffectVariable::Page kind) {
                                     ChoiceIndexOf(menu, GroupOf(ModeWordOf(key, row.channel), row.channel)),
                                     Items(menu));
     mode.enabled = !locked(row.channel);
-    EffectPageValue& value = AddValue(page, CString(row.name), EffectVariable::kNumber, ShownValue(key, row.channel));
+    EffectPageValue& value = AddValue(page, CString(row.name), EffectVariable::kNumber,
+                                       ShownValue(key, row.channel, page.referenceOffset));
     value.enabled = active(row.channel);
     // The alpha value shows only while it is used.
     if (row.channel == kAlpha) value.shown = value.enabled;
@@ -1145,6 +1173,7 @@ bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& pageIn, CEffect
   }
   EffectKey& key = PageKey(e, page.kind);
   EffectKey& before = PageKey(snapshot, page.kind);
+  const CDoublePoint own = ReferencePointOffset(e);
   bool changed = false;
   for (const TransformRow& row : TransformRows()) {
     const TransformChannel c = row.channel;
@@ -1161,18 +1190,21 @@ bool TransformPageRule(CEffectBase& e, const EffectSettingsPage& pageIn, CEffect
       }
       if (chosen.fixed) fixed = &chosen;
     }
-    double shown = ShownValue(key, c);
+    // The page's positions were shown with the shown effect's target; each
+    // effect keeps its own target's.
+    double shown = ShownValue(key, c, own);
     bool valueTouched = false;
     if (const EffectPageValue* v = page.Find(CString(row.name)); v && std::isfinite(v->value)) {
       // Positions are kept on whole twips.
       const double typed = c == kPosX || c == kPosY ? std::round(v->value * 20) / 20 : v->value;
-      if (typed != ShownValue(before, c) && typed != shown) {
+      if (typed != ShownValue(before, c, page.referenceOffset) && typed != shown) {
         shown = typed;
         valueTouched = true;
       }
     }
     if (fixed) shown = fixed->value;
-    const double stored = StoredValue(mode, c, shown);
+    // A mode just changed keeps the number shown.
+    const double stored = StoredValue(mode, c, shown, own);
     if (modeChanged) {
       if (apply) ModeWordOf(key, c) = mode;
       changed = true;
@@ -1271,6 +1303,21 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     constexpr double kRepeating = 3, kDurationGiven = 2;
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
+  }
+  if (page.kind == EffectVariable::kTypePage) {
+    // A Y row linked to its X row is the X row: not shown.
+    for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+      const EffectPageValue* box = page.Find(c.name);
+      if (!box || box->value != 1) continue;
+      for (const auto& [x, y] : c.linkedRows)
+        if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
+    }
+  }
+  if (page.kind == EffectVariable::kTypePage) {
+    // The gravity angle is typed only for a direction the list does not
+    // name: its last item, "Other".
+    if (const EffectPageValue* list = page.Find(CString(u"GravityDirection")); list && !list->choices.empty())
+      enable(CString(u"_gravitydirection"), list->value == double(list->choices.size() - 1));
   }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_bluracceleration"))) {
     // The blur eases by its amount only at a start or end it eases.
@@ -1404,12 +1451,16 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
     }
     if (kind == EffectVariable::kTypePage) {
       for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
-        EffectPageValue& v = page.values.emplace_back();
+        EffectPageValue v;
         v.name = c.name;
         v.kind = EffectVariable::kInteger;
         v.value = c.value;
         v.label = c.label;
         v.choices = c.items;
+        v.flag = c.box;
+        auto at = std::find_if(page.values.begin(), page.values.end(),
+                               [&](const EffectPageValue& row) { return !c.before.IsEmpty() && row.name == c.before; });
+        page.values.insert(at, std::move(v));
       }
     }
     SetRowStates(e, page);
@@ -1482,9 +1533,31 @@ bool ReadPageChoice(CEffectBase& e, CEffectBase& snapshot, const EffectPageValue
   return e.SetPageChoice(pv.name, value);
 }
 
+// The pages as they are read: a Y row whose link box is checked takes the
+// X row's value and formula.
+std::vector<EffectSettingsPage> FollowLinkedRows(const CEffectBase& e, const std::vector<EffectSettingsPage>& in) {
+  std::vector<EffectSettingsPage> pages = in;
+  for (EffectSettingsPage& page : pages) {
+    if (page.kind != EffectVariable::kTypePage) continue;
+    for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
+      const EffectPageValue* box = page.Find(c.name);
+      if (!box || box->value != 1) continue;
+      for (const auto& [x, y] : c.linkedRows) {
+        const EffectPageValue* from = page.Find(x);
+        EffectPageValue* to = page.Find(y);
+        if (!from || !to) continue;
+        to->value = from->value;
+        to->expression = from->expression;
+      }
+    }
+  }
+  return pages;
+}
+
 // The rule of the pages; with `apply` false it only answers whether they
 // would write anything.
-bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pages, CEffectBase& snapshot, bool apply) {
+bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pagesIn, CEffectBase& snapshot, bool apply) {
+  const std::vector<EffectSettingsPage> pages = FollowLinkedRows(e, pagesIn);
   EffectVariables vars, before;
   e.GetScriptVariables(vars);
   snapshot.GetScriptVariables(before);
@@ -1570,6 +1643,7 @@ std::unique_ptr<CEffectBase> CloneEffect(CEffectBase& e) {
   } catch (const CException&) {
     return nullptr;
   }
+  copy->CopyUnstoredPageChoices(e);
   return copy;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/values/double_point.h"
 #include "effects/effect_variables.h"
 #include "imaging/filter_properties.h"
 #include "platform/cstring.h"
@@ -65,12 +66,18 @@ struct EffectPageValue {
   // that only matter in another mode of the page stay hidden).
   bool enabled = true;
   bool shown = true;
+  // What the row's tooltip says (empty: none).
+  CString tooltip;
 };
 
 struct EffectSettingsPage {
   EffectVariable::Page kind = EffectVariable::kTypePage;
   CString caption;
   std::vector<EffectPageValue> values;
+  // The start and end pages: where the target's reference point sat from
+  // its origin when the page was filled, in pixels (an absolute position
+  // shows the reference point's place; the key keeps the origin's).
+  CDoublePoint referenceOffset;
   const EffectPageValue* Find(const CString& name) const;
   EffectPageValue* Find(const CString& name);
 };

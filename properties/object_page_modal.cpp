@@ -16,6 +16,7 @@
 #include "model/dorvo_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/docview.h"
+#include "properties/object_properties_editor.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/wx_convert.h"
 
@@ -230,9 +231,14 @@ void CObjectPageModal::OnLeftDown(wxMouseEvent& e) {
 }
 
 bool EditNamedObjects(CDorvoObj* root, const CString& names, const wxPoint& at, const CString& disabled,
-                      wxWindow* parent) {
+                      wxWindow* parent, bool othersWhereTheyLive) {
   CObjectPageModal dlg(root, names, &at, disabled, parent);
-  if (!dynamic_cast<CSymbolObj*>(dlg.GetEditTarget())) return false;
+  CDorvoObj* target = dlg.GetEditTarget();
+  if (!dynamic_cast<CSymbolObj*>(target)) {
+    if (!target || !othersWhereTheyLive) return false;
+    EditObjectProperties(target, dynamic_cast<CDocObj*>(root ? root->GetDocObj() : nullptr));
+    return true;
+  }
   dlg.DoModal();
   return true;
 }

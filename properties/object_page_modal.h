@@ -60,6 +60,8 @@ class CObjectPageModal : public CXDialog {
 
 // What a parameter list does for a value its owner edits: the dialog for
 // the objects `names` gives (found in `root`), opened at `at`; it runs when
-// they begin with a symbol. Answers whether it ran.
+// they begin with a symbol. With `othersWhereTheyLive` another first object
+// (an effect, an event) is selected and its panel brought up instead
+// (EditObjectProperties). Answers whether the dialog ran or a panel came.
 bool EditNamedObjects(CDorvoObj* root, const CString& names, const wxPoint& at, const CString& disabled,
-                      wxWindow* parent);
+                      wxWindow* parent, bool othersWhereTheyLive = false);

@@ -284,7 +284,8 @@ void CProjectWizardPage::EditOwnedValue(size_t index) {
   CDocObj* root = RootOf(GetSelectedDocument());
   if (!root || !m_pList || index >= m_pList->GetCount()) return;
   const CProp& item = m_pList->GetItem(index);
-  EditNamedObjects(root, item.GetOptionValuesText(), m_pList->GetValueOrigin(index), item.GetFurtherText(), this);
+  EditNamedObjects(root, item.GetOptionValuesText(), m_pList->GetValueOrigin(index), item.GetFurtherText(), this,
+                   true);
 }
 
 CDorvoDoc* CProjectWizardPage::GetSelectedDocument() const {

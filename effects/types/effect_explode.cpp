@@ -66,6 +66,49 @@ void CEffectExplode::GetScriptVariables(EffectVariables& out) {
   AddVariable(out, u"_playdirection", m_playDirection);
 }
 
+namespace {
+
+// The gravity directions of the page's list, with the angles that choose
+// each when the page loads (the first is the one set).
+struct GravityDirection {
+  const char16_t* item;
+  double angle, alsoAngle;
+};
+constexpr GravityDirection kGravityDirections[] = {
+    {u"Down", 90, -270}, {u"Up", 270, -90}, {u"Left", 180, -180}, {u"Right", 0, 360}};
+const CString kGravityDirectionChoice(u"GravityDirection");
+
+}  // namespace
+
+std::vector<CEffectBase::PageChoice> CEffectExplode::GetPageChoices() const {
+  PageChoice list;
+  list.name = kGravityDirectionChoice;
+  list.label = CString(u"Gravity: direction");
+  list.before = CString(u"_gravitydirection");
+  int chosen = kOtherGravityDirection;
+  for (size_t i = 0; i < std::size(kGravityDirections); ++i) {
+    list.items.push_back(CString(kGravityDirections[i].item));
+    const GravityDirection& d = kGravityDirections[i];
+    if (chosen == kOtherGravityDirection && !m_gravityOther &&
+        (m_gravityDirection == d.angle || m_gravityDirection == d.alsoAngle))
+      chosen = int(i);
+  }
+  list.items.push_back(CString(u"Other"));
+  list.value = chosen;
+  return {list};
+}
+
+bool CEffectExplode::SetPageChoice(const CString& name, int value) {
+  if (name != kGravityDirectionChoice || value < 0 || value > kOtherGravityDirection) return false;
+  m_gravityOther = value == kOtherGravityDirection;
+  if (!m_gravityOther) m_gravityDirection = kGravityDirections[value].angle;
+  return true;
+}
+
+void CEffectExplode::CopyUnstoredPageChoices(const CEffectBase& from) {
+  if (const auto* explode = dynamic_cast<const CEffectExplode*>(&from)) m_gravityOther = explode->m_gravityOther;
+}
+
 void CEffectExplode::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,
                                     const CMatrix3& matrix, const CColorTransform& cx) {
   CTextEffectWithCameraObj::PrepareLetters(writer, target, step, count, matrix, cx);

@@ -23,6 +23,14 @@ class CEffectExplode : public CTextEffectWithCameraObj {
   int GetDisplayNameId() const override { return 7294; }
   bool KeepsTargetVisible() const override { return KeepsLettersVisible(); }
   void GetScriptVariables(EffectVariables& out) override;
+  // The page's gravity direction list: "Down", "Up", "Left", "Right" set
+  // their angle; "Other" frees the angle and stays chosen until another
+  // item is, whatever angle is typed (not stored: a loaded effect shows the
+  // item of its angle).
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
+  void CopyUnstoredPageChoices(const CEffectBase& from) override;
+  static constexpr int kOtherGravityDirection = 4;
   void PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count, const CMatrix3& matrix,
                       const CColorTransform& cx) override;
   void ComputeLetterTransform(CMatrix3& matrix, CColorTransform& cx, CSwf* writer, CSimpleSymbolObj* letter,
@@ -41,6 +49,7 @@ class CEffectExplode : public CTextEffectWithCameraObj {
 
  private:
   void ResetExplode();
+  bool m_gravityOther = false;
   double Draw() { return 2.0 * m_random.Next() / 32767 - 1; }
   MsvcRandom m_random;
   std::vector<double> m_depths;

@@ -1,6 +1,9 @@
 #include "effects/types/effect_scale_letter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "base/content/object_stream.h"
 #include "effects/types/effect_archive_values.h"
@@ -100,6 +103,75 @@ void CEffectScaleLetter::GetScriptVariables(EffectVariables& out) {
     const CString word = c == kColorAmount ? CString(u"color") : CString(kChannelWords[c]);
     AddVariable(out, CString(u"_has") + word + u"middle", m_hasMiddle[c]);
   }
+}
+
+namespace {
+
+// The linked pairs of the page: the box's name and label, and the rows.
+struct AxisPair {
+  const char16_t* name;
+  const char16_t* label;
+  CEffectScaleLetter::Channel x, y;
+};
+constexpr AxisPair kAxisPairs[] = {
+    {u"Spacing X=Y", u"Spacing: X=Y", CEffectScaleLetter::kXSpacing, CEffectScaleLetter::kYSpacing},
+    {u"Scale X=Y", u"Scale: X=Y", CEffectScaleLetter::kXScale, CEffectScaleLetter::kYScale},
+    {u"Angle X=Y", u"Angle: X=Y", CEffectScaleLetter::kXAngle, CEffectScaleLetter::kYAngle},
+};
+
+// The four variables of a channel's row: start, middle box, middle, end.
+std::vector<CString> RowVariables(CEffectScaleLetter::Channel c) {
+  const CString word(kChannelWords[c]);
+  return {CString(u"_") + word + u"start", CString(u"_has") + word + u"middle", CString(u"_") + word + u"middle",
+          CString(u"_") + word + u"end"};
+}
+
+}  // namespace
+
+bool CEffectScaleLetter::RowsAgree(Channel x, Channel y) const {
+  for (int k = 0; k < 3; ++k)
+    if (m_values[k][x] != m_values[k][y]) return false;
+  if ((m_hasMiddle[x] != 0) != (m_hasMiddle[y] != 0)) return false;
+  auto formula = [&](const CString& name) {
+    const auto it = Expressions().find(name);
+    return it == Expressions().end() ? CString() : it->second;
+  };
+  const std::vector<CString> xs = RowVariables(x), ys = RowVariables(y);
+  for (size_t i = 0; i < xs.size(); ++i)
+    if (formula(xs[i]) != formula(ys[i])) return false;
+  return true;
+}
+
+std::vector<CEffectBase::PageChoice> CEffectScaleLetter::GetPageChoices() const {
+  std::vector<PageChoice> out;
+  for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
+    const AxisPair& pair = kAxisPairs[i];
+    PageChoice link;
+    link.name = CString(pair.name);
+    link.label = CString(pair.label);
+    link.box = true;
+    link.value = !m_unlinked[i] && RowsAgree(pair.x, pair.y) ? 1 : 0;
+    const std::vector<CString> xs = RowVariables(pair.x), ys = RowVariables(pair.y);
+    link.before = ys.front();
+    for (size_t r = 0; r < xs.size(); ++r) link.linkedRows.emplace_back(xs[r], ys[r]);
+    out.push_back(std::move(link));
+  }
+  return out;
+}
+
+bool CEffectScaleLetter::SetPageChoice(const CString& name, int value) {
+  for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
+    if (name != CString(kAxisPairs[i].name)) continue;
+    if (value != 0 && value != 1) return false;
+    m_unlinked[i] = value == 0;
+    return true;
+  }
+  return false;
+}
+
+void CEffectScaleLetter::CopyUnstoredPageChoices(const CEffectBase& from) {
+  if (const auto* other = dynamic_cast<const CEffectScaleLetter*>(&from))
+    std::copy(std::begin(other->m_unlinked), std::end(other->m_unlinked), std::begin(m_unlinked));
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,14 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
   static double NeutralValue(Channel channel);
 
+  // The page's X=Y links of the spacing, scale and angle rows: checked
+  // while the two rows agree (start, middle box, middle, end and their
+  // formulas) unless the user turned the link off while the effect is
+  // edited (not stored); while checked the Y row is the X row.
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
+  void CopyUnstoredPageChoices(const CEffectBase& from) override;
+
  protected:
   // The settings block (keys, middles, cascade) without the schema byte;
   // types built on this one write it inside their own record. Loading takes
@@ -76,5 +84,7 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
  private:
   void InitScaleLetter();
+  bool RowsAgree(Channel x, Channel y) const;
+  bool m_unlinked[3] = {};
   void LoadOldRecord(CArchive& ar, int version);
 };

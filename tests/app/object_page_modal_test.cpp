@@ -20,6 +20,11 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "properties/object_page_modal.h"
+#include "properties/object_properties_editor.h"
+#include "actions/events/event_factory.h"
+#include "effects/types/effect_fade.h"
+#include "model/effect_list.h"
+#include "model/event_obj.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -148,6 +153,67 @@ TEST(ObjectPageModal, AnOwnerEditedParameterAsksItsOwner) {
   const wxRect area = grid->GetScreenRect();
   EXPECT_TRUE(area.Contains(origin)) << "the value column starts inside the list";
   EXPECT_GT(origin.x, area.x);
+}
+
+// What is no symbol (an effect, an event) is edited where it lives: the
+// wizard's value selects it and brings up its panel (the effect settings,
+// the script panel); a shape goes to the Object panel.
+TEST(ObjectPageModal, EffectsAndEventsAreEditedInTheirPanels) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  CSymbolObj* scene = FirstScene(root);
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(40 * 20, 40 * 20, 200 * 20, 120 * 20),
+                                               CColor(30, 120, 220), CString(u"Box"));
+  scene->AddChildTail(box);
+  CSymbolObj* other = CreateRectangleShapeObject(scene, CDoubleRect(300 * 20, 40 * 20, 400 * 20, 120 * 20),
+                                                 CColor(200, 60, 20), CString(u"Other"));
+  scene->AddChildTail(other);
+  auto* fade = new CEffectFade(&box->GetEffectList(), true);
+  box->AddEffect(fade);
+  CEventObj* press = CreateEventFromCommand(35604, box);
+  ASSERT_NE(press, nullptr);
+  box->AddEvent(press);
+  scene->SelectChild(other);
+  auto visible = [&](const CString& key) { return frame->GetDockManager()->IsPanelVisible(key); };
+  auto hide = [&](const char16_t* key) {
+    if (XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(key))) frame->HidePanelBar(bar);
+    Pump(0.1);
+  };
+
+  // An effect named by the value: the Effect panel, with the effect's
+  // object selected and the effect chosen in its list.
+  hide(u"CEffectSheetDlg");
+  ASSERT_FALSE(visible(CString(u"CEffectSheetDlg")));
+  EXPECT_TRUE(EditNamedObjects(fade, CString(u"this"), wxPoint(100, 100), CString(), frame, true));
+  Pump(0.2);
+  EXPECT_TRUE(visible(CString(u"CEffectSheetDlg")));
+  EXPECT_EQ(scene->GetFirstSelectedChild(), box);
+  EXPECT_EQ(box->GetFirstSelectedEffect(), fade);
+  Screenshot(frame, "effect-edited-in-its-panel");
+  // Without the wizard's leave a parameter list opens nothing for it.
+  EXPECT_FALSE(EditNamedObjects(fade, CString(u"this"), wxPoint(100, 100), CString(), frame));
+
+  // An event: the script panel, the event selected in its list.
+  scene->SelectChild(other);
+  hide(u"CScriptPanelBar");
+  EXPECT_FALSE(EditObjectProperties(press, nullptr));
+  Pump(0.2);
+  EXPECT_TRUE(visible(CString(u"CScriptPanelBar")));
+  EXPECT_EQ(scene->GetFirstSelectedChild(), box);
+  ASSERT_NE(press->GetParent(), nullptr);
+  EXPECT_EQ(press->GetParent()->GetFirstSelectedChild(), press);
+  Screenshot(frame, "event-edited-in-the-script-panel");
+
+  // A shape: the Object panel, the shape selected.
+  EXPECT_FALSE(EditObjectProperties(other, nullptr));
+  Pump(0.1);
+  EXPECT_EQ(scene->GetFirstSelectedChild(), other);
+  EXPECT_TRUE(visible(CString(u"CObjectPage")));
+  // Nothing to edit, no movie: nothing happens.
+  EXPECT_FALSE(EditObjectProperties(nullptr, root));
 }
 
 }  // namespace

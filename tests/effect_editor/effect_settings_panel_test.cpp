@@ -24,6 +24,7 @@
 #include "effects/effect_options.h"
 #include "effects/effect_media.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_zoom.h"
@@ -273,6 +274,44 @@ TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "fade-in");
+  panel->SetEffect(nullptr);
+}
+
+// The Explode page's gravity list greys the angle for a named direction;
+// "Other" frees it, and stays chosen after an angle is typed.
+TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
+  CEffectExplode explode(&list);
+  int changes = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++changes;
+    change();
+  });
+  panel->SetEffect(&explode);
+  wxPropertyGrid* own = ShowGrid("Explode");
+  ASSERT_NE(own, nullptr);
+  wxPGProperty* direction = own->GetPropertyByName("GravityDirection");
+  ASSERT_NE(direction, nullptr);
+  EXPECT_EQ(direction->GetLabel(), "Gravity: direction");
+  EXPECT_EQ(direction->GetHelpString(), "Direction of gravity.  Select 'other' to enter a particular angle")
+      << "shown as its tooltip";
+  EXPECT_EQ(direction->GetValueAsString(), "Down");
+  ASSERT_NE(own->GetPropertyByName("_gravitydirection"), nullptr);
+  EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  ASSERT_TRUE(panel->SetPageValue("GravityDirection", 4));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  ASSERT_TRUE(panel->SetPageValue("_gravitydirection", 45));
+  EXPECT_EQ(explode.m_gravityDirection, 45);
+  ASSERT_TRUE(panel->SetPageValue("_gravitydirection", 90));
+  EXPECT_EQ(own->GetPropertyByName("GravityDirection")->GetValueAsString(), "Other");
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "explode-gravity-other");
+  ASSERT_TRUE(panel->SetPageValue("GravityDirection", 2));
+  EXPECT_EQ(explode.m_gravityDirection, 180);
+  EXPECT_EQ(own->GetPropertyByName("GravityDirection")->GetValueAsString(), "Left");
+  EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  EXPECT_EQ(changes, 4);
   panel->SetEffect(nullptr);
 }
 

@@ -13,9 +13,11 @@
 #include "effects/effect_options.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_explode.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_slide.h"
 #include "effects/types/effect_fade.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_show.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_wave.h"
@@ -146,6 +148,7 @@ TEST(EffectSettingsPages, ValuesOfAnotherTypeAreLeftAlone) {
 #include "media/media_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "model/simple_symbol_obj.h"
 #include "imaging/filter_kinds.h"
 #include "imaging/filter_properties.h"
 #include "imaging/filter_list.h"
@@ -467,11 +470,91 @@ namespace {
 // effect that carries on from the one before has no start.
 // A Move on the movie's box with a new start of its own (by default a Move
 // carries on from where the object is).
+// The type's own page among the pages (the first page when none is).
+EffectSettingsPage& typePage(std::vector<EffectSettingsPage>& pages) {
+  for (EffectSettingsPage& p : pages)
+    if (p.kind == EffectVariable::kTypePage) return p;
+  return pages.front();
+}
+
 CEffectTransform* MoveWithItsOwnStart(CSymbolObj* box) {
   auto* move = new CEffectTransform(&box->GetEffectList());
   box->AddEffect(move);
   move->SetContinueFromPrevious(false);
   return move;
+}
+
+// An absolute position shows where the target's reference point goes: the
+// key keeps the origin's place, the page adds the point's offset from the
+// origin (under the target's own scale) and takes it off what is typed; a
+// step and a target whose point is its origin are as they were. Another
+// effect edited with the page keeps its own target's offset.
+TEST(TransformPages, AbsolutePositionsShowTheReferencePoint) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSymbolObj* box = BoxInNewMovie(doc);
+  auto* placed = dynamic_cast<CSimpleSymbolObj*>(box);
+  ASSERT_NE(placed, nullptr);
+  CEffectTransform* move = MoveWithItsOwnStart(box);
+  move->EndKey().positionMode = ModeSetX | ModeAddY;
+  move->EndKey().x = 40;
+  move->EndKey().y = 5;
+  auto shown = [&](const char16_t* row, size_t page = 0) { return CopyToPages(*move)[page].Find(CString(row))->value; };
+  // The point where the origin is: nothing added.
+  box->PlaceReferencePointLocal(CDoublePoint());
+  EXPECT_EQ(shown(u"_x"), 40);
+  // 100 twips right of and 60 above the origin, at twice the size: 10
+  // pixels right, 6 up.
+  box->PlaceReferencePointLocal(CDoublePoint(100, -60));
+  CMatrix3 placement = placed->GetPlaceInfo().startMatrix;
+  placement.SetScale(2, 2);
+  placed->GetPlaceInfo().startMatrix = placement;
+  EXPECT_DOUBLE_EQ(shown(u"_x"), 50);
+  EXPECT_DOUBLE_EQ(shown(u"_y"), 5) << "a step is no place";
+  // Typed: the reference point goes to 75, the origin to 65.
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(*move);
+  std::vector<EffectSettingsPage> pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_x"))->value = 75;
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(move->EndKey().x, 65);
+  EXPECT_DOUBLE_EQ(shown(u"_x"), 75);
+  // Untouched, nothing is written (the offset is no change).
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  EXPECT_FALSE(PagesWouldChange(*move, pages, *snapshot));
+  // "Jump to Y" on the start page: the number shown stays, the key keeps
+  // the origin's place.
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[1].Find(CString(u"_y mode"))->value = 1;
+  pages[1].Find(CString(u"_y"))->value = 20;
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_EQ(move->StartKey().positionMode & ModeSetY, unsigned(ModeSetY));
+  EXPECT_DOUBLE_EQ(move->StartKey().y, 26);
+  EXPECT_DOUBLE_EQ(shown(u"_y", 1), 20);
+  // A second box's move, edited with the first's page: the place typed is
+  // its reference point's too, by its own offset (none here).
+  CSymbolObj* other = CreateRectangleShapeObject(box->GetParent(), CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"c"));
+  box->GetParent()->AddChildTail(other);
+  other->PlaceReferencePointLocal(CDoublePoint());
+  CEffectTransform* second = MoveWithItsOwnStart(other);
+  second->EndKey().positionMode = ModeSetX;
+  second->EndKey().x = 65;
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_x"))->value = 90;
+  ASSERT_TRUE(ReadFromPages(*second, pages, *snapshot));
+  ASSERT_TRUE(ReadFromPages(*move, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(second->EndKey().x, 90);
+  EXPECT_DOUBLE_EQ(move->EndKey().x, 80);
+  // An untouched X is not written into the second effect, although its
+  // offset differs from the page's.
+  second->EndKey().x = 12;
+  snapshot = CloneEffect(*move);
+  pages = CopyToPages(*move);
+  pages[0].Find(CString(u"_alpha mode"))->value = 1;
+  ASSERT_TRUE(ReadFromPages(*second, pages, *snapshot));
+  EXPECT_DOUBLE_EQ(second->EndKey().x, 12);
 }
 
 TEST(TransformPages, ModesAndValuesOfTheEndAndStartKeys) {
@@ -964,6 +1047,28 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   ASSERT_EQ(midpoint.choices.size(), 22u);
   EXPECT_EQ(midpoint.choices[21], CString(u"None"));
   EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
+  // Rows tell what they do in their tooltips, each axis by its letter.
+  std::unique_ptr<CEffectBase> explode = make(8117);
+  std::unique_ptr<CEffectBase> wave3d = make(8113);
+  ASSERT_NE(explode, nullptr);
+  ASSERT_NE(wave3d, nullptr);
+  const struct {
+    CEffectBase* effect;
+    const char16_t* row;
+    const char16_t* tooltip;
+  } tips[] = {
+      {explode.get(), u"_velocity", u"Strength of the explosion.  A higher value explodes elements further and faster"},
+      {explode.get(), u"_zcenter", u"Z offset of explosion from center of object"},
+      {explode.get(), u"GravityDirection", u"Direction of gravity.  Select 'other' to enter a particular angle"},
+      {vortex.get(), u"_yrotate", u"Y angle to rotate around the spin axis"},
+      {wave3d.get(), u"_amplitudez", u"Specify the amplitude of the wave in the Z axis"},
+      {wave3d.get(), u"_phasealpha", u"Starting point of the wave in degrees"},
+      {snake.get(), u"_yscaledecay", u"Halflife of the decrease in y scale as a percentage of effect duration"},
+      {snake.get(), u"_colorperiod", u"Number of frames in a cycle for color"},
+      {blur.get(), u"_bluracceleration", u"The rate of easing for blur"},
+  };
+  for (const auto& t : tips) EXPECT_EQ(typeRow(*t.effect, t.row).tooltip, CString(t.tooltip)) << CString(t.row).ToUtf8();
+  EXPECT_TRUE(typeRow(*vortex, u"_playdirection").tooltip.IsEmpty()) << "a row the page gives none";
 }
 
 // A Fade's direction and a Slide's way and edge are lists of their own
@@ -1021,6 +1126,152 @@ TEST(EffectSettingsPages, FadeAndSlideChooseTheirWayOnTheirPage) {
   EXPECT_TRUE(ReadFromPages(slide, pages, *snapshot));
   EXPECT_TRUE(slide.IsOut());
   EXPECT_EQ(slide.GetDirection(), CEffectSlide::kTopRight) << "the edge chosen before stays";
+}
+
+// The Explode page chooses its gravity's direction from a list before the
+// angle: a named direction sets its angle, "Other" frees the angle and
+// stays chosen, even for a typed angle a name has, until another item is.
+TEST(EffectSettingsPages, ExplodeChoosesItsGravityDirectionFromAList) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectExplode explode(&list);
+  // Loading: the item of the angle (either of its two), else "Other",
+  // which alone lets the angle be typed.
+  const struct {
+    double angle;
+    int item;
+  } loads[] = {{90, 0}, {-270, 0}, {270, 1}, {-90, 1}, {180, 2}, {-180, 2}, {0, 3}, {360, 3}, {450, 4}, {45, 4}, {90.5, 4}};
+  for (const auto& c : loads) {
+    explode.m_gravityDirection = c.angle;
+    std::vector<EffectSettingsPage> pages = CopyToPages(explode);
+    EffectSettingsPage& page = typePage(pages);
+    const EffectPageValue* listRow = page.Find(CString(u"GravityDirection"));
+    ASSERT_NE(listRow, nullptr);
+    EXPECT_EQ(listRow->value, c.item) << c.angle;
+    EXPECT_EQ(page.Find(CString(u"_gravitydirection"))->enabled, c.item == 4) << c.angle;
+  }
+  explode.m_gravityDirection = 90;
+  std::vector<EffectSettingsPage> pages = CopyToPages(explode);
+  EffectSettingsPage& page = typePage(pages);
+  const EffectPageValue& listRow = *page.Find(CString(u"GravityDirection"));
+  EXPECT_EQ(listRow.label, CString(u"Gravity: direction"));
+  EXPECT_EQ(listRow.choices, (std::vector<CString>{CString(u"Down"), CString(u"Up"), CString(u"Left"),
+                                                   CString(u"Right"), CString(u"Other")}));
+  EXPECT_EQ(page.Find(CString(u"_gravitydirection"))->label, CString(u"Gravity: angle (\u00B0)"));
+  // The list comes right before the angle.
+  for (size_t i = 0; i + 1 < page.values.size(); ++i)
+    if (page.values[i].name == CString(u"GravityDirection"))
+      EXPECT_EQ(page.values[i + 1].name, CString(u"_gravitydirection"));
+
+  // Choosing "Right" sets the angle to 0.
+  auto choose = [&](double item) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(explode);
+    std::vector<EffectSettingsPage> edited = CopyToPages(explode);
+    typePage(edited).Find(CString(u"GravityDirection"))->value = item;
+    return ReadFromPages(explode, edited, *snapshot);
+  };
+  EXPECT_TRUE(choose(3));
+  EXPECT_EQ(explode.m_gravityDirection, 0);
+  // "Other" keeps the angle and frees it; a typed 90 still shows "Other".
+  EXPECT_TRUE(choose(4));
+  EXPECT_EQ(explode.m_gravityDirection, 0);
+  {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(explode);
+    std::vector<EffectSettingsPage> typed = CopyToPages(explode);
+    EXPECT_TRUE(typePage(typed).Find(CString(u"_gravitydirection"))->enabled);
+    typePage(typed).Find(CString(u"_gravitydirection"))->value = 90;
+    EXPECT_TRUE(ReadFromPages(explode, typed, *snapshot));
+  }
+  EXPECT_EQ(explode.m_gravityDirection, 90);
+  pages = CopyToPages(explode);
+  EXPECT_EQ(typePage(pages).Find(CString(u"GravityDirection"))->value, 4) << "Other stays chosen";
+  // Another item ends it; "Up" then sets its angle.
+  EXPECT_TRUE(choose(1));
+  EXPECT_EQ(explode.m_gravityDirection, 270);
+  pages = CopyToPages(explode);
+  EXPECT_EQ(typePage(pages).Find(CString(u"GravityDirection"))->value, 1);
+  // Values that are no item are refused.
+  for (double bad : {-1.0, 5.0, 2.5, std::nan("")}) {
+    EXPECT_FALSE(choose(bad)) << bad;
+    EXPECT_EQ(explode.m_gravityDirection, 270) << bad;
+  }
+  // The choice is the page's: another effect of that angle (as one loaded)
+  // shows the item of its angle.
+  EXPECT_TRUE(choose(4));
+  std::unique_ptr<CEffectBase> copy = CloneEffect(explode);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetPageChoices().front().value, 4) << "an edited copy keeps it";
+  CEffectExplode loaded(&list);
+  loaded.m_gravityDirection = explode.m_gravityDirection;
+  EXPECT_EQ(loaded.GetPageChoices().front().value, 1) << "270 is Up";
+}
+
+// The Transforms page links each Y row (spacing, scale, angle) to its X
+// row while the two agree: the Y row is hidden and takes what the X row
+// gets; unlinked it is edited alone; linked again it becomes the X row. A
+// formula only one of them has keeps them apart.
+TEST(EffectSettingsPages, TransformsPageLinksItsXAndYRows) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectScaleLetter letters(&list);
+  auto edit = [&](const std::function<void(EffectSettingsPage&)>& change) {
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(letters);
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    change(typePage(pages));
+    return ReadFromPages(letters, pages, *snapshot);
+  };
+  using L = CEffectScaleLetter;
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EffectSettingsPage& page = typePage(pages);
+    for (const char16_t* link : {u"Spacing X=Y", u"Scale X=Y", u"Angle X=Y"}) {
+      const EffectPageValue* box = page.Find(CString(link));
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->flag);
+      EXPECT_EQ(box->value, 1) << "equal rows are linked";
+    }
+    EXPECT_EQ(page.Find(CString(u"Scale X=Y"))->label, CString(u"Scale: X=Y"));
+    EXPECT_FALSE(page.Find(CString(u"_yscalestart"))->shown);
+    EXPECT_FALSE(page.Find(CString(u"_yscaleend"))->shown);
+    EXPECT_TRUE(page.Find(CString(u"_xscalestart"))->shown);
+    EXPECT_TRUE(page.Find(CString(u"_yoffsetstart"))->shown) << "offsets have no link";
+  }
+  // Linked: the Y row takes what the X row gets.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) {
+    p.Find(CString(u"_xscalestart"))->value = 150;
+    p.Find(CString(u"_xscaleend"))->value = 40;
+  }));
+  EXPECT_EQ(letters.GetValue(L::kStart, L::kYScale), 150);
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 40);
+  // Unlinked, the Y row is shown and edited alone.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 0; }));
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 0) << "off, though the rows agree";
+    EXPECT_TRUE(typePage(pages).Find(CString(u"_yscalestart"))->shown);
+  }
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"_yscaleend"))->value = 70; }));
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kXScale), 40);
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 70);
+  // Linked again: the Y row becomes the X row.
+  EXPECT_TRUE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 1; }));
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kYScale), 40);
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 1);
+  }
+  // Rows that differ, in a value or only in a formula, are not linked.
+  letters.SetValue(L::kMiddle, L::kXAngle, 30);
+  letters.Expressions()[CString(u"_yspacingend")] = CString(u"_xspacingend * 2");
+  {
+    std::vector<EffectSettingsPage> pages = CopyToPages(letters);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Angle X=Y"))->value, 0);
+    EXPECT_EQ(typePage(pages).Find(CString(u"Spacing X=Y"))->value, 0);
+    EXPECT_TRUE(typePage(pages).Find(CString(u"_yspacingend"))->shown);
+  }
+  // A value that is no box state is refused.
+  EXPECT_FALSE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Angle X=Y"))->value = 2; }));
+  EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYAngle), 0);
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of

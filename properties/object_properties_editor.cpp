@@ -1,0 +1,67 @@
+#include "properties/object_properties_editor.h"
+
+#include <wx/app.h>
+
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "model/dorvo_obj.h"
+#include "model/sprite_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/command.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/main_frame.h"
+
+namespace {
+
+// The main frame's commands that bring up the effect settings and the
+// script panel.
+constexpr UINT kEffectPanelCommand = 34084;
+constexpr UINT kScriptPanelCommand = 34074;
+
+void ShowPanelFor(const CDorvoObj& object) {
+  auto* frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (!frame) return;
+  if (object.IsEffectObj()) {
+    frame->ExecuteCommand(kEffectPanelCommand);
+  } else if (object.IsEventObj()) {
+    frame->ExecuteCommand(kScriptPanelCommand);
+  } else {
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      if (dynamic_cast<CObjectPage*>(bar)) {
+        frame->ShowPanelBar(bar);
+        bar->SetFocus();
+        break;
+      }
+  }
+}
+
+}  // namespace
+
+bool EditObjectProperties(CDorvoObj* object, CDocObj* fallback) {
+  if (!object) return false;
+  CDocObj* doc = dynamic_cast<CDocObj*>(object->GetDocObj());
+  if (!doc) doc = fallback;
+  if (!doc) return false;
+  // The library symbol open for editing is shown already.
+  if (doc->HasChildren()) {
+    auto* editor = dynamic_cast<CSymbolEditor*>(doc->GetChildAt(doc->GetChildren().GetHeadPosition()));
+    if (editor && !object->GetName().IsEmpty() && editor->GetName() == object->GetName()) return true;
+  }
+  DocUpdateScope scope(dynamic_cast<CDorvoDoc*>(doc->GetOwnerDocument()));
+  if (auto* symbol = dynamic_cast<CSymbolObj*>(object); symbol && symbol->GetParent() == doc->GetLibrary()) {
+    doc->StartDirectEditing(symbol);
+    return false;
+  }
+  if (doc->IsEditingSymbol()) doc->EndDirectEditing();
+  if (CDorvoObj* parent = object->GetParent()) {
+    CDorvoObj* enclosing = parent->GetEnclosingSymbol();
+    if (enclosing && enclosing != parent) {
+      if (!object->IsEventObj()) enclosing->Expand(true, false);
+      if (CDorvoObj* above = enclosing->GetParent()) above->ChangeSelection(enclosing, false, false, false);
+    }
+    parent->SelectChild(object);
+  }
+  ShowPanelFor(*object);
+  return false;
+}
