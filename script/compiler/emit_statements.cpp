@@ -153,16 +153,16 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   } else {
     n += EmitImports(ctx, m_statements, imports);
   }
-  // A refused statement fails the compile, but the statements after it are
-  // still written whole: with the failure set, member reads, stores and
-  // calls leave out their actions, and the rest of the list would run
-  // wrongly wherever the written code is kept.
+  // A refused statement fails the compile, but the code after it (here and
+  // around a function this list is the body of) is still written whole:
+  // with the failure set, member reads, stores and calls leave out their
+  // actions, and the rest would run wrongly wherever the written code is
+  // kept. The compile's end reads the count.
   const bool isolate = ctx.ok;
-  bool refused = false;
   auto emit = [&](CScript& statement) {
     n += statement.EmitDiscard(ctx);
     if (isolate && !ctx.ok) {
-      refused = true;
+      ++ctx.refusedStatements;
       ctx.ok = true;
     }
   };
@@ -174,7 +174,6 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
     if (!IsFunctionDeclaration(s) && !s->IsPackageAndClass()) emit(*s);
   if (!m_body.IsNull()) emit(*m_body);
   ctx.foldingDisabled = folding;
-  if (refused) ctx.ok = false;
   n += EndImports(ctx, imports);
   if (outermost) ctx.symbolImportsOpen = false;
   ctx.valueCount = 0;

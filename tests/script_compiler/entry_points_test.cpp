@@ -163,4 +163,15 @@ TEST_F(EntryPoints, StatementsAfterARefusedOneAreWrittenWhole) {
             "ConstantPool 'o' 's' 'length' 'n' 'f'; Push c:0 3 2 1 3; InitArray; SetVariable; Push c:1 "
             "c:0; GetVariable; Push c:2; GetMember; Trace; Push c:0; GetVariable; Push c:3 1; SetMember; Push c:0; "
             "GetVariable; Push c:3; GetMember; Push 1 c:4; CallFunction; Pop");
+  // Refused inside a function: the function is still stored in its member.
+  CSwf w2;
+  w2.SetSwfVersion(8);
+  w2.BeginActionBuffer();
+  CScriptCompileContext ctx2(&w2, 0);
+  CompileStatementsText(CString(u"o.f = function () { s = o.splice(); trace(1); }; trace(2);"), ctx2);
+  EXPECT_FALSE(ctx2.ok);
+  ClearScriptError();
+  EXPECT_EQ(FinishedBlockText(w2),
+            "ConstantPool 'o' 'f' 's'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 11; Push c:2 1; Trace; "
+            "SetMember; Push 2; Trace");
 }
