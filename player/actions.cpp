@@ -721,7 +721,12 @@ bool SActionContext::Execute() {
             const int n = opLen >= 1 ? ops[0] : 0;
             int frameIndex;
             SSpriteThread* t = FindFrameTarget(p, f, scope, frameIndex);
-            if (t && t->level && t->level->framesLoaded <= frameIndex) skip = n;
+            // As for WaitForFrame: a movie fully loaded has every frame up to
+            // 16000 (the most a movie can have), that one too.
+            if (t && t->level) {
+              const int loaded = t->level->IsFullyLoaded() ? 16001 : t->level->framesLoaded;
+              if (loaded <= frameIndex) skip = n;
+            }
             break;
           }
           case SwfAction::kPush: {

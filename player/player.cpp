@@ -368,11 +368,16 @@ SPlacedObject* SPlayer::ReplaceObject(SPlacedObject* old, SCharacter* character,
     info.flags |= kPlaceClipDepth;
     info.clipDepth = old->clipDepth;
   }
+  // The clip keeps its handlers (its data handlers follow a load into it),
+  // set after the placing so that they do not run as for a new clip. They
+  // are the placement's bytes, which stay with the timeline holding it.
+  const SClipActions handlers = old->clipActions;
   display.RemoveObject(old);
   SPlacedObject* o = display.Place(parent, info);
   if (o) {
     o->ownsCharacter = true;
     o->scriptControlled = info.scriptControlled;
+    o->clipActions = handlers;
   }
   return o;
 }
@@ -645,6 +650,10 @@ int SPlayer::PushData(SLoadRequest& request, const uint8_t* bytes, size_t length
   if (!level) return -1;
   level->Append(bytes, length);
   DataArrived(level);
+  // A clip loading a movie runs its data handlers as the bytes arrive.
+  SPlacedObject* clip = level->rootObject;
+  if (length && clip && clip->thread == level && clip->parent && clip->parent != &display.root)
+    display.QueueClipEvent(clip, kClipEventData);
   if (request.resize && level->headerParsed) {
     AdjustWindowForMovie((level->frameRect.xhi - level->frameRect.xlo) / 20,
                          (level->frameRect.yhi - level->frameRect.ylo) / 20);

@@ -167,6 +167,10 @@ void SScriptEngine::BuildSpecials() {
                                                         {"MovieClip", kSpecialMovieClip}};
   static const char* kMath[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor", "log",
                                 "max", "min",  "pow",  "random", "round", "sin", "sqrt", "tan", "isNaN", "isFinite"};
+  static const std::pair<const char*, double> kMathConstants[] = {
+      {"E", 2.718281828459045},     {"LN10", 2.302585092994046},  {"LN2", 0.6931471805599453},
+      {"LOG10E", 0.4342944819032518}, {"LOG2E", 1.4426950408889634}, {"PI", 3.141592653589793},
+      {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951}};
   for (int i = 0; i < kSpecialCount; ++i) {
     SObjectInstance* o = m_specials[i];
     for (const auto& [name, id] : kMethods) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
@@ -176,8 +180,11 @@ void SScriptEngine::BuildSpecials() {
       o->SetHiddenMember("NaN", SValue::Number(std::numeric_limits<double>::quiet_NaN()));
       o->SetHiddenMember("Infinity", SValue::Number(std::numeric_limits<double>::infinity()));
     }
-    if (i == kSpecialMath)
+    if (i == kSpecialMath) {
       for (int k = 0; k < 20; ++k) o->SetHiddenMember(kMath[k], SValue::Object(m_specials[12 + k]));
+      // Its constants (a compiler may leave Math.PI to be read at run time).
+      for (const auto& [name, value] : kMathConstants) o->SetHiddenMember(name, SValue::Number(value));
+    }
     if (i == kSpecialDate) o->SetHiddenMember("UTC", SValue::Object(m_specials[33]));
     if (i == kSpecialObjectProto) {
       o->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialObject]));

@@ -28,6 +28,9 @@ class CScriptCompileContext {
   int Version() const;
 
   bool ok = true;
+  // Statements refused so far: each clears `ok` again for what follows it
+  // (whose code is still written whole); the compile fails when any was.
+  int refusedStatements = 0;
   bool objectScript = false;
   // Where the parsed statements sit (an event's body, or none).
   SScriptPlace place;

@@ -82,8 +82,10 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
     return 0;
   }
   ctx.ok = true;
+  ctx.refusedStatements = 0;
   int n = compile(*tree);
   n += PatchReturnJumps(ctx);
+  if (ctx.refusedStatements > 0) ctx.ok = false;
   if (!expression && ctx.writer && ctx.writer->HasOverflow()) {
     ctx.ok = false;
     ctx.valueCount = 0;

@@ -153,13 +153,26 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   } else {
     n += EmitImports(ctx, m_statements, imports);
   }
+  // A refused statement fails the compile, but the code after it (here and
+  // around a function this list is the body of) is still written whole:
+  // with the failure set, member reads, stores and calls leave out their
+  // actions, and the rest would run wrongly wherever the written code is
+  // kept. The compile's end reads the count.
+  const bool isolate = ctx.ok;
+  auto emit = [&](CScript& statement) {
+    n += statement.EmitDiscard(ctx);
+    if (isolate && !ctx.ok) {
+      ++ctx.refusedStatements;
+      ctx.ok = true;
+    }
+  };
   const bool folding = ctx.foldingDisabled;
   for (const CScriptHandle& s : m_statements)
-    if (s->IsPragma() || IsFunctionDeclaration(s)) n += s->EmitDiscard(ctx);
+    if (s->IsPragma() || IsFunctionDeclaration(s)) emit(*s);
   ctx.foldingDisabled = folding;
   for (const CScriptHandle& s : m_statements)
-    if (!IsFunctionDeclaration(s) && !s->IsPackageAndClass()) n += s->EmitDiscard(ctx);
-  if (!m_body.IsNull()) n += m_body->EmitDiscard(ctx);
+    if (!IsFunctionDeclaration(s) && !s->IsPackageAndClass()) emit(*s);
+  if (!m_body.IsNull()) emit(*m_body);
   ctx.foldingDisabled = folding;
   n += EndImports(ctx, imports);
   if (outermost) ctx.symbolImportsOpen = false;

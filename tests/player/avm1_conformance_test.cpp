@@ -210,7 +210,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__localconnection_top_level",
      "the player stops after 1 lines, the reference goes on with \"--- LocalConnection Deserialization Results ---\""},
     {"avm1__math_swf8",
-     "line 1 differs: the reference traces \"// Math.abs()\", the player \"\""},
+     "line 4 differs: the reference traces \"NaN\", the player \"0\""},
     {"avm1__mcl_events_swf_version",
      "line 1 differs: the reference traces \"onLoadStart\", the player \"\""},
     {"avm1__mcl_loadclip_replace_root",

@@ -487,12 +487,15 @@ TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
   EXPECT_EQ(other->character->type, kCharLoadedMovie);
 }
 
-TEST(UrlLoading, AClipsDataHandlersRunOnceItsVariablesAreIn) {
+TEST(UrlLoading, AClipsDataHandlersRunWhenVariablesOrAMovieLoadIntoIt) {
   // "box" handles data by tracing its greeting; "other" handles it too but
   // loads nothing. Variables loaded into the box run the box's handler
-  // alone, after the variables are set; into the level, no handler.
+  // alone, after the variables are set; into the level, no handler. A
+  // movie loaded into the box keeps the handler, which runs on the movie
+  // (it has no greeting) as its bytes arrive.
   TempFolder dir;
   dir.Write("vars.txt", Bytes("greeting=hello"));
+  dir.Write("child.swf", SquareMovie(0x00FF00FF));
   Actions greeting;
   greeting.PushString("greeting").Op(0x1C).Trace();
   const std::string root = dir.Write("root.swf", [&] {
@@ -513,4 +516,11 @@ TEST(UrlLoading, AClipsDataHandlersRunOnceItsVariablesAreIn) {
   p.DispatchGetURL("vars.txt", "box", {}, 0xC0);
   p.DoFrame();
   EXPECT_EQ(run.sink.traces, (std::vector<std::string>{"hello"}));
+  p.DispatchGetURL("child.swf", "box", {}, 0x40);
+  p.DoFrame();
+  p.DoFrame();
+  SPlacedObject* box = ResolveTarget(&p, nullptr, "box", false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->character->type, kCharLoadedMovie);
+  EXPECT_EQ(run.sink.traces, (std::vector<std::string>{"hello", "undefined"}));
 }

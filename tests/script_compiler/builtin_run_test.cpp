@@ -128,6 +128,19 @@ const BuiltinRun kRuns[] = {
      "o.x = 5; trace(o.x); trace(o.unwatch(\"x\")); o.x = 7; trace(o.x); trace(o.unwatch(\"x\")); "
      "trace(o.watch(\"x\", 3));",
      "true\nx:1->5 d\n10\ntrue\n7\nfalse\nfalse"},
+    // Math's constants read at run time, as other compilers leave them (the
+    // compiler writes Math.PI as its number).
+    {"MathConstantsAtRunTime", 6,
+     "var names = [\"E\", \"LN10\", \"LN2\", \"LOG10E\", \"LOG2E\", \"PI\", \"SQRT1_2\", \"SQRT2\"]; "
+     "for (var i = 0; i < names.length; i++) trace(Math[names[i]]); trace(Math[names[5]] == Math.PI);",
+     "2.71828182845905\n2.30258509299405\n0.693147180559945\n0.434294481903252\n1.44269504088896\n"
+     "3.14159265358979\n0.707106781186548\n1.4142135623731\ntrue"},
+    // A movie fully loaded has every frame up to 16000, as for the older
+    // wait action.
+    {"FrameLoadedOfAWholeMovie", 6,
+     "if (frameLoaded(1)) { trace(\"first\"); } if (frameLoaded(3)) { trace(\"third\"); } "
+     "if (frameLoaded(16001)) { trace(\"last\"); } if (frameLoaded(16002)) { trace(\"past\"); }",
+     "first\nthird\nlast"},
     {"ArrayMethods", 6, "var a = [3, 1, 2]; a.push(4); trace(a.join(\"-\")); trace(a.pop()); trace(a.slice(1).join());",
      "3-1-2-4\n4\n1,2"},
 };

@@ -146,3 +146,34 @@ TEST_F(EntryPoints, ParameterNamesWithoutTheirTypes) {
 }
 
 }  // namespace
+
+TEST_F(EntryPoints, StatementsAfterARefusedOneAreWrittenWhole) {
+  // The compile fails with the refused call (splice takes an argument);
+  // the member read, the member store and the call after it keep their
+  // actions, so that the written code runs them as written. The refused
+  // statement leaves what it wrote before its error (the name "s").
+  // Refused inside a function, the function is still stored in its member.
+  struct Case {
+    const char16_t* script;
+    const char* code;
+  };
+  const Case cases[] = {
+      {u"o = [1, 2, 3]; s = o.splice(); trace(o.length); o.n = 1; f(o.n);",
+       "ConstantPool 'o' 's' 'length' 'n' 'f'; Push c:0 3 2 1 3; InitArray; SetVariable; Push c:1 c:0; GetVariable; "
+       "Push c:2; GetMember; Trace; Push c:0; GetVariable; Push c:3 1; SetMember; Push c:0; GetVariable; Push c:3; "
+       "GetMember; Push 1 c:4; CallFunction; Pop"},
+      {u"o.f = function () { s = o.splice(); trace(1); }; trace(2);",
+       "ConstantPool 'o' 'f' 's'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 11; Push c:2 1; Trace; "
+       "SetMember; Push 2; Trace"},
+  };
+  for (const Case& c : cases) {
+    CSwf w;
+    w.SetSwfVersion(8);
+    w.BeginActionBuffer();
+    CScriptCompileContext ctx(&w, 0);
+    CompileStatementsText(CString(c.script), ctx);
+    EXPECT_FALSE(ctx.ok);
+    ClearScriptError();
+    EXPECT_EQ(FinishedBlockText(w), c.code);
+  }
+}
