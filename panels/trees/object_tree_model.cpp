@@ -49,6 +49,7 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     const bool dimmed = m_context && parentDimmed && child != m_context;
     item.dimmed = dimmed;
     item.authored = child == m_authored;
+    item.icon = child->GetIconId();
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));
     if (!m_items.back().hasChildren) continue;

@@ -39,6 +39,8 @@ struct TreeItem {
   // The object is being authored as a component: the outline shows it in
   // the author-component colour.
   bool authored = false;
+  // The icon of the object's kind (0: none).
+  int icon = 0;
   bool operator==(const TreeItem&) const = default;
 };
 

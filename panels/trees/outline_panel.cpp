@@ -104,6 +104,15 @@ class CSceneTree : public CXTree {
   void OnFlagClick(int row, int flag) override { m_page->ToggleRowFlag(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
+  void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
+  const wxBitmap* RowImage(int row) override { return m_page->RowImage(row); }
+  CString RowTip(int row, int where, int flag) const override {
+    // A flag cell says what it toggles, as the button over its column does.
+    if (where & kOnFlag) return LoadString(UINT(flag == 0   ? COutlinePage::kHiddenId
+                                                : flag == 1 ? COutlinePage::kLockedId
+                                                            : COutlinePage::kOutlineId));
+    return CXTree::RowTip(row, where, flag);
+  }
 
  private:
   COutlinePage* m_page;
@@ -123,6 +132,7 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   row.grey = !item.symbol || item.dimmed;
   row.hasFlags = item.hasFlags;
   row.flags = item.flags;
+  row.image = item.icon > 0 ? item.icon : -1;
   if (item.authored) {
     const COLORREF c = GetACColor();
     row.colour = int((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
@@ -194,6 +204,7 @@ const char* const kOutlineIcon[12] = {"............", ".##########.", ".#.......
 
 void COutlinePage::OnCreatePanel() {
   m_pTree = new CSceneTree(this, kTreeId);
+  m_pTree->SetImageSize(CObjectImages::kSize);
   m_pInsert = new CMenuButton(this, kInsertId, "Insert");
   m_pInsert->SetMenuResource(kInsertMenuId);
   m_pInsert->SetOption(CMenuButton::kComboLookBit, false);
@@ -368,7 +379,21 @@ void COutlinePage::RefreshPanel() {
   }
   m_pTree->SetRows(std::move(rows));
   if (caret >= 0) m_pTree->SetCaret(caret);
+  // Objects' own pictures (thumbnails) may show what changed.
+  m_images.ForgetThumbnails(m_model.GetItems().size());
+  if (IsShowFormattingOn()) m_pTree->Refresh(false);
   UpdateButtons();
+}
+
+void COutlinePage::PrepareRows(int first, int last) {
+  // Objects are read only while the rows are the movie's: not inside an
+  // edit (the refresh at its end fills them again).
+  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model, first, last);
+}
+
+const wxBitmap* COutlinePage::RowImage(int row) {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return nullptr;
+  return m_images.ImageOf(row, m_model.GetItems()[size_t(row)].icon);
 }
 
 CDorvoObj* COutlinePage::ObjectOf(int row) const {

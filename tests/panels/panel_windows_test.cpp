@@ -68,6 +68,7 @@
 #include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/wx_convert.h"
 
 #include "document/doc_command_table.h"
 #include "document/content_list.h"
@@ -111,19 +112,20 @@ using test_support::Screenshot;
 // Paints the tree's rows in view as its window does (a paint under the
 // test display comes when it likes); with a name, the picture goes to the
 // artifacts.
-void PaintTree(CXTree* tree, const char* name = nullptr) {
+wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
   wxBitmap bitmap(tree->GetClientSize());
   {
     wxMemoryDC dc(bitmap);
     tree->PaintRows(dc);
   }
-  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return bitmap;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryOutputStream png;
-  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return;
+  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return bitmap;
   std::vector<unsigned char> bytes(png.GetSize());
   png.CopyTo(bytes.data(), bytes.size());
   kovrin::test::WriteArtifact(".png", bytes, std::string("PanelWindows.") + name);
+  return bitmap;
 }
 
 std::string ToStd(const CString& s) { return s.ToUtf8(); }
@@ -411,6 +413,91 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   PaintTree(tree, "outline-flags");
   // The selection did not change with the clicks.
   EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
+}
+
+// Each outline row shows its object's icon before the label (one picture
+// drawn per kind of object), or with thumbnails on the object's own
+// picture; the pointer resting on a flag cell tells what it toggles, on a
+// label cut off by the window's edge the whole label.
+TEST_F(PanelWindows, TheOutlineRowsShowIconsAndTips) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  const int rowA = outline->FindItem(a), rowScene = outline->FindItem(m_scene);
+  EXPECT_EQ(tree->GetRows()[size_t(rowA)].image, a->GetIconId());
+  EXPECT_EQ(tree->GetRows()[size_t(rowScene)].image, m_scene->GetIconId());
+  // The centre of a row's picture: just left of its label.
+  auto pictureCentre = [&](int row) {
+    wxRect label;
+    tree->GetRowRect(row, label, true);
+    return wxPoint(label.x - 3 - CObjectImages::kSize / 2, label.y + label.height / 2);
+  };
+  auto pixel = [](const wxImage& image, wxPoint p) {
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+  };
+  const int drawnBefore = outline->GetImages().GetDrawCount();
+  wxImage image = PaintTree(tree, "outline-icons").ConvertToImage();
+  // Two shapes, one picture of the shape icon (blue), and the scene's; kept
+  // for the next paint.
+  const int drawn = outline->GetImages().GetDrawCount();
+  EXPECT_LE(drawn, drawnBefore + 2);
+  PaintTree(tree);
+  EXPECT_EQ(outline->GetImages().GetDrawCount(), drawn);
+  const wxColour icon = pixel(image, pictureCentre(rowA));
+  EXPECT_GT(icon.Blue(), icon.Red() + 60) << "the shape icon is blue";
+  EXPECT_EQ(pixel(image, pictureCentre(outline->FindItem(b))), icon);
+  // A click on the picture selects the row as a click on its label does.
+  int where = 0;
+  EXPECT_EQ(tree->HitTest(pictureCentre(rowA), &where), rowA);
+  EXPECT_EQ(where, int(CXTree::kOnImage));
+
+  // Thumbnails: each shape shows its own fill, red and green.
+  WriteProfileInt(u"Options", u"ShowFormatting", 1);
+  ReloadCachedOptions();
+  Edit([&] { a->SetModifiedUp(); });
+  image = PaintTree(tree, "outline-thumbnails").ConvertToImage();
+  // How much of a row's picture is in a colour.
+  auto share = [&](int row, const wxColour& colour) {
+    const wxPoint c = pictureCentre(row);
+    int n = 0;
+    for (int y = c.y - CObjectImages::kSize / 2; y < c.y + CObjectImages::kSize / 2; ++y)
+      for (int x = c.x - CObjectImages::kSize / 2; x < c.x + CObjectImages::kSize / 2; ++x)
+        n += pixel(image, wxPoint(x, y)) == colour;
+    return n;
+  };
+  const int red = share(outline->FindItem(a), wxColour(255, 0, 0));
+  const int green = share(outline->FindItem(b), wxColour(0, 255, 0));
+  const int redInB = share(outline->FindItem(b), wxColour(255, 0, 0));
+  WriteProfileInt(u"Options", u"ShowFormatting", 0);
+  ReloadCachedOptions();
+  EXPECT_GT(red, 30);
+  EXPECT_GT(green, 30);
+  EXPECT_EQ(redInB, 0);
+
+  // Tips: a flag cell names its flag; a short label has none; a label
+  // running under the flag cells shows whole, line breaks and all.
+  wxRect cell;
+  ASSERT_TRUE(tree->GetFlagRect(rowA, 1, cell));
+  EXPECT_EQ(ToStd(tree->TipAt(cell.GetPosition() + wxPoint(2, 2))), "Lock/unlock");
+  wxRect label;
+  tree->GetRowRect(outline->FindItem(a), label, true);
+  EXPECT_TRUE(tree->TipAt(label.GetPosition() + wxPoint(2, 2)).IsEmpty());
+  const CString longName(u"a rather long name that the narrow outline cannot show\r\nwhole");
+  Edit([&] { a->SetName(longName); });
+  ASSERT_TRUE(tree->GetRowRect(outline->FindItem(a), label, true));
+  const wxPoint onLabel = label.GetPosition() + wxPoint(2, 2);
+  EXPECT_EQ(ToStd(tree->TipAt(onLabel)), "a rather long name that the narrow outline cannot show\nwhole");
+  // The pointer resting there sets the window's tip; leaving takes it away.
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(onLabel);
+  move.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(move);
+  EXPECT_EQ(ToStd(FromWx(tree->GetToolTipText())), "a rather long name that the narrow outline cannot show\nwhole");
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  leave.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(leave);
+  EXPECT_TRUE(tree->GetToolTipText().IsEmpty());
 }
 
 // The buttons above the outline: Up and Down move the selected object in
