@@ -6,7 +6,6 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/treectrl.h>
 
 #include "controls/menu_button.h"
 #include "document/doc_command_table.h"
@@ -25,66 +24,6 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
-
-namespace {
-
-// The same objects at the same places under the same parents.
-bool SameStructure(const std::vector<TreeItem>& a, const std::vector<TreeItem>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].object != b[i].object || a[i].parent != b[i].parent) return false;
-  return true;
-}
-
-}  // namespace
-
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
-                  const std::vector<TreeItem>* shown) {
-  const std::vector<TreeItem>& next = model.GetItems();
-  if (shown && !shown->empty() && ids.size() == shown->size() && SameStructure(*shown, next) &&
-      tree.GetCount() == next.size()) {
-    tree.Freeze();
-    wxTreeItemId selected;
-    for (size_t i = 0; i < next.size(); ++i) {
-      const TreeItem& was = (*shown)[i];
-      const TreeItem& is = next[i];
-      if (is.text != was.text) tree.SetItemText(ids[i], ToWx(is.text));
-      if (is.hasChildren != was.hasChildren || is.expanded != was.expanded)
-        tree.SetItemHasChildren(ids[i], is.hasChildren && !is.expanded);
-      if (markSelected && is.selected != was.selected) tree.SetItemBold(ids[i], is.selected);
-      if (markSelected && is.selected) selected = ids[i];
-    }
-    for (size_t i = 0; i < next.size(); ++i) {
-      if (next[i].expanded == (*shown)[i].expanded) continue;
-      if (next[i].expanded) tree.Expand(ids[i]);
-      else tree.Collapse(ids[i]);
-    }
-    if (selected.IsOk()) tree.SelectItem(selected);
-    else if (markSelected) tree.UnselectAll();
-    tree.Thaw();
-    return;
-  }
-  tree.Freeze();
-  tree.DeleteAllItems();
-  const wxTreeItemId root = tree.AddRoot("movie");
-  const std::vector<TreeItem>& items = model.GetItems();
-  ids.assign(items.size(), wxTreeItemId());
-  wxTreeItemId selected;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const TreeItem& it = items[i];
-    const wxTreeItemId parent = it.parent >= 0 ? ids[size_t(it.parent)] : root;
-    ids[i] = tree.AppendItem(parent, ToWx(it.text), -1, -1, new TreeItemIndex(int(i)));
-    if (it.hasChildren && !it.expanded) tree.SetItemHasChildren(ids[i], true);
-    if (markSelected && it.selected) {
-      tree.SetItemBold(ids[i], true);
-      selected = ids[i];
-    }
-  }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].expanded) tree.Expand(ids[i]);
-  if (selected.IsOk()) tree.SelectItem(selected);
-  tree.Thaw();
-}
 
 // The outline's tree: its hooks are the page's.
 class CSceneTree : public CXTree {

@@ -17,35 +17,11 @@
 // object.
 #pragma once
 
-#include <wx/treebase.h>
-
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_images.h"
 #include "platform/document_activity.h"
 #include "properties/movie_panel.h"
-
-#include <wx/treebase.h>
-
-class wxTreeCtrl;
-class wxTreeEvent;
-
-// The index of the model item a tree item stands for.
-class TreeItemIndex : public wxTreeItemData {
- public:
-  explicit TreeItemIndex(int i) : index(i) {}
-  int index;
-};
-
-// The tree control shows the model's items (their ids in `ids`, by item
-// index); with `markSelected` the selected ones are bold and the last of
-// them is the tree's selection. `shown` is what the control shows now (its
-// items the ids in `ids`): when the new items have the same objects in the
-// same places, the control's items are kept and only what changed (a name,
-// a selection, an expansion) is set on them. Filling the control afresh is
-// what costs, for it measures every item it shows.
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
-                  const std::vector<TreeItem>* shown = nullptr);
 
 // How the outline draws a model item.
 XTreeRow OutlineRowOf(const TreeItem& item);

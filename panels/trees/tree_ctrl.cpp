@@ -413,6 +413,11 @@ void CXTree::OnMotion(wxMouseEvent& e) {
     const int dx = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
     const int dy = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
     if (std::abs(e.GetPosition().x - m_pressAt.x) < dx && std::abs(e.GetPosition().y - m_pressAt.y) < dy) return;
+    m_renameTimer.Stop();
+    const int pressed = m_pressRow;
+    m_pressRow = -1;
+    if (OnBeginDrag(pressed)) return;
+    m_pressRow = pressed;
     if (!CanDragItem(m_pressRow)) {
       m_pressRow = -1;
       return;

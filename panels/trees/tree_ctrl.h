@@ -113,6 +113,10 @@ class CXTree : public wxScrolledCanvas {
   virtual bool CanEditItemLabel(int /*row*/) const { return false; }
   virtual void OnItemLabelEdited(int /*row*/, const CString& /*text*/) {}
   virtual bool CanDragItem(int /*row*/) const { return false; }
+  // A drag of the row begins: true when the owner carries it on outside the
+  // tree (it takes the mouse until the drag ends); false lets the tree move
+  // the row within itself where CanDragItem allows.
+  virtual bool OnBeginDrag(int /*row*/) { return false; }
   // A drag of `from` dropped on `to` (another row).
   virtual void OnEndDrag(int /*from*/, int /*to*/) {}
   // The context menu on a row (-1: away from the rows), at a screen point.

@@ -130,6 +130,34 @@ wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
 
 std::string ToStd(const CString& s) { return s.ToUtf8(); }
 
+// A right click on a library item's row of the content tree (its menu
+// comes, as the user sees it).
+void ContentMenuOn(CContentPage* content, const CDorvoObj* item) {
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(item);
+  ASSERT_GE(row, 0);
+  tree->EnsureVisible(row);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+  e.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(e);
+}
+
+// A double click on a library item's label in the content tree.
+void ContentDoubleClick(CContentPage* content, const CDorvoObj* item) {
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(item);
+  ASSERT_GE(row, 0);
+  tree->EnsureVisible(row);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  wxMouseEvent e(wxEVT_LEFT_DCLICK);
+  e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
+  e.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(e);
+}
+
 template <class P>
 P* FindPanel() {
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -500,6 +528,36 @@ TEST_F(PanelWindows, TheOutlineRowsShowIconsAndTips) {
   EXPECT_TRUE(tree->GetToolTipText().IsEmpty());
 }
 
+// The content tree shows each library item's icon before its name; a click
+// selects the item (the one its keys act on), F2 renames it in place.
+TEST_F(PanelWindows, TheContentTreeShowsIconsAndSelectsByClick) {
+  CSpriteObj* star = AddLibraryStar();
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(star);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(tree->GetRows()[size_t(row)].image, star->GetIconId());
+  EXPECT_FALSE(tree->GetRows()[size_t(row)].selected);
+  wxRect label;
+  ASSERT_TRUE(tree->GetRowRect(row, label, true));
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetPosition(label.GetPosition() + wxPoint(3, label.height / 2));
+  press.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(press);
+  EXPECT_EQ(content->GetSelectedItem(), star);
+  EXPECT_TRUE(tree->GetRows()[size_t(content->FindItem(star))].selected);
+  EXPECT_EQ(tree->GetCaret(), content->FindItem(star));
+  PaintTree(tree, "content-icons");
+  wxKeyEvent f2(wxEVT_KEY_DOWN);
+  f2.m_keyCode = WXK_F2;
+  f2.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(f2);
+  ASSERT_NE(tree->GetLabelEditor(), nullptr);
+  tree->CancelLabelEdit();
+  EXPECT_EQ(star->GetName(), CString(u"Star"));
+}
+
 // The buttons above the outline: Up and Down move the selected object in
 // the stacking order, Delete removes it, the column buttons (which sit over
 // the tree's flag columns) set a flag on every object of the timeline and
@@ -729,7 +787,7 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   CSpriteObj* star = AddLibraryStar();
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  EXPECT_TRUE(content->FindItem(star).IsOk());
+  EXPECT_TRUE(content->FindItem(star) >= 0);
   // A site that places at its client point (in pixels) on the current
   // timeline, as the stage does.
   auto* siteFrame = new wxFrame(nullptr, wxID_ANY, "site", wxPoint(300, 300), wxSize(200, 200));
@@ -1104,14 +1162,6 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CSpriteObj* star = AddLibraryStar();
   MenuAnswers menus;
   auto has = [&](int command) { return menus.Offered(command); };
-  auto menuOn = [&](wxTreeCtrl* tree, const wxTreeItemId& item) {
-    ASSERT_TRUE(item.IsOk());
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
-    wxRect r;
-    tree->GetBoundingRect(item, r);
-    e.SetPoint(r.GetPosition());
-    tree->GetEventHandler()->ProcessEvent(e);
-  };
   // The outline: the document's edit and arrange commands on the object,
   // which the menu selects first.
   auto* outline = FindPanel<COutlinePage>();
@@ -1145,7 +1195,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
   menus.choose = WxIdFromCommand(tree_menu::kPlaceOnStage);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_TRUE(has(tree_menu::kDeleteContent));
   ASSERT_EQ(m_scene->GetChildCount(), 2);
   EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance() ||
@@ -1154,22 +1204,22 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   // Copy and Paste from the menu make a second library symbol as one undo
   // entry; Cut takes it out again as one more.
   menus.choose = WxIdFromCommand(doccmd::kLibraryCopy);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_TRUE(has(doccmd::kLibraryCut));
   const size_t before = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0"));
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_TRUE(content->FindItem(copy) >= 0);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   menus.choose = WxIdFromCommand(doccmd::kLibraryCut);
-  menuOn(content->GetTree(), content->FindItem(copy));
+  ContentMenuOn(content, copy);
   EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
   // Away from the items the menu offers Paste alone: the cut symbol comes
   // back.
-  wxTreeCtrl* tree = content->GetTree();
+  CXTree* tree = content->GetTree();
   ASSERT_GT(tree->GetClientSize().y, 60);
   const wxPoint away = tree->ClientToScreen(wxPoint(4, tree->GetClientSize().y - 4));
   wxContextMenuEvent below(wxEVT_CONTEXT_MENU, tree->GetId(), away);
@@ -1182,9 +1232,9 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(tree_menu::kDeleteContent);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
-  EXPECT_FALSE(content->FindItem(star).IsOk());
+  EXPECT_FALSE(content->FindItem(star) >= 0);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
 }
 
@@ -1202,7 +1252,7 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
   });
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   // The user picks DashDot, a miter join, and steps the thickness up.
   bool shown = false;
   SetModalHookForTesting([&](wxDialog& d) {
@@ -1234,9 +1284,7 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
   }
   SetModalHookForTesting(nullptr);
   EXPECT_TRUE(shown);
@@ -1481,7 +1529,7 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
     library->AddChildTail(red);
   });
   auto* content = FindPanel<CContentPage>();
-  ASSERT_TRUE(content->FindItem(red).IsOk());
+  ASSERT_TRUE(content->FindItem(red) >= 0);
   int answer = IDCANCEL;
   SetModalHookForTesting([&](wxDialog& d) {
     auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
@@ -1491,8 +1539,7 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
     return answer;
   });
   auto activate = [&] {
-    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(red));
-    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    ContentDoubleClick(content, red);
   };
   const size_t undo = m_doc->GetStateList()->GetCount();
   // Cancel: nothing recorded, the colour stays.
@@ -1523,7 +1570,7 @@ TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
     library->AddChildTail(font);
   });
   auto* content = FindPanel<CContentPage>();
-  ASSERT_TRUE(content->FindItem(font).IsOk());
+  ASSERT_TRUE(content->FindItem(font) >= 0);
   struct Case {
     const char* name;
     int answer;
@@ -1552,8 +1599,7 @@ TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
     });
     const CFontStyleCore before = *font->GetFontStyle();
     const size_t undo = m_doc->GetStateList()->GetCount();
-    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(font));
-    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    ContentDoubleClick(content, font);
     SetModalHookForTesting(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + size_t(c.recorded));
@@ -1740,14 +1786,17 @@ TEST_F(PanelWindows, ALibraryItemIsRenamedInPlace) {
     star->SetName(CString(u"Star"));
   });
   auto* content = FindPanel<CContentPage>();
-  wxTreeCtrl* tree = content->GetTree();
-  const wxTreeItemId item = content->FindItem(star);
-  ASSERT_TRUE(item.IsOk());
-  wxTreeEvent edit(wxEVT_TREE_END_LABEL_EDIT, tree, item);
-  edit.SetLabel("Sun");
-  tree->GetEventHandler()->ProcessEvent(edit);
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(star);
+  ASSERT_GE(row, 0);
+  tree->EditLabel(row);
+  ASSERT_NE(tree->GetLabelEditor(), nullptr);
+  tree->GetLabelEditor()->SetValue("Sun");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, tree->GetLabelEditor()->GetId());
+  enter.SetEventObject(tree->GetLabelEditor());
+  tree->GetLabelEditor()->GetEventHandler()->ProcessEvent(enter);
   EXPECT_TRUE(test_support::PumpUntil([&] { return star->GetName() == CString(u"Sun"); }, 2));
-  EXPECT_TRUE(content->FindItem(star).IsOk());
+  EXPECT_TRUE(content->FindItem(star) >= 0);
 }
 
 // Input to the timeline control as the toolkit delivers it: presses,
@@ -2179,14 +2228,7 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
     return 0;
   });
   const size_t before = m_doc->GetStateList()->GetCount();
-  wxTreeCtrl* tree = content->GetTree();
-  const wxTreeItemId item = content->FindItem(star);
-  ASSERT_TRUE(item.IsOk());
-  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
-  wxRect r;
-  tree->GetBoundingRect(item, r);
-  e.SetPoint(r.GetPosition());
-  tree->GetEventHandler()->ProcessEvent(e);
+  ContentMenuOn(content, star);
   SetModalHookForTesting(nullptr);
   InstallLibraryPickerSource(nullptr);
   EXPECT_TRUE(menus.Offered(tree_menu::kDuplicateContent));
@@ -2194,7 +2236,7 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
   EXPECT_EQ(proposed, "Star_Copy");
   CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Nova"));
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_TRUE(content->FindItem(copy) >= 0);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   Screenshot(m_frame, "duplicated_item");
 }
@@ -2216,7 +2258,7 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   });
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   bool shown = false;
   SetModalHookForTesting([&](wxDialog& d) {
     auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
@@ -2252,9 +2294,7 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
     EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
   }
   SetModalHookForTesting(nullptr);
@@ -2287,7 +2327,7 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   ASSERT_EQ(item->GetName(), CString(u"chime"));
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
   CMediaCharacter* live = item->GetCharacter();
   const bool mono = live->IsMono();
@@ -2317,9 +2357,7 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
     EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
     EXPECT_TRUE(menus.Offered(tree_menu::kReloadContent));
   }
