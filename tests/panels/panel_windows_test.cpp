@@ -1403,6 +1403,43 @@ TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   ctrl->SetShowSceneOverlaps(false);
 }
 
+// Each timeline row shows its object's icon before the name: the shape's
+// blue icon in its name cell, none where the painting has no icons.
+TEST_F(PanelWindows, TheTimelineNamesShowTheirObjectsIcons) {
+  CGraphicObj* a = nullptr;
+  Edit([&] { a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a"); });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineModel& model = ctrl->GetModel();
+  const int row = model.FindRow(a);
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(model.GetRows()[size_t(row)].icon, a->GetIconId());
+  EXPECT_EQ(model.GetRows()[0].icon, m_scene->GetIconId());
+  TimelineMetrics m = ctrl->GetMetrics();
+  m.clientWidth = 600;
+  m.clientHeight = 200;
+  CObjectImages icons;
+  auto paint = [&](CObjectImages* with) {
+    wxBitmap bitmap(m.clientWidth, m.clientHeight, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      TimelinePaintState state;
+      state.icons = with;
+      PaintTimeline(dc, m, model, state);
+    }
+    return bitmap.ConvertToImage();
+  };
+  // Blue ink of the shape icon at the left of the row's name cell.
+  auto blue = [&](const wxImage& image) {
+    const CRect cell = m.BarRect(row, 0, 1);
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = 0; x < 40; ++x) n += image.GetBlue(x, y) > image.GetRed(x, y) + 60;
+    return n;
+  };
+  EXPECT_EQ(blue(paint(nullptr)), 0);
+  EXPECT_GT(blue(paint(&icons)), 40);
+}
+
 TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   std::vector<short> samples(16000);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = short(12000 * std::sin(double(i) * 0.3));
