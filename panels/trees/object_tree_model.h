@@ -33,7 +33,8 @@ struct TreeItem {
   bool symbol = true;
   bool dimmed = false;
   // The object's own show/hide, lock and outline-view flags (1, 2, 4), and
-  // whether the outline offers them (placed objects, not scenes).
+  // whether the outline offers them (placed objects with visible content,
+  // not scenes).
   int flags = 0;
   bool hasFlags = false;
   // The object is being authored as a component: the outline shows it in

@@ -69,7 +69,8 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   row.italic = item.unnamed || !item.symbol;
   row.struck = item.excluded;
   row.grey = !item.symbol || item.dimmed;
-  row.hasFlags = item.hasFlags;
+  // An expanded object's cells give way to its children's.
+  row.hasFlags = item.hasFlags && !item.expanded;
   row.flags = item.flags;
   row.image = item.icon > 0 ? item.icon : -1;
   if (item.authored) {
@@ -374,8 +375,10 @@ void COutlinePage::DropRow(int from, int to) {
 }
 
 void COutlinePage::ToggleRowFlag(int row, int flag) {
-  if (CDorvoObj* o = ObjectOf(row); o && m_model.GetItems()[size_t(row)].hasFlags)
-    timeline_edit::ToggleFlag(GetMovie(), *o, flag);
+  CDorvoObj* o = ObjectOf(row);
+  if (!o) return;
+  const TreeItem& item = m_model.GetItems()[size_t(row)];
+  if (item.hasFlags && !item.expanded) timeline_edit::ToggleFlag(GetMovie(), *o, flag);
 }
 
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {

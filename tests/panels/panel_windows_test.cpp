@@ -441,6 +441,29 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   PaintTree(tree, "outline-flags");
   // The selection did not change with the clicks.
   EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
+
+  // A group has cells while collapsed; expanded, its children's cells take
+  // their place. A sound (nothing to see on the stage) has none.
+  CSymbolObj* group = nullptr;
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    group = new CSymbolObj(m_scene);
+    m_scene->AddChildTail(group);
+    group->SetName(CString(u"g"));
+    AddShape(*group, CColor(0, 0, 255), 20, u"inner");
+    sound = new CAudioObj(m_scene);
+    m_scene->AddChildTail(sound);
+  });
+  EXPECT_TRUE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(sound), 0, cell));
+  outline->ExpandRow(outline->FindItem(group), true);
+  ASSERT_TRUE(tree->GetRows()[size_t(outline->FindItem(group))].expanded);
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
+  const size_t before = m_doc->GetStateList()->GetCount();
+  outline->ToggleRowFlag(outline->FindItem(group), 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before) << "no cell to click";
+  EXPECT_FALSE(group->IsLockedOwn());
+  outline->ExpandRow(outline->FindItem(group), false);
 }
 
 // Each outline row shows its object's icon before the label (one picture
