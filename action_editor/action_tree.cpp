@@ -11,19 +11,12 @@
 
 CActionTree::CActionTree(wxWindow* parent, wxWindowID id) : CXTree(parent, id) {
   SetName("action tree");
-  // The tooltip follows the row under the pointer.
-  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
-    int where = 0;
-    const int row = HitTest(e.GetPosition(), &where);
-    const int tip = (where & kOnLabel) ? row : -1;
-    if (tip != m_tipRow) {
-      m_tipRow = tip;
-      const CString text = GetToolTipText(tip);
-      if (text.IsEmpty()) UnsetToolTip();
-      else SetToolTip(ToWx(text));
-    }
-    e.Skip();
-  });
+}
+
+CString CActionTree::RowTip(int row, int where, int flag) const {
+  // An event's label shows its script.
+  const CString script = (where & kOnLabel) ? GetToolTipText(row) : CString();
+  return script.IsEmpty() ? CXTree::RowTip(row, where, flag) : script;
 }
 
 CDorvoObj* CActionTree::RootOf(CDorvoObj* object) {
@@ -39,7 +32,6 @@ void CActionTree::Populate(CDorvoObj* root, CSymbolObj* current) {
   auto* own = dynamic_cast<CSymbolObj*>(root);
   if (own && !root->GetParent()) AddObject(own, 0, current, rows);
   else if (root) AddChildren(root, 0, current, rows);
-  m_tipRow = -1;
   SetRows(std::move(rows));
   for (size_t i = 0; i < m_items.size(); ++i)
     if (GetRows()[i].selected) {

@@ -74,6 +74,7 @@ class CActionTree : public CXTree {
   void ShowContextMenu(int row, const wxPoint& screen) override;
   // An object's row folds away its events and children, or shows them.
   void OnExpandItem(int row, bool expand) override;
+  CString RowTip(int row, int where, int flag) const override;
 
  private:
   // A Ctrl click adds the event to the selection of its list or takes it
@@ -83,7 +84,6 @@ class CActionTree : public CXTree {
   void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   void AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   std::vector<SItem> m_items;
-  int m_tipRow = -1;
   CDorvoObj* m_root = nullptr;
   CSymbolObj* m_current = nullptr;
   // The objects whose rows are folded (compared, never followed).

@@ -22,6 +22,7 @@
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
+#include "panels/trees/tree_images.h"
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/outline_panel.h"
 #include "platform/profile.h"
@@ -91,6 +92,9 @@ void TimelinePaint(benchmark::State& state) {
   wxMemoryDC dc(bitmap);
   TimelinePaintState paint;
   paint.currentFrame = 950;
+  // The rows' icons, as the timeline window draws them.
+  CObjectImages icons;
+  paint.icons = &icons;
   for (auto _ : state) {
     PaintTimeline(dc, m, model, paint);
     benchmark::DoNotOptimize(bitmap);

@@ -16,7 +16,7 @@ class CVideoObj : public CMediaStreamObj {
 
   void Serialize(CArchive& ar) override;
   bool IsVideoObj() const override { return true; }
-  int GetIconId() const override { return 519; }
+  int GetIconId() const override { return 735; }
   void ComputeBounds(CDoubleRect& out, CSwf* writer, bool variant, int frame) override;
   bool HasStreamAudio() const override;
   // The object lasts as long as its video (or its sound, when longer).

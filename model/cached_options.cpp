@@ -65,6 +65,11 @@ bool IsShowOriginalPositionOn() {
   return option.Get() != 0;
 }
 
+bool IsShowFormattingOn() {
+  static CachedOption option(u"ShowFormatting", 0);
+  return option.Get() != 0;
+}
+
 bool IsSelectByBoundingBoxOn() {
   static CachedOption option(u"SelectByBoundingBox", 0);
   return option.Get() != 0;

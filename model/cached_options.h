@@ -28,6 +28,9 @@ bool GetOptionResetFrameOnCollapse();
 // "Options"/"ShowOriginalPosition": a drag shows outlines and leaves the
 // stored placement alone until it ends.
 bool IsShowOriginalPositionOn();
+// "Options"/"ShowFormatting": the trees show each object's own picture (its
+// fill, image or text) in place of its kind's icon.
+bool IsShowFormattingOn();
 // "Options"/"SelectByBoundingBox": a click anywhere inside a shape's
 // bounds selects it.
 bool IsSelectByBoundingBoxOn();

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 
 #include "controls/library_picker.h"
+#include "controls/object_icons.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "dialogs/library_dialogs.h"
@@ -46,13 +47,7 @@ wxBitmap SwatchOf(CDorvoObj& object, const wxSize& size) {
   if (size.x <= 0 || size.y <= 0 || size.x > 512 || size.y > 512) return wxBitmap();
   CCanvas canvas(size.x, size.y);
   object.DrawItem(canvas, CRect(0, 0, size.x, size.y), 0);
-  wxImage image(size.x, size.y);
-  const BYTE* bits = canvas.GetBits();
-  for (int y = 0; y < size.y; ++y) {
-    const BYTE* row = bits + size_t(y) * size_t(canvas.Stride());
-    for (int x = 0; x < size.x; ++x) image.SetRGB(x, y, row[x * 4 + 2], row[x * 4 + 1], row[x * 4]);
-  }
-  return wxBitmap(image);
+  return BitmapOfCanvas(canvas);
 }
 
 // The library's content in library order, each item as its deepest master.

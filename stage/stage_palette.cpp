@@ -221,15 +221,23 @@ wxBitmap CloseIcon(const wxColour& colour) {
 CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(parent, wxID_ANY), m_stage(stage) {
   SetName("stage palette");
   auto* column = new wxBoxSizer(wxVERTICAL);
-  m_toolsCaption = new wxStaticText(this, wxID_ANY, "Tools");
-  column->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
+  // The tools and the Options area take the height the View group leaves
+  // them, and scroll there in a short window: the View group stays at the
+  // bottom, and a tall option page cannot push it out of sight.
+  m_top = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+  m_top->SetName("tools and options");
+  m_top->SetScrollRate(0, 8);
+  m_top->SetMinSize(wxSize(-1, 0));
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  m_toolsCaption = new wxStaticText(m_top, wxID_ANY, "Tools");
+  top->Add(m_toolsCaption, 0, wxLEFT | wxTOP, 3);
   auto* grid = new wxGridSizer(2, 1, 1);
   for (const SToolButton& t : kTools) {
     if (!t.command) {
       grid->AddSpacer(kIcon);
       continue;
     }
-    auto* button = new wxBitmapToggleButton(this, WxIdFromCommand(t.command), ToolIcon(t.icon), wxDefaultPosition,
+    auto* button = new wxBitmapToggleButton(m_top, WxIdFromCommand(t.command), ToolIcon(t.icon), wxDefaultPosition,
                                             wxSize(kButton, kButton), wxBU_EXACTFIT);
     button->SetToolTip(wxString::FromUTF8(t.tip));
     // A click chooses the tool and leaves the keyboard with the stage.
@@ -258,13 +266,14 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     });
     grid->Add(button, 0);
   }
-  column->Add(grid, 0, wxALL, 2);
-  column->Add(new wxStaticText(this, wxID_ANY, "Options"), 0, wxLEFT | wxTOP, 3);
-  m_optionsArea = new wxPanel(this, wxID_ANY);
+  top->Add(grid, 0, wxALL, 2);
+  top->Add(new wxStaticText(m_top, wxID_ANY, "Options"), 0, wxLEFT | wxTOP, 3);
+  m_optionsArea = new wxPanel(m_top, wxID_ANY);
   m_optionsArea->SetName("tool options");
   m_optionsArea->SetSizer(new wxBoxSizer(wxVERTICAL));
-  column->Add(m_optionsArea, 0, wxEXPAND | wxALL, 2);
-  column->AddStretchSpacer();
+  top->Add(m_optionsArea, 0, wxEXPAND | wxALL, 2);
+  m_top->SetSizer(top);
+  column->Add(m_top, 1, wxEXPAND);
   m_viewCaption = new wxStaticText(this, wxID_ANY, "View");
   column->Add(m_viewCaption, 0, wxLEFT, 3);
   auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
@@ -431,9 +440,30 @@ void CStagePalette::UpdateOptionPage() {
       if (page->load) page->load(m_optionPage);
     }
   }
+  m_top->Layout();
+  m_top->FitInside();
   Layout();
+  // A new page shows whole where the column scrolls (the tools above it
+  // scroll away first).
+  if (m_optionPage) ShowOptionPage();
   // The keyboard stays with the stage.
   if (m_optionPage) m_stage->SetFocus();
+}
+
+void CStagePalette::ShowOptionPage() {
+  if (!m_optionPage || !m_top) return;
+  int unitX = 0, unitY = 0, startX = 0, startY = 0;
+  m_top->GetScrollPixelsPerUnit(&unitX, &unitY);
+  m_top->GetViewStart(&startX, &startY);
+  if (unitY <= 0) return;
+  // The page's place in the column, and the part of the column in view.
+  const int pageTop = m_optionsArea->GetPosition().y + startY * unitY;
+  const int pageBottom = pageTop + m_optionsArea->GetSize().y;
+  const int view = m_top->GetClientSize().y;
+  int first = startY * unitY;
+  if (pageBottom > first + view) first = pageBottom - view;
+  if (pageTop < first) first = pageTop;
+  m_top->Scroll(-1, std::max(0, (first + unitY - 1) / unitY));
 }
 
 int CStagePalette::PreferredWidth() { return 2 * kButton + 8; }
@@ -453,8 +483,13 @@ void CStagePalette::SetWizardRow(bool on) {
   if (on == m_wizardRow) return;
   m_wizardRow = on;
   Freeze();
-  // The row arranges its controls itself; the column's sizer waits.
+  // The row arranges its controls itself; the column's sizer waits. The
+  // row's tools and caption leave the scrolled column for the row.
   if (on) SetSizer(nullptr, false);
+  wxWindow* rowTools[] = {m_toolsCaption, FindWindow(WxIdFromCommand(stage_cmd::kHandTool)),
+                          FindWindow(WxIdFromCommand(stage_cmd::kZoomTool))};
+  for (wxWindow* w : rowTools)
+    if (w) w->Reparent(on ? static_cast<wxWindow*>(this) : m_top);
   for (wxWindow* child : GetChildren()) {
     const bool row = IsRowControl(child);
     const bool rowOnly = child == m_zoomIn || child == m_zoomOut || child == m_closeWizard;
@@ -466,6 +501,8 @@ void CStagePalette::SetWizardRow(bool on) {
     LayoutWizardRow();
   } else {
     SetSizer(m_column, false);
+    m_top->Layout();
+    m_top->FitInside();
     Layout();
   }
   Thaw();

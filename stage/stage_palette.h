@@ -1,7 +1,8 @@
 // CStagePalette: the column beside the stage with a button per tool (the
 // current one pressed), the Options area below them, where the current
 // tool's option page shows (tools without options show none), and the
-// view group at the bottom: the zoom factor
+// view group at the bottom; where the window is too short for them all the
+// tools and options scroll above the view group: the zoom factor
 // (typed, or chosen from the list beside it), Fit Stage, Fit Selection and 100 %.
 // The buttons carry the tools' and view commands' ids and run them
 // through the stage's commands; clicking them leaves the keyboard on the
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include <chrono>
 #include <functional>
@@ -69,6 +71,9 @@ class CStagePalette : public wxPanel {
   void Run(unsigned command);
   void ApplyTypedZoom();
   void LayoutWizardRow();
+  // Scrolls the tools and options so that the option page shows whole (as
+  // much of it as the room allows).
+  void ShowOptionPage();
   // Whether a control belongs to the row (else it shows in the column only).
   bool IsRowControl(wxWindow* w) const;
   CStageWindow* m_stage;
@@ -83,6 +88,8 @@ class CStagePalette : public wxPanel {
   wxWindow* m_zoomOut = nullptr;
   wxWindow* m_closeWizard = nullptr;
   std::map<std::string, SOptionPage> m_optionPages;
+  // The tools and the Options area, scrolled above the view group.
+  wxScrolledWindow* m_top = nullptr;
   wxWindow* m_optionsArea = nullptr;
   wxWindow* m_optionPage = nullptr;
   std::string m_optionKind;

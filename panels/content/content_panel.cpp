@@ -8,7 +8,6 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/treectrl.h>
 
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
@@ -16,7 +15,10 @@
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
 #include "model/scene_obj.h"
+#include "document/doc_update_scope.h"
+#include "model/cached_options.h"
 #include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_menus.h"
 #include "media/media_content_obj.h"
 #include "model/content_obj.h"
@@ -28,92 +30,141 @@
 #include "properties/library/stroke_style_dialog.h"
 #include "shell/framework/wx_convert.h"
 
+namespace {
+
+// The content tree: its hooks are the page's.
+class CContentTree : public CXTree {
+ public:
+  CContentTree(CContentPage* page, wxWindowID id) : CXTree(page, id), m_page(page) { SetName("content tree"); }
+
+ protected:
+  void OnSelectItem(int row, int /*modifiers*/) override { m_page->SelectRow(row); }
+  void OnExpandItem(int row, bool expand) override { m_page->ExpandRow(row, expand); }
+  void OnItemDoubleClick(int row) override {
+    if (!m_page->OpenRow(row)) CXTree::OnItemDoubleClick(row);
+  }
+  bool CanEditItemLabel(int row) const override { return m_page->CanRenameRow(row); }
+  void OnItemLabelEdited(int row, const CString& text) override { m_page->RenameRow(row, text); }
+  bool OnBeginDrag(int row) override { return m_page->BeginDrag(row); }
+  void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
+  bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
+  void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
+  const wxBitmap* RowImage(int row) override { return m_page->RowImage(row); }
+
+ private:
+  CContentPage* m_page;
+};
+
+// Items with a properties dialog of their own.
+bool HasPropertiesDialog(CDorvoObj* item) {
+  return dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
+         dynamic_cast<CGradientObj*>(item) || dynamic_cast<CLibFontObj*>(item) || IsEditableImage(item) ||
+         dynamic_cast<CMediaContentObj*>(item);
+}
+
+}  // namespace
+
 void CContentPage::OnCreatePanel() {
-  m_pTree = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+  m_pTree = new CContentTree(this, kTreeId);
+  m_pTree->SetImageSize(CObjectImages::kSize);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pTree, 1, wxEXPAND);
   s->SetMinSize(wxSize(180, 160));
   SetSizer(s);
   m_expansion.Read(kTreeId);
-  m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, &CContentPage::OnBeginDrag, this);
-  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CContentPage::OnItemMenu, this);
-  m_pTree->Bind(wxEVT_TREE_KEY_DOWN, &CContentPage::OnTreeKey, this);
-  // Away from the items the menu offers Paste alone (an empty library
-  // too); over an item the item's menu comes instead.
-  m_pTree->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    int flags = 0;
-    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(0, 0) : m_pTree->ScreenToClient(e.GetPosition());
-    if (m_pTree->HitTest(at, flags).IsOk() || !GetMovie()) {
-      e.Skip();
-      return;
-    }
-    CDocObj& root = *GetMovie()->GetDocObj();
-    root.SelectLibraryItems({});
-    if (!doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste)) return;
-    std::unique_ptr<wxMenu> menu(tree_menu::BuildContentPasteMenu());
-    const wxPoint screen = m_pTree->ClientToScreen(at);
-    if (tree_menu::Track(*menu, m_pTree, screen.x, screen.y) == doccmd::kLibraryPaste)
-      doccmd::RunDocumentCommand(*GetMovie(), doccmd::kLibraryPaste);
-  });
-  // Only the library's own items are renamed in place, not the library.
-  m_pTree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
-    CDorvoObj* item = ObjectOf(e.GetItem());
-    if (!item || item->IsContentList()) e.Veto();
-  });
-  m_pTree->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
-    CDorvoObj* item = ObjectOf(e.GetItem());
-    // The tree shows what the document says: the refresh writes the label.
-    e.Veto();
-    if (!item || e.IsEditCancelled()) return;
-    const CString name = FromWx(e.GetLabel());
-    CallAfter([this, item, name] {
-      if (m_model.Find(item) >= 0) content_edit::RenameLibraryItem(GetMovie(), *item, name);
-    });
-  });
-  // A double click opens the item's properties where it has a dialog.
-  m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
-    CDorvoObj* item = ObjectOf(e.GetItem());
-    if (dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-        dynamic_cast<CGradientObj*>(item) || dynamic_cast<CLibFontObj*>(item) || IsEditableImage(item) ||
-        dynamic_cast<CMediaContentObj*>(item))
-      RunCommand(item, tree_menu::kContentProperties);
-    else e.Skip();
-  });
 }
+
+CXTree* CContentPage::GetTree() const { return m_pTree; }
 
 void CContentPage::RefreshPanel() {
   if (!m_pTree || m_pDragged) return;
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  const std::vector<TreeItem> shown = m_model.GetItems();
   m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
-  if (m_model.GetItems() == shown && m_ids.size() == shown.size() && !shown.empty()) return;
-  FillTreeCtrl(*m_pTree, m_model, m_ids, false, &shown);
+  if (m_model.Find(m_pSelected) < 0) m_pSelected = nullptr;
+  // Rows drawn as before keep their measured widths; only the rows in view
+  // are drawn.
+  std::vector<XTreeRow> rows;
+  rows.reserve(m_model.GetItems().size());
+  int caret = -1;
+  for (const TreeItem& item : m_model.GetItems()) {
+    XTreeRow row;
+    row.text = item.text;
+    row.depth = item.depth;
+    row.hasChildren = item.hasChildren;
+    row.expanded = item.expanded;
+    row.selected = item.object == m_pSelected;
+    row.image = item.icon > 0 ? item.icon : -1;
+    if (row.selected) caret = int(rows.size());
+    rows.push_back(std::move(row));
+  }
+  m_pTree->SetRows(std::move(rows));
+  m_pTree->SetCaret(caret);
+  // Items' own pictures (thumbnails) may show what changed.
+  m_images.ForgetThumbnails(m_model.GetItems().size());
+  if (IsShowFormattingOn()) m_pTree->Refresh(false);
 }
 
-CDorvoObj* CContentPage::ObjectOf(const wxTreeItemId& id) const {
-  if (!id.IsOk() || !m_pTree) return nullptr;
-  auto* data = dynamic_cast<TreeItemIndex*>(m_pTree->GetItemData(id));
-  if (!data || data->index < 0 || data->index >= int(m_model.GetItems().size())) return nullptr;
-  return m_model.GetItems()[size_t(data->index)].object;
+CDorvoObj* CContentPage::ObjectOf(int row) const {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return nullptr;
+  return m_model.GetItems()[size_t(row)].object;
 }
 
-wxTreeItemId CContentPage::FindItem(const CDorvoObj* object) const {
-  const int i = m_model.Find(object);
-  return i >= 0 && size_t(i) < m_ids.size() ? m_ids[size_t(i)] : wxTreeItemId();
+void CContentPage::PrepareRows(int first, int last) {
+  // Items are read only while the rows are the library's: not inside an
+  // edit (the refresh at its end fills them again).
+  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model, first, last);
 }
 
-void CContentPage::OnBeginDrag(wxTreeEvent& e) {
+const wxBitmap* CContentPage::RowImage(int row) {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return nullptr;
+  return m_images.ImageOf(row, m_model.GetItems()[size_t(row)].icon);
+}
+
+void CContentPage::SelectRow(int row) {
+  CDorvoObj* item = ObjectOf(row);
+  if (m_bFilling || !item || item == m_pSelected) return;
+  m_pSelected = item;
+  RefreshPanel();
+}
+
+void CContentPage::ExpandRow(int row, bool expand) {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return;
+  m_expansion.SetExpanded(m_model.PathOf(row), expand);
+  m_expansion.Write(kTreeId);
+  RefreshPanel();
+}
+
+bool CContentPage::CanRenameRow(int row) const {
+  // Only the library's own items are renamed in place, not the library.
+  const CDorvoObj* item = ObjectOf(row);
+  return item && !item->IsContentList();
+}
+
+void CContentPage::RenameRow(int row, const CString& name) {
+  // The tree shows what the document says: the refresh writes the label.
+  if (CDorvoObj* item = ObjectOf(row)) content_edit::RenameLibraryItem(GetMovie(), *item, name);
+}
+
+bool CContentPage::OpenRow(int row) {
+  // A double click opens the item's properties where it has a dialog.
+  CDorvoObj* item = ObjectOf(row);
+  if (!HasPropertiesDialog(item)) return false;
+  RunCommand(item, tree_menu::kContentProperties);
+  return true;
+}
+
+bool CContentPage::BeginDrag(int row) {
   // Symbols, sounds and videos have instances to place.
-  CDorvoObj* item = ObjectOf(e.GetItem());
-  if (!item || (!item->IsSymbolObj() && !dynamic_cast<CMediaContentObj*>(item))) return;
+  CDorvoObj* item = ObjectOf(row);
+  if (!item || (!item->IsSymbolObj() && !dynamic_cast<CMediaContentObj*>(item))) return false;
   m_pDragged = item;
-  m_pTree->CaptureMouse();
+  if (!m_pTree->HasCapture()) m_pTree->CaptureMouse();
   m_pTree->Bind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
   m_pTree->Bind(wxEVT_LEFT_UP, &CContentPage::OnDragUp, this);
   m_pTree->Bind(wxEVT_MOUSE_CAPTURE_LOST, &CContentPage::OnDragCaptureLost, this);
+  return true;
 }
 
 void CContentPage::OnDragMotion(wxMouseEvent& e) {
@@ -146,14 +197,25 @@ void CContentPage::EndDrag() {
   m_pTree->SetCursor(wxNullCursor);
 }
 
-void CContentPage::OnItemMenu(wxTreeEvent& e) {
-  CDorvoObj* item = ObjectOf(e.GetItem());
-  if (!item || !GetMovie()) return;
+void CContentPage::ShowMenu(int row, const wxPoint& screen) {
+  CDorvoDoc* doc = GetMovie();
+  if (!doc) return;
+  CDocObj& root = *doc->GetDocObj();
+  CDorvoObj* item = ObjectOf(row);
+  if (!item) {
+    // Away from the items the menu offers Paste alone (an empty library
+    // too).
+    root.SelectLibraryItems({});
+    if (!doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste)) return;
+    std::unique_ptr<wxMenu> menu(tree_menu::BuildContentPasteMenu());
+    if (tree_menu::Track(*menu, m_pTree, screen.x, screen.y) == doccmd::kLibraryPaste)
+      doccmd::RunDocumentCommand(*doc, doccmd::kLibraryPaste);
+    return;
+  }
   const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
                         dynamic_cast<CGradientObj*>(item) || IsEditableImage(item) ||
                         dynamic_cast<CMediaContentObj*>(item);
   // The library commands act on the library's selection: the item.
-  CDocObj& root = *GetMovie()->GetDocObj();
   root.SelectLibraryItems({item});
   tree_menu::SContentClipboard clipboard;
   clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
@@ -162,25 +224,20 @@ void CContentPage::OnItemMenu(wxTreeEvent& e) {
   std::unique_ptr<wxMenu> menu(
       tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item), editable, clipboard,
                                   dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
-  const wxPoint screen = m_pTree->ClientToScreen(e.GetPoint());
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
 
-void CContentPage::OnTreeKey(wxTreeEvent& e) {
-  const int key = e.GetKeyEvent().GetKeyCode();
-  CDorvoObj* item = ObjectOf(m_pTree->GetSelection());
-  const bool control = e.GetKeyEvent().ControlDown();
-  const UINT command = key == WXK_DELETE || key == WXK_NUMPAD_DELETE ? tree_menu::kDeleteContent
-                       : key == WXK_F2                               ? tree_menu::kRename
-                       : control && key == 'C'                       ? doccmd::kLibraryCopy
-                       : control && key == 'X'                       ? doccmd::kLibraryCut
-                       : control && key == 'V'                       ? doccmd::kLibraryPaste
-                                                                      : 0;
-  if (!item || command == 0) {
-    e.Skip();
-    return;
-  }
-  RunCommand(item, command);
+bool CContentPage::TreeKey(const wxKeyEvent& key) {
+  const int code = key.GetKeyCode();
+  const bool control = key.ControlDown();
+  const UINT command = code == WXK_DELETE || code == WXK_NUMPAD_DELETE ? tree_menu::kDeleteContent
+                       : control && code == 'C'                        ? doccmd::kLibraryCopy
+                       : control && code == 'X'                        ? doccmd::kLibraryCut
+                       : control && code == 'V'                        ? doccmd::kLibraryPaste
+                                                                       : 0;
+  if (!m_pSelected || command == 0) return false;
+  RunCommand(m_pSelected, command);
+  return true;
 }
 
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askLibraryName;
@@ -199,8 +256,8 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kDeleteContent) {
     content_edit::DeleteContent(doc, {item});
   } else if (command == tree_menu::kRename) {
-    const wxTreeItemId id = FindItem(item);
-    if (id.IsOk()) m_pTree->EditLabel(id);
+    const int row = FindItem(item);
+    if (row >= 0) m_pTree->EditLabel(row);
   } else if (command == tree_menu::kContentProperties) {
     if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
     if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);

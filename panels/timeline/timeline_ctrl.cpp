@@ -309,7 +309,14 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     dc.SetBrush(wxBrush(row.selected ? kRowSelected : kBackground));
     dc.DrawRectangle(0, y, framesLeft - m.gutter, m.rowHeight - 1);
     dc.SetClippingRegion(0, y, framesLeft - m.gutter - 3 * m.rowHeight, m.rowHeight);
-    dc.DrawText(ToWx(row.name), 4 + (index > 0 ? 8 : 0), y + (m.rowHeight - dc.GetCharHeight()) / 2);
+    int nameX = 4 + (index > 0 ? 8 : 0);
+    // The object's icon before its name.
+    if (state.icons && row.icon > 0) {
+      const wxBitmap& icon = state.icons->IconOf(row.icon);
+      dc.DrawBitmap(icon, nameX, y + (m.rowHeight - 1 - icon.GetHeight()) / 2);
+      nameX += icon.GetWidth() + 2;
+    }
+    dc.DrawText(ToWx(row.name), nameX, y + (m.rowHeight - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
     // The flag columns: hidden, locked, outline view.
     const bool* flags = row.flags;
@@ -484,6 +491,7 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
     state.pendingSpan = m_pending;
   }
   state.cells = &m_cells;
+  state.icons = &m_icons;
   state.waveformReady = m_waveformReady.Trigger();
   if (m_showSeconds) state.secondsRate = GetRulerFrameRate();
   if (timeline) timeline->GetFrameSelection(state.rangeStart, state.rangeEnd);

@@ -13,6 +13,7 @@
 
 #include "controls/ui_thread_call.h"
 #include "panels/timeline/timeline_model.h"
+#include "panels/trees/tree_images.h"
 
 class CDorvoDoc;
 class wxDC;
@@ -35,6 +36,8 @@ struct TimelinePaintState {
   // shows without it) and this is called, on another thread, once it is
   // made. Empty: the painting waits for it.
   std::function<void()> waveformReady;
+  // The pictures of the rows' icons (null: the names show without them).
+  CObjectImages* icons = nullptr;
 };
 
 // Paints the visible part of the timeline: only the rows and frame columns
@@ -149,4 +152,6 @@ class CTimelineCtrl : public wxWindow {
   int m_overlapStart = 0, m_overlapNow = 0, m_overlapAnchor = 0;
   // Repaints once a sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
+  // The rows' icons, drawn once per kind.
+  CObjectImages m_icons;
 };

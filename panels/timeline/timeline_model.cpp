@@ -61,6 +61,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
   TimelineRow top;
   top.object = timeline;
   top.name = timeline->GetNameOrTypeName();
+  top.icon = timeline->GetIconId();
   m_rows.push_back(std::move(top));
   const CDorvoObjList& children = timeline->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
@@ -70,6 +71,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.object = child;
     row.symbol = dynamic_cast<CSymbolObj*>(child);
     row.name = child->GetNameOrTypeName();
+    row.icon = child->GetIconId();
     row.selected = timeline->IsChildSelected(here);
     row.flags[0] = child->IsHiddenOwn();
     row.flags[1] = child->IsLockedOwn();

@@ -33,6 +33,8 @@ struct TimelineRow {
   CDorvoObj* object = nullptr;
   CSymbolObj* symbol = nullptr;  // the object when it has effects
   CString name;
+  // The icon of the object's kind, shown before its name (0: none).
+  int icon = 0;
   bool selected = false;
   // The flag columns: hidden, locked, outline view.
   bool flags[3] = {false, false, false};

@@ -11,6 +11,7 @@
 #include "media/media_content_obj.h"
 #include "media/video_obj.h"
 #include "model/dorvo_obj.h"
+#include "model/simple_symbol_obj.h"
 #include "model/scene_obj.h"
 
 void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop,
@@ -42,13 +43,17 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.unnamed = child->GetName().IsEmpty();
     item.excluded = child->IsExcludedOwn();
     item.symbol = child->IsSymbolObj();
-    item.hasFlags = item.symbol && !child->IsSceneObj();
+    // Flags only where they show on the stage: not for scenes, nor for
+    // objects without visible content (a sound).
+    const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
+    item.hasFlags = item.symbol && !child->IsSceneObj() && simple && simple->HasVisibleContent();
     item.flags = (child->IsHiddenOwn() ? 1 : 0) | (child->IsLockedOwn() ? 2 : 0) | (child->IsOutlineOwn() ? 4 : 0);
     // Inside the edited timeline nothing is dimmed; outside it everything
     // but the timeline itself is.
     const bool dimmed = m_context && parentDimmed && child != m_context;
     item.dimmed = dimmed;
     item.authored = child == m_authored;
+    item.icon = child->GetIconId();
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));
     if (!m_items.back().hasChildren) continue;

@@ -33,12 +33,15 @@ struct TreeItem {
   bool symbol = true;
   bool dimmed = false;
   // The object's own show/hide, lock and outline-view flags (1, 2, 4), and
-  // whether the outline offers them (placed objects, not scenes).
+  // whether the outline offers them (placed objects with visible content,
+  // not scenes).
   int flags = 0;
   bool hasFlags = false;
   // The object is being authored as a component: the outline shows it in
   // the author-component colour.
   bool authored = false;
+  // The icon of the object's kind (0: none).
+  int icon = 0;
   bool operator==(const TreeItem&) const = default;
 };
 

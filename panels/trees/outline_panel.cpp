@@ -6,7 +6,6 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/treectrl.h>
 
 #include "controls/menu_button.h"
 #include "document/doc_command_table.h"
@@ -26,66 +25,6 @@
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
-namespace {
-
-// The same objects at the same places under the same parents.
-bool SameStructure(const std::vector<TreeItem>& a, const std::vector<TreeItem>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].object != b[i].object || a[i].parent != b[i].parent) return false;
-  return true;
-}
-
-}  // namespace
-
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
-                  const std::vector<TreeItem>* shown) {
-  const std::vector<TreeItem>& next = model.GetItems();
-  if (shown && !shown->empty() && ids.size() == shown->size() && SameStructure(*shown, next) &&
-      tree.GetCount() == next.size()) {
-    tree.Freeze();
-    wxTreeItemId selected;
-    for (size_t i = 0; i < next.size(); ++i) {
-      const TreeItem& was = (*shown)[i];
-      const TreeItem& is = next[i];
-      if (is.text != was.text) tree.SetItemText(ids[i], ToWx(is.text));
-      if (is.hasChildren != was.hasChildren || is.expanded != was.expanded)
-        tree.SetItemHasChildren(ids[i], is.hasChildren && !is.expanded);
-      if (markSelected && is.selected != was.selected) tree.SetItemBold(ids[i], is.selected);
-      if (markSelected && is.selected) selected = ids[i];
-    }
-    for (size_t i = 0; i < next.size(); ++i) {
-      if (next[i].expanded == (*shown)[i].expanded) continue;
-      if (next[i].expanded) tree.Expand(ids[i]);
-      else tree.Collapse(ids[i]);
-    }
-    if (selected.IsOk()) tree.SelectItem(selected);
-    else if (markSelected) tree.UnselectAll();
-    tree.Thaw();
-    return;
-  }
-  tree.Freeze();
-  tree.DeleteAllItems();
-  const wxTreeItemId root = tree.AddRoot("movie");
-  const std::vector<TreeItem>& items = model.GetItems();
-  ids.assign(items.size(), wxTreeItemId());
-  wxTreeItemId selected;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const TreeItem& it = items[i];
-    const wxTreeItemId parent = it.parent >= 0 ? ids[size_t(it.parent)] : root;
-    ids[i] = tree.AppendItem(parent, ToWx(it.text), -1, -1, new TreeItemIndex(int(i)));
-    if (it.hasChildren && !it.expanded) tree.SetItemHasChildren(ids[i], true);
-    if (markSelected && it.selected) {
-      tree.SetItemBold(ids[i], true);
-      selected = ids[i];
-    }
-  }
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].expanded) tree.Expand(ids[i]);
-  if (selected.IsOk()) tree.SelectItem(selected);
-  tree.Thaw();
-}
-
 // The outline's tree: its hooks are the page's.
 class CSceneTree : public CXTree {
  public:
@@ -104,6 +43,15 @@ class CSceneTree : public CXTree {
   void OnFlagClick(int row, int flag) override { m_page->ToggleRowFlag(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
+  void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
+  const wxBitmap* RowImage(int row) override { return m_page->RowImage(row); }
+  CString RowTip(int row, int where, int flag) const override {
+    // A flag cell says what it toggles, as the button over its column does.
+    if (where & kOnFlag) return LoadString(UINT(flag == 0   ? COutlinePage::kHiddenId
+                                                : flag == 1 ? COutlinePage::kLockedId
+                                                            : COutlinePage::kOutlineId));
+    return CXTree::RowTip(row, where, flag);
+  }
 
  private:
   COutlinePage* m_page;
@@ -121,8 +69,10 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   row.italic = item.unnamed || !item.symbol;
   row.struck = item.excluded;
   row.grey = !item.symbol || item.dimmed;
-  row.hasFlags = item.hasFlags;
+  // An expanded object's cells give way to its children's.
+  row.hasFlags = item.hasFlags && !item.expanded;
   row.flags = item.flags;
+  row.image = item.icon > 0 ? item.icon : -1;
   if (item.authored) {
     const COLORREF c = GetACColor();
     row.colour = int((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
@@ -194,6 +144,7 @@ const char* const kOutlineIcon[12] = {"............", ".##########.", ".#.......
 
 void COutlinePage::OnCreatePanel() {
   m_pTree = new CSceneTree(this, kTreeId);
+  m_pTree->SetImageSize(CObjectImages::kSize);
   m_pInsert = new CMenuButton(this, kInsertId, "Insert");
   m_pInsert->SetMenuResource(kInsertMenuId);
   m_pInsert->SetOption(CMenuButton::kComboLookBit, false);
@@ -368,7 +319,21 @@ void COutlinePage::RefreshPanel() {
   }
   m_pTree->SetRows(std::move(rows));
   if (caret >= 0) m_pTree->SetCaret(caret);
+  // Objects' own pictures (thumbnails) may show what changed.
+  m_images.ForgetThumbnails(m_model.GetItems().size());
+  if (IsShowFormattingOn()) m_pTree->Refresh(false);
   UpdateButtons();
+}
+
+void COutlinePage::PrepareRows(int first, int last) {
+  // Objects are read only while the rows are the movie's: not inside an
+  // edit (the refresh at its end fills them again).
+  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model, first, last);
+}
+
+const wxBitmap* COutlinePage::RowImage(int row) {
+  if (row < 0 || row >= int(m_model.GetItems().size())) return nullptr;
+  return m_images.ImageOf(row, m_model.GetItems()[size_t(row)].icon);
 }
 
 CDorvoObj* COutlinePage::ObjectOf(int row) const {
@@ -410,8 +375,10 @@ void COutlinePage::DropRow(int from, int to) {
 }
 
 void COutlinePage::ToggleRowFlag(int row, int flag) {
-  if (CDorvoObj* o = ObjectOf(row); o && m_model.GetItems()[size_t(row)].hasFlags)
-    timeline_edit::ToggleFlag(GetMovie(), *o, flag);
+  CDorvoObj* o = ObjectOf(row);
+  if (!o) return;
+  const TreeItem& item = m_model.GetItems()[size_t(row)];
+  if (item.hasFlags && !item.expanded) timeline_edit::ToggleFlag(GetMovie(), *o, flag);
 }
 
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {

@@ -8,39 +8,20 @@
 // moves it there; each edit is one undo entry. Unnamed objects show in
 // italics, objects left out of the movie struck out, objects outside the
 // timeline being edited in grey, the object being authored as a component
-// in the author-component colour; three cells at each object's row end
-// show and toggle its show/hide, lock and outline-view flags. Its context menu and editing keys run the
-// document's edit and arrange commands on the clicked object.
+// in the author-component colour; each row shows its object's icon (or,
+// with thumbnails on, its own picture) before the label; three cells at
+// each object's row end show and toggle its show/hide, lock and
+// outline-view flags, and tell what they do when the pointer rests on them,
+// as a label cut off by the window's edge shows whole. Its context menu and
+// editing keys run the document's edit and arrange commands on the clicked
+// object.
 #pragma once
-
-#include <wx/treebase.h>
 
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
+#include "panels/trees/tree_images.h"
 #include "platform/document_activity.h"
 #include "properties/movie_panel.h"
-
-#include <wx/treebase.h>
-
-class wxTreeCtrl;
-class wxTreeEvent;
-
-// The index of the model item a tree item stands for.
-class TreeItemIndex : public wxTreeItemData {
- public:
-  explicit TreeItemIndex(int i) : index(i) {}
-  int index;
-};
-
-// The tree control shows the model's items (their ids in `ids`, by item
-// index); with `markSelected` the selected ones are bold and the last of
-// them is the tree's selection. `shown` is what the control shows now (its
-// items the ids in `ids`): when the new items have the same objects in the
-// same places, the control's items are kept and only what changed (a name,
-// a selection, an expansion) is set on them. Filling the control afresh is
-// what costs, for it measures every item it shows.
-void FillTreeCtrl(wxTreeCtrl& tree, const ObjectTreeModel& model, std::vector<wxTreeItemId>& ids, bool markSelected,
-                  const std::vector<TreeItem>* shown = nullptr);
 
 // How the outline draws a model item.
 XTreeRow OutlineRowOf(const TreeItem& item);
@@ -72,6 +53,11 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // The tree row of an object (-1 when not shown).
   int FindItem(const CDorvoObj* object) const { return m_model.Find(object); }
   CDorvoObj* ObjectOf(int row) const;
+  // The picture before a row's label (its object's icon or thumbnail),
+  // made for the rows about to be drawn.
+  void PrepareRows(int first, int last);
+  const wxBitmap* RowImage(int row);
+  const CObjectImages& GetImages() const { return m_images; }
 
   // What the tree's clicks, keys, renames and drags do.
   void SelectRow(int row, int modifiers);
@@ -108,5 +94,6 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
 
   CSceneTree* m_pTree = nullptr;
   ObjectTreeModel m_model;
+  CObjectImages m_images;
   TreeExpansionState m_expansion;
 };

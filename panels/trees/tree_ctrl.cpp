@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kTextPad = 2;  // around a label, inside its highlight
 constexpr int kLeftMargin = 2;
+constexpr int kImageGap = 3;  // between a row's picture and its label
 
 // Labels never break lines: line breaks show as blanks.
 wxString LabelText(const CString& text) {
@@ -56,6 +57,7 @@ CXTree::CXTree(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_LEFT_UP, &CXTree::OnLeftUp, this);
   Bind(wxEVT_LEFT_DCLICK, &CXTree::OnLeftDouble, this);
   Bind(wxEVT_MOTION, &CXTree::OnMotion, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CXTree::OnLeave, this);
   Bind(wxEVT_RIGHT_DOWN, &CXTree::OnRightDown, this);
   Bind(wxEVT_CONTEXT_MENU, &CXTree::OnContextMenu, this);
   Bind(wxEVT_KEY_DOWN, &CXTree::OnKeyDown, this);
@@ -105,7 +107,25 @@ void CXTree::UpdateVirtualSize() {
 
 const wxFont& CXTree::FontOf(const XTreeRow& row) const { return m_fonts[FontIndex(row)]; }
 
-int CXTree::LabelX(const XTreeRow& row) const { return kLeftMargin + (row.depth + 1) * m_indent; }
+int CXTree::ItemX(const XTreeRow& row) const { return kLeftMargin + (row.depth + 1) * m_indent; }
+
+int CXTree::LabelX(const XTreeRow& row) const { return ItemX(row) + (m_imageSize > 0 ? m_imageSize + kImageGap : 0); }
+
+void CXTree::SetImageSize(int size) {
+  size = std::max(0, size);
+  if (size == m_imageSize) return;
+  m_imageSize = size;
+  if (size + 2 > m_lineHeight) {
+    m_lineHeight = size + 2;
+    m_indent = std::max(m_indent, m_lineHeight);
+    SetScrollRate(m_charWidth, m_lineHeight);
+  }
+  m_widest = 0;
+  for (size_t i = 0; i < m_rows.size(); ++i)
+    if (m_widths[i] >= 0) m_widest = std::max(m_widest, LabelX(m_rows[i]) + m_widths[i] + 2 * kTextPad);
+  UpdateVirtualSize();
+  Refresh(false);
+}
 
 int CXTree::LabelWidth(int row) const {
   if (row < 0 || row >= int(m_rows.size())) return 0;
@@ -175,9 +195,10 @@ int CXTree::HitTest(const wxPoint& client, int* where, int* flag) const {
   }
   if (where) {
     const XTreeRow& r = m_rows[size_t(row)];
-    const int label = LabelX(r);
-    if (r.hasChildren && x >= label - m_indent && x < label) *where = kOnButton;
-    else if (x < label) *where = kOnIndent;
+    const int item = ItemX(r), label = LabelX(r);
+    if (r.hasChildren && x >= item - m_indent && x < item) *where = kOnButton;
+    else if (x < item) *where = kOnIndent;
+    else if (x < label) *where = kOnImage;
     else if (x < label + LabelWidth(row) + 2 * kTextPad) *where = kOnLabel;
     else *where = kRightOfLabel;
   }
@@ -228,15 +249,20 @@ void CXTree::PaintRows(wxDC& dc) {
   const int first = std::max(0, top / m_lineHeight);
   const int last = std::min(int(m_rows.size()) - 1, (top + client.y) / m_lineHeight);
   const int widestBefore = m_widest;
+  if (m_imageSize > 0 && first <= last) PrepareRows(first, last);
   wxRendererNative& renderer = wxRendererNative::Get();
   for (int i = first; i <= last; ++i) {
     const XTreeRow& row = m_rows[size_t(i)];
     const int y = i * m_lineHeight;
-    const int x = LabelX(row);
+    const int x = LabelX(row), item = ItemX(row);
     if (row.hasChildren) {
       const int box = std::min(m_indent, m_lineHeight) - 6;
-      const wxRect button(x - m_indent + (m_indent - box) / 2, y + (m_lineHeight - box) / 2, box, box);
+      const wxRect button(item - m_indent + (m_indent - box) / 2, y + (m_lineHeight - box) / 2, box, box);
       renderer.DrawTreeItemButton(this, dc, button, row.expanded ? wxCONTROL_EXPANDED : 0);
+    }
+    if (m_imageSize > 0 && row.image >= 0) {
+      if (const wxBitmap* image = RowImage(i); image && image->IsOk())
+        dc.DrawBitmap(*image, item + (m_imageSize - image->GetWidth()) / 2, y + (m_lineHeight - image->GetHeight()) / 2);
     }
     dc.SetFont(FontOf(row));
     const wxString label = LabelText(row.text);
@@ -342,12 +368,56 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   Refresh(false);
 }
 
+CString CXTree::TipAt(const wxPoint& client) const {
+  int where = kNowhere, flag = -1;
+  const int row = HitTest(client, &where, &flag);
+  return row >= 0 ? RowTip(row, where, flag) : CString();
+}
+
+CString CXTree::RowTip(int row, int where, int /*flag*/) const {
+  if (row < 0 || row >= int(m_rows.size()) || !(where & (kOnLabel | kOnImage))) return CString();
+  const XTreeRow& r = m_rows[size_t(row)];
+  wxRect label;
+  GetRowRect(row, label, true);
+  // The label ends under the flag cells or beyond the window's edge, or
+  // starts left of it.
+  const int visibleRight = GetClientSize().x - (r.hasFlags ? kFlagCount * m_lineHeight : 0);
+  const bool cut = label.x < 0 || label.GetRight() >= visibleRight;
+  const bool breaks = r.text.Find(u'\n') >= 0 || r.text.Find(u'\r') >= 0;
+  if (!cut && !breaks) return CString();
+  CString tip = r.text;
+  tip.Replace(u"\r\n", u"\n");
+  tip.Replace(u"\r", u"\n");
+  return tip;
+}
+
+void CXTree::ShowTip(const CString& tip) {
+  if (tip == m_tip) return;
+  m_tip = tip;
+  if (tip.IsEmpty()) UnsetToolTip();
+  else SetToolTip(ToWx(tip));
+}
+
+void CXTree::OnLeave(wxMouseEvent& e) {
+  ShowTip(CString());
+  e.Skip();
+}
+
 void CXTree::OnMotion(wxMouseEvent& e) {
-  if (!e.LeftIsDown() || m_pressRow < 0) return;
+  if (!e.LeftIsDown() || m_pressRow < 0) {
+    if (!e.Dragging()) ShowTip(TipAt(e.GetPosition()));
+    return;
+  }
+  ShowTip(CString());
   if (!m_dragging) {
     const int dx = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
     const int dy = std::max(3, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
     if (std::abs(e.GetPosition().x - m_pressAt.x) < dx && std::abs(e.GetPosition().y - m_pressAt.y) < dy) return;
+    m_renameTimer.Stop();
+    const int pressed = m_pressRow;
+    m_pressRow = -1;
+    if (OnBeginDrag(pressed)) return;
+    m_pressRow = pressed;
     if (!CanDragItem(m_pressRow)) {
       m_pressRow = -1;
       return;

@@ -15,6 +15,7 @@
 
 #include "platform/cstring.h"
 
+class wxBitmap;
 class wxTextCtrl;
 
 struct XTreeRow {
@@ -40,13 +41,17 @@ struct XTreeRow {
   // text, and a background that replaces the selection's highlight.
   int textColour = -1;
   int backColour = -1;
+  // The picture before the label: a key of the owner's, who draws it when
+  // the row comes into view (RowImage); -1 for none. A row whose key
+  // changes is drawn again.
+  int image = -1;
   bool operator==(const XTreeRow&) const = default;
 };
 
 class CXTree : public wxScrolledCanvas {
  public:
   // Where a point falls on a row.
-  enum EHit { kNowhere = 0, kOnButton = 1, kOnIndent = 2, kOnLabel = 4, kRightOfLabel = 8, kOnFlag = 16 };
+  enum EHit { kNowhere = 0, kOnButton = 1, kOnIndent = 2, kOnLabel = 4, kRightOfLabel = 8, kOnFlag = 16, kOnImage = 32 };
   static constexpr int kFlagCount = 3;
 
   CXTree(wxWindow* parent, wxWindowID id);
@@ -72,6 +77,11 @@ class CXTree : public wxScrolledCanvas {
   void GetFlagColumn(int flag, int& left, int& width) const;
   void EnsureVisible(int row);
   int GetLineHeight() const { return m_lineHeight; }
+  // Room for a picture of `size` pixels square before every label (0: no
+  // pictures).
+  void SetImageSize(int size);
+  // The tip shown while the pointer rests at a client point (empty: none).
+  CString TipAt(const wxPoint& client) const;
   // In-place renaming of a row's label: Enter or leaving the field
   // commits, Escape cancels.
   void EditLabel(int row);
@@ -103,12 +113,25 @@ class CXTree : public wxScrolledCanvas {
   virtual bool CanEditItemLabel(int /*row*/) const { return false; }
   virtual void OnItemLabelEdited(int /*row*/, const CString& /*text*/) {}
   virtual bool CanDragItem(int /*row*/) const { return false; }
+  // A drag of the row begins: true when the owner carries it on outside the
+  // tree (it takes the mouse until the drag ends); false lets the tree move
+  // the row within itself where CanDragItem allows.
+  virtual bool OnBeginDrag(int /*row*/) { return false; }
   // A drag of `from` dropped on `to` (another row).
   virtual void OnEndDrag(int /*from*/, int /*to*/) {}
   // The context menu on a row (-1: away from the rows), at a screen point.
   virtual void ShowContextMenu(int /*row*/, const wxPoint& /*screen*/) {}
   // A key the tree does not use itself; true when it was used.
   virtual bool OnTreeKey(const wxKeyEvent& /*key*/) { return false; }
+  // The rows `first` to `last` are about to be drawn (the owner may make
+  // their pictures).
+  virtual void PrepareRows(int /*first*/, int /*last*/) {}
+  // The picture of a row whose image key is not -1 (null: none).
+  virtual const wxBitmap* RowImage(int /*row*/) { return nullptr; }
+  // The tip of a point of a row (`where` and `flag` as HitTest says): by
+  // default the whole label where the window cuts it off or it holds line
+  // breaks.
+  virtual CString RowTip(int row, int where, int flag) const;
 
  private:
   void OnPaint(wxPaintEvent& e);
@@ -116,6 +139,8 @@ class CXTree : public wxScrolledCanvas {
   void OnLeftUp(wxMouseEvent& e);
   void OnLeftDouble(wxMouseEvent& e);
   void OnMotion(wxMouseEvent& e);
+  void OnLeave(wxMouseEvent& e);
+  void ShowTip(const CString& tip);
   void OnContextMenu(wxContextMenuEvent& e);
   void OnRightDown(wxMouseEvent& e);
   void OnKeyDown(wxKeyEvent& e);
@@ -125,6 +150,8 @@ class CXTree : public wxScrolledCanvas {
   void OnFocus(wxFocusEvent& e);
 
   const wxFont& FontOf(const XTreeRow& row) const;
+  // Where the row's picture (or its label without pictures) starts.
+  int ItemX(const XTreeRow& row) const;
   int LabelX(const XTreeRow& row) const;
   // The label's width, measured once.
   int LabelWidth(int row) const;
@@ -142,6 +169,7 @@ class CXTree : public wxScrolledCanvas {
   mutable wxFont m_fonts[8];
   int m_lineHeight = 18;
   int m_indent = 16;
+  int m_imageSize = 0;
   int m_charWidth = 7;
   int m_caret = -1;
   // A press that may become a drag.
@@ -155,4 +183,5 @@ class CXTree : public wxScrolledCanvas {
   wxTextCtrl* m_editor = nullptr;
   int m_editRow = -1;
   bool m_finishing = false;
+  CString m_tip;
 };

@@ -213,6 +213,10 @@ TEST_F(ScriptPanelTest, TheOutlineListsTheObjectsAndTheirEvents) {
   EXPECT_EQ(tip.Right(3).ToUtf8(), "...");
   EXPECT_TRUE(tree->GetToolTipText(0).IsEmpty());
   EXPECT_EQ(tree->GetToolTipText(1).ToUtf8(), "on (press) {\n    play();\n}");
+  // The pointer resting on the event's label shows it.
+  wxRect label;
+  ASSERT_TRUE(tree->GetRowRect(1, label, true));
+  EXPECT_EQ(tree->TipAt(label.GetPosition() + wxPoint(2, 2)).ToUtf8(), "on (press) {\n    play();\n}");
 
   // The unnamed clip's event row: the panel shows that clip with the event
   // selected; its own row: the whole script, the caret at its end.

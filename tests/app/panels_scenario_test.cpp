@@ -26,6 +26,7 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "panels/content/content_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
@@ -270,9 +271,9 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
   Activate(content);
-  const wxTreeItemId starItem = content->FindItem(m_star);
+  const int starRow = content->FindItem(m_star);
   wxRect sr;
-  ASSERT_TRUE(starItem.IsOk() && content->GetTree()->GetBoundingRect(starItem, sr, true));
+  ASSERT_TRUE(starRow >= 0 && content->GetTree()->GetRowRect(starRow, sr, true));
   const size_t beforeDrop = Undos();
   const int children = m_scene->GetChildCount();
   const wxRect stage = m_frame->GetStage()->GetScreenRect();

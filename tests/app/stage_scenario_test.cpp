@@ -666,7 +666,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kRectangle; }, 5));
   Drag(P(300, 300), P(360, 340));
   EXPECT_EQ(Children(), 3);
-  auto* palette = dynamic_cast<CStagePalette*>(rectButton->GetParent());
+  CStagePalette* palette = m_frame->GetPalette();
   ASSERT_NE(palette, nullptr);
   palette->ZoomBox()->SetFocus();
   palette->ZoomBox()->SelectAll();

@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/scrolwin.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -83,7 +84,7 @@ class ToolOptionsScenario : public testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
     wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kPencilTool), m_frame);
     ASSERT_NE(button, nullptr);
-    m_palette = dynamic_cast<CStagePalette*>(button->GetParent());
+    m_palette = m_frame->GetPalette();
     ASSERT_NE(m_palette, nullptr);
     Click(m_stage, wxPoint(m_stage->GetClientSize().x - 30, m_stage->GetClientSize().y - 30));
     // The frame outlives the test before: its tool (and the tool's option
@@ -322,6 +323,60 @@ TEST_F(ToolOptionsScenario, TheAdjustZoomButtonKeepsThePartInViewWhenTheWindowCh
   m_frame->SetSize(frameSize);
   ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x == stageWidth; }, 5));
   EXPECT_DOUBLE_EQ(c.View().GetZoom(), kept);
+}
+
+// In a window too short for the tools, the motion path tool's option page
+// and the View group, the tools and options scroll: the new page shows
+// whole, the tools above it scroll away (and back), and the View group
+// stays at the palette's bottom, where the user can reach it.
+TEST_F(ToolOptionsScenario, InAShortWindowTheToolsScrollAndTheViewGroupStays) {
+  const wxSize frameSize = m_frame->GetSize();
+  m_frame->SetSize(wxSize(frameSize.x, 520));
+  ASSERT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == 520; }, 5));
+  Tool('m', EStageTool::kKeyframe);
+  Pump(0.3);
+  wxWindow* page = m_palette->GetOptionPage();
+  ASSERT_NE(page, nullptr);
+  auto* column = dynamic_cast<wxScrolledWindow*>(page->GetParent()->GetParent());
+  ASSERT_NE(column, nullptr);
+  Screenshot(m_frame, "short-window-motion-path-options");
+  // Everything did not fit: the column scrolls.
+  ASSERT_GT(column->GetVirtualSize().y, column->GetClientSize().y);
+  // The page shows whole in the column.
+  const wxRect inColumn(column->ScreenToClient(page->GetScreenPosition()), page->GetSize());
+  EXPECT_GE(inColumn.y, 0);
+  EXPECT_LE(inColumn.GetBottom(), column->GetClientSize().y);
+  // Every button of the View group lies inside the palette, below the
+  // column.
+  const wxRect palette(m_palette->GetClientSize());
+  for (unsigned command : {stage_cmd::kFitStageOnce, stage_cmd::kFitObjectsOnce, stage_cmd::kZoom100,
+                           stage_cmd::kAdjustZoomOnLayoutChange}) {
+    SCOPED_TRACE(command);
+    wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(command), m_palette);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(palette.Contains(button->GetRect())) << button->GetRect().GetBottom() << " > " << palette.GetBottom();
+    EXPECT_GE(button->GetPosition().y, column->GetRect().GetBottom());
+  }
+  // The speed typed there is the movie's.
+  auto* speed = dynamic_cast<wxTextCtrl*>(page->FindWindow(CToolKeyframeDlg::kSpeed));
+  ASSERT_NE(speed, nullptr);
+  ClickMiddle(speed);
+  speed->SelectAll();
+  m_sim.Text("6");
+  m_sim.Char(WXK_RETURN);
+  Pump(0.2);
+  EXPECT_EQ(Movie()->GetMotionPathVelocity(), 6);
+  // Scrolled back, the first tools come into view and take clicks.
+  column->Scroll(0, 0);
+  Pump(0.1);
+  wxWindow* select = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kSelectTool), m_palette);
+  ASSERT_NE(select, nullptr);
+  EXPECT_GE(column->ScreenToClient(select->GetScreenPosition()).y, 0);
+  ClickMiddle(select);
+  EXPECT_TRUE(PumpUntil([&] { return m_stage->Controller().GetToolId() == EStageTool::kSelect; }, 5));
+  Screenshot(m_frame, "short-window-tools-scrolled-back");
+  m_frame->SetSize(frameSize);
+  Pump(0.2);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(WizardModeTest, TheWizardLeadsAloneAndTheLayoutComesBack) {
   ASSERT_TRUE(hand && fit && select);
   EXPECT_TRUE(hand->IsShown());
   EXPECT_TRUE(fit->IsShown());
-  EXPECT_FALSE(select->IsShown()) << "drawing tools stay in the column";
+  EXPECT_FALSE(select->IsShownOnScreen()) << "drawing tools stay in the column";
   EXPECT_LT(fit->GetRect().GetRight(), close->GetPosition().x);
   test_support::Screenshot(m_frame, "wizard_mode");
   // Narrowed, the row hides from the right what would reach the button.
@@ -278,7 +278,8 @@ TEST_F(WizardModeTest, TheWizardLeadsAloneAndTheLayoutComesBack) {
   EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
   EXPECT_FALSE(m_frame->GetStatusBar()->IsShown()) << "the status bar as it was";
   EXPECT_FALSE(palette->IsWizardRow());
-  EXPECT_TRUE(select->IsShown());
+  EXPECT_TRUE(select->IsShownOnScreen());
+  EXPECT_TRUE(hand->IsShownOnScreen()) << "back in the column";
   EXPECT_FALSE(close->IsShown());
   stage->Controller().SetTool(EStageTool::kSelect);
   EXPECT_EQ(stage->Controller().GetToolId(), EStageTool::kSelect) << "every tool again";

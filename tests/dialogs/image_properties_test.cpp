@@ -40,6 +40,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "panels/content/content_panel.h"
+#include "panels/trees/tree_ctrl.h"
 #include "properties/images/import_options_dialogs.h"
 #include "properties/images/image_edit_set.h"
 #include "properties/images/image_properties_dialog.h"
@@ -398,16 +399,23 @@ TEST_F(ImageProperties, ADoubleClickOnTheLibraryImageOpensItsDetails) {
     if (auto* page = dynamic_cast<CContentPage*>(bar)) library = page;
   ASSERT_NE(library, nullptr);
   library->RefreshPanel();
-  const wxTreeItemId id = library->FindItem(Item());
-  ASSERT_TRUE(id.IsOk());
+  const int row = library->FindItem(Item());
+  ASSERT_GE(row, 0);
   int opened = 0;
   SetModalHookForTesting([&](wxDialog& host) {
     CImagePropertiesDialog* sheet = SheetOf(host);
     if (sheet && sheet->Images().GetOriginalBits(0) == Target()) ++opened;
     return int(IDCANCEL);
   });
-  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, library->GetTree(), id);
-  library->GetTree()->GetEventHandler()->ProcessEvent(activated);
+  // A double click on the item's label.
+  CXTree* tree = library->GetTree();
+  tree->EnsureVisible(row);
+  wxRect label;
+  ASSERT_TRUE(tree->GetRowRect(row, label, true));
+  wxMouseEvent activated(wxEVT_LEFT_DCLICK);
+  activated.SetPosition(label.GetPosition() + wxPoint(3, label.height / 2));
+  activated.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(activated);
   EXPECT_EQ(opened, 1);
 }
 

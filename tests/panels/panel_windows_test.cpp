@@ -68,6 +68,7 @@
 #include <wx/spinbutt.h>
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/wx_convert.h"
 
 #include "document/doc_command_table.h"
 #include "document/content_list.h"
@@ -111,22 +112,51 @@ using test_support::Screenshot;
 // Paints the tree's rows in view as its window does (a paint under the
 // test display comes when it likes); with a name, the picture goes to the
 // artifacts.
-void PaintTree(CXTree* tree, const char* name = nullptr) {
+wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
   wxBitmap bitmap(tree->GetClientSize());
   {
     wxMemoryDC dc(bitmap);
     tree->PaintRows(dc);
   }
-  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return bitmap;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
   wxMemoryOutputStream png;
-  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return;
+  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return bitmap;
   std::vector<unsigned char> bytes(png.GetSize());
   png.CopyTo(bytes.data(), bytes.size());
   kovrin::test::WriteArtifact(".png", bytes, std::string("PanelWindows.") + name);
+  return bitmap;
 }
 
 std::string ToStd(const CString& s) { return s.ToUtf8(); }
+
+// A right click on a library item's row of the content tree (its menu
+// comes, as the user sees it).
+void ContentMenuOn(CContentPage* content, const CDorvoObj* item) {
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(item);
+  ASSERT_GE(row, 0);
+  tree->EnsureVisible(row);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+  e.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(e);
+}
+
+// A double click on a library item's label in the content tree.
+void ContentDoubleClick(CContentPage* content, const CDorvoObj* item) {
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(item);
+  ASSERT_GE(row, 0);
+  tree->EnsureVisible(row);
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  wxMouseEvent e(wxEVT_LEFT_DCLICK);
+  e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
+  e.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(e);
+}
 
 template <class P>
 P* FindPanel() {
@@ -411,6 +441,144 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
   PaintTree(tree, "outline-flags");
   // The selection did not change with the clicks.
   EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
+
+  // A group has cells while collapsed; expanded, its children's cells take
+  // their place. A sound (nothing to see on the stage) has none.
+  CSymbolObj* group = nullptr;
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    group = new CSymbolObj(m_scene);
+    m_scene->AddChildTail(group);
+    group->SetName(CString(u"g"));
+    AddShape(*group, CColor(0, 0, 255), 20, u"inner");
+    sound = new CAudioObj(m_scene);
+    m_scene->AddChildTail(sound);
+  });
+  EXPECT_TRUE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(sound), 0, cell));
+  outline->ExpandRow(outline->FindItem(group), true);
+  ASSERT_TRUE(tree->GetRows()[size_t(outline->FindItem(group))].expanded);
+  EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
+  const size_t before = m_doc->GetStateList()->GetCount();
+  outline->ToggleRowFlag(outline->FindItem(group), 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before) << "no cell to click";
+  EXPECT_FALSE(group->IsLockedOwn());
+  outline->ExpandRow(outline->FindItem(group), false);
+}
+
+// Each outline row shows its object's icon before the label (one picture
+// drawn per kind of object), or with thumbnails on the object's own
+// picture; the pointer resting on a flag cell tells what it toggles, on a
+// label cut off by the window's edge the whole label.
+TEST_F(PanelWindows, TheOutlineRowsShowIconsAndTips) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  const int rowA = outline->FindItem(a), rowScene = outline->FindItem(m_scene);
+  EXPECT_EQ(tree->GetRows()[size_t(rowA)].image, a->GetIconId());
+  EXPECT_EQ(tree->GetRows()[size_t(rowScene)].image, m_scene->GetIconId());
+  // The centre of a row's picture: just left of its label.
+  auto pictureCentre = [&](int row) {
+    wxRect label;
+    tree->GetRowRect(row, label, true);
+    return wxPoint(label.x - 3 - CObjectImages::kSize / 2, label.y + label.height / 2);
+  };
+  auto pixel = [](const wxImage& image, wxPoint p) {
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+  };
+  const int drawnBefore = outline->GetImages().GetDrawCount();
+  wxImage image = PaintTree(tree, "outline-icons").ConvertToImage();
+  // Two shapes, one picture of the shape icon (blue), and the scene's; kept
+  // for the next paint.
+  const int drawn = outline->GetImages().GetDrawCount();
+  EXPECT_LE(drawn, drawnBefore + 2);
+  PaintTree(tree);
+  EXPECT_EQ(outline->GetImages().GetDrawCount(), drawn);
+  const wxColour icon = pixel(image, pictureCentre(rowA));
+  EXPECT_GT(icon.Blue(), icon.Red() + 60) << "the shape icon is blue";
+  EXPECT_EQ(pixel(image, pictureCentre(outline->FindItem(b))), icon);
+  // A click on the picture selects the row as a click on its label does.
+  int where = 0;
+  EXPECT_EQ(tree->HitTest(pictureCentre(rowA), &where), rowA);
+  EXPECT_EQ(where, int(CXTree::kOnImage));
+
+  // Thumbnails: each shape shows its own fill, red and green.
+  WriteProfileInt(u"Options", u"ShowFormatting", 1);
+  ReloadCachedOptions();
+  Edit([&] { a->SetModifiedUp(); });
+  image = PaintTree(tree, "outline-thumbnails").ConvertToImage();
+  // How much of a row's picture is in a colour.
+  auto share = [&](int row, const wxColour& colour) {
+    const wxPoint c = pictureCentre(row);
+    int n = 0;
+    for (int y = c.y - CObjectImages::kSize / 2; y < c.y + CObjectImages::kSize / 2; ++y)
+      for (int x = c.x - CObjectImages::kSize / 2; x < c.x + CObjectImages::kSize / 2; ++x)
+        n += pixel(image, wxPoint(x, y)) == colour;
+    return n;
+  };
+  const int red = share(outline->FindItem(a), wxColour(255, 0, 0));
+  const int green = share(outline->FindItem(b), wxColour(0, 255, 0));
+  const int redInB = share(outline->FindItem(b), wxColour(255, 0, 0));
+  WriteProfileInt(u"Options", u"ShowFormatting", 0);
+  ReloadCachedOptions();
+  EXPECT_GT(red, 30);
+  EXPECT_GT(green, 30);
+  EXPECT_EQ(redInB, 0);
+
+  // Tips: a flag cell names its flag; a short label has none; a label
+  // running under the flag cells shows whole, line breaks and all.
+  wxRect cell;
+  ASSERT_TRUE(tree->GetFlagRect(rowA, 1, cell));
+  EXPECT_EQ(ToStd(tree->TipAt(cell.GetPosition() + wxPoint(2, 2))), "Lock/unlock");
+  wxRect label;
+  tree->GetRowRect(outline->FindItem(a), label, true);
+  EXPECT_TRUE(tree->TipAt(label.GetPosition() + wxPoint(2, 2)).IsEmpty());
+  const CString longName(u"a rather long name that the narrow outline cannot show\r\nwhole");
+  Edit([&] { a->SetName(longName); });
+  ASSERT_TRUE(tree->GetRowRect(outline->FindItem(a), label, true));
+  const wxPoint onLabel = label.GetPosition() + wxPoint(2, 2);
+  EXPECT_EQ(ToStd(tree->TipAt(onLabel)), "a rather long name that the narrow outline cannot show\nwhole");
+  // The pointer resting there sets the window's tip; leaving takes it away.
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(onLabel);
+  move.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(move);
+  EXPECT_EQ(ToStd(FromWx(tree->GetToolTipText())), "a rather long name that the narrow outline cannot show\nwhole");
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  leave.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(leave);
+  EXPECT_TRUE(tree->GetToolTipText().IsEmpty());
+}
+
+// The content tree shows each library item's icon before its name; a click
+// selects the item (the one its keys act on), F2 renames it in place.
+TEST_F(PanelWindows, TheContentTreeShowsIconsAndSelectsByClick) {
+  CSpriteObj* star = AddLibraryStar();
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(star);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(tree->GetRows()[size_t(row)].image, star->GetIconId());
+  EXPECT_FALSE(tree->GetRows()[size_t(row)].selected);
+  wxRect label;
+  ASSERT_TRUE(tree->GetRowRect(row, label, true));
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetPosition(label.GetPosition() + wxPoint(3, label.height / 2));
+  press.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(press);
+  EXPECT_EQ(content->GetSelectedItem(), star);
+  EXPECT_TRUE(tree->GetRows()[size_t(content->FindItem(star))].selected);
+  EXPECT_EQ(tree->GetCaret(), content->FindItem(star));
+  PaintTree(tree, "content-icons");
+  wxKeyEvent f2(wxEVT_KEY_DOWN);
+  f2.m_keyCode = WXK_F2;
+  f2.SetEventObject(tree);
+  tree->GetEventHandler()->ProcessEvent(f2);
+  ASSERT_NE(tree->GetLabelEditor(), nullptr);
+  tree->CancelLabelEdit();
+  EXPECT_EQ(star->GetName(), CString(u"Star"));
 }
 
 // The buttons above the outline: Up and Down move the selected object in
@@ -642,7 +810,7 @@ TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
   CSpriteObj* star = AddLibraryStar();
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  EXPECT_TRUE(content->FindItem(star).IsOk());
+  EXPECT_TRUE(content->FindItem(star) >= 0);
   // A site that places at its client point (in pixels) on the current
   // timeline, as the stage does.
   auto* siteFrame = new wxFrame(nullptr, wxID_ANY, "site", wxPoint(300, 300), wxSize(200, 200));
@@ -1017,14 +1185,6 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CSpriteObj* star = AddLibraryStar();
   MenuAnswers menus;
   auto has = [&](int command) { return menus.Offered(command); };
-  auto menuOn = [&](wxTreeCtrl* tree, const wxTreeItemId& item) {
-    ASSERT_TRUE(item.IsOk());
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
-    wxRect r;
-    tree->GetBoundingRect(item, r);
-    e.SetPoint(r.GetPosition());
-    tree->GetEventHandler()->ProcessEvent(e);
-  };
   // The outline: the document's edit and arrange commands on the object,
   // which the menu selects first.
   auto* outline = FindPanel<COutlinePage>();
@@ -1058,7 +1218,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
   menus.choose = WxIdFromCommand(tree_menu::kPlaceOnStage);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_TRUE(has(tree_menu::kDeleteContent));
   ASSERT_EQ(m_scene->GetChildCount(), 2);
   EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance() ||
@@ -1067,22 +1227,22 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   // Copy and Paste from the menu make a second library symbol as one undo
   // entry; Cut takes it out again as one more.
   menus.choose = WxIdFromCommand(doccmd::kLibraryCopy);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_TRUE(has(doccmd::kLibraryCut));
   const size_t before = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0"));
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_TRUE(content->FindItem(copy) >= 0);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   menus.choose = WxIdFromCommand(doccmd::kLibraryCut);
-  menuOn(content->GetTree(), content->FindItem(copy));
+  ContentMenuOn(content, copy);
   EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
   // Away from the items the menu offers Paste alone: the cut symbol comes
   // back.
-  wxTreeCtrl* tree = content->GetTree();
+  CXTree* tree = content->GetTree();
   ASSERT_GT(tree->GetClientSize().y, 60);
   const wxPoint away = tree->ClientToScreen(wxPoint(4, tree->GetClientSize().y - 4));
   wxContextMenuEvent below(wxEVT_CONTEXT_MENU, tree->GetId(), away);
@@ -1095,9 +1255,9 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   m_services->messageAnswers.push_back({IDYES, false});
   const size_t undo = m_doc->GetStateList()->GetCount();
   menus.choose = WxIdFromCommand(tree_menu::kDeleteContent);
-  menuOn(content->GetTree(), content->FindItem(star));
+  ContentMenuOn(content, star);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
-  EXPECT_FALSE(content->FindItem(star).IsOk());
+  EXPECT_FALSE(content->FindItem(star) >= 0);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
 }
 
@@ -1115,7 +1275,7 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
   });
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   // The user picks DashDot, a miter join, and steps the thickness up.
   bool shown = false;
   SetModalHookForTesting([&](wxDialog& d) {
@@ -1147,9 +1307,7 @@ TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
   }
   SetModalHookForTesting(nullptr);
   EXPECT_TRUE(shown);
@@ -1266,6 +1424,43 @@ TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   EXPECT_EQ(m_scene->GetOverlap(), 3);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   ctrl->SetShowSceneOverlaps(false);
+}
+
+// Each timeline row shows its object's icon before the name: the shape's
+// blue icon in its name cell, none where the painting has no icons.
+TEST_F(PanelWindows, TheTimelineNamesShowTheirObjectsIcons) {
+  CGraphicObj* a = nullptr;
+  Edit([&] { a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a"); });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  const TimelineModel& model = ctrl->GetModel();
+  const int row = model.FindRow(a);
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(model.GetRows()[size_t(row)].icon, a->GetIconId());
+  EXPECT_EQ(model.GetRows()[0].icon, m_scene->GetIconId());
+  TimelineMetrics m = ctrl->GetMetrics();
+  m.clientWidth = 600;
+  m.clientHeight = 200;
+  CObjectImages icons;
+  auto paint = [&](CObjectImages* with) {
+    wxBitmap bitmap(m.clientWidth, m.clientHeight, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      TimelinePaintState state;
+      state.icons = with;
+      PaintTimeline(dc, m, model, state);
+    }
+    return bitmap.ConvertToImage();
+  };
+  // Blue ink of the shape icon at the left of the row's name cell.
+  auto blue = [&](const wxImage& image) {
+    const CRect cell = m.BarRect(row, 0, 1);
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = 0; x < 40; ++x) n += image.GetBlue(x, y) > image.GetRed(x, y) + 60;
+    return n;
+  };
+  EXPECT_EQ(blue(paint(nullptr)), 0);
+  EXPECT_GT(blue(paint(&icons)), 40);
 }
 
 TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
@@ -1394,7 +1589,7 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
     library->AddChildTail(red);
   });
   auto* content = FindPanel<CContentPage>();
-  ASSERT_TRUE(content->FindItem(red).IsOk());
+  ASSERT_TRUE(content->FindItem(red) >= 0);
   int answer = IDCANCEL;
   SetModalHookForTesting([&](wxDialog& d) {
     auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
@@ -1404,8 +1599,7 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
     return answer;
   });
   auto activate = [&] {
-    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(red));
-    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    ContentDoubleClick(content, red);
   };
   const size_t undo = m_doc->GetStateList()->GetCount();
   // Cancel: nothing recorded, the colour stays.
@@ -1436,7 +1630,7 @@ TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
     library->AddChildTail(font);
   });
   auto* content = FindPanel<CContentPage>();
-  ASSERT_TRUE(content->FindItem(font).IsOk());
+  ASSERT_TRUE(content->FindItem(font) >= 0);
   struct Case {
     const char* name;
     int answer;
@@ -1465,8 +1659,7 @@ TEST_F(PanelWindows, ALibraryFontIsEditedInItsDialog) {
     });
     const CFontStyleCore before = *font->GetFontStyle();
     const size_t undo = m_doc->GetStateList()->GetCount();
-    wxTreeEvent e(wxEVT_TREE_ITEM_ACTIVATED, content->GetTree(), content->FindItem(font));
-    content->GetTree()->GetEventHandler()->ProcessEvent(e);
+    ContentDoubleClick(content, font);
     SetModalHookForTesting(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + size_t(c.recorded));
@@ -1653,14 +1846,17 @@ TEST_F(PanelWindows, ALibraryItemIsRenamedInPlace) {
     star->SetName(CString(u"Star"));
   });
   auto* content = FindPanel<CContentPage>();
-  wxTreeCtrl* tree = content->GetTree();
-  const wxTreeItemId item = content->FindItem(star);
-  ASSERT_TRUE(item.IsOk());
-  wxTreeEvent edit(wxEVT_TREE_END_LABEL_EDIT, tree, item);
-  edit.SetLabel("Sun");
-  tree->GetEventHandler()->ProcessEvent(edit);
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(star);
+  ASSERT_GE(row, 0);
+  tree->EditLabel(row);
+  ASSERT_NE(tree->GetLabelEditor(), nullptr);
+  tree->GetLabelEditor()->SetValue("Sun");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, tree->GetLabelEditor()->GetId());
+  enter.SetEventObject(tree->GetLabelEditor());
+  tree->GetLabelEditor()->GetEventHandler()->ProcessEvent(enter);
   EXPECT_TRUE(test_support::PumpUntil([&] { return star->GetName() == CString(u"Sun"); }, 2));
-  EXPECT_TRUE(content->FindItem(star).IsOk());
+  EXPECT_TRUE(content->FindItem(star) >= 0);
 }
 
 // Input to the timeline control as the toolkit delivers it: presses,
@@ -2092,14 +2288,7 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
     return 0;
   });
   const size_t before = m_doc->GetStateList()->GetCount();
-  wxTreeCtrl* tree = content->GetTree();
-  const wxTreeItemId item = content->FindItem(star);
-  ASSERT_TRUE(item.IsOk());
-  wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, item);
-  wxRect r;
-  tree->GetBoundingRect(item, r);
-  e.SetPoint(r.GetPosition());
-  tree->GetEventHandler()->ProcessEvent(e);
+  ContentMenuOn(content, star);
   SetModalHookForTesting(nullptr);
   InstallLibraryPickerSource(nullptr);
   EXPECT_TRUE(menus.Offered(tree_menu::kDuplicateContent));
@@ -2107,7 +2296,7 @@ TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
   EXPECT_EQ(proposed, "Star_Copy");
   CDorvoObj* copy = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Nova"));
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(content->FindItem(copy).IsOk());
+  EXPECT_TRUE(content->FindItem(copy) >= 0);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
   Screenshot(m_frame, "duplicated_item");
 }
@@ -2129,7 +2318,7 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   });
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   bool shown = false;
   SetModalHookForTesting([&](wxDialog& d) {
     auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
@@ -2165,9 +2354,7 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
     EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
   }
   SetModalHookForTesting(nullptr);
@@ -2200,7 +2387,7 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   ASSERT_EQ(item->GetName(), CString(u"chime"));
   auto* content = FindPanel<CContentPage>();
   ASSERT_NE(content, nullptr);
-  ASSERT_TRUE(content->FindItem(item).IsOk());
+  ASSERT_TRUE(content->FindItem(item) >= 0);
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
   CMediaCharacter* live = item->GetCharacter();
   const bool mono = live->IsMono();
@@ -2230,9 +2417,7 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   {
     MenuAnswers menus;
     menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
-    wxTreeCtrl* tree = content->GetTree();
-    wxTreeEvent e(wxEVT_TREE_ITEM_MENU, tree, content->FindItem(item));
-    tree->GetEventHandler()->ProcessEvent(e);
+    ContentMenuOn(content, item);
     EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
     EXPECT_TRUE(menus.Offered(tree_menu::kReloadContent));
   }

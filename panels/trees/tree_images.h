@@ -1,0 +1,37 @@
+// The pictures the object trees show before their rows' labels: the icon of
+// the object's kind (drawn once per kind and kept), or, with the option to
+// show thumbnails on, the object's own picture (its fill, its image, its
+// colour). Painting never reads the objects: an icon needs only its id, and
+// thumbnails are drawn while the tree is filled (the rows in view) or
+// scrolled, when the rows' objects are the movie's. Including this installs
+// the program's icon set for the objects' own icon drawing.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <wx/bitmap.h>
+
+class ObjectTreeModel;
+
+class CObjectImages {
+ public:
+  static constexpr int kSize = 16;
+  // The picture of an icon id, kSize pixels square on a clear ground.
+  const wxBitmap& IconOf(int iconId);
+  // The model was filled again: no row has its thumbnail yet.
+  void ForgetThumbnails(size_t rows);
+  // Draws the thumbnails of the model's rows `first` to `last` that have
+  // none yet (with the thumbnails option on; nothing otherwise).
+  void DrawThumbnails(const ObjectTreeModel& model, int first, int last);
+  // A row's picture: its thumbnail when it has one, else its icon (null for
+  // none).
+  const wxBitmap* ImageOf(int row, int iconId);
+  // How many pictures were drawn since this was made.
+  int GetDrawCount() const { return m_drawn; }
+
+ private:
+  std::map<int, wxBitmap> m_icons;
+  std::vector<wxBitmap> m_thumbnails;
+  int m_drawn = 0;
+};
