@@ -49,7 +49,12 @@ std::vector<CSymbolObj*> CReshapePage::Objects() {
 
 bool CReshapePage::Editable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && transform_panel::CanEdit(objects.front());
+  return !objects.empty() && transform_panel::CanResize(objects.front());
+}
+
+bool CReshapePage::HandleEditable() {
+  const std::vector<CSymbolObj*> objects = Objects();
+  return !objects.empty() && transform_panel::CanChangeHandle(objects.front());
 }
 
 void CReshapePage::OnCreatePanel() {
@@ -115,7 +120,7 @@ void CReshapePage::OnCreatePanel() {
     if (g_sizeClipboard.valid && Editable()) ApplySize(g_sizeClipboard.width, g_sizeClipboard.height);
   }, kIdPaste);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (!m_bFilling && Editable()) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
+    if (!m_bFilling && HandleEditable()) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
   }, CHandlesCtrl::kNotifyId);
   RefreshPanel();
 }
@@ -148,7 +153,7 @@ void CReshapePage::RefreshPanel() {
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
   if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
   m_handles->SetSelection(shown ? transform_panel::TransformationPoint(GetMovie()) : 0);
-  m_handles->Enable(any);
+  m_handles->Enable(HandleEditable());
   Layout();
 }
 

@@ -43,9 +43,12 @@ class CReshapePage : public CMoviePanel {
 
  private:
   std::vector<CSymbolObj*> Objects();
-  // There are objects and they may be changed here: while the frame is
-  // previewed between two keys of the selection they may not.
+  // There are objects and their size may be changed here: not while the
+  // frame is previewed between two keys of the selection, nor for a locked
+  // object or an instance of a library symbol.
   bool Editable();
+  // The transformation point may be chosen (also for a library instance).
+  bool HandleEditable();
   void CommitEdit(int id);
   void Turn(int id);
   double m_width = 0, m_height = 0;

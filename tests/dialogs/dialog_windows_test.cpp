@@ -54,6 +54,7 @@
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/command.h"
 #include "platform/profile.h"
@@ -973,6 +974,62 @@ TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
   ASSERT_TRUE(Text(panel, CReshapePage::kIdWidth).ToCDouble(&between));
   EXPECT_GT(between, 40);
   EXPECT_LT(between, 60);
+}
+
+// A placed instance of a library symbol keeps its size in the Reshape
+// panel (its transformation point may be chosen); opened by itself in the
+// symbol editor, the symbol shows its colours in the Tint panel, which
+// takes no change there (the editor keeps none of the symbol's own).
+TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlone) {
+  Root()->SetSwfVersion(8);
+  DocUpdateScopeFor([&] {
+    CSymbolObj* star = CreateRectangleShapeObject(Root(), CDoubleRect(0, 0, 2000, 1000), CColor(0, 0, 255), CString(u"Star"));
+    Root()->AddSymbolToLibrary(star, 0);
+    auto* instance = new CSpriteObj(Scene(), false);
+    Scene()->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(instance, true);
+  });
+  auto* reshape = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  ASSERT_NE(reshape, nullptr);
+  CMoviePanel::RefreshAll();
+  wxWindow* width = reshape->FindWindow(CReshapePage::kIdWidth);
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "a library instance";
+  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100") << "its size is shown";
+  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
+  size_t steps = m_doc->GetStateList()->GetCount();
+  Type(reshape, CReshapePage::kIdWidth, "50");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100");
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-library-instance");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return Root()->IsEditingSymbol(); }, 5));
+  CSymbolObj* editor = Root()->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* copy = dynamic_cast<CSymbolObj*>(editor->GetChildren().GetHead());
+  ASSERT_NE(copy, nullptr);
+  auto* tint = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
+  ASSERT_NE(tint, nullptr);
+  CMoviePanel::RefreshAll();
+  wxWindow* alpha = tint->FindWindow(CColorXformPage::kIdAlphaMode);
+  ASSERT_TRUE(PumpUntil([&] { return !alpha->IsEnabled(); }, 3)) << "the symbol the editor holds";
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdColourMode)->IsEnabled());
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+  steps = m_doc->GetStateList()->GetCount();
+  Choose(tint, CColorXformPage::kIdAlphaMode, 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  CColorTransform cx;
+  copy->GetDisplayColorTransform(cx);
+  EXPECT_EQ(cx, CColorTransform()) << "nothing written";
+  EXPECT_EQ(tint->GetValues().alphaMode, 0) << "the panel shows the symbol's colours again";
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel-symbol-editor");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor));
+  ASSERT_TRUE(PumpUntil([&] { return !Root()->IsEditingSymbol(); }, 5));
 }
 
 }  // namespace
