@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
@@ -137,6 +138,21 @@ class DialogWindows : public test_support::MovieFrameTest {
     DocUpdateScope scope(m_doc);
     f();
   }
+  // A width typed into the Reshape panel that changes nothing: no undo
+  // step, and the width shown before comes back.
+  void ExpectWidthRefused(CReshapePage* panel, const char* typed) {
+    const wxString shown = Text(panel, CReshapePage::kIdWidth);
+    const size_t steps = m_doc->GetStateList()->GetCount();
+    Type(panel, CReshapePage::kIdWidth, typed);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << typed;
+    EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), shown) << typed;
+  }
+  // The Reshape panel, shown and refreshed.
+  CReshapePage* ShowReshapePanel() {
+    auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+    CMoviePanel::RefreshAll();
+    return panel;
+  }
   // Shows a docked panel by its View command and answers it.
   template <class Panel>
   Panel* ShowPanel(UINT command) {
@@ -151,24 +167,28 @@ class DialogWindows : public test_support::MovieFrameTest {
     }
     return panel;
   }
-  // A list choice as the user makes it.
+  // A list choice as the user makes it (in a list or an editable list box).
   static void Choose(wxWindow* parent, int id, int index) {
-    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
-    ASSERT_NE(choice, nullptr) << id;
-    choice->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, id);
-    e.SetEventObject(choice);
+    wxWindow* box = parent->FindWindow(id);
+    auto* combo = dynamic_cast<wxComboBox*>(box);
+    auto* choice = dynamic_cast<wxChoice*>(box);
+    if (combo) combo->SetSelection(index);
+    else if (choice) choice->SetSelection(index);
+    else FAIL() << id;
+    wxCommandEvent e(combo ? wxEVT_COMBOBOX : wxEVT_CHOICE, id);
+    e.SetEventObject(box);
     e.SetInt(index);
-    choice->GetEventHandler()->ProcessEvent(e);
+    box->GetEventHandler()->ProcessEvent(e);
   }
-  // A value typed into an edit and Enter pressed.
+  // A value typed into an edit (or an editable list box) and Enter pressed.
   static void Type(wxWindow* parent, int id, const char* text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->ChangeValue(text);
+    wxWindow* box = parent->FindWindow(id);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(box)) edit->ChangeValue(text);
+    else if (auto* combo = dynamic_cast<wxComboBox*>(box)) combo->ChangeValue(text);
+    else FAIL() << id;
     wxCommandEvent e(wxEVT_TEXT_ENTER, id);
-    e.SetEventObject(edit);
-    edit->GetEventHandler()->ProcessEvent(e);
+    e.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(e);
   }
   static wxString Text(wxWindow* parent, int id) {
     auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
@@ -846,9 +866,8 @@ TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {
   Pump(0.2);
   Screenshot(m_frame, "transform-panel-locked");
 
-  auto* reshape = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* reshape = ShowReshapePanel();
   ASSERT_NE(reshape, nullptr);
-  CMoviePanel::RefreshAll();
   EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
   EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
   Type(reshape, CReshapePage::kIdWidth, "90");
@@ -863,9 +882,8 @@ TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {
 
 TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {
   AddSelectedShapes({10, 60});
-  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* panel = ShowReshapePanel();
   ASSERT_NE(panel, nullptr);
-  CMoviePanel::RefreshAll();
   auto widths = [&] {
     std::vector<double> out;
     for (CSymbolObj* s : Root()->GetSelectedObjects()) {
@@ -940,24 +958,93 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   Screenshot(m_frame, "reshape-panel");
 }
 
+// The Reshape panel's position edits move each selected object's reference
+// point to the typed x or y; its scale and skew boxes scale and skew by the
+// amount typed or chosen from their lists and show 100 % and 0 again; each
+// edit is one undo step.
+TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto bounds = [&] {
+    CDoubleRect r;
+    shape->GetBoundsInParent(r, nullptr, true);
+    return CDoubleRect(r.left / 20, r.top / 20, r.right / 20, r.bottom / 20);
+  };
+  auto value = [&](int id) { return dynamic_cast<wxComboBox*>(panel->FindWindow(id))->GetValue(); };
+  size_t steps = m_doc->GetStateList()->GetCount();
+  const CDoubleRect was = bounds();
+  const double x0 = panel->GetX(), y0 = panel->GetY();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdX), wxString::FromCDouble(x0));
+  Type(panel, CReshapePage::kIdX, wxString::FromCDouble(x0 + 25).utf8_str());
+  EXPECT_NEAR(bounds().left, was.left + 25, 0.01);
+  EXPECT_NEAR(bounds().top, was.top, 0.01) << "y stays";
+  EXPECT_NEAR(panel->GetX(), x0 + 25, 0.01);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape for Box0");
+  Type(panel, CReshapePage::kIdY, wxString::FromCDouble(y0 - 5).utf8_str());
+  EXPECT_NEAR(bounds().top, was.top - 5, 0.01);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  Type(panel, CReshapePage::kIdY, wxString::FromCDouble(y0 - 5).utf8_str());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "the same y: nothing";
+
+  // Scale X by 200 %: twice as wide, the box shows 100 again.
+  const double w0 = panel->GetWidth(), h0 = panel->GetHeight();
+  Type(panel, CReshapePage::kIdScaleX, "200");
+  EXPECT_NEAR(panel->GetWidth(), 2 * w0, 0.1);
+  EXPECT_NEAR(panel->GetHeight(), h0, 0.1);
+  EXPECT_EQ(value(CReshapePage::kIdScaleX), "100");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  // With the lock a choice from the list scales both sides ("50").
+  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(true);
+  Choose(panel, CReshapePage::kIdScaleY, 1);
+  EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
+  EXPECT_NEAR(panel->GetHeight(), h0 / 2, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(false);
+  for (const char* refused : {"0", "-20", "100", "1e9"}) {
+    Type(panel, CReshapePage::kIdScaleX, refused);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << refused;
+    EXPECT_EQ(value(CReshapePage::kIdScaleX), "100") << refused;
+  }
+
+  // Skew by 30 degrees: the y axis turns, the x axis stays.
+  CMatrix3 before;
+  shape->GetMatrix(before);
+  Type(panel, CReshapePage::kIdSkewBy, "30");
+  CMatrix3 after;
+  shape->GetMatrix(after);
+  EXPECT_NEAR(after.GetRotation().x, before.GetRotation().x, 1e-6);
+  EXPECT_NEAR(after.GetRotation().y, before.GetRotation().y + 30, 1e-6);
+  EXPECT_EQ(value(CReshapePage::kIdSkewBy), "0");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(panel, CReshapePage::kIdSkewBy, "steep");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
+}
+
 // While the frame is previewed between two keys the Reshape panel shows the
 // size there but changes nothing; at the key it edits again.
 TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
   AddBoxKeyedAtFrameFive();
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
-  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* panel = ShowReshapePanel();
   ASSERT_NE(panel, nullptr);
-  CMoviePanel::RefreshAll();
   wxWindow* width = panel->FindWindow(CReshapePage::kIdWidth);
   ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "between keys";
   EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << "the size is still shown";
   EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
   EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdCopy)->IsEnabled()) << "copying the size changes nothing";
   const size_t steps = m_doc->GetStateList()->GetCount();
-  Type(panel, CReshapePage::kIdWidth, "60");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
-  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
+  ExpectWidthRefused(panel, "60");
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-between-keys");
 
@@ -991,18 +1078,14 @@ TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlon
     Scene()->ClearSelection();
     Scene()->AddChildToSelection(instance, true);
   });
-  auto* reshape = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* reshape = ShowReshapePanel();
   ASSERT_NE(reshape, nullptr);
-  CMoviePanel::RefreshAll();
   wxWindow* width = reshape->FindWindow(CReshapePage::kIdWidth);
   ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "a library instance";
   EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100") << "its size is shown";
   EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
   EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
-  size_t steps = m_doc->GetStateList()->GetCount();
-  Type(reshape, CReshapePage::kIdWidth, "50");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
-  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100");
+  ExpectWidthRefused(reshape, "50");
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-library-instance");
 
@@ -1019,7 +1102,7 @@ TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlon
   ASSERT_TRUE(PumpUntil([&] { return !alpha->IsEnabled(); }, 3)) << "the symbol the editor holds";
   EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdColourMode)->IsEnabled());
   EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
-  steps = m_doc->GetStateList()->GetCount();
+  const size_t steps = m_doc->GetStateList()->GetCount();
   Choose(tint, CColorXformPage::kIdAlphaMode, 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
   CColorTransform cx;

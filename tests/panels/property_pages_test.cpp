@@ -367,11 +367,7 @@ TEST(PanelsInTheSymbolEditor, TheEditedSymbolItselfIsShownButOnlyItsInsideIsChan
     Movie movie;
     CSymbolObj* symbol = c.movieClip ? new CSpriteObj(movie.root, false) : new CSymbolObj(movie.root);
     AddShape(*symbol, kRed, 20, u"inside");
-    symbol->SetName(CString(u"Star"));
-    movie.root->AddSymbolToLibrary(symbol, 0);
-    auto* instance = new CSpriteObj(movie.scene, false);
-    movie.scene->AddChildTail(instance);
-    instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+    movie.AddLibraryInstance(symbol, u"Star", u"star1");
     ASSERT_TRUE(movie.root->StartDirectEditing(symbol));
     CSymbolObj* editor = movie.root->GetSymbolEditor();
     ASSERT_NE(editor, nullptr);
@@ -431,11 +427,7 @@ TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
   Movie movie;
   auto* clip = new CSpriteObj(movie.root, false);
   AddShape(*clip, kBlue, 0, u"inside");
-  clip->SetName(CString(u"Clip"));
-  movie.root->AddSymbolToLibrary(clip, 0);
-  auto* instance = new CSpriteObj(movie.scene, false);
-  movie.scene->AddChildTail(instance);
-  instance->SetLibraryLink(CString(u"Clip"))->SetName(CString(u"clip1"));
+  CSpriteObj* instance = movie.AddLibraryInstance(clip, u"Clip", u"clip1");
   CGraphicObj* shape = AddShape(*movie.scene, kRed, 20, u"shape");
   struct Case {
     CSymbolObj* object;
