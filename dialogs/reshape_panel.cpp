@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
+#include "stage/stage_group_transform.h"
 
 namespace {
 
@@ -134,6 +135,16 @@ void CReshapePage::OnCreatePanel() {
   top->Add(grid, 0, wxALL, 4);
   m_lock = new wxCheckBox(this, kIdLock, "Lock aspect ratio");
   top->Add(m_lock, 0, wxLEFT | wxRIGHT, 4);
+  m_group = new wxCheckBox(this, kIdGroup, "Resize multiple objects as a group");
+  top->Add(m_group, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+  m_group->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    CGroupTransform::SetEnabled(m_group->GetValue());
+    // The stage draws one frame around the selection, or each object's.
+    if (CDorvoDoc* doc = GetMovie()) {
+      DocUpdateScope scope(doc);
+    }
+    RefreshPanel();
+  });
 
   auto button = [this](int id, const char* text, const char* tip) {
     // The degree sign needs the texts read as UTF-8, whatever the locale.
@@ -216,6 +227,7 @@ void CReshapePage::RefreshPanel() {
   m_heightEdit->Enable(any && m_height > 0);
   m_lock->Show(!shown || (m_width > 0 && m_height > 0));
   m_lock->Enable(any);
+  m_group->SetValue(CGroupTransform::IsEnabled());
   m_rotateBy->Enable(any);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
@@ -293,14 +305,25 @@ bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& ch
                            const std::function<void(CSymbolObj&)>& move) {
   const std::vector<CSymbolObj*> objects = Objects();
   if (!Editable()) return false;
-  // Each object's new matrix first: nothing to record when none changes.
+  // As one group the first object's change carries the others along;
+  // otherwise each object changes by its own values.
+  const bool group = objects.size() > 1 && CGroupTransform::IsEnabled();
+  // The new matrices first: nothing to record when none changes.
   std::vector<std::pair<CSymbolObj*, CMatrix3>> changes;
   for (CSymbolObj* o : objects) {
     if (o->ArePropertiesReadonlyHere()) continue;
     CMatrix3 m;
-    if (change(*o, m)) changes.emplace_back(o, m);
+    if (group && o != objects.front()) changes.emplace_back(o, m);
+    else if (change(*o, m)) changes.emplace_back(o, m);
+    else if (group) return false;
   }
   if (changes.empty()) return false;
+  auto changed = [](CSymbolObj& object) {
+    object.ResetFrameMatrixCache();
+    object.InvalidateBoundsCache();
+    object.Invalidate();
+    object.SetModifiedUp();
+  };
   CDorvoDoc* doc = GetMovie();
   {
     DocUpdateScope scope(doc);
@@ -308,13 +331,26 @@ bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& ch
     CDorvoObj* parent = objects.front()->GetParentObj();
     if (objects.size() > 1 && parent) parent->LogChange(CString(u"Reshape within ") + parent->GetNameOrTypeName());
     else objects.front()->LogChange(CString(u"Reshape for ") + objects.front()->GetNameOrTypeName());
+    CMatrix3 before, delta;
+    changes.front().first->GetMatrix(before);
     for (auto& [object, m] : changes) {
-      if (move) move(*object);
-      else object->SetMatrix(m);
-      object->ResetFrameMatrixCache();
-      object->InvalidateBoundsCache();
-      object->Invalidate();
-      object->SetModifiedUp();
+      if (group && object != changes.front().first) {
+        // A flat first matrix gives no change to carry over.
+        if (before.IsSingular()) break;
+        CMatrix3 own;
+        object->GetMatrix(own);
+        object->SetMatrix(own.Multiply(delta));
+      } else if (move) {
+        move(*object);
+      } else {
+        object->SetMatrix(m);
+      }
+      changed(*object);
+      if (group && object == changes.front().first) {
+        CMatrix3 after;
+        object->GetMatrix(after);
+        delta = before.GetInverse().Multiply(after);
+      }
     }
   }
   RefreshPanel();

@@ -3,7 +3,9 @@
 // in pixels) and sets them on every selected object: each takes the typed
 // x or y, width or height, or is scaled, turned or skewed by the amount
 // typed or chosen (those boxes show 100 % and 0 again afterwards), with the
-// aspect lock keeping the proportions; it flips and turns the selection,
+// aspect lock keeping the proportions; with "Resize multiple objects as a
+// group" on, the first object's change carries the other selected objects
+// along as one group; it flips and turns the selection,
 // copies a width and height to paste onto other objects, and moves the
 // transformation point to one of the nine handles. Each edit is one undo
 // step.
@@ -28,6 +30,7 @@ class CReshapePage : public CMoviePanel {
   static constexpr UINT kTemplateId = 5206;
   // The View menu's command that shows the panel.
   static constexpr UINT kShowCommand = 34093;
+  static constexpr int kIdGroup = 2475;
   static constexpr int kIdX = 2382, kIdY = 2383, kIdScaleX = 1589, kIdScaleY = 1591, kIdSkewBy = 1590;
   static constexpr int kIdWidth = 2473, kIdHeight = 2472, kIdLock = 1311, kIdRotateBy = 1588, kIdFlipH = 1813,
                        kIdFlipV = 1814, kIdRotate90 = 2499, kIdRotateMinus90 = 2498, kIdRotate180 = 2497,
@@ -77,5 +80,6 @@ class CReshapePage : public CMoviePanel {
   wxTextCtrl* m_heightEdit = nullptr;
   wxTextCtrl* m_rotateBy = nullptr;
   wxCheckBox* m_lock = nullptr;
+  wxCheckBox* m_group = nullptr;
   CHandlesCtrl* m_handles = nullptr;
 };

@@ -65,6 +65,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
+#include "stage/stage_group_transform.h"
 #include "publish/publish_commands.h"
 #include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
@@ -904,6 +905,23 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   };
   ASSERT_EQ(widths().size(), 2u);
   EXPECT_GT(panel->GetWidth(), 0);
+  // Each object by its own values: "as a group" off (the option is kept;
+  // it is on again after the test).
+  struct SGroupBack {
+    ~SGroupBack() { CGroupTransform::SetEnabled(true); }
+  } groupBack;
+  auto* group = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdGroup));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->GetValue()) << "on unless turned off";
+  auto tick = [&](bool on) {
+    group->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, CReshapePage::kIdGroup);
+    e.SetEventObject(group);
+    e.SetInt(on ? 1 : 0);
+    group->GetEventHandler()->ProcessEvent(e);
+  };
+  tick(false);
+  EXPECT_FALSE(CGroupTransform::IsEnabled());
   // A typed width: each object gets it (its own factor), one undo step.
   size_t steps = m_doc->GetStateList()->GetCount();
   const std::vector<double> heightsBefore = heights();
@@ -956,6 +974,16 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "no number: nothing turns";
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel");
+
+  // As a group the first object takes the width and the other one is
+  // scaled with it, about the same corner, in one undo step.
+  tick(true);
+  EXPECT_TRUE(CGroupTransform::IsEnabled());
+  const std::vector<double> grouped = widths();
+  Type(panel, CReshapePage::kIdWidth, wxString::FromCDouble(grouped[0] / 2).utf8_str());
+  EXPECT_NEAR(widths()[0], grouped[0] / 2, 0.1);
+  EXPECT_NEAR(widths()[1], grouped[1] / 2, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
 }
 
 // The Reshape panel's position edits move each selected object's reference
