@@ -183,7 +183,25 @@ void CReshapePage::OnCreatePanel() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
     if (!m_bFilling && HandleEditable()) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
   }, CHandlesCtrl::kNotifyId);
+  // With the aspect lock the other side follows what is being typed.
+  m_widthEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CoupleSize(true); });
+  m_heightEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CoupleSize(false); });
+  m_scaleX->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_bFilling && m_lock->GetValue()) m_scaleY->ChangeValue(m_scaleX->GetValue());
+  });
+  m_scaleY->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_bFilling && m_lock->GetValue()) m_scaleX->ChangeValue(m_scaleY->GetValue());
+  });
   RefreshPanel();
+}
+
+void CReshapePage::CoupleSize(bool fromWidth) {
+  if (m_bFilling || !m_lock->GetValue()) return;
+  double v = 0;
+  const double from = fromWidth ? m_width : m_height, to = fromWidth ? m_height : m_width;
+  if (!ParseAmount((fromWidth ? m_widthEdit : m_heightEdit)->GetValue(), v) || std::abs(from) <= 1e-10) return;
+  // To a hundredth, as the proportions shown.
+  (fromWidth ? m_heightEdit : m_widthEdit)->ChangeValue(wxString::Format("%g", std::round(to * 100 * v / from) / 100));
 }
 
 void CReshapePage::RefreshPanel() {

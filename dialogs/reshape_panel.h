@@ -61,6 +61,9 @@ class CReshapePage : public CMoviePanel {
   // The transformation point may be chosen (also for a library instance).
   bool HandleEditable();
   void CommitEdit(int id);
+  // While a width (or height) is typed with the aspect lock on, the other
+  // edit shows the size that keeps the proportions.
+  void CoupleSize(bool fromWidth);
   void Turn(int id);
   // Gives each selected object that may change the matrix `change` makes
   // of its own (false: it keeps its matrix), or lets `move` move it, as one

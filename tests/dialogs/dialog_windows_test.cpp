@@ -941,6 +941,10 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   ASSERT_NE(lock, nullptr);
   lock->SetValue(true);
   const double ratio = panel->GetHeight() / panel->GetWidth();
+  // While the width is typed the height follows (to a hundredth).
+  auto* widthEdit = dynamic_cast<wxTextCtrl*>(panel->FindWindow(CReshapePage::kIdWidth));
+  widthEdit->SetValue("80");
+  EXPECT_EQ(Text(panel, CReshapePage::kIdHeight), wxString::Format("%g", std::round(80 * ratio * 100) / 100));
   Type(panel, CReshapePage::kIdWidth, "80");
   EXPECT_NEAR(panel->GetHeight(), 80 * ratio, 0.1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
@@ -1024,8 +1028,11 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   EXPECT_NEAR(panel->GetHeight(), h0, 0.1);
   EXPECT_EQ(value(CReshapePage::kIdScaleX), "100");
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-  // With the lock a choice from the list scales both sides ("50").
+  // With the lock a scale typed into one box shows in the other, and a
+  // choice from the list scales both sides ("50").
   dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(true);
+  dynamic_cast<wxComboBox*>(panel->FindWindow(CReshapePage::kIdScaleX))->SetValue("150");
+  EXPECT_EQ(value(CReshapePage::kIdScaleY), "150");
   Choose(panel, CReshapePage::kIdScaleY, 1);
   EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
   EXPECT_NEAR(panel->GetHeight(), h0 / 2, 0.1);
