@@ -30,7 +30,7 @@ class CReshapePage : public CMoviePanel {
   static constexpr UINT kTemplateId = 5206;
   // The View menu's command that shows the panel.
   static constexpr UINT kShowCommand = 34093;
-  static constexpr int kIdGroup = 2475;
+  static constexpr int kIdGroup = 2475, kIdMoveTogether = 1309;
   static constexpr int kIdX = 2382, kIdY = 2383, kIdScaleX = 1589, kIdScaleY = 1591, kIdSkewBy = 1590;
   static constexpr int kIdWidth = 2473, kIdHeight = 2472, kIdLock = 1311, kIdRotateBy = 1588, kIdFlipH = 1813,
                        kIdFlipV = 1814, kIdRotate90 = 2499, kIdRotateMinus90 = 2498, kIdRotate180 = 2497,
@@ -61,6 +61,10 @@ class CReshapePage : public CMoviePanel {
   // The transformation point may be chosen (also for a library instance).
   bool HandleEditable();
   void CommitEdit(int id);
+  // With the points moving together: the reference point and the
+  // transformation point of every selected object go to handle 1-9, or for
+  // 0 the transformation point joins the reference point; one undo step.
+  bool MovePoints(int handle);
   // While a width (or height) is typed with the aspect lock on, the other
   // edit shows the size that keeps the proportions.
   void CoupleSize(bool fromWidth);
@@ -84,5 +88,6 @@ class CReshapePage : public CMoviePanel {
   wxTextCtrl* m_rotateBy = nullptr;
   wxCheckBox* m_lock = nullptr;
   wxCheckBox* m_group = nullptr;
+  wxCheckBox* m_together = nullptr;
   CHandlesCtrl* m_handles = nullptr;
 };

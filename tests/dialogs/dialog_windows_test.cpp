@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -179,6 +180,16 @@ class DialogWindows : public test_support::MovieFrameTest {
     wxCommandEvent e(combo ? wxEVT_COMBOBOX : wxEVT_CHOICE, id);
     e.SetEventObject(box);
     e.SetInt(index);
+    box->GetEventHandler()->ProcessEvent(e);
+  }
+  // A check box ticked or cleared by a click.
+  static void Tick(wxWindow* parent, int id, bool on) {
+    auto* box = dynamic_cast<wxCheckBox*>(parent->FindWindow(id));
+    ASSERT_NE(box, nullptr) << id;
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(on ? 1 : 0);
     box->GetEventHandler()->ProcessEvent(e);
   }
   // A value typed into an edit (or an editable list box) and Enter pressed.
@@ -913,13 +924,7 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   auto* group = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdGroup));
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->GetValue()) << "on unless turned off";
-  auto tick = [&](bool on) {
-    group->SetValue(on);
-    wxCommandEvent e(wxEVT_CHECKBOX, CReshapePage::kIdGroup);
-    e.SetEventObject(group);
-    e.SetInt(on ? 1 : 0);
-    group->GetEventHandler()->ProcessEvent(e);
-  };
+  auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdGroup, on); };
   tick(false);
   EXPECT_FALSE(CGroupTransform::IsEnabled());
   // A typed width: each object gets it (its own factor), one undo step.
@@ -1063,6 +1068,60 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
+}
+
+// "Move the transformation and reference points together": ticked, each
+// selected object's transformation point joins its reference point, and a
+// handle then takes both points there; unticked, a handle moves the
+// transformation point alone. Each change is one undo step.
+TEST_F(DialogWindows, TheReshapePanelMovesBothPointsWhileItsBoxIsTicked) {
+  AddSelectedShapes({10, 60});
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto* together = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
+  ASSERT_NE(together, nullptr);
+  EXPECT_FALSE(together->GetValue()) << "off at first";
+  auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdMoveTogether, on); };
+  struct SUntick {
+    std::function<void()> f;
+    ~SUntick() { f(); }
+  } untick{[&] { tick(false); }};
+  CHandlesCtrl* handles = panel->GetHandles();
+  const wxSize size = handles->GetClientSize();
+  auto clickHandle = [&](int x, int y) {
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(x, y));
+    down.SetEventObject(handles);
+    handles->GetEventHandler()->ProcessEvent(down);
+  };
+  auto joined = [](CSymbolObj* s) {
+    return s->GetCurrentTransformationPoint().IsNear(s->GetCurrentReferencePointPos(-2), 0.5);
+  };
+  // The transformation points to the bottom right corner, the reference
+  // points stay.
+  clickHandle(size.x - 2, size.y - 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
+  size_t steps = m_doc->GetStateList()->GetCount();
+  tick(true);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
+  EXPECT_TRUE(together->GetValue());
+  // The top left handle takes both points.
+  clickHandle(2, 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+    EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
+    EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-points-together");
+  tick(false);
+  clickHandle(size.x - 2, size.y - 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+    EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
+    EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+  }
 }
 
 // While the frame is previewed between two keys the Reshape panel shows the
