@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include "platform/services.h"
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
+#include "stage/stage_group_transform.h"
 
 namespace {
 
@@ -25,6 +27,26 @@ struct SSizeClipboard {
   bool valid = false;
 };
 SSizeClipboard g_sizeClipboard;
+// "Move the transformation and reference points together", kept while the
+// program runs.
+bool g_moveTogether = false;
+
+// The transformation point is not where the reference point is.
+bool PointsDiffer(CSymbolObj& o) {
+  return !o.GetCurrentTransformationPoint().IsNear(o.GetCurrentReferencePointPos(-2), 0.5);
+}
+
+// Puts the transformation point on the reference point.
+void JoinPoints(CSymbolObj& o) {
+  const int kind = o.GetReferencePointKind();
+  if (kind >= 1 && kind <= 9) {
+    o.SetTransformationPointKind(kind);
+  } else {
+    const CDoublePoint at = o.GetCurrentReferencePointPos(-2);
+    o.SetTransformationPointKind(0);
+    o.StoreTransformationPointOffset(at);
+  }
+}
 constexpr double kMaxSize = 100000;  // pixels
 
 // Pixels to a twentieth, as the stage keeps them.
@@ -39,6 +61,31 @@ CDoubleRect BoundsOfObject(CSymbolObj* o) {
 
 wxString SizeText(double v) { return wxString::FromCDouble(v); }
 
+// The reference point's position on the stage, in pixels to a twentieth.
+CDoublePoint PositionOf(CSymbolObj& o) {
+  CDoublePoint p;
+  o.GetCurrentReferencePosition(p);
+  return {ToTwip(p.x), ToTwip(p.y)};
+}
+
+// `o`'s matrix scaled by the factors about the top left corner of its
+// bounds, which stays in place.
+CMatrix3 ScaledAboutCorner(CSymbolObj& o, const CDoubleRect& bounds, double fx, double fy) {
+  CMatrix3 m, to, scale(fx, 0, 0, 0, fy, 0, 0, 0, 1), back;
+  o.GetMatrix(m);
+  to.SetTranslation(CDoublePoint(-bounds.left, -bounds.top));
+  back.SetTranslation(CDoublePoint(bounds.left, bounds.top));
+  return m.Multiply(to).Multiply(scale).Multiply(back);
+}
+
+// A typed number; a unit sign after it ("%", the degree sign) is allowed.
+bool ParseAmount(wxString text, double& v) {
+  text.Trim().Trim(false);
+  for (const wxString& unit : {wxString("%"), wxString::FromUTF8("°")})
+    if (text.EndsWith(unit)) text = text.Left(text.length() - unit.length()).Trim();
+  return text.ToCDouble(&v) && std::isfinite(v);
+}
+
 }  // namespace
 
 bool CReshapePage::HasCopiedSize() { return g_sizeClipboard.valid; }
@@ -49,13 +96,19 @@ std::vector<CSymbolObj*> CReshapePage::Objects() {
 
 bool CReshapePage::Editable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && transform_panel::CanEdit(objects.front());
+  return !objects.empty() && transform_panel::CanResize(objects.front());
+}
+
+bool CReshapePage::HandleEditable() {
+  const std::vector<CSymbolObj*> objects = Objects();
+  return !objects.empty() && transform_panel::CanChangeHandle(objects.front());
 }
 
 void CReshapePage::OnCreatePanel() {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto edit = [this](int id) {
+  auto edit = [this](int id, const char* tip) {
     auto* e = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxTE_PROCESS_ENTER);
+    e->SetToolTip(tip);
     e->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) { CommitEdit(id); });
     e->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& ev) {
       ev.Skip();
@@ -63,22 +116,57 @@ void CReshapePage::OnCreatePanel() {
     });
     return e;
   };
-  auto* grid = new wxFlexGridSizer(2, 4, 6);
-  m_widthEdit = edit(kIdWidth);
-  m_widthEdit->SetToolTip("Width");
-  m_heightEdit = edit(kIdHeight);
-  m_heightEdit->SetToolTip("Height");
-  m_rotateBy = edit(kIdRotateBy);
-  m_rotateBy->SetToolTip("Angle of x axis.");
-  grid->Add(new wxStaticText(this, wxID_ANY, "W:"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(m_widthEdit);
-  grid->Add(new wxStaticText(this, wxID_ANY, "H:"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(m_heightEdit);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Rotate by:"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(m_rotateBy);
+  auto combo = [this](int id, const char* value, std::initializer_list<const char*> items, const char* tip) {
+    wxArrayString list;
+    for (const char* s : items) list.Add(s);
+    auto* c = new wxComboBox(this, id, value, wxDefaultPosition, wxSize(92, -1), list, wxTE_PROCESS_ENTER);
+    c->SetToolTip(tip);
+    c->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) { CommitEdit(id); });
+    c->Bind(wxEVT_COMBOBOX, [this, id](wxCommandEvent&) { CommitEdit(id); });
+    c->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& ev) {
+      ev.Skip();
+      CommitEdit(id);
+    });
+    return c;
+  };
+  auto* grid = new wxFlexGridSizer(4, 4, 6);
+  auto labelled = [this, grid](const char* label, wxWindow* box) {
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(box);
+  };
+  m_xEdit = edit(kIdX, "X position");
+  m_yEdit = edit(kIdY, "Y position");
+  labelled("X:", m_xEdit);
+  labelled("Y:", m_yEdit);
+  m_widthEdit = edit(kIdWidth, "Width");
+  m_heightEdit = edit(kIdHeight, "Height");
+  m_rotateBy = edit(kIdRotateBy, "Angle of x axis.");
+  labelled("W:", m_widthEdit);
+  labelled("H:", m_heightEdit);
+  const std::initializer_list<const char*> scales = {"25", "50", "75", "150", "200"};
+  m_scaleX = combo(kIdScaleX, "100", scales, "Stretch in x direction.  If locked then this is overall scale");
+  m_scaleY = combo(kIdScaleY, "100", scales, "Stretch in y direction");
+  labelled("Scale X %:", m_scaleX);
+  labelled("Y %:", m_scaleY);
+  m_skewBy = combo(kIdSkewBy, "0", {"-60", "-45", "-30", "-20", "-10", "10", "20", "30", "45", "60"},
+                   "Skew of y axis from 90 deg");
+  labelled("Rotate by:", m_rotateBy);
+  labelled("Skew by:", m_skewBy);
   top->Add(grid, 0, wxALL, 4);
   m_lock = new wxCheckBox(this, kIdLock, "Lock aspect ratio");
   top->Add(m_lock, 0, wxLEFT | wxRIGHT, 4);
+  m_together = new wxCheckBox(this, kIdMoveTogether, "Move the transformation and reference points together");
+  top->Add(m_together, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+  m_group = new wxCheckBox(this, kIdGroup, "Resize multiple objects as a group");
+  top->Add(m_group, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+  m_group->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    CGroupTransform::SetEnabled(m_group->GetValue());
+    // The stage draws one frame around the selection, or each object's.
+    if (CDorvoDoc* doc = GetMovie()) {
+      DocUpdateScope scope(doc);
+    }
+    RefreshPanel();
+  });
 
   auto button = [this](int id, const char* text, const char* tip) {
     // The degree sign needs the texts read as UTF-8, whatever the locale.
@@ -115,9 +203,65 @@ void CReshapePage::OnCreatePanel() {
     if (g_sizeClipboard.valid && Editable()) ApplySize(g_sizeClipboard.width, g_sizeClipboard.height);
   }, kIdPaste);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (!m_bFilling && Editable()) transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
+    if (m_bFilling || !HandleEditable()) return;
+    if (m_together->GetValue()) MovePoints(e.GetInt());
+    else transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
   }, CHandlesCtrl::kNotifyId);
+  m_together->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    g_moveTogether = m_together->GetValue();
+    // Turned on, each object's transformation point joins its reference
+    // point.
+    if (g_moveTogether) MovePoints(0);
+    RefreshPanel();
+  });
+  // With the aspect lock the other side follows what is being typed.
+  m_widthEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CoupleSize(true); });
+  m_heightEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CoupleSize(false); });
+  m_scaleX->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_bFilling && m_lock->GetValue()) m_scaleY->ChangeValue(m_scaleX->GetValue());
+  });
+  m_scaleY->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_bFilling && m_lock->GetValue()) m_scaleX->ChangeValue(m_scaleY->GetValue());
+  });
   RefreshPanel();
+}
+
+bool CReshapePage::MovePoints(int handle) {
+  const std::vector<CSymbolObj*> objects = Objects();
+  std::vector<CSymbolObj*> changing;
+  for (CSymbolObj* o : objects) {
+    if (o->ArePropertiesReadonlyHere()) continue;
+    const bool moves = handle == 0 ? PointsDiffer(*o)
+                                   : o->GetStoredReferencePointKind() != handle || o->GetTransformationPointKind() != handle;
+    if (moves) changing.push_back(o);
+  }
+  if (changing.empty()) return false;
+  CDorvoDoc* doc = GetMovie();
+  {
+    DocUpdateScope scope(doc);
+    CDorvoObj* parent = objects.front()->GetParentObj();
+    CDorvoObj* logged = objects.size() > 1 && parent ? parent : objects.front();
+    logged->LogChange(CString(u"Change Handle for ") + logged->GetNameOrTypeName());
+    for (CSymbolObj* o : changing) {
+      o->Invalidate();
+      if (handle != 0) o->SetReferencePointKind(handle, true);
+      JoinPoints(*o);
+      o->InvalidateBoundsCache();
+      o->Invalidate();
+      o->SetModifiedUp();
+    }
+  }
+  RefreshPanel();
+  return true;
+}
+
+void CReshapePage::CoupleSize(bool fromWidth) {
+  if (m_bFilling || !m_lock->GetValue()) return;
+  double v = 0;
+  const double from = fromWidth ? m_width : m_height, to = fromWidth ? m_height : m_width;
+  if (!ParseAmount((fromWidth ? m_widthEdit : m_heightEdit)->GetValue(), v) || std::abs(from) <= 1e-10) return;
+  // To a hundredth, as the proportions shown.
+  (fromWidth ? m_heightEdit : m_widthEdit)->ChangeValue(wxString::Format("%g", std::round(to * 100 * v / from) / 100));
 }
 
 void CReshapePage::RefreshPanel() {
@@ -126,13 +270,32 @@ void CReshapePage::RefreshPanel() {
   const std::vector<CSymbolObj*> objects = Objects();
   const bool shown = !objects.empty();
   const bool any = Editable();
+  CSymbolObj* current = shown ? objects.front() : nullptr;
+  // The symbol the symbol editor holds, and an object whose parent keeps
+  // its children, show no position.
+  const bool positionLocked = current && (current->IsInSymbolEditor() || current->IsParentReadonlyChildren());
   if (shown) {
-    const CDoubleRect b = BoundsOfObject(objects.front());
+    const CDoubleRect b = BoundsOfObject(current);
     m_width = ToTwip((b.right - b.left) / 20);
     m_height = ToTwip((b.bottom - b.top) / 20);
+    const CDoublePoint at = PositionOf(*current);
+    m_x = at.x;
+    m_y = at.y;
   } else {
-    m_width = m_height = 0;
+    m_width = m_height = m_x = m_y = 0;
   }
+  const bool position = shown && !positionLocked;
+  m_xEdit->ChangeValue(position ? SizeText(m_x) : wxString());
+  m_yEdit->ChangeValue(position ? SizeText(m_y) : wxString());
+  m_xEdit->Enable(any && position);
+  m_yEdit->Enable(any && position);
+  // Amounts to scale and skew by: nothing yet.
+  m_scaleX->ChangeValue(shown ? wxString("100") : wxString());
+  m_scaleY->ChangeValue(shown ? wxString("100") : wxString());
+  m_skewBy->ChangeValue(shown ? wxString("0") : wxString());
+  m_scaleX->Enable(any && m_width > 0);
+  m_scaleY->Enable(any && m_height > 0);
+  m_skewBy->Enable(any);
   m_widthEdit->ChangeValue(shown ? SizeText(m_width) : wxString());
   m_heightEdit->ChangeValue(shown ? SizeText(m_height) : wxString());
   m_rotateBy->ChangeValue(shown ? wxString("0") : wxString());
@@ -142,13 +305,18 @@ void CReshapePage::RefreshPanel() {
   m_heightEdit->Enable(any && m_height > 0);
   m_lock->Show(!shown || (m_width > 0 && m_height > 0));
   m_lock->Enable(any);
+  m_group->SetValue(CGroupTransform::IsEnabled());
+  // A library item, and an object whose two points stand apart, start
+  // with the points apart.
+  m_together->SetValue(g_moveTogether && current && current->GetAssetName().IsEmpty() && !PointsDiffer(*current));
+  m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(any);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
   if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
   m_handles->SetSelection(shown ? transform_panel::TransformationPoint(GetMovie()) : 0);
-  m_handles->Enable(any);
+  m_handles->Enable(HandleEditable());
   Layout();
 }
 
@@ -158,11 +326,33 @@ void CReshapePage::CommitEdit(int id) {
     RefreshPanel();
     return;
   }
-  wxTextCtrl* edit = id == kIdWidth ? m_widthEdit : id == kIdHeight ? m_heightEdit : m_rotateBy;
+  wxWindow* box = FindWindow(id);
+  wxString text;
+  if (auto* e = dynamic_cast<wxTextCtrl*>(box)) text = e->GetValue();
+  else if (auto* c = dynamic_cast<wxComboBox*>(box)) text = c->GetValue();
   double v = 0;
-  if (!edit->GetValue().ToCDouble(&v) || !std::isfinite(v)) {
+  if (!ParseAmount(text, v)) {
     AfxMessageBox(CString(u"Enter a number."), MB_OK | MB_ICONEXCLAMATION);
     RefreshPanel();
+    return;
+  }
+  if (id == kIdX || id == kIdY) {
+    if (std::abs(v) > kMaxSize * 100 || !ApplyPosition(id == kIdX ? &v : nullptr, id == kIdY ? &v : nullptr))
+      RefreshPanel();
+    return;
+  }
+  if (id == kIdScaleX || id == kIdScaleY) {
+    // A percentage of the present size; with the lock both sides take it.
+    const double f = v / 100;
+    const bool both = m_lock->GetValue();
+    const double fx = id == kIdScaleX || both ? f : 1, fy = id == kIdScaleY || both ? f : 1;
+    const bool fits = v > 0 && m_width * fx <= kMaxSize && m_height * fy <= kMaxSize && m_width * fx >= 0.05 &&
+                      m_height * fy >= 0.05;
+    if (!fits || !ApplyScale(fx, fy)) RefreshPanel();
+    return;
+  }
+  if (id == kIdSkewBy) {
+    if (std::abs(v) <= 1e-10 || std::abs(v) >= 90 || !ApplySkew(v)) RefreshPanel();
     return;
   }
   if (id == kIdRotateBy) {
@@ -193,24 +383,29 @@ void CReshapePage::CommitEdit(int id) {
   if (!ApplySize(w, h)) RefreshPanel();
 }
 
-bool CReshapePage::ApplySize(double width, double height) {
+bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& change,
+                           const std::function<void(CSymbolObj&)>& move) {
   const std::vector<CSymbolObj*> objects = Objects();
   if (!Editable()) return false;
-  // Each object's own factors; nothing to do when every object has the size.
-  struct Change {
-    CSymbolObj* object;
-    CDoubleRect bounds;
-    double fx, fy;
-  };
-  std::vector<Change> changes;
+  // As one group the first object's change carries the others along;
+  // otherwise each object changes by its own values.
+  const bool group = objects.size() > 1 && CGroupTransform::IsEnabled();
+  // The new matrices first: nothing to record when none changes.
+  std::vector<std::pair<CSymbolObj*, CMatrix3>> changes;
   for (CSymbolObj* o : objects) {
     if (o->ArePropertiesReadonlyHere()) continue;
-    const CDoubleRect b = BoundsOfObject(o);
-    const double w = (b.right - b.left) / 20, h = (b.bottom - b.top) / 20;
-    const double fx = width > 0 && w > 1e-10 ? width / w : 1, fy = height > 0 && h > 1e-10 ? height / h : 1;
-    if (std::abs(fx - 1) > 1e-10 || std::abs(fy - 1) > 1e-10) changes.push_back({o, b, fx, fy});
+    CMatrix3 m;
+    if (group && o != objects.front()) changes.emplace_back(o, m);
+    else if (change(*o, m)) changes.emplace_back(o, m);
+    else if (group) return false;
   }
   if (changes.empty()) return false;
+  auto changed = [](CSymbolObj& object) {
+    object.ResetFrameMatrixCache();
+    object.InvalidateBoundsCache();
+    object.Invalidate();
+    object.SetModifiedUp();
+  };
   CDorvoDoc* doc = GetMovie();
   {
     DocUpdateScope scope(doc);
@@ -218,21 +413,83 @@ bool CReshapePage::ApplySize(double width, double height) {
     CDorvoObj* parent = objects.front()->GetParentObj();
     if (objects.size() > 1 && parent) parent->LogChange(CString(u"Reshape within ") + parent->GetNameOrTypeName());
     else objects.front()->LogChange(CString(u"Reshape for ") + objects.front()->GetNameOrTypeName());
-    for (const Change& c : changes) {
-      // Scaled about the bounds' top left corner, which stays in place.
-      CMatrix3 m, to, scale(c.fx, 0, 0, 0, c.fy, 0, 0, 0, 1), back;
-      c.object->GetMatrix(m);
-      to.SetTranslation(CDoublePoint(-c.bounds.left, -c.bounds.top));
-      back.SetTranslation(CDoublePoint(c.bounds.left, c.bounds.top));
-      c.object->SetMatrix(m.Multiply(to).Multiply(scale).Multiply(back));
-      c.object->ResetFrameMatrixCache();
-      c.object->InvalidateBoundsCache();
-      c.object->Invalidate();
-      c.object->SetModifiedUp();
+    CMatrix3 before, delta;
+    changes.front().first->GetMatrix(before);
+    for (auto& [object, m] : changes) {
+      if (group && object != changes.front().first) {
+        // A flat first matrix gives no change to carry over.
+        if (before.IsSingular()) break;
+        CMatrix3 own;
+        object->GetMatrix(own);
+        object->SetMatrix(own.Multiply(delta));
+      } else if (move) {
+        move(*object);
+      } else {
+        object->SetMatrix(m);
+      }
+      changed(*object);
+      if (group && object == changes.front().first) {
+        CMatrix3 after;
+        object->GetMatrix(after);
+        delta = before.GetInverse().Multiply(after);
+      }
     }
   }
   RefreshPanel();
   return true;
+}
+
+bool CReshapePage::ApplySize(double width, double height) {
+  // Each object's own factors.
+  return Reshape([&](CSymbolObj& o, CMatrix3& m) {
+    const CDoubleRect b = BoundsOfObject(&o);
+    const double w = (b.right - b.left) / 20, h = (b.bottom - b.top) / 20;
+    const double fx = width > 0 && w > 1e-10 ? width / w : 1, fy = height > 0 && h > 1e-10 ? height / h : 1;
+    if (std::abs(fx - 1) <= 1e-10 && std::abs(fy - 1) <= 1e-10) return false;
+    m = ScaledAboutCorner(o, b, fx, fy);
+    return true;
+  });
+}
+
+bool CReshapePage::ApplyScale(double fx, double fy) {
+  if (std::abs(fx - 1) <= 1e-10 && std::abs(fy - 1) <= 1e-10) return false;
+  return Reshape([&](CSymbolObj& o, CMatrix3& m) {
+    m = ScaledAboutCorner(o, BoundsOfObject(&o), fx, fy);
+    return true;
+  });
+}
+
+bool CReshapePage::ApplyPosition(const double* x, const double* y) {
+  // A side not typed keeps each object's own.
+  auto target = [&](CSymbolObj& o) {
+    const CDoublePoint at = PositionOf(o);
+    return CDoublePoint(x ? *x : at.x, y ? *y : at.y);
+  };
+  return Reshape(
+      [&](CSymbolObj& o, CMatrix3&) {
+        const CDoublePoint at = PositionOf(o), to = target(o);
+        return std::abs(to.x - at.x) > 1e-10 || std::abs(to.y - at.y) > 1e-10;
+      },
+      [&](CSymbolObj& o) {
+        const CDoublePoint to = target(o);
+        o.MoveCurrentReferenceTo(to.x, to.y);
+      });
+}
+
+bool CReshapePage::ApplySkew(double degrees) {
+  return Reshape([&](CSymbolObj& o, CMatrix3& m) {
+    CMatrix3 was;
+    o.GetMatrix(was);
+    const CDoublePoint angles = was.GetRotation();
+    m = was;
+    m.SetRotationSkew(angles.x, angles.y + degrees);
+    // The transformation point stays where it is.
+    const CDoublePoint p = o.GetCurrentTransformationPoint();
+    const CDoublePoint shift = was.TransformPoint(p) - m.TransformPoint(p);
+    const CDoublePoint t = m.GetTranslation();
+    m.SetTranslation(CDoublePoint(t.x + shift.x, t.y + shift.y));
+    return true;
+  });
 }
 
 void CReshapePage::Turn(int id) {

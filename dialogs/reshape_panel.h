@@ -1,19 +1,26 @@
-// CReshapePage: the docked Reshape panel. It shows the size of the
-// selected object (its bounds in its parent, in pixels) and sets the size
-// of every selected object, each to the typed width or height, with the
-// aspect lock keeping the proportions; it flips and turns the selection,
+// CReshapePage: the docked Reshape panel. It shows the position of the
+// selected object's reference point and its size (its bounds in its parent,
+// in pixels) and sets them on every selected object: each takes the typed
+// x or y, width or height, or is scaled, turned or skewed by the amount
+// typed or chosen (those boxes show 100 % and 0 again afterwards), with the
+// aspect lock keeping the proportions; with "Resize multiple objects as a
+// group" on, the first object's change carries the other selected objects
+// along as one group; it flips and turns the selection,
 // copies a width and height to paste onto other objects, and moves the
 // transformation point to one of the nine handles. Each edit is one undo
 // step.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "properties/movie_panel.h"
 
 class CHandlesCtrl;
+class CMatrix3;
 class CSymbolObj;
 class wxCheckBox;
+class wxComboBox;
 class wxTextCtrl;
 
 class CReshapePage : public CMoviePanel {
@@ -23,6 +30,8 @@ class CReshapePage : public CMoviePanel {
   static constexpr UINT kTemplateId = 5206;
   // The View menu's command that shows the panel.
   static constexpr UINT kShowCommand = 34093;
+  static constexpr int kIdGroup = 2475, kIdMoveTogether = 1309;
+  static constexpr int kIdX = 2382, kIdY = 2383, kIdScaleX = 1589, kIdScaleY = 1591, kIdSkewBy = 1590;
   static constexpr int kIdWidth = 2473, kIdHeight = 2472, kIdLock = 1311, kIdRotateBy = 1588, kIdFlipH = 1813,
                        kIdFlipV = 1814, kIdRotate90 = 2499, kIdRotateMinus90 = 2498, kIdRotate180 = 2497,
                        kIdCopy = 2471, kIdPaste = 2474;
@@ -30,6 +39,8 @@ class CReshapePage : public CMoviePanel {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
+  double GetX() const { return m_x; }
+  double GetY() const { return m_y; }
   double GetWidth() const { return m_width; }
   double GetHeight() const { return m_height; }
   CHandlesCtrl* GetHandles() const { return m_handles; }
@@ -43,15 +54,40 @@ class CReshapePage : public CMoviePanel {
 
  private:
   std::vector<CSymbolObj*> Objects();
-  // There are objects and they may be changed here: while the frame is
-  // previewed between two keys of the selection they may not.
+  // There are objects and their size may be changed here: not while the
+  // frame is previewed between two keys of the selection, nor for a locked
+  // object or an instance of a library symbol.
   bool Editable();
+  // The transformation point may be chosen (also for a library instance).
+  bool HandleEditable();
   void CommitEdit(int id);
+  // With the points moving together: the reference point and the
+  // transformation point of every selected object go to handle 1-9, or for
+  // 0 the transformation point joins the reference point; one undo step.
+  bool MovePoints(int handle);
+  // While a width (or height) is typed with the aspect lock on, the other
+  // edit shows the size that keeps the proportions.
+  void CoupleSize(bool fromWidth);
   void Turn(int id);
-  double m_width = 0, m_height = 0;
+  // Gives each selected object that may change the matrix `change` makes
+  // of its own (false: it keeps its matrix), or lets `move` move it, as one
+  // undo step; false when no object changed.
+  bool Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& change,
+               const std::function<void(CSymbolObj&)>& move = nullptr);
+  bool ApplyScale(double fx, double fy);
+  bool ApplyPosition(const double* x, const double* y);
+  bool ApplySkew(double degrees);
+  double m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+  wxTextCtrl* m_xEdit = nullptr;
+  wxTextCtrl* m_yEdit = nullptr;
+  wxComboBox* m_scaleX = nullptr;
+  wxComboBox* m_scaleY = nullptr;
+  wxComboBox* m_skewBy = nullptr;
   wxTextCtrl* m_widthEdit = nullptr;
   wxTextCtrl* m_heightEdit = nullptr;
   wxTextCtrl* m_rotateBy = nullptr;
   wxCheckBox* m_lock = nullptr;
+  wxCheckBox* m_group = nullptr;
+  wxCheckBox* m_together = nullptr;
   CHandlesCtrl* m_handles = nullptr;
 };

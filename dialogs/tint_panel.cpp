@@ -136,8 +136,9 @@ void CColorXformPage::RefreshPanel() {
 void CColorXformPage::LoadControls() {
   PanelFillGuard guard(m_bFilling);
   const std::vector<CSymbolObj*> objects = Objects();
-  const page_edit::KeyState key = page_edit::KeyStateOf(objects.empty() ? nullptr : objects.front());
-  const bool any = key.editable;
+  CSymbolObj* current = objects.empty() ? nullptr : objects.front();
+  const page_edit::KeyState key = page_edit::KeyStateOf(current);
+  const bool any = tint_panel::CanEdit(current);
   CDorvoDoc* doc = GetMovie();
   const bool blendAllowed = any && key.onTimeline && doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() > 7;
   m_keySigns.Show(key);
@@ -209,10 +210,11 @@ void CColorXformPage::OnSpin(int spin, int delta) {
 
 void CColorXformPage::ApplyChanges(bool recordUndo) {
   if (m_bFilling) return;
-  // Between two keys the frame's values are computed, not stored: what was
-  // typed gives way to them.
+  // Between two keys the frame's values are computed, not stored, and the
+  // symbol editor's symbol has no colours of its own: what was typed gives
+  // way.
   const std::vector<CSymbolObj*> objects = Objects();
-  if (!objects.empty() && !page_edit::KeyStateOf(objects.front()).editable) {
+  if (!objects.empty() && !tint_panel::CanEdit(objects.front())) {
     RefreshPanel();
     return;
   }

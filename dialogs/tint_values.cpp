@@ -132,11 +132,15 @@ int& SpinValue(TintValues& v, int spin) {
   return *all[TintClamp(spin, 0, kSpinCount - 1)];
 }
 
+bool CanEdit(CSymbolObj* current) {
+  // Between two keys the frame's values are computed, not stored.
+  return current && !current->IsInSymbolEditor() && page_edit::KeyStateOf(current).editable;
+}
+
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TintValues& v, bool recordUndo) {
   if (objects.empty()) return false;
   CSymbolObj* current = objects.front();
-  // Between two keys the frame's values are computed, not stored.
-  if (!page_edit::KeyStateOf(current).editable) return false;
+  if (!CanEdit(current)) return false;
   const CColorTransform wanted = ToTransform(v);
   CColorTransform now;
   current->GetDisplayColorTransform(now);

@@ -65,5 +65,10 @@ int& SpinValue(TintValues& v, int spin);
 // changed. Nothing changed: false, no undo step. With `recordUndo` the
 // change hook runs first ("Change tint for " / "Change tint within ").
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TintValues& v, bool recordUndo);
+// Whether the panel may change the colours of `current`, the first selected
+// object: not between two keys of a previewed frame, and not the symbol the
+// symbol editor holds (shown as the library keeps it, without colours of its
+// own).
+bool CanEdit(CSymbolObj* current);
 
 }  // namespace tint_panel

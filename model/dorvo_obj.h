@@ -155,6 +155,8 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsEditingText() const;
   virtual bool IsEditingWithSelection() const;
   virtual bool IsEditingEmpty() const;
+  // The object is the one symbol a symbol editor holds (the working copy of
+  // the library symbol edited by itself), not an object inside that symbol.
   virtual bool IsInSymbolEditor() const;
   virtual bool IsInSymbolEditorCollapsed() const;
   virtual bool IsLibraryItem() const;

@@ -20,6 +20,9 @@ std::vector<CDorvoObj*> SelectedObjects(CDorvoDoc* doc) {
   std::vector<CDorvoObj*> out;
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   CDorvoObj* timeline = root ? root->GetCurrentTimelineOpen() : nullptr;
+  // A symbol without a timeline of its own (a shape, a group) is edited on
+  // the symbol editor's, where the stage shows it selected.
+  if (!timeline && root && root->IsEditingSymbol()) timeline = root->GetSymbolEditor();
   if (!timeline) return out;
   CDorvoObjList list;
   timeline->CollectSelectionInOrder(list);

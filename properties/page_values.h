@@ -54,7 +54,9 @@ namespace page_edit {
 // (the "within" form of the label names the parent). Answers the object the
 // hook was called on (null for an empty list).
 CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects);
-// The objects of the active timeline's selection, in selection order.
+// The objects of the active timeline's selection, in selection order (in
+// the symbol editor, the edited symbol itself while it has no timeline of
+// its own).
 std::vector<CDorvoObj*> SelectedObjects(CDorvoDoc* doc);
 
 // Where the current object stands on its timeline while the movie's frame

@@ -49,7 +49,7 @@ CEffectBase* KeyEffectOf(CSymbolObj* object) {
 // they were. Between two keys nothing is written.
 bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
           const std::function<bool(const CFilterList&, CFilterList&)>& change) {
-  if (!object || !object->AcceptsFilters() || !page_edit::KeyStateOf(object).editable) return false;
+  if (!TakesFilters(object)) return false;
   static const CFilterList kNone;
   CEffectBase* effect = KeyEffectOf(object);
   const CFilterListHandle shown = ShownFilters(object);
@@ -92,6 +92,10 @@ bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
 }
 
 }  // namespace
+
+bool TakesFilters(CSymbolObj* object) {
+  return object && object->AcceptsFilters() && !object->IsInSymbolEditor() && page_edit::KeyStateOf(object).editable;
+}
 
 CFilterListHandle ShownFilters(CSymbolObj* object) {
   CFilterListHandle shown;

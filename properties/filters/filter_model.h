@@ -19,6 +19,11 @@ namespace filter_panel {
 // The one selected placed object whose filters the panel shows; null for
 // no selection, several objects or a scene.
 CSymbolObj* CurrentObject(CDorvoDoc* doc);
+// Whether the panel may change the filters of `object`: it is drawn on the
+// stage (no sound, video or external media), it is not the symbol the
+// symbol editor holds (shown as the library keeps it, without filters of
+// its own), and while the frame is previewed it stands at a key.
+bool TakesFilters(CSymbolObj* object);
 // The filters the panel shows for `object` (null for none).
 CFilterListHandle ShownFilters(CSymbolObj* object);
 // A new filter of the SWF kind (0-7) at the end of the list.

@@ -200,7 +200,7 @@ void CFilterListPage::RefreshPanel() {
   m_shownList = filter_panel::ShownFilters(object);
   const bool oldSwf = doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() < 8;
   const page_edit::KeyState key = page_edit::KeyStateOf(object);
-  m_editable = object != nullptr && object->AcceptsFilters() && !oldSwf && key.editable;
+  m_editable = filter_panel::TakesFilters(object) && !oldSwf;
   m_note->Show(oldSwf);
   m_keySigns.Show(key);
   const wxColour valueColour = KeyValueColour(key);

@@ -36,7 +36,11 @@ std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects) {
   return out;
 }
 
-bool CanEdit(CSymbolObj* current) {
+bool CanEdit(CSymbolObj* current) { return CanChangeHandle(current) && !current->IsInSymbolEditor(); }
+
+bool CanResize(CSymbolObj* current) { return CanEdit(current) && !current->ArePropertiesReadonlyOrLinked(); }
+
+bool CanChangeHandle(CSymbolObj* current) {
   return current && !current->ArePropertiesReadonlyHere() && page_edit::KeyStateOf(current).editable;
 }
 

@@ -35,9 +35,16 @@ namespace transform_panel {
 std::vector<CSymbolObj*> Placed(const std::vector<CDorvoObj*>& objects);
 // Whether the panels may change the placement of `current`, the first
 // selected object: its properties are not read-only here (its own lock or
-// its parent's on its children), and while the frame is previewed it
-// stands at a key.
+// its parent's on its children), it is not the symbol the symbol editor
+// holds (shown as the library keeps it: a placement given to it there is
+// not kept), and while the frame is previewed it stands at a key.
 bool CanEdit(CSymbolObj* current);
+// The Reshape panel's size, turns and paste: as CanEdit, and the object is
+// no instance linked to a library symbol.
+bool CanResize(CSymbolObj* current);
+// Choosing the transformation point: not read-only here and, while the
+// frame is previewed, at a key; the symbol editor's symbol may take one.
+bool CanChangeHandle(CSymbolObj* current);
 TransformValues Read(const std::vector<CSymbolObj*>& objects);
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
 // The handle (1-9) the selected objects' transformation point sits on; 0

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,7 @@
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/command.h"
 #include "platform/profile.h"
@@ -63,6 +66,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
+#include "stage/stage_group_transform.h"
 #include "publish/publish_commands.h"
 #include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
@@ -136,6 +140,21 @@ class DialogWindows : public test_support::MovieFrameTest {
     DocUpdateScope scope(m_doc);
     f();
   }
+  // A width typed into the Reshape panel that changes nothing: no undo
+  // step, and the width shown before comes back.
+  void ExpectWidthRefused(CReshapePage* panel, const char* typed) {
+    const wxString shown = Text(panel, CReshapePage::kIdWidth);
+    const size_t steps = m_doc->GetStateList()->GetCount();
+    Type(panel, CReshapePage::kIdWidth, typed);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << typed;
+    EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), shown) << typed;
+  }
+  // The Reshape panel, shown and refreshed.
+  CReshapePage* ShowReshapePanel() {
+    auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+    CMoviePanel::RefreshAll();
+    return panel;
+  }
   // Shows a docked panel by its View command and answers it.
   template <class Panel>
   Panel* ShowPanel(UINT command) {
@@ -150,24 +169,38 @@ class DialogWindows : public test_support::MovieFrameTest {
     }
     return panel;
   }
-  // A list choice as the user makes it.
+  // A list choice as the user makes it (in a list or an editable list box).
   static void Choose(wxWindow* parent, int id, int index) {
-    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
-    ASSERT_NE(choice, nullptr) << id;
-    choice->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, id);
-    e.SetEventObject(choice);
+    wxWindow* box = parent->FindWindow(id);
+    auto* combo = dynamic_cast<wxComboBox*>(box);
+    auto* choice = dynamic_cast<wxChoice*>(box);
+    if (combo) combo->SetSelection(index);
+    else if (choice) choice->SetSelection(index);
+    else FAIL() << id;
+    wxCommandEvent e(combo ? wxEVT_COMBOBOX : wxEVT_CHOICE, id);
+    e.SetEventObject(box);
     e.SetInt(index);
-    choice->GetEventHandler()->ProcessEvent(e);
+    box->GetEventHandler()->ProcessEvent(e);
   }
-  // A value typed into an edit and Enter pressed.
+  // A check box ticked or cleared by a click.
+  static void Tick(wxWindow* parent, int id, bool on) {
+    auto* box = dynamic_cast<wxCheckBox*>(parent->FindWindow(id));
+    ASSERT_NE(box, nullptr) << id;
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(on ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(e);
+  }
+  // A value typed into an edit (or an editable list box) and Enter pressed.
   static void Type(wxWindow* parent, int id, const char* text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->ChangeValue(text);
+    wxWindow* box = parent->FindWindow(id);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(box)) edit->ChangeValue(text);
+    else if (auto* combo = dynamic_cast<wxComboBox*>(box)) combo->ChangeValue(text);
+    else FAIL() << id;
     wxCommandEvent e(wxEVT_TEXT_ENTER, id);
-    e.SetEventObject(edit);
-    edit->GetEventHandler()->ProcessEvent(e);
+    e.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(e);
   }
   static wxString Text(wxWindow* parent, int id) {
     auto* edit = dynamic_cast<wxTextCtrl*>(parent->FindWindow(id));
@@ -845,9 +878,8 @@ TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {
   Pump(0.2);
   Screenshot(m_frame, "transform-panel-locked");
 
-  auto* reshape = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* reshape = ShowReshapePanel();
   ASSERT_NE(reshape, nullptr);
-  CMoviePanel::RefreshAll();
   EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
   EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
   Type(reshape, CReshapePage::kIdWidth, "90");
@@ -862,9 +894,8 @@ TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {
 
 TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection) {
   AddSelectedShapes({10, 60});
-  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* panel = ShowReshapePanel();
   ASSERT_NE(panel, nullptr);
-  CMoviePanel::RefreshAll();
   auto widths = [&] {
     std::vector<double> out;
     for (CSymbolObj* s : Root()->GetSelectedObjects()) {
@@ -885,6 +916,17 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   };
   ASSERT_EQ(widths().size(), 2u);
   EXPECT_GT(panel->GetWidth(), 0);
+  // Each object by its own values: "as a group" off (the option is kept;
+  // it is on again after the test).
+  struct SGroupBack {
+    ~SGroupBack() { CGroupTransform::SetEnabled(true); }
+  } groupBack;
+  auto* group = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdGroup));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->GetValue()) << "on unless turned off";
+  auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdGroup, on); };
+  tick(false);
+  EXPECT_FALSE(CGroupTransform::IsEnabled());
   // A typed width: each object gets it (its own factor), one undo step.
   size_t steps = m_doc->GetStateList()->GetCount();
   const std::vector<double> heightsBefore = heights();
@@ -904,6 +946,10 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   ASSERT_NE(lock, nullptr);
   lock->SetValue(true);
   const double ratio = panel->GetHeight() / panel->GetWidth();
+  // While the width is typed the height follows (to a hundredth).
+  auto* widthEdit = dynamic_cast<wxTextCtrl*>(panel->FindWindow(CReshapePage::kIdWidth));
+  widthEdit->SetValue("80");
+  EXPECT_EQ(Text(panel, CReshapePage::kIdHeight), wxString::Format("%g", std::round(80 * ratio * 100) / 100));
   Type(panel, CReshapePage::kIdWidth, "80");
   EXPECT_NEAR(panel->GetHeight(), 80 * ratio, 0.1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
@@ -937,6 +983,145 @@ TEST_F(DialogWindows, TheReshapePanelSizesEachSelectedObjectAndTurnsTheSelection
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "no number: nothing turns";
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel");
+
+  // As a group the first object takes the width and the other one is
+  // scaled with it, about the same corner, in one undo step.
+  tick(true);
+  EXPECT_TRUE(CGroupTransform::IsEnabled());
+  const std::vector<double> grouped = widths();
+  Type(panel, CReshapePage::kIdWidth, wxString::FromCDouble(grouped[0] / 2).utf8_str());
+  EXPECT_NEAR(widths()[0], grouped[0] / 2, 0.1);
+  EXPECT_NEAR(widths()[1], grouped[1] / 2, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+}
+
+// The Reshape panel's position edits move each selected object's reference
+// point to the typed x or y; its scale and skew boxes scale and skew by the
+// amount typed or chosen from their lists and show 100 % and 0 again; each
+// edit is one undo step.
+TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto bounds = [&] {
+    CDoubleRect r;
+    shape->GetBoundsInParent(r, nullptr, true);
+    return CDoubleRect(r.left / 20, r.top / 20, r.right / 20, r.bottom / 20);
+  };
+  auto value = [&](int id) { return dynamic_cast<wxComboBox*>(panel->FindWindow(id))->GetValue(); };
+  size_t steps = m_doc->GetStateList()->GetCount();
+  const CDoubleRect was = bounds();
+  const double x0 = panel->GetX(), y0 = panel->GetY();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdX), wxString::FromCDouble(x0));
+  Type(panel, CReshapePage::kIdX, wxString::FromCDouble(x0 + 25).utf8_str());
+  EXPECT_NEAR(bounds().left, was.left + 25, 0.01);
+  EXPECT_NEAR(bounds().top, was.top, 0.01) << "y stays";
+  EXPECT_NEAR(panel->GetX(), x0 + 25, 0.01);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape for Box0");
+  Type(panel, CReshapePage::kIdY, wxString::FromCDouble(y0 - 5).utf8_str());
+  EXPECT_NEAR(bounds().top, was.top - 5, 0.01);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  Type(panel, CReshapePage::kIdY, wxString::FromCDouble(y0 - 5).utf8_str());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << "the same y: nothing";
+
+  // Scale X by 200 %: twice as wide, the box shows 100 again.
+  const double w0 = panel->GetWidth(), h0 = panel->GetHeight();
+  Type(panel, CReshapePage::kIdScaleX, "200");
+  EXPECT_NEAR(panel->GetWidth(), 2 * w0, 0.1);
+  EXPECT_NEAR(panel->GetHeight(), h0, 0.1);
+  EXPECT_EQ(value(CReshapePage::kIdScaleX), "100");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  // With the lock a scale typed into one box shows in the other, and a
+  // choice from the list scales both sides ("50").
+  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(true);
+  dynamic_cast<wxComboBox*>(panel->FindWindow(CReshapePage::kIdScaleX))->SetValue("150");
+  EXPECT_EQ(value(CReshapePage::kIdScaleY), "150");
+  Choose(panel, CReshapePage::kIdScaleY, 1);
+  EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
+  EXPECT_NEAR(panel->GetHeight(), h0 / 2, 0.1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock))->SetValue(false);
+  for (const char* refused : {"0", "-20", "100", "1e9"}) {
+    Type(panel, CReshapePage::kIdScaleX, refused);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps) << refused;
+    EXPECT_EQ(value(CReshapePage::kIdScaleX), "100") << refused;
+  }
+
+  // Skew by 30 degrees: the y axis turns, the x axis stays.
+  CMatrix3 before;
+  shape->GetMatrix(before);
+  Type(panel, CReshapePage::kIdSkewBy, "30");
+  CMatrix3 after;
+  shape->GetMatrix(after);
+  EXPECT_NEAR(after.GetRotation().x, before.GetRotation().x, 1e-6);
+  EXPECT_NEAR(after.GetRotation().y, before.GetRotation().y + 30, 1e-6);
+  EXPECT_EQ(value(CReshapePage::kIdSkewBy), "0");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(panel, CReshapePage::kIdSkewBy, "steep");
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
+}
+
+// "Move the transformation and reference points together": ticked, each
+// selected object's transformation point joins its reference point, and a
+// handle then takes both points there; unticked, a handle moves the
+// transformation point alone. Each change is one undo step.
+TEST_F(DialogWindows, TheReshapePanelMovesBothPointsWhileItsBoxIsTicked) {
+  AddSelectedShapes({10, 60});
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto* together = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
+  ASSERT_NE(together, nullptr);
+  EXPECT_FALSE(together->GetValue()) << "off at first";
+  auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdMoveTogether, on); };
+  struct SUntick {
+    std::function<void()> f;
+    ~SUntick() { f(); }
+  } untick{[&] { tick(false); }};
+  CHandlesCtrl* handles = panel->GetHandles();
+  const wxSize size = handles->GetClientSize();
+  auto clickHandle = [&](int x, int y) {
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(x, y));
+    down.SetEventObject(handles);
+    handles->GetEventHandler()->ProcessEvent(down);
+  };
+  auto joined = [](CSymbolObj* s) {
+    return s->GetCurrentTransformationPoint().IsNear(s->GetCurrentReferencePointPos(-2), 0.5);
+  };
+  // The transformation points to the bottom right corner, the reference
+  // points stay.
+  clickHandle(size.x - 2, size.y - 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
+  size_t steps = m_doc->GetStateList()->GetCount();
+  tick(true);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
+  EXPECT_TRUE(together->GetValue());
+  // The top left handle takes both points.
+  clickHandle(2, 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+    EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
+    EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-points-together");
+  tick(false);
+  clickHandle(size.x - 2, size.y - 2);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+    EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
+    EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+  }
 }
 
 // While the frame is previewed between two keys the Reshape panel shows the
@@ -945,18 +1130,15 @@ TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
   AddBoxKeyedAtFrameFive();
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
-  auto* panel = ShowPanel<CReshapePage>(dialog_commands::kReshapePanel);
+  auto* panel = ShowReshapePanel();
   ASSERT_NE(panel, nullptr);
-  CMoviePanel::RefreshAll();
   wxWindow* width = panel->FindWindow(CReshapePage::kIdWidth);
   ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "between keys";
   EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << "the size is still shown";
   EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
   EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdCopy)->IsEnabled()) << "copying the size changes nothing";
   const size_t steps = m_doc->GetStateList()->GetCount();
-  Type(panel, CReshapePage::kIdWidth, "60");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
-  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40");
+  ExpectWidthRefused(panel, "60");
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-between-keys");
 
@@ -973,6 +1155,58 @@ TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
   ASSERT_TRUE(Text(panel, CReshapePage::kIdWidth).ToCDouble(&between));
   EXPECT_GT(between, 40);
   EXPECT_LT(between, 60);
+}
+
+// A placed instance of a library symbol keeps its size in the Reshape
+// panel (its transformation point may be chosen); opened by itself in the
+// symbol editor, the symbol shows its colours in the Tint panel, which
+// takes no change there (the editor keeps none of the symbol's own).
+TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlone) {
+  Root()->SetSwfVersion(8);
+  DocUpdateScopeFor([&] {
+    CSymbolObj* star = CreateRectangleShapeObject(Root(), CDoubleRect(0, 0, 2000, 1000), CColor(0, 0, 255), CString(u"Star"));
+    Root()->AddSymbolToLibrary(star, 0);
+    auto* instance = new CSpriteObj(Scene(), false);
+    Scene()->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(instance, true);
+  });
+  auto* reshape = ShowReshapePanel();
+  ASSERT_NE(reshape, nullptr);
+  wxWindow* width = reshape->FindWindow(CReshapePage::kIdWidth);
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "a library instance";
+  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100") << "its size is shown";
+  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
+  ExpectWidthRefused(reshape, "50");
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-library-instance");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return Root()->IsEditingSymbol(); }, 5));
+  CSymbolObj* editor = Root()->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* copy = dynamic_cast<CSymbolObj*>(editor->GetChildren().GetHead());
+  ASSERT_NE(copy, nullptr);
+  auto* tint = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
+  ASSERT_NE(tint, nullptr);
+  CMoviePanel::RefreshAll();
+  wxWindow* alpha = tint->FindWindow(CColorXformPage::kIdAlphaMode);
+  ASSERT_TRUE(PumpUntil([&] { return !alpha->IsEnabled(); }, 3)) << "the symbol the editor holds";
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdColourMode)->IsEnabled());
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Choose(tint, CColorXformPage::kIdAlphaMode, 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  CColorTransform cx;
+  copy->GetDisplayColorTransform(cx);
+  EXPECT_EQ(cx, CColorTransform()) << "nothing written";
+  EXPECT_EQ(tint->GetValues().alphaMode, 0) << "the panel shows the symbol's colours again";
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel-symbol-editor");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor));
+  ASSERT_TRUE(PumpUntil([&] { return !Root()->IsEditingSymbol(); }, 5));
 }
 
 }  // namespace

@@ -90,6 +90,16 @@ struct Movie {
   }
   ~Movie() { CDorvoObj::DeletePendingObjects(); }
   int UndoCount() { return int(doc.GetStateList()->GetCount()); }
+  // `symbol` (holding what was added to it) in the library under `name`,
+  // and an instance of it on the scene.
+  CSpriteObj* AddLibraryInstance(CSymbolObj* symbol, const char16_t* name, const char16_t* instanceName) {
+    symbol->SetName(CString(name));
+    root->AddSymbolToLibrary(symbol, 0);
+    auto* instance = new CSpriteObj(scene, false);
+    scene->AddChildTail(instance);
+    instance->SetLibraryLink(CString(name))->SetName(CString(instanceName));
+    return instance;
+  }
   void SelectAll(const std::vector<CDorvoObj*>& objects) {
     scene->ClearSelection();
     for (CDorvoObj* o : objects) scene->AddChildToSelection(o, false);

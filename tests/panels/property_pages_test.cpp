@@ -11,7 +11,9 @@
 #include "media/external_obj.h"
 #include "media/video_obj.h"
 #include "imaging/filter_kinds.h"
+#include "dialogs/tint_values.h"
 #include "properties/filters/filter_model.h"
+#include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
 #include "properties/text/text_page_model.h"
@@ -349,6 +351,96 @@ TEST(FilterPanel, OnlyObjectsDrawnOnTheStageTakeFilters) {
   EXPECT_EQ(movie.UndoCount(), before);
   EXPECT_TRUE(shape->AcceptsFilters());
   EXPECT_TRUE(filter_panel::InsertFilter(&movie.doc, shape, kFilterBlur));
+}
+
+// The symbol editor shows a library symbol by itself as the library keeps
+// it: the symbol it holds has no placement, colours or filters of its own
+// there (closing the editor keeps none), so the panels show it but change
+// only its transformation point; what lies inside a symbol stays editable.
+TEST(PanelsInTheSymbolEditor, TheEditedSymbolItselfIsShownButOnlyItsInsideIsChanged) {
+  struct Case {
+    const char* what;
+    bool movieClip;  // the symbol has a timeline of its own
+  };
+  for (const Case c : {Case{"a shape symbol", false}, Case{"a movie clip symbol", true}}) {
+    SCOPED_TRACE(c.what);
+    Movie movie;
+    CSymbolObj* symbol = c.movieClip ? new CSpriteObj(movie.root, false) : new CSymbolObj(movie.root);
+    AddShape(*symbol, kRed, 20, u"inside");
+    movie.AddLibraryInstance(symbol, u"Star", u"star1");
+    ASSERT_TRUE(movie.root->StartDirectEditing(symbol));
+    CSymbolObj* editor = movie.root->GetSymbolEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* copy = dynamic_cast<CSymbolObj*>(editor->GetChildren().GetHead());
+    ASSERT_NE(copy, nullptr);
+    auto* inside = dynamic_cast<CSymbolObj*>(copy->FindChildByName(CString(u"inside"), nullptr));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_TRUE(copy->IsInSymbolEditor());
+    EXPECT_FALSE(inside->IsInSymbolEditor()) << "an object inside the edited symbol";
+
+    // A symbol without a timeline of its own is selected on the editor's,
+    // as the stage shows it; a movie clip is edited on its own timeline.
+    const std::vector<CDorvoObj*> shown = page_edit::SelectedObjects(&movie.doc);
+    if (c.movieClip) {
+      EXPECT_TRUE(shown.empty());
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown.front(), copy);
+    }
+    const int before = movie.UndoCount();
+    EXPECT_FALSE(transform_panel::CanEdit(copy));
+    EXPECT_FALSE(transform_panel::CanResize(copy));
+    EXPECT_TRUE(transform_panel::CanChangeHandle(copy)) << "its transformation point may be chosen";
+    TransformEdits turn;
+    turn.rotation = 30;
+    EXPECT_FALSE(transform_panel::Apply(&movie.doc, {copy}, turn));
+    EXPECT_FALSE(tint_panel::CanEdit(copy));
+    TintValues transparent;
+    tint_panel::ChooseAlphaMode(transparent, 1);
+    EXPECT_FALSE(tint_panel::Apply(&movie.doc, {copy}, transparent, true));
+    EXPECT_FALSE(filter_panel::TakesFilters(copy));
+    EXPECT_FALSE(filter_panel::InsertFilter(&movie.doc, copy, kFilterBlur));
+    EXPECT_EQ(movie.UndoCount(), before) << "nothing written";
+    CColorTransform cx;
+    copy->GetDisplayColorTransform(cx);
+    EXPECT_EQ(cx, CColorTransform());
+
+    // Inside the symbol every panel edits.
+    copy->ClearSelection();
+    copy->AddChildToSelection(inside, false);
+    if (c.movieClip) {
+      EXPECT_EQ(page_edit::SelectedObjects(&movie.doc), std::vector<CDorvoObj*>{inside});
+    }
+    EXPECT_TRUE(transform_panel::CanResize(inside));
+    EXPECT_TRUE(transform_panel::Apply(&movie.doc, {inside}, turn));
+    EXPECT_TRUE(tint_panel::Apply(&movie.doc, {inside}, transparent, true));
+    EXPECT_TRUE(filter_panel::InsertFilter(&movie.doc, inside, kFilterBlur));
+    inside->GetDisplayColorTransform(cx);
+    EXPECT_EQ(cx.GetMult(CColorTransform::kAlpha), 0);
+  }
+}
+
+// The Reshape panel sizes and turns no instance linked to a library
+// symbol (the Transform panel still places it); its transformation point
+// may be chosen.
+TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
+  Movie movie;
+  auto* clip = new CSpriteObj(movie.root, false);
+  AddShape(*clip, kBlue, 0, u"inside");
+  CSpriteObj* instance = movie.AddLibraryInstance(clip, u"Clip", u"clip1");
+  CGraphicObj* shape = AddShape(*movie.scene, kRed, 20, u"shape");
+  struct Case {
+    CSymbolObj* object;
+    bool resize;
+  } const cases[] = {{instance, false}, {shape, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->GetName().ToUtf8());
+    EXPECT_EQ(transform_panel::CanResize(c.object), c.resize);
+    EXPECT_TRUE(transform_panel::CanEdit(c.object));
+    EXPECT_TRUE(transform_panel::CanChangeHandle(c.object));
+  }
+  instance->SetReadonlyProperties(true);
+  EXPECT_FALSE(transform_panel::CanChangeHandle(instance)) << "a locked object takes no point either";
 }
 
 }  // namespace
