@@ -13,6 +13,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/filter_kinds.h"
+#include "model/handle_drag.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
 #include "player/player.h"
@@ -146,6 +147,27 @@ TEST(FilterStage, ZoomingTheStageZoomsTheFilters) {
   // away, is solid at (405, 365); the glow ends within 6 x 2 x 2 pixels of it.
   EXPECT_LT(Red(StageAt(picture, 405, 365)), 40) << std::hex << StageAt(picture, 405, 365);
   EXPECT_EQ(StageAt(picture, 460, 300), 0xFFFFFFu);
+}
+
+TEST(FilterStage, MovingAShadowedObjectRedrawsItsOldAndNewShadow) {
+  Scene s;
+  ASSERT_TRUE(s.stage.UpdatePicture());
+  s.stage.GetTimeline()->SelectChild(s.box);
+  // Moved 30 pixels right and 20 down, as the arrow keys and the select
+  // tool move it: only the dirty rectangles are drawn again.
+  ASSERT_TRUE(s.stage.TransformSelection(TranslationMatrix(CDoublePoint(600, 400)), CString(u"Move"), false));
+  ASSERT_TRUE(s.stage.UpdatePicture());
+  const CStagePicture& picture = s.stage.Picture();
+  const std::vector<uint32_t> moved(picture.Pixels(), picture.Pixels() + size_t(picture.Width()) * picture.Height());
+  s.stage.Picture().InvalidateAllContent();
+  ASSERT_TRUE(s.stage.UpdatePicture());
+  long long differing = 0;
+  for (size_t i = 0; i < moved.size(); ++i) differing += (moved[i] & 0xFFFFFF) != (picture.Pixels()[i] & 0xFFFFFF);
+  std::vector<uint32_t> shown(moved);
+  for (uint32_t& p : shown) p |= 0xFF000000u;
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(shown.data(), picture.Width(), picture.Height(), picture.Width()),
+                              "filters-stage-moved");
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace filter_stage_test
