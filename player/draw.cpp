@@ -19,6 +19,9 @@
 SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child) {
   SDrawState s;
   s.matrix = MatrixConcat(child->matrix, state.matrix);
+  // A filtered object draws plainly on its layer: its colour transform,
+  // those above it and its blend mode apply to the filtered layer.
+  if (!child->filters.empty()) return s;
   s.cx = state.cx;
   CxConcat(s.cx, child->cx);
   s.blendMode = uint8_t(child->blendMode);
@@ -328,13 +331,7 @@ bool SPlayerDisplay::DrawFiltered(SPlacedObject* o, const SDrawState& parentStat
   lr.destinationValid = 1;
   drawRaster = &lr;
   ++filterNesting;
-  // The object draws plainly on its layer; its blend mode applies to the
-  // filtered layer.
-  SDrawState state = DrawStateCombine(parentState, o);
-  state.blendMode = 0;
-  BuildEdges(o, state, nullptr);
-  for (SFillRecord* f = o->fills; f; f = f->nextInObject) f->blendMode = 0;
-  DrawTreeBody(o, state, nullptr);
+  DrawTreeBody(o, DrawStateCombine(parentState, o), nullptr);
   lr.Paint();
   lr.Detach();
   --filterNesting;
@@ -360,6 +357,8 @@ bool SPlayerDisplay::DrawFiltered(SPlacedObject* o, const SDrawState& parentStat
   fill->bitmap = &output->bitmap;
   fill->transparent = 1;
   fill->blendMode = uint8_t(o->blendMode);
+  fill->colourTransform = parentState.cx;
+  CxConcat(fill->colourTransform, o->cx);
   fill->styleIndex = 1;
   SetBitmapDeviceMatrix(fill, {unit << 16, 0, 0, unit << 16, out.x0 * unit, out.y0 * unit}, antialias);
   for (int side = 0; side < 2; ++side) {

@@ -264,6 +264,29 @@ TEST(RenderFilter, ColourMatrixWorksOnStraightColours) {
   Near(RenderFiltered(0xFF0000FF, {ColourMatrix(lift)}, true).At(50, 50), {255, 100, 100, 255}, 1, 50, 50);
 }
 
+TEST(RenderFilter, TheColourTransformAppliesToTheFilteredObject) {
+  // Red raised to full: the green square turns yellow, its black shadow
+  // red. Half alpha: both at half, the shadow too.
+  const std::vector<int> redder{256, 256, 256, 256, 255, 0, 0, 0}, faded{256, 256, 256, 128, 0, 0, 0, 0};
+  for (bool aa : {false, true}) {
+    SCOPED_TRACE(aa ? "anti-aliased" : "plain");
+    for (const auto* cx : {&redder, &faded}) {
+      Movie m;
+      Square(m, 1, 40, 40, 60, 60, 0x00FF00FF)
+          .PlaceFiltered(1, 1, 0, 0, List({Shadow(0x000000FF, 0, 0, 10, 1, {})}), cx)
+          .ShowFrame();
+      const Frame f = RenderMovie(m.Bytes(), 100, 100, aa);
+      if (cx == &redder) {
+        Near(f.At(50, 50), {255, 255, 0, 255}, 1, 50, 50);
+        Near(f.At(65, 50), kRed, 1, 65, 50);
+      } else {
+        Near(f.At(50, 50), Over({0, 255, 0, 255}, 0.5, kWhite), 2, 50, 50);
+        Near(f.At(65, 50), Over(kBlack, 0.5, kWhite), 2, 65, 50);
+      }
+    }
+  }
+}
+
 TEST(RenderFilter, FiltersApplyInTheirOrder) {
   // A shadow of the colour-swapped square is black either way, but a blue
   // glow after a colour matrix that clears alpha shows nothing at all.
