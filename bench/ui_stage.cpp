@@ -1,7 +1,8 @@
 // The stage's speed goals on a scene of 1,000 shapes in a 1280 x 720
 // window: the repaint after one object moved (the compile and the render
 // of the dirty area), the full repaint after a zoom, and the hit test under
-// the pointer while it hovers. The memory of the cached picture and the
+// the pointer while it hovers; the repaints again with a drop shadow on
+// every tenth shape. The memory of the cached picture and the
 // compile is reported as a counter. No window is made: the controller
 // paints into its picture as the stage window's paint does.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "imaging/filter_kinds.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
@@ -19,7 +21,7 @@
 namespace {
 
 struct Scene {
-  Scene() {
+  explicit Scene(bool filtered = false) {
     doc.OnNewDocument();
     doc.GetDocObj()->SetStageSize(1280, 720);
     stage.SetDocument(&doc);
@@ -35,6 +37,18 @@ struct Scene {
       if (i % 2) timeline->AddRectangleShape(CRect(l * 20, t * 20, (l + w(random)) * 20, (t + w(random)) * 20));
       else timeline->AddEllipseShape(CRect(l * 20, t * 20, (l + w(random)) * 20, (t + w(random)) * 20));
     }
+    if (filtered) {
+      // The filter panel's drop shadow as it comes (blur 5, high quality,
+      // 5 pixels at 45 degrees).
+      CFilterListHandle shadow;
+      shadow.SetPointer(new CFilterList());
+      shadow->Add(new CDropShadowFilter());
+      int i = 0;
+      for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++i) {
+        auto* object = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
+        if (object && i % 10 == 0) object->SetFilterList(shadow);
+      }
+    }
     timeline->ClearSelection();
     stage.Picture().InvalidateAllContent();
     stage.UpdatePicture();
@@ -49,8 +63,13 @@ Scene& TheScene() {
   return *scene;
 }
 
+Scene& FilteredScene() {
+  static Scene* scene = new Scene(true);
+  return *scene;
+}
+
 void BM_RepaintAfterMovingOneObject(benchmark::State& state) {
-  Scene& s = TheScene();
+  Scene& s = state.range(0) ? FilteredScene() : TheScene();
   auto* object = dynamic_cast<CSymbolObj*>(s.stage.GetTimeline()->GetChildren().GetHead());
   double step = 3;
   for (auto _ : state) {
@@ -73,10 +92,11 @@ void BM_RepaintAfterMovingOneObject(benchmark::State& state) {
   // The children the compile of the dirty area left out.
   state.counters["skipped"] = double(s.stage.Picture().LastSkippedCount());
 }
-BENCHMARK(BM_RepaintAfterMovingOneObject)->Unit(benchmark::kMillisecond);
+// Argument 1: the scene with shadows, the moved object one of them.
+BENCHMARK(BM_RepaintAfterMovingOneObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaintAfterZoom(benchmark::State& state) {
-  Scene& s = TheScene();
+  Scene& s = state.range(0) ? FilteredScene() : TheScene();
   bool in = true;
   for (auto _ : state) {
     s.stage.SetZoom(in ? 1.5 : 1.0, CDoublePoint(640, 360));
@@ -86,7 +106,7 @@ void BM_FullRepaintAfterZoom(benchmark::State& state) {
   s.stage.SetZoom(1.0, CDoublePoint(640, 360));
   state.counters["rendered_px"] = double(s.stage.Picture().LastRenderedArea());
 }
-BENCHMARK(BM_FullRepaintAfterZoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintAfterZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The pointer moves over the stage without a button: the select tool's
 // hover, whose one hit test finds the object under the pointer for the

@@ -287,8 +287,10 @@ bool CBevelFilter::IsEqual(const CFilter* other) const {
 
 void CBevelFilter::WriteSwf(CSwf& writer) const {
   CFilter::WriteSwf(writer);
-  writer.WriteColor(m_color, true);
+  // Players take the first colour of a bevel record for the highlight (the
+  // format's documents name the shadow first).
   writer.WriteColor(m_highlight, true);
+  writer.WriteColor(m_color, true);
   WriteBlur(writer);
   WriteAngle(writer, m_angle);
   WriteFixed(writer, m_distance);

@@ -75,9 +75,10 @@ CFilter* ReadOne(SCursor& c) {
     case kFilterDropShadow:
     case kFilterBevel: {
       auto& f = static_cast<CGlowFilter&>(*made);
-      SetReadColour(f.m_color, c.Rgba());
       auto* bevel = dynamic_cast<CBevelFilter*>(&f);
+      // A bevel's highlight comes first, its shadow second.
       if (bevel) SetReadColour(bevel->m_highlight, c.Rgba());
+      SetReadColour(f.m_color, c.Rgba());
       f.m_blurX = c.Fixed();
       f.m_blurY = c.Fixed();
       if (auto* shadow = dynamic_cast<CDropShadowFilter*>(&f)) {

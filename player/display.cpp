@@ -300,6 +300,8 @@ void SPlayerDisplay::UpdateScreen() {
 
 void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
   if (!bitmap || !bitmap->HasPixels()) return;
+  drawRaster = &raster;
+  filterNesting = 0;
   raster.Attach(bitmap, rect, antialias ? 1 : 0);
   raster.ResetBuckets();
   const SFixedRect& c = raster.clip;
@@ -382,6 +384,7 @@ void SPlayerDisplay::RenderRect(const SFixedRect& rect) {
     }
   }
   raster.Paint();
+  FreeFilterOutputs();
   for (SRasterEdge* e = backgroundEdges; e;) {
     SRasterEdge* n = e->next;
     edgePool.Delete(e);
@@ -586,6 +589,7 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
   o->matrix = (info.flags & kPlaceMatrix) ? info.matrix : SFixedMatrix();
   o->cx = (info.flags & kPlaceCxform) ? info.cx : SColorTransform();
   o->blendMode = info.blendMode;
+  if (info.flags & kPlaceFilters) o->filters = info.filters;
   o->depth = info.depth;
   o->ratio = (info.flags & kPlaceRatio) ? info.ratio : 0;
   o->scriptControlled = info.scriptControlled;
@@ -654,6 +658,12 @@ SPlacedObject* SPlayerDisplay::Move(SPlacedObject* parent, const SPlaceInfo& inf
     o->rotationValid = o->skewValid = false;
   }
   if (info.flags & kPlaceCxform) o->cx = info.cx;
+  // New filters change what every object inside draws on (their render
+  // data belongs to the raster of the layer they are drawn on).
+  if ((info.flags & kPlaceFilters) && !(info.filters == o->filters)) {
+    o->filters = info.filters;
+    FreeRenderData(o);
+  }
   if (info.flags & kPlaceRatio) {
     o->ratio = info.ratio;
     if (o->character && o->character->type == kCharVideo) ShowVideoStreamFrame(o->character, o->ratio);
@@ -673,7 +683,7 @@ void SPlayerDisplay::RefreshTextFields() {
 }
 
 void SPlayerDisplay::FreeObject(SPlacedObject* o) {
-  if (o->drawn) Invalidate(o->lastBounds);
+  if (o->drawn) Invalidate(ReachBounds(o));
   ReleaseChildren(o);
   if (tracking == o) tracking = nullptr;
   ReleaseObject(o);
@@ -769,6 +779,7 @@ void SPlayerDisplay::EndUpdate() {
     keep->matrix = from->matrix;
     keep->cx = from->cx;
     keep->blendMode = from->blendMode;
+    keep->filters = from->filters;
     keep->rotationValid = keep->skewValid = false;
     MarkChanged(keep);
   };
@@ -789,7 +800,8 @@ void SPlayerDisplay::EndUpdate() {
     if (cur && cur->depth == old->depth) {
       const bool same = cur->character == old->character && cur->ratio == old->ratio && cur->clipDepth == old->clipDepth;
       const bool placementDiffers =
-          !(cur->matrix == old->matrix) || !CxEqual(cur->cx, old->cx) || cur->blendMode != old->blendMode;
+          !(cur->matrix == old->matrix) || !CxEqual(cur->cx, old->cx) || cur->blendMode != old->blendMode ||
+          !(cur->filters == old->filters);
       if (same) {
         if (placementDiffers && !isClip(old)) {
           QueueUnload(old);
@@ -847,7 +859,7 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
       info.matrix = c.ReadMatrix();
       if (ch->tagCode == SwfTag::kDefineButton2) {
         info.cx = c.ReadColorTransform(true);
-        if (flags & 0x10) c.SkipFilterList();
+        if (flags & 0x10) ReadFilterList(c, info.filters);
         if (flags & 0x20) c.ReadByte();
       } else if (table) {
         info.cx = cx.ReadColorTransform(false);
@@ -859,7 +871,7 @@ void SPlayerDisplay::SetButtonState(SPlacedObject* button, int state) {
         info.character = ch->level ? ch->level->FindCharacter(id) : nullptr;
         if (!info.character) continue;
         info.depth = at;
-        info.flags = kPlaceCharacter | kPlaceMatrix | kPlaceCxform;
+        info.flags = kPlaceCharacter | kPlaceMatrix | kPlaceCxform | kPlaceFilters;
         Place(button, info);
       }
     }

@@ -10,8 +10,12 @@
 
 #include "player/block_pool.h"
 #include "player/color.h"
+#include "player/filters.h"
 #include "player/fixed.h"
+#include "player/offscreen.h"
 #include "player/raster.h"
+
+#include <memory>
 
 struct SCharacter;
 struct SSpriteThread;
@@ -102,6 +106,11 @@ struct SPlacedObject {
   SFillRecord* fills = nullptr;
   SEditText* editText = nullptr;
   SClipActions clipActions;
+  // Bitmap filters, drawn on a layer of the object and what it holds.
+  std::vector<SPlayerFilter> filters;
+  // How far the filters of the object and of those holding it reach beyond
+  // what it draws, in device units (set as the tree is updated).
+  int32_t filterReach = 0;
   // The object's script view, when a script has asked for one.
   class SObjectInstance* view = nullptr;
   // A character made for this object alone (id 0xFFFD) that it frees.
@@ -117,6 +126,7 @@ enum : uint32_t {
   kPlaceName = 0x20,
   kPlaceClipDepth = 0x40,
   kPlacePrivateCopy = 0x100,
+  kPlaceFilters = 0x200,
 };
 
 struct SPlaceInfo {
@@ -132,6 +142,7 @@ struct SPlaceInfo {
   bool scriptControlled = false;
   std::string name;
   SClipActions clipActions;
+  std::vector<SPlayerFilter> filters;
 };
 
 // One pending block of actions.
@@ -205,6 +216,8 @@ class SPlayerDisplay {
   SFixedRect dirty[4];
   int64_t dirtyArea[4] = {0, 0, 0, 0};
   SRaster raster;
+  // The raster objects are being drawn with: `raster`, or a filter layer's.
+  SRaster* drawRaster = &raster;
   SPlacedObject* updateParent = nullptr;
   SPlacedObject* oldChildren = nullptr;
   SPlacedObject* tracking = nullptr;
@@ -303,6 +316,26 @@ class SPlayerDisplay {
   void RenderContextFor(SPlacedObject* o, struct SRenderContext& ctx);
 
  private:
+  // Draws an object with filters (and what it holds) on a layer of its own,
+  // filters the layer and puts it where the object lies. False when the
+  // object is drawn as any other.
+  bool DrawFiltered(SPlacedObject* o, const SDrawState& parentState, SFillRecord* clip);
+  void DrawTreeBody(SPlacedObject* o, const SDrawState& state, SFillRecord* clip);
+  // Device pixels a stage pixel covers.
+  double FilterScale() const;
+  // The bounds of `o` widened by how far filters carry what it draws.
+  SFixedRect ReachBounds(const SPlacedObject* o) const;
+  void FreeFilterOutputs();
+  struct SFilterLayer {
+    SOffscreen pixels;
+    std::unique_ptr<SRaster> raster;
+  };
+  // One layer for each level of filtered objects inside filtered objects.
+  std::vector<std::unique_ptr<SFilterLayer>> filterLayers;
+  int filterNesting = 0;
+  // What filtered objects put on the display, kept until it is painted.
+  struct SFilterOutput;
+  std::vector<SFilterOutput*> filterOutputs;
   bool MergePass(bool forced);
   void SplitOverlaps();
   void RenderRect(const SFixedRect& rect);

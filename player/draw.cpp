@@ -1,5 +1,7 @@
 // Drawing placed objects by character type, masks, bounds and hit tests.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "player/bit_writer.h"
@@ -17,6 +19,9 @@
 SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child) {
   SDrawState s;
   s.matrix = MatrixConcat(child->matrix, state.matrix);
+  // A filtered object draws plainly on its layer: its colour transform,
+  // those above it and its blend mode apply to the filtered layer.
+  if (!child->filters.empty()) return s;
   s.cx = state.cx;
   CxConcat(s.cx, child->cx);
   s.blendMode = uint8_t(child->blendMode);
@@ -45,7 +50,7 @@ SBitmapCore* LevelBitmap(SMovieLevel* level, int id) {
 void SPlayerDisplay::RenderContextFor(SPlacedObject* o, SRenderContext& ctx) {
   ctx.edgePool = &edgePool;
   ctx.fillPool = &fillPool;
-  ctx.raster = &raster;
+  ctx.raster = drawRaster;
   ctx.antialias = antialias;
   ctx.level = o && o->character ? o->character->level : nullptr;
 }
@@ -75,7 +80,7 @@ void SPlayerDisplay::ReleaseChildren(SPlacedObject* o) {
   while (c) {
     SPlacedObject* n = c->next;
     ReleaseChildren(c);
-    if (c->drawn) Invalidate(c->lastBounds);
+    if (c->drawn) Invalidate(ReachBounds(c));
     if (tracking == c) tracking = nullptr;
     ReleaseObject(c);
     objectPool.Delete(c);
@@ -128,11 +133,20 @@ bool SPlayerDisplay::UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatr
   if (force) {
     FreeRenderData(o);
     if (o->drawn) {
-      Invalidate(o->lastBounds);
+      Invalidate(ReachBounds(o));
       o->drawn = false;
     }
     ComputeDeviceBounds(o, local);
-    if (!directDraw) Invalidate(o->lastBounds);
+    // Filters carry what an object draws, and what its children draw, out
+    // of its bounds.
+    int32_t reach = o->parent ? o->parent->filterReach : 0;
+    if (!o->filters.empty()) {
+      const SFilterReach r = FilterListReach(o->filters, FilterScale());
+      const int32_t unit = antialias ? 4 : 1;
+      reach = std::min<int32_t>(reach + (std::max(r.x, r.y) + 1) * unit, 1 << 20);
+    }
+    o->filterReach = reach;
+    if (!directDraw) Invalidate(ReachBounds(o));
     o->dirty = false;
   }
   for (SPlacedObject* c = o->firstChild; c; c = c->next) {
@@ -148,15 +162,20 @@ bool SPlayerDisplay::UpdateTree(SPlacedObject* o, const SFixedMatrix& parentMatr
 
 void SPlayerDisplay::DrawTree(SPlacedObject* o, const SDrawState& parentState, SFillRecord* clip) {
   if (!o->visible) return;
-  const SDrawState state = o == &root ? parentState : DrawStateCombine(parentState, o);
-  const SFixedRect rclip{raster.xlo, raster.xhi, raster.ylo, raster.yhi};
+  if (o != &root && !o->filters.empty() && DrawFiltered(o, parentState, clip)) return;
+  DrawTreeBody(o, o == &root ? parentState : DrawStateCombine(parentState, o), clip);
+}
+
+void SPlayerDisplay::DrawTreeBody(SPlacedObject* o, const SDrawState& state, SFillRecord* clip) {
+  SRaster& target = *drawRaster;
+  const SFixedRect rclip{target.xlo, target.xhi, target.ylo, target.yhi};
   if (o != &root && RectsTouch(o->lastBounds, rclip)) {
     if (clip && o->editText && !(o->editText->flags & SEditText::kUseOutlines)) {
       // Device-font text cannot be masked: it is left out, and said so.
       ReportMaskedDeviceText(o);
     } else {
       BuildEdges(o, state, nullptr);
-      raster.AddObjectEdges(o->edges, o->fills, clip);
+      target.AddObjectEdges(o->edges, o->fills, clip);
     }
     o->drawn = true;
   }
@@ -225,6 +244,158 @@ SPlacedObject* SPlayerDisplay::DrawClipLayer(SPlacedObject* mask, const SDrawSta
   return s;
 }
 
+// ---------------------------------------------------------------- filters
+
+struct SPlayerDisplay::SFilterOutput {
+  SBitmapCore bitmap;
+  SFillRecord* fill = nullptr;
+  SRasterEdge* edges = nullptr;
+};
+
+namespace {
+// Filtered objects inside filtered objects deeper than this are drawn
+// without their filters.
+constexpr int kMaxFilterNesting = 8;
+
+// The device bounds of what an object and everything inside it draws.
+SFixedRect DrawnBounds(const SPlacedObject* o) {
+  SFixedRect r = o->lastBounds;
+  for (const SPlacedObject* c = o->firstChild; c; c = c->next)
+    if (c->visible) r = RectUnion(r, DrawnBounds(c));
+  return r;
+}
+
+int32_t FloorDiv(int32_t v, int32_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+struct SPixelRect {
+  int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  SPixelRect Grown(int32_t dx, int32_t dy) const { return {x0 - dx, x1 + dx, y0 - dy, y1 + dy}; }
+  SPixelRect Cut(const SPixelRect& o) const {
+    return {std::max(x0, o.x0), std::min(x1, o.x1), std::max(y0, o.y0), std::min(y1, o.y1)};
+  }
+};
+}  // namespace
+
+double SPlayerDisplay::FilterScale() const {
+  const double a = viewMatrix.a / 65536.0, b = viewMatrix.b / 65536.0, c = viewMatrix.c / 65536.0,
+               d = viewMatrix.d / 65536.0;
+  // Movie units are twips: 20 to a stage pixel.
+  const double s = std::sqrt(std::fabs(a * d - b * c)) * 20.0;
+  return antialias ? s / 4 : s;
+}
+
+SFixedRect SPlayerDisplay::ReachBounds(const SPlacedObject* o) const {
+  SFixedRect r = o->lastBounds;
+  if (o->filterReach > 0) RectInset(-o->filterReach, r);
+  return r;
+}
+
+bool SPlayerDisplay::DrawFiltered(SPlacedObject* o, const SDrawState& parentState, SFillRecord* clip) {
+  if (!bitmap || !bitmap->HasPixels() || filterNesting >= kMaxFilterNesting) return false;
+  SRaster* outer = drawRaster;
+  const SFixedRect drawn = DrawnBounds(o);
+  if (drawn.IsEmpty() || outer->clip.IsEmpty()) return true;
+  const int32_t unit = antialias ? 4 : 1;
+  const double scale = FilterScale();
+  const SFilterReach reach = FilterListReach(o->filters, scale);
+  const SPixelRect object{FloorDiv(drawn.xlo, unit), FloorDiv(drawn.xhi + unit - 1, unit), FloorDiv(drawn.ylo, unit),
+                          FloorDiv(drawn.yhi + unit - 1, unit)};
+  const SPixelRect filtered = object.Grown(reach.x, reach.y);
+  const SPixelRect target{outer->clip.xlo, outer->clip.xhi, outer->clip.ylo, outer->clip.yhi};
+  // What shows of the filtered object here, and what of it can reach that.
+  const SPixelRect out = filtered.Cut(target);
+  if (out.Empty()) return true;
+  const SPixelRect layer = out.Grown(reach.x, reach.y).Cut(filtered).Cut({0, bitmap->width, 0, bitmap->height});
+  if (layer.Empty()) return true;
+  if (filterLayers.size() <= size_t(filterNesting)) {
+    auto l = std::make_unique<SFilterLayer>();
+    l->raster = std::make_unique<SRaster>();
+    filterLayers.push_back(std::move(l));
+  }
+  SFilterLayer& L = *filterLayers[size_t(filterNesting)];
+  if (L.pixels.width != bitmap->width || L.pixels.height != bitmap->height) {
+    L.pixels.Destroy();
+    if (!L.pixels.Create(bitmap->width, bitmap->height)) return false;
+  }
+  const int lw = layer.x1 - layer.x0, lh = layer.y1 - layer.y0;
+  uint32_t* const origin = L.pixels.bits + size_t(layer.y0) * size_t(L.pixels.stride) + size_t(layer.x0);
+  for (int y = 0; y < lh; ++y) std::fill_n(origin + size_t(y) * size_t(L.pixels.stride), lw, 0u);
+
+  SRaster& lr = *L.raster;
+  lr.smoothBitmaps = raster.smoothBitmaps;
+  lr.ditherMode = raster.ditherMode;
+  lr.solidDither = raster.solidDither;
+  lr.Attach(&L.pixels, {layer.x0, layer.x1, layer.y0, layer.y1}, antialias ? 1 : 0);
+  lr.ResetBuckets();
+  lr.destinationValid = 1;
+  drawRaster = &lr;
+  ++filterNesting;
+  DrawTreeBody(o, DrawStateCombine(parentState, o), nullptr);
+  lr.Paint();
+  lr.Detach();
+  --filterNesting;
+  drawRaster = outer;
+
+  ApplyFilterList(o->filters, scale, origin, lw, lh, L.pixels.stride);
+
+  auto* output = new SFilterOutput;
+  filterOutputs.push_back(output);
+  const int ow = out.x1 - out.x0, oh = out.y1 - out.y0;
+  if (!output->bitmap.Init(5, ow, oh, nullptr)) return true;
+  output->bitmap.hasAlpha = true;
+  for (int y = 0; y < oh; ++y) {
+    const uint32_t* from = L.pixels.bits + size_t(out.y0 + y) * size_t(L.pixels.stride) + size_t(out.x0);
+    std::memcpy(output->bitmap.pixels + size_t(y) * size_t(output->bitmap.rowBytes), from, size_t(ow) * 4);
+  }
+  SFillRecord* fill = fillPool.New<SFillRecord>();
+  if (!fill) return true;
+  output->fill = fill;
+  InitFill(fill, outer);
+  fill->type = kFillBitmap;
+  fill->fillType = 0x43;  // clipped, not smoothed
+  fill->bitmap = &output->bitmap;
+  fill->transparent = 1;
+  fill->blendMode = uint8_t(o->blendMode);
+  fill->colourTransform = parentState.cx;
+  CxConcat(fill->colourTransform, o->cx);
+  fill->styleIndex = 1;
+  SetBitmapDeviceMatrix(fill, {unit << 16, 0, 0, unit << 16, out.x0 * unit, out.y0 * unit}, antialias);
+  for (int side = 0; side < 2; ++side) {
+    SRasterEdge* e = edgePool.New<SRasterEdge>();
+    if (!e) break;
+    e->x0 = e->cx = e->x2 = int16_t(std::clamp((side ? out.x1 : out.x0) * unit, -32768, 32767));
+    e->y0 = int16_t(std::clamp(out.y0 * unit, -32768, 32767));
+    e->y2 = int16_t(std::clamp(out.y1 * unit, -32768, 32767));
+    e->cy = int16_t((e->y0 + e->y2) / 2);
+    e->isLine = 1;
+    e->rule = 1;
+    e->fill0 = fill;
+    e->next = output->edges;
+    output->edges = e;
+  }
+  outer->AddObjectEdges(output->edges, fill, clip);
+  o->drawn = true;
+  return true;
+}
+
+void SPlayerDisplay::FreeFilterOutputs() {
+  for (SFilterOutput* output : filterOutputs) {
+    for (SRasterEdge* e = output->edges; e;) {
+      SRasterEdge* n = e->next;
+      edgePool.Delete(e);
+      e = n;
+    }
+    if (output->fill) {
+      ReleaseFill(output->fill);
+      fillPool.Delete(output->fill);
+    }
+    output->bitmap.Free();
+    delete output;
+  }
+  filterOutputs.clear();
+}
+
 void SPlayerDisplay::AddMaskEdges(SPlacedObject* o, SFillRecord* maskFills, SFillRecord* outerClip) {
   const uint8_t type = o->character ? o->character->type : 0;
   if (type == kCharButton || type == kCharSprite || type == kCharLoadedMovie || type == kCharLevelRoot) {
@@ -232,7 +403,7 @@ void SPlayerDisplay::AddMaskEdges(SPlacedObject* o, SFillRecord* maskFills, SFil
     return;
   }
   o->drawn = true;
-  raster.AddObjectEdges(o->edges, maskFills, outerClip ? outerClip : kClipChainEnd);
+  drawRaster->AddObjectEdges(o->edges, maskFills, outerClip ? outerClip : kClipChainEnd);
 }
 
 namespace {

@@ -528,6 +528,7 @@ bool FillIsTransparentOrBlends(const SFillRecord* f) { return f->transparent || 
 
 void InitFill(SFillRecord* fill, SRaster* raster) {
   fill->raster = raster;
+  fill->pools = nullptr;
   fill->nextActive = nullptr;
   fill->nextInObject = nullptr;
   fill->clipParent = nullptr;
@@ -581,6 +582,7 @@ void SetBitmapDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool a
 void PrepareFill(SFillRecord* f) {
   if (f->prepared) return;
   SRaster* r = f->raster;
+  f->pools = r;
   switch (f->type) {
     case kFillSolid:
       MakeSolid(f);
@@ -633,9 +635,9 @@ void ReleaseFill(SFillRecord* f) {
   if (!f->prepared) return;
   f->prepared = 0;
   if (f->type == kFillBitmap && f->bitmap && f->bitmap->lockCount > 0) f->bitmap->lockCount--;
-  if (f->colourTables && f->raster) f->raster->tablePool.Free(f->colourTables);
+  if (f->colourTables && f->pools) f->pools->tablePool.Free(f->colourTables);
   f->colourTables = nullptr;
-  if (f->ramp && f->raster) f->raster->rampPool.Free(f->ramp);
+  if (f->ramp && f->pools) f->pools->rampPool.Free(f->ramp);
   f->ramp = nullptr;
 }
 

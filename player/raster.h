@@ -31,6 +31,9 @@ extern SFillRecord* const kClipChainEnd;
 
 struct SFillRecord {
   SRaster* raster = nullptr;
+  // The raster whose pools hold the ramp and colour tables: a fill drawn on
+  // a filter layer and then on the display frees them where they came from.
+  SRaster* pools = nullptr;
   SFillRecord* nextActive = nullptr;
   SFillRecord* nextInObject = nullptr;
   uint32_t depthKey = 0;

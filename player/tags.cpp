@@ -351,7 +351,10 @@ int DispatchMovieTag(SSpriteThread* t) {
         info.flags |= kPlaceClipDepth;
       }
       if (code == SwfTag::kPlaceObject3) {
-        if (flags2 & 0x01) c.SkipFilterList();
+        if (flags2 & 0x01) {
+          ReadFilterList(c, info.filters);
+          info.flags |= kPlaceFilters;
+        }
         if (flags2 & 0x02) {
           const int mode = c.ReadByte();
           info.blendMode = mode < 2 ? 1 : mode;

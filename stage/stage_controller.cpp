@@ -12,11 +12,14 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
+#include "imaging/filter_list.h"
 #include "model/cached_options.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
+#include "player/filters.h"
+#include "player/stream.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/fill_tool.h"
 #include "stage/tools/keyframe_tool.h"
@@ -588,14 +591,40 @@ std::vector<CSymbolObj*> CStageController::GetSelectedObjects() const {
   return out;
 }
 
+namespace {
+
+// How far the filters of an object carry what it draws, in window pixels at
+// `zoom`: the player's own measure of the records the stage hands it.
+LONG FilterGrow(CSymbolObj& object, double zoom) {
+  CFilterListHandle filters;
+  object.GetDisplayFilterList(filters);
+  const CFilterList* list = filters.GetPointer();
+  if (!list || list->IsEmpty()) return 0;
+  CSwf writer;
+  writer.SetSwfVersion(8);
+  const CFilterListSource source(list);
+  const int count = std::min(source.GetFilterCount(), CFilterList::kMaxFilters);
+  writer.WriteU8(DWORD(count));
+  for (int i = 0; i < count; ++i) source.WriteFilter(writer, i);
+  SStreamCursor cursor;
+  cursor.Attach(writer.GetBufferData(), uint32_t(writer.GetPosition()), 0, uint32_t(writer.GetPosition()));
+  std::vector<SPlayerFilter> read;
+  ReadFilterList(cursor, read);
+  const SFilterReach reach = FilterListReach(read, zoom);
+  return LONG(std::max(reach.x, reach.y)) + 1;
+}
+
+}  // namespace
+
 CRect CStageController::GetObjectWindowRect(CSymbolObj* object) const {
   if (!object) return CRect(0, 0, 0, 0);
   CDoubleRect b;
   object->GetBoundsOnStage(b, nullptr, 0, false);
   if (b.IsEmpty()) return CRect(0, 0, 0, 0);
   b /= 20.0;
-  return CRect(LONG(std::floor(b.left)) - kDirtyGrow, LONG(std::floor(b.top)) - kDirtyGrow,
-               LONG(std::ceil(b.right)) + kDirtyGrow, LONG(std::ceil(b.bottom)) + kDirtyGrow);
+  const LONG grow = kDirtyGrow + FilterGrow(*object, m_view.GetZoom());
+  return CRect(LONG(std::floor(b.left)) - grow, LONG(std::floor(b.top)) - grow, LONG(std::ceil(b.right)) + grow,
+               LONG(std::ceil(b.bottom)) + grow);
 }
 
 bool CStageController::GetObjectHandles(CSymbolObj* object, CDoublePoint out[8]) const {

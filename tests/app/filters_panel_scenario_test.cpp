@@ -8,6 +8,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "support/artifacts.h"
@@ -270,6 +273,51 @@ TEST_F(FiltersScenario, EachKindIsSetThroughThePanelAndExportedInPlaceObject3) {
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(PumpUntil([&] { return note->IsShown() && !grid->IsEnabled(); }, 3));
   Screenshot(m_frame, "filters-swf7");
+}
+
+// A drop shadow inserted through the panel shows on the stage at once,
+// beside and below the box, and goes when it is deleted.
+TEST_F(FiltersScenario, AShadowSetThroughThePanelShowsOnTheStage) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CStageController& controller = stage->Controller();
+  auto settled = [&] {
+    stage->Refresh();
+    return PumpUntil([&] { return !controller.Picture().NeedsUpdate(); }, 5.0);
+  };
+  ASSERT_TRUE(settled());
+  CDoubleRect b;
+  m_box->GetBoundsOnStage(b, nullptr, 0, false);
+  b /= 20.0;
+  // Inside the panel's default shadow (5 pixels down and right at 45
+  // degrees), just past the box's bottom-right corner.
+  const int x = int(std::lround(b.right)) + 1, y = int(std::lround(b.bottom)) + 1;
+  auto at = [&] {
+    const CStagePicture& p = controller.Picture();
+    return p.Pixels()[size_t(y) * size_t(p.Width()) + size_t(x)] & 0xFFFFFFu;
+  };
+  const uint32_t plain = at();
+  EXPECT_EQ(plain, 0xFFFFFFu) << std::hex << plain;
+
+  wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterDropShadow));
+  pick.SetEventObject(page);
+  page->GetEventHandler()->ProcessEvent(pick);
+  ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 1; }, 3));
+  ASSERT_TRUE(settled());
+  const uint32_t shaded = at();
+  EXPECT_LT(shaded & 0xFF, 160u) << std::hex << shaded;
+  Screenshot(stage, "stage-drop-shadow");
+
+  // Deleted through the panel, the shadow leaves the stage.
+  page->GetGrid()->SelectProperty(page->FindRow(0, 0), true);
+  Pump(0.2);
+  wxCommandEvent remove(wxEVT_BUTTON, CFilterListPage::kDelete);
+  page->FindWindow(CFilterListPage::kDelete)->GetEventHandler()->ProcessEvent(remove);
+  ASSERT_TRUE(PumpUntil([&] { return FilterCount() == 0; }, 3));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(at(), 0xFFFFFFu) << std::hex << at();
 }
 
 // While the frame is previewed the panel shows the filters at that frame:

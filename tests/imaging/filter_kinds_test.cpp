@@ -303,7 +303,8 @@ TEST(FilterRecords, KindsWriteTheirSwfRecords) {
          b->m_onTop = true;
          return b;
        },
-       {3, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 5, 0, 0, 0, 5, 0, 0x10, 0xC9, 0, 0, 0, 0, 5, 0, 0x00, 0x01,
+       // The highlight (white) first, then the shadow (black).
+       {3, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 5, 0, 0, 0, 5, 0, 0x10, 0xC9, 0, 0, 0, 0, 5, 0, 0x00, 0x01,
         0x20 | 0x10 | 15}},
       {"a new gradient glow", [] { return std::make_unique<CGradientGlowFilter>(); },
        {4, 2, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0, 0x10, 0xC9, 0, 0, 0,

@@ -196,5 +196,32 @@ TEST(FilterRecordsRead, EveryKindReadsBackEqual) {
   EXPECT_FALSE(ReadFilterListRecord(unknown, sizeof unknown, back, used));
 }
 
+// A bevel record starts with its highlight, then its shadow: players read
+// it so, whatever the format's documents say.
+TEST(FilterRecords, ABevelRecordHoldsItsHighlightFirst) {
+  auto* bevel = new CBevelFilter();
+  bevel->m_highlight = CColor(0, 255, 0, 255);
+  bevel->m_color = CColor(0, 0, 255, 128);
+  CFilterList list;
+  list.Add(bevel);
+  CSwf w;
+  w.SetSwfVersion(8);
+  CFilterListSource(&list).WriteFilter(w, 0);
+  const std::vector<BYTE> written = kovrin::test::Written(w);
+  ASSERT_GE(written.size(), 9u);
+  EXPECT_EQ(std::vector<BYTE>(written.begin(), written.begin() + 9),
+            (std::vector<BYTE>{3, 0, 255, 0, 255, 0, 0, 255, 128}));
+  std::vector<BYTE> record{1};
+  record.insert(record.end(), written.begin(), written.end());
+  CFilterList back;
+  size_t used = 0;
+  ASSERT_TRUE(ReadFilterListRecord(record.data(), record.size(), back, used));
+  const auto* read = dynamic_cast<const CBevelFilter*>(back.GetAt(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->m_highlight.GetGreen(), 255);
+  EXPECT_EQ(read->m_color.GetBlue(), 255);
+  EXPECT_EQ(read->m_color.GetAlpha(), 128);
+}
+
 }  // namespace
 }  // namespace filter_properties_test

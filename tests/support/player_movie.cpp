@@ -140,6 +140,17 @@ Movie& Movie::Place(int depth, int id, int tx, int ty, int a, int d, int clipDep
   return Tag(blendMode ? 70 : 26, b.Bytes());
 }
 
+Movie& Movie::PlaceFiltered(int depth, int id, int tx, int ty, const std::vector<uint8_t>& filters,
+                            const std::vector<int>* cx) {
+  BitWriter b;
+  b.U8((id ? 0x02 | 0x04 : 0x01 | 0x04) | (cx ? 0x08 : 0)).U8(0x01).U16(unsigned(depth));
+  if (id) b.U16(unsigned(id));
+  b.Matrix(0x10000, 0, 0, 0x10000, tx, ty);
+  if (cx) b.Cxform((*cx)[0], (*cx)[1], (*cx)[2], (*cx)[3], (*cx)[4], (*cx)[5], (*cx)[6], (*cx)[7], true);
+  b.Raw(filters);
+  return Tag(70, b.Bytes());
+}
+
 Movie& Movie::Move(int depth, int tx, int ty) {
   BitWriter b;
   b.U8(0x01 | 0x04).U16(unsigned(depth)).Matrix(0x10000, 0, 0, 0x10000, tx, ty);

@@ -169,6 +169,12 @@ class Movie {
   Movie& Place(int depth, int id, int tx = 0, int ty = 0, int a = 0x10000, int d = 0x10000, int clipDepth = 0,
                const std::string& name = {}, int ratio = -1, int blendMode = 0, const std::vector<int>* cx = nullptr);
   Movie& Move(int depth, int tx, int ty);
+  // PlaceObject3 with a filter list (its bytes, the count first); a move of
+  // the object at `depth` when `id` is 0.
+  // With `cx`: a colour transform (multipliers red, green, blue, alpha, then
+  // the add terms).
+  Movie& PlaceFiltered(int depth, int id, int tx, int ty, const std::vector<uint8_t>& filters,
+                       const std::vector<int>* cx = nullptr);
   Movie& Remove(int depth);
   Movie& ShowFrame() { return Tag(1, {}); }
   // DefineBitsLossless2 of 32-bit pixels 0xAARRGGBB (premultiplied).
