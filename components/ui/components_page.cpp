@@ -89,7 +89,7 @@ void CComponentsPage::Reload() {
   Fill();
   m_pTree->UnselectAll();
   m_pTree->Thaw();
-  ShowPreview(CString());
+  ShowPreview(wxTreeItemId());
 }
 
 CString CComponentsPage::GetItemPath(const wxTreeItemId& item) const { return components_tree::PathOf(*m_pTree, item); }
@@ -128,15 +128,15 @@ CSymbolObj* CComponentsPage::AddToStage(const CString& path) {
   return placed;
 }
 
-void CComponentsPage::ShowPreview(const CString& path) {
-  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+void CComponentsPage::ShowPreview(const wxTreeItemId& item) {
+  m_shown = components_tree::ShowPreview(*m_pPreview, *m_pTree, item);
   if (m_shown == components_tree::EPreview::kMovie) m_showingTimer.Start(200);
   else m_showingTimer.Stop();
 }
 
 void CComponentsPage::OnSelChanged(wxTreeEvent& e) {
   e.Skip();
-  ShowPreview(GetItemPath(e.GetItem()));
+  ShowPreview(e.GetItem());
 }
 
 void CComponentsPage::OnActivated(wxTreeEvent& e) {

@@ -79,7 +79,7 @@ class CComponentsPage : public CMoviePanel {
 
  private:
   void Fill();
-  void ShowPreview(const CString& path);
+  void ShowPreview(const wxTreeItemId& item);
   void OnActivated(wxTreeEvent& e);
   void OnSelChanged(wxTreeEvent& e);
   void OnContextMenu(wxTreeEvent& e);

@@ -50,7 +50,7 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   components_tree::Fill(*m_pTree);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     e.Skip();
-    ShowPreview(components_tree::PathOf(*m_pTree, e.GetItem()));
+    ShowPreview(e.GetItem());
   });
   // A double-click on a file confirms; on a folder it opens or closes it.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
@@ -80,8 +80,8 @@ CComponentsPageModal::~CComponentsPageModal() {
   WriteProfileInt(PlaceSection(), CString(u"B"), r.GetBottom() + 1);
 }
 
-void CComponentsPageModal::ShowPreview(const CString& path) {
-  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+void CComponentsPageModal::ShowPreview(const wxTreeItemId& item) {
+  m_shown = components_tree::ShowPreview(*m_pPreview, *m_pTree, item);
 }
 
 void CComponentsPageModal::Confirm() {

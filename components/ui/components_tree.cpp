@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -28,11 +29,16 @@ namespace {
 constexpr int kMaxFolderDepth = 16;
 constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
 
-// A tree item's data: the file it stands for.
+// A tree item's data: the file it stands for, and what its preview
+// showed, read the first time it was selected and kept until the tree is
+// filled again.
 class ItemPath : public wxTreeItemData {
  public:
   explicit ItemPath(const CString& path) : path(path) {}
   CString path;
+  bool previewRead = false;
+  wxImage thumbnail;
+  std::vector<uint8_t> movie;
 };
 
 bool IsComponentFile(const std::filesystem::path& p) {
@@ -194,18 +200,23 @@ std::vector<CString> SelectedFiles(const wxTreeCtrl& tree) {
   return out;
 }
 
-EPreview ShowPreview(CBrowserPreview& preview, const CString& path) {
-  if (path.IsEmpty()) {
+EPreview ShowPreview(CBrowserPreview& preview, const wxTreeCtrl& tree, const wxTreeItemId& item) {
+  auto* data = item.IsOk() ? dynamic_cast<ItemPath*>(tree.GetItemData(item)) : nullptr;
+  if (!data || data->path.IsEmpty()) {
     preview.Clear();
     return EPreview::kNothing;
   }
-  const wxImage thumbnail = ThumbnailOf(path, kPreviewWidth, kPreviewHeight);
-  if (thumbnail.IsOk()) {
-    preview.ShowImage(thumbnail);
+  if (!data->previewRead) {
+    data->previewRead = true;
+    data->thumbnail = ThumbnailOf(data->path, kPreviewWidth, kPreviewHeight);
+    if (!data->thumbnail.IsOk())
+      data->movie = ReadPreviewSwf(std::filesystem::path(data->path.ToUtf8()).replace_extension(".swf"));
+  }
+  if (data->thumbnail.IsOk()) {
+    preview.ShowImage(data->thumbnail);
     return EPreview::kThumbnail;
   }
-  if (preview.PlaySwf(ReadPreviewSwf(std::filesystem::path(path.ToUtf8()).replace_extension(".swf"))))
-    return EPreview::kMovie;
+  if (preview.PlaySwf(data->movie)) return EPreview::kMovie;
   // A box with its handles.
   wxBitmap picture(kPreviewWidth, kPreviewHeight);
   {

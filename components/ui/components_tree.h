@@ -38,11 +38,13 @@ CString PathOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
 wxTreeItemId Find(const wxTreeCtrl& tree, const CString& path);
 // The files among the selected items, in the order the tree shows them.
 std::vector<CString> SelectedFiles(const wxTreeCtrl& tree);
-// What the preview shows of a component file: its thumbnail (the ".png"
-// beside it), else the movie of the ".swf" beside it played, else the
-// picture of a component; nothing for no file (a folder).
+// What the preview shows of a tree item's component file: its thumbnail
+// (the ".png" beside it), else the movie of the ".swf" beside it played,
+// else the picture of a component; nothing for a folder or no item. The
+// files are read the first time an item is shown and kept with it until
+// the tree is filled again (a reload reads them anew).
 enum class EPreview { kNothing, kThumbnail, kMovie, kComponentPicture };
-EPreview ShowPreview(CBrowserPreview& preview, const CString& path);
+EPreview ShowPreview(CBrowserPreview& preview, const wxTreeCtrl& tree, const wxTreeItemId& item);
 
 // The split between the tree and the preview: a share of the height (0 top,
 // 1 bottom, 0.9 at first), kept in the profile section `section` under

@@ -398,7 +398,8 @@ TEST_F(ComponentToolsOnStage, TheBrowsersMenuFoldsTheTreeAroundTheItemClicked) {
 // The browser's tree shows folders as folders (open while expanded) and
 // files by their thumbnail, else by the picture of a component; the
 // preview shows the thumbnail, else plays the movie beside the file, else
-// shows that picture, and nothing for a folder.
+// shows that picture, and nothing for a folder; what it read is kept until
+// a reload.
 TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPicture) {
   CComponentsPage* browser = nullptr;
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -452,6 +453,21 @@ TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPictu
   test_support::Screenshot(browser, "component-picture");
   tree.SelectItem(more);
   EXPECT_FALSE(preview.HasPicture()) << "a folder has no preview";
+
+  // What a file showed is kept with its item: the thumbnail and the movie
+  // gone from the folder, the items show them still, until a reload reads
+  // the folder again.
+  std::filesystem::remove(m_dir.File("a.png"));
+  std::filesystem::remove(m_dir.File("c.swf"));
+  tree.SelectItem(itemA);
+  EXPECT_TRUE(browser->PreviewShowsThumbnail());
+  tree.SelectItem(itemC);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kMovie);
+  browser->Reload();
+  tree.SelectItem(browser->FindItem(CString::FromUtf8(a)));
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
+  tree.SelectItem(browser->FindItem(CString::FromUtf8(c)));
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
 }
 
 // Moving through the Component Tool's menu previews the highlighted
