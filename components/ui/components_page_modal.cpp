@@ -25,7 +25,6 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   m_pSplitter = body.splitter;
   m_pTree = body.tree;
   m_pPreview = body.preview;
-  m_pSplitter->SetSashGravity(0.5);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_pSplitter, 1, wxEXPAND | wxALL, 4);
@@ -45,6 +44,7 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   else CentreOnParent();
 
   components_tree::ApplySplit(*m_pSplitter, m_splitPosition);
+  components_tree::ShareResizeHalfAndHalf(*m_pSplitter, m_splitPosition);
   components_tree::TrackSplit(*m_pSplitter, m_splitPosition);
 
   components_tree::Fill(*m_pTree);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -254,6 +255,29 @@ void TrackSplit(wxSplitterWindow& splitter, double& position) {
     e.Skip();
     const int h = splitter.GetClientSize().y;
     if (h > 0) position = double(e.GetSashPosition()) / h;
+  });
+}
+
+void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position) {
+  // The sash stays where it is while the splitter sizes its panes; the
+  // handler below moves it first.
+  splitter.SetSashGravity(0.0);
+  auto height = std::make_shared<int>(splitter.GetSize().y);
+  splitter.Bind(wxEVT_SIZE, [&splitter, &position, height](wxSizeEvent& e) {
+    e.Skip();
+    const int h = e.GetSize().y, change = h - *height;
+    if (h <= 0 || change == 0) return;
+    *height = h;
+    static bool extraOnGrowing = false, extraOnShrinking = false;
+    int tree = change / 2;
+    if (change % 2 != 0) {
+      bool& extra = change > 0 ? extraOnGrowing : extraOnShrinking;
+      if (extra) tree += change > 0 ? 1 : -1;
+      extra = !extra;
+    }
+    const int sash = std::clamp(splitter.GetSashPosition() + tree, 30, std::max(30, h - 30));
+    splitter.SetSashPosition(sash);
+    position = double(sash) / h;
   });
 }
 

@@ -56,5 +56,11 @@ void WriteSplitPosition(const CString& section, double position);
 void ApplySplit(wxSplitterWindow& splitter, double position);
 // `position` follows the user's moves of the sash while the splitter lives.
 void TrackSplit(wxSplitterWindow& splitter, double& position);
+// How the dialog's split follows its height: half of a change goes to the
+// tree and half to the preview; of an odd change, the extra pixel goes to
+// the tree on every other resize the same way (growing and shrinking
+// alternate apart, for every such dialog); `position` is recomputed from
+// the sash's new place.
+void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position);
 
 }  // namespace components_tree
