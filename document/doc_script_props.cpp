@@ -227,10 +227,6 @@ bool ExportPngs(CDocObj& root, const CString& path, CString* error) {
   return ExportMovieToPngSequence(root, path, error);
 }
 
-// A projector needs the stand-alone player, which this program does not
-// have: nothing is written.
-bool ExportProjector(CDocObj&, const CString&, CString*) { return false; }
-
 bool PublishAll(CDocObj& root, const CString& path, CString* error) {
   std::vector<CString> written;
   return PublishMovieFiles(root, path, written, error);
@@ -374,7 +370,7 @@ constexpr NativeScriptMethod kMethods[] = {
     {u"exportGIF", &ExportMethod<7, kGif, &ExportMovieToGif>},
     {u"exportPNG", &ExportMethod<8, kPng, &ExportPngs>},
     {u"exportSWF", &ExportMethod<1, kSwf, &ExportMovieToSwf>},
-    {u"exportEXE", &ExportMethod<4, kExe, &ExportProjector>},
+    {u"exportEXE", &ExportMethod<4, kExe, &ExportMovieToProjector>},
     {u"publish", &ExportMethod<2, kHtml, &PublishAll>},
     {u"previewFrame", &CommandMethod<doccmd::kPreviewFrameFirst>},
     {u"previewGotoEnd", &CommandMethod<doccmd::kGoToEnd>},

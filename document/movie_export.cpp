@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,10 +17,12 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/html_template.h"
+#include "files/file_location.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/status_report.h"
+#include "swf/format/executable_image.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -264,6 +267,52 @@ bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error) {
   std::vector<BYTE> swf;
   if (!BuildSwf(movie, path, swf, error)) return false;
   return WriteFileAtomically(path, swf.data(), swf.size(), error);
+}
+
+CString StandalonePlayerPath() { return FindInstalledProgram(CString(u"brevlin")); }
+
+bool ExportMovieToProjector(CDocObj& movie, const CString& path, CString* error) {
+  const CString player = StandalonePlayerPath();
+  if (player.IsEmpty())
+    return Fail(error, CString(u"the stand-alone player (brevlin) is not installed beside this program"));
+  // The player program alone: one that already carries a movie gives only
+  // its own image.
+  std::vector<BYTE> projector;
+  {
+    std::ifstream in(ToOsPath(player), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : std::streamoff(-1);
+    if (size > 0) {
+      projector.resize(size_t(size));
+      in.seekg(0);
+      if (!in.read(reinterpret_cast<char*>(projector.data()), size)) projector.clear();
+    }
+  }
+  const uint64_t image = ExecutableImageEnd(projector.data(), projector.size());
+  if (image == 0 || image > projector.size())
+    return Fail(error, CString(u"the stand-alone player ") + player + CString(u" is not a program this system runs"));
+  projector.resize(size_t(image));
+  std::vector<BYTE> swf;
+  if (!BuildSwf(movie, path, swf, error)) return false;
+  projector.insert(projector.end(), swf.begin(), swf.end());
+  try {
+    CAtomicFile file;
+    file.SetNewFileMode(0777);
+    CFileException opening;
+    if (!file.Open(path, CFile::modeReadWrite, &opening)) return Fail(error, opening.GetErrorMessage());
+    file.Write(projector.data(), UINT(projector.size()));
+    file.Commit();
+  } catch (const CException& e) {
+    return Fail(error, e.GetErrorMessage());
+  }
+  // A file written over keeps its permissions: it runs too, for those who
+  // may read it.
+  struct stat st {};
+  const std::string os = ToOsPath(path);
+  if (::stat(os.c_str(), &st) == 0) {
+    const mode_t read = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    ::chmod(os.c_str(), (st.st_mode & 07777) | (read >> 2));
+  }
+  return true;
 }
 
 CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* error) {

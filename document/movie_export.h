@@ -22,6 +22,13 @@ bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<
 // the uncompressed length.
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);
 bool ExportMovieToSwf(CDocObj& movie, const CString& path, CString* error);
+// The stand-alone player program (empty when it is not installed).
+CString StandalonePlayerPath();
+// A projector: the stand-alone player program with the movie's SWF (as its
+// SWF export writes it) appended, written as a program file the user may
+// run. False with the reason when the player is missing or the compile
+// fails; an older file stays as it was.
+bool ExportMovieToProjector(CDocObj& movie, const CString& path, CString* error);
 // The movie compiled as its export would be ("<name>.swf", "Untitled.swf"
 // for a movie without a name, moved by half the stage when it is offset to
 // suit use as a movie clip) and the writer's size report of it; false with

@@ -78,6 +78,13 @@ CString FindInstalledDataFolder(const CString& name) {
   return CString();
 }
 
+CString FindInstalledProgram(const CString& name) {
+  const CString candidates[] = {ProgramFolder() + name, CString::FromUtf8(KOVRIN_BINARY_DIR) + u'/' + name};
+  for (const CString& c : candidates)
+    if (IsFile(c) && ::access(ToOsPath(c).c_str(), X_OK) == 0) return c;
+  return CString();
+}
+
 CString GetUserDataFolder() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return CString::FromUtf8(x);
   const char* home = std::getenv("HOME");

@@ -171,6 +171,9 @@ CString GetComponentsFolder();
 // install's share/kovrin/, or in the source tree of a build that was not
 // installed. Empty when none exists.
 CString FindInstalledDataFolder(const CString& name);
+// The program named `name` installed beside this one, or built beside it
+// by a build that was not installed. Empty when neither exists.
+CString FindInstalledProgram(const CString& name);
 // The user's folder of application data (XDG_DATA_HOME).
 CString GetUserDataFolder();
 // Tests point the installed data elsewhere (empty: back to the search).

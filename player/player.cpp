@@ -167,6 +167,12 @@ void SPlayer::TogglePlay() {
   }
 }
 
+void SPlayer::EndMovie() {
+  StopAllSounds();
+  UnloadMovie();
+  target = nullptr;
+}
+
 void SPlayer::UnloadMovie() {
   EngineStopTimers();
   RemoveAllLevels();

@@ -103,6 +103,9 @@ class SPlayer {
   void RenderArea(const SFixedRect& rect);
   void TogglePlay();
   void UnloadMovie();
+  // The host is done with the movie: its sounds stop, it unloads, and
+  // nothing more is drawn into the host's target.
+  void EndMovie();
   // The engine's frame step: every playing timeline advances one frame,
   // queued actions run and the view is brought up to date.
   void DoFrame();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "player/url_loading.h"
+#include "swf/format/executable_image.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -19,38 +20,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   in.seekg(0);
   out.resize(size_t(size));
   return size == 0 || bool(in.read(reinterpret_cast<char*>(out.data()), size));
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
-}
-uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
-
-// The end of a Windows executable's image (the largest end of the raw data
-// of its sections); 0 when the file is not one.
-uint64_t ExecutableImageEnd(const std::vector<uint8_t>& b) {
-  if (b.size() < 64 || b[0] != 'M' || b[1] != 'Z') return 0;
-  const uint64_t pe = U32(b, 60);
-  if (pe + 24 + 2 > b.size() || std::memcmp(b.data() + pe, "PE\0\0", 4) != 0) return 0;
-  const uint16_t sections = U16(b, size_t(pe) + 6);
-  const uint16_t magic = U16(b, size_t(pe) + 24);
-  if (sections == 0) return 0;
-  uint64_t table;
-  if (magic == 0x10B) {
-    table = pe + 248;
-  } else if (magic == 0x20B) {
-    table = pe + 264;
-  } else {
-    return 0;
-  }
-  if (table + uint64_t(sections) * 40 > b.size()) return 0;
-  uint64_t end = 0;
-  for (uint16_t i = 0; i < sections; ++i) {
-    const size_t s = size_t(table) + size_t(i) * 40;
-    const uint64_t rawSize = U32(b, s + 16), rawOffset = U32(b, s + 20);
-    end = std::max(end, rawOffset + rawSize);
-  }
-  return end;
 }
 
 // The frame rectangle of an uncompressed header; false when cut short.
@@ -145,7 +114,7 @@ size_t CSWFObj::LoadExeFile(const std::string& path) {
   size_t n = 0;
   m_bytes.clear();
   if (ReadWholeFile(path, b) && b.size() > 2) {
-    const uint64_t end = ExecutableImageEnd(b);
+    const uint64_t end = ExecutableImageEnd(b.data(), b.size());
     if (end > 0 && end <= b.size()) b.erase(b.begin(), b.begin() + long(end));
     size_t p = 0;
     bool found = false;

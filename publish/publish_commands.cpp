@@ -57,6 +57,33 @@ CString TestMovieInBrowser(CDorvoDoc* doc) {
   return html;
 }
 
+CString ExportMovieProjector(CDorvoDoc* doc) {
+  if (!doc || !doc->GetDocObj()) return CString();
+  CDocObj& movie = *doc->GetDocObj();
+  if (RunExportSettings(doc, nullptr, -1, true) != IDOK) return CString();
+  CString name = movie.GetName();
+  if (name.IsEmpty()) name = CString(u"movie");
+  FileChooserRequest request;
+  request.save = true;
+  request.title = CString(u"Export Projector");
+  request.filter = CString(u"Projectors (*.exe)|*.exe|All Files (*.*)|*.*||");
+  request.folder = GetWorkingFolder(4, true);
+  request.fileName = MakeValidFileName(name) + CString(u".exe");
+  request.defaultExtension = CString(u"exe");
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  if (chosen.empty()) return CString();
+  const CString& path = chosen.front();
+  CString error;
+  if (!ExportMovieToProjector(movie, path, &error)) {
+    AfxMessageBox(CString(u"The projector cannot be made: ") + error, MB_OK | MB_ICONERROR);
+    return CString();
+  }
+  const int slash = path.ReverseFind(u'/');
+  if (slash >= 0) SetWorkingFolder(4, path.Left(slash + 1));
+  Services().SetStatusText(CString(u"Exported ") + path);
+  return path;
+}
+
 bool CanPublishByFtp() { return CUpwinchModule::Instance().IsLoaded(); }
 
 void PublishMovieByFtp(CDorvoDoc* doc) {

@@ -17,7 +17,8 @@ enum : unsigned {
   kPublish = 33411,
   kPublishFtp = 33412,
   kTestInBrowser = 33405,
-  kTestInPlayer = 33406
+  kTestInPlayer = 33406,
+  kExportProjector = 33376
 };
 // The View menu's command that shows or hides the Export panel.
 enum : unsigned { kExportPanel = 34086 };
@@ -37,3 +38,7 @@ bool CanPublishByFtp();
 // and opens the page in the test browser (the Browsers preferences); the
 // page's path, empty when nothing was written.
 CString TestMovieInBrowser(CDorvoDoc* doc);
+// Asks where the movie's projector goes (in the projector folder last
+// used) and writes it there; the path written, or empty when the user
+// cancelled or after telling why it cannot be made.
+CString ExportMovieProjector(CDorvoDoc* doc);

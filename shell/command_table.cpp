@@ -32,6 +32,7 @@ const std::vector<Menu>& MainMenus() {
         {publish_cmd::kExportSettings, "Export Settin&gs..."},
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
+        {publish_cmd::kExportProjector, "&Export Projector..."},
         {publish_cmd::kTestInBrowser, "Test in &Browser"},
         {publish_cmd::kTestInPlayer, "Test in Pla&yer"},
         {doccmd::kExportReport, "Si&ze Report"},

@@ -189,6 +189,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(publish_cmd::kTestInBrowser, &CDorvoFrame::OnTestInBrowser)
   ON_UPDATE_COMMAND_UI(publish_cmd::kTestInBrowser, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(publish_cmd::kTestInPlayer, &CDorvoFrame::OnTestInPlayer)
+  ON_COMMAND(publish_cmd::kExportProjector, &CDorvoFrame::OnExportProjector)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kExportProjector, &CDorvoFrame::OnUpdatePublish)
   ON_UPDATE_COMMAND_UI(publish_cmd::kTestInPlayer, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(cmd::kEffectPanel, &CDorvoFrame::OnEffectPanel)
   ON_COMMAND(kObjectPropertiesCommand, &CDorvoFrame::OnObjectProperties)
@@ -617,6 +619,9 @@ void CDorvoFrame::OnTestInBrowser() {
 void CDorvoFrame::OnTestInPlayer() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
   if (doc && doc->GetDocObj()) CTestPlayerWindow::Test(this, *doc->GetDocObj());
+}
+void CDorvoFrame::OnExportProjector() {
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) ExportMovieProjector(doc);
 }
 void CDorvoFrame::OnPublishFtp() {
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) PublishMovieByFtp(doc);

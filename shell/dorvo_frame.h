@@ -180,6 +180,7 @@ class CDorvoFrame : public CXMainFrame {
   void OnPublishFtp();
   void OnTestInBrowser();
   void OnTestInPlayer();
+  void OnExportProjector();
   void OnUpdatePublish(CCmdUI* ui);
   void OnUpdatePublishFtp(CCmdUI* ui);
 

@@ -201,9 +201,7 @@ void CStagePlayback::Stop() {
   }
   EndStream();
   if (!m_host) return;
-  m_host->StopAllSounds();
-  m_host->UnloadMovie();
-  m_host->target = nullptr;
+  m_host->EndMovie();
   m_host.reset();
   m_messages.reset();
   if (onPlayingChanged) onPlayingChanged(false);

@@ -20,6 +20,7 @@
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -56,7 +57,26 @@ void CComponentsPage::OnCreatePanel() {
   });
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CComponentsPage::OnActivated, this);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, &CComponentsPage::OnSelChanged, this);
-  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, &CComponentsPage::OnContextMenu, this);
+  // The menu of the item clicked. The tree tells of a click on an item's
+  // row first, then (for the mouse) where the click was: an item counts as
+  // clicked on its label, picture, indent or button; elsewhere (beside the
+  // label, below the items) the menu is that of no item.
+  m_pTree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
+    m_menuItem = e.GetItem();
+    m_menuPending = true;
+    CallAfter([this] {
+      if (!m_menuPending) return;
+      m_menuPending = false;
+      ShowTreeMenu(m_menuItem);
+    });
+  });
+  m_pTree->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    const wxTreeItemId item = e.GetPosition() == wxDefaultPosition
+                                  ? (m_menuPending ? m_menuItem : m_pTree->GetFocusedItem())
+                                  : MenuItemAt(e.GetPosition());
+    m_menuPending = false;
+    ShowTreeMenu(item);
+  });
   // A file dragged onto the stage is placed where it drops.
   m_pTree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
     const CString path = GetItemPath(e.GetItem());
@@ -89,7 +109,7 @@ void CComponentsPage::Reload() {
   Fill();
   m_pTree->UnselectAll();
   m_pTree->Thaw();
-  ShowPreview(CString());
+  ShowPreview(wxTreeItemId());
 }
 
 CString CComponentsPage::GetItemPath(const wxTreeItemId& item) const { return components_tree::PathOf(*m_pTree, item); }
@@ -128,15 +148,15 @@ CSymbolObj* CComponentsPage::AddToStage(const CString& path) {
   return placed;
 }
 
-void CComponentsPage::ShowPreview(const CString& path) {
-  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+void CComponentsPage::ShowPreview(const wxTreeItemId& item) {
+  m_shown = components_tree::ShowPreview(*m_pPreview, *m_pTree, item);
   if (m_shown == components_tree::EPreview::kMovie) m_showingTimer.Start(200);
   else m_showingTimer.Stop();
 }
 
 void CComponentsPage::OnSelChanged(wxTreeEvent& e) {
   e.Skip();
-  ShowPreview(GetItemPath(e.GetItem()));
+  ShowPreview(e.GetItem());
 }
 
 void CComponentsPage::OnActivated(wxTreeEvent& e) {
@@ -218,8 +238,15 @@ void CComponentsPage::RunTreeCommand(int command, const wxTreeItemId& item) {
   }
 }
 
-void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
-  const wxTreeItemId item = e.GetItem();
+wxTreeItemId CComponentsPage::MenuItemAt(const wxPoint& screen) const {
+  int flags = 0;
+  const wxTreeItemId item = m_pTree->HitTest(m_pTree->ScreenToClient(screen), flags);
+  const int on = wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMINDENT |
+                 wxTREE_HITTEST_ONITEMBUTTON;
+  return item.IsOk() && (flags & on) ? item : wxTreeItemId();
+}
+
+void CComponentsPage::ShowTreeMenu(const wxTreeItemId& item) {
   if (item.IsOk()) m_pTree->SelectItem(item);
   struct Entry {
     int command;
@@ -244,11 +271,13 @@ void CComponentsPage::OnContextMenu(wxTreeEvent& e) {
       menu.AppendSeparator();
       continue;
     }
-    menu.Append(entry.command, entry.text);
-    menu.Enable(entry.command, IsTreeCommandEnabled(entry.command, item));
+    // The commands' numbers lie above the toolkit's range of menu ids.
+    const int id = WxIdFromCommand(UINT(entry.command));
+    menu.Append(id, entry.text);
+    menu.Enable(id, IsTreeCommandEnabled(entry.command, item));
   }
-  const int chosen = m_pTree->GetPopupMenuSelectionFromUser(menu);
-  if (chosen != wxID_NONE) RunTreeCommand(chosen, item);
+  const int chosen = chooseFromMenu ? chooseFromMenu(menu) : m_pTree->GetPopupMenuSelectionFromUser(menu);
+  if (chosen != wxID_NONE) RunTreeCommand(int(CommandFromWxId(chosen)), item);
 }
 
 bool CComponentsPage::AddToComponentTool(const CString& path) {

@@ -6,6 +6,7 @@
 // menu, places the component at the centre of the active movie's stage.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,7 @@
 
 class CDorvoDoc;
 class CSymbolObj;
+class wxMenu;
 class wxSplitterWindow;
 class CBrowserPreview;
 class wxTreeCtrl;
@@ -76,13 +78,20 @@ class CComponentsPage : public CMoviePanel {
   bool PreviewShowsThumbnail() const { return m_shown == components_tree::EPreview::kThumbnail; }
   // What the preview shows.
   components_tree::EPreview GetPreviewKind() const { return m_shown; }
+  // How the tree's menu is answered: the user's choice in the popup, or
+  // (tests) this function's; the menu's ids are the commands' toolkit ids
+  // (WxIdFromCommand).
+  std::function<int(wxMenu&)> chooseFromMenu;
 
  private:
   void Fill();
-  void ShowPreview(const CString& path);
+  void ShowPreview(const wxTreeItemId& item);
   void OnActivated(wxTreeEvent& e);
   void OnSelChanged(wxTreeEvent& e);
-  void OnContextMenu(wxTreeEvent& e);
+  // The item a right click at `screen` is on (none beside or below the
+  // items), and the menu for it.
+  wxTreeItemId MenuItemAt(const wxPoint& screen) const;
+  void ShowTreeMenu(const wxTreeItemId& item);
 
   wxSplitterWindow* m_pSplitter = nullptr;
   wxTreeCtrl* m_pTree = nullptr;
@@ -91,5 +100,8 @@ class CComponentsPage : public CMoviePanel {
   // A preview movie plays only while the panel is seen.
   wxTimer m_showingTimer;
   double m_splitPosition = 0.9;
+  // The item of a menu the tree asked for, until the click's place is known.
+  wxTreeItemId m_menuItem;
+  bool m_menuPending = false;
   std::map<CString, std::unique_ptr<CDorvoDoc>> m_loaded;
 };

@@ -25,7 +25,6 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   m_pSplitter = body.splitter;
   m_pTree = body.tree;
   m_pPreview = body.preview;
-  m_pSplitter->SetSashGravity(0.5);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_pSplitter, 1, wxEXPAND | wxALL, 4);
@@ -45,12 +44,13 @@ CComponentsPageModal::CComponentsPageModal(wxWindow* parent)
   else CentreOnParent();
 
   components_tree::ApplySplit(*m_pSplitter, m_splitPosition);
+  components_tree::ShareResizeHalfAndHalf(*m_pSplitter, m_splitPosition);
   components_tree::TrackSplit(*m_pSplitter, m_splitPosition);
 
   components_tree::Fill(*m_pTree);
   m_pTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     e.Skip();
-    ShowPreview(components_tree::PathOf(*m_pTree, e.GetItem()));
+    ShowPreview(e.GetItem());
   });
   // A double-click on a file confirms; on a folder it opens or closes it.
   m_pTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
@@ -80,8 +80,8 @@ CComponentsPageModal::~CComponentsPageModal() {
   WriteProfileInt(PlaceSection(), CString(u"B"), r.GetBottom() + 1);
 }
 
-void CComponentsPageModal::ShowPreview(const CString& path) {
-  m_shown = components_tree::ShowPreview(*m_pPreview, path);
+void CComponentsPageModal::ShowPreview(const wxTreeItemId& item) {
+  m_shown = components_tree::ShowPreview(*m_pPreview, *m_pTree, item);
 }
 
 void CComponentsPageModal::Confirm() {

@@ -35,7 +35,7 @@ class CComponentsPageModal : public wxDialog {
   const std::vector<CString>& GetChosenFiles() const { return m_chosen; }
 
  private:
-  void ShowPreview(const CString& path);
+  void ShowPreview(const wxTreeItemId& item);
   void Confirm();
 
   wxSplitterWindow* m_pSplitter = nullptr;

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -28,11 +30,16 @@ namespace {
 constexpr int kMaxFolderDepth = 16;
 constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
 
-// A tree item's data: the file it stands for.
+// A tree item's data: the file it stands for, and what its preview
+// showed, read the first time it was selected and kept until the tree is
+// filled again.
 class ItemPath : public wxTreeItemData {
  public:
   explicit ItemPath(const CString& path) : path(path) {}
   CString path;
+  bool previewRead = false;
+  wxImage thumbnail;
+  std::vector<uint8_t> movie;
 };
 
 bool IsComponentFile(const std::filesystem::path& p) {
@@ -194,18 +201,23 @@ std::vector<CString> SelectedFiles(const wxTreeCtrl& tree) {
   return out;
 }
 
-EPreview ShowPreview(CBrowserPreview& preview, const CString& path) {
-  if (path.IsEmpty()) {
+EPreview ShowPreview(CBrowserPreview& preview, const wxTreeCtrl& tree, const wxTreeItemId& item) {
+  auto* data = item.IsOk() ? dynamic_cast<ItemPath*>(tree.GetItemData(item)) : nullptr;
+  if (!data || data->path.IsEmpty()) {
     preview.Clear();
     return EPreview::kNothing;
   }
-  const wxImage thumbnail = ThumbnailOf(path, kPreviewWidth, kPreviewHeight);
-  if (thumbnail.IsOk()) {
-    preview.ShowImage(thumbnail);
+  if (!data->previewRead) {
+    data->previewRead = true;
+    data->thumbnail = ThumbnailOf(data->path, kPreviewWidth, kPreviewHeight);
+    if (!data->thumbnail.IsOk())
+      data->movie = ReadPreviewSwf(std::filesystem::path(data->path.ToUtf8()).replace_extension(".swf"));
+  }
+  if (data->thumbnail.IsOk()) {
+    preview.ShowImage(data->thumbnail);
     return EPreview::kThumbnail;
   }
-  if (preview.PlaySwf(ReadPreviewSwf(std::filesystem::path(path.ToUtf8()).replace_extension(".swf"))))
-    return EPreview::kMovie;
+  if (preview.PlaySwf(data->movie)) return EPreview::kMovie;
   // A box with its handles.
   wxBitmap picture(kPreviewWidth, kPreviewHeight);
   {
@@ -243,6 +255,29 @@ void TrackSplit(wxSplitterWindow& splitter, double& position) {
     e.Skip();
     const int h = splitter.GetClientSize().y;
     if (h > 0) position = double(e.GetSashPosition()) / h;
+  });
+}
+
+void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position) {
+  // The sash stays where it is while the splitter sizes its panes; the
+  // handler below moves it first.
+  splitter.SetSashGravity(0.0);
+  auto height = std::make_shared<int>(splitter.GetSize().y);
+  splitter.Bind(wxEVT_SIZE, [&splitter, &position, height](wxSizeEvent& e) {
+    e.Skip();
+    const int h = e.GetSize().y, change = h - *height;
+    if (h <= 0 || change == 0) return;
+    *height = h;
+    static bool extraOnGrowing = false, extraOnShrinking = false;
+    int tree = change / 2;
+    if (change % 2 != 0) {
+      bool& extra = change > 0 ? extraOnGrowing : extraOnShrinking;
+      if (extra) tree += change > 0 ? 1 : -1;
+      extra = !extra;
+    }
+    const int sash = std::clamp(splitter.GetSashPosition() + tree, 30, std::max(30, h - 30));
+    splitter.SetSashPosition(sash);
+    position = double(sash) / h;
   });
 }
 

@@ -38,11 +38,13 @@ CString PathOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
 wxTreeItemId Find(const wxTreeCtrl& tree, const CString& path);
 // The files among the selected items, in the order the tree shows them.
 std::vector<CString> SelectedFiles(const wxTreeCtrl& tree);
-// What the preview shows of a component file: its thumbnail (the ".png"
-// beside it), else the movie of the ".swf" beside it played, else the
-// picture of a component; nothing for no file (a folder).
+// What the preview shows of a tree item's component file: its thumbnail
+// (the ".png" beside it), else the movie of the ".swf" beside it played,
+// else the picture of a component; nothing for a folder or no item. The
+// files are read the first time an item is shown and kept with it until
+// the tree is filled again (a reload reads them anew).
 enum class EPreview { kNothing, kThumbnail, kMovie, kComponentPicture };
-EPreview ShowPreview(CBrowserPreview& preview, const CString& path);
+EPreview ShowPreview(CBrowserPreview& preview, const wxTreeCtrl& tree, const wxTreeItemId& item);
 
 // The split between the tree and the preview: a share of the height (0 top,
 // 1 bottom, 0.9 at first), kept in the profile section `section` under
@@ -54,5 +56,11 @@ void WriteSplitPosition(const CString& section, double position);
 void ApplySplit(wxSplitterWindow& splitter, double position);
 // `position` follows the user's moves of the sash while the splitter lives.
 void TrackSplit(wxSplitterWindow& splitter, double& position);
+// How the dialog's split follows its height: half of a change goes to the
+// tree and half to the preview; of an odd change, the extra pixel goes to
+// the tree on every other resize the same way (growing and shrinking
+// alternate apart, for every such dialog); `position` is recomputed from
+// the sash's new place.
+void ShareResizeHalfAndHalf(wxSplitterWindow& splitter, double& position);
 
 }  // namespace components_tree

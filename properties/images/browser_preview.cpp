@@ -80,9 +80,7 @@ void CBrowserPreview::Clear() {
 void CBrowserPreview::StopSwf() {
   m_timer.Stop();
   if (!m_player) return;
-  m_player->StopAllSounds();
-  m_player->UnloadMovie();
-  m_player->target = nullptr;
+  m_player->EndMovie();
   m_player.reset();
 }
 

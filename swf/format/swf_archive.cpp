@@ -5,6 +5,7 @@
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
+#include "swf/format/executable_image.h"
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_bits.h"
 #include "swf/format/swf_codes.h"
@@ -264,24 +265,12 @@ DWORD CSwfArchive::FindSwfInExecutable() {
   };
   BYTE b[4];
   if (!ReadBytes(b, 4)) return 0;
-  if (b[0] == 0x4D && b[1] == 0x5A) {
-    DWORD peOffset = 0, sizeRaw = 0, pointerRaw = 0;
-    WORD machine = 0, sections = 0, magic = 0;
-    BYTE pe[4];
-    if (!Seek(60, begin) || !ReadU32(peOffset) || !Seek(peOffset, begin) || !ReadBytes(pe, 4)) return 0;
-    if (pe[0] != 0x50 || pe[1] != 0x45 || pe[2] != 0 || pe[3] != 0) return 0;
-    if (!ReadU16(machine) || !ReadU16(sections) || sections == 0) return 0;
-    if (!Seek(16, current) || !ReadU16(magic)) return 0;
-    if (magic != 0x10B && magic != 0x20B) return 0;
-    if (!Seek(magic == 0x10B ? 238 : 254, current)) return 0;
-    ULONGLONG imageEnd = 0;
-    for (WORD i = 0; i < sections; ++i) {
-      if (!ReadU32(sizeRaw) || !ReadU32(pointerRaw)) return 0;
-      imageEnd = std::max<ULONGLONG>(imageEnd, ULONGLONG(sizeRaw) + pointerRaw);
-      if (i + 1 < sections && !Seek(32, current)) return 0;
-    }
-    if (imageEnd > ULONGLONG(m_nSize) || !Seek(LONGLONG(imageEnd), begin) || !ReadBytes(b, 4)) return 0;
-  }
+  // A projector: the movie follows the program's image.
+  const uint64_t imageEnd = m_pData ? ExecutableImageEnd(m_pData, size_t(m_nSize)) : 0;
+  if (imageEnd > 0 && (imageEnd > ULONGLONG(m_nSize) || !Seek(LONGLONG(imageEnd), begin) || !ReadBytes(b, 4)))
+    return 0;
+  const bool program = (b[0] == 0x4D && b[1] == 0x5A) || (b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F');
+  if (imageEnd == 0 && program) return 0;
   while (!signature(b)) {
     if (!ReadBytes(b, 4)) return 0;
   }

@@ -51,6 +51,7 @@ const Row kRows[] = {
     {publish_cmd::kPublishFtp, {false, true, true, true, true}},
     {publish_cmd::kTestInBrowser, {false, true, true, true, true}},
     {publish_cmd::kTestInPlayer, {false, true, true, true, true}},
+    {publish_cmd::kExportProjector, {false, true, true, true, true}},
     {doccmd::kExportReport, {false, true, true, true, true}},
     // A video file is converted with or without a movie.
     {media_commands::kConvertVideoToFlv, {true, true, true, true, true}},

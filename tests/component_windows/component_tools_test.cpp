@@ -6,13 +6,16 @@
 // one undo entry.
 #include <wx/dnd.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/treectrl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/values/matrix3.h"
 #include "components/ui/component_drop.h"
@@ -21,6 +24,7 @@
 #include "components/ui/components_page.h"
 #include "components/ui/components_page_modal.h"
 #include "components/ui/components_tree.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
 #include "files/file_location.h"
 #include "files/file_spec.h"
@@ -393,12 +397,73 @@ TEST_F(ComponentToolsOnStage, TheBrowsersMenuFoldsTheTreeAroundTheItemClicked) {
   // An "Except" command asked for on a file does nothing.
   browser->RunTreeCommand(CComponentsPage::kCollapseAllExcept, file);
   EXPECT_TRUE(tree.IsExpanded(deep));
+
+  // A right click on a file's label gives the file's menu; beside the
+  // label or below the items, the menu of no item, whose commands act on
+  // the whole tree.
+  m_frame->ShowPanelBar(browser);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return browser->IsShownOnScreen(); }, 5));
+  browser->RunTreeCommand(CComponentsPage::kCollapseAll, wxTreeItemId());
+  test_support::Pump(0.1);
+  std::vector<bool> placing;
+  int answer = wxID_NONE;
+  browser->chooseFromMenu = [&](wxMenu& menu) {
+    placing.push_back(menu.IsEnabled(WxIdFromCommand(CComponentsPage::kAddToStage)));
+    EXPECT_TRUE(menu.IsEnabled(WxIdFromCommand(CComponentsPage::kReload)));
+    return answer == wxID_NONE ? answer : WxIdFromCommand(UINT(answer));
+  };
+  auto rightClick = [&](const wxPoint& client) {
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree.GetId(), tree.ClientToScreen(client));
+    e.SetEventObject(&tree);
+    tree.GetEventHandler()->ProcessEvent(e);
+  };
+  wxRect label;
+  ASSERT_TRUE(tree.GetBoundingRect(file, label, true));
+  rightClick(wxPoint(label.x + 2, label.y + label.height / 2));
+  ASSERT_LT(label.GetRight() + 40, tree.GetClientSize().x);
+  rightClick(wxPoint(label.GetRight() + 30, label.y + label.height / 2));
+  answer = CComponentsPage::kExpandAll;
+  ASSERT_LT(label.GetBottom() + 4, tree.GetClientSize().y - 2) << "the file is the last item";
+  rightClick(wxPoint(4, tree.GetClientSize().y - 2));
+  EXPECT_EQ(placing, (std::vector<bool>{true, false, false}));
+  EXPECT_TRUE(tree.IsExpanded(more) && tree.IsExpanded(deep) && tree.IsExpanded(inner)) << "Expand All below the items";
+  browser->chooseFromMenu = nullptr;
+}
+
+// Sizing the "Add Components to Tool" dialog shares a change of its height
+// half and half between the tree and the preview, the extra pixel of an
+// odd change going to the tree every other time.
+TEST_F(ComponentToolsOnStage, TheDialogsSplitSharesAResizeHalfAndHalf) {
+  CComponentsPageModal dialog(m_frame);
+  dialog.Show();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 5));
+  test_support::Pump(0.2);
+  std::vector<int> toTree;
+  wxSize size = dialog.GetSize();
+  for (const int step : {11, 11, -11, -11, 10}) {
+    SCOPED_TRACE(step);
+    const int t = dialog.GetTree()->GetSize().y, p = dialog.GetPreview()->GetSize().y;
+    const int h = dialog.GetTree()->GetParent()->GetSize().y;
+    size.y += step;
+    dialog.SetSize(size);
+    ASSERT_TRUE(test_support::PumpUntil([&] { return dialog.GetTree()->GetParent()->GetSize().y == h + step; }, 5));
+    test_support::Pump(0.05);
+    const int dt = dialog.GetTree()->GetSize().y - t, dp = dialog.GetPreview()->GetSize().y - p;
+    EXPECT_EQ(dt + dp, step);
+    EXPECT_LE(std::abs(dt - dp), 1);
+    toTree.push_back(dt);
+  }
+  EXPECT_NE(toTree[0], toTree[1]) << "the odd pixel alternates growing";
+  EXPECT_NE(toTree[2], toTree[3]) << "and shrinking";
+  EXPECT_EQ(toTree[4], 5);
+  dialog.Hide();
 }
 
 // The browser's tree shows folders as folders (open while expanded) and
 // files by their thumbnail, else by the picture of a component; the
 // preview shows the thumbnail, else plays the movie beside the file, else
-// shows that picture, and nothing for a folder.
+// shows that picture, and nothing for a folder; what it read is kept until
+// a reload.
 TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPicture) {
   CComponentsPage* browser = nullptr;
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -452,6 +517,21 @@ TEST_F(ComponentToolsOnStage, TheBrowserShowsThumbnailsMoviesOrTheComponentPictu
   test_support::Screenshot(browser, "component-picture");
   tree.SelectItem(more);
   EXPECT_FALSE(preview.HasPicture()) << "a folder has no preview";
+
+  // What a file showed is kept with its item: the thumbnail and the movie
+  // gone from the folder, the items show them still, until a reload reads
+  // the folder again.
+  std::filesystem::remove(m_dir.File("a.png"));
+  std::filesystem::remove(m_dir.File("c.swf"));
+  tree.SelectItem(itemA);
+  EXPECT_TRUE(browser->PreviewShowsThumbnail());
+  tree.SelectItem(itemC);
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kMovie);
+  browser->Reload();
+  tree.SelectItem(browser->FindItem(CString::FromUtf8(a)));
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
+  tree.SelectItem(browser->FindItem(CString::FromUtf8(c)));
+  EXPECT_EQ(browser->GetPreviewKind(), components_tree::EPreview::kComponentPicture);
 }
 
 // Moving through the Component Tool's menu previews the highlighted

@@ -4,6 +4,9 @@
 // and file names.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,11 +18,13 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/ftp_list_entry.h"
+#include "document/movie_export.h"
 #include "document_fixtures.h"
 #include "files/temp_files.h"
 #include "model/dorvo_script_object.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
+#include "swf/format/executable_image.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
 
@@ -156,9 +161,34 @@ TEST(DocumentScriptInterface, SaveCopyKeepsTheDocumentsPathAndExportsWriteFiles)
   EXPECT_TRUE(Call(m.root, u"exportSWF", {Text(swf)}).ToBoolean());
   EXPECT_TRUE(std::filesystem::exists(swf));
   kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileBytes(swf));
-  // No stand-alone player here: a projector is never written.
-  EXPECT_FALSE(Call(m.root, u"exportEXE", {Text(dir.File("movie.exe"))}).ToBoolean());
-  EXPECT_FALSE(std::filesystem::exists(dir.File("movie.exe")));
+
+  // A projector: the stand-alone player's program with that same movie
+  // after it, a file its owner may run.
+  const CString player = StandalonePlayerPath();
+  ASSERT_FALSE(player.IsEmpty()) << "the stand-alone player is built beside the program";
+  const std::vector<unsigned char> program = kovrin::test::ReadFileBytes(player.ToUtf8());
+  const std::string exe = dir.File("movie.exe");
+  EXPECT_TRUE(Call(m.root, u"exportEXE", {Text(exe)}).ToBoolean());
+  std::vector<unsigned char> written = kovrin::test::ReadFileBytes(exe);
+  ASSERT_GT(written.size(), program.size());
+  EXPECT_EQ(ExecutableImageEnd(written.data(), written.size()), program.size());
+  EXPECT_TRUE(std::equal(program.begin(), program.end(), written.begin()));
+  EXPECT_EQ(std::vector<unsigned char>(written.begin() + long(program.size()), written.end()),
+            kovrin::test::ReadFileBytes(swf));
+  EXPECT_EQ(::access(exe.c_str(), X_OK), 0);
+  // Made again over a file that was not a program: it becomes one.
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(Call(m.root, u"exportEXE", {Text(exe)}).ToBoolean());
+  EXPECT_EQ(::access(exe.c_str(), X_OK), 0);
+  EXPECT_EQ(kovrin::test::ReadFileBytes(exe), written);
+  // Over the movie's own file, or into a folder that does not exist:
+  // nothing is written, and the older file stays.
+  const std::vector<unsigned char> saved = kovrin::test::ReadFileBytes(moved);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_FALSE(Call(m.root, u"exportEXE", {Text(moved)}).ToBoolean());
+  EXPECT_FALSE(Call(m.root, u"exportEXE", {Text(dir.File("none/movie.exe"))}).ToBoolean());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
+  EXPECT_EQ(kovrin::test::ReadFileBytes(moved), saved);
 }
 
 TEST(DocumentScriptInterface, UploadListMethodsEditTheMoviesList) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <zlib.h>
 
@@ -91,6 +92,20 @@ TEST(SwfPreview, MovieBytesFromFilesAndProjectors) {
   EXPECT_EQ(fromExe.LoadExeFile(exe), swf.size());
   EXPECT_EQ(fromExe.SourceType(), CSWFObj::kFromProjector);
   EXPECT_EQ(fromExe.Bytes(), swf);
+
+  // A projector of this program's export: a Linux program (this test's
+  // own file) with the movie appended.
+  std::vector<uint8_t> program;
+  {
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    program.assign(std::istreambuf_iterator<char>(self), std::istreambuf_iterator<char>());
+  }
+  program.insert(program.end(), swf.begin(), swf.end());
+  const std::string elf = WriteTemp("projector", program);
+  CSWFObj fromElf;
+  EXPECT_EQ(fromElf.LoadExeFile(elf), swf.size());
+  EXPECT_EQ(fromElf.Bytes(), swf);
+  std::filesystem::remove(elf);
 
   // Nothing to show: no signature, a missing file, a cut header.
   const std::string none = WriteTemp("none.exe", std::vector<uint8_t>(300, 'x'));

@@ -10,6 +10,7 @@
 #include "support/produced_swf.h"
 #include "platform/services.h"
 #include "swf/control_tags.h"
+#include "swf/format/executable_image.h"
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_archive.h"
 #include "swf/format/swf_writer.h"
@@ -144,6 +145,53 @@ TEST(SwfReaderTest, CompressedAndExecutableFiles) {
     CSwfFile missed;
     EXPECT_FALSE(missed.OpenMemory(shifted.data(), shifted.size(), CString("shifted.exe")));
     EXPECT_NE(missed.GetLog().Find(CString("Version: It is not a SWF file\r\n")), -1);
+  }
+}
+
+// The projectors this program writes: a Linux program (this test's own
+// file stands for the player) with the movie right after its image, found
+// there whatever the image's length. Headers that claim more than the file holds find nothing.
+TEST(SwfReaderTest, MovieAfterALinuxProgram) {
+  const Bytes program = kovrin::test::ReadFileBytes("/proc/self/exe");
+  ASSERT_GT(program.size(), 64u);
+  EXPECT_EQ(ExecutableImageEnd(program.data(), program.size()), program.size());
+  const Bytes movie = WriteSampleMovie(6);
+  for (const Bytes& swf : {movie, Compress(movie)}) {
+    Bytes projector = program;
+    projector.insert(projector.end(), swf.begin(), swf.end());
+    EXPECT_EQ(ExecutableImageEnd(projector.data(), projector.size()), program.size());
+    CSwfFile file;
+    EXPECT_TRUE(file.OpenMemory(projector.data(), projector.size(), CString("projector")));
+    CheckSample(file, 6);
+  }
+  // A program without a movie, and cut or lying headers.
+  CSwfFile bare;
+  EXPECT_FALSE(bare.OpenMemory(program.data(), program.size(), CString("player")));
+  const bool wide = program[4] == 2;
+  struct Case {
+    const char* what;
+    size_t at;      // byte changed (or the size cut to, for "cut")
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"cut in the header", 40, 0},
+      {"cut before the section table", program.size() / 2, 0},
+      {"section table beyond the end", size_t(wide ? 47 : 35), 0x7F},
+      {"program headers beyond the end", size_t(wide ? 39 : 31), 0x7F},
+      {"too small a section entry", size_t(wide ? 58 : 46), 8},
+      {"unknown class", 4, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bad = program;
+    if (std::string(c.what).rfind("cut", 0) == 0) {
+      bad.resize(c.at);
+    } else {
+      bad[c.at] = c.value;
+    }
+    EXPECT_EQ(ExecutableImageEnd(bad.data(), bad.size()), 0u);
+    bad.insert(bad.end(), movie.begin(), movie.end());
+    EXPECT_LE(ExecutableImageEnd(bad.data(), bad.size()), bad.size());
   }
 }
 
