@@ -49,6 +49,15 @@ class ScriptPanelTest : public EditorWindowTest {
     FillFrame(panel);
     return panel;
   }
+  // A panel for a clip whose handler holds a goto and a trace; the undo
+  // label of each change goes to `undo`.
+  CScriptPanel* MakeOnGotoAndTrace(CSpriteObj& clip, std::vector<CString>& undo) {
+    clip.SetName(CString(u"clip"));
+    clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
+    CScriptPanel* panel = Make();
+    panel->SetBeforeChange([&undo](const CString& label) { undo.push_back(label); });
+    return panel;
+  }
   // An action's dialog answered as a person would: a frame typed into its
   // "Frame:" field (when it has one), then OK.
   static std::function<bool(CActionObj&)> AnswerWithFrame(const char* typed) {
@@ -759,11 +768,8 @@ TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
 TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) {
   GetScriptEditSettings().assistantHighlight = true;
   CSpriteObj clip;
-  clip.SetName(CString(u"clip"));
-  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
-  CScriptPanel* panel = Make();
   std::vector<CString> undo;
-  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  CScriptPanel* panel = MakeOnGotoAndTrace(clip, undo);
   panel->SetActionEditor(AnswerWithFrame("7"));
   panel->SetObject(&clip);
   CScriptEditorCtrl* editor = panel->GetEditor();
@@ -832,11 +838,8 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
 // message.
 TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
   CSpriteObj clip;
-  clip.SetName(CString(u"clip"));
-  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
-  CScriptPanel* panel = Make();
   std::vector<CString> undo;
-  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  CScriptPanel* panel = MakeOnGotoAndTrace(clip, undo);
   panel->SetObject(&clip);
   panel->ShowAssistant(true);
   CScriptEditorCtrl* editor = panel->GetEditor();
