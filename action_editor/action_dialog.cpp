@@ -17,14 +17,8 @@
 #include "shell/framework/wx_services.h"
 #include "shell/framework/wx_convert.h"
 
-CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
-    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_action(action),
-      m_model(CActionDialogModel::For(action)) {
-  CString title = m_model->GetTitle();
-  // The command text is the prompt, a line break and the short name.
-  const int br = title.Find(u'\n');
-  SetTitle(ToWx(br >= 0 ? title.Mid(br + 1) : title));
+CActionFields::CActionFields(wxWindow* parent, CActionObj& action, bool live)
+    : wxPanel(parent, wxID_ANY), m_action(&action), m_model(CActionDialogModel::For(action)) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->AddGrowableCol(1, 1);
@@ -32,33 +26,46 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
   for (size_t i = 0; i < fields.size(); ++i) {
     const SActionDialogField& f = fields[i];
     const wxString value = ToWx(m_model->GetValue(int(i)));
+    const int index = int(i);
     wxWindow* control = nullptr;
     if (f.kind == SActionDialogField::kToggle) {
       grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
       auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
       box->SetValue(value == "1");
+      box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
       control = box;
     } else {
       grid->Add(new wxStaticText(this, wxID_ANY, ToWx(f.label)), 0, wxALIGN_CENTER_VERTICAL);
+      // In the assistant Enter finishes a field; in a dialog it presses OK.
+      const long enter = live ? wxTE_PROCESS_ENTER : 0;
       if (f.kind == SActionDialogField::kChoice) {
         auto* choice = new wxChoice(this, f.id);
         for (const CString& c : f.choices) choice->Append(ToWx(c.IsEmpty() ? CString(u" ") : c));
-        long index = 0;
-        value.ToLong(&index);
-        choice->SetSelection(int(index));
+        long selected = 0;
+        value.ToLong(&selected);
+        choice->SetSelection(int(selected));
+        choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Changed(); });
         control = choice;
       } else if (f.suggestions) {
         // A field with values to pick from: typed text or a list entry.
-        auto* combo = new wxComboBox(this, f.id, value, wxDefaultPosition, wxSize(260, -1));
-        const int index = int(i);
+        auto* combo = new wxComboBox(this, f.id, value, wxDefaultPosition, wxSize(260, -1), 0, nullptr, enter);
         combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this, index](wxCommandEvent& e) {
           FillSuggestions(index);
           e.Skip();
         });
+        combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Changed(); });
         control = combo;
       } else {
-        control = new wxTextCtrl(this, f.id, value, wxDefaultPosition, wxSize(260, -1));
+        control = new wxTextCtrl(this, f.id, value, wxDefaultPosition, wxSize(260, -1), enter);
       }
+      if (live) control->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
+      // A text field left with a value other than the one shown.
+      control->Bind(wxEVT_KILL_FOCUS, [this, index](wxFocusEvent& e) {
+        e.Skip();
+        if (auto* entry = dynamic_cast<wxTextEntry*>(m_controls[size_t(index)]);
+            entry && FromWx(entry->GetValue()) != m_shown[size_t(index)])
+          Changed();
+      });
     }
     control->SetName(ToWx(f.label));
     wxWindow* expressionButton = nullptr;
@@ -68,8 +75,9 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
       row->Add(control, 1, wxEXPAND);
       auto* button = new wxButton(this, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
       button->SetToolTip(ToWx(LoadString(2693)));
-      const int index = int(i);
-      button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { EditExpression(index); });
+      button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) {
+        if (EditExpression(index)) Changed();
+      });
       row->Add(button, 0, wxLEFT, 2);
       grid->Add(row, 1, wxEXPAND);
       expressionButton = button;
@@ -78,15 +86,18 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
     }
     m_controls.push_back(control);
     m_expressionButtons.push_back(expressionButton);
+    m_shown.push_back(m_model->GetValue(index));
   }
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
-  sizer->Add(grid, 1, wxEXPAND | wxALL, 10);
+  sizer->Add(grid, 1, wxEXPAND);
   if (auto* sound = dynamic_cast<CActionPlaySound*>(&action); sound && !sound->IsStop()) {
     // The sound's effects, fades and preview are in a dialog of their own.
     auto* button = new wxButton(this, kIdSoundEffect, "Sound Effect...");
     button->SetToolTip("The settings for playing this media");
-    sizer->Add(button, 0, wxLEFT | wxRIGHT, 10);
-    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSoundSettings(); });
+    sizer->Add(button, 0, wxTOP, 6);
+    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+      if (EditSoundSettings()) Changed();
+    });
     button->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
       const int field = m_model->FindField(CString(u"Sound:"));
       auto* entry = field >= 0 ? dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]) : nullptr;
@@ -94,6 +105,22 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
     });
     m_soundEffect = button;
   }
+  SetSizer(sizer);
+}
+
+void CActionFields::Changed() {
+  if (m_onChange) m_onChange();
+}
+
+CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
+    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+  m_fields = new CActionFields(this, action, false);
+  CString title = m_fields->GetModel().GetTitle();
+  // The command text is the prompt, a line break and the short name.
+  const int br = title.Find(u'\n');
+  SetTitle(ToWx(br >= 0 ? title.Mid(br + 1) : title));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_fields, 1, wxEXPAND | wxALL, 10);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
@@ -109,13 +136,18 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
   });
 }
 
-void CActionDialog::SetSymbol(CSymbolObj* symbol) {
+bool CActionDialog::ApplyToAction() {
+  m_message.Empty();
+  return m_fields->ApplyToAction(&m_message);
+}
+
+void CActionFields::SetSymbol(CSymbolObj* symbol) {
   m_symbol = symbol;
   m_model->SetScriptOwner(symbol);
   for (size_t i = 0; i < m_controls.size(); ++i) FillSuggestions(int(i));
 }
 
-void CActionDialog::FillSuggestions(int field) {
+void CActionFields::FillSuggestions(int field) {
   auto* combo = dynamic_cast<wxComboBox*>(m_controls[size_t(field)]);
   if (!combo) return;
   // The lists follow what the other fields say now (a goto's labels are
@@ -129,28 +161,28 @@ void CActionDialog::FillSuggestions(int field) {
   combo->ChangeValue(text);
 }
 
-std::vector<CString> CActionDialog::GetOfferedEntries(const CString& label) const {
+std::vector<CString> CActionFields::GetOfferedEntries(const CString& label) const {
   std::vector<CString> out;
   if (auto* combo = dynamic_cast<wxComboBox*>(GetFieldControl(label)))
     for (const wxString& item : combo->GetStrings()) out.push_back(FromWx(item));
   return out;
 }
 
-void CActionDialog::SetFieldText(const CString& label, const CString& text) {
+void CActionFields::SetFieldText(const CString& label, const CString& text) {
   if (auto* entry = dynamic_cast<wxTextEntry*>(GetFieldControl(label))) entry->ChangeValue(ToWx(text));
 }
 
-wxWindow* CActionDialog::GetFieldControl(const CString& label) const {
+wxWindow* CActionFields::GetFieldControl(const CString& label) const {
   const int i = m_model->FindField(label);
   return i >= 0 ? m_controls[size_t(i)] : nullptr;
 }
 
-wxWindow* CActionDialog::GetExpressionButton(const CString& label) const {
+wxWindow* CActionFields::GetExpressionButton(const CString& label) const {
   const int i = m_model->FindField(label);
   return i >= 0 ? m_expressionButtons[size_t(i)] : nullptr;
 }
 
-bool CActionDialog::EditExpression(int field) {
+bool CActionFields::EditExpression(int field) {
   if (field < 0 || field >= int(m_controls.size()) || !m_expressionButtons[size_t(field)]) return false;
   auto* text = dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]);
   if (!text) return false;
@@ -162,7 +194,7 @@ bool CActionDialog::EditExpression(int field) {
   return true;
 }
 
-void CActionDialog::ReadControls() {
+void CActionFields::ReadControls() {
   for (size_t i = 0; i < m_controls.size(); ++i) {
     wxWindow* w = m_controls[i];
     if (auto* box = dynamic_cast<wxCheckBox*>(w)) m_model->SetValue(int(i), CString(box->GetValue() ? u"1" : u"0"));
@@ -173,10 +205,11 @@ void CActionDialog::ReadControls() {
   }
 }
 
-void CActionDialog::WriteControls() {
+void CActionFields::WriteControls() {
   for (size_t i = 0; i < m_controls.size(); ++i) {
     wxWindow* w = m_controls[i];
-    const wxString value = ToWx(m_model->GetValue(int(i)));
+    m_shown[i] = m_model->GetValue(int(i));
+    const wxString value = ToWx(m_shown[i]);
     if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
       box->SetValue(value == "1");
     } else if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
@@ -191,8 +224,8 @@ void CActionDialog::WriteControls() {
   }
 }
 
-bool CActionDialog::EditSoundSettings() {
-  auto* sound = dynamic_cast<CActionPlaySound*>(&m_action);
+bool CActionFields::EditSoundSettings() {
+  auto* sound = dynamic_cast<CActionPlaySound*>(m_action);
   if (!sound || sound->IsStop()) return false;
   ReadControls();
   // The sound typed is the one the settings are for.
@@ -209,7 +242,7 @@ bool CActionDialog::EditSoundSettings() {
   }
   // The options chosen there are the action's now; the other fields keep
   // what the user typed.
-  m_model->Load(m_action);
+  m_model->Load(*m_action);
   const auto& fields = m_model->GetFields();
   for (size_t i = 0; i < fields.size(); ++i) {
     const bool setting = fields[i].id == 1170 || fields[i].id == 1171 || fields[i].id == 1172;
@@ -219,8 +252,19 @@ bool CActionDialog::EditSoundSettings() {
   return true;
 }
 
-bool CActionDialog::ApplyToAction() {
+bool CActionFields::ApplyToAction(CString* message) {
   ReadControls();
-  m_message.Empty();
-  return m_model->Apply(m_action, &m_message);
+  return m_model->Apply(*m_action, message);
+}
+
+std::vector<CString> CActionFields::ReadValues() {
+  ReadControls();
+  std::vector<CString> values;
+  for (size_t i = 0; i < m_controls.size(); ++i) values.push_back(m_model->GetValue(int(i)));
+  return values;
+}
+
+void CActionFields::Reload() {
+  m_model->Load(*m_action);
+  WriteControls();
 }

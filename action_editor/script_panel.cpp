@@ -8,6 +8,8 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/wrapsizer.h>
@@ -180,18 +182,50 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
       CheckRoom();
     });
   });
-  sizer->Add(m_split, 1, wxEXPAND);
-  auto* assist = new wxBoxSizer(wxHORIZONTAL);
-  m_assistCaption = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+  // The assistant, between the toolbar and the pane: a caption line naming
+  // the statement under the caret, then its fields (an event header's
+  // dialog opens from Edit statement...).
+  auto* assist = new wxBoxSizer(wxVERTICAL);
+  auto* captionBar = new wxPanel(this, wxID_ANY);
+  captionBar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+  auto* captionRow = new wxBoxSizer(wxHORIZONTAL);
+  m_assistCaption = new wxStaticText(captionBar, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxST_ELLIPSIZE_END);
-  auto* editStatement = new wxButton(this, wxID_ANY, "&Edit statement...", wxDefaultPosition, wxDefaultSize,
+  m_assistCaption->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
+  auto* editStatement = new wxButton(captionBar, wxID_ANY, "&Edit statement...", wxDefaultPosition, wxDefaultSize,
                                      wxBU_EXACTFIT);
   editStatement->Enable(false);
   m_assistEdit = editStatement;
-  assist->Add(m_assistCaption, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-  assist->Add(editStatement, 0, wxALL, 2);
+  captionRow->Add(m_assistCaption, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  captionRow->Add(editStatement, 0, wxALL, 1);
+  captionBar->SetSizer(captionRow);
+  assist->Add(captionBar, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+  // The fields take a fixed height and scroll (a field that takes the
+  // keyboard scrolls into view): the pane below does not jump as the caret
+  // goes from statement to statement.
+  m_assistArea = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxSize(-1, FromDIP(kAssistantAreaHeight)),
+                                      wxVSCROLL);
+  m_assistArea->SetScrollRate(0, 8);
+  m_assistArea->SetMinSize(wxSize(-1, FromDIP(kAssistantAreaHeight)));
+  m_assistArea->SetSizer(new wxBoxSizer(wxVERTICAL));
+  // The field that takes the keyboard, not the whole form, comes into view.
+  m_assistArea->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+    wxWindow* w = e.GetWindow();
+    if (!w || w == m_assistArea) return;
+    int unitX = 0, unitY = 0, startX = 0, startY = 0;
+    m_assistArea->GetScrollPixelsPerUnit(&unitX, &unitY);
+    m_assistArea->GetViewStart(&startX, &startY);
+    if (unitY <= 0) return;
+    const int top = m_assistArea->ScreenToClient(w->GetScreenPosition()).y;
+    const int bottom = top + w->GetSize().y;
+    const int height = m_assistArea->GetClientSize().y;
+    if (top < 0) m_assistArea->Scroll(-1, startY + (top - unitY + 1) / unitY);
+    else if (bottom > height) m_assistArea->Scroll(-1, startY + (bottom - height + unitY - 1) / unitY);
+  });
+  assist->Add(m_assistArea, 0, wxEXPAND | wxALL, 2);
   sizer->Add(assist, 0, wxEXPAND);
   m_assistRow = assist;
+  sizer->Add(m_split, 1, wxEXPAND);
   // The assistant shows as the user left it ("MuggleMode", off at first),
   // always in simplified scripting.
   m_assistant = GetProfileInt(kPanelSection, u"MuggleMode", 0) != 0;
@@ -898,6 +932,7 @@ void CScriptPanel::UpdateAssistant() {
   caption.Replace(CString(u"&"), CString(u"&&"));
   m_assistCaption->SetLabel(caption.IsEmpty() ? wxString() : ToWx(CString(u" ") + caption));
   m_assistEdit->Enable(m_assistEditable);
+  ShowAssistantFields();
   UpdateAddButton();
   ArrangeToolbar();
   m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
@@ -972,6 +1007,73 @@ bool CScriptPanel::EditStatement() {
   }
   CActionObj* action = m_context->GetEditedAction();
   if (!action || (m_editAction && !m_editAction(*action))) return false;
+  return WriteBackStatement(*action);
+}
+
+void CScriptPanel::ShowAssistantFields() {
+  CActionObj* edited = IsAssistantShown() && m_headerIndex < 0 ? m_context->GetEditedAction() : nullptr;
+  if (!edited) {
+    if (m_fields) {
+      m_fields->Destroy();
+      m_fields = nullptr;
+      m_fieldsKind.Empty();
+      m_assistArea->FitInside();
+    }
+    return;
+  }
+  // The fields of the same kind of statement stay and show the new one's
+  // values; while the statement is the one they show, what the user is
+  // typing into them stays.
+  const std::unique_ptr<CActionDialogModel> model = CActionDialogModel::For(*edited);
+  CString kind = model->GetTitle();
+  for (const SActionDialogField& f : model->GetFields()) kind += CString(u"\n") + f.label;
+  const CString statement = CString::FromInt(m_context->GetReplaceStart()) + CString(u":") +
+                            m_context->GetScriptText().Mid(m_context->GetReplaceStart(),
+                                                           m_context->GetReplaceEnd() - m_context->GetReplaceStart());
+  if (statement != m_fieldsStatement) m_refusedValues.clear();
+  if (m_fields && kind == m_fieldsKind) {
+    m_fields->SetAction(*edited);
+    if (statement != m_fieldsStatement) m_fields->Reload();
+  } else {
+    if (m_fields) m_fields->Destroy();
+    m_fields = new CActionFields(m_assistArea, *edited, true);
+    m_fields->SetOnChange([this] { CallAfter([this] { CommitAssistant(); }); });
+    m_assistArea->GetSizer()->Add(m_fields, 0, wxEXPAND | wxALL, 4);
+    m_fieldsKind = kind;
+  }
+  m_fieldsStatement = statement;
+  m_fields->SetSymbol(m_symbol);
+  m_fields->Enable(m_assistEditable);
+  m_assistArea->FitInside();
+  m_assistArea->Layout();
+}
+
+bool CScriptPanel::CommitAssistant() {
+  if (!m_fields || !m_symbol || !m_assistEditable || m_headerIndex >= 0) return false;
+  CActionObj* action = m_context->GetEditedAction();
+  // The statement must still be where the fields found it.
+  if (!action || m_applyTimer.IsRunning() || m_context->GetScriptText() != m_editor->GetScriptText()) return false;
+  // Values refused once are not offered again until they change (the
+  // message itself takes the keyboard out of the field).
+  const std::vector<CString> values = m_fields->ReadValues();
+  if (values == m_refusedValues) return false;
+  CString message;
+  if (!m_fields->ApplyToAction(&message)) {
+    // The user's text stays in the field to be mended.
+    m_refusedValues = values;
+    if (!message.IsEmpty()) AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const CString before = m_editor->GetScriptText();
+  const bool written = WriteBackStatement(*action);
+  // Refused by the syntax check: the script is as it was.
+  if (!written && m_editor->GetScriptText() == before) m_refusedValues = values;
+  else m_refusedValues.clear();
+  return written;
+}
+
+bool CScriptPanel::WriteBackStatement(CActionObj& edited) {
+  CActionObj* action = &edited;
   const bool simplified = GetScriptEditSettings().simplifiedScripting;
   // The statement's new text without its ";", "{" and trailing blanks.
   CString replacement = simplified ? action->GetShortListText() : action->GetScriptText();

@@ -28,6 +28,8 @@ class CCheckboxButton;
 class wxMenu;
 class wxSizer;
 class wxSplitterWindow;
+class wxScrolledWindow;
+class CActionFields;
 
 class CScriptPanel : public wxPanel {
  public:
@@ -89,6 +91,10 @@ class CScriptPanel : public wxPanel {
   CString GetAssistantCaption() const;
   bool CanEditStatement() const { return m_assistEditable; }
   wxWindow* GetAssistantButton() const { return m_assistEdit; }
+  // The fields of the statement under the caret in the assistant (null
+  // when it shows none). A finished change in a field (Enter, leaving it
+  // changed, a pick) writes the statement back as one undo entry.
+  CActionFields* GetAssistantFields() const { return m_fields; }
   // The statement shown: [start, end) in the script text (-1: none).
   int GetAssistantStart() const { return m_assistStart; }
   int GetAssistantEnd() const { return m_assistEnd; }
@@ -259,6 +265,21 @@ class CScriptPanel : public wxPanel {
   // A panel too small for the outline or the assistant switches it off.
   void CheckRoom();
   wxStaticText* m_status = nullptr;
+  // The assistant's fields for the statement under the caret (none on an
+  // event's header, outside every statement or with the assistant off).
+  // A finished change in them is written over the statement as one undo
+  // entry.
+  static constexpr int kAssistantAreaHeight = 80;
+  void ShowAssistantFields();
+  bool CommitAssistant();
+  // Writes the action's text over the statement the assistant found
+  // (false when nothing changed or the change is refused).
+  bool WriteBackStatement(CActionObj& action);
+  wxScrolledWindow* m_assistArea = nullptr;
+  CActionFields* m_fields = nullptr;
+  CString m_fieldsKind;
+  CString m_fieldsStatement;
+  std::vector<CString> m_refusedValues;
   wxStaticText* m_assistCaption = nullptr;
   wxWindow* m_assistEdit = nullptr;
   wxTimer m_assistTimer;

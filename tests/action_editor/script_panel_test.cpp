@@ -49,6 +49,15 @@ class ScriptPanelTest : public EditorWindowTest {
     FillFrame(panel);
     return panel;
   }
+  // A panel for a clip whose handler holds a goto and a trace; the undo
+  // label of each change goes to `undo`.
+  CScriptPanel* MakeOnGotoAndTrace(CSpriteObj& clip, std::vector<CString>& undo) {
+    clip.SetName(CString(u"clip"));
+    clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
+    CScriptPanel* panel = Make();
+    panel->SetBeforeChange([&undo](const CString& label) { undo.push_back(label); });
+    return panel;
+  }
   // An action's dialog answered as a person would: a frame typed into its
   // "Frame:" field (when it has one), then OK.
   static std::function<bool(CActionObj&)> AnswerWithFrame(const char* typed) {
@@ -763,11 +772,8 @@ TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
 TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) {
   GetScriptEditSettings().assistantHighlight = true;
   CSpriteObj clip;
-  clip.SetName(CString(u"clip"));
-  clip.SetScriptText(CString(u"on (press) {\n    gotoAndPlay(2);\n    trace(\"x\");\n}\n"), false);
-  CScriptPanel* panel = Make();
   std::vector<CString> undo;
-  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  CScriptPanel* panel = MakeOnGotoAndTrace(clip, undo);
   panel->SetActionEditor(AnswerWithFrame("7"));
   panel->SetObject(&clip);
   CScriptEditorCtrl* editor = panel->GetEditor();
@@ -782,6 +788,7 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
   sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return panel->GetAssistantButton()->IsShownOnScreen(); }, 3));
   EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"MuggleMode", -1), 1);
+  Pump(0.2);  // the pane moves down under the assistant
   sim.MouseMove(editor->ClientToScreen(editor->PointFromPosition(go + 3)) + wxPoint(2, 4));
   Pump(0.02);
   sim.MouseClick();
@@ -826,6 +833,136 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
 // out of its block (nothing changes), a caret outside every event (actions
 // to add, nothing to edit), and a commit with the caret after the
 // statement (the caret goes to the statement's start).
+// The assistant shows the fields of the statement under the caret above
+// the pane: a value typed and finished with Enter, or a field left with a
+// new value, is written over the statement as one undo entry; the fields
+// follow the caret to another kind of statement; a header, an event's
+// closing brace and the assistant switched off show none; a read-only
+// script greys them; a value refused keeps the user's text with its
+// message.
+TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
+  CSpriteObj clip;
+  std::vector<CString> undo;
+  CScriptPanel* panel = MakeOnGotoAndTrace(clip, undo);
+  panel->SetObject(&clip);
+  panel->ShowAssistant(true);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  wxUIActionSimulator sim;
+  const auto caretAt = [&](const char16_t* text, int delta) {
+    editor->SetCaretOffset(clip.GetScriptText().Find(CString(text)) + delta);
+    panel->UpdateAssistant();
+    Pump(0.1);
+  };
+  const auto field = [&](const char16_t* label) -> wxTextEntry* {
+    CActionFields* fields = panel->GetAssistantFields();
+    return fields ? dynamic_cast<wxTextEntry*>(fields->GetFieldControl(CString(label))) : nullptr;
+  };
+  // The keyboard into the field (it scrolls into view), its text
+  // replaced by typing, then `finish` pressed.
+  const auto typeInto = [&](wxTextEntry* entry, const char* text, int finish) {
+    auto* w = dynamic_cast<wxWindow*>(entry);
+    w->SetFocus();
+    Pump(0.05);
+    entry->SelectAll();
+    sim.Text(text);
+    Pump(0.05);
+    sim.Char(finish);
+    Pump(0.2);
+  };
+
+  caretAt(u"gotoAndPlay", 3);
+  ASSERT_NE(panel->GetAssistantFields(), nullptr);
+  wxTextEntry* frame = field(u"Frame:");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetValue(), "2");
+  auto* frameWindow = dynamic_cast<wxWindow*>(frame);
+  EXPECT_TRUE(frameWindow->IsShownOnScreen());
+  EXPECT_LT(panel->GetAssistantFields()->GetParent()->GetScreenRect().GetBottom(), editor->GetScreenRect().GetTop())
+      << "above the pane";
+  EXPECT_TRUE(frameWindow->IsEnabled());
+  // The fields scroll: the one that takes the keyboard comes into view.
+  frameWindow->SetFocus();
+  Pump(0.1);
+  const wxRect area = panel->GetAssistantFields()->GetParent()->GetScreenRect();
+  EXPECT_TRUE(area.Contains(frameWindow->GetScreenRect().GetTopLeft()) &&
+              area.Contains(frameWindow->GetScreenRect().GetBottomLeft()))
+      << area.y << " " << area.height << " " << frameWindow->GetScreenRect().y;
+  Screenshot(Frame(), "assistant-fields");
+
+  // Enter writes the statement back; the caret stays in the statement.
+  typeInto(frame, "7", WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"gotoAndPlay(7);")) >= 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "on (press) {\n    gotoAndPlay(7);\n    trace(\"x\");\n}\n");
+  EXPECT_EQ(undo.size(), 1u);
+  EXPECT_EQ(field(u"Frame:"), frame) << "the same fields, showing the new value";
+  EXPECT_EQ(frame->GetValue(), "7");
+  // Enter again with nothing changed writes nothing.
+  typeInto(frame, "7", WXK_RETURN);
+  EXPECT_EQ(undo.size(), 1u);
+
+  // Another kind of statement: its own fields. Leaving a changed field
+  // (Tab) writes it back.
+  caretAt(u"trace", 2);
+  EXPECT_EQ(field(u"Frame:"), nullptr);
+  wxTextEntry* expression = field(u"Expression:");
+  ASSERT_NE(expression, nullptr);
+  EXPECT_EQ(expression->GetValue(), "\"x\"");
+  typeInto(expression, "\"y\"", WXK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"trace(\"y\");")) >= 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(undo.size(), 2u);
+
+  // Typing in the fields that is not finished stays while the assistant
+  // follows the same statement.
+  field(u"Expression:")->ChangeValue("\"half typed\"");
+  panel->UpdateAssistant();
+  EXPECT_EQ(field(u"Expression:")->GetValue(), "\"half typed\"");
+
+  // A value refused (in simplified scripting a change may not break a
+  // script that parses): its message, the text kept, the script unchanged.
+  GetScriptEditSettings().simplifiedScripting = true;
+  caretAt(u"trace", 2);
+  const CString before = clip.GetScriptText();
+  const size_t messages = (*m_services)->messages.size();
+  typeInto(field(u"Expression:"), "\"open", WXK_RETURN);
+  Pump(0.2);
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), before.ToUtf8());
+  ASSERT_EQ((*m_services)->messages.size(), messages + 1);
+  EXPECT_NE((*m_services)->messages.back().text.Find(CString(u"This action would result in script containing errors")), -1)
+      << (*m_services)->messages.back().text.ToUtf8();
+  EXPECT_EQ(field(u"Expression:")->GetValue(), "\"open");
+  // The same text again is not refused a second time; mended, it goes in.
+  typeInto(field(u"Expression:"), "\"open", WXK_RETURN);
+  EXPECT_EQ((*m_services)->messages.size(), messages + 1);
+  typeInto(field(u"Expression:"), "\"shut\"", WXK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"trace(\"shut\");")) >= 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  GetScriptEditSettings().simplifiedScripting = false;
+
+  // No fields on a header or an event's closing brace, nor with the
+  // assistant off.
+  caretAt(u"on (press)", 1);
+  EXPECT_EQ(panel->GetAssistantFields(), nullptr);
+  EXPECT_TRUE(panel->CanEditStatement()) << "the header's dialog opens from Edit statement...";
+  caretAt(u"}\n", 0);
+  EXPECT_EQ(panel->GetAssistantFields(), nullptr);
+  caretAt(u"trace", 2);
+  ASSERT_NE(panel->GetAssistantFields(), nullptr);
+  panel->ShowAssistant(false);
+  EXPECT_EQ(panel->GetAssistantFields(), nullptr);
+  panel->ShowAssistant(true);
+  ASSERT_NE(panel->GetAssistantFields(), nullptr);
+  // A read-only script: the fields show, greyed.
+  clip.SetReadonlyScript(true);
+  panel->UpdateAssistant();
+  ASSERT_NE(panel->GetAssistantFields(), nullptr);
+  EXPECT_FALSE(panel->GetAssistantFields()->IsEnabled());
+  clip.SetReadonlyScript(false);
+  panel->ShowAssistant(false);
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, GuidedCommandsAtTheirEdges) {
   struct SimplifiedOn {
     SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }

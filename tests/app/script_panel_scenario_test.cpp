@@ -370,6 +370,9 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
 TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClicks) {
   CSymbolObj* clip = MakeClip();
   ASSERT_NE(clip, nullptr);
+  // The debug panel an earlier play brought up leaves the script its room.
+  if (DebugPanelShown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return !DebugPanelShown(); }, 5));
   CDorvoDoc* doc = ActiveMovie();
   CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
@@ -394,6 +397,12 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   const auto offsetOf = [&](const char* what) { return clip->GetScriptText().Find(CString::FromUtf8(what)); };
   const auto clickAt = [&](int offset, int modifiers = wxMOD_NONE) {
     const int position = editor->OffsetToPosition(offset);
+    // The line scrolled into the pane first (the assistant leaves it low).
+    const int line = editor->LineFromPosition(position);
+    if (line < editor->GetFirstVisibleLine() || line >= editor->GetFirstVisibleLine() + editor->LinesOnScreen()) {
+      editor->ScrollToLine(std::max(0, line - 1));
+      Pump(0.1);
+    }
     const wxPoint p = editor->PointFromPosition(position);
     MoveTo(editor->ClientToScreen(p + wxPoint(2, editor->TextHeight(0) / 2)));
     if (modifiers & wxMOD_SHIFT) m_sim.KeyDown(WXK_SHIFT);
