@@ -295,7 +295,9 @@ void CReshapePage::RefreshPanel() {
   m_skewBy->ChangeValue(shown ? wxString("0") : wxString());
   m_scaleX->Enable(any && m_width > 0);
   m_scaleY->Enable(any && m_height > 0);
-  m_skewBy->Enable(any);
+  // Texts and external media are not turned or skewed by an amount here.
+  const bool angles = any && !current->IsTextObj() && !current->IsExternalObj();
+  m_skewBy->Enable(angles);
   m_widthEdit->ChangeValue(shown ? SizeText(m_width) : wxString());
   m_heightEdit->ChangeValue(shown ? SizeText(m_height) : wxString());
   m_rotateBy->ChangeValue(shown ? wxString("0") : wxString());
@@ -310,7 +312,7 @@ void CReshapePage::RefreshPanel() {
   // with the points apart.
   m_together->SetValue(g_moveTogether && current && current->GetAssetName().IsEmpty() && !PointsDiffer(*current));
   m_together->Enable(shown && HandleEditable());
-  m_rotateBy->Enable(any);
+  m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
@@ -349,6 +351,10 @@ void CReshapePage::CommitEdit(int id) {
     const bool fits = v > 0 && m_width * fx <= kMaxSize && m_height * fy <= kMaxSize && m_width * fx >= 0.05 &&
                       m_height * fy >= 0.05;
     if (!fits || !ApplyScale(fx, fy)) RefreshPanel();
+    return;
+  }
+  if ((id == kIdSkewBy || id == kIdRotateBy) && !m_rotateBy->IsEnabled()) {
+    RefreshPanel();
     return;
   }
   if (id == kIdSkewBy) {

@@ -57,6 +57,7 @@
 #include "document/state_list.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "media/external_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/command.h"
 #include "platform/profile.h"
@@ -1122,6 +1123,25 @@ TEST_F(DialogWindows, TheReshapePanelMovesBothPointsWhileItsBoxIsTicked) {
     EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
     EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
   }
+}
+
+// External media (and texts) are sized but not turned or skewed by an
+// amount in the Reshape panel.
+TEST_F(DialogWindows, TheReshapePanelTurnsNoExternalMediaByAnAmount) {
+  DocUpdateScopeFor([&] {
+    auto* media = new CExternalObj(Scene());
+    Scene()->AddChildTail(media);
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(media, true);
+  });
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotateBy)->IsEnabled());
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdSkewBy)->IsEnabled());
+  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdX)->IsEnabled());
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(panel, CReshapePage::kIdSkewBy, "30");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
 }
 
 // While the frame is previewed between two keys the Reshape panel shows the
