@@ -1046,7 +1046,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
                           (variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + methodText + u");\n}",
                       owner, action);
       } else if (variables) {
-        MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
+        // A level the window names by text is given by its number: the
+        // function makes the level's name of what it is given ("_level0"
+        // would become "_level_level0").
+        const int level = window.kind == kImportStringLiteral ? LevelOf(window.text) : -1;
+        const CString levelText = level >= 0 ? FormatInt(level) : Operand(window);
+        MakeStatement(u"loadVariablesNum(" + Operand(url) + u", " + levelText + methodText + u")", owner, action);
       } else {
         MakeStatement(u"getURL(" + Operand(url) + u", " + Operand(window) + methodText + u")", owner, action);
       }

@@ -511,6 +511,41 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     }
   }
   // Global functions.
+  // escape: every byte but letters and digits as %XX (the text's UTF-8
+  // bytes from SWF 6 on); unescape: each %XX back to its byte, anything
+  // else as it is. The movie export passes its URLs through unescape.
+  if (EqualsNoCase(name, "escape") && n == 1) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : e->ToText(args[0])) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        out += char(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+    text(out);
+    return;
+  }
+  if (EqualsNoCase(name, "unescape") && n == 1) {
+    const std::string in = e->ToText(args[0]);
+    auto digit = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+      if (in[i] == '%' && i + 2 < in.size() && digit(in[i + 1]) >= 0 && digit(in[i + 2]) >= 0) {
+        out += char(digit(in[i + 1]) * 16 + digit(in[i + 2]));
+        i += 2;
+      } else {
+        out += in[i];
+      }
+    }
+    text(out);
+    return;
+  }
   if (EqualsNoCase(name, "parseFloat") && n == 1) {
     double x;
     StringToNumber(e->ToText(args[0]), x, false);

@@ -141,6 +141,12 @@ const BuiltinRun kRuns[] = {
      "if (frameLoaded(1)) { trace(\"first\"); } if (frameLoaded(3)) { trace(\"third\"); } "
      "if (frameLoaded(16001)) { trace(\"last\"); } if (frameLoaded(16002)) { trace(\"past\"); }",
      "first\nthird\nlast"},
+    // escape keeps letters and digits (UTF-8 bytes from SWF 6); unescape
+    // leaves what is no %XX as it is.
+    {"EscapeAndUnescape", 6,
+     "var s = \"a b.c/\" + String.fromCharCode(233); trace(escape(s)); trace(unescape(escape(s)) == s); "
+     "trace(unescape(\"a%20b%2ec\")); trace(unescape(\"100%\")); trace(unescape(\"%zz%4\"));",
+     "a%20b%2Ec%2F%C3%A9\ntrue\na b.c\n100%\n%zz%4"},
     {"ArrayMethods", 6, "var a = [3, 1, 2]; a.push(4); trace(a.join(\"-\")); trace(a.pop()); trace(a.slice(1).join());",
      "3-1-2-4\n4\n1,2"},
 };
