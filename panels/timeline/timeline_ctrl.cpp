@@ -320,7 +320,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     dc.DestroyClippingRegion();
     // The flag columns: hidden, locked, outline view.
     const bool* flags = row.flags;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && row.hasFlags; ++i) {
       const CRect fr = m.FlagColumnRect(index, i);
       dc.SetPen(wxPen(wxColour(150, 150, 150)));
       dc.SetBrush(flags[i] ? *wxBLACK_BRUSH : *wxTRANSPARENT_BRUSH);

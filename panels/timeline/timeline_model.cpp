@@ -12,6 +12,7 @@
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
+#include "model/simple_symbol_obj.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[0] = child->IsHiddenOwn();
     row.flags[1] = child->IsLockedOwn();
     row.flags[2] = child->IsOutlineOwn();
+    const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
+    row.hasFlags = simple && simple->HasVisibleContent();
     AddBars(row, m_frameCount);
     AddSound(row, child, frameRate);
     m_rows.push_back(std::move(row));
@@ -182,7 +185,7 @@ TimelineHit TimelineModel::HitTest(const TimelineMetrics& m, int x, int y) const
   hit.row = row;
   if (x < m.nameColumnRight - m.gutter) {
     hit.kind = TimelineHitKind::Name;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3 && m_rows[size_t(row)].hasFlags; ++i) {
       if (m.FlagColumnRect(row, i).PtInRect(CPoint(x, y))) {
         hit.kind = TimelineHitKind::Flag;
         hit.flag = i;

@@ -36,8 +36,10 @@ struct TimelineRow {
   // The icon of the object's kind, shown before its name (0: none).
   int icon = 0;
   bool selected = false;
-  // The flag columns: hidden, locked, outline view.
+  // The flag columns: hidden, locked, outline view; an object with nothing
+  // to show on the stage (a sound) has no cells.
   bool flags[3] = {false, false, false};
+  bool hasFlags = true;
   std::vector<TimelineBar> bars;
   // A sound object's sound: its frames from where it is placed (its first
   // effect's start) and the decoded media whose waveform the cells show.

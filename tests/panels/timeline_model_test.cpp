@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "media/audio_obj.h"
 #include "panel_fixtures.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_model.h"
@@ -183,6 +184,29 @@ TEST(TimelineModel, HitTestsOfCellsBarsEdgesAndEndMarks) {
       EXPECT_EQ(hit.frame, c.frame);
       EXPECT_EQ(hit.effect, c.effect);
     }
+  }
+}
+
+// Only objects with something to show on the stage have flag cells: a
+// click where a sound's cells would be is on its name.
+TEST(TimelineModel, ASoundRowHasNoFlagCells) {
+  Movie movie;
+  CGraphicObj* shape = AddShape(*movie.scene, CColor(1, 2, 3), 20, u"box");
+  auto* sound = new CAudioObj(movie.scene);
+  movie.scene->AddChildTail(sound);
+  TimelineModel model;
+  model.Build(movie.scene);
+  const int shapeRow = model.FindRow(shape), soundRow = model.FindRow(sound);
+  ASSERT_GE(shapeRow, 1);
+  ASSERT_GE(soundRow, 1);
+  EXPECT_TRUE(model.GetRows()[size_t(shapeRow)].hasFlags);
+  EXPECT_FALSE(model.GetRows()[size_t(soundRow)].hasFlags);
+  const TimelineMetrics m = Metrics(1.0, 1.0);
+  for (int flag = 0; flag < 3; ++flag) {
+    SCOPED_TRACE(flag);
+    const CRect onShape = m.FlagColumnRect(shapeRow, flag), onSound = m.FlagColumnRect(soundRow, flag);
+    EXPECT_EQ(model.HitTest(m, onShape.CenterPoint().x, onShape.CenterPoint().y).kind, TimelineHitKind::Flag);
+    EXPECT_EQ(model.HitTest(m, onSound.CenterPoint().x, onSound.CenterPoint().y).kind, TimelineHitKind::Name);
   }
 }
 
