@@ -3,13 +3,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "action_editor/action_dialog.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -129,17 +129,7 @@ std::vector<CString> CEventHeaderFields::GetValues() const {
 CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event)
     : wxDialog(parent, wxID_ANY, ToWx(fields.title)) {
   m_body = new CEventHeaderFields(this, fields, event, false);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_body, 0, wxEXPAND | wxALL, 10);
-  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-  SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (e.GetId() != wxID_OK) {
-      e.Skip();
-      return;
-    }
-    CString message;
-    if (CheckEventHeaderValues(m_body->GetHeader(), GetValues(), &message)) EndModal(wxID_OK);
-    else wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
+  LayOutFormDialog(*this, m_body, [this](CString& message) {
+    return CheckEventHeaderValues(m_body->GetHeader(), GetValues(), &message);
   });
 }
