@@ -584,6 +584,7 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
   m_symbol = symbol;
   m_loading = true;
+  m_editor->SetScriptEditable(symbol && !symbol->IsReadonlyScript());
   m_editor->SetScriptText(symbol ? symbol->GetScriptText() : CString());
   m_loading = false;
   Enable(symbol != nullptr);
@@ -659,6 +660,7 @@ void CScriptPanel::UpdateAddButton() {
     m_addButton->InvalidateBestSize();
     Layout();
   }
+  m_editor->SetScriptEditable(m_symbol && !m_symbol->IsReadonlyScript());
   const bool editable = IsScriptEditable();
   m_addButton->Enable(editable);
   m_errorToggle->Enable(editable);
@@ -792,7 +794,7 @@ void CScriptPanel::OnTextChanged() {
 
 bool CScriptPanel::ApplyNow() {
   m_applyTimer.Stop();
-  if (!m_symbol) return false;
+  if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
   const CString text = m_editor->GetScriptText();
   if (text == m_symbol->GetScriptText()) return false;
   RunChange([&] { m_symbol->SetScriptText(text, false); });

@@ -1319,6 +1319,45 @@ TEST_F(ScriptPanelTest, TheAddScriptButtonFollowsTheCaret) {
   panel->SetObject(nullptr);
 }
 
+// A read-only script shows without colours and takes no typing; made
+// writable again, it is coloured and typing is applied.
+TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
+  CSpriteObj clip;
+  const CString script(u"on (press) {\n    play();\n}\n");
+  clip.SetScriptText(script, false);
+  clip.SetReadonlyScript(true);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_EQ(editor->GetScriptText(), script);
+  EXPECT_FALSE(editor->IsScriptEditable());
+  Pump(0.1);
+  const int keyword = editor->GetText().Find("play");
+  editor->Colourise(0, -1);
+  EXPECT_EQ(editor->GetStyleAt(0), 0) << "no colours";
+  wxUIActionSimulator sim;
+  editor->SetFocus();
+  editor->GotoPos(keyword);
+  Pump(0.05);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_EQ(editor->GetScriptText(), script);
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(clip.GetScriptText(), script);
+
+  clip.SetReadonlyScript(false);
+  panel->UpdateAssistant();
+  EXPECT_TRUE(editor->IsScriptEditable());
+  editor->Colourise(0, -1);
+  EXPECT_NE(editor->GetStyleAt(0), 0) << "coloured again (\"on\" a keyword)";
+  editor->GotoPos(keyword);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_TRUE(panel->ApplyNow());
+  EXPECT_GE(clip.GetScriptText().Find(CString(u"xplay")), 0) << clip.GetScriptText().ToUtf8();
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {
