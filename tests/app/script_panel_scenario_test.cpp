@@ -380,6 +380,13 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
     SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
     ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
   } simplified;
+  // The panel's caption says so.
+  const auto caption = [&] {
+    wxString title;
+    m_frame->GetScriptPanelBar()->GetTitle(title);
+    return title;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return caption() == "Actions"; }, 3)) << caption();
   clip->SetScriptText(CString(u"on (press) {\n"
                               u"    x = 1;\n"
                               u"    if (x) {\n"
