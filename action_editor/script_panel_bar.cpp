@@ -22,6 +22,10 @@ void CScriptPanelBar::OnCreatePanel() {
     const wxString title = ToWx(TitleForSettings());
     wxString shown;
     GetTitle(shown);
-    if (shown != title) SetTitle(title);
+    if (shown == title) return;
+    SetTitle(title);
+    // The scripting mode changed: the toolbar, the add button and the
+    // assistant follow it.
+    if (m_script) m_script->UpdateAssistant();
   });
 }

@@ -387,6 +387,9 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
     return title;
   };
   EXPECT_TRUE(PumpUntil([&] { return caption() == "Actions"; }, 3)) << caption();
+  // The toolbar follows at once: Del instead of the assistant's toggle.
+  EXPECT_TRUE(PumpUntil([&] { return panel->GetDeleteButton()->IsShownOnScreen(); }, 3));
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
   clip->SetScriptText(CString(u"on (press) {\n"
                               u"    x = 1;\n"
                               u"    if (x) {\n"
