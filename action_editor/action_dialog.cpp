@@ -119,20 +119,26 @@ CActionDialog::CActionDialog(wxWindow* parent, CActionObj& action)
   // The command text is the prompt, a line break and the short name.
   const int br = title.Find(u'\n');
   SetTitle(ToWx(br >= 0 ? title.Mid(br + 1) : title));
+  LayOutFormDialog(*this, m_fields, [this](CString& message) {
+    const bool taken = ApplyToAction() || m_message.IsEmpty();
+    message = m_message;
+    return taken;
+  });
+}
+
+void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CString& message)> accept) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(m_fields, 1, wxEXPAND | wxALL, 10);
-  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-  SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+  sizer->Add(form, 1, wxEXPAND | wxALL, 10);
+  sizer->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  dialog.SetSizerAndFit(sizer);
+  dialog.Bind(wxEVT_BUTTON, [&dialog, accept = std::move(accept)](wxCommandEvent& e) {
     if (e.GetId() != wxID_OK) {
       e.Skip();
       return;
     }
-    if (ApplyToAction() || m_message.IsEmpty()) {
-      EndModal(wxID_OK);
-    } else {
-      wxMessageBox(ToWx(m_message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
-    }
+    CString message;
+    if (accept(message)) dialog.EndModal(wxID_OK);
+    else wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, &dialog);
   });
 }
 

@@ -86,6 +86,10 @@ class CActionFields : public wxPanel {
   std::function<void()> m_onChange;
 };
 
+// Puts `form` over OK and Cancel in `dialog`, sized to fit; OK closes the
+// dialog when `accept` takes the form's values, else its message shows.
+void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CString& message)> accept);
+
 class CActionDialog : public wxDialog {
  public:
   CActionDialog(wxWindow* parent, CActionObj& action);

@@ -3,13 +3,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "action_editor/action_dialog.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -18,17 +18,20 @@ constexpr int kKeyMenuBase = 19700;  // the key menu's items
 
 }  // namespace
 
-CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event)
-    : wxDialog(parent, wxID_ANY, ToWx(fields.title)), m_fields(fields) {
+CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event,
+                                       bool live)
+    : wxPanel(parent, wxID_ANY), m_fields(fields) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   auto* checks = new wxGridSizer(2, 4, 12);
   auto* rest = new wxBoxSizer(wxVERTICAL);
-  for (const SEventHeaderField& f : fields.fields) {
+  for (const SEventHeaderField& f : m_fields.fields) {
     const CString value = f.get(event);
+    m_shown.push_back(value);
     switch (f.kind) {
       case SEventHeaderField::kCheck: {
         auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
         box->SetValue(value == CString(u"1"));
+        box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
         checks->Add(box);
         break;
       }
@@ -38,12 +41,19 @@ CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialo
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(this, wxID_ANY, ToWx(f.label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         auto* text = new wxTextCtrl(this, f.id, ToWx(value), wxDefaultPosition,
-                                    wxSize(f.kind == SEventHeaderField::kPlainText ? 220 : 120, -1));
+                                    wxSize(f.kind == SEventHeaderField::kPlainText ? 220 : 120, -1),
+                                    live ? wxTE_PROCESS_ENTER : 0);
+        if (live) text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
+        const size_t index = m_shown.size() - 1;
+        text->Bind(wxEVT_KILL_FOCUS, [this, text, index](wxFocusEvent& e) {
+          e.Skip();
+          if (FromWx(text->GetValue()) != m_shown[index]) Changed();
+        });
         row->Add(text, 1);
         if (f.kind == SEventHeaderField::kText) {
           // The key menu fills the key field.
-          auto* menuButton = new wxButton(this, kIdKeyMenu, wxString::FromUTF8("\u25BE"), wxDefaultPosition,
-                                          wxSize(28, -1), wxBU_EXACTFIT);
+          auto* menuButton = new wxButton(this, CEventHeaderDialog::kIdKeyMenu, wxString::FromUTF8("\u25BE"),
+                                          wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
           row->Add(menuButton, 0, wxLEFT, 2);
           menuButton->Bind(wxEVT_BUTTON, [this, text, menuButton](wxCommandEvent&) {
             wxMenu menu;
@@ -52,9 +62,11 @@ CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialo
               if (keys[i].IsEmpty()) menu.AppendSeparator();
               else menu.Append(kKeyMenuBase + int(i), ToWx(keys[i]));
             }
-            menu.Bind(wxEVT_MENU, [text](wxCommandEvent& e) {
+            menu.Bind(wxEVT_MENU, [this, text](wxCommandEvent& e) {
               const size_t i = size_t(e.GetId() - kKeyMenuBase);
-              if (i < EventKeyMenuTexts().size()) text->SetValue(ToWx(EventKeyMenuTexts()[i]));
+              if (i >= EventKeyMenuTexts().size()) return;
+              text->SetValue(ToWx(EventKeyMenuTexts()[i]));
+              Changed();
             });
             menuButton->PopupMenu(&menu, 0, menuButton->GetSize().y);
           });
@@ -64,10 +76,12 @@ CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialo
       }
       case SEventHeaderField::kScope: {
         auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, "Scope");
-        auto* self = new wxRadioButton(box->GetStaticBox(), kIdThisObject, "This object", wxDefaultPosition,
-                                       wxDefaultSize, wxRB_GROUP);
+        auto* self = new wxRadioButton(box->GetStaticBox(), CEventHeaderDialog::kIdThisObject, "This object",
+                                       wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         auto* parentRadio = new wxRadioButton(box->GetStaticBox(), f.id, ToWx(f.label));
         (value == CString(u"1") ? parentRadio : self)->SetValue(true);
+        for (wxRadioButton* radio : {self, parentRadio})
+          radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Changed(); });
         box->Add(self, 0, wxALL, 4);
         box->Add(parentRadio, 0, wxALL, 4);
         rest->Add(box, 0, wxEXPAND | wxTOP, 6);
@@ -75,22 +89,32 @@ CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialo
       }
     }
   }
-  if (checks->GetItemCount() > 0) sizer->Add(checks, 0, wxALL, 10);
-  sizer->Add(rest, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-  sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-  SetSizerAndFit(sizer);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    if (e.GetId() != wxID_OK) {
-      e.Skip();
-      return;
-    }
-    CString message;
-    if (CheckEventHeaderValues(m_fields, GetValues(), &message)) EndModal(wxID_OK);
-    else wxMessageBox(ToWx(message), "Kovrin", wxOK | wxICON_EXCLAMATION, this);
-  });
+  if (checks->GetItemCount() > 0) sizer->Add(checks, 0, wxBOTTOM, 4);
+  sizer->Add(rest, 0, wxEXPAND);
+  SetSizer(sizer);
 }
 
-std::vector<CString> CEventHeaderDialog::GetValues() const {
+void CEventHeaderFields::Changed() {
+  if (m_onChange) m_onChange();
+}
+
+void CEventHeaderFields::Reload(const CEventObj& event) {
+  for (size_t i = 0; i < m_fields.fields.size(); ++i) {
+    const SEventHeaderField& f = m_fields.fields[i];
+    m_shown[i] = f.get(event);
+    wxWindow* w = FindWindow(f.id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+      box->SetValue(m_shown[i] == CString(u"1"));
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+      if (m_shown[i] == CString(u"1")) radio->SetValue(true);
+      else if (auto* self = dynamic_cast<wxRadioButton*>(FindWindow(CEventHeaderDialog::kIdThisObject))) self->SetValue(true);
+    } else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+      if (FromWx(text->GetValue()) != m_shown[i]) text->ChangeValue(ToWx(m_shown[i]));
+    }
+  }
+}
+
+std::vector<CString> CEventHeaderFields::GetValues() const {
   std::vector<CString> values;
   for (const SEventHeaderField& f : m_fields.fields) {
     wxWindow* w = FindWindow(f.id);
@@ -100,4 +124,12 @@ std::vector<CString> CEventHeaderDialog::GetValues() const {
     else values.push_back(CString());
   }
   return values;
+}
+
+CEventHeaderDialog::CEventHeaderDialog(wxWindow* parent, const SEventHeaderDialog& fields, const CEventObj& event)
+    : wxDialog(parent, wxID_ANY, ToWx(fields.title)) {
+  m_body = new CEventHeaderFields(this, fields, event, false);
+  LayOutFormDialog(*this, m_body, [this](CString& message) {
+    return CheckEventHeaderValues(m_body->GetHeader(), GetValues(), &message);
+  });
 }

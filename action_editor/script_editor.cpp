@@ -170,7 +170,10 @@ void CScriptEditorCtrl::SetCompact(bool compact) {
 }
 
 void CScriptEditorCtrl::SetScriptText(const CString& text) {
+  // (A read-only pane still shows the script it is given.)
+  SetReadOnly(false);
   SetText(ToWx(text));
+  SetReadOnly(!m_scriptEditable);
   EmptyUndoBuffer();
   SetErrorLine(-1, CString());
 }
@@ -179,7 +182,21 @@ CString CScriptEditorCtrl::GetScriptText() const { return FromWx(GetText()); }
 
 // Colours whole lines from `startLine` on up to `endPos`; the line states
 // carry an open block comment from line to line.
+void CScriptEditorCtrl::SetScriptEditable(bool on) {
+  SetReadOnly(!on);
+  if (on == m_scriptEditable) return;
+  m_scriptEditable = on;
+  StartStyling(0);
+  Colourise(0, -1);
+}
+
 void CScriptEditorCtrl::ColourFrom(int startLine, int endPos) {
+  if (!m_scriptEditable) {
+    const int start = PositionFromLine(startLine);
+    StartStyling(start);
+    SetStyling(std::max(0, std::max(endPos, GetLength()) - start), 0);
+    return;
+  }
   const int lastLine = LineFromPosition(endPos);
   int state = startLine > 0 ? GetLineState(startLine - 1) : kScriptLineNormal;
   const std::set<CString>* keywords = &GetScriptEditSettings().userKeywords;

@@ -98,6 +98,11 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // Clears both highlights and the saved selection.
   void ClearActionRanges();
 
+  // A script that may not be edited here (its author protected it, or it
+  // is a library symbol's) shows without colours and takes no typing.
+  void SetScriptEditable(bool on);
+  bool IsScriptEditable() const { return m_scriptEditable; }
+
   // ---- guided editing ----
   // In simplified scripting the editor hands these keys to its panel
   // instead of editing the text: Delete, Ctrl+X, Ctrl+C and Ctrl+V act on
@@ -160,6 +165,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // The part of the text a search covers.
   void SearchBounds(const SScriptFind& find, int& start, int& end) const;
   void ColourFrom(int startLine, int endPos);
+  bool m_scriptEditable = true;
   void OnLeftDown(wxMouseEvent& e);
   bool IsGuided() const;
   void DrawActionRange(int indicatorBack, int indicatorText, const SActionRange& range);

@@ -183,8 +183,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     });
   });
   // The assistant, between the toolbar and the pane: a caption line naming
-  // the statement under the caret, then its fields (an event header's
-  // dialog opens from Edit statement...).
+  // the statement under the caret, then its fields (or its header's).
   auto* assist = new wxBoxSizer(wxVERTICAL);
   auto* captionBar = new wxPanel(this, wxID_ANY);
   captionBar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
@@ -585,6 +584,7 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
   m_symbol = symbol;
   m_loading = true;
+  m_editor->SetScriptEditable(symbol && !symbol->IsReadonlyScript());
   m_editor->SetScriptText(symbol ? symbol->GetScriptText() : CString());
   m_loading = false;
   Enable(symbol != nullptr);
@@ -660,6 +660,7 @@ void CScriptPanel::UpdateAddButton() {
     m_addButton->InvalidateBestSize();
     Layout();
   }
+  m_editor->SetScriptEditable(m_symbol && !m_symbol->IsReadonlyScript());
   const bool editable = IsScriptEditable();
   m_addButton->Enable(editable);
   m_errorToggle->Enable(editable);
@@ -742,7 +743,16 @@ bool CScriptPanel::EditEventHeader(int index) {
     if (RunModalDialog(dialog) != wxID_OK) return false;
     values = dialog.GetValues();
   }
-  if (!CheckEventHeaderValues(fields, values, nullptr) || !EventHeaderValuesDiffer(fields, *event, values)) return false;
+  return WriteEventHeader(index, fields, values);
+}
+
+bool CScriptPanel::WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values) {
+  if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  POSITION pos = events.FindIndex(index);
+  auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
+  if (!event || !CheckEventHeaderValues(fields, values, nullptr) || !EventHeaderValuesDiffer(fields, *event, values))
+    return false;
   RunChange([&] {
     ApplyEventHeaderValues(fields, *event, values, nullptr);
     m_symbol->UpdateScriptText();
@@ -784,7 +794,7 @@ void CScriptPanel::OnTextChanged() {
 
 bool CScriptPanel::ApplyNow() {
   m_applyTimer.Stop();
-  if (!m_symbol) return false;
+  if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
   const CString text = m_editor->GetScriptText();
   if (text == m_symbol->GetScriptText()) return false;
   RunChange([&] { m_symbol->SetScriptText(text, false); });
@@ -1010,49 +1020,93 @@ bool CScriptPanel::EditStatement() {
   return WriteBackStatement(*action);
 }
 
+void CScriptPanel::DestroyAssistantForm() {
+  if (m_fields) m_fields->Destroy();
+  if (m_headerFields) m_headerFields->Destroy();
+  m_fields = nullptr;
+  m_headerFields = nullptr;
+  m_fieldsKind.Empty();
+}
+
 void CScriptPanel::ShowAssistantFields() {
-  CActionObj* edited = IsAssistantShown() && m_headerIndex < 0 ? m_context->GetEditedAction() : nullptr;
-  if (!edited) {
-    if (m_fields) {
-      m_fields->Destroy();
-      m_fields = nullptr;
-      m_fieldsKind.Empty();
+  const bool shown = IsAssistantShown();
+  CActionObj* edited = shown && m_headerIndex < 0 ? m_context->GetEditedAction() : nullptr;
+  CEventObj* header = shown && m_headerIndex >= 0 ? m_context->GetEvent() : nullptr;
+  // The kind of form: the same kind stays and shows the new statement's
+  // values; while the statement is the one it shows, what the user is
+  // typing into it stays.
+  CString kind;
+  SEventHeaderDialog headerForm;
+  if (edited) {
+    const std::unique_ptr<CActionDialogModel> model = CActionDialogModel::For(*edited);
+    kind = CString(u"action\n") + model->GetTitle();
+    for (const SActionDialogField& f : model->GetFields()) kind += CString(u"\n") + f.label;
+  } else if (header) {
+    headerForm = EventHeaderDialogFor(*header);
+    kind = CString(u"header\n") + headerForm.title;
+    for (const SEventHeaderField& f : headerForm.fields) kind += CString(u"\n") + f.label;
+  }
+  if (kind.IsEmpty()) {
+    if (m_fields || m_headerFields) {
+      DestroyAssistantForm();
       m_assistArea->FitInside();
     }
     return;
   }
-  // The fields of the same kind of statement stay and show the new one's
-  // values; while the statement is the one they show, what the user is
-  // typing into them stays.
-  const std::unique_ptr<CActionDialogModel> model = CActionDialogModel::For(*edited);
-  CString kind = model->GetTitle();
-  for (const SActionDialogField& f : model->GetFields()) kind += CString(u"\n") + f.label;
-  const CString statement = CString::FromInt(m_context->GetReplaceStart()) + CString(u":") +
-                            m_context->GetScriptText().Mid(m_context->GetReplaceStart(),
-                                                           m_context->GetReplaceEnd() - m_context->GetReplaceStart());
-  if (statement != m_fieldsStatement) m_refusedValues.clear();
-  if (m_fields && kind == m_fieldsKind) {
+  const CString statement = CString::FromInt(m_assistStart) + CString(u":") +
+                            m_context->GetScriptText().Mid(m_assistStart, m_assistEnd - m_assistStart);
+  const bool moved = statement != m_fieldsStatement;
+  if (moved) m_refusedValues.clear();
+  wxWindow* form = nullptr;
+  if (kind == m_fieldsKind && m_fields) {
     m_fields->SetAction(*edited);
-    if (statement != m_fieldsStatement) m_fields->Reload();
+    if (moved) m_fields->Reload();
+    form = m_fields;
+  } else if (kind == m_fieldsKind && m_headerFields) {
+    if (moved) m_headerFields->Reload(*header);
+    form = m_headerFields;
   } else {
-    if (m_fields) m_fields->Destroy();
-    m_fields = new CActionFields(m_assistArea, *edited, true);
-    m_fields->SetOnChange([this] { CallAfter([this] { CommitAssistant(); }); });
-    m_assistArea->GetSizer()->Add(m_fields, 0, wxEXPAND | wxALL, 4);
+    DestroyAssistantForm();
+    const auto commit = [this] { CallAfter([this] { CommitAssistant(); }); };
+    if (edited) {
+      m_fields = new CActionFields(m_assistArea, *edited, true);
+      m_fields->SetOnChange(commit);
+      form = m_fields;
+    } else {
+      m_headerFields = new CEventHeaderFields(m_assistArea, headerForm, *header, true);
+      m_headerFields->SetOnChange(commit);
+      form = m_headerFields;
+    }
+    m_assistArea->GetSizer()->Add(form, 0, wxEXPAND | wxALL, 4);
     m_fieldsKind = kind;
   }
   m_fieldsStatement = statement;
-  m_fields->SetSymbol(m_symbol);
-  m_fields->Enable(m_assistEditable);
+  if (m_fields) m_fields->SetSymbol(m_symbol);
+  form->Enable(m_assistEditable);
   m_assistArea->FitInside();
   m_assistArea->Layout();
 }
 
 bool CScriptPanel::CommitAssistant() {
-  if (!m_fields || !m_symbol || !m_assistEditable || m_headerIndex >= 0) return false;
-  CActionObj* action = m_context->GetEditedAction();
   // The statement must still be where the fields found it.
-  if (!action || m_applyTimer.IsRunning() || m_context->GetScriptText() != m_editor->GetScriptText()) return false;
+  if (!m_symbol || !m_assistEditable || m_applyTimer.IsRunning() ||
+      m_context->GetScriptText() != m_editor->GetScriptText())
+    return false;
+  if (m_headerFields && m_headerIndex >= 0) {
+    const std::vector<CString> values = m_headerFields->GetValues();
+    if (values == m_refusedValues) return false;
+    CString message;
+    if (!CheckEventHeaderValues(m_headerFields->GetHeader(), values, &message)) {
+      m_refusedValues = values;
+      AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+    const bool written = WriteEventHeader(m_headerIndex, m_headerFields->GetHeader(), values);
+    UpdateAssistant();
+    return written;
+  }
+  CActionObj* action = m_fields && m_headerIndex < 0 ? m_context->GetEditedAction() : nullptr;
+  if (!action) return false;
   // Values refused once are not offered again until they change (the
   // message itself takes the keyboard out of the field).
   const std::vector<CString> values = m_fields->ReadValues();

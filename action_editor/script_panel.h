@@ -30,6 +30,8 @@ class wxSizer;
 class wxSplitterWindow;
 class wxScrolledWindow;
 class CActionFields;
+class CEventHeaderFields;
+struct SEventHeaderDialog;
 
 class CScriptPanel : public wxPanel {
  public:
@@ -81,11 +83,11 @@ class CScriptPanel : public wxPanel {
   void ShowEventSelection();
 
   // The script assistant: the statement under the caret, named in the bar
-  // below the pane and highlighted when the settings ask; Edit opens that
-  // statement's action dialog (an event header's dialog on a header) and
-  // writes the result back over the statement as one undo entry. An
-  // event's closing brace and a block's closing brace are named but not
-  // edited here.
+  // above the pane with its fields below the name, and highlighted when the
+  // settings ask; Edit opens that statement's action dialog (an event
+  // header's dialog on a header) and writes the result back over the
+  // statement as one undo entry. An event's closing brace and a block's
+  // closing brace are named but not edited here.
   void UpdateAssistant();
   bool EditStatement();
   CString GetAssistantCaption() const;
@@ -95,6 +97,9 @@ class CScriptPanel : public wxPanel {
   // when it shows none). A finished change in a field (Enter, leaving it
   // changed, a pick) writes the statement back as one undo entry.
   CActionFields* GetAssistantFields() const { return m_fields; }
+  // On an event's header: the header's fields (its conditions, key, scope
+  // or frame), written back the same way.
+  CEventHeaderFields* GetAssistantHeaderFields() const { return m_headerFields; }
   // The statement shown: [start, end) in the script text (-1: none).
   int GetAssistantStart() const { return m_assistStart; }
   int GetAssistantEnd() const { return m_assistEnd; }
@@ -265,10 +270,10 @@ class CScriptPanel : public wxPanel {
   // A panel too small for the outline or the assistant switches it off.
   void CheckRoom();
   wxStaticText* m_status = nullptr;
-  // The assistant's fields for the statement under the caret (none on an
-  // event's header, outside every statement or with the assistant off).
-  // A finished change in them is written over the statement as one undo
-  // entry.
+  // The assistant's fields for the statement or header under the caret
+  // (none on a closing brace, outside every statement or with the
+  // assistant off). A finished change in them is written over the
+  // statement as one undo entry.
   static constexpr int kAssistantAreaHeight = 80;
   void ShowAssistantFields();
   bool CommitAssistant();
@@ -276,7 +281,13 @@ class CScriptPanel : public wxPanel {
   // (false when nothing changed or the change is refused).
   bool WriteBackStatement(CActionObj& action);
   wxScrolledWindow* m_assistArea = nullptr;
+  // One of the two forms at a time.
   CActionFields* m_fields = nullptr;
+  CEventHeaderFields* m_headerFields = nullptr;
+  void DestroyAssistantForm();
+  // Writes an event's header values as one undo entry (false when refused
+  // or unchanged).
+  bool WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values);
   CString m_fieldsKind;
   CString m_fieldsStatement;
   std::vector<CString> m_refusedValues;

@@ -12,6 +12,9 @@ class CScriptPanelBar : public XPanelBase {
   UINT GetTemplateId() const override { return 5041; }
   void OnCreatePanel() override;
   CScriptPanel* GetScriptPanel() const { return m_script; }
+  // The caption: "Actions" in simplified scripting, else "Script"; the
+  // panel follows the setting when the program is next idle.
+  static CString TitleForSettings();
 
  private:
   CScriptPanel* m_script = nullptr;

@@ -22,6 +22,7 @@
 #include "action_editor/action_dialog.h"
 #include "action_editor/action_tree.h"
 #include "action_editor/debug_output.h"
+#include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
@@ -836,10 +837,10 @@ TEST_F(ScriptPanelTest, TheAssistantFollowsTheCaretAndEditsTheStatementUnderIt) 
 // The assistant shows the fields of the statement under the caret above
 // the pane: a value typed and finished with Enter, or a field left with a
 // new value, is written over the statement as one undo entry; the fields
-// follow the caret to another kind of statement; a header, an event's
-// closing brace and the assistant switched off show none; a read-only
-// script greys them; a value refused keeps the user's text with its
-// message.
+// follow the caret to another kind of statement, a header to its own; an
+// event's closing brace and the assistant switched off show none; a
+// read-only script greys them; a value refused keeps the user's text with
+// its message.
 TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
   CSpriteObj clip;
   std::vector<CString> undo;
@@ -940,13 +941,27 @@ TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
       << clip.GetScriptText().ToUtf8();
   GetScriptEditSettings().simplifiedScripting = false;
 
-  // No fields on a header or an event's closing brace, nor with the
-  // assistant off.
+  // On the header: the header's fields; a click on Release rewrites it.
   caretAt(u"on (press)", 1);
   EXPECT_EQ(panel->GetAssistantFields(), nullptr);
-  EXPECT_TRUE(panel->CanEditStatement()) << "the header's dialog opens from Edit statement...";
+  ASSERT_NE(panel->GetAssistantHeaderFields(), nullptr);
+  const size_t entries = undo.size();
+  wxWindow* release = panel->GetAssistantHeaderFields()->FindWindow(2295);
+  ASSERT_NE(dynamic_cast<wxCheckBox*>(release), nullptr);
+  sim.MouseMove(release->GetScreenRect().GetPosition() + wxPoint(8, release->GetSize().y / 2));
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"on (press,release)")) >= 0; }, 3))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_EQ(undo.size(), entries + 1);
+  ASSERT_NE(panel->GetAssistantHeaderFields(), nullptr);
+  EXPECT_TRUE(dynamic_cast<wxCheckBox*>(panel->GetAssistantHeaderFields()->FindWindow(2295))->GetValue());
+  Pump(0.3);
+  Screenshot(Frame(), "assistant-header");
+  // No fields on an event's closing brace, nor with the assistant off.
   caretAt(u"}\n", 0);
   EXPECT_EQ(panel->GetAssistantFields(), nullptr);
+  EXPECT_EQ(panel->GetAssistantHeaderFields(), nullptr);
   caretAt(u"trace", 2);
   ASSERT_NE(panel->GetAssistantFields(), nullptr);
   panel->ShowAssistant(false);
@@ -1305,6 +1320,45 @@ TEST_F(ScriptPanelTest, TheAddScriptButtonFollowsTheCaret) {
     }
   }
   settings.simplifiedScripting = simplified;
+  panel->SetObject(nullptr);
+}
+
+// A read-only script shows without colours and takes no typing; made
+// writable again, it is coloured and typing is applied.
+TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
+  CSpriteObj clip;
+  const CString script(u"on (press) {\n    play();\n}\n");
+  clip.SetScriptText(script, false);
+  clip.SetReadonlyScript(true);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_EQ(editor->GetScriptText(), script);
+  EXPECT_FALSE(editor->IsScriptEditable());
+  Pump(0.1);
+  const int keyword = editor->GetText().Find("play");
+  editor->Colourise(0, -1);
+  EXPECT_EQ(editor->GetStyleAt(0), 0) << "no colours";
+  wxUIActionSimulator sim;
+  editor->SetFocus();
+  editor->GotoPos(keyword);
+  Pump(0.05);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_EQ(editor->GetScriptText(), script);
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(clip.GetScriptText(), script);
+
+  clip.SetReadonlyScript(false);
+  panel->UpdateAssistant();
+  EXPECT_TRUE(editor->IsScriptEditable());
+  editor->Colourise(0, -1);
+  EXPECT_NE(editor->GetStyleAt(0), 0) << "coloured again (\"on\" a keyword)";
+  editor->GotoPos(keyword);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_TRUE(panel->ApplyNow());
+  EXPECT_GE(clip.GetScriptText().Find(CString(u"xplay")), 0) << clip.GetScriptText().ToUtf8();
   panel->SetObject(nullptr);
 }
 

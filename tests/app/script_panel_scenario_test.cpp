@@ -380,6 +380,16 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
     SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
     ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
   } simplified;
+  // The panel's caption says so.
+  const auto caption = [&] {
+    wxString title;
+    m_frame->GetScriptPanelBar()->GetTitle(title);
+    return title;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return caption() == "Actions"; }, 3)) << caption();
+  // The toolbar follows at once: Del instead of the assistant's toggle.
+  EXPECT_TRUE(PumpUntil([&] { return panel->GetDeleteButton()->IsShownOnScreen(); }, 3));
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
   clip->SetScriptText(CString(u"on (press) {\n"
                               u"    x = 1;\n"
                               u"    if (x) {\n"
