@@ -13,6 +13,8 @@
 #include "effects/effect_options.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_alternate.h"
+#include "effects/types/effect_snake.h"
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_slide.h"
@@ -1272,6 +1274,22 @@ TEST(EffectSettingsPages, TransformsPageLinksItsXAndYRows) {
   // A value that is no box state is refused.
   EXPECT_FALSE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Angle X=Y"))->value = 2; }));
   EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYAngle), 0);
+  // The Snake's link joins its wave rows too, the Alternate's its
+  // alternate values.
+  CEffectSnake snake(&list);
+  CEffectAlternate alternate(&list);
+  for (CEffectBase* e : std::initializer_list<CEffectBase*>{&snake, &alternate}) {
+    const char16_t* x = e == &snake ? u"_xscaleperiod" : u"_xscalealt";
+    const char16_t* y = e == &snake ? u"_yscaleperiod" : u"_yscalealt";
+    std::vector<EffectSettingsPage> pages = CopyToPages(*e);
+    ASSERT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 1) << CString(x).ToUtf8();
+    EXPECT_FALSE(typePage(pages).Find(CString(y))->shown);
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(*e);
+    typePage(pages).Find(CString(x))->value = 33;
+    ASSERT_TRUE(ReadFromPages(*e, pages, *snapshot));
+    std::vector<EffectSettingsPage> after = CopyToPages(*e);
+    EXPECT_EQ(typePage(after).Find(CString(y))->value, 33) << CString(y).ToUtf8();
+  }
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
