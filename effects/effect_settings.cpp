@@ -1313,6 +1313,19 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
         if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
     }
   }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_xmidpoint")) && page.Find(CString(u"_midpoint"))) {
+    // The vortex's midpoint shows the axes its choice takes: every axis for
+    // a point of the object or the stage, else the axes the item names.
+    static const bool kAxes[22][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                      {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                      {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                      {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    const double m = number(u"_midpoint");
+    const int row = m >= 0 && m < 22 && m == std::floor(m) ? int(m) : 21;
+    const char16_t* axes[3] = {u"_xmidpoint", u"_ymidpoint", u"_zmidpoint"};
+    for (int a = 0; a < 3; ++a)
+      if (EffectPageValue* v = page.Find(CString(axes[a]))) v->shown = kAxes[row][a];
+  }
   if (page.kind == EffectVariable::kTypePage) {
     // The gravity angle is typed only for a direction the list does not
     // name: its last item, "Other".

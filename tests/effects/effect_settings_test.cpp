@@ -1049,6 +1049,19 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   ASSERT_EQ(midpoint.choices.size(), 22u);
   EXPECT_EQ(midpoint.choices[21], CString(u"None"));
   EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
+  // The midpoint's fields show the axes its choice takes.
+  const struct {
+    int midpoint;
+    bool x, y, z;
+  } midpoints[] = {{0, 1, 1, 1}, {11, 1, 1, 1}, {12, 1, 1, 0}, {13, 1, 0, 0}, {14, 0, 1, 0}, {16, 1, 0, 1},
+                   {17, 0, 1, 1}, {20, 0, 0, 1}, {21, 0, 0, 0}, {99, 0, 0, 0}};
+  for (const auto& c : midpoints) {
+    SetVariable(*vortex, u"_midpoint", c.midpoint);
+    EXPECT_EQ(typeRow(*vortex, u"_xmidpoint").shown, c.x) << c.midpoint;
+    EXPECT_EQ(typeRow(*vortex, u"_ymidpoint").shown, c.y) << c.midpoint;
+    EXPECT_EQ(typeRow(*vortex, u"_zmidpoint").shown, c.z) << c.midpoint;
+  }
+  EXPECT_TRUE(typeRow(*vortex, u"_zgravitation").shown) << "the gravitation fields always show";
   // Rows tell what they do in their tooltips, each axis by its letter.
   std::unique_ptr<CEffectBase> explode = make(8117);
   std::unique_ptr<CEffectBase> wave3d = make(8113);
