@@ -1313,6 +1313,16 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
         if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
     }
   }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_flashinterval"))) {
+    // The typewriter's flash counts matter only while the cursor flashes;
+    // its character only while it shows, typing or flashing.
+    const bool flashes = std::fabs(number(u"_flashinterval")) > 1e-10;
+    for (const char16_t* name : {u"_linestartflashes", u"_lineendflashes"})
+      if (EffectPageValue* v = page.Find(CString(name))) v->shown = flashes;
+    const bool anyFlash = number(u"_linestartflashes") != 0 || number(u"_lineendflashes") != 0;
+    if (EffectPageValue* v = page.Find(CString(u"_cursorcharacter")))
+      v->shown = on(u"_showcursorwhiletyping") || (flashes && anyFlash);
+  }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_xmidpoint")) && page.Find(CString(u"_midpoint"))) {
     // The vortex's midpoint shows the axes its choice takes: every axis for
     // a point of the object or the stage, else the axes the item names.

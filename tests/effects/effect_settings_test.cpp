@@ -1062,6 +1062,24 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
     EXPECT_EQ(typeRow(*vortex, u"_zmidpoint").shown, c.z) << c.midpoint;
   }
   EXPECT_TRUE(typeRow(*vortex, u"_zgravitation").shown) << "the gravitation fields always show";
+  // The typewriter's flash counts show while the cursor flashes; its
+  // character while it shows when typing, or flashes some times.
+  std::unique_ptr<CEffectBase> typewriter = make(8128);
+  ASSERT_NE(typewriter, nullptr);
+  const struct {
+    double interval, atStart, atEnd, whileTyping;
+    bool counts, character;
+  } typing[] = {{0, 2, 2, 0, false, false}, {0, 0, 0, 1, false, true}, {3, 0, 0, 0, true, false},
+                {3, 0, 1, 0, true, true},   {1e-12, 5, 5, 0, false, false}};
+  for (const auto& c : typing) {
+    SetVariable(*typewriter, u"_flashinterval", c.interval);
+    SetVariable(*typewriter, u"_linestartflashes", c.atStart);
+    SetVariable(*typewriter, u"_lineendflashes", c.atEnd);
+    SetVariable(*typewriter, u"_showcursorwhiletyping", c.whileTyping);
+    EXPECT_EQ(typeRow(*typewriter, u"_linestartflashes").shown, c.counts) << c.interval;
+    EXPECT_EQ(typeRow(*typewriter, u"_lineendflashes").shown, c.counts) << c.interval;
+    EXPECT_EQ(typeRow(*typewriter, u"_cursorcharacter").shown, c.character) << c.interval << " " << c.atEnd;
+  }
   // Rows tell what they do in their tooltips, each axis by its letter.
   std::unique_ptr<CEffectBase> explode = make(8117);
   std::unique_ptr<CEffectBase> wave3d = make(8113);
