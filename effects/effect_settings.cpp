@@ -1313,6 +1313,18 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
         if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
     }
   }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_hasx")) && page.Find(CString(u"_amplitudex"))) {
+    // A 3D wave's column takes input while its box is checked; the colour
+    // and alpha amplitudes come from their extremes, never typed.
+    for (const char16_t* column : {u"x", u"y", u"z", u"color", u"alpha"}) {
+      const EffectPageValue* box = page.Find(CString(u"_has") + column);
+      const bool varied = box && box->value != 0;
+      const bool axis = CString(column).GetLength() == 1;
+      for (const char16_t* stem : {u"_amplitude", u"_frequencyhorz", u"_frequencyvert", u"_frequencytime",
+                                   u"_frequencyradius", u"_phase"})
+        enable(CString(stem) + column, varied && (axis || CString(stem) != CString(u"_amplitude")));
+    }
+  }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_flashinterval"))) {
     // The typewriter's flash counts matter only while the cursor flashes;
     // its character only while it shows, typing or flashing.

@@ -1062,6 +1062,20 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
     EXPECT_EQ(typeRow(*vortex, u"_zmidpoint").shown, c.z) << c.midpoint;
   }
   EXPECT_TRUE(typeRow(*vortex, u"_zgravitation").shown) << "the gravitation fields always show";
+  // A 3D wave's column takes input while it is varied; the colour and
+  // alpha amplitudes never.
+  std::unique_ptr<CEffectBase> columns = make(8113);
+  ASSERT_NE(columns, nullptr);
+  SetVariable(*columns, u"_hasx", 1);
+  SetVariable(*columns, u"_hasz", 0);
+  SetVariable(*columns, u"_hascolor", 1);
+  EXPECT_TRUE(typeRow(*columns, u"_amplitudex").enabled);
+  EXPECT_TRUE(typeRow(*columns, u"_phasex").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_frequencytimez").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudez").enabled);
+  EXPECT_TRUE(typeRow(*columns, u"_frequencyhorzcolor").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudecolor").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudealpha").enabled);
   // The typewriter's flash counts show while the cursor flashes; its
   // character while it shows when typing, or flashes some times.
   std::unique_ptr<CEffectBase> typewriter = make(8128);
