@@ -1029,6 +1029,12 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
     ASSERT_EQ(direction.choices.size(), count) << mode;
     EXPECT_EQ(direction.choices.front(), CString(first));
   }
+  // Bottom Right of Slide is no direction of Zoom: the page shows the first.
+  SetVariable(*blur, u"_blurmode", 2);
+  SetVariable(*blur, u"_blurdirection", 7);
+  EXPECT_EQ(typeRow(*blur, u"_blurdirection").value, 7);
+  SetVariable(*blur, u"_blurmode", 0);
+  EXPECT_EQ(typeRow(*blur, u"_blurdirection").value, 0);
   SetVariable(*blur, u"_blureaseatstart", 0);
   SetVariable(*blur, u"_blureaseatend", 0);
   EXPECT_FALSE(typeRow(*blur, u"_bluracceleration").enabled);
