@@ -474,6 +474,9 @@ void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
       };
       const int m = mode->value >= 0 && mode->value < 3 ? int(mode->value) : 0;
       Name(*direction, direction->label, kByMode[m], false);
+      // A direction the mode does not have shows (and is applied) as its
+      // first.
+      if (!(direction->value >= 0 && direction->value < double(kByMode[m].size()))) direction->value = 0;
     }
   }
 }

@@ -1313,6 +1313,41 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
         if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
     }
   }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_hasx")) && page.Find(CString(u"_amplitudex"))) {
+    // A 3D wave's column takes input while its box is checked; the colour
+    // and alpha amplitudes come from their extremes, never typed.
+    for (const char16_t* column : {u"x", u"y", u"z", u"color", u"alpha"}) {
+      const EffectPageValue* box = page.Find(CString(u"_has") + column);
+      const bool varied = box && box->value != 0;
+      const bool axis = CString(column).GetLength() == 1;
+      for (const char16_t* stem : {u"_amplitude", u"_frequencyhorz", u"_frequencyvert", u"_frequencytime",
+                                   u"_frequencyradius", u"_phase"})
+        enable(CString(stem) + column, varied && (axis || CString(stem) != CString(u"_amplitude")));
+    }
+  }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_flashinterval"))) {
+    // The typewriter's flash counts matter only while the cursor flashes;
+    // its character only while it shows, typing or flashing.
+    const bool flashes = std::fabs(number(u"_flashinterval")) > 1e-10;
+    for (const char16_t* name : {u"_linestartflashes", u"_lineendflashes"})
+      if (EffectPageValue* v = page.Find(CString(name))) v->shown = flashes;
+    const bool anyFlash = number(u"_linestartflashes") != 0 || number(u"_lineendflashes") != 0;
+    if (EffectPageValue* v = page.Find(CString(u"_cursorcharacter")))
+      v->shown = on(u"_showcursorwhiletyping") || (flashes && anyFlash);
+  }
+  if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_xmidpoint")) && page.Find(CString(u"_midpoint"))) {
+    // The vortex's midpoint shows the axes its choice takes: every axis for
+    // a point of the object or the stage, else the axes the item names.
+    static const bool kAxes[22][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                      {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                      {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                      {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    const double m = number(u"_midpoint");
+    const int row = m >= 0 && m < 22 && m == std::floor(m) ? int(m) : 21;
+    const char16_t* axes[3] = {u"_xmidpoint", u"_ymidpoint", u"_zmidpoint"};
+    for (int a = 0; a < 3; ++a)
+      if (EffectPageValue* v = page.Find(CString(axes[a]))) v->shown = kAxes[row][a];
+  }
   if (page.kind == EffectVariable::kTypePage) {
     // The gravity angle is typed only for a direction the list does not
     // name: its last item, "Other".

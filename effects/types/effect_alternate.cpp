@@ -211,3 +211,9 @@ void CEffectAlternate::LoadOld(CArchive& ar, int v) {
     for (int& f : m_hasMiddle) f = 0;
   }
 }
+
+std::vector<std::pair<CString, CString>> CEffectAlternate::LinkedRows(Channel x, Channel y) const {
+  std::vector<std::pair<CString, CString>> rows = CEffectScaleLetter::LinkedRows(x, y);
+  rows.emplace_back(CString(kModeNames[x]), CString(kModeNames[y]));
+  return rows;
+}

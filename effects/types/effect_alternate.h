@@ -22,6 +22,12 @@ class CEffectAlternate : public CEffectScaleLetter {
   void GetLetterKeyValues(LetterKeys& keys) override;
   void GetScriptVariables(EffectVariables& out) override;
 
+ protected:
+  // The transform rows' and the alternate value's.
+  std::vector<std::pair<CString, CString>> LinkedRows(Channel x, Channel y) const override;
+
+ public:
+
   // The wave's value at letter index i (-1 .. 1).
   double WaveAt(int index) const;
   static double Weight(int mode, double w) { return mode == 1 ? w : mode == 2 ? std::abs(w) : 1.0; }

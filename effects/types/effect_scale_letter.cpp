@@ -128,17 +128,31 @@ std::vector<CString> RowVariables(CEffectScaleLetter::Channel c) {
 
 }  // namespace
 
-bool CEffectScaleLetter::RowsAgree(Channel x, Channel y) const {
-  for (int k = 0; k < 3; ++k)
-    if (m_values[k][x] != m_values[k][y]) return false;
-  if ((m_hasMiddle[x] != 0) != (m_hasMiddle[y] != 0)) return false;
+std::vector<std::pair<CString, CString>> CEffectScaleLetter::LinkedRows(Channel x, Channel y) const {
+  std::vector<std::pair<CString, CString>> rows;
+  const std::vector<CString> xs = RowVariables(x), ys = RowVariables(y);
+  for (size_t r = 0; r < xs.size(); ++r) rows.emplace_back(xs[r], ys[r]);
+  return rows;
+}
+
+bool CEffectScaleLetter::RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const {
+  // The variables only read here.
+  EffectVariables vars;
+  const_cast<CEffectScaleLetter*>(this)->GetScriptVariables(vars);
   auto formula = [&](const CString& name) {
     const auto it = Expressions().find(name);
     return it == Expressions().end() ? CString() : it->second;
   };
-  const std::vector<CString> xs = RowVariables(x), ys = RowVariables(y);
-  for (size_t i = 0; i < xs.size(); ++i)
-    if (formula(xs[i]) != formula(ys[i])) return false;
+  auto find = [&](const CString& name) -> const EffectVariable* {
+    for (const EffectVariable& v : vars)
+      if (v.name == name) return &v;
+    return nullptr;
+  };
+  for (const auto& [x, y] : rows) {
+    const EffectVariable* a = find(x);
+    const EffectVariable* b = find(y);
+    if (!a || !b || a->Get() != b->Get() || formula(x) != formula(y)) return false;
+  }
   return true;
 }
 
@@ -150,10 +164,9 @@ std::vector<CEffectBase::PageChoice> CEffectScaleLetter::GetPageChoices() const 
     link.name = CString(pair.name);
     link.label = CString(pair.label);
     link.box = true;
-    link.value = !m_unlinked[i] && RowsAgree(pair.x, pair.y) ? 1 : 0;
-    const std::vector<CString> xs = RowVariables(pair.x), ys = RowVariables(pair.y);
-    link.before = ys.front();
-    for (size_t r = 0; r < xs.size(); ++r) link.linkedRows.emplace_back(xs[r], ys[r]);
+    link.linkedRows = LinkedRows(pair.x, pair.y);
+    link.value = !m_unlinked[i] && RowsAgree(link.linkedRows) ? 1 : 0;
+    link.before = RowVariables(pair.y).front();
     out.push_back(std::move(link));
   }
   return out;

@@ -67,6 +67,14 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
   void CopyUnstoredPageChoices(const CEffectBase& from) override;
 
  protected:
+  // The rows a link joins: each pair of variables, the X row's first
+  // (the keys' start, middle box, middle and end; types built on this one
+  // add the rows of their own page).
+  virtual std::vector<std::pair<CString, CString>> LinkedRows(Channel x, Channel y) const;
+
+ public:
+
+ protected:
   // The settings block (keys, middles, cascade) without the schema byte;
   // types built on this one write it inside their own record. Loading takes
   // the version that the block's record gave; 11 and above read the current
@@ -84,7 +92,7 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
  private:
   void InitScaleLetter();
-  bool RowsAgree(Channel x, Channel y) const;
+  bool RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const;
   bool m_unlinked[3] = {};
   void LoadOldRecord(CArchive& ar, int version);
 };

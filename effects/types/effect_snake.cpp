@@ -459,3 +459,11 @@ void CEffectSnake::LoadOld(CArchive& ar, int v) {
     }
   }
 }
+
+std::vector<std::pair<CString, CString>> CEffectSnake::LinkedRows(CEffectScaleLetter::Channel x,
+                                                                CEffectScaleLetter::Channel y) const {
+  std::vector<std::pair<CString, CString>> rows = CEffectScaleLetter::LinkedRows(x, y);
+  for (const char16_t* column : {u"wave", u"period", u"phase", u"decayamplitude", u"decayperiod", u"decay", u"which"})
+    rows.emplace_back(CString(u"_") + kWords[x] + column, CString(u"_") + kWords[y] + column);
+  return rows;
+}

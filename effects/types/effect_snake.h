@@ -22,6 +22,14 @@ class CEffectSnake : public CEffectScaleLetter {
   int GetTypeNameId() const override { return 8125; }
   int GetDisplayNameId() const override { return 7303; }
   void GetScriptVariables(EffectVariables& out) override;
+
+ protected:
+  // The transform rows' and the wave rows' (wave, rate, phase, decay
+  // boxes, half-life, flow).
+  std::vector<std::pair<CString, CString>> LinkedRows(CEffectScaleLetter::Channel x,
+                                                    CEffectScaleLetter::Channel y) const override;
+
+ public:
   void PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count, const CMatrix3& matrix,
                       const CColorTransform& cx) override;
   void ComputeLetterState(CDoublePoint& position, CDoublePoint& angles, CDoublePoint& scale, double& alpha,

@@ -13,6 +13,8 @@
 #include "effects/effect_options.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
+#include "effects/types/effect_alternate.h"
+#include "effects/types/effect_snake.h"
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_slide.h"
@@ -1027,6 +1029,12 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
     ASSERT_EQ(direction.choices.size(), count) << mode;
     EXPECT_EQ(direction.choices.front(), CString(first));
   }
+  // Bottom Right of Slide is no direction of Zoom: the page shows the first.
+  SetVariable(*blur, u"_blurmode", 2);
+  SetVariable(*blur, u"_blurdirection", 7);
+  EXPECT_EQ(typeRow(*blur, u"_blurdirection").value, 7);
+  SetVariable(*blur, u"_blurmode", 0);
+  EXPECT_EQ(typeRow(*blur, u"_blurdirection").value, 0);
   SetVariable(*blur, u"_blureaseatstart", 0);
   SetVariable(*blur, u"_blureaseatend", 0);
   EXPECT_FALSE(typeRow(*blur, u"_bluracceleration").enabled);
@@ -1047,6 +1055,51 @@ TEST(EffectSettingsPages, EveryTypesRowsAreNamed) {
   ASSERT_EQ(midpoint.choices.size(), 22u);
   EXPECT_EQ(midpoint.choices[21], CString(u"None"));
   EXPECT_EQ(typeRow(*vortex, u"_gravitation").choices.size(), 12u);
+  // The midpoint's fields show the axes its choice takes.
+  const struct {
+    int midpoint;
+    bool x, y, z;
+  } midpoints[] = {{0, 1, 1, 1}, {11, 1, 1, 1}, {12, 1, 1, 0}, {13, 1, 0, 0}, {14, 0, 1, 0}, {16, 1, 0, 1},
+                   {17, 0, 1, 1}, {20, 0, 0, 1}, {21, 0, 0, 0}, {99, 0, 0, 0}};
+  for (const auto& c : midpoints) {
+    SetVariable(*vortex, u"_midpoint", c.midpoint);
+    EXPECT_EQ(typeRow(*vortex, u"_xmidpoint").shown, c.x) << c.midpoint;
+    EXPECT_EQ(typeRow(*vortex, u"_ymidpoint").shown, c.y) << c.midpoint;
+    EXPECT_EQ(typeRow(*vortex, u"_zmidpoint").shown, c.z) << c.midpoint;
+  }
+  EXPECT_TRUE(typeRow(*vortex, u"_zgravitation").shown) << "the gravitation fields always show";
+  // A 3D wave's column takes input while it is varied; the colour and
+  // alpha amplitudes never.
+  std::unique_ptr<CEffectBase> columns = make(8113);
+  ASSERT_NE(columns, nullptr);
+  SetVariable(*columns, u"_hasx", 1);
+  SetVariable(*columns, u"_hasz", 0);
+  SetVariable(*columns, u"_hascolor", 1);
+  EXPECT_TRUE(typeRow(*columns, u"_amplitudex").enabled);
+  EXPECT_TRUE(typeRow(*columns, u"_phasex").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_frequencytimez").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudez").enabled);
+  EXPECT_TRUE(typeRow(*columns, u"_frequencyhorzcolor").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudecolor").enabled);
+  EXPECT_FALSE(typeRow(*columns, u"_amplitudealpha").enabled);
+  // The typewriter's flash counts show while the cursor flashes; its
+  // character while it shows when typing, or flashes some times.
+  std::unique_ptr<CEffectBase> typewriter = make(8128);
+  ASSERT_NE(typewriter, nullptr);
+  const struct {
+    double interval, atStart, atEnd, whileTyping;
+    bool counts, character;
+  } typing[] = {{0, 2, 2, 0, false, false}, {0, 0, 0, 1, false, true}, {3, 0, 0, 0, true, false},
+                {3, 0, 1, 0, true, true},   {1e-12, 5, 5, 0, false, false}};
+  for (const auto& c : typing) {
+    SetVariable(*typewriter, u"_flashinterval", c.interval);
+    SetVariable(*typewriter, u"_linestartflashes", c.atStart);
+    SetVariable(*typewriter, u"_lineendflashes", c.atEnd);
+    SetVariable(*typewriter, u"_showcursorwhiletyping", c.whileTyping);
+    EXPECT_EQ(typeRow(*typewriter, u"_linestartflashes").shown, c.counts) << c.interval;
+    EXPECT_EQ(typeRow(*typewriter, u"_lineendflashes").shown, c.counts) << c.interval;
+    EXPECT_EQ(typeRow(*typewriter, u"_cursorcharacter").shown, c.character) << c.interval << " " << c.atEnd;
+  }
   // Rows tell what they do in their tooltips, each axis by its letter.
   std::unique_ptr<CEffectBase> explode = make(8117);
   std::unique_ptr<CEffectBase> wave3d = make(8113);
@@ -1272,6 +1325,22 @@ TEST(EffectSettingsPages, TransformsPageLinksItsXAndYRows) {
   // A value that is no box state is refused.
   EXPECT_FALSE(edit([](EffectSettingsPage& p) { p.Find(CString(u"Angle X=Y"))->value = 2; }));
   EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYAngle), 0);
+  // The Snake's link joins its wave rows too, the Alternate's its
+  // alternate values.
+  CEffectSnake snake(&list);
+  CEffectAlternate alternate(&list);
+  for (CEffectBase* e : std::initializer_list<CEffectBase*>{&snake, &alternate}) {
+    const char16_t* x = e == &snake ? u"_xscaleperiod" : u"_xscalealt";
+    const char16_t* y = e == &snake ? u"_yscaleperiod" : u"_yscalealt";
+    std::vector<EffectSettingsPage> pages = CopyToPages(*e);
+    ASSERT_EQ(typePage(pages).Find(CString(u"Scale X=Y"))->value, 1) << CString(x).ToUtf8();
+    EXPECT_FALSE(typePage(pages).Find(CString(y))->shown);
+    std::unique_ptr<CEffectBase> snapshot = CloneEffect(*e);
+    typePage(pages).Find(CString(x))->value = 33;
+    ASSERT_TRUE(ReadFromPages(*e, pages, *snapshot));
+    std::vector<EffectSettingsPage> after = CopyToPages(*e);
+    EXPECT_EQ(typePage(after).Find(CString(y))->value, 33) << CString(y).ToUtf8();
+  }
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
