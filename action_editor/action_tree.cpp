@@ -48,6 +48,17 @@ void CActionTree::Populate(CDorvoObj* root, CSymbolObj* current) {
     }
 }
 
+void CActionTree::ReleaseDeletedObjects() {
+  for (const CDorvoObj* o : CDorvoObj::GetPendingDeletions()) m_collapsed.erase(o);
+  ForgetIfDeleted(m_anchor);
+  bool stale = ForgetIfDeleted(m_root) | ForgetIfDeleted(m_current);
+  for (const SItem& item : m_items)
+    stale = stale || (item.symbol && item.symbol->IsPendingDeletion()) || (item.event && item.event->IsPendingDeletion());
+  if (!stale) return;
+  if (!m_root) m_current = nullptr;
+  Populate(m_root, m_current);
+}
+
 void CActionTree::AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {
   const CDorvoObjList& children = container->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {

@@ -561,6 +561,10 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   RebuildTree();
 }
 
+void CScriptPanel::ReleaseDeletedObjects() {
+  if (m_symbol && m_symbol->IsPendingDeletion()) SetObject(nullptr);
+}
+
 CString CScriptPanel::GetStatusText() const { return FromWx(m_status->GetLabel()); }
 
 namespace {

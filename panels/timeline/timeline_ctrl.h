@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include "controls/ui_thread_call.h"
+#include "model/dorvo_obj.h"
 #include "panels/timeline/timeline_model.h"
 
 class CDorvoDoc;
@@ -149,4 +150,8 @@ class CTimelineCtrl : public wxWindow {
   int m_overlapStart = 0, m_overlapNow = 0, m_overlapAnchor = 0;
   // Repaints once a sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
+  // Deleted objects are about to be freed: a drag on one ends, the rows
+  // are read again from the movie.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };
