@@ -10,6 +10,7 @@
 #include <wx/clipbrd.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -17,12 +18,17 @@
 #include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
 #include "platform/numtext.h"
 #include "platform/profile.h"
 #include "platform/progress.h"
 #include "platform/resources.h"
 #include "script/frontend/script_errors.h"
+#include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/document_access.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
 #include "swf/format/swf_writer.h"
@@ -382,7 +388,17 @@ CDebugOutputPanel::~CDebugOutputPanel() {
 
 void CDebugOutputPanel::OnAppIdle(wxIdleEvent& e) {
   m_sinceIdle = 0;
+  // The active movie, or where the user works in it, may have changed.
+  if (IsActiveMovieReadOnly() != m_movieReadOnly) RefreshControls();
   e.Skip();
+}
+
+bool CDebugOutputPanel::IsActiveMovieReadOnly() {
+  CXGetDocument access;
+  auto* doc = dynamic_cast<CDorvoDoc*>(access.GetDocument());
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CSymbolObj* timeline = root ? root->GetCurrentTimeline() : nullptr;
+  return timeline && timeline->IsReadonlyChildren();
 }
 
 void CDebugOutputPanel::OnDocumentClosed(CDocument*) { ClearEarlierOutput(); }
@@ -590,8 +606,16 @@ wxWindow* CDebugOutputPanel::GetControl(int id) const {
 
 void CDebugOutputPanel::RefreshControls() {
   m_filling = true;
-  const bool custom = m_speedSetting == kCustomSpeed;
+  m_movieReadOnly = IsActiveMovieReadOnly();
+  const bool custom = m_speedSetting == kCustomSpeed && !m_movieReadOnly;
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_customEdit, m_speedLabel, m_unitLabel}) w->Enable(custom);
+  // The output has the shade of a read-only field, and the plain window
+  // colour while the movie itself may not be changed.
+  const wxColour back = m_movieReadOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : ReadOnlyShade();
+  if (m_text->GetBackgroundColour() != back) {
+    m_text->SetBackgroundColour(back);
+    m_text->Refresh();
+  }
   if (!m_customEdit->HasFocus()) m_customEdit->ChangeValue(wxString::FromCDouble(m_customSpeed, 1));
   m_startStop->SetId(m_stopped ? kIdStart : kIdStop);
   m_startStop->SetLabel(m_stopped ? "Start" : "Stop");

@@ -136,6 +136,13 @@ class CDebugOutputPanel : public wxPanel, public DocumentActivityObserver {
   wxWindow* GetControl(int id) const;
   // Shows the controls' state again.
   void RefreshControls();
+  // The active movie takes no changes where the user works (the timeline
+  // open on the stage keeps its children: its author protected them, or
+  // it is a library symbol's). The custom speed is then fixed, and the
+  // output shows on the plain window colour instead of the read-only
+  // shade. The panel follows it when the program is next idle.
+  static bool IsActiveMovieReadOnly();
+  bool IsMovieReadOnly() const { return m_movieReadOnly; }
 
   // ---- DocumentActivityObserver ----
   void OnDocumentClosed(CDocument*) override;
@@ -177,6 +184,7 @@ class CDebugOutputPanel : public wxPanel, public DocumentActivityObserver {
   bool m_guarded = false;
   bool m_retainBeforeGuard = false;
   bool m_filling = false;
+  bool m_movieReadOnly = false;
   // Characters written since the program was last idle: the command now
   // running wrote them.
   size_t m_sinceIdle = 0;

@@ -32,6 +32,7 @@
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
@@ -85,12 +86,9 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   // The toolbar flows onto a second row in a narrow panel.
   auto* bar = new wxWrapSizer(wxHORIZONTAL);
   m_toolbar = bar;
-  auto* addEvent = new wxButton(this, wxID_ANY, "Add &Event");
-  auto* addAction = new wxButton(this, wxID_ANY, "Add &Action");
-  bar->Add(addEvent, 0, wxALL, 2);
-  bar->Add(addAction, 0, wxALL, 2);
-  m_addEventButton = addEvent;
-  m_addActionButton = addAction;
+  m_addButton = new wxButton(this, kAddScriptButtonId, wxString(), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  m_addButton->SetToolTip("Add an event or an action at the caret");
+  bar->Add(m_addButton, 0, wxALL, 2);
   // The toggles: the outline, the assistant and script errors (line
   // numbers in simplified scripting).
   auto toggle = [this, bar](int id, const char* name, int icon, const char* tip) {
@@ -281,16 +279,15 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     m_assistTimer.StartOnce(150);
     e.Skip();
   });
-  addAction->Bind(wxEVT_BUTTON, [this, addAction](wxCommandEvent&) {
-    std::unique_ptr<wxMenu> menu(BuildAddActionMenu());
+  m_addButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The menu follows the caret where it is now.
+    ApplyNow();
+    UpdateAssistant();
+    std::unique_ptr<wxMenu> menu(BuildAddScriptMenu());
     menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnAddMenuCommand(CommandFromWxId(e.GetId())); });
-    addAction->PopupMenu(menu.get(), 0, addAction->GetSize().y);
+    m_addButton->PopupMenu(menu.get(), 0, m_addButton->GetSize().y);
   });
-  addEvent->Bind(wxEVT_BUTTON, [this, addEvent](wxCommandEvent&) {
-    std::unique_ptr<wxMenu> menu(BuildAddEventMenu());
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnAddMenuCommand(CommandFromWxId(e.GetId())); });
-    addEvent->PopupMenu(menu.get(), 0, addEvent->GetSize().y);
-  });
+  UpdateAddButton();
   Enable(false);
 }
 
@@ -559,6 +556,7 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   Enable(symbol != nullptr);
   CheckSyntax();
   RebuildTree();
+  UpdateAddButton();
 }
 
 void CScriptPanel::ReleaseDeletedObjects() {
@@ -602,6 +600,39 @@ wxMenu* CScriptPanel::BuildAddEventMenu() const {
   CWxAddActionMenu walk(menu);
   EnableAddEventMenuItems(walk, m_symbol);
   return menu;
+}
+
+wxMenu* CScriptPanel::BuildAddScriptMenu() const {
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  int id = ChooseAddScriptMenu(script_menus::kScriptMenu, simplified);
+  if (m_addMode == kAddAction) id = ChooseAddScriptMenu(script_menus::kActionMenu, true);
+  else if (m_addMode == kAddEvent) id = script_menus::kEventMenu;
+  wxMenu* menu = MakeWxMenu(GetScriptMenu(id));
+  if (wxMenuItem* advanced = menu->FindItem(WxIdFromCommand(script_menus::kShowAdvancedActions)))
+    advanced->Check(!UseAlternateScriptMenu());
+  CWxAddActionMenu walk(menu);
+  EnableAddActionMenuItems(walk, m_symbol);
+  EnableAddEventMenuItems(walk, m_symbol);
+  return menu;
+}
+
+wxWindow* CScriptPanel::GetAddButton() const { return m_addButton; }
+
+bool CScriptPanel::IsScriptEditable() const {
+  return IsGuidedEditable() && (!GetScriptEditSettings().simplifiedScripting || m_symbol->IsStructuredView());
+}
+
+void CScriptPanel::UpdateAddButton() {
+  const UINT text = m_addMode == kAddAction ? 7008 : m_addMode == kAddEvent ? 7013 : 7014;
+  const wxString label = ToWx(LoadString(text)) + wxString::FromUTF8(" \u25BE");
+  if (m_addButton->GetLabel() != label) {
+    m_addButton->SetLabel(label);
+    m_addButton->InvalidateBestSize();
+    Layout();
+  }
+  const bool editable = IsScriptEditable();
+  m_addButton->Enable(editable);
+  m_errorToggle->Enable(editable);
 }
 
 bool CScriptPanel::OnAddMenuCommand(unsigned command) {
@@ -871,7 +902,7 @@ void CScriptPanel::UpdateAssistant() {
   caption.Replace(CString(u"&"), CString(u"&&"));
   m_assistCaption->SetLabel(caption.IsEmpty() ? wxString() : ToWx(CString(u" ") + caption));
   m_assistEdit->Enable(m_assistEditable);
-  if (m_addEventButton) m_addEventButton->Enable(!simplified || m_addMode != kAddAction || !m_symbol);
+  UpdateAddButton();
   ArrangeToolbar();
   m_delete->Enable(simplified && IsGuidedEditable() && !m_context->GetScriptText().IsEmpty());
   // The editor's own paste is off in simplified scripting unless the

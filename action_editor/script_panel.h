@@ -99,6 +99,17 @@ class CScriptPanel : public wxPanel {
   // (simplified scripting offers only what fits there).
   enum { kAddScript = 0, kAddAction = 1, kAddEvent = 2 };
   int GetAddButtonMode() const { return m_addMode; }
+  // The add-script button drops the menu of what adding offers at the
+  // caret, and names it: "Add Script" with the script menu (its events
+  // popup and its actions) in expert scripting; in simplified scripting
+  // "Add Event" with the event menu on an event's closing brace and in an
+  // empty script, elsewhere "Add Action" with the action menu (full, or
+  // basic while advanced actions are off). It is greyed while the script may not be edited here (no object, a
+  // read-only script, an object that takes neither events nor actions, a
+  // script simplified scripting cannot show as statements).
+  static constexpr int kAddScriptButtonId = 1009;
+  wxWindow* GetAddButton() const;
+  wxMenu* BuildAddScriptMenu() const;
 
   // ---- guided editing (simplified scripting) ----
   // The editor's guided keys (CScriptEditorCtrl::kGuided...): delete, cut,
@@ -259,8 +270,12 @@ class CScriptPanel : public wxPanel {
   // The event whose header the assistant's Edit opens (-1: a statement).
   int m_headerIndex = -1;
   wxButton* m_delete = nullptr;
-  wxButton* m_addEventButton = nullptr;
-  wxButton* m_addActionButton = nullptr;
+  wxButton* m_addButton = nullptr;
+  // The button's label and greying follow the add mode and the object.
+  void UpdateAddButton();
+  // Editing is allowed here: the add-script button and the errors toggle
+  // are on.
+  bool IsScriptEditable() const;
   wxButton* m_print = nullptr;
   // Set while guided editing changes the pane itself.
   bool m_guiding = false;

@@ -1,34 +1,55 @@
-// The application's start-up goal: from nothing to the first painted main
-// frame, on cold (empty) settings. The toolkit's own start is measured once
-// (a process starts it once); then the application's main frame is made,
-// its layout restored, a new movie opened in it and the frame shown until
-// it is on screen and painted. And opening a movie of 10,000 objects from
-// the recent movie list until the stage has painted it. Goals: start-up to
-// the first painted frame <= 1 s; the large movie from the recent list to
-// its first painted frame <= 500 ms. Needs a display (run under xvfb-run).
+// The application's start-up goal: from the program's start to the first
+// painted main frame, on cold (empty) settings. BM_ProcessStartToFirstPaint
+// is that whole span, in one process as the program runs it: from the
+// kernel's start of the process (loading the shared libraries, static
+// set-up), the services the program's main installs, the language texts,
+// the toolkit's start, the application's start (main frame, layout, a new
+// movie) until the stage has painted; its counters split it into those
+// stages. The kernel counts the process's start and the processor time
+// used before the benchmark in clock ticks (10 ms).
+// BM_MainFrameToFirstPaint measures a stretch of that span again: a second
+// main frame made, laid out, given a new movie and shown until painted,
+// with the toolkit already running. And opening a movie of 10,000 objects
+// from the recent movie list until the stage has painted it. Goals:
+// start-up to the first painted frame <= 1 s; the large movie from the
+// recent list to its first painted frame <= 500 ms. Needs a display (run
+// under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include <filesystem>
 #include <string>
 
+#include "components/component_hook_runner.h"
+#include "components/script_engine.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
+#include "media/lame_mp3.h"
 #include "platform/profile.h"
+#include "script/compiler/script_names.h"
+#include "script/frontend/script_event_parser.h"
 #include "shell/command_table.h"
 #include "shell/recent_file_list.h"
 #include "stage/stage_window.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/language.h"
 #include "shell/movie_documents.h"
 
 namespace {
@@ -47,19 +68,92 @@ char g_name[] = "kovrin";
 char* g_argv[] = {g_name, nullptr};
 int g_argc = 1;
 
-void BM_ToolkitAndApplicationStart(benchmark::State& state) {
+// What the kernel counts of this process: seconds since it started (before
+// the shared libraries were loaded) and the processor time it has used;
+// negative when the kernel does not say.
+struct ProcessClock {
+  double sinceStart = -1;
+  double cpu = -1;
+};
+
+ProcessClock ReadProcessClock() {
+  std::ifstream file("/proc/self/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name in field 2 may hold spaces: count from its end.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream in(stat.substr(close + 1));
+  std::vector<std::string> fields;  // from field 3 on
+  for (std::string f; in >> f;) fields.push_back(f);
+  auto field = [&](size_t n) { return std::strtoull(fields[n - 3].c_str(), nullptr, 10); };
+  if (fields.size() < 20) return {};
+  const double tick = double(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  ProcessClock clock;
+  clock.sinceStart = double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(field(22)) / tick;
+  clock.cpu = double(field(14) + field(15)) / tick;  // user + system
+  return clock;
+}
+
+void PumpUntilPainted(CDorvoFrame* frame) {
+  PumpUntilShown(frame);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  CStageWindow* stage = frame->GetStage();
+  while (stage && stage->PaintCount() == 0 && std::chrono::steady_clock::now() < end) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+  }
+}
+
+void BM_ProcessStartToFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
+    const ProcessClock beforeMain = ReadProcessClock();
+    const auto started = std::chrono::steady_clock::now();
+    auto since = [](std::chrono::steady_clock::time_point t) {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
+    // What the program's main installs before the window.
+    RegisterScriptWordTests();
+    InstallScriptEventParser();
+    InstallDesignTimeScriptEngine();
+    InstallComponentHookRunner();
+    InstallLameMp3();
     // Cold settings: nothing stored.
     static ScopedAppProfile profile;
+    // The application loads the language's texts first (a program start).
+    LoadLanguageResources(LanguageSearch::ForProgram());
+    const double services = since(started);
     wxApp::SetInstance(new CDorvoApp(CDorvoCommandLineInfo{}));
-    if (!wxEntryStart(g_argc, g_argv) || !wxTheApp->CallOnInit()) {
+    if (!wxEntryStart(g_argc, g_argv)) {
       state.SkipWithError("no display");
       return;
     }
-    PumpUntilShown(CDorvoApp::Get()->GetMainFrame());
+    const double toolkit = since(started) - services;
+    if (!wxTheApp->CallOnInit()) {
+      state.SkipWithError("the application did not start");
+      return;
+    }
+    const double application = since(started) - services - toolkit;
+    auto* frame = dynamic_cast<CDorvoFrame*>(CDorvoApp::Get()->GetMainFrame());
+    if (!frame) {
+      state.SkipWithError("no main frame");
+      return;
+    }
+    PumpUntilPainted(frame);
+    const double total = since(started);
+    const double painted = total - services - toolkit - application;
+    state.SetIterationTime(beforeMain.sinceStart < 0 ? total : beforeMain.sinceStart + total);
+    auto ms = [](double seconds) { return benchmark::Counter(seconds * 1000); };
+    state.counters["before_main_ms"] = ms(beforeMain.sinceStart);
+    state.counters["before_main_cpu_ms"] = ms(beforeMain.cpu);
+    state.counters["services_ms"] = ms(services);
+    state.counters["toolkit_ms"] = ms(toolkit);
+    state.counters["application_ms"] = ms(application);
+    state.counters["shown_painted_ms"] = ms(painted);
   }
 }
-BENCHMARK(BM_ToolkitAndApplicationStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToFirstPaint)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MainFrameToFirstPaint(benchmark::State& state) {
   CDorvoApp* app = CDorvoApp::Get();

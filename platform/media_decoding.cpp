@@ -20,28 +20,157 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace {
+
+// The media libraries are loaded when media is first decoded or written,
+// not with the program: they and what they need (every codec's library)
+// took more than half of the program's loading before its first window.
+// The calls this file makes, each taken from the loaded libraries.
+#define KOVRIN_MEDIA_CALLS(X) \
+  X(av_channel_layout_default) \
+  X(av_channel_layout_uninit) \
+  X(av_find_best_stream) \
+  X(av_frame_alloc) \
+  X(av_frame_free) \
+  X(av_frame_get_buffer) \
+  X(av_frame_make_writable) \
+  X(av_frame_unref) \
+  X(av_guess_format) \
+  X(av_interleaved_write_frame) \
+  X(av_new_packet) \
+  X(av_packet_alloc) \
+  X(av_packet_free) \
+  X(av_packet_rescale_ts) \
+  X(av_packet_unref) \
+  X(av_parser_close) \
+  X(av_pix_fmt_desc_get) \
+  X(av_read_frame) \
+  X(av_write_trailer) \
+  X(avcodec_alloc_context3) \
+  X(avcodec_find_best_pix_fmt_of_list) \
+  X(avcodec_find_decoder) \
+  X(avcodec_find_encoder) \
+  X(avcodec_find_encoder_by_name) \
+  X(avcodec_free_context) \
+  X(avcodec_get_name) \
+  X(avcodec_open2) \
+  X(avcodec_parameters_from_context) \
+  X(avcodec_parameters_to_context) \
+  X(avcodec_receive_frame) \
+  X(avcodec_receive_packet) \
+  X(avcodec_send_frame) \
+  X(avcodec_send_packet) \
+  X(avformat_alloc_output_context2) \
+  X(avformat_close_input) \
+  X(avformat_find_stream_info) \
+  X(avformat_free_context) \
+  X(avformat_new_stream) \
+  X(avformat_open_input) \
+  X(avformat_write_header) \
+  X(avio_closep) \
+  X(avio_open) \
+  X(swr_alloc_set_opts2) \
+  X(swr_convert) \
+  X(swr_free) \
+  X(swr_get_out_samples) \
+  X(swr_init) \
+  X(sws_freeContext) \
+  X(sws_getContext) \
+  X(sws_scale)
+
+struct MediaCalls {
+#define KOVRIN_MEDIA_POINTER(name) decltype(&::name) name = nullptr;
+  KOVRIN_MEDIA_CALLS(KOVRIN_MEDIA_POINTER)
+#undef KOVRIN_MEDIA_POINTER
+};
+
+struct LoadedMedia {
+  MediaCalls calls;
+  std::string error;  // empty once every call was found
+};
+
+#define KOVRIN_MEDIA_SONAME(lib, major) "lib" lib ".so." AV_STRINGIFY(major)
+
+const LoadedMedia& LoadMediaLibraries() {
+  static const LoadedMedia loaded = [] {
+    LoadedMedia m;
+    // The libraries of the major versions this file was built against;
+    // each needs those before it.
+    const char* const names[] = {
+        KOVRIN_MEDIA_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+        KOVRIN_MEDIA_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+        KOVRIN_MEDIA_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+        KOVRIN_MEDIA_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+        KOVRIN_MEDIA_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
+    };
+    std::vector<void*> handles;
+    for (const char* name : names) {
+      void* h = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        const char* why = dlerror();
+        m.error = std::string("The media libraries (FFmpeg) cannot be loaded: ") + (why ? why : name);
+        return m;
+      }
+      handles.push_back(h);
+    }
+    auto find = [&](const char* symbol) -> void* {
+      for (void* h : handles)
+        if (void* f = dlsym(h, symbol)) return f;
+      return nullptr;
+    };
+#define KOVRIN_MEDIA_FIND(name)                                                         \
+  m.calls.name = reinterpret_cast<decltype(&::name)>(find(#name));                     \
+  if (!m.calls.name && m.error.empty())                                                \
+    m.error = "The media libraries (FFmpeg) lack " #name ": a version this program cannot use.";
+    KOVRIN_MEDIA_CALLS(KOVRIN_MEDIA_FIND)
+#undef KOVRIN_MEDIA_FIND
+    // The libraries stay loaded for the rest of the process.
+    return m;
+  }();
+  return loaded;
+}
+
+#undef KOVRIN_MEDIA_SONAME
+#undef KOVRIN_MEDIA_CALLS
+
+// Whether the media libraries are there; else the reason, in `error`.
+bool MediaLibrariesLoaded(std::string* error = nullptr) {
+  const LoadedMedia& m = LoadMediaLibraries();
+  if (!m.error.empty() && error) *error = m.error;
+  return m.error.empty();
+}
+
+// The calls, once MediaLibrariesLoaded said yes.
+const MediaCalls& Av() { return LoadMediaLibraries().calls; }
+
+}  // namespace
+
 namespace {
 
 struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const { Av().avformat_close_input(&f); }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
+  void operator()(SwrContext* s) const { Av().swr_free(&s); }
 };
 struct SwsCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { Av().sws_freeContext(s); }
 };
 struct ParserCloser {
-  void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
+  void operator()(AVCodecParserContext* p) const { Av().av_parser_close(p); }
 };
 
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
@@ -58,23 +187,23 @@ class AudioSink {
     out.sourceBits = (c->sample_fmt == AV_SAMPLE_FMT_U8 || c->sample_fmt == AV_SAMPLE_FMT_U8P) ? 8 : 16;
     if (out.rate <= 0 || out.rate > 192000 || c->ch_layout.nb_channels <= 0) return false;
     AVChannelLayout layout;
-    av_channel_layout_default(&layout, out.channels);
+    Av().av_channel_layout_default(&layout, out.channels);
     SwrContext* s = nullptr;
-    const int made = swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, out.rate, &c->ch_layout, c->sample_fmt,
+    const int made = Av().swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, out.rate, &c->ch_layout, c->sample_fmt,
                                          c->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&layout);
+    Av().av_channel_layout_uninit(&layout);
     m_swr.reset(s);
-    return made >= 0 && swr_init(s) >= 0;
+    return made >= 0 && Av().swr_init(s) >= 0;
   }
   bool Add(const AVFrame* f, SDecodedAudio& out, size_t limit) {
     if (f->nb_samples <= 0) return true;
-    const int room = swr_get_out_samples(m_swr.get(), f->nb_samples);
+    const int room = Av().swr_get_out_samples(m_swr.get(), f->nb_samples);
     if (room <= 0) return true;
     const size_t at = out.samples.size();
     if (at / size_t(out.channels) + size_t(room) > limit) return false;
     out.samples.resize(at + size_t(room) * size_t(out.channels));
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.samples.data() + at);
-    const int n = swr_convert(m_swr.get(), &dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int n = Av().swr_convert(m_swr.get(), &dst, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     out.samples.resize(at + size_t(std::max(0, n)) * size_t(out.channels));
     return n >= 0;
   }
@@ -85,23 +214,24 @@ class AudioSink {
 
 int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& take) {
   for (;;) {
-    const int r = avcodec_receive_frame(c, f);
+    const int r = Av().avcodec_receive_frame(c, f);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 0;
     if (r < 0) return r;
     const bool go = take(f);
-    av_frame_unref(f);
+    Av().av_frame_unref(f);
     if (!go) return 1;
   }
 }
 
 bool OpenInput(const std::string& path, FormatPtr& format, std::string& error) {
+  if (!MediaLibrariesLoaded(&error)) return false;
   AVFormatContext* f = nullptr;
-  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
+  if (Av().avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
     error = "The file cannot be read or is of no known kind.";
     return false;
   }
   format.reset(f);
-  if (avformat_find_stream_info(f, nullptr) < 0) {
+  if (Av().avformat_find_stream_info(f, nullptr) < 0) {
     error = "The file's streams cannot be read.";
     return false;
   }
@@ -109,12 +239,12 @@ bool OpenInput(const std::string& path, FormatPtr& format, std::string& error) {
 }
 
 bool OpenDecoder(AVStream* stream, CodecPtr& codec) {
-  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* decoder = Av().avcodec_find_decoder(stream->codecpar->codec_id);
   if (!decoder) return false;
-  codec.reset(avcodec_alloc_context3(decoder));
-  if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return false;
+  codec.reset(Av().avcodec_alloc_context3(decoder));
+  if (!codec || Av().avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return false;
   codec->thread_count = 1;
-  return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
+  return Av().avcodec_open2(codec.get(), decoder, nullptr) >= 0;
 }
 
 }  // namespace
@@ -339,7 +469,7 @@ bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& e
   out = SDecodedAudio();
   FormatPtr format;
   if (!OpenInput(path, format, error)) return false;
-  const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  const int index = Av().av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (index < 0) {
     error = "The file holds no sound.";
     return false;
@@ -351,24 +481,24 @@ bool DecodeAudioFile(const std::string& path, SDecodedAudio& out, std::string& e
     error = "The file's sound cannot be decoded.";
     return false;
   }
-  out.codec = avcodec_get_name(stream->codecpar->codec_id);
+  out.codec = Av().avcodec_get_name(stream->codecpar->codec_id);
   const size_t limit = size_t(std::max(1.0, maxSeconds * out.rate));
-  PacketPtr packet(av_packet_alloc());
-  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(Av().av_packet_alloc());
+  FramePtr frame(Av().av_frame_alloc());
   bool tooLong = false;
   auto take = [&](AVFrame* f) {
     if (sink.Add(f, out, limit)) return true;
     tooLong = true;
     return false;
   };
-  while (!tooLong && av_read_frame(format.get(), packet.get()) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) {
+  while (!tooLong && Av().av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && Av().avcodec_send_packet(codec.get(), packet.get()) >= 0) {
       Drain(codec.get(), frame.get(), take);
     }
-    av_packet_unref(packet.get());
+    Av().av_packet_unref(packet.get());
   }
   if (!tooLong) {
-    avcodec_send_packet(codec.get(), nullptr);
+    Av().avcodec_send_packet(codec.get(), nullptr);
     Drain(codec.get(), frame.get(), take);
   }
   if (tooLong) {
@@ -386,7 +516,7 @@ namespace {
 
 bool FindVideo(const std::string& path, FormatPtr& format, int& index, std::string& error) {
   if (!OpenInput(path, format, error)) return false;
-  index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  index = Av().av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (index < 0 || (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
     error = "The file holds no video.";
     return false;
@@ -402,7 +532,7 @@ void FillInfo(AVFormatContext* format, AVStream* stream, SVideoInfo& info) {
   info.duration = stream->duration > 0 ? double(stream->duration) * av_q2d(stream->time_base)
                   : format->duration > 0 ? double(format->duration) / AV_TIME_BASE
                                          : 0;
-  info.codec = avcodec_get_name(stream->codecpar->codec_id);
+  info.codec = Av().avcodec_get_name(stream->codecpar->codec_id);
 }
 
 }  // namespace
@@ -433,8 +563,8 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
     error = "The file's video cannot be decoded.";
     return false;
   }
-  PacketPtr packet(av_packet_alloc());
-  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(Av().av_packet_alloc());
+  FramePtr frame(Av().av_frame_alloc());
   std::unique_ptr<SwsContext, SwsCloser> sws;
   int swsW = 0, swsH = 0, swsFormat = -1;
   std::vector<BYTE> pixels;
@@ -445,7 +575,7 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
   auto take = [&](AVFrame* f) {
     if (f->width <= 0 || f->height <= 0 || (long long)f->width * f->height > maxPixels) return failed = true, false;
     if (!sws || f->width != swsW || f->height != swsH || f->format != swsFormat) {
-      sws.reset(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height, AV_PIX_FMT_BGRA,
+      sws.reset(Av().sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height, AV_PIX_FMT_BGRA,
                                SWS_BILINEAR, nullptr, nullptr, nullptr));
       swsW = f->width, swsH = f->height, swsFormat = f->format;
       if (!sws) return failed = true, false;
@@ -456,7 +586,7 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
     pixels.resize(used + 64);
     uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {f->width * 4, 0, 0, 0};
-    sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+    Av().sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
     for (size_t i = 3; i < used; i += 4) pixels[i] = 255;
     const long long pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : AV_NOPTS_VALUE;
     const double time = pts != AV_NOPTS_VALUE ? double(pts - start) * base
@@ -466,14 +596,14 @@ bool DecodeVideoFile(const std::string& path, const VideoFrameSink& sinkFrame, S
     if (!sinkFrame(std::max(0.0, time), f->width, f->height, pixels.data())) return stopped = true, false;
     return true;
   };
-  while (!stopped && !failed && av_read_frame(format.get(), packet.get()) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) {
+  while (!stopped && !failed && Av().av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index && Av().avcodec_send_packet(codec.get(), packet.get()) >= 0) {
       Drain(codec.get(), frame.get(), take);
     }
-    av_packet_unref(packet.get());
+    Av().av_packet_unref(packet.get());
   }
   if (!stopped && !failed) {
-    avcodec_send_packet(codec.get(), nullptr);
+    Av().avcodec_send_packet(codec.get(), nullptr);
     Drain(codec.get(), frame.get(), take);
   }
   if (failed) {
@@ -518,12 +648,12 @@ AVPixelFormat EncoderPixelFormat(const AVCodec* encoder, bool alpha) {
   if (!formats) return AV_PIX_FMT_YUV420P;
   if (std::string(encoder->name) == "rawvideo") return alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
   int lost = 0;
-  return avcodec_find_best_pix_fmt_of_list(formats, alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24, alpha ? 1 : 0, &lost);
+  return Av().avcodec_find_best_pix_fmt_of_list(formats, alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24, alpha ? 1 : 0, &lost);
 }
 
 // Sizes a format takes: its chroma planes may need even sizes.
 bool Subsampled(AVPixelFormat f) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(f);
+  const AVPixFmtDescriptor* d = Av().av_pix_fmt_desc_get(f);
   return d && (d->log2_chroma_w || d->log2_chroma_h);
 }
 
@@ -532,8 +662,10 @@ bool Subsampled(AVPixelFormat f) {
 const std::vector<SVideoCompressor>& ListVideoCompressors() {
   static const std::vector<SVideoCompressor> usable = [] {
     std::vector<SVideoCompressor> out;
+    // Without the media libraries nothing encodes.
+    if (!MediaLibrariesLoaded()) return out;
     for (const SVideoCompressor& c : AllVideoCompressors())
-      if (avcodec_find_encoder_by_name(c.encoder.c_str())) out.push_back(c);
+      if (Av().avcodec_find_encoder_by_name(c.encoder.c_str())) out.push_back(c);
     return out;
   }();
   return usable;
@@ -586,7 +718,7 @@ bool IsVideoCompressorInputSupported(DWORD fourcc, int width, int height, bool a
   if (!c) return refuse("The compressor is not installed.");
   if (width < 1 || height < 1 || width > 8192 || height > 8192) return refuse("The picture size is out of range.");
   if (alpha && !c->alpha) return refuse("The compressor cannot keep transparency.");
-  const AVCodec* encoder = avcodec_find_encoder_by_name(c->encoder.c_str());
+  const AVCodec* encoder = Av().avcodec_find_encoder_by_name(c->encoder.c_str());
   if (!encoder) return refuse("The compressor is not installed.");
   // Encoders of the early standards take only a few picture sizes.
   if (c->encoder == "cinepak" && (width % 4 || height % 4)) return refuse("Cinepak takes sizes in steps of 4.");
@@ -611,21 +743,21 @@ struct CVideoFileWriter::State {
 
   bool Drain() {
     for (;;) {
-      const int r = avcodec_receive_packet(codec, packet);
+      const int r = Av().avcodec_receive_packet(codec, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+      Av().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      if (av_interleaved_write_frame(out, packet) < 0) return false;
+      if (Av().av_interleaved_write_frame(out, packet) < 0) return false;
     }
   }
   ~State() {
-    sws_freeContext(sws);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
-    if (out && out->pb) avio_closep(&out->pb);
-    avformat_free_context(out);
+    Av().sws_freeContext(sws);
+    Av().av_packet_free(&packet);
+    Av().av_frame_free(&frame);
+    Av().avcodec_free_context(&codec);
+    if (out && out->pb) Av().avio_closep(&out->pb);
+    Av().avformat_free_context(out);
   }
 };
 
@@ -647,21 +779,23 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
 bool CVideoFileWriter::Open(const std::string& path, int width, int height, double frameRate,
                             const SVideoEncoding& encoding, std::string& error, int soundRate, int soundChannels) {
   delete m_state;
+  m_state = nullptr;
+  if (!MediaLibrariesLoaded(&error)) return false;
   m_state = new State;
   State& s = *m_state;
   s.path = path;
   s.temp = path + ".part";
   s.width = width;
   s.height = height;
-  const AVOutputFormat* format = av_guess_format(nullptr, path.c_str(), nullptr);
-  if (!format) format = av_guess_format("avi", nullptr, nullptr);
+  const AVOutputFormat* format = Av().av_guess_format(nullptr, path.c_str(), nullptr);
+  if (!format) format = Av().av_guess_format("avi", nullptr, nullptr);
   const SVideoCompressor* compressor = encoding.fourcc ? FindVideoCompressor(encoding.fourcc) : nullptr;
   if (encoding.fourcc && !compressor) {
     error = "The video compressor " + GetVideoCompressorName(encoding.fourcc) + " is not installed.";
     return false;
   }
-  const AVCodec* encoder = compressor ? avcodec_find_encoder_by_name(compressor->encoder.c_str())
-                                      : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  const AVCodec* encoder = compressor ? Av().avcodec_find_encoder_by_name(compressor->encoder.c_str())
+                                      : Av().avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   const AVPixelFormat pixels =
       encoder ? (compressor ? EncoderPixelFormat(encoder, encoding.alpha && compressor->alpha) : AV_PIX_FMT_YUV420P)
               : AV_PIX_FMT_NONE;
@@ -670,12 +804,12 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   const bool even = Subsampled(pixels);
   const int w = even ? (width + 1) & ~1 : width, h = even ? (height + 1) & ~1 : height;
   if (width < 1 || height < 1 || width > 8192 || height > 8192 || frameRate <= 0 || !format || !encoder ||
-      avformat_alloc_output_context2(&s.out, format, nullptr, s.temp.c_str()) < 0) {
+      Av().avformat_alloc_output_context2(&s.out, format, nullptr, s.temp.c_str()) < 0) {
     error = "The video file cannot be made.";
     return false;
   }
-  s.codec = avcodec_alloc_context3(encoder);
-  s.stream = avformat_new_stream(s.out, nullptr);
+  s.codec = Av().avcodec_alloc_context3(encoder);
+  s.stream = Av().avformat_new_stream(s.out, nullptr);
   const int fps = std::max(1, int(std::lround(frameRate * 1000)));
   s.codec->width = w;
   s.codec->height = h;
@@ -702,17 +836,17 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
     if (std::string(encoder->name) == "rawvideo") s.codec->bit_rate = 0;
   }
   if (s.out->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  s.frame = av_frame_alloc();
-  s.packet = av_packet_alloc();
-  if (!s.stream || avcodec_open2(s.codec, encoder, nullptr) < 0 ||
-      avcodec_parameters_from_context(s.stream->codecpar, s.codec) < 0) {
+  s.frame = Av().av_frame_alloc();
+  s.packet = Av().av_packet_alloc();
+  if (!s.stream || Av().avcodec_open2(s.codec, encoder, nullptr) < 0 ||
+      Av().avcodec_parameters_from_context(s.stream->codecpar, s.codec) < 0) {
     error = "The video encoder cannot be opened.";
     return false;
   }
   s.stream->time_base = s.codec->time_base;
   if (soundRate > 0) {
     // Sound goes in as it is: 16-bit PCM needs no encoder.
-    if (soundRate > 192000 || soundChannels < 1 || soundChannels > 2 || !(s.sound = avformat_new_stream(s.out, nullptr))) {
+    if (soundRate > 192000 || soundChannels < 1 || soundChannels > 2 || !(s.sound = Av().avformat_new_stream(s.out, nullptr))) {
       error = "The video file cannot be made.";
       return false;
     }
@@ -721,7 +855,7 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
     p->codec_id = AV_CODEC_ID_PCM_S16LE;
     p->format = AV_SAMPLE_FMT_S16;
     p->sample_rate = soundRate;
-    av_channel_layout_default(&p->ch_layout, soundChannels);
+    Av().av_channel_layout_default(&p->ch_layout, soundChannels);
     p->bits_per_coded_sample = 16;
     p->block_align = soundChannels * 2;
     p->bit_rate = int64_t(soundRate) * soundChannels * 16;
@@ -731,9 +865,9 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   s.frame->format = s.codec->pix_fmt;
   s.frame->width = w;
   s.frame->height = h;
-  s.sws = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.sws || av_frame_get_buffer(s.frame, 0) < 0 || avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
-      avformat_write_header(s.out, nullptr) < 0) {
+  s.sws = Av().sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!s.sws || Av().av_frame_get_buffer(s.frame, 0) < 0 || Av().avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
+      Av().avformat_write_header(s.out, nullptr) < 0) {
     error = "The video file cannot be written: " + path;
     return false;
   }
@@ -754,10 +888,10 @@ bool CVideoFileWriter::AddPicture(const BYTE* bgra, int stride) {
   }
   const uint8_t* src[1] = {padded.data()};
   const int srcStride[1] = {w * 4};
-  if (av_frame_make_writable(s.frame) < 0) return s.failed = true, false;
-  sws_scale(s.sws, src, srcStride, 0, h, s.frame->data, s.frame->linesize);
+  if (Av().av_frame_make_writable(s.frame) < 0) return s.failed = true, false;
+  Av().sws_scale(s.sws, src, srcStride, 0, h, s.frame->data, s.frame->linesize);
   s.frame->pts = s.next++;
-  if (avcodec_send_frame(s.codec, s.frame) < 0 || !s.Drain()) return s.failed = true, false;
+  if (Av().avcodec_send_frame(s.codec, s.frame) < 0 || !s.Drain()) return s.failed = true, false;
   return true;
 }
 
@@ -767,9 +901,9 @@ bool CVideoFileWriter::AddSound(const short* samples, size_t frames) {
   if (frames == 0) return true;
   const size_t bytes = frames * size_t(s.soundChannels) * 2;
   if (!samples || bytes > size_t(1) << 30) return false;
-  AVPacket* p = av_packet_alloc();
-  if (!p || av_new_packet(p, int(bytes)) < 0) {
-    av_packet_free(&p);
+  AVPacket* p = Av().av_packet_alloc();
+  if (!p || Av().av_new_packet(p, int(bytes)) < 0) {
+    Av().av_packet_free(&p);
     return s.failed = true, false;
   }
   for (size_t i = 0; i < frames * size_t(s.soundChannels); ++i) {
@@ -780,8 +914,8 @@ bool CVideoFileWriter::AddSound(const short* samples, size_t frames) {
   p->duration = int64_t(frames);
   p->stream_index = s.sound->index;
   s.soundNext += int64_t(frames);
-  const bool ok = av_interleaved_write_frame(s.out, p) >= 0;
-  av_packet_free(&p);
+  const bool ok = Av().av_interleaved_write_frame(s.out, p) >= 0;
+  Av().av_packet_free(&p);
   if (!ok) s.failed = true;
   return ok;
 }
@@ -794,10 +928,10 @@ bool CVideoFileWriter::Close(std::string& error) {
   State& s = *m_state;
   bool ok = !s.failed && s.next > 0;
   if (ok) {
-    avcodec_send_frame(s.codec, nullptr);
-    ok = s.Drain() && av_write_trailer(s.out) == 0;
+    Av().avcodec_send_frame(s.codec, nullptr);
+    ok = s.Drain() && Av().av_write_trailer(s.out) == 0;
   }
-  if (s.out->pb) ok = avio_closep(&s.out->pb) == 0 && ok;
+  if (s.out->pb) ok = Av().avio_closep(&s.out->pb) == 0 && ok;
   const std::string temp = s.temp, path = s.path;
   delete m_state;
   m_state = nullptr;

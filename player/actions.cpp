@@ -311,16 +311,17 @@ bool SActionContext::Execute() {
   SActionQueue* queue = frame->queue;
   SActionEntry* entry = queue->Head();
   if (!entry) return true;
-  if (entry->construct) {
-    SObjectInstance* f = entry->construct;
+  if (entry->construct || entry->method) {
+    const bool construct = entry->construct != nullptr;
+    SObjectInstance* f = construct ? entry->construct : entry->method;
     SObjectInstance* self = entry->instance;
     SSpriteThread* clip = entry->thread;
     queue->Consume();
-    // The clip may have gone before its constructor's turn.
+    // The clip may have gone before its turn.
     if (self && self->display && clip) {
       std::vector<SValue> none;
       SValue made;
-      CallScriptFunction(p, f, self, clip, true, none, made);
+      CallScriptFunction(p, f, self, clip, construct, none, made);
     }
     return !p->abortFlag;
   }
@@ -640,7 +641,7 @@ bool SActionContext::Execute() {
             const std::string source = st.PopText();
             if (depth >= 0) {
               SSpriteThread* t = findClip(source);
-              if (t) p->DuplicateClip(t, name, uint16_t(depth));
+              if (t) ConstructNow(p, p->DuplicateClip(t, name, uint16_t(depth)));
             }
             if (version >= 5 && !(frame->overrideFlag ? frame->targetOverride : queue->Head()->thread)) endList = true;
             break;
@@ -1400,6 +1401,15 @@ bool SActionContext::Execute() {
   if (!frame->functionBody && e->depth == 1) e->stack.clear();
   queue->Consume();
   return true;
+}
+
+void ConstructNow(SPlayer* p, SPlacedObject* clip) {
+  SActionEntry construct;
+  if (clip && clip->view && clip->thread && p->display.actions.TakeConstruct(clip->view, construct)) {
+    std::vector<SValue> none;
+    SValue made;
+    CallScriptFunction(p, construct.construct, clip->view, clip->thread, true, none, made);
+  }
 }
 
 bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,

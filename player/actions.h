@@ -65,5 +65,9 @@ class SActionContext {
 bool CallScriptFunction(SPlayer* player, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,
                         bool construct, std::vector<SValue>& args, SValue& result);
 
+// Runs the constructor of a clip of a registered class that a script just
+// made (attachMovie, duplicateMovieClip) at once instead of from the queue.
+void ConstructNow(SPlayer* player, SPlacedObject* clip);
+
 // Runs the queued frame actions of the player (the top-level run).
 void RunQueuedActions(SPlayer* player);

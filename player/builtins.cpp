@@ -246,6 +246,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       SPlacedObject* c = EqualsNoCase(name, "duplicateMovieClip")
                              ? p->DuplicateClip(thisClip, newName, uint16_t(depth))
                              : p->CreateEmptyClip(thisClip, newName, uint16_t(depth));
+      ConstructNow(p, c);
       if (version >= 6 && c) {
         result = SValue::Object(e->ViewOf(c));
       } else {
@@ -277,12 +278,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       }
       // A clip of a registered class is constructed before attachMovie
       // returns (its variables from the fourth argument already set).
-      SActionEntry construct;
-      if (c && c->view && p->display.actions.TakeConstruct(c->view, construct) && c->thread) {
-        std::vector<SValue> none;
-        SValue made;
-        CallScriptFunction(p, construct.construct, c->view, c->thread, true, none, made);
-      }
+      ConstructNow(p, c);
       result = c && version >= 6 ? SValue::Object(e->ViewOf(c)) : SValue();
       hasResult = true;
       return;

@@ -6,12 +6,22 @@
 // A button is under the mouse when the point lies inside the bounds of a
 // character of its hit state (the generated hit areas are rectangles, so
 // for them the bounds are the exact area).
+//
+// A clip acts as a button when its placement has button handlers or, from
+// SWF 6 on, its script object has a button event method (onPress ...)
+// and is not disabled (enabled = false). It is under the mouse where what
+// it draws is, or where its hitArea clip draws; trackAsMenu makes it take
+// a press that moves onto it; its frames labelled "_up", "_over" and
+// "_down" show its states (the clip stops there).
 #include <cstdint>
+#include <string_view>
 
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/script_object.h"
+#include "player/script_paths.h"
 #include "player/stream.h"
 #include "swf/format/swf_codes.h"
 
@@ -78,8 +88,68 @@ bool Visible(const SPlacedObject* o) {
   return true;
 }
 
-bool IsClipButton(const SPlacedObject* o) {
-  return o && o->character && o->character->type == kCharSprite && (o->clipActions.events & kClipButtonEvents);
+// The event methods of a clip acting as a button, by clip event.
+struct ButtonMethod {
+  uint32_t event;
+  const char* name;
+};
+constexpr ButtonMethod kButtonMethods[] = {
+    {kClipEventPress, "onPress"},       {kClipEventRelease, "onRelease"}, {kClipEventReleaseOutside, "onReleaseOutside"},
+    {kClipEventRollOver, "onRollOver"}, {kClipEventRollOut, "onRollOut"}, {kClipEventDragOver, "onDragOver"},
+    {kClipEventDragOut, "onDragOut"}};
+
+bool IsSprite(const SPlacedObject* o) {
+  return o && o->character && o->character->type == kCharSprite && o->thread && o->thread->rootObject == o;
+}
+
+// A member of a clip's script object: its variables, then (when a script
+// made the object) its class's prototype chain. No object is made for a
+// clip no script has touched.
+bool ClipMember(SPlayer& p, SPlacedObject* o, std::string_view name, SValue& out) {
+  if (o->view) return o->view->Get(name, out);
+  return GetVariable(&p, o, name, out, true, false, false);
+}
+
+bool IsTrue(SPlayer& p, const SValue& v) {
+  SScriptEngine* e = p.Engine();
+  const double d = e ? e->ToNumber(v) : 0;
+  return d == d && d != 0;
+}
+
+// The function a clip's member names, or null.
+SObjectInstance* ClipMethod(SPlayer& p, SPlacedObject* o, std::string_view name) {
+  SValue v;
+  return ClipMember(p, o, name, v) && v.IsObject() && v.object->isFunction ? v.object : nullptr;
+}
+
+bool IsClipButton(SPlayer& p, SPlacedObject* o) {
+  if (!IsSprite(o)) return false;
+  bool button = (o->clipActions.events & kClipButtonEvents) != 0;
+  const bool methods = p.RootVersion() >= 6;
+  for (const ButtonMethod& m : kButtonMethods) {
+    if (button || !methods) break;
+    button = ClipMethod(p, o, m.name) != nullptr;
+  }
+  if (!button || !methods) return button;
+  SValue enabled;
+  return !ClipMember(p, o, "enabled", enabled) || enabled.kind == kValueUndefined || IsTrue(p, enabled);
+}
+
+// Whether the button, or the clip acting as one, tracks as a menu item.
+bool TracksAsMenu(SPlayer& p, SPlacedObject* o) {
+  if (!o || !o->character) return false;
+  if (o->character->type == kCharButton) return o->character->trackAsMenu != 0;
+  SValue v;
+  return IsSprite(o) && p.RootVersion() >= 6 && ClipMember(p, o, "trackAsMenu", v) && IsTrue(p, v);
+}
+
+// Where a clip acting as a button takes the mouse: its hitArea clip, or
+// itself.
+SPlacedObject* HitAreaOf(SPlayer& p, SPlacedObject* o) {
+  SValue v;
+  if (p.RootVersion() >= 6 && ClipMember(p, o, "hitArea", v) && v.IsObject() && v.object->display)
+    return v.object->display;
+  return o;
 }
 
 // The clip event of a clip acting as a button for each state transition.
@@ -98,18 +168,31 @@ uint32_t ClipEventOf(uint32_t transition) {
   }
 }
 
+// Shows a state of a button. A clip acting as one goes to its frame
+// labelled for the state, when it has one, and stops there.
+void ShowState(SPlayer& p, SPlacedObject* b, int state) {
+  const int before = b->buttonState;
+  p.display.SetButtonState(b, state);
+  static const char* const kLabels[] = {"_up", "_over", "_down"};
+  if (before == state || state < kShowUp || state > kShowDown || !IsSprite(b)) return;
+  const int frame = b->thread->FindFrameByLabel(kLabels[state - kShowUp]);
+  if (frame < 0) return;
+  b->thread->GotoFrame(frame);  // and stops
+}
+
 // The topmost button under the point (the last one drawn). A clip with
 // button handlers takes the mouse for everything it holds, where what it
 // draws is.
-void FindButton(SPlayerDisplay& d, SPlacedObject* parent, SFixedPoint global, SPlacedObject*& found) {
+void FindButton(SPlayer& p, SPlacedObject* parent, SFixedPoint global, SPlacedObject*& found) {
+  SPlayerDisplay& d = p.display;
   for (SPlacedObject* c = parent->firstChild; c; c = c->next) {
     if (!c->visible || c->clipDepth) continue;
-    if (IsClipButton(c)) {
-      if (d.HitsTree(c, global)) found = c;
+    if (IsClipButton(p, c)) {
+      if (d.HitsTree(HitAreaOf(p, c), global)) found = c;
       continue;
     }
     if (c->character && c->character->type == kCharButton && HitsButton(d, c, global)) found = c;
-    FindButton(d, c, global, found);
+    FindButton(p, c, global, found);
   }
 }
 
@@ -117,12 +200,28 @@ void FindButton(SPlayerDisplay& d, SPlacedObject* parent, SFixedPoint global, SP
 
 SPlacedObject* SPlayer::ButtonAt(SFixedPoint global) {
   SPlacedObject* found = nullptr;
-  FindButton(display, &display.root, global, found);
+  FindButton(*this, &display.root, global, found);
   return found;
 }
 
 int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
-  if (IsClipButton(button)) return display.QueueClipEvent(button, ClipEventOf(transition));
+  if (IsSprite(button)) {
+    // The placement's handlers, then the clip's method.
+    const uint32_t event = ClipEventOf(transition);
+    int queued = display.QueueClipEvent(button, event);
+    SScriptEngine* e = Engine();
+    for (const ButtonMethod& m : kButtonMethods) {
+      if (m.event != event || RootVersion() < 6 || !e) continue;
+      SObjectInstance* f = ClipMethod(*this, button, m.name);
+      if (!f) continue;
+      SActionEntry call;
+      call.thread = button->thread;
+      call.instance = e->ViewOf(button);
+      call.method = f;
+      if (display.actions.Push(call)) ++queued;
+    }
+    return queued;
+  }
   const SCharacter* ch = button ? button->character : nullptr;
   if (!ch || !ch->data || !button->thread) return 0;
   SStreamCursor c;
@@ -172,7 +271,7 @@ bool SPlayer::TrackButtons(int x, int y, int event) {
   SPlacedObject* fireOn = nullptr;
   auto leave = [&](SPlacedObject* b, uint32_t t) {
     QueueButtonActions(b, t);
-    display.SetButtonState(b, kShowUp);
+    ShowState(*this, b, kShowUp);
   };
   if (tracked && tracked != under && !buttonMouseDown && event != kButtonMouseUp) {
     // The mouse went off the button it was over.
@@ -220,7 +319,7 @@ bool SPlayer::TrackButtons(int x, int y, int event) {
         // A press held: off and back over the pressed button.
         const bool over = tracked == under;
         const bool wasOver = tracked->buttonState == kShowDown;
-        const bool menu = tracked->character && tracked->character->trackAsMenu;
+        const bool menu = TracksAsMenu(*this, tracked);
         if (wasOver && !over) {
           if (menu) {
             leave(tracked, kOverDownToIdle);
@@ -228,14 +327,14 @@ bool SPlayer::TrackButtons(int x, int y, int event) {
             pressedInside = false;
           } else {
             QueueButtonActions(tracked, kOverDownToOutDown);
-            display.SetButtonState(tracked, kShowOver);
+            ShowState(*this, tracked, kShowOver);
           }
         } else if (!wasOver && over) {
           QueueButtonActions(tracked, kOutDownToOverDown);
           show = kShowDown;
           fireOn = tracked;
         }
-      } else if (buttonMouseDown && under && under != tracked && under->character && under->character->trackAsMenu) {
+      } else if (buttonMouseDown && under && under != tracked && TracksAsMenu(*this, under)) {
         // A menu button takes a press that moves onto it.
         tracked = under;
         fireOn = under;
@@ -250,7 +349,7 @@ bool SPlayer::TrackButtons(int x, int y, int event) {
       }
       break;
   }
-  if (fireOn && show) display.SetButtonState(fireOn, show);
+  if (fireOn && show) ShowState(*this, fireOn, show);
   display.tracking = tracked;
   auto& t = display.trackedButton;
   t.valid = tracked != nullptr;

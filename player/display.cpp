@@ -603,7 +603,7 @@ SPlacedObject* SPlayerDisplay::Place(SPlacedObject* parent, SPlaceInfo& info) {
       break;
     }
     case kCharSprite:
-      if ((o->clipActions.events & kClipButtonEvents) && IsTrackedAgain(o)) o->buttonState = trackedButton.state;
+      if (IsTrackedAgain(o)) o->buttonState = trackedButton.state;
       AttachSpriteThread(o);
       break;
     case kCharEditText: {

@@ -148,6 +148,9 @@ struct SActionEntry {
   class SObjectInstance* constructor = nullptr;  // set for a body run by `new`
   // A function to run as the constructor of `instance` in place of a list.
   class SObjectInstance* construct = nullptr;
+  // A function to run as a method of `instance` in place of a list (a
+  // clip's event method).
+  class SObjectInstance* method = nullptr;
 };
 
 class SActionQueue {

@@ -1,5 +1,6 @@
 #include "player/offscreen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,5 +72,18 @@ void TargetClear(SPlayerTarget& dst, int x, int y, int w, int h) {
   for (int r = 0; r < h; ++r) {
     uint32_t* p = dst.bits + size_t(y + r) * size_t(dst.stride) + x;
     for (int i = 0; i < w; ++i) p[i] = 0xFFFFFFFFu;
+  }
+}
+
+void PixelsToRgb(const uint32_t* pixels, int stride, int x, int y, int w, int h, uint8_t* rgb) {
+  for (int row = 0; row < h; ++row) {
+    const uint32_t* src = pixels + size_t(y + row) * size_t(stride) + size_t(x);
+    uint8_t* dst = rgb + size_t(row) * size_t(w) * 3;
+    for (int i = 0; i < w; ++i) {
+      const uint32_t v = src[i], inv = 255 - (v >> 24);
+      dst[3 * i] = uint8_t(std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv));
+      dst[3 * i + 1] = uint8_t(std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv));
+      dst[3 * i + 2] = uint8_t(std::min<uint32_t>(255, (v & 0xFF) + inv));
+    }
   }
 }

@@ -35,5 +35,9 @@ struct SPlayerTarget {
 // Copies w x h pixels from (sx, sy) of the offscreen to (x, y) of the target,
 // clipped to both.
 void OffscreenBlit(const SOffscreen& src, SPlayerTarget& dst, int x, int y, int w, int h, int sx, int sy);
+// The premultiplied pixels of `w` x `h` at (x, y) of a buffer `stride`
+// pixels wide, shown over white, as rows of R, G, B bytes into `rgb`
+// (w * h * 3 bytes): what a window shows of them.
+void PixelsToRgb(const uint32_t* pixels, int stride, int x, int y, int w, int h, uint8_t* rgb);
 // Fills the rectangle of the target with opaque white.
 void TargetClear(SPlayerTarget& dst, int x, int y, int w, int h);

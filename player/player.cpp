@@ -62,6 +62,16 @@ void SPlayer::ClearZoom() {
   RecomputeView(0);
 }
 
+void SPlayer::ClientResized() {
+  const SFixedRect client = GetClientRect();
+  if (offscreen.HasPixels() && offscreen.width == client.xhi - client.xlo && offscreen.height == client.yhi - client.ylo)
+    return;
+  offscreen.Destroy();
+  spareOffscreen.Destroy();
+  EnsureOffscreen(false);
+  RecomputeView(0);
+}
+
 void SPlayer::RecomputeView(int mode) {
   const SFixedRect client = GetClientRect();
   display.smoothingOff = rootLevel.frameCount >= 2 && !bestQuality;

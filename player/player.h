@@ -86,6 +86,10 @@ class SPlayer {
   void ClearDirtyArea() { display.ClearDirtyArea(); }
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void ClearZoom();
+  // The host's client rectangle changed size: the offscreen bitmap is made
+  // again at the new size and the whole movie drawn into it, fitted as the
+  // scale mode says.
+  void ClientResized();
   // An uncompressed ("FWS") movie; editor objects resolve its private tags.
   void LoadMovieFromMemory(const uint8_t* swf, size_t size, SEditorObjects* editor = nullptr);
   // A movie file's bytes ("FWS", or "CWS" inflated here); private tags are

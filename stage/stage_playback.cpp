@@ -76,19 +76,13 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   m_swf = std::move(swf);
   m_width = std::max(1, width);
   m_height = std::max(1, height);
-  m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
   m_host = std::make_unique<CStagePlayerHost>(*this);
   m_messages = std::make_unique<SPlayerMessages>(this);
   m_messages->SetErrorPrompt(true);
   m_host->SetMessageSink(m_messages.get());
   m_host->UseVirtualClock();
   m_host->SetLoop(true);
-  m_host->SetClientRect({0, m_width, 0, m_height});
-  m_target.bits = m_pixels.data();
-  m_target.width = m_width;
-  m_target.height = m_height;
-  m_target.stride = m_width;
-  m_host->target = &m_target;
+  SizeTarget();
   // An endless script loop stops after the preferences' number of actions.
   if (m_host->Engine()) m_host->Engine()->actionLimit = GetPlayerMaxIterations();
   const double speed = downloadSpeed ? downloadSpeed() : 0.0;
@@ -129,6 +123,28 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   if (onPlayingChanged) onPlayingChanged(true);
   ReportProgress();
   return true;
+}
+
+void CStagePlayback::SizeTarget() {
+  m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
+  m_host->SetClientRect({0, m_width, 0, m_height});
+  m_target.bits = m_pixels.data();
+  m_target.width = m_width;
+  m_target.height = m_height;
+  m_target.stride = m_width;
+  m_host->target = &m_target;
+}
+
+void CStagePlayback::Resize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  // Stopped, the last picture stays as it was.
+  if (!m_host || (width == m_width && height == m_height)) return;
+  m_width = width;
+  m_height = height;
+  SizeTarget();
+  m_host->ClientResized();
+  Render();
 }
 
 float CStagePlayback::Progress() const {

@@ -76,6 +76,9 @@ class CStagePlayback : public SPlayerMessageHost {
   bool StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips,
                      std::string_view url);
   void Stop();
+  // The window showing the movie changed size: the picture is made again
+  // at `width` x `height`, the movie fitted into it as its scale mode says.
+  void Resize(int width, int height);
   bool IsPlaying() const { return m_host != nullptr; }
   // The window's frame timer: `elapsedMs` passed since the last tick. The
   // frames that are due step and render; answers how many stepped.
@@ -116,6 +119,8 @@ class CStagePlayback : public SPlayerMessageHost {
   bool Play(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visibleTwips, std::string_view url);
   bool Ask(bool tooMany);
   void Render();
+  // The pixel buffer and the player's client area at the window's size.
+  void SizeTarget();
   bool AfterInput(bool used);
   // Hands the player the next chunk (all that is left when the speed is
   // no longer limited); false when the movie turned out not to play.

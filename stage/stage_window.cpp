@@ -2,6 +2,7 @@
 
 #include <wx/gdicmn.h>
 
+#include "player/offscreen.h"
 #include "player/pixel_formats.h"
 
 #include <wx/dcbuffer.h>
@@ -277,17 +278,7 @@ wxBitmap PictureBitmap(const uint32_t* pixels, int width, int height, const wxRe
   const wxRect r = area.Intersect(wxRect(0, 0, width, height));
   if (r.IsEmpty() || !pixels) return wxBitmap();
   wxImage img(r.width, r.height, false);
-  unsigned char* rgb = img.GetData();
-  for (int y = 0; y < r.height; ++y) {
-    const uint32_t* src = pixels + size_t(r.y + y) * size_t(width) + size_t(r.x);
-    unsigned char* dst = rgb + size_t(y) * size_t(r.width) * 3;
-    for (int x = 0; x < r.width; ++x) {
-      const uint32_t v = src[x], inv = 255 - (v >> 24);
-      dst[3 * x] = (unsigned char)std::min<uint32_t>(255, ((v >> 16) & 0xFF) + inv);
-      dst[3 * x + 1] = (unsigned char)std::min<uint32_t>(255, ((v >> 8) & 0xFF) + inv);
-      dst[3 * x + 2] = (unsigned char)std::min<uint32_t>(255, (v & 0xFF) + inv);
-    }
-  }
+  PixelsToRgb(pixels, width, r.x, r.y, r.width, r.height, img.GetData());
   return wxBitmap(img);
 }
 

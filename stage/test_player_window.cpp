@@ -71,7 +71,7 @@ CTestPlayerWindow* CTestPlayerWindow::Test(wxWindow* parent, CDocObj& movie) {
 
 CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
     : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-              (wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)) | wxFRAME_FLOAT_ON_PARENT),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_playback(std::make_unique<CStagePlayback>()) {
   SetName("testPlayer");
   m_view = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
@@ -84,6 +84,14 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
     dc.Clear();
     const wxBitmap b = PlaybackPicture(*m_playback, wxRect(0, 0, s.x, s.y));
     if (b.IsOk()) dc.DrawBitmap(b, 0, 0);
+  });
+  // The user sizes the window: the movie is fitted to it (as its scale
+  // mode says) instead of staying at the size it opened with.
+  m_view->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    const wxSize s = m_view->GetClientSize();
+    if (m_playback->IsPlaying() && s.x > 0 && s.y > 0) m_playback->Resize(s.x, s.y);
+    m_view->Refresh(false);
+    e.Skip();
   });
   m_view->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     m_view->SetFocus();

@@ -1,6 +1,7 @@
 // CTestPlayerWindow: "Test in Player" plays the movie in a window of its own
 // by the built-in player (no stand-alone player exists here). The movie is
-// compiled as its export compiles it and shown at the stage's size; it
+// compiled as its export compiles it and opens at the stage's size (the
+// user may size the window: the movie is fitted to it); it
 // stands in the Test/Load movie folder of the Player preferences, so that
 // loadMovie() finds the files there. One window serves every test: a new
 // test plays the new compile in it. Escape or closing the window ends the

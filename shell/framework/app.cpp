@@ -1,5 +1,7 @@
 #include "shell/framework/app.h"
 
+#include <cstdlib>
+
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -20,6 +22,20 @@ CXMainFrame* CXWinApp::CreateMainFrame() {
     return nullptr;
   }
   return frame;
+}
+
+bool CXWinApp::Initialize(int& argc, wxChar** argv) {
+  // Opening the display, the toolkit probes OpenGL, which loads the GL
+  // driver (with a software renderer a whole code generator): a quarter of
+  // the start-up's time. Nothing here draws with OpenGL, so the probe is
+  // skipped, unless the user set the toolkit's own GL switch. The toolkit
+  // reads the switch only while it starts: programs started later (a
+  // browser for a preview) get the environment as it was.
+  const bool userSwitch = std::getenv("GDK_GL") != nullptr;
+  if (!userSwitch) ::setenv("GDK_GL", "disable", 1);
+  const bool started = wxApp::Initialize(argc, argv);
+  if (!userSwitch) ::unsetenv("GDK_GL");
+  return started;
 }
 
 bool CXWinApp::OnInit() {

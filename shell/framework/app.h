@@ -14,6 +14,8 @@ class CXWinApp : public wxApp, public CCmdTarget {
   CXWinApp();
   ~CXWinApp() override;
 
+  // Starts the toolkit without its OpenGL probe (see the definition).
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 

@@ -1059,6 +1059,114 @@ TEST_F(ScriptPanelTest, TheAddMenusFollowTheScriptingMode) {
   panel->SetObject(nullptr);
 }
 
+// One add-script button: in expert scripting "Add Script" with the whole
+// script menu (events and actions); in simplified scripting its name and
+// menu follow the caret: events on an event's closing brace and in an
+// empty script, actions elsewhere. It is greyed where the script may not
+// be edited.
+TEST_F(ScriptPanelTest, TheAddScriptButtonFollowsTheCaret) {
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const bool simplified = settings.simplifiedScripting;
+  SetUseAlternateScriptMenu(false);
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\n\nonFrame (1) {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  wxWindow* button = panel->GetAddButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetId(), CScriptPanel::kAddScriptButtonId);
+  EXPECT_FALSE(button->IsEnabled()) << "no object";
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  auto name = [&] { return std::string(button->GetLabel().utf8_str()); };
+  auto has = [](wxMenu& menu, unsigned id) { return menu.FindItem(WxIdFromCommand(id)) != nullptr; };
+  const std::string arrow = " \u25BE";
+
+  settings.simplifiedScripting = false;
+  panel->UpdateAssistant();
+  EXPECT_EQ(name(), "Add Script" + arrow);
+  EXPECT_TRUE(button->IsEnabled());
+  std::unique_ptr<wxMenu> menu(panel->BuildAddScriptMenu());
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Events");
+  EXPECT_TRUE(has(*menu, 35404)) << "on (press)";
+  EXPECT_TRUE(has(*menu, 35115)) << "gotoAndPlay";
+  EXPECT_TRUE(menu->FindItem(WxIdFromCommand(35404))->IsEnabled());
+  EXPECT_FALSE(menu->FindItem(WxIdFromCommand(35313))->IsEnabled()) << "imports are never added from here";
+  // The caret's place changes nothing in expert scripting.
+  editor->SetCaretOffset(clip.GetScriptText().Find(CString(u"play")));
+  panel->UpdateAssistant();
+  EXPECT_EQ(name(), "Add Script" + arrow);
+
+  settings.simplifiedScripting = true;
+  struct Case {
+    const char16_t* at;  // the caret before this text
+    int delta;
+    int mode;
+    const char* name;
+    unsigned present, absent;
+  } const cases[] = {
+      {u"on (press)", 2, CScriptPanel::kAddAction, "Add Action", 35115, 35404},
+      {u"play", 1, CScriptPanel::kAddAction, "Add Action", 35115, 35404},
+      {u"}\n\n", 0, CScriptPanel::kAddEvent, "Add Event", 35404, 35115},
+      {u"\nonFrame", 0, CScriptPanel::kAddAction, "Add Action", 35115, 35404},
+      {u"onFrame", 0, CScriptPanel::kAddAction, "Add Action", 35115, 35404},
+  };
+  for (const Case& c : cases) {
+    editor->SetCaretOffset(clip.GetScriptText().Find(CString(c.at)) + c.delta);
+    panel->UpdateAssistant();
+    EXPECT_EQ(panel->GetAddButtonMode(), c.mode) << CString(c.at).ToUtf8();
+    EXPECT_EQ(name(), c.name + arrow) << CString(c.at).ToUtf8();
+    menu.reset(panel->BuildAddScriptMenu());
+    EXPECT_TRUE(has(*menu, c.present)) << CString(c.at).ToUtf8();
+    EXPECT_FALSE(has(*menu, c.absent)) << CString(c.at).ToUtf8();
+  }
+  // The action menu in a body: the full one, or the basic one while
+  // advanced actions are off.
+  editor->SetCaretOffset(clip.GetScriptText().Find(CString(u"play")));
+  panel->UpdateAssistant();
+  menu.reset(panel->BuildAddScriptMenu());
+  EXPECT_TRUE(has(*menu, 35101)) << "assignments in the full menu";
+  EXPECT_TRUE(menu->FindItem(WxIdFromCommand(script_menus::kShowAdvancedActions))->IsChecked());
+  ASSERT_TRUE(panel->OnAddMenuCommand(script_menus::kShowAdvancedActions));
+  menu.reset(panel->BuildAddScriptMenu());
+  EXPECT_FALSE(has(*menu, 35101));
+  EXPECT_TRUE(has(*menu, 35154)) << "trace";
+  panel->OnAddMenuCommand(script_menus::kShowAdvancedActions);
+  // An empty script takes events.
+  clip.SetScriptText(CString(), false);
+  panel->SyncFromObject();
+  panel->UpdateAssistant();
+  EXPECT_EQ(name(), "Add Event" + arrow);
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false);
+  panel->SyncFromObject();
+  editor->SetCaretOffset(clip.GetScriptText().Find(CString(u"play")));
+  panel->UpdateAssistant();
+  // A pick from the menu adds the action after the caret's line.
+  panel->SetActionEditor([](CActionObj&) { return true; });
+  EXPECT_TRUE(panel->OnAddMenuCommand(35149));
+  EXPECT_GE(clip.GetScriptText().Find(CString(u"stop();")), 0) << clip.GetScriptText().ToUtf8();
+
+  // Greyed where the script may not be edited: a script simplified
+  // scripting cannot show as statements, a read-only script.
+  const struct {
+    bool simplified;
+    std::function<void(bool)> lock;
+  } locks[] = {
+      {true, [&](bool on) { clip.SetStructuredView(!on); }},
+      {false, [&](bool on) { clip.SetReadonlyScript(on); }},
+  };
+  for (const auto& l : locks) {
+    settings.simplifiedScripting = l.simplified;
+    for (bool on : {true, false}) {
+      l.lock(on);
+      panel->UpdateAssistant();
+      EXPECT_EQ(button->IsEnabled(), !on) << l.simplified;
+      EXPECT_EQ(panel->GetToolbarControl(CScriptPanel::kErrorToggleId)->IsEnabled(), !on) << l.simplified;
+    }
+  }
+  settings.simplifiedScripting = simplified;
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {

@@ -1,16 +1,17 @@
 // A user writes a script in the application's own window, by simulated
 // input only: draws a square and makes it a clip, selects the clip with a
 // click, opens the script panel from the View menu, adds an on (press)
-// handler from the panel's Add Event menu and a goto from its Add Action
-// menu (the frame typed into the goto's dialog), types a trace line into
-// the handler, sees the syntax error's line turn red and the message name
-// it, fixes it, plays the movie in place with Ctrl+Return and clicks the
-// clip: its handler writes the trace line to the debug output. Each script
-// step is one undo entry; Ctrl+Z takes them back one by one. A screenshot
-// after each step goes to the artifacts.
+// handler and a goto from the panel's Add Script menu (the frame typed
+// into the goto's dialog), types a trace line into the handler, sees the
+// syntax error's line turn red and the message name it, fixes it, plays
+// the movie in place with Ctrl+Return and clicks the clip: its handler
+// writes the trace line to the debug output. Each script step is one undo
+// entry; Ctrl+Z takes them back one by one. A screenshot after each step
+// goes to the artifacts.
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/settings.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -42,6 +43,7 @@
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/progress_dialog.h"
 #include "shell/framework/status_bar.h"
@@ -138,20 +140,20 @@ class ScriptPanelScenario : public testing::Test {
     });
     Click(Centre(button));
   }
-  wxWindow* ButtonLabelled(wxWindow* parent, const wxString& label) {
-    for (wxWindow* c : parent->GetChildren()) {
-      if (c->GetLabel() == label) return c;
-      if (wxWindow* w = ButtonLabelled(c, label)) return w;
-    }
-    return nullptr;
+  // A new movie by Ctrl+N, shown on the stage.
+  bool NewMovie() {
+    MoveTo(Centre(m_frame));
+    Key('N', wxMOD_CONTROL);
+    return PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5);
+  }
+  bool DebugPanelShown() {
+    XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+    return bar && m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey());
   }
   // A new movie; a square drawn with the rectangle tool and made a clip
   // with F8 (selected).
   CSymbolObj* MakeClip() {
-    MoveTo(Centre(m_frame));
-    Key('N', wxMOD_CONTROL);
-    if (!PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5))
-      return nullptr;
+    if (!NewMovie()) return nullptr;
     Click(StagePoint(175, 250));  // the stage takes the keyboard
     Key('r');
     MoveTo(StagePoint(40, 40));
@@ -207,18 +209,18 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   ClearDebugOutput();
   Screenshot(m_frame, "02-script-panel");
 
-  // Add Event > Button > on (press).
+  // Add Script > Events > Button > on (press).
   const size_t before = UndoCount(doc);
-  wxWindow* addEvent = ButtonLabelled(panel, "Add &Event");
-  wxWindow* addAction = ButtonLabelled(panel, "Add &Action");
-  ASSERT_TRUE(addEvent && addAction);
-  PopupPick(addEvent, "bp");
+  wxWindow* addScript = panel->GetAddButton();
+  ASSERT_TRUE(addScript && addScript->IsEnabled());
+  EXPECT_EQ(addScript->GetLabel(), wxString::FromUTF8("Add Script \u25BE"));
+  PopupPick(addScript, "ebp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5))
       << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 1);
   Screenshot(m_frame, "03-on-press");
 
-  // Add Action > Frame > Goto Frame Number: its dialog takes 5 in its
+  // Add Script > Frame > Goto Frame Number: its dialog takes 5 in its
   // frame field, then OK.
   bool dialogSeen = false;
   m_onDialog = [&](wxDialog& dialog) {
@@ -239,7 +241,7 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
     wxWindow* ok = dialog.FindWindow(wxID_OK);
     if (ok) Click(Centre(ok));
   };
-  PopupPick(addAction, "f\n");
+  PopupPick(addScript, "f\n");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"gotoAndPlay(5);")) >= 0; }, 8))
       << "dialog seen " << dialogSeen << ": " << clip->GetScriptText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 2);
@@ -483,6 +485,29 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   EXPECT_EQ(clip->GetScriptText().Left(11).ToUtf8(), "onFrame (1)");
   EXPECT_EQ(UndoCount(doc), before + 3);
   Screenshot(m_frame, "guided-05-handler-deleted");
+
+  // The add-script button follows the caret: in a body it adds actions,
+  // on the handler's closing brace events (the second item of its menu,
+  // On Every Frame, picked by keys).
+  wxWindow* add = panel->GetAddButton();
+  clickAt(offsetOf("stop()") + 1);
+  ASSERT_TRUE(PumpUntil([&] { return add->GetLabel() == wxString::FromUTF8("Add Action \u25BE"); }, 5))
+      << add->GetLabel();
+  clickAt(clip->GetScriptText().ReverseFind(u'}'));
+  ASSERT_TRUE(PumpUntil([&] { return add->GetLabel() == wxString::FromUTF8("Add Event \u25BE"); }, 5))
+      << add->GetLabel();
+  Screenshot(m_frame, "guided-06-add-event");
+  m_later->Run([this] {
+    for (int key : {WXK_DOWN, WXK_DOWN, WXK_RETURN}) {
+      m_sim.Char(key);
+      wxMilliSleep(150);
+      wxYield();
+    }
+  });
+  Click(Centre(add));
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"onSelfEvent (enterFrame)")) >= 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  EXPECT_EQ(UndoCount(doc), before + 4);
 }
 
 TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
@@ -491,7 +516,7 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   CDorvoDoc* doc = ActiveMovie();
   CScriptPanel* panel = OpenScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
-  PopupPick(ButtonLabelled(panel, "Add &Event"), "bp");
+  PopupPick(panel->GetAddButton(), "ebp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
   const size_t before = UndoCount(doc);
 
@@ -554,17 +579,13 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
 // again a play shows it (docked under the stage) with only that play's
 // lines. Its Pause holds the movie (no new lines) and Play lets it go on.
 TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(NewMovie());
   CSymbolObj* scene = m_stage->Controller().GetTimeline();
   ASSERT_NE(scene, nullptr);
   scene->SetScriptText(CString(u"onSelfEvent (load) {\n  n = 0;\n}\nonSelfEvent (enterFrame) {\n  n++;\n  trace(\"tick \" + n);\n}\n"), false);
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
-  ASSERT_NE(bar, nullptr);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
-  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto shown = [&] { return DebugPanelShown(); };
   auto ticks = [&] {
     const std::string text = debug->GetText().ToUtf8();
     size_t n = 0;
@@ -679,16 +700,12 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
 // progress window over the frame: it names the speed the movie arrives
 // at and its bar climbs; its Cancel stops the play before the frame is in.
 TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindow) {
-  MoveTo(Centre(m_frame));
-  Key('N', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && m_stage->Controller().GetDocument() == ActiveMovie(); }, 5));
+  ASSERT_TRUE(NewMovie());
   m_stage->Controller().GetTimeline()->SetScriptText(
       CString(u"onSelfEvent (enterFrame) {\n  trace(\"arrived\");\n}\n"), false);
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
-  ASSERT_NE(bar, nullptr);
   CDebugOutputPanel* debug = CDebugOutputPanel::Get();
   ASSERT_NE(debug, nullptr);
-  auto shown = [&] { return m_frame->GetDockManager()->IsPanelVisible(bar->GetPanelKey()); };
+  auto shown = [&] { return DebugPanelShown(); };
   if (shown()) MenuPick("vd");
   ASSERT_TRUE(PumpUntil([&] { return !shown(); }, 5));
   debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
@@ -721,6 +738,46 @@ TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindo
   EXPECT_EQ(debug->GetText().ToUtf8().find("arrived"), std::string::npos) << debug->GetText().ToUtf8();
   Screenshot(m_frame, "debug-07-download-cancelled");
   debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
+}
+
+// A movie whose timeline may not be changed fixes the custom speed (its box
+// greyed although the choice is Custom speed) and shows the output on the
+// plain window colour instead of the read-only shade; both come back when
+// the movie may be changed again.
+TEST_F(ScriptPanelScenario, AMovieThatMayNotBeChangedFixesTheCustomSpeed) {
+  ASSERT_TRUE(NewMovie());
+  CSymbolObj* scene = m_stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  CDebugOutputPanel* debug = CDebugOutputPanel::Get();
+  ASSERT_NE(debug, nullptr);
+  auto shown = [&] { return DebugPanelShown(); };
+  if (!shown()) MenuPick("vd");
+  ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen(); }, 5));
+  debug->SetSpeedSetting(CDebugOutputPanel::kCustomSpeed);
+  DebugOutput(CString(u"a line of output"));
+  wxWindow* custom = debug->GetControl(CDebugOutputPanel::kIdCustomSpeed);
+  ASSERT_NE(custom, nullptr);
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  ASSERT_NE(ReadOnlyShade(), window) << "the theme gives no shade to tell the two looks apart";
+  Pump(0.2);
+  EXPECT_FALSE(debug->IsMovieReadOnly());
+  EXPECT_TRUE(custom->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), ReadOnlyShade());
+
+  scene->SetReadonlyChildren(true);
+  ASSERT_TRUE(PumpUntil([&] { return debug->IsMovieReadOnly(); }, 3));
+  EXPECT_FALSE(custom->IsEnabled());
+  EXPECT_FALSE(debug->GetControl(CDebugOutputPanel::kIdUnitLabel)->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), window);
+  EXPECT_EQ(debug->GetSpeedSetting(), CDebugOutputPanel::kCustomSpeed) << "the choice itself stays";
+  Screenshot(m_frame, "debug-08-read-only-movie");
+
+  scene->SetReadonlyChildren(false);
+  ASSERT_TRUE(PumpUntil([&] { return !debug->IsMovieReadOnly(); }, 3));
+  EXPECT_TRUE(custom->IsEnabled());
+  EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), ReadOnlyShade());
+  debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
+  EXPECT_FALSE(custom->IsEnabled());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // File > Test in Player, and a script's testInPlayer(), play the movie in
 // the built-in player's own window: the whole movie as exported, at the
 // stage's size, its trace lines in the debug output, standing in the
-// Test/Load movie folder; Escape closes the window, the movie in the editor
+// Test/Load movie folder, fitted to the window when the user sizes it;
+// Escape closes the window, the movie in the editor
 // stays as it was.
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
@@ -76,6 +77,30 @@ TEST(TestInPlayer, TheMoviePlaysInThePlayersOwnWindow) {
   EXPECT_EQ(url.substr(url.size() - 4), ".swf") << url;
   Screenshot(window, "playing");
   EXPECT_FALSE(movie->IsModified());
+
+  // The user makes the window larger: the movie is fitted to it, still
+  // playing (half as large again: the rectangle's middle is half as far
+  // again from the corner).
+  const wxSize larger(size.cx * 3 / 2, size.cy * 3 / 2);
+  window->SetClientSize(larger);
+  ASSERT_TRUE(PumpUntil([&] { return window->Playback().Width() == larger.x && window->Playback().Height() == larger.y; }, 5))
+      << window->Playback().Width() << " x " << window->Playback().Height();
+  const size_t ticks = Count(debug->GetText().ToUtf8(), "tick");
+  ASSERT_TRUE(PumpUntil([&] { return Count(debug->GetText().ToUtf8(), "tick") >= ticks + 2; }, 5));
+  const uint32_t* pixels = window->Playback().Pixels();
+  EXPECT_EQ(pixels[size_t(75 * 3 / 2) * size_t(larger.x) + 150], inside);
+  EXPECT_EQ(pixels[size_t(160 * 3 / 2) * size_t(larger.x) + 210 * 3 / 2], outside) << "the rectangle grew by half";
+  EXPECT_EQ(pixels[size_t(larger.y - 2) * size_t(larger.x) + size_t(larger.x - 2)], outside);
+  Screenshot(window, "larger");
+  // Wider than the movie: the movie keeps its shape, in the middle.
+  const wxSize wide(size.cx * 2, size.cy);
+  window->SetClientSize(wide);
+  ASSERT_TRUE(PumpUntil([&] { return window->Playback().Width() == wide.x && window->Playback().Height() == wide.y; }, 5));
+  window->Playback().StepFrame();
+  pixels = window->Playback().Pixels();
+  const size_t left = size_t(size.cx / 2);
+  EXPECT_EQ(pixels[size_t(75) * size_t(wide.x) + left + 100], inside);
+  EXPECT_EQ(pixels[size_t(75) * size_t(wide.x) + left + 210], outside);
 
   // Escape closes it and ends the play.
   window->Raise();

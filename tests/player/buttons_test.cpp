@@ -168,3 +168,107 @@ TEST(Buttons, DamagedConditionListsRunNothingAndDoNotCrash) {
   const Lines lines = PlayInput(ButtonMovie(wild), {{kDown, 40, 40}, {kUp, 40, 40}});
   EXPECT_LE(lines.size(), 2u);
 }
+
+namespace {
+
+// SWF 6: clip "mc" (sprite 3: the square, then `clipFrames` more frames,
+// the first labelled as given, each tracing its label) over pixels 20..70
+// and clip "area" (sprite 4: the square) over pixels 60..110; the root's
+// first frame runs `script` after placing them.
+std::vector<uint8_t> ClipButtonMovie(const Actions& script, const std::vector<std::string>& labels = {}) {
+  Movie m(6);
+  ShapeRecords square;
+  square.Rect(0, 0, 1000, 1000);
+  m.Shape(1, 2, {Solid(0x000000FF)}, {}, square, 0, 1000, 0, 1000);
+  Movie clip;
+  clip.Place(1, 1);
+  if (!labels.empty()) clip.Tag(12, Actions().Op(0x07).Bytes());  // stop
+  clip.ShowFrame();
+  for (const std::string& label : labels) {
+    std::vector<uint8_t> name(label.begin(), label.end());
+    name.push_back(0);
+    clip.Tag(43, name).Tag(12, TraceOf("at " + label).Bytes()).ShowFrame();
+  }
+  m.Sprite(3, clip, 1 + int(labels.size()));
+  Movie area;
+  area.Place(1, 1).ShowFrame();
+  m.Sprite(4, area, 1);
+  m.Place(1, 3, 400, 400, 0x10000, 0x10000, 0, "mc").Place(2, 4, 1200, 1200, 0x10000, 0x10000, 0, "area");
+  m.Tag(12, script.Bytes()).ShowFrame();
+  return m.Bytes(1);
+}
+
+// mc.<member> = a function tracing `text`.
+void SetMethod(Actions& a, const std::string& member, const std::string& text) {
+  a.PushString("mc").Op(0x1C).PushString(member).Function("", {}, TraceOf(text)).Op(0x4F);
+}
+// mc.<member> = the value the pushes left.
+template <class Push>
+void SetMember(Actions& a, const std::string& member, Push push) {
+  a.PushString("mc").Op(0x1C).PushString(member);
+  push(a);
+  a.Op(0x4F);
+}
+
+Actions EveryButtonMethod() {
+  Actions a;
+  const std::pair<const char*, const char*> methods[] = {
+      {"onRollOver", "over"},     {"onRollOut", "out"},          {"onPress", "press"},
+      {"onRelease", "release"},   {"onDragOut", "dragOut"},      {"onDragOver", "dragOver"},
+      {"onReleaseOutside", "releaseOutside"}};
+  for (const auto& [member, text] : methods) SetMethod(a, member, text);
+  return a;
+}
+
+}  // namespace
+
+TEST(Buttons, AClipWithButtonMethodsTakesTheMouseAsAButton) {
+  const std::vector<uint8_t> swf = ClipButtonMovie(EveryButtonMethod());
+  for (const TransitionCase& c : kTransitionCases) EXPECT_EQ(PlayInput(swf, c.inputs), c.expected) << c.what;
+}
+
+TEST(Buttons, EnabledHitAreaAndTrackAsMenuShapeAClipButton) {
+  const std::vector<Input> clickOnMc = {{kDown, 40, 40}, {kUp, 40, 40}};
+  const std::vector<Input> clickOnArea = {{kDown, 90, 90}, {kUp, 90, 90}};
+  const std::vector<Input> pressBesideMovedOnto = {{kDown, 10, 10}, {kMove, 40, 40}, {kUp, 40, 40}};
+  auto with = [](const char* member, auto push) {
+    Actions a = EveryButtonMethod();
+    SetMember(a, member, push);
+    return ClipButtonMovie(a);
+  };
+  auto boolean = [](bool b) { return [b](Actions& a) { a.PushBool(b); }; };
+  const auto area = [](Actions& a) { a.PushString("area").Op(0x1C); };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> swf;
+    std::vector<Input> inputs;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"disabled", with("enabled", boolean(false)), clickOnMc, {}},
+      {"enabled again", with("enabled", boolean(true)), clickOnMc, {"over", "press", "release"}},
+      {"the hit area's place", with("hitArea", area), clickOnArea, {"over", "press", "release"}},
+      {"its own place with a hit area elsewhere", with("hitArea", area), {{kMove, 30, 30}, {kDown, 30, 30}}, {}},
+      {"a hit area that is no clip", with("hitArea", boolean(true)), clickOnMc, {"over", "press", "release"}},
+      {"as a menu item", with("trackAsMenu", boolean(true)), pressBesideMovedOnto, {"dragOver", "release"}},
+      {"not as a menu item", with("trackAsMenu", boolean(false)), pressBesideMovedOnto, {"over"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayInput(c.swf, c.inputs), c.expected) << c.what;
+}
+
+TEST(Buttons, AClipButtonShowsItsStatesAtItsLabelledFrames) {
+  // The clip stops on its first frame; the mouse takes it to "_over",
+  // "_down" and back, each frame's actions tracing where it is.
+  Actions a;
+  SetMethod(a, "onPress", "press");
+  const std::vector<uint8_t> swf = ClipButtonMovie(a, {"_up", "_over", "_down"});
+  EXPECT_EQ(PlayInput(swf, {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}, {kMove, 90, 90}}),
+            (Lines{"at _over", "press", "at _down", "at _over", "at _up"}));
+  // A press dragged off shows the over state.
+  EXPECT_EQ(PlayInput(swf, {{kDown, 40, 40}, {kMove, 90, 90}}), (Lines{"press", "at _down", "at _over"}));
+  // A state without its label leaves the clip where it is (the release
+  // goes to the frame it is on: its actions do not run again).
+  const std::vector<uint8_t> partial = ClipButtonMovie(a, {"_over"});
+  EXPECT_EQ(PlayInput(partial, {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}, {kMove, 90, 90}}),
+            (Lines{"at _over", "press"}));
+}

@@ -179,7 +179,8 @@ TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   // Sprite 1 is exported as "Box". Frame 1 defines Box (its constructor
   // traces "made" and the clip's name) with a method hello, registers it
   // (true), registers an unexported name (false), attaches b1 and calls
-  // its method. Frame 2 places b2 from the timeline and calls its method.
+  // its method, then copies b1 twice. Frame 2 places b2 from the timeline
+  // and calls its method.
   auto nameOfThis = [](Actions& a) { a.PushString("this").Op(0x1C).PushString("_name").Op(0x4E); };
   Actions made;
   made.PushString("made ");
@@ -202,6 +203,13 @@ TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   first.PushInt(1).PushString("b1").PushString("Box").PushInt(3).PushString("_root").Op(0x1C);
   first.PushString("attachMovie").Op(0x52).Op(0x17);
   callMethod(first, "b1", "hello");
+  // Copies are constructed before the copying returns, by the method and
+  // by the action.
+  first.PushInt(5).PushString("b3").PushInt(2).PushString("b1").Op(0x1C).PushString("duplicateMovieClip");
+  first.Op(0x52).Op(0x17);
+  first.PushString("copied").Trace();
+  first.PushString("b1").PushString("b4").PushInt(6).Op(0x24);
+  first.PushString("cloned").Trace();
   Actions second;
   callMethod(second, "b2", "hello");
   second.Op(0x07);
@@ -212,5 +220,6 @@ TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   m.Tag(12, first.Bytes()).ShowFrame();
   m.Place(2, 1, 0, 0, 0x10000, 0x10000, 0, "b2").Tag(12, second.Bytes()).ShowFrame();
   EXPECT_EQ(playertest::TracesOver(m.Bytes(2), 3),
-            (std::vector<std::string>{"true", "false", "made b1", "hello b1", "made b2", "hello b2"}));
+            (std::vector<std::string>{"true", "false", "made b1", "hello b1", "made b3", "copied", "made b4", "cloned",
+                                      "made b2", "hello b2"}));
 }

@@ -221,3 +221,39 @@ TEST(RenderShape, MorphShape2DrawsItsFillAndLineAtTheRatio) {
     }
   }
 }
+
+// A host whose window changes size: the movie is drawn again, fitted to the
+// new size and centred (the default scale mode), and keeps playing there.
+TEST(RenderShape, AResizedClientShowsTheMovieFittedToIt) {
+  Movie m;
+  ShapeRecords square;
+  square.Rect(0, 0, 1000, 1000);  // the movie's top-left quarter
+  m.Shape(1, 2, {Solid(0xFF0000FF)}, {}, square).Place(1, 1).ShowFrame();
+  for (bool aa : {false, true}) {
+    SCOPED_TRACE(aa ? "aa" : "plain");
+    TestPlayer p(100, 100, aa);
+    p.Load(m.Bytes());
+    Frame f = p.Render();
+    EXPECT_TRUE(IsColour(f.At(25, 25), kRed));
+    EXPECT_TRUE(IsColour(f.At(75, 75), kWhite));
+    // Twice as wide: the same size, in the middle.
+    p.Resize(200, 100);
+    f = p.Render();
+    ASSERT_EQ(f.width, 200);
+    EXPECT_TRUE(IsColour(f.At(75, 25), kRed));
+    EXPECT_TRUE(IsColour(f.At(125, 25), kWhite));
+    EXPECT_TRUE(IsColour(f.At(175, 75), kWhite));
+    // Twice as large: twice the size.
+    p.Resize(200, 200);
+    p.Player().DoFrame();
+    f = p.Render();
+    f.Save(aa ? "aa" : "plain");
+    EXPECT_TRUE(IsColour(f.At(90, 90), kRed));
+    EXPECT_TRUE(IsColour(f.At(110, 110), kWhite));
+    // Smaller again.
+    p.Resize(50, 50);
+    f = p.Render();
+    EXPECT_TRUE(IsColour(f.At(20, 20), kRed));
+    EXPECT_TRUE(IsColour(f.At(30, 30), kWhite));
+  }
+}

@@ -18,15 +18,24 @@ void Frame::Save(const std::string& suffix) const {
 }
 
 TestPlayer::TestPlayer(int width, int height, bool antialias) {
+  m_player.highQuality = antialias;
+  m_player.SetLoop(true);
+  SizeTarget(width, height);
+}
+
+void TestPlayer::SizeTarget(int width, int height) {
   m_pixels.assign(size_t(width) * size_t(height), 0);
   m_target.bits = m_pixels.data();
   m_target.width = width;
   m_target.height = height;
   m_target.stride = width;
   m_player.SetClientRect({0, width, 0, height});
-  m_player.highQuality = antialias;
   m_player.target = &m_target;
-  m_player.SetLoop(true);
+}
+
+void TestPlayer::Resize(int width, int height) {
+  SizeTarget(width, height);
+  m_player.ClientResized();
 }
 
 void TestPlayer::Load(const std::vector<uint8_t>& swf, SEditorObjects* editor) {

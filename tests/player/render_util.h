@@ -35,9 +35,12 @@ class TestPlayer {
   void Load(const std::vector<uint8_t>& swf, SEditorObjects* editor = nullptr);
   bool LoadFile(const std::vector<uint8_t>& bytes);
   Frame Render();
+  // The host's client area changes to width x height.
+  void Resize(int width, int height);
   NativePlayerWnd& Player() { return m_player; }
 
  private:
+  void SizeTarget(int width, int height);
   NativePlayerWnd m_player;
   SPlayerTarget m_target;
   std::vector<uint32_t> m_pixels;
