@@ -56,7 +56,17 @@ void CActionTree::ReleaseDeletedObjects() {
     stale = stale || (item.symbol && item.symbol->IsPendingDeletion()) || (item.event && item.event->IsPendingDeletion());
   if (!stale) return;
   if (!m_root) m_current = nullptr;
-  Populate(m_root, m_current);
+  // The rows go at once; they are filled again once the event loop runs
+  // (the movie may be half restored now: an undo frees what it replaces
+  // before it reads the rest).
+  CDorvoObj* root = m_root;
+  CSymbolObj* current = m_current;
+  Populate(nullptr, nullptr);
+  m_root = root;
+  m_current = current;
+  CallAfter([this] {
+    if (m_items.empty() && m_root) Populate(m_root, m_current);
+  });
 }
 
 void CActionTree::AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {

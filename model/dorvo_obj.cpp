@@ -22,6 +22,7 @@ std::vector<CDorvoObj*>& PendingDeletions() {
   return list;
 }
 bool g_immediateDeletion = false;
+bool g_freeReplacedDuringRestore = false;
 ULONGLONG g_constructionCounter = 0;
 size_t g_liveObjects = 0;
 
@@ -233,6 +234,10 @@ void CDorvoObj::DeletePendingObjects() {
 }
 
 void CDorvoObj::SetImmediateDeletion() { g_immediateDeletion = true; }
+
+void CDorvoObj::SetFreeReplacedDuringRestore(bool on) { g_freeReplacedDuringRestore = on; }
+
+bool CDorvoObj::FreesReplacedDuringRestore() { return g_freeReplacedDuringRestore; }
 
 size_t CDorvoObj::GetPendingDeletionCount() { return PendingDeletions().size(); }
 

@@ -479,6 +479,12 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   // Tells every CDeletedObjectsWatch, then frees what is queued.
   static void DeletePendingObjects();
   static void SetImmediateDeletion();
+  // An undo's restore frees what it replaces before it reads the rest, so
+  // the restored objects take the memory of the replaced ones. Only where
+  // every holder of object pointers keeps a CDeletedObjectsWatch (the
+  // application's windows); off by default.
+  static void SetFreeReplacedDuringRestore(bool on);
+  static bool FreesReplacedDuringRestore();
   static size_t GetPendingDeletionCount();
   // Queued by DeleteLater and not freed yet: out of the tree, emptied, and
   // freed by the next DeletePendingObjects.
@@ -811,8 +817,9 @@ void SetParametersObjectFactory(CQJObjectBase* (*factory)());
 
 // Held by whatever keeps pointers to movie objects across commands (a tool's
 // pressed object, a panel's shown object, a drag's target): before queued
-// objects are freed, `release` runs and must drop (or look up again) every
-// pointer whose object IsPendingDeletion(). Registered while it lives.
+// objects are freed, `release` runs and must drop every pointer whose object
+// IsPendingDeletion(). It must not read the movie: it may run in the middle
+// of an undo's restore. Registered while it lives.
 class CDeletedObjectsWatch {
  public:
   explicit CDeletedObjectsWatch(std::function<void()> release);

@@ -30,6 +30,9 @@ CMovieDocuments::CMovieDocuments(CXFrameWnd* frame)
   m_pTemplate->SetWindows(this);
   SetFrame(frame);
   SetDocumentSelectorHost(this);
+  // The windows let go of deleted objects through their watches: an undo
+  // may free what it replaces before it reads the rest.
+  CDorvoObj::SetFreeReplacedDuringRestore(true);
 }
 
 CMovieDocuments::~CMovieDocuments() {
@@ -37,6 +40,7 @@ CMovieDocuments::~CMovieDocuments() {
   SetFrame(nullptr);
   DeleteAllDocuments();
   m_pTemplate->SetWindows(nullptr);
+  CDorvoObj::SetFreeReplacedDuringRestore(false);
 }
 
 void CMovieDocuments::SetFrame(CXFrameWnd* frame) {

@@ -837,8 +837,10 @@ void CTimelineCtrl::ReleaseDeletedObjects() {
   }
   for (const TimelineEvent& e : m_model.GetEvents()) stale = stale || gone(e.event);
   if (!stale) return;
-  // Freed rows are never read: the rows of whatever the movie shows now.
-  m_model.Build(GetTimeline());
+  // Freed rows are never read. The movie may be half restored (an undo
+  // frees what it replaces before it reads the rest): the rows are built
+  // again by the refresh that follows, or by the next paint.
+  m_model.Build(nullptr);
   Refresh(false);
 }
 
