@@ -11,8 +11,8 @@
 
 #include <wx/window.h>
 
+#include "model/dorvo_obj.h"  // CDeletedObjectsWatch
 #include "controls/ui_thread_call.h"
-#include "model/dorvo_obj.h"
 #include "panels/timeline/timeline_model.h"
 
 class CDorvoDoc;
@@ -133,6 +133,10 @@ class CTimelineCtrl : public wxWindow {
   int m_flagColumn = -1;
   int m_flagToggles = 0;
   size_t m_undoBeforeFlag = 0;
+  // Deleted objects are about to be freed: a drag on one ends and the
+  // rows are emptied until they are built again.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
   CString m_tip;
   TimelineMetrics m_metrics;
   TimelineModel m_model;
@@ -150,8 +154,4 @@ class CTimelineCtrl : public wxWindow {
   int m_overlapStart = 0, m_overlapNow = 0, m_overlapAnchor = 0;
   // Repaints once a sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
-  // Deleted objects are about to be freed: a drag on one ends, the rows
-  // are read again from the movie.
-  void ReleaseDeletedObjects();
-  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };
