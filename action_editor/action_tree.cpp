@@ -40,6 +40,27 @@ void CActionTree::Populate(CDorvoObj* root, CSymbolObj* current) {
     }
 }
 
+void CActionTree::ReleaseDeletedObjects() {
+  for (const CDorvoObj* o : CDorvoObj::GetPendingDeletions()) m_collapsed.erase(o);
+  ForgetIfDeleted(m_anchor);
+  bool stale = ForgetIfDeleted(m_root) | ForgetIfDeleted(m_current);
+  for (const SItem& item : m_items)
+    stale = stale || (item.symbol && item.symbol->IsPendingDeletion()) || (item.event && item.event->IsPendingDeletion());
+  if (!stale) return;
+  if (!m_root) m_current = nullptr;
+  // The rows go at once; they are filled again once the event loop runs
+  // (the movie may be half restored now: an undo frees what it replaces
+  // before it reads the rest).
+  CDorvoObj* root = m_root;
+  CSymbolObj* current = m_current;
+  Populate(nullptr, nullptr);
+  m_root = root;
+  m_current = current;
+  CallAfter([this] {
+    if (m_items.empty() && m_root) Populate(m_root, m_current);
+  });
+}
+
 void CActionTree::AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {
   const CDorvoObjList& children = container->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {

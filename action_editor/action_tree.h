@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "model/dorvo_obj.h"
 #include "panels/trees/tree_ctrl.h"
 #include "platform/cstring.h"
 
@@ -87,8 +88,12 @@ class CActionTree : public CXTree {
   CDorvoObj* m_root = nullptr;
   CSymbolObj* m_current = nullptr;
   // The objects whose rows are folded (compared, never followed).
-  std::set<const CSymbolObj*> m_collapsed;
+  std::set<const CDorvoObj*> m_collapsed;
   // The event a Shift click selects from: the one clicked last without
   // Shift (followed only while its list holds it).
   CEventObj* m_anchor = nullptr;
+  // Deleted objects are about to be freed: the rows are filled again
+  // without them.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

@@ -593,6 +593,10 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   UpdateAddButton();
 }
 
+void CScriptPanel::ReleaseDeletedObjects() {
+  if (m_symbol && m_symbol->IsPendingDeletion()) SetObject(nullptr);
+}
+
 CString CScriptPanel::GetStatusText() const { return FromWx(m_status->GetLabel()); }
 
 namespace {

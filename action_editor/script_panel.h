@@ -14,6 +14,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "model/dorvo_obj.h"
 #include "platform/cstring.h"
 
 class CScriptEditorCtrl;
@@ -318,4 +319,8 @@ class CScriptPanel : public wxPanel {
   std::function<void(const CString&)> m_beforeChange;
   std::function<bool(CActionObj&)> m_editAction;
   ChangeRunner m_runChange;
+  // The shown object is about to be freed (deleted, or replaced by an
+  // undo): the panel shows nothing until the frame shows it another.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

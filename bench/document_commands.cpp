@@ -58,6 +58,9 @@ BENCHMARK(SelectAllAndGroup)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void UndoGroup(benchmark::State& state) {
   ScopedServices<> services;
+  // As in the application, whose windows let go of replaced objects: the
+  // restore frees them before it reads their successors.
+  CDorvoObj::SetFreeReplacedDuringRestore(true);
   for (auto _ : state) {
     state.PauseTiming();
     SBenchMovie m(kObjects);
@@ -72,6 +75,7 @@ void UndoGroup(benchmark::State& state) {
     m.doc.reset();
     state.ResumeTiming();
   }
+  CDorvoObj::SetFreeReplacedDuringRestore(false);
 }
 BENCHMARK(UndoGroup)->Unit(benchmark::kMillisecond)->Iterations(3);
 

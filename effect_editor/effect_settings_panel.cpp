@@ -1,5 +1,6 @@
 #include "effect_editor/effect_settings_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -158,6 +159,12 @@ CEffectSettingsPanel::CEffectSettingsPanel(wxWindow* parent, wxWindowID id) : wx
 }
 
 CEffectSettingsPanel::~CEffectSettingsPanel() = default;
+
+void CEffectSettingsPanel::ReleaseDeletedObjects() {
+  const bool companionGone =
+      std::any_of(m_companions.begin(), m_companions.end(), [](CEffectBase* e) { return e->IsPendingDeletion(); });
+  if ((m_effect && m_effect->IsPendingDeletion()) || companionGone) SetEffect(nullptr, {});
+}
 
 void CEffectSettingsPanel::SetEffect(CEffectBase* effect, std::vector<CEffectBase*> companions) {
   m_effect = effect;

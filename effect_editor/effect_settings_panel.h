@@ -19,6 +19,7 @@
 #include <wx/panel.h>
 
 #include "effects/effect_settings.h"
+#include "model/dorvo_obj.h"
 #include "platform/cstring.h"
 
 class CEffectBase;
@@ -147,6 +148,9 @@ class CEffectSettingsPanel : public wxPanel {
 
   CEffectBase* m_effect = nullptr;
   std::vector<CEffectBase*> m_companions;
+  // The shown effect about to be freed: the panel shows none.
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
+  void ReleaseDeletedObjects();
   std::unique_ptr<CEffectBase> m_snapshot;
   std::vector<EffectSettingsPage> m_model;
   std::vector<wxPropertyGrid*> m_grids;

@@ -2,6 +2,7 @@
 // base answers of the virtual interface.
 #include "model/dorvo_obj.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -21,7 +22,14 @@ std::vector<CDorvoObj*>& PendingDeletions() {
   return list;
 }
 bool g_immediateDeletion = false;
+bool g_freeReplacedDuringRestore = false;
 ULONGLONG g_constructionCounter = 0;
+size_t g_liveObjects = 0;
+
+std::vector<CDeletedObjectsWatch*>& DeletedObjectsWatches() {
+  static std::vector<CDeletedObjectsWatch*> list;
+  return list;
+}
 IComponentHookRunner* g_hookRunner = nullptr;
 bool g_ignoreWizardScripts = false;
 
@@ -39,6 +47,7 @@ ULONGLONG CDorvoObj::GetConstructionCount() { return g_constructionCounter; }
 
 void CDorvoObj::InitMembers(CDorvoObj* owner) {
   m_constructionNumber = ++g_constructionCounter;
+  ++g_liveObjects;
   m_pParent = owner;
 }
 
@@ -69,6 +78,7 @@ CDorvoObj::~CDorvoObj() {
   m_parametersObject.Reset();
   m_scriptObject.Reset();
   ReleaseRejectedObjects();
+  --g_liveObjects;
 }
 
 void CDorvoObj::ReleaseRejectedObjects() {
@@ -206,6 +216,13 @@ void CDorvoObj::DeletePendingObjects() {
   // Destructors may queue more objects; take turns until nothing is left.
   auto& list = PendingDeletions();
   while (!list.empty()) {
+    // Holders let go first. A release may end another watch's holder: each
+    // one is asked only while it is still registered.
+    const std::vector<CDeletedObjectsWatch*> watches = DeletedObjectsWatches();
+    for (CDeletedObjectsWatch* w : watches) {
+      const auto& now = DeletedObjectsWatches();
+      if (std::find(now.begin(), now.end(), w) != now.end() && w->m_release) w->m_release();
+    }
     std::vector<CDorvoObj*> batch;
     batch.swap(list);
     for (CDorvoObj*& o : batch) {
@@ -218,7 +235,24 @@ void CDorvoObj::DeletePendingObjects() {
 
 void CDorvoObj::SetImmediateDeletion() { g_immediateDeletion = true; }
 
+void CDorvoObj::SetFreeReplacedDuringRestore(bool on) { g_freeReplacedDuringRestore = on; }
+
+bool CDorvoObj::FreesReplacedDuringRestore() { return g_freeReplacedDuringRestore; }
+
 size_t CDorvoObj::GetPendingDeletionCount() { return PendingDeletions().size(); }
+
+size_t CDorvoObj::GetLiveObjectCount() { return g_liveObjects; }
+
+const std::vector<CDorvoObj*>& CDorvoObj::GetPendingDeletions() { return PendingDeletions(); }
+
+CDeletedObjectsWatch::CDeletedObjectsWatch(std::function<void()> release) : m_release(std::move(release)) {
+  DeletedObjectsWatches().push_back(this);
+}
+
+CDeletedObjectsWatch::~CDeletedObjectsWatch() {
+  auto& list = DeletedObjectsWatches();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 // ---------------------------------------------------------------------------
 // Attached data

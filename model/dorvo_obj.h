@@ -9,10 +9,13 @@
 // writer and scripts work on any node without knowing its class.
 //
 // Objects removed from the tree are not deleted at once: DeleteLater queues
-// them and DeletePendingObjects frees them after the command.
+// them and DeletePendingObjects frees them once the command's refresh is
+// over. Whatever keeps object pointers from one command to the next holds a
+// CDeletedObjectsWatch and lets go of the queued ones before they are freed.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -475,9 +478,24 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
 
   // ---- deferred deletion ----
   static void DeleteLater(CDorvoObj* object);
+  // Tells every CDeletedObjectsWatch, then frees what is queued.
   static void DeletePendingObjects();
   static void SetImmediateDeletion();
+  // An undo's restore frees what it replaces before it reads the rest, so
+  // the restored objects take the memory of the replaced ones. Only where
+  // every holder of object pointers keeps a CDeletedObjectsWatch (the
+  // application's windows); off by default.
+  static void SetFreeReplacedDuringRestore(bool on);
+  static bool FreesReplacedDuringRestore();
   static size_t GetPendingDeletionCount();
+  // Queued by DeleteLater and not freed yet: out of the tree, emptied, and
+  // freed by the next DeletePendingObjects.
+  bool IsPendingDeletion() const { return m_pendingDeletion; }
+  // What is queued, for holders that compare pointers without following
+  // them (a set of folded rows): they drop these.
+  static const std::vector<CDorvoObj*>& GetPendingDeletions();
+  // Movie objects constructed and not yet destroyed.
+  static size_t GetLiveObjectCount();
 
   // ---- flags ----
   bool IsContentsDeleted() const { return m_contentsDeleted; }
@@ -798,3 +816,28 @@ IconDrawer SetIconDrawer(IconDrawer drawer);
 // Makes the parameters objects of movie objects (the script engine's class
 // for them); without one they are plain script objects.
 void SetParametersObjectFactory(CQJObjectBase* (*factory)());
+
+// Held by whatever keeps pointers to movie objects across commands (a tool's
+// pressed object, a panel's shown object, a drag's target): before queued
+// objects are freed, `release` runs and must drop every pointer whose object
+// IsPendingDeletion(). It must not read the movie: it may run in the middle
+// of an undo's restore. Registered while it lives.
+class CDeletedObjectsWatch {
+ public:
+  explicit CDeletedObjectsWatch(std::function<void()> release);
+  ~CDeletedObjectsWatch();
+  CDeletedObjectsWatch(const CDeletedObjectsWatch&) = delete;
+  CDeletedObjectsWatch& operator=(const CDeletedObjectsWatch&) = delete;
+
+ private:
+  friend class CDorvoObj;
+  std::function<void()> m_release;
+};
+
+// Clears `pointer` when its object is queued for deletion; true when it did.
+template <class T>
+bool ForgetIfDeleted(T*& pointer) {
+  if (!pointer || !pointer->IsPendingDeletion()) return false;
+  pointer = nullptr;
+  return true;
+}

@@ -155,10 +155,12 @@ void CDorvoObj::ResetForDocument(CDorvoObj* root) {
   // must survive.
   if (root && OmitsChildrenInSnapshot(root)) return;
   int mode = 1;
-  if (IsSnapshotArchive(root)) mode = root->AsDocRoot()->GetCurrentUndoState()->resetFlag;
+  const bool snapshot = IsSnapshotArchive(root);
+  if (snapshot) mode = root->AsDocRoot()->GetCurrentUndoState()->resetFlag;
   // An object loaded outside a document is reset too: its old children
   // would otherwise stay beside the loaded ones.
   Reset(0, mode);
+  if (snapshot && FreesReplacedDuringRestore()) DeletePendingObjects();
 }
 
 bool CDorvoObj::IsSnapshotArchive(CDorvoObj* root) {

@@ -12,7 +12,9 @@
 #include "controls/redraw_cover.h"
 #include "dialogs/save_documents_dialog.h"
 #include "document/dorvo_doc.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc_template.h"
+#include "model/dorvo_obj.h"
 #include "model/cached_options.h"
 #include "platform/services.h"
 #include "platform/status_report.h"
@@ -28,6 +30,9 @@ CMovieDocuments::CMovieDocuments(CXFrameWnd* frame)
   m_pTemplate->SetWindows(this);
   SetFrame(frame);
   SetDocumentSelectorHost(this);
+  // The windows let go of deleted objects through their watches: an undo
+  // may free what it replaces before it reads the rest.
+  CDorvoObj::SetFreeReplacedDuringRestore(true);
 }
 
 CMovieDocuments::~CMovieDocuments() {
@@ -35,6 +40,7 @@ CMovieDocuments::~CMovieDocuments() {
   SetFrame(nullptr);
   DeleteAllDocuments();
   m_pTemplate->SetWindows(nullptr);
+  CDorvoObj::SetFreeReplacedDuringRestore(false);
 }
 
 void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
@@ -203,6 +209,25 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   CLibraryPicker::InvalidateAll();
   m_pFrame->Refresh();
   if (focus) focus->Restore();
+  // What the edit deleted (or an undo replaced) is freed once the handler
+  // that ran it has returned: the stage's and panels' refresh above read
+  // the movie again, and whatever still holds a deleted object lets go of
+  // it just before it is freed.
+  if (!m_bReleasePosted && CDorvoObj::GetPendingDeletionCount() > 0) {
+    m_bReleasePosted = true;
+    m_pFrame->CallAfter([this, alive = std::weak_ptr<bool>(m_pAlive)] {
+      if (alive.expired()) return;
+      m_bReleasePosted = false;
+      ReleaseDeletedObjects();
+    });
+  }
+}
+
+void CMovieDocuments::ReleaseDeletedObjects() {
+  if (IsInUpdateScope()) return;
+  for (CDocument* d : m_pTemplate->GetDocuments())
+    if (auto* movie = dynamic_cast<CDorvoDoc*>(d); movie && DocUpdateScope::IsOpen(movie)) return;
+  CDorvoObj::DeletePendingObjects();
 }
 
 void CMovieDocuments::OnModifiedChanged(CDocument* doc, BOOL) {

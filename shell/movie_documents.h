@@ -100,6 +100,10 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   bool IsInUpdateScope() const { return m_nScopeDepth > 0; }
   // How many times the frame refreshed at the end of its outermost scope.
   int GetRefreshCount() const { return m_nRefreshes; }
+  // Frees the movie objects that edits deleted, once every window has let
+  // go of them; nothing while an update scope is open (its end posts it
+  // again).
+  void ReleaseDeletedObjects();
 
   // ---- IDocumentSelectorHost (the Windows dialog and the tab strip) ----
   std::vector<CDocument*> GetOpenDocuments() override;
@@ -133,6 +137,9 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::unique_ptr<RedrawCover> m_pScopeCover;
   std::unique_ptr<SavedFocus> m_pScopeFocus;
   int m_nRefreshes = 0;
+  // A release of deleted objects waits for the frame's event loop.
+  bool m_bReleasePosted = false;
+  std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
   CDorvoDoc* m_pActive = nullptr;
   bool m_bFrameClosing = false;
 };

@@ -16,6 +16,7 @@
 #include "base/values/double_rect.h"
 #include "base/values/matrix3.h"
 #include "geometry/shape_point_selection.h"
+#include "model/dorvo_obj.h"
 #include "platform/cstring.h"
 #include "stage/stage_guides.h"
 #include "stage/stage_picture.h"
@@ -323,6 +324,9 @@ class CStageController {
   // The opened clip is forgotten when it is no longer in the movie (an
   // undo, a command that removed it).
   void ValidateOpened();
+  // Deleted objects are about to be freed: the controller and its tools let
+  // go of those they hold.
+  void ReleaseDeletedObjects();
   bool BeginGuideGesture(const SStageMouse& m);
   void UpdateGuideGesture(const SStageMouse& m);
   void EndGuideGesture(const SStageMouse& m);
@@ -379,4 +383,5 @@ class CStageController {
   // The component handle the counter menu was opened on.
   CSymbolObj* m_counterObject = nullptr;
   int m_counterHandle = -1;
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

@@ -281,6 +281,18 @@ void CStageController::ValidateOpened() {
   if (m_opened && (!root || !Holds(root, m_opened))) m_opened = nullptr;
 }
 
+void CStageController::ReleaseDeletedObjects() {
+  // An opened clip that went leaves the stage on the movie's timeline.
+  if (ForgetIfDeleted(m_opened)) {
+    m_picture.InvalidateAllContent();
+    InvalidateAllWindow();
+  }
+  if (ForgetIfDeleted(m_pointGraphic)) m_pointRecord = nullptr;
+  ForgetIfDeleted(m_counterObject);
+  for (auto& [id, tool] : m_tools)
+    if (tool) tool->ReleaseDeletedObjects();
+}
+
 bool CStageController::CloseOpenedObject() {
   CSceneObj* opened = m_opened;
   if (!opened || !m_doc) return false;

@@ -92,6 +92,9 @@ class CStageTool {
   // Escape: the gesture is dropped and nothing changes.
   virtual void Cancel() {}
   virtual bool IsDragging() const { return false; }
+  // Deleted movie objects are about to be freed: the tool lets go of those
+  // it holds (IsPendingDeletion), ending a gesture on one of them.
+  virtual void ReleaseDeletedObjects() {}
   virtual void DrawOverlay(IStageOverlay&) {}
   virtual EStageCursor GetCursor() const { return EStageCursor::kArrow; }
 

@@ -829,6 +829,29 @@ void CTimelineCtrl::EndDrag(bool commit) {
   Refresh(false);
 }
 
+void CTimelineCtrl::ReleaseDeletedObjects() {
+  ForgetIfDeleted(m_flagObject);
+  const auto gone = [](const CDorvoObj* o) { return o && o->IsPendingDeletion(); };
+  if (gone(m_effect) || gone(m_owner) || gone(m_overlapScene)) {
+    m_effect = nullptr;
+    m_owner = nullptr;
+    m_overlapScene = nullptr;
+    if (m_drag == Drag::Effect || m_drag == Drag::Overlap) EndDrag(false);
+  }
+  bool stale = gone(m_model.GetTimeline());
+  for (const TimelineRow& row : m_model.GetRows()) {
+    stale = stale || gone(row.object) || gone(row.symbol);
+    for (const TimelineBar& bar : row.bars) stale = stale || gone(bar.effect);
+  }
+  for (const TimelineEvent& e : m_model.GetEvents()) stale = stale || gone(e.event);
+  if (!stale) return;
+  // Freed rows are never read. The movie may be half restored (an undo
+  // frees what it replaces before it reads the rest): the rows are built
+  // again by the refresh that follows, or by the next paint.
+  m_model.Build(nullptr);
+  Refresh(false);
+}
+
 void CTimelineCtrl::OnWheel(wxMouseEvent& e) {
   const int d = e.GetWheelRotation();
   if (e.ControlDown()) m_metrics.ZoomStep(d);

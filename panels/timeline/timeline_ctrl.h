@@ -11,6 +11,7 @@
 
 #include <wx/window.h>
 
+#include "model/dorvo_obj.h"  // CDeletedObjectsWatch
 #include "controls/ui_thread_call.h"
 #include "panels/timeline/timeline_model.h"
 #include "panels/trees/tree_images.h"
@@ -135,6 +136,10 @@ class CTimelineCtrl : public wxWindow {
   int m_flagColumn = -1;
   int m_flagToggles = 0;
   size_t m_undoBeforeFlag = 0;
+  // Deleted objects are about to be freed: a drag on one ends and the
+  // rows are emptied until they are built again.
+  void ReleaseDeletedObjects();
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
   CString m_tip;
   TimelineMetrics m_metrics;
   TimelineModel m_model;

@@ -93,6 +93,10 @@ void CFilterListPage::OnCreatePanel() {
   UpdateButtons();
 }
 
+void CFilterListPage::ReleaseDeletedObjects() {
+  if (ForgetIfDeleted(m_shown)) m_shownList = CFilterListHandle();
+}
+
 void CFilterListPage::SelectAfterEdit(int index, int id) {
   m_selectedFilter = index;
   m_selectedId = id;

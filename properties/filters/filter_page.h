@@ -11,6 +11,7 @@
 
 #include "imaging/filter_list.h"
 #include "properties/key_signs.h"
+#include "model/dorvo_obj.h"
 #include "properties/movie_panel.h"
 
 class CSymbolObj;
@@ -71,6 +72,10 @@ class CFilterListPage : public CMoviePanel {
   wxButton *m_insert = nullptr, *m_delete = nullptr, *m_up = nullptr, *m_down = nullptr;
   wxStaticText* m_note = nullptr;
   CSymbolObj* m_shown = nullptr;
+  // A shown object about to be freed is no longer the shown one (the next
+  // refresh reads the selection again).
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
+  void ReleaseDeletedObjects();
   // The filters shown: the object's own, or those its effects give it at
   // the previewed frame.
   CFilterListHandle m_shownList;

@@ -19,6 +19,7 @@
 #include "properties/text/font_type.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
+#include "text/text_obj.h"
 #include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/wx_convert.h"
@@ -159,6 +160,13 @@ std::vector<GradientStop> CObjectPage::RampWithEnds(const CColor* first, const C
   if (first) stops.front().color = *first;
   if (last) stops.back().color = *last;
   return stops;
+}
+
+void CObjectPage::ReleaseDeletedObjects() {
+  const auto gone = [](const auto* o) { return o->IsPendingDeletion(); };
+  std::erase_if(m_shapes, gone);
+  std::erase_if(m_texts, gone);
+  std::erase_if(m_externals, gone);
 }
 
 void CObjectPage::EditFillTransform() {

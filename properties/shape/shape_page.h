@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/dorvo_obj.h"
 #include "properties/movie_panel.h"
 #include "properties/pages/media_page.h"
 #include "properties/pages/symbol_pages.h"
@@ -217,6 +218,10 @@ class CObjectPage : public CMoviePanel {
   CColorMenuButton* m_pLineColor = nullptr;
   std::vector<CGraphicObj*> m_shapes;
   ShapePageValues m_values;
+  // Targets about to be freed leave the lists (the next refresh reads the
+  // selection again).
+  CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
+  void ReleaseDeletedObjects();
   std::function<std::vector<CDorvoObj*>()> m_targetSource;
   std::function<void()> m_afterRefresh;
   // The page for the targets (RefreshPanel, then the host's after-refresh).

@@ -328,6 +328,13 @@ void CKeyframeTool::Cancel() {
   m_stage.InvalidateAllWindow();
 }
 
+void CKeyframeTool::ReleaseDeletedObjects() {
+  const bool gone = (m_hit.object && m_hit.object->IsPendingDeletion()) || (m_hit.effect && m_hit.effect->IsPendingDeletion());
+  if (!gone) return;
+  m_hit = {};
+  if (m_pressed) Cancel();
+}
+
 bool CKeyframeTool::OnKey(int key, bool, bool) {
   if (key != kStageKeyEscape) return false;
   m_stage.SetTool(EStageTool::kSelect);

@@ -68,6 +68,7 @@ class CKeyframeTool : public CStageTool {
   bool OnKey(int key, bool shift, bool control) override;
   void Cancel() override;
   bool IsDragging() const override { return m_pressed; }
+  void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
   CString GetToolTip() override;

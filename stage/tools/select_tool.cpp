@@ -685,6 +685,10 @@ void CSelectTool::Cancel() {
   RepaintFeedback();
 }
 
+void CSelectTool::ReleaseDeletedObjects() {
+  if ((m_primary && m_primary->IsPendingDeletion()) || (m_shape && m_shape->IsPendingDeletion())) Cancel();
+}
+
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
 void CSelectTool::DrawOverlay(IStageOverlay& overlay) {

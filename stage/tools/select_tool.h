@@ -59,6 +59,7 @@ class CSelectTool : public CStageTool {
   bool OnKey(int key, bool shift, bool control) override;
   void Cancel() override;
   bool IsDragging() const override { return m_mode != Mode::kNone; }
+  void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
   Mode GetMode() const { return m_mode; }

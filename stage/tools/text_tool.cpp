@@ -256,6 +256,17 @@ void CTextTool::Cancel() {
   m_stage.InvalidateAllWindow();
 }
 
+void CTextTool::ReleaseDeletedObjects() {
+  // The edited text went (an undo while typing): what was typed is already
+  // in its undo entries, so the edit ends without making a new text.
+  if (!ForgetIfDeleted(m_edited)) return;
+  m_active = false;
+  m_recorded = false;
+  m_text.Empty();
+  m_caret = m_anchor = 0;
+  m_stage.InvalidateAllWindow();
+}
+
 bool CTextTool::Commit() {
   if (!m_active) return false;
   m_active = false;

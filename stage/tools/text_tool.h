@@ -29,6 +29,7 @@ class CTextTool : public CStageTool {
   void OnDeactivate() override { Commit(); }
   void Cancel() override;
   bool IsDragging() const override { return m_active; }
+  void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kText; }
   // Makes the text typed so far; false when there is none.

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "app_env.h"
+#include "action_editor/script_panel.h"
+#include "action_editor/script_panel_bar.h"
 #include "controls/control_utils.h"
 #include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
@@ -1059,6 +1061,66 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   Key('v');
   EXPECT_EQ(Stage().GetSelectMode(), ESelectMode::kPlain);
   EXPECT_EQ(root->GetSelectToolMode(), CDocObj::kSelectPlain);
+  movie->SetModifiedFlag(FALSE);
+}
+
+// What a Delete or an Undo takes out of the movie is freed after the
+// refresh that follows it; the stage, its select tool and the script panel
+// go on with the objects the movie holds then (delete, undo, redo, undo,
+// then a click, a drag and the script panel on a restored rectangle).
+TEST_F(StageScenario, DeletedAndUndoneObjectsAreFreedAndTheStageKeepsWorking) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(40, 40), P(140, 110));
+  Key('r');
+  Drag(P(200, 40), P(300, 120));
+  ASSERT_EQ(Children(), 2);
+  Key('v');
+  const auto freed = [] { return CDorvoObj::GetPendingDeletionCount() == 0; };
+  ASSERT_TRUE(PumpUntil(freed, 3));
+  const size_t live = CDorvoObj::GetLiveObjectCount();
+
+  Click(P(90, 75));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  Key(WXK_DELETE);
+  ASSERT_EQ(Children(), 1);
+  EXPECT_TRUE(PumpUntil(freed, 3)) << "the deleted rectangle is freed after the refresh";
+  EXPECT_LT(CDorvoObj::GetLiveObjectCount(), live);
+  Shot("freed-01-deleted");
+
+  Key('Z', wxMOD_CONTROL);
+  ASSERT_EQ(Children(), 2);
+  EXPECT_TRUE(PumpUntil(freed, 3)) << "what the undo replaced is freed";
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live) << "as many objects as before the delete";
+  Key('Y', wxMOD_CONTROL);
+  EXPECT_EQ(Children(), 1);
+  EXPECT_TRUE(PumpUntil(freed, 3));
+  Key('Z', wxMOD_CONTROL);
+  ASSERT_EQ(Children(), 2);
+  EXPECT_TRUE(PumpUntil(freed, 3));
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live);
+
+  // The restored rectangles take clicks and drags like the drawn ones.
+  Click(P(250, 80));
+  std::vector<CSymbolObj*> selected = Stage().GetSelectedObjects();
+  ASSERT_EQ(selected.size(), 1u);
+  const CRect before = Stage().GetObjectWindowRect(selected.front());
+  Click(Beside());
+  Drag(P(250, 80), P(270, 100));
+  selected = Stage().GetSelectedObjects();
+  ASSERT_EQ(selected.size(), 1u);
+  const CRect after = Stage().GetObjectWindowRect(selected.front());
+  EXPECT_NEAR(after.left - before.left, 20, 2);
+  EXPECT_NEAR(after.top - before.top, 20, 2);
+  EXPECT_TRUE(PumpUntil(freed, 3));
+  CScriptPanelBar* bar = m_frame->GetScriptPanelBar();
+  CScriptPanel* script = bar ? bar->GetScriptPanel() : nullptr;
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->GetObject(), selected.front()) << "the script panel shows the moved rectangle";
+  Shot("freed-02-undone-and-moved");
   movie->SetModifiedFlag(FALSE);
 }
 

@@ -756,10 +756,18 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        },
        1, SelectStarInLibrary},
   };
+  // Twice: as headless callers undo (what the undo replaces waits for the
+  // caller), and as the application does, whose windows let go of replaced
+  // objects: the restore frees them before it reads the rest.
+  for (const bool freeing : {false, true})
   for (const SCommandCase& c : cases) {
     const SDocCommand* row = FindDocumentCommand(c.id);
     ASSERT_NE(row, nullptr) << c.id;
-    SCOPED_TRACE(std::string(row->name) + " " + std::to_string(c.id));
+    SCOPED_TRACE(std::string(row->name) + " " + std::to_string(c.id) + (freeing ? " freeing" : ""));
+    struct SFreeing {
+      explicit SFreeing(bool on) { CDorvoObj::SetFreeReplacedDuringRestore(on); }
+      ~SFreeing() { CDorvoObj::SetFreeReplacedDuringRestore(false); }
+    } freeingScope(freeing);
     SMovie m;
     static_cast<ScriptedServices&>(Services()).messages.clear();
     if (c.prepare) c.prepare(m);
@@ -775,6 +783,7 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
     const std::vector<BYTE> after = m.Stored();
     EXPECT_NE(before, after);
     m.doc.Undo();
+    if (freeing) EXPECT_EQ(CDorvoObj::GetPendingDeletionCount(), 0u) << "the replaced objects are freed";
     const std::vector<BYTE> undone = m.Stored();
     EXPECT_TRUE(undone == before) << FirstDifference(undone, before);
     m.doc.Redo();

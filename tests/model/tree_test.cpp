@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "base/content/object_stream.h"
 #include "model/dorvo_obj.h"
 #include "model/symbol_change_guard.h"
@@ -209,6 +212,53 @@ TEST_F(TreeTest, DeleteContentsRunsOnce) {
   CDorvoObj::DeleteLater(o);  // queued once
   EXPECT_EQ(CDorvoObj::GetPendingDeletionCount(), 2u);
   CDorvoObj::DeletePendingObjects();
+}
+
+// Holders of object pointers hear of a deletion before the memory goes:
+// each queued object (the subtree too) still answers IsPendingDeletion when
+// they are asked, a holder may drop its watch while others are asked, and
+// the objects are really freed afterwards.
+TEST_F(TreeTest, WatchesLetGoOfQueuedObjectsBeforeTheyAreFreed) {
+  CDorvoObj::DeletePendingObjects();
+  TSymbol* parent = new TSymbol();
+  TSymbol* kept = new TSymbol();
+  TSymbol* gone = new TSymbol();
+  TSymbol* inner = new TSymbol();
+  parent->AddChildTail(kept);
+  parent->AddChildTail(gone);
+  gone->AddChildTail(inner);
+  const size_t live = CDorvoObj::GetLiveObjectCount();
+
+  CDorvoObj* held[] = {kept, gone, inner};
+  std::vector<bool> pendingWhenTold;
+  std::unique_ptr<CDeletedObjectsWatch> second;
+  int secondCalls = 0;
+  CDeletedObjectsWatch first([&] {
+    for (CDorvoObj*& o : held) {
+      pendingWhenTold.push_back(o && o->IsPendingDeletion());
+      ForgetIfDeleted(o);
+    }
+    second.reset();  // a holder that goes while the others are asked
+  });
+  second = std::make_unique<CDeletedObjectsWatch>([&] { ++secondCalls; });
+
+  parent->DeleteChildAt(parent->FindChild(gone));
+  EXPECT_TRUE(gone->IsPendingDeletion());
+  EXPECT_TRUE(inner->IsPendingDeletion()) << "its children are queued with it";
+  EXPECT_FALSE(kept->IsPendingDeletion());
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live) << "nothing freed before the list is emptied";
+  CDorvoObj::DeletePendingObjects();
+
+  EXPECT_EQ(pendingWhenTold, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(held[0], kept);
+  EXPECT_EQ(held[1], nullptr);
+  EXPECT_EQ(held[2], nullptr);
+  EXPECT_EQ(secondCalls, 0) << "a watch that went is not asked";
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live - 2);
+  EXPECT_EQ(CDorvoObj::GetPendingDeletionCount(), 0u);
+  delete parent;
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_EQ(CDorvoObj::GetLiveObjectCount(), live - 4);
 }
 
 TEST_F(TreeTest, CopyConstructorMakesANewIdentity) {
