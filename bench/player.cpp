@@ -1,8 +1,10 @@
 // Speed of the built-in player: span filling, anti-aliased frames of many
-// shapes, full-frame gradients and bitmaps, and parsing a large movie.
+// shapes, full-frame gradients, bitmaps and filters, and parsing a large
+// movie.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -133,6 +135,48 @@ void BM_FullFrameBilinearBitmap(benchmark::State& state) {
   for (auto _ : state) s.Frame(false);
 }
 BENCHMARK(BM_FullFrameBilinearBitmap)->Unit(benchmark::kMillisecond);
+
+// A shape nearly the size of the frame under filters: argument 0 a blur of
+// 10 pixels at high quality (three passes), 1 a drop shadow of the same
+// blur, 2 a bevel, 3 a colour matrix.
+void BM_FullFrameFilter(benchmark::State& state) {
+  std::vector<uint8_t> list{1};
+  auto fixed = [&](double v) {
+    const uint32_t x = uint32_t(int32_t(v * 65536));
+    for (int k = 0; k < 4; ++k) list.push_back(uint8_t(x >> (8 * k)));
+  };
+  switch (state.range(0)) {
+    case 0:
+      list.push_back(1);
+      fixed(10), fixed(10);
+      list.push_back(3 << 3);
+      break;
+    case 1:
+    case 2:
+      list.push_back(state.range(0) == 1 ? 0 : 3);
+      list.insert(list.end(), {0, 0, 0, 255});
+      if (state.range(0) == 2) list.insert(list.end(), {255, 255, 255, 255});
+      fixed(10), fixed(10), fixed(0.785), fixed(6);
+      list.insert(list.end(), {0, 1, uint8_t(state.range(0) == 1 ? 0x23 : 0x83)});
+      break;
+    default: {
+      list.push_back(6);
+      const float m[20] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+      for (float v : m) {
+        uint32_t x;
+        std::memcpy(&x, &v, 4);
+        for (int k = 0; k < 4; ++k) list.push_back(uint8_t(x >> (8 * k)));
+      }
+    }
+  }
+  Movie m(8, kW, kH);
+  ShapeRecords r;
+  r.Rect(kW, kH, kW * 19, kH * 19);
+  m.Shape(1, 32, {Solid(0xC83C28FF)}, {}, r, kW, kW * 19, kH, kH * 19).PlaceFiltered(1, 1, 0, 0, list).ShowFrame();
+  Stage s(m.Bytes(), true);
+  for (auto _ : state) s.Frame(false);
+}
+BENCHMARK(BM_FullFrameFilter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_ParseLargeMovie(benchmark::State& state) {
   // About 5 MB: many shape definitions over many frames.

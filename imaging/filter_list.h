@@ -115,11 +115,14 @@ class CFilterList : public CObject {
 using CFilterListHandle = CSmartHandle<CFilterList>;
 
 // The filters of a list as the writer's PlaceObject3 takes them.
+// A list that is there but empty takes away the filters a move had before
+// (no list at all leaves them).
 class CFilterListSource : public CSwfFilterSource {
  public:
   explicit CFilterListSource(const CFilterList* list) : m_list(list) {}
   int GetFilterCount() const override { return m_list ? m_list->GetCount() : 0; }
   void WriteFilter(CSwf& writer, int index) const override;
+  bool TakesFiltersAway() const override { return m_list && m_list->IsEmpty(); }
 
  private:
   const CFilterList* m_list;

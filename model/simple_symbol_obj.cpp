@@ -390,9 +390,12 @@ void CSimpleSymbolObj::WriteFrameUpdate(CSwf* writer, const CMatrix3& matrix, co
     return;
   }
   if (!wasNeeded) matrixChanged = cxChanged = true;
+  // Filters gone are written as an empty list; unchanged ones not at all.
+  CFilterListHandle written;
+  if (filtersChanged) written = filters;
+  if (filtersChanged && written.IsNull()) written.SetPointer(new CFilterList());
   PlaceObject(writer, m_place.characterId, matrixChanged ? &matrix : nullptr, cxChanged ? &cx : nullptr,
-              blendChanged ? blend : 0, filtersChanged ? filters : CFilterListHandle(), m_place.depth, true,
-              ratioFraction);
+              blendChanged ? blend : 0, written, m_place.depth, true, ratioFraction);
 }
 
 void CSimpleSymbolObj::PlaceObject(CSwf* writer, int id, const CMatrix3* matrix, const CColorTransform* cx, int blend,

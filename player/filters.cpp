@@ -215,40 +215,64 @@ struct SLayer {
   uint32_t& At(int x, int y) const { return px[size_t(y) * size_t(stride) + size_t(x)]; }
 };
 
-// One row or column of a plane blurred by a box: `line` holds the values
-// (n of them), `out` receives them with `step` between them. Values beyond
-// the ends are `outside`.
-void BoxLine(const uint8_t* line, int n, const SBox& box, uint8_t outside, uint8_t* out, size_t step) {
+// One row of a plane blurred by a box, in place: the row is copied into
+// `padded` between runs of `outside` (what lies beyond its ends), so that
+// the running sum needs no tests.
+void BoxRow(uint8_t* row, int n, const SBox& box, uint8_t outside, std::vector<uint8_t>& padded) {
   const int width = box.left + box.right + 1;
   const uint64_t inv = (uint64_t(1) << 32) / uint64_t(width);
-  auto at = [&](int i) -> uint32_t { return (i < 0 || i >= n) ? outside : line[i]; };
+  padded.assign(size_t(n) + size_t(width), outside);
+  std::memcpy(padded.data() + box.left, row, size_t(n));
+  const uint8_t* p = padded.data();  // p[i + left] is row[i]
   uint32_t sum = 0;
-  for (int i = -box.left; i <= box.right; ++i) sum += at(i);
+  for (int i = 0; i < width; ++i) sum += p[i];
   for (int i = 0; i < n; ++i) {
-    out[size_t(i) * step] = uint8_t((sum * inv + (uint64_t(1) << 31)) >> 32);
-    sum += at(i + box.right + 1);
-    sum -= at(i - box.left);
+    row[i] = uint8_t((sum * inv + (uint64_t(1) << 31)) >> 32);
+    sum += p[i + width];
+    sum -= p[i];
+  }
+}
+
+// Every column of a w x h plane blurred by a box, row after row (a running
+// sum per column, so that memory is read in order).
+void BoxColumns(std::vector<uint8_t>& plane, int w, int h, const SBox& box, uint8_t outside,
+                std::vector<uint8_t>& copy, std::vector<uint32_t>& sums) {
+  copy = plane;
+  sums.assign(size_t(w), 0);
+  const int width = box.left + box.right + 1;
+  const uint64_t inv = (uint64_t(1) << 32) / uint64_t(width);
+  const size_t stride = size_t(w);
+  auto add = [&](int y, bool subtract) {
+    if (y < 0 || y >= h) {
+      for (int x = 0; x < w; ++x) sums[size_t(x)] = subtract ? sums[size_t(x)] - outside : sums[size_t(x)] + outside;
+      return;
+    }
+    const uint8_t* row = copy.data() + size_t(y) * stride;
+    if (subtract) {
+      for (int x = 0; x < w; ++x) sums[size_t(x)] -= row[x];
+    } else {
+      for (int x = 0; x < w; ++x) sums[size_t(x)] += row[x];
+    }
+  };
+  for (int y = -box.left; y <= box.right; ++y) add(y, false);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = plane.data() + size_t(y) * stride;
+    for (int x = 0; x < w; ++x) out[x] = uint8_t((sums[size_t(x)] * inv + (uint64_t(1) << 31)) >> 32);
+    add(y + box.right + 1, false);
+    add(y - box.left, true);
   }
 }
 
 // Blurs a w x h plane in place, `passes` times each way.
 void BlurPlane(std::vector<uint8_t>& plane, int w, int h, int widthX, int widthY, int passes, uint8_t outside) {
-  std::vector<uint8_t> line(size_t(std::max(w, h)));
+  std::vector<uint8_t> padded, copy;
+  std::vector<uint32_t> sums;
   for (int pass = 0; pass < passes; ++pass) {
     const SBox bx = BoxOf(widthX, pass), by = BoxOf(widthY, pass);
     if (widthX >= 2) {
-      for (int y = 0; y < h; ++y) {
-        uint8_t* row = plane.data() + size_t(y) * size_t(w);
-        std::memcpy(line.data(), row, size_t(w));
-        BoxLine(line.data(), w, bx, outside, row, 1);
-      }
+      for (int y = 0; y < h; ++y) BoxRow(plane.data() + size_t(y) * size_t(w), w, bx, outside, padded);
     }
-    if (widthY >= 2) {
-      for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) line[size_t(y)] = plane[size_t(y) * size_t(w) + size_t(x)];
-        BoxLine(line.data(), h, by, outside, plane.data() + x, size_t(w));
-      }
-    }
+    if (widthY >= 2) BoxColumns(plane, w, h, by, outside, copy, sums);
   }
 }
 

@@ -42,6 +42,9 @@ class CSwfFilterSource {
   virtual ~CSwfFilterSource() = default;
   virtual int GetFilterCount() const = 0;
   virtual void WriteFilter(class CSwf& writer, int index) const = 0;
+  // A move carrying a source without filters that says so writes an empty
+  // list: it takes the object's filters away (no list keeps them).
+  virtual bool TakesFiltersAway() const { return false; }
 };
 
 // What StartSound needs of a sound character.

@@ -420,7 +420,8 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
                             const CSwfFilterSource* filters, int depth, bool move, const CString* name, int clipDepth,
                             int ratio) {
   if (!Writable()) return;
-  const bool hasFilters = filters && filters->GetFilterCount() > 0;
+  const bool hasFilters =
+      filters && (filters->GetFilterCount() > 0 || (move && filters->TakesFiltersAway()));
   const bool po3 = m_nSwfVersion >= 8 && (blendMode != 0 || hasFilters);
   const bool hasMatrix = matrix && (!m_transform->matrix.IsIdentity() || move || !matrix->IsIdentity() ||
                                     !m_transform->originPivot.IsZero());

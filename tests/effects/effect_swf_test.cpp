@@ -6,6 +6,7 @@
 // each frame's PlaceObject3.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/services.h"
+#include "player/display.h"
+#include "player/level.h"
+#include "player/player.h"
 #include "support/artifacts.h"
 #include "support/produced_swf.h"
 #include "support/swf_tags.h"
@@ -230,12 +234,13 @@ class TSwfFieldReader {
   int m_bit = 0;
 };
 
-// Per frame of the root timeline: the blur x (pixels) of each blur filter
-// that a PlaceObject3 of the frame writes.
-std::vector<std::vector<double>> BlursPerFrame(const std::vector<BYTE>& swf) {
-  std::vector<std::vector<double>> frames(1);
+// Per frame of the root timeline, each PlaceObject3 that writes a filter
+// list: `take` gets the frame's number and a reader at the list's count.
+template <class Take>
+size_t ForEachPlacedFilterList(const std::vector<BYTE>& swf, Take take) {
+  size_t frame = 0;
   for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf)) {
-    if (tag.code == SwfTag::kShowFrame) frames.emplace_back();
+    if (tag.code == SwfTag::kShowFrame) ++frame;
     if (tag.code != SwfTag::kPlaceObject3) continue;
     TSwfFieldReader r(tag.body);
     const unsigned flags = r.U8(), flags2 = r.U8();
@@ -247,18 +252,28 @@ std::vector<std::vector<double>> BlursPerFrame(const std::vector<BYTE>& swf) {
     if (flags & 0x10) r.U16();                // ratio
     if (flags & 0x20) r.SkipString();         // name
     if (flags & 0x40) r.U16();                // clip depth
-    if (!(flags2 & 0x01)) continue;
-    const unsigned count = r.U8();
-    for (unsigned i = 0; i < count; ++i) {
+    if (flags2 & 0x01) take(frame, r);
+  }
+  return frame;
+}
+
+// Per frame of the root timeline: the blur x (pixels) of each blur filter
+// that a PlaceObject3 of the frame writes.
+std::vector<std::vector<double>> BlursPerFrame(const std::vector<BYTE>& swf) {
+  std::vector<std::vector<double>> frames(1);
+  const size_t count = ForEachPlacedFilterList(swf, [&](size_t frame, TSwfFieldReader& r) {
+    if (frames.size() <= frame) frames.resize(frame + 1);
+    const unsigned n = r.U8();
+    for (unsigned i = 0; i < n; ++i) {
       const unsigned kind = r.U8();
       EXPECT_EQ(kind, unsigned(kFilterBlur)) << "only blurs were asked for";
       if (kind != kFilterBlur) break;
-      frames.back().push_back(r.S32() / 65536.0);
+      frames[frame].push_back(r.S32() / 65536.0);
       r.S32();  // blur y
       r.U8();   // passes
     }
-  }
-  frames.pop_back();  // after the last ShowFrame
+  });
+  frames.resize(count);  // frames end at their ShowFrame
   return frames;
 }
 
@@ -285,6 +300,63 @@ TEST(EffectsInSwf, ABlurBetweenTwoAmountsWritesTheAmountsBetweenInEachFrame) {
     ASSERT_EQ(frames[size_t(f)].size(), 1u) << "frame " << f;
     EXPECT_NEAR(frames[size_t(f)][0], 4.0 * (f + 1), 1e-4) << "frame " << f;
   }
+}
+
+// Per frame of the root timeline: the length of the filter list a
+// PlaceObject3 of the frame writes, -1 when none writes one.
+std::vector<int> FilterListsPerFrame(const std::vector<BYTE>& swf) {
+  std::vector<int> frames;
+  const size_t count = ForEachPlacedFilterList(swf, [&](size_t frame, TSwfFieldReader& r) {
+    if (frames.size() <= frame) frames.resize(frame + 1, -1);
+    frames[frame] = int(r.U8());
+  });
+  frames.resize(count, -1);
+  return frames;
+}
+
+TEST(EffectsInSwf, FiltersALaterEffectTakesAwayGoFromTheMovie) {
+  // Blurred for five frames, then an effect whose filters were all deleted:
+  // its first frame writes an empty filter list (a move without one keeps
+  // the blur in every player).
+  Movie movie;
+  movie.root->SetSwfVersion(8);
+  CEffectBase* blurred = movie.Add(kCommandMoveEffect, 0, 5);
+  blurred->StartKey().filters = BlurList(10);
+  blurred->SetFilterList(BlurList(10));
+  CEffectBase* plain = movie.Add(kCommandMoveEffect, 5, 5);
+  CSmartHandle<CFilterList> none;
+  none.SetPointer(new CFilterList());
+  plain->StartKey().filters = none;
+  plain->SetFilterList(none);
+  const std::vector<BYTE> swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf);
+  const std::vector<int> lists = FilterListsPerFrame(swf);
+  ASSERT_GE(lists.size(), 10u);
+  EXPECT_EQ(lists[0], 1);
+  EXPECT_EQ(lists[5], 0) << "the blur is taken away where the second effect starts";
+  for (size_t f = 6; f < lists.size(); ++f) EXPECT_EQ(lists[f], -1) << "frame " << f;
+
+  // The built-in player shows the box without the blur from then on.
+  NativePlayerWnd player;
+  std::vector<uint32_t> pixels(400 * 300);
+  SPlayerTarget target{pixels.data(), 400, 300, 400};
+  player.SetClientRect({0, 400, 0, 300});
+  player.target = &target;
+  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "effects.swf"));
+  // The box: the one shape on the display.
+  std::function<const SPlacedObject*(const SPlacedObject*)> shape = [&](const SPlacedObject* o) -> const SPlacedObject* {
+    if (o->character && o->character->type == kCharShape) return o;
+    for (const SPlacedObject* c = o->firstChild; c; c = c->next)
+      if (const SPlacedObject* found = shape(c)) return found;
+    return nullptr;
+  };
+  auto boxFilters = [&]() -> size_t {
+    const SPlacedObject* box = shape(&player.display.root);
+    return box ? box->filters.size() : 99;
+  };
+  EXPECT_EQ(boxFilters(), 1u);
+  for (int f = 0; f < 6; ++f) player.DoFrame();
+  EXPECT_EQ(boxFilters(), 0u);
 }
 
 }  // namespace

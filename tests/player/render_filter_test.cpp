@@ -531,3 +531,19 @@ TEST(RenderFilter, TheCorpusMovieOfFiltersShowsThem) {
   EXPECT_EQ(bevel->highlight[1], 255);
   EXPECT_EQ(bevel->colour[2], 255);
 }
+
+TEST(RenderFilter, AButtonsRecordsCarryTheirFilters) {
+  // A DefineButton2 showing the square in its up state with a drop shadow
+  // in the record's filter list (and a blend mode after it).
+  Movie m;
+  Square(m, 1, 40, 40, 60, 60, 0xFF0000FF);
+  BitWriter b;
+  b.U16(2).U8(0).U16(0);  // no condition lists
+  b.U8(0x01 | 0x10 | 0x20).U16(1).U16(1).Matrix().Cxform(256, 256, 256, 256, 0, 0, 0, 0, true);
+  b.Raw(List({Shadow(0x000000FF, 0, 0, 10, 1, {})})).U8(1).U8(0);
+  m.Tag(34, b.Bytes()).Place(1, 2).ShowFrame();
+  const Frame f = RenderMovie(m.Bytes(), 100, 100, false);
+  Near(f.At(50, 50), kRed, 0, 50, 50);
+  Near(f.At(65, 50), kBlack, 0, 65, 50);
+  Near(f.At(75, 50), kWhite, 0, 75, 50);
+}

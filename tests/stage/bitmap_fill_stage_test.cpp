@@ -16,10 +16,10 @@
 #include "imaging/bits_core.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
-#include "player/player.h"
 #include "stage/stage_controller.h"
 #include "styles/fill_style.h"
 #include "support/artifacts.h"
+#include "support/played_frame.h"
 
 namespace bitmap_fill_stage_test {
 namespace {
@@ -99,18 +99,8 @@ TEST(BitmapFillStage, ClippedAndTiledFillsLookTheSameOnTheStageAndInTheExport) {
   double sw = 0, sh = 0;
   root.GetStageSize(sw, sh);
   const int w = int(sw), h = int(sh);
-  std::vector<uint32_t> exported(size_t(w) * size_t(h), 0);
-  SPlayerTarget target;
-  target.bits = exported.data();
-  target.width = w;
-  target.height = h;
-  target.stride = w;
-  NativePlayerWnd player;
-  player.highQuality = true;
-  player.SetClientRect({0, w, 0, h});
-  player.target = &target;
-  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "fills.swf"));
-  player.RenderArea({0, w, 0, h});
+  std::vector<uint32_t> exported = kovrin::test::PlayedFirstFrame(swf, w, h);
+  ASSERT_FALSE(exported.empty());
 
   // The stage's top-left is at window (100, 50).
   std::vector<uint32_t> shown(size_t(w) * size_t(h));

@@ -16,10 +16,10 @@
 #include "model/handle_drag.h"
 #include "platform/profile.h"
 #include "player/frame_png.h"
-#include "player/player.h"
 #include "stage/stage_controller.h"
 #include "styles/fill_style_array.h"
 #include "support/artifacts.h"
+#include "support/played_frame.h"
 
 namespace filter_stage_test {
 namespace {
@@ -91,18 +91,8 @@ TEST(FilterStage, FiltersShowOnTheStageAsInTheExportedMovie) {
   double sw = 0, sh = 0;
   s.root->GetStageSize(sw, sh);
   const int w = int(sw), h = int(sh);
-  std::vector<uint32_t> exported(size_t(w) * size_t(h), 0);
-  SPlayerTarget target;
-  target.bits = exported.data();
-  target.width = w;
-  target.height = h;
-  target.stride = w;
-  NativePlayerWnd player;
-  player.highQuality = true;
-  player.SetClientRect({0, w, 0, h});
-  player.target = &target;
-  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), "filters.swf"));
-  player.RenderArea({0, w, 0, h});
+  std::vector<uint32_t> exported = kovrin::test::PlayedFirstFrame(swf, w, h);
+  ASSERT_FALSE(exported.empty());
 
   // The stage's top-left is at window (100, 50).
   std::vector<uint32_t> shown(size_t(w) * size_t(h));

@@ -1,0 +1,30 @@
+// The first frame of a SWF file as the built-in player shows it, for tests
+// that compare it with another picture of the same movie.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "player/player.h"
+
+namespace kovrin::test {
+
+// The anti-aliased first frame at width x height, 32-bit B, G, R, A words
+// top row first; empty when the player does not load the file.
+inline std::vector<uint32_t> PlayedFirstFrame(const std::vector<uint8_t>& swf, int width, int height) {
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = width;
+  target.height = height;
+  target.stride = width;
+  NativePlayerWnd player;
+  player.highQuality = true;
+  player.SetClientRect({0, width, 0, height});
+  player.target = &target;
+  if (!player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf")) return {};
+  player.RenderArea({0, width, 0, height});
+  return pixels;
+}
+
+}  // namespace kovrin::test
