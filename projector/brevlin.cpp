@@ -32,6 +32,7 @@
 #include "player/script_text.h"
 #include "player/sound.h"
 #include "player/swf_preview.h"
+#include "stage/player_keys.h"
 
 #ifndef KOVRIN_VERSION
 #define KOVRIN_VERSION "0.0.0"
@@ -60,29 +61,6 @@ std::string MovieName(const std::string& path) {
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name.empty() ? std::string("movie") : name;
-}
-
-// The toolkit's key codes as scripts see them (Key.getCode()).
-int PlayerKey(int code) {
-  switch (code) {
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: return kKeyLeft;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return kKeyRight;
-    case WXK_UP: case WXK_NUMPAD_UP: return kKeyUp;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: return kKeyDown;
-    case WXK_HOME: case WXK_NUMPAD_HOME: return kKeyHome;
-    case WXK_END: case WXK_NUMPAD_END: return kKeyEnd;
-    case WXK_DELETE: case WXK_NUMPAD_DELETE: return kKeyDelete;
-    case WXK_BACK: return kKeyBackspace;
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: return kKeyEnter;
-    case WXK_PAGEUP: return 33;
-    case WXK_PAGEDOWN: return 34;
-    case WXK_INSERT: return 45;
-    case WXK_SHIFT: return 16;
-    case WXK_CONTROL: return 17;
-    default: break;
-  }
-  if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
-  return code > 0 && code < 128 ? code : 0;
 }
 
 class TraceSink : public SPlayerMessageSink {
@@ -142,12 +120,12 @@ class ProjectorFrame : public wxFrame {
         ShowFullScreen(false);
         return;
       }
-      const int key = PlayerKey(e.GetKeyCode());
+      const int key = PlayerKeyCode(e.GetKeyCode());
       if (key && m_player) Used(m_player->KeyDown(key, e.ShiftDown(), e.ControlDown()));
       e.Skip();
     });
     m_view->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-      const int key = PlayerKey(e.GetKeyCode());
+      const int key = PlayerKeyCode(e.GetKeyCode());
       if (key && m_player) Used(m_player->KeyUp(key, e.ControlDown()));
     });
     m_view->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {

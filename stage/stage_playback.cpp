@@ -9,6 +9,7 @@
 #include "model/cached_options.h"
 #include "player/player.h"
 #include "player/url_loading.h"
+#include "stage/player_keys.h"
 #include "swf/format/swf_writer.h"
 
 // The player's host binding on the stage: timers are the stage window's
@@ -285,11 +286,13 @@ bool CStagePlayback::AfterInput(bool used) {
 bool CStagePlayback::MouseDown(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseDown(x, y)); }
 bool CStagePlayback::MouseMove(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseMove(x, y)); }
 bool CStagePlayback::MouseUp(int x, int y) { return m_host && !m_waitingOnUser && AfterInput(m_host->MouseUp(x, y)); }
-bool CStagePlayback::KeyDown(int key, bool shift, bool control) {
-  return m_host && !m_waitingOnUser && AfterInput(m_host->KeyDown(key, shift, control));
+bool CStagePlayback::KeyDown(int toolkitKey, bool shift, bool control) {
+  const int key = PlayerKeyCode(toolkitKey);
+  return key && m_host && !m_waitingOnUser && AfterInput(m_host->KeyDown(key, shift, control));
 }
-bool CStagePlayback::KeyUp(int key, bool control) {
-  return m_host && !m_waitingOnUser && AfterInput(m_host->KeyUp(key, control));
+bool CStagePlayback::KeyUp(int toolkitKey, bool control) {
+  const int key = PlayerKeyCode(toolkitKey);
+  return key && m_host && !m_waitingOnUser && AfterInput(m_host->KeyUp(key, control));
 }
 
 void CStagePlayback::DebugOutput(std::string_view text) {

@@ -89,12 +89,13 @@ class CStagePlayback : public SPlayerMessageHost {
   // One frame at once (tests, the step command).
   void StepFrame();
 
-  // Input while playing (window pixels); true when the movie used it.
+  // Input while playing (window pixels, the toolkit's key codes); true
+  // when the movie used it.
   bool MouseDown(int x, int y);
   bool MouseMove(int x, int y);
   bool MouseUp(int x, int y);
-  bool KeyDown(int key, bool shift, bool control);
-  bool KeyUp(int key, bool control);
+  bool KeyDown(int toolkitKey, bool shift, bool control);
+  bool KeyUp(int toolkitKey, bool control);
 
   const uint32_t* Pixels() const { return m_pixels.data(); }
   int Width() const { return m_width; }

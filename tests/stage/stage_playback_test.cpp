@@ -2,6 +2,7 @@
 // reach the debug output, stopping ends the movie, and a script that never
 // ends cannot hold the window (the action budget ends the frame).
 #include <gtest/gtest.h>
+#include <wx/defs.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/scene_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
+#include "stage/player_keys.h"
 #include "stage/stage_playback.h"
 
 namespace {
@@ -262,6 +264,29 @@ TEST_F(StagePlaybackTest, ACancelledDownloadStopsThePlay) {
   EXPECT_EQ(downloading, (std::vector<bool>{true, false}));
   EXPECT_TRUE(m_output.empty()) << "the frame never came in";
   EXPECT_EQ(m_play.Tick(200), 0);
+}
+
+// The windows that play a movie pass the toolkit's key codes; the movie
+// hears them under the numbers scripts know keys by (the toolkit numbers
+// the arrows, Home, End, Delete, the keypad and the function keys
+// differently), and a key the player has no number for is not passed on.
+TEST(PlayerKeys, TheToolkitsKeysAreTheNumbersScriptsKnow) {
+  const struct {
+    int toolkit, player;
+  } cases[] = {
+      {WXK_LEFT, 37}, {WXK_UP, 38}, {WXK_RIGHT, 39}, {WXK_DOWN, 40}, {WXK_NUMPAD_LEFT, 37}, {WXK_HOME, 36},
+      {WXK_END, 35}, {WXK_DELETE, 46}, {WXK_BACK, 8}, {WXK_RETURN, 13}, {WXK_NUMPAD_ENTER, 13}, {WXK_ESCAPE, 27},
+      {WXK_SPACE, 32}, {WXK_TAB, 9}, {WXK_PAGEUP, 33}, {WXK_INSERT, 45}, {WXK_SHIFT, 16}, {WXK_CONTROL, 17},
+      {WXK_NUMPAD0, 96}, {WXK_NUMPAD9, 105}, {WXK_F1, 112}, {WXK_F12, 123}, {'A', 65}, {'a', 65}, {'7', 55},
+      {WXK_MENU, 0}, {WXK_F24, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlayerKeyCode(c.toolkit), c.player) << c.toolkit;
+}
+
+TEST_F(StagePlaybackTest, AKeyThePlayerHasNoNumberForIsNotUsed) {
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  trace(\"in\");\n}\n")) << m_play.LastError().ToUtf8();
+  EXPECT_FALSE(m_play.KeyDown(WXK_MENU, false, false));
+  EXPECT_FALSE(m_play.KeyUp(WXK_MENU, false));
 }
 
 }  // namespace
