@@ -15,6 +15,7 @@
 // "_down" show its states (the clip stops there).
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "player/display.h"
 #include "player/level.h"
@@ -196,7 +197,25 @@ void FindButton(SPlayer& p, SPlacedObject* parent, SFixedPoint global, SPlacedOb
   }
 }
 
+// Every shown button, in drawing order.
+void CollectButtons(SPlacedObject* parent, std::vector<SPlacedObject*>& out) {
+  for (SPlacedObject* c = parent->firstChild; c; c = c->next) {
+    if (!c->visible) continue;
+    if (c->character && c->character->type == kCharButton) out.push_back(c);
+    CollectButtons(c, out);
+  }
+}
+
 }  // namespace
+
+int SPlayer::QueueButtonKeyPress(int press) {
+  if (press <= 0 || press > 0x7F) return 0;
+  std::vector<SPlacedObject*> buttons;
+  CollectButtons(&display.root, buttons);
+  int queued = 0;
+  for (SPlacedObject* b : buttons) queued += QueueButtonActions(b, uint32_t(press) << 9);
+  return queued;
+}
 
 SPlacedObject* SPlayer::ButtonAt(SFixedPoint global) {
   SPlacedObject* found = nullptr;
@@ -249,9 +268,11 @@ int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
     c.Attach(ch->data, ch->dataLength, at, ch->dataLength);
     const uint32_t size = c.ReadU16();
     const uint32_t conditions = c.ReadU16();
-    // Key presses (the high bits) come from the keyboard, not the mouse.
+    // Key presses (the high bits) come from the keyboard, not the mouse:
+    // a transition above the mouse's bits is a key's code in those bits.
     const uint32_t length = size >= 4 ? size - 4 : ch->dataLength - c.pos;
-    if ((conditions & 0x1FF & transition) && queue(c.pos, length)) ++queued;
+    const bool runs = transition > 0x1FF ? (conditions & 0xFE00) == (transition & 0xFE00) : (conditions & 0x1FF & transition) != 0;
+    if (runs && queue(c.pos, length)) ++queued;
     if (size == 0) break;
     at += size;
   }

@@ -50,6 +50,11 @@ int KeyPressCode(int key) {
     case kKeyEnter: return 13;
     case kKeyUp: return 14;
     case kKeyDown: return 15;
+    case 45: return 5;   // Insert
+    case 33: return 16;  // Page Up
+    case 34: return 17;  // Page Down
+    case 9: return 18;   // Tab
+    case 27: return 19;  // Escape
     default: return -1;
   }
 }
@@ -154,12 +159,13 @@ bool SPlayer::MouseUp(int x, int y) {
 bool SPlayer::KeyUp(int /*key*/, bool control) { return !control && RunClipEvent(kClipEventKeyUp); }
 
 bool SPlayer::KeyDown(int key, bool shift, bool control) {
+  bool ran = false;
   if (!control) {
-    RunClipEvent(kClipEventKeyDown);
-    if (KeyPressCode(key) > 0) RunClipEvent(kClipEventKeyPress, KeyPressCode(key));
+    ran = RunClipEvent(kClipEventKeyDown);
+    if (const int press = KeyPressCode(key); press > 0) ran = RunKeyPress(press) || ran;
   }
   SEditText* e = focusedText;
-  if (!e || !e->object) return false;
+  if (!e || !e->object) return ran;
   e->Layout(this);
   const int n = int(e->text.size());
   const bool readOnly = (e->flags & SEditText::kReadOnly) != 0;
@@ -251,8 +257,19 @@ bool SPlayer::KeyDown(int key, bool shift, bool control) {
   return true;
 }
 
+// A key press runs the clips' keyPress handlers and the buttons' keyPress
+// conditions for the key.
+bool SPlayer::RunKeyPress(int press) {
+  bool ran = RunClipEvent(kClipEventKeyPress, press);
+  if (started && QueueButtonKeyPress(press) > 0) {
+    RunFrameActions();
+    ran = true;
+  }
+  return ran;
+}
+
 bool SPlayer::CharInput(char16_t c) {
-  if (c >= 0x20 && c < 0x100) RunClipEvent(kClipEventKeyPress, int(c));
+  if (c >= 0x20 && c < 0x100) RunKeyPress(int(c));
   SEditText* e = focusedText;
   if (!e || !e->object || c < 0x20 || c == 0x7F) return false;
   e->Layout(this);

@@ -147,6 +147,12 @@ class SPlayer {
   // Queues the condition actions of `button` for the transitions in the
   // mask; answers how many lists were queued.
   int QueueButtonActions(SPlacedObject* button, uint32_t transitions);
+  // Queues the keyPress conditions of every shown button for the key (a
+  // keyPress code, 1 to 127); answers how many lists were queued.
+  int QueueButtonKeyPress(int press);
+  // Runs the clips' and the buttons' keyPress handlers for the key; true
+  // when any ran.
+  bool RunKeyPress(int press);
 
   // Engine.
   void RecomputeView(int mode);

@@ -139,6 +139,31 @@ TEST(Buttons, AMenuButtonTakesAPressThatMovesOntoIt) {
   EXPECT_EQ(PlayInput(swf, {{kDown, 90, 90}, {kMove, 40, 40}, {kMove, 90, 90}}), (Lines{"idleToDown", "downToIdle"}));
 }
 
+// A button's keyPress conditions run when the key is pressed, wherever the
+// mouse is: the keys that type nothing by their own codes (Left 1, Enter 13,
+// Escape 19) from the key, the others by their character as it is typed;
+// the Control key's combinations and other keys run nothing.
+TEST(Buttons, AKeyPressRunsTheButtonsConditionForThatKey) {
+  const std::vector<uint8_t> swf = ButtonMovie(HitAreaButton(
+      2, 1, {{1 << 9, "left"}, {13 << 9, "enter"}, {19 << 9, "escape"}, {'a' << 9, "a"}, {' ' << 9 | kPressed, "space"}}));
+  TestPlayer tp(100, 100, false);
+  TraceLines lines;
+  tp.Player().SetMessageSink(&lines);
+  tp.Load(swf);
+  tp.Render();
+  SPlayer& p = tp.Player();
+  EXPECT_TRUE(p.KeyDown(kKeyLeft, false, false));
+  p.KeyDown(kKeyEnter, false, false);
+  p.KeyDown(27, false, false);
+  p.KeyDown('A', false, false);
+  p.CharInput(u'a');
+  p.KeyDown(kKeyLeft, false, true);
+  p.CharInput(u'b');
+  EXPECT_FALSE(p.KeyDown(kKeyRight, false, false));
+  p.CharInput(u' ');
+  EXPECT_EQ(lines.lines, (Lines{"left", "enter", "escape", "a", "space"}));
+}
+
 TEST(Buttons, TheFirstFormRunsItsActionsOnRelease) {
   // DefineButton: the records (no colour transforms), then one list.
   BitWriter b;
