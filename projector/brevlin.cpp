@@ -32,7 +32,7 @@
 #include "player/script_text.h"
 #include "player/sound.h"
 #include "player/swf_preview.h"
-#include "stage/player_keys.h"
+#include "shell/framework/player_keys.h"
 
 #ifndef KOVRIN_VERSION
 #define KOVRIN_VERSION "0.0.0"

@@ -9,7 +9,7 @@
 #include "model/cached_options.h"
 #include "player/player.h"
 #include "player/url_loading.h"
-#include "stage/player_keys.h"
+#include "shell/framework/player_keys.h"
 #include "swf/format/swf_writer.h"
 
 // The player's host binding on the stage: timers are the stage window's

@@ -12,8 +12,8 @@
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
 #include "platform/profile.h"
+#include "shell/framework/player_keys.h"
 #include "stage/stage_controller.h"
-#include "stage/player_keys.h"
 #include "stage/stage_playback.h"
 
 namespace {
