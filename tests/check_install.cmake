@@ -6,8 +6,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} R
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(f bin/kovrin bin/brevlin share/applications/kovrin.desktop share/mime/packages/kovrin.xml
+# The stand-alone player is built with the windows (PLAYER).
+set(files bin/kovrin share/applications/kovrin.desktop share/mime/packages/kovrin.xml
     share/icons/hicolor/scalable/apps/kovrin.svg share/kovrin/MovieTemplates share/kovrin/HTMLTemplates)
+if(PLAYER)
+  list(APPEND files bin/brevlin)
+endif()
+foreach(f IN LISTS files)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -30,8 +35,10 @@ if(NOT result EQUAL 0 OR NOT out MATCHES "^kovrin ")
   message(FATAL_ERROR "the installed program does not run: ${result} ${out}")
 endif()
 # The stand-alone player beside it, which projectors are made of.
-execute_process(COMMAND ${PREFIX}/bin/brevlin --version RESULT_VARIABLE result OUTPUT_VARIABLE out)
-if(NOT result EQUAL 0 OR NOT out MATCHES "^brevlin ")
-  message(FATAL_ERROR "the installed stand-alone player does not run: ${result} ${out}")
+if(PLAYER)
+  execute_process(COMMAND ${PREFIX}/bin/brevlin --version RESULT_VARIABLE result OUTPUT_VARIABLE out)
+  if(NOT result EQUAL 0 OR NOT out MATCHES "^brevlin ")
+    message(FATAL_ERROR "the installed stand-alone player does not run: ${result} ${out}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -163,8 +163,15 @@ TEST(DocumentScriptInterface, SaveCopyKeepsTheDocumentsPathAndExportsWriteFiles)
   kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileBytes(swf));
 
   // A projector: the stand-alone player's program with that same movie
-  // after it, a file its owner may run.
+  // after it, a file its owner may run. A build without the windows has no
+  // stand-alone player: nothing is written and the call says so.
   const CString player = StandalonePlayerPath();
+#ifndef KOVRIN_STANDALONE_PLAYER_BUILT
+  EXPECT_TRUE(player.IsEmpty());
+  EXPECT_FALSE(Call(m.root, u"exportEXE", {Text(dir.File("movie.exe"))}).ToBoolean());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("movie.exe")));
+  return;
+#endif
   ASSERT_FALSE(player.IsEmpty()) << "the stand-alone player is built beside the program";
   const std::vector<unsigned char> program = kovrin::test::ReadFileBytes(player.ToUtf8());
   const std::string exe = dir.File("movie.exe");

@@ -22,7 +22,9 @@ bool MediaLibraryMapped() {
 
 TEST(MediaLibraries, LoadOnFirstUseAndWriteProbeAndDecodeAVideoWithSound) {
   // Nothing of this program has used media yet.
+#ifndef KOVRIN_MEDIA_LINKED_IN_TESTS
   EXPECT_FALSE(MediaLibraryMapped());
+#endif
   const std::vector<SVideoCompressor>& compressors = ListVideoCompressors();
   EXPECT_TRUE(MediaLibraryMapped());
   ASSERT_FALSE(compressors.empty());
