@@ -89,6 +89,7 @@ class CVideoFileWriter {
             int soundChannels = 2);
   bool Open(const std::string& path, int width, int height, double frameRate, const SVideoEncoding& encoding,
             std::string& error, int soundRate = 0, int soundChannels = 2);
+  // One picture of the size opened, its rows `stride` pixels apart.
   bool AddPicture(const BYTE* bgra, int stride);
   // Interleaved 16-bit samples, following the sound already added.
   bool AddSound(const short* samples, size_t frames);

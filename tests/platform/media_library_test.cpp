@@ -46,7 +46,7 @@ TEST(MediaLibraries, LoadOnFirstUseAndWriteProbeAndDecodeAVideoWithSound) {
         picture[i + 2] = 200;
         picture[i + 3] = 255;
       }
-      ASSERT_TRUE(writer.AddPicture(picture.data(), width * 4));
+      ASSERT_TRUE(writer.AddPicture(picture.data(), width));
       for (size_t i = 0; i < sound.size(); ++i) sound[i] = short((i % 50) * 400 - 10000);
       ASSERT_TRUE(writer.AddSound(sound.data(), sound.size()));
     }
