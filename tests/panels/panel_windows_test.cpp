@@ -130,15 +130,22 @@ wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
 
 std::string ToStd(const CString& s) { return s.ToUtf8(); }
 
+// The content tree scrolled to a library item's row, and the row's label
+// rectangle; null when the item has no row.
+CXTree* ShowContentRow(CContentPage* content, const CDorvoObj* item, wxRect& r) {
+  CXTree* tree = content->GetTree();
+  const int row = content->FindItem(item);
+  if (row < 0) return nullptr;
+  tree->EnsureVisible(row);
+  return tree->GetRowRect(row, r, true) ? tree : nullptr;
+}
+
 // A right click on a library item's row of the content tree (its menu
 // comes, as the user sees it).
 void ContentMenuOn(CContentPage* content, const CDorvoObj* item) {
-  CXTree* tree = content->GetTree();
-  const int row = content->FindItem(item);
-  ASSERT_GE(row, 0);
-  tree->EnsureVisible(row);
   wxRect r;
-  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  CXTree* tree = ShowContentRow(content, item, r);
+  ASSERT_NE(tree, nullptr);
   wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
   e.SetEventObject(tree);
   tree->GetEventHandler()->ProcessEvent(e);
@@ -146,12 +153,9 @@ void ContentMenuOn(CContentPage* content, const CDorvoObj* item) {
 
 // A double click on a library item's label in the content tree.
 void ContentDoubleClick(CContentPage* content, const CDorvoObj* item) {
-  CXTree* tree = content->GetTree();
-  const int row = content->FindItem(item);
-  ASSERT_GE(row, 0);
-  tree->EnsureVisible(row);
   wxRect r;
-  ASSERT_TRUE(tree->GetRowRect(row, r, true));
+  CXTree* tree = ShowContentRow(content, item, r);
+  ASSERT_NE(tree, nullptr);
   wxMouseEvent e(wxEVT_LEFT_DCLICK);
   e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
   e.SetEventObject(tree);
