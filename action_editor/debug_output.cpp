@@ -320,7 +320,9 @@ CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
   m_startStop = new wxButton(this, kIdStop, "Stop", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_autoShowButton = new wxToggleButton(this, kIdAutoShow, "Show", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_autoShowButton->SetToolTip("Display the debug panel when trace output is generated");
-  m_clearPerPlayButton = new wxToggleButton(this, kIdClearPerPlay, "Pause", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  // Named for what it does when pressed: the Pause button stands beside it.
+  m_clearPerPlayButton =
+      new wxToggleButton(this, kIdClearPerPlay, "Clear per play", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   m_clearPerPlayButton->SetToolTip("Toggle to clear output per play, or retain output until cleared manually");
   row2->Add(m_echo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
   row2->AddStretchSpacer();

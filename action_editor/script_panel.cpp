@@ -782,7 +782,7 @@ void CScriptPanel::SyncFromObject() {
 }
 
 void CScriptPanel::RunChange(const std::function<void()>& change) {
-  const CString label = CString(u"Event script for ") + m_symbol->GetName();
+  const CString label = CString(u"Event script for ") + m_symbol->GetNameOrTypeName();
   if (m_runChange) {
     m_runChange(label, change);
   } else {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,12 @@ TEST_F(DebugOutputTest, ThePlayStateShowsInItsButtons) {
   panel->SetProgress(0.25f);
   EXPECT_TRUE(pause->IsShown());
   EXPECT_EQ(pause->GetLabel(), "Pause");
+  // Each shown button says what it does: no two read alike (the toggle
+  // that keeps or clears the output beside Pause read "Pause" too).
+  std::set<wxString> labels;
+  for (wxWindow* child : panel->GetChildren())
+    if (child->IsShown() && dynamic_cast<wxAnyButton*>(child))
+      EXPECT_TRUE(labels.insert(child->GetLabel()).second) << child->GetLabel();
   EXPECT_TRUE(speed->IsEnabled());
   EXPECT_FLOAT_EQ(panel->GetProgress(), 0.25f);
   panel->OnCommand(CDebugOutputPanel::kIdPause);

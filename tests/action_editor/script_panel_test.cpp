@@ -126,6 +126,13 @@ TEST_F(ScriptPanelTest, AddsAHandlerAndAGotoThroughTheirDialogsAndMarksSyntaxErr
   EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
   Pump(0.2);
   Screenshot(Frame(), "fixed");
+
+  // An object without a name is named by its kind in the undo label.
+  clip.SetName(CString());
+  ASSERT_TRUE(panel->AddAction(35115));
+  ASSERT_EQ(undo.size(), 5u);
+  EXPECT_EQ(undo.back(), CString(u"Event script for ") + clip.GetTypeDisplayName());
+  EXPECT_FALSE(clip.GetTypeDisplayName().IsEmpty());
   panel->SetObject(nullptr);
 }
 
