@@ -5,12 +5,21 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "geometry/gradient_obj.h"
+#include "media/media_content_obj.h"
+#include "model/content_obj.h"
 #include "model/dorvo_obj.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/command.h"
+#include "properties/images/image_properties_dialog.h"
+#include "properties/library/content_editing.h"
+#include "properties/library/font_style_dialog.h"
+#include "properties/library/stroke_style_dialog.h"
+#include "properties/pages/media_page.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/main_frame.h"
+#include "text/lib_font_obj.h"
 
 namespace {
 
@@ -38,10 +47,30 @@ void ShowPanelFor(const CDorvoObj& object) {
 
 }  // namespace
 
+bool HasContentEditor(const CDorvoObj* item) {
+  return dynamic_cast<const CMediaContentObj*>(item) || IsEditableImage(item) ||
+         dynamic_cast<const CGradientObj*>(item) || dynamic_cast<const CSolidColorObj*>(item) ||
+         dynamic_cast<const CStrokeStyleObj*>(item) || dynamic_cast<const CLibFontObj*>(item);
+}
+
+bool EditContentObject(CDorvoObj* item, CDocObj* doc, wxWindow* parent) {
+  if (!item) return false;
+  if (!parent && wxTheApp) parent = wxTheApp->GetTopWindow();
+  CDorvoDoc* movie = doc ? dynamic_cast<CDorvoDoc*>(doc->GetOwnerDocument()) : nullptr;
+  if (auto* medium = dynamic_cast<CMediaContentObj*>(item)) return media_page::EditItemDetails(movie, {medium});
+  if (IsEditableImage(item)) return EditLibraryImage(movie, item, parent);
+  if (auto* gradient = dynamic_cast<CGradientObj*>(item)) return content_edit::EditGradientItems(movie, {gradient}, parent);
+  if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) return content_edit::EditSolidColorItems(movie, {colour}, parent);
+  if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) return EditStrokeStyleItems(movie, {stroke}, parent);
+  if (auto* font = dynamic_cast<CLibFontObj*>(item)) return EditFontStyleItems(movie, {font}, parent);
+  return false;
+}
+
 bool EditObjectProperties(CDorvoObj* object, CDocObj* fallback) {
   if (!object) return false;
   CDocObj* doc = dynamic_cast<CDocObj*>(object->GetDocObj());
   if (!doc) doc = fallback;
+  if (object->IsContentObj()) return EditContentObject(object, doc);
   if (!doc) return false;
   // The library symbol open for editing is shown already.
   if (doc->HasChildren()) {

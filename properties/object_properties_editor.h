@@ -1,11 +1,26 @@
-// Editing a movie object where it lives: what the object editors do with an
-// object that is no library content, shown in no dialog of their own.
+// Editing a movie object where it lives: a library item in its own editor,
+// any other object selected in its movie with the panel that edits it.
 #pragma once
 
 class CDocObj;
 class CDorvoObj;
+class wxWindow;
 
-// Selects `object` in its movie (ending the editing of a symbol first; the
+// Whether a library item has an editor of its own: a sound or video, an
+// image, a gradient, a colour, a stroke style or a font.
+bool HasContentEditor(const CDorvoObj* item);
+
+// Opens the editor of one library item in the movie `doc`: the media
+// settings of a sound or video, the image properties, the gradient's, the
+// colour picker, the stroke style's properties or the font style's. Each
+// change made there is one undo entry. Answers the editor's result; false
+// for an item without an editor (a symbol, a folder) and for no item.
+// `parent` null: the main window.
+bool EditContentObject(CDorvoObj* item, CDocObj* doc, wxWindow* parent = nullptr);
+
+// A library item opens in its editor (EditContentObject; the movie is the
+// item's own, else `fallback`) and its result is answered. Otherwise:
+// selects `object` in its movie (ending the editing of a symbol first; the
 // enclosing symbol expanded and selected, unless the object is an event)
 // and brings up the panel that edits it: the effect settings for an
 // effect, the script panel for an event, else the Object panel. A symbol

@@ -19,9 +19,8 @@
 #include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
-#include "properties/library/font_style_dialog.h"
+#include "properties/object_properties_editor.h"
 #include "properties/pages/media_page.h"
-#include "properties/library/stroke_style_dialog.h"
 #include "styles/solid_color.h"
 #include "text/lib_font_obj.h"
 
@@ -157,14 +156,8 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   // the active movie's library still holds it.
   SetLibraryPickerEditor([activeMovie](int, std::uintptr_t identity, wxWindow* parent) {
     CDorvoDoc* doc = activeMovie();
-    CDorvoObj* object = FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity);
-    if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(object)) return EditStrokeStyleItems(doc, {stroke}, parent);
-    if (auto* colour = dynamic_cast<CSolidColorObj*>(object))
-      return content_edit::EditSolidColorItems(doc, {colour}, parent);
-    if (auto* font = dynamic_cast<CLibFontObj*>(object)) return EditFontStyleItems(doc, {font}, parent);
-    // A library sound or video opens its media settings.
-    if (auto* medium = dynamic_cast<CMediaContentObj*>(object)) return media_page::EditItemDetails(doc, {medium});
-    return false;
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    return EditContentObject(FindLibraryObject(root, identity), root, parent);
   });
   SetLibraryPickerSource([activeMovie](int kind, const wxSize& itemSize) {
     std::vector<LibraryPickerItem> items;

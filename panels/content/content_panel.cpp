@@ -1,8 +1,6 @@
 #include "panels/content/content_panel.h"
 
-#include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
-#include "imaging/bits_core.h"
 
 #include <memory>
 
@@ -22,12 +20,8 @@
 #include "panels/trees/tree_menus.h"
 #include "media/media_content_obj.h"
 #include "model/content_obj.h"
-#include "properties/pages/media_page.h"
-#include "properties/images/image_properties_dialog.h"
+#include "properties/object_properties_editor.h"
 #include "properties/library/content_editing.h"
-#include "properties/library/font_style_dialog.h"
-#include "text/lib_font_obj.h"
-#include "properties/library/stroke_style_dialog.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -54,13 +48,6 @@ class CContentTree : public CXTree {
  private:
   CContentPage* m_page;
 };
-
-// Items with a properties dialog of their own.
-bool HasPropertiesDialog(CDorvoObj* item) {
-  return dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-         dynamic_cast<CGradientObj*>(item) || dynamic_cast<CLibFontObj*>(item) || IsEditableImage(item) ||
-         dynamic_cast<CMediaContentObj*>(item);
-}
 
 }  // namespace
 
@@ -148,9 +135,10 @@ void CContentPage::RenameRow(int row, const CString& name) {
 }
 
 bool CContentPage::OpenRow(int row) {
-  // A double click opens the item's properties where it has a dialog.
+  // A double click opens the item's properties where it has an editor, and
+  // a symbol for editing.
   CDorvoObj* item = ObjectOf(row);
-  if (!HasPropertiesDialog(item)) return false;
+  if (!HasContentEditor(item) && !(item && item->IsSymbolObj())) return false;
   RunCommand(item, tree_menu::kContentProperties);
   return true;
 }
@@ -212,9 +200,6 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
       doccmd::RunDocumentCommand(*doc, doccmd::kLibraryPaste);
     return;
   }
-  const bool editable = dynamic_cast<CStrokeStyleObj*>(item) || dynamic_cast<CSolidColorObj*>(item) ||
-                        dynamic_cast<CGradientObj*>(item) || IsEditableImage(item) ||
-                        dynamic_cast<CMediaContentObj*>(item);
   // The library commands act on the library's selection: the item.
   root.SelectLibraryItems({item});
   tree_menu::SContentClipboard clipboard;
@@ -222,8 +207,8 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
   clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
   std::unique_ptr<wxMenu> menu(
-      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item), editable, clipboard,
-                                  dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
+      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item), HasContentEditor(item),
+                                  clipboard, dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
 
@@ -259,12 +244,9 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     const int row = FindItem(item);
     if (row >= 0) m_pTree->EditLabel(row);
   } else if (command == tree_menu::kContentProperties) {
-    if (auto* stroke = dynamic_cast<CStrokeStyleObj*>(item)) EditStrokeStyleItems(doc, {stroke}, this);
-    if (auto* colour = dynamic_cast<CSolidColorObj*>(item)) content_edit::EditSolidColorItems(doc, {colour}, this);
-    if (auto* gradient = dynamic_cast<CGradientObj*>(item)) content_edit::EditGradientItems(doc, {gradient}, this);
-    if (auto* font = dynamic_cast<CLibFontObj*>(item)) EditFontStyleItems(doc, {font}, this);
-    EditLibraryImage(doc, item, this);
-    if (auto* medium = dynamic_cast<CMediaContentObj*>(item)) media_page::EditItemDetails(doc, {medium});
+    // Content opens in its editor; a library symbol opens for editing.
+    if (HasContentEditor(item)) EditContentObject(item, root, this);
+    else EditObjectProperties(item, root);
   } else if (command == tree_menu::kDuplicateContent) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
   } else if (command == tree_menu::kReloadContent) {

@@ -16,6 +16,7 @@
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 #include "properties/pages/video_advanced_dialog.h"
+#include "properties/object_properties_editor.h"
 #include "properties/shape/shape_page.h"
 
 #include "document/dorvo_doc.h"
@@ -217,7 +218,7 @@ void CObjectPage::OnMediaPickerMenu(const wxPoint& screen) {
       break;
     case kMediaDuplicate: m_pMediaPicker->DuplicateCurrent(); break;
     case kMediaDelete: m_pMediaPicker->DeleteCurrent(); break;
-    case kMediaItemDetails: media_page::EditItemDetails(doc, {item}); break;
+    case kMediaItemDetails: EditObjectProperties(item, doc->GetDocObj()); break;
     default: return;
   }
   RefreshPanel();

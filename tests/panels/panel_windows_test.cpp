@@ -94,6 +94,10 @@
 #include "media/ui/insert_video_dialog.h"
 #include "shell/dorvo_frame.h"
 #include "shell/library_source.h"
+#include "properties/images/image_properties_dialog.h"
+#include "properties/object_properties_editor.h"
+#include "support/made_images.h"
+#include "geometry/image_obj.h"
 #include "styles/ui/gradient_bar.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
@@ -2565,6 +2569,124 @@ TEST_F(PanelWindows, TheVideoPagesStreamingBoxSetsTheSelectedVideos) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
   EXPECT_TRUE(test_support::PumpUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; }, 2));
   Screenshot(m_frame, "video_streaming_off");
+}
+
+// Every kind of library item opens its own editor, whichever way the user
+// asks: a double click on its row, Properties... in its menu, or a value
+// that names it (EditObjectProperties). A library symbol opens for editing
+// instead; asked again while it is open, nothing more happens.
+TEST_F(PanelWindows, EachLibraryItemOpensItsOwnEditorWhereverItIsAsked) {
+  kovrin::test::TempDir dir;
+  const std::string wav = dir.path() + "/chime.wav";
+  kovrin::test::WriteFileText(wav, panels_test::ToneWav(0.25));
+  const std::string png = dir.File("photo.png");
+  const kovrin::test::ImageBytes bytes =
+      MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
+  kovrin::test::WriteFileText(png, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  CDocObj* root = m_doc->GetDocObj();
+  CDorvoObj *colour = nullptr, *gradient = nullptr, *stroke = nullptr, *font = nullptr, *sound = nullptr,
+            *image = nullptr;
+  Edit([&] {
+    CContentList* library = root->EnsureLibrary();
+    auto add = [&](CDorvoObj* item, const char16_t* name) {
+      library->AddChildTail(item);
+      item->SetParent(library);
+      if (name) item->SetName(CString(name));
+      return item;
+    };
+    auto* red = new CSolidColorObj();
+    red->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+    colour = add(red, u"Red");
+    auto* dawn = new CGradientObj;
+    const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+    const BYTE ratios[] = {0, 255};
+    dawn->SetGradient(CSmartHandle<CGradient>(new CGradient(false, two, ratios, 2)));
+    gradient = add(dawn, u"Dawn");
+    auto* outline = new CStrokeStyleObj();
+    auto* style = new CStrokeStyle();
+    style->SetWidth(20);
+    outline->SetStrokeStyle(CSmartHandle<CStrokeStyle>(style));
+    stroke = add(outline, u"Outline");
+    auto* body = new CLibFontObj();
+    auto* face = new CFontStyleCore();
+    face->size = 12;
+    body->SetStyle(CSmartHandle<CFontStyleCore>(face));
+    font = add(body, u"Body");
+    auto* chime = new CMediaContentObj;
+    sound = add(chime, nullptr);
+    ASSERT_EQ(chime->OpenFile(CString::FromUtf8(wav)), 0u);
+    UINT message = 0;
+    ASSERT_NE(root->ImportFile(2, CString::FromUtf8(png), false, message), nullptr);
+    for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;)
+      if (auto* picture = DYNAMIC_DOWNCAST(CImageObj, library->GetChildren().GetNext(pos))) image = picture;
+  });
+  ASSERT_NE(image, nullptr);
+  CSpriteObj* star = AddLibraryStar();
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+
+  // The editor each modal dialog is, by its class.
+  auto kindOf = [](wxDialog& d) -> std::string {
+    if (dynamic_cast<ModalColourPickerDialog*>(&d)) return "colour picker";
+    if (dynamic_cast<CGradientPropertiesDlg*>(&d)) return "gradient";
+    if (dynamic_cast<StrokeStylePropertiesDialog*>(&d)) return "stroke style";
+    if (dynamic_cast<CFontStyleDlg*>(&d)) return "font style";
+    if (dynamic_cast<CInsertVideoDlg*>(&d)) return "media settings";
+    for (wxWindow* child : d.GetChildren())
+      if (dynamic_cast<CImagePropertiesDialog*>(child)) return "image properties";
+    return "other";
+  };
+  std::vector<std::string> opened;
+  SetModalHookForTesting([&](wxDialog& d) {
+    opened.push_back(kindOf(d));
+    if (opened.size() == 1) Screenshot(&d, "library_item_editor");
+    return int(wxID_CANCEL);
+  });
+  struct Case {
+    CDorvoObj* item;
+    const char* editor;
+  } const cases[] = {
+      {colour, "colour picker"}, {gradient, "gradient"},       {stroke, "stroke style"},
+      {font, "font style"},      {sound, "media settings"},   {image, "image properties"},
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editor);
+    ASSERT_GE(content->FindItem(c.item), 0);
+    opened.clear();
+    ContentDoubleClick(content, c.item);
+    {
+      MenuAnswers menus;
+      menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+      ContentMenuOn(content, c.item);
+      EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+    }
+    EditObjectProperties(c.item, nullptr);
+    EXPECT_EQ(opened, std::vector<std::string>(3, c.editor));
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo) << "each editor was cancelled";
+
+  // A symbol has no dialog: a double click opens it in the symbol editor.
+  opened.clear();
+  {
+    MenuAnswers menus;
+    ContentMenuOn(content, star);
+    EXPECT_FALSE(menus.Offered(tree_menu::kContentProperties));
+  }
+  ContentDoubleClick(content, star);
+  Pump(0.2);
+  EXPECT_TRUE(opened.empty());
+  ASSERT_TRUE(root->IsEditingSymbol());
+  EXPECT_EQ(root->GetEditedSymbol(), star);
+  Screenshot(m_frame, "library_symbol_opened");
+  // Asked again while it is open: nothing changes.
+  const size_t open = m_doc->GetStateList()->GetCount();
+  EXPECT_TRUE(EditObjectProperties(star, nullptr));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), open);
+  EXPECT_TRUE(root->IsEditingSymbol());
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
 }
 
 }  // namespace
