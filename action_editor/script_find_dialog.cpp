@@ -159,6 +159,17 @@ CustomFindReplaceDialog::CustomFindReplaceDialog(wxWindow* parent, CScriptEditor
   }
   LoadOptions();
 
+  // Enter in either text presses Find Next, as in any find window; the
+  // texts may still hold several lines: Ctrl+Enter starts a new one.
+  for (wxTextCtrl* text : {m_findText, m_replaceText})
+    text->Bind(wxEVT_KEY_DOWN, [this, text](wxKeyEvent& e) {
+      if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_NUMPAD_ENTER) {
+        e.Skip();
+        return;
+      }
+      if (e.ControlDown()) text->WriteText("\n");
+      else if (m_findNextButton->IsEnabled()) FindNext();
+    });
   wxDialog::Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateControls(); }, kIdFindWhat);
   for (int id : {kIdWholeWord, kIdMatchCase, kIdRegularExpression})
     wxDialog::Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControls(); }, id);

@@ -131,10 +131,17 @@ TEST_F(FindReplace, KeysOpenTheWindowAndTypingFindsOnwardsAndBack) {
   m_sim.Text("a;");
   ASSERT_TRUE(PumpUntil([&] { return what->GetValue() == "a;"; }, 5)) << "typed: " << what->GetValue() << " editor: " << Text(e);
   EXPECT_TRUE(Enabled(d, Dialog::kIdFindNext));
-  ClickOn(d->FindWindow(Dialog::kIdFindNext));
+  // Enter finds (it puts no line break into the text); Ctrl+Enter starts a
+  // second line.
+  m_sim.Char(WXK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return e->GetSelectionStart() == e->PositionFromLine(1) + 4; }, 5));
   EXPECT_EQ(Selected(e), "a;");
+  EXPECT_EQ(what->GetValue(), "a;");
   Screenshot(d, "find");
+  m_sim.Char(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return what->GetValue() == "a;\n"; }, 5)) << what->GetValue();
+  EXPECT_EQ(e->GetSelectionStart(), e->PositionFromLine(1) + 4) << "no search for the half-typed text";
+  what->ChangeValue("a;");
 
   // F3 in the editor goes on, round to the start; Shift+F3 goes back.
   m_sim.MouseMove(e->GetScreenRect().GetPosition() + wxPoint(200, 100));
