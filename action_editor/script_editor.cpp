@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cwctype>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -10,9 +13,12 @@
 
 #include "action_editor/keyword_dialog.h"
 #include "action_editor/script_find_dialog.h"
+#include "action_editor/script_templates.h"
 #include "platform/status_report.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
+#include "script/frontend/script_format.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/script_edit.h"
 #include "shell/framework/wx_convert.h"
 
@@ -26,33 +32,6 @@ constexpr int kAssistantRange = 10;
 // The selected-action highlight: its background and its text.
 constexpr int kSelectedActionBack = 11;
 constexpr int kSelectedActionText = 12;
-// Window and menu ids of the program stay below 20000.
-constexpr int kTemplateMenuBase = 19800;
-constexpr int kKeywordsMenuId = 19790;
-constexpr int kFindMenuId = 19791;
-constexpr int kReplaceMenuId = 19792;
-constexpr int kFindNextMenuId = 19793;
-
-struct STemplate {
-  const char16_t* label;
-  const char16_t* text;  // "|" marks the caret
-};
-
-const STemplate kTemplates[] = {
-    {u"if (...) {...}", u"if (|) {\n}"},
-    {u"if (...) {...} else {...}", u"if (|) {\n} else {\n}"},
-    {u"for (...;...;...) {...}", u"for (var i = 0; i < |; i++) {\n}"},
-    {u"for (... in ...) {...}", u"for (var name in |) {\n}"},
-    {u"while (...) {...}", u"while (|) {\n}"},
-    {u"do {...} while (...)", u"do {\n} while (|);"},
-    {u"switch (...) {...}", u"switch (|) {\ncase 1:\n    break;\ndefault:\n}"},
-    {u"try {...} catch (...) {...}", u"try {\n    |\n} catch (e) {\n}"},
-    {u"function name (...) {...}", u"function |() {\n}"},
-    {u"on (press) {...}", u"on (press) {\n    |\n}"},
-    {u"onSelfEvent (enterFrame) {...}", u"onSelfEvent (enterFrame) {\n    |\n}"},
-    {u"trace (...)", u"trace(|);"},
-};
-
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 constexpr int kSidebarMargin = 1;
@@ -87,11 +66,6 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
   Bind(wxEVT_CHAR_HOOK, &CScriptEditorCtrl::OnCharHook, this);
   Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
-  Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-    const int index = e.GetId() - kTemplateMenuBase;
-    if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
-    else e.Skip();
-  });
 }
 
 CScriptEditorCtrl::~CScriptEditorCtrl() {
@@ -472,33 +446,17 @@ void CScriptEditorCtrl::EditUserKeywords() {
   settings.Save();
 }
 
-int CScriptEditorCtrl::GetTemplateCount() { return int(std::size(kTemplates)); }
-
-CString CScriptEditorCtrl::GetTemplateLabel(int index) {
-  return index >= 0 && index < GetTemplateCount() ? CString(kTemplates[index].label) : CString();
-}
-
 void CScriptEditorCtrl::InsertTemplate(int index) {
-  if (index < 0 || index >= GetTemplateCount()) return;
-  CString text(kTemplates[index].text);
-  const int caret = text.Find(u'|');
-  text = text.Left(caret) + text.Mid(caret + 1);
-  // Every line after the first takes the indentation of the caret's line.
-  const int indent = GetLineIndentation(GetCurrentLine());
-  CString indented;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    indented += text[i];
-    if (text[i] == u'\n') indented += CString(u' ', indent);
-  }
-  int caretInText = caret;
-  for (int i = 0; i < caret; ++i)
-    if (text[i] == u'\n') caretInText += indent;
-  const int at = GetCurrentPos();
-  BeginUndoAction();
-  ReplaceSelection(ToWx(indented));
-  EndUndoAction();
-  // Positions count bytes: the template texts are ASCII.
-  GotoPos(at + caretInText);
+  int count = 0;
+  const SScriptTemplate* templates = ScriptTemplates(count);
+  if (index < 0 || index >= count || GetReadOnly()) return;
+  int caret = -1;
+  const CString text = ScriptTemplateText(CString(templates[index].caption), caret);
+  if (text.IsEmpty()) return;
+  const int at = PositionToOffset(GetSelectionStart());
+  ReplaceSelection(ToWx(text));
+  if (caret >= 0) GotoPos(OffsetToPosition(at + caret));
+  SetFocus();
 }
 
 int CScriptEditorCtrl::OffsetToPosition(int offset) const {
@@ -620,44 +578,192 @@ void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
   e.Skip();
 }
 
-void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent&) {
-  wxMenu menu;
-  menu.Append(wxID_UNDO, "&Undo");
-  menu.Append(wxID_REDO, "&Redo");
-  menu.AppendSeparator();
-  menu.Append(wxID_CUT, "Cu&t");
-  menu.Append(wxID_COPY, "&Copy");
-  menu.Append(wxID_PASTE, "&Paste");
-  menu.Enable(wxID_PASTE, !m_pasteBlocked && (IsGuided() || CanPaste()));
-  menu.AppendSeparator();
-  auto* templates = new wxMenu;
-  for (int i = 0; i < GetTemplateCount(); ++i) templates->Append(kTemplateMenuBase + i, ToWx(GetTemplateLabel(i)));
-  menu.AppendSubMenu(templates, "Insert &Template");
-  menu.AppendSeparator();
-  menu.Append(kFindMenuId, "&Find...\tCtrl+F");
-  menu.Append(kReplaceMenuId, "R&eplace...\tCtrl+H");
-  menu.Append(kFindNextMenuId, "Find &Next\tF3");
-  menu.AppendSeparator();
-  menu.Append(kKeywordsMenuId, "Custom &Keywords...");
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-    switch (e.GetId()) {
-      case wxID_UNDO: Undo(); break;
-      case wxID_REDO: Redo(); break;
-      case wxID_CUT: Cut(); break;
-      case wxID_COPY: Copy(); break;
-      case wxID_PASTE:
-        if (IsGuided()) ForwardGuidedPaste();
-        else if (!m_pasteBlocked) Paste();
-        break;
-      case kKeywordsMenuId: EditUserKeywords(); break;
-      case kFindMenuId: CustomFindReplaceDialog::Open(this, true); break;
-      case kReplaceMenuId: CustomFindReplaceDialog::Open(this, false); break;
-      case kFindNextMenuId: CustomFindReplaceDialog::FindAgain(this, false); break;
-      default: {
-        const int index = e.GetId() - kTemplateMenuBase;
-        if (index >= 0 && index < GetTemplateCount()) InsertTemplate(index);
-      }
+CString CScriptEditorCtrl::KeywordCandidate() {
+  if (GetSelectionStart() != GetSelectionEnd()) {
+    const CString selected = FromWx(GetSelectedText());
+    for (int i = 0; i < selected.GetLength(); ++i)
+      if (!std::iswalnum(wint_t(selected[i]))) return CString();
+    return selected;
+  }
+  const int caret = GetCurrentPos();
+  return FromWx(GetTextRange(WordStartPosition(caret, true), WordEndPosition(caret, true)));
+}
+
+wxMenu* CScriptEditorCtrl::BuildContextMenu() {
+  const bool simplified = IsGuided();
+  const bool coloured = m_scriptEditable;
+  const bool editable = m_scriptEditable && !GetReadOnly();
+  auto* menu = new wxMenu;
+  auto add = [&](int id, const char* label, bool enabled = true) { menu->Append(id, label)->Enable(enabled); };
+  auto check = [&](int id, const char* label, bool checked) { menu->AppendCheckItem(id, label)->Check(checked); };
+  const ScriptEditSettings& settings = GetScriptEditSettings();
+  const bool selection = GetSelectionStart() != GetSelectionEnd();
+  const int length = GetLength();
+  if (simplified || coloured) {
+    add(kMenuUndo, "&Undo", CanUndo());
+    add(kMenuRedo, "&Redo", CanRedo());
+    menu->AppendSeparator();
+  }
+  if (simplified) {
+    // Whole statements: what the statement selection holds.
+    const bool actions = !m_selectedAction.IsEmpty() && m_selectedAction.end > m_selectedAction.start;
+    add(kMenuCut, "Cu&t", actions && editable);
+    add(kMenuCopy, "&Copy", actions);
+    add(kMenuPaste, "&Paste", editable && !m_pasteBlocked);
+    add(kMenuDelete, "&Delete", actions && editable);
+    menu->AppendSeparator();
+    if (!m_compact) {
+      check(kMenuLineNumbers, "Show Line Numbers", settings.lineNumbers);
+      check(kMenuShowMargin, "Show Margin", settings.margin);
     }
-  });
-  PopupMenu(&menu);
+    // Only what can act now is offered.
+    std::vector<wxMenuItem*> idle;
+    for (wxMenuItem* item : menu->GetMenuItems())
+      if (!item->IsSeparator() && !item->IsEnabled()) idle.push_back(item);
+    for (wxMenuItem* item : idle) menu->Destroy(item);
+    TidyMenuSeparators(menu);
+    return menu;
+  }
+  if (coloured) {
+    if (selection) add(kMenuCut, "Cu&t", editable);
+  }
+  if (selection) add(kMenuCopy, "&Copy");
+  if (coloured) {
+    add(kMenuPaste, "&Paste", editable && !m_pasteBlocked && CanPaste());
+    if (selection) add(kMenuDelete, "&Delete", editable);
+    menu->AppendSeparator();
+  }
+  if (length > 0 && !(GetSelectionStart() == 0 && GetSelectionEnd() == length)) add(kMenuSelectAll, "Select &All");
+  if (coloured && selection) add(kMenuDeselectAll, "Deselect All");
+  menu->AppendSeparator();
+  const CString word = KeywordCandidate();
+  add(kMenuAddKeyword, "Add To Custom Keywords", !word.IsEmpty() && !settings.IsUserKeyword(word));
+  add(kMenuRemoveKeyword, "Remove From Custom Keywords", !word.IsEmpty() && settings.IsUserKeyword(word));
+  menu->AppendSeparator();
+  if (coloured) {
+    // The template popups, each level made as its first item needs it.
+    int count = 0;
+    const SScriptTemplate* templates = ScriptTemplates(count);
+    std::map<CString, wxMenu*> popups;
+    auto popupOf = [&](const CString& path) {
+      wxMenu* parent = menu;
+      CString sofar;
+      for (int begin = 0; begin <= path.GetLength();) {
+        int end = path.Find(u'>', begin);
+        if (end < 0) end = path.GetLength();
+        const CString name = path.Mid(begin, end - begin);
+        sofar += name + u'>';
+        wxMenu*& popup = popups[sofar];
+        if (!popup) {
+          popup = new wxMenu;
+          parent->AppendSubMenu(popup, ToWx(name));
+        }
+        parent = popup;
+        begin = end + 1;
+      }
+      return parent;
+    };
+    for (int i = 0; i < count; ++i)
+      popupOf(CString(templates[i].popup))->Append(kMenuTemplateBase + i, ToWx(CString(templates[i].caption)));
+    menu->AppendSeparator();
+  }
+  // The pane folds no blocks: Show Outlining, Collapse All and Expand All
+  // have nothing to act on.
+  if (!m_compact) check(kMenuLineNumbers, "Show Line Numbers", settings.lineNumbers);
+  if (coloured) add(kMenuReformat, "Reformat Text", editable);
+  menu->AppendSeparator();
+  if (m_openSettings && !m_compact) add(kMenuSettings, "Settings...");
+  TidyMenuSeparators(menu);
+  return menu;
+}
+
+void CScriptEditorCtrl::RunContextCommand(int id) {
+  const bool simplified = IsGuided();
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  switch (id) {
+    case kMenuUndo:
+      Undo();
+      break;
+    case kMenuRedo:
+      Redo();
+      break;
+    case kMenuCut:
+      if (simplified)
+        m_guidedKey(kGuidedCut);
+      else
+        Cut();
+      break;
+    case kMenuCopy:
+      if (simplified)
+        m_guidedKey(kGuidedCopy);
+      else
+        Copy();
+      break;
+    case kMenuPaste:
+      if (simplified)
+        ForwardGuidedPaste();
+      else if (!m_pasteBlocked)
+        Paste();
+      break;
+    case kMenuDelete:
+      if (simplified)
+        m_guidedKey(kGuidedDelete);
+      else
+        Clear();
+      break;
+    case kMenuSelectAll:
+      SelectAll();
+      break;
+    case kMenuDeselectAll:
+      SetEmptySelection(GetCurrentPos());
+      break;
+    case kMenuAddKeyword:
+    case kMenuRemoveKeyword: {
+      const CString word = KeywordCandidate();
+      if (word.IsEmpty()) break;
+      if (id == kMenuAddKeyword)
+        settings.userKeywords.insert(word);
+      else
+        settings.userKeywords.erase(word);
+      // Saving has every editor colour its words again.
+      settings.Save();
+      break;
+    }
+    case kMenuLineNumbers:
+      settings.lineNumbers = !settings.lineNumbers;
+      settings.Save();
+      break;
+    case kMenuShowMargin:
+      settings.margin = !settings.margin;
+      settings.Save();
+      break;
+    case kMenuReformat: {
+      if (GetReadOnly()) break;
+      CString text = GetScriptText();
+      int caret = GetCaretOffset();
+      if (!ReformatScriptText(text, true, &caret) || text == GetScriptText()) break;
+      // One undo step; the change reaches the owner as typing does.
+      BeginUndoAction();
+      SetTargetStart(0);
+      SetTargetEnd(GetLength());
+      ReplaceTarget(ToWx(text));
+      EndUndoAction();
+      GotoPos(OffsetToPosition(caret));
+      break;
+    }
+    case kMenuSettings:
+      if (m_openSettings) m_openSettings();
+      break;
+    default:
+      InsertTemplate(id - kMenuTemplateBase);
+  }
+}
+
+void CScriptEditorCtrl::OnContextMenu(wxContextMenuEvent& e) {
+  std::unique_ptr<wxMenu> menu(BuildContextMenu());
+  if (!menu->GetMenuItemCount()) return;
+  wxPoint at = e.GetPosition();
+  if (at == wxDefaultPosition) at = ClientToScreen(PointFromPosition(GetCurrentPos()));
+  if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), at.x, at.y, this))
+    RunContextCommand(int(chosen));
 }

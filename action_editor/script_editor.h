@@ -14,6 +14,8 @@
 
 #include "platform/cstring.h"
 
+class wxMenu;
+
 struct SScriptFind {
   CString what;
   CString replacement;
@@ -141,11 +143,43 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // once). True when it was handed on.
   bool ForwardGuidedPaste();
 
-  // The templates of the context menu, and their insertion at the caret
-  // (the caret goes where the template's first blank is to be filled).
-  static int GetTemplateCount();
-  static CString GetTemplateLabel(int index);
+  // ---- the context menu ----
+  // Its items (the templates follow kMenuTemplateBase in the order of
+  // ScriptTemplates).
+  enum : int {
+    kMenuUndo = 15900,
+    kMenuRedo,
+    kMenuCut,
+    kMenuCopy,
+    kMenuPaste,
+    kMenuDelete,
+    kMenuSelectAll,
+    kMenuDeselectAll,
+    kMenuAddKeyword,
+    kMenuRemoveKeyword,
+    kMenuLineNumbers,
+    kMenuShowMargin,
+    kMenuReformat,
+    kMenuSettings,
+    kMenuTemplateBase = 16000,
+  };
+  // The menu a right click shows: in simplified scripting the editing of
+  // whole statements and the margins; for a coloured (editable) script the
+  // editing commands, the custom keywords, the template popups, the line
+  // numbers, Reformat Text and Settings...; for an uncoloured (read-only)
+  // one Copy, Select All, the custom keywords, the line numbers and
+  // Settings.... Items that cannot act now are greyed or left out.
+  wxMenu* BuildContextMenu();
+  // Runs an item of that menu.
+  void RunContextCommand(int id);
+  // What "Settings..." runs (none: the item is left out).
+  void SetOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+  // Inserts a template in place of the selection; the caret goes right
+  // after its first "(" or "?".
   void InsertTemplate(int index);
+  // The word the custom keyword items act on: the selection when it is
+  // all letters and digits, else (no selection) the word at the caret.
+  CString KeywordCandidate();
 
   // The "Custom Keywords" dialog on the settings' keywords; OK stores them
   // and colours the text again.
@@ -176,6 +210,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   int m_braceA = -1, m_braceB = -1;
   SActionRange m_inactive, m_selectedAction;
   int m_savedStart = -1, m_savedEnd = -1;
+  std::function<void()> m_openSettings;
   std::function<bool(int)> m_guidedKey;
   std::function<bool(int, int)> m_guidedClick;
   bool m_pasteBlocked = false;

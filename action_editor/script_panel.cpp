@@ -791,6 +791,12 @@ void CScriptPanel::RunChange(const std::function<void()>& change) {
   }
 }
 
+void CScriptPanel::SetOpenSettings(std::function<void()> open) {
+  m_openSettings = std::move(open);
+  m_editor->SetOpenSettings(m_openSettings);
+  ArrangeToolbar();
+}
+
 void CScriptPanel::OnTextChanged() {
   if (m_loading || !m_symbol) return;
   m_applyTimer.StartOnce(400);

@@ -174,10 +174,9 @@ class CScriptPanel : public wxPanel {
   wxWindow* GetToolbarControl(int id) const;
   bool IsAssistantShown() const;
   void ShowAssistant(bool on);
-  void SetOpenSettings(std::function<void()> open) {
-    m_openSettings = std::move(open);
-    ArrangeToolbar();
-  }
+  // How "Settings..." opens them (the toolbar button and the pane's context
+  // menu offer it only with one).
+  void SetOpenSettings(std::function<void()> open);
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at

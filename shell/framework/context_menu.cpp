@@ -99,7 +99,23 @@ UINT XContextMenuManager::ShowPopupMenu(wxMenu* menu, int x, int y, wxWindow* wi
   return TrackContextMenuAt(menu, x, y, window, rightAlign);
 }
 
+namespace {
+// Keeps the states a caller gave its menu's items: the toolkit asks the
+// window about every item before the menu shows, and the frame would grey
+// each command it does not handle itself.
+class CKeepItemStates : public wxEvtHandler {
+ public:
+  CKeepItemStates() {
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
+  }
+};
+}  // namespace
+
 UINT XContextMenuManager::ShowOwnMenu(wxMenu* menu, int x, int y, wxWindow* window) {
   if (!menu || !window) return 0;
-  return TrackContextMenuAt(menu, x, y, window, false);
+  CKeepItemStates keep;
+  window->PushEventHandler(&keep);
+  const UINT chosen = TrackContextMenuAt(menu, x, y, window, false);
+  window->PopEventHandler();
+  return chosen;
 }

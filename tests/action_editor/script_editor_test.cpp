@@ -2,9 +2,16 @@
 // keywords, auto-indent and "}" alignment, brace matching, templates, the
 // error line, and find and replace with regular expressions and whole words.
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "action_editor/script_editor.h"
+#include "action_editor/script_templates.h"
 #include "editor_env.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
@@ -93,16 +100,163 @@ TEST_F(ScriptEditor, MatchesBraces) {
   EXPECT_EQ(e->GetBraceB(), -1) << "an unmatched brace is shown bad";
 }
 
-TEST_F(ScriptEditor, InsertsTemplatesAtTheCaret) {
-  CScriptEditorCtrl* e = Make(u"on (press) {\n    \n}");
-  e->GotoPos(e->GetLineEndPosition(1));
-  int index = -1;
-  for (int i = 0; i < CScriptEditorCtrl::GetTemplateCount(); ++i)
-    if (CScriptEditorCtrl::GetTemplateLabel(i) == CString(u"if (...) {...}")) index = i;
-  ASSERT_GE(index, 0);
-  e->InsertTemplate(index);
-  EXPECT_EQ(FromWx(e->GetText()).ToUtf8(), "on (press) {\n    if () {\n    }\n}");
-  EXPECT_EQ(e->GetCurrentPos(), e->PositionFromLine(1) + 8) << "the caret waits in the condition";
+// A template inserts its caption without blanks and without the parts the
+// user fills in, in place of the selection; the caret waits after its
+// first "(" or "?" (at the end without one).
+TEST_F(ScriptEditor, TemplatesInsertTheirTextWithTheCaretInTheFirstBlank) {
+  struct Case {
+    const char16_t* popup;
+    const char16_t* caption;
+    const char* before;  // the inserted text up to the caret
+    const char* after;   // and after it
+  } const cases[] = {
+      {u"Functions", u"substring({string},{from},{to})", "substring(", ",,)"},
+      {u"Operators>Logical", u"{cond} ? {then} : {else}", "?", ":"},
+      {u"Operators>Logical", u"&&&& { and }", "&&", ""},
+      {u"Operators>Arithmetic", u"&& { bitwise and }", "&", ""},
+      {u"Operators>Type", u"typeof {value}", "typeof", ""},
+      {u"Special Names", u"_level{number}", "_level", ""},
+      {u"Math", u"Math.clamp({number},{lo},{hi})", "Math.clamp(", ",,)"},
+      {u"Object>Target Object>Movie Control>Load/unload", u"{targetobject}.loadMovie({url},'GET')", ".loadMovie(",
+       ",'GET')"},
+  };
+  int count = 0;
+  const SScriptTemplate* templates = ScriptTemplates(count);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.caption).ToUtf8());
+    int index = -1;
+    for (int i = 0; i < count; ++i)
+      if (CString(templates[i].popup) == CString(c.popup) && CString(templates[i].caption) == CString(c.caption))
+        index = i;
+    ASSERT_GE(index, 0) << "in its popup";
+    // "x" is selected: the template takes its place.
+    CScriptEditorCtrl* e = Make(u"a = x;");
+    e->SetSelection(4, 5);
+    e->InsertTemplate(index);
+    EXPECT_EQ(FromWx(e->GetText()).ToUtf8(), std::string("a = ") + c.before + c.after + ";");
+    EXPECT_EQ(e->GetCurrentPos(), int(4 + std::strlen(c.before)));
+    EXPECT_EQ(e->GetSelectionStart(), e->GetSelectionEnd());
+  }
+}
+
+// The right click's menu follows the script: editable and coloured, it
+// offers the editing commands, the custom keywords, the template popups,
+// the line numbers, Reformat Text and Settings...; read-only (uncoloured)
+// only what changes nothing; in simplified scripting whole statements and
+// only what can act. Its items do what they say.
+TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
+  using E = CScriptEditorCtrl;
+  // The top level's items: id -> enabled; a popup by its label.
+  auto items = [](wxMenu& menu) {
+    std::map<int, bool> out;
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator() && !item->IsSubMenu()) out[item->GetId()] = item->IsEnabled();
+    return out;
+  };
+  auto popup = [](wxMenu& menu, const char* label) -> wxMenu* {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (item->IsSubMenu() && item->GetItemLabelText() == label) return item->GetSubMenu();
+    return nullptr;
+  };
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const ScriptEditSettings kept = settings;
+  settings.userKeywords.clear();
+  CScriptEditorCtrl* e = Make(u"myWord = 1;\nif (a) {\nb();\n}");
+  bool opened = false;
+  e->SetOpenSettings([&] { opened = true; });
+
+  // Coloured, the caret in "myWord", nothing selected: no Cut, Copy,
+  // Delete or Deselect All; the word may become a keyword.
+  e->GotoPos(2);
+  std::unique_ptr<wxMenu> menu(e->BuildContextMenu());
+  std::map<int, bool> got = items(*menu);
+  const std::map<int, bool> coloured = {
+      {E::kMenuUndo, false},       {E::kMenuRedo, false},      {E::kMenuPaste, e->CanPaste()},
+      {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true}, {E::kMenuRemoveKeyword, false},
+      {E::kMenuLineNumbers, true}, {E::kMenuReformat, true},   {E::kMenuSettings, true},
+  };
+  EXPECT_EQ(got, coloured);
+  for (const char* name : {"Operators", "Functions", "Math", "Object", "Constants", "Special Names"})
+    EXPECT_NE(popup(*menu, name), nullptr) << name;
+  wxMenu* physics = popup(*popup(*popup(*popup(*menu, "Object"), "Target Object"), "Properties"), "Physics");
+  ASSERT_NE(physics, nullptr);
+  EXPECT_NE(popup(*physics, "Velocity"), nullptr);
+  // Add To Custom Keywords: the word is the user's now, and coloured so.
+  e->RunContextCommand(E::kMenuAddKeyword);
+  EXPECT_TRUE(settings.IsUserKeyword(CString(u"myWord")));
+  menu.reset(e->BuildContextMenu());
+  EXPECT_FALSE(items(*menu)[E::kMenuAddKeyword]);
+  EXPECT_TRUE(items(*menu)[E::kMenuRemoveKeyword]);
+  e->RunContextCommand(E::kMenuRemoveKeyword);
+  EXPECT_FALSE(settings.IsUserKeyword(CString(u"myWord")));
+
+  // A selection: Cut, Copy, Delete and Deselect All come; a selection
+  // that is no word takes no keyword item.
+  e->SetSelection(0, 8);
+  menu.reset(e->BuildContextMenu());
+  got = items(*menu);
+  for (int id : {E::kMenuCut, E::kMenuCopy, E::kMenuDelete, E::kMenuDeselectAll}) EXPECT_TRUE(got[id]) << id;
+  EXPECT_FALSE(got[E::kMenuAddKeyword]);
+  EXPECT_FALSE(got[E::kMenuRemoveKeyword]);
+  // Everything selected: no Select All.
+  e->SelectAll();
+  menu.reset(e->BuildContextMenu());
+  EXPECT_EQ(items(*menu).count(E::kMenuSelectAll), 0u);
+
+  // Reformat Text indents by braces, as one undo step.
+  e->GotoPos(0);
+  e->RunContextCommand(E::kMenuReformat);
+  EXPECT_EQ(FromWx(e->GetText()).ToUtf8(), "myWord = 1;\nif (a) {\n    b();\n}");
+  e->Undo();
+  EXPECT_EQ(FromWx(e->GetText()).ToUtf8(), "myWord = 1;\nif (a) {\nb();\n}");
+  // Show Line Numbers switches the setting (every editor follows).
+  const bool numbers = settings.lineNumbers;
+  e->RunContextCommand(E::kMenuLineNumbers);
+  EXPECT_NE(settings.lineNumbers, numbers);
+  EXPECT_EQ(e->GetMarginWidth(0) > 0, settings.lineNumbers);
+  e->RunContextCommand(E::kMenuLineNumbers);
+  e->RunContextCommand(E::kMenuSettings);
+  EXPECT_TRUE(opened);
+
+  // Read-only, so uncoloured: Copy (with a selection), Select All, the
+  // keywords, the line numbers and Settings...; no templates.
+  e->SetScriptEditable(false);
+  e->SetSelection(0, 6);
+  menu.reset(e->BuildContextMenu());
+  got = items(*menu);
+  const std::map<int, bool> readOnly = {
+      {E::kMenuCopy, true},           {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true},
+      {E::kMenuRemoveKeyword, false}, {E::kMenuLineNumbers, true}, {E::kMenuSettings, true},
+  };
+  EXPECT_EQ(got, readOnly);
+  EXPECT_EQ(popup(*menu, "Operators"), nullptr);
+  e->SetScriptEditable(true);
+
+  // Simplified scripting: whole statements. Without a statement selected
+  // only Paste and the margins are offered; with one Cut, Copy and Delete
+  // go to the panel.
+  settings.simplifiedScripting = true;
+  std::vector<int> guided;
+  e->SetGuidedHandlers([&](int code) { return guided.push_back(code), true; }, nullptr);
+  e->SetEmptySelection(0);
+  e->EmptyUndoBuffer();
+  menu.reset(e->BuildContextMenu());
+  EXPECT_EQ(items(*menu),
+            (std::map<int, bool>{{E::kMenuPaste, true}, {E::kMenuLineNumbers, true}, {E::kMenuShowMargin, true}}));
+  e->SetFocus();
+  Pump();
+  e->SetSelectedActionRange({0, 11});
+  menu.reset(e->BuildContextMenu());
+  got = items(*menu);
+  for (int id : {E::kMenuCut, E::kMenuCopy, E::kMenuDelete}) EXPECT_TRUE(got[id]) << id;
+  e->RunContextCommand(E::kMenuCopy);
+  e->RunContextCommand(E::kMenuDelete);
+  EXPECT_EQ(guided, (std::vector<int>{E::kGuidedCopy, E::kGuidedDelete}));
+  e->SetPasteBlocked(true);
+  menu.reset(e->BuildContextMenu());
+  EXPECT_EQ(items(*menu).count(E::kMenuPaste), 0u) << "blocked: left out";
+  e->SetGuidedHandlers(nullptr, nullptr);
+  settings = kept;
 }
 
 TEST_F(ScriptEditor, FindsAndReplacesWithRegularExpressionsAndWholeWords) {

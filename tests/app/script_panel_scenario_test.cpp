@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "action_editor/action_dialog.h"
 #include "action_editor/action_tree.h"
@@ -43,6 +45,7 @@
 #include "script/frontend/script_edit_context.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/progress_dialog.h"
@@ -590,6 +593,40 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
   ASSERT_TRUE(PumpUntil([&] { return m_dialog == nullptr && !m_onDialog; }, 5));
   EXPECT_TRUE(page) << "the script editor's page is the one shown";
   EXPECT_TRUE(PumpUntil([&] { return panel->GetEditor()->HasFocus(); }, 3));
+
+  // A right click in the pane: its menu shows its items as the editor set
+  // them (the frame greys the commands it does not know when the toolkit
+  // asks it about a menu's items), and Settings... there opens the page too.
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  std::vector<std::string> set, shown;
+  auto enabled = [](wxMenu& menu) {
+    std::vector<std::string> out;
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator() && !item->IsSubMenu() && item->IsEnabled())
+        out.push_back(item->GetItemLabelText().ToStdString());
+    return out;
+  };
+  bool asked = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    asked = true;
+    set = enabled(menu);
+    menu.UpdateUI(editor->GetEventHandler());
+    shown = enabled(menu);
+    Screenshot(m_frame, "pane-menu");
+    return menu.FindItem(CScriptEditorCtrl::kMenuSettings) ? int(CScriptEditorCtrl::kMenuSettings) : 0;
+  });
+  page = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    page = dialog.FindWindow(CScriptEditorPrefsPage::kIdKeepTabs) != nullptr;
+    dialog.EndModal(wxID_CANCEL);
+  };
+  MoveTo(Centre(editor));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return asked && m_dialog == nullptr && !m_onDialog; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(page) << "Settings... of the pane's menu";
+  EXPECT_EQ(shown, set);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Settings..."), shown.end());
 }
 
 
