@@ -207,8 +207,10 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
   clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
   std::unique_ptr<wxMenu> menu(
-      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item), HasContentEditor(item),
-                                  clipboard, dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item)));
+      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item),
+                                  HasContentEditor(item) || item->IsSymbolObj(), clipboard,
+                                  dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item),
+                                  item->IsSymbolObj()));
   RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
 }
 

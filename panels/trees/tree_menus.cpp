@@ -37,9 +37,10 @@ wxMenu* BuildOutlineMenu(bool nested) {
   return menu;
 }
 
-wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard, bool reloadable) {
+wxMenu* BuildContentMenu(bool placeable, bool editable, const SContentClipboard& clipboard, bool reloadable,
+                         bool symbol) {
   auto* menu = new wxMenu;
-  if (symbol) {
+  if (placeable) {
     Add(*menu, kPlaceOnStage, "P&lace on Stage");
     menu->AppendSeparator();
   }
@@ -52,7 +53,7 @@ wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& cl
   if (reloadable) Add(*menu, kReloadContent, "Re&load");
   if (editable) {
     menu->AppendSeparator();
-    Add(*menu, kContentProperties, "P&roperties...");
+    Add(*menu, kContentProperties, symbol ? "De&tails..." : "P&roperties...");
   }
   return menu;
 }

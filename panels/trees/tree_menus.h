@@ -25,14 +25,17 @@ inline constexpr UINT kReloadContent = 33076;
 
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
-// The content tree's menu for a library item (`symbol`: it can be placed;
-// `editable`: its properties open in a dialog; `reloadable`: it is read
-// from a source file). The library clipboard's commands (the document's)
-// show where they can run; "Duplicate..." copies the item in the library.
+// The content tree's menu for a library item (`placeable`: it can be
+// placed; `editable`: its properties open in a dialog; `reloadable`: it is
+// read from a source file; `symbol`: the properties item is "Details..."
+// and opens the symbol for editing). The library clipboard's commands (the
+// document's) show where they can run; "Duplicate..." copies the item in
+// the library.
 struct SContentClipboard {
   bool cut = false, copy = false, paste = false;
 };
-wxMenu* BuildContentMenu(bool symbol, bool editable, const SContentClipboard& clipboard = {}, bool reloadable = false);
+wxMenu* BuildContentMenu(bool placeable, bool editable, const SContentClipboard& clipboard = {},
+                         bool reloadable = false, bool symbol = false);
 // The content tree's menu away from its items: Paste alone.
 wxMenu* BuildContentPasteMenu();
 // Shows the menu at a screen point over `window` and answers the command

@@ -2667,18 +2667,33 @@ TEST_F(PanelWindows, EachLibraryItemOpensItsOwnEditorWhereverItIsAsked) {
   }
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo) << "each editor was cancelled";
 
-  // A symbol has no dialog: a double click opens it in the symbol editor.
+  // A symbol has no dialog: its menu's Details... and a double click
+  // open it in the symbol editor.
   opened.clear();
-  {
-    MenuAnswers menus;
-    ContentMenuOn(content, star);
-    EXPECT_FALSE(menus.Offered(tree_menu::kContentProperties));
+  for (const bool byMenu : {true, false}) {
+    SCOPED_TRACE(byMenu ? "Details..." : "double click");
+    if (byMenu) {
+      MenuAnswers menus;
+      menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+      ContentMenuOn(content, star);
+      EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+    } else {
+      ContentDoubleClick(content, star);
+    }
+    Pump(0.2);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(root->IsEditingSymbol());
+    EXPECT_EQ(root->GetEditedSymbol(), star);
+    if (byMenu) {
+      // Closed again: the library holds the edited symbol in its place.
+      CDorvoObj *edited = nullptr, *replacement = nullptr;
+      Edit([&] { root->EndDirectEditing(&edited, &replacement); });
+      ASSERT_FALSE(root->IsEditingSymbol());
+      if (replacement) star = dynamic_cast<CSpriteObj*>(replacement);
+      ASSERT_NE(star, nullptr);
+      Pump(0.2);
+    }
   }
-  ContentDoubleClick(content, star);
-  Pump(0.2);
-  EXPECT_TRUE(opened.empty());
-  ASSERT_TRUE(root->IsEditingSymbol());
-  EXPECT_EQ(root->GetEditedSymbol(), star);
   Screenshot(m_frame, "library_symbol_opened");
   // Asked again while it is open: nothing changes.
   const size_t open = m_doc->GetStateList()->GetCount();
