@@ -26,6 +26,7 @@
 #include "platform/progress.h"
 #include "platform/resources.h"
 #include "script/frontend/script_errors.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/document_access.h"
@@ -359,10 +360,11 @@ CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_AN
     takeSpeed();
     e.Skip();
   });
-  m_text->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+  m_text->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
     std::unique_ptr<wxMenu> menu(BuildContextMenu());
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnContextCommand(e.GetId()); });
-    m_text->PopupMenu(menu.get());
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? m_text->GetScreenPosition() : e.GetPosition();
+    if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), at.x, at.y, m_text))
+      OnContextCommand(int(chosen));
   });
 
   // A pause between commands: what was written so far is older than the

@@ -40,6 +40,7 @@
 #include "script/frontend/script_edit_settings.h"
 #include "script/frontend/script_statement_actions.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -273,16 +274,16 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_tree->onContextMenuAway = [this](const wxPoint& screen) {
     if (!m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(false, false));
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
-    m_tree->PopupMenu(menu.get(), m_tree->ScreenToClient(screen));
+    if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree))
+      OnOutlineMenuCommand(chosen);
   };
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
     if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
     else if (!event) ShowObjectScript(symbol);
     if (symbol != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
-    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnOutlineMenuCommand(CommandFromWxId(e.GetId())); });
-    m_tree->PopupMenu(menu.get(), m_tree->ScreenToClient(screen));
+    if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree))
+      OnOutlineMenuCommand(chosen);
   };
   OpenPanels().insert(this);
   CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/dialog.h>
@@ -627,6 +629,31 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
   EXPECT_TRUE(page) << "Settings... of the pane's menu";
   EXPECT_EQ(shown, set);
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Settings..."), shown.end());
+
+  // The outline's menu on the object's row keeps its own states too: with
+  // no events on the clipboard there is nothing to paste.
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject("plain text"));
+    wxTheClipboard->Close();
+  }
+  CActionTree* tree = panel->GetTree();
+  ASSERT_TRUE(PumpUntil([&] { return tree->FindRow(clip, nullptr) >= 0; }, 3));
+  wxRect row;
+  ASSERT_TRUE(tree->GetRowRect(tree->FindRow(clip, nullptr), row, true));
+  asked = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    asked = true;
+    set = enabled(menu);
+    menu.UpdateUI(tree->GetEventHandler());
+    shown = enabled(menu);
+    return 0;
+  });
+  MoveTo(tree->ClientToScreen(row.GetPosition() + wxPoint(4, row.height / 2)));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return asked; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_EQ(shown, set);
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Paste Script"), shown.end());
 }
 
 
