@@ -423,6 +423,101 @@ TEST(PanelsInTheSymbolEditor, TheEditedSymbolItselfIsShownButOnlyItsInsideIsChan
 // The Reshape panel sizes and turns no instance linked to a library
 // symbol (the Transform panel still places it); its transformation point
 // may be chosen.
+// The handles show where an object's transformation point sits: the handle
+// picked, also where handles coincide (a line without width: the top three
+// are one point) and where the point is kept as a point of its own (a movie
+// clip keeps absolute points). The pick is kept with the object.
+TEST(TransformPanel, TheHandlesShowThePickedHandle) {
+  Movie movie;
+  CGraphicObj* box = AddShape(*movie.scene, kRed, 20, u"box");
+  auto* line = new CGraphicObj(movie.scene);
+  {
+    auto* part = new CShapeWithStyle();
+    line->GetOwnCore()->AddShape(part);
+    part->GetFillStyles().AddSolidFill(nullptr, kBlue);
+    part->AddRectangle(0, 0, 0, 200, 0, 1, 0);
+    movie.scene->AddChildTail(line);
+    line->SetName(CString(u"line"));
+  }
+  auto* clip = new CSpriteObj(movie.scene, false);
+  movie.scene->AddChildTail(clip);
+  AddShape(*clip, kBlue, 0, u"inside");
+  clip->SetName(CString(u"clip"));
+  for (CSymbolObj* o : std::vector<CSymbolObj*>{box, line, clip}) {
+    SCOPED_TRACE(o->GetName().ToUtf8());
+    movie.SelectAll({o});
+    for (int n = 1; n <= 9; ++n) {
+      SCOPED_TRACE(n);
+      transform_panel::PickHandle(&movie.doc, {o}, n, false);
+      EXPECT_EQ(o->GetTransformHandle(), n);
+      EXPECT_EQ(transform_panel::ShownHandle(o, false), n);
+      if (o == clip) {
+        EXPECT_EQ(o->GetStoredTransformationPointKind(), 0) << "kept as a point of its own";
+      }
+      // Without the kept pick the last handle at that point shows.
+      o->SetTransformHandle(0);
+      EXPECT_EQ(transform_panel::ShownHandle(o, false), o == line ? (n - 1) / 3 * 3 + 3 : n);
+    }
+  }
+  // A point on none of the handles.
+  box->SetTransformationPointKind(10);
+  box->SetCustomTransformationPoint(CDoublePoint(7, 13));
+  EXPECT_EQ(transform_panel::ShownHandle(box, false), 0);
+  EXPECT_EQ(box->GetTransformHandle(), 0);
+  EXPECT_EQ(transform_panel::ShownHandle(nullptr, false), 0);
+}
+
+// With the points moving together a picked handle takes both points, one
+// undo entry; joining them puts the transformation point on the reference
+// point. A library item's toggle shows off.
+TEST(TransformPanel, MovingThePointsTogether) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  movie.SelectAll({a, b});
+  const std::vector<CSymbolObj*> both = {a, b};
+  int undo = movie.UndoCount();
+  ASSERT_TRUE(transform_panel::PickHandle(&movie.doc, both, 9, false));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) EXPECT_TRUE(transform_panel::PointsApart(*o));
+  transform_panel::MoveTogetherChoice() = true;
+  EXPECT_FALSE(transform_panel::MovesTogether(a)) << "the points stand apart";
+  ASSERT_TRUE(transform_panel::MovePoints(&movie.doc, both, 0));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) EXPECT_FALSE(transform_panel::PointsApart(*o));
+  EXPECT_TRUE(transform_panel::MovesTogether(a));
+  EXPECT_FALSE(transform_panel::MovePoints(&movie.doc, both, 0)) << "nothing to join";
+  EXPECT_EQ(movie.UndoCount(), undo);
+
+  ASSERT_TRUE(transform_panel::PickHandle(&movie.doc, both, 1, true));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) {
+    EXPECT_EQ(o->GetStoredReferencePointKind(), 1);
+    EXPECT_EQ(o->GetStoredTransformationPointKind(), 1);
+    EXPECT_EQ(o->GetTransformHandle(), 1);
+    EXPECT_EQ(o->GetReferenceHandle(), 1);
+  }
+  EXPECT_FALSE(transform_panel::PickHandle(&movie.doc, both, 1, true)) << "already there";
+  EXPECT_EQ(movie.UndoCount(), undo);
+  auto* clip = new CSpriteObj(movie.root, false);
+  AddShape(*clip, kBlue, 0, u"inside");
+  CSpriteObj* instance = movie.AddLibraryInstance(clip, u"Clip", u"clip1");
+  instance->SetAssetName(CString(u"linked"));
+  EXPECT_FALSE(transform_panel::MovesTogether(instance)) << "a library item";
+  transform_panel::MoveTogetherChoice() = false;
+
+  movie.doc.OnEditUndo();
+  int restored = 0;
+  for (CDorvoObj* o = movie.doc.GetDocObj(); o; o = o->GetNextInTree()) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, o);
+    if (!s || (s->GetName() != CString(u"a") && s->GetName() != CString(u"b"))) continue;
+    ++restored;
+    EXPECT_NE(s->GetStoredReferencePointKind(), 1) << "one step takes both points back";
+    EXPECT_NE(s->GetStoredTransformationPointKind(), 1);
+  }
+  EXPECT_EQ(restored, 2);
+}
+
 TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
   Movie movie;
   auto* clip = new CSpriteObj(movie.root, false);
