@@ -21,6 +21,14 @@ double BoxWidthShown(CTextObj& t) {
   return std::round(t.bounds.Width() * std::fabs(m.GetScale().x)) / 20.0;
 }
 
+// The characters may be typed over: no text shows its parent's name in
+// their place and none is locked here.
+bool CharactersEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (t->textFromParent || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
 bool BoxSizeAllowed(const Edit<double>& e) {
   return !e.set || (std::isfinite(e.value) && e.value >= 0 && e.value <= kMaxBoxPixels);
 }
@@ -57,12 +65,15 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     v.boxHeight.Take(t->GetBoxHeightScaled());
   }
   v.boxHeightEditable = !texts.empty();
-  for (CTextObj* t : texts)
+  v.textEditable = CharactersEditable(texts);
+  for (CTextObj* t : texts) {
     if (t->IsStaticText()) v.boxHeightEditable = false;
+    v.text.Take(t->text);
+  }
   return v;
 }
 
-bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e) {
+bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e, bool recordUndo) {
   if (texts.empty() || !e.Any()) return false;
   CString face = e.face.value;
   face.Trim();
@@ -74,9 +85,12 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.boxHeight.set)
     for (CTextObj* t : texts)
       if (t->IsStaticText()) return false;
+  if (e.text.set && !CharactersEditable(texts)) return false;
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
+  if (recordUndo) page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
+    // The first runs and paragraph formats carry over to the new text.
+    if (e.text.set) t->SetText(e.text.value);
     const int end = t->text.GetLength();
     if (e.face.set) t->SetFontNameInRange(0, end, face);
     if (e.size.set) t->SetFontSizeInRange(0, end, e.size.value);

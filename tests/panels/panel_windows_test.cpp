@@ -1386,6 +1386,129 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   Screenshot(m_frame, "text_box_width");
 }
 
+// The "Enter Text" window of the text page: "Edit..." opens it with the
+// text's characters (a CR as a line break), "Apply" hands them back as one
+// undo entry; with "Apply changes as you type" a pause in typing applies;
+// "Close" with unapplied edits reads "Cancel" and drops them, as does the
+// title bar's close button; leaving the window applies them; a selection
+// without texts leaves the window read-only.
+TEST_F(PanelWindows, TheTextPagesEnterTextWindowEditsTheCharacters) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Hello\rworld", m_scene);
+    m_scene->AddChildTail(text);
+    m_scene->SelectChild(text);
+  });
+  ScopedAppProfile profile;
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->FindWindow(CObjectPage::kTextBox)->IsShown());
+  wxWindow* edit = object->FindWindow(CObjectPage::kEditText);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->IsEnabled());
+  auto click = [](wxWindow* button) {
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+  };
+  click(edit);
+  TextEntryPopupDialog* popup = object->GetTextPopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return popup->IsShownOnScreen(); }, 3));
+  EXPECT_FALSE(edit->IsEnabled()) << "one window at a time";
+  auto* field = dynamic_cast<wxTextCtrl*>(popup->FindWindow(TextEntryPopupDialog::kIdText));
+  auto* applyBox = dynamic_cast<wxCheckBox*>(popup->FindWindow(TextEntryPopupDialog::kIdApplyAsYouType));
+  wxWindow* apply = popup->FindWindow(TextEntryPopupDialog::kIdApply);
+  wxWindow* close = popup->FindWindow(TextEntryPopupDialog::kIdClose);
+  ASSERT_TRUE(field && applyBox && apply && close);
+  EXPECT_EQ(field->GetValue(), "Hello\nworld");
+  EXPECT_FALSE(applyBox->GetValue());
+  EXPECT_FALSE(apply->IsEnabled()) << "nothing to apply yet";
+
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  field->SetValue("Good\nbye");
+  EXPECT_TRUE(popup->IsDirty());
+  EXPECT_TRUE(apply->IsEnabled());
+  EXPECT_EQ(close->GetLabel(), "Cancel") << "closing now drops the edit";
+  EXPECT_EQ(text->text, CString(u"Hello\rworld")) << "not applied while typing";
+  Screenshot(popup, "enter-text");
+  click(apply);
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  EXPECT_FALSE(popup->IsDirty());
+  EXPECT_EQ(close->GetLabel(), "Close");
+
+  // Unapplied edits: "Cancel" and the title bar drop them.
+  field->SetValue("dropped");
+  click(close);
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_TRUE(edit->IsEnabled());
+  click(edit);
+  EXPECT_EQ(field->GetValue(), "Good\nbye");
+  field->SetValue("dropped too");
+  popup->Close();
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+
+  // Leaving the window applies.
+  click(edit);
+  field->SetValue("Left");
+  wxActivateEvent away(wxEVT_ACTIVATE, false);
+  away.SetEventObject(popup);
+  popup->GetEventHandler()->ProcessEvent(away);
+  EXPECT_EQ(text->text, CString(u"Left"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+
+  // As you type: a pause applies; the choice is kept in the profile.
+  applyBox->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, applyBox->GetId());
+  tick.SetEventObject(applyBox);
+  tick.SetInt(1);
+  applyBox->GetEventHandler()->ProcessEvent(tick);
+  EXPECT_EQ(GetProfileInt(CString(u"TextPopup"), CString(u"UpD"), 0), 1);
+  EXPECT_FALSE(apply->IsEnabled());
+  field->SetValue("Typed");
+  EXPECT_TRUE(popup->IsDelayPending());
+  ASSERT_TRUE(test_support::PumpUntil([&] { return text->text == CString(u"Typed"); }, 5));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  // "Close" applies what is pending; the spell of typing is one undo entry.
+  field->SetValue("Closed");
+  click(close);
+  EXPECT_EQ(text->text, CString(u"Closed"));
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  m_doc->OnEditUndo();
+  // Undo brings back a copy of the movie.
+  text = nullptr;
+  for (CDorvoObj* o = m_doc->GetDocObj(); o; o = o->GetNextInTree()) {
+    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, o)) text = t;
+  }
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, CString(u"Left")) << "back to before the typing";
+  m_scene = DYNAMIC_DOWNCAST(CSceneObj, text->GetParent());
+  ASSERT_NE(m_scene, nullptr);
+
+  // Open over a selection without texts, the window shows nothing to edit.
+  click(edit);
+  CGraphicObj* shape = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(1, 2, 3), 0, u"box");
+    m_scene->ClearSelection();
+    m_scene->SelectChild(shape);
+  });
+  EXPECT_EQ(popup->GetOwner(), nullptr);
+  EXPECT_FALSE(field->IsEditable());
+  Edit([&] {
+    m_scene->ClearSelection();
+    m_scene->SelectChild(text);
+  });
+  EXPECT_EQ(popup->GetOwner(), object);
+  EXPECT_EQ(field->GetValue(), "Left");
+  popup->Close();
+}
+
 TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   CSceneObj* second = nullptr;
   Edit([&] {

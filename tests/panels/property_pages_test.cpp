@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "panel_fixtures.h"
 #include "effects/effect_base.h"
@@ -16,6 +17,7 @@
 #include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
+#include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
 #include "properties/undo_history.h"
@@ -541,6 +543,62 @@ TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
 }  // namespace
 
 namespace {
+
+// The characters of the selected texts: shared or undetermined; typed over
+// as one undo entry keeping the first run's look; refused while a text
+// shows its parent's name or is locked.
+TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
+  Movie movie;
+  auto* hello = new CTextObj(u"Hello", movie.scene);
+  movie.scene->AddChildTail(hello);
+  auto* world = new CTextObj(u"World", movie.scene);
+  movie.scene->AddChildTail(world);
+  hello->SetFontSizeInRange(0, hello->text.GetLength(), 40);
+  EXPECT_TRUE(text_page::Read({hello}).text.Is(CString(u"Hello")));
+  EXPECT_FALSE(text_page::Read({hello, world}).text.determined);
+  EXPECT_TRUE(text_page::Read({hello, world}).textEditable);
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.text = CString(u"Two\rlines");
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {hello, world}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  for (CTextObj* t : {hello, world}) EXPECT_EQ(t->text, CString(u"Two\rlines"));
+  EXPECT_EQ(hello->GetFontSizeInRange(0, hello->text.GetLength()), 40) << "the look stays";
+  EXPECT_TRUE(text_page::Read({hello, world}).text.Is(CString(u"Two\rlines")));
+
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"shows its parent's name", [](CTextObj& t) { t.textFromParent = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* t = new CTextObj(u"Fixed", movie.scene);
+    movie.scene->AddChildTail(t);
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({hello, t}).textEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {hello, t}, edits));
+    EXPECT_EQ(t->text, CString(u"Fixed"));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
+// The "Enter Text" window shows line ends as the edit does and hands back
+// single CR line ends, whatever a paste brought.
+TEST(TextPage, ThePopupsLineEnds) {
+  struct Case {
+    const char16_t* text;
+    const char* shown;
+  } const toEdit[] = {{u"a\rb", "a\nb"}, {u"a\r\nb", "a\nb"}, {u"a\r", "a\n"}, {u"", ""}, {u"\r\r", "\n\n"}};
+  for (const Case& c : toEdit) EXPECT_EQ(TextEntryPopupDialog::ToEditText(CString(c.text)), c.shown) << c.shown;
+  struct Back {
+    const char* typed;
+    const char16_t* text;
+  } const fromEdit[] = {{"a\nb", u"a\rb"}, {"a\r\nb", u"a\rb"}, {"a\rb", u"a\rb"}, {"\n", u"\r"}, {"x", u"x"}};
+  for (const Back& b : fromEdit) EXPECT_EQ(TextEntryPopupDialog::FromEditText(b.typed), CString(b.text)) << b.typed;
+}
 
 TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
   Movie movie;
