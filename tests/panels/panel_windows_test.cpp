@@ -112,19 +112,25 @@ using test_support::Screenshot;
 // Paints the tree's rows in view as its window does (a paint under the
 // test display comes when it likes); with a name, the picture goes to the
 // artifacts.
+// A picture to the artifacts as a PNG file (named after the test without
+// a name).
+void SaveArtifactImage(const wxImage& image, const char* name = nullptr) {
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream png;
+  if (!image.SaveFile(png, wxBITMAP_TYPE_PNG)) return;
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact(".png", bytes, name ? std::string("PanelWindows.") + name : std::string());
+}
+
 wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
   wxBitmap bitmap(tree->GetClientSize());
   {
     wxMemoryDC dc(bitmap);
     tree->PaintRows(dc);
   }
-  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return bitmap;
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryOutputStream png;
-  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return bitmap;
-  std::vector<unsigned char> bytes(png.GetSize());
-  png.CopyTo(bytes.data(), bytes.size());
-  kovrin::test::WriteArtifact(".png", bytes, std::string("PanelWindows.") + name);
+  if (name) SaveArtifactImage(bitmap.ConvertToImage(), name);
   return bitmap;
 }
 
@@ -1588,6 +1594,44 @@ TEST_F(PanelWindows, TheTimelineNamesShowTheirObjectsIcons) {
   };
   EXPECT_EQ(blue(paint(nullptr)), 0);
   EXPECT_GT(blue(paint(&icons)), 40);
+
+  // An instance of a library clip that is left out of the movie is not
+  // edited here: its icon is greyed, the scene's own is not.
+  CSymbolObj* clip = nullptr;
+  CSpriteObj* instance = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_doc->GetDocObj(), false);
+    AddShape(*clip, CColor(0, 0, 255), 0, u"inside");
+    clip->SetName(CString(u"Clip"));
+    m_doc->GetDocObj()->AddSymbolToLibrary(clip, 0);
+    clip->SetExcluded(true);
+    instance = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Clip"))->SetName(CString(u"clip1"));
+  });
+  const int clipRow = model.FindRow(instance);
+  ASSERT_GE(clipRow, 1);
+  EXPECT_TRUE(model.GetRows()[size_t(clipRow)].outside);
+  EXPECT_FALSE(model.GetRows()[0].outside);
+  EXPECT_FALSE(model.GetRows()[size_t(model.FindRow(a))].outside);
+  // Coloured ink in the icon square of the clip's row.
+  auto coloured = [&](const wxImage& image) {
+    const CRect cell = m.BarRect(clipRow, 0, 1);
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        n += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+      }
+    return n;
+  };
+  const wxImage greyed = paint(&icons);
+  EXPECT_EQ(coloured(greyed), 0);
+  Edit([&] { clip->SetExcluded(false); });
+  EXPECT_FALSE(model.GetRows()[size_t(clipRow)].outside);
+  const wxImage plain = paint(&icons);
+  EXPECT_GT(coloured(plain), 10);
+  SaveArtifactImage(greyed, "timeline-greyed-icon");
 }
 
 TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
@@ -1632,12 +1676,7 @@ TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   };
   EXPECT_EQ(inkBetween(0, 1), 0);
   EXPECT_GT(inkBetween(4, 10), 20);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryOutputStream png;
-  image.SaveFile(png, wxBITMAP_TYPE_PNG);
-  std::vector<unsigned char> bytes(png.GetSize());
-  png.CopyTo(bytes.data(), bytes.size());
-  kovrin::test::WriteArtifact(".png", bytes);
+  SaveArtifactImage(image);
 }
 
 TEST_F(PanelWindows, AnMp3SoundRowShowsItsWaveformOnceItIsMade) {
