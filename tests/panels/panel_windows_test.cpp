@@ -34,6 +34,7 @@
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "media/external_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
@@ -311,6 +312,59 @@ TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
 // on the selected label renames it after a pause, F2 at once, Escape
 // cancels; Down moves the selection; a drag onto another row moves the
 // object there. One undo entry per rename and move.
+// A Shift-click in the outline selects the siblings from the anchor (the
+// object clicked last without Shift) to the clicked one, in place of the
+// selection; with Ctrl as well it adds them; the anchor stays put. Without
+// an anchor the range starts at the first sibling.
+TEST_F(PanelWindows, TheOutlinesShiftClickSelectsFromTheAnchor) {
+  std::vector<CDorvoObj*> shapes;
+  Edit([&] {
+    for (const char16_t* name : {u"s0", u"s1", u"s2", u"s3", u"s4"})
+      shapes.push_back(AddShape(*m_scene, CColor(255, 0, 0), 20, name));
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  auto click = [&](int shape, int modifiers) {
+    const int row = outline->FindItem(shapes[size_t(shape)]);
+    tree->EnsureVisible(row);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+      wxMouseEvent e(type);
+      e.SetPosition(r.GetPosition() + wxPoint(4, r.height / 2));
+      e.SetEventObject(tree);
+      e.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+      e.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+      e.m_leftDown = type == wxEVT_LEFT_DOWN;
+      tree->GetEventHandler()->ProcessEvent(e);
+    }
+  };
+  auto selected = [&] {
+    std::string out;
+    for (size_t i = 0; i < shapes.size(); ++i)
+      if (m_scene->IsChildObjectSelected(shapes[i])) out += char('0' + i);
+    return out;
+  };
+  struct Step {
+    int shape;
+    int modifiers;
+    const char* selected;
+  } const steps[] = {
+      {3, wxMOD_SHIFT, "0123"},  // no anchor yet: from the first
+      {2, 0, "2"},
+      {4, wxMOD_SHIFT, "234"},
+      {0, wxMOD_SHIFT, "012"},  // the anchor stays at 2
+      {4, wxMOD_SHIFT | wxMOD_CONTROL, "01234"},
+      {1, wxMOD_CONTROL, "0234"},  // a Ctrl-click moves the anchor to 1
+      {3, wxMOD_SHIFT, "123"},
+  };
+  for (const Step& s : steps) {
+    click(s.shape, s.modifiers);
+    EXPECT_EQ(selected(), s.selected) << s.shape << " " << s.modifiers;
+  }
+}
+
 TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
   Edit([&] {
@@ -693,8 +747,18 @@ TEST_F(PanelWindows, TheOutlinesButtonsReorderDeleteToggleAllAndInsert) {
   });
   press(COutlinePage::kInsertId);
   SetMenuTrackHookForTesting(nullptr);
-  EXPECT_EQ(offered.size(), 10u);
+  EXPECT_EQ(offered.size(), 11u);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "External Media"), offered.end());
   EXPECT_EQ(scene()->GetChildren().GetCount(), 3);
+  // Insert > External Media adds a placeholder for a streamed video.
+  SetMenuTrackHookForTesting([&](wxMenu&, const wxPoint&) { return WxIdFromCommand(doccmd::kInsertExternalMedia); });
+  press(COutlinePage::kInsertId);
+  SetMenuTrackHookForTesting(nullptr);
+  ASSERT_EQ(scene()->GetChildren().GetCount(), 4);
+  int externals = 0;
+  for (POSITION pos = scene()->GetChildren().GetHeadPosition(); pos;)
+    externals += dynamic_cast<CExternalObj*>(scene()->GetChildren().GetNext(pos)) != nullptr;
+  EXPECT_EQ(externals, 1);
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
