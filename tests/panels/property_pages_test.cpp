@@ -547,12 +547,16 @@ namespace {
 // The characters of the selected texts: shared or undetermined; typed over
 // as one undo entry keeping the first run's look; refused while a text
 // shows its parent's name or is locked.
+CTextObj* AddText(Movie& movie, const char16_t* characters) {
+  auto* t = new CTextObj(characters, movie.scene);
+  movie.scene->AddChildTail(t);
+  return t;
+}
+
 TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
   Movie movie;
-  auto* hello = new CTextObj(u"Hello", movie.scene);
-  movie.scene->AddChildTail(hello);
-  auto* world = new CTextObj(u"World", movie.scene);
-  movie.scene->AddChildTail(world);
+  CTextObj* hello = AddText(movie, u"Hello");
+  CTextObj* world = AddText(movie, u"World");
   hello->SetFontSizeInRange(0, hello->text.GetLength(), 40);
   EXPECT_TRUE(text_page::Read({hello}).text.Is(CString(u"Hello")));
   EXPECT_FALSE(text_page::Read({hello, world}).text.determined);
@@ -575,8 +579,7 @@ TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* t = new CTextObj(u"Fixed", movie.scene);
-    movie.scene->AddChildTail(t);
+    CTextObj* t = AddText(movie, u"Fixed");
     c.set(*t);
     EXPECT_FALSE(text_page::Read({hello, t}).textEditable);
     EXPECT_FALSE(text_page::Apply(&movie.doc, {hello, t}, edits));
@@ -602,10 +605,8 @@ TEST(TextPage, ThePopupsLineEnds) {
 
 TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
   Movie movie;
-  auto* hello = new CTextObj(u"Hello", movie.scene);
-  movie.scene->AddChildTail(hello);
-  auto* world = new CTextObj(u"World", movie.scene);
-  movie.scene->AddChildTail(world);
+  CTextObj* hello = AddText(movie, u"Hello");
+  CTextObj* world = AddText(movie, u"World");
   const int end = world->text.GetLength();
   world->SetFontSizeInRange(0, end, 40);
   const std::vector<CTextObj*> both = text_page::Texts({hello, movie.scene, world});
@@ -650,10 +651,8 @@ TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
 // refused without one.
 TEST(TextPage, BoxWidthAndHeightAtEachTextsScale) {
   Movie movie;
-  auto* plain = new CTextObj(u"Plain", movie.scene);
-  movie.scene->AddChildTail(plain);
-  auto* wide = new CTextObj(u"Wide", movie.scene);
-  movie.scene->AddChildTail(wide);
+  CTextObj* plain = AddText(movie, u"Plain");
+  CTextObj* wide = AddText(movie, u"Wide");
   wide->SetMatrix(CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1));
   const std::vector<CTextObj*> both{plain, wide};
   // A box that follows its text shows the laid-out width.
