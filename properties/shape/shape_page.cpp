@@ -17,6 +17,7 @@
 #include "model/sprite_obj.h"
 #include "properties/page_values.h"
 #include "properties/text/font_combo.h"
+#include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
@@ -386,6 +387,20 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Text:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pEditText, 0);
   m_pEditText->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTextPopup(); });
+  m_pCharacterOptions = new wxButton(m_pTextBox, kCharacterOptions, "Character Options...");
+  m_pCharacterOptions->SetToolTip("Character Options");
+  grid->AddSpacer(1);
+  grid->Add(m_pCharacterOptions, 0);
+  // The characters to embed, one undo entry for the flags and the list.
+  m_pCharacterOptions->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    CTextAdvancedDlg dialog(this, m_textValues.embedFlags.determined ? m_textValues.embedFlags.value : kEmbedAll,
+                            m_textValues.embedCharacters.determined ? m_textValues.embedCharacters.value : CString());
+    if (RunModalDialog(dialog) != wxID_OK) return;
+    TextPageEdits edits;
+    if (!m_textValues.embedFlags.Is(dialog.GetFlags())) edits.embedFlags = dialog.GetFlags();
+    if (!m_textValues.embedCharacters.Is(dialog.GetCharacters())) edits.embedCharacters = dialog.GetCharacters();
+    if (edits.Any() && !text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+  });
   auto applyText = [this](const TextPageEdits& edits) {
     if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
   };
@@ -479,6 +494,7 @@ void CObjectPage::RefreshTextBox() {
   const bool editable = m_textValues.textEditable && m_textValues.text.determined;
   const bool popupShown = m_pTextPopup && m_pTextPopup->IsShown();
   m_pEditText->Enable(editable && !popupShown);
+  m_pCharacterOptions->Enable(m_textValues.embedEditable);
   // The open window follows the selection: read-only for what cannot be
   // typed over.
   if (popupShown)

@@ -7,8 +7,8 @@
 // and video objects (source file and content, import, reload), an empty
 // page without a
 // selection, the text page (font face from the installed families, size,
-// render mode and FlashType settings, and "Edit..." for the characters in
-// the "Enter Text" window) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
+// render mode and FlashType settings, "Edit..." for the characters in the
+// "Enter Text" window, and the characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -65,6 +65,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kBoxWidth = 1305,
     kBoxHeight = 1306,
     kEditText = 1587,
+    kCharacterOptions = 3039,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -218,6 +219,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
   wxButton* m_pEditText = nullptr;
+  wxButton* m_pCharacterOptions = nullptr;
   TextEntryPopupDialog* m_pTextPopup = nullptr;
   // The texts the "Enter Text" window changed last and the undo entry it
   // recorded then: while both stay, further changes join that entry.

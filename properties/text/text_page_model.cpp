@@ -29,6 +29,12 @@ bool CharactersEditable(const std::vector<CTextObj*>& texts) {
   return !texts.empty();
 }
 
+bool EmbedEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (t->IsStaticText() || t->UsesDeviceFonts() || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
 bool BoxSizeAllowed(const Edit<double>& e) {
   return !e.set || (std::isfinite(e.value) && e.value >= 0 && e.value <= kMaxBoxPixels);
 }
@@ -66,9 +72,12 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
   }
   v.boxHeightEditable = !texts.empty();
   v.textEditable = CharactersEditable(texts);
+  v.embedEditable = EmbedEditable(texts);
   for (CTextObj* t : texts) {
     if (t->IsStaticText()) v.boxHeightEditable = false;
     v.text.Take(t->text);
+    v.embedFlags.Take(t->embedFlags);
+    v.embedCharacters.Take(t->embedCharacters);
   }
   return v;
 }
@@ -86,6 +95,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     for (CTextObj* t : texts)
       if (t->IsStaticText()) return false;
   if (e.text.set && !CharactersEditable(texts)) return false;
+  if ((e.embedFlags.set || e.embedCharacters.set) && !EmbedEditable(texts)) return false;
+  if (e.embedFlags.set && (e.embedFlags.value < 0 || e.embedFlags.value > 63)) return false;
   DocUpdateScope scope(doc);
   if (recordUndo) page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
@@ -102,6 +113,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
       t->SetRightMarginScaled(e.boxWidth.value);
     }
     if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
+    if (e.embedFlags.set) t->SetEmbedFlags(BYTE(e.embedFlags.value));
+    if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

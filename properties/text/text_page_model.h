@@ -1,6 +1,7 @@
 // The text page's data: the font face, size and render mode of the selected
 // texts (a text whose runs differ counts as undetermined for that field),
-// their FlashType thickness and sharpness, their characters, and the
+// their FlashType thickness and sharpness, their characters, the characters
+// of their fonts they embed, and the
 // apply step that sets them over every text's whole range, as one undo
 // entry. No toolkit header.
 #pragma once
@@ -31,6 +32,13 @@ struct TextPageValues {
   // locked here.
   Mixed<CString> text;
   bool textEditable = false;
+  // The characters of the fonts the texts embed (flags of the Character
+  // Options dialog) and the listed ones.
+  Mixed<int> embedFlags;
+  Mixed<CString> embedCharacters;
+  // Only fields (dynamic and input text) that draw with the movie's own
+  // outlines embed a chosen set, and none is locked here.
+  bool embedEditable = false;
   int textCount = 0;
 };
 
@@ -41,9 +49,11 @@ struct TextPageEdits {
   Edit<int> thickness, sharpness;
   Edit<double> boxWidth, boxHeight;
   Edit<CString> text;
+  Edit<int> embedFlags;
+  Edit<CString> embedCharacters;
   bool Any() const {
     return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set ||
-           text.set;
+           text.set || embedFlags.set || embedCharacters.set;
   }
 };
 
@@ -62,7 +72,9 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // number or beyond kMaxBoxPixels is refused (false, nothing written). A
 // width gives every text a box of its own (margins on); a height is
 // refused while a static text is selected; a text is refused while the
-// texts' characters cannot be edited (see TextPageValues::textEditable).
+// texts' characters cannot be edited (see TextPageValues::textEditable);
+// embed flags or characters are refused unless TextPageValues::embedEditable
+// holds.
 // Without `recordUndo` the change joins the undo entry recorded last.
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
 

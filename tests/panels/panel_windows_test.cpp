@@ -58,6 +58,7 @@
 #include "controls/color_picker.h"
 #include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
+#include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
 #include "text/text_obj.h"
 #include <wx/spinctrl.h>
@@ -1577,6 +1578,80 @@ TEST_F(PanelWindows, TheTextPagesEnterTextWindowEditsTheCharacters) {
   EXPECT_EQ(popup->GetOwner(), object);
   EXPECT_EQ(field->GetValue(), "Left");
   popup->Close();
+}
+
+// "Character Options..." of a field: "All characters" shows with every
+// group; choosing "Only these characters:" with digits and listed
+// characters sets the field as one undo entry; back to "All characters"
+// gives the full set again and keeps the listed characters.
+TEST_F(PanelWindows, TheTextPagesCharacterOptionsSetWhatAFieldEmbeds) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Score", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetDynamicText();
+    m_scene->SelectChild(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* button = object->FindWindow(CObjectPage::kCharacterOptions);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsEnabled());
+  struct Choice {
+    bool all;
+    bool digits, listed;
+    const char* characters;
+    bool shownAll;  // what the dialog showed when it opened
+  };
+  auto run = [&](const Choice& c) {
+    bool opened = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<CTextAdvancedDlg*>(&d);
+      if (!dialog) return int(wxID_CANCEL);
+      opened = true;
+      auto* all = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kAll));
+      auto* only = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kOnlyThese));
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CTextAdvancedDlg::kCharacters));
+      EXPECT_EQ(all->GetValue(), c.shownAll);
+      EXPECT_EQ(field->IsEnabled(), !c.shownAll) << "the listed characters only while they count";
+      (c.all ? all : only)->SetValue(true);
+      wxCommandEvent pick(wxEVT_RADIOBUTTON, (c.all ? all : only)->GetId());
+      pick.SetEventObject(c.all ? all : only);
+      (c.all ? all : only)->GetEventHandler()->ProcessEvent(pick);
+      for (int id : {int(CTextAdvancedDlg::kUpper), int(CTextAdvancedDlg::kLower), int(CTextAdvancedDlg::kPunctuation)})
+        dynamic_cast<wxCheckBox*>(dialog->FindWindow(id))->SetValue(false);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kDigits))->SetValue(c.digits);
+      auto* listed = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kListed));
+      listed->SetValue(c.listed);
+      wxCommandEvent tick(wxEVT_CHECKBOX, listed->GetId());
+      tick.SetEventObject(listed);
+      listed->GetEventHandler()->ProcessEvent(tick);
+      EXPECT_EQ(field->IsEnabled(), !c.all && c.listed);
+      if (field->IsEnabled()) field->SetValue(c.characters);
+      dialog->Show();
+      Pump(0.2);
+      Screenshot(dialog, c.all ? "character-options-all" : "character-options-only");
+      dialog->Hide();
+      return int(wxID_OK);
+    });
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(opened);
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  run({false, true, true, ".,-", true});
+  EXPECT_EQ(text->embedFlags, kEmbedDigits | kEmbedListed);
+  EXPECT_EQ(text->embedCharacters, CString(u".,-"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  run({true, false, false, "", false});
+  EXPECT_EQ(text->embedFlags, kEmbedAll);
+  EXPECT_EQ(text->embedCharacters, CString(u".,-")) << "kept for the next time";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  // Static text embeds what it shows: no choice.
+  Edit([&] { text->SetStaticText(); });
+  EXPECT_FALSE(button->IsEnabled());
 }
 
 TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {

@@ -17,6 +17,7 @@
 #include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
+#include "properties/text/character_options.h"
 #include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
@@ -584,6 +585,47 @@ TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
     EXPECT_FALSE(text_page::Read({hello, t}).textEditable);
     EXPECT_FALSE(text_page::Apply(&movie.doc, {hello, t}, edits));
     EXPECT_EQ(t->text, CString(u"Fixed"));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
+// The characters a field embeds: read as shared values, set as one undo
+// entry; static text, device fonts and a locked field take no set.
+TEST(TextPage, EmbeddedCharactersOfFields) {
+  Movie movie;
+  CTextObj* a = AddText(movie, u"a");
+  CTextObj* b = AddText(movie, u"b");
+  for (CTextObj* t : {a, b}) t->SetDynamicText();
+  TextPageValues v = text_page::Read({a, b});
+  EXPECT_TRUE(v.embedEditable);
+  EXPECT_TRUE(v.embedFlags.Is(kEmbedAll));
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.embedFlags = kEmbedDigits | kEmbedListed;
+  edits.embedCharacters = CString(u"$%");
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  v = text_page::Read({a, b});
+  EXPECT_TRUE(v.embedFlags.Is(kEmbedDigits | kEmbedListed));
+  EXPECT_TRUE(v.embedCharacters.Is(CString(u"$%")));
+  a->SetEmbedCharacters(CString(u"#"));
+  EXPECT_FALSE(text_page::Read({a, b}).embedCharacters.determined);
+
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"static", [](CTextObj& t) { t.SetStaticText(); }},
+      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"t");
+    t->SetDynamicText();
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({a, t}).embedEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
   }
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
