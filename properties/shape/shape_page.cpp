@@ -19,6 +19,7 @@
 #include "properties/text/font_combo.h"
 #include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
+#include "properties/text/text_flow_button.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
 #include "text/text_obj.h"
@@ -387,6 +388,15 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Text:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pEditText, 0);
   m_pEditText->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTextPopup(); });
+  m_pTextFlow = new CTextFlowButton(m_pTextBox, kTextFlow);
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Flow:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pTextFlow, 0);
+  m_pTextFlow->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetInt() < 0 || m_textValues.textFlow.Is(e.GetInt())) return;
+    TextPageEdits edits;
+    edits.textFlow = e.GetInt();
+    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+  });
   m_pCharacterOptions = new wxButton(m_pTextBox, kCharacterOptions, "Character Options...");
   m_pCharacterOptions->SetToolTip("Character Options");
   grid->AddSpacer(1);
@@ -495,6 +505,11 @@ void CObjectPage::RefreshTextBox() {
   const bool popupShown = m_pTextPopup && m_pTextPopup->IsShown();
   m_pEditText->Enable(editable && !popupShown);
   m_pCharacterOptions->Enable(m_textValues.embedEditable);
+  // Fields flow left to right: the button shows that, disabled.
+  m_pTextFlow->SetValue(!m_textValues.flowEditable ? 0
+                        : m_textValues.textFlow.determined ? m_textValues.textFlow.value
+                                                           : -1);
+  m_pTextFlow->Enable(m_textValues.flowEditable);
   // The open window follows the selection: read-only for what cannot be
   // typed over.
   if (popupShown)

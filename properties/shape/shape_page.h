@@ -8,7 +8,8 @@
 // page without a
 // selection, the text page (font face from the installed families, size,
 // render mode and FlashType settings, "Edit..." for the characters in the
-// "Enter Text" window, and the characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
+// "Enter Text" window, the direction static text flows in, and the
+// characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -31,6 +32,7 @@ class wxButton;
 
 class CFontCombo;
 class CFontTypeButton;
+class CTextFlowButton;
 class wxButton;
 class CGradientBar;
 class wxCheckBox;
@@ -66,6 +68,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kBoxHeight = 1306,
     kEditText = 1587,
     kCharacterOptions = 3039,
+    kTextFlow = 3064,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -220,6 +223,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pBoxHeight = nullptr;
   wxButton* m_pEditText = nullptr;
   wxButton* m_pCharacterOptions = nullptr;
+  CTextFlowButton* m_pTextFlow = nullptr;
   TextEntryPopupDialog* m_pTextPopup = nullptr;
   // The texts the "Enter Text" window changed last and the undo entry it
   // recorded then: while both stay, further changes join that entry.

@@ -35,6 +35,12 @@ bool EmbedEditable(const std::vector<CTextObj*>& texts) {
   return !texts.empty();
 }
 
+bool FlowEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (!t->IsStaticText() || t->UsesDeviceFonts() || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
 bool BoxSizeAllowed(const Edit<double>& e) {
   return !e.set || (std::isfinite(e.value) && e.value >= 0 && e.value <= kMaxBoxPixels);
 }
@@ -73,11 +79,13 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
   v.boxHeightEditable = !texts.empty();
   v.textEditable = CharactersEditable(texts);
   v.embedEditable = EmbedEditable(texts);
+  v.flowEditable = FlowEditable(texts);
   for (CTextObj* t : texts) {
     if (t->IsStaticText()) v.boxHeightEditable = false;
     v.text.Take(t->text);
     v.embedFlags.Take(t->embedFlags);
     v.embedCharacters.Take(t->embedCharacters);
+    v.textFlow.Take(t->GetEffectiveOrientation());
   }
   return v;
 }
@@ -97,6 +105,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.text.set && !CharactersEditable(texts)) return false;
   if ((e.embedFlags.set || e.embedCharacters.set) && !EmbedEditable(texts)) return false;
   if (e.embedFlags.set && (e.embedFlags.value < 0 || e.embedFlags.value > 63)) return false;
+  if (e.textFlow.set && (e.textFlow.value < 0 || e.textFlow.value > 3 || !FlowEditable(texts))) return false;
   DocUpdateScope scope(doc);
   if (recordUndo) page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
@@ -115,6 +124,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
     if (e.embedFlags.set) t->SetEmbedFlags(BYTE(e.embedFlags.value));
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
+    // The text turns about its reference point.
+    if (e.textFlow.set) t->SetTextFlowInPlace(e.textFlow.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

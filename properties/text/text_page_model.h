@@ -39,6 +39,10 @@ struct TextPageValues {
   // Only fields (dynamic and input text) that draw with the movie's own
   // outlines embed a chosen set, and none is locked here.
   bool embedEditable = false;
+  // The direction static text flows in (0-3); only static text without
+  // device fonts can flow otherwise, and none may be locked here.
+  Mixed<int> textFlow;
+  bool flowEditable = false;
   int textCount = 0;
 };
 
@@ -51,9 +55,10 @@ struct TextPageEdits {
   Edit<CString> text;
   Edit<int> embedFlags;
   Edit<CString> embedCharacters;
+  Edit<int> textFlow;
   bool Any() const {
     return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set ||
-           text.set || embedFlags.set || embedCharacters.set;
+           text.set || embedFlags.set || embedCharacters.set || textFlow.set;
   }
 };
 
@@ -74,7 +79,7 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // refused while a static text is selected; a text is refused while the
 // texts' characters cannot be edited (see TextPageValues::textEditable);
 // embed flags or characters are refused unless TextPageValues::embedEditable
-// holds.
+// holds, a text flow outside 0..3 or unless TextPageValues::flowEditable.
 // Without `recordUndo` the change joins the undo entry recorded last.
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
 

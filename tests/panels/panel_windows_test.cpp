@@ -60,6 +60,7 @@
 #include "properties/pages/editing_prefs_page.h"
 #include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
+#include "properties/text/text_flow_button.h"
 #include "text/text_obj.h"
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -1649,9 +1650,22 @@ TEST_F(PanelWindows, TheTextPagesCharacterOptionsSetWhatAFieldEmbeds) {
   EXPECT_EQ(text->embedFlags, kEmbedAll);
   EXPECT_EQ(text->embedCharacters, CString(u".,-")) << "kept for the next time";
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
-  // Static text embeds what it shows: no choice.
+  // Static text embeds what it shows: no choice; it flows in a direction
+  // chosen from the flow button instead (a field flows left to right).
+  auto* flow = dynamic_cast<CTextFlowButton*>(object->FindWindow(CObjectPage::kTextFlow));
+  ASSERT_NE(flow, nullptr);
+  EXPECT_FALSE(flow->IsEnabled());
   Edit([&] { text->SetStaticText(); });
   EXPECT_FALSE(button->IsEnabled());
+  ASSERT_TRUE(flow->IsEnabled());
+  EXPECT_EQ(flow->GetValue(), 0);
+  flow->Choose(1);
+  EXPECT_EQ(text->GetEffectiveOrientation(), 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(flow->GetValue(), 1);
+  EXPECT_EQ(flow->GetToolTipText(), "Text flows top to bottom across line and lines flow right to left");
+  Pump(0.2);
+  Screenshot(m_frame, "text-flow");
 }
 
 TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {

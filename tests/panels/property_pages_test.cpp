@@ -630,6 +630,43 @@ TEST(TextPage, EmbeddedCharactersOfFields) {
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
+// Static text flows in one of four directions, as one undo entry; fields
+// (and static text with device fonts) flow left to right only.
+TEST(TextPage, StaticTextTakesADirectionOfFlow) {
+  Movie movie;
+  CTextObj* a = AddText(movie, u"a");
+  CTextObj* b = AddText(movie, u"b");
+  TextPageValues v = text_page::Read({a, b});
+  EXPECT_TRUE(v.flowEditable);
+  EXPECT_TRUE(v.textFlow.Is(0));
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.textFlow = 3;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  EXPECT_TRUE(text_page::Read({a, b}).textFlow.Is(3));
+  EXPECT_TRUE(a->IsVerticalOrientation());
+  TextPageEdits outside;
+  outside.textFlow = 4;
+  EXPECT_FALSE(text_page::Apply(&movie.doc, {a}, outside));
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"a field", [](CTextObj& t) { t.SetDynamicText(); }},
+      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"t");
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({a, t}).flowEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
 // The "Enter Text" window shows line ends as the edit does and hands back
 // single CR line ends, whatever a paste brought.
 TEST(TextPage, ThePopupsLineEnds) {
