@@ -34,11 +34,7 @@ std::vector<std::pair<int, wxString>> CTextFlowButton::Choices() const {
 }
 
 void CTextFlowButton::Paint(wxDC& dc, const wxSize& s) {
-  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  dc.Clear();
-  dc.SetPen(wxPen(wxColour(150, 150, 150)));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(0, 0, s.x, s.y);
+  PaintFace(dc, s);
   const wxColour ink = IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                    : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
   const int flow = GetValue();
@@ -71,9 +67,5 @@ void CTextFlowButton::Paint(wxDC& dc, const wxSize& s) {
     }
     dc.DrawPolygon(3, head);
   }
-  // The drop-down arrow, 6 by 5 pixels, 3 pixels in from the bottom right.
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
-  const wxPoint arrow[3] = {wxPoint(s.x - 9, s.y - 8), wxPoint(s.x - 3, s.y - 8), wxPoint(s.x - 6, s.y - 3)};
-  dc.DrawPolygon(3, arrow);
+  PaintCornerArrow(dc, s);
 }
