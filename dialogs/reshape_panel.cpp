@@ -27,26 +27,6 @@ struct SSizeClipboard {
   bool valid = false;
 };
 SSizeClipboard g_sizeClipboard;
-// "Move the transformation and reference points together", kept while the
-// program runs.
-bool g_moveTogether = false;
-
-// The transformation point is not where the reference point is.
-bool PointsDiffer(CSymbolObj& o) {
-  return !o.GetCurrentTransformationPoint().IsNear(o.GetCurrentReferencePointPos(-2), 0.5);
-}
-
-// Puts the transformation point on the reference point.
-void JoinPoints(CSymbolObj& o) {
-  const int kind = o.GetReferencePointKind();
-  if (kind >= 1 && kind <= 9) {
-    o.SetTransformationPointKind(kind);
-  } else {
-    const CDoublePoint at = o.GetCurrentReferencePointPos(-2);
-    o.SetTransformationPointKind(0);
-    o.StoreTransformationPointOffset(at);
-  }
-}
 constexpr double kMaxSize = 100000;  // pixels
 
 // Pixels to a twentieth, as the stage keeps them.
@@ -204,14 +184,14 @@ void CReshapePage::OnCreatePanel() {
   }, kIdPaste);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
     if (m_bFilling || !HandleEditable()) return;
-    if (m_together->GetValue()) MovePoints(e.GetInt());
-    else transform_panel::SetTransformationPoint(GetMovie(), e.GetInt());
+    transform_panel::PickHandle(GetMovie(), Objects(), e.GetInt(), m_together->GetValue());
+    RefreshPanel();
   }, CHandlesCtrl::kNotifyId);
   m_together->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-    g_moveTogether = m_together->GetValue();
+    transform_panel::MoveTogetherChoice() = m_together->GetValue();
     // Turned on, each object's transformation point joins its reference
     // point.
-    if (g_moveTogether) MovePoints(0);
+    if (m_together->GetValue()) transform_panel::MovePoints(GetMovie(), Objects(), 0);
     RefreshPanel();
   });
   // With the aspect lock the other side follows what is being typed.
@@ -224,35 +204,6 @@ void CReshapePage::OnCreatePanel() {
     if (!m_bFilling && m_lock->GetValue()) m_scaleX->ChangeValue(m_scaleY->GetValue());
   });
   RefreshPanel();
-}
-
-bool CReshapePage::MovePoints(int handle) {
-  const std::vector<CSymbolObj*> objects = Objects();
-  std::vector<CSymbolObj*> changing;
-  for (CSymbolObj* o : objects) {
-    if (o->ArePropertiesReadonlyHere()) continue;
-    const bool moves = handle == 0 ? PointsDiffer(*o)
-                                   : o->GetStoredReferencePointKind() != handle || o->GetTransformationPointKind() != handle;
-    if (moves) changing.push_back(o);
-  }
-  if (changing.empty()) return false;
-  CDorvoDoc* doc = GetMovie();
-  {
-    DocUpdateScope scope(doc);
-    CDorvoObj* parent = objects.front()->GetParentObj();
-    CDorvoObj* logged = objects.size() > 1 && parent ? parent : objects.front();
-    logged->LogChange(CString(u"Change Handle for ") + logged->GetNameOrTypeName());
-    for (CSymbolObj* o : changing) {
-      o->Invalidate();
-      if (handle != 0) o->SetReferencePointKind(handle, true);
-      JoinPoints(*o);
-      o->InvalidateBoundsCache();
-      o->Invalidate();
-      o->SetModifiedUp();
-    }
-  }
-  RefreshPanel();
-  return true;
 }
 
 void CReshapePage::CoupleSize(bool fromWidth) {
@@ -310,14 +261,14 @@ void CReshapePage::RefreshPanel() {
   m_group->SetValue(CGroupTransform::IsEnabled());
   // A library item, and an object whose two points stand apart, start
   // with the points apart.
-  m_together->SetValue(g_moveTogether && current && current->GetAssetName().IsEmpty() && !PointsDiffer(*current));
+  m_together->SetValue(transform_panel::MovesTogether(current));
   m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
   if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
-  m_handles->SetSelection(shown ? transform_panel::TransformationPoint(GetMovie()) : 0);
+  m_handles->SetSelection(transform_panel::ShownHandle(current, m_together->GetValue()));
   m_handles->Enable(HandleEditable());
   Layout();
 }

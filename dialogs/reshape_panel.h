@@ -61,10 +61,6 @@ class CReshapePage : public CMoviePanel {
   // The transformation point may be chosen (also for a library instance).
   bool HandleEditable();
   void CommitEdit(int id);
-  // With the points moving together: the reference point and the
-  // transformation point of every selected object go to handle 1-9, or for
-  // 0 the transformation point joins the reference point; one undo step.
-  bool MovePoints(int handle);
   // While a width (or height) is typed with the aspect lock on, the other
   // edit shows the size that keeps the proportions.
   void CoupleSize(bool fromWidth);

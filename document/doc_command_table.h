@@ -162,6 +162,9 @@ enum : UINT {
   kInsertScene = 33543,
   kInsertSecond = 33544,
   kInsertMovieClip = 33545,
+  // A placeholder for a video streamed at run time (run by the media
+  // commands).
+  kInsertExternalMedia = 33535,
   kInsertLibrarySymbol = 33537,
   kMergeScenes = 33555,
   kAddMotionPath = 33557,

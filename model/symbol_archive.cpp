@@ -346,7 +346,7 @@ void CSymbolObj::WriteSymbolRecord(CArchive& ar) {
   for (const auto& range : m_textRanges) ar << LONG(range[0]) << LONG(range[1]);
   const bool simple = m_simpleLayout && ScriptFrontEnd().IsSimpleScriptOn();
   ar << simple << simple;
-  ar << LONG(m_gridKind[0]) << LONG(m_gridKind[1]);
+  ar << LONG(m_panelHandles[0]) << LONG(m_panelHandles[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -624,10 +624,10 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
     ar >> dropped;
   }
   if (s >= 52) ar >> simple;
-  m_gridKind[0] = m_gridKind[1] = 0;
+  m_panelHandles[0] = m_panelHandles[1] = 0;
   if (s >= 57) {
-    m_gridKind[0] = ReadArchived<LONG>(ar);
-    m_gridKind[1] = ReadArchived<LONG>(ar);
+    m_panelHandles[0] = ReadArchived<LONG>(ar);
+    m_panelHandles[1] = ReadArchived<LONG>(ar);
   }
 
   // Fix-ups after the record.

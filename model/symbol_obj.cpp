@@ -191,8 +191,8 @@ void CSymbolObj::CopyFrom(const CSymbolObj& other, bool copyScript) {
   m_handleCodes1 = other.m_handleCodes1;
   m_handleCodes2 = other.m_handleCodes2;
   m_lastChangedHandle = 0;
-  m_gridKind[0] = other.m_gridKind[0];
-  m_gridKind[1] = other.m_gridKind[1];
+  m_panelHandles[0] = other.m_panelHandles[0];
+  m_panelHandles[1] = other.m_panelHandles[1];
 }
 
 void CSymbolObj::CopyAssetAttributesFrom(const CHasAssetAttributes& other) {

@@ -699,8 +699,14 @@ class CSymbolObj : public CSimpleSymbolObj {
   static CDorvoObj* GetTopNonSceneAncestor(CDorvoObj* object);
   bool GetChangeMark() const { return m_changeMark; }
   void SetChangeMark(bool on) { m_changeMark = on; }
-  int GetTransformPageGridKind(int i) const { return m_gridKind[i & 1]; }
-  void SetTransformPageGridKind(int i, int kind) { m_gridKind[i & 1] = kind; }
+  // The handles (1-9 of the bounds' 3 x 3 grid, 0 for none) the Transform
+  // panel last showed for the transformation point and the reference
+  // point. Kept with the object so that of handles that coincide (a line
+  // has no width) the one the user picked stays shown.
+  int GetTransformHandle() const { return m_panelHandles[0]; }
+  void SetTransformHandle(int handle) { m_panelHandles[0] = handle; }
+  int GetReferenceHandle() const { return m_panelHandles[1]; }
+  void SetReferenceHandle(int handle) { m_panelHandles[1] = handle; }
 
   // ---- names and the library ----
   void MoveToLibrary(const CString& name, int insertFlag);
@@ -1009,7 +1015,7 @@ class CSymbolObj : public CSimpleSymbolObj {
   std::vector<int> m_rememberedEvents;
   CMatrix3 m_pendingTransform;
   bool m_changeMark = false;
-  int m_gridKind[2] = {0, 0};
+  int m_panelHandles[2] = {0, 0};  // transformation point, reference point
   std::vector<CString> m_handleNames;
   std::vector<CString> m_handleStrings2;
   std::vector<CDoublePoint> m_handlePoints;

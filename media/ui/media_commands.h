@@ -4,6 +4,7 @@
 // the document's video import asks before it places a video.
 #pragma once
 
+#include "document/doc_command_table.h"
 #include "platform/types.h"
 
 class CCmdUI;
@@ -15,7 +16,7 @@ class wxWindow;
 namespace media_commands {
 inline constexpr UINT kConvertVideoToFlv = 33080;
 // Insert > External Media: a placeholder for a video streamed at run time.
-inline constexpr UINT kInsertExternalMedia = 33535;
+inline constexpr UINT kInsertExternalMedia = doccmd::kInsertExternalMedia;
 // The dialogs' remembered folder of the video files to convert.
 inline constexpr int kConvertLocation = 41014;
 }  // namespace media_commands

@@ -312,7 +312,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     int nameX = 4 + (index > 0 ? 8 : 0);
     // The object's icon before its name.
     if (state.icons && row.icon > 0) {
-      const wxBitmap& icon = state.icons->IconOf(row.icon);
+      const wxBitmap& icon = state.icons->IconOf(row.icon, row.outside);
       dc.DrawBitmap(icon, nameX, y + (m.rowHeight - 1 - icon.GetHeight()) / 2);
       nameX += icon.GetWidth() + 2;
     }

@@ -73,6 +73,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.symbol = dynamic_cast<CSymbolObj*>(child);
     row.name = child->GetNameOrTypeName();
     row.icon = child->GetIconId();
+    row.outside = child->IsOutsideContext(timeline);
     row.selected = timeline->IsChildSelected(here);
     row.flags[0] = child->IsHiddenOwn();
     row.flags[1] = child->IsLockedOwn();

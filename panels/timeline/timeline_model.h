@@ -35,6 +35,9 @@ struct TimelineRow {
   CString name;
   // The icon of the object's kind, shown before its name (0: none).
   int icon = 0;
+  // The object is not edited within the shown timeline (it is left out of
+  // the movie through an ancestor): its icon shows greyed.
+  bool outside = false;
   bool selected = false;
   // The flag columns: hidden, locked, outline view; an object with nothing
   // to show on the stage (a sound) has no cells.

@@ -91,6 +91,7 @@ wxMenu* MakeInsertMenu() {
       {doccmd::kInsertScene, "S&cene"},
       {doccmd::kInsertButton, "&Button"},
       {doccmd::kInsertMovieClip, "&Movie Clip"},
+      {doccmd::kInsertExternalMedia, "E&xternal Media"},
       {doccmd::kInsertLibrarySymbol, "&Library Symbol..."},
       {0, nullptr},
       {doccmd::kImportSound, "Import So&und..."},
@@ -305,6 +306,8 @@ void COutlinePage::RefreshPanel() {
   const int editRow = m_pTree->GetEditRow();
   CDorvoObj* renaming = ObjectOf(editRow);
   m_model.Fill(root, m_expansion, true, root ? root->GetCurrentTimelineOpen() : nullptr);
+  // An anchor gone from the tree (deleted, or with its movie) is forgotten.
+  if (m_anchor && m_model.Find(m_anchor) < 0) m_anchor = nullptr;
   // A rename in progress whose object moved to another row or went away
   // ends unapplied: its row would now name another object.
   if (editRow >= 0 && (!renaming || m_model.Find(renaming) != editRow)) m_pTree->CancelLabelEdit();
@@ -347,10 +350,37 @@ void COutlinePage::SelectRow(int row, int modifiers) {
   CDorvoDoc* doc = GetMovie();
   if (!o || !o->GetParent() || !doc) return;
   const bool toggle = (modifiers & wxMOD_CONTROL) != 0;
-  const bool range = (modifiers & wxMOD_SHIFT) != 0 && !toggle;
-  if (!toggle && !range && o->GetParent()->IsChildObjectSelected(o) && o->GetParent()->HasSingleSelection()) return;
+  CDorvoObj* parent = o->GetParent();
+  if ((modifiers & wxMOD_SHIFT) != 0 && !o->IsSceneObj()) {
+    ExtendSelectionTo(o, toggle);
+    return;
+  }
+  m_anchor = o;
+  if (!toggle && parent->IsChildObjectSelected(o) && parent->HasSingleSelection()) return;
   DocUpdateScope scope(doc);
-  o->GetParent()->ChangeSelection(o, toggle, false, range);
+  parent->ChangeSelection(o, toggle, false, false);
+}
+
+void COutlinePage::ExtendSelectionTo(CDorvoObj* o, bool add) {
+  CDorvoObj* parent = o->GetParent();
+  CDorvoObj* anchor = nullptr;
+  const CDorvoObjList& children = parent->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos && !anchor;) {
+    CDorvoObj* c = children.GetNext(pos);
+    if (c == m_anchor) anchor = c;
+  }
+  DocUpdateScope scope(GetMovie());
+  // Without an anchor among the siblings the range starts at the first.
+  if (!anchor) {
+    anchor = children.IsEmpty() ? o : children.GetHead();
+    m_anchor = anchor;
+    parent->SelectChild(anchor);
+  } else if (!add) {
+    parent->SelectChild(anchor);
+  }
+  // From the anchor to the clicked object, in the parent's order; with Ctrl
+  // added to what is selected.
+  parent->SelectRange(anchor, o, false);
 }
 
 void COutlinePage::ExpandRow(int row, bool expand) {

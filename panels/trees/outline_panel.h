@@ -60,7 +60,11 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   const CObjectImages& GetImages() const { return m_images; }
 
   // What the tree's clicks, keys, renames and drags do.
+  // A click on a row: selects its object (Ctrl toggles it); with Shift
+  // every sibling from the anchor to it, in place of the selection (with
+  // Ctrl added to it).
   void SelectRow(int row, int modifiers);
+  void ExtendSelectionTo(CDorvoObj* object, bool add);
   void ExpandRow(int row, bool expand);
   void RenameRow(int row, const CString& name);
   void DropRow(int from, int to);
@@ -93,6 +97,10 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   CXFlatButton* m_pColumns[3] = {nullptr, nullptr, nullptr};
 
   CSceneTree* m_pTree = nullptr;
+  // The object a Shift-click extends the selection from: the one clicked
+  // (or reached by the keys) last without Shift. Only compared with the
+  // children of the clicked object's parent, never followed.
+  const CDorvoObj* m_anchor = nullptr;
   ObjectTreeModel m_model;
   CObjectImages m_images;
   TreeExpansionState m_expansion;

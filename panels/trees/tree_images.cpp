@@ -19,14 +19,16 @@ void DrawIcon(CCanvas& dc, int iconId, const CRect& rect, bool disabled) { DrawO
 
 }  // namespace
 
-const wxBitmap& CObjectImages::IconOf(int iconId) {
-  auto it = m_icons.find(iconId);
+const wxBitmap& CObjectImages::IconOf(int iconId, bool disabled) {
+  // Both looks of an id are kept: the plain one under an even key.
+  const int key = iconId * 2 + (disabled ? 1 : 0);
+  auto it = m_icons.find(key);
   if (it != m_icons.end()) return it->second;
   ++m_drawn;
   CCanvas canvas(kSize, kSize);
   canvas.ClearTransparent();
-  DrawObjectIcon(canvas, iconId, CRect(0, 0, kSize, kSize), false);
-  return m_icons.emplace(iconId, BitmapOfCanvas(canvas, true)).first->second;
+  DrawObjectIcon(canvas, iconId, CRect(0, 0, kSize, kSize), disabled);
+  return m_icons.emplace(key, BitmapOfCanvas(canvas, true)).first->second;
 }
 
 void CObjectImages::ForgetThumbnails(size_t rows) {

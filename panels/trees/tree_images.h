@@ -17,8 +17,9 @@ class ObjectTreeModel;
 class CObjectImages {
  public:
   static constexpr int kSize = 16;
-  // The picture of an icon id, kSize pixels square on a clear ground.
-  const wxBitmap& IconOf(int iconId);
+  // The picture of an icon id, kSize pixels square on a clear ground; with
+  // `disabled` in the greyed look.
+  const wxBitmap& IconOf(int iconId, bool disabled = false);
   // The model was filled again: no row has its thumbnail yet.
   void ForgetThumbnails(size_t rows);
   // Draws the thumbnails of the model's rows `first` to `last` that have

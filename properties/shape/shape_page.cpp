@@ -17,12 +17,15 @@
 #include "model/sprite_obj.h"
 #include "properties/page_values.h"
 #include "properties/text/font_combo.h"
+#include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
+#include "properties/text/text_flow_button.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
 #include "text/text_obj.h"
 #include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/gradient_bar.h"
+#include "document/state_list.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -263,6 +266,8 @@ void CObjectPage::RefreshPages() {
   m_pGroupBox->Show(groupPage);
   m_pMediaBox->Show(mediaPage);
   m_pExternalBox->Show(externalPage);
+  // Without texts the open "Enter Text" window has nothing to edit.
+  if (!textPage && m_pTextPopup && m_pTextPopup->IsShown()) m_pTextPopup->Attach(nullptr, CString(), false);
   const auto count = [](size_t n, const char* one, const char* many) {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
@@ -378,6 +383,34 @@ void CObjectPage::CreateTextBox() {
   grid->Add(m_pBoxWidth, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxHeight, 1, wxEXPAND);
+  m_pEditText = new wxButton(m_pTextBox, kEditText, "Edit...");
+  m_pEditText->SetToolTip("Edit text in a popup window");
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Text:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pEditText, 0);
+  m_pEditText->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTextPopup(); });
+  m_pTextFlow = new CTextFlowButton(m_pTextBox, kTextFlow);
+  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Flow:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pTextFlow, 0);
+  m_pTextFlow->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetInt() < 0 || m_textValues.textFlow.Is(e.GetInt())) return;
+    TextPageEdits edits;
+    edits.textFlow = e.GetInt();
+    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+  });
+  m_pCharacterOptions = new wxButton(m_pTextBox, kCharacterOptions, "Character Options...");
+  m_pCharacterOptions->SetToolTip("Character Options");
+  grid->AddSpacer(1);
+  grid->Add(m_pCharacterOptions, 0);
+  // The characters to embed, one undo entry for the flags and the list.
+  m_pCharacterOptions->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    CTextAdvancedDlg dialog(this, m_textValues.embedFlags.determined ? m_textValues.embedFlags.value : kEmbedAll,
+                            m_textValues.embedCharacters.determined ? m_textValues.embedCharacters.value : CString());
+    if (RunModalDialog(dialog) != wxID_OK) return;
+    TextPageEdits edits;
+    if (!m_textValues.embedFlags.Is(dialog.GetFlags())) edits.embedFlags = dialog.GetFlags();
+    if (!m_textValues.embedCharacters.Is(dialog.GetCharacters())) edits.embedCharacters = dialog.GetCharacters();
+    if (edits.Any() && !text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+  });
   auto applyText = [this](const TextPageEdits& edits) {
     if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
   };
@@ -466,7 +499,57 @@ void CObjectPage::RefreshTextBox() {
   m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
   m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
   m_pBoxHeight->Enable(m_textValues.boxHeightEditable);
+  // Several texts are typed over together only while they hold the same
+  // characters.
+  const bool editable = m_textValues.textEditable && m_textValues.text.determined;
+  const bool popupShown = m_pTextPopup && m_pTextPopup->IsShown();
+  m_pEditText->Enable(editable && !popupShown);
+  m_pCharacterOptions->Enable(m_textValues.embedEditable);
+  // Fields flow left to right: the button shows that, disabled.
+  m_pTextFlow->SetValue(!m_textValues.flowEditable ? 0
+                        : m_textValues.textFlow.determined ? m_textValues.textFlow.value
+                                                           : -1);
+  m_pTextFlow->Enable(m_textValues.flowEditable);
+  // The open window follows the selection: read-only for what cannot be
+  // typed over.
+  if (popupShown)
+    m_pTextPopup->Attach(editable ? this : nullptr, m_textValues.text.determined ? m_textValues.text.value : CString(),
+                         false);
 }
+
+void CObjectPage::OpenTextPopup() {
+  if (!m_textValues.textEditable || !m_textValues.text.determined) return;
+  // A child of the page, so that it goes with it.
+  if (!m_pTextPopup) m_pTextPopup = new TextEntryPopupDialog(this);
+  m_pTextPopup->Attach(this, m_textValues.text.value, true);
+  m_pTextPopup->Show();
+  m_pEditText->Enable(false);
+}
+
+void CObjectPage::SetTextFromPopup(const CString& text) {
+  CDorvoDoc* doc = GetMovie();
+  if (m_textValues.text.Is(text) || !doc) return;
+  TextPageEdits edits;
+  edits.text = text;
+  const std::vector<CTextObj*> texts = text_page::Texts(GetTargets());
+  // One undo entry for a spell of typing into the same texts while changes
+  // apply as they are typed: only the first apply records.
+  const bool asYouType = m_pTextPopup && m_pTextPopup->IsApplyAsYouType();
+  CStateList* states = doc->GetStateList();
+  auto mark = [&] {
+    return SPopupUndo{texts, states->GetCurrentState(), states->GetCount(), states->GetCurrentIndex()};
+  };
+  const SPopupUndo now = mark();
+  const bool record = !asYouType || now.texts != m_popupUndo.texts || now.state != m_popupUndo.state ||
+                      now.count != m_popupUndo.count || now.index != m_popupUndo.index;
+  if (!text_page::Apply(doc, texts, edits, record)) {
+    RefreshPanel();
+    return;
+  }
+  m_popupUndo = asYouType ? mark() : SPopupUndo();
+}
+
+void CObjectPage::OnTextPopupClosed() { RefreshPanel(); }
 
 namespace {
 

@@ -7,7 +7,9 @@
 // and video objects (source file and content, import, reload), an empty
 // page without a
 // selection, the text page (font face from the installed families, size,
-// render mode and FlashType settings) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
+// render mode and FlashType settings, "Edit..." for the characters in the
+// "Enter Text" window, the direction static text flows in, and the
+// characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
 // colour, the line's width (pixels) and colour. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
@@ -22,6 +24,7 @@
 #include "properties/pages/symbol_pages.h"
 #include "properties/pages/timeline_pages.h"
 #include "properties/shape/shape_page_model.h"
+#include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
 
 class CLibraryPicker;
@@ -29,6 +32,7 @@ class wxButton;
 
 class CFontCombo;
 class CFontTypeButton;
+class CTextFlowButton;
 class wxButton;
 class CGradientBar;
 class wxCheckBox;
@@ -40,7 +44,7 @@ class CColorMenuButton;
 class wxStaticText;
 class wxTextCtrl;
 
-class CObjectPage : public CMoviePanel {
+class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   DECLARE_DYNAMIC_INLINE(CObjectPage, CMoviePanel, "CObjectPage")
 
  public:
@@ -62,6 +66,9 @@ class CObjectPage : public CMoviePanel {
     kFlashType = 1304,
     kBoxWidth = 1305,
     kBoxHeight = 1306,
+    kEditText = 1587,
+    kCharacterOptions = 3039,
+    kTextFlow = 3064,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -129,6 +136,13 @@ class CObjectPage : public CMoviePanel {
   void SetTargetSource(std::function<std::vector<CDorvoObj*>()> source) { m_targetSource = std::move(source); }
   // Runs after every refresh (a host keeps controls disabled).
   void SetAfterRefresh(std::function<void()> after) { m_afterRefresh = std::move(after); }
+
+  // The "Enter Text" window of the text page: made by "Edit...", kept (hidden
+  // when closed) with the page; null before.
+  TextEntryPopupDialog* GetTextPopup() const { return m_pTextPopup; }
+  void OpenTextPopup();
+  void SetTextFromPopup(const CString& text) override;
+  void OnTextPopupClosed() override;
 
  private:
   void CommitLineWidth();
@@ -207,6 +221,18 @@ class CObjectPage : public CMoviePanel {
   wxTextCtrl* m_pSize = nullptr;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
+  wxButton* m_pEditText = nullptr;
+  wxButton* m_pCharacterOptions = nullptr;
+  CTextFlowButton* m_pTextFlow = nullptr;
+  TextEntryPopupDialog* m_pTextPopup = nullptr;
+  // The texts the "Enter Text" window changed last and the undo entry it
+  // recorded then: while both stay, further changes join that entry.
+  struct SPopupUndo {
+    std::vector<CTextObj*> texts;
+    const void* state = nullptr;
+    size_t count = 0;
+    int index = 0;
+  } m_popupUndo;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;
 

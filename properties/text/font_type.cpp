@@ -26,11 +26,7 @@ std::vector<std::pair<int, wxString>> CFontTypeButton::Choices() const {
 }
 
 void CFontTypeButton::Paint(wxDC& dc, const wxSize& s) {
-  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  dc.Clear();
-  dc.SetPen(wxPen(wxColour(150, 150, 150)));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(0, 0, s.x, s.y);
+  PaintFace(dc, s);
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   dc.SetTextForeground(IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
                                    : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
@@ -38,11 +34,7 @@ void CFontTypeButton::Paint(wxDC& dc, const wxSize& s) {
   dc.SetClippingRegion(2, 0, s.x - 12, s.y);
   dc.DrawText(text, 4, (s.y - dc.GetCharHeight()) / 2);
   dc.DestroyClippingRegion();
-  // The drop-down arrow in the bottom right corner.
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
-  const wxPoint arrow[3] = {wxPoint(s.x - 9, s.y - 8), wxPoint(s.x - 3, s.y - 8), wxPoint(s.x - 6, s.y - 4)};
-  dc.DrawPolygon(3, arrow);
+  PaintCornerArrow(dc, s);
 }
 
 CFlashTypeDlg::CFlashTypeDlg(wxWindow* parent, int thickness, int sharpness)

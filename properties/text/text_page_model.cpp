@@ -21,6 +21,26 @@ double BoxWidthShown(CTextObj& t) {
   return std::round(t.bounds.Width() * std::fabs(m.GetScale().x)) / 20.0;
 }
 
+// The characters may be typed over: no text shows its parent's name in
+// their place and none is locked here.
+bool CharactersEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (t->textFromParent || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
+bool EmbedEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (t->IsStaticText() || t->UsesDeviceFonts() || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
+bool FlowEditable(const std::vector<CTextObj*>& texts) {
+  for (CTextObj* t : texts)
+    if (!t->IsStaticText() || t->UsesDeviceFonts() || t->ArePropertiesReadonlyHere()) return false;
+  return !texts.empty();
+}
+
 bool BoxSizeAllowed(const Edit<double>& e) {
   return !e.set || (std::isfinite(e.value) && e.value >= 0 && e.value <= kMaxBoxPixels);
 }
@@ -57,12 +77,20 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     v.boxHeight.Take(t->GetBoxHeightScaled());
   }
   v.boxHeightEditable = !texts.empty();
-  for (CTextObj* t : texts)
+  v.textEditable = CharactersEditable(texts);
+  v.embedEditable = EmbedEditable(texts);
+  v.flowEditable = FlowEditable(texts);
+  for (CTextObj* t : texts) {
     if (t->IsStaticText()) v.boxHeightEditable = false;
+    v.text.Take(t->text);
+    v.embedFlags.Take(t->embedFlags);
+    v.embedCharacters.Take(t->embedCharacters);
+    v.textFlow.Take(t->GetEffectiveOrientation());
+  }
   return v;
 }
 
-bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e) {
+bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& e, bool recordUndo) {
   if (texts.empty() || !e.Any()) return false;
   CString face = e.face.value;
   face.Trim();
@@ -74,9 +102,15 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.boxHeight.set)
     for (CTextObj* t : texts)
       if (t->IsStaticText()) return false;
+  if (e.text.set && !CharactersEditable(texts)) return false;
+  if ((e.embedFlags.set || e.embedCharacters.set) && !EmbedEditable(texts)) return false;
+  if (e.embedFlags.set && (e.embedFlags.value < 0 || e.embedFlags.value > 63)) return false;
+  if (e.textFlow.set && (e.textFlow.value < 0 || e.textFlow.value > 3 || !FlowEditable(texts))) return false;
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
+  if (recordUndo) page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
+    // The first runs and paragraph formats carry over to the new text.
+    if (e.text.set) t->SetText(e.text.value);
     const int end = t->text.GetLength();
     if (e.face.set) t->SetFontNameInRange(0, end, face);
     if (e.size.set) t->SetFontSizeInRange(0, end, e.size.value);
@@ -88,6 +122,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
       t->SetRightMarginScaled(e.boxWidth.value);
     }
     if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
+    if (e.embedFlags.set) t->SetEmbedFlags(BYTE(e.embedFlags.value));
+    if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
+    // The text turns about its reference point.
+    if (e.textFlow.set) t->SetTextFlowInPlace(e.textFlow.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

@@ -1,6 +1,7 @@
 // The text page's data: the font face, size and render mode of the selected
 // texts (a text whose runs differ counts as undetermined for that field),
-// their FlashType thickness and sharpness, and the
+// their FlashType thickness and sharpness, their characters, the characters
+// of their fonts they embed, and the
 // apply step that sets them over every text's whole range, as one undo
 // entry. No toolkit header.
 #pragma once
@@ -26,6 +27,22 @@ struct TextPageValues {
   // fields (dynamic and input text) take.
   Mixed<double> boxWidth, boxHeight;
   bool boxHeightEditable = false;
+  // The characters, lines separated by single CR characters; editable
+  // while no text shows its parent's name in their place and none is
+  // locked here.
+  Mixed<CString> text;
+  bool textEditable = false;
+  // The characters of the fonts the texts embed (flags of the Character
+  // Options dialog) and the listed ones.
+  Mixed<int> embedFlags;
+  Mixed<CString> embedCharacters;
+  // Only fields (dynamic and input text) that draw with the movie's own
+  // outlines embed a chosen set, and none is locked here.
+  bool embedEditable = false;
+  // The direction static text flows in (0-3); only static text without
+  // device fonts can flow otherwise, and none may be locked here.
+  Mixed<int> textFlow;
+  bool flowEditable = false;
   int textCount = 0;
 };
 
@@ -35,8 +52,13 @@ struct TextPageEdits {
   Edit<int> fontType;
   Edit<int> thickness, sharpness;
   Edit<double> boxWidth, boxHeight;
+  Edit<CString> text;
+  Edit<int> embedFlags;
+  Edit<CString> embedCharacters;
+  Edit<int> textFlow;
   bool Any() const {
-    return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set;
+    return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set ||
+           text.set || embedFlags.set || embedCharacters.set || textFlow.set;
   }
 };
 
@@ -54,7 +76,11 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // or sharpness outside its range, or a box size that is negative, not a
 // number or beyond kMaxBoxPixels is refused (false, nothing written). A
 // width gives every text a box of its own (margins on); a height is
-// refused while a static text is selected.
-bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits);
+// refused while a static text is selected; a text is refused while the
+// texts' characters cannot be edited (see TextPageValues::textEditable);
+// embed flags or characters are refused unless TextPageValues::embedEditable
+// holds, a text flow outside 0..3 or unless TextPageValues::flowEditable.
+// Without `recordUndo` the change joins the undo entry recorded last.
+bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
 
 }  // namespace text_page

@@ -95,16 +95,91 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const Transf
   return true;
 }
 
-int TransformationPoint(CDorvoDoc* doc) {
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  const int kind = root ? root->GetSelectionAttribute(CDocObj::kAttrRotationPoint) : 0;
-  return kind >= 1 && kind <= 9 ? kind : 0;
-}
-
 bool SetTransformationPoint(CDorvoDoc* doc, int handle) {
   if (!doc || !doc->GetDocObj() || handle < 1 || handle > 9) return false;
   DocUpdateScope scope(doc);
   return doc->GetDocObj()->SetSelectionAttribute(CDocObj::kAttrRotationPoint, handle);
+}
+
+bool& MoveTogetherChoice() {
+  static bool together = false;
+  return together;
+}
+
+bool PointsApart(CSymbolObj& o) {
+  return !o.GetCurrentTransformationPoint().IsNear(o.GetCurrentReferencePointPos(-2), 0.5);
+}
+
+bool MovesTogether(CSymbolObj* current) {
+  return MoveTogetherChoice() && current && current->GetAssetName().IsEmpty() && !PointsApart(*current);
+}
+
+int ShownHandle(CSymbolObj* current, bool together) {
+  if (!current) return 0;
+  const CPoint at = current->GetCurrentTransformationPoint().ToPoint();
+  auto sitsOn = [&](int kind) { return current->GetTransformationPointOfKind(kind).ToPoint() == at; };
+  int n = current->GetTransformHandle();
+  if (n < 1 || n > 9 || !sitsOn(n)) {
+    n = 0;
+    for (int kind = 9; kind >= 1 && n == 0; --kind)
+      if (sitsOn(kind)) n = kind;
+  }
+  current->SetTransformHandle(n);
+  if (together) current->SetReferenceHandle(n);
+  return n;
+}
+
+namespace {
+
+// Puts the transformation point on the reference point.
+void JoinPoints(CSymbolObj& o) {
+  const int kind = o.GetReferencePointKind();
+  if (kind >= 1 && kind <= 9) {
+    o.SetTransformationPointKind(kind);
+  } else {
+    const CDoublePoint at = o.GetCurrentReferencePointPos(-2);
+    o.SetTransformationPointKind(0);
+    o.StoreTransformationPointOffset(at);
+  }
+}
+
+}  // namespace
+
+bool MovePoints(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, int handle) {
+  std::vector<CSymbolObj*> changing;
+  for (CSymbolObj* o : objects) {
+    if (o->ArePropertiesReadonlyHere()) continue;
+    const bool moves = handle == 0 ? PointsApart(*o)
+                                   : o->GetStoredReferencePointKind() != handle || o->GetTransformationPointKind() != handle;
+    if (moves) changing.push_back(o);
+  }
+  if (changing.empty()) return false;
+  DocUpdateScope scope(doc);
+  CDorvoObj* parent = objects.front()->GetParentObj();
+  CDorvoObj* logged = objects.size() > 1 && parent ? parent : objects.front();
+  logged->LogChange(CString(u"Change Handle for ") + logged->GetNameOrTypeName());
+  for (CSymbolObj* o : changing) {
+    o->Invalidate();
+    if (handle != 0) o->SetReferencePointKind(handle, true);
+    JoinPoints(*o);
+    o->SetReferenceHandle(o->GetTransformHandle());
+    o->InvalidateBoundsCache();
+    o->Invalidate();
+    o->SetModifiedUp();
+  }
+  return true;
+}
+
+bool PickHandle(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, int handle, bool together) {
+  if (!doc || objects.empty() || handle < 1 || handle > 9) return false;
+  DocUpdateScope scope(doc);
+  const bool changed = together ? MovePoints(doc, objects, handle) : SetTransformationPoint(doc, handle);
+  for (CSymbolObj* o : objects) {
+    if (o->ArePropertiesReadonlyHere()) continue;
+    o->SetTransformHandle(handle);
+    if (together) o->SetReferenceHandle(handle);
+  }
+  return changed;
 }
 
 }  // namespace transform_panel

@@ -47,11 +47,31 @@ bool CanResize(CSymbolObj* current);
 bool CanChangeHandle(CSymbolObj* current);
 TransformValues Read(const std::vector<CSymbolObj*>& objects);
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
-// The handle (1-9) the selected objects' transformation point sits on; 0
-// for none, a point of its own, or no selection.
-int TransformationPoint(CDorvoDoc* doc);
 // Moves every selected object's transformation point to handle 1-9, as
 // one undo step; false when nothing changed.
 bool SetTransformationPoint(CDorvoDoc* doc, int handle);
+
+// "Move the transformation and reference points together": the user's last
+// choice, kept while the program runs and shared by the Transform and
+// Reshape panels.
+bool& MoveTogetherChoice();
+// Whether the toggle shows on for `current`: the user's choice, but off for
+// a library item and for an object whose two points stand apart.
+bool MovesTogether(CSymbolObj* current);
+// The transformation point of `o` is not where its reference point is.
+bool PointsApart(CSymbolObj& o);
+// The handle (1-9) `current`'s transformation point sits on, 0 for none.
+// Where handles coincide (a line has no width) the one the user picked
+// last wins. The answer is kept with the object as its transformation
+// handle, and as its reference handle too when the points move together.
+int ShownHandle(CSymbolObj* current, bool together);
+// With the points moving together: the reference and transformation points
+// of every selected object go to handle 1-9, or for 0 the transformation
+// point joins the reference point ("Change Handle for ", one undo step);
+// false when nothing changed.
+bool MovePoints(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, int handle);
+// A handle picked in a panel: both points with `together`, else the
+// transformation point alone; every selected object remembers the pick.
+bool PickHandle(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, int handle, bool together);
 
 }  // namespace transform_panel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -47,8 +48,12 @@ void CTransformPage::OnCreatePanel() {
   m_handles = new CHandlesCtrl(this, 0);
   point->Add(m_handles, 0);
   s->Add(point, 0, wxALL, 4);
+  m_together = new wxCheckBox(this, kIdMoveTogether, "Move together");
+  m_together->SetToolTip("Move the transformation and reference points together");
+  s->Add(m_together, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { SetTransformationPoint(e.GetInt()); }, CHandlesCtrl::kNotifyId);
-  s->SetMinSize(wxSize(180, 230));
+  m_together->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { MoveTogether(m_together->GetValue()); });
+  s->SetMinSize(wxSize(180, 250));
   SetSizer(s);
 }
 
@@ -78,8 +83,21 @@ void CTransformPage::Commit(Field f) {
 void CTransformPage::SetTransformationPoint(int handle) {
   if (m_bFilling) return;
   const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
-  if (!objects.empty() && transform_panel::CanEdit(objects.front()))
-    transform_panel::SetTransformationPoint(GetMovie(), handle);
+  if (objects.empty() || !transform_panel::CanChangeHandle(objects.front())) return;
+  transform_panel::MoveTogetherChoice() = m_together->GetValue();
+  transform_panel::PickHandle(GetMovie(), objects, handle, m_together->GetValue());
+  RefreshPanel();
+}
+
+void CTransformPage::MoveTogether(bool on) {
+  if (m_bFilling) return;
+  transform_panel::MoveTogetherChoice() = on;
+  const std::vector<CSymbolObj*> objects = transform_panel::Placed(page_edit::SelectedObjects(GetMovie()));
+  // Turned on, each object's transformation point joins its reference
+  // point.
+  if (on && !objects.empty() && transform_panel::CanChangeHandle(objects.front()))
+    transform_panel::MovePoints(GetMovie(), objects, 0);
+  RefreshPanel();
 }
 
 void CTransformPage::RefreshPanel() {
@@ -102,8 +120,13 @@ void CTransformPage::RefreshPanel() {
     m_fields[f]->Refresh();
   }
   if (m_handles) {
-    m_handles->SetSelection(m_values.objectCount > 0 ? transform_panel::TransformationPoint(GetMovie()) : 0);
-    m_handles->Enable(editable);
+    // A library item, and an object whose two points stand apart, start
+    // with the points apart.
+    const bool handles = current && transform_panel::CanChangeHandle(current);
+    m_together->SetValue(transform_panel::MovesTogether(current));
+    m_together->Enable(handles && current->GetAssetName().IsEmpty());
+    m_handles->SetSelection(transform_panel::ShownHandle(current, m_together->GetValue()));
+    m_handles->Enable(handles);
   }
   Layout();
 }

@@ -4,7 +4,9 @@
 // the focus, and writes that field alone as one undo entry. While the frame
 // is previewed the panel shows the objects at that frame with the sign of
 // a key (values in the key-frame colour, edits land in the key) or of a
-// frame between two keys (no edit taken).
+// frame between two keys (no edit taken). One of the nine handles of the
+// bounds picks the transformation point; with "Move the transformation and
+// reference points together" ticked it takes the reference point along.
 #pragma once
 
 #include <vector>
@@ -14,6 +16,7 @@
 #include "properties/transform/transform_model.h"
 
 class CHandlesCtrl;
+class wxCheckBox;
 class wxTextCtrl;
 
 class CTransformPage : public CMoviePanel {
@@ -22,6 +25,7 @@ class CTransformPage : public CMoviePanel {
  public:
   enum Field : int { kX, kY, kScaleX, kScaleY, kRotation, kSkew, kFieldCount };
   static constexpr int kFirstId = 1201;  // + field
+  static constexpr int kIdMoveTogether = 1309;
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
@@ -30,12 +34,15 @@ class CTransformPage : public CMoviePanel {
   // The handle the selected objects' transformation point sits on.
   CHandlesCtrl* GetHandles() const { return m_handles; }
   const CKeySigns& GetKeySigns() const { return m_keySigns; }
+  wxCheckBox* GetMoveTogether() const { return m_together; }
 
  private:
   void Commit(Field f);
   void SetTransformationPoint(int handle);
+  void MoveTogether(bool on);
   wxTextCtrl* m_fields[kFieldCount] = {};
   CHandlesCtrl* m_handles = nullptr;
+  wxCheckBox* m_together = nullptr;
   TransformValues m_values;
   CKeySigns m_keySigns;
 };

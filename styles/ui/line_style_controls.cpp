@@ -98,6 +98,21 @@ CDropChoiceButton::CDropChoiceButton(wxWindow* parent, int id, const wxSize& siz
   Bind(wxEVT_LEFT_DOWN, &CDropChoiceButton::OnClick, this);
 }
 
+void CDropChoiceButton::PaintFace(wxDC& dc, const wxSize& s) {
+  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  dc.SetPen(wxPen(wxColour(150, 150, 150)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(0, 0, s.x, s.y);
+}
+
+void CDropChoiceButton::PaintCornerArrow(wxDC& dc, const wxSize& s) {
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
+  const wxPoint arrow[3] = {wxPoint(s.x - 9, s.y - 8), wxPoint(s.x - 3, s.y - 8), wxPoint(s.x - 6, s.y - 4)};
+  dc.DrawPolygon(3, arrow);
+}
+
 void CDropChoiceButton::SetValue(int value) {
   m_value = value;
   Refresh(false);
@@ -144,12 +159,8 @@ void CLineTypeButton::SetValue(int value) {
 
 void CLineTypeButton::Paint(wxDC& dc, const wxSize& s) {
   const int value = GetValue();
-  dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-  dc.Clear();
+  PaintFace(dc, s);
   const wxColour ink = IsEnabled() ? wxColour(30, 30, 30) : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-  dc.SetPen(wxPen(wxColour(150, 150, 150)));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(0, 0, s.x, s.y);
   // A thick stroke that ends (caps) or turns (join) as the value says.
   const int w = 8;
   const int cx = s.x / 2 - 4, cy = s.y / 2;

@@ -58,6 +58,10 @@ class CDropChoiceButton : public wxWindow {
  protected:
   CDropChoiceButton(wxWindow* parent, int id, const wxSize& size);
   virtual void Paint(wxDC& dc, const wxSize& size) = 0;
+  // The button's ground and frame.
+  static void PaintFace(wxDC& dc, const wxSize& size);
+  // The small drop-down arrow in the bottom right corner.
+  static void PaintCornerArrow(wxDC& dc, const wxSize& size);
 
  private:
   void OnClick(wxMouseEvent& e);

@@ -783,8 +783,8 @@ TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUn
   CHandlesCtrl* handles = panel->GetHandles();
   ASSERT_NE(handles, nullptr);
   EXPECT_TRUE(handles->IsEnabled());
-  const int before = Root()->GetSelectionAttribute(CDocObj::kAttrRotationPoint);
-  EXPECT_EQ(handles->GetSelection(), before >= 1 && before <= 9 ? before : 0);
+  // A new box turns about its centre: the middle handle shows.
+  EXPECT_EQ(handles->GetSelection(), 5);
 
   // A click in the bottom right third: handle 9 for both objects.
   const size_t steps = m_doc->GetStateList()->GetCount();
@@ -1071,57 +1071,78 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
 }
 
-// "Move the transformation and reference points together": ticked, each
-// selected object's transformation point joins its reference point, and a
-// handle then takes both points there; unticked, a handle moves the
-// transformation point alone. Each change is one undo step.
-TEST_F(DialogWindows, TheReshapePanelMovesBothPointsWhileItsBoxIsTicked) {
+// "Move the transformation and reference points together", in the Reshape
+// and the Transform panel alike: ticked, each selected object's
+// transformation point joins its reference point, and a handle then takes
+// both points there; unticked, a handle moves the transformation point
+// alone. Each change is one undo step. The choice is shared by both panels.
+TEST_F(DialogWindows, ThePanelsMoveBothPointsWhileTheirBoxIsTicked) {
   AddSelectedShapes({10, 60});
-  auto* panel = ShowReshapePanel();
-  ASSERT_NE(panel, nullptr);
-  auto* together = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
-  ASSERT_NE(together, nullptr);
-  EXPECT_FALSE(together->GetValue()) << "off at first";
-  auto tick = [&](bool on) { Tick(panel, CReshapePage::kIdMoveTogether, on); };
-  struct SUntick {
-    std::function<void()> f;
-    ~SUntick() { f(); }
-  } untick{[&] { tick(false); }};
-  CHandlesCtrl* handles = panel->GetHandles();
-  const wxSize size = handles->GetClientSize();
-  auto clickHandle = [&](int x, int y) {
-    wxMouseEvent down(wxEVT_LEFT_DOWN);
-    down.SetPosition(wxPoint(x, y));
-    down.SetEventObject(handles);
-    handles->GetEventHandler()->ProcessEvent(down);
-  };
   auto joined = [](CSymbolObj* s) {
     return s->GetCurrentTransformationPoint().IsNear(s->GetCurrentReferencePointPos(-2), 0.5);
   };
-  // The transformation points to the bottom right corner, the reference
-  // points stay.
-  clickHandle(size.x - 2, size.y - 2);
-  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
-  size_t steps = m_doc->GetStateList()->GetCount();
-  tick(true);
-  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
-  EXPECT_TRUE(together->GetValue());
-  // The top left handle takes both points.
-  clickHandle(2, 2);
-  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
-    EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
-    EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
-  }
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-  Pump(0.2);
-  Screenshot(m_frame, "reshape-panel-points-together");
-  tick(false);
-  clickHandle(size.x - 2, size.y - 2);
-  for (CSymbolObj* s : Root()->GetSelectedObjects()) {
-    EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
-    EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+  struct Panel {
+    const char* name;
+    CMoviePanel* panel;
+    CHandlesCtrl* handles;
+  };
+  CReshapePage* reshape = ShowReshapePanel();
+  ASSERT_NE(reshape, nullptr);
+  CTransformPage* transform = ShowTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  ASSERT_EQ(int(CReshapePage::kIdMoveTogether), int(CTransformPage::kIdMoveTogether));
+  const Panel panels[] = {{"reshape", reshape, reshape->GetHandles()},
+                          {"transform", transform, transform->GetHandles()}};
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.name);
+    m_frame->ShowPanelBar(p.panel);
+    CMoviePanel::RefreshAll();
+    auto* together = dynamic_cast<wxCheckBox*>(p.panel->FindWindow(CReshapePage::kIdMoveTogether));
+    ASSERT_NE(together, nullptr);
+    auto tick = [&](bool on) { Tick(p.panel, CReshapePage::kIdMoveTogether, on); };
+    struct SUntick {
+      std::function<void()> f;
+      ~SUntick() { f(); }
+    } untick{[&] { tick(false); }};
+    const wxSize size = p.handles->GetClientSize();
+    auto clickHandle = [&](int x, int y) {
+      wxMouseEvent down(wxEVT_LEFT_DOWN);
+      down.SetPosition(wxPoint(x, y));
+      down.SetEventObject(p.handles);
+      p.handles->GetEventHandler()->ProcessEvent(down);
+    };
+    // The transformation points to the bottom right corner, the reference
+    // points stay.
+    clickHandle(size.x - 2, size.y - 2);
+    EXPECT_EQ(p.handles->GetSelection(), 9);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
+    EXPECT_FALSE(together->GetValue()) << "the points stand apart";
+    size_t steps = m_doc->GetStateList()->GetCount();
+    tick(true);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+    EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
+    EXPECT_TRUE(together->GetValue());
+    // The top left handle takes both points.
+    clickHandle(2, 2);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
+      EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
+      EXPECT_EQ(s->GetReferenceHandle(), 1);
+    }
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+    EXPECT_EQ(p.handles->GetSelection(), 1);
+    Pump(0.2);
+    Screenshot(m_frame, std::string(p.name) + "-panel-points-together");
+    tick(false);
+    clickHandle(size.x - 2, size.y - 2);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
+      EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+    }
+    // Both points back in the middle for the next panel.
+    tick(true);
+    clickHandle(size.x / 2, size.y / 2);
   }
 }
 

@@ -239,7 +239,8 @@ TEST_P(OldSymbolVersions, LoadWithTheirRules) {
   int a = 0, e = 0;
   s->GetTextRange(2, a, e);
   EXPECT_EQ(a, v >= 49 ? 2 : 0);
-  EXPECT_EQ(s->GetTransformPageGridKind(1), v >= 57 ? 6 : 0);
+  EXPECT_EQ(s->GetTransformHandle(), v >= 57 ? 4 : 0);
+  EXPECT_EQ(s->GetReferenceHandle(), v >= 57 ? 6 : 0);
   EXPECT_EQ(IsOldSymbolRecordLoad(), v < 37);
 }
 
@@ -339,7 +340,8 @@ void FillSymbol(CSymbolObj& s) {
   s.AddComponentHandle(CString(u"corner"), CString(u"x"), CDoublePoint(5, 6), 7, 8);
   s.SetFirstTextRange(1, 2);
   s.SetThirdTextRange(5, 6);
-  s.SetTransformPageGridKind(0, 5);
+  s.SetTransformHandle(5);
+  s.SetReferenceHandle(2);
   s.SetConcealChildren(true);
   s.SetReadonlyParameters(true);
   s.SetExcludedPassword(CString(u"secret"));

@@ -34,6 +34,7 @@
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "media/external_obj.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
@@ -57,7 +58,9 @@
 #include "controls/color_picker.h"
 #include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
+#include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
+#include "properties/text/text_flow_button.h"
 #include "text/text_obj.h"
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -116,19 +119,25 @@ using test_support::Screenshot;
 // Paints the tree's rows in view as its window does (a paint under the
 // test display comes when it likes); with a name, the picture goes to the
 // artifacts.
+// A picture to the artifacts as a PNG file (named after the test without
+// a name).
+void SaveArtifactImage(const wxImage& image, const char* name = nullptr) {
+  if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxMemoryOutputStream png;
+  if (!image.SaveFile(png, wxBITMAP_TYPE_PNG)) return;
+  std::vector<unsigned char> bytes(png.GetSize());
+  png.CopyTo(bytes.data(), bytes.size());
+  kovrin::test::WriteArtifact(".png", bytes, name ? std::string("PanelWindows.") + name : std::string());
+}
+
 wxBitmap PaintTree(CXTree* tree, const char* name = nullptr) {
   wxBitmap bitmap(tree->GetClientSize());
   {
     wxMemoryDC dc(bitmap);
     tree->PaintRows(dc);
   }
-  if (!name || !std::getenv("KOVRIN_TEST_ARTIFACTS")) return bitmap;
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryOutputStream png;
-  if (!bitmap.ConvertToImage().SaveFile(png, wxBITMAP_TYPE_PNG)) return bitmap;
-  std::vector<unsigned char> bytes(png.GetSize());
-  png.CopyTo(bytes.data(), bytes.size());
-  kovrin::test::WriteArtifact(".png", bytes, std::string("PanelWindows.") + name);
+  if (name) SaveArtifactImage(bitmap.ConvertToImage(), name);
   return bitmap;
 }
 
@@ -309,6 +318,59 @@ TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
 // on the selected label renames it after a pause, F2 at once, Escape
 // cancels; Down moves the selection; a drag onto another row moves the
 // object there. One undo entry per rename and move.
+// A Shift-click in the outline selects the siblings from the anchor (the
+// object clicked last without Shift) to the clicked one, in place of the
+// selection; with Ctrl as well it adds them; the anchor stays put. Without
+// an anchor the range starts at the first sibling.
+TEST_F(PanelWindows, TheOutlinesShiftClickSelectsFromTheAnchor) {
+  std::vector<CDorvoObj*> shapes;
+  Edit([&] {
+    for (const char16_t* name : {u"s0", u"s1", u"s2", u"s3", u"s4"})
+      shapes.push_back(AddShape(*m_scene, CColor(255, 0, 0), 20, name));
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  auto click = [&](int shape, int modifiers) {
+    const int row = outline->FindItem(shapes[size_t(shape)]);
+    tree->EnsureVisible(row);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+      wxMouseEvent e(type);
+      e.SetPosition(r.GetPosition() + wxPoint(4, r.height / 2));
+      e.SetEventObject(tree);
+      e.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+      e.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+      e.m_leftDown = type == wxEVT_LEFT_DOWN;
+      tree->GetEventHandler()->ProcessEvent(e);
+    }
+  };
+  auto selected = [&] {
+    std::string out;
+    for (size_t i = 0; i < shapes.size(); ++i)
+      if (m_scene->IsChildObjectSelected(shapes[i])) out += char('0' + i);
+    return out;
+  };
+  struct Step {
+    int shape;
+    int modifiers;
+    const char* selected;
+  } const steps[] = {
+      {3, wxMOD_SHIFT, "0123"},  // no anchor yet: from the first
+      {2, 0, "2"},
+      {4, wxMOD_SHIFT, "234"},
+      {0, wxMOD_SHIFT, "012"},  // the anchor stays at 2
+      {4, wxMOD_SHIFT | wxMOD_CONTROL, "01234"},
+      {1, wxMOD_CONTROL, "0234"},  // a Ctrl-click moves the anchor to 1
+      {3, wxMOD_SHIFT, "123"},
+  };
+  for (const Step& s : steps) {
+    click(s.shape, s.modifiers);
+    EXPECT_EQ(selected(), s.selected) << s.shape << " " << s.modifiers;
+  }
+}
+
 TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
   Edit([&] {
@@ -691,8 +753,18 @@ TEST_F(PanelWindows, TheOutlinesButtonsReorderDeleteToggleAllAndInsert) {
   });
   press(COutlinePage::kInsertId);
   SetMenuTrackHookForTesting(nullptr);
-  EXPECT_EQ(offered.size(), 10u);
+  EXPECT_EQ(offered.size(), 11u);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "External Media"), offered.end());
   EXPECT_EQ(scene()->GetChildren().GetCount(), 3);
+  // Insert > External Media adds a placeholder for a streamed video.
+  SetMenuTrackHookForTesting([&](wxMenu&, const wxPoint&) { return WxIdFromCommand(doccmd::kInsertExternalMedia); });
+  press(COutlinePage::kInsertId);
+  SetMenuTrackHookForTesting(nullptr);
+  ASSERT_EQ(scene()->GetChildren().GetCount(), 4);
+  int externals = 0;
+  for (POSITION pos = scene()->GetChildren().GetHeadPosition(); pos;)
+    externals += dynamic_cast<CExternalObj*>(scene()->GetChildren().GetNext(pos)) != nullptr;
+  EXPECT_EQ(externals, 1);
 }
 
 TEST_F(PanelWindows, PanelsFollowTheFrameAndEditThroughTheDocument) {
@@ -1390,6 +1462,216 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   Screenshot(m_frame, "text_box_width");
 }
 
+// The "Enter Text" window of the text page: "Edit..." opens it with the
+// text's characters (a CR as a line break), "Apply" hands them back as one
+// undo entry; with "Apply changes as you type" a pause in typing applies;
+// "Close" with unapplied edits reads "Cancel" and drops them, as does the
+// title bar's close button; leaving the window applies them; a selection
+// without texts leaves the window read-only.
+TEST_F(PanelWindows, TheTextPagesEnterTextWindowEditsTheCharacters) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Hello\rworld", m_scene);
+    m_scene->AddChildTail(text);
+    m_scene->SelectChild(text);
+  });
+  ScopedAppProfile profile;
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->FindWindow(CObjectPage::kTextBox)->IsShown());
+  wxWindow* edit = object->FindWindow(CObjectPage::kEditText);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->IsEnabled());
+  auto click = [](wxWindow* button) {
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+  };
+  click(edit);
+  TextEntryPopupDialog* popup = object->GetTextPopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return popup->IsShownOnScreen(); }, 3));
+  EXPECT_FALSE(edit->IsEnabled()) << "one window at a time";
+  auto* field = dynamic_cast<wxTextCtrl*>(popup->FindWindow(TextEntryPopupDialog::kIdText));
+  auto* applyBox = dynamic_cast<wxCheckBox*>(popup->FindWindow(TextEntryPopupDialog::kIdApplyAsYouType));
+  wxWindow* apply = popup->FindWindow(TextEntryPopupDialog::kIdApply);
+  wxWindow* close = popup->FindWindow(TextEntryPopupDialog::kIdClose);
+  ASSERT_TRUE(field && applyBox && apply && close);
+  EXPECT_EQ(field->GetValue(), "Hello\nworld");
+  EXPECT_FALSE(applyBox->GetValue());
+  EXPECT_FALSE(apply->IsEnabled()) << "nothing to apply yet";
+
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  field->SetValue("Good\nbye");
+  EXPECT_TRUE(popup->IsDirty());
+  EXPECT_TRUE(apply->IsEnabled());
+  EXPECT_EQ(close->GetLabel(), "Cancel") << "closing now drops the edit";
+  EXPECT_EQ(text->text, CString(u"Hello\rworld")) << "not applied while typing";
+  Screenshot(popup, "enter-text");
+  click(apply);
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  EXPECT_FALSE(popup->IsDirty());
+  EXPECT_EQ(close->GetLabel(), "Close");
+
+  // Unapplied edits: "Cancel" and the title bar drop them.
+  field->SetValue("dropped");
+  click(close);
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_TRUE(edit->IsEnabled());
+  click(edit);
+  EXPECT_EQ(field->GetValue(), "Good\nbye");
+  field->SetValue("dropped too");
+  popup->Close();
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(text->text, CString(u"Good\rbye"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+
+  // Leaving the window applies.
+  click(edit);
+  field->SetValue("Left");
+  wxActivateEvent away(wxEVT_ACTIVATE, false);
+  away.SetEventObject(popup);
+  popup->GetEventHandler()->ProcessEvent(away);
+  EXPECT_EQ(text->text, CString(u"Left"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+
+  // As you type: a pause applies; the choice is kept in the profile.
+  applyBox->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, applyBox->GetId());
+  tick.SetEventObject(applyBox);
+  tick.SetInt(1);
+  applyBox->GetEventHandler()->ProcessEvent(tick);
+  EXPECT_EQ(GetProfileInt(CString(u"TextPopup"), CString(u"UpD"), 0), 1);
+  EXPECT_FALSE(apply->IsEnabled());
+  field->SetValue("Typed");
+  EXPECT_TRUE(popup->IsDelayPending());
+  ASSERT_TRUE(test_support::PumpUntil([&] { return text->text == CString(u"Typed"); }, 5));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  // "Close" applies what is pending; the spell of typing is one undo entry.
+  field->SetValue("Closed");
+  click(close);
+  EXPECT_EQ(text->text, CString(u"Closed"));
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  m_doc->OnEditUndo();
+  // Undo brings back a copy of the movie.
+  text = nullptr;
+  for (CDorvoObj* o = m_doc->GetDocObj(); o; o = o->GetNextInTree()) {
+    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, o)) text = t;
+  }
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, CString(u"Left")) << "back to before the typing";
+  m_scene = DYNAMIC_DOWNCAST(CSceneObj, text->GetParent());
+  ASSERT_NE(m_scene, nullptr);
+
+  // Open over a selection without texts, the window shows nothing to edit.
+  click(edit);
+  CGraphicObj* shape = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(1, 2, 3), 0, u"box");
+    m_scene->ClearSelection();
+    m_scene->SelectChild(shape);
+  });
+  EXPECT_EQ(popup->GetOwner(), nullptr);
+  EXPECT_FALSE(field->IsEditable());
+  Edit([&] {
+    m_scene->ClearSelection();
+    m_scene->SelectChild(text);
+  });
+  EXPECT_EQ(popup->GetOwner(), object);
+  EXPECT_EQ(field->GetValue(), "Left");
+  popup->Close();
+}
+
+// "Character Options..." of a field: "All characters" shows with every
+// group; choosing "Only these characters:" with digits and listed
+// characters sets the field as one undo entry; back to "All characters"
+// gives the full set again and keeps the listed characters.
+TEST_F(PanelWindows, TheTextPagesCharacterOptionsSetWhatAFieldEmbeds) {
+  CTextObj* text = nullptr;
+  Edit([&] {
+    text = new CTextObj(u"Score", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetDynamicText();
+    m_scene->SelectChild(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* button = object->FindWindow(CObjectPage::kCharacterOptions);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsEnabled());
+  struct Choice {
+    bool all;
+    bool digits, listed;
+    const char* characters;
+    bool shownAll;  // what the dialog showed when it opened
+  };
+  auto run = [&](const Choice& c) {
+    bool opened = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<CTextAdvancedDlg*>(&d);
+      if (!dialog) return int(wxID_CANCEL);
+      opened = true;
+      auto* all = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kAll));
+      auto* only = dynamic_cast<wxRadioButton*>(dialog->FindWindow(CTextAdvancedDlg::kOnlyThese));
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CTextAdvancedDlg::kCharacters));
+      EXPECT_EQ(all->GetValue(), c.shownAll);
+      EXPECT_EQ(field->IsEnabled(), !c.shownAll) << "the listed characters only while they count";
+      (c.all ? all : only)->SetValue(true);
+      wxCommandEvent pick(wxEVT_RADIOBUTTON, (c.all ? all : only)->GetId());
+      pick.SetEventObject(c.all ? all : only);
+      (c.all ? all : only)->GetEventHandler()->ProcessEvent(pick);
+      for (int id : {int(CTextAdvancedDlg::kUpper), int(CTextAdvancedDlg::kLower), int(CTextAdvancedDlg::kPunctuation)})
+        dynamic_cast<wxCheckBox*>(dialog->FindWindow(id))->SetValue(false);
+      dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kDigits))->SetValue(c.digits);
+      auto* listed = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextAdvancedDlg::kListed));
+      listed->SetValue(c.listed);
+      wxCommandEvent tick(wxEVT_CHECKBOX, listed->GetId());
+      tick.SetEventObject(listed);
+      listed->GetEventHandler()->ProcessEvent(tick);
+      EXPECT_EQ(field->IsEnabled(), !c.all && c.listed);
+      if (field->IsEnabled()) field->SetValue(c.characters);
+      dialog->Show();
+      Pump(0.2);
+      Screenshot(dialog, c.all ? "character-options-all" : "character-options-only");
+      dialog->Hide();
+      return int(wxID_OK);
+    });
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(opened);
+  };
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  run({false, true, true, ".,-", true});
+  EXPECT_EQ(text->embedFlags, kEmbedDigits | kEmbedListed);
+  EXPECT_EQ(text->embedCharacters, CString(u".,-"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  run({true, false, false, "", false});
+  EXPECT_EQ(text->embedFlags, kEmbedAll);
+  EXPECT_EQ(text->embedCharacters, CString(u".,-")) << "kept for the next time";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  // Static text embeds what it shows: no choice; it flows in a direction
+  // chosen from the flow button instead (a field flows left to right).
+  auto* flow = dynamic_cast<CTextFlowButton*>(object->FindWindow(CObjectPage::kTextFlow));
+  ASSERT_NE(flow, nullptr);
+  EXPECT_FALSE(flow->IsEnabled());
+  Edit([&] { text->SetStaticText(); });
+  EXPECT_FALSE(button->IsEnabled());
+  ASSERT_TRUE(flow->IsEnabled());
+  EXPECT_EQ(flow->GetValue(), 0);
+  flow->Choose(1);
+  EXPECT_EQ(text->GetEffectiveOrientation(), 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(flow->GetValue(), 1);
+  EXPECT_EQ(flow->GetToolTipText(), "Text flows top to bottom across line and lines flow right to left");
+  Pump(0.2);
+  Screenshot(m_frame, "text-flow");
+}
+
 TEST_F(PanelWindows, DraggingASceneInTheOverlapStripSetsItsOverlap) {
   CSceneObj* second = nullptr;
   Edit([&] {
@@ -1469,6 +1751,44 @@ TEST_F(PanelWindows, TheTimelineNamesShowTheirObjectsIcons) {
   };
   EXPECT_EQ(blue(paint(nullptr)), 0);
   EXPECT_GT(blue(paint(&icons)), 40);
+
+  // An instance of a library clip that is left out of the movie is not
+  // edited here: its icon is greyed, the scene's own is not.
+  CSymbolObj* clip = nullptr;
+  CSpriteObj* instance = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_doc->GetDocObj(), false);
+    AddShape(*clip, CColor(0, 0, 255), 0, u"inside");
+    clip->SetName(CString(u"Clip"));
+    m_doc->GetDocObj()->AddSymbolToLibrary(clip, 0);
+    clip->SetExcluded(true);
+    instance = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Clip"))->SetName(CString(u"clip1"));
+  });
+  const int clipRow = model.FindRow(instance);
+  ASSERT_GE(clipRow, 1);
+  EXPECT_TRUE(model.GetRows()[size_t(clipRow)].outside);
+  EXPECT_FALSE(model.GetRows()[0].outside);
+  EXPECT_FALSE(model.GetRows()[size_t(model.FindRow(a))].outside);
+  // Coloured ink in the icon square of the clip's row.
+  auto coloured = [&](const wxImage& image) {
+    const CRect cell = m.BarRect(clipRow, 0, 1);
+    int n = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        n += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+      }
+    return n;
+  };
+  const wxImage greyed = paint(&icons);
+  EXPECT_EQ(coloured(greyed), 0);
+  Edit([&] { clip->SetExcluded(false); });
+  EXPECT_FALSE(model.GetRows()[size_t(clipRow)].outside);
+  const wxImage plain = paint(&icons);
+  EXPECT_GT(coloured(plain), 10);
+  SaveArtifactImage(greyed, "timeline-greyed-icon");
 }
 
 TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
@@ -1513,12 +1833,7 @@ TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   };
   EXPECT_EQ(inkBetween(0, 1), 0);
   EXPECT_GT(inkBetween(4, 10), 20);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  wxMemoryOutputStream png;
-  image.SaveFile(png, wxBITMAP_TYPE_PNG);
-  std::vector<unsigned char> bytes(png.GetSize());
-  png.CopyTo(bytes.data(), bytes.size());
-  kovrin::test::WriteArtifact(".png", bytes);
+  SaveArtifactImage(image);
 }
 
 TEST_F(PanelWindows, AnMp3SoundRowShowsItsWaveformOnceItIsMade) {

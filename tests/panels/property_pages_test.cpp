@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "panel_fixtures.h"
 #include "effects/effect_base.h"
@@ -16,6 +17,8 @@
 #include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
+#include "properties/text/character_options.h"
+#include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
 #include "properties/undo_history.h"
@@ -423,6 +426,101 @@ TEST(PanelsInTheSymbolEditor, TheEditedSymbolItselfIsShownButOnlyItsInsideIsChan
 // The Reshape panel sizes and turns no instance linked to a library
 // symbol (the Transform panel still places it); its transformation point
 // may be chosen.
+// The handles show where an object's transformation point sits: the handle
+// picked, also where handles coincide (a line without width: the top three
+// are one point) and where the point is kept as a point of its own (a movie
+// clip keeps absolute points). The pick is kept with the object.
+TEST(TransformPanel, TheHandlesShowThePickedHandle) {
+  Movie movie;
+  CGraphicObj* box = AddShape(*movie.scene, kRed, 20, u"box");
+  auto* line = new CGraphicObj(movie.scene);
+  {
+    auto* part = new CShapeWithStyle();
+    line->GetOwnCore()->AddShape(part);
+    part->GetFillStyles().AddSolidFill(nullptr, kBlue);
+    part->AddRectangle(0, 0, 0, 200, 0, 1, 0);
+    movie.scene->AddChildTail(line);
+    line->SetName(CString(u"line"));
+  }
+  auto* clip = new CSpriteObj(movie.scene, false);
+  movie.scene->AddChildTail(clip);
+  AddShape(*clip, kBlue, 0, u"inside");
+  clip->SetName(CString(u"clip"));
+  for (CSymbolObj* o : std::vector<CSymbolObj*>{box, line, clip}) {
+    SCOPED_TRACE(o->GetName().ToUtf8());
+    movie.SelectAll({o});
+    for (int n = 1; n <= 9; ++n) {
+      SCOPED_TRACE(n);
+      transform_panel::PickHandle(&movie.doc, {o}, n, false);
+      EXPECT_EQ(o->GetTransformHandle(), n);
+      EXPECT_EQ(transform_panel::ShownHandle(o, false), n);
+      if (o == clip) {
+        EXPECT_EQ(o->GetStoredTransformationPointKind(), 0) << "kept as a point of its own";
+      }
+      // Without the kept pick the last handle at that point shows.
+      o->SetTransformHandle(0);
+      EXPECT_EQ(transform_panel::ShownHandle(o, false), o == line ? (n - 1) / 3 * 3 + 3 : n);
+    }
+  }
+  // A point on none of the handles.
+  box->SetTransformationPointKind(10);
+  box->SetCustomTransformationPoint(CDoublePoint(7, 13));
+  EXPECT_EQ(transform_panel::ShownHandle(box, false), 0);
+  EXPECT_EQ(box->GetTransformHandle(), 0);
+  EXPECT_EQ(transform_panel::ShownHandle(nullptr, false), 0);
+}
+
+// With the points moving together a picked handle takes both points, one
+// undo entry; joining them puts the transformation point on the reference
+// point. A library item's toggle shows off.
+TEST(TransformPanel, MovingThePointsTogether) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
+  movie.SelectAll({a, b});
+  const std::vector<CSymbolObj*> both = {a, b};
+  int undo = movie.UndoCount();
+  ASSERT_TRUE(transform_panel::PickHandle(&movie.doc, both, 9, false));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) EXPECT_TRUE(transform_panel::PointsApart(*o));
+  transform_panel::MoveTogetherChoice() = true;
+  EXPECT_FALSE(transform_panel::MovesTogether(a)) << "the points stand apart";
+  ASSERT_TRUE(transform_panel::MovePoints(&movie.doc, both, 0));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) EXPECT_FALSE(transform_panel::PointsApart(*o));
+  EXPECT_TRUE(transform_panel::MovesTogether(a));
+  EXPECT_FALSE(transform_panel::MovePoints(&movie.doc, both, 0)) << "nothing to join";
+  EXPECT_EQ(movie.UndoCount(), undo);
+
+  ASSERT_TRUE(transform_panel::PickHandle(&movie.doc, both, 1, true));
+  EXPECT_EQ(movie.UndoCount(), ++undo);
+  for (CSymbolObj* o : both) {
+    EXPECT_EQ(o->GetStoredReferencePointKind(), 1);
+    EXPECT_EQ(o->GetStoredTransformationPointKind(), 1);
+    EXPECT_EQ(o->GetTransformHandle(), 1);
+    EXPECT_EQ(o->GetReferenceHandle(), 1);
+  }
+  EXPECT_FALSE(transform_panel::PickHandle(&movie.doc, both, 1, true)) << "already there";
+  EXPECT_EQ(movie.UndoCount(), undo);
+  auto* clip = new CSpriteObj(movie.root, false);
+  AddShape(*clip, kBlue, 0, u"inside");
+  CSpriteObj* instance = movie.AddLibraryInstance(clip, u"Clip", u"clip1");
+  instance->SetAssetName(CString(u"linked"));
+  EXPECT_FALSE(transform_panel::MovesTogether(instance)) << "a library item";
+  transform_panel::MoveTogetherChoice() = false;
+
+  movie.doc.OnEditUndo();
+  int restored = 0;
+  for (CDorvoObj* o = movie.doc.GetDocObj(); o; o = o->GetNextInTree()) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, o);
+    if (!s || (s->GetName() != CString(u"a") && s->GetName() != CString(u"b"))) continue;
+    ++restored;
+    EXPECT_NE(s->GetStoredReferencePointKind(), 1) << "one step takes both points back";
+    EXPECT_NE(s->GetStoredTransformationPointKind(), 1);
+  }
+  EXPECT_EQ(restored, 2);
+}
+
 TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
   Movie movie;
   auto* clip = new CSpriteObj(movie.root, false);
@@ -447,12 +545,147 @@ TEST(ReshapePanel, ALibraryInstanceKeepsItsSizeButTakesATransformationPoint) {
 
 namespace {
 
+// The characters of the selected texts: shared or undetermined; typed over
+// as one undo entry keeping the first run's look; refused while a text
+// shows its parent's name or is locked.
+CTextObj* AddText(Movie& movie, const char16_t* characters) {
+  auto* t = new CTextObj(characters, movie.scene);
+  movie.scene->AddChildTail(t);
+  return t;
+}
+
+TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
+  Movie movie;
+  CTextObj* hello = AddText(movie, u"Hello");
+  CTextObj* world = AddText(movie, u"World");
+  hello->SetFontSizeInRange(0, hello->text.GetLength(), 40);
+  EXPECT_TRUE(text_page::Read({hello}).text.Is(CString(u"Hello")));
+  EXPECT_FALSE(text_page::Read({hello, world}).text.determined);
+  EXPECT_TRUE(text_page::Read({hello, world}).textEditable);
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.text = CString(u"Two\rlines");
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {hello, world}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  for (CTextObj* t : {hello, world}) EXPECT_EQ(t->text, CString(u"Two\rlines"));
+  EXPECT_EQ(hello->GetFontSizeInRange(0, hello->text.GetLength()), 40) << "the look stays";
+  EXPECT_TRUE(text_page::Read({hello, world}).text.Is(CString(u"Two\rlines")));
+
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"shows its parent's name", [](CTextObj& t) { t.textFromParent = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"Fixed");
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({hello, t}).textEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {hello, t}, edits));
+    EXPECT_EQ(t->text, CString(u"Fixed"));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
+// The characters a field embeds: read as shared values, set as one undo
+// entry; static text, device fonts and a locked field take no set.
+TEST(TextPage, EmbeddedCharactersOfFields) {
+  Movie movie;
+  CTextObj* a = AddText(movie, u"a");
+  CTextObj* b = AddText(movie, u"b");
+  for (CTextObj* t : {a, b}) t->SetDynamicText();
+  TextPageValues v = text_page::Read({a, b});
+  EXPECT_TRUE(v.embedEditable);
+  EXPECT_TRUE(v.embedFlags.Is(kEmbedAll));
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.embedFlags = kEmbedDigits | kEmbedListed;
+  edits.embedCharacters = CString(u"$%");
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  v = text_page::Read({a, b});
+  EXPECT_TRUE(v.embedFlags.Is(kEmbedDigits | kEmbedListed));
+  EXPECT_TRUE(v.embedCharacters.Is(CString(u"$%")));
+  a->SetEmbedCharacters(CString(u"#"));
+  EXPECT_FALSE(text_page::Read({a, b}).embedCharacters.determined);
+
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"static", [](CTextObj& t) { t.SetStaticText(); }},
+      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"t");
+    t->SetDynamicText();
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({a, t}).embedEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
+// Static text flows in one of four directions, as one undo entry; fields
+// (and static text with device fonts) flow left to right only.
+TEST(TextPage, StaticTextTakesADirectionOfFlow) {
+  Movie movie;
+  CTextObj* a = AddText(movie, u"a");
+  CTextObj* b = AddText(movie, u"b");
+  TextPageValues v = text_page::Read({a, b});
+  EXPECT_TRUE(v.flowEditable);
+  EXPECT_TRUE(v.textFlow.Is(0));
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.textFlow = 3;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, edits));
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  EXPECT_TRUE(text_page::Read({a, b}).textFlow.Is(3));
+  EXPECT_TRUE(a->IsVerticalOrientation());
+  TextPageEdits outside;
+  outside.textFlow = 4;
+  EXPECT_FALSE(text_page::Apply(&movie.doc, {a}, outside));
+  struct Case {
+    const char* name;
+    std::function<void(CTextObj&)> set;
+  } const cases[] = {
+      {"a field", [](CTextObj& t) { t.SetDynamicText(); }},
+      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
+      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"t");
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({a, t}).flowEditable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
+  }
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+}
+
+// The "Enter Text" window shows line ends as the edit does and hands back
+// single CR line ends, whatever a paste brought.
+TEST(TextPage, ThePopupsLineEnds) {
+  struct Case {
+    const char16_t* text;
+    const char* shown;
+  } const toEdit[] = {{u"a\rb", "a\nb"}, {u"a\r\nb", "a\nb"}, {u"a\r", "a\n"}, {u"", ""}, {u"\r\r", "\n\n"}};
+  for (const Case& c : toEdit) EXPECT_EQ(TextEntryPopupDialog::ToEditText(CString(c.text)), c.shown) << c.shown;
+  struct Back {
+    const char* typed;
+    const char16_t* text;
+  } const fromEdit[] = {{"a\nb", u"a\rb"}, {"a\r\nb", u"a\rb"}, {"a\rb", u"a\rb"}, {"\n", u"\r"}, {"x", u"x"}};
+  for (const Back& b : fromEdit) EXPECT_EQ(TextEntryPopupDialog::FromEditText(b.typed), CString(b.text)) << b.typed;
+}
+
 TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
   Movie movie;
-  auto* hello = new CTextObj(u"Hello", movie.scene);
-  movie.scene->AddChildTail(hello);
-  auto* world = new CTextObj(u"World", movie.scene);
-  movie.scene->AddChildTail(world);
+  CTextObj* hello = AddText(movie, u"Hello");
+  CTextObj* world = AddText(movie, u"World");
   const int end = world->text.GetLength();
   world->SetFontSizeInRange(0, end, 40);
   const std::vector<CTextObj*> both = text_page::Texts({hello, movie.scene, world});
@@ -497,10 +730,8 @@ TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
 // refused without one.
 TEST(TextPage, BoxWidthAndHeightAtEachTextsScale) {
   Movie movie;
-  auto* plain = new CTextObj(u"Plain", movie.scene);
-  movie.scene->AddChildTail(plain);
-  auto* wide = new CTextObj(u"Wide", movie.scene);
-  movie.scene->AddChildTail(wide);
+  CTextObj* plain = AddText(movie, u"Plain");
+  CTextObj* wide = AddText(movie, u"Wide");
   wide->SetMatrix(CMatrix3(2, 0, 0, 0, 2, 0, 0, 0, 1));
   const std::vector<CTextObj*> both{plain, wide};
   // A box that follows its text shows the laid-out width.
