@@ -635,10 +635,11 @@ bool CMediaObj::BuildsWaveformAside() const {
   return !m_pcmDecoded && GetSoundFormat() == kFormatMp3 && !IsRawSource();
 }
 
-void CMediaObj::StartWaveformJob() const {
+void CMediaObj::StartWaveformJob(std::function<void()> first) const {
   DropWaveformJob();
   m_waveJob = std::make_unique<WaveformJob>();
   WaveformJob* job = m_waveJob.get();
+  if (first) job->ready.push_back(std::move(first));
   job->worker = std::thread([job, bytes = Mp3Bytes(), channels = GetChannels()] {
     // The samples go into the picture as they are decoded: the sound is
     // never held whole (keeping it took three times the decoding's time).
@@ -689,7 +690,10 @@ bool CMediaObj::PrepareWaveform(std::function<void()> ready) const {
       BuildWaveform();
       return true;
     }
-    StartWaveformJob();
+    // A job just started is never reported done here, however fast the
+    // worker: the caller always gets the same answer, and is told later.
+    StartWaveformJob(std::move(ready));
+    return false;
   }
   {
     std::lock_guard<std::mutex> lock(m_waveJob->mutex);

@@ -155,7 +155,9 @@ class CMediaObj : public CObject {
   struct WaveformJob;
   void BuildWaveform() const;
   bool BuildsWaveformAside() const;
-  void StartWaveformJob() const;
+  // `first` is told when the job is done; it is registered before the
+  // worker starts, so a job that ends at once still tells it.
+  void StartWaveformJob(std::function<void()> first = {}) const;
   // Takes a finished building's waveform (with `wait`, once it finishes);
   // false when none runs or, without `wait`, it has not finished.
   bool AdoptWaveformJob(bool wait) const;

@@ -343,6 +343,10 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   CEffectZoom* undone = undoneZoom();
   EXPECT_EQ(undone->GetDuration(), 30);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == undone; }, 3));
+  // The pages may have been built anew for the restored effect: the grid
+  // found before the undo may be gone.
+  own = Page(settings, "Zoom");
+  ASSERT_NE(own, nullptr);
   wxPGProperty* zoomOut = own->GetPropertyByName("_zoomout");
   ASSERT_NE(zoomOut, nullptr);
   EXPECT_EQ(zoomOut->GetValue().GetLong(), 0);

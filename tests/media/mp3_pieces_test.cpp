@@ -141,11 +141,13 @@ TEST(Mp3Pieces, WaveformOfAnMp3IsMadeAsideFromItsFullDecoding) {
       ++calls;
     };
     EXPECT_FALSE(aside.PrepareWaveform(ready)) << "the MP3 is not decoded while the window waits";
-    EXPECT_FALSE(aside.PrepareWaveform(ready)) << "a second window asks too";
-    ASSERT_TRUE(WaitFor([&] { return calls == 2; }, 60));
+    // A second window asks too: told later, or (the worker already done,
+    // on a busy machine) given the picture at once.
+    const int told = aside.PrepareWaveform(ready) ? 1 : 2;
+    ASSERT_TRUE(WaitFor([&] { return calls == told; }, 60));
     EXPECT_TRUE(otherThread);
     EXPECT_TRUE(aside.PrepareWaveform());
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, told);
     EXPECT_TRUE(aside.GetDecodedPcm().size() / size_t(channels) == size_t(aside.GetSampleCount()))
         << "the sound itself is still decoded whole when it is asked for";
 
