@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <limits>
+#include <memory>
+
 #include "base/content/object_stream.h"
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
@@ -17,6 +20,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/heap_pages.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "document/change_report.h"
@@ -86,6 +90,35 @@ bool CDorvoDoc::IsMovieFile(const CString& path) {
   const CString ext = Extension(path);
   return ext.CompareNoCase(CString(u".qmv")) == 0 || ext.CompareNoCase(CString(u".qpj")) == 0 ||
          ext.CompareNoCase(CString(u".qbk")) == 0;
+}
+
+// ---- the AutoSave setting -------------------------------------------------------------
+
+namespace {
+// The smallest int: not read yet. It is also the default of the read, so a
+// missing entry leaves the cache unread. A newly installed profile is read
+// again.
+constexpr int kAutoSaveUnread = std::numeric_limits<int>::min();
+int g_autoSaveMinutes = kAutoSaveUnread;
+std::weak_ptr<ProfileStore> g_autoSaveProfile;
+const char16_t kMovieFilesSection[] = u"QMVfiles";
+const char16_t kAutoSaveKey[] = u"AutoSave";
+}  // namespace
+
+int CDorvoDoc::GetAutoSaveSetting() {
+  const std::shared_ptr<ProfileStore> profile = GetAppProfile();
+  if (g_autoSaveProfile.lock() != profile) g_autoSaveMinutes = kAutoSaveUnread;
+  if (g_autoSaveMinutes == kAutoSaveUnread) {
+    g_autoSaveMinutes = GetProfileInt(CString(kMovieFilesSection), CString(kAutoSaveKey), kAutoSaveUnread);
+    g_autoSaveProfile = profile;
+  }
+  return g_autoSaveMinutes < 1 ? 0 : g_autoSaveMinutes;
+}
+
+void CDorvoDoc::SetAutoSaveSetting(int minutes) {
+  g_autoSaveMinutes = minutes < 1 ? 0 : minutes;
+  g_autoSaveProfile = GetAppProfile();
+  WriteProfileInt(CString(kMovieFilesSection), CString(kAutoSaveKey), g_autoSaveMinutes);
 }
 
 // ---- root and undo ----------------------------------------------------------------------

@@ -216,6 +216,15 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // The extensions of the movie kinds (compared without case).
   static bool IsMovieFile(const CString& path);
 
+  // ---- the AutoSave setting ----
+  // The minutes between automatic saves that the preferences keep in
+  // "QMVfiles"/"AutoSave" (0: off). The program keeps and edits the value
+  // only; nothing saves on a timer. Read once (a missing entry is read again
+  // next time); below 1 answers 0.
+  static int GetAutoSaveSetting();
+  // Stores minutes of at least 1 as they are, anything else as 0.
+  static void SetAutoSaveSetting(int minutes);
+
  private:
   friend class DocUpdateScope;
   std::unique_ptr<CDocObj> m_pRoot;

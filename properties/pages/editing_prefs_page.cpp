@@ -8,12 +8,14 @@
 #include <wx/checkbox.h>
 #include <wx/toplevel.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
 #include "controls/control_utils.h"
+#include "document/dorvo_doc.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/profile.h"
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr UINT kChangeLogWarning = 7029;
+// The minutes a page shows when automatic saves are off.
+constexpr int kAutoSaveShownWhenOff = 30;
 const char16_t kOptions[] = u"Options";
 
 int ReadOption(const char16_t* key, int fallback) { return GetProfileInt(CString(kOptions), CString(key), fallback); }
@@ -88,6 +92,20 @@ void CSpritePrefsPage::CreateControls() {
          "Auto-revert to select tool (double-click to lock tool)");
   check("Color picker:", kIdWebSafe, "Convert colors to nearest web-safe color");
   top->Add(grid, 0, wxALL, 8);
+  auto* autoSave = new wxBoxSizer(wxHORIZONTAL);
+  const auto hidden = [&](wxWindow* w) {
+    w->Hide();
+    w->Disable();
+    autoSave->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  };
+  hidden(new wxStaticText(this, wxID_ANY, "Auto save movies:"));
+  hidden(new wxCheckBox(this, kIdAutoSave, wxEmptyString));
+  hidden(new wxStaticText(this, wxID_ANY, "every"));
+  hidden(new wxTextCtrl(this, kIdAutoSaveMinutes, wxEmptyString, wxDefaultPosition, wxSize(50, -1), wxTE_RIGHT,
+                        wxTextValidator(wxFILTER_DIGITS)));
+  hidden(new wxSpinButton(this, kIdAutoSaveSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
+  hidden(new wxStaticText(this, wxID_ANY, "minutes"));
+  top->Add(autoSave, 0, wxLEFT | wxRIGHT, 8);
   top->Add(new wxCheckBox(this, kIdChangeLog, "Log changes into [AppPath]/log.qmv"), 0, wxLEFT | wxRIGHT, 8);
   auto* undo = new wxBoxSizer(wxHORIZONTAL);
   undo->Add(new wxStaticText(this, wxID_ANY, "Undo buffer size:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -103,6 +121,8 @@ void CSpritePrefsPage::CreateControls() {
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
   Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { OnControl(e.GetId()); }, kIdUndoSize);
+  Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { OnAutoSaveSpin(1); }, kIdAutoSaveSpin);
+  Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { OnAutoSaveSpin(-1); }, kIdAutoSaveSpin);
 }
 
 BOOL CSpritePrefsPage::OnInitDialog() {
@@ -115,10 +135,16 @@ BOOL CSpritePrefsPage::OnInitDialog() {
   m_bChangeLog = CDorvoObj::GetAlwaysSaveLogOption();
   m_nUndoMegabytes = GetMaxUndoRedoBufferSize() >> 20;
   m_bAuthoring = IsComponentAuthoringAllowed();
+  m_nAutoSaveMinutes = CDorvoDoc::GetAutoSaveSetting();
+  m_bAutoSave = m_nAutoSaveMinutes > 0;
   return CXPropertyPage::OnInitDialog();
 }
 
 void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
+  if (m_nAutoSaveMinutes < kMinAutoSaveMinutes) {
+    m_bAutoSave = false;
+    m_nAutoSaveMinutes = kAutoSaveShownWhenOff;
+  }
   CXPropertyPage::DoDataExchange(pDX);
   const struct {
     int first, second;
@@ -138,6 +164,19 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
   }
   DDX_Check(pDX, kIdResetOnClose, m_bResetOnClose);
   DDX_Check(pDX, kIdWebSafe, m_bWebSafe);
+  DDX_Check(pDX, kIdAutoSave, m_bAutoSave);
+  DDX_Text(pDX, kIdAutoSaveMinutes, m_nAutoSaveMinutes);
+  if (pDX->m_bSaveAndValidate &&
+      (m_nAutoSaveMinutes < kMinAutoSaveMinutes || m_nAutoSaveMinutes > kMaxAutoSaveMinutes)) {
+    AfxMessageBox(CString(u"Enter an integer between 1 and 999."), MB_OK | MB_ICONEXCLAMATION);
+    pDX->Fail(kIdAutoSaveMinutes);
+  }
+  if (auto* spin = dynamic_cast<wxSpinButton*>(pDX->Control(kIdAutoSaveSpin))) {
+    spin->SetRange(kMinAutoSaveMinutes, kMaxAutoSaveMinutes);
+    spin->SetValue(m_nAutoSaveMinutes);
+    spin->Enable(m_bAutoSave);
+  }
+  if (wxWindow* minutes = pDX->Control(kIdAutoSaveMinutes)) minutes->Enable(m_bAutoSave);
   DDX_Check(pDX, kIdChangeLog, m_bChangeLog);
   // The size is a count of megabytes the 32-bit byte limit can hold; a
   // larger entry is kept at the largest.
@@ -159,6 +198,12 @@ void CSpritePrefsPage::OnControl(int id) {
   if (id == kIdChangeLog && m_bChangeLog && !logWasOn) AfxMessageBox(kChangeLogWarning, MB_OK);
 }
 
+void CSpritePrefsPage::OnAutoSaveSpin(int step) {
+  if (!UpdateData(TRUE)) return;
+  m_nAutoSaveMinutes = std::clamp(m_nAutoSaveMinutes + step, kMinAutoSaveMinutes, kMaxAutoSaveMinutes);
+  UpdateData(FALSE);
+}
+
 void CSpritePrefsPage::SaveOptions() {
   WriteOption(u"ResetFrameOnCollapseSprite", m_bResetOnClose ? 1 : 0);
   WriteOption(u"OpenSpriteOnDoubleClick", m_nOpenOnDoubleClick);
@@ -166,6 +211,7 @@ void CSpritePrefsPage::SaveOptions() {
   SetDrawingToolsMode(m_nToolsMode == 1);
   WriteOption(u"SelectByBoundingBox", m_nSelectByBounds);
   WriteOption(u"SelectCompletelyWithin", m_nCompletelyWithin);
+  CDorvoDoc::SetAutoSaveSetting(m_bAutoSave ? m_nAutoSaveMinutes : -1);
   CDorvoObj::SetAlwaysSaveLogOption(m_bChangeLog);
   SetMaxUndoRedoBufferSize(m_nUndoMegabytes);
   SetComponentAuthoringAllowed(m_bAuthoring);

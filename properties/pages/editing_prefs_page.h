@@ -31,6 +31,10 @@ class CSpritePrefsPage : public CXPropertyPage {
   static constexpr int kIdChangeLog = 1131;
   static constexpr int kIdUndoSize = 2174;
   static constexpr int kIdAuthoring = 1639;
+  // Automatic saves every so many minutes: kept and edited only (the
+  // program saves on no timer), so the three controls stay hidden.
+  static constexpr int kIdAutoSave = 1176, kIdAutoSaveMinutes = 1177, kIdAutoSaveSpin = 1178;
+  static constexpr int kMinAutoSaveMinutes = 1, kMaxAutoSaveMinutes = 999;
 
   CSpritePrefsPage();
   UINT GetTemplateId() const override { return kTemplateId; }
@@ -49,7 +53,10 @@ class CSpritePrefsPage : public CXPropertyPage {
   bool m_bChangeLog = false;
   int m_nUndoMegabytes = 0;
   bool m_bAuthoring = false;
+  bool m_bAutoSave = false;
+  int m_nAutoSaveMinutes = 0;
 
  private:
   void OnControl(int id);
+  void OnAutoSaveSpin(int step);
 };

@@ -1256,6 +1256,71 @@ TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
   Pump(0.05);
 }
 
+TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
+  // The setting: minutes below 1 are stored as 0 (off), others as they are.
+  const struct {
+    int set, stored;
+  } settings[] = {{0, 0}, {-5, 0}, {1, 1}, {1000, 1000}, {45, 45}};
+  for (const auto& c : settings) {
+    CDorvoDoc::SetAutoSaveSetting(c.set);
+    EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), c.stored) << c.set;
+    EXPECT_EQ(GetProfileInt(CString(u"QMVfiles"), CString(u"AutoSave"), -1), c.stored) << c.set;
+  }
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Editing", wxPoint(0, 0), wxSize(640, 520));
+  auto* page = new CSpritePrefsPage;
+  ASSERT_TRUE(page->Create(0, host));
+  page->Show();
+  host->Show();
+  page->OnSetActive();
+  Pump(0.1);
+  auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(CSpritePrefsPage::kIdAutoSave));
+  auto* minutes = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveMinutes));
+  auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveSpin));
+  ASSERT_TRUE(check && minutes && spin);
+  // Nothing saves on a timer, so the user is not offered the setting.
+  EXPECT_FALSE(check->IsShown());
+  EXPECT_FALSE(minutes->IsShown());
+  EXPECT_FALSE(spin->IsShown());
+  // The stored 45 minutes come and go through the page unchanged.
+  EXPECT_TRUE(check->GetValue());
+  EXPECT_EQ(minutes->GetValue(), "45");
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 45);
+  // The spin keeps the minutes within 1 to 999.
+  const struct {
+    const char* typed;
+    int step;
+    const char* shown;
+  } spins[] = {{"998", 1, "999"}, {"999", 1, "999"}, {"2", -1, "1"}, {"1", -1, "1"}};
+  for (const auto& c : spins) {
+    minutes->ChangeValue(c.typed);
+    wxSpinEvent e(c.step > 0 ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, CSpritePrefsPage::kIdAutoSaveSpin);
+    e.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(minutes->GetValue(), c.shown) << c.typed;
+  }
+  // Minutes outside 1 to 999 are refused with a message and store nothing.
+  const size_t messages = m_services->messages.size();
+  minutes->ChangeValue("1000");
+  EXPECT_FALSE(page->UpdateData(TRUE));
+  EXPECT_EQ(m_services->messages.size(), messages + 1);
+  EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 45);
+  // Unchecked stores 0; the page then shows 30 minutes, unchecked.
+  minutes->ChangeValue("20");
+  check->SetValue(false);
+  ASSERT_TRUE(page->UpdateData(TRUE));
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 0);
+  EXPECT_EQ(GetProfileInt(CString(u"QMVfiles"), CString(u"AutoSave"), -1), 0);
+  page->OnInitDialog();
+  page->UpdateData(FALSE);
+  EXPECT_FALSE(check->GetValue());
+  EXPECT_EQ(minutes->GetValue(), "30");
+  EXPECT_FALSE(minutes->IsEnabled());
+  host->Destroy();
+  Pump(0.05);
+}
+
 TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CGraphicObj* a = nullptr;
   Edit([&] {
