@@ -18,6 +18,7 @@
 #include "media/media_open.h"
 #include "platform/docview.h"
 #include "platform/resources.h"
+#include "properties/images/movie_preview.h"
 #include "shell/framework/wx_convert.h"
 
 CPicture::CPicture(wxWindow* parent, int id, bool processed)
@@ -25,6 +26,7 @@ CPicture::CPicture(wxWindow* parent, int id, bool processed)
       m_processed(processed) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CPicture::OnPaint, this);
+  Bind(wxEVT_SIZE, &CPicture::OnSize, this);
 }
 
 CPicture::~CPicture() {
@@ -69,6 +71,10 @@ bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindO
 
 void CPicture::DropShown() {
   if (m_hearing) m_hearing->Stop();
+  if (m_movie) {
+    m_movie->Close();
+    m_movie->Hide();
+  }
   m_fileBits.reset();
   m_filePicture = wxImage();
   m_sound.reset();
@@ -134,8 +140,12 @@ void CPicture::LoadFile() {
     }
     case EPreviewKind::kSound:
     case EPreviewKind::kVideo: {
-      auto media = std::make_unique<CMediaObj>();
       const bool video = PreviewKindOf(path) == EPreviewKind::kVideo;
+      if (video && PlayVideo(path)) {
+        ok = true;
+        break;
+      }
+      auto media = std::make_unique<CMediaObj>();
       if (OpenMediaFile(*media, path.ToUtf8(), video) != 0) break;
       std::vector<BYTE> bgra;
       int width = 0, height = 0;
@@ -164,6 +174,24 @@ void CPicture::LoadFile() {
   }
   m_state = ok ? kShown : kFailed;
   Refresh();
+}
+
+bool CPicture::PlayVideo(const CString& path) {
+  if (!m_movie) {
+    m_movie = new CMoviePreview(this, wxID_ANY, wxBORDER_NONE);
+    m_movie->Hide();
+  }
+  // The pictures are read at the window's size: it is set before opening.
+  m_movie->SetSize(GetClientSize());
+  if (!m_movie->Open(path)) return false;
+  m_movie->Show();
+  m_movie->Play();
+  return true;
+}
+
+void CPicture::OnSize(wxSizeEvent& event) {
+  if (m_movie) m_movie->SetSize(GetClientSize());
+  event.Skip();
 }
 
 wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale) {

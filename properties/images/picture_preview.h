@@ -3,7 +3,8 @@
 // transparent, either the source pixels or the processed ones (crop,
 // resolution, effect, adjustments, key colour); or it previews a file: an
 // image, a metafile, a SWF movie or movie document (its first frame), a
-// sound (its waveform) or a video (its first picture). A file is read after
+// sound (heard, with its waveform) or a video (played with its sound, in a
+// movie window that covers the picture). A file is read after
 // the window has shown that it is loading, and only the last file asked
 // for is read, so that moving quickly through files shows the last one.
 #pragma once
@@ -21,6 +22,7 @@ class CBitsCore;
 class CBitsJPEG;
 class CMediaObj;
 class CMediaSoundPreview;
+class CMoviePreview;
 struct SDecodedImage;
 
 // The character's pixels (processed by its settings, or the source ones)
@@ -69,12 +71,18 @@ class CPicture : public wxWindow {
   // What a shown sound file plays through (its sound is heard while it
   // is shown); null before a sound was shown.
   CMediaSoundPreview* GetSoundPlayer() const { return m_hearing.get(); }
+  // Where a shown video file plays; null before a video was shown.
+  CMoviePreview* GetMoviePlayer() const { return m_movie; }
   // How many times the picture was drawn with a bitmap (for waiting on a
   // redraw).
   int GetDrawCount() const { return m_draws; }
 
  private:
   void OnPaint(wxPaintEvent&);
+  void OnSize(wxSizeEvent&);
+  // Starts playing a video file in the movie window; false when it holds
+  // no pictures that play here.
+  bool PlayVideo(const CString& path);
   // Reads the requested file into what the window shows (state 4 or 2).
   void LoadFile();
   void DropShown();
@@ -93,6 +101,9 @@ class CPicture : public wxWindow {
   std::unique_ptr<CMediaObj> m_sound;
   // The sound file's sound, heard while it is shown.
   std::unique_ptr<CMediaSoundPreview> m_hearing;
+  // A video file plays here, over the whole window (a child window, made
+  // when the first video is shown and hidden while anything else is).
+  CMoviePreview* m_movie = nullptr;
   // Repaints once the sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };
