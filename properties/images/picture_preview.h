@@ -5,8 +5,10 @@
 // image, a metafile, a SWF movie or movie document (its first frame), a
 // sound (heard, with its waveform) or a video (played with its sound, in a
 // movie window that covers the picture). A file is read after
-// the window has shown that it is loading, and only the last file asked
-// for is read, so that moving quickly through files shows the last one.
+// the window has shown that it is loading (an image file on a thread of
+// the window's own, so that a file dialog stays responsive while it is
+// decoded), and only the last file asked for is shown, so that moving
+// quickly through files shows the last one.
 #pragma once
 
 #include <memory>
@@ -83,8 +85,11 @@ class CPicture : public wxWindow {
   // Starts playing a video file in the movie window; false when it holds
   // no pictures that play here.
   bool PlayVideo(const CString& path);
-  // Reads the requested file into what the window shows (state 4 or 2).
+  // Reads the requested file into what the window shows (state 4 or 2;
+  // an image file is handed to the reader and stays loading).
   void LoadFile();
+  // Shows the image the reader decoded, when it is the one asked for last.
+  void TakeReadImage();
   void DropShown();
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
@@ -104,6 +109,10 @@ class CPicture : public wxWindow {
   // A video file plays here, over the whole window (a child window, made
   // when the first video is shown and hidden while anything else is).
   CMoviePreview* m_movie = nullptr;
+  // Decodes image files on its own thread, the last one asked for.
+  struct SImageReader;
+  std::unique_ptr<SImageReader> m_reader;
+  CUiThreadCall m_imageRead{[this] { TakeReadImage(); }};
   // Repaints once the sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

@@ -291,6 +291,38 @@ TEST_F(PicturePreview, AVideoFilePlaysWithItsSound) {
   EXPECT_TRUE(movie->GetPath().IsEmpty());
 }
 
+// An image file is decoded aside: what is asked for after it (nothing, or
+// a bitmap) stays even when the decoding ends later, and a window closed
+// while an image is decoded goes at once.
+TEST_F(PicturePreview, AnImageDecodedAsideNeverReplacesWhatWasAskedForLater) {
+  const std::string big = m_dir.File("big.png");
+  WriteBytes(big, MakePng(kovrin::test::TMadeImage{1200, 900, std::vector<uint32_t>(1200 * 900, 0xFF0000C0)},
+                          kovrin::test::EPngKind::kRgba, false));
+  // Asked for, its decoding started, then cleared.
+  m_picture->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  m_picture->ClearPreview();
+  ASSERT_EQ(Show(big), CPicture::kShown) << "shown when asked for again";
+  EXPECT_NE(m_picture->GetBitmap(), nullptr);
+  EXPECT_EQ(Rgb(OnScreen(), m_picture->GetClientSize().x / 2, m_picture->GetClientSize().y / 4), 0x0000C0u);
+  m_picture->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  m_picture->ClearPreview();
+  Pump(0.5);
+  EXPECT_EQ(m_picture->GetState(), CPicture::kNoSelection);
+  EXPECT_EQ(m_picture->GetBitmap(), nullptr);
+  const wxSize size = m_picture->GetClientSize();
+  EXPECT_NE(Rgb(OnScreen(), size.x / 2, size.y / 4), 0x0000C0u) << "no picture came back";
+
+  auto* host = new wxFrame(m_frame, wxID_ANY, "Closed", wxPoint(320, 40), wxSize(200, 200));
+  auto* closed = new CPicture(host, wxID_ANY, true);
+  host->Show();
+  closed->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  host->Destroy();
+  Pump(0.3);
+}
+
 TEST_F(PicturePreview, AQuickRunThroughFilesEndsWithTheLastOne) {
   const uint32_t colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFC00000};
   std::vector<std::string> files;
