@@ -8,8 +8,7 @@
 #include "imaging/image_files.h"
 #include "imaging/pixel_ops.h"
 
-bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error) {
-  SDecodedImage image;
+bool DecodeBitsFile(const CString& path, SDecodedImage& image) {
   const std::string utf8 = path.ToUtf8();
   const size_t dot = utf8.rfind('.');
   const size_t slash = utf8.rfind('/');
@@ -20,16 +19,25 @@ bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error) {
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ImageKindOfExtension(ext, kind)) hint = int(kind);
   }
-  if (!DecodeImageFile(utf8, hint, SImageLimits(), image)) {
-    if (error) *error = int(image.error);
-    return false;
-  }
+  return DecodeImageFile(utf8, hint, SImageLimits(), image);
+}
+
+void SetBitsFromDecoded(CBitsCore& bits, SDecodedImage& image, const CString& path) {
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, path, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   CSmartHandle<CBitsObj> handle;
   handle.SetPointer(pixels);
   bits.SetBits(handle);
   bits.InvalidateCache();
+}
+
+bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error) {
+  SDecodedImage image;
+  if (!DecodeBitsFile(path, image)) {
+    if (error) *error = int(image.error);
+    return false;
+  }
+  SetBitsFromDecoded(bits, image, path);
   if (error) *error = 0;
   return true;
 }

@@ -78,21 +78,17 @@ CSoundStreamBuilder::CSoundStreamBuilder(CMediaStreamObj& object)
   }
 }
 
-// The blocks of one stream as a compile wrote them, each frame's tags as
-// bytes, with what they were made of (the media held, so that a change
-// of it makes another media object rather than changing this one).
-struct SCachedSoundStream {
+// The blocks of one stream as a compile wrote them, a record of each
+// frame's tags, with what they were made of (the media held, so that a
+// change of it makes another media object rather than changing this one).
+struct SCachedSoundStream : MediaCacheObjAudio {
   std::vector<std::int64_t> signature;
   std::vector<CSmartHandle<CMediaObj>> media;
-  std::vector<std::vector<BYTE>> frames;
-  std::vector<char> written, results;
 };
 
 CSoundStreamBuilder::~CSoundStreamBuilder() {
   // Kept only when every frame of the stream was written once.
-  if (!m_cache || !m_recording) return;
-  for (char w : m_recording->written)
-    if (!w) return;
+  if (!m_cache || !m_recording || !m_recording->IsComplete()) return;
   m_cache->AddAudio(m_cacheOwner, std::move(m_recording));
 }
 
@@ -143,7 +139,7 @@ void CSoundStreamBuilder::StartCache() {
       auto* character = DYNAMIC_DOWNCAST(CMediaCharacter, s.core);
       media.push_back(character ? character->GetMediaHandle() : CSmartHandle<CMediaObj>());
     }
-  auto kept = std::static_pointer_cast<SCachedSoundStream>(m_cache->Find(MediaCache::kAudio, m_cacheOwner, 0));
+  auto kept = std::dynamic_pointer_cast<SCachedSoundStream>(m_cache->Find(MediaCache::kAudio, m_cacheOwner, 0));
   if (kept && kept->signature == sig && kept->media.size() == media.size() &&
       std::equal(media.begin(), media.end(), kept->media.begin(), [](const auto& a, const auto& b) {
         return CMediaObj::IsSame(a.GetPointer(), b.GetPointer());
@@ -154,10 +150,7 @@ void CSoundStreamBuilder::StartCache() {
   m_recording = std::make_shared<SCachedSoundStream>();
   m_recording->signature = std::move(sig);
   m_recording->media = std::move(media);
-  const size_t frames = size_t(m_lastFrame - m_firstFrame) + 1;
-  m_recording->frames.resize(frames);
-  m_recording->written.assign(frames, 0);
-  m_recording->results.assign(frames, 0);
+  m_recording->SetFrameCount(size_t(m_lastFrame - m_firstFrame) + 1);
 }
 
 void CSoundStreamBuilder::AddSound(CSymbolObj* object, CMediaCore* core, int firstFrame, int lastFrame) {
@@ -344,21 +337,20 @@ bool CSoundStreamBuilder::WriteFrameBlock(CSwf* swf, int frame) {
   const bool inSpan = frame >= 0 && frame <= m_lastFrame - m_firstFrame;
   if (m_replay) {
     // The same frames are asked for as when the blocks were kept.
-    if (!inSpan || !m_replay->written[size_t(frame)]) return true;
-    const std::vector<BYTE>& tags = m_replay->frames[size_t(frame)];
-    if (swf && !tags.empty()) swf->WriteBytes(tags.data(), tags.size());
-    return m_replay->results[size_t(frame)] != 0;
+    if (!inSpan) return true;
+    const MediaCacheObjAudioFrame& kept = m_replay->GetFrame(size_t(frame));
+    if (!kept.filled) return true;
+    if (swf && kept.data && !kept.data->empty()) swf->WriteBytes(kept.data->data(), kept.data->size());
+    return kept.hasSound;
   }
-  if (m_recording && (!swf || !swf->IsOutputEnabled() || !inSpan || m_recording->written[size_t(frame)]))
+  if (m_recording && (!swf || !swf->IsOutputEnabled() || !inSpan || m_recording->GetFrame(size_t(frame)).filled))
     m_recording.reset();  // not what a stream's compile writes: not kept
   const LONG start = m_recording ? swf->GetPosition() : 0;
   const bool result = WriteFrameBlockLive(swf, frame);
   if (m_recording) {
     const LONG end = swf->GetPosition();
     const BYTE* p = swf->PointerAt(start);
-    m_recording->frames[size_t(frame)].assign(p, p + std::max<LONG>(end - start, 0));
-    m_recording->written[size_t(frame)] = 1;
-    m_recording->results[size_t(frame)] = result ? 1 : 0;
+    m_recording->SetFrame(std::vector<BYTE>(p, p + std::max<LONG>(end - start, 0)), size_t(frame), result);
   }
   return result;
 }

@@ -271,7 +271,7 @@ namespace {
 // movie's rate, the effects' plan, the coding settings and the media
 // itself (held, so that the media is copied rather than changed while
 // the entry lives, and a change gives another media object).
-struct SCachedVideo {
+struct SCachedVideo : MediaCacheObjVideo {
   double rate = 0;
   VideoCodingPlan plan;
   SVideoCoding coding;
@@ -338,7 +338,7 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   const SVideoCoding coding = GetVideoCoding();
   const int keyFrames = std::max(1, GetKeyframeFrames(frameRate));
   const ULONGLONG core = m_objectId.GetSerial();
-  auto kept = std::static_pointer_cast<SCachedVideo>(cache->Find(MediaCache::kVideo, owner, core));
+  auto kept = std::dynamic_pointer_cast<SCachedVideo>(cache->Find(MediaCache::kVideo, owner, core));
   if (kept && kept->Fits(frameRate, plan, coding, keyFrames, m_media.GetPointer())) {
     if (m_videoExport != kept->video || m_videoExportRate != frameRate) KeepVideoExport(frameRate, plan, kept->video);
     return m_videoExport.get();
@@ -354,6 +354,12 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   entry->keyFrames = keyFrames;
   entry->media = m_media;
   entry->video = m_videoExport;
+  // A record per movie frame, sharing the export's coded pictures.
+  const std::shared_ptr<SVideoExport>& video = entry->video;
+  entry->SetFrameCount(video->frames.size());
+  for (size_t i = 0; i < video->frames.size(); ++i)
+    entry->SetFrame(std::shared_ptr<const std::vector<BYTE>>(video, &video->frames[i]), i, double(i) / frameRate,
+                    video->width, video->height, i < video->keyFrames.size() && video->keyFrames[i], video->codec);
   cache->AddVideo(owner, core, std::move(entry));
   return m_videoExport.get();
 }

@@ -8,14 +8,55 @@ ULONGLONG MediaCache::NextSequence() {
   return ++counter;
 }
 
-std::shared_ptr<void> MediaCache::Find(int kind, ULONGLONG owner, ULONGLONG core) const {
+bool MediaCacheObjVideo::SetFrame(std::shared_ptr<const std::vector<BYTE>> data, size_t i, double time, int width,
+                                  int height, bool keyFrame, int codec) {
+  if (i >= m_frames.size()) return false;
+  MediaCacheObjVideoFrame& f = m_frames[i];
+  f.time = time;
+  f.data = std::move(data);
+  f.width = width;
+  f.height = height;
+  f.keyFrame = keyFrame;
+  f.codec = codec;
+  f.notFilled = false;
+  return true;
+}
+
+ULONGLONG MediaCacheObjVideo::GetTotalSize() const {
+  ULONGLONG total = 0;
+  for (const MediaCacheObjVideoFrame& f : m_frames)
+    if (f.data) total += f.data->size();
+  return total;
+}
+
+bool MediaCacheObjAudio::SetFrame(std::vector<BYTE> tags, size_t i, bool hasSound) {
+  if (i >= m_frames.size()) return false;
+  MediaCacheObjAudioFrame& f = m_frames[i];
+  f.data = std::make_shared<const std::vector<BYTE>>(std::move(tags));
+  f.filled = true;
+  f.hasSound = hasSound;
+  return true;
+}
+
+bool MediaCacheObjAudio::IsComplete() const {
+  return std::all_of(m_frames.begin(), m_frames.end(), [](const MediaCacheObjAudioFrame& f) { return f.filled; });
+}
+
+std::shared_ptr<MediaCacheObj> MediaCache::Find(int kind, ULONGLONG owner, ULONGLONG core) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   for (const Entry& e : m_entries)
     if (e.key.kind == kind && e.key.owner == owner && e.key.core == core) return e.data;
   return nullptr;
 }
 
-ULONGLONG MediaCache::Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data) {
+std::shared_ptr<MediaCacheObj> MediaCache::FindCore(int kind, ULONGLONG core) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const Entry& e : m_entries)
+    if (e.key.kind == kind && e.key.core == core) return e.data;
+  return nullptr;
+}
+
+ULONGLONG MediaCache::Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<MediaCacheObj> data) {
   std::lock_guard<std::mutex> lock(m_mutex);
   Entry e;
   e.key = Key{NextSequence(), owner, core, kind};
@@ -24,12 +65,12 @@ ULONGLONG MediaCache::Append(int kind, ULONGLONG owner, ULONGLONG core, std::sha
   return m_entries.back().key.sequence;
 }
 
-ULONGLONG MediaCache::AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data) {
+ULONGLONG MediaCache::AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<MediaCacheObjVideo> data) {
   Remove(kVideo, owner, core);
   return Append(kVideo, owner, core, std::move(data));
 }
 
-ULONGLONG MediaCache::AddAudio(ULONGLONG owner, std::shared_ptr<void> data) {
+ULONGLONG MediaCache::AddAudio(ULONGLONG owner, std::shared_ptr<MediaCacheObjAudio> data) {
   RemoveObject(kAudio, owner);
   return Append(kAudio, owner, 0, std::move(data));
 }

@@ -7,8 +7,9 @@
 // same ids. Each entry has a sequence number; an undo state keeps the keys
 // of the entries in use when it was taken, and restoring it drops every
 // entry it does not know (made later, for what the state does not hold).
-// What an entry holds is its maker's: the maker checks that it still fits
-// before taking it.
+// An entry holds one record per movie frame (a coded picture, or the tags
+// of a stream's block) and what it was made of: the maker checks that it
+// still fits before taking it.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,62 @@
 #include <vector>
 
 #include "platform/types.h"
+
+// What the cache keeps for an object: its maker's kind of entry.
+class MediaCacheObj {
+ public:
+  virtual ~MediaCacheObj() = default;
+};
+
+// One movie frame of a placed video: the coded picture shown from it.
+struct MediaCacheObjVideoFrame {
+  double time = 0;  // seconds into the video
+  std::shared_ptr<const std::vector<BYTE>> data;
+  int width = 0, height = 0;
+  bool keyFrame = false;
+  int codec = 0;
+  bool notFilled = true;
+};
+
+// The coded pictures of one placed video, one record per movie frame.
+class MediaCacheObjVideo : public MediaCacheObj {
+ public:
+  // `n` fresh records, none filled.
+  void SetFrameCount(size_t n) { m_frames.assign(n, MediaCacheObjVideoFrame()); }
+  size_t GetFrameCount() const { return m_frames.size(); }
+  const MediaCacheObjVideoFrame& GetFrame(size_t i) const { return m_frames[i]; }
+  // Fills record `i` (false when there is none); the bytes are shared.
+  bool SetFrame(std::shared_ptr<const std::vector<BYTE>> data, size_t i, double time, int width, int height,
+                bool keyFrame, int codec);
+  // The coded pictures' bytes together.
+  ULONGLONG GetTotalSize() const;
+
+ private:
+  std::vector<MediaCacheObjVideoFrame> m_frames;
+};
+
+// One movie frame of a streamed sound: the tags written at that frame.
+struct MediaCacheObjAudioFrame {
+  std::shared_ptr<const std::vector<BYTE>> data;
+  bool filled = false;    // the compile that made the entry wrote the frame
+  bool hasSound = false;  // the frame's block held sound data
+};
+
+// The blocks of one timeline's or sound object's stream, one record per
+// movie frame from the stream's first.
+class MediaCacheObjAudio : public MediaCacheObj {
+ public:
+  void SetFrameCount(size_t n) { m_frames.assign(n, MediaCacheObjAudioFrame()); }
+  size_t GetFrameCount() const { return m_frames.size(); }
+  const MediaCacheObjAudioFrame& GetFrame(size_t i) const { return m_frames[i]; }
+  // Fills record `i` (false when there is none).
+  bool SetFrame(std::vector<BYTE> tags, size_t i, bool hasSound);
+  // Every record was filled.
+  bool IsComplete() const;
+
+ private:
+  std::vector<MediaCacheObjAudioFrame> m_frames;
+};
 
 class MediaCache {
  public:
@@ -34,13 +91,15 @@ class MediaCache {
   MediaCache& operator=(const MediaCache&) = delete;
 
   // What the entry of (kind, owner, core) holds; null without one.
-  std::shared_ptr<void> Find(int kind, ULONGLONG owner, ULONGLONG core) const;
+  std::shared_ptr<MediaCacheObj> Find(int kind, ULONGLONG owner, ULONGLONG core) const;
+  // The first entry of the kind for the character, whatever its object.
+  std::shared_ptr<MediaCacheObj> FindCore(int kind, ULONGLONG core) const;
   // The video entry of (owner, core), replacing an earlier one; its
   // sequence number.
-  ULONGLONG AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data);
+  ULONGLONG AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<MediaCacheObjVideo> data);
   // The sound entry of a timeline or object (no character), replacing the
   // owner's earlier sound entries; its sequence number.
-  ULONGLONG AddAudio(ULONGLONG owner, std::shared_ptr<void> data);
+  ULONGLONG AddAudio(ULONGLONG owner, std::shared_ptr<MediaCacheObjAudio> data);
   // True when an entry was deleted.
   bool Remove(int kind, ULONGLONG owner, ULONGLONG core);
   void RemoveCore(int kind, ULONGLONG core);
@@ -64,11 +123,11 @@ class MediaCache {
   struct Entry {
     Key key;
     bool used = false;
-    std::shared_ptr<void> data;
+    std::shared_ptr<MediaCacheObj> data;
   };
   mutable std::mutex m_mutex;
   std::vector<Entry> m_entries;
   // Numbers the entries in the order they were made, across documents.
   static ULONGLONG NextSequence();
-  ULONGLONG Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<void> data);
+  ULONGLONG Append(int kind, ULONGLONG owner, ULONGLONG core, std::shared_ptr<MediaCacheObj> data);
 };

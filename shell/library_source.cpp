@@ -1,5 +1,7 @@
 #include "shell/library_source.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include <wx/app.h>
@@ -83,10 +85,14 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   }
   // "Details..." of the sound and video pages: the media settings dialog
   // on working copies of the media.
-  media_page::SetDetailsEditor([](const std::vector<CMediaCharacter*>& live, const std::vector<CMediaCharacter*>& working) {
+  // The video page shows the size of the pictures the movie coded, while
+  // the settings stay as they were coded.
+  media_page::SetDetailsEditor([](const std::vector<CMediaCharacter*>& live, const std::vector<CMediaCharacter*>& working,
+                                  long long codedBytes) {
     CInsertVideoDlg dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, import_settings::kDetails, false);
     for (size_t i = 0; i < live.size() && i < working.size(); ++i)
       dlg.SetMedia(CSmartHandle<CMediaCore>(live[i]), CSmartHandle<CMediaCore>(working[i]));
+    if (codedBytes >= 0) dlg.SetEncodedSize(int(std::min<long long>(codedBytes, INT_MAX)));
     return dlg.DoModal() == IDOK;
   });
   // The sound and video pages' "+": the media's name in the Add to Library

@@ -19,7 +19,7 @@
 
 #include "files/file_dialog.h"
 #include "files/file_spec.h"
-#include "files/ui/movie_preview.h"
+#include "properties/images/movie_preview.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "properties/images/picture_preview.h"

@@ -5,6 +5,9 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -18,18 +21,90 @@
 #include "media/media_open.h"
 #include "platform/docview.h"
 #include "platform/resources.h"
+#include "properties/images/movie_preview.h"
 #include "shell/framework/wx_convert.h"
+
+// Image files are decoded here, one at a time, always the latest asked for:
+// a file asked for while another is decoded waits for that one to end, and
+// a file asked for before it was taken is replaced.
+struct CPicture::SImageReader {
+  explicit SImageReader(std::function<void()> read) : ready(std::move(read)), thread([this] { Run(); }) {}
+  ~SImageReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    thread.join();
+  }
+  void Ask(const CString& path, unsigned serial) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      asked = path;
+      askedSerial = serial;
+      hasAsked = true;
+    }
+    wake.notify_all();
+  }
+  // What was decoded for `serial`; false when that is not (yet) there.
+  bool Take(unsigned serial, SDecodedImage& image, bool& ok) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!hasDone || doneSerial != serial) return false;
+    image = std::move(done);
+    ok = doneOk;
+    hasDone = false;
+    return true;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stop || hasAsked; });
+      if (stop) return;
+      const CString path = asked;
+      const unsigned serial = askedSerial;
+      hasAsked = false;
+      lock.unlock();
+      SDecodedImage image;
+      const bool ok = DecodeBitsFile(path, image);
+      lock.lock();
+      done = std::move(image);
+      doneOk = ok;
+      doneSerial = serial;
+      hasDone = true;
+      lock.unlock();
+      ready();
+      lock.lock();
+    }
+  }
+
+  std::function<void()> ready;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  CString asked;
+  unsigned askedSerial = 0;
+  bool hasAsked = false;
+  SDecodedImage done;
+  unsigned doneSerial = 0;
+  bool doneOk = false, hasDone = false;
+  std::thread thread;
+};
 
 CPicture::CPicture(wxWindow* parent, int id, bool processed)
     : wxWindow(parent, id, wxDefaultPosition, wxSize(96, 96), wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE),
       m_processed(processed) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CPicture::OnPaint, this);
+  Bind(wxEVT_SIZE, &CPicture::OnSize, this);
 }
 
 CPicture::~CPicture() {
-  // The sound stops, and its decoding ends, before the window goes.
+  // The sound stops, and its decoding ends, before the window goes; so
+  // does an image being decoded.
   m_hearing.reset();
+  m_reader.reset();
 }
 
 void CPicture::SetBitmap(const CBitsJPEG* bits) {
@@ -69,6 +144,10 @@ bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindO
 
 void CPicture::DropShown() {
   if (m_hearing) m_hearing->Stop();
+  if (m_movie) {
+    m_movie->Close();
+    m_movie->Hide();
+  }
   m_fileBits.reset();
   m_filePicture = wxImage();
   m_sound.reset();
@@ -107,15 +186,11 @@ void CPicture::LoadFile() {
   const CString path = m_requested;
   bool ok = false;
   switch (PreviewKindOf(path)) {
-    case EPreviewKind::kImage: {
-      auto bits = std::make_unique<CBitsJPEG>();
-      if (LoadBitsFromFile(*bits, path)) {
-        m_fileBits = std::move(bits);
-        m_bits = m_fileBits.get();
-        ok = true;
-      }
-      break;
-    }
+    case EPreviewKind::kImage:
+      // Decoded aside; the window stays loading until it is there.
+      if (!m_reader) m_reader = std::make_unique<SImageReader>(m_imageRead.Trigger());
+      m_reader->Ask(path, m_loadSerial);
+      return;
     case EPreviewKind::kPicture: {
       const wxSize size = GetClientSize();
       STemplatePicture picture;
@@ -134,8 +209,12 @@ void CPicture::LoadFile() {
     }
     case EPreviewKind::kSound:
     case EPreviewKind::kVideo: {
-      auto media = std::make_unique<CMediaObj>();
       const bool video = PreviewKindOf(path) == EPreviewKind::kVideo;
+      if (video && PlayVideo(path)) {
+        ok = true;
+        break;
+      }
+      auto media = std::make_unique<CMediaObj>();
       if (OpenMediaFile(*media, path.ToUtf8(), video) != 0) break;
       std::vector<BYTE> bgra;
       int width = 0, height = 0;
@@ -164,6 +243,37 @@ void CPicture::LoadFile() {
   }
   m_state = ok ? kShown : kFailed;
   Refresh();
+}
+
+void CPicture::TakeReadImage() {
+  SDecodedImage image;
+  bool ok = false;
+  if (!m_reader || m_state != kLoading || !m_reader->Take(m_loadSerial, image, ok)) return;
+  if (ok) {
+    m_fileBits = std::make_unique<CBitsJPEG>();
+    SetBitsFromDecoded(*m_fileBits, image, m_requested);
+    m_bits = m_fileBits.get();
+  }
+  m_state = ok ? kShown : kFailed;
+  Refresh();
+}
+
+bool CPicture::PlayVideo(const CString& path) {
+  if (!m_movie) {
+    m_movie = new CMoviePreview(this, wxID_ANY, wxBORDER_NONE);
+    m_movie->Hide();
+  }
+  // The pictures are read at the window's size: it is set before opening.
+  m_movie->SetSize(GetClientSize());
+  if (!m_movie->Open(path)) return false;
+  m_movie->Show();
+  m_movie->Play();
+  return true;
+}
+
+void CPicture::OnSize(wxSizeEvent& event) {
+  if (m_movie) m_movie->SetSize(GetClientSize());
+  event.Skip();
 }
 
 wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale) {

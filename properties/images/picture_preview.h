@@ -3,9 +3,12 @@
 // transparent, either the source pixels or the processed ones (crop,
 // resolution, effect, adjustments, key colour); or it previews a file: an
 // image, a metafile, a SWF movie or movie document (its first frame), a
-// sound (its waveform) or a video (its first picture). A file is read after
-// the window has shown that it is loading, and only the last file asked
-// for is read, so that moving quickly through files shows the last one.
+// sound (heard, with its waveform) or a video (played with its sound, in a
+// movie window that covers the picture). A file is read after
+// the window has shown that it is loading (an image file on a thread of
+// the window's own, so that a file dialog stays responsive while it is
+// decoded), and only the last file asked for is shown, so that moving
+// quickly through files shows the last one.
 #pragma once
 
 #include <memory>
@@ -21,6 +24,7 @@ class CBitsCore;
 class CBitsJPEG;
 class CMediaObj;
 class CMediaSoundPreview;
+class CMoviePreview;
 struct SDecodedImage;
 
 // The character's pixels (processed by its settings, or the source ones)
@@ -69,14 +73,23 @@ class CPicture : public wxWindow {
   // What a shown sound file plays through (its sound is heard while it
   // is shown); null before a sound was shown.
   CMediaSoundPreview* GetSoundPlayer() const { return m_hearing.get(); }
+  // Where a shown video file plays; null before a video was shown.
+  CMoviePreview* GetMoviePlayer() const { return m_movie; }
   // How many times the picture was drawn with a bitmap (for waiting on a
   // redraw).
   int GetDrawCount() const { return m_draws; }
 
  private:
   void OnPaint(wxPaintEvent&);
-  // Reads the requested file into what the window shows (state 4 or 2).
+  void OnSize(wxSizeEvent&);
+  // Starts playing a video file in the movie window; false when it holds
+  // no pictures that play here.
+  bool PlayVideo(const CString& path);
+  // Reads the requested file into what the window shows (state 4 or 2;
+  // an image file is handed to the reader and stays loading).
   void LoadFile();
+  // Shows the image the reader decoded, when it is the one asked for last.
+  void TakeReadImage();
   void DropShown();
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
@@ -93,6 +106,13 @@ class CPicture : public wxWindow {
   std::unique_ptr<CMediaObj> m_sound;
   // The sound file's sound, heard while it is shown.
   std::unique_ptr<CMediaSoundPreview> m_hearing;
+  // A video file plays here, over the whole window (a child window, made
+  // when the first video is shown and hidden while anything else is).
+  CMoviePreview* m_movie = nullptr;
+  // Decodes image files on its own thread, the last one asked for.
+  struct SImageReader;
+  std::unique_ptr<SImageReader> m_reader;
+  CUiThreadCall m_imageRead{[this] { TakeReadImage(); }};
   // Repaints once the sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

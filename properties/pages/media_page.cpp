@@ -15,6 +15,7 @@
 #include "media/media_open.h"
 #include "media/media_stream_obj.h"
 #include "media/video_obj.h"
+#include "model/media_cache.h"
 #include "platform/docview.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -109,10 +110,25 @@ void SetDetailsEditor(DetailsEditor editor) { TheDetailsEditor() = std::move(edi
 
 namespace {
 
+// The bytes of the pictures the movie's compiles coded of one video and
+// kept: the placed object's own (when given), else any object's of that
+// character; -1 when none are kept.
+long long CodedVideoBytes(CDocObj* root, const std::vector<CMediaCharacter*>& live, const CDorvoObj* placed) {
+  MediaCache* cache = root ? root->GetMediaCache() : nullptr;
+  if (!cache || live.size() != 1) return -1;
+  const ULONGLONG core = live.front()->GetObjectId().GetSerial();
+  std::shared_ptr<MediaCacheObj> entry;
+  if (placed) entry = cache->Find(MediaCache::kVideo, placed->GetObjectId().GetSerial(), core);
+  if (!entry) entry = cache->FindCore(MediaCache::kVideo, core);
+  const auto* video = dynamic_cast<const MediaCacheObjVideo*>(entry.get());
+  return video ? (long long)video->GetTotalSize() : -1;
+}
+
 // The details editor on working copies of `live`; after OK the media that
 // differ take their copies as one undo entry, and `touched` marks what
 // shows them. False when nothing changed.
-bool EditMediaCharacters(CDorvoDoc* doc, const std::vector<CMediaCharacter*>& live, const std::function<void()>& touched) {
+bool EditMediaCharacters(CDorvoDoc* doc, const std::vector<CMediaCharacter*>& live, const CDorvoObj* placed,
+                         const std::function<void()>& touched) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || live.empty() || !TheDetailsEditor()) return false;
   // The dialog edits copies; the media the movie shows change only on OK.
@@ -124,7 +140,7 @@ bool EditMediaCharacters(CDorvoDoc* doc, const std::vector<CMediaCharacter*>& li
     copy->Copy(*c);
     working.push_back(copy);
   }
-  if (!TheDetailsEditor()(live, working)) return false;
+  if (!TheDetailsEditor()(live, working, CodedVideoBytes(root, live, placed))) return false;
   std::vector<size_t> changed;
   for (size_t i = 0; i < live.size(); ++i)
     if (!live[i]->IsEqual(working[i])) changed.push_back(i);
@@ -148,7 +164,7 @@ bool EditDetails(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams) {
   std::vector<CMediaCharacter*> live;
   for (CMediaStreamObj* stream : streams)
     if (stream) AddMediaOnce(live, CharacterOf(*stream));
-  return EditMediaCharacters(doc, live, [&] {
+  return EditMediaCharacters(doc, live, streams.size() == 1 ? streams.front() : nullptr, [&] {
     for (CMediaStreamObj* stream : streams)
       if (stream) stream->SetModifiedUp();
   });
@@ -158,7 +174,7 @@ bool EditItemDetails(CDorvoDoc* doc, const std::vector<CMediaContentObj*>& items
   std::vector<CMediaCharacter*> live;
   for (CMediaContentObj* item : items)
     if (item) AddMediaOnce(live, item->GetCharacter());
-  return EditMediaCharacters(doc, live, [&] {
+  return EditMediaCharacters(doc, live, nullptr, [&] {
     for (CMediaContentObj* item : items)
       if (item) item->SetModifiedUp();
   });

@@ -39,8 +39,10 @@ bool Import(CDorvoDoc* doc, const std::vector<CMediaStreamObj*>& streams, const 
 // objects' media (one per medium, the live ones beside them) and answers
 // false on Cancel. The program installs the dialog; without one Details
 // does nothing.
-using DetailsEditor =
-    std::function<bool(const std::vector<CMediaCharacter*>& live, const std::vector<CMediaCharacter*>& working)>;
+// With one video, `codedBytes` is the size of its pictures as the movie's
+// last compile coded them, when they are kept (-1 otherwise).
+using DetailsEditor = std::function<bool(const std::vector<CMediaCharacter*>& live,
+                                         const std::vector<CMediaCharacter*>& working, long long codedBytes)>;
 void SetDetailsEditor(DetailsEditor editor);
 // Opens the objects' media in the details editor; after OK the media that
 // differ take their working copies as one undo entry "Modified media

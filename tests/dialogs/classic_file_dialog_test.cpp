@@ -23,7 +23,7 @@
 
 #include "files/file_dialog.h"
 #include "files/ui/classic_file_dialog.h"
-#include "files/ui/movie_preview.h"
+#include "properties/images/movie_preview.h"
 #include "imaging_windows.h"
 #include "document/media_sound_preview.h"
 #include "platform/profile.h"
@@ -113,6 +113,7 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
   WritePng(m_dir.File("blue.png"), 0xFF0000E0);
   std::filesystem::create_directories(m_dir.File("sub"));
   ASSERT_TRUE(kovrin::test::WritePatternVideo(m_dir.File("clip.avi"), "mpeg4", 64, 48, 20, 10));
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(m_dir.File("clip.flv"), "flv", 64, 48, 20, 10));
   bool seen = false;
   SetModalHookForTesting([&](wxDialog& host) {
     FileDialogXP* dlg = Shown(host);
@@ -129,6 +130,7 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     EXPECT_EQ(dlg->GetViewMode(), kViewList) << "the list view when nothing is remembered";
     const long red = RowOf(*dlg, "red.png"), blue = RowOf(*dlg, "blue.png"), sub = RowOf(*dlg, "sub");
     EXPECT_GE(RowOf(*dlg, "clip.avi"), 0);
+    EXPECT_GE(RowOf(*dlg, "clip.flv"), 0);
     EXPECT_GE(red, 0);
     EXPECT_GE(blue, 0);
     EXPECT_GE(sub, 0);
@@ -150,9 +152,18 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
         << "it plays";
     Screenshot(&host, "video");
 
+    // An FLV file plays in the picture window itself.
+    SelectRow(*dlg, RowOf(*dlg, "clip.flv"));
+    EXPECT_TRUE(PumpUntil([&] { return preview->IsShown() && !movie->IsShown(); }, 10));
+    EXPECT_TRUE(PumpUntil([&] { return preview->GetMoviePlayer() && preview->GetMoviePlayer()->IsPlaying(); }, 10));
+    EXPECT_TRUE(movie->GetPath().IsEmpty()) << "the movie window is closed";
+    if (CMoviePreview* inPicture = preview->GetMoviePlayer())
+      EXPECT_TRUE(PumpUntil([&] { return inPicture->GetShownPicture() >= 3; }, 10)) << "it plays";
+
     // A folder clears the preview.
     SelectRow(*dlg, sub);
     EXPECT_FALSE(movie->IsShown());
+    if (CMoviePreview* inPicture = preview->GetMoviePlayer()) EXPECT_FALSE(inPicture->IsPlaying());
     EXPECT_TRUE(movie->GetPath().IsEmpty()) << "the movie is closed";
     EXPECT_TRUE(preview->IsShown());
     EXPECT_TRUE(dlg->GetPendingPreview().IsEmpty());
@@ -196,7 +207,7 @@ TEST_F(ClassicFileDialog, ThePreviewWaitsForTheSelectionToRestAndTheDialogRememb
     return host.GetReturnCode();
   });
   CFileDialogEx chooser(true, CString(), CString(), false,
-                        CString(u"Pictures and videos (*.png;*.avi)|*.png;*.avi|All files (*.*)|*.*||"),
+                        CString(u"Pictures and videos (*.png;*.avi;*.flv)|*.png;*.avi;*.flv|All files (*.*)|*.*||"),
                         CFileDialogEx::kPreview | CFileDialogEx::kRememberFilter, CString::FromUtf8(m_dir.path()));
   chooser.SetLocationId(CFileDialogEx::kImages);
   ASSERT_EQ(chooser.DoModal(), IDOK);

@@ -1,5 +1,6 @@
 // The preview window shows files: pictures, metafiles, SWF movies and
-// movie documents by their first frame, sounds by their waveform; it says
+// movie documents by their first frame, sounds by their waveform, videos
+// playing with their sound; it says
 // when there is nothing to show, no preview for the kind of file, or the
 // file cannot be read, and after a quick run through several files it shows
 // the last one. The templates dialog shows its templates' previews in it.
@@ -22,10 +23,12 @@
 #include "model/shape_object_factory.h"
 #include "player/sound.h"
 #include "player/sound_preview.h"
+#include "properties/images/movie_preview.h"
 #include "properties/images/picture_preview.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
 #include "support/made_metafiles.h"
+#include "support/video_files.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
 #include "imaging_windows.h"
@@ -152,6 +155,8 @@ TEST_F(PicturePreview, FilesOfEachKindShowOrSayWhyNot) {
   kovrin::test::WriteFileText(broken, "\x89PNG\r\n\x1a\n not really");
   const std::string text = m_dir.File("notes.txt");
   kovrin::test::WriteFileText(text, "words");
+  const std::string brokenVideo = m_dir.File("broken.flv");
+  kovrin::test::WriteFileText(brokenVideo, "FLV\x01 not really");
 
   struct Case {
     std::string path;
@@ -165,6 +170,7 @@ TEST_F(PicturePreview, FilesOfEachKindShowOrSayWhyNot) {
       {m_dir.File("missing.png"), CPicture::kNoSelection, 0},
       {text, CPicture::kNoPreview, 0},
       {broken, CPicture::kFailed, 0},
+      {brokenVideo, CPicture::kFailed, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -221,6 +227,100 @@ TEST_F(PicturePreview, ASoundIsHeardWhileItIsShown) {
   }
   EXPECT_EQ(Show(png), CPicture::kShown);
   EXPECT_FALSE(hearing->IsActive()) << "another file stops the sound";
+}
+
+// The left edge of the video's green square in the movie window as it is on
+// the screen now; -1 when none shows.
+int GreenSquareLeft(CMoviePreview& movie) {
+  movie.Refresh();
+  movie.Update();
+  Pump(0.02);
+  const wxSize size = movie.GetClientSize();
+  wxBitmap bmp(size.x, size.y, 24);
+  {
+    wxClientDC from(&movie);
+    wxMemoryDC to(bmp);
+    to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+  }
+  const wxImage image = bmp.ConvertToImage();
+  for (int x = 0; x < image.GetWidth(); ++x)
+    for (int y = 0; y < image.GetHeight(); ++y)
+      if (image.GetGreen(x, y) > 170 && image.GetRed(x, y) < 90 && image.GetBlue(x, y) < 90) return x;
+  return -1;
+}
+
+// A video file plays in the window over its whole area, its pictures one
+// after another (not only the first) and its sound with them; another file
+// stops both.
+TEST_F(PicturePreview, AVideoFilePlaysWithItsSound) {
+  const std::string flv = m_dir.File("voiced.flv");
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(flv));
+  const std::string png = m_dir.File("still.png");
+  WriteBytes(png, MakePng(kovrin::test::TMadeImage{8, 8, std::vector<uint32_t>(64, 0xFFE00000)},
+                          kovrin::test::EPngKind::kRgba, false));
+  ASSERT_EQ(Show(flv), CPicture::kShown);
+  CMoviePreview* movie = m_picture->GetMoviePlayer();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_TRUE(movie->IsShown());
+  EXPECT_TRUE(movie->IsPlaying());
+  EXPECT_EQ(movie->GetSize(), m_picture->GetClientSize()) << "it covers the window";
+  EXPECT_TRUE(PumpUntil([&] { return movie->GetSoundPlayer().IsHeard(); }, 10)) << "the sound is heard";
+  // The square moves 4 pixels a picture: it shows in more than one place.
+  int first = -1;
+  ASSERT_TRUE(PumpUntil([&] { return (first = GreenSquareLeft(*movie)) >= 0; }, 10)) << "a picture shows";
+  EXPECT_TRUE(PumpUntil([&] {
+    const int now = GreenSquareLeft(*movie);
+    return now >= 0 && now != first;
+  }, 10)) << "the pictures follow one another";
+  test_support::Screenshot(m_host, "video");
+  // The window follows the window it is in.
+  m_host->SetSize(wxSize(300, 280));
+  Pump(0.1);
+  EXPECT_EQ(movie->GetSize(), m_picture->GetClientSize());
+  // Another file: the video stops and goes, its sound too.
+  EXPECT_EQ(Show(png), CPicture::kShown);
+  EXPECT_FALSE(movie->IsShown());
+  EXPECT_FALSE(movie->IsPlaying());
+  EXPECT_FALSE(movie->GetSoundPlayer().IsActive());
+  EXPECT_EQ(Rgb(OnScreen(), m_picture->GetClientSize().x / 2, m_picture->GetClientSize().y / 2), 0xE00000u);
+  // Cleared, nothing plays either.
+  ASSERT_EQ(Show(flv), CPicture::kShown);
+  EXPECT_TRUE(movie->IsPlaying());
+  m_picture->ClearPreview();
+  EXPECT_FALSE(movie->IsShown());
+  EXPECT_TRUE(movie->GetPath().IsEmpty());
+}
+
+// An image file is decoded aside: what is asked for after it (nothing, or
+// a bitmap) stays even when the decoding ends later, and a window closed
+// while an image is decoded goes at once.
+TEST_F(PicturePreview, AnImageDecodedAsideNeverReplacesWhatWasAskedForLater) {
+  const std::string big = m_dir.File("big.png");
+  WriteBytes(big, MakePng(kovrin::test::TMadeImage{1200, 900, std::vector<uint32_t>(1200 * 900, 0xFF0000C0)},
+                          kovrin::test::EPngKind::kRgba, false));
+  // Asked for, its decoding started, then cleared.
+  m_picture->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  m_picture->ClearPreview();
+  ASSERT_EQ(Show(big), CPicture::kShown) << "shown when asked for again";
+  EXPECT_NE(m_picture->GetBitmap(), nullptr);
+  EXPECT_EQ(Rgb(OnScreen(), m_picture->GetClientSize().x / 2, m_picture->GetClientSize().y / 4), 0x0000C0u);
+  m_picture->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  m_picture->ClearPreview();
+  Pump(0.5);
+  EXPECT_EQ(m_picture->GetState(), CPicture::kNoSelection);
+  EXPECT_EQ(m_picture->GetBitmap(), nullptr);
+  const wxSize size = m_picture->GetClientSize();
+  EXPECT_NE(Rgb(OnScreen(), size.x / 2, size.y / 4), 0x0000C0u) << "no picture came back";
+
+  auto* host = new wxFrame(m_frame, wxID_ANY, "Closed", wxPoint(320, 40), wxSize(200, 200));
+  auto* closed = new CPicture(host, wxID_ANY, true);
+  host->Show();
+  closed->ShowFile(CString::FromUtf8(big));
+  Pump(0.01);
+  host->Destroy();
+  Pump(0.3);
 }
 
 TEST_F(PicturePreview, AQuickRunThroughFilesEndsWithTheLastOne) {

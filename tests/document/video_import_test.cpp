@@ -599,10 +599,23 @@ TEST(VideoImport, CodedPicturesOutliveAnUndoOfTheirObject) {
   CMediaCharacter* core = CoreOf(placed);
   const ULONGLONG owner = placed->GetObjectId().GetSerial(), coreId = core->GetObjectId().GetSerial();
   // Held, so that no later export can take its place in memory.
-  const std::shared_ptr<void> entry = cache->Find(MediaCache::kVideo, owner, coreId);
+  const auto entry = std::dynamic_pointer_cast<MediaCacheObjVideo>(cache->Find(MediaCache::kVideo, owner, coreId));
   ASSERT_NE(entry, nullptr);
   const SVideoExport* coded = core->GetVideoExport(10);
   ASSERT_NE(coded, nullptr);
+  // A record per movie frame: its coded picture, time, size and kind.
+  ASSERT_EQ(entry->GetFrameCount(), coded->frames.size());
+  ULONGLONG total = 0;
+  for (size_t i = 0; i < coded->frames.size(); ++i) {
+    const MediaCacheObjVideoFrame& f = entry->GetFrame(i);
+    ASSERT_FALSE(f.notFilled);
+    EXPECT_EQ(*f.data, coded->frames[i]) << i;
+    EXPECT_DOUBLE_EQ(f.time, i / 10.0);
+    EXPECT_EQ(f.width, coded->width);
+    EXPECT_EQ(f.keyFrame, bool(coded->keyFrames[i]));
+    total += coded->frames[i].size();
+  }
+  EXPECT_EQ(entry->GetTotalSize(), total);
 
   // A change of the whole movie with its library, undone: new objects and
   // a new character with the same ids take the coded pictures.

@@ -1,5 +1,5 @@
 // The media cache: entries by kind, placed object and media character;
-// pruning to the users' marks; undo states' keys.
+// their frame records; pruning to the users' marks; undo states' keys.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +8,22 @@
 
 namespace {
 
-std::shared_ptr<void> Data(int value) { return std::make_shared<int>(value); }
-int ValueOf(const std::shared_ptr<void>& data) { return data ? *static_cast<int*>(data.get()) : -1; }
+// Entries told apart by a number.
+struct NumberedVideo : MediaCacheObjVideo {
+  explicit NumberedVideo(int v) : value(v) {}
+  int value;
+};
+struct NumberedAudio : MediaCacheObjAudio {
+  explicit NumberedAudio(int v) : value(v) {}
+  int value;
+};
+std::shared_ptr<MediaCacheObjVideo> Data(int value) { return std::make_shared<NumberedVideo>(value); }
+std::shared_ptr<MediaCacheObjAudio> Sound(int value) { return std::make_shared<NumberedAudio>(value); }
+int ValueOf(const std::shared_ptr<MediaCacheObj>& data) {
+  if (auto* v = dynamic_cast<NumberedVideo*>(data.get())) return v->value;
+  if (auto* a = dynamic_cast<NumberedAudio*>(data.get())) return a->value;
+  return -1;
+}
 
 TEST(MediaCache, VideoEntriesArePerObjectAndCharacter) {
   MediaCache cache;
@@ -25,6 +39,11 @@ TEST(MediaCache, VideoEntriesArePerObjectAndCharacter) {
   EXPECT_EQ(ValueOf(cache.Find(MediaCache::kVideo, 1, 10)), 4);
   EXPECT_EQ(cache.GetCount(), 3u);
   EXPECT_EQ(cache.Find(MediaCache::kAudio, 1, 10), nullptr) << "another kind";
+  // Any object's entry of a character: the first made.
+  EXPECT_EQ(ValueOf(cache.FindCore(MediaCache::kVideo, 11)), 2);
+  EXPECT_EQ(ValueOf(cache.FindCore(MediaCache::kVideo, 10)), 3);
+  EXPECT_EQ(cache.FindCore(MediaCache::kVideo, 12), nullptr);
+  EXPECT_EQ(cache.FindCore(MediaCache::kAudio, 10), nullptr);
   EXPECT_TRUE(cache.HasVideo());
 
   EXPECT_TRUE(cache.Remove(MediaCache::kVideo, 1, 11));
@@ -48,9 +67,9 @@ TEST(MediaCache, VideoEntriesArePerObjectAndCharacter) {
 TEST(MediaCache, SoundEntriesArePerOwner) {
   MediaCache cache;
   cache.AddVideo(1, 10, Data(1));
-  const ULONGLONG first = cache.AddAudio(1, Data(2));
-  EXPECT_GT(cache.AddAudio(1, Data(3)), first);
-  cache.AddAudio(2, Data(4));
+  const ULONGLONG first = cache.AddAudio(1, Sound(2));
+  EXPECT_GT(cache.AddAudio(1, Sound(3)), first);
+  cache.AddAudio(2, Sound(4));
   EXPECT_EQ(cache.GetCount(), 3u) << "the owner's earlier stream is replaced";
   EXPECT_EQ(ValueOf(cache.Find(MediaCache::kAudio, 1, 0)), 3);
   EXPECT_EQ(ValueOf(cache.Find(MediaCache::kVideo, 1, 10)), 1);
@@ -61,6 +80,45 @@ TEST(MediaCache, SoundEntriesArePerOwner) {
   cache.RemoveObject(MediaCache::kAudio, 1);
   EXPECT_EQ(cache.Find(MediaCache::kAudio, 1, 0), nullptr);
   EXPECT_TRUE(cache.HasVideo());
+}
+
+// A video entry's records: one per movie frame, filled with shared coded
+// pictures; its total size counts the filled ones. A sound entry is
+// complete once every frame was written.
+TEST(MediaCache, FrameRecordsAndTheirTotalSize) {
+  MediaCacheObjVideo video;
+  video.SetFrameCount(3);
+  EXPECT_EQ(video.GetTotalSize(), 0u);
+  EXPECT_TRUE(video.GetFrame(1).notFilled);
+  auto key = std::make_shared<const std::vector<BYTE>>(1000, BYTE(1));
+  auto delta = std::make_shared<const std::vector<BYTE>>(24, BYTE(2));
+  EXPECT_TRUE(video.SetFrame(key, 0, 0.0, 96, 64, true, 2));
+  EXPECT_TRUE(video.SetFrame(delta, 2, 0.2, 96, 64, false, 2));
+  EXPECT_FALSE(video.SetFrame(delta, 3, 0.3, 96, 64, false, 2)) << "beyond the frames";
+  EXPECT_EQ(video.GetTotalSize(), 1024u);
+  const MediaCacheObjVideoFrame& third = video.GetFrame(2);
+  EXPECT_FALSE(third.notFilled);
+  EXPECT_DOUBLE_EQ(third.time, 0.2);
+  EXPECT_EQ(third.width, 96);
+  EXPECT_EQ(third.height, 64);
+  EXPECT_FALSE(third.keyFrame);
+  EXPECT_EQ(third.data, delta) << "shared, not copied";
+  EXPECT_TRUE(video.GetFrame(1).notFilled);
+  EXPECT_EQ(video.GetFrame(0).data, key);
+  video.SetFrameCount(2);
+  EXPECT_EQ(video.GetTotalSize(), 0u) << "fresh records";
+
+  MediaCacheObjAudio sound;
+  sound.SetFrameCount(2);
+  EXPECT_FALSE(sound.IsComplete());
+  EXPECT_TRUE(sound.SetFrame({1, 2, 3}, 1, true));
+  EXPECT_FALSE(sound.IsComplete());
+  EXPECT_TRUE(sound.SetFrame({}, 0, false));
+  EXPECT_FALSE(sound.SetFrame({}, 2, false));
+  EXPECT_TRUE(sound.IsComplete());
+  EXPECT_TRUE(sound.GetFrame(1).hasSound);
+  EXPECT_EQ(*sound.GetFrame(1).data, (std::vector<BYTE>{1, 2, 3}));
+  EXPECT_FALSE(sound.GetFrame(0).hasSound);
 }
 
 TEST(MediaCache, PruningKeepsWhatIsMarked) {

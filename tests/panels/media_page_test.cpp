@@ -296,7 +296,7 @@ TEST(MediaPage, DetailsEditCopiesAndOkWritesThemOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int shown = 0;
-    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w) {
+    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w, long long) {
       ++shown;
       EXPECT_EQ(l.size(), 1u);
       EXPECT_EQ(w.size(), 1u);
@@ -334,7 +334,7 @@ TEST(MediaPage, LibrarySoundsEditReloadAndDelete) {
     ASSERT_EQ(sound->GetMediaCore().GetPointer(), live);
 
     const int before = movie.UndoCount();
-    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w) {
+    media_page::SetDetailsEditor([&](const std::vector<CMediaCharacter*>& l, const std::vector<CMediaCharacter*>& w, long long) {
       EXPECT_EQ(l, std::vector<CMediaCharacter*>{live});
       w.front()->SetCompression(CMediaCharacter::kAdpcm);
       return true;

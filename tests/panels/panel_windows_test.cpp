@@ -91,6 +91,10 @@
 #include "properties/shape/shape_page.h"
 #include "properties/pages/video_advanced_dialog.h"
 #include "media/video_obj.h"
+#include "document/movie_export.h"
+#include "model/media_cache.h"
+#include "properties/pages/media_page.h"
+#include "support/video_files.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
 #include "dialogs/library_dialogs.h"
@@ -2552,6 +2556,64 @@ TEST_F(PanelWindows, TheVideoPagesAdvancedDialogSetsTheExhaustiveSearch) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
   EXPECT_FALSE(object->FindWindow(CObjectPage::kVideoQuality)->IsEnabled());
   Screenshot(m_frame, "video_page");
+}
+
+// "Details..." of a placed video says how large its pictures came out when
+// the movie last coded them ("Size: unknown" before any compile).
+TEST_F(PanelWindows, AVideosDetailsShowTheSizeOfItsCodedPictures) {
+  kovrin::test::TempDir dir;
+  const std::string flv = dir.path() + "/moving.flv";
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(flv));
+  CVideoObj* video = nullptr;
+  Edit([&] {
+    video = new CVideoObj(m_scene);
+    video->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(video);
+    m_scene->SelectChild(video);
+  });
+  ASSERT_TRUE(media_page::Import(m_doc, {video}, CString::FromUtf8(flv)));
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  wxWindow* details = object->FindWindow(CObjectPage::kMediaDetails);
+  ASSERT_NE(details, nullptr);
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  std::string exported;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CInsertVideoDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    dialog->Show();
+    Pump(0.1);
+    exported.clear();
+    if (CImportVideoVideoPage* page = dialog->GetVideoPage())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(page->FindWindow(CImportVideoVideoPage::kIdExported)))
+        exported = std::string(text->GetValue().utf8_str());
+    Screenshot(dialog, "video_details_size");
+    dialog->Hide();
+    return int(wxID_CANCEL);
+  });
+  auto press = [&] {
+    wxCommandEvent e(wxEVT_BUTTON, details->GetId());
+    e.SetEventObject(details);
+    details->GetEventHandler()->ProcessEvent(e);
+  };
+  press();
+  EXPECT_NE(exported.find("Size: unknown"), std::string::npos) << exported;
+
+  std::vector<BYTE> bytes;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*m_doc->GetDocObj(), CString::FromUtf8(dir.path() + "/movie.swf"), bytes, &error))
+      << error.ToUtf8();
+  auto* core = dynamic_cast<CMediaCharacter*>(video->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  const auto entry = std::dynamic_pointer_cast<MediaCacheObjVideo>(m_doc->GetDocObj()->GetMediaCache()->Find(
+      MediaCache::kVideo, video->GetObjectId().GetSerial(), core->GetObjectId().GetSerial()));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_GT(entry->GetTotalSize(), 1024u);
+  press();
+  const std::string size = "Size: " + std::to_string(std::llround(double(entry->GetTotalSize()) / 1024)) + " KB";
+  EXPECT_NE(exported.find(size), std::string::npos) << exported << " (" << size << ")";
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
 }
 
 // Every command of a menu and its submenus.

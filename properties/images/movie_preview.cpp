@@ -1,4 +1,4 @@
-#include "files/ui/movie_preview.h"
+#include "properties/images/movie_preview.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
@@ -24,8 +24,8 @@ wxSize FittedPictureSize(int w, int h, const wxSize& box) {
 
 }  // namespace
 
-CMoviePreview::CMoviePreview(wxWindow* parent, int id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE | wxFULL_REPAINT_ON_RESIZE),
+CMoviePreview::CMoviePreview(wxWindow* parent, int id, long border)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, border | wxFULL_REPAINT_ON_RESIZE),
       m_timer(this), m_hearing(std::make_unique<CMediaSoundPreview>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CMoviePreview::OnPaint, this);

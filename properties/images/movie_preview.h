@@ -1,4 +1,5 @@
-// CMoviePreview: the window in which the file dialog plays a video file's
+// CMoviePreview: the window in which a video file plays (the file dialog's
+// movie window, and the preview window's for the videos it shows): its
 // pictures, fitted into it with their aspect ratio on black, and its sound.
 // The pictures (and the sound first) are read on a thread of their own, the
 // pictures already scaled to the window, so that the dialog stays
@@ -27,7 +28,8 @@ class CMoviePreview : public wxWindow {
   static constexpr int kMaxPictures = 600;
   static constexpr size_t kMaxBytes = size_t(64) << 20;
 
-  CMoviePreview(wxWindow* parent, int id);
+  // `border`: the window's border style (a window inside another has none).
+  CMoviePreview(wxWindow* parent, int id, long border = wxBORDER_SIMPLE);
   ~CMoviePreview() override;
 
   // Starts reading the file's video; false when it holds none.
