@@ -204,6 +204,10 @@ class CDocObj : public CDorvoObj,
   bool IsTransferring() const { return m_bTransfer; }
   void SetTransferring(bool on) { m_bTransfer = on; }
   void SetEditingSymbol(bool on) { m_bEditingSymbol = on; }
+  // What the load had to change in this movie (empty when nothing): kept
+  // while the movie is open, for the change report command.
+  const CString& GetChangeReport() const { return m_changeReport; }
+  void SetChangeReport(const CString& text) { m_changeReport = text; }
   CDorvoObjList& GetSceneList() { return CDorvoObj::GetChildren(); }
   CDorvoObjList& GetSymbolEditorChildren() { return m_editorChildren; }
   bool IsModified() const override;
@@ -1242,6 +1246,7 @@ class CDocObj : public CDorvoObj,
   MediaCache m_mediaCache;
   CExportSettingsObj* m_pExportSettings = nullptr;
   bool m_bEditingSymbol = false;
+  CString m_changeReport;
   // The editing-mode value (0 = off); it lives with the open document only.
   int m_editingMode = 0;
   CDorvoObjList m_editorChildren;

@@ -410,6 +410,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
     SetModifiedFlag(TRUE);
   }
   const CString report = BuildChangeReport();
+  root->SetChangeReport(report);
   if (!report.IsEmpty()) {
     MessageBoxRequest request;
     request.text = report;

@@ -48,6 +48,7 @@
 #include "platform/docview.h"
 #include "platform/document_activity.h"
 #include "platform/resources.h"
+#include "dialogs/report_window.h"
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
@@ -73,6 +74,7 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/recent_file_list.h"
+#include "stage/document_view.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
@@ -86,6 +88,11 @@ constexpr UINT kObjectPropertiesCommand = 33344;
 // "The wizard will now close.  Do you want to save your changes?"
 constexpr UINT kWizardCloseQuestion = 6206;
 constexpr char16_t kWizardPanelKey[] = u"CProjectWizardPage";
+// The document view's own tab, and what a double click on it says.
+constexpr UINT kLayoutTabTitle = 20411;
+constexpr UINT kLayoutFixedMessage = 6021;
+// "Change Report for %1"
+constexpr UINT kChangeReportTitle = 6217;
 
 // The movies whose wizard panel the user turned off by its command (by the
 // run-time serial of their root): they do not show it by themselves.
@@ -145,6 +152,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnLayoutFile)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnUpdateLayoutFile)
+  ON_COMMAND(document_view::kChangeReportCommand, &CDorvoFrame::OnChangeReport)
+  ON_UPDATE_COMMAND_UI(document_view::kChangeReportCommand, &CDorvoFrame::OnUpdateChangeReport)
   ON_COMMAND(cmd::kSaveLayout, &CDorvoFrame::OnSaveLayout)
   ON_UPDATE_COMMAND_UI(cmd::kSaveLayout, &CDorvoFrame::OnUpdateAlwaysEnabled)
   ON_COMMAND(cmd::kLoadLayout, &CDorvoFrame::OnLoadLayout)
@@ -282,25 +291,28 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pPalette = palette;
     InstallToolOptions(*palette, *m_pStage);
     m_pStage->Controller().onViewChanged = [palette] { palette->UpdateZoomReadout(); };
+    // The palette and the stage fill the Layout tab, the view's own.
     m_layoutView = [this, host, palette] {
-      const wxSize s = host->GetClientSize();
-      const int top = GetDockManager()->GetLayout().viewTabs.empty() ? 0 : ViewHostWnd::TabRowHeight();
+      const wxRect area = host->GetContentRect();
+      const bool shown = host->IsOwnTabActive();
+      palette->Show(shown);
+      m_pStage->Show(shown);
       if (palette->IsWizardRow()) {
         // The wizard's row above the stage.
-        const int row = std::min(CStagePalette::WizardRowHeight(), std::max(0, s.y - top) / 2);
-        palette->SetSize(0, top, s.x, row);
-        m_pStage->SetSize(0, top + row, s.x, std::max(0, s.y - top - row));
+        const int row = std::min(CStagePalette::WizardRowHeight(), area.height / 2);
+        palette->SetSize(area.x, area.y, area.width, row);
+        m_pStage->SetSize(area.x, area.y + row, area.width, std::max(0, area.height - row));
         return;
       }
-      const int left = std::min(CStagePalette::PreferredWidth(), s.x / 2);
-      palette->SetSize(0, top, left, std::max(0, s.y - top));
-      m_pStage->SetSize(left, top, std::max(0, s.x - left), std::max(0, s.y - top));
+      const int left = std::min(CStagePalette::PreferredWidth(), area.width / 2);
+      palette->SetSize(area.x, area.y, left, area.height);
+      m_pStage->SetSize(area.x + left, area.y, std::max(0, area.width - left), area.height);
     };
-    host->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-      m_layoutView();
-      e.Skip();
-    });
-    m_layoutView();
+    host->SetOwnTab(ToWx(LoadString(kLayoutTabTitle)), [this](const wxRect&, bool) { m_layoutView(); });
+    // The Layout tab cannot be torn off; a double click on it says so.
+    host->onOwnTabDoubleClick = [] {
+      WarningSuppression::Show(int(kLayoutFixedMessage), LoadString(kLayoutFixedMessage), WarningSuppression::kOk);
+    };
   }
   // The script panel follows the stage's selection; its changes are edits
   // of the stage (one undo entry each).
@@ -308,7 +320,11 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
   CreateDockingPanel(new CDebugPage, "Debug", CDebugPage::kTemplateId, 0);
   if (m_pStage) {
-    m_pStage->Controller().onSelectionChanged = [this] { UpdateScriptPanel(); };
+    // Opening or closing a clip in place changes the selection too.
+    m_pStage->Controller().onSelectionChanged = [this] {
+      UpdateScriptPanel();
+      UpdateDocumentView();
+    };
     AttachDebugOutput(m_pStage->Playback());
     CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
     if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
@@ -575,8 +591,35 @@ void CDorvoFrame::SetProjectWizardMode(bool on) {
     // The stage shows the whole movie in its new room.
     if (m_pStage && doc) m_pStage->Commands().ExecuteCommand(stage_cmd::kFitStageOnce);
   }
+  UpdateDocumentView();
   DocumentActivityObserver::BroadcastWizardModeChanged();
   DocumentActivityObserver::BroadcastActivateDocument(doc);
+}
+
+void CDorvoFrame::UpdateDocumentView() {
+  ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr;
+  if (!host) return;
+  CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  const bool clipOpen = m_pStage && doc && m_pStage->Controller().GetDocument() == doc &&
+                        m_pStage->Controller().GetOpenedObject() != nullptr;
+  host->SetStripButtons(document_view::TabRowButtons(doc, clipOpen, IsProjectWizardMode()));
+  // The wizard's own arrangement shows no tab row over the lone stage.
+  host->SetHideSingleTab(IsProjectWizardMode());
+}
+
+void CDorvoFrame::OnChangeReport() {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (!doc || doc->GetDocObj()->GetChangeReport().IsEmpty()) return;
+  CDetailsDlg* window = CDetailsDlg::GetReportWindow(doc);
+  if (!window) return;
+  window->SetReportText(doc->GetDocObj()->GetChangeReport());
+  window->ShowReportWindow();
+  window->SetTitle(ToWx(FormatString(kChangeReportTitle, doc->GetDocObj()->GetName())));
+}
+
+void CDorvoFrame::OnUpdateChangeReport(CCmdUI* ui) {
+  CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(doc && !doc->GetDocObj()->GetChangeReport().IsEmpty());
 }
 
 // Leaving the wizard closes its movies: changed ones are saved first when
@@ -699,6 +742,7 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       // The tool's options show the movie's settings.
       if (m_pPalette) m_pPalette->UpdateOptionPage();
       UpdateScriptPanel();
+      UpdateDocumentView();
     };
   }
 }

@@ -75,6 +75,9 @@ class CDorvoFrame : public CXMainFrame {
   CScriptPanelBar* GetScriptPanelBar() const { return m_pScriptBar; }
   // Shows the script of the stage's selection in the script panel.
   void UpdateScriptPanel();
+  // The document view's tab row follows the active movie: its close and
+  // change report buttons, hidden while the project wizard leads.
+  void UpdateDocumentView();
   void OnFrameClosing() override;
   // The status panes: the pointer's place on the stage (movie pixels), the
   // caret of a script field, the movie's size as last compiled (-1:
@@ -136,6 +139,8 @@ class CDorvoFrame : public CXMainFrame {
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
+  void OnChangeReport();
+  void OnUpdateChangeReport(CCmdUI* ui);
   void OnToggleStatusBar();
   void OnUpdateToggleStatusBar(CCmdUI* ui);
   void OnUpdatePositionPane(CCmdUI* ui);

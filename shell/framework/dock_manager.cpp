@@ -231,6 +231,8 @@ DockTarget DockDragController::End(const CPoint& pt) {
         break;
     }
   });
+  // A panel dropped on the view's tabs is the tab in front.
+  if (t.kind == DockTarget::kView && m_manager.GetViewHost()) m_manager.GetViewHost()->SetOwnTabActive(false);
   if (docks && m_byGripper) CountDownGripper();
   return t;
 }
@@ -298,6 +300,8 @@ XDockingDialogBar* CustomDockManager::FindPanel(const CString& key) const {
 void CustomDockManager::SetLayout(const DockLayout& layout) {
   m_layout = layout;
   m_layout.Normalize();
+  // A layout comes back with the view's own tab in front.
+  if (m_pViewHost) m_pViewHost->SetOwnTabActive(true);
   Realize();
 }
 
@@ -423,6 +427,8 @@ XMultiMiniFrame* CustomDockManager::GetFloatFrame(int index) const {
 
 void CustomDockManager::ShowPanel(const CString& key) {
   Edit([&](DockLayout& l) { l.Show(key); });
+  // Shown as a tab of the view, it is the tab in front.
+  if (m_pViewHost && m_layout.Find(key).kind == DockLocation::kView) m_pViewHost->SetOwnTabActive(false);
 }
 
 void CustomDockManager::HidePanel(const CString& key) {
@@ -535,7 +541,11 @@ void CustomDockManager::SetActiveTab(const CString& key) {
     const int i = int(std::find(keys.begin(), keys.end(), key) - keys.begin());
     if (i != g->GetActiveTab()) g->SetActiveTab(i);
   }
-  if (m_layout.Find(key).kind == DockLocation::kView) m_pViewHost->LayoutTabs();
+  // A panel's tab chosen in the view is shown in place of the view's own.
+  if (m_layout.Find(key).kind == DockLocation::kView) {
+    m_pViewHost->SetOwnTabActive(false);
+    m_pViewHost->LayoutTabs();
+  }
 }
 
 bool CustomDockManager::SaveState(ProfileStore& store, const CString& key) {

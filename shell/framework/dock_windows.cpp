@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/command.h"
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
@@ -913,14 +914,28 @@ void DockSideWnd::LayoutGroups() {
 
 int ViewHostWnd::TabRowHeight() { return XTabWnd::CaptionHeight() + 4; }
 
+namespace {
+constexpr UINT kOwnTabFixedTip = 6021;  // "The layout panel cannot be undocked"
+constexpr UINT kTearOffTip = 6086;      // "Drag tab to tear off panel"
+constexpr int kStripButtonSize = 18;
+}  // namespace
+
 ViewHostWnd::ViewHostWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, kIdViewHost, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxCLIP_CHILDREN);
   Bind(wxEVT_PAINT, &ViewHostWnd::OnPaint, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutTabs(); });
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) Bind(type, &ViewHostWnd::OnMouse, this);
+  Bind(wxEVT_LEFT_DCLICK, &ViewHostWnd::OnDoubleClick, this);
+  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) {
+    if (m_hotButton >= 0) {
+      m_hotButton = -1;
+      Refresh();
+    }
+  });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     if (m_pManager->Drag().IsActive()) m_pManager->Drag().Cancel();
+    m_pressButton = -1;
   });
 }
 
@@ -931,36 +946,119 @@ CRect ViewHostWnd::GetDockBand() const {
   return CRect(r.x, r.y + 5 - 15, r.x + r.width, r.y + 5 + 15);
 }
 
+void ViewHostWnd::SetOwnTab(const wxString& title, std::function<void(const wxRect&, bool)> layout) {
+  m_ownTitle = title;
+  m_layoutOwn = std::move(layout);
+  m_ownActive = true;
+  LayoutTabs();
+}
+
+bool ViewHostWnd::IsOwnTabActive() const {
+  return HasOwnTab() && (m_ownActive || m_pManager->GetLayout().viewTabs.empty());
+}
+
+void ViewHostWnd::SetOwnTabActive(bool active) {
+  if (m_ownActive == active) return;
+  m_ownActive = active;
+  // A pending arrangement lays the tabs out when it is shown.
+  if (!m_pManager->IsRealizePending()) LayoutTabs();
+}
+
+int ViewHostWnd::GetActiveTabIndex() const {
+  if (IsOwnTabActive()) return 0;
+  const auto& layout = m_pManager->GetLayout();
+  if (layout.viewTabs.empty()) return -1;
+  return layout.viewSelTab + (HasOwnTab() ? 1 : 0);
+}
+
+CString ViewHostWnd::PanelKeyOfTab(int tab) const {
+  const auto& keys = m_pManager->GetLayout().viewTabs;
+  const int i = tab - (HasOwnTab() ? 1 : 0);
+  return i >= 0 && i < int(keys.size()) ? keys[size_t(i)] : CString();
+}
+
+void ViewHostWnd::SetHideSingleTab(bool hide) {
+  if (m_hideSingleTab == hide) return;
+  m_hideSingleTab = hide;
+  LayoutTabs();
+}
+
+bool ViewHostWnd::IsTabRowShown() const {
+  const size_t tabs = m_pManager->GetLayout().viewTabs.size() + (HasOwnTab() ? 1 : 0);
+  if (tabs == 0) return false;
+  return !(m_hideSingleTab && tabs <= 1);
+}
+
+wxRect ViewHostWnd::GetContentRect() const {
+  const wxSize s = GetClientSize();
+  const int top = IsTabRowShown() ? TabRowHeight() : 0;
+  return wxRect(0, top, s.x, std::max(0, s.y - top));
+}
+
 std::vector<CRect> ViewHostWnd::GetTabRects() const {
   std::vector<CRect> out;
+  if (!IsTabRowShown()) return out;
   wxClientDC dc(const_cast<ViewHostWnd*>(this));
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   int x = 2;
   const int h = TabRowHeight();
-  for (const CString& key : m_pManager->GetLayout().viewTabs) {
-    XDockingDialogBar* p = m_pManager->FindPanel(key);
-    const int w = std::max(60, dc.GetTextExtent(p ? p->GetPanelTitle() : ToWx(key)).x + 16);
+  auto add = [&](const wxString& title) {
+    const int w = std::max(60, dc.GetTextExtent(title).x + 16);
     out.emplace_back(x, 2, x + w, h);
     x += w;
+  };
+  if (HasOwnTab()) add(m_ownTitle);
+  for (const CString& key : m_pManager->GetLayout().viewTabs) {
+    XDockingDialogBar* p = m_pManager->FindPanel(key);
+    add(p ? p->GetPanelTitle() : ToWx(key));
   }
+  return out;
+}
+
+int ViewHostWnd::TabAt(const wxPoint& pt) const {
+  const auto tabs = GetTabRects();
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].PtInRect(FromWx(pt))) return int(i);
+  return -1;
+}
+
+void ViewHostWnd::SetStripButtons(std::vector<StripButton> buttons) {
+  if (buttons == m_buttons) return;
+  m_buttons = std::move(buttons);
+  m_hotButton = m_pressButton = -1;
+  Refresh();
+}
+
+std::vector<CRect> ViewHostWnd::GetButtonRects() const {
+  std::vector<CRect> out;
+  if (!IsTabRowShown()) return out;
+  // From the right end of the tab row leftwards, the first button leftmost.
+  const int h = TabRowHeight();
+  const int top = std::max(0, (h - kStripButtonSize) / 2 + 1);
+  int x = GetClientSize().x - 4 - kStripButtonSize * int(m_buttons.size());
+  for (size_t i = 0; i < m_buttons.size(); ++i, x += kStripButtonSize)
+    out.emplace_back(x, top, x + kStripButtonSize, top + kStripButtonSize);
   return out;
 }
 
 void ViewHostWnd::LayoutTabs() {
   const auto& tabs = m_pManager->GetLayout().viewTabs;
-  const wxSize s = GetClientSize();
-  const int top = tabs.empty() ? 0 : TabRowHeight();
+  if (tabs.empty()) m_ownActive = true;
+  const bool own = IsOwnTabActive();
+  const wxRect area = GetContentRect();
   for (size_t i = 0; i < tabs.size(); ++i) {
     XDockingDialogBar* p = m_pManager->FindPanel(tabs[i]);
     if (!p) continue;
     if (p->GetParent() != this) p->Reparent(this);
-    if (int(i) == m_pManager->GetLayout().viewSelTab) {
-      p->SetSize(0, top, s.x, std::max(0, s.y - top));
+    if (!own && int(i) == m_pManager->GetLayout().viewSelTab) {
+      p->SetSize(area);
       p->Show();
+      p->Raise();
     } else {
       p->Hide();
     }
   }
+  if (m_layoutOwn) m_layoutOwn(area, own);
   Refresh();
 }
 
@@ -970,15 +1068,40 @@ void ViewHostWnd::OnPaint(wxPaintEvent&) {
   dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.DrawRectangle(0, 0, s.x, s.y);
-  const auto& keys = m_pManager->GetLayout().viewTabs;
-  if (keys.empty()) return;
+  if (!IsTabRowShown()) return;
   TessalVisualManager& vm = TessalVisualManager::Get();
   vm.FillBehindTabs(dc, CRect(0, 0, s.x, TabRowHeight()), true);
   const auto tabs = GetTabRects();
+  const int active = GetActiveTabIndex();
   for (size_t i = 0; i < tabs.size(); ++i) {
-    XDockingDialogBar* p = m_pManager->FindPanel(keys[i]);
-    vm.DrawTab(dc, tabs[i], p ? p->GetPanelTitle() : ToWx(keys[i]), int(i) == m_pManager->GetLayout().viewSelTab,
-               false);
+    wxString title = m_ownTitle;
+    if (!(HasOwnTab() && i == 0)) {
+      const CString key = PanelKeyOfTab(int(i));
+      XDockingDialogBar* p = m_pManager->FindPanel(key);
+      title = p ? p->GetPanelTitle() : ToWx(key);
+    }
+    vm.DrawTab(dc, tabs[i], title, int(i) == active, false);
+  }
+  const auto buttons = GetButtonRects();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    vm.DrawCaptionButton(dc, buttons[i], TessalVisualManager::CaptionGlyph(m_buttons[i].glyph),
+                         int(i) == m_hotButton, int(i) == m_pressButton);
+}
+
+void ViewHostWnd::UpdateTip(const wxPoint& pt) {
+  wxString tip;
+  const auto buttons = GetButtonRects();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].PtInRect(FromWx(pt))) tip = m_buttons[i].tip;
+  if (tip.empty()) {
+    const int tab = TabAt(pt);
+    if (tab >= 0) tip = Str(HasOwnTab() && tab == 0 ? kOwnTabFixedTip : kTearOffTip);
+  }
+  if (GetToolTipText() != tip) {
+    if (tip.empty())
+      UnsetToolTip();
+    else
+      SetToolTip(tip);
   }
 }
 
@@ -988,21 +1111,31 @@ void ViewHostWnd::OnMouse(wxMouseEvent& e) {
   DockDragController& drag = m_pManager->Drag();
   const wxPoint pt = e.GetPosition();
   const CPoint screen = FromWx(ClientToScreen(pt));
-  const auto tabs = GetTabRects();
-  auto tabAt = [&](const wxPoint& p) {
-    for (size_t i = 0; i < tabs.size(); ++i)
-      if (tabs[i].PtInRect(FromWx(p))) return int(i);
+  auto buttonAt = [&](const wxPoint& p) {
+    const auto rects = GetButtonRects();
+    for (size_t i = 0; i < rects.size(); ++i)
+      if (rects[i].PtInRect(FromWx(p))) return int(i);
     return -1;
   };
+  const bool ownTab = HasOwnTab();
   if (e.GetEventType() == wxEVT_LEFT_DOWN) {
-    pressTab = tabAt(pt);
+    m_pressButton = buttonAt(pt);
+    pressTab = m_pressButton >= 0 ? -1 : TabAt(pt);
     pressPos = pt;
-    if (pressTab >= 0 && !HasCapture()) CaptureMouse();
+    if ((pressTab >= 0 || m_pressButton >= 0) && !HasCapture()) CaptureMouse();
+    if (m_pressButton >= 0) Refresh();
   } else if (e.GetEventType() == wxEVT_MOTION) {
+    UpdateTip(pt);
+    const int hot = buttonAt(pt);
+    if (hot != m_hotButton) {
+      m_hotButton = hot;
+      Refresh();
+    }
     if (drag.IsActive()) {
       drag.Move(screen);
-    } else if (pressTab >= 0 && e.LeftIsDown() && BeyondDrag(pt, pressPos, this)) {
-      const CString key = m_pManager->GetLayout().viewTabs[size_t(pressTab)];
+    } else if (pressTab >= 0 && !(ownTab && pressTab == 0) && e.LeftIsDown() && BeyondDrag(pt, pressPos, this)) {
+      // The own tab stays; a panel's tab tears off.
+      const CString key = PanelKeyOfTab(pressTab);
       XDockingDialogBar* p = m_pManager->FindPanel(key);
       drag.Begin(DockDragController::Source::kPanel, key, -1, true, FromWx(ClientToScreen(pressPos)),
                  p ? FromWx(p->GetScreenRect()) : CRect(screen, CSize(200, 200)));
@@ -1010,13 +1143,57 @@ void ViewHostWnd::OnMouse(wxMouseEvent& e) {
     }
   } else if (e.GetEventType() == wxEVT_LEFT_UP) {
     if (HasCapture()) ReleaseMouse();
+    const int pressed = m_pressButton;
+    m_pressButton = -1;
     if (drag.IsActive()) {
       drag.End(screen);
-    } else if (pressTab >= 0 && pressTab == tabAt(pt)) {
-      m_pManager->SetActiveTab(m_pManager->GetLayout().viewTabs[size_t(pressTab)]);
+    } else if (pressed >= 0) {
+      Refresh();
+      if (pressed == buttonAt(pt) && size_t(pressed) < m_buttons.size()) {
+        // Outside this event: the command may close what holds the view.
+        const UINT command = m_buttons[size_t(pressed)].command;
+        CustomDockManager* manager = m_pManager;
+        CallAfter([manager, command] {
+          if (CCmdTarget* target = manager->GetCommandTarget()) target->ExecuteCommand(command);
+        });
+      }
+    } else if (pressTab >= 0 && pressTab == TabAt(pt)) {
+      if (ownTab && pressTab == 0)
+        SetOwnTabActive(true);
+      else
+        m_pManager->SetActiveTab(PanelKeyOfTab(pressTab));
     }
     pressTab = -1;
   }
+}
+
+void ViewHostWnd::OnDoubleClick(wxMouseEvent& e) {
+  // A second click on a button is a click of its own.
+  for (const CRect& r : GetButtonRects())
+    if (r.PtInRect(FromWx(e.GetPosition()))) {
+      wxMouseEvent press(e);
+      press.SetEventType(wxEVT_LEFT_DOWN);
+      OnMouse(press);
+      return;
+    }
+  const int tab = TabAt(e.GetPosition());
+  if (tab < 0) return;
+  if (HasOwnTab() && tab == 0) {
+    if (onOwnTabDoubleClick) onOwnTabDoubleClick();
+    return;
+  }
+  // A panel's tab floats the panel where it last floated (or over the view).
+  const CString key = PanelKeyOfTab(tab);
+  XDockingDialogBar* p = m_pManager->FindPanel(key);
+  if (!p) return;
+  const auto& memory = m_pManager->GetLayout().memory;
+  const auto it = memory.find(key);
+  CRect rect = it != memory.end() ? it->second.lastFloatRect : CRect();
+  if (rect.IsRectEmpty()) {
+    const wxRect r = GetScreenRect();
+    rect = CRect(CPoint(r.x + 40, r.y + 40), CSize(std::min(r.width, 320), std::min(r.height, 400)));
+  }
+  m_pManager->FloatPanel(key, rect);
 }
 
 DockSiteWnd::DockSiteWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {

@@ -5,6 +5,7 @@
 // manager's layout says and hand mouse drags to its drag controller.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/frame.h>
@@ -205,13 +206,58 @@ class ViewHostWnd : public wxWindow {
   // The band over the tab row in which a panel dragged by its gripper
   // docks as a view tab (screen coordinates).
   CRect GetDockBand() const;
+  // The tabs from the left: the view's own tab first (when it has one),
+  // then the docked panels'.
   std::vector<CRect> GetTabRects() const;
   void LayoutTabs();
+
+  // The view's own tab, always the first: the document's own windows,
+  // which `layout` places in the area below the tab row and shows or
+  // hides. It cannot be torn off or floated.
+  void SetOwnTab(const wxString& title, std::function<void(const wxRect& area, bool shown)> layout);
+  bool HasOwnTab() const { return !m_ownTitle.empty(); }
+  const wxString& GetOwnTabTitle() const { return m_ownTitle; }
+  // Whether the own tab is the one shown (always while no panel is a tab).
+  bool IsOwnTabActive() const;
+  void SetOwnTabActive(bool active);
+  // The index among GetTabRects of the tab shown.
+  int GetActiveTabIndex() const;
+  // The tab under a point of the window, -1 for none.
+  int TabAt(const wxPoint& pt) const;
+  // A single tab hides the tab row while this is set.
+  void SetHideSingleTab(bool hide);
+  bool IsTabRowShown() const;
+  // The area below the tab row.
+  wxRect GetContentRect() const;
+
+  // Buttons at the right end of the tab row; a click sends the button's
+  // command to the frame's command target.
+  struct StripButton {
+    UINT command = 0;
+    int glyph = 0;  // a TessalVisualManager::CaptionGlyph
+    wxString tip;
+    friend bool operator==(const StripButton&, const StripButton&) = default;
+  };
+  void SetStripButtons(std::vector<StripButton> buttons);
+  const std::vector<StripButton>& GetStripButtons() const { return m_buttons; }
+  std::vector<CRect> GetButtonRects() const;
+  // A double click on the own tab, which stays where it is.
+  std::function<void()> onOwnTabDoubleClick;
 
  private:
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
+  void OnDoubleClick(wxMouseEvent&);
+  void UpdateTip(const wxPoint& pt);
+  CString PanelKeyOfTab(int tab) const;
   CustomDockManager* m_pManager;
+  wxString m_ownTitle;
+  std::function<void(const wxRect&, bool)> m_layoutOwn;
+  bool m_ownActive = true;
+  bool m_hideSingleTab = false;
+  std::vector<StripButton> m_buttons;
+  int m_hotButton = -1;
+  int m_pressButton = -1;
 };
 
 // The frame's client window: sides, main sliders and the view host.

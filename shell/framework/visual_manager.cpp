@@ -137,11 +137,19 @@ void TessalVisualManager::DrawCaptionButton(wxDC& dc, const CRect& rect, Caption
   }
   dc.SetPen(wxPen(Sys(wxSYS_COLOUR_BTNTEXT)));
   const CPoint c = rect.CenterPoint();
-  if (glyph == CaptionGlyph::Close) {
+  if (glyph == CaptionGlyph::Close || glyph == CaptionGlyph::CloseEdit) {
     for (int d = -3; d <= 3; ++d) {
       dc.DrawPoint(c.x + d, c.y + d);
       dc.DrawPoint(c.x + d, c.y - d);
     }
+    if (glyph == CaptionGlyph::CloseEdit) {
+      dc.SetBrush(*wxTRANSPARENT_BRUSH);
+      dc.DrawRectangle(c.x - 6, c.y - 6, 13, 13);
+    }
+  } else if (glyph == CaptionGlyph::Report) {
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(c.x - 5, c.y - 6, 11, 13);
+    for (int y = c.y - 3; y <= c.y + 3; y += 2) dc.DrawLine(c.x - 3, y, c.x + 4, y);
   } else {
     for (int i = 0; i < 4; ++i) dc.DrawLine(c.x - 3 + i, c.y - 1 + i, c.x + 4 - i, c.y - 1 + i);
   }

@@ -30,8 +30,10 @@ class TessalVisualManager {
   CRect DrawPanelCaption(wxDC& dc, const CRect& caption, const wxString& title, bool active);
   // The gripper: a column of dots in the square at the caption's left.
   void DrawGripper(wxDC& dc, const CRect& rect);
-  // A caption button: the panel menu (a small triangle) or close (a cross).
-  enum class CaptionGlyph { Menu, Close };
+  // A caption button: the panel menu (a small triangle), close (a cross),
+  // close an edit and go back out (a cross in a frame) or a report (a page
+  // of lines).
+  enum class CaptionGlyph { Menu, Close, CloseEdit, Report };
   void DrawCaptionButton(wxDC& dc, const CRect& rect, CaptionGlyph glyph, bool hot, bool pressed);
   // One tab of a tab strip, and the strip's background.
   void DrawTab(wxDC& dc, const CRect& rect, const wxString& text, bool active, bool hot);

@@ -7,6 +7,7 @@
 // Every page leaves a screenshot.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/timer.h>

@@ -101,6 +101,9 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   EXPECT_EQ(text.Find(LoadString(7689)), 0) << text.ToUtf8();
   EXPECT_GE(text.Find(FormatString(6297, CString(u"hitArea"))), 0) << text.ToUtf8();
   EXPECT_EQ(services->messages[0].caption, FormatString(6217, CString(u"movie")));
+  // The movie keeps its report while it is open (the tab row's button
+  // shows it again); a movie whose load changed nothing has none.
+  EXPECT_EQ(loaded.GetDocObj()->GetChangeReport(), text);
   // Opened again: reported again, once.
   services->messages.clear();
   CDorvoDoc again;

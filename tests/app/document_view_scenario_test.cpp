@@ -1,0 +1,289 @@
+// The document view in Kovrin's own main frame: the stage under its Layout
+// tab, panels docked beside it as tabs (shown by a click, floated by a
+// double click; the Layout tab stays), the layout saved and loaded with its
+// tabs, and the tab row's buttons: close, which follows what is open (the
+// movie, a movie clip open in place), and the change report of a movie
+// whose load changed something. Driven with the simulated mouse; each state
+// is a screenshot.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "dialogs/report_window.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_compile.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+#include "model/util/script_text.h"
+#include "script/compiler/script_names.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/wx_convert.h"
+#include "shell/movie_documents.h"
+#include "stage/document_view.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+
+namespace app_test {
+namespace {
+
+class DocumentViewScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    m_dock = m_frame->GetDockManager();
+    ASSERT_NE(m_dock, nullptr);
+    m_host = m_dock->GetViewHost();
+    ASSERT_NE(m_host, nullptr);
+    m_saved = m_dock->GetLayout();
+    m_stage = m_frame->GetStage();
+    ASSERT_NE(m_stage, nullptr);
+  }
+  void TearDown() override {
+    if (m_dock) m_dock->SetLayout(m_saved);
+    CDetailsDlg::CloseReportWindow();
+    Pump(0.2);
+  }
+  wxPoint TabCentre(int tab) {
+    const auto tabs = m_host->GetTabRects();
+    EXPECT_LT(size_t(tab), tabs.size());
+    return tab < int(tabs.size()) ? m_host->ClientToScreen(ToWx(tabs[size_t(tab)].CenterPoint())) : wxPoint();
+  }
+  wxPoint ButtonCentre(int button) {
+    const auto rects = m_host->GetButtonRects();
+    EXPECT_LT(size_t(button), rects.size());
+    return button < int(rects.size()) ? m_host->ClientToScreen(ToWx(rects[size_t(button)].CenterPoint())) : wxPoint();
+  }
+  void ClickAt(const wxPoint& p, bool twice = false) {
+    m_sim.MouseMove(p.x, p.y);
+    Pump(0.05);
+    if (twice)
+      m_sim.MouseDblClick();
+    else
+      m_sim.MouseClick();
+    Pump(0.3);
+  }
+  std::vector<UINT> ButtonCommands() {
+    std::vector<UINT> out;
+    for (const auto& b : m_host->GetStripButtons()) out.push_back(b.command);
+    return out;
+  }
+  XDockingDialogBar* Panel(const char16_t* key) { return m_dock->FindPanel(CString(key)); }
+  void DockInView(std::initializer_list<const char16_t*> keys) {
+    m_dock->Edit([&](DockLayout& l) {
+      for (const char16_t* k : keys) l.DockToView(CString(k));
+    });
+    m_dock->Realize();
+    Pump(0.2);
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CustomDockManager* m_dock = nullptr;
+  ViewHostWnd* m_host = nullptr;
+  CStageWindow* m_stage = nullptr;
+  DockLayout m_saved;
+  wxUIActionSimulator m_sim;
+};
+
+TEST_F(DocumentViewScenario, TheLayoutTabHoldsTheStageAndPanelsSitBesideIt) {
+  ASSERT_TRUE(OpenNewMovie());
+  Pump(0.3);
+  ASSERT_TRUE(m_host->HasOwnTab());
+  EXPECT_EQ(FromWx(m_host->GetOwnTabTitle()), CString(u"Layout"));
+  ASSERT_TRUE(m_host->IsTabRowShown()) << "the Layout tab shows even alone";
+  EXPECT_EQ(m_host->GetActiveTabIndex(), 0);
+  EXPECT_TRUE(m_stage->IsShown());
+  EXPECT_GE(m_stage->GetPosition().y, ViewHostWnd::TabRowHeight()) << "the stage sits below the tab row";
+  Screenshot(m_frame, "layout-alone");
+
+  // Two panels docked as tabs of the view: the Layout tab stays first and
+  // in front until another tab is clicked.
+  DockInView({u"CReshapePage", u"CAlignPage"});
+  ASSERT_EQ(m_host->GetTabRects().size(), 3u);
+  EXPECT_EQ(m_host->GetActiveTabIndex(), 0);
+  EXPECT_TRUE(m_stage->IsShown());
+  ClickAt(TabCentre(1));
+  EXPECT_EQ(m_host->GetActiveTabIndex(), 1);
+  EXPECT_FALSE(m_stage->IsShown()) << "the panel's tab takes the view";
+  ASSERT_NE(Panel(u"CReshapePage"), nullptr);
+  EXPECT_TRUE(Panel(u"CReshapePage")->IsShown());
+  EXPECT_EQ(Panel(u"CReshapePage")->GetParent(), m_host);
+  Screenshot(m_frame, "panel-tab");
+  ClickAt(TabCentre(0));
+  EXPECT_EQ(m_host->GetActiveTabIndex(), 0);
+  EXPECT_TRUE(m_stage->IsShown());
+  EXPECT_FALSE(Panel(u"CReshapePage")->IsShown());
+
+  // Dragging the Layout tab tears nothing off.
+  {
+    // (After the double-click time, so the press is no second click.)
+    Pump(0.8);
+    const wxPoint from = TabCentre(0);
+    m_sim.MouseMove(from.x, from.y);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 6; ++i) {
+      m_sim.MouseMove(from.x + 20 * i, from.y + 30 * i);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    Pump(0.3);
+    EXPECT_FALSE(m_dock->Drag().IsActive());
+    EXPECT_EQ(m_host->GetTabRects().size(), 3u);
+    EXPECT_TRUE(m_host->HasOwnTab());
+  }
+
+  // A double click on the Layout tab says it cannot be undocked; on a
+  // panel's tab it floats the panel.
+  {
+    ScopedServices<ScriptedServices> services;
+    Pump(0.8);
+    ClickAt(TabCentre(0), true);
+    ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 3));
+    EXPECT_EQ(services->messages[0].text, LoadString(6021));
+    EXPECT_TRUE(services->messages[0].offerDontShowAgain);
+    EXPECT_EQ(m_host->GetTabRects().size(), 3u);
+  }
+  Pump(0.8);
+  ClickAt(TabCentre(2), true);
+  ASSERT_TRUE(PumpUntil([&] { return m_dock->GetLayout().Find(CString(u"CAlignPage")).kind == DockLocation::kFloat; }, 3));
+  Pump(0.3);
+  EXPECT_EQ(m_host->GetTabRects().size(), 2u);
+  Screenshot(m_frame, "floated");
+}
+
+TEST_F(DocumentViewScenario, ALayoutComesBackWithItsViewTabsInOrderAndTheLayoutTabInFront) {
+  ASSERT_TRUE(OpenNewMovie());
+  DockInView({u"CAlignPage", u"CReshapePage", u"CGuidePage"});
+  ClickAt(TabCentre(2));
+  ASSERT_EQ(m_host->GetActiveTabIndex(), 2);
+  auto store = ProfileStore::CreateInMemory();
+  ASSERT_TRUE(m_dock->SaveState(*store, CString(u"Layouts\\Three")));
+  // Rearranged, then loaded again.
+  m_dock->Edit([](DockLayout& l) {
+    l.DockAtSide(CString(u"CAlignPage"), DockSide::Right);
+    l.Hide(CString(u"CGuidePage"));
+  });
+  m_dock->Realize();
+  Pump(0.2);
+  ASSERT_EQ(m_host->GetTabRects().size(), 2u);
+  ASSERT_TRUE(m_dock->LoadState(*store, CString(u"Layouts\\Three"), nullptr));
+  Pump(0.3);
+  const std::vector<CString> order = {u"CAlignPage", u"CReshapePage", u"CGuidePage"};
+  EXPECT_EQ(m_dock->GetLayout().viewTabs, order);
+  EXPECT_EQ(m_host->GetTabRects().size(), 4u);
+  EXPECT_EQ(m_host->GetActiveTabIndex(), 0) << "the Layout tab in front";
+  EXPECT_TRUE(m_stage->IsShown());
+  for (const CString& key : order) EXPECT_FALSE(m_dock->FindPanel(key)->IsShown()) << key.ToUtf8();
+  Screenshot(m_frame, "loaded");
+}
+
+TEST_F(DocumentViewScenario, TheCloseButtonClosesTheClipOpenInPlaceThenTheMovie) {
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* movie = ActiveMovie();
+  CStageController& stage = m_stage->Controller();
+  EXPECT_EQ(ButtonCommands(), std::vector<UINT>{57602});
+  EXPECT_EQ(FromWx(m_host->GetStripButtons()[0].tip), CString(u"Close this movie"));
+
+  // A rectangle grouped as a movie clip and opened in place.
+  stage.SetTool(EStageTool::kRectangle);
+  const CDoublePoint a = stage.DocToWindow(CDoublePoint(100 * 20, 100 * 20));
+  const CDoublePoint b = stage.DocToWindow(CDoublePoint(200 * 20, 160 * 20));
+  auto screen = [&](CDoublePoint p) { return m_stage->ClientToScreen(wxPoint(int(p.x), int(p.y))); };
+  m_sim.MouseMove(screen(a).x, screen(a).y);
+  m_sim.MouseDown();
+  for (int i = 1; i <= 5; ++i) {
+    const CDoublePoint p = a + (b - a) * (i / 5.0);
+    m_sim.MouseMove(screen(p).x, screen(p).y);
+    Pump(0.03);
+  }
+  m_sim.MouseUp();
+  Pump(0.2);
+  stage.SetTool(EStageTool::kSelect);
+  const wxPoint inside = screen((a + b) * 0.5);
+  ClickAt(inside);
+  ASSERT_EQ(stage.GetSelectedObjects().size(), 1u);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kGroupAsMovieClip));
+  Pump(0.2);
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kEditInPlace));
+  ASSERT_TRUE(PumpUntil([&] { return stage.GetOpenedObject() != nullptr; }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return ButtonCommands() == std::vector<UINT>{stage_cmd::kCloseMovieClip}; }, 3));
+  EXPECT_EQ(FromWx(m_host->GetStripButtons()[0].tip), CString(u"Close Movie Clip"));
+  Screenshot(m_frame, "clip-open");
+  ClickAt(ButtonCentre(0));
+  ASSERT_TRUE(PumpUntil([&] { return stage.GetOpenedObject() == nullptr; }, 3));
+  EXPECT_EQ(ButtonCommands(), std::vector<UINT>{57602});
+
+  // Then the movie itself (its changes let go unasked): the last one
+  // gives way to an empty movie.
+  movie->SetModifiedFlag(FALSE);
+  ClickAt(ButtonCentre(0));
+  auto drawn = [] {
+    CDorvoDoc* doc = ActiveMovie();
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    CDorvoObj* scene = root && root->HasChildren() ? root->GetChildren().GetHead() : nullptr;
+    return scene && scene->HasChildren();
+  };
+  EXPECT_TRUE(PumpUntil([&] { return !drawn(); }, 3)) << "the movie is closed";
+}
+
+TEST_F(DocumentViewScenario, AMovieWhoseLoadChangedSomethingShowsItsChangeReportFromTheTabRow) {
+  // The reserved words as the program knows them when it starts.
+  struct SWordTests {
+    ScriptWordTests before = GetScriptWordTests();
+    SWordTests() { RegisterScriptWordTests(); }
+    ~SWordTests() { SetScriptWordTests(before); }
+  } words;
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("renamed.qmv"));
+  {
+    // A clip named with a reserved word: the load reports it.
+    ScopedServices<> quiet;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    clip->SetName(CString(u"hitArea"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+  }
+  ASSERT_TRUE(OpenNewMovie());
+  EXPECT_EQ(ButtonCommands(), std::vector<UINT>{57602}) << "a new movie has no report";
+  EXPECT_FALSE(IsEnabled(document_view::kChangeReportCommand));
+  {
+    ScopedServices<ScriptedServices> services;
+    ASSERT_NE(App()->GetMovieDocuments()->OpenDocumentFile(path), nullptr);
+    Pump(0.3);
+    EXPECT_EQ(services->messages.size(), 1u) << "the report after the load";
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ButtonCommands().size() == 2u; }, 3));
+  EXPECT_EQ(ButtonCommands(), (std::vector<UINT>{57602, document_view::kChangeReportCommand}));
+  EXPECT_TRUE(IsEnabled(document_view::kChangeReportCommand));
+  Screenshot(m_frame, "report-button");
+  ClickAt(ButtonCentre(1));
+  ASSERT_TRUE(PumpUntil([] { return CDetailsDlg::Existing() && CDetailsDlg::Existing()->IsShown(); }, 3));
+  CDetailsDlg* window = CDetailsDlg::Existing();
+  EXPECT_GE(window->GetReportText().Find(CString(u"hitArea")), 0)
+      << window->GetReportText().ToUtf8();
+  EXPECT_EQ(FromWx(window->GetTitle()), FormatString(6217, CString(u"renamed")));
+  Screenshot(window, "report");
+}
+
+}  // namespace
+}  // namespace app_test
