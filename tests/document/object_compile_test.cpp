@@ -36,13 +36,7 @@ CSymbolObj* AddRectangle(CSymbolObj& parent, const CDoubleRect& r, const CColor&
   return shape;
 }
 
-CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
-  auto* clip = new CSpriteObj(&parent);
-  parent.AddChildTail(clip);
-  clip->SetName(CString(name));
-  clip->SetTargetable(true);
-  return clip;
-}
+using kovrin::test::AddClip;
 
 // Scene 1: a red square that stays, a green one that shows from its third
 // frame on, and the clip "walker" (inside "holder") whose blue square moves
