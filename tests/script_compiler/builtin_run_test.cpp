@@ -149,6 +149,14 @@ const BuiltinRun kRuns[] = {
      "for (var i = 0; i < v.length; i++) { var s = v[i]; o += (s ? \"t\" : \"f\") + (!s ? \"n\" : \"-\"); } "
      "trace(o); var nan = 0 / 0; trace(nan ? \"t\" : \"f\");",
      "fnt-t-t-t-t-\nf"},
+    // The compiler leaves a text's truth before SWF 7 to the player.
+    {"ConstantTextConditionsBeforeSwf7", 6,
+     "trace(!!\"ab\"); trace(!!\"0x10\"); trace(!\"\"); trace(\"ab\" && \"x\"); trace(\"ab\" || \"x\"); "
+     "if (!!\"10a\") { trace(\"10a\"); } if (!!\"010\") { trace(\"010\"); }",
+     "false\ntrue\ntrue\nab\nx\n010"},
+    {"ConstantTextConditionsFromSwf7", 7,
+     "trace(!!\"ab\"); trace(!\"\"); trace(\"ab\" && \"x\"); if (!!\"10a\") { trace(\"10a\"); }",
+     "true\ntrue\nx\n10a"},
     // A movie fully loaded has every frame up to 16000, as for the older
     // wait action.
     {"FrameLoadedOfAWholeMovie", 6,
