@@ -192,6 +192,9 @@ int CSceneEmission::GetMovieFrameCount() const {
 }
 
 int CSceneEmission::GetObjectFrameCount(CDorvoObj* object) const {
+  // Over its scene the object plays in a clip of its own: the scene shows
+  // one frame.
+  if (CSceneObj* scene = GetSceneHolding(object); scene && !scene->IsExcluded()) return 1;
   if (auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object)) return timeline->GetFrameCountForExport();
   return 1;
 }
@@ -301,20 +304,55 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
   return !failed;
 }
 
-bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj*, int frames, int firstDepth, int firstFrame,
-                                int lastFrame) const {
-  auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
+// The scene of the movie that holds `object` below its own level; null for
+// a scene itself and for what no scene holds (the library's symbols).
+CSceneObj* CSceneEmission::GetSceneHolding(CDorvoObj* object) const {
+  if (!object) return nullptr;
+  const std::vector<CSceneObj*> scenes = Scenes(m_root);
+  for (CDorvoObj* o = object->GetParentObj(); o; o = o->GetParentObj())
+    if (std::find(scenes.begin(), scenes.end(), o) != scenes.end()) return static_cast<CSceneObj*>(o);
+  return nullptr;
+}
+
+bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj* second, int frames, int firstDepth,
+                                int firstFrame, int lastFrame) const {
   CSimpleSymbolObj::AdvanceCompileCounters();
+  const int rangeEnd = lastFrame >= 0 && lastFrame >= firstFrame ? lastFrame : -1;
   int written = 0;
-  if (timeline) {
+  CSceneObj* scene = GetSceneHolding(object);
+  if (scene && !scene->IsExcluded()) {
+    // Inside a scene the object plays where it stands, over its scene as
+    // the scene shows at its current frame: the clips on the way to it play
+    // their frames (the object's within the range), the rest stays as it is
+    // at that frame. A second object inside the scene is the one shown
+    // playing in the object's place.
+    CDorvoObj* shown = second && second != object && CDorvoObj::IsAncestorOf(scene, second) ? second : object;
+    if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object); symbol && symbol->IsExcluded() && shown == object)
+      shown = nullptr;
+    scene->ResetExportFlags();
+    scene->ResetExportIds();
+    scene->SetSwfFrame(0);
+    if (!scene->WriteTimeline(&w, shown ? shown : scene, -1, false, firstDepth + 1, firstDepth, false, firstFrame,
+                              rangeEnd, true))
+      return false;
+  } else if (auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object)) {
     timeline->ResetExportFlags();
     timeline->ResetExportIds();
     timeline->SetSwfFrame(0);
     // A range plays over and over: the frames outside it go to its first.
-    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, firstFrame,
-                                 lastFrame >= 0 && lastFrame >= firstFrame ? lastFrame : -1, true))
+    if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, firstFrame, rangeEnd,
+                                 true))
       return false;
     written = timeline->GetFrameCountForExport();
+  } else if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object); symbol && !symbol->IsExcluded()) {
+    // Any other object outside the scenes shows alone, at its current frame.
+    symbol->ResetExportFlags();
+    symbol->ResetExportIds();
+    symbol->UpdateCachedPlacement(&w);
+    int depth = firstDepth + 1, first = 0, own = 0;
+    symbol->AllocateDepths(&w, depth, first, own, nullptr);
+    symbol->GetPlaceInfo().firstDepth = symbol->GetPlaceInfo().nextInlineDepth = first;
+    if (!symbol->ExportAtFrame(&w, 0) || w.IsAborted()) return false;
   }
   for (; written < frames; ++written) w.WriteShowFrame();
   w.WriteEndTag();

@@ -5,6 +5,7 @@
 
 class CDocObj;
 class CDorvoObj;
+class CSceneObj;
 class CSwf;
 
 // How long an export runs before its progress shows (500 ms; a short
@@ -27,6 +28,9 @@ class CSceneEmission {
   bool EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj* second, int frames, int firstDepth, int firstFrame,
                   int lastFrame) const;
   bool EmitStage(CSwf& w, CDorvoObj* object) const;
+  // The scene that holds `object` inside it (null for a scene itself and
+  // for what lies outside the scenes).
+  CSceneObj* GetSceneHolding(CDorvoObj* object) const;
 
  private:
   CDocObj& m_root;

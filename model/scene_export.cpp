@@ -256,8 +256,14 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
     AllocateChildrenDepths(writer, depth, target);
     m_finalDepth = depth;
     bool ok = true;
+    // An export shows the state at a later frame in one frame of its own:
+    // a child without effects is written at its first frame, the effects
+    // of the others run up to that frame.
     ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
-      ok = child.ExportAtFrame(writer, at) && !Stopped(writer, *this);
+      const int to = at > 0 && !child.HasEffectsList() ? 0 : at;
+      if (at <= 0) ok = child.ExportAtFrame(writer, at);
+      for (int f = 0; at > 0 && f <= to && ok; ++f) ok = child.ExportAtFrame(writer, f);
+      ok = ok && !Stopped(writer, *this);
       return ok;
     });
     if (ReportOverflow(writer, *this)) return false;
@@ -394,11 +400,22 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     const int count = std::max(1, GetFrameCountForExport());
     const int id = BeginExportTag(*writer, count);
     const std::unique_ptr<CSwfFrameSound> sound = MakeTimelineSound(*this);
+    // The clip a compile plays over its scene plays the frames of its range
+    // over and over: a frame outside it goes to the range's first.
+    const bool ranged = writer->GetRangeObject() == this;
+    const int rangeStart = ranged ? std::max(writer->GetFirstFrame(), 0) : 0;
+    const int rangeEnd = ranged && writer->GetLastFrame() >= rangeStart ? writer->GetLastFrame() : -1;
+    auto outsideRange = [&](int f) { return f < rangeStart || (rangeEnd >= 0 && f > rangeEnd); };
     for (int f = 0; f < count && !writer->IsAborted(); ++f) {
       // The labels its frame scripts set name the clip's own frames.
-      WriteFrameScriptLabels(writer, *this, f);
+      if (!outsideRange(f)) WriteFrameScriptLabels(writer, *this, f);
       if (sound) sound->WriteFrameSound(*writer, f);
       WriteFrameActions(writer, [&] {
+        if (outsideRange(f)) {
+          writer->ActionGotoFrame(rangeStart);
+          writer->ActionPlay();
+          return;
+        }
         if (count == f + 1 && count > 1 && IsStopAtEnd()) writer->ActionStop();
         WriteFrameScripts(writer, *this, f, false);
         if (f == 0) EmitChildVariableInits(writer, *this);
@@ -409,7 +426,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
         if (button) PlaceButtonInstance(writer, ownDepth, 0, CMatrix3());
       }
       auto endFrame = [&] {
-        WriteFrameActions(writer, [&] { WriteFrameScripts(writer, *this, f, true); });
+        if (!outsideRange(f)) WriteFrameActions(writer, [&] { WriteFrameScripts(writer, *this, f, true); });
         writer->WriteShowFrame();
       };
       // A hotspot shows none of its content: the button is all there is.

@@ -546,7 +546,7 @@ bool SActionContext::Execute() {
             break;
           }
           case SwfAction::kNot:
-            st.PushBool(st.PopNumber() == 0);
+            st.PushBool(!e->ToBoolean(st.Pop()));
             break;
           case SwfAction::kToInteger:
             st.PushNumber(st.PopInt());
@@ -824,8 +824,8 @@ bool SActionContext::Execute() {
             if (opLen >= 2) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
             break;
           case SwfAction::kIf: {
-            const double c = st.PopNumber();
-            if (opLen >= 2 && c != 0) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
+            const bool c = e->ToBoolean(st.Pop());
+            if (opLen >= 2 && c) Branch(*entry, *frame, int64_t(next) + int16_t(U16(ops)), jumpTo, endList);
             break;
           }
           case SwfAction::kCall: {

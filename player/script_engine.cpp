@@ -282,6 +282,24 @@ double SScriptEngine::ToNumber(const SValue& v) {
   }
 }
 
+bool SScriptEngine::ToBoolean(const SValue& v) {
+  switch (v.kind) {
+    case kValueFloat:
+    case kValueNumber:
+    case kValueInteger:
+    case kValueBoolean:
+      return v.number != 0 && !std::isnan(v.number);
+    case kValueString: {
+      if (v.object) return true;
+      if (Version() >= 7) return !v.text.empty();
+      const double x = ToNumber(v);
+      return x != 0 && !std::isnan(x);
+    }
+    default:
+      return false;
+  }
+}
+
 SValue SScriptEngine::ToPrimitive(const SValue& v) {
   if (!v.IsObject() || v.object->isClipView) return v;
   SObjectInstance* o = v.object;

@@ -163,6 +163,11 @@ class SScriptEngine {
   // SWF 5 on undefined and null give their names.
   std::string KindText(const SValue& v);
   double ToNumber(const SValue& v);         // the number pop
+  // What a condition or a not takes the value for: a number is true unless
+  // it is 0 or NaN; an object (a function, a clip) is true without being
+  // asked for its value; a text is true from SWF 7 on when it is not
+  // empty, and before as the number it reads as.
+  bool ToBoolean(const SValue& v);
   // An object as a plain value for arithmetic and comparison: the result of
   // its valueOf method (a clip stays itself). Other values are themselves.
   SValue ToPrimitive(const SValue& v);

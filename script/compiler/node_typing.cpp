@@ -164,8 +164,23 @@ void CScript_UnaryOp::ApplyUnary(CQJValue& out, const CQJValue& /*operand*/, CSc
 
 bool CScript_UnaryOp::IsSideEffectFree() const { return !m_operand.IsNull() && m_operand->IsSideEffectFree(); }
 bool CScript_UnaryOp::IsCalculationOnly() const { return !m_operand.IsNull() && m_operand->IsCalculationOnly(); }
+namespace {
+
+// Before SWF 7 a text is true as the number it reads as ("0x10" is, "ab"
+// is not): the movie's player, not the compiler, works out such a truth
+// (the empty text is false in every version).
+bool IsTextTruthBeforeSwf7(const CScriptHandle& condition, CScriptCompileContext* ctx) {
+  if (!ctx || ctx->Version() >= 7 || condition.IsNull()) return false;
+  CQJValue value;
+  condition->Evaluate(value, ctx);
+  return value.IsString() && !value.ToString().IsEmpty();
+}
+
+}  // namespace
+
 bool CScript_UnaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  return !m_operand.IsNull() && m_operand->IsConstant(ctx);
+  if (m_operand.IsNull() || !m_operand->IsConstant(ctx)) return false;
+  return !(dynamic_cast<const CScript_LogicalNOT*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx));
 }
 
 CString CScript_UnaryOpReturningSameTypeAsArg::GetStaticTypeName(CScriptCompileContext* ctx) const {
@@ -217,6 +232,7 @@ bool CScript_BinaryOp::IsCalculationOnly() const {
 }
 bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
   if (!IsComplete() || !m_operand->IsConstant(ctx) || !m_right->IsConstant(ctx)) return false;
+  if (dynamic_cast<const CScript_Logical*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx)) return false;
   // Before SWF 7 undefined counts as 0 or "" beside a number or a text: the
   // movie's player, not the compiler, works such an operation out.
   if (ctx && ctx->Version() < 7) {
@@ -234,7 +250,8 @@ bool CScript_TernaryOp::IsCalculationOnly() const {
   return IsComplete() && CScript_BinaryOp::IsCalculationOnly() && m_third->IsCalculationOnly();
 }
 bool CScript_TernaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  return IsComplete() && CScript_BinaryOp::IsConstant(ctx) && m_third->IsConstant(ctx);
+  if (!IsComplete() || !CScript_BinaryOp::IsConstant(ctx) || !m_third->IsConstant(ctx)) return false;
+  return !(dynamic_cast<const CScript_Conditional*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx));
 }
 
 CString CScript_Arithmetic::GetStaticTypeName(CScriptCompileContext*) const { return u"Number"; }

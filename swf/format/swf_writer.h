@@ -140,6 +140,11 @@ class CSwf {
   CDorvoObj* GetCompileObject() const { return m_pObject; }
   CDorvoObj* GetSecondObject() const { return m_pSecondObject; }
   const CRect& GetViewRect() const { return m_viewRect; }
+  // The object whose frames a compile's range selects: the second object
+  // when it is another than the compiled one.
+  CDorvoObj* GetRangeObject() const {
+    return m_pSecondObject && m_pSecondObject != m_pObject ? m_pSecondObject : m_pObject;
+  }
   int GetFirstFrame() const { return m_nFirstFrame; }
   int GetLastFrame() const { return m_nLastFrame; }
   const CString& GetOutputPath() const { return m_strOutputPath; }

@@ -198,6 +198,38 @@ TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAndStopsTheMovieOnTheStage) 
   EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
 }
 
+// Play Timeline on a clip open in place plays the clip where it stands,
+// over its scene.
+TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAClipOpenInPlaceOverItsScene) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  auto* clip = new CSpriteObj(m_scene);
+  m_scene->AddChildTail(clip);
+  clip->SetName(CString(u"walker"));
+  CSymbolObj* square =
+      CreateRectangleShapeObject(clip, CDoubleRect(2000, 1000, 2600, 1600), CColor(40, 40, 200), CString(u"square"));
+  clip->AddChildTail(square);
+  for (int f = 0; f < 4; ++f) {
+    CMatrix3 m = square->GetPlacementMatrix();
+    m.Translate(CDoublePoint(400.0 * f, 0));
+    ASSERT_TRUE(square->AddShowKeyframe(f, m, CColorTransform(), true));
+  }
+  // Opened in place, on its own timeline.
+  clip->SetEditedInOwnTimeline(true);
+  clip->SetExpanded(true);
+  m_scene->ClearSelection();
+  m_scene->SelectChild(clip);
+  clip->SelectChild(square);
+  ASSERT_EQ(m_root->GetPlayTimeline(), clip);
+  MenuPick("ct");
+  ASSERT_TRUE(PumpUntil([&] { return stage->IsPlaying(); }, 5));
+  EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayTimeline);
+  Pump(0.3);
+  Screenshot(m_frame, "play-clip-in-place");
+  MenuPick("cs");
+  EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
+}
+
 // Preview Frame from the Control menu, then the frame cursor's commands:
 // each moves the timeline's current frame, which the stage shows.
 TEST_F(DocumentCommandsScenario, TheControlMenuPreviewsTheFrameAndMovesItsCursor) {

@@ -8,6 +8,7 @@
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 
 namespace kovrin::test {
 
@@ -25,6 +26,15 @@ inline CSceneObj* AddScene(CDocObj& root, const char16_t* name) {
   root.AddChildTail(scene);
   scene->SetName(CString(name));
   return scene;
+}
+
+// A new targetable movie clip of that name on top of `parent`'s children.
+inline CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
+  auto* clip = new CSpriteObj(&parent);
+  parent.AddChildTail(clip);
+  clip->SetName(CString(name));
+  clip->SetTargetable(true);
+  return clip;
 }
 
 }  // namespace kovrin::test

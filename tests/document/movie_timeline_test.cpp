@@ -26,13 +26,7 @@ namespace {
 
 using kovrin::test::TempDir;
 
-CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
-  auto* clip = new CSpriteObj(&parent);
-  parent.AddChildTail(clip);
-  clip->SetName(CString(name));
-  clip->SetTargetable(true);
-  return clip;
-}
+using kovrin::test::AddClip;
 
 using kovrin::test::AddScene;
 

@@ -135,6 +135,28 @@ const BuiltinRun kRuns[] = {
      "for (var i = 0; i < names.length; i++) trace(Math[names[i]]); trace(Math[names[5]] == Math.PI);",
      "2.71828182845905\n2.30258509299405\n0.693147180559945\n0.434294481903252\n1.44269504088896\n"
      "3.14159265358979\n0.707106781186548\n1.4142135623731\ntrue"},
+    // A condition or a not takes a text, before SWF 7, as the number it
+    // reads as (NaN is false), and from SWF 7 as true unless it is empty;
+    // an object is true without its valueOf being called.
+    {"ConditionsOfTextsBeforeSwf7", 6,
+     "var v = [\"\", \"ab\", \"10\", \"0x10\", \"10a\", \"0\"]; var o = \"\"; "
+     "for (var i = 0; i < v.length; i++) { var s = v[i]; o += (s ? \"t\" : \"f\") + (!s ? \"n\" : \"-\"); } "
+     "trace(o); var nan = 0 / 0; trace(nan ? \"t\" : \"f\"); trace(!nan); "
+     "var z = {valueOf: function () { trace(\"valueOf\"); return 0; }}; trace(z ? \"t\" : \"f\"); trace(!z);",
+     "fnfnt-t-fnfn\nf\ntrue\nt\nfalse"},
+    {"ConditionsOfTextsFromSwf7", 7,
+     "var v = [\"\", \"ab\", \"10\", \"0x10\", \"10a\", \"0\"]; var o = \"\"; "
+     "for (var i = 0; i < v.length; i++) { var s = v[i]; o += (s ? \"t\" : \"f\") + (!s ? \"n\" : \"-\"); } "
+     "trace(o); var nan = 0 / 0; trace(nan ? \"t\" : \"f\");",
+     "fnt-t-t-t-t-\nf"},
+    // The compiler leaves a text's truth before SWF 7 to the player.
+    {"ConstantTextConditionsBeforeSwf7", 6,
+     "trace(!!\"ab\"); trace(!!\"0x10\"); trace(!\"\"); trace(\"ab\" && \"x\"); trace(\"ab\" || \"x\"); "
+     "if (!!\"10a\") { trace(\"10a\"); } if (!!\"010\") { trace(\"010\"); }",
+     "false\ntrue\ntrue\nab\nx\n010"},
+    {"ConstantTextConditionsFromSwf7", 7,
+     "trace(!!\"ab\"); trace(!\"\"); trace(\"ab\" && \"x\"); if (!!\"10a\") { trace(\"10a\"); }",
+     "true\ntrue\nx\n10a"},
     // A movie fully loaded has every frame up to 16000, as for the older
     // wait action.
     {"FrameLoadedOfAWholeMovie", 6,
