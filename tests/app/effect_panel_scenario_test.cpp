@@ -343,6 +343,9 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   CEffectZoom* undone = undoneZoom();
   EXPECT_EQ(undone->GetDuration(), 30);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == undone; }, 3));
+  // The undo took the shown effect away: the pages were made anew.
+  own = Page(settings, "Zoom");
+  ASSERT_NE(own, nullptr);
   wxPGProperty* zoomOut = own->GetPropertyByName("_zoomout");
   ASSERT_NE(zoomOut, nullptr);
   EXPECT_EQ(zoomOut->GetValue().GetLong(), 0);
