@@ -90,9 +90,18 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     // While the box is checked, each second row takes the first row's value
     // and formula (a Y row linked to its X row).
     std::vector<std::pair<CString, CString>> linkedRows;
+    // The linked Y rows stay shown, without input of their own (hidden
+    // otherwise).
+    bool linkedRowsGreyed = false;
     // What the box or list's tooltip says (empty: none).
     CString tooltip;
   };
+  // The X=Y link box of the spacing (0), scale (1) or angle (2) rows: its
+  // name, label and tooltip (the caller gives the rows and the state).
+  static PageChoice AxisLinkBox(int pair);
+  // Whether each pair of variables holds the same value and the same
+  // formula (what a link between two rows copies).
+  bool PageRowsAgree(const std::vector<std::pair<CString, CString>>& rows) const;
   virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
   // Takes a choice of the page; false when the effect has no such setting
   // or the value is none of its items.

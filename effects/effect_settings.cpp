@@ -1306,12 +1306,16 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
   }
   if (page.kind == EffectVariable::kTypePage) e.SetPageRowStates(page);
   if (page.kind == EffectVariable::kTypePage) {
-    // A Y row linked to its X row is the X row: not shown.
+    // A Y row linked to its X row is the X row: not shown, or shown
+    // without input of its own.
     for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
       const EffectPageValue* box = page.Find(c.name);
       if (!box || box->value != 1) continue;
       for (const auto& [x, y] : c.linkedRows)
-        if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
+        if (EffectPageValue* row = page.Find(y)) {
+          row->enabled = false;
+          if (!c.linkedRowsGreyed) row->shown = false;
+        }
     }
   }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_hasx")) && page.Find(CString(u"_amplitudex"))) {

@@ -110,18 +110,12 @@ namespace {
 
 // The linked pairs of the page: the box's name and label, and the rows.
 struct AxisPair {
-  const char16_t* name;
-  const char16_t* label;
   CEffectScaleLetter::Channel x, y;
-  const char16_t* tooltip;
 };
 constexpr AxisPair kAxisPairs[] = {
-    {u"Spacing X=Y", u"Spacing: X=Y", CEffectScaleLetter::kXSpacing, CEffectScaleLetter::kYSpacing,
-     u"When checked, use the same settings for x and y spacing"},
-    {u"Scale X=Y", u"Scale: X=Y", CEffectScaleLetter::kXScale, CEffectScaleLetter::kYScale,
-     u"When checked, use the same settings for x and y scale"},
-    {u"Angle X=Y", u"Angle: X=Y", CEffectScaleLetter::kXAngle, CEffectScaleLetter::kYAngle,
-     u"When checked, use the same settings for x and y angle"},
+    {CEffectScaleLetter::kXSpacing, CEffectScaleLetter::kYSpacing},
+    {CEffectScaleLetter::kXScale, CEffectScaleLetter::kYScale},
+    {CEffectScaleLetter::kXAngle, CEffectScaleLetter::kYAngle},
 };
 
 // The four variables of a channel's row: start, middle box, middle, end.
@@ -154,27 +148,6 @@ std::vector<std::pair<CString, CString>> CEffectScaleLetter::LinkedRows(Channel 
   return rows;
 }
 
-bool CEffectScaleLetter::RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const {
-  // The variables only read here.
-  EffectVariables vars;
-  const_cast<CEffectScaleLetter*>(this)->GetScriptVariables(vars);
-  auto formula = [&](const CString& name) {
-    const auto it = Expressions().find(name);
-    return it == Expressions().end() ? CString() : it->second;
-  };
-  auto find = [&](const CString& name) -> const EffectVariable* {
-    for (const EffectVariable& v : vars)
-      if (v.name == name) return &v;
-    return nullptr;
-  };
-  for (const auto& [x, y] : rows) {
-    const EffectVariable* a = find(x);
-    const EffectVariable* b = find(y);
-    if (!a || !b || a->Get() != b->Get() || formula(x) != formula(y)) return false;
-  }
-  return true;
-}
-
 bool CEffectScaleLetter::IsColumnOn(Key column) const {
   if (m_columnKept[column]) return true;
   if (column == kMiddle) return std::any_of(std::begin(m_hasMiddle), std::end(m_hasMiddle), [](int f) { return f != 0; });
@@ -202,14 +175,10 @@ std::vector<CEffectBase::PageChoice> CEffectScaleLetter::GetPageChoices() const 
   }
   for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
     const AxisPair& pair = kAxisPairs[i];
-    PageChoice link;
-    link.name = CString(pair.name);
-    link.label = CString(pair.label);
-    link.box = true;
+    PageChoice link = AxisLinkBox(int(i));
     link.linkedRows = LinkedRows(pair.x, pair.y);
-    link.value = !m_unlinked[i] && RowsAgree(link.linkedRows) ? 1 : 0;
+    link.value = !m_unlinked[i] && PageRowsAgree(link.linkedRows) ? 1 : 0;
     link.before = RowVariables(pair.y).front();
-    link.tooltip = CString(pair.tooltip);
     out.push_back(std::move(link));
   }
   return out;
@@ -229,7 +198,7 @@ bool CEffectScaleLetter::SetPageChoice(const CString& name, int value) {
     return true;
   }
   for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
-    if (name != CString(kAxisPairs[i].name)) continue;
+    if (name != AxisLinkBox(int(i)).name) continue;
     if (value != 0 && value != 1) return false;
     m_unlinked[i] = value == 0;
     return true;

@@ -111,7 +111,6 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
  private:
   void InitScaleLetter();
-  bool RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const;
   bool m_unlinked[3] = {};
   bool m_columnKept[3] = {};
   void LoadOldRecord(CArchive& ar, int version);

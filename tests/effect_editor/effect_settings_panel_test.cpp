@@ -28,6 +28,7 @@
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
@@ -414,6 +415,17 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   EXPECT_TRUE(enabled(grid, "_alphaend"));
   EXPECT_FALSE(enabled(grid, "_alphamid")) << "the base value waits for its box";
   snap("wave-alpha-extremes");
+
+  // The Wave page's linked Y rows show greyed until their link is off.
+  CEffectWave flowing(&list);
+  panel->SetEffect(&flowing);
+  grid = gridWith("Spacing X=Y");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(shown(grid, "_yspacing"));
+  EXPECT_FALSE(enabled(grid, "_yspacing"));
+  ASSERT_TRUE(panel->SetPageValue("Spacing X=Y", 0));
+  EXPECT_TRUE(enabled(grid, "_yspacing"));
+  snap("wave-links");
   panel->SetEffect(nullptr);
 }
 

@@ -1603,6 +1603,43 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
   }
 }
 
+// The Wave page's X=Y links join each Y value and its "+90°" box to the X
+// row's: linked, the Y row shows greyed and takes the X row's; unlinked it
+// is edited alone; rows that differ load unlinked.
+TEST(EffectSettingsPages, WavePageLinksGreyItsYRows) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectWave wave(&list);
+  EffectSettingsPage page = LoadTypePage(wave);
+  for (const char16_t* link : {u"Spacing X=Y", u"Scale X=Y", u"Angle X=Y"}) {
+    const EffectPageValue* box = page.Find(CString(link));
+    ASSERT_NE(box, nullptr) << CString(link).ToUtf8();
+    EXPECT_EQ(box->value, 1) << "equal rows are linked";
+    EXPECT_FALSE(box->tooltip.IsEmpty());
+  }
+  for (const char16_t* y : {u"_yspacing", u"_yspacingphase", u"_yangle"}) {
+    EXPECT_TRUE(page.Find(CString(y))->shown) << CString(y).ToUtf8();
+    EXPECT_FALSE(page.Find(CString(y))->enabled) << CString(y).ToUtf8();
+  }
+  EXPECT_TRUE(page.Find(CString(u"_yoffset"))->enabled) << "the position has no link";
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) {
+    p.Find(CString(u"_xspacing"))->value = 120;
+    p.Find(CString(u"_xspacingphase"))->value = 1;
+  }));
+  EXPECT_EQ(wave.m_spacing[1], 120);
+  EXPECT_EQ(wave.m_phase[CEffectWave::kYSpacingPhase], 1);
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 0; }));
+  page = LoadTypePage(wave);
+  EXPECT_EQ(page.Find(CString(u"Scale X=Y"))->value, 0) << "kept off while edited";
+  EXPECT_TRUE(page.Find(CString(u"_yscale"))->enabled);
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) { p.Find(CString(u"_yscale"))->value = 50; }));
+  EXPECT_EQ(wave.m_scaleAt[0], 100);
+  EXPECT_EQ(wave.m_scaleAt[1], 50);
+  // A "+90°" box set on one side only keeps the angle rows apart.
+  wave.m_phase[CEffectWave::kYAnglePhase] = 1;
+  EXPECT_EQ(LoadTypePage(wave).Find(CString(u"Angle X=Y"))->value, 0);
+}
+
 // Saving the camera page keeps every middle that is not set at the mean of
 // its start and end; a set middle keeps its value.
 TEST(EffectSettingsPages, CameraMiddlesNotSetFollowTheirStartAndEnd) {
