@@ -166,7 +166,7 @@ void WriteOnUiThread(const CString& text) {
   const CString line = JoinLocationLines(text);
   KeepLine(line);
   SDebugState& s = State();
-  if (!s.panel) {
+  if (!CDebugOutputPanel::Get()) {
     s.pending += NormaliseLines(line.str());
     return;
   }
@@ -202,7 +202,7 @@ void DebugOutput(const CString& text) {
 void DebugOutputString(const CString& text) { DebugOutput(text); }
 
 double GetSimulatedBandwidth() {
-  CDebugOutputPanel* panel = State().panel;
+  CDebugOutputPanel* panel = CDebugOutputPanel::Get();
   if (!panel || panel->GetSpeedSetting() == CDebugOutputPanel::kNoLimit) return 0.0;
   return panel->GetDownloadSpeed();
 }
@@ -210,7 +210,7 @@ double GetSimulatedBandwidth() {
 void BeginSimulatedDownload() {
   SDebugState& s = State();
   EndSimulatedDownload();
-  if (s.panel && IsPanelShowing(s.panel)) return;
+  if (CDebugOutputPanel::Get() && IsPanelShowing(s.panel)) return;
   CXMainFrame* frame = MainFrame();
   StartProgress(frame ? FromWx(frame->m_strAppTitle) : CString(), true);
   s.downloadWindow = IsProgressActive();
@@ -286,7 +286,13 @@ const char* CDebugOutputPanel::SpeedText(int index) {
   return index >= 0 && index < kSpeedCount ? kSpeeds[index].text : "";
 }
 
-CDebugOutputPanel* CDebugOutputPanel::Get() { return State().panel; }
+CDebugOutputPanel* CDebugOutputPanel::Get() {
+  // The main frame's debug panel builds its controls when first shown or
+  // when output, a play or a setting first needs them.
+  if (!State().panel && wxTheApp && dynamic_cast<CXMainFrame*>(wxTheApp->GetTopWindow()))
+    XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  return State().panel;
+}
 
 CDebugOutputPanel::CDebugOutputPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   m_autoShow = GetAutoShowDebugOption();

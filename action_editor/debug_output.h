@@ -90,7 +90,8 @@ class CDebugOutputPanel : public wxPanel, public DocumentActivityObserver {
   explicit CDebugOutputPanel(wxWindow* parent);
   ~CDebugOutputPanel() override;
 
-  // The panel the output goes to (the newest made); null when none.
+  // The panel the output goes to (the newest made; the main frame's debug
+  // panel is built for it when it waits); null when none.
   static CDebugOutputPanel* Get();
 
   // Adds text to the output (nothing while Stop holds it): line ends made
@@ -200,7 +201,10 @@ class CDebugPage : public XPanelBase {
   static constexpr UINT kShowCommand = 34083;  // cmd::kDebugPanel
   UINT GetTemplateId() const override { return kTemplateId; }
   void OnCreatePanel() override;
-  CDebugOutputPanel* GetOutput() const { return m_output; }
+  CDebugOutputPanel* GetOutput() {
+    EnsureBuilt();
+    return m_output;
+  }
 
  private:
   CDebugOutputPanel* m_output = nullptr;

@@ -11,7 +11,11 @@ class CScriptPanelBar : public XPanelBase {
  public:
   UINT GetTemplateId() const override { return 5041; }
   void OnCreatePanel() override;
-  CScriptPanel* GetScriptPanel() const { return m_script; }
+  // The panel's script pane (its controls built now when they waited).
+  CScriptPanel* GetScriptPanel() {
+    EnsureBuilt();
+    return m_script;
+  }
   // The caption: "Actions" in simplified scripting, else "Script"; the
   // panel follows the setting when the program is next idle.
   static CString TitleForSettings();

@@ -22,6 +22,7 @@
 #include "controls/menu_utils.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
+#include "effects/effect_row_names.h"
 #include "document/effect_preset_files.h"
 #include "effects/types/effect_factory.h"
 #include "effects/ui/effect_menus.h"
@@ -395,7 +396,7 @@ void CEffectSettingsPanel::BuildPages() {
       } else {
         p = new wxFloatProperty(label, name, v.value);
       }
-      if (!v.tooltip.IsEmpty()) p->SetHelpString(ToWx(v.tooltip));
+      if (const CString help = RowTooltip(v); !help.IsEmpty()) p->SetHelpString(ToWx(help));
       grid->Append(p);
       ShowState(*grid, *p, v);
     }

@@ -255,6 +255,39 @@ CString CEffectBase::GetName() const {
 
 CString CEffectBase::GetTypeDisplayName() const { return LoadString(7288); }
 
+CEffectBase::PageChoice CEffectBase::AxisLinkBox(int pair) {
+  static const char16_t* const kWords[3] = {u"Spacing", u"Scale", u"Angle"};
+  static const char16_t* const kLower[3] = {u"spacing", u"scale", u"angle"};
+  PageChoice link;
+  if (pair < 0 || pair > 2) return link;
+  link.name = CString(kWords[pair]) + u" X=Y";
+  link.label = CString(kWords[pair]) + u": X=Y";
+  link.box = true;
+  link.tooltip = CString(u"When checked, use the same settings for x and y ") + kLower[pair];
+  return link;
+}
+
+bool CEffectBase::PageRowsAgree(const std::vector<std::pair<CString, CString>>& rows) const {
+  // The variables only read here.
+  EffectVariables vars;
+  const_cast<CEffectBase*>(this)->GetScriptVariables(vars);
+  auto formula = [&](const CString& name) {
+    const auto it = Expressions().find(name);
+    return it == Expressions().end() ? CString() : it->second;
+  };
+  auto find = [&](const CString& name) -> const EffectVariable* {
+    for (const EffectVariable& v : vars)
+      if (v.name == name) return &v;
+    return nullptr;
+  };
+  for (const auto& [x, y] : rows) {
+    const EffectVariable* a = find(x);
+    const EffectVariable* b = find(y);
+    if (!a || !b || a->Get() != b->Get() || formula(x) != formula(y)) return false;
+  }
+  return true;
+}
+
 CString CEffectBase::GetDescriptionText() const {
   CString text = GetName();
   const CString summary = GetSummaryText();

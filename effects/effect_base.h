@@ -24,6 +24,7 @@
 class CArchive;
 class CShapeCore;
 class CSymbolObj;
+struct EffectSettingsPage;
 
 // The start and end state of one effect, resolved against the state carried
 // into it (twips, factors, degrees).
@@ -89,7 +90,18 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
     // While the box is checked, each second row takes the first row's value
     // and formula (a Y row linked to its X row).
     std::vector<std::pair<CString, CString>> linkedRows;
+    // The linked Y rows stay shown, without input of their own (hidden
+    // otherwise).
+    bool linkedRowsGreyed = false;
+    // What the box or list's tooltip says (empty: none).
+    CString tooltip;
   };
+  // The X=Y link box of the spacing (0), scale (1) or angle (2) rows: its
+  // name, label and tooltip (the caller gives the rows and the state).
+  static PageChoice AxisLinkBox(int pair);
+  // Whether each pair of variables holds the same value and the same
+  // formula (what a link between two rows copies).
+  bool PageRowsAgree(const std::vector<std::pair<CString, CString>>& rows) const;
   virtual std::vector<PageChoice> GetPageChoices() const { return {}; }
   // Takes a choice of the page; false when the effect has no such setting
   // or the value is none of its items.
@@ -98,6 +110,12 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   // page that are not stored with the effect (the list keeps what the user
   // chose while the effect is edited).
   virtual void CopyUnstoredPageChoices(const CEffectBase& /*from*/) {}
+  // Which rows of the type's page show and take input, beyond what the
+  // shared rules say (the rows follow the page's own boxes).
+  virtual void SetPageRowStates(EffectSettingsPage& /*page*/) const {}
+  // The values that follow from others once a change was read from the
+  // pages (a middle that is the mean of its ends).
+  virtual void ApplyPageRules() {}
   // Whether the cascade page offers "Fwd+Bwd" (letters playing forward
   // and back again): the cascading text effects but Wave.
   virtual bool AllowsForwardBackwardCascade() const { return false; }

@@ -1,6 +1,7 @@
 #include "effects/effect_row_names.h"
 
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -445,6 +446,73 @@ const Tooltips& TooltipsOfType(int type) {
   }
 }
 
+// What each item of the lists of a few ways says, by variable.
+using ItemTooltips = std::vector<std::pair<std::u16string, Items>>;
+const ItemTooltips& ItemTooltipsOfType(int type) {
+  static const ItemTooltips kNone;
+  static const ItemTooltips kSpinItems = {
+      {u"_playdirection", {u"Spin forward from start to end values", u"Spin backward from end to start values"}}};
+  static const ItemTooltips kExplodeItems = {
+      {u"_playdirection", {u"Explode.  The effect runs forwards", u"Implosion.  The effect runs backwards"}}};
+  static const ItemTooltips kSqueezeItems = {
+      {u"_alignment",
+       {u"Elements squeeze toward the center", u"Elements squeeze toward the left", u"Elements squeeze toward the right"}}};
+  static const ItemTooltips kBlurItems = {{u"_beginclear", {u"Blur applied", u"No blur applied"}}};
+  static const ItemTooltips kWaveItems = {
+      {u"_playdirection",
+       {u"Cascade elements in forward order", u"Cascade elements in reverse order",
+        u"Cascade from outer components toward the middle", u"Cascade from the middle toward outer components"}}};
+  // The alternate's rows: which elements take the row's transform.
+  static const ItemTooltips kAlternateItems = [] {
+    ItemTooltips t;
+    static const std::vector<std::u16string> kTexts = [] {
+      std::vector<std::u16string> texts;
+      const std::pair<const char16_t*, const char16_t*> rows[] = {
+          {u"xoffset", u"position"}, {u"yoffset", u"position"}, {u"xspacing", u"spacing"}, {u"yspacing", u"spacing"},
+          {u"xscale", u"scale"},     {u"yscale", u"scale"},     {u"xangle", u"angle"},     {u"yangle", u"angle"},
+          {u"alpha", u"alpha"},      {u"color", u"color"}};
+      for (const auto& [stem, word] : rows) {
+        const std::u16string w = word;
+        texts.push_back(u"Apply the same " + w + u" transform to all elements");
+        texts.push_back(u"Apply the calculated proportion of " + w +
+                        u" transform to elements, with some in opposite direction");
+        texts.push_back(u"Apply the calculated proportion of " + w + u" transform to elements");
+      }
+      return texts;
+    }();
+    const char16_t* stems[] = {u"xoffset", u"yoffset", u"xspacing", u"yspacing", u"xscale",
+                               u"yscale",  u"xangle",  u"yangle",   u"alpha",    u"color"};
+    for (size_t r = 0; r < std::size(stems); ++r)
+      t.emplace_back(std::u16string(u"_") + stems[r] + u"alt",
+                     Items{kTexts[r * 3].c_str(), kTexts[r * 3 + 1].c_str(), kTexts[r * 3 + 2].c_str()});
+    return t;
+  }();
+  switch (type) {
+    case k3dSpin: return kSpinItems;
+    case kExplode: return kExplodeItems;
+    case kSqueeze: return kSqueezeItems;
+    case kBlur: return kBlurItems;
+    case kWave: return kWaveItems;
+    case kAlternate: return kAlternateItems;
+    default: return kNone;
+  }
+}
+
+// The Transforms page's cells say what makes no change: the start, middle
+// and end of each offset and angle at 0, of each spacing and scale at 100%.
+CString NoChangeTooltip(const CString& name) {
+  const std::string n = name.ToUtf8();
+  for (const char* key : {"start", "middle", "end"}) {
+    const std::string k(key);
+    if (n.size() <= k.size() + 2 || n.compare(n.size() - k.size(), k.size(), k) != 0 || n[0] != '_') continue;
+    const std::string stem = n.substr(2, n.size() - k.size() - 2);
+    if (n[1] != 'x' && n[1] != 'y') return CString();
+    if (stem == "offset" || stem == "angle") return CString(u"0 is no change");
+    if (stem == "spacing" || stem == "scale") return CString(u"100% is no change");
+  }
+  return CString();
+}
+
 }  // namespace
 
 void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
@@ -461,6 +529,10 @@ void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
     if (!named) NameKeyRow(type, v);
     for (const auto& [name, text] : TooltipsOfType(type))
       if (v.name == CString(name.c_str())) v.tooltip = CString(text.c_str());
+    for (const auto& [name, texts] : ItemTooltipsOfType(type))
+      if (v.name == CString(name.c_str())) v.choiceTooltips.assign(texts.begin(), texts.end());
+    const bool transforms = type == kTransform || type == kSnake || type == kAlternate || type == kSqueeze;
+    if (transforms && v.tooltip.IsEmpty()) v.tooltip = NoChangeTooltip(v.name);
   }
   // The blur's directions are those of the mode the page shows.
   if (type == kBlur) {
@@ -479,4 +551,14 @@ void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page) {
       if (!(direction->value >= 0 && direction->value < double(kByMode[m].size()))) direction->value = 0;
     }
   }
+}
+
+CString RowTooltip(const EffectPageValue& row) {
+  std::u16string text = row.tooltip.str();
+  for (size_t i = 0; i < row.choiceTooltips.size() && i < row.choices.size(); ++i) {
+    if (row.choiceTooltips[i].IsEmpty()) continue;
+    if (!text.empty()) text += u'\n';
+    text += row.choices[i].str() + u": " + row.choiceTooltips[i].str();
+  }
+  return CString(text);
 }

@@ -11,3 +11,8 @@ class CEffectBase;
 // for keep their script name. Lists whose items hang on another row (the
 // blur's directions on its mode) follow the value that row shows.
 void NameTypePageRows(const CEffectBase& e, EffectSettingsPage& page);
+
+// What a row's tooltip shows: its own text, then a line for each item of
+// its list that says something of its own ("Spin forward: Spin forward
+// from start to end values").
+CString RowTooltip(const EffectPageValue& row);

@@ -1304,13 +1304,18 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     const bool repeating = number(u"_catstart") == kRepeating || number(u"_catend") == kRepeating;
     enable(CString(u"_ctimingpercent"), active && !(repeating && number(u"_ctimingmode") == kDurationGiven));
   }
+  if (page.kind == EffectVariable::kTypePage) e.SetPageRowStates(page);
   if (page.kind == EffectVariable::kTypePage) {
-    // A Y row linked to its X row is the X row: not shown.
+    // A Y row linked to its X row is the X row: not shown, or shown
+    // without input of its own.
     for (const CEffectBase::PageChoice& c : e.GetPageChoices()) {
       const EffectPageValue* box = page.Find(c.name);
       if (!box || box->value != 1) continue;
       for (const auto& [x, y] : c.linkedRows)
-        if (EffectPageValue* row = page.Find(y)) row->shown = row->enabled = false;
+        if (EffectPageValue* row = page.Find(y)) {
+          row->enabled = false;
+          if (!c.linkedRowsGreyed) row->shown = false;
+        }
     }
   }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_hasx")) && page.Find(CString(u"_amplitudex"))) {
@@ -1324,6 +1329,15 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
                                    u"_frequencyradius", u"_phase"})
         enable(CString(stem) + column, varied && (axis || CString(stem) != CString(u"_amplitude")));
     }
+    // The extremes of the alpha and the colour, and their base box, are
+    // typed only while the column varies; the base value only while its
+    // box is also checked.
+    const bool alpha = on(u"_hasalpha"), colour = on(u"_hascolor");
+    for (const char16_t* name : {u"_alphastart", u"_alphaend", u"_hasalphamid"}) enable(CString(name), alpha);
+    enable(CString(u"_alphamid"), alpha && on(u"_hasalphamid"));
+    for (const char16_t* name : {u"_colormulstart", u"_colormulend", u"_coloraddstart", u"_coloraddend", u"_hascolormid"})
+      enable(CString(name), colour);
+    for (const char16_t* name : {u"_colormulmid", u"_coloraddmid"}) enable(CString(name), colour && on(u"_hascolormid"));
   }
   if (page.kind == EffectVariable::kTypePage && page.Find(CString(u"_flashinterval"))) {
     // The typewriter's flash counts matter only while the cursor flashes;
@@ -1493,6 +1507,7 @@ std::vector<EffectSettingsPage> CopyToPages(CEffectBase& e) {
         v.label = c.label;
         v.choices = c.items;
         v.flag = c.box;
+        v.tooltip = c.tooltip;
         auto at = std::find_if(page.values.begin(), page.values.end(),
                                [&](const EffectPageValue& row) { return !c.before.IsEmpty() && row.name == c.before; });
         page.values.insert(at, std::move(v));
@@ -1640,6 +1655,7 @@ bool PagesRule(CEffectBase& e, const std::vector<EffectSettingsPage>& pagesIn, C
       changed = TransformPageRule(e, page, snapshot, apply) || changed;
   }
   if (changed && apply) {
+    e.ApplyPageRules();
     // The expressions see the new values and give theirs back.
     e.RunScriptParameters();
     if (std::any_of(pages.begin(), pages.end(),

@@ -68,6 +68,9 @@ struct EffectPageValue {
   bool shown = true;
   // What the row's tooltip says (empty: none).
   CString tooltip;
+  // What each item of a list of a few ways says (empty: nothing of its
+  // own), in the order of the items.
+  std::vector<CString> choiceTooltips;
 };
 
 struct EffectSettingsPage {

@@ -16,10 +16,15 @@ void CMoviePanel::DoRefresh() {
   RefreshPanel();
 }
 
+void CMoviePanel::OnPanelBuilt() {
+  XPanelBase::OnPanelBuilt();
+  if (WasBuildingDeferred()) DoRefresh();
+}
+
 void CMoviePanel::RefreshAll() {
   ++g_walks;
   for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->DoRefresh();
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar); panel && panel->IsBuilt()) panel->DoRefresh();
 }
 
 int CMoviePanel::GetRefreshWalkCount() { return g_walks; }

@@ -28,6 +28,10 @@ class CMoviePanel : public XPanelBase {
   static int GetRefreshWalkCount();
 
  protected:
+  // A panel whose controls waited until it was wanted shows the document
+  // as it is by then (the walks passed it by while it had no controls).
+  void OnPanelBuilt() override;
+
   // Set while the panel fills its controls: the change events that filling
   // raises are not edits.
   bool m_bFilling = false;

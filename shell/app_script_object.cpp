@@ -222,7 +222,7 @@ CQJValue EnableButton(CQJScope* scope, const CQJValueArray& args) {
 // The project wizard panel of the main frame, and the frame; null without.
 XDockingDialogBar* WizardPanel(CXMainFrame*& frame) {
   frame = dynamic_cast<CXMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-  return frame ? XDockingDialogBar::FindByClassName(CString(u"CProjectWizardPage")) : nullptr;
+  return frame ? XDockingDialogBar::FindByClassName(CString(u"CProjectWizardPage"), false) : nullptr;
 }
 
 bool IsWizardPanelVisible() {

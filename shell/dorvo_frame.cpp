@@ -316,9 +316,13 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   }
   // The script panel follows the stage's selection; its changes are edits
   // of the stage (one undo entry each).
+  // Both start hidden: their controls are built when first wanted.
   m_pScriptBar = new CScriptPanelBar;
+  m_pScriptBar->DeferBuilding();
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
-  CreateDockingPanel(new CDebugPage, "Debug", CDebugPage::kTemplateId, 0);
+  auto* debug = new CDebugPage;
+  debug->DeferBuilding();
+  CreateDockingPanel(debug, "Debug", CDebugPage::kTemplateId, 0);
   if (m_pStage) {
     // Opening or closing a clip in place changes the selection too.
     m_pStage->Controller().onSelectionChanged = [this] {
@@ -327,7 +331,9 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     };
     AttachDebugOutput(m_pStage->Playback());
     CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
-    if (CScriptPanel* panel = m_pScriptBar->GetScriptPanel()) {
+    m_pScriptBar->CallWhenBuilt([this] {
+      CScriptPanel* panel = m_pScriptBar->GetScriptPanel();
+      if (!panel) return;
       // The panel's Settings... opens the preferences at the script editor.
       panel->SetOpenSettings([this] {
         CToolsOptionsDialog dlg(this, RUNTIME_CLASS(CScriptEditorPrefsPage));
@@ -340,13 +346,17 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
             }))
           change();
       });
-    }
+      // It shows the selection as it is when it is built.
+      UpdateScriptPanel();
+    });
   }
   return true;
 }
 
 void CDorvoFrame::UpdateScriptPanel() {
-  CScriptPanel* panel = m_pScriptBar ? m_pScriptBar->GetScriptPanel() : nullptr;
+  // A script panel still without its controls follows the selection once
+  // they are built.
+  CScriptPanel* panel = m_pScriptBar && m_pScriptBar->IsBuilt() ? m_pScriptBar->GetScriptPanel() : nullptr;
   if (!panel) return;
   CSymbolObj* object = nullptr;
   if (m_pStage && m_pMovies && m_pMovies->GetActiveMovieDocument()) {
@@ -366,7 +376,8 @@ void CDorvoFrame::OnFrameClosing() {
   CXMainFrame::OnFrameClosing();
   m_bClosing = true;
   if (m_pStage) m_pStage->OnDocumentChanged();
-  if (CScriptPanel* panel = m_pScriptBar ? m_pScriptBar->GetScriptPanel() : nullptr) panel->SetObject(nullptr);
+  if (CScriptPanel* panel = m_pScriptBar && m_pScriptBar->IsBuilt() ? m_pScriptBar->GetScriptPanel() : nullptr)
+    panel->SetObject(nullptr);
 }
 
 // Shows the debug panel, or hides it when it shows.
@@ -377,7 +388,7 @@ void CDorvoFrame::OnDebugPanel() {
   else ShowDebugPage(*this);
 }
 void CDorvoFrame::OnUpdateDebugPanel(CCmdUI* ui) {
-  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"), false);
   ui->Enable(bar != nullptr && !IsProjectWizardMode());
   ui->SetCheck(bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey()));
 }
@@ -770,19 +781,25 @@ int CDorvoFrame::CreateBars() {
   // The content the frame's menus list, read once now.
   for (EContentTree kind : {EContentTree::kSamples, EContentTree::kLayouts, EContentTree::kEffects, EContentTree::kFilters})
     ReloadContentTree(kind);
+  // The panels below start hidden: each builds its controls when it is
+  // first shown or reached (the start does not wait for them).
+  const auto hidden = [this](XPanelBase* panel, const char* title, UINT templateId) {
+    panel->DeferBuilding();
+    return CreateDockingPanel(panel, title, templateId, 0);
+  };
   // The component authoring panel, hidden until an object is authored.
-  if (!CreateDockingPanel(new CAuthorComponentPanel, "Author Component", 0, 0)) return -1;
-  if (!CreateDockingPanel(new CAuthorWizardPanel, "Author Wizard", 0, 0)) return -1;
+  if (!hidden(new CAuthorComponentPanel, "Author Component", 0)) return -1;
+  if (!hidden(new CAuthorWizardPanel, "Author Wizard", 0)) return -1;
   // The project wizard, hidden until its command shows it.
-  if (!CreateDockingPanel(new CProjectWizardPage, "Wizard", 0, 0)) return -1;
+  if (!hidden(new CProjectWizardPage, "Wizard", 0)) return -1;
   // The Align panel, hidden until its command shows it.
-  if (!CreateDockingPanel(new CAlignPage, "Align", CAlignPage::kTemplateId, 0)) return -1;
+  if (!hidden(new CAlignPage, "Align", CAlignPage::kTemplateId)) return -1;
   // The Tint and Guides panels, hidden until their commands show them.
-  if (!CreateDockingPanel(new CColorXformPage, "Tint", CColorXformPage::kTemplateId, 0)) return -1;
-  if (!CreateDockingPanel(new CGuidePage, "Guides", CGuidePage::kTemplateId, 0)) return -1;
-  if (!CreateDockingPanel(new CReshapePage, "Reshape", CReshapePage::kTemplateId, 0)) return -1;
+  if (!hidden(new CColorXformPage, "Tint", CColorXformPage::kTemplateId)) return -1;
+  if (!hidden(new CGuidePage, "Guides", CGuidePage::kTemplateId)) return -1;
+  if (!hidden(new CReshapePage, "Reshape", CReshapePage::kTemplateId)) return -1;
   // The Export panel, hidden until its command shows it.
-  return CreateDockingPanel(new CExportPanel, "Export", 0, 0) ? result : -1;
+  return hidden(new CExportPanel, "Export", 0) ? result : -1;
 }
 
 void CDorvoFrame::BuildDefaultLayout() {

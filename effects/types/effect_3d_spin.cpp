@@ -1,8 +1,10 @@
 #include "effects/types/effect_3d_spin.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/content/object_stream.h"
+#include "effects/effect_settings.h"
 #include "effects/types/effect_archive_values.h"
 #include "platform/archive.h"
 
@@ -11,6 +13,21 @@ IMPLEMENT_SERIAL(CEffect3dSpin, CTextEffectWithCameraObj, VERSIONABLE_SCHEMA | 1
 namespace {
 using effect_archive::ReadInt;
 using effect_archive::ReadDouble;
+
+constexpr char16_t kMiddleBox[] = u"Middle";
+// Each row's middle box and the middle values it frees.
+struct MiddleRow {
+  const char16_t* box;
+  std::vector<const char16_t*> values;
+};
+const std::vector<MiddleRow>& MiddleRows() {
+  static const std::vector<MiddleRow> rows = {
+      {u"_hasxanglemid", {u"_xanglemid"}}, {u"_hasyanglemid", {u"_yanglemid"}},
+      {u"_haszanglemid", {u"_zanglemid"}}, {u"_hasscalemid", {u"_scalemid"}},
+      {u"_hasalphamid", {u"_alphamid"}},   {u"_hascolormid", {u"_colormulmid", u"_coloraddmid"}},
+  };
+  return rows;
+}
 }  // namespace
 
 void CEffect3dSpin::ResetSpin() {
@@ -44,6 +61,47 @@ void CEffect3dSpin::GetScriptVariables(EffectVariables& out) {
   AddVariable(out, u"_scalemid", m_scale.middle);
   AddVariable(out, u"_scaleend", m_scale.end);
   AddAlphaAndTintVariables(out);
+}
+
+bool CEffect3dSpin::IsMiddleOn() const {
+  if (m_middleKept) return true;
+  for (const LetterKey* k : {&m_angle[0], &m_angle[1], &m_angle[2], &m_scale, &m_alpha, &m_tintAmount})
+    if (k->hasMiddle) return true;
+  return false;
+}
+
+std::vector<CEffectBase::PageChoice> CEffect3dSpin::GetPageChoices() const {
+  PageChoice box;
+  box.name = box.label = CString(kMiddleBox);
+  box.box = true;
+  box.value = IsMiddleOn() ? 1 : 0;
+  box.before = CString(u"_xanglestart");
+  box.tooltip = CString(u"Specify additional values for the middle of the effect");
+  return {box};
+}
+
+bool CEffect3dSpin::SetPageChoice(const CString& name, int value) {
+  if (name != CString(kMiddleBox) || (value != 0 && value != 1)) return false;
+  m_middleKept = value == 1;
+  if (value == 0)
+    for (LetterKey* k : {&m_angle[0], &m_angle[1], &m_angle[2], &m_scale, &m_alpha, &m_tintAmount}) k->hasMiddle = 0;
+  return true;
+}
+
+void CEffect3dSpin::CopyUnstoredPageChoices(const CEffectBase& from) {
+  if (const auto* other = dynamic_cast<const CEffect3dSpin*>(&from)) m_middleKept = other->m_middleKept;
+}
+
+void CEffect3dSpin::SetPageRowStates(EffectSettingsPage& page) const {
+  const EffectPageValue* middle = page.Find(CString(kMiddleBox));
+  const bool on = middle ? middle->value != 0 : IsMiddleOn();
+  for (const MiddleRow& row : MiddleRows()) {
+    EffectPageValue* box = page.Find(CString(row.box));
+    if (box) box->shown = on;
+    const bool shown = on && box && box->value != 0;
+    for (const char16_t* name : row.values)
+      if (EffectPageValue* v = page.Find(CString(name))) v->shown = shown;
+  }
 }
 
 void CEffect3dSpin::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,

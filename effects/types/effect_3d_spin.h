@@ -23,6 +23,17 @@ class CEffect3dSpin : public CTextEffectWithCameraObj {
   void ComputeLetterTransform(CMatrix3& matrix, CColorTransform& cx, CSwf* writer, CSimpleSymbolObj* letter,
                               double raw, double time, double span, bool fold, int step, int index) override;
 
+  // The page's "Middle" box heads the middle column: on while any row
+  // (the three spins, scale, alpha, tint) has a middle value, or the user
+  // turned it on while the effect is edited (not stored). Off, every
+  // row's middle box is cleared. The middle boxes show only while it is
+  // on, each middle value only while its box is also checked.
+  bool IsMiddleOn() const;
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
+  void CopyUnstoredPageChoices(const CEffectBase& from) override;
+  void SetPageRowStates(EffectSettingsPage& page) const override;
+
   // 0 x, 1 y, 2 z.
   LetterKey& Angle(int axis) { return m_angle[axis]; }
   int GetRotationOrder() const { return m_rotate; }
@@ -32,4 +43,5 @@ class CEffect3dSpin : public CTextEffectWithCameraObj {
   void ResetSpin();
   void LoadOld(CArchive& ar, int v);
   LetterKey m_angle[3];
+  bool m_middleKept = false;
 };

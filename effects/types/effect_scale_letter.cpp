@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/content/object_stream.h"
+#include "effects/effect_settings.h"
 #include "effects/types/effect_archive_values.h"
 #include "platform/archive.h"
 
@@ -109,22 +110,34 @@ namespace {
 
 // The linked pairs of the page: the box's name and label, and the rows.
 struct AxisPair {
-  const char16_t* name;
-  const char16_t* label;
   CEffectScaleLetter::Channel x, y;
 };
 constexpr AxisPair kAxisPairs[] = {
-    {u"Spacing X=Y", u"Spacing: X=Y", CEffectScaleLetter::kXSpacing, CEffectScaleLetter::kYSpacing},
-    {u"Scale X=Y", u"Scale: X=Y", CEffectScaleLetter::kXScale, CEffectScaleLetter::kYScale},
-    {u"Angle X=Y", u"Angle: X=Y", CEffectScaleLetter::kXAngle, CEffectScaleLetter::kYAngle},
+    {CEffectScaleLetter::kXSpacing, CEffectScaleLetter::kYSpacing},
+    {CEffectScaleLetter::kXScale, CEffectScaleLetter::kYScale},
+    {CEffectScaleLetter::kXAngle, CEffectScaleLetter::kYAngle},
 };
 
 // The four variables of a channel's row: start, middle box, middle, end.
 std::vector<CString> RowVariables(CEffectScaleLetter::Channel c) {
   const CString word(kChannelWords[c]);
-  return {CString(u"_") + word + u"start", CString(u"_has") + word + u"middle", CString(u"_") + word + u"middle",
+  const CString box = c == CEffectScaleLetter::kColorAmount ? CString(u"color") : word;
+  return {CString(u"_") + word + u"start", CString(u"_has") + box + u"middle", CString(u"_") + word + u"middle",
           CString(u"_") + word + u"end"};
 }
+
+// The column boxes, in the order of the keys.
+struct ColumnBox {
+  const char16_t* name;
+  CEffectScaleLetter::Key key;
+  const char16_t* word;
+  const char16_t* tooltip;
+};
+constexpr ColumnBox kColumns[] = {
+    {u"Start", CEffectScaleLetter::kStart, u"start", u""},
+    {u"Middle", CEffectScaleLetter::kMiddle, u"middle", u"Specify middle values"},
+    {u"End", CEffectScaleLetter::kEnd, u"end", u""},
+};
 
 }  // namespace
 
@@ -135,37 +148,36 @@ std::vector<std::pair<CString, CString>> CEffectScaleLetter::LinkedRows(Channel 
   return rows;
 }
 
-bool CEffectScaleLetter::RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const {
-  // The variables only read here.
-  EffectVariables vars;
-  const_cast<CEffectScaleLetter*>(this)->GetScriptVariables(vars);
+bool CEffectScaleLetter::IsColumnOn(Key column) const {
+  if (m_columnKept[column]) return true;
+  if (column == kMiddle) return std::any_of(std::begin(m_hasMiddle), std::end(m_hasMiddle), [](int f) { return f != 0; });
+  const CString word = column == kStart ? CString(u"start") : CString(u"end");
   auto formula = [&](const CString& name) {
     const auto it = Expressions().find(name);
-    return it == Expressions().end() ? CString() : it->second;
+    return it != Expressions().end() && !it->second.IsEmpty();
   };
-  auto find = [&](const CString& name) -> const EffectVariable* {
-    for (const EffectVariable& v : vars)
-      if (v.name == name) return &v;
-    return nullptr;
-  };
-  for (const auto& [x, y] : rows) {
-    const EffectVariable* a = find(x);
-    const EffectVariable* b = find(y);
-    if (!a || !b || a->Get() != b->Get() || formula(x) != formula(y)) return false;
-  }
-  return true;
+  for (int c = 0; c < kChannelCount; ++c)
+    if (std::fabs(m_values[column][c] - kNeutral[c]) > 1e-10 || formula(CString(u"_") + kChannelWords[c] + word))
+      return true;
+  return m_tint[column] != 0 || formula(CString(u"_coloradd") + word);
 }
 
 std::vector<CEffectBase::PageChoice> CEffectScaleLetter::GetPageChoices() const {
   std::vector<PageChoice> out;
+  for (const ColumnBox& column : kColumns) {
+    PageChoice box;
+    box.name = box.label = CString(column.name);
+    box.box = true;
+    box.value = IsColumnOn(column.key) ? 1 : 0;
+    box.before = RowVariables(kXOffset).front();
+    box.tooltip = CString(column.tooltip);
+    out.push_back(std::move(box));
+  }
   for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
     const AxisPair& pair = kAxisPairs[i];
-    PageChoice link;
-    link.name = CString(pair.name);
-    link.label = CString(pair.label);
-    link.box = true;
+    PageChoice link = AxisLinkBox(int(i));
     link.linkedRows = LinkedRows(pair.x, pair.y);
-    link.value = !m_unlinked[i] && RowsAgree(link.linkedRows) ? 1 : 0;
+    link.value = !m_unlinked[i] && PageRowsAgree(link.linkedRows) ? 1 : 0;
     link.before = RowVariables(pair.y).front();
     out.push_back(std::move(link));
   }
@@ -173,8 +185,20 @@ std::vector<CEffectBase::PageChoice> CEffectScaleLetter::GetPageChoices() const 
 }
 
 bool CEffectScaleLetter::SetPageChoice(const CString& name, int value) {
+  for (const ColumnBox& column : kColumns) {
+    if (name != CString(column.name)) continue;
+    if (value != 0 && value != 1) return false;
+    m_columnKept[column.key] = value == 1;
+    if (value == 1) return true;
+    if (column.key == kMiddle) {
+      for (int& f : m_hasMiddle) f = 0;
+    } else {
+      SetKeyNeutral(column.key);
+    }
+    return true;
+  }
   for (size_t i = 0; i < std::size(kAxisPairs); ++i) {
-    if (name != CString(kAxisPairs[i].name)) continue;
+    if (name != AxisLinkBox(int(i)).name) continue;
     if (value != 0 && value != 1) return false;
     m_unlinked[i] = value == 0;
     return true;
@@ -183,8 +207,70 @@ bool CEffectScaleLetter::SetPageChoice(const CString& name, int value) {
 }
 
 void CEffectScaleLetter::CopyUnstoredPageChoices(const CEffectBase& from) {
-  if (const auto* other = dynamic_cast<const CEffectScaleLetter*>(&from))
+  if (const auto* other = dynamic_cast<const CEffectScaleLetter*>(&from)) {
     std::copy(std::begin(other->m_unlinked), std::end(other->m_unlinked), std::begin(m_unlinked));
+    std::copy(std::begin(other->m_columnKept), std::end(other->m_columnKept), std::begin(m_columnKept));
+  }
+}
+
+void CEffectScaleLetter::SetPageRowStates(EffectSettingsPage& page) const {
+  auto boxOn = [&](const ColumnBox& column) {
+    const EffectPageValue* v = page.Find(CString(column.name));
+    return v ? v->value != 0 : IsColumnOn(column.key);
+  };
+  const bool startOn = boxOn(kColumns[0]), middleOn = boxOn(kColumns[1]), endOn = boxOn(kColumns[2]);
+  auto set = [&](const CString& name, bool shown, bool enabled) {
+    if (EffectPageValue* v = page.Find(name)) {
+      v->shown = shown;
+      v->enabled = shown && enabled;
+    }
+  };
+  for (int c = 0; c < kChannelCount; ++c) {
+    const std::vector<CString> row = RowVariables(Channel(c));
+    const EffectPageValue* box = page.Find(row[1]);
+    // Per column: shown, takes input.
+    bool shown[3], enabled[3];
+    if (IsSingleValuedRow(Channel(c))) {
+      shown[kStart] = shown[kEnd] = enabled[kStart] = enabled[kEnd] = false;
+      shown[kMiddle] = enabled[kMiddle] = true;
+      set(row[1], false, false);
+    } else {
+      const bool middle = middleOn && box && box->value != 0;
+      shown[kStart] = shown[kEnd] = true;
+      enabled[kStart] = startOn;
+      enabled[kEnd] = endOn;
+      shown[kMiddle] = enabled[kMiddle] = middle;
+      set(row[1], middleOn, true);
+    }
+    const CString cells[3] = {row[0], row[2], row[3]};
+    for (Key k : {kStart, kMiddle, kEnd}) {
+      set(cells[k], shown[k], enabled[k]);
+      // The colour of a column follows its tint.
+      if (c == kColorAmount) set(CString(u"_coloradd") + kColumns[k].word, shown[k], enabled[k]);
+    }
+  }
+}
+
+void CEffectScaleLetter::ApplyPageRules() {
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (IsSingleValuedRow(Channel(c))) {
+      const std::vector<CString> row = RowVariables(Channel(c));
+      m_values[kStart][c] = m_values[kEnd][c] = m_values[kMiddle][c];
+      if (c == kColorAmount) m_tint[kStart] = m_tint[kEnd] = m_tint[kMiddle];
+      std::vector<std::pair<CString, CString>> copies = {{row[2], row[0]}, {row[2], row[3]}};
+      if (c == kColorAmount)
+        copies.insert(copies.end(), {{CString(u"_coloraddmiddle"), CString(u"_coloraddstart")},
+                                     {CString(u"_coloraddmiddle"), CString(u"_coloraddend")}});
+      for (const auto& [from, to] : copies) {
+        const auto it = Expressions().find(from);
+        if (it == Expressions().end() || it->second.IsEmpty()) Expressions().erase(to);
+        else Expressions()[to] = CString(it->second);
+      }
+    } else if (!m_hasMiddle[c]) {
+      m_values[kMiddle][c] = MiddleValue(Channel(c));
+      if (c == kColorAmount) m_tint[kMiddle] = MiddleTint();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

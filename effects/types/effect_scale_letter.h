@@ -62,9 +62,28 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
   // while the two rows agree (start, middle box, middle, end and their
   // formulas) unless the user turned the link off while the effect is
   // edited (not stored); while checked the Y row is the X row.
+  //
+  // Before them, the column boxes "Start", "Middle" and "End". A column is
+  // on while any of its cells makes a change (a start or end value other
+  // than its neutral one, a colour other than black, a formula; any middle
+  // box checked) or the user turned it on while the effect is edited (not
+  // stored). Turned off, its cells make none: the start or end values go
+  // back to neutral (formulas stay, and keep the column on), every middle
+  // box is cleared.
   std::vector<PageChoice> GetPageChoices() const override;
   bool SetPageChoice(const CString& name, int value) override;
   void CopyUnstoredPageChoices(const CEffectBase& from) override;
+  bool IsColumnOn(Key column) const;
+  // A row whose value is one throughout the effect: the page shows only
+  // its middle cell, and the start and end take the middle.
+  virtual bool IsSingleValuedRow(Channel) const { return false; }
+  // A column's cells take input only while it is on; the middle boxes show
+  // while the middle column is on, each middle cell while its box is also
+  // checked; a colour follows its tint.
+  void SetPageRowStates(EffectSettingsPage& page) const override;
+  // A row without a middle of its own keeps the mean of its ends there; a
+  // single-valued row's ends (and their formulas) become its middle.
+  void ApplyPageRules() override;
 
  protected:
   // The rows a link joins: each pair of variables, the X row's first
@@ -92,7 +111,7 @@ class CEffectScaleLetter : public CTextEffectWithCascadeObj {
 
  private:
   void InitScaleLetter();
-  bool RowsAgree(const std::vector<std::pair<CString, CString>>& rows) const;
   bool m_unlinked[3] = {};
+  bool m_columnKept[3] = {};
   void LoadOldRecord(CArchive& ar, int version);
 };

@@ -22,6 +22,8 @@ class CEffectSnake : public CEffectScaleLetter {
   int GetTypeNameId() const override { return 8125; }
   int GetDisplayNameId() const override { return 7303; }
   void GetScriptVariables(EffectVariables& out) override;
+  // A channel whose waveform is "Fixed" keeps one value throughout.
+  bool IsSingleValuedRow(CEffectScaleLetter::Channel c) const override { return m_wave[c] == kFixed; }
 
  protected:
   // The transform rows' and the wave rows' (wave, rate, phase, decay

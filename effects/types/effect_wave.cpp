@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "base/content/object_stream.h"
@@ -67,6 +68,43 @@ void CEffectWave::GetScriptVariables(EffectVariables& out) {
   AddVariable(out, u"_isdecay", m_decay);
   AddVariable(out, u"_isstartstraight", m_startFlat);
   AddVariable(out, u"_isendstraight", m_endFlat);
+}
+
+namespace {
+// The linked rows' value and "+90°" variables, X first.
+constexpr const char16_t* kLinkedRows[3][2][2] = {
+    {{u"_xspacing", u"_yspacing"}, {u"_xspacingphase", u"_yspacingphase"}},
+    {{u"_xscale", u"_yscale"}, {u"_xscalephase", u"_yscalephase"}},
+    {{u"_xangle", u"_yangle"}, {u"_xanglephase", u"_yanglephase"}},
+};
+}  // namespace
+
+std::vector<CEffectBase::PageChoice> CEffectWave::GetPageChoices() const {
+  std::vector<PageChoice> out;
+  for (int i = 0; i < 3; ++i) {
+    PageChoice link = AxisLinkBox(i);
+    for (const auto& row : kLinkedRows[i]) link.linkedRows.emplace_back(CString(row[0]), CString(row[1]));
+    link.linkedRowsGreyed = true;
+    link.value = !m_unlinked[i] && PageRowsAgree(link.linkedRows) ? 1 : 0;
+    link.before = CString(kLinkedRows[i][0][1]);
+    out.push_back(std::move(link));
+  }
+  return out;
+}
+
+bool CEffectWave::SetPageChoice(const CString& name, int value) {
+  for (int i = 0; i < 3; ++i) {
+    if (name != AxisLinkBox(i).name) continue;
+    if (value != 0 && value != 1) return false;
+    m_unlinked[i] = value == 0;
+    return true;
+  }
+  return false;
+}
+
+void CEffectWave::CopyUnstoredPageChoices(const CEffectBase& from) {
+  if (const auto* other = dynamic_cast<const CEffectWave*>(&from))
+    std::copy(std::begin(other->m_unlinked), std::end(other->m_unlinked), std::begin(m_unlinked));
 }
 
 void CEffectWave::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,

@@ -32,6 +32,13 @@ class CEffectWave : public CTextEffectWithCascadeObj {
   void ComputeLetterState(CDoublePoint& position, CDoublePoint& angles, CDoublePoint& scale, double& alpha,
                           double& colorAmount, unsigned& color, CSimpleSymbolObj* letter, double raw, double time,
                           double span, bool fold, int step, int index) override;
+  // The page's X=Y links of the spacing, scale and angle rows: checked
+  // while the two rows (value and "+90°") agree unless the user turned the
+  // link off while the effect is edited (not stored); while checked the Y
+  // row takes the X row's and shows greyed.
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
+  void CopyUnstoredPageChoices(const CEffectBase& from) override;
   bool IsConversionPending() const { return m_conversionPending != 0; }
   // Turns a wave read from a record of before cycles were counted into the
   // present form, once its object has loaded: the cycles that fit its
@@ -67,4 +74,5 @@ class CEffectWave : public CTextEffectWithCascadeObj {
   double m_leftmost = 0, m_rightmost = 0, m_phaseSpan = 0;
   int m_oldFramesPerCycle = 0;
   int m_conversionPending = 0;
+  bool m_unlinked[3] = {};
 };

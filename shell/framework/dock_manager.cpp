@@ -360,6 +360,10 @@ XTabControlBar* CustomDockManager::BuildGroup(wxWindow* parent, const DockGroupS
 void CustomDockManager::Realize() {
   if (m_bDestroying) return;
   m_realizePending = false;
+  // A panel that waited with its controls builds them as it enters the
+  // arrangement: the groups size themselves by its design size.
+  for (const CString& key : m_layout.ShownPanels())
+    if (XDockingDialogBar* p = FindPanel(key)) p->EnsureBuilt();
   wxWindowUpdateLocker lock(m_pSite);
   // Panels that left the view's tabs park first.
   for (XDockingDialogBar* p : m_panels)

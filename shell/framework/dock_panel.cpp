@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/profile.h"
 #include "shell/framework/cmd_ui_wx.h"
@@ -202,7 +203,9 @@ bool IsPanelSizingDeferred() { return g_deferSizing; }
 
 void ResizeAllPanelsLater() {
   if (!g_deferSizing) return;
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars()) g_pendingSizes[bar] = bar->GetMinimumSize();
+  // A panel without its controls has nothing to lay out yet.
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (bar->IsBuilt()) g_pendingSizes[bar] = bar->GetMinimumSize();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,20 +248,27 @@ XDockingDialogBar::~XDockingDialogBar() {
 
 std::vector<XDockingDialogBar*> XDockingDialogBar::AllBars() { return BarList(); }
 
-XDockingDialogBar* XDockingDialogBar::FindByClass(const CObject* x) {
-  if (!x) return nullptr;
-  // Newest first, as the docking list is.
+namespace {
+// The newest unhosted bar that `match` takes, as the docking list has them.
+template <class F>
+XDockingDialogBar* FindBar(F match, bool build) {
   auto& bars = BarList();
   for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-    if (!(*it)->m_bHosted && (*it)->GetRuntimeClass() == x->GetRuntimeClass()) return *it;
+    if (!(*it)->IsHosted() && match(**it)) {
+      if (build) (*it)->EnsureBuilt();
+      return *it;
+    }
   return nullptr;
 }
+}  // namespace
 
-XDockingDialogBar* XDockingDialogBar::FindByClassName(const CString& name) {
-  auto& bars = BarList();
-  for (auto it = bars.rbegin(); it != bars.rend(); ++it)
-    if (!(*it)->m_bHosted && (*it)->GetPanelKey() == name) return *it;
-  return nullptr;
+XDockingDialogBar* XDockingDialogBar::FindByClass(const CObject* x, bool build) {
+  if (!x) return nullptr;
+  return FindBar([x](XDockingDialogBar& b) { return b.GetRuntimeClass() == x->GetRuntimeClass(); }, build);
+}
+
+XDockingDialogBar* XDockingDialogBar::FindByClassName(const CString& name, bool build) {
+  return FindBar([&name](XDockingDialogBar& b) { return b.GetPanelKey() == name; }, build);
 }
 
 CString XDockingDialogBar::GetPanelKey() const { return CString(GetRuntimeClass()->m_lpszClassName); }
@@ -271,6 +281,24 @@ bool XDockingDialogBar::CreateBar(CustomDockManager* manager, const wxString& ti
     return false;
   Hide();
   SetLabel(title);
+  if (!m_bBuildDeferred) BuildControls();
+  manager->AddPanel(this);
+  return true;
+}
+
+void XDockingDialogBar::EnsureBuilt() {
+  if (!m_bBuilt && !m_bHosted && GetHandle()) BuildControls();
+}
+
+void XDockingDialogBar::CallWhenBuilt(std::function<void()> f) {
+  if (!f) return;
+  if (m_bBuilt) f();
+  else m_whenBuilt.push_back(std::move(f));
+}
+
+void XDockingDialogBar::BuildControls() {
+  // Marked first: what the building calls may ask for the panel again.
+  m_bBuilt = true;
   OnCreatePanel();
   // Built with sizers: laid out once at its fitting size, which becomes the
   // design size; the anchors move the controls from then on.
@@ -286,8 +314,8 @@ bool XDockingDialogBar::CreateBar(CustomDockManager* manager, const wxString& ti
   InitDesignSize(size.x + 2, size.y + 2);
   m_current = CSize(size.x, size.y);
   Bind(wxEVT_SIZE, &XDockingDialogBar::OnSizeEvent, this);
-  manager->AddPanel(this);
-  return true;
+  OnPanelBuilt();
+  for (auto& f : std::exchange(m_whenBuilt, {})) f();
 }
 
 bool XDockingDialogBar::CreateHosted(wxWindow* parent, int id) {
@@ -295,6 +323,7 @@ bool XDockingDialogBar::CreateHosted(wxWindow* parent, int id) {
   m_bHosted = true;
   if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxBORDER_NONE))
     return false;
+  m_bBuilt = true;
   OnCreatePanel();
   if (wxSizer* sizer = GetSizer()) SetMinSize(sizer->GetMinSize());
   const wxSize size = GetBestSize();
@@ -352,9 +381,15 @@ BOOL XPanelBase::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
 
 bool XPanelBase::CreatePanel(const wxString& title, UINT templateId, CustomDockManager* manager) {
   if (templateId == 0) templateId = GetTemplateId();
-  if (!CreateBar(manager, title, int(templateId))) return false;
+  return CreateBar(manager, title, int(templateId));
+}
+
+void XPanelBase::OnPanelBuilt() {
   InitToolTips();
-  return true;
+  if (!m_bEditable) {
+    m_bEditable = TRUE;
+    SetEditable(FALSE);
+  }
 }
 
 void XPanelBase::SetTitle(const wxString& text) {

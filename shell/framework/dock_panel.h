@@ -13,6 +13,7 @@
 // that every panel of the application derives from.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -133,10 +134,13 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   XDockingDialogBar();
   ~XDockingDialogBar() override;
 
-  // The first bar on the docking list whose class is exactly that of `x`.
-  static XDockingDialogBar* FindByClass(const CObject* x);
-  static XDockingDialogBar* FindByClassName(const CString& name);
-  // Every panel bar alive, oldest first.
+  // The first bar on the docking list whose class is exactly that of `x`,
+  // with its controls (built now when they were waiting); `build` false
+  // only asks whether the panel is there (its place, whether it shows).
+  static XDockingDialogBar* FindByClass(const CObject* x, bool build = true);
+  static XDockingDialogBar* FindByClassName(const CString& name, bool build = true);
+  // Every panel bar alive, oldest first, built or not: a caller that
+  // reaches a panel's controls through the list calls EnsureBuilt first.
   static std::vector<XDockingDialogBar*> AllBars();
 
   // The key that names the panel in layouts: its class name.
@@ -147,6 +151,20 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   // the manager places it), builds the controls (OnCreatePanel) and takes
   // the design size from them.
   bool CreateBar(CustomDockManager* manager, const wxString& title, int id);
+  // A panel that is hidden when the program starts need not build its
+  // controls before it is first wanted. Called before CreateBar: the window
+  // is made, listed and found by class as any other, but OnCreatePanel
+  // waits until EnsureBuilt, which the dock manager calls as the panel
+  // enters the arrangement (shown, docked, floated or made a view tab) and
+  // every caller that reaches the panel's controls calls first.
+  void DeferBuilding() { m_bBuildDeferred = true; }
+  bool IsBuilt() const { return m_bBuilt; }
+  bool WasBuildingDeferred() const { return m_bBuildDeferred; }
+  // Builds the controls now unless they are built (nothing for a panel
+  // whose window is not made yet).
+  void EnsureBuilt();
+  // Runs `f` once the controls are built: now when they are.
+  void CallWhenBuilt(std::function<void()> f);
   // Makes the window as a plain child of `parent` (a dialog that shows the
   // panel's controls for objects of its own), laid out by its sizer. Such
   // a panel is never docked, and the searches by class leave it out.
@@ -159,7 +177,8 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
   void SetCover(bool on);
   bool HasCover() const { return m_pCover != nullptr; }
   void AllowCaptionChange(int allow) { m_bCaptionChangeAllowed = allow != 0; }
-  // Builds the panel's children; runs once, when the window exists.
+  // Builds the panel's children; runs once, when the window exists (or,
+  // deferred, when the panel is first wanted).
   virtual void OnCreatePanel() {}
 
   // The panel menu's commands reach the panel first (33999 Dock, 34002
@@ -176,13 +195,21 @@ class XDockingDialogBar : public wxPanel, public CCmdTarget, public XDockingPane
 
  protected:
   friend class CustomDockManager;
+  // After OnCreatePanel, once the design size is known.
+  virtual void OnPanelBuilt() {}
+
   bool m_bCaptionChangeAllowed = true;
   CCoverWnd* m_pCover = nullptr;
   CustomDockManager* m_pManager = nullptr;
   bool m_bHosted = false;
 
  private:
+  void BuildControls();
   void OnSizeEvent(wxSizeEvent& e);
+
+  bool m_bBuildDeferred = false;
+  bool m_bBuilt = false;
+  std::vector<std::function<void()>> m_whenBuilt;
 };
 
 class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocument, public IXEditable {
@@ -222,6 +249,10 @@ class XPanelBase : public TXAutoToolTips<XDockingDialogBar>, public CXGetDocumen
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
  protected:
+  // The tooltips of the controls; a panel made not editable before its
+  // controls existed greys them now.
+  void OnPanelBuilt() override;
+
   BOOL m_bEditable = TRUE;
   bool m_bUserFlag = false;
   int m_nLockCount = 0;

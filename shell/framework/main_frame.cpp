@@ -405,7 +405,8 @@ XDockingDialogBar* CXMainFrame::GetFocusedPanel() {
 }
 
 XDockingDialogBar* CXMainFrame::FindPanelPage(const CObject* pageOfClass) {
-  return XDockingDialogBar::FindByClass(pageOfClass);
+  // Showing a panel builds its controls; hiding or asking needs none.
+  return XDockingDialogBar::FindByClass(pageOfClass, false);
 }
 
 bool CXMainFrame::IsPanelVisible(const CObject* pageOfClass) {
@@ -462,7 +463,9 @@ bool CXMainFrame::CreateDockingPanel(XPanelBase* page, const wxString& title, UI
   if (!page || !m_pDockManager) return false;
   if (!page->GetHandle() && !page->CreatePanel(title, templateId, m_pDockManager.get())) return false;
   // Its floating place: the design size (the script panel 7/4 of it),
-  // centred on the frame.
+  // centred on the frame. A panel whose controls wait has no design size
+  // yet: it floats where the arrangement puts it.
+  if (!page->IsBuilt()) return true;
   CSize s = page->GetDesignSize();
   if (templateId == 5041) s = CSize(s.cx * 7 / 4, s.cy * 7 / 4);
   const wxRect fr = GetScreenRect();

@@ -26,7 +26,9 @@
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_transform.h"
+#include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/types/effect_factory.h"
 #include "model/effect_list.h"
@@ -312,6 +314,118 @@ TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   EXPECT_EQ(own->GetPropertyByName("GravityDirection")->GetValueAsString(), "Left");
   EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
   EXPECT_EQ(changes, 4);
+  panel->SetEffect(nullptr);
+}
+
+// The Transforms page's column boxes free their cells; the 3D Spin page's
+// "Middle" box shows its middle boxes; the 3D Wave page frees its alpha
+// extremes with its "Vary alpha" box; the tooltips say what makes no change
+// and what each direction does.
+TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachDoes) {
+  int changes = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++changes;
+    change();
+  });
+  // The grid holding a row, shown.
+  auto gridWith = [&](const wxString& name) -> wxPropertyGrid* {
+    for (int i = 0; i < panel->GetPageCount(); ++i)
+      if (auto* g = dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
+          g && g->GetPropertyByName(name)) {
+        panel->SelectPage(i);
+        return g;
+      }
+    return nullptr;
+  };
+  auto shown = [](wxPropertyGrid* g, const char* name) {
+    wxPGProperty* p = g->GetPropertyByName(name);
+    return p && g->IsPropertyShown(p);
+  };
+  auto enabled = [&](wxPropertyGrid* g, const char* name) {
+    wxPGProperty* p = g->GetPropertyByName(name);
+    return p && g->IsPropertyShown(p) && p->IsEnabled();
+  };
+  auto snap = [&](const char* name) {
+    frame->Update();
+    test_support::Pump(0.1);
+    test_support::Screenshot(frame, name);
+  };
+
+  CEffectScaleLetter letters(&list);
+  panel->SetEffect(&letters);
+  wxPropertyGrid* grid = gridWith("Start");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->GetPropertyByName("Start")->GetValue().GetBool()) << "the letters start at double size";
+  EXPECT_FALSE(grid->GetPropertyByName("End")->GetValue().GetBool());
+  EXPECT_EQ(grid->GetPropertyByName("Middle")->GetHelpString(), "Specify middle values");
+  EXPECT_EQ(grid->GetPropertyByName("_xoffsetstart")->GetHelpString(), "0 is no change");
+  EXPECT_EQ(grid->GetPropertyByName("_xscaleend")->GetHelpString(), "100% is no change");
+  EXPECT_TRUE(enabled(grid, "_xoffsetstart"));
+  EXPECT_TRUE(shown(grid, "_xoffsetend"));
+  EXPECT_FALSE(enabled(grid, "_xoffsetend"));
+  EXPECT_FALSE(shown(grid, "_hasxoffsetmiddle"));
+  snap("transforms-columns");
+  ASSERT_TRUE(panel->SetPageValue("Middle", 1));
+  EXPECT_TRUE(shown(grid, "_hasxoffsetmiddle"));
+  EXPECT_FALSE(shown(grid, "_xoffsetmiddle"));
+  ASSERT_TRUE(panel->SetPageValue("_hasxoffsetmiddle", 1));
+  EXPECT_TRUE(enabled(grid, "_xoffsetmiddle"));
+  EXPECT_FALSE(shown(grid, "_yoffsetmiddle"));
+  ASSERT_TRUE(panel->SetPageValue("End", 1));
+  EXPECT_TRUE(enabled(grid, "_xoffsetend"));
+  ASSERT_TRUE(panel->SetPageValue("_xoffsetend", 40));
+  EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kEnd, CEffectScaleLetter::kXOffset), 40);
+  EXPECT_EQ(changes, 4);
+  snap("transforms-middle-and-end");
+  // Start off: the letters start at their own size again.
+  ASSERT_TRUE(panel->SetPageValue("Start", 0));
+  EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale), 100);
+  EXPECT_FALSE(enabled(grid, "_xscalestart"));
+
+  CEffect3dSpin spin(&list);
+  panel->SetEffect(&spin);
+  grid = gridWith("Middle");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetPropertyByName("Middle")->GetHelpString(), "Specify additional values for the middle of the effect");
+  EXPECT_FALSE(shown(grid, "_hasyanglemid"));
+  ASSERT_TRUE(panel->SetPageValue("Middle", 1));
+  EXPECT_TRUE(shown(grid, "_hasyanglemid"));
+  EXPECT_FALSE(shown(grid, "_yanglemid"));
+  ASSERT_TRUE(panel->SetPageValue("_hasyanglemid", 1));
+  EXPECT_TRUE(shown(grid, "_yanglemid"));
+  EXPECT_FALSE(shown(grid, "_xanglemid"));
+  const wxString direction = grid->GetPropertyByName("_playdirection")->GetHelpString();
+  EXPECT_NE(direction.Find("Spin forward: Spin forward from start to end values"), wxNOT_FOUND) << direction;
+  EXPECT_NE(direction.Find("Spin backwards: Spin backward from end to start values"), wxNOT_FOUND) << direction;
+  snap("spin-middle");
+
+  std::unique_ptr<CEffectBase> wave;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8113) wave.reset(dynamic_cast<CEffectBase*>(t.make(&list)));
+  ASSERT_NE(wave, nullptr);
+  panel->SetEffect(wave.get());
+  grid = gridWith("_hasalpha");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_TRUE(panel->SetPageValue("_hasalpha", 0));
+  EXPECT_FALSE(enabled(grid, "_alphastart"));
+  EXPECT_FALSE(enabled(grid, "_alphamid"));
+  ASSERT_TRUE(panel->SetPageValue("_hasalpha", 1));
+  ASSERT_TRUE(panel->SetPageValue("_hasalphamid", 0));
+  EXPECT_TRUE(enabled(grid, "_alphastart"));
+  EXPECT_TRUE(enabled(grid, "_alphaend"));
+  EXPECT_FALSE(enabled(grid, "_alphamid")) << "the base value waits for its box";
+  snap("wave-alpha-extremes");
+
+  // The Wave page's linked Y rows show greyed until their link is off.
+  CEffectWave flowing(&list);
+  panel->SetEffect(&flowing);
+  grid = gridWith("Spacing X=Y");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(shown(grid, "_yspacing"));
+  EXPECT_FALSE(enabled(grid, "_yspacing"));
+  ASSERT_TRUE(panel->SetPageValue("Spacing X=Y", 0));
+  EXPECT_TRUE(enabled(grid, "_yspacing"));
+  snap("wave-links");
   panel->SetEffect(nullptr);
 }
 

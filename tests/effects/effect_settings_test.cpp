@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/effect_options.h"
+#include "effects/effect_row_names.h"
 #include "effects/effect_settings.h"
 #include "effects/types/effect_3d_spin.h"
 #include "effects/types/effect_alternate.h"
@@ -1341,6 +1342,302 @@ TEST(EffectSettingsPages, TransformsPageLinksItsXAndYRows) {
     std::vector<EffectSettingsPage> after = CopyToPages(*e);
     EXPECT_EQ(typePage(after).Find(CString(y))->value, 33) << CString(y).ToUtf8();
   }
+}
+
+// The type's page as the panel fills it, and a change made on it read back
+// as the panel does (against a snapshot of the effect).
+EffectSettingsPage LoadTypePage(CEffectBase& e) {
+  std::vector<EffectSettingsPage> pages = CopyToPages(e);
+  return typePage(pages);
+}
+bool EditTypePage(CEffectBase& e, const std::function<void(EffectSettingsPage&)>& change) {
+  std::unique_ptr<CEffectBase> snapshot = CloneEffect(e);
+  std::vector<EffectSettingsPage> pages = CopyToPages(e);
+  change(typePage(pages));
+  return ReadFromPages(e, pages, *snapshot);
+}
+
+// The Transforms page's Start, Middle and End boxes head its columns: each
+// is on while its cells make a change or the user turned it on; a cell
+// takes input only while its column is on, a middle cell only while its
+// row's middle box is also checked. Turning a column off takes its cells
+// back to no change; a formula keeps it on. A row without a middle keeps
+// the mean of its ends there, a single-valued row (a Snake channel whose
+// waveform is Fixed) shows only its middle, which its ends then take.
+TEST(EffectSettingsPages, TransformsPageColumnsFollowTheirCells) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectScaleLetter letters(&list);
+  using L = CEffectScaleLetter;
+  auto box = [](const EffectSettingsPage& p, const char16_t* name) {
+    const EffectPageValue* v = p.Find(CString(name));
+    return v ? int(v->value) : -1;
+  };
+  // Shown and takes input: "-" hidden, "off" shown without input, "on".
+  auto state = [](const EffectSettingsPage& p, const char16_t* name) -> std::string {
+    const EffectPageValue* v = p.Find(CString(name));
+    if (!v) return "none";
+    return !v->shown ? "-" : v->enabled ? "on" : "off";
+  };
+
+  // A new effect starts its letters at double size: only Start is on.
+  EffectSettingsPage page = LoadTypePage(letters);
+  for (const char16_t* name : {u"Start", u"Middle", u"End"}) {
+    const EffectPageValue* v = page.Find(CString(name));
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->flag);
+    EXPECT_EQ(v->label, CString(name));
+  }
+  EXPECT_EQ(page.values.front().name, CString(u"Start")) << "the boxes head the page";
+  EXPECT_EQ(page.Find(CString(u"Middle"))->tooltip, CString(u"Specify middle values"));
+  EXPECT_EQ((std::vector<int>{box(page, u"Start"), box(page, u"Middle"), box(page, u"End")}),
+            (std::vector<int>{1, 0, 0}));
+  struct Cells {
+    const char16_t* name;
+    std::string state;
+  };
+  auto expectCells = [&](const EffectSettingsPage& p, std::initializer_list<Cells> cells, const char* when) {
+    for (const Cells& c : cells) EXPECT_EQ(state(p, c.name), c.state) << when << ": " << CString(c.name).ToUtf8();
+  };
+  expectCells(page,
+              {{u"_xoffsetstart", "on"}, {u"_coloraddstart", "on"}, {u"_hasxoffsetmiddle", "-"},
+               {u"_xoffsetmiddle", "-"}, {u"_coloraddmiddle", "-"}, {u"_xoffsetend", "off"}, {u"_coloraddend", "off"}},
+              "new");
+
+  // End turned on stays on with no change in it; its cells take input.
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"End"))->value = 1; }));
+  page = LoadTypePage(letters);
+  EXPECT_EQ(box(page, u"End"), 1);
+  expectCells(page, {{u"_xoffsetend", "on"}, {u"_colormulend", "on"}}, "end on");
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"_xoffsetend"))->value = 30; }));
+  EXPECT_EQ(letters.GetValue(L::kEnd, L::kXOffset), 30);
+
+  // Middle on shows the middle boxes; a checked box frees its row's middle.
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"Middle"))->value = 1; }));
+  expectCells(LoadTypePage(letters), {{u"_hasxoffsetmiddle", "on"}, {u"_xoffsetmiddle", "-"}}, "middle on");
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"_hasyoffsetmiddle"))->value = 1; }));
+  expectCells(LoadTypePage(letters),
+              {{u"_yoffsetmiddle", "on"}, {u"_xoffsetmiddle", "-"}, {u"_hascolormiddle", "on"},
+               {u"_coloraddmiddle", "-"}},
+              "y middle checked");
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"_yoffsetmiddle"))->value = 7; }));
+  EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYOffset), 7);
+  // Middle off clears every middle box; the middles go back to the mean
+  // of their ends, and the next load keeps it off.
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"Middle"))->value = 0; }));
+  EXPECT_FALSE(letters.UsesMiddle(L::kYOffset));
+  EXPECT_EQ(letters.GetValue(L::kMiddle, L::kYOffset), 0);
+  EXPECT_EQ(letters.GetValue(L::kMiddle, L::kXOffset), 15) << "halfway from 0 to 30";
+  EXPECT_EQ(box(LoadTypePage(letters), u"Middle"), 0);
+
+  // A colour going from red to green has half of each in its middle.
+  letters.SetTint(L::kStart, 0x0000FF);
+  letters.SetTint(L::kEnd, 0x00FF00);
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"_colormulend"))->value = 50; }));
+  EXPECT_EQ(letters.GetTint(L::kMiddle), 0x007F7Fu);
+
+  // Start off: every start cell makes no change again (the colour black).
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"Start"))->value = 0; }));
+  EXPECT_EQ(letters.GetValue(L::kStart, L::kXScale), 100);
+  EXPECT_EQ(letters.GetValue(L::kStart, L::kYScale), 100);
+  EXPECT_EQ(letters.GetTint(L::kStart), 0u);
+  page = LoadTypePage(letters);
+  EXPECT_EQ(box(page, u"Start"), 0);
+  expectCells(page, {{u"_xscalestart", "off"}, {u"_coloraddstart", "off"}}, "start off");
+  // A start formula keeps the column on: turned off, it comes back.
+  letters.Expressions()[CString(u"_xanglestart")] = CString(u"45");
+  EXPECT_EQ(box(LoadTypePage(letters), u"Start"), 1);
+  ASSERT_TRUE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"Start"))->value = 0; }));
+  EXPECT_EQ(box(LoadTypePage(letters), u"Start"), 1) << "its formula turns it on again";
+  // A value that is no box state is refused.
+  EXPECT_FALSE(EditTypePage(letters, [](EffectSettingsPage& p) { p.Find(CString(u"End"))->value = 3; }));
+
+  // What the cells' tooltips say, and the links'.
+  page = LoadTypePage(letters);
+  for (const auto& [name, text] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+           {u"_xoffsetstart", u"0 is no change"},
+           {u"_yanglemiddle", u"0 is no change"},
+           {u"_xspacingend", u"100% is no change"},
+           {u"_yscalestart", u"100% is no change"},
+           {u"_alphastart", u""},
+           {u"Scale X=Y", u"When checked, use the same settings for x and y scale"}})
+    EXPECT_EQ(page.Find(CString(name))->tooltip, CString(text)) << CString(name).ToUtf8();
+
+  // A Snake channel that keeps one value shows its middle alone; its ends
+  // take the middle (and its formula) at the next change.
+  CEffectSnake snake(&list);
+  page = LoadTypePage(snake);
+  expectCells(page,
+              {{u"_xscalestart", "-"}, {u"_hasxscalemiddle", "-"}, {u"_xscalemiddle", "on"}, {u"_xscaleend", "-"},
+               {u"_coloraddmiddle", "on"}, {u"_coloraddstart", "-"}, {u"_xoffsetstart", "on"}},
+              "snake");
+  snake.Expressions()[CString(u"_alphamiddle")] = CString(u"50 + 25");
+  ASSERT_TRUE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"_xscalemiddle"))->value = 150; }));
+  EXPECT_EQ(snake.GetValue(L::kStart, L::kXScale), 150);
+  EXPECT_EQ(snake.GetValue(L::kEnd, L::kXScale), 150);
+  EXPECT_EQ(snake.Expressions()[CString(u"_alphastart")], CString(u"50 + 25"));
+  EXPECT_EQ(snake.Expressions()[CString(u"_alphaend")], CString(u"50 + 25"));
+  EXPECT_NE(snake.GetValue(L::kStart, L::kXOffset), snake.GetValue(L::kEnd, L::kXOffset)) << "a waving row keeps its ends";
+}
+
+// The 3D Spin page's "Middle" box shows the rows' middle boxes, and each
+// middle value while its box is checked; off, it clears them all. The 3D
+// Wave page types the alpha and colour extremes only while their column
+// varies, and the base value while its box is checked too. The lists of a
+// few ways say what each item does in their tooltips.
+TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffect3dSpin spin(&list);
+  auto shown = [](const EffectSettingsPage& p, const char16_t* name) {
+    const EffectPageValue* v = p.Find(CString(name));
+    return v && v->shown;
+  };
+  auto enabled = [](const EffectSettingsPage& p, const char16_t* name) {
+    const EffectPageValue* v = p.Find(CString(name));
+    return v && v->shown && v->enabled;
+  };
+  EffectSettingsPage page = LoadTypePage(spin);
+  ASSERT_NE(page.Find(CString(u"Middle")), nullptr);
+  EXPECT_EQ(page.Find(CString(u"Middle"))->value, 0);
+  EXPECT_EQ(page.Find(CString(u"Middle"))->tooltip, CString(u"Specify additional values for the middle of the effect"));
+  EXPECT_FALSE(shown(page, u"_hasyanglemid"));
+  EXPECT_FALSE(shown(page, u"_yanglemid"));
+  // Checking "Middle" shows the six middle boxes and no middle value.
+  ASSERT_TRUE(EditTypePage(spin, [](EffectSettingsPage& p) { p.Find(CString(u"Middle"))->value = 1; }));
+  page = LoadTypePage(spin);
+  EXPECT_EQ(page.Find(CString(u"Middle"))->value, 1) << "kept on while the effect is edited";
+  for (const char16_t* name :
+       {u"_hasxanglemid", u"_hasyanglemid", u"_haszanglemid", u"_hasscalemid", u"_hasalphamid", u"_hascolormid"})
+    EXPECT_TRUE(shown(page, name)) << CString(name).ToUtf8();
+  for (const char16_t* name : {u"_xanglemid", u"_yanglemid", u"_scalemid", u"_colormulmid", u"_coloraddmid"})
+    EXPECT_FALSE(shown(page, name)) << CString(name).ToUtf8();
+  // The Y spin's box then shows that row's middle alone.
+  ASSERT_TRUE(EditTypePage(spin, [](EffectSettingsPage& p) { p.Find(CString(u"_hasyanglemid"))->value = 1; }));
+  page = LoadTypePage(spin);
+  EXPECT_TRUE(shown(page, u"_yanglemid"));
+  EXPECT_FALSE(shown(page, u"_xanglemid"));
+  // A copy of the effect (the panel's snapshot) keeps the box.
+  std::unique_ptr<CEffectBase> copy = CloneEffect(spin);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(LoadTypePage(*copy).Find(CString(u"Middle"))->value, 1);
+  // Off: every middle box cleared; the next load keeps it off.
+  ASSERT_TRUE(EditTypePage(spin, [](EffectSettingsPage& p) { p.Find(CString(u"Middle"))->value = 0; }));
+  EXPECT_EQ(spin.Angle(1).hasMiddle, 0);
+  page = LoadTypePage(spin);
+  EXPECT_EQ(page.Find(CString(u"Middle"))->value, 0);
+  EXPECT_FALSE(shown(page, u"_hasyanglemid"));
+  // A middle already set turns it on as the page loads.
+  spin.AlphaKey().hasMiddle = 1;
+  page = LoadTypePage(spin);
+  EXPECT_EQ(page.Find(CString(u"Middle"))->value, 1);
+  EXPECT_TRUE(shown(page, u"_alphamid"));
+
+  // An effect of a type, by its type name's string id.
+  auto make = [&](UINT typeNameId) {
+    for (const EffectTypeEntry& t : GetEffectTypeTable())
+      if (t.typeNameId == typeNameId) return std::unique_ptr<CEffectBase>(dynamic_cast<CEffectBase*>(t.make(&list)));
+    return std::unique_ptr<CEffectBase>();
+  };
+  // 3D Wave: the extremes rows follow their column's box.
+  std::unique_ptr<CEffectBase> wave = make(8113);
+  ASSERT_NE(wave, nullptr);
+  struct Row {
+    double hasAlpha, alphaBase, hasColour, colourBase;
+    bool alphaEnds, alphaMiddle, colourEnds, colourMiddle;
+  };
+  const Row rows[] = {
+      {0, 1, 0, 1, false, false, false, false},
+      {1, 0, 0, 0, true, false, false, false},
+      {1, 1, 1, 0, true, true, true, false},
+      {0, 0, 1, 1, false, false, true, true},
+  };
+  for (const Row& r : rows) {
+    SetVariable(*wave, u"_hasalpha", r.hasAlpha);
+    SetVariable(*wave, u"_hasalphamid", r.alphaBase);
+    SetVariable(*wave, u"_hascolor", r.hasColour);
+    SetVariable(*wave, u"_hascolormid", r.colourBase);
+    page = LoadTypePage(*wave);
+    const std::string at = "alpha " + std::to_string(int(r.hasAlpha)) + "/" + std::to_string(int(r.alphaBase)) +
+                           ", colour " + std::to_string(int(r.hasColour)) + "/" + std::to_string(int(r.colourBase));
+    for (const char16_t* name : {u"_alphastart", u"_alphaend", u"_hasalphamid"})
+      EXPECT_EQ(enabled(page, name), r.alphaEnds) << at << " " << CString(name).ToUtf8();
+    EXPECT_EQ(enabled(page, u"_alphamid"), r.alphaMiddle) << at;
+    for (const char16_t* name : {u"_colormulstart", u"_coloraddend", u"_hascolormid"})
+      EXPECT_EQ(enabled(page, name), r.colourEnds) << at << " " << CString(name).ToUtf8();
+    for (const char16_t* name : {u"_colormulmid", u"_coloraddmid"})
+      EXPECT_EQ(enabled(page, name), r.colourMiddle) << at << " " << CString(name).ToUtf8();
+  }
+
+  // Each item of a list of a few ways says what it does.
+  struct Items {
+    UINT type;
+    const char16_t* row;
+    std::vector<const char16_t*> texts;
+  };
+  const Items items[] = {
+      {8112, u"_playdirection", {u"Spin forward from start to end values", u"Spin backward from end to start values"}},
+      {8117, u"_playdirection", {u"Explode.  The effect runs forwards", u"Implosion.  The effect runs backwards"}},
+      {8126,
+       u"_alignment",
+       {u"Elements squeeze toward the center", u"Elements squeeze toward the left", u"Elements squeeze toward the right"}},
+      {8115, u"_beginclear", {u"Blur applied", u"No blur applied"}},
+      {8114,
+       u"_yscalealt",
+       {u"Apply the same scale transform to all elements",
+        u"Apply the calculated proportion of scale transform to elements, with some in opposite direction",
+        u"Apply the calculated proportion of scale transform to elements"}},
+  };
+  for (const Items& it : items) {
+    std::unique_ptr<CEffectBase> e = make(it.type);
+    ASSERT_NE(e, nullptr) << it.type;
+    page = LoadTypePage(*e);
+    const EffectPageValue* row = page.Find(CString(it.row));
+    ASSERT_NE(row, nullptr) << CString(it.row).ToUtf8();
+    ASSERT_EQ(row->choiceTooltips.size(), it.texts.size()) << it.type;
+    for (size_t i = 0; i < it.texts.size(); ++i) EXPECT_EQ(row->choiceTooltips[i], CString(it.texts[i]));
+    // The row's tooltip names each item before what it says.
+    const CString tip = RowTooltip(*row);
+    for (size_t i = 0; i < it.texts.size(); ++i)
+      EXPECT_NE(tip.Find(row->choices[i] + u": " + it.texts[i]), -1) << tip.ToUtf8();
+  }
+}
+
+// The Wave page's X=Y links join each Y value and its "+90°" box to the X
+// row's: linked, the Y row shows greyed and takes the X row's; unlinked it
+// is edited alone; rows that differ load unlinked.
+TEST(EffectSettingsPages, WavePageLinksGreyItsYRows) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectWave wave(&list);
+  EffectSettingsPage page = LoadTypePage(wave);
+  for (const char16_t* link : {u"Spacing X=Y", u"Scale X=Y", u"Angle X=Y"}) {
+    const EffectPageValue* box = page.Find(CString(link));
+    ASSERT_NE(box, nullptr) << CString(link).ToUtf8();
+    EXPECT_EQ(box->value, 1) << "equal rows are linked";
+    EXPECT_FALSE(box->tooltip.IsEmpty());
+  }
+  for (const char16_t* y : {u"_yspacing", u"_yspacingphase", u"_yangle"}) {
+    EXPECT_TRUE(page.Find(CString(y))->shown) << CString(y).ToUtf8();
+    EXPECT_FALSE(page.Find(CString(y))->enabled) << CString(y).ToUtf8();
+  }
+  EXPECT_TRUE(page.Find(CString(u"_yoffset"))->enabled) << "the position has no link";
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) {
+    p.Find(CString(u"_xspacing"))->value = 120;
+    p.Find(CString(u"_xspacingphase"))->value = 1;
+  }));
+  EXPECT_EQ(wave.m_spacing[1], 120);
+  EXPECT_EQ(wave.m_phase[CEffectWave::kYSpacingPhase], 1);
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) { p.Find(CString(u"Scale X=Y"))->value = 0; }));
+  page = LoadTypePage(wave);
+  EXPECT_EQ(page.Find(CString(u"Scale X=Y"))->value, 0) << "kept off while edited";
+  EXPECT_TRUE(page.Find(CString(u"_yscale"))->enabled);
+  ASSERT_TRUE(EditTypePage(wave, [](EffectSettingsPage& p) { p.Find(CString(u"_yscale"))->value = 50; }));
+  EXPECT_EQ(wave.m_scaleAt[0], 100);
+  EXPECT_EQ(wave.m_scaleAt[1], 50);
+  // A "+90°" box set on one side only keeps the angle rows apart.
+  wave.m_phase[CEffectWave::kYAnglePhase] = 1;
+  EXPECT_EQ(LoadTypePage(wave).Find(CString(u"Angle X=Y"))->value, 0);
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of

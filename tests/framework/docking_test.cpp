@@ -6,6 +6,10 @@
 
 #include <wx/app.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "shell/framework/layout_file.h"
 #include "shell/framework/workspace.h"
 #include "support/artifacts.h"
@@ -358,6 +362,85 @@ TEST_F(Docking, PanelsLeaveTheManagerAsTheClosingFrameDestroysThem) {
   EXPECT_EQ(destroyed, bars);
   EXPECT_TRUE(stillListed.empty()) << "listed after destruction: " << stillListed.size() << ", first "
                                    << (stillListed.empty() ? "" : stillListed[0]);
+}
+
+// A panel that builds its controls only when first wanted.
+FW_TEST_PANEL(CLatePage)
+
+TEST_F(Docking, APanelThatWaitsBuildsItsControlsWhenFirstWanted) {
+  Settle();
+  const CString key(u"CLatePage");
+  struct Case {
+    const char* how;
+    std::function<void(TestFrame&, CustomDockManager&, XDockingDialogBar&)> reach;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown by the frame", [](TestFrame& f, CustomDockManager&, XDockingDialogBar& p) { f.ShowPanelBar(&p); }, true},
+      {"floated by a new arrangement",
+       [&key](TestFrame&, CustomDockManager& d, XDockingDialogBar&) {
+         DockLayout l = d.GetLayout();
+         l.Float(key, CRect(300, 300, 520, 460));
+         d.SetLayout(l);
+       },
+       true},
+      {"docked into the view's tabs",
+       [&key](TestFrame&, CustomDockManager& d, XDockingDialogBar&) {
+         d.Edit([&](DockLayout& l) { l.DockToView(key); });
+         d.Realize();
+       },
+       true},
+      {"found by its class name",
+       [&key](TestFrame&, CustomDockManager&, XDockingDialogBar&) { XDockingDialogBar::FindByClassName(key); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto* panel = new CLatePage;
+    panel->DeferBuilding();
+    ASSERT_TRUE(frame->CreateDockingPanel(panel, "Late", 0, 0));
+    std::vector<std::string> heard;
+    panel->CallWhenBuilt([&] { heard.push_back(panel->FindWindow(1001) ? "controls" : "none"); });
+    panel->SetEditable(FALSE);
+    // Asked after without building: listed, found, hidden, no controls.
+    EXPECT_EQ(XDockingDialogBar::FindByClassName(key, false), panel);
+    EXPECT_EQ(dock->FindPanel(key), panel);
+    EXPECT_FALSE(frame->IsPanelVisible(panel));
+    EXPECT_FALSE(panel->IsBuilt());
+    EXPECT_TRUE(panel->GetChildren().empty());
+    EXPECT_TRUE(heard.empty());
+
+    c.reach(*frame, *dock, *panel);
+    Settle();
+    ASSERT_TRUE(panel->IsBuilt());
+    EXPECT_EQ(heard, std::vector<std::string>{"controls"});
+    wxWindow* edit = panel->FindWindow(1001);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->IsEnabled()) << "made read-only before it had controls";
+    EXPECT_GE(panel->GetDesignSize().cx, 180);
+    EXPECT_GE(panel->GetDesignSize().cy, 110);
+    EXPECT_EQ(dock->IsPanelVisible(key), c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen(); }, 3));
+      Screenshot(frame, "late-panel-" + std::to_string(&c - cases));
+    }
+    // Built once: shown again, or asked again, nothing is built twice.
+    frame->HidePanelBar(panel);
+    Settle();
+    frame->ShowPanelBar(panel);
+    Settle();
+    EXPECT_EQ(heard.size(), 1u);
+    panel->CallWhenBuilt([&] { heard.push_back("at once"); });
+    EXPECT_EQ(heard.back(), "at once");
+    int edits = 0;
+    for (wxWindow* w : panel->GetChildren())
+      if (w->GetId() == 1001) ++edits;
+    EXPECT_EQ(edits, 1);
+    frame->HidePanelBar(panel);
+    Settle();
+    panel->Destroy();
+    Settle();
+    EXPECT_EQ(dock->FindPanel(key), nullptr);
+  }
 }
 
 }  // namespace
