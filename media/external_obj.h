@@ -20,6 +20,9 @@ class CExternalObj : public CSymbolObj {
 
   void ResetSettings();
   bool IsExternalObj() const override { return true; }
+  bool SupportsAspectLock() const override { return true; }
+  // Only a media box that shows is sized on the stage.
+  bool CanReshape() const override { return HasDisplaySize(); }
   // Kinds 3 to 5, and kind 0 of no size, show nothing.
   bool HasDisplaySize() const;
   int GetMediaKind() const { return m_kind; }
