@@ -1341,6 +1341,40 @@ TEST_F(DialogWindows, TheReshapePanelTurnsNoExternalMediaByAnAmount) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
 }
 
+// An external media object sized in the Reshape panel takes the size on
+// its media box (the placement keeps its scale); its top left corner stays.
+TEST_F(DialogWindows, TheReshapePanelSizesAnExternalMediaBox) {
+  CExternalObj* media = nullptr;
+  DocUpdateScopeFor([&] {
+    media = new CExternalObj(Scene());
+    Scene()->AddChildTail(media);
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(media, true);
+  });
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto bounds = [&] {
+    CDoubleRect r;
+    media->GetBoundsInParent(r, nullptr, true);
+    return r;
+  };
+  const CDoubleRect was = bounds();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "160");
+  Type(panel, CReshapePage::kIdWidth, "320");
+  EXPECT_EQ(media->GetWidth(), 320);
+  EXPECT_EQ(media->GetHeight(), 120) << "no lock: the height stays";
+  CMatrix3 m;
+  media->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1, 1e-9);
+  EXPECT_NEAR(bounds().left, was.left, 0.5);
+  EXPECT_NEAR(bounds().top, was.top, 0.5);
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "320");
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape for " + media->GetNameOrTypeName().ToUtf8());
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "160") << "undone";
+}
+
 // While the frame is previewed between two keys the Reshape panel shows the
 // size there but changes nothing; at the key it edits again.
 TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
