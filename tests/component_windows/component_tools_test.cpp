@@ -462,6 +462,31 @@ TEST_F(ComponentToolsOnStage, TheDialogsSplitSharesAResizeHalfAndHalf) {
   dialog.Hide();
 }
 
+// The split between the tree and the preview is kept in the profile as a
+// multiple of 16384 of the height: a stored value places the sash, one
+// beyond 16384 is ignored (0.9), and the dialog stores its split as it
+// closes.
+TEST_F(ComponentToolsOnStage, TheDialogsSplitComesFromTheProfileAndGoesBack) {
+  const CString section(u"CComponentsPageModal"), key(u"SplitPos");
+  struct Case {
+    int stored;     // -1: none
+    double share;   // of the splitter's height above the sash
+  };
+  for (const Case& c : {Case{-1, 0.9}, Case{8192, 0.5}, Case{20000, 0.9}, Case{4096, 0.25}}) {
+    SCOPED_TRACE(c.stored);
+    WriteProfileInt(section, key, c.stored);
+    auto* dialog = new CComponentsPageModal(m_frame);
+    dialog->Show();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return dialog->IsShownOnScreen(); }, 5));
+    test_support::Pump(0.1);
+    const int h = dialog->GetTree()->GetParent()->GetSize().y;
+    EXPECT_NEAR(dialog->GetTree()->GetSize().y, c.share * h, 2);
+    dialog->Destroy();
+    test_support::Pump(0.1);
+    EXPECT_NEAR(GetProfileInt(section, key, -1), c.share * 16384, 16384 * 2.0 / h) << "stored as it closes";
+  }
+}
+
 // Sizing the Components panel keeps the preview's height: the tree takes
 // the change until it is down to 30 pixels, then the preview gives way and
 // takes its height back as the panel grows again; a sash the user drags
