@@ -373,13 +373,17 @@ void CSelectTool::RemoveDragObserver(const void* owner) {
 void CSelectTool::PublishDrag(bool dragging) {
   SDragMarker& marker = DragMarker();
   const bool was = marker.set;
+  const bool pivot = m_mode == Mode::kPivot && m_shape;
   marker.set = dragging && m_moved && !m_duplicate &&
-               (m_mode == Mode::kMove || m_mode == Mode::kScale || m_mode == Mode::kRotate || m_mode == Mode::kSkew);
+               (m_mode == Mode::kMove || m_mode == Mode::kScale || m_mode == Mode::kRotate || m_mode == Mode::kSkew ||
+                pivot);
   if (marker.set) {
     // The window's change taken back to the parent's coordinates, as the
-    // release applies it.
+    // release applies it; a dragged reference point goes to the pointer.
     const CMatrix3 view = m_stage.View().GetViewMatrix();
-    marker.change = MatMul(MatMul(view, ScaledUnits(PreviewMatrix(), 20.0)), view.GetInverse());
+    const CMatrix3 window =
+        pivot ? TranslationMatrix(m_current - m_shape->GetCurrentReferencePointInView(false)) : PreviewMatrix();
+    marker.change = MatMul(MatMul(view, ScaledUnits(window, 20.0)), view.GetInverse());
   }
   if ((was || marker.set) && marker.observer) marker.observer();
 }

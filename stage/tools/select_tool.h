@@ -68,7 +68,8 @@ class CSelectTool : public CStageTool {
   CMatrix3 PreviewMatrix() const;
   // The drag marker: while a drag moves, scales, turns or skews the
   // selection (not copies of it), the change its release would make to
-  // the selected objects' placement, in their parent's coordinates
+  // the selected objects' placement (for a dragged reference point, the
+  // move that takes the point to the pointer), in their parent's coordinates
   // (twips); false otherwise. The observer (one at a time, set by `owner`)
   // is told whenever the marker changes, so that a panel can show the
   // selection where the drag has it.

@@ -1266,6 +1266,21 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   EXPECT_NEAR(panel->GetX(), dragged, 0.05);
   CMatrix3 unused;
   EXPECT_FALSE(CSelectTool::GetDragChange(unused)) << "no drag after the release";
+
+  // The reference point itself dragged 20 pixels down: Y follows it.
+  const double y1 = panel->GetY(), x1 = panel->GetX();
+  m.window = shape->GetCurrentReferencePointInView(false);
+  stage.MouseDown(m);
+  for (int step = 0; step < 4; ++step) {
+    m.window.y += 5;
+    stage.MouseMove(m, true);
+  }
+  const double pointDragged = panel->GetY();
+  EXPECT_GT(pointDragged, y1 + 5) << "the point's position while it is dragged";
+  EXPECT_NEAR(panel->GetX(), x1, 0.05);
+  stage.MouseUp(m);
+  CMoviePanel::RefreshAll();
+  EXPECT_NEAR(panel->GetY(), pointDragged, 0.05);
 }
 
 // "Move the transformation and reference points together": ticked, each
