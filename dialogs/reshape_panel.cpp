@@ -19,6 +19,7 @@
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/select_tool.h"
 
 namespace {
 
@@ -41,10 +42,13 @@ CDoubleRect BoundsOfObject(CSymbolObj* o) {
 
 wxString SizeText(double v) { return wxString::FromCDouble(v); }
 
-// The reference point's position on the stage, in pixels to a twentieth.
+// The reference point's position on the stage, in pixels to a twentieth;
+// while the select tool drags the selection, where the drag has it.
 CDoublePoint PositionOf(CSymbolObj& o) {
   CDoublePoint p;
   o.GetCurrentReferencePosition(p);
+  CMatrix3 drag;
+  if (CSelectTool::GetDragChange(drag)) p = drag.TransformPoint(p * 20.0) / 20.0;
   return {ToTwip(p.x), ToTwip(p.y)};
 }
 
@@ -76,15 +80,39 @@ std::vector<CSymbolObj*> CReshapePage::Objects() {
 
 bool CReshapePage::Editable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && transform_panel::CanResize(objects.front());
+  return !objects.empty() && objects.front()->CanReshape() && transform_panel::CanResize(objects.front());
 }
 
 bool CReshapePage::HandleEditable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && transform_panel::CanChangeHandle(objects.front());
+  return !objects.empty() && objects.front()->CanReshape() && transform_panel::CanChangeHandle(objects.front());
 }
 
+CReshapePage::SLocks CReshapePage::Locks(CSymbolObj* current) const {
+  SLocks l;
+  if (!current) return l;
+  // The symbol the symbol editor holds, and an object whose parent keeps
+  // its children, show no position and keep their size.
+  l.position = current->IsInSymbolEditor() || current->IsParentReadonlyChildren();
+  l.zeroWidth = l.position || m_width <= 0;
+  l.zeroHeight = l.position || m_height <= 0;
+  // Only an object that takes a size on its own geometry is sized here;
+  // the others are scaled.
+  l.size = l.position || !current->SupportsAspectLock();
+  l.forcedAspect = l.size || current->GetForcedAspectLockForResizing();
+  // Texts and external media are not turned or skewed by an amount here,
+  // nor an object that keeps its axes.
+  l.angle = l.size || current->IsTextObj() || current->IsExternalObj() || current->IsRotationRestricted();
+  return l;
+}
+
+CReshapePage::~CReshapePage() { CSelectTool::RemoveDragObserver(this); }
+
 void CReshapePage::OnCreatePanel() {
+  // While the select tool drags the selection the position follows it.
+  CSelectTool::SetDragObserver(this, [this] {
+    if (IsShownOnScreen()) RefreshPanel();
+  });
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto edit = [this](int id, const char* tip) {
     auto* e = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxTE_PROCESS_ENTER);
@@ -137,6 +165,10 @@ void CReshapePage::OnCreatePanel() {
   top->Add(m_lock, 0, wxLEFT | wxRIGHT, 4);
   m_together = new wxCheckBox(this, kIdMoveTogether, "Move the transformation and reference points together");
   top->Add(m_together, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+  // The object's own lock for resizing.
+  m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    if (!m_bFilling && !ApplyAspectLock(m_lock->GetValue())) RefreshPanel();
+  });
   m_group = new wxCheckBox(this, kIdGroup, "Resize multiple objects as a group");
   top->Add(m_group, 0, wxLEFT | wxRIGHT | wxTOP, 4);
   m_group->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
@@ -222,9 +254,6 @@ void CReshapePage::RefreshPanel() {
   const bool shown = !objects.empty();
   const bool any = Editable();
   CSymbolObj* current = shown ? objects.front() : nullptr;
-  // The symbol the symbol editor holds, and an object whose parent keeps
-  // its children, show no position.
-  const bool positionLocked = current && (current->IsInSymbolEditor() || current->IsParentReadonlyChildren());
   if (shown) {
     const CDoubleRect b = BoundsOfObject(current);
     m_width = ToTwip((b.right - b.left) / 20);
@@ -235,7 +264,8 @@ void CReshapePage::RefreshPanel() {
   } else {
     m_width = m_height = m_x = m_y = 0;
   }
-  const bool position = shown && !positionLocked;
+  const SLocks locks = Locks(current);
+  const bool position = shown && !locks.position;
   m_xEdit->ChangeValue(position ? SizeText(m_x) : wxString());
   m_yEdit->ChangeValue(position ? SizeText(m_y) : wxString());
   m_xEdit->Enable(any && position);
@@ -244,30 +274,36 @@ void CReshapePage::RefreshPanel() {
   m_scaleX->ChangeValue(shown ? wxString("100") : wxString());
   m_scaleY->ChangeValue(shown ? wxString("100") : wxString());
   m_skewBy->ChangeValue(shown ? wxString("0") : wxString());
-  m_scaleX->Enable(any && m_width > 0);
-  m_scaleY->Enable(any && m_height > 0);
-  // Texts and external media are not turned or skewed by an amount here.
-  const bool angles = any && !current->IsTextObj() && !current->IsExternalObj();
+  m_scaleX->Enable(any && !locks.zeroWidth);
+  m_scaleY->Enable(any && !locks.zeroHeight);
+  const bool angles = any && !locks.angle;
   m_skewBy->Enable(angles);
   m_widthEdit->ChangeValue(shown ? SizeText(m_width) : wxString());
   m_heightEdit->ChangeValue(shown ? SizeText(m_height) : wxString());
   m_rotateBy->ChangeValue(shown ? wxString("0") : wxString());
   // A line has no size across: that side cannot be set, nor kept in
-  // proportion.
-  m_widthEdit->Enable(any && m_width > 0);
-  m_heightEdit->Enable(any && m_height > 0);
-  m_lock->Show(!shown || (m_width > 0 && m_height > 0));
+  // proportion; a forced lock is not the user's to lift.
+  m_widthEdit->Enable(any && !locks.size && !locks.zeroWidth);
+  m_heightEdit->Enable(any && !locks.size && !locks.zeroHeight);
+  m_lock->SetValue(current && current->IsAspectLockedForResizing() && !locks.zeroWidth && !locks.zeroHeight);
+  m_lock->Show(!shown || (!locks.forcedAspect && !locks.zeroWidth && !locks.zeroHeight));
   m_lock->Enable(any);
   m_group->SetValue(CGroupTransform::IsEnabled());
   // A library item, and an object whose two points stand apart, start
   // with the points apart.
-  m_together->SetValue(transform_panel::MovesTogether(current));
+  // While the select tool drags, the points look apart only because the
+  // drag moves one of them: the box keeps the user's choice meanwhile.
+  CMatrix3 drag;
+  m_together->SetValue(CSelectTool::GetDragChange(drag)
+                           ? transform_panel::MoveTogetherChoice() && current && current->GetAssetName().IsEmpty()
+                           : transform_panel::MovesTogether(current));
   m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
-  if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
+  if (wxWindow* paste = FindWindow(kIdPaste))
+    paste->Enable(any && g_sizeClipboard.valid && !locks.size && !locks.zeroWidth);
   m_handles->SetSelection(transform_panel::ShownHandle(current, m_together->GetValue()));
   m_handles->Enable(HandleEditable());
   Layout();
@@ -280,6 +316,11 @@ void CReshapePage::CommitEdit(int id) {
     return;
   }
   wxWindow* box = FindWindow(id);
+  // What the object does not take here (its box is off) changes nothing.
+  if (!box || !box->IsEnabled()) {
+    RefreshPanel();
+    return;
+  }
   wxString text;
   if (auto* e = dynamic_cast<wxTextCtrl*>(box)) text = e->GetValue();
   else if (auto* c = dynamic_cast<wxComboBox*>(box)) text = c->GetValue();
@@ -304,22 +345,14 @@ void CReshapePage::CommitEdit(int id) {
     if (!fits || !ApplyScale(fx, fy)) RefreshPanel();
     return;
   }
-  if ((id == kIdSkewBy || id == kIdRotateBy) && !m_rotateBy->IsEnabled()) {
-    RefreshPanel();
-    return;
-  }
   if (id == kIdSkewBy) {
-    if (std::abs(v) <= 1e-10 || std::abs(v) >= 90 || !ApplySkew(v)) RefreshPanel();
+    if (std::abs(v) <= 1e-10 || std::abs(v) >= 90 || !ApplyTurn(0, v)) RefreshPanel();
     return;
   }
   if (id == kIdRotateBy) {
-    // An amount to turn by: the box shows 0 again afterwards.
-    if (std::abs(v) > 1e-10) {
-      CDorvoDoc* doc = GetMovie();
-      DocUpdateScope scope(doc);
-      doc->GetDocObj()->RotateSelection(v);
-    }
-    RefreshPanel();
+    // An amount to turn by about the transformation point: the box shows
+    // 0 again afterwards.
+    if (std::abs(v) <= 1e-10 || !ApplyTurn(v, 0)) RefreshPanel();
     return;
   }
   // A size below a twip or beyond any stage cannot be set.
@@ -340,8 +373,33 @@ void CReshapePage::CommitEdit(int id) {
   if (!ApplySize(w, h)) RefreshPanel();
 }
 
+void CReshapePage::LogReshape(const std::vector<CSymbolObj*>& objects) {
+  CDorvoObj* parent = objects.front()->GetParentObj();
+  if (objects.size() > 1 && parent) parent->LogChange(CString(u"Reshape within ") + parent->GetNameOrTypeName());
+  else objects.front()->LogChange(CString(u"Reshape for ") + objects.front()->GetNameOrTypeName());
+}
+
+bool CReshapePage::ApplyAspectLock(bool on) {
+  const std::vector<CSymbolObj*> objects = Objects();
+  if (!Editable()) return false;
+  std::vector<CSymbolObj*> changing;
+  for (CSymbolObj* o : objects)
+    if (!o->ArePropertiesReadonlyHere() && o->GetOwnAspectLockForResizing() != on) changing.push_back(o);
+  if (changing.empty()) return false;
+  {
+    DocUpdateScope scope(GetMovie());
+    LogReshape(objects);
+    for (CSymbolObj* o : changing) {
+      o->SetOwnAspectLockForResizing(on);
+      o->SetModifiedUp();
+    }
+  }
+  RefreshPanel();
+  return true;
+}
+
 bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& change,
-                           const std::function<void(CSymbolObj&)>& move) {
+                           const std::function<void(CSymbolObj&)>& move, bool sized) {
   const std::vector<CSymbolObj*> objects = Objects();
   if (!Editable()) return false;
   // As one group the first object's change carries the others along;
@@ -364,12 +422,21 @@ bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& ch
     object.SetModifiedUp();
   };
   CDorvoDoc* doc = GetMovie();
+  // A shape takes a new size, and a turn unless it keeps its axes, on its
+  // points; a text field takes a new size on its box. While a frame is
+  // previewed the key takes the matrix, as it does for every other object.
+  const bool previewing = doc && doc->GetDocObj() && doc->GetDocObj()->IsEditingInContext();
+  auto place = [&](CSymbolObj& object, const CMatrix3& m) {
+    CMatrix3 old;
+    object.GetMatrix(old);
+    const bool geometry =
+        !previewing && !object.ArePropertiesReadonlyOrLinked() && (sized || !object.IsRotationRestricted());
+    if (!(geometry && object.ResizeGeometry(old, m))) object.SetMatrix(m);
+  };
   {
     DocUpdateScope scope(doc);
     CWaitCursor wait;
-    CDorvoObj* parent = objects.front()->GetParentObj();
-    if (objects.size() > 1 && parent) parent->LogChange(CString(u"Reshape within ") + parent->GetNameOrTypeName());
-    else objects.front()->LogChange(CString(u"Reshape for ") + objects.front()->GetNameOrTypeName());
+    LogReshape(objects);
     CMatrix3 before, delta;
     changes.front().first->GetMatrix(before);
     for (auto& [object, m] : changes) {
@@ -378,14 +445,17 @@ bool CReshapePage::Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& ch
         if (before.IsSingular()) break;
         CMatrix3 own;
         object->GetMatrix(own);
-        object->SetMatrix(own.Multiply(delta));
+        place(*object, own.Multiply(delta));
       } else if (move) {
         move(*object);
       } else {
-        object->SetMatrix(m);
+        // The change carried to the others is the matrix's, wherever the
+        // first object takes it.
+        if (group) delta = before.GetInverse().Multiply(m);
+        place(*object, m);
       }
       changed(*object);
-      if (group && object == changes.front().first) {
+      if (group && move && object == changes.front().first) {
         CMatrix3 after;
         object->GetMatrix(after);
         delta = before.GetInverse().Multiply(after);
@@ -405,7 +475,7 @@ bool CReshapePage::ApplySize(double width, double height) {
     if (std::abs(fx - 1) <= 1e-10 && std::abs(fy - 1) <= 1e-10) return false;
     m = ScaledAboutCorner(o, b, fx, fy);
     return true;
-  });
+  }, nullptr, true);
 }
 
 bool CReshapePage::ApplyScale(double fx, double fy) {
@@ -413,7 +483,7 @@ bool CReshapePage::ApplyScale(double fx, double fy) {
   return Reshape([&](CSymbolObj& o, CMatrix3& m) {
     m = ScaledAboutCorner(o, BoundsOfObject(&o), fx, fy);
     return true;
-  });
+  }, nullptr, true);
 }
 
 bool CReshapePage::ApplyPosition(const double* x, const double* y) {
@@ -433,13 +503,13 @@ bool CReshapePage::ApplyPosition(const double* x, const double* y) {
       });
 }
 
-bool CReshapePage::ApplySkew(double degrees) {
+bool CReshapePage::ApplyTurn(double rotation, double skew) {
   return Reshape([&](CSymbolObj& o, CMatrix3& m) {
     CMatrix3 was;
     o.GetMatrix(was);
     const CDoublePoint angles = was.GetRotation();
     m = was;
-    m.SetRotationSkew(angles.x, angles.y + degrees);
+    m.SetRotationSkew(angles.x + rotation, angles.y + rotation + skew);
     // The transformation point stays where it is.
     const CDoublePoint p = o.GetCurrentTransformationPoint();
     const CDoublePoint shift = was.TransformPoint(p) - m.TransformPoint(p);

@@ -36,6 +36,7 @@ class CReshapePage : public CMoviePanel {
                        kIdFlipV = 1814, kIdRotate90 = 2499, kIdRotateMinus90 = 2498, kIdRotate180 = 2497,
                        kIdCopy = 2471, kIdPaste = 2474;
 
+  ~CReshapePage() override;
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
@@ -68,11 +69,31 @@ class CReshapePage : public CMoviePanel {
   // Gives each selected object that may change the matrix `change` makes
   // of its own (false: it keeps its matrix), or lets `move` move it, as one
   // undo step; false when no object changed.
+  // A shape takes a change of size (`sized`), or a turn unless it keeps
+  // its axes, on its points and a text field a change of size on its box;
+  // every other object (and each while a frame is previewed) on its
+  // placement.
   bool Reshape(const std::function<bool(CSymbolObj&, CMatrix3&)>& change,
-               const std::function<void(CSymbolObj&)>& move = nullptr);
+               const std::function<void(CSymbolObj&)>& move = nullptr, bool sized = false);
+  // "Reshape for <object>", or "Reshape within <parent>" for several.
+  static void LogReshape(const std::vector<CSymbolObj*>& objects);
   bool ApplyScale(double fx, double fy);
   bool ApplyPosition(const double* x, const double* y);
-  bool ApplySkew(double degrees);
+  // Turns the x axis by `rotation` and the y axis by `rotation` + `skew`
+  // degrees about each object's transformation point.
+  bool ApplyTurn(double rotation, double skew);
+  // Sets the selected objects' own aspect lock for resizing.
+  bool ApplyAspectLock(bool on);
+  // What the current object keeps from the panel's edits.
+  struct SLocks {
+    bool position = false;    // no position shown or set
+    bool zeroWidth = false;   // no width to set or keep in proportion
+    bool zeroHeight = false;
+    bool size = false;        // no width or height to type (it scales)
+    bool forcedAspect = false;  // the aspect lock is not the user's
+    bool angle = false;       // no turn or skew by an amount
+  };
+  SLocks Locks(CSymbolObj* current) const;
   double m_x = 0, m_y = 0, m_width = 0, m_height = 0;
   wxTextCtrl* m_xEdit = nullptr;
   wxTextCtrl* m_yEdit = nullptr;

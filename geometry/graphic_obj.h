@@ -74,6 +74,10 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void SetFillOverlaps(bool on);
   bool IsAutoShape() const;
   bool IsPlacementLocked() const { return m_placementLocked; }
+  bool SupportsAspectLock() const override { return true; }
+  // A shape drawn from its parameters keeps its axes: a turn stays in its
+  // placement.
+  bool IsRotationRestricted() const override { return IsAutoShape() || HasSymbolEntries(); }
   void SetPlacementLocked(bool on) { m_placementLocked = on; }
 
   // ================= key shapes of morphs =================
@@ -190,6 +194,7 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   // be blended (a shape half-way between them can be made).
   bool AcceptsTargetShape(CEffectObj& effect) override;
   bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) override;
+  bool ResizeGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix) override;
   void GetBoundsOnStage(CDoubleRect& out, CSwf* writer, int extra, bool usePendingTransform) override;
   void DrawHandles(CCanvas& dc) override;
   CDoublePoint GetHandlePoint(int index, bool inView) override;

@@ -254,6 +254,17 @@ void CGraphicObj::TransformFills(const CShapeCore* shape, const CMatrix3& m) {
   }
 }
 
+bool CGraphicObj::ResizeGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix) {
+  if (!GetOwnCore() || oldMatrix.IsSingular()) return false;
+  CMatrix3 unused;
+  ApplyMatrixToShape(oldMatrix, newMatrix, unused, true, false, false, true);
+  // It stands about its own centre again (as every shape the program makes).
+  CenterSymbolOnOrigin();
+  ResetFrameMatrixCache();
+  InvalidateBoundsCache();
+  return true;
+}
+
 bool CGraphicObj::TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool a, bool b, bool c) {
   CMatrix3 result;
   return ApplyMatrixToShape(oldMatrix, newMatrix, result, a, !a, b, c);

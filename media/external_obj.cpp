@@ -57,6 +57,24 @@ void CExternalObj::SetUrlRelativeTo(const CString& path, const CString& folder) 
   SetUrl(inside ? path.Mid(n) : path);
 }
 
+bool CExternalObj::ResizeGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix) {
+  if (!HasDisplaySize() || oldMatrix.IsSingular() || newMatrix.IsSingular()) return false;
+  const CDoublePoint before = oldMatrix.GetScale(), after = newMatrix.GetScale();
+  if (IsNearZero(before.x) || IsNearZero(before.y)) return false;
+  const double w = std::fabs(after.x / before.x) * m_width, h = std::fabs(after.y / before.y) * m_height;
+  constexpr double kLargest = 100000;  // pixels
+  if (!std::isfinite(w) || !std::isfinite(h) || w > kLargest || h > kLargest) return false;
+  // The box is centred on the object's origin: its centre lands where the
+  // new matrix puts the origin.
+  CMatrix3 m = oldMatrix;
+  m.SetTranslation(newMatrix.GetTranslation());
+  m_width = std::max(1, int(std::lround(w)));
+  m_height = std::max(1, int(std::lround(h)));
+  SetMatrix(m);
+  InvalidateBoundsCache();
+  return true;
+}
+
 double CExternalObj::GetDisplayWidth() const {
   CMatrix3 m;
   GetMatrix(m);

@@ -20,6 +20,13 @@ class CExternalObj : public CSymbolObj {
 
   void ResetSettings();
   bool IsExternalObj() const override { return true; }
+  bool SupportsAspectLock() const override { return true; }
+  // Only a media box that shows is sized on the stage.
+  bool CanReshape() const override { return HasDisplaySize(); }
+  // A new size goes to the media box (its width and height in pixels, at
+  // least one): the placement keeps its scale and turns, and the box's
+  // centre goes where the change puts it.
+  bool ResizeGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix) override;
   // Kinds 3 to 5, and kind 0 of no size, show nothing.
   bool HasDisplaySize() const;
   int GetMediaKind() const { return m_kind; }

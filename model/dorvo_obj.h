@@ -365,6 +365,10 @@ class CDorvoObj : public CObject, public CHasAssetAttributes {
   virtual bool IsDynamicOrHasEntries() const { return IsDynamicContent() || HasSymbolEntries(); }
   virtual bool IsDynamicContent() const { return false; }
   virtual bool HasSymbolEntries() const { return false; }
+  // A turn or skew given to the object stays in its placement instead of
+  // reaching its geometry: a shape drawn from its own parameters, a
+  // dynamic text field, a symbol with component handles.
+  virtual bool IsRotationRestricted() const { return HasSymbolEntries(); }
   virtual void ClearComponentData();
   // The name under which script errors are reported while this object's
   // hooks run: "<path of the nearest symbol>::<name or type> <label>".

@@ -94,6 +94,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   // Bitmap filters apply to what is drawn: not to sounds, videos or
   // external media.
   bool AcceptsFilters() const { return !IsMediaStreamObj() && !IsExternalObj(); }
+  // The object's placement and size may be edited in the Reshape panel:
+  // every placed kind (external media answers by its own size).
+  virtual bool CanReshape() const { return true; }
 
   // ================= virtual operations of placed objects =================
   virtual void UpdateCachedPlacement(CSwf* writer, bool force = false);

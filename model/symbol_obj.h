@@ -311,6 +311,12 @@ class CSymbolObj : public CSimpleSymbolObj {
     CEffectObj* previous = nullptr;
     return EffectAtFrameForEdit(true, previous);
   }
+  // The change of placement from `oldMatrix` to `newMatrix` made to the
+  // object's own geometry instead, where a new size is taken there: a
+  // shape's points (its line widths stay; it then stands about its own
+  // centre again, where it is), a dynamic or input text field's box. False:
+  // nothing changed, the placement is the caller's to set.
+  virtual bool ResizeGeometry(const CMatrix3& /*oldMatrix*/, const CMatrix3& /*newMatrix*/) { return false; }
   // Reshapes graphic, text and external objects; false for other symbols.
   virtual bool TransformGeometry(const CMatrix3& /*oldMatrix*/, const CMatrix3& /*newMatrix*/, bool /*a*/,
                                  bool /*b*/, bool /*c*/) {
@@ -518,6 +524,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   void ResizeContentTo(double widthPixels, double heightPixels);
   bool IsAspectLockedForScaling() const { return m_ownAspectScale || m_forcedAspectScale; }
   bool IsAspectLockedForResizing() const { return m_ownAspectResize || m_forcedAspectResize; }
+  // The object takes a new size on its own geometry (a shape's points, a
+  // text field's box, an external media box), so that size may be locked
+  // in proportion when resized; other symbols only scale.
+  virtual bool SupportsAspectLock() const { return false; }
   void SetOwnAspectLockForScaling(bool on) { m_ownAspectScale = on; }
   void SetOwnAspectLockForResizing(bool on) { m_ownAspectResize = on; }
   void SetForcedAspectLockForScaling(bool on) { m_forcedAspectScale = on; }

@@ -714,19 +714,7 @@ bool CStageController::TransformSelected(const std::function<CMatrix3(CSymbolObj
       o->GetMatrix(m);
       // Object to document, document to window, the gesture, and back.
       const CMatrix3 moved = MatMul(MatMul(MatMul(m, view), stage(*o)), back);
-      auto* text = resizing ? dynamic_cast<CTextObj*>(o) : nullptr;
-      auto* shape = resizing ? dynamic_cast<CGraphicObj*>(o) : nullptr;
-      CMatrix3 unused;
-      if (shape && shape->GetOwnCore() && !shape->ArePropertiesReadonlyOrLinked() && !m.IsSingular()) {
-        shape->ApplyMatrixToShape(m, moved, unused, true, false, false, true);
-        // It stands about its own centre again, where it is on the stage
-        // (as every shape the program makes).
-        shape->CenterSymbolOnOrigin();
-        shape->ResetFrameMatrixCache();
-        shape->InvalidateBoundsCache();
-      } else if (!(text && text->IsDynamicOrInputText() && text->ResizeBoxByMatrix(m, moved, true))) {
-        o->SetMatrix(moved);
-      }
+      if (!(resizing && !o->ArePropertiesReadonlyOrLinked() && o->ResizeGeometry(m, moved))) o->SetMatrix(moved);
       any = true;
     }
     return any;

@@ -70,6 +70,10 @@ class CTextObj : public CSymbolObj, public CTextContent {
 
   // ---- the placed object ----------------------------------------------------------------------
   bool IsDynamicOrInputText() const override { return !IsStaticText(); }
+  // A field's box takes a new size (static text only scales), and it keeps
+  // its axes: a turn stays in its placement.
+  bool SupportsAspectLock() const override { return IsDynamicOrInputText(); }
+  bool IsRotationRestricted() const override { return IsDynamicOrInputText() || HasSymbolEntries(); }
   CString GetVariableName() const override { return variableName; }
   void SetVariableName(const CString& name) override { CTextContent::SetVariableName(name); }
   // The field's password option and the symbol's protection passwords.
@@ -152,6 +156,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   bool ResizeBoxByMatrix(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool apply);
   bool TransformGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, bool apply, bool, bool) override {
     return ResizeBoxByMatrix(oldMatrix, newMatrix, apply);
+  }
+  bool ResizeGeometry(const CMatrix3& oldMatrix, const CMatrix3& newMatrix) override {
+    return IsDynamicOrInputText() && ResizeBoxByMatrix(oldMatrix, newMatrix, true);
   }
   // The box as the property page shows it: pixels times the object's
   // horizontal (width, indent) or vertical (height) scale; the setters

@@ -41,17 +41,11 @@ void CComponentsPage::OnCreatePanel() {
   m_pSplitter = body.splitter;
   m_pTree = body.tree;
   m_pPreview = body.preview;
-  m_pSplitter->SetSashGravity(1.0);
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSplitter, 1, wxEXPAND);
   s->SetMinSize(wxSize(200, 300));
   SetSizer(s);
-  // The split keeps its share of the height once the panel has its size.
-  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-    e.Skip();
-    CallAfter([this] { components_tree::ApplySplit(*m_pSplitter, m_splitPosition); });
-  });
-  components_tree::TrackSplit(*m_pSplitter, m_splitPosition);
+  components_tree::KeepPreviewHeight(*m_pSplitter, m_splitPosition);
   m_showingTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (m_pPreview->IsPlaying() && !IsShownOnScreen()) m_pPreview->StopSwf();
   });

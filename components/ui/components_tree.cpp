@@ -160,6 +160,8 @@ SBody CreateBody(wxWindow* parent, bool multiple, const wxSize& size) {
   body.tree = new wxTreeCtrl(body.splitter, 1357, wxDefaultPosition, wxDefaultSize,
                              wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | (multiple ? wxTR_MULTIPLE : wxTR_SINGLE));
   body.preview = new CBrowserPreview(body.splitter, 1352);
+  // The splitter, not the preview's own size, limits how far it shrinks.
+  body.preview->SetMinSize(wxSize(-1, body.splitter->GetMinimumPaneSize()));
   body.splitter->SplitHorizontally(body.tree, body.preview);
   // Labels are not edited in place.
   body.tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& e) { e.Veto(); });
@@ -255,6 +257,42 @@ void TrackSplit(wxSplitterWindow& splitter, double& position) {
     e.Skip();
     const int h = splitter.GetClientSize().y;
     if (h > 0) position = double(e.GetSashPosition()) / h;
+  });
+}
+
+// The tree keeps this height at least (pixels).
+constexpr int kMinTree = 30;
+
+void KeepPreviewHeight(wxSplitterWindow& splitter, double& position) {
+  // The sash stays where it is while the splitter sizes its panes; the
+  // handler below moves it first.
+  splitter.SetSashGravity(0.0);
+  struct SState {
+    int height = 0;    // the height of the last layout
+    int preview = -1;  // the preview's height kept (none before the first layout)
+  };
+  auto state = std::make_shared<SState>();
+  splitter.Bind(wxEVT_SIZE, [&splitter, &position, state](wxSizeEvent& e) {
+    e.Skip();
+    const int h = e.GetSize().y, sashSize = splitter.GetSashSize();
+    if (h <= 2 * kMinTree + sashSize || h == state->height) return;
+    state->height = h;
+    const int lowest = std::max(kMinTree, h - sashSize - splitter.GetMinimumPaneSize());
+    if (state->preview < 0 || !splitter.IsShownOnScreen()) {
+      splitter.SetSashPosition(std::clamp(int(h * position), kMinTree, lowest));
+      state->preview = h - splitter.GetSashPosition() - sashSize;
+      return;
+    }
+    splitter.SetSashPosition(std::clamp(h - sashSize - state->preview, kMinTree, lowest));
+    position = double(splitter.GetSashPosition()) / h;
+  });
+  splitter.Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [&splitter, &position, state](wxSplitterEvent& e) {
+    e.Skip();
+    const int h = splitter.GetClientSize().y;
+    if (h <= 2 * kMinTree + splitter.GetSashSize() || !e.IsAllowed()) return;
+    state->height = h;
+    state->preview = std::max(0, h - e.GetSashPosition() - splitter.GetSashSize());
+    position = double(e.GetSashPosition()) / h;
   });
 }
 

@@ -56,6 +56,15 @@ void WriteSplitPosition(const CString& section, double position);
 void ApplySplit(wxSplitterWindow& splitter, double position);
 // `position` follows the user's moves of the sash while the splitter lives.
 void TrackSplit(wxSplitterWindow& splitter, double& position);
+// How the panel's split follows its height: the preview keeps its height
+// and the tree takes the change, down to 30 pixels (then the preview gives
+// way, and takes its height back as the panel grows again). While the
+// splitter is not on the screen (the panel parked or being placed), and
+// at its first height that shows both, the sash goes to `position`
+// instead; a height too low to show both changes nothing. A sash the user
+// drags sets the preview's height kept from then on; `position` follows
+// the sash.
+void KeepPreviewHeight(wxSplitterWindow& splitter, double& position);
 // How the dialog's split follows its height: half of a change goes to the
 // tree and half to the preview; of an odd change, the extra pixel goes to
 // the tree on every other resize the same way (growing and shrinking

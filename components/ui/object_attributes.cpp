@@ -201,9 +201,12 @@ bool ObjectAttributes::IsBoxEnabled(int box) const {
     case kOutline:
     case kHide:
     case kLock:
-    case kAspectResize:
     case kAspectScale:
       return IsVisual();
+    // Only an object that takes a new size on its own geometry is resized;
+    // the others scale.
+    case kAspectResize:
+      return IsVisual() && m_object->SupportsAspectLock();
     case kExpose:
       return true;
     default: {

@@ -17,6 +17,18 @@
 
 namespace {
 
+// The select tool's drag marker (one drag runs at a time).
+struct SDragMarker {
+  bool set = false;
+  CMatrix3 change;
+  const void* owner = nullptr;
+  std::function<void()> observer;
+};
+SDragMarker& DragMarker() {
+  static SDragMarker marker;
+  return marker;
+}
+
 // A press becomes a drag after the pointer has moved this far.
 constexpr double kDragThreshold = 3;
 
@@ -337,7 +349,43 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     CSymbolObj* timeline = m_stage.GetTimeline();
     m_duplicate = m.alt && timeline && !timeline->IsButtonObj();
   }
+  PublishDrag(true);
   RepaintFeedback();
+}
+
+bool CSelectTool::GetDragChange(CMatrix3& out) {
+  if (!DragMarker().set) return false;
+  out = DragMarker().change;
+  return true;
+}
+
+void CSelectTool::SetDragObserver(const void* owner, std::function<void()> observer) {
+  DragMarker().owner = owner;
+  DragMarker().observer = std::move(observer);
+}
+
+void CSelectTool::RemoveDragObserver(const void* owner) {
+  if (DragMarker().owner != owner) return;
+  DragMarker().owner = nullptr;
+  DragMarker().observer = nullptr;
+}
+
+void CSelectTool::PublishDrag(bool dragging) {
+  SDragMarker& marker = DragMarker();
+  const bool was = marker.set;
+  const bool pivot = m_mode == Mode::kPivot && m_shape;
+  marker.set = dragging && m_moved && !m_duplicate &&
+               (m_mode == Mode::kMove || m_mode == Mode::kScale || m_mode == Mode::kRotate || m_mode == Mode::kSkew ||
+                pivot);
+  if (marker.set) {
+    // The window's change taken back to the parent's coordinates, as the
+    // release applies it; a dragged reference point goes to the pointer.
+    const CMatrix3 view = m_stage.View().GetViewMatrix();
+    const CMatrix3 window =
+        pivot ? TranslationMatrix(m_current - m_shape->GetCurrentReferencePointInView(false)) : PreviewMatrix();
+    marker.change = MatMul(MatMul(view, ScaledUnits(window, 20.0)), view.GetInverse());
+  }
+  if ((was || marker.set) && marker.observer) marker.observer();
 }
 
 CMatrix3 CSelectTool::PreviewMatrix() const {
@@ -426,6 +474,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
   m_current = m.window;
   m_mode = Mode::kNone;
+  PublishDrag(false);
   RepaintFeedback();
   if (!m_moved) {
     // A click on a component handle with a counter: one more, with Alt one
@@ -682,6 +731,7 @@ void CSelectTool::Cancel() {
   m_primary = nullptr;
   m_group = false;
   m_corner = -1;
+  PublishDrag(false);
   RepaintFeedback();
 }
 

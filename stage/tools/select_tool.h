@@ -26,6 +26,7 @@
 // outline preview changes; the release makes one undoable edit.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "base/values/matrix3.h"
@@ -65,6 +66,17 @@ class CSelectTool : public CStageTool {
   Mode GetMode() const { return m_mode; }
   // The matrix the current drag would apply (window pixels).
   CMatrix3 PreviewMatrix() const;
+  // The drag marker: while a drag moves, scales, turns or skews the
+  // selection (not copies of it), the change its release would make to
+  // the selected objects' placement (for a dragged reference point, the
+  // move that takes the point to the pointer), in their parent's coordinates
+  // (twips); false otherwise. The observer (one at a time, set by `owner`)
+  // is told whenever the marker changes, so that a panel can show the
+  // selection where the drag has it.
+  static bool GetDragChange(CMatrix3& out);
+  static void SetDragObserver(const void* owner, std::function<void()> observer);
+  // `owner` lets go of its observer (a later owner's stays).
+  static void RemoveDragObserver(const void* owner);
   // The selected object whose reference point lies under a window point
   // (within the pick distance), or null: only one object, not locked, not
   // part of several transformed as one.
@@ -88,6 +100,8 @@ class CSelectTool : public CStageTool {
 
  private:
   void RepaintFeedback();
+  // Sets the drag marker from the drag under way (`dragging`) or clears it.
+  void PublishDrag(bool dragging);
   // A press on a vertex of shape `g`: the point joins the selection (with
   // `toggle` it joins or leaves it; otherwise it becomes the only one unless
   // it is selected already). False when it is not selected afterwards.

@@ -7,8 +7,10 @@
 #include <wx/dnd.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/statbmp.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "components/ui/components_tree.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/dock_windows.h"
 #include "files/file_location.h"
 #include "files/file_spec.h"
 #include "shell/framework/wx_services.h"
@@ -457,6 +460,112 @@ TEST_F(ComponentToolsOnStage, TheDialogsSplitSharesAResizeHalfAndHalf) {
   EXPECT_NE(toTree[2], toTree[3]) << "and shrinking";
   EXPECT_EQ(toTree[4], 5);
   dialog.Hide();
+}
+
+// The split between the tree and the preview is kept in the profile as a
+// multiple of 16384 of the height: a stored value places the sash, one
+// beyond 16384 is ignored (0.9), and the dialog stores its split as it
+// closes.
+TEST_F(ComponentToolsOnStage, TheDialogsSplitComesFromTheProfileAndGoesBack) {
+  const CString section(u"CComponentsPageModal"), key(u"SplitPos");
+  struct Case {
+    int stored;     // -1: none
+    double share;   // of the splitter's height above the sash
+  };
+  for (const Case& c : {Case{-1, 0.9}, Case{8192, 0.5}, Case{20000, 0.9}, Case{4096, 0.25}}) {
+    SCOPED_TRACE(c.stored);
+    WriteProfileInt(section, key, c.stored);
+    auto* dialog = new CComponentsPageModal(m_frame);
+    dialog->Show();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return dialog->IsShownOnScreen(); }, 5));
+    test_support::Pump(0.1);
+    const int h = dialog->GetTree()->GetParent()->GetSize().y;
+    EXPECT_NEAR(dialog->GetTree()->GetSize().y, c.share * h, 2);
+    dialog->Destroy();
+    test_support::Pump(0.1);
+    EXPECT_NEAR(GetProfileInt(section, key, -1), c.share * 16384, 16384 * 2.0 / h) << "stored as it closes";
+  }
+}
+
+// Sizing the Components panel keeps the preview's height: the tree takes
+// the change until it is down to 30 pixels, then the preview gives way and
+// takes its height back as the panel grows again; a sash the user drags
+// sets the height kept.
+TEST_F(ComponentToolsOnStage, ThePanelsPreviewKeepsItsHeightWhenThePanelIsSized) {
+  CComponentsPage* browser = nullptr;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* p = dynamic_cast<CComponentsPage*>(bar)) browser = p;
+  ASSERT_NE(browser, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  ASSERT_NE(dock, nullptr);
+  dock->FloatPanel(browser->GetPanelKey(), CRect(60, 60, 320, 620));
+  dock->Realize();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return browser->IsShownOnScreen() && dock->GetFloatFrames().size() == 1; }, 5));
+  test_support::Pump(0.3);
+  wxFrame* floating = dock->GetFloatFrames()[0];
+  wxWindow& tree = *browser->GetTree();
+  wxWindow& preview = *browser->GetPreview();
+  wxWindow& splitter = *tree.GetParent();
+  const int first = splitter.GetSize().y;
+  ASSERT_GT(first, 300);
+  // At first the sash stands at the stored share of the height (the tree
+  // takes most of it).
+  EXPECT_GT(tree.GetSize().y, first / 2);
+  const int sash = first - tree.GetSize().y - preview.GetSize().y;
+  auto resize = [&](int change) {
+    const int h = splitter.GetSize().y;
+    wxSize size = floating->GetSize();
+    size.y += change;
+    floating->SetSize(size);
+    ASSERT_TRUE(test_support::PumpUntil([&] { return splitter.GetSize().y == h + change; }, 5)) << change;
+    test_support::Pump(0.05);
+  };
+
+  // The user drags the sash 150 pixels up: the preview keeps that height.
+  int treeNow = tree.GetSize().y;
+  const int previewBefore = preview.GetSize().y;
+  {
+    const wxPoint grip = splitter.ClientToScreen(wxPoint(splitter.GetSize().x / 2, treeNow + sash / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    test_support::Pump(0.1);
+    sim.MouseDown();
+    test_support::Pump(0.1);
+    for (int up = 30; up <= 150; up += 30) {
+      sim.MouseMove(grip.x, grip.y - up);
+      test_support::Pump(0.05);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(test_support::PumpUntil([&] { return tree.GetSize().y == treeNow - 150; }, 5)) << tree.GetSize().y;
+    test_support::Pump(0.05);
+  }
+  const int kept = preview.GetSize().y;
+  EXPECT_EQ(kept, previewBefore + 150);
+  treeNow = tree.GetSize().y;
+  // Shrinking and growing: the tree takes the change, the preview keeps its
+  // height, the sash its thickness.
+  for (const int change : {-100, 37, -1, 64}) {
+    SCOPED_TRACE(change);
+    resize(change);
+    EXPECT_EQ(preview.GetSize().y, kept);
+    EXPECT_EQ(tree.GetSize().y, treeNow + change);
+    EXPECT_EQ(splitter.GetSize().y - tree.GetSize().y - preview.GetSize().y, sash);
+    treeNow = tree.GetSize().y;
+  }
+  // Down to a tree of 30 pixels the preview gives way ...
+  resize(-(treeNow - 30) - 40);
+  EXPECT_EQ(tree.GetSize().y, 30);
+  EXPECT_EQ(preview.GetSize().y, kept - 40);
+  test_support::Screenshot(floating, "components-panel-small");
+  // ... and takes its height back first as the panel grows.
+  resize(40 + 25);
+  EXPECT_EQ(preview.GetSize().y, kept);
+  EXPECT_EQ(tree.GetSize().y, 30 + 25);
+  resize(200);
+  EXPECT_EQ(preview.GetSize().y, kept);
+  test_support::Screenshot(floating, "components-panel-sized");
+  dock->DockPanel(browser->GetPanelKey(), DockSide::Right);
+  dock->Realize();
 }
 
 // The browser's tree shows folders as folders (open while expanded) and

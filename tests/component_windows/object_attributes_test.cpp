@@ -13,6 +13,7 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include "media/audio_obj.h"
+#include "model/sprite_obj.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
 
@@ -124,6 +125,15 @@ TEST_F(ObjectAttributesTest, EnablingFollowsContentAndPasswords) {
     EXPECT_EQ(sprite.IsBoxEnabled(c.box), c.sprite) << caption;
     EXPECT_EQ(guarded.IsBoxEnabled(c.box), c.guarded) << caption;
   }
+  // "Lock aspect when resizing" only for what takes a new size on its own
+  // geometry: a shape, not a movie clip (which is scaled).
+  auto* clip = new CSpriteObj(m_scene, false);
+  m_scene->AddChildTail(clip);
+  AddShape(*clip, u"inside");
+  const ObjectAttributes movieClip(clip);
+  EXPECT_TRUE(guarded.IsBoxEnabled(ObjectAttributes::kAspectResize));
+  EXPECT_FALSE(movieClip.IsBoxEnabled(ObjectAttributes::kAspectResize));
+  EXPECT_TRUE(movieClip.IsBoxEnabled(ObjectAttributes::kAspectScale));
   EXPECT_EQ(guarded.DialogFor(CSymbolObj::kReadonlyScriptPassword), ObjectAttributes::KeyDialog::Enter);
   EXPECT_EQ(guarded.DialogFor(CSymbolObj::kConcealScriptPassword), ObjectAttributes::KeyDialog::Change);
   EXPECT_EQ(guarded.DialogFor(CSymbolObj::kExcludedPassword), ObjectAttributes::KeyDialog::Set);

@@ -58,16 +58,24 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "media/external_obj.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "styles/fill_style_array.h"
 #include "model/shape_object_factory.h"
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "shell/command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "shell/preferences.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/select_tool.h"
+#include "stage/stage_window.h"
+#include "stage/stage_controller.h"
 #include "publish/publish_commands.h"
 #include "support/movie_frame_test.h"
 #include "support/wx_loop.h"
@@ -1050,14 +1058,18 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
     EXPECT_EQ(value(CReshapePage::kIdScaleX), "100") << refused;
   }
 
-  // Skew by 30 degrees: the y axis turns, the x axis stays.
+  // Skew by 30 degrees: the y axis turns by 30 degrees and keeps its
+  // length, on the shape's points (its placement keeps its axes).
   CMatrix3 before;
   shape->GetMatrix(before);
+  const CDoubleRect unskewed = bounds();
   Type(panel, CReshapePage::kIdSkewBy, "30");
   CMatrix3 after;
   shape->GetMatrix(after);
   EXPECT_NEAR(after.GetRotation().x, before.GetRotation().x, 1e-6);
-  EXPECT_NEAR(after.GetRotation().y, before.GetRotation().y + 30, 1e-6);
+  EXPECT_NEAR(after.GetRotation().y, before.GetRotation().y, 1e-6);
+  EXPECT_NEAR(bounds().Width(), unskewed.Width() + unskewed.Height() * std::sin(M_PI / 6), 0.1);
+  EXPECT_NEAR(bounds().Height(), unskewed.Height() * std::cos(M_PI / 6), 0.1);
   EXPECT_EQ(value(CReshapePage::kIdSkewBy), "0");
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
   {
@@ -1069,6 +1081,206 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
+}
+
+// The Reshape panel sizes what takes a size on its own geometry (shapes,
+// text fields, external media) and only scales the rest; it turns and
+// skews only what may turn by an amount; it offers the aspect lock where
+// the user may set it.
+TEST_F(DialogWindows, TheReshapePanelOffersWhatEachKindOfObjectTakes) {
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    const char* kind;
+    std::function<CSymbolObj*(CSceneObj*)> make;
+    bool size, angle, lock, handles;
+  };
+  auto box = [](CSymbolObj* parent) {
+    return CreateRectangleShapeObject(parent, CDoubleRect(200, 200, 1200, 800), CColor(0, 90, 200), CString(u"b"));
+  };
+  const Case cases[] = {
+      {"shape", [&](CSceneObj* s) { return box(s); }, true, true, true, true},
+      {"auto shape", [&](CSceneObj* s) {
+         // A star of five points drawn from its box and parameters.
+         auto* g = new CGraphicObj(s);
+         auto* part = new CShapeWithStyle();
+         g->GetOwnCore()->AddShape(part);
+         part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 200, 0));
+         part->AddMoveTo(-400, -400);
+         part->AddMoveTo(400, 400);
+         part->AddMoveTo(0, 0, 5);
+         part->AddMoveTo(201, 0);
+         g->GetOwnCore()->SetAutoShapeKind(kAutoShapeStar);
+         return g;
+       }, true, false, true, true},
+      {"shape with its lock forced", [&](CSceneObj* s) {
+         CSymbolObj* o = box(s);
+         o->SetForcedAspectLockForResizing(true);
+         return o;
+       }, true, true, false, true},
+      {"movie clip", [&](CSceneObj* s) {
+         auto* clip = new CSpriteObj(s, false);
+         clip->AddChildTail(box(clip));
+         return clip;
+       }, false, false, false, true},
+      {"shape with component handles", [&](CSceneObj* s) {
+         CSymbolObj* o = box(s);
+         o->AddComponentHandle(CString(u"corner"), CString(), CDoublePoint(0, 0), 0, 0);
+         return o;
+       }, true, false, true, true},
+      {"external media", [&](CSceneObj* s) { return new CExternalObj(s); }, true, false, true, true},
+      {"external sound", [&](CSceneObj* s) {
+         auto* media = new CExternalObj(s);
+         media->SetMediaKind(3);
+         return media;
+       }, false, false, false, false},
+  };
+  auto Enabled = [&](wxWindow* parent, int id) {
+    wxWindow* w = parent->FindWindow(id);
+    return w && w->IsEnabled();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    DocUpdateScopeFor([&] {
+      Scene()->ClearSelection();
+      CSymbolObj* o = c.make(Scene());
+      Scene()->AddChildTail(o);
+      Scene()->AddChildToSelection(o, true);
+    });
+    CMoviePanel::RefreshAll();
+    EXPECT_EQ(Enabled(panel, CReshapePage::kIdWidth), c.size);
+    EXPECT_EQ(Enabled(panel, CReshapePage::kIdHeight), c.size);
+    EXPECT_EQ(Enabled(panel, CReshapePage::kIdRotateBy), c.angle);
+    EXPECT_EQ(Enabled(panel, CReshapePage::kIdSkewBy), c.angle);
+    EXPECT_EQ(panel->FindWindow(CReshapePage::kIdLock)->IsShown(), c.lock);
+    EXPECT_EQ(Enabled(panel, CReshapePage::kIdScaleX), c.handles) << "scaled whenever it may be reshaped";
+    EXPECT_EQ(panel->GetHandles()->IsEnabled(), c.handles);
+    // A width typed where none may be typed changes nothing.
+    const size_t steps = m_doc->GetStateList()->GetCount();
+    if (!c.size) Type(panel, CReshapePage::kIdWidth, "70");
+    if (!c.angle) Type(panel, CReshapePage::kIdRotateBy, "30");
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  }
+  // A forced lock keeps the proportions though its box is hidden.
+  DocUpdateScopeFor([&] {
+    Scene()->ClearSelection();
+    CSymbolObj* o = box(Scene());
+    o->SetForcedAspectLockForResizing(true);
+    Scene()->AddChildTail(o);
+    Scene()->AddChildToSelection(o, true);
+  });
+  CMoviePanel::RefreshAll();
+  const double ratio = panel->GetHeight() / panel->GetWidth();
+  Type(panel, CReshapePage::kIdWidth, "100");
+  EXPECT_NEAR(panel->GetWidth(), 100, 0.1);
+  EXPECT_NEAR(panel->GetHeight(), 100 * ratio, 0.1);
+}
+
+// A shape sized in the Reshape panel takes its new size on its points (its
+// placement keeps its scale), the other selected shape the same change as
+// one group; the aspect lock box sets the objects' own lock; one undo step
+// each.
+TEST_F(DialogWindows, TheReshapePanelResizesAShapesPointsAndSetsItsAspectLock) {
+  AddSelectedShapes({10, 60});
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  std::vector<CSymbolObj*> shapes = Root()->GetSelectedObjects();
+  ASSERT_EQ(shapes.size(), 2u);
+  auto widthOf = [](CSymbolObj* s) {
+    CDoubleRect r;
+    s->GetBoundsInParent(r, nullptr, true);
+    return r.Width() / 20;
+  };
+  const double other = widthOf(shapes[1]);
+  const double w0 = panel->GetWidth();
+  size_t steps = m_doc->GetStateList()->GetCount();
+  // As a group (the panel's start): the first takes the width, the other
+  // the same change, both on their points.
+  Type(panel, CReshapePage::kIdWidth, wxString::FromCDouble(w0 * 2).utf8_str());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  EXPECT_NEAR(panel->GetWidth(), w0 * 2, 0.1);
+  EXPECT_NEAR(widthOf(shapes[1]), other * 2, 0.2);
+  for (CSymbolObj* s : shapes) {
+    CMatrix3 m;
+    s->GetMatrix(m);
+    EXPECT_NEAR(m.GetScale().x, 1, 1e-9) << "the placement is not scaled";
+    EXPECT_NEAR(m.GetScale().y, 1, 1e-9);
+  }
+  // Undone, the shapes are as they were.
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
+  CMoviePanel::RefreshAll();
+  EXPECT_NEAR(panel->GetWidth(), w0, 0.1);
+
+  // The lock box sets each selected object's own lock.
+  auto* lock = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdLock));
+  ASSERT_NE(lock, nullptr);
+  EXPECT_FALSE(lock->GetValue());
+  Tick(panel, CReshapePage::kIdLock, true);
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape within Scene 1");
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(s->IsAspectLockedForResizing());
+  CMoviePanel::RefreshAll();
+  EXPECT_TRUE(lock->GetValue()) << "the panel shows the object's lock";
+  steps = m_doc->GetStateList()->GetCount();
+  Tick(panel, CReshapePage::kIdLock, false);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(s->IsAspectLockedForResizing());
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
+  for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(s->IsAspectLockedForResizing()) << "undone";
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-shape-resized");
+}
+
+// While the select tool drags the selection on the stage the Reshape panel
+// shows the position where the drag has it (the object itself moves at the
+// release); the release leaves it there.
+TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
+  AddSelectedShapes({10});
+  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  CStageController& stage = m_frame->GetStage()->Controller();
+  stage.SetTool(EStageTool::kSelect);
+  const double x0 = panel->GetX(), y0 = panel->GetY();
+  CDoublePoint placed;
+  shape->GetCurrentReferencePosition(placed);
+  const CRect r = stage.GetObjectWindowRect(shape);
+  SStageMouse m;
+  // On the body, away from the reference point in the middle.
+  m.window = CDoublePoint(r.left + (r.right - r.left) / 4.0, r.top + (r.bottom - r.top) / 4.0);
+  stage.MouseDown(m);
+  for (int dx = 10; dx <= 40; dx += 10) {
+    m.window.x += 10;
+    stage.MouseMove(m, true);
+  }
+  const double dragged = panel->GetX();
+  EXPECT_GT(dragged, x0 + 5) << "the panel shows the dragged position";
+  EXPECT_EQ(Text(panel, CReshapePage::kIdX), wxString::FromCDouble(dragged));
+  EXPECT_NEAR(panel->GetY(), y0, 0.05);
+  CDoublePoint during;
+  shape->GetCurrentReferencePosition(during);
+  EXPECT_NEAR(during.x, placed.x, 1e-9) << "the object moves at the release";
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-during-drag");
+  stage.MouseUp(m);
+  CMoviePanel::RefreshAll();
+  EXPECT_NEAR(panel->GetX(), dragged, 0.05);
+  CMatrix3 unused;
+  EXPECT_FALSE(CSelectTool::GetDragChange(unused)) << "no drag after the release";
+
+  // The reference point itself dragged 20 pixels down: Y follows it.
+  const double y1 = panel->GetY(), x1 = panel->GetX();
+  m.window = shape->GetCurrentReferencePointInView(false);
+  stage.MouseDown(m);
+  for (int step = 0; step < 4; ++step) {
+    m.window.y += 5;
+    stage.MouseMove(m, true);
+  }
+  const double pointDragged = panel->GetY();
+  EXPECT_GT(pointDragged, y1 + 5) << "the point's position while it is dragged";
+  EXPECT_NEAR(panel->GetX(), x1, 0.05);
+  stage.MouseUp(m);
+  CMoviePanel::RefreshAll();
+  EXPECT_NEAR(panel->GetY(), pointDragged, 0.05);
 }
 
 // "Move the transformation and reference points together", in the Reshape
@@ -1163,6 +1375,40 @@ TEST_F(DialogWindows, TheReshapePanelTurnsNoExternalMediaByAnAmount) {
   const size_t steps = m_doc->GetStateList()->GetCount();
   Type(panel, CReshapePage::kIdSkewBy, "30");
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+}
+
+// An external media object sized in the Reshape panel takes the size on
+// its media box (the placement keeps its scale); its top left corner stays.
+TEST_F(DialogWindows, TheReshapePanelSizesAnExternalMediaBox) {
+  CExternalObj* media = nullptr;
+  DocUpdateScopeFor([&] {
+    media = new CExternalObj(Scene());
+    Scene()->AddChildTail(media);
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(media, true);
+  });
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  auto bounds = [&] {
+    CDoubleRect r;
+    media->GetBoundsInParent(r, nullptr, true);
+    return r;
+  };
+  const CDoubleRect was = bounds();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "160");
+  Type(panel, CReshapePage::kIdWidth, "320");
+  EXPECT_EQ(media->GetWidth(), 320);
+  EXPECT_EQ(media->GetHeight(), 120) << "no lock: the height stays";
+  CMatrix3 m;
+  media->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1, 1e-9);
+  EXPECT_NEAR(bounds().left, was.left, 0.5);
+  EXPECT_NEAR(bounds().top, was.top, 0.5);
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "320");
+  EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Reshape for " + media->GetNameOrTypeName().ToUtf8());
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
+  CMoviePanel::RefreshAll();
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "160") << "undone";
 }
 
 // While the frame is previewed between two keys the Reshape panel shows the
