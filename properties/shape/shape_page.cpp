@@ -26,6 +26,7 @@
 #include "text/text_obj.h"
 #include "styles/ui/fill_transform_dialog.h"
 #include "styles/ui/gradient_bar.h"
+#include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "shell/framework/wx_convert.h"
 

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/propgrid/property.h>
 #include <wx/uiaction.h>
 
 #include "app_env.h"
@@ -29,6 +30,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
 
 namespace app_test {
