@@ -9,6 +9,7 @@
 #include "base/values/scalar.h"
 #include "effects/types/effect_archive_values.h"
 #include "model/symbol_obj.h"
+#include "effects/effect_settings.h"
 #include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectSnake, CEffectScaleLetter, VERSIONABLE_SCHEMA | 12)
@@ -160,6 +161,25 @@ unsigned CEffectSnake::Colour(double p, double span) const {
 
 // ---------------------------------------------------------------------------
 // Letters
+
+void CEffectSnake::SetPageRowStates(EffectSettingsPage& page) const {
+  CEffectScaleLetter::SetPageRowStates(page);
+  for (const char16_t* word : kWords) {
+    const CString stem = CString(u"_") + word;
+    auto value = [&](const char16_t* suffix) {
+      const EffectPageValue* v = page.Find(stem + suffix);
+      return v ? v->value : 0.0;
+    };
+    auto show = [&](const char16_t* suffix, bool shown) {
+      if (EffectPageValue* v = page.Find(stem + suffix)) v->shown = shown;
+    };
+    const bool waves = value(u"wave") != kFixed;
+    const bool decays = waves && (value(u"decayamplitude") != 0 || value(u"decayperiod") != 0);
+    for (const char16_t* suffix : {u"period", u"phase", u"decayamplitude", u"decayperiod"}) show(suffix, waves);
+    show(u"decay", decays);
+    show(u"which", decays && !NearZero(value(u"decay")));
+  }
+}
 
 void CEffectSnake::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,
                                   const CMatrix3& matrix, const CColorTransform& cx) {

@@ -1527,6 +1527,15 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
   page = LoadTypePage(spin);
   EXPECT_EQ(page.Find(CString(u"Middle"))->value, 0);
   EXPECT_FALSE(shown(page, u"_hasyanglemid"));
+  // Each cell says which value it holds.
+  for (const auto& [name, text] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+           {u"_xanglestart", u"Start x-angle for spin"},
+           {u"_hasxanglemid", u"Add a middle X angle to the effect"},
+           {u"_xanglemid", u"Middle x-angle for spin"},
+           {u"_zangleend", u"End z-angle for spin"},
+           {u"_colormulstart", u"Percentage color tint at start of effect"},
+           {u"_coloraddstart", u"Color to add at start of effect"}})
+    EXPECT_EQ(page.Find(CString(name))->tooltip, CString(text)) << CString(name).ToUtf8();
   // A middle already set turns it on as the page loads.
   spin.AlphaKey().hasMiddle = 1;
   page = LoadTypePage(spin);
@@ -1600,6 +1609,42 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
     const CString tip = RowTooltip(*row);
     for (size_t i = 0; i < it.texts.size(); ++i)
       EXPECT_NE(tip.Find(row->choices[i] + u": " + it.texts[i]), -1) << tip.ToUtf8();
+  }
+}
+
+// A Snake channel's wave rows show by its waveform: a Fixed wave only its
+// list; a wave its rate, phase and decay boxes; a decay box its half-life;
+// a half-life other than 0 its flow.
+TEST(EffectSettingsPages, SnakeWaveRowsFollowTheirWaveform) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectSnake snake(&list);
+  struct Row {
+    int wave, amount, period;
+    double halfLife;
+    bool rate, halfLifeShown, flow;
+  };
+  const Row rows[] = {
+      {CEffectSnake::kFixed, 1, 1, 50, false, false, false},
+      {CEffectSnake::kSine, 0, 0, 50, true, false, false},
+      {CEffectSnake::kSine, 1, 0, 50, true, true, true},
+      {CEffectSnake::kSquare, 0, 1, 0, true, true, false},
+  };
+  const int c = CEffectScaleLetter::kAlpha;
+  for (const Row& r : rows) {
+    snake.m_wave[c] = r.wave;
+    snake.m_decayAmplitude[c] = r.amount;
+    snake.m_decayPeriod[c] = r.period;
+    snake.m_decay[c] = r.halfLife;
+    const EffectSettingsPage page = LoadTypePage(snake);
+    auto shown = [&](const char16_t* name) { return page.Find(CString(name))->shown; };
+    const std::string at = "wave " + std::to_string(r.wave) + " A " + std::to_string(r.amount) + " P " +
+                           std::to_string(r.period) + " half-life " + std::to_string(r.halfLife);
+    EXPECT_TRUE(shown(u"_alphawave")) << at;
+    for (const char16_t* name : {u"_alphaperiod", u"_alphaphase", u"_alphadecayamplitude", u"_alphadecayperiod"})
+      EXPECT_EQ(shown(name), r.rate) << at << " " << CString(name).ToUtf8();
+    EXPECT_EQ(shown(u"_alphadecay"), r.halfLifeShown) << at;
+    EXPECT_EQ(shown(u"_alphawhich"), r.flow) << at;
   }
 }
 
