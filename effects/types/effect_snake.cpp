@@ -162,8 +162,38 @@ unsigned CEffectSnake::Colour(double p, double span) const {
 // ---------------------------------------------------------------------------
 // Letters
 
+namespace {
+constexpr char16_t kRateMode[] = u"Rate mode";
+}  // namespace
+
+std::vector<CEffectBase::PageChoice> CEffectSnake::GetPageChoices() const {
+  std::vector<PageChoice> out = CEffectScaleLetter::GetPageChoices();
+  PageChoice mode;
+  mode.name = CString(kRateMode);
+  mode.label = CString(u"Rate:");
+  mode.items = {CString(u"Period"), CString(u"Cycles")};
+  mode.value = m_cyclesOrPeriod != 0 ? 1 : 0;
+  mode.before = CString(u"_xoffsetperiod");
+  mode.tooltip = CString(
+      u"Choose whether the rate of wave is specified as number of cycles over the duration of the effect, or as a "
+      u"percentage of effect duration");
+  out.insert(out.begin(), std::move(mode));
+  return out;
+}
+
+bool CEffectSnake::SetPageChoice(const CString& name, int value) {
+  if (name != CString(kRateMode)) return CEffectScaleLetter::SetPageChoice(name, value);
+  if (value != 0 && value != 1) return false;
+  if (value != (m_cyclesOrPeriod != 0 ? 1 : 0))
+    for (double& rate : m_period) rate = NearZero(rate) ? 100 : 100 / rate;
+  m_cyclesOrPeriod = value;
+  return true;
+}
+
 void CEffectSnake::SetPageRowStates(EffectSettingsPage& page) const {
   CEffectScaleLetter::SetPageRowStates(page);
+  // The rate list stands for the setting's own row.
+  if (EffectPageValue* v = page.Find(CString(u"_iscyclesorperiod"))) v->shown = false;
   for (const char16_t* word : kWords) {
     const CString stem = CString(u"_") + word;
     auto value = [&](const char16_t* suffix) {

@@ -1614,7 +1614,7 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
 
 // A Snake channel's wave rows show by its waveform: a Fixed wave only its
 // list; a wave its rate, phase and decay boxes; a decay box its half-life;
-// a half-life other than 0 its flow.
+// a half-life other than 0 its flow. The rate list converts the rates.
 TEST(EffectSettingsPages, SnakeWaveRowsFollowTheirWaveform) {
   ScopedServices<> services;
   CEffectList list;
@@ -1646,6 +1646,26 @@ TEST(EffectSettingsPages, SnakeWaveRowsFollowTheirWaveform) {
     EXPECT_EQ(shown(u"_alphadecay"), r.halfLifeShown) << at;
     EXPECT_EQ(shown(u"_alphawhich"), r.flow) << at;
   }
+  // The rate list: another measure turns every rate into it (25 into 4, 0
+  // into 100), the linked Y rows' too; the setting's own row is not shown.
+  snake.m_cyclesOrPeriod = 0;
+  snake.m_period[CEffectScaleLetter::kXScale] = 25;
+  snake.m_period[CEffectScaleLetter::kYScale] = 25;
+  snake.m_period[CEffectScaleLetter::kAlpha] = 0;
+  EffectSettingsPage page = LoadTypePage(snake);
+  ASSERT_NE(page.Find(CString(u"Rate mode")), nullptr);
+  EXPECT_EQ(page.Find(CString(u"Rate mode"))->choices, (std::vector<CString>{CString(u"Period"), CString(u"Cycles")}));
+  EXPECT_FALSE(page.Find(CString(u"_iscyclesorperiod"))->shown);
+  ASSERT_TRUE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 1; }));
+  EXPECT_EQ(snake.m_cyclesOrPeriod, 1);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kXScale], 4);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kYScale], 4);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kAlpha], 100);
+  // The same measure again converts nothing; a value that is no item is
+  // refused.
+  EXPECT_FALSE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 1; }));
+  EXPECT_FALSE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 2; }));
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kXScale], 4);
 }
 
 // The Wave page's X=Y links join each Y value and its "+90°" box to the X
