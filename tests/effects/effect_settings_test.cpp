@@ -1356,6 +1356,15 @@ bool EditTypePage(CEffectBase& e, const std::function<void(EffectSettingsPage&)>
   change(typePage(pages));
   return ReadFromPages(e, pages, *snapshot);
 }
+// What each named row's tooltip says.
+void ExpectTooltips(const EffectSettingsPage& page,
+                    std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows) {
+  for (const auto& [name, text] : rows) {
+    const EffectPageValue* v = page.Find(CString(name));
+    ASSERT_NE(v, nullptr) << CString(name).ToUtf8();
+    EXPECT_EQ(v->tooltip, CString(text)) << CString(name).ToUtf8();
+  }
+}
 
 // The Transforms page's Start, Middle and End boxes head its columns: each
 // is on while its cells make a change or the user turned it on; a cell
@@ -1454,14 +1463,12 @@ TEST(EffectSettingsPages, TransformsPageColumnsFollowTheirCells) {
 
   // What the cells' tooltips say, and the links'.
   page = LoadTypePage(letters);
-  for (const auto& [name, text] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-           {u"_xoffsetstart", u"0 is no change"},
-           {u"_yanglemiddle", u"0 is no change"},
-           {u"_xspacingend", u"100% is no change"},
-           {u"_yscalestart", u"100% is no change"},
-           {u"_alphastart", u""},
-           {u"Scale X=Y", u"When checked, use the same settings for x and y scale"}})
-    EXPECT_EQ(page.Find(CString(name))->tooltip, CString(text)) << CString(name).ToUtf8();
+  ExpectTooltips(page, {{u"_xoffsetstart", u"0 is no change"},
+                        {u"_yanglemiddle", u"0 is no change"},
+                        {u"_xspacingend", u"100% is no change"},
+                        {u"_yscalestart", u"100% is no change"},
+                        {u"_alphastart", u""},
+                        {u"Scale X=Y", u"When checked, use the same settings for x and y scale"}});
 
   // A Snake channel that keeps one value shows its middle alone; its ends
   // take the middle (and its formula) at the next change.
@@ -1528,14 +1535,12 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
   EXPECT_EQ(page.Find(CString(u"Middle"))->value, 0);
   EXPECT_FALSE(shown(page, u"_hasyanglemid"));
   // Each cell says which value it holds.
-  for (const auto& [name, text] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-           {u"_xanglestart", u"Start x-angle for spin"},
-           {u"_hasxanglemid", u"Add a middle X angle to the effect"},
-           {u"_xanglemid", u"Middle x-angle for spin"},
-           {u"_zangleend", u"End z-angle for spin"},
-           {u"_colormulstart", u"Percentage color tint at start of effect"},
-           {u"_coloraddstart", u"Color to add at start of effect"}})
-    EXPECT_EQ(page.Find(CString(name))->tooltip, CString(text)) << CString(name).ToUtf8();
+  ExpectTooltips(page, {{u"_xanglestart", u"Start x-angle for spin"},
+                        {u"_hasxanglemid", u"Add a middle X angle to the effect"},
+                        {u"_xanglemid", u"Middle x-angle for spin"},
+                        {u"_zangleend", u"End z-angle for spin"},
+                        {u"_colormulstart", u"Percentage color tint at start of effect"},
+                        {u"_coloraddstart", u"Color to add at start of effect"}});
   // A middle already set turns it on as the page loads.
   spin.AlphaKey().hasMiddle = 1;
   page = LoadTypePage(spin);
