@@ -1708,6 +1708,12 @@ TEST(EffectSettingsPages, WavePageLinksGreyItsYRows) {
   // A "+90°" box set on one side only keeps the angle rows apart.
   wave.m_phase[CEffectWave::kYAnglePhase] = 1;
   EXPECT_EQ(LoadTypePage(wave).Find(CString(u"Angle X=Y"))->value, 0);
+  // The direction of the cascade takes input only while the wave runs
+  // through the elements, not the object as a whole.
+  for (const double whole : {1.0, 0.0}) {
+    SetVariable(wave, u"_iswholeobject", whole);
+    EXPECT_EQ(LoadTypePage(wave).Find(CString(u"_playdirection"))->enabled, whole == 0) << whole;
+  }
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
