@@ -343,7 +343,8 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   CEffectZoom* undone = undoneZoom();
   EXPECT_EQ(undone->GetDuration(), 30);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == undone; }, 3));
-  // The undo took the shown effect away: the pages were made anew.
+  // The pages may have been built anew for the restored effect: the grid
+  // found before the undo may be gone.
   own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
   wxPGProperty* zoomOut = own->GetPropertyByName("_zoomout");
