@@ -324,10 +324,32 @@ void AddAxes(Tooltips& out, const char16_t* stem, const char16_t* text, const ch
 // The tooltips of each type's own rows, by variable.
 const Tooltips& TooltipsOfType(int type) {
   static const Tooltips kNoneTips;
-  static const Tooltips kSpinTips = {
-      {u"_commonaxis", u"Spin elements relative to the object's center point instead of their own center points"},
-      {u"_rotate", u"Order in which to apply rotations"},
-  };
+  static const Tooltips kSpinTips = [] {
+    Tooltips t = {
+        {u"_commonaxis", u"Spin elements relative to the object's center point instead of their own center points"},
+        {u"_rotate", u"Order in which to apply rotations"},
+    };
+    // Each row's start, middle box, middle and end say which value they are.
+    const std::pair<const char16_t*, const char16_t*> kRows[] = {{u"xangle", u"x-angle"}, {u"yangle", u"y-angle"},
+                                                                 {u"zangle", u"z-angle"}, {u"scale", u"scale"},
+                                                                 {u"alpha", u"alpha"}};
+    for (const auto& [stem, words] : kRows) {
+      const std::u16string s = stem, w = words;
+      std::u16string added = w;
+      if (added.size() == 7 && added[1] == u'-') added = std::u16string(1, char16_t(std::toupper(added[0]))) + u" angle";
+      t.emplace_back(u"_" + s + u"start", u"Start " + w + u" for spin");
+      t.emplace_back(u"_has" + s + u"mid", u"Add a middle " + added + u" to the effect");
+      t.emplace_back(u"_" + s + u"mid", u"Middle " + w + u" for spin");
+      t.emplace_back(u"_" + s + u"end", u"End " + w + u" for spin");
+    }
+    for (const auto& [key, at] : std::vector<std::pair<std::u16string, std::u16string>>{
+             {u"start", u"at start"}, {u"mid", u"in the middle"}, {u"end", u"at end"}}) {
+      t.emplace_back(u"_colormul" + key, u"Percentage color tint " + at + u" of effect");
+      t.emplace_back(u"_coloradd" + key, u"Color to add " + at + u" of effect");
+    }
+    t.emplace_back(u"_hascolormid", u"Add a middle color to the effect");
+    return t;
+  }();
   static const Tooltips k3dWaveTips = [] {
     Tooltips t = {{u"_hasx", u"Vary X position"}, {u"_hasy", u"Vary Y position"}, {u"_hasz", u"Vary Z position"},
                   {u"_hascolor", u" Vary Color"},   {u"_hasalpha", u" Vary Alpha"}};

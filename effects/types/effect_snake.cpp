@@ -9,6 +9,7 @@
 #include "base/values/scalar.h"
 #include "effects/types/effect_archive_values.h"
 #include "model/symbol_obj.h"
+#include "effects/effect_settings.h"
 #include "platform/archive.h"
 
 IMPLEMENT_SERIAL(CEffectSnake, CEffectScaleLetter, VERSIONABLE_SCHEMA | 12)
@@ -160,6 +161,55 @@ unsigned CEffectSnake::Colour(double p, double span) const {
 
 // ---------------------------------------------------------------------------
 // Letters
+
+namespace {
+constexpr char16_t kRateMode[] = u"Rate mode";
+}  // namespace
+
+std::vector<CEffectBase::PageChoice> CEffectSnake::GetPageChoices() const {
+  std::vector<PageChoice> out = CEffectScaleLetter::GetPageChoices();
+  PageChoice mode;
+  mode.name = CString(kRateMode);
+  mode.label = CString(u"Rate:");
+  mode.items = {CString(u"Period"), CString(u"Cycles")};
+  mode.value = m_cyclesOrPeriod != 0 ? 1 : 0;
+  mode.before = CString(u"_xoffsetperiod");
+  mode.tooltip = CString(
+      u"Choose whether the rate of wave is specified as number of cycles over the duration of the effect, or as a "
+      u"percentage of effect duration");
+  out.insert(out.begin(), std::move(mode));
+  return out;
+}
+
+bool CEffectSnake::SetPageChoice(const CString& name, int value) {
+  if (name != CString(kRateMode)) return CEffectScaleLetter::SetPageChoice(name, value);
+  if (value != 0 && value != 1) return false;
+  if (value != (m_cyclesOrPeriod != 0 ? 1 : 0))
+    for (double& rate : m_period) rate = NearZero(rate) ? 100 : 100 / rate;
+  m_cyclesOrPeriod = value;
+  return true;
+}
+
+void CEffectSnake::SetPageRowStates(EffectSettingsPage& page) const {
+  CEffectScaleLetter::SetPageRowStates(page);
+  // The rate list stands for the setting's own row.
+  if (EffectPageValue* v = page.Find(CString(u"_iscyclesorperiod"))) v->shown = false;
+  for (const char16_t* word : kWords) {
+    const CString stem = CString(u"_") + word;
+    auto value = [&](const char16_t* suffix) {
+      const EffectPageValue* v = page.Find(stem + suffix);
+      return v ? v->value : 0.0;
+    };
+    auto show = [&](const char16_t* suffix, bool shown) {
+      if (EffectPageValue* v = page.Find(stem + suffix)) v->shown = shown;
+    };
+    const bool waves = value(u"wave") != kFixed;
+    const bool decays = waves && (value(u"decayamplitude") != 0 || value(u"decayperiod") != 0);
+    for (const char16_t* suffix : {u"period", u"phase", u"decayamplitude", u"decayperiod"}) show(suffix, waves);
+    show(u"decay", decays);
+    show(u"which", decays && !NearZero(value(u"decay")));
+  }
+}
 
 void CEffectSnake::PrepareLetters(CSwf* writer, CSimpleSymbolObj* target, int step, int count,
                                   const CMatrix3& matrix, const CColorTransform& cx) {

@@ -24,6 +24,15 @@ class CEffectSnake : public CEffectScaleLetter {
   void GetScriptVariables(EffectVariables& out) override;
   // A channel whose waveform is "Fixed" keeps one value throughout.
   bool IsSingleValuedRow(CEffectScaleLetter::Channel c) const override { return m_wave[c] == kFixed; }
+  // A channel's wave rows show only while its waveform is not "Fixed": its
+  // rate, phase and decay boxes; the half-life while a decay box is on;
+  // the flow while the half-life is not 0 too.
+  void SetPageRowStates(EffectSettingsPage& page) const override;
+  // The page's rate list, "Period" or "Cycles" (in place of the setting's
+  // own row): choosing the other turns every channel's rate into the new
+  // measure (a rate v becomes 100 / v, a rate of 0 becomes 100).
+  std::vector<PageChoice> GetPageChoices() const override;
+  bool SetPageChoice(const CString& name, int value) override;
 
  protected:
   // The transform rows' and the wave rows' (wave, rate, phase, decay

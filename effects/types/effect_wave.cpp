@@ -7,6 +7,7 @@
 
 #include "base/content/object_stream.h"
 #include "base/values/scalar.h"
+#include "effects/effect_settings.h"
 #include "effects/types/effect_archive_values.h"
 #include "effects/types/effect_show.h"
 #include "model/effect_list.h"
@@ -100,6 +101,10 @@ bool CEffectWave::SetPageChoice(const CString& name, int value) {
     return true;
   }
   return false;
+}
+
+void CEffectWave::SetPageRowStates(EffectSettingsPage& page) const {
+  if (EffectPageValue* v = page.Find(CString(u"_playdirection"))) v->enabled = !IsWholeObject();
 }
 
 void CEffectWave::CopyUnstoredPageChoices(const CEffectBase& from) {

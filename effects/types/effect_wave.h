@@ -39,6 +39,9 @@ class CEffectWave : public CTextEffectWithCascadeObj {
   std::vector<PageChoice> GetPageChoices() const override;
   bool SetPageChoice(const CString& name, int value) override;
   void CopyUnstoredPageChoices(const CEffectBase& from) override;
+  // The cascade's direction takes no input while the wave moves the
+  // object as a whole (the Cascade page's "Whole object").
+  void SetPageRowStates(EffectSettingsPage& page) const override;
   bool IsConversionPending() const { return m_conversionPending != 0; }
   // Turns a wave read from a record of before cycles were counted into the
   // present form, once its object has loaded: the cycles that fit its

@@ -1356,6 +1356,15 @@ bool EditTypePage(CEffectBase& e, const std::function<void(EffectSettingsPage&)>
   change(typePage(pages));
   return ReadFromPages(e, pages, *snapshot);
 }
+// What each named row's tooltip says.
+void ExpectTooltips(const EffectSettingsPage& page,
+                    std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows) {
+  for (const auto& [name, text] : rows) {
+    const EffectPageValue* v = page.Find(CString(name));
+    ASSERT_NE(v, nullptr) << CString(name).ToUtf8();
+    EXPECT_EQ(v->tooltip, CString(text)) << CString(name).ToUtf8();
+  }
+}
 
 // The Transforms page's Start, Middle and End boxes head its columns: each
 // is on while its cells make a change or the user turned it on; a cell
@@ -1454,14 +1463,12 @@ TEST(EffectSettingsPages, TransformsPageColumnsFollowTheirCells) {
 
   // What the cells' tooltips say, and the links'.
   page = LoadTypePage(letters);
-  for (const auto& [name, text] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-           {u"_xoffsetstart", u"0 is no change"},
-           {u"_yanglemiddle", u"0 is no change"},
-           {u"_xspacingend", u"100% is no change"},
-           {u"_yscalestart", u"100% is no change"},
-           {u"_alphastart", u""},
-           {u"Scale X=Y", u"When checked, use the same settings for x and y scale"}})
-    EXPECT_EQ(page.Find(CString(name))->tooltip, CString(text)) << CString(name).ToUtf8();
+  ExpectTooltips(page, {{u"_xoffsetstart", u"0 is no change"},
+                        {u"_yanglemiddle", u"0 is no change"},
+                        {u"_xspacingend", u"100% is no change"},
+                        {u"_yscalestart", u"100% is no change"},
+                        {u"_alphastart", u""},
+                        {u"Scale X=Y", u"When checked, use the same settings for x and y scale"}});
 
   // A Snake channel that keeps one value shows its middle alone; its ends
   // take the middle (and its formula) at the next change.
@@ -1527,6 +1534,13 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
   page = LoadTypePage(spin);
   EXPECT_EQ(page.Find(CString(u"Middle"))->value, 0);
   EXPECT_FALSE(shown(page, u"_hasyanglemid"));
+  // Each cell says which value it holds.
+  ExpectTooltips(page, {{u"_xanglestart", u"Start x-angle for spin"},
+                        {u"_hasxanglemid", u"Add a middle X angle to the effect"},
+                        {u"_xanglemid", u"Middle x-angle for spin"},
+                        {u"_zangleend", u"End z-angle for spin"},
+                        {u"_colormulstart", u"Percentage color tint at start of effect"},
+                        {u"_coloraddstart", u"Color to add at start of effect"}});
   // A middle already set turns it on as the page loads.
   spin.AlphaKey().hasMiddle = 1;
   page = LoadTypePage(spin);
@@ -1603,6 +1617,62 @@ TEST(EffectSettingsPages, SpinMiddleWaveExtremesAndWhatEachItemSays) {
   }
 }
 
+// A Snake channel's wave rows show by its waveform: a Fixed wave only its
+// list; a wave its rate, phase and decay boxes; a decay box its half-life;
+// a half-life other than 0 its flow. The rate list converts the rates.
+TEST(EffectSettingsPages, SnakeWaveRowsFollowTheirWaveform) {
+  ScopedServices<> services;
+  CEffectList list;
+  CEffectSnake snake(&list);
+  struct Row {
+    int wave, amount, period;
+    double halfLife;
+    bool rate, halfLifeShown, flow;
+  };
+  const Row rows[] = {
+      {CEffectSnake::kFixed, 1, 1, 50, false, false, false},
+      {CEffectSnake::kSine, 0, 0, 50, true, false, false},
+      {CEffectSnake::kSine, 1, 0, 50, true, true, true},
+      {CEffectSnake::kSquare, 0, 1, 0, true, true, false},
+  };
+  const int c = CEffectScaleLetter::kAlpha;
+  for (const Row& r : rows) {
+    snake.m_wave[c] = r.wave;
+    snake.m_decayAmplitude[c] = r.amount;
+    snake.m_decayPeriod[c] = r.period;
+    snake.m_decay[c] = r.halfLife;
+    const EffectSettingsPage page = LoadTypePage(snake);
+    auto shown = [&](const char16_t* name) { return page.Find(CString(name))->shown; };
+    const std::string at = "wave " + std::to_string(r.wave) + " A " + std::to_string(r.amount) + " P " +
+                           std::to_string(r.period) + " half-life " + std::to_string(r.halfLife);
+    EXPECT_TRUE(shown(u"_alphawave")) << at;
+    for (const char16_t* name : {u"_alphaperiod", u"_alphaphase", u"_alphadecayamplitude", u"_alphadecayperiod"})
+      EXPECT_EQ(shown(name), r.rate) << at << " " << CString(name).ToUtf8();
+    EXPECT_EQ(shown(u"_alphadecay"), r.halfLifeShown) << at;
+    EXPECT_EQ(shown(u"_alphawhich"), r.flow) << at;
+  }
+  // The rate list: another measure turns every rate into it (25 into 4, 0
+  // into 100), the linked Y rows' too; the setting's own row is not shown.
+  snake.m_cyclesOrPeriod = 0;
+  snake.m_period[CEffectScaleLetter::kXScale] = 25;
+  snake.m_period[CEffectScaleLetter::kYScale] = 25;
+  snake.m_period[CEffectScaleLetter::kAlpha] = 0;
+  EffectSettingsPage page = LoadTypePage(snake);
+  ASSERT_NE(page.Find(CString(u"Rate mode")), nullptr);
+  EXPECT_EQ(page.Find(CString(u"Rate mode"))->choices, (std::vector<CString>{CString(u"Period"), CString(u"Cycles")}));
+  EXPECT_FALSE(page.Find(CString(u"_iscyclesorperiod"))->shown);
+  ASSERT_TRUE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 1; }));
+  EXPECT_EQ(snake.m_cyclesOrPeriod, 1);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kXScale], 4);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kYScale], 4);
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kAlpha], 100);
+  // The same measure again converts nothing; a value that is no item is
+  // refused.
+  EXPECT_FALSE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 1; }));
+  EXPECT_FALSE(EditTypePage(snake, [](EffectSettingsPage& p) { p.Find(CString(u"Rate mode"))->value = 2; }));
+  EXPECT_EQ(snake.m_period[CEffectScaleLetter::kXScale], 4);
+}
+
 // The Wave page's X=Y links join each Y value and its "+90°" box to the X
 // row's: linked, the Y row shows greyed and takes the X row's; unlinked it
 // is edited alone; rows that differ load unlinked.
@@ -1638,6 +1708,12 @@ TEST(EffectSettingsPages, WavePageLinksGreyItsYRows) {
   // A "+90°" box set on one side only keeps the angle rows apart.
   wave.m_phase[CEffectWave::kYAnglePhase] = 1;
   EXPECT_EQ(LoadTypePage(wave).Find(CString(u"Angle X=Y"))->value, 0);
+  // The direction of the cascade takes input only while the wave runs
+  // through the elements, not the object as a whole.
+  for (const double whole : {1.0, 0.0}) {
+    SetVariable(wave, u"_iswholeobject", whole);
+    EXPECT_EQ(LoadTypePage(wave).Find(CString(u"_playdirection"))->enabled, whole == 0) << whole;
+  }
 }
 
 // Saving the camera page keeps every middle that is not set at the mean of
