@@ -322,9 +322,8 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     const bool* flags = row.flags;
     for (int i = 0; i < 3 && row.hasFlags; ++i) {
       const CRect fr = m.FlagColumnRect(index, i);
-      dc.SetPen(wxPen(wxColour(150, 150, 150)));
-      dc.SetBrush(flags[i] ? *wxBLACK_BRUSH : *wxTRANSPARENT_BRUSH);
-      dc.DrawRectangle(fr.left + fr.Width() / 3, fr.top + fr.Height() / 3, fr.Width() / 3 + 1, fr.Height() / 3 + 1);
+      PaintFlagCell(dc, wxRect(fr.left, fr.top, fr.Width(), fr.Height()), i, flags[i], row.outlineColour,
+                    row.selected ? kRowSelected : kBackground, *wxBLACK, wxColour(150, 150, 150));
     }
     return true;
   };

@@ -78,6 +78,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[0] = child->IsHiddenOwn();
     row.flags[1] = child->IsLockedOwn();
     row.flags[2] = child->IsOutlineOwn();
+    if (row.symbol) row.outlineColour = row.symbol->GetOutlineColor();
     const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
     row.hasFlags = simple && simple->HasVisibleContent();
     AddBars(row, m_frameCount);

@@ -43,6 +43,8 @@ struct TimelineRow {
   // to show on the stage (a sound) has no cells.
   bool flags[3] = {false, false, false};
   bool hasFlags = true;
+  // The colour (0x00BBGGRR) of the object in outline view.
+  int outlineColour = 0;
   std::vector<TimelineBar> bars;
   // A sound object's sound: its frames from where it is placed (its first
   // effect's start) and the decoded media whose waveform the cells show.

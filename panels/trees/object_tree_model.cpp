@@ -1,5 +1,7 @@
 #include "panels/trees/object_tree_model.h"
 
+#include "model/symbol_obj.h"
+
 #include <unordered_set>
 
 #include "base/values/double_point.h"
@@ -48,6 +50,7 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
     item.hasFlags = item.symbol && !child->IsSceneObj() && simple && simple->HasVisibleContent();
     item.flags = (child->IsHiddenOwn() ? 1 : 0) | (child->IsLockedOwn() ? 2 : 0) | (child->IsOutlineOwn() ? 4 : 0);
+    if (const auto* symbol = dynamic_cast<const CSymbolObj*>(child)) item.outlineColour = symbol->GetOutlineColor();
     // Inside the edited timeline nothing is dimmed; outside it everything
     // but the timeline itself is.
     const bool dimmed = m_context && parentDimmed && child != m_context;

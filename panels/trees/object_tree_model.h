@@ -37,6 +37,8 @@ struct TreeItem {
   // not scenes).
   int flags = 0;
   bool hasFlags = false;
+  // The colour (0x00BBGGRR) the object is drawn in while in outline view.
+  int outlineColour = 0;
   // The object is being authored as a component: the outline shows it in
   // the author-component colour.
   bool authored = false;

@@ -72,6 +72,7 @@ XTreeRow OutlineRowOf(const TreeItem& item) {
   // An expanded object's cells give way to its children's.
   row.hasFlags = item.hasFlags && !item.expanded;
   row.flags = item.flags;
+  row.outlineColour = item.outlineColour;
   row.image = item.icon > 0 ? item.icon : -1;
   if (item.authored) {
     const COLORREF c = GetACColor();

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include "panels/trees/tree_images.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -305,13 +306,9 @@ void CXTree::PaintRows(wxDC& dc) {
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.SetBrush(wxBrush(window));
       dc.DrawRectangle(cellsLeft, y, kFlagCount * m_lineHeight, m_lineHeight);
-      const int box = std::max(6, m_lineHeight / 2 - 1);
-      dc.SetPen(wxPen(row.grey ? grey : text));
-      for (int f = 0; f < kFlagCount; ++f) {
-        const int cx = cellsLeft + f * m_lineHeight + (m_lineHeight - box) / 2;
-        dc.SetBrush(row.flags >> f & 1 ? wxBrush(row.grey ? grey : text) : *wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(cx, y + (m_lineHeight - box) / 2, box, box);
-      }
+      for (int f = 0; f < kFlagCount; ++f)
+        PaintFlagCell(dc, wxRect(cellsLeft + f * m_lineHeight, y, m_lineHeight, m_lineHeight), f,
+                      (row.flags >> f & 1) != 0, row.outlineColour, window, row.grey ? grey : text, grey);
       dc.SetPen(*wxTRANSPARENT_PEN);
     }
   }

@@ -34,9 +34,11 @@ struct XTreeRow {
   // for none.
   int colour = -1;
   // Flag cells at the row's right end (show/hide, lock, outline view),
-  // each drawn filled when its bit (1, 2, 4) is set.
+  // each drawn set when its bit (1, 2, 4) is; the outline-view cell in the
+  // object's outline colour (0x00BBGGRR).
   bool hasFlags = false;
   int flags = 0;
+  int outlineColour = 0;
   // Colours of the row's own (0x00BBGGRR, -1: the tree's): the label's
   // text, and a background that replaces the selection's highlight.
   int textColour = -1;

@@ -1,7 +1,9 @@
 #include "panels/trees/tree_images.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include <wx/dc.h>
 #include <wx/settings.h>
 
 #include "controls/object_icons.h"
@@ -55,4 +57,48 @@ const wxBitmap* CObjectImages::ImageOf(int row, int iconId) {
   if (row >= 0 && size_t(row) < m_thumbnails.size() && m_thumbnails[size_t(row)].IsOk())
     return &m_thumbnails[size_t(row)];
   return iconId > 0 ? &IconOf(iconId) : nullptr;
+}
+
+void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
+                   const wxColour& ink, const wxColour& dot) {
+  const int cx = square.x + square.width / 2, cy = square.y + square.height / 2;
+  if (!on) {
+    // A cross one pixel wide drawn as its outline round the centre.
+    const wxPoint cross[] = {{cx, cy - 1},     {cx + 1, cy - 1}, {cx + 1, cy},     {cx + 2, cy},
+                             {cx + 2, cy + 1}, {cx + 1, cy + 1}, {cx + 1, cy + 2}, {cx, cy + 2},
+                             {cx, cy + 1},     {cx - 1, cy + 1}, {cx - 1, cy},     {cx, cy},
+                             {cx, cy - 1}};
+    dc.SetPen(wxPen(dot));
+    dc.DrawLines(int(std::size(cross)), cross);
+    return;
+  }
+  if (flag == 2) {
+    // The outline colour as a frame: the square less 3, its inside less 5.
+    const wxRect frame = wxRect(square).Deflate(3), inside = wxRect(square).Deflate(5);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(outlineColour & 0xFF, outlineColour >> 8 & 0xFF, outlineColour >> 16 & 0xFF)));
+    dc.DrawRectangle(frame);
+    dc.SetBrush(wxBrush(background));
+    if (inside.width > 0 && inside.height > 0) dc.DrawRectangle(inside);
+    return;
+  }
+  const wxRect r = wxRect(square).Deflate(std::max(2, square.width / 6));
+  if (flag == 1) {
+    // A padlock: the shackle over a filled body.
+    dc.SetPen(wxPen(ink, 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    const int w = r.width * 3 / 5;
+    dc.DrawRoundedRectangle(cx - w / 2, r.y, w, r.height * 2 / 3, w / 2.0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ink));
+    dc.DrawRectangle(r.x, r.y + r.height * 2 / 5, r.width, r.height - r.height * 2 / 5);
+    return;
+  }
+  // Hidden: an eye with a stroke through it.
+  dc.SetPen(wxPen(ink, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawEllipse(r.x, cy - r.height / 4, r.width, r.height / 2 + 1);
+  dc.SetBrush(wxBrush(ink));
+  dc.DrawCircle(cx, cy, std::max(1, r.height / 6));
+  dc.DrawLine(r.x, r.GetBottom(), r.GetRight() + 1, r.y - 1);
 }

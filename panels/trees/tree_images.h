@@ -36,3 +36,10 @@ class CObjectImages {
   std::vector<wxBitmap> m_thumbnails;
   int m_drawn = 0;
 };
+
+// One of an object's flag cells in `square` (flag 0 shown/hidden, 1
+// locked, 2 outline view), as the outline and the timeline draw them: set,
+// an eye crossed out, a padlock, or a frame in the object's outline colour
+// (0x00BBGGRR); not set, a small cross outline in `dot`.
+void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
+                   const wxColour& ink, const wxColour& dot);

@@ -512,7 +512,23 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
     const XTreeRow& row = tree->GetRows()[size_t(outline->FindItem(s.object))];
     EXPECT_EQ(row.flags, (s.hidden ? 1 : 0) | (s.locked ? 2 : 0) | (s.outlined ? 4 : 0));
   }
-  PaintTree(tree, "outline-flags");
+  // The cells as drawn: a's outline view in its outline colour, b's eye
+  // crossed out; a flag that is off leaves a small dot only.
+  Edit([&] { a->SetOutlineColor(0x0000FF); });
+  const wxImage painted = PaintTree(tree, "outline-flags").ConvertToImage();
+  auto inkIn = [&](CDorvoObj* o, int flag, auto&& counts) {
+    wxRect r;
+    EXPECT_TRUE(tree->GetFlagRect(outline->FindItem(o), flag, r));
+    int n = 0;
+    for (int y = r.y; y < r.GetBottom(); ++y)
+      for (int x = r.x; x < r.GetRight(); ++x)
+        n += counts(painted.GetRed(x, y), painted.GetGreen(x, y), painted.GetBlue(x, y));
+    return n;
+  };
+  auto red = [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; };
+  auto dark = [](int r, int g, int b) { return r + g + b < 200; };
+  EXPECT_GT(inkIn(a, 2, red), 10) << "outline view in the outline colour";
+  EXPECT_GT(inkIn(b, 0, dark), inkIn(a, 0, dark) + 5) << "hidden: more ink than a dot";
   // The selection did not change with the clicks.
   EXPECT_FALSE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(b));
 

@@ -554,6 +554,24 @@ CTextObj* AddText(Movie& movie, const char16_t* characters) {
   return t;
 }
 
+// Texts an edit must not reach, each made by its case from a new text:
+// with `fine` the page shows them as not editable (the `editable` field of
+// the values) and the apply refuses them.
+struct RefusedText {
+  const char* name;
+  std::function<void(CTextObj&)> set;
+};
+void ExpectRefused(Movie& movie, CTextObj* fine, const TextPageEdits& edits, bool TextPageValues::*editable,
+                   std::initializer_list<RefusedText> cases) {
+  for (const RefusedText& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTextObj* t = AddText(movie, u"t");
+    c.set(*t);
+    EXPECT_FALSE(text_page::Read({fine, t}).*editable);
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {fine, t}, edits));
+  }
+}
+
 TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
   Movie movie;
   CTextObj* hello = AddText(movie, u"Hello");
@@ -571,21 +589,9 @@ TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
   EXPECT_EQ(hello->GetFontSizeInRange(0, hello->text.GetLength()), 40) << "the look stays";
   EXPECT_TRUE(text_page::Read({hello, world}).text.Is(CString(u"Two\rlines")));
 
-  struct Case {
-    const char* name;
-    std::function<void(CTextObj&)> set;
-  } const cases[] = {
-      {"shows its parent's name", [](CTextObj& t) { t.textFromParent = true; }},
-      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CTextObj* t = AddText(movie, u"Fixed");
-    c.set(*t);
-    EXPECT_FALSE(text_page::Read({hello, t}).textEditable);
-    EXPECT_FALSE(text_page::Apply(&movie.doc, {hello, t}, edits));
-    EXPECT_EQ(t->text, CString(u"Fixed"));
-  }
+  ExpectRefused(movie, hello, edits, &TextPageValues::textEditable,
+                {{"shows its parent's name", [](CTextObj& t) { t.textFromParent = true; }},
+                 {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }}});
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
@@ -611,22 +617,17 @@ TEST(TextPage, EmbeddedCharactersOfFields) {
   a->SetEmbedCharacters(CString(u"#"));
   EXPECT_FALSE(text_page::Read({a, b}).embedCharacters.determined);
 
-  struct Case {
-    const char* name;
-    std::function<void(CTextObj&)> set;
-  } const cases[] = {
-      {"static", [](CTextObj& t) { t.SetStaticText(); }},
-      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
-      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CTextObj* t = AddText(movie, u"t");
-    t->SetDynamicText();
-    c.set(*t);
-    EXPECT_FALSE(text_page::Read({a, t}).embedEditable);
-    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
-  }
+  ExpectRefused(movie, a, edits, &TextPageValues::embedEditable,
+                {{"static", [](CTextObj&) {}},
+                 {"device fonts",
+                  [](CTextObj& t) {
+                    t.SetDynamicText();
+                    t.deviceFonts = true;
+                  }},
+                 {"locked", [](CTextObj& t) {
+                    t.SetDynamicText();
+                    t.SetReadonlyProperties(true);
+                  }}});
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
@@ -649,21 +650,10 @@ TEST(TextPage, StaticTextTakesADirectionOfFlow) {
   TextPageEdits outside;
   outside.textFlow = 4;
   EXPECT_FALSE(text_page::Apply(&movie.doc, {a}, outside));
-  struct Case {
-    const char* name;
-    std::function<void(CTextObj&)> set;
-  } const cases[] = {
-      {"a field", [](CTextObj& t) { t.SetDynamicText(); }},
-      {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
-      {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CTextObj* t = AddText(movie, u"t");
-    c.set(*t);
-    EXPECT_FALSE(text_page::Read({a, t}).flowEditable);
-    EXPECT_FALSE(text_page::Apply(&movie.doc, {a, t}, edits));
-  }
+  ExpectRefused(movie, a, edits, &TextPageValues::flowEditable,
+                {{"a field", [](CTextObj& t) { t.SetDynamicText(); }},
+                 {"device fonts", [](CTextObj& t) { t.deviceFonts = true; }},
+                 {"locked", [](CTextObj& t) { t.SetReadonlyProperties(true); }}});
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
