@@ -663,17 +663,19 @@ void CDorvoFrame::OnToggleStartPage() {
 
 void CDorvoFrame::OnChangeReport() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  if (!doc || doc->GetDocObj()->GetChangeReport().IsEmpty()) return;
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
+  if (!root || root->GetChangeReport().IsEmpty()) return;
   CDetailsDlg* window = CDetailsDlg::GetReportWindow(doc);
   if (!window) return;
-  window->SetReportText(doc->GetDocObj()->GetChangeReport());
+  window->SetReportText(root->GetChangeReport());
   window->ShowReportWindow();
-  window->SetTitle(ToWx(FormatString(kChangeReportTitle, doc->GetDocObj()->GetName())));
+  window->SetTitle(ToWx(FormatString(kChangeReportTitle, root->GetName())));
 }
 
 void CDorvoFrame::OnUpdateChangeReport(CCmdUI* ui) {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  ui->Enable(doc && !doc->GetDocObj()->GetChangeReport().IsEmpty());
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
+  ui->Enable(root && !root->GetChangeReport().IsEmpty());
 }
 
 // Leaving the wizard closes its movies: changed ones are saved first when

@@ -193,7 +193,9 @@ std::vector<CHtmlCtrl::Command> CommandTable() {
 }
 
 bool ShouldShow(CDorvoDoc* doc) {
-  return doc && !doc->GetDocObj()->HasChildren() && ShouldDisplayMessage5168();
+  // (A movie without its root, as while it is replaced, shows nothing.)
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
+  return root && !root->HasChildren() && ShouldDisplayMessage5168();
 }
 
 CString BuildPage(const Values& values) {

@@ -117,11 +117,14 @@ TEST(StartPage, ItShowsForAnEmptyMovieUnlessTurnedOff) {
   ScopedServices<> quiet;
   EXPECT_TRUE(ShouldDisplayMessage5168()) << "shown until the user says otherwise";
   CDorvoDoc doc;
+  EXPECT_FALSE(start_page::ShouldShow(&doc)) << "no movie root yet";
+  doc.GetDocObj();
   EXPECT_TRUE(start_page::ShouldShow(&doc)) << "an empty movie";
   doc.OnNewDocument();
   const bool content = doc.GetDocObj()->HasChildren();
   EXPECT_EQ(start_page::ShouldShow(&doc), !content);
   CDorvoDoc empty;
+  empty.GetDocObj();
   SetShowStartPage(false);
   EXPECT_FALSE(start_page::ShouldShow(&empty)) << "turned off";
   EXPECT_FALSE(start_page::ShouldShow(nullptr));
