@@ -8,6 +8,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/html_template.h"
 #include "platform/services.h"
 #include "shell/framework/shell_launch.h"
 #include "shell/framework/wx_convert.h"
@@ -21,18 +22,8 @@ constexpr size_t kMaxPageBytes = 4 << 20;
 // HTML's special characters as entities, and backslashes doubled (the
 // page's scripts read names as string literals).
 CString Escaped(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\\': out += u"\\\\"; break;
-      default: out += c;
-    }
-  }
+  CString out = HtmlEscape(text);
+  out.Replace(CString(u"\\"), CString(u"\\\\"));
   return out;
 }
 
