@@ -139,13 +139,30 @@ bool SPlayer::MouseMove(int x, int y) {
   mouse = {x, y};
   RunClipEvent(kClipEventMouseMove);
   SEditText* e = focusedText;
-  if (!e || !e->selecting || !e->object) return TrackButtons(x, y, kButtonMouseMove);
-  e->Layout(this);
-  if (e->DragScroll(display.GlobalToLocal(e->object, DeviceToMovie(x, y)))) {
-    e->UpdateHScroll();
-    TextFieldChanged(e, false);
+  bool changed = true;
+  if (!e || !e->selecting || !e->object) {
+    changed = TrackButtons(x, y, kButtonMouseMove);
+  } else {
+    e->Layout(this);
+    if (e->DragScroll(display.GlobalToLocal(e->object, DeviceToMovie(x, y)))) {
+      e->UpdateHScroll();
+      TextFieldChanged(e, false);
+    }
   }
-  return true;
+  // What lies under the pointer now decides the host's cursor.
+  SPlacedObject* field = nullptr;
+  FindField(display, &display.root, DeviceToMovie(x, y), field);
+  display.overSelectableText = field != nullptr;
+  UpdateCursor();
+  return changed;
+}
+
+int SPlayer::GetCursorKind() const {
+  if (display.hideCursor) return kCursorNone;
+  if (display.overSelectableText) return kCursorText;
+  if (display.overButton) return kCursorHand;
+  if (!zoomRect.IsEmpty()) return kCursorZoomed;
+  return kCursorArrow;
 }
 
 bool SPlayer::MouseUp(int x, int y) {

@@ -128,6 +128,12 @@ class SPlayer {
   // player used the event.
   bool MouseDown(int x, int y, bool shift = false);
   bool MouseMove(int x, int y);
+  // The cursor the pointer should show where it last moved: kCursorNone
+  // (hidden by a script), kCursorText over a selectable text field,
+  // kCursorHand over a button, kCursorZoomed while a zoom rectangle is set,
+  // else kCursorArrow. Hosts with a window show it from UpdateCursor.
+  enum CursorKind { kCursorNone = -1, kCursorArrow = 0, kCursorZoomed = 1, kCursorHand = 2, kCursorText = 3 };
+  int GetCursorKind() const;
   bool MouseUp(int x, int y);
   bool KeyDown(int key, bool shift, bool control);
   // A key let go: the clips' key-up handlers run.

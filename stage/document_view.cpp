@@ -27,7 +27,7 @@ ViewHostWnd::StripButton Button(UINT command, TessalVisualManager::CaptionGlyph 
 
 std::vector<ViewHostWnd::StripButton> TabRowButtons(CDorvoDoc* doc, bool clipOpenInPlace, bool wizardMode) {
   std::vector<ViewHostWnd::StripButton> out;
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
   if (!root || wizardMode) return out;
   using Glyph = TessalVisualManager::CaptionGlyph;
   // The close button closes the innermost edit first: the symbol editor,

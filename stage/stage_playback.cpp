@@ -21,6 +21,10 @@ class CStagePlayerHost : public NativePlayerWnd {
   void InvalidateScreenArea(const SFixedRect& r) override {
     if (m_owner.onInvalidate) m_owner.onInvalidate(CRect(r.xlo, r.ylo, r.xhi, r.yhi));
   }
+  bool UpdateCursor() override {
+    if (m_owner.onCursor) m_owner.onCursor(GetCursorKind());
+    return true;
+  }
   int FSCommand(std::string_view command, std::string_view arguments) override {
     std::string line = "FSCommand: ";
     line.append(command);

@@ -41,6 +41,10 @@ class CStagePlayback : public SPlayerMessageHost {
   std::function<bool(bool tooMany)> onAskContinue;
   // The picture changed inside this window rectangle.
   std::function<void(const CRect&)> onInvalidate;
+  // The cursor the movie asks for where the pointer moved (a kind of
+  // SPlayer::CursorKind: hidden, arrow, hand over a button, I-beam over
+  // selectable text).
+  std::function<void(int kind)> onCursor;
   // Playing stopped by itself (an error the user did not go on after).
   std::function<void()> onStopped;
   // A play is about to compile the movie (the debug output clears, unless

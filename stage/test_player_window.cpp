@@ -14,6 +14,7 @@
 #include "model/util/text_files.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
+#include "player/player.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 
@@ -115,6 +116,16 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
     m_playback->KeyUp(e.GetKeyCode(), e.ControlDown());
     e.Skip();
   });
+  // The pointer shows a hand over the movie's buttons, an I-beam over its
+  // selectable text, nothing where a script hid it.
+  m_playback->onCursor = [this](int kind) {
+    wxCursor cursor = *wxSTANDARD_CURSOR;
+    if (kind == SPlayer::kCursorNone) cursor = wxCursor(wxCURSOR_BLANK);
+    else if (kind == SPlayer::kCursorHand) cursor = wxCursor(wxCURSOR_HAND);
+    else if (kind == SPlayer::kCursorText) cursor = wxCursor(wxCURSOR_IBEAM);
+    m_cursorKind = kind;
+    m_view->SetCursor(cursor);
+  };
   m_playback->onInvalidate = [this](const CRect& r) {
     m_view->RefreshRect(ToWx(r), false);
   };

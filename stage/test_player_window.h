@@ -35,6 +35,10 @@ class CTestPlayerWindow : public wxFrame {
   CStagePlayback& Playback() { return *m_playback; }
   // Where the movie stands for its loads.
   const CString& MovieUrl() const { return m_url; }
+  // The window that shows the movie, and the cursor kind it shows
+  // (SPlayer::CursorKind).
+  wxWindow* GetView() const { return m_view; }
+  int GetCursorKind() const { return m_cursorKind; }
 
  private:
   explicit CTestPlayerWindow(wxWindow* parent);
@@ -46,4 +50,5 @@ class CTestPlayerWindow : public wxFrame {
   wxTimer m_timer;
   wxStopWatch m_clock;
   CString m_url;
+  int m_cursorKind = 0;
 };

@@ -329,7 +329,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
 
 void CSelectTool::OnDrag(const SStageMouse& m) {
   if (m_mode == Mode::kNone) return;
-  m_current = m.window;
+  m_current = PointerPoint(m);
   m_constrain = m.shift;
   m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
@@ -470,9 +470,16 @@ CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& wi
   return selection.front();
 }
 
+CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
+  // The pivot snaps to the grid, the guides and whole pixels as a moved
+  // object does.
+  if (m_mode == Mode::kPivot) return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
+  return m.window;
+}
+
 void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
-  m_current = m.window;
+  m_current = PointerPoint(m);
   m_mode = Mode::kNone;
   PublishDrag(false);
   RepaintFeedback();

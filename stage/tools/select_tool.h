@@ -81,6 +81,8 @@ class CSelectTool : public CStageTool {
   // (within the pick distance), or null: only one object, not locked, not
   // part of several transformed as one.
   static CSymbolObj* PivotAt(CStageController& stage, const CDoublePoint& window);
+  // Where the pointer puts what the drag moves (the pivot snaps).
+  CDoublePoint PointerPoint(const SStageMouse& m) const;
   // What the movie lets the select tool change where the user works: the
   // selection at all (moves, handles, arrow keys; not between two
   // keyframes of a previewed frame, nor in a timeline whose children are

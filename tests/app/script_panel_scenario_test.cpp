@@ -115,6 +115,12 @@ class ScriptPanelScenario : public testing::Test {
     Pump(0.2);
   }
   wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetScreenRect().GetSize() / 2; }
+  // The middle of the stage window, inside it however little room the
+  // panels leave it (a click there gives the stage the keyboard).
+  wxPoint StageMiddle() {
+    const wxSize s = m_stage->GetClientSize();
+    return m_stage->ClientToScreen(wxPoint(s.x / 2, s.y / 2));
+  }
   wxPoint StagePoint(double x, double y) {
     const CDoublePoint w = m_stage->Controller().DocToWindow(CDoublePoint(x * 20, y * 20));
     return m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
@@ -695,7 +701,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return !shown(); }, 5));
 
   // Played in place: the lines arrive, the panel stays hidden.
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_RETURN, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
   ASSERT_TRUE(PumpUntil([&] { return ticks() >= 2; }, 5)) << debug->GetText().ToUtf8();
@@ -710,7 +716,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   // panel up.
   SetAutoShowDebug(true);
   EXPECT_TRUE(debug->IsAutoShow());
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_RETURN, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5));
   ASSERT_TRUE(PumpUntil([&] { return shown() && debug->IsShownOnScreen() && ticks() >= 1; }, 5));
@@ -735,7 +741,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   Screenshot(m_frame, "debug-03-playing");
 
   // A new movie leaves the last movie's lines behind.
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
   CDorvoDoc* before = ActiveMovie();
@@ -758,7 +764,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   m_sim.Text("16");
   Key(WXK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return debug->GetCustomSpeed() == 16.0f; }, 3)) << debug->GetCustomSpeed();
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_RETURN, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
   auto* gauge = dynamic_cast<wxGauge*>(debug->GetControl(CDebugOutputPanel::kIdProgress));
@@ -773,7 +779,7 @@ TEST_F(ScriptPanelScenario, TheDebugPanelFollowsPlayInPlace) {
   ASSERT_TRUE(PumpUntil([&] { return ticks() >= 1; }, 30)) << debug->GetProgress();
   EXPECT_FLOAT_EQ(debug->GetProgress(), 1.0f);
   EXPECT_EQ(gauge->GetValue(), 1000);
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
   debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
@@ -799,7 +805,7 @@ TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindo
     return static_cast<CProgressDlg*>(nullptr);
   };
 
-  Click(StagePoint(175, 250));
+  Click(StageMiddle());
   Key(WXK_RETURN, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5)) << m_stage->Playback().LastError().ToUtf8();
   ASSERT_TRUE(PumpUntil([&] { return window() != nullptr; }, 10)) << m_stage->Playback().Progress();

@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "publish/publish_commands.h"
 #include "shell/dorvo_frame.h"
+#include "player/player.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 #include "stage/test_player_window.h"
@@ -174,6 +175,35 @@ TEST(TestInPlayer, AScriptErrorAsksWhetherToGoOn) {
     ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
   }
   CloseEveryMovieUnasked();
+}
+
+// The player's window takes the cursor the movie asks for where the
+// pointer moves (the arrow over a plain picture).
+TEST(TestInPlayer, ThePointerShowsTheCursorTheMovieAsksFor) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CSymbolObj* scene = frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->AddRectangleShape(CRect(0, 0, 4000, 3000)), nullptr);
+  ActiveMovie()->GetDocObj()->SetModifiedFlag(false);
+  ASSERT_NE(CTestPlayerWindow::Test(frame, *ActiveMovie()->GetDocObj()), nullptr);
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+  CTestPlayerWindow* window = CTestPlayerWindow::Get();
+  ASSERT_EQ(window->GetCursorKind(), SPlayer::kCursorArrow);
+  wxUIActionSimulator sim;
+  const wxRect view = window->GetView()->GetScreenRect();
+  int moves = 0;
+  window->Playback().onCursor = [&, previous = window->Playback().onCursor](int kind) {
+    ++moves;
+    previous(kind);
+  };
+  sim.MouseMove(view.x + view.width / 2, view.y + view.height / 2);
+  ASSERT_TRUE(PumpUntil([&] { return moves > 0; }, 3)) << "the movie heard the pointer";
+  EXPECT_EQ(window->GetCursorKind(), SPlayer::kCursorArrow);
+  EXPECT_TRUE(window->GetView()->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
+  window->Close();
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
 }
 
 }  // namespace

@@ -297,3 +297,40 @@ TEST(Buttons, AClipButtonShowsItsStatesAtItsLabelledFrames) {
   EXPECT_EQ(PlayInput(partial, {{kMove, 40, 40}, {kDown, 40, 40}, {kUp, 40, 40}, {kMove, 90, 90}}),
             (Lines{"at _over", "press"}));
 }
+
+// The cursor a host shows where the pointer moved: a hand over a button's
+// hit area, the arrow elsewhere; a host with a window hears of each move.
+TEST(Buttons, ThePointerShowsAHandOverAButton) {
+  struct Host : NativePlayerWnd {
+    bool UpdateCursor() override {
+      kinds.push_back(GetCursorKind());
+      return true;
+    }
+    std::vector<int> kinds;
+  };
+  const std::vector<uint8_t> swf = ButtonMovie(HitAreaButton(2, 1, {{kPressed, "press"}}));
+  {
+    TestPlayer tp(100, 100, false);
+    tp.Load(swf);
+    tp.Render();
+    const std::pair<int, int> moves[] = {{10, 10}, {45, 45}, {90, 45}};
+    const int expected[] = {SPlayer::kCursorArrow, SPlayer::kCursorHand, SPlayer::kCursorArrow};
+    for (size_t i = 0; i < 3; ++i) {
+      tp.Player().MouseMove(moves[i].first, moves[i].second);
+      EXPECT_EQ(tp.Player().GetCursorKind(), expected[i]) << i;
+    }
+  }
+  // A host of its own hears every move.
+  Host host;
+  SPlayerTarget target;
+  std::vector<uint32_t> pixels(100 * 100);
+  target.bits = pixels.data();
+  target.width = target.height = target.stride = 100;
+  host.target = &target;
+  host.SetClientRect({0, 100, 0, 100});
+  host.LoadMovieFromMemory(swf.data(), swf.size());
+  host.RenderArea({0, 100, 0, 100});
+  host.MouseMove(45, 45);
+  host.MouseMove(10, 10);
+  EXPECT_EQ(host.kinds, (std::vector<int>{SPlayer::kCursorHand, SPlayer::kCursorArrow}));
+}

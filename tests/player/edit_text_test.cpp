@@ -596,3 +596,16 @@ TEST(EditText, ScrollOfTheFieldBoundToAVariable) {
     EXPECT_TRUE(!none || none->value.kind == kValueUndefined || none->value.text.empty());
   }
 }
+
+// Over a selectable field the pointer shows the text cursor; over one that
+// cannot be selected, the arrow.
+TEST(EditTextInput, ThePointerShowsTheTextCursorOverASelectableField) {
+  for (const auto& [flags, kind] : {std::pair{uint16_t(0), int(SPlayer::kCursorText)},
+                                    std::pair{uint16_t(SEditText::kNoSelect), int(SPlayer::kCursorArrow)}}) {
+    TestPlayer tp(200, 100, false);
+    tp.Load(FieldMovie(flags, "ABCD"));
+    tp.Render();
+    tp.Player().MouseMove(LetterX(1), 10);
+    EXPECT_EQ(tp.Player().GetCursorKind(), kind) << flags;
+  }
+}

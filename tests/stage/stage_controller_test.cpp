@@ -649,6 +649,26 @@ TEST_F(StageControllerTest, TheReferencePointDragsToANewPivot) {
   EXPECT_NEAR(p3.y, p0.y, 0.5);
 }
 
+// With snapping to the grid on, the dragged pivot lands on the grid
+// crossing near the pointer, as a moved object would.
+TEST_F(StageControllerTest, TheDraggedPivotSnapsToTheGrid) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  doccmd::RunDocumentCommand(m_doc, doccmd::kSnapGridFirst);
+  CSymbolObj* o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p0 = o->GetCurrentReferencePointInView(false);
+  // The stage's corner is at window (100, 50): the crossing (140, 180) of
+  // the 20-pixel grid is at window (240, 230).
+  Drag(p0, {243, 227});
+  EXPECT_TRUE(m_stage.Guides().snapToGrid);
+  o = m_stage.GetSelectedObjects().front();
+  const CDoublePoint p1 = o->GetCurrentReferencePointInView(false);
+  EXPECT_NEAR(p1.x, 240, 0.5);
+  EXPECT_NEAR(p1.y, 230, 0.5);
+}
+
 // A double click on the reference point puts it back on the object's
 // transformation point, the object staying where it is: one undo entry,
 // none when it is there already.
