@@ -2,6 +2,7 @@
 
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "platform/command.h"
@@ -115,7 +116,9 @@ UINT XContextMenuManager::ShowOwnMenu(wxMenu* menu, int x, int y, wxWindow* wind
   if (!menu || !window) return 0;
   CKeepItemStates keep;
   window->PushEventHandler(&keep);
+  // The window may go while its menu shows (its panel rebuilt).
+  wxWeakRef<wxWindow> alive(window);
   const UINT chosen = TrackContextMenuAt(menu, x, y, window, false);
-  window->PopEventHandler();
+  if (alive) window->RemoveEventHandler(&keep);
   return chosen;
 }

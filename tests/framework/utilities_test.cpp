@@ -308,6 +308,42 @@ TEST_F(SmallDialogs, ContextMenusTakeTheirStatesFromTheTargetAndTidySeparators) 
   delete dlg;
 }
 
+// A menu whose items its window enabled itself keeps them when the toolkit
+// asks the window and its parents (here, as the frame does, they grey
+// what they do not handle) before showing it; the window gets its own
+// handlers back afterwards, and a window that goes while its menu shows is
+// no fault.
+TEST_F(SmallDialogs, AnOwnMenuKeepsTheStatesItsWindowGaveIt) {
+  auto* dlg = new MenuTarget;
+  ASSERT_TRUE(dlg->Create(nullptr, "Menus"));
+  dlg->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); });
+  auto* child = new wxStaticText(dlg, wxID_ANY, "child");
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(40001), "Own");
+  bool enabled = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& m, const wxPoint&) {
+    m.UpdateUI(child->GetEventHandler());
+    enabled = m.IsEnabled(WxIdFromCommand(40001));
+    return WxIdFromCommand(40001);
+  });
+  EXPECT_EQ(XContextMenuManager::ShowOwnMenu(&menu, 10, 10, child), 40001u);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(child->GetEventHandler(), child);
+  // The same menu asked through the window's handlers is greyed.
+  menu.UpdateUI(child->GetEventHandler());
+  EXPECT_FALSE(menu.IsEnabled(WxIdFromCommand(40001)));
+
+  auto* doomed = new wxStaticText(dlg, wxID_ANY, "doomed");
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu&, const wxPoint&) {
+    doomed->PopEventHandler();
+    delete doomed;
+    return 0;
+  });
+  EXPECT_EQ(XContextMenuManager::ShowOwnMenu(&menu, 10, 10, doomed), 0u);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  delete dlg;
+}
+
 }  // namespace
 }  // namespace fw_test
 
