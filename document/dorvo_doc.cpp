@@ -76,6 +76,14 @@ CString Extension(const CString& path) {
 
 IMovieDocumentWindows& CDorvoDoc::GetWindows() { return FrameWindowsOf(this); }
 
+void CDorvoDoc::CommitTextPanels() {
+  if (m_bPanelsCommitted) return;
+  m_bPanelsCommitted = true;
+  GetWindows().CommitPanelEdits(this);
+}
+
+void CDorvoDoc::ShowPropertiesKeepFocus(bool listOnly) { GetWindows().ShowProperties(this, listOnly, true, true); }
+
 CDorvoDoc::CDorvoDoc() {
   TouchActivationTime();
   TouchOpenTime();
