@@ -527,6 +527,7 @@ bool CDorvoDoc::CanPreview() const { return FrameWindowsOf(const_cast<CDorvoDoc*
 
 void CDorvoDoc::AfterOpen() {
   FrameWindowsOf(this).AfterOpen(this);
+  if (m_pRoot) m_pRoot->CheckDeviceFontTexts();
   if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
 }
 
