@@ -27,6 +27,7 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
+#include "support/find_panel.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
@@ -290,12 +291,7 @@ TEST_F(DocumentCommandsScenario, EditLinkedOpensTheLibrarySymbolAndClosingPutsIt
 namespace app_test {
 namespace {
 
-template <class P>
-P* PanelOf() {
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* panel = dynamic_cast<P*>(bar)) return panel;
-  return nullptr;
-}
+using test_support::FindPanel;
 
 TEST_F(DocumentCommandsScenario, AValueStillTypedIntoAPanelReachesItsObjectBeforeAnInsert) {
   auto scene = [&] { return DYNAMIC_DOWNCAST(CSceneObj, m_root->GetChildAt(m_root->GetSceneList().GetHeadPosition())); };
@@ -304,8 +300,8 @@ TEST_F(DocumentCommandsScenario, AValueStillTypedIntoAPanelReachesItsObjectBefor
     return transform_panel::Read({Find(u"red")}).x.value;
   };
   Select({u"red"});
-  auto* transform = PanelOf<CTransformPage>();
-  auto* object = PanelOf<CObjectPage>();
+  auto* transform = FindPanel<CTransformPage>();
+  auto* object = FindPanel<CObjectPage>();
   ASSERT_TRUE(transform && object);
   m_frame->ShowPanelBar(transform);
   CMoviePanel::RefreshAll();
