@@ -82,6 +82,10 @@ void CDorvoDoc::CommitTextPanels() {
   GetWindows().CommitPanelEdits(this);
 }
 
+void CDorvoDoc::ShowProperties(bool listOnly, bool scriptFirst) {
+  GetWindows().ShowProperties(this, listOnly, scriptFirst, false);
+}
+
 void CDorvoDoc::ShowPropertiesKeepFocus(bool listOnly) { GetWindows().ShowProperties(this, listOnly, true, true); }
 
 CDorvoDoc::CDorvoDoc() {

@@ -163,10 +163,12 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // still in a box reaches the objects it was typed for, as its own step.
   void CommitTextPanels();
   bool ArePanelsCommitted() const { return m_bPanelsCommitted; }
-  // After commands that insert or regroup: the panel that suits the new
-  // selection comes forward (see IMovieDocumentWindows::ShowProperties) and
-  // the keyboard focus stays where it was. The stage redraws with the
-  // frame's refresh when the command's update scope ends.
+  // The panel that suits the selection comes forward (see
+  // IMovieDocumentWindows::ShowProperties) with the keyboard focus in it.
+  void ShowProperties(bool listOnly, bool scriptFirst);
+  // The same after commands that insert or regroup, but the keyboard focus
+  // stays where it was. The stage redraws with the frame's refresh when the
+  // command's update scope ends.
   void ShowPropertiesKeepFocus(bool listOnly);
 
   // ---- closing ----

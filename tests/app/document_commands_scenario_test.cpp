@@ -4,7 +4,8 @@
 // movie as the command table's tests say; the Control menu plays the movie
 // on the stage and stops it; Edit Linked Symbol opens a library symbol on
 // its own and Close Symbol Editor puts it back; a value still typed into a
-// panel reaches its object before an insert, as a step of its own. Each
+// panel reaches its object before an insert, as a step of its own, and
+// Properties brings the Object panel forward. Each
 // step leaves a screenshot.
 #include <gtest/gtest.h>
 
@@ -335,6 +336,14 @@ TEST_F(DocumentCommandsScenario, AValueStillTypedIntoAPanelReachesItsObjectBefor
   EXPECT_DOUBLE_EQ(xOfRed(), before + 50);
   m_movie->OnEditUndo();
   EXPECT_TRUE(PumpUntil([&] { return std::abs(xOfRed() - before) < 1e-9; }, 3));
+  // Properties (the last item of the object menu) brings the Object panel
+  // forward for a shape too.
+  Select({u"red"});
+  m_frame->ShowPanelBar(transform);
+  Pump(0.2);
+  ASSERT_FALSE(object->IsShownOnScreen());
+  EXPECT_TRUE(m_frame->ExecuteCommand(33344));
+  EXPECT_TRUE(PumpUntil([&] { return object->IsShownOnScreen(); }, 3));
 }
 
 }  // namespace
