@@ -284,6 +284,23 @@ int GetDocumentCommandCheck(CDocObj& root, UINT id) {
   return c && c->check ? c->check(root, id) : -1;
 }
 
+bool CommitsPanelEdits(const SDocCommand& c) {
+  using Run = bool (*)(CDocObj&, UINT);
+  static const Run commits[] = {edit::Copy,          edit::Paste,           edit::PasteSpecial,  edit::PasteEffect,
+                                library::PasteContent, display::ShowExportReport, play::Play,  play::Stop,
+                                insert::Scene,       insert::MovieClip,     insert::Button,      insert::LibrarySymbol,
+                                insert::Import};
+  return std::find(std::begin(commits), std::end(commits), c.run) != std::end(commits);
+}
+
+bool ShowsPropertiesAfter(const SDocCommand& c) {
+  using Run = bool (*)(CDocObj&, UINT);
+  static const Run shows[] = {insert::Scene,     insert::MovieClip,  insert::SplitScene, insert::MergeScenes,
+                              symbols::Group,    symbols::GroupAsShape, symbols::Ungroup, symbols::Convert,
+                              symbols::Break,    library::RemoveAuthoring};
+  return std::find(std::begin(shows), std::end(shows), c.run) != std::end(shows);
+}
+
 bool RunDocumentCommand(CDorvoDoc& doc, UINT id) {
   const SDocCommand* c = FindDocumentCommand(id);
   CDocObj* root = doc.GetDocObj();
@@ -291,9 +308,17 @@ bool RunDocumentCommand(CDorvoDoc& doc, UINT id) {
   DocUpdateScope scope(&doc);
   Services().BeginWaitCursor();
   bool changed = false;
-  {
-    CDocEditGroup group(root);
-    changed = c->run(*root, id);
+  // What is typed into a panel goes to the objects it was typed for, as a
+  // step of its own, before the command changes what is selected; the
+  // command may no longer apply to what that left.
+  if (CommitsPanelEdits(*c)) doc.CommitTextPanels();
+  if (c->enabled(*root, id)) {
+    {
+      CDocEditGroup group(root);
+      changed = c->run(*root, id);
+    }
+    // The panels show what the command made; the keyboard stays where it was.
+    if (changed && ShowsPropertiesAfter(*c)) doc.ShowPropertiesKeepFocus(false);
   }
   Services().EndWaitCursor();
   return changed;

@@ -278,6 +278,11 @@ int GetDocumentCommandCheck(CDocObj& root, UINT id);
 // it is disabled; an update scope on the document and one undo group
 // around the handler. True when the handler changed something.
 bool RunDocumentCommand(CDorvoDoc& doc, UINT id);
+// Whether the command lets the panels apply what is typed into them first
+// (inserting, pasting, importing, playing, reporting, copying), and whether
+// the panels then show what it made (inserting, regrouping).
+bool CommitsPanelEdits(const SDocCommand& c);
+bool ShowsPropertiesAfter(const SDocCommand& c);
 
 // The named selection rules the table is built from.
 namespace rules {

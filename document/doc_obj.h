@@ -1069,6 +1069,11 @@ class CDocObj : public CDorvoObj,
   // label name it by number (a label lookup a player of old movies could
   // not do); answers how many changed.
   int ResolveFrameLoadedLabels(CDorvoObj* object);
+  // After a movie opens: the first text of the scenes that the player shows
+  // with device fonts through a stretch, mirror, turn or skew gets its
+  // warning (which the user may turn off); one warning per movie, not one
+  // per text. True when it was shown.
+  bool CheckDeviceFontTexts();
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================

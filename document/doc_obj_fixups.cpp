@@ -1,7 +1,8 @@
 // Repairs the root's load runs over a movie just read: fills that show the
 // very gradient of a library item take the item's name again, so that they
 // follow the item from now on; if-frame-loaded actions that wait for a
-// label wait for its frame number.
+// label wait for its frame number; a device-font text the player cannot
+// show as it is drawn here is pointed out.
 #include "base/content/smart_handle.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
@@ -13,6 +14,7 @@
 #include "model/frame_loaded_action.h"
 #include "model/scene_obj.h"
 #include "styles/fill_style.h"
+#include "text/text_obj.h"
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"
 
@@ -108,4 +110,21 @@ int CDocObj::ResolveFrameLoadedLabels(CDorvoObj* object) {
     changed += inScript;
   }
   return changed;
+}
+
+namespace {
+bool CheckDeviceFontTextsBelow(CDorvoObj& object) {
+  if (auto* text = dynamic_cast<CTextObj*>(&object)) return text->CheckDeviceFontTransform();
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (CDorvoObj* child = children.GetNext(pos); child && child->IsSymbolObj() && CheckDeviceFontTextsBelow(*child))
+      return true;
+  return false;
+}
+}  // namespace
+
+bool CDocObj::CheckDeviceFontTexts() {
+  for (POSITION pos = GetChildren().GetHeadPosition(); pos;)
+    if (CDorvoObj* scene = GetChildren().GetNext(pos); scene && CheckDeviceFontTextsBelow(*scene)) return true;
+  return false;
 }

@@ -24,8 +24,11 @@ DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
 
 DocUpdateScope::~DocUpdateScope() {
   if (!m_doc) return;
-  if (--m_doc->m_nUpdateScopeDepth == 0)
+  if (--m_doc->m_nUpdateScopeDepth == 0) {
     if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->EndUpdateScope(m_doc);
+    // The next command's cycle asks the panels again.
+    m_doc->m_bPanelsCommitted = false;
+  }
 }
 
 bool DocUpdateScope::IsOpen(const CDorvoDoc* doc) { return doc && doc->m_nUpdateScopeDepth > 0; }

@@ -75,6 +75,17 @@ class IMovieDocumentWindows {
   // in a browser ...); false when nothing handled it.
   virtual bool RunFrameCommand(CDorvoDoc*, UINT /*id*/) { return false; }
 
+  // ---- the panels ----
+  // Every property panel applies what is typed into it and not yet applied
+  // (a value still in a box that has the focus).
+  virtual void CommitPanelEdits(CDorvoDoc*) {}
+  // Brings the panel that suits the selection forward: the effect settings
+  // for a selected effect, the script panel for a selected event when
+  // `scriptFirst`, else the Object panel (with `listOnly`: the parameters
+  // panel of an object that has parameters). `keepFocus` gives the
+  // keyboard focus back to where it was.
+  virtual void ShowProperties(CDorvoDoc*, bool /*listOnly*/, bool /*scriptFirst*/, bool /*keepFocus*/) {}
+
   // ---- the stage ----
   // The select tool of the stage that shows the document; false when no
   // stage shows it (the permissions then take their headless rules).

@@ -76,6 +76,18 @@ CString Extension(const CString& path) {
 
 IMovieDocumentWindows& CDorvoDoc::GetWindows() { return FrameWindowsOf(this); }
 
+void CDorvoDoc::CommitTextPanels() {
+  if (m_bPanelsCommitted) return;
+  m_bPanelsCommitted = true;
+  GetWindows().CommitPanelEdits(this);
+}
+
+void CDorvoDoc::ShowProperties(bool listOnly, bool scriptFirst) {
+  GetWindows().ShowProperties(this, listOnly, scriptFirst, false);
+}
+
+void CDorvoDoc::ShowPropertiesKeepFocus(bool listOnly) { GetWindows().ShowProperties(this, listOnly, true, true); }
+
 CDorvoDoc::CDorvoDoc() {
   TouchActivationTime();
   TouchOpenTime();
@@ -520,6 +532,7 @@ bool CDorvoDoc::CanPreview() const { return FrameWindowsOf(const_cast<CDorvoDoc*
 
 void CDorvoDoc::AfterOpen() {
   FrameWindowsOf(this).AfterOpen(this);
+  if (m_pRoot) m_pRoot->CheckDeviceFontTexts();
   if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
 }
 

@@ -156,6 +156,21 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // The windows that show this document (a headless stand-in without any).
   IMovieDocumentWindows& GetWindows();
 
+  // ---- the panels around a command ----
+  // The property panels apply what is typed into them and not yet applied,
+  // once per update cycle (until the outermost update scope ends): commands
+  // that insert, paste, import, play or report call it first, so a value
+  // still in a box reaches the objects it was typed for, as its own step.
+  void CommitTextPanels();
+  bool ArePanelsCommitted() const { return m_bPanelsCommitted; }
+  // The panel that suits the selection comes forward (see
+  // IMovieDocumentWindows::ShowProperties) with the keyboard focus in it.
+  void ShowProperties(bool listOnly, bool scriptFirst);
+  // The same after commands that insert or regroup, but the keyboard focus
+  // stays where it was. The stage redraws with the frame's refresh when the
+  // command's update scope ends.
+  void ShowPropertiesKeepFocus(bool listOnly);
+
   // ---- closing ----
   // The Close command: refused while the movie is unclosable or has no
   // scene; a modified movie asks whether to save first (Cancel, or a save
@@ -242,6 +257,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;
   bool m_bShown = false;
+  bool m_bPanelsCommitted = false;
   unsigned long long m_activationTime = 0;
   unsigned long long m_openTime = 0;
   CString m_helpFile;

@@ -1,6 +1,10 @@
 #include "properties/movie_panel.h"
 
+#include <wx/combobox.h>
+#include <wx/textentry.h>
+
 #include "document/dorvo_doc.h"
+#include "shell/framework/window_helpers.h"
 
 namespace {
 
@@ -19,6 +23,22 @@ void CMoviePanel::DoRefresh() {
 void CMoviePanel::OnPanelBuilt() {
   XPanelBase::OnPanelBuilt();
   if (WasBuildingDeferred()) DoRefresh();
+}
+
+bool CMoviePanel::CommitPendingEdits() {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!focus || !IsDescendant(focus)) return false;
+  // A combo box's own text, or the text box inside one.
+  if (!dynamic_cast<wxTextEntry*>(focus) && focus->GetParent() && dynamic_cast<wxComboBox*>(focus->GetParent()))
+    focus = focus->GetParent();
+  if (!dynamic_cast<wxTextEntry*>(focus)) return false;
+  SendFocusLost(focus, nullptr);
+  return true;
+}
+
+void CMoviePanel::CommitAll() {
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar); panel && panel->IsShownOnScreen()) panel->CommitPendingEdits();
 }
 
 void CMoviePanel::RefreshAll() {

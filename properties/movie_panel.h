@@ -22,6 +22,14 @@ class CMoviePanel : public XPanelBase {
   // The panel's own refresh count (for tests and the benchmark).
   int GetRefreshCount() const { return m_nRefreshes; }
 
+  // Applies what is typed into the panel and not yet applied: its text box
+  // that has the keyboard focus (not the script editor, which keeps its own
+  // text) hears that it lost it, as the panel's boxes apply their text
+  // then; the focus stays. True when there was such a box.
+  virtual bool CommitPendingEdits();
+  // Every movie panel alive applies its pending edits.
+  static void CommitAll();
+
   // Every movie panel alive refreshes once.
   static void RefreshAll();
   // How many walks ran.

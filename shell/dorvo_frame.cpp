@@ -498,11 +498,17 @@ void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
   ui->Enable(panel != nullptr);
   ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
 }
+// Selected images open their properties; anything else brings the panel
+// that suits the selection forward, with the keyboard focus in it.
 void CDorvoFrame::OnObjectProperties() {
-  if (m_pMovies) EditSelectedImages(m_pMovies->GetActiveMovieDocument(), this);
+  CDorvoDoc* movie = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (!movie) return;
+  if (HasSelectedImages(movie)) EditSelectedImages(movie, this);
+  else if (movie->HasMovieContent()) movie->ShowProperties(false, true);
 }
 void CDorvoFrame::OnUpdateObjectProperties(CCmdUI* ui) {
-  ui->Enable(m_pMovies && HasSelectedImages(m_pMovies->GetActiveMovieDocument()));
+  CDorvoDoc* movie = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  ui->Enable(movie && movie->HasMovieContent());
 }
 
 void CDorvoFrame::OnAlignPanel() { TogglePanel(FindPanelOf<CAlignPage>()); }

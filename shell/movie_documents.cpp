@@ -19,6 +19,9 @@
 #include "platform/services.h"
 #include "platform/status_report.h"
 #include "properties/movie_panel.h"
+#include "components/ui/parameters_panel.h"
+#include "model/symbol_obj.h"
+#include "shell/framework/main_frame.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/frame.h"
 #include "shell/framework/window_helpers.h"
@@ -223,6 +226,30 @@ void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
   }
 }
 
+void CMovieDocuments::CommitPanelEdits(CDorvoDoc* doc) {
+  if (m_pFrame && doc == GetActiveMovieDocument()) CMoviePanel::CommitAll();
+}
+
+void CMovieDocuments::ShowProperties(CDorvoDoc* doc, bool listOnly, bool scriptFirst, bool keepFocus) {
+  auto* frame = dynamic_cast<CXMainFrame*>(m_pFrame);
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!frame || !root || doc != GetActiveMovieDocument()) return;
+  CSymbolObj* current = root->GetCurrentTimelineSymbol();
+  const char16_t* name = nullptr;
+  if (current && current->GetFirstSelectedEffect()) name = u"CEffectSheetDlg";
+  else if (current && scriptFirst && current->GetFirstSelectedEvent()) name = u"CScriptPanelBar";
+  else if (!listOnly) name = u"CObjectPage";
+  else if (CPropListPage::HasObjectToShow(doc)) name = u"CPropListPage";
+  XDockingDialogBar* bar = name ? XDockingDialogBar::FindByClassName(CString(name)) : nullptr;
+  if (!bar) return;
+  std::optional<SavedFocus> focus;
+  if (keepFocus) focus.emplace();
+  frame->ShowPanelBar(bar);
+  if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->RefreshPanel();
+  if (focus) focus->Restore();
+  else bar->SetFocus();
+}
+
 void CMovieDocuments::ReleaseDeletedObjects() {
   if (IsInUpdateScope()) return;
   for (CDocument* d : m_pTemplate->GetDocuments())
@@ -249,10 +276,7 @@ void CMovieDocuments::OnBeforeUndoRedo(CDocument*) {
   if (!m_pFrame || !IsEditControlWindow(focus) || IsScriptEditorWindow(focus)) return;
   // The box hears that it lost the focus even where the toolkit hands it
   // straight back (a frame passes its focus on to its first child).
-  wxFocusEvent lost(wxEVT_KILL_FOCUS, focus->GetId());
-  lost.SetEventObject(focus);
-  lost.SetWindow(m_pFrame);
-  focus->GetEventHandler()->ProcessEvent(lost);
+  SendFocusLost(focus, m_pFrame);
   m_pFrame->SetFocus();
 }
 

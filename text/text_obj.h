@@ -271,6 +271,14 @@ class CTextObj : public CSymbolObj, public CTextContent {
   // The warnings about transforms a device-font text cannot be shown
   // through, in the writer's trace output.
   void WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform);
+  // What those warnings say (empty when the text uses no device fonts or
+  // is shown as it is): the placement (or its own matrix, or the first of
+  // its parents' that changes it), and an alpha of the colour transform.
+  CString DescribeDeviceFontTransform(const CMatrix3* placement, const CColorTransform* colourTransform);
+  // The check after a movie opens: a device-font text shown through such a
+  // matrix gets warning 6078 ("Device font with stretch, mirror, rotation,
+  // skew or alpha"), unless the user turned it off. True when it was shown.
+  bool CheckDeviceFontTransform();
   // The placement: in file output first the device-font warnings; pixel-
   // aligned text is moved to whole pixels of its parent; the text edited in
   // place on the stage is placed with ratio 65535.

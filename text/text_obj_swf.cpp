@@ -353,7 +353,21 @@ void CTextObj::WriteWrapper(CSwf& w, int textId) {
 }
 
 void CTextObj::WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, const CColorTransform* colourTransform) {
-  if (!writer || !UsesDeviceFonts() || !WarningSuppression::ShouldDisplay(kDeviceFontTransformText)) return;
+  if (!writer || !WarningSuppression::ShouldDisplay(kDeviceFontTransformText)) return;
+  const CString message = DescribeDeviceFontTransform(placement, colourTransform);
+  if (!message.IsEmpty()) writer->AddTraceWarning(message);
+}
+
+bool CTextObj::CheckDeviceFontTransform() {
+  if (!WarningSuppression::ShouldDisplay(kDeviceFontTransformText)) return false;
+  const CString message = DescribeDeviceFontTransform(nullptr, nullptr);
+  if (message.IsEmpty()) return false;
+  WarningSuppression::Show(kDeviceFontTransformText, message, WarningSuppression::kOk);
+  return true;
+}
+
+CString CTextObj::DescribeDeviceFontTransform(const CMatrix3* placement, const CColorTransform* colourTransform) {
+  if (!UsesDeviceFonts()) return CString();
   const CString name = GetName().IsEmpty() ? GetTypeDisplayName() : GetName();
   CString message;
   if (placement) message = DescribeDeviceFontMatrix(name, *placement);
@@ -373,7 +387,7 @@ void CTextObj::WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, 
     const CString alpha = DescribeDeviceFontAlpha(name, *colourTransform);
     if (!alpha.IsEmpty()) message += message.IsEmpty() ? alpha : CString(u"\n") + alpha;
   }
-  if (!message.IsEmpty()) writer->AddTraceWarning(message);
+  return message;
 }
 
 void CTextObj::WritePlaceObject(CSwf* writer, int id, const CString& name, const CMatrix3* matrix,

@@ -39,14 +39,19 @@ CDorvoObj* CPropListPage::GetShownObject() const {
   return m_objectSerial ? FindObjectById(m_objectSerial) : nullptr;
 }
 
-CDorvoObj* CPropListPage::FindObjectToShow() {
-  CDorvoDoc* movie = GetMovie();
+namespace {
+CDorvoObj* ObjectWithParameters(CDorvoDoc* movie) {
   CDocObj* root = movie ? movie->GetDocObj() : nullptr;
   if (!root) return nullptr;
   for (CSymbolObj* o : root->GetSelectedObjects())
     if (!o->GetComponentArrays().paramNames.empty()) return o;
   return nullptr;
 }
+}  // namespace
+
+CDorvoObj* CPropListPage::FindObjectToShow() { return ObjectWithParameters(GetMovie()); }
+
+bool CPropListPage::HasObjectToShow(CDorvoDoc* doc) { return ObjectWithParameters(doc) != nullptr; }
 
 std::vector<PropDefinition> ParameterDefinitionsOf(CDorvoObj& object) {
   CComponentDefinition def;

@@ -38,6 +38,8 @@ class CPropListPage : public CMoviePanel {
   // A value the list's owner edits: the objects it names (paths from the
   // shown object) in the modal object dialog at the value.
   void EditOwnedValue(size_t index);
+  // Whether the movie has a selected object that has parameters to show.
+  static bool HasObjectToShow(CDorvoDoc* doc);
 
  private:
   // The selected object of the active movie that has parameters, else null.

@@ -102,6 +102,14 @@ bool IsEditControlWindow(const wxWindow* w) {
   return styled && w->GetClassInfo() && w->GetClassInfo()->IsKindOf(styled);
 }
 
+void SendFocusLost(wxWindow* w, wxWindow* to) {
+  if (!w) return;
+  wxFocusEvent lost(wxEVT_KILL_FOCUS, w->GetId());
+  lost.SetEventObject(w);
+  lost.SetWindow(to);
+  w->GetEventHandler()->ProcessEvent(lost);
+}
+
 CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child) {
   if (!child) return CRect();
   wxRect r = child->GetScreenRect();

@@ -45,6 +45,10 @@ void PumpMessagesExceptInput();
 // (Delete, the clipboard keys) belong rather than to the movie; a combo box
 // is not.
 bool IsEditControlWindow(const wxWindow* w);
+// Tells `w` that it lost the keyboard focus (to `to`, may be null) without
+// moving the focus: a box that applies its text when the focus leaves it
+// applies it now.
+void SendFocusLost(wxWindow* w, wxWindow* to);
 // The window rectangle of `child` in `parent`'s client coordinates.
 CRect GetWindowRectInParent(wxWindow* parent, wxWindow* child);
 // Moves and sizes a window without changing its z-order.

@@ -3,8 +3,10 @@
 // from its menu with the keyboard and then given by its shortcut, change the
 // movie as the command table's tests say; the Control menu plays the movie
 // on the stage and stops it; Edit Linked Symbol opens a library symbol on
-// its own and Close Symbol Editor puts it back. Each step leaves a
-// screenshot.
+// its own and Close Symbol Editor puts it back; a value still typed into a
+// panel reaches its object before an insert, as a step of its own, and
+// Properties brings the Object panel forward. Each
+// step leaves a screenshot.
 #include <gtest/gtest.h>
 
 #include <wx/uiaction.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -25,8 +28,12 @@
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
+#include "support/find_panel.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "properties/shape/shape_page.h"
+#include "properties/transform/transform_model.h"
+#include "properties/transform/transform_page.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -309,6 +316,66 @@ TEST_F(DocumentCommandsScenario, EditLinkedOpensTheLibrarySymbolAndClosingPutsIt
   ASSERT_NE(edited, nullptr);
   EXPECT_NE(edited->FindDescendantByName(CString(u"added"), true, nullptr, true), nullptr);
   Screenshot(m_frame, "symbol-editor-closed");
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+using test_support::FindPanel;
+
+TEST_F(DocumentCommandsScenario, AValueStillTypedIntoAPanelReachesItsObjectBeforeAnInsert) {
+  auto scene = [&] { return DYNAMIC_DOWNCAST(CSceneObj, m_root->GetChildAt(m_root->GetSceneList().GetHeadPosition())); };
+  auto xOfRed = [&] {
+    m_scene = scene();
+    return transform_panel::Read({Find(u"red")}).x.value;
+  };
+  Select({u"red"});
+  auto* transform = FindPanel<CTransformPage>();
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_TRUE(transform && object);
+  m_frame->ShowPanelBar(transform);
+  CMoviePanel::RefreshAll();
+  Pump(0.3);
+  auto* x = dynamic_cast<wxTextCtrl*>(transform->FindWindow(CTransformPage::kFirstId + CTransformPage::kX));
+  ASSERT_NE(x, nullptr);
+  const double before = xOfRed();
+  // Typed, and the box still has the focus: nothing applied it yet.
+  x->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == x; }, 3));
+  x->ChangeValue(wxString::Format("%g", before + 50));
+  EXPECT_DOUBLE_EQ(xOfRed(), before);
+  Screenshot(m_frame, "typed-value-before-insert");
+  // Insert > Scene as the menu sends it: the value goes to red first.
+  EXPECT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertScene));
+  ASSERT_TRUE(PumpUntil([&] { return m_root->GetChildCount() == 2; }, 3));
+  EXPECT_DOUBLE_EQ(xOfRed(), before + 50);
+  // The properties of what was inserted come forward.
+  Pump(0.3);
+  EXPECT_TRUE(object->IsShownOnScreen());
+  EXPECT_FALSE(transform->IsShownOnScreen());
+  Screenshot(m_frame, "typed-value-after-insert");
+  // Two steps: the insert, then the typed value.
+  CString label;
+  ASSERT_TRUE(m_movie->CanUndo(&label));
+  EXPECT_NE(label.Find(CString(u"Insert Scene")), -1) << label.ToUtf8();
+  m_frame->SetFocus();
+  Pump(0.1);
+  m_movie->OnEditUndo();
+  ASSERT_TRUE(PumpUntil([&] { return m_root->GetChildCount() == 1; }, 3));
+  EXPECT_DOUBLE_EQ(xOfRed(), before + 50);
+  m_movie->OnEditUndo();
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(xOfRed() - before) < 1e-9; }, 3));
+  // Properties (the last item of the object menu) brings the Object panel
+  // forward for a shape too.
+  Select({u"red"});
+  m_frame->ShowPanelBar(transform);
+  Pump(0.2);
+  ASSERT_FALSE(object->IsShownOnScreen());
+  EXPECT_TRUE(m_frame->ExecuteCommand(33344));
+  EXPECT_TRUE(PumpUntil([&] { return object->IsShownOnScreen(); }, 3));
 }
 
 }  // namespace

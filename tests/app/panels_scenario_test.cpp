@@ -14,6 +14,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include "support/find_panel.h"
 #include "app_env.h"
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
@@ -51,12 +52,7 @@
 namespace app_test {
 namespace {
 
-template <class P>
-P* FindPanel() {
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* p = dynamic_cast<P*>(bar)) return p;
-  return nullptr;
-}
+using test_support::FindPanel;
 
 CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, const char16_t* name) {
   auto* g = new CGraphicObj(&parent);

@@ -429,7 +429,14 @@ TEST_F(ImageProperties, TheObjectMenusPropertiesOpensTheSelectedImages) {
   CDorvoObj* scene = m_doc->GetDocObj()->GetCurrentTimelineOpen();
   ASSERT_NE(scene, nullptr);
   scene->ClearSelectedChildrenSelection();
-  EXPECT_FALSE(enabled()) << "nothing selected";
+  // Without images it brings the Object panel forward and opens nothing.
+  ASSERT_TRUE(enabled()) << "a movie with a scene";
+  SetModalHookForTesting([&](wxDialog&) {
+    ADD_FAILURE() << "no dialog without selected images";
+    return int(IDCANCEL);
+  });
+  EXPECT_TRUE(m_frame->ExecuteCommand(kProperties));
+  SetModalHookForTesting(nullptr);
   scene->AddChildToSelection(m_placed, true);
   ASSERT_TRUE(enabled());
   int opened = 0;

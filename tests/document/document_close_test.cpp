@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/values/matrix3.h"
 #include "components/values/qj_value.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
@@ -14,6 +15,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "text/text_obj.h"
 
 namespace document_close_test {
 
@@ -296,6 +298,44 @@ TEST_F(CloseFixture, UndoAndRedoCommandsAreHeardAroundTheStep) {
   g_closeLog.clear();
   doc->OnEditUndo();
   EXPECT_TRUE(g_closeLog.empty());
+}
+
+TEST_F(CloseFixture, AfterOpeningADeviceFontTextUnderATransformItShowsIsPointedOutOnce) {
+  const struct {
+    const char* name;
+    bool deviceFonts;
+    double degrees, scale;
+    bool suppressed;
+    bool warned;
+  } cases[] = {{"turned", true, 30, 1, false, true},     {"stretched", true, 0, 2, false, true},
+               {"as drawn", true, 0, 1, false, false},   {"outlines", false, 30, 1, false, false},
+               {"turned off", true, 30, 1, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDorvoDoc* doc = NewMovie();
+    CDorvoObj* scene = doc->GetDocObj()->GetChildAt(doc->GetDocObj()->GetChildren().GetHeadPosition());
+    ASSERT_NE(scene, nullptr);
+    // Two such texts: one warning for the movie.
+    for (const char16_t* words : {u"first", u"second"}) {
+      auto* text = new CTextObj(words, scene);
+      text->SetName(CString(words));
+      text->deviceFonts = c.deviceFonts;
+      CMatrix3 m;
+      m.SetScaleRotation(c.scale, c.scale, c.degrees, 90);
+      text->SetMatrix(m);
+      scene->AddChildTail(text);
+    }
+    WarningSuppression::SetEnabled(6078, !c.suppressed);
+    m_services->messages.clear();
+    doc->AfterOpen();
+    const auto warnings = std::count_if(m_services->messages.begin(), m_services->messages.end(), [](const auto& m) {
+      return m.caption == CString(u"Device font with stretch, mirror, rotation, skew or alpha");
+    });
+    EXPECT_EQ(warnings, c.warned ? 1 : 0);
+    if (c.warned) EXPECT_NE(m_services->messages.front().text.Find(CString(u"first")), -1);
+    delete doc;
+  }
+  WarningSuppression::SetEnabled(6078, true);
 }
 
 }  // namespace

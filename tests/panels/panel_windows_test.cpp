@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "support/find_panel.h"
 #include "actions/events/add_script_menus.h"
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
@@ -179,12 +180,7 @@ void ContentDoubleClick(CContentPage* content, const CDorvoObj* item) {
   tree->GetEventHandler()->ProcessEvent(e);
 }
 
-template <class P>
-P* FindPanel() {
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* p = dynamic_cast<P*>(bar)) return p;
-  return nullptr;
-}
+using test_support::FindPanel;
 
 class PanelWindows : public test_support::MovieFrameTest {
  protected:
@@ -1233,15 +1229,23 @@ TEST_F(PanelWindows, TheTimelinesScrollBarsFollowAndMoveItsView) {
   Screenshot(m_frame, "timeline_scrolled");
 }
 
-TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Editing", wxPoint(0, 0), wxSize(640, 520));
+// The Editing preferences page in a window of its own, filled as its sheet
+// fills a page that becomes active.
+CSpritePrefsPage* ShowEditingPage(wxFrame*& host) {
+  host = new wxFrame(nullptr, wxID_ANY, "Editing", wxPoint(0, 0), wxSize(640, 520));
   auto* page = new CSpritePrefsPage;
-  ASSERT_TRUE(page->Create(0, host));
+  if (!page->Create(0, host)) return nullptr;
   page->Show();
   host->Show();
-  // The sheet fills a page when it becomes active.
   page->OnSetActive();
   Pump(0.1);
+  return page;
+}
+
+TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
+  wxFrame* host = nullptr;
+  CSpritePrefsPage* page = ShowEditingPage(host);
+  ASSERT_NE(page, nullptr);
   // The undo limit entry shows the stored megabytes.
   auto* size = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSpritePrefsPage::kIdUndoSize));
   ASSERT_NE(size, nullptr);
@@ -1286,13 +1290,9 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
     EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), c.stored) << c.set;
     EXPECT_EQ(GetProfileInt(CString(u"QMVfiles"), CString(u"AutoSave"), -1), c.stored) << c.set;
   }
-  auto* host = new wxFrame(nullptr, wxID_ANY, "Editing", wxPoint(0, 0), wxSize(640, 520));
-  auto* page = new CSpritePrefsPage;
-  ASSERT_TRUE(page->Create(0, host));
-  page->Show();
-  host->Show();
-  page->OnSetActive();
-  Pump(0.1);
+  wxFrame* host = nullptr;
+  CSpritePrefsPage* page = ShowEditingPage(host);
+  ASSERT_NE(page, nullptr);
   auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(CSpritePrefsPage::kIdAutoSave));
   auto* minutes = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveMinutes));
   auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveSpin));
