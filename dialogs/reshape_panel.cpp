@@ -340,18 +340,17 @@ void CReshapePage::RefreshPanel() {
   m_group->SetValue(CGroupTransform::IsEnabled());
   // A library item, and an object whose two points stand apart, start
   // with the points apart.
-  CMatrix3 drag;
-  m_together->SetValue(g_moveTogether && current && current->GetAssetName().IsEmpty() &&
-                       (CSelectTool::GetDragChange(drag) || !PointsDiffer(*current)));
+  m_together->SetValue(g_moveTogether && current && current->GetAssetName().IsEmpty() && !PointsDiffer(*current));
   m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
-  if (wxWindow* paste = FindWindow(kIdPaste))
-    paste->Enable(any && g_sizeClipboard.valid && !locks.size && !locks.zeroWidth);
+  if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
   m_handles->SetSelection(shown ? transform_panel::TransformationPoint(GetMovie()) : 0);
   m_handles->Enable(HandleEditable());
+  // A size that cannot be typed cannot be pasted either.
+  if (wxWindow* paste = FindWindow(kIdPaste); paste && (locks.size || locks.zeroWidth)) paste->Disable();
   Layout();
 }
 
