@@ -291,21 +291,17 @@ void CReshapePage::RefreshPanel() {
   m_group->SetValue(CGroupTransform::IsEnabled());
   // A library item, and an object whose two points stand apart, start
   // with the points apart.
-  // While the select tool drags, the points look apart only because the
-  // drag moves one of them: the box keeps the user's choice meanwhile.
-  CMatrix3 drag;
-  m_together->SetValue(CSelectTool::GetDragChange(drag)
-                           ? transform_panel::MoveTogetherChoice() && current && current->GetAssetName().IsEmpty()
-                           : transform_panel::MovesTogether(current));
+  m_together->SetValue(transform_panel::MovesTogether(current));
   m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
-  if (wxWindow* paste = FindWindow(kIdPaste))
-    paste->Enable(any && g_sizeClipboard.valid && !locks.size && !locks.zeroWidth);
+  if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
   m_handles->SetSelection(transform_panel::ShownHandle(current, m_together->GetValue()));
   m_handles->Enable(HandleEditable());
+  // A size that cannot be typed cannot be pasted either.
+  if (wxWindow* paste = FindWindow(kIdPaste); paste && (locks.size || locks.zeroWidth)) paste->Disable();
   Layout();
 }
 

@@ -1083,6 +1083,185 @@ TEST_F(DialogWindows, TheReshapePanelMovesScalesAndSkewsTheSelection) {
   Screenshot(m_frame, "reshape-panel-moved-scaled-skewed");
 }
 
+// "Move the transformation and reference points together", in the Reshape
+// and the Transform panel alike: ticked, each selected object's
+// transformation point joins its reference point, and a handle then takes
+// both points there; unticked, a handle moves the transformation point
+// alone. Each change is one undo step. The choice is shared by both panels.
+TEST_F(DialogWindows, ThePanelsMoveBothPointsWhileTheirBoxIsTicked) {
+  AddSelectedShapes({10, 60});
+  auto joined = [](CSymbolObj* s) {
+    return s->GetCurrentTransformationPoint().IsNear(s->GetCurrentReferencePointPos(-2), 0.5);
+  };
+  struct Panel {
+    const char* name;
+    CMoviePanel* panel;
+    CHandlesCtrl* handles;
+  };
+  CReshapePage* reshape = ShowReshapePanel();
+  ASSERT_NE(reshape, nullptr);
+  CTransformPage* transform = ShowTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  ASSERT_EQ(int(CReshapePage::kIdMoveTogether), int(CTransformPage::kIdMoveTogether));
+  const Panel panels[] = {{"reshape", reshape, reshape->GetHandles()},
+                          {"transform", transform, transform->GetHandles()}};
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.name);
+    m_frame->ShowPanelBar(p.panel);
+    CMoviePanel::RefreshAll();
+    auto* together = dynamic_cast<wxCheckBox*>(p.panel->FindWindow(CReshapePage::kIdMoveTogether));
+    ASSERT_NE(together, nullptr);
+    auto tick = [&](bool on) { Tick(p.panel, CReshapePage::kIdMoveTogether, on); };
+    struct SUntick {
+      std::function<void()> f;
+      ~SUntick() { f(); }
+    } untick{[&] { tick(false); }};
+    const wxSize size = p.handles->GetClientSize();
+    auto clickHandle = [&](int x, int y) {
+      wxMouseEvent down(wxEVT_LEFT_DOWN);
+      down.SetPosition(wxPoint(x, y));
+      down.SetEventObject(p.handles);
+      p.handles->GetEventHandler()->ProcessEvent(down);
+    };
+    // The transformation points to the bottom right corner, the reference
+    // points stay.
+    clickHandle(size.x - 2, size.y - 2);
+    EXPECT_EQ(p.handles->GetSelection(), 9);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
+    EXPECT_FALSE(together->GetValue()) << "the points stand apart";
+    size_t steps = m_doc->GetStateList()->GetCount();
+    tick(true);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+    EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
+    EXPECT_TRUE(together->GetValue());
+    // The top left handle takes both points.
+    clickHandle(2, 2);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
+      EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
+      EXPECT_EQ(s->GetReferenceHandle(), 1);
+    }
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
+    EXPECT_EQ(p.handles->GetSelection(), 1);
+    Pump(0.2);
+    Screenshot(m_frame, std::string(p.name) + "-panel-points-together");
+    tick(false);
+    clickHandle(size.x - 2, size.y - 2);
+    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
+      EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
+      EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
+    }
+    // Both points back in the middle for the next panel.
+    tick(true);
+    clickHandle(size.x / 2, size.y / 2);
+  }
+}
+
+// External media (and texts) are sized but not turned or skewed by an
+// amount in the Reshape panel.
+TEST_F(DialogWindows, TheReshapePanelTurnsNoExternalMediaByAnAmount) {
+  DocUpdateScopeFor([&] {
+    auto* media = new CExternalObj(Scene());
+    Scene()->AddChildTail(media);
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(media, true);
+  });
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotateBy)->IsEnabled());
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdSkewBy)->IsEnabled());
+  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdX)->IsEnabled());
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Type(panel, CReshapePage::kIdSkewBy, "30");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+}
+
+// While the frame is previewed between two keys the Reshape panel shows the
+// size there but changes nothing; at the key it edits again.
+TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
+  AddBoxKeyedAtFrameFive();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  auto* panel = ShowReshapePanel();
+  ASSERT_NE(panel, nullptr);
+  wxWindow* width = panel->FindWindow(CReshapePage::kIdWidth);
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "between keys";
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << "the size is still shown";
+  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdCopy)->IsEnabled()) << "copying the size changes nothing";
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  ExpectWidthRefused(panel, "60");
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-between-keys");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
+  ASSERT_TRUE(PumpUntil([&] { return width->IsEnabled(); }, 3)) << "at the key";
+  Type(panel, CReshapePage::kIdWidth, "60");
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
+  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "60");
+  // Between the keys the shape grows from one to the other.
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3));
+  double between = 0;
+  ASSERT_TRUE(Text(panel, CReshapePage::kIdWidth).ToCDouble(&between));
+  EXPECT_GT(between, 40);
+  EXPECT_LT(between, 60);
+}
+
+// A placed instance of a library symbol keeps its size in the Reshape
+// panel (its transformation point may be chosen); opened by itself in the
+// symbol editor, the symbol shows its colours in the Tint panel, which
+// takes no change there (the editor keeps none of the symbol's own).
+TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlone) {
+  Root()->SetSwfVersion(8);
+  DocUpdateScopeFor([&] {
+    CSymbolObj* star = CreateRectangleShapeObject(Root(), CDoubleRect(0, 0, 2000, 1000), CColor(0, 0, 255), CString(u"Star"));
+    Root()->AddSymbolToLibrary(star, 0);
+    auto* instance = new CSpriteObj(Scene(), false);
+    Scene()->AddChildTail(instance);
+    instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+    Scene()->ClearSelection();
+    Scene()->AddChildToSelection(instance, true);
+  });
+  auto* reshape = ShowReshapePanel();
+  ASSERT_NE(reshape, nullptr);
+  wxWindow* width = reshape->FindWindow(CReshapePage::kIdWidth);
+  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "a library instance";
+  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100") << "its size is shown";
+  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
+  EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
+  ExpectWidthRefused(reshape, "50");
+  Pump(0.2);
+  Screenshot(m_frame, "reshape-panel-library-instance");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return Root()->IsEditingSymbol(); }, 5));
+  CSymbolObj* editor = Root()->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* copy = dynamic_cast<CSymbolObj*>(editor->GetChildren().GetHead());
+  ASSERT_NE(copy, nullptr);
+  auto* tint = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
+  ASSERT_NE(tint, nullptr);
+  CMoviePanel::RefreshAll();
+  wxWindow* alpha = tint->FindWindow(CColorXformPage::kIdAlphaMode);
+  ASSERT_TRUE(PumpUntil([&] { return !alpha->IsEnabled(); }, 3)) << "the symbol the editor holds";
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdColourMode)->IsEnabled());
+  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  Choose(tint, CColorXformPage::kIdAlphaMode, 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  CColorTransform cx;
+  copy->GetDisplayColorTransform(cx);
+  EXPECT_EQ(cx, CColorTransform()) << "nothing written";
+  EXPECT_EQ(tint->GetValues().alphaMode, 0) << "the panel shows the symbol's colours again";
+  Pump(0.2);
+  Screenshot(m_frame, "tint-panel-symbol-editor");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor));
+  ASSERT_TRUE(PumpUntil([&] { return !Root()->IsEditingSymbol(); }, 5));
+}
+
 // The Reshape panel sizes what takes a size on its own geometry (shapes,
 // text fields, external media) and only scales the rest; it turns and
 // skews only what may turn by an amount; it offers the aspect lock where
@@ -1283,100 +1462,6 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   EXPECT_NEAR(panel->GetY(), pointDragged, 0.05);
 }
 
-// "Move the transformation and reference points together", in the Reshape
-// and the Transform panel alike: ticked, each selected object's
-// transformation point joins its reference point, and a handle then takes
-// both points there; unticked, a handle moves the transformation point
-// alone. Each change is one undo step. The choice is shared by both panels.
-TEST_F(DialogWindows, ThePanelsMoveBothPointsWhileTheirBoxIsTicked) {
-  AddSelectedShapes({10, 60});
-  auto joined = [](CSymbolObj* s) {
-    return s->GetCurrentTransformationPoint().IsNear(s->GetCurrentReferencePointPos(-2), 0.5);
-  };
-  struct Panel {
-    const char* name;
-    CMoviePanel* panel;
-    CHandlesCtrl* handles;
-  };
-  CReshapePage* reshape = ShowReshapePanel();
-  ASSERT_NE(reshape, nullptr);
-  CTransformPage* transform = ShowTransformPanel();
-  ASSERT_NE(transform, nullptr);
-  ASSERT_EQ(int(CReshapePage::kIdMoveTogether), int(CTransformPage::kIdMoveTogether));
-  const Panel panels[] = {{"reshape", reshape, reshape->GetHandles()},
-                          {"transform", transform, transform->GetHandles()}};
-  for (const Panel& p : panels) {
-    SCOPED_TRACE(p.name);
-    m_frame->ShowPanelBar(p.panel);
-    CMoviePanel::RefreshAll();
-    auto* together = dynamic_cast<wxCheckBox*>(p.panel->FindWindow(CReshapePage::kIdMoveTogether));
-    ASSERT_NE(together, nullptr);
-    auto tick = [&](bool on) { Tick(p.panel, CReshapePage::kIdMoveTogether, on); };
-    struct SUntick {
-      std::function<void()> f;
-      ~SUntick() { f(); }
-    } untick{[&] { tick(false); }};
-    const wxSize size = p.handles->GetClientSize();
-    auto clickHandle = [&](int x, int y) {
-      wxMouseEvent down(wxEVT_LEFT_DOWN);
-      down.SetPosition(wxPoint(x, y));
-      down.SetEventObject(p.handles);
-      p.handles->GetEventHandler()->ProcessEvent(down);
-    };
-    // The transformation points to the bottom right corner, the reference
-    // points stay.
-    clickHandle(size.x - 2, size.y - 2);
-    EXPECT_EQ(p.handles->GetSelection(), 9);
-    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_FALSE(joined(s));
-    EXPECT_FALSE(together->GetValue()) << "the points stand apart";
-    size_t steps = m_doc->GetStateList()->GetCount();
-    tick(true);
-    for (CSymbolObj* s : Root()->GetSelectedObjects()) EXPECT_TRUE(joined(s));
-    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-    EXPECT_EQ(UndoLabel().ToUtf8(), "Undo Change Handle for Scene 1");
-    EXPECT_TRUE(together->GetValue());
-    // The top left handle takes both points.
-    clickHandle(2, 2);
-    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
-      EXPECT_EQ(s->GetStoredReferencePointKind(), 1);
-      EXPECT_EQ(s->GetStoredTransformationPointKind(), 1);
-      EXPECT_EQ(s->GetReferenceHandle(), 1);
-    }
-    EXPECT_EQ(m_doc->GetStateList()->GetCount(), ++steps);
-    EXPECT_EQ(p.handles->GetSelection(), 1);
-    Pump(0.2);
-    Screenshot(m_frame, std::string(p.name) + "-panel-points-together");
-    tick(false);
-    clickHandle(size.x - 2, size.y - 2);
-    for (CSymbolObj* s : Root()->GetSelectedObjects()) {
-      EXPECT_EQ(s->GetStoredReferencePointKind(), 1) << "the reference point stays";
-      EXPECT_EQ(s->GetStoredTransformationPointKind(), 9);
-    }
-    // Both points back in the middle for the next panel.
-    tick(true);
-    clickHandle(size.x / 2, size.y / 2);
-  }
-}
-
-// External media (and texts) are sized but not turned or skewed by an
-// amount in the Reshape panel.
-TEST_F(DialogWindows, TheReshapePanelTurnsNoExternalMediaByAnAmount) {
-  DocUpdateScopeFor([&] {
-    auto* media = new CExternalObj(Scene());
-    Scene()->AddChildTail(media);
-    Scene()->ClearSelection();
-    Scene()->AddChildToSelection(media, true);
-  });
-  auto* panel = ShowReshapePanel();
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotateBy)->IsEnabled());
-  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdSkewBy)->IsEnabled());
-  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdX)->IsEnabled());
-  const size_t steps = m_doc->GetStateList()->GetCount();
-  Type(panel, CReshapePage::kIdSkewBy, "30");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
-}
-
 // An external media object sized in the Reshape panel takes the size on
 // its media box (the placement keeps its scale); its top left corner stays.
 TEST_F(DialogWindows, TheReshapePanelSizesAnExternalMediaBox) {
@@ -1409,91 +1494,6 @@ TEST_F(DialogWindows, TheReshapePanelSizesAnExternalMediaBox) {
   ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEditUndo));
   CMoviePanel::RefreshAll();
   EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "160") << "undone";
-}
-
-// While the frame is previewed between two keys the Reshape panel shows the
-// size there but changes nothing; at the key it edits again.
-TEST_F(DialogWindows, TheReshapePanelTakesNoEditBetweenKeys) {
-  AddBoxKeyedAtFrameFive();
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
-  auto* panel = ShowReshapePanel();
-  ASSERT_NE(panel, nullptr);
-  wxWindow* width = panel->FindWindow(CReshapePage::kIdWidth);
-  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "between keys";
-  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "40") << "the size is still shown";
-  EXPECT_FALSE(panel->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
-  EXPECT_TRUE(panel->FindWindow(CReshapePage::kIdCopy)->IsEnabled()) << "copying the size changes nothing";
-  const size_t steps = m_doc->GetStateList()->GetCount();
-  ExpectWidthRefused(panel, "60");
-  Pump(0.2);
-  Screenshot(m_frame, "reshape-panel-between-keys");
-
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepForward));
-  ASSERT_TRUE(PumpUntil([&] { return width->IsEnabled(); }, 3)) << "at the key";
-  Type(panel, CReshapePage::kIdWidth, "60");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1);
-  EXPECT_EQ(Text(panel, CReshapePage::kIdWidth), "60");
-  // Between the keys the shape grows from one to the other.
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kStepBack));
-  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3));
-  double between = 0;
-  ASSERT_TRUE(Text(panel, CReshapePage::kIdWidth).ToCDouble(&between));
-  EXPECT_GT(between, 40);
-  EXPECT_LT(between, 60);
-}
-
-// A placed instance of a library symbol keeps its size in the Reshape
-// panel (its transformation point may be chosen); opened by itself in the
-// symbol editor, the symbol shows its colours in the Tint panel, which
-// takes no change there (the editor keeps none of the symbol's own).
-TEST_F(DialogWindows, TheReshapeAndTintPanelsLeaveTheLibrarySymbolsPlacementAlone) {
-  Root()->SetSwfVersion(8);
-  DocUpdateScopeFor([&] {
-    CSymbolObj* star = CreateRectangleShapeObject(Root(), CDoubleRect(0, 0, 2000, 1000), CColor(0, 0, 255), CString(u"Star"));
-    Root()->AddSymbolToLibrary(star, 0);
-    auto* instance = new CSpriteObj(Scene(), false);
-    Scene()->AddChildTail(instance);
-    instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
-    Scene()->ClearSelection();
-    Scene()->AddChildToSelection(instance, true);
-  });
-  auto* reshape = ShowReshapePanel();
-  ASSERT_NE(reshape, nullptr);
-  wxWindow* width = reshape->FindWindow(CReshapePage::kIdWidth);
-  ASSERT_TRUE(PumpUntil([&] { return !width->IsEnabled(); }, 3)) << "a library instance";
-  EXPECT_EQ(Text(reshape, CReshapePage::kIdWidth), "100") << "its size is shown";
-  EXPECT_FALSE(reshape->FindWindow(CReshapePage::kIdRotate90)->IsEnabled());
-  EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
-  ExpectWidthRefused(reshape, "50");
-  Pump(0.2);
-  Screenshot(m_frame, "reshape-panel-library-instance");
-
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kEditLinked));
-  ASSERT_TRUE(PumpUntil([&] { return Root()->IsEditingSymbol(); }, 5));
-  CSymbolObj* editor = Root()->GetSymbolEditor();
-  ASSERT_NE(editor, nullptr);
-  auto* copy = dynamic_cast<CSymbolObj*>(editor->GetChildren().GetHead());
-  ASSERT_NE(copy, nullptr);
-  auto* tint = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
-  ASSERT_NE(tint, nullptr);
-  CMoviePanel::RefreshAll();
-  wxWindow* alpha = tint->FindWindow(CColorXformPage::kIdAlphaMode);
-  ASSERT_TRUE(PumpUntil([&] { return !alpha->IsEnabled(); }, 3)) << "the symbol the editor holds";
-  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdColourMode)->IsEnabled());
-  EXPECT_FALSE(tint->FindWindow(CColorXformPage::kIdBlend)->IsEnabled());
-  const size_t steps = m_doc->GetStateList()->GetCount();
-  Choose(tint, CColorXformPage::kIdAlphaMode, 1);
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
-  CColorTransform cx;
-  copy->GetDisplayColorTransform(cx);
-  EXPECT_EQ(cx, CColorTransform()) << "nothing written";
-  EXPECT_EQ(tint->GetValues().alphaMode, 0) << "the panel shows the symbol's colours again";
-  Pump(0.2);
-  Screenshot(m_frame, "tint-panel-symbol-editor");
-  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor));
-  ASSERT_TRUE(PumpUntil([&] { return !Root()->IsEditingSymbol(); }, 5));
 }
 
 }  // namespace
