@@ -12,6 +12,7 @@
 
 #include "controls/color_menu.h"
 #include "geometry/graphic_obj.h"
+#include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/media_stream_obj.h"
 #include "model/scene_obj.h"
