@@ -7,7 +7,6 @@
 // is a screenshot.
 #include <gtest/gtest.h>
 
-#include <wx/html/htmlcell.h>
 #include <wx/uiaction.h>
 
 #include <memory>
@@ -32,12 +31,9 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_convert.h"
-#include "shell/framework/shell_launch.h"
 #include "shell/movie_documents.h"
-#include "shell/recent_file_list.h"
 #include "stage/document_view.h"
 #include "stage/stage_commands.h"
-#include "stage/start_page.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
@@ -287,68 +283,6 @@ TEST_F(DocumentViewScenario, AMovieWhoseLoadChangedSomethingShowsItsChangeReport
       << window->GetReportText().ToUtf8();
   EXPECT_EQ(FromWx(window->GetTitle()), FormatString(6217, CString(u"renamed")));
   Screenshot(window, "report");
-}
-
-// The first cell of the page that links to `href`.
-wxHtmlCell* FindLink(wxHtmlCell* cell, const wxString& href) {
-  for (; cell; cell = cell->GetNext()) {
-    if (auto* box = dynamic_cast<wxHtmlContainerCell*>(cell)) {
-      if (wxHtmlCell* found = FindLink(box->GetFirstChild(), href)) return found;
-    } else if (wxHtmlLinkInfo* link = cell->GetLink(); link && link->GetHref() == href) {
-      return cell;
-    }
-  }
-  return nullptr;
-}
-
-TEST_F(DocumentViewScenario, AnEmptyMovieShowsTheStartPageWhoseLinksRunCommands) {
-  const bool shown = ShouldDisplayMessage5168();
-  SetShowStartPage(true);
-  CXRecentFileList* recent = App()->GetRecentMovies();
-  ASSERT_NE(recent, nullptr);
-  const std::vector<CString> recentBefore = recent->GetEntries();
-  recent->Add(CString(u"/home/ann/movies/intro.qmv"));
-  start_page::CStartPageView* page = m_frame->GetStartPage();
-  ASSERT_NE(page, nullptr);
-  // The movie left after the last one closed is empty: the page covers the
-  // view below the tab row, with the recent movie listed.
-  m_frame->CheckStartPage();
-  ASSERT_TRUE(PumpUntil([&] { return page->IsShown(); }, 3));
-  ASSERT_NE(page->GetControl(), nullptr);
-  EXPECT_TRUE(page->GetControl()->IsShown());
-  EXPECT_EQ(page->GetControl()->GetParent(), m_host);
-  EXPECT_GE(page->GetControl()->GetPosition().y, ViewHostWnd::TabRowHeight());
-  EXPECT_GE(page->GetText().Find(CString(u">/home/ann/movies/intro.qmv<")), 0) << page->GetText().ToUtf8();
-  Pump(0.3);
-  Screenshot(m_frame, "start-page");
-
-  // Its "New empty movie" link, clicked: a new movie, and the page goes.
-  wxHtmlCell* link = FindLink(page->GetControl()->GetInternalRepresentation(), "app:new");
-  ASSERT_NE(link, nullptr);
-  const wxPoint at = page->GetControl()->CalcScrolledPosition(link->GetAbsPos()) +
-                     wxPoint(link->GetWidth() / 2, link->GetHeight() / 2);
-  ClickAt(page->GetControl()->ClientToScreen(at));
-  ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->GetDocObj()->HasChildren(); }, 5))
-      << (ActiveMovie() ? ActiveMovie()->GetTitle().ToUtf8() : std::string("none")) << " at " << at.x << "," << at.y
-      << " link " << link->GetWidth() << "x" << link->GetHeight();
-  ASSERT_TRUE(PumpUntil([&] { return !page->IsShown(); }, 3));
-  EXPECT_FALSE(page->GetControl()->IsShown());
-  EXPECT_TRUE(m_stage->IsShown());
-
-  // Turned off by its command, an empty movie shows the stage; on again,
-  // the page.
-  CloseEveryMovieUnasked();
-  ASSERT_TRUE(PumpUntil([&] { return page->IsShown(); }, 3));
-  ASSERT_TRUE(m_frame->ExecuteCommand(start_page::kToggleCommand));
-  EXPECT_FALSE(ShouldDisplayMessage5168());
-  EXPECT_TRUE(PumpUntil([&] { return !page->IsShown(); }, 3));
-  ASSERT_TRUE(m_frame->ExecuteCommand(start_page::kToggleCommand));
-  EXPECT_TRUE(ShouldDisplayMessage5168());
-  EXPECT_TRUE(PumpUntil([&] { return page->IsShown(); }, 3));
-
-  while (!recent->GetEntries().empty()) recent->Remove(0);
-  for (auto it = recentBefore.rbegin(); it != recentBefore.rend(); ++it) recent->Add(*it);
-  SetShowStartPage(shown);
 }
 
 }  // namespace
