@@ -253,15 +253,7 @@ TEST_F(DocumentViewScenario, AMovieWhoseLoadChangedSomethingShowsItsChangeReport
   {
     // A clip named with a reserved word: the load reports it.
     ScopedServices<> quiet;
-    CDorvoDoc doc;
-    doc.OnNewDocument();
-    CDocObj& root = *doc.GetDocObj();
-    root.ClearMovie();
-    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
-    auto* clip = new CSpriteObj(scene);
-    scene->AddChildTail(clip);
-    clip->SetName(CString(u"hitArea"));
-    ASSERT_TRUE(doc.OnSaveDocument(path));
+    kovrin::test::SaveMovieWithClip(path, u"hitArea");
   }
   ASSERT_TRUE(OpenNewMovie());
   EXPECT_EQ(ButtonCommands(), std::vector<UINT>{57602}) << "a new movie has no report";

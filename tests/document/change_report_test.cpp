@@ -82,15 +82,7 @@ TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   const CString path = CString::FromUtf8(dir.File("movie.qmv"));
   {
     ScopedServices<> quiet;
-    CDorvoDoc doc;
-    doc.OnNewDocument();
-    CDocObj& root = *doc.GetDocObj();
-    root.ClearMovie();
-    CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
-    auto* clip = new CSpriteObj(scene);
-    scene->AddChildTail(clip);
-    clip->SetName(CString(u"hitArea"));
-    ASSERT_TRUE(doc.OnSaveDocument(path));
+    kovrin::test::SaveMovieWithClip(path, u"hitArea");
   }
   ScopedServices<> services;
   CDorvoDoc loaded;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
@@ -35,6 +36,21 @@ inline CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
   clip->SetName(CString(name));
   clip->SetTargetable(true);
   return clip;
+}
+
+// Saves at `path` a movie of one scene holding one clip named `clip`, with
+// `script` as the clip's script when given.
+inline void SaveMovieWithClip(const CString& path, const char16_t* clip, const char16_t* script = nullptr) {
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  CSceneObj* scene = AddScene(root, u"Scene");
+  auto* sprite = new CSpriteObj(scene);
+  scene->AddChildTail(sprite);
+  sprite->SetName(CString(clip));
+  if (script) sprite->SetScriptText(CString(script), false);
+  ASSERT_TRUE(doc.OnSaveDocument(path));
 }
 
 }  // namespace kovrin::test

@@ -18,20 +18,6 @@ namespace {
 
 using kovrin::test::TempDir;
 
-// A movie whose clip holds `script`, saved at `path`.
-void SaveMovieWithScript(const CString& path, const char16_t* script) {
-  CDorvoDoc doc;
-  doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  root.ClearMovie();
-  CSceneObj* scene = kovrin::test::AddScene(root, u"Scene");
-  auto* clip = new CSpriteObj(scene);
-  scene->AddChildTail(clip);
-  clip->SetName(CString(u"clip"));
-  clip->SetScriptText(CString(script), false);
-  ASSERT_TRUE(doc.OnSaveDocument(path));
-}
-
 TEST(ScriptLoadNotices, AScriptThatCannotBeReadIsReportedOnceAfterTheLoad) {
   struct Case {
     const char* what;
@@ -46,7 +32,7 @@ TEST(ScriptLoadNotices, AScriptThatCannotBeReadIsReportedOnceAfterTheLoad) {
   for (const Case& c : cases) {
     TempDir dir;
     const CString path = CString::FromUtf8(dir.File("movie.qmv"));
-    SaveMovieWithScript(path, c.script);
+    kovrin::test::SaveMovieWithClip(path, u"clip", c.script);
     // A bad script typed before the load is not this load's to report.
     SetScriptErrorNotice();
     ScopedServices<> services;
