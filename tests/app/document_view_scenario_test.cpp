@@ -243,11 +243,7 @@ TEST_F(DocumentViewScenario, TheCloseButtonClosesTheClipOpenInPlaceThenTheMovie)
 
 TEST_F(DocumentViewScenario, AMovieWhoseLoadChangedSomethingShowsItsChangeReportFromTheTabRow) {
   // The reserved words as the program knows them when it starts.
-  struct SWordTests {
-    ScriptWordTests before = GetScriptWordTests();
-    SWordTests() { RegisterScriptWordTests(); }
-    ~SWordTests() { SetScriptWordTests(before); }
-  } words;
+  kovrin::test::ScopedStartupWordTests words;
   kovrin::test::TempDir dir;
   const CString path = CString::FromUtf8(dir.File("renamed.qmv"));
   {

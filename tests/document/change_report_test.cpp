@@ -73,11 +73,7 @@ TEST(ChangeReport, EachSectionShowsOnlyWhatTheLoadChanged) {
 TEST(ChangeReport, AnObjectNamedWithAReservedWordIsReportedAfterTheMovieOpens) {
   // As the program does when it starts; the tests after this one find the
   // word tests as they were.
-  struct SWordTests {
-    ScriptWordTests before = GetScriptWordTests();
-    SWordTests() { RegisterScriptWordTests(); }
-    ~SWordTests() { SetScriptWordTests(before); }
-  } words;
+  kovrin::test::ScopedStartupWordTests words;
   TempDir dir;
   const CString path = CString::FromUtf8(dir.File("movie.qmv"));
   {

@@ -10,6 +10,8 @@
 #include "document/movie_export.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "model/util/script_text.h"
+#include "script/compiler/script_names.h"
 
 namespace kovrin::test {
 
@@ -37,6 +39,14 @@ inline CSpriteObj* AddClip(CSymbolObj& parent, const char16_t* name) {
   clip->SetTargetable(true);
   return clip;
 }
+
+// The reserved words as the program registers them when it starts, for the
+// life of this object; the tests after it find the word tests as they were.
+struct ScopedStartupWordTests {
+  ScriptWordTests before = GetScriptWordTests();
+  ScopedStartupWordTests() { RegisterScriptWordTests(); }
+  ~ScopedStartupWordTests() { SetScriptWordTests(before); }
+};
 
 // Saves at `path` a movie of one scene holding one clip named `clip`, with
 // `script` as the clip's script when given.
