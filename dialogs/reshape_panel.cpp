@@ -80,12 +80,18 @@ std::vector<CSymbolObj*> CReshapePage::Objects() {
 
 bool CReshapePage::Editable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && objects.front()->CanReshape() && transform_panel::CanResize(objects.front());
+  return !objects.empty() && Reshapable(objects.front()) && transform_panel::CanResize(objects.front());
 }
 
 bool CReshapePage::HandleEditable() {
   const std::vector<CSymbolObj*> objects = Objects();
-  return !objects.empty() && objects.front()->CanReshape() && transform_panel::CanChangeHandle(objects.front());
+  return !objects.empty() && Reshapable(objects.front()) && transform_panel::CanChangeHandle(objects.front());
+}
+
+bool CReshapePage::Reshapable(CSymbolObj* current) {
+  // A shape a drawing tool is still building is the tool's until it is
+  // whole.
+  return current && current->CanReshape() && !current->IsBeingDrawn();
 }
 
 CReshapePage::SLocks CReshapePage::Locks(CSymbolObj* current) const {
@@ -223,7 +229,7 @@ void CReshapePage::OnCreatePanel() {
     transform_panel::MoveTogetherChoice() = m_together->GetValue();
     // Turned on, each object's transformation point joins its reference
     // point.
-    if (m_together->GetValue()) transform_panel::MovePoints(GetMovie(), Objects(), 0);
+    if (m_together->GetValue() && HandleEditable()) transform_panel::MovePoints(GetMovie(), Objects(), 0);
     RefreshPanel();
   });
   // With the aspect lock the other side follows what is being typed.
@@ -298,7 +304,8 @@ void CReshapePage::RefreshPanel() {
     if (wxWindow* w = FindWindow(id)) w->Enable(any);
   if (wxWindow* copy = FindWindow(kIdCopy)) copy->Enable(shown);
   if (wxWindow* paste = FindWindow(kIdPaste)) paste->Enable(any && g_sizeClipboard.valid);
-  m_handles->SetSelection(transform_panel::ShownHandle(current, m_together->GetValue()));
+  // Finding the handle keeps it with the object: not while a tool builds it.
+  m_handles->SetSelection(Reshapable(current) ? transform_panel::ShownHandle(current, m_together->GetValue()) : 0);
   m_handles->Enable(HandleEditable());
   // A size that cannot be typed cannot be pasted either.
   if (wxWindow* paste = FindWindow(kIdPaste); paste && (locks.size || locks.zeroWidth)) paste->Disable();

@@ -61,6 +61,8 @@ class CReshapePage : public CMoviePanel {
   bool Editable();
   // The transformation point may be chosen (also for a library instance).
   bool HandleEditable();
+  // `current` takes the panel's edits at all.
+  static bool Reshapable(CSymbolObj* current);
   void CommitEdit(int id);
   // While a width (or height) is typed with the aspect lock on, the other
   // edit shows the size that keeps the proportions.

@@ -74,6 +74,9 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void SetFillOverlaps(bool on);
   bool IsAutoShape() const;
   bool IsPlacementLocked() const { return m_placementLocked; }
+  // While locked the matrix is read and written as placed, never at the
+  // frame the document previews, and the panels leave the shape alone.
+  bool IsBeingDrawn() const override { return m_placementLocked; }
   bool SupportsAspectLock() const override { return true; }
   // A shape drawn from its parameters keeps its axes: a turn stays in its
   // placement.
@@ -254,3 +257,20 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
 
 // The graphic that owns a node, or null.
 inline CGraphicObj* AsGraphicObj(CDorvoObj* node) { return dynamic_cast<CGraphicObj*>(node); }
+
+// Holds a shape's placement lock while a drawing tool builds it; the lock
+// is released however the building ends.
+class CPlacementLockScope {
+ public:
+  explicit CPlacementLockScope(CGraphicObj* shape) : m_shape(shape) {
+    if (m_shape) m_shape->SetPlacementLocked(true);
+  }
+  ~CPlacementLockScope() {
+    if (m_shape) m_shape->SetPlacementLocked(false);
+  }
+  CPlacementLockScope(const CPlacementLockScope&) = delete;
+  CPlacementLockScope& operator=(const CPlacementLockScope&) = delete;
+
+ private:
+  CGraphicObj* m_shape;
+};

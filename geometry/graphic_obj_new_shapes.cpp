@@ -35,6 +35,8 @@ CSymbolObj* MakeShapeFromTemplate(CSymbolObj* container, CSymbolObj* shapeTempla
   auto* source = DYNAMIC_DOWNCAST(CGraphicObj, shapeTemplate);
   if (!container || !source) return nullptr;
   auto* graphic = new CGraphicObj(*source, container);
+  // Built as placed, whatever frame the document previews.
+  CPlacementLockScope drawing(graphic);
   graphic->SetMatrix(CMatrix3());
   CShapeCore* core = graphic->GetOwnCore();
   const CShapeCore* templateCore = source->GetOwnCore();

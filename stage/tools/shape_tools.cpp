@@ -110,6 +110,9 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
                                               false);
   auto* g = dynamic_cast<CGraphicObj*>(made);
   if (!g) return made;
+  // The path goes into the shape as placed, not as the previewed frame
+  // shows it; the panels keep off it until it is whole.
+  CPlacementLockScope drawing(g);
   CShapeCore* core = g->GetOwnCore();
   CShapeWithStyle* part = core->GetFirstShape();
   if (!part) return made;

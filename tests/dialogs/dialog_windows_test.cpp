@@ -590,7 +590,8 @@ TEST_F(DialogWindows, TheTintPanelShowsTheObjectsTintAndWritesEachChoiceAsOneUnd
 TEST_F(DialogWindows, TheTintPanelEditsTheKeyAtThePreviewedFrameOnly) {
   Root()->SetSwfVersion(8);
   AddBoxKeyedAtFrameFive();
-  CSymbolObj* shape = Root()->GetSelectedObjects().front();
+  auto* shape = dynamic_cast<CGraphicObj*>(Root()->GetSelectedObjects().front());
+  ASSERT_NE(shape, nullptr);
   ASSERT_TRUE(Root()->IsEditingInContext());
   KeyColourOption keyColourOption;
   auto* panel = ShowPanel<CColorXformPage>(dialog_commands::kTintPanel);
@@ -866,6 +867,61 @@ TEST_F(DialogWindows, TheTransformPanelEditsTheKeyAtThePreviewedFrameOnly) {
   TurnThePreviewOff(panel->GetKeySigns());
   EXPECT_TRUE(x->IsEnabled());
   EXPECT_EQ(x->GetValue(), "30") << "the object as placed";
+}
+
+// A shape a drawing tool is building is read and written as placed, not at
+// the previewed frame, and the Reshape panel leaves it (and its handles)
+// alone until the tool lets it go.
+TEST_F(DialogWindows, AShapeBeingDrawnKeepsToItsPlacementAndTheReshapePanelLeavesIt) {
+  AddBoxKeyedAtFrameFive();
+  auto* shape = dynamic_cast<CGraphicObj*>(Root()->GetSelectedObjects().front());
+  ASSERT_NE(shape, nullptr);
+  ASSERT_TRUE(Root()->IsEditingInContext());
+  auto withX = [](CMatrix3 m, double x) {
+    m.SetTranslation(CDoublePoint(x, m.GetTranslation().y));
+    return m;
+  };
+  CMatrix3 m;
+  shape->GetMatrix(m);
+  DocUpdateScopeFor([&] { shape->SetMatrix(withX(m, 2000)); });
+  shape->GetMatrix(m);
+  ASSERT_DOUBLE_EQ(m.GetTranslation().x, 2000) << "the key at the previewed frame";
+  const double placed = shape->GetPlacementMatrix().GetTranslation().x;
+  ASSERT_NE(placed, 2000);
+  auto* reshape = ShowReshapePanel();
+  ASSERT_NE(reshape, nullptr);
+  ASSERT_TRUE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
+  ASSERT_TRUE(reshape->GetHandles()->IsEnabled());
+
+  {
+    CPlacementLockScope drawing(shape);
+    EXPECT_TRUE(shape->IsPlacementLocked());
+    shape->GetMatrix(m);
+    EXPECT_DOUBLE_EQ(m.GetTranslation().x, placed) << "read as placed";
+    shape->SetMatrix(withX(m, 800));
+    EXPECT_DOUBLE_EQ(shape->GetPlacementMatrix().GetTranslation().x, 800) << "written as placed";
+    CMatrix3 key;
+    shape->GetMatrixAtFrame(key, 5, nullptr);
+    EXPECT_NE(key.GetTranslation().x, 800) << "the key is not the one written";
+    const int handle = shape->GetTransformHandle();
+    CMoviePanel::RefreshAll();
+    for (int id : {int(CReshapePage::kIdWidth), int(CReshapePage::kIdX), int(CReshapePage::kIdRotate90),
+                   int(CReshapePage::kIdMoveTogether)})
+      EXPECT_FALSE(reshape->FindWindow(id)->IsEnabled()) << id;
+    EXPECT_FALSE(reshape->GetHandles()->IsEnabled());
+    EXPECT_EQ(shape->GetTransformHandle(), handle) << "the panel keeps no handle with the shape";
+    const size_t steps = m_doc->GetStateList()->GetCount();
+    Type(reshape, CReshapePage::kIdWidth, "90");
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+    Pump(0.2);
+    Screenshot(m_frame, "reshape-panel-shape-being-drawn");
+  }
+  EXPECT_FALSE(shape->IsPlacementLocked());
+  shape->GetMatrix(m);
+  EXPECT_NE(m.GetTranslation().x, 800) << "the previewed frame's matrix again";
+  CMoviePanel::RefreshAll();
+  EXPECT_TRUE(reshape->FindWindow(CReshapePage::kIdWidth)->IsEnabled());
+  EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
 }
 
 // An object whose properties are locked shows its placement in the
