@@ -297,7 +297,8 @@ void CReshapePage::RefreshPanel() {
   m_group->SetValue(CGroupTransform::IsEnabled());
   // A library item, and an object whose two points stand apart, start
   // with the points apart.
-  m_together->SetValue(transform_panel::MovesTogether(current));
+  CMatrix3 drag;
+  m_together->SetValue(transform_panel::MovesTogether(current, CSelectTool::GetDragChange(drag)));
   m_together->Enable(shown && HandleEditable());
   m_rotateBy->Enable(angles);
   for (int id : {kIdFlipH, kIdFlipV, kIdRotate90, kIdRotateMinus90, kIdRotate180})

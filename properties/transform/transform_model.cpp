@@ -110,8 +110,8 @@ bool PointsApart(CSymbolObj& o) {
   return !o.GetCurrentTransformationPoint().IsNear(o.GetCurrentReferencePointPos(-2), 0.5);
 }
 
-bool MovesTogether(CSymbolObj* current) {
-  return MoveTogetherChoice() && current && current->GetAssetName().IsEmpty() && !PointsApart(*current);
+bool MovesTogether(CSymbolObj* current, bool dragging) {
+  return MoveTogetherChoice() && current && current->GetAssetName().IsEmpty() && (dragging || !PointsApart(*current));
 }
 
 int ShownHandle(CSymbolObj* current, bool together) {

@@ -56,8 +56,10 @@ bool SetTransformationPoint(CDorvoDoc* doc, int handle);
 // Reshape panels.
 bool& MoveTogetherChoice();
 // Whether the toggle shows on for `current`: the user's choice, but off for
-// a library item and for an object whose two points stand apart.
-bool MovesTogether(CSymbolObj* current);
+// a library item and for an object whose two points stand apart. While the
+// select tool drags (`dragging`) the points look apart only because the
+// drag moves one of them: the choice holds meanwhile.
+bool MovesTogether(CSymbolObj* current, bool dragging = false);
 // The transformation point of `o` is not where its reference point is.
 bool PointsApart(CSymbolObj& o);
 // The handle (1-9) `current`'s transformation point sits on, 0 for none.

@@ -44,6 +44,7 @@
 #include "controls/picker_icons.h"
 #include "model/cached_options.h"
 #include "properties/transform/transform_page.h"
+#include "properties/transform/transform_model.h"
 #include "document/doc_command_table.h"
 #include "files/browsers.h"
 #include "files/file_location.h"
@@ -1475,6 +1476,18 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   ASSERT_NE(panel, nullptr);
   CStageController& stage = m_frame->GetStage()->Controller();
   stage.SetTool(EStageTool::kSelect);
+  // "Move together" chosen before, and this shape's transformation point on
+  // its bottom right handle, apart from its reference point: the box shows
+  // off, except while a drag is under way.
+  ASSERT_TRUE(transform_panel::PickHandle(m_doc, {shape}, 9, false));
+  transform_panel::MoveTogetherChoice() = true;
+  struct SResetChoice {
+    ~SResetChoice() { transform_panel::MoveTogetherChoice() = false; }
+  } resetChoice;
+  CMoviePanel::RefreshAll();
+  auto* together = dynamic_cast<wxCheckBox*>(panel->FindWindow(CReshapePage::kIdMoveTogether));
+  ASSERT_NE(together, nullptr);
+  EXPECT_FALSE(together->GetValue()) << "the points stand apart";
   const double x0 = panel->GetX(), y0 = panel->GetY();
   CDoublePoint placed;
   shape->GetCurrentReferencePosition(placed);
@@ -1494,11 +1507,13 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   CDoublePoint during;
   shape->GetCurrentReferencePosition(during);
   EXPECT_NEAR(during.x, placed.x, 1e-9) << "the object moves at the release";
+  EXPECT_TRUE(together->GetValue()) << "the choice holds during the drag";
   Pump(0.2);
   Screenshot(m_frame, "reshape-panel-during-drag");
   stage.MouseUp(m);
   CMoviePanel::RefreshAll();
   EXPECT_NEAR(panel->GetX(), dragged, 0.05);
+  EXPECT_FALSE(together->GetValue()) << "apart again after the drag";
   CMatrix3 unused;
   EXPECT_FALSE(CSelectTool::GetDragChange(unused)) << "no drag after the release";
 

@@ -485,6 +485,7 @@ TEST(TransformPanel, MovingThePointsTogether) {
   for (CSymbolObj* o : both) EXPECT_TRUE(transform_panel::PointsApart(*o));
   transform_panel::MoveTogetherChoice() = true;
   EXPECT_FALSE(transform_panel::MovesTogether(a)) << "the points stand apart";
+  EXPECT_TRUE(transform_panel::MovesTogether(a, true)) << "apart only while a drag moves one of them";
   ASSERT_TRUE(transform_panel::MovePoints(&movie.doc, both, 0));
   EXPECT_EQ(movie.UndoCount(), ++undo);
   for (CSymbolObj* o : both) EXPECT_FALSE(transform_panel::PointsApart(*o));
@@ -507,6 +508,7 @@ TEST(TransformPanel, MovingThePointsTogether) {
   CSpriteObj* instance = movie.AddLibraryInstance(clip, u"Clip", u"clip1");
   instance->SetAssetName(CString(u"linked"));
   EXPECT_FALSE(transform_panel::MovesTogether(instance)) << "a library item";
+  EXPECT_FALSE(transform_panel::MovesTogether(instance, true)) << "a library item, also during a drag";
   transform_panel::MoveTogetherChoice() = false;
 
   movie.doc.OnEditUndo();
