@@ -573,17 +573,25 @@ TEST(VideoImport, TheStageShowsTheVideosFirstPictureWithoutEncodingIt) {
 }
 
 
+// A second of a 64 x 48 moving pattern imported and placed; null when it
+// could not be made or imported.
+CDorvoObj* ImportPatternClip(TVideoMovie& movie, TempDir& dir) {
+  const std::string path = dir.File("clip.avi");
+  if (!kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10)) return nullptr;
+  UINT message = 1;
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  EXPECT_EQ(message, 0u);
+  return placed;
+}
+
 // A copy of a placed video that has a character of its own (the same
 // media and settings) takes the pictures coded for the one it was copied
 // from: the compile does not code them again.
 TEST(VideoImport, ACopiedVideoTakesThePicturesCodedForItsOriginal) {
   TempDir dir;
-  const std::string path = dir.File("clip.avi");
-  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10));
   TVideoMovie movie;
-  UINT message = 1;
-  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
-  ASSERT_NE(placed, nullptr) << message;
+  CDorvoObj* placed = ImportPatternClip(movie, dir);
+  ASSERT_NE(placed, nullptr);
   kovrin::test::Compile(*movie.root);
   MediaCache* cache = movie.root->GetMediaCache();
   CMediaCharacter* core = CoreOf(placed);
@@ -626,12 +634,9 @@ TEST(VideoImport, ACopiedVideoTakesThePicturesCodedForItsOriginal) {
 // drops it, and after the redo the video is coded again, alike.
 TEST(VideoImport, CodedPicturesOutliveAnUndoOfTheirObject) {
   TempDir dir;
-  const std::string path = dir.File("clip.avi");
-  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10));
   TVideoMovie movie;
-  UINT message = 1;
-  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
-  ASSERT_NE(placed, nullptr) << message;
+  CDorvoObj* placed = ImportPatternClip(movie, dir);
+  ASSERT_NE(placed, nullptr);
   auto video = [&]() -> CVideoObj* {
     for (POSITION pos = movie.root->GetChildren().GetHeadPosition(); pos;) {
       CDorvoObj* scene = movie.root->GetChildren().GetNext(pos);
