@@ -51,11 +51,13 @@ EPreviewKind PreviewKindOf(const CString& path) {
 }
 
 // Movie documents are read into a document, whose content handles only the
-// user-interface thread may touch: they are read there.
-bool IsMovieDocument(const CString& path) {
+// user-interface thread may touch, and a SWF movie's first frame is played
+// with the system's fonts, whose faces and caches are that thread's too:
+// both are read there.
+bool ReadsOnUiThread(const CString& path) {
   CString ext = ExtensionOfPath(path);
   ext.MakeLower();
-  return ext == u".qmv";
+  return ext == u".qmv" || ext == u".swf";
 }
 
 bool FileExists(const CString& path) {
@@ -92,11 +94,11 @@ bool FirstVideoPicture(CMediaObj& media, STemplatePicture& picture) {
 
 }  // namespace
 
-// Files are read here, one at a time, always the latest asked for: a file
-// asked for while another is read waits for that one to end (a sound or
-// video being opened is told to give up), and a file asked for before it
-// was taken is replaced. The window drops what comes back for a file it no
-// longer shows.
+// Files other than movies are read here, one at a time, always the latest
+// asked for: a file asked for while another is read waits for that one to
+// end (a sound or video being opened is told to give up), and a file asked
+// for before it was taken is replaced. The window drops what comes back for
+// a file it no longer shows.
 struct CPicture::SFileReader {
   explicit SFileReader(std::function<void()> read) : ready(std::move(read)), thread([this] { Run(); }) {}
   ~SFileReader() {
@@ -127,11 +129,12 @@ struct CPicture::SFileReader {
     return true;
   }
 
-  // Reads a file of any kind but movie documents into `read`; `cancel`
+  // Reads an image, a metafile, a sound or a video into `read`; `cancel`
   // answers true once the result is no longer wanted.
   static void Read(const CString& path, int box, const std::function<bool()>& cancel, SFileRead& read) {
     switch (PreviewKindOf(path)) {
       case EPreviewKind::kImage: read.ok = DecodeBitsFile(path, read.image); break;
+      // A metafile (movies are read by the window itself).
       case EPreviewKind::kPicture: read.ok = RenderTemplatePicture(path, box, read.picture); break;
       case EPreviewKind::kSound:
       case EPreviewKind::kVideo: {
@@ -326,7 +329,7 @@ void CPicture::LoadFile() {
   }
   const wxSize size = GetClientSize();
   const int box = std::max({size.x, size.y, 32});
-  if (IsMovieDocument(path)) {
+  if (ReadsOnUiThread(path)) {
     SFileRead read;
     read.ok = RenderTemplatePicture(path, box, read.picture);
     ShowRead(read);

@@ -6,8 +6,8 @@
 // sound (heard, with its waveform) or a video (played with its sound, in a
 // movie window that covers the picture). A file is read after
 // the window has shown that it is loading, on a thread of the window's own
-// (a movie document excepted), so that a file dialog stays responsive while
-// it is read; only the last file asked for is shown, so that moving quickly
+// (SWF movies and movie documents excepted), so that a file dialog stays
+// responsive while it is read; only the last file asked for is shown, so that moving quickly
 // through files shows the last one.
 #pragma once
 
