@@ -189,9 +189,12 @@ class CMediaCharacter : public CMediaCore {
   // The same with what the placed video's effects ask of its pictures
   // (coded again unless one of the latest exports had that plan).
   const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan) const;
+  // Whether one of the latest exports had that rate and plan.
+  bool HasVideoExport(double frameRate, const VideoCodingPlan& plan) const;
   // The same for the placed object `owner` through the document's media
   // cache: what that object's last compile made is taken again while it
-  // still fits, also when an undo has read this character back anew.
+  // still fits, also when an undo has read this character back anew; a
+  // copied video takes what was made for the one it was copied from.
   const SVideoExport* GetVideoExport(double frameRate, const VideoCodingPlan& plan, MediaCache* cache,
                                      ULONGLONG owner) const;
 

@@ -279,6 +279,8 @@ struct SCachedVideo : MediaCacheObjVideo {
   CSmartHandle<CMediaObj> media;
   std::shared_ptr<SVideoExport> video;
 
+  std::shared_ptr<MediaCacheObj> CopyFrames() const override { return std::make_shared<SCachedVideo>(*this); }
+
   bool Fits(double r, const VideoCodingPlan& p, const SVideoCoding& c, int k, const CMediaObj* m) const {
     return rate == r && plan == p && coding.codec == c.codec && coding.blockWidth == c.blockWidth &&
            coding.blockHeight == c.blockHeight && coding.quality == c.quality &&
@@ -306,6 +308,11 @@ void CMediaCharacter::KeepVideoExport(double frameRate, const VideoCodingPlan& p
   m_videoExports.push_back(VideoExportEntry{frameRate, plan, video});
   m_videoExport = std::move(video);
   m_videoExportRate = frameRate;
+}
+
+bool CMediaCharacter::HasVideoExport(double frameRate, const VideoCodingPlan& plan) const {
+  return std::any_of(m_videoExports.begin(), m_videoExports.end(),
+                     [&](const VideoExportEntry& e) { return e.rate == frameRate && e.plan == plan; });
 }
 
 const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const VideoCodingPlan& plan) const {
@@ -342,6 +349,22 @@ const SVideoExport* CMediaCharacter::GetVideoExport(double frameRate, const Vide
   if (kept && kept->Fits(frameRate, plan, coding, keyFrames, m_media.GetPointer())) {
     if (m_videoExport != kept->video || m_videoExportRate != frameRate) KeepVideoExport(frameRate, plan, kept->video);
     return m_videoExport.get();
+  }
+  // A copy of a placed video (a character of its own with the same media
+  // and settings) takes the pictures coded for the one it was copied from,
+  // unless this character has them at hand.
+  if (!HasVideoExport(frameRate, plan)) {
+    auto fits = [&](const MediaCacheObj& entry) {
+      auto* other = dynamic_cast<const SCachedVideo*>(&entry);
+      return other && other->Fits(frameRate, plan, coding, keyFrames, m_media.GetPointer());
+    };
+    if (cache->CopyVideoEntry(MediaCache::kVideo, 0, owner, core, fits)) {
+      kept = std::dynamic_pointer_cast<SCachedVideo>(cache->Find(MediaCache::kVideo, owner, core));
+      if (kept) {
+        KeepVideoExport(frameRate, plan, kept->video);
+        return m_videoExport.get();
+      }
+    }
   }
   if (!GetVideoExport(frameRate, plan)) {
     cache->Remove(MediaCache::kVideo, owner, core);

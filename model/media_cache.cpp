@@ -70,6 +70,23 @@ ULONGLONG MediaCache::AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<
   return Append(kVideo, owner, core, std::move(data));
 }
 
+ULONGLONG MediaCache::CopyVideoEntry(int kind, ULONGLONG sourceCore, ULONGLONG owner, ULONGLONG core,
+                                     const std::function<bool(const MediaCacheObj&)>& fits) {
+  if (kind != kVideo) return 0;
+  std::shared_ptr<MediaCacheObjVideo> copy;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Entry& e : m_entries) {
+      if (e.key.kind != kind || (sourceCore && e.key.core != sourceCore) || !e.data) continue;
+      if (e.key.owner == owner && e.key.core == core) continue;
+      if (fits && !fits(*e.data)) continue;
+      copy = std::dynamic_pointer_cast<MediaCacheObjVideo>(e.data->CopyFrames());
+      break;
+    }
+  }
+  return copy ? AddVideo(owner, core, std::move(copy)) : 0;
+}
+
 ULONGLONG MediaCache::AddAudio(ULONGLONG owner, std::shared_ptr<MediaCacheObjAudio> data) {
   RemoveObject(kAudio, owner);
   return Append(kAudio, owner, 0, std::move(data));

@@ -12,6 +12,7 @@
 // still fits before taking it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,9 @@
 class MediaCacheObj {
  public:
   virtual ~MediaCacheObj() = default;
+  // A new entry with a copy of this one's records (the coded bytes
+  // shared); null for a kind that is not copied.
+  virtual std::shared_ptr<MediaCacheObj> CopyFrames() const { return nullptr; }
 };
 
 // One movie frame of a placed video: the coded picture shown from it.
@@ -46,6 +50,7 @@ class MediaCacheObjVideo : public MediaCacheObj {
                 bool keyFrame, int codec);
   // The coded pictures' bytes together.
   ULONGLONG GetTotalSize() const;
+  std::shared_ptr<MediaCacheObj> CopyFrames() const override { return std::make_shared<MediaCacheObjVideo>(*this); }
 
  private:
   std::vector<MediaCacheObjVideoFrame> m_frames;
@@ -97,6 +102,13 @@ class MediaCache {
   // The video entry of (owner, core), replacing an earlier one; its
   // sequence number.
   ULONGLONG AddVideo(ULONGLONG owner, ULONGLONG core, std::shared_ptr<MediaCacheObjVideo> data);
+  // A new video entry of (owner, core) holding a copy of the records of
+  // the first video entry made for `sourceCore` (for any character when it
+  // is 0) that `fits` takes (any, without): a copied video takes the coded
+  // pictures of the one it was copied from. Its sequence number; 0 when no
+  // entry was copied.
+  ULONGLONG CopyVideoEntry(int kind, ULONGLONG sourceCore, ULONGLONG owner, ULONGLONG core,
+                           const std::function<bool(const MediaCacheObj&)>& fits = {});
   // The sound entry of a timeline or object (no character), replacing the
   // owner's earlier sound entries; its sequence number.
   ULONGLONG AddAudio(ULONGLONG owner, std::shared_ptr<MediaCacheObjAudio> data);

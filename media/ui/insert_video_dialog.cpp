@@ -32,6 +32,7 @@
 #include "model/mp3_formats.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "properties/images/picture_preview.h"
 #include "properties/pages/assets_page.h"
 #include "shell/framework/wx_convert.h"
 
@@ -200,12 +201,11 @@ wxBoxSizer* CImportMediaPage::BeginColumns(const char* importedTitle, int import
   return left;
 }
 
-void CImportMediaPage::EndColumns(wxBoxSizer* left, int previewId, int stopId, int playId) {
+void CImportMediaPage::EndColumns(wxBoxSizer* left, wxWindow* preview, int stopId, int playId) {
   auto* columns = new wxBoxSizer(wxHORIZONTAL);
   columns->Add(left, 1, wxEXPAND | wxALL, 4);
   auto* right = new wxBoxSizer(wxVERTICAL);
-  m_preview = new CMediaPreview(this, previewId);
-  right->Add(m_preview, 1, wxEXPAND);
+  right->Add(preview, 1, wxEXPAND);
   right->Add(Row({new wxButton(this, stopId, "Stop"), new wxButton(this, playId, "Play")}), 0, wxTOP, 4);
   columns->Add(right, 1, wxEXPAND | wxALL, 4);
   SetSizer(columns);
@@ -221,14 +221,20 @@ void CImportMediaPage::PlayPause() {
   if (!m_dialog->GetWorkingCore() || !m_timer) return;
   if (m_player.m_playing) {
     m_timer->Stop();
-    m_hearing.Stop();
+    PausePreview();
     m_player.m_playing = false;
     return;
   }
+  RunPreview();
   m_player.m_started = m_player.m_playing = true;
-  if (PlaysSound()) m_hearing.Play(m_dialog->GetWorkingCore()->GetMedia(), m_player.m_position);
   m_timer->Start(200);
 }
+
+void CImportMediaPage::RunPreview() {
+  if (PlaysSound()) m_hearing.Play(m_dialog->GetWorkingCore()->GetMedia(), m_player.m_position);
+}
+
+void CImportMediaPage::PausePreview() { m_hearing.Stop(); }
 
 bool CImportMediaPage::PlaysSound() const {
   const CMediaCharacter* core = m_dialog->GetWorkingCore();
@@ -277,7 +283,8 @@ void CImportVideoVideoPage::CreateControls() {
   auto* exportedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Exported video properties");
   exportedBox->Add(MakeReadOnly(this, kIdExported), 0, wxEXPAND);
   left->Add(exportedBox, 0, wxEXPAND);
-  EndColumns(left, kIdPreview, kIdStop, kIdPlay);
+  m_picture = new CPicture(this, kIdPreview, true);
+  EndColumns(left, m_picture, kIdStop, kIdPlay);
 
   for (int id : {int(kIdBlockWidth), int(kIdBlockHeight), int(kIdBitRate), int(kIdQuality), int(kIdFrameWidth),
                  int(kIdFrameHeight), int(kIdStageWidth), int(kIdStageHeight), int(kIdKeyframe)}) {
@@ -416,23 +423,40 @@ void CImportVideoVideoPage::RefreshValues() {
 }
 
 void CImportVideoVideoPage::ShowFrame() {
-  CMediaCharacter* core = m_dialog->GetWorkingCore();
-  if (!core || !m_preview) return;
-  std::vector<BYTE> bgra;
-  int w = 0, h = 0;
-  if (core->GetMedia().DecodeVideoFrame(m_player.m_position, bgra, w, h)) m_preview->SetPicture(bgra, w, h);
+  // The video waits on its first picture.
+  const CMediaCharacter* core = m_dialog->GetWorkingCore();
+  if (core && m_picture) m_picture->SetMedia(&core->GetMedia(), CPicture::kMediaStopped | CPicture::kMediaSilent);
+}
+
+void CImportVideoVideoPage::RunPreview() {
+  const CMediaCharacter* core = m_dialog->GetWorkingCore();
+  if (!core || !m_picture) return;
+  // The first start plays the video with its sound (when it is imported);
+  // later ones go on from where it paused.
+  if (m_player.m_started)
+    m_picture->RunPlayer();
+  else
+    m_picture->SetMedia(&core->GetMedia(), PlaysSound() ? 0 : CPicture::kMediaSilent);
+}
+
+void CImportVideoVideoPage::PausePreview() {
+  if (m_picture) m_picture->PausePlayer();
 }
 
 void CImportVideoVideoPage::Tick() {
-  CMediaCharacter* core = m_dialog->GetWorkingCore();
-  if (!core) return;
-  m_player.m_position += 0.2;
-  // At the end the preview waits at the start again.
-  if (m_player.m_position >= core->GetMedia().GetVideoDuration()) {
-    StopPreview();
-    return;
+  const CMediaCharacter* core = m_dialog->GetWorkingCore();
+  if (!core || !m_picture) return;
+  const long position = m_picture->GetPlayerPosition();
+  m_player.m_position = position / 1000.0;
+  // At the end the video waits at its start again.
+  if (position >= long(core->GetMedia().GetVideoDuration() * 1000) || !m_picture->IsPlayerPlaying()) {
+    m_timer->Stop();
+    m_picture->PausePlayer();
+    m_picture->SeekPlayer(0);
+    m_player.m_playing = false;
+    m_player.m_position = 0;
+    if (auto* play = Find<wxButton>(this, kIdPlay)) play->SetLabel("Play");
   }
-  ShowFrame();
 }
 
 void CImportVideoVideoPage::Apply() {
@@ -461,7 +485,8 @@ void CImportVideoAudioPage::CreateControls() {
   left->Add(Label(this, "!", kIdWarningIcon));
   left->Add(Label(this, "Sample rate 44.1kHz is unavailable.", kIdRateWarning));
   left->Add(Label(this, "No MP3 codec is found which is required for sound export.", kIdNoEncoder));
-  EndColumns(left, kIdPreview, kIdStop, kIdPlay);
+  m_preview = new CMediaPreview(this, kIdPreview);
+  EndColumns(left, m_preview, kIdStop, kIdPlay);
 
   for (int id : {int(kIdCompression), int(kIdChannels), int(kIdRate), int(kIdSampleSize), int(kIdAdpcmBits),
                  int(kIdBitRate)})

@@ -18,6 +18,7 @@
 
 class CMediaCharacter;
 class CMediaCore;
+class CPicture;
 class CAssetsPage;
 class CInsertVideoDlg;
 class wxNotebook;
@@ -47,7 +48,8 @@ class CMediaPreview : public wxWindow {
   double m_position = -1;
 };
 
-// The playing of a preview: a 200 ms timer over the page's duration.
+// The playing of a preview: a 200 ms timer over the page's duration (the
+// video page's position is its player's).
 class CPreviewPlayer {
  public:
   bool IsPlaying() const { return m_playing; }
@@ -79,10 +81,14 @@ class CImportMediaPage : public CXPropertyPage {
  protected:
   // The left column with the imported-properties box at its top.
   wxBoxSizer* BeginColumns(const char* importedTitle, int importedId);
-  // The preview column and the page's sizer.
-  void EndColumns(wxBoxSizer* left, int previewId, int stopId, int playId);
+  // The preview column (the preview window on top) and the page's sizer.
+  void EndColumns(wxBoxSizer* left, wxWindow* preview, int stopId, int playId);
   // The preview's picture after a stop.
   virtual void OnPreviewStopped() {}
+  // The preview starts or goes on playing (the page's sound from the
+  // position), or pauses.
+  virtual void RunPreview();
+  virtual void PausePreview();
 
   CInsertVideoDlg* m_dialog;
   CMediaPreview* m_preview = nullptr;
@@ -115,11 +121,16 @@ class CImportVideoVideoPage : public CImportMediaPage {
   void ValidateValues();
   void RefreshValues();
   void Tick() override;
+  // Where the video plays, with its sound.
+  CPicture* GetPicture() const { return m_picture; }
 
   import_settings::SVideoPageValues m_values;
 
  private:
   void OnPreviewStopped() override { ShowFrame(); }
+  void RunPreview() override;
+  void PausePreview() override;
+  CPicture* m_picture = nullptr;
   void ReadValues();
   void ShowValues();
   void ShowFrame();

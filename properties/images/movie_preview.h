@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "controls/ui_thread_call.h"
 #include "platform/cstring.h"
 
 class CMediaObj;
@@ -34,7 +35,19 @@ class CMoviePreview : public wxWindow {
 
   // Starts reading the file's video; false when it holds none.
   bool Open(const CString& path);
+  // Starts reading the pictures of a decoded media (of a copy of it, so
+  // that the media may go meanwhile), with its sound when `withSound`;
+  // false when it holds no pictures that decode here. It plays once, then
+  // stops on its last picture.
+  bool OpenMedia(const CMediaObj& media, bool withSound);
+  // Plays from the picture shown.
   void Play();
+  // Stops where it is, the picture staying.
+  void Pause();
+  // Shows the picture at `ms` milliseconds and stops there.
+  void Seek(long ms);
+  // Where it plays, in milliseconds from the start (the picture shown).
+  long GetPosition() const;
   // Stops and goes back to the first picture.
   void Stop();
   // Stops reading and shows nothing.
@@ -57,6 +70,11 @@ class CMoviePreview : public wxWindow {
   void OnPaint(wxPaintEvent&);
   void OnTimer(wxTimerEvent&);
   void StopReading();
+  // Keeps a picture of w x h (32-bit, blue first) scaled to fit `box`;
+  // false when no more are kept.
+  bool KeepPicture(int w, int h, const unsigned char* bgra, const wxSize& box, size_t& kept);
+  // The size pictures are kept at.
+  wxSize PictureBox() const;
   // Plays the sound (once it is read) from the picture's time.
   void StartSound(int picture);
 
@@ -65,6 +83,8 @@ class CMoviePreview : public wxWindow {
   int m_shown = -1;
   int m_draws = 0;
   double m_frameRate = 12;
+  // A file loops; a media plays once.
+  bool m_loop = true;
   // Shared with the reading thread.
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<const Picture>> m_pictures;
@@ -74,4 +94,6 @@ class CMoviePreview : public wxWindow {
   std::shared_ptr<CMediaObj> m_sound;  // set by the reading thread
   std::unique_ptr<CMediaSoundPreview> m_hearing;
   bool m_soundStarted = false;
+  // Paints the first picture of a media that waits on it once it is read.
+  CUiThreadCall m_firstPicture{[this] { Refresh(false); }};
 };

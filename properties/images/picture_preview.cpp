@@ -6,7 +6,9 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,7 +22,9 @@
 #include "imaging/bits_files.h"
 #include "imaging/image_files.h"
 #include "media/media_obj.h"
+#include "media/flv_tag.h"
 #include "media/media_open.h"
+#include "media/video_stream.h"
 #include "platform/docview.h"
 #include "platform/file.h"
 #include "platform/media_decoding.h"
@@ -28,12 +32,76 @@
 #include "properties/images/movie_preview.h"
 #include "shell/framework/wx_convert.h"
 
-// Image files are decoded here, one at a time, always the latest asked for:
-// a file asked for while another is decoded waits for that one to end, and
-// a file asked for before it was taken is replaced.
-struct CPicture::SImageReader {
-  explicit SImageReader(std::function<void()> read) : ready(std::move(read)), thread([this] { Run(); }) {}
-  ~SImageReader() {
+namespace {
+
+enum class EPreviewKind { kNone, kImage, kPicture, kSound, kVideo };
+
+EPreviewKind PreviewKindOf(const CString& path) {
+  CString ext = ExtensionOfPath(path);
+  ext.MakeLower();
+  for (const char16_t* e : {u".jpg", u".jif", u".jpe", u".jpeg", u".bmp", u".dib", u".gif", u".png"})
+    if (ext == e) return EPreviewKind::kImage;
+  for (const char16_t* e : {u".wmf", u".emf", u".swf", u".qmv"})
+    if (ext == e) return EPreviewKind::kPicture;
+  for (const char16_t* e : {u".wav", u".mp3"})
+    if (ext == e) return EPreviewKind::kSound;
+  for (const char16_t* e : {u".flv", u".mov", u".moov", u".qt", u".avi"})
+    if (ext == e) return EPreviewKind::kVideo;
+  return EPreviewKind::kNone;
+}
+
+// Movie documents are read into a document, whose content handles only the
+// user-interface thread may touch, and a SWF movie's first frame is played
+// with the system's fonts, whose faces and caches are that thread's too:
+// both are read there.
+bool ReadsOnUiThread(const CString& path) {
+  CString ext = ExtensionOfPath(path);
+  ext.MakeLower();
+  return ext == u".qmv" || ext == u".swf";
+}
+
+bool FileExists(const CString& path) {
+  return !path.IsEmpty() && wxFileName::FileExists(ToWx(path));
+}
+
+}  // namespace
+
+// What reading a file gave: an image's pixels, a picture (a metafile's
+// figures, a movie's first frame, a video's first picture) or a sound.
+struct CPicture::SFileRead {
+  bool ok = false;
+  SDecodedImage image;
+  STemplatePicture picture;
+  std::unique_ptr<CMediaObj> sound;
+};
+
+namespace {
+
+// A video's first picture as an opaque picture; false when it has none.
+bool FirstVideoPicture(CMediaObj& media, STemplatePicture& picture) {
+  std::vector<BYTE> bgra;
+  int width = 0, height = 0;
+  if (!media.DecodeVideoFrame(0, bgra, width, height) || width <= 0 || height <= 0 ||
+      bgra.size() < size_t(width) * size_t(height) * 4)
+    return false;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(size_t(width) * size_t(height));
+  for (size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = 0xFF000000u | uint32_t(bgra[i * 4 + 2]) << 16 | uint32_t(bgra[i * 4 + 1]) << 8 | bgra[i * 4];
+  return true;
+}
+
+}  // namespace
+
+// Files other than movies are read here, one at a time, always the latest
+// asked for: a file asked for while another is read waits for that one to
+// end (a sound or video being opened is told to give up), and a file asked
+// for before it was taken is replaced. The window drops what comes back for
+// a file it no longer shows.
+struct CPicture::SFileReader {
+  explicit SFileReader(std::function<void()> read) : ready(std::move(read)), thread([this] { Run(); }) {}
+  ~SFileReader() {
     {
       std::lock_guard<std::mutex> lock(mutex);
       stop = true;
@@ -41,23 +109,50 @@ struct CPicture::SImageReader {
     wake.notify_all();
     thread.join();
   }
-  void Ask(const CString& path, unsigned serial) {
+  // `box`: the size a picture is drawn at.
+  void Ask(const CString& path, unsigned serial, int box) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       asked = path;
       askedSerial = serial;
+      askedBox = box;
       hasAsked = true;
     }
     wake.notify_all();
   }
-  // What was decoded for `serial`; false when that is not (yet) there.
-  bool Take(unsigned serial, SDecodedImage& image, bool& ok) {
+  // What was read for `serial`; false when that is not (yet) there.
+  bool Take(unsigned serial, SFileRead& read) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!hasDone || doneSerial != serial) return false;
-    image = std::move(done);
-    ok = doneOk;
+    read = std::move(done);
     hasDone = false;
     return true;
+  }
+
+  // Reads an image, a metafile, a sound or a video into `read`; `cancel`
+  // answers true once the result is no longer wanted.
+  static void Read(const CString& path, int box, const std::function<bool()>& cancel, SFileRead& read) {
+    switch (PreviewKindOf(path)) {
+      case EPreviewKind::kImage: read.ok = DecodeBitsFile(path, read.image); break;
+      // A metafile (movies are read by the window itself).
+      case EPreviewKind::kPicture: read.ok = RenderTemplatePicture(path, box, read.picture); break;
+      case EPreviewKind::kSound:
+      case EPreviewKind::kVideo: {
+        const bool video = PreviewKindOf(path) == EPreviewKind::kVideo;
+        auto media = std::make_unique<CMediaObj>();
+        if (OpenMediaFile(*media, path.ToUtf8(), video, [&](double) { return !cancel(); }) != 0) break;
+        if (video && FirstVideoPicture(*media, read.picture)) {
+          read.ok = true;
+        } else if (media->HasAudio()) {
+          // A sound, or a video whose pictures do not decode here, shows
+          // as a sound, and is heard.
+          read.sound = std::move(media);
+          read.ok = true;
+        }
+        break;
+      }
+      case EPreviewKind::kNone: break;
+    }
   }
 
  private:
@@ -68,13 +163,18 @@ struct CPicture::SImageReader {
       if (stop) return;
       const CString path = asked;
       const unsigned serial = askedSerial;
+      const int box = askedBox;
       hasAsked = false;
       lock.unlock();
-      SDecodedImage image;
-      const bool ok = DecodeBitsFile(path, image);
+      SFileRead read;
+      // A newer file, or the window closing, ends the open of a sound or
+      // video (an image or a picture is read to its end).
+      Read(path, box, [this] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return stop || hasAsked;
+      }, read);
       lock.lock();
-      done = std::move(image);
-      doneOk = ok;
+      done = std::move(read);
       doneSerial = serial;
       hasDone = true;
       lock.unlock();
@@ -89,10 +189,11 @@ struct CPicture::SImageReader {
   bool stop = false;
   CString asked;
   unsigned askedSerial = 0;
+  int askedBox = 0;
   bool hasAsked = false;
-  SDecodedImage done;
+  SFileRead done;
   unsigned doneSerial = 0;
-  bool doneOk = false, hasDone = false;
+  bool hasDone = false;
   std::thread thread;
 };
 
@@ -120,33 +221,11 @@ void CPicture::SetBitmap(const CBitsJPEG* bits) {
   Refresh();
 }
 
-namespace {
-
-enum class EPreviewKind { kNone, kImage, kPicture, kSound, kVideo };
-
-EPreviewKind PreviewKindOf(const CString& path) {
-  CString ext = ExtensionOfPath(path);
-  ext.MakeLower();
-  for (const char16_t* e : {u".jpg", u".jif", u".jpe", u".jpeg", u".bmp", u".dib", u".gif", u".png"})
-    if (ext == e) return EPreviewKind::kImage;
-  for (const char16_t* e : {u".wmf", u".emf", u".swf", u".qmv"})
-    if (ext == e) return EPreviewKind::kPicture;
-  for (const char16_t* e : {u".wav", u".mp3"})
-    if (ext == e) return EPreviewKind::kSound;
-  for (const char16_t* e : {u".flv", u".mov", u".moov", u".qt", u".avi"})
-    if (ext == e) return EPreviewKind::kVideo;
-  return EPreviewKind::kNone;
-}
-
-bool FileExists(const CString& path) {
-  return !path.IsEmpty() && wxFileName::FileExists(ToWx(path));
-}
-
-}  // namespace
 
 bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindOf(path) != EPreviewKind::kNone; }
 
 void CPicture::DropShown() {
+  m_mediaShown = false;
   if (m_hearing) m_hearing->Stop();
   if (m_movie) {
     m_movie->Close();
@@ -163,6 +242,59 @@ void CPicture::ClearPreview() {
   ++m_loadSerial;
   m_requested.Empty();
   m_state = kNoSelection;
+  Refresh();
+}
+
+void CPicture::SetMedia(const CMediaObj* media, int flags) {
+  DropShown();
+  ++m_loadSerial;
+  m_requested.Empty();
+  m_state = media ? kShown : kNoSelection;
+  m_mediaShown = false;
+  const bool play = !(flags & kMediaStopped), sound = !(flags & kMediaSilent);
+  if (media) {
+    if (!m_movie) {
+      m_movie = new CMoviePreview(this, wxID_ANY, wxBORDER_NONE);
+      m_movie->Hide();
+    }
+    m_movie->SetSize(GetClientSize());
+    if (m_movie->OpenMedia(*media, sound)) {
+      m_mediaShown = true;
+      m_movie->Show();
+      if (play) m_movie->Play();
+    } else if (media->HasAudio()) {
+      // Only a sound: its text and waveform, heard when it plays.
+      m_sound = std::make_unique<CMediaObj>();
+      m_sound->Copy(*media);
+      if (play && sound) RunPlayer();
+    } else {
+      m_state = kNoPreview;
+    }
+  }
+  Refresh();
+}
+
+void CPicture::PausePlayer() {
+  if (m_mediaShown) m_movie->Pause();
+  else if (m_sound && m_hearing) m_hearing->Stop();
+}
+
+void CPicture::RunPlayer() {
+  if (m_mediaShown) {
+    m_movie->Play();
+  } else if (m_sound) {
+    if (!m_hearing) m_hearing = std::make_unique<CMediaSoundPreview>();
+    m_hearing->Play(*m_sound);
+  }
+}
+
+bool CPicture::IsPlayerPlaying() const { return m_mediaShown && m_movie->IsPlaying(); }
+
+long CPicture::GetPlayerPosition() const { return m_mediaShown ? m_movie->GetPosition() : 0; }
+
+void CPicture::SeekPlayer(long ms) {
+  if (!m_mediaShown) return;
+  m_movie->Seek(ms);
   Refresh();
 }
 
@@ -188,77 +320,54 @@ bool CPicture::ShowFile(const CString& path) {
 
 void CPicture::LoadFile() {
   const CString path = m_requested;
-  bool ok = false;
-  switch (PreviewKindOf(path)) {
-    case EPreviewKind::kImage:
-      // Decoded aside; the window stays loading until it is there.
-      if (!m_reader) m_reader = std::make_unique<SImageReader>(m_imageRead.Trigger());
-      m_reader->Ask(path, m_loadSerial);
-      return;
-    case EPreviewKind::kPicture: {
-      const wxSize size = GetClientSize();
-      STemplatePicture picture;
-      if (RenderTemplatePicture(path, std::max({size.x, size.y, 32}), picture)) {
-        wxImage image(picture.width, picture.height);
-        unsigned char* rgb = image.GetData();
-        for (size_t i = 0; i < picture.pixels.size(); ++i) {
-          rgb[i * 3] = (unsigned char)(picture.pixels[i] >> 16);
-          rgb[i * 3 + 1] = (unsigned char)(picture.pixels[i] >> 8);
-          rgb[i * 3 + 2] = (unsigned char)picture.pixels[i];
-        }
-        m_filePicture = image;
-        ok = true;
-      }
-      break;
-    }
-    case EPreviewKind::kSound:
-    case EPreviewKind::kVideo: {
-      const bool video = PreviewKindOf(path) == EPreviewKind::kVideo;
-      if (video && PlayVideo(path)) {
-        ok = true;
-        break;
-      }
-      auto media = std::make_unique<CMediaObj>();
-      if (OpenMediaFile(*media, path.ToUtf8(), video) != 0) break;
-      std::vector<BYTE> bgra;
-      int width = 0, height = 0;
-      if (video && media->DecodeVideoFrame(0, bgra, width, height) && width > 0 && height > 0 &&
-          bgra.size() >= size_t(width) * size_t(height) * 4) {
-        wxImage image(width, height);
-        unsigned char* rgb = image.GetData();
-        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
-          rgb[i * 3] = bgra[i * 4 + 2];
-          rgb[i * 3 + 1] = bgra[i * 4 + 1];
-          rgb[i * 3 + 2] = bgra[i * 4];
-        }
-        m_filePicture = image;
-        ok = true;
-      } else if (media->HasAudio()) {
-        // A sound, or a video whose pictures do not decode here, shows as
-        // a sound, and is heard.
-        m_sound = std::move(media);
-        if (!m_hearing) m_hearing = std::make_unique<CMediaSoundPreview>();
-        m_hearing->Play(*m_sound);
-        ok = true;
-      }
-      break;
-    }
-    case EPreviewKind::kNone: break;
+  // A video plays in the movie window, which reads it on a thread of its
+  // own; one whose pictures do not play there is read as the rest.
+  if (PreviewKindOf(path) == EPreviewKind::kVideo && PlayVideo(path)) {
+    m_state = kShown;
+    Refresh();
+    return;
   }
-  m_state = ok ? kShown : kFailed;
-  Refresh();
+  const wxSize size = GetClientSize();
+  const int box = std::max({size.x, size.y, 32});
+  if (ReadsOnUiThread(path)) {
+    SFileRead read;
+    read.ok = RenderTemplatePicture(path, box, read.picture);
+    ShowRead(read);
+    return;
+  }
+  // Read aside; the window stays loading until it is there.
+  if (!m_reader) m_reader = std::make_unique<SFileReader>(m_fileRead.Trigger());
+  m_reader->Ask(path, m_loadSerial, box);
 }
 
-void CPicture::TakeReadImage() {
-  SDecodedImage image;
-  bool ok = false;
-  if (!m_reader || m_state != kLoading || !m_reader->Take(m_loadSerial, image, ok)) return;
-  if (ok) {
+void CPicture::TakeRead() {
+  SFileRead read;
+  if (!m_reader || m_state != kLoading || !m_reader->Take(m_loadSerial, read)) return;
+  ShowRead(read);
+}
+
+void CPicture::ShowRead(SFileRead& read) {
+  if (read.ok && read.image.width > 0) {
     m_fileBits = std::make_unique<CBitsJPEG>();
-    SetBitsFromDecoded(*m_fileBits, image, m_requested);
+    SetBitsFromDecoded(*m_fileBits, read.image, m_requested);
     m_bits = m_fileBits.get();
+  } else if (read.ok && read.picture.width > 0) {
+    wxImage image(read.picture.width, read.picture.height);
+    unsigned char* rgb = image.GetData();
+    for (size_t i = 0; i < read.picture.pixels.size(); ++i) {
+      rgb[i * 3] = (unsigned char)(read.picture.pixels[i] >> 16);
+      rgb[i * 3 + 1] = (unsigned char)(read.picture.pixels[i] >> 8);
+      rgb[i * 3 + 2] = (unsigned char)read.picture.pixels[i];
+    }
+    m_filePicture = image;
+  } else if (read.ok && read.sound) {
+    m_sound = std::move(read.sound);
+    if (!m_hearing) m_hearing = std::make_unique<CMediaSoundPreview>();
+    m_hearing->Play(*m_sound);
+  } else {
+    read.ok = false;
   }
-  m_state = ok ? kShown : kFailed;
+  m_state = read.ok ? kShown : kFailed;
   Refresh();
 }
 
@@ -424,6 +533,37 @@ void CMoviePreview::StopReading() {
   m_stop = false;
 }
 
+wxSize CMoviePreview::PictureBox() const {
+  // Pictures are kept at the window's size at most (a window not laid out
+  // yet keeps them small), and only as many as a preview needs.
+  wxSize box = GetClientSize();
+  if (box.x < 16 || box.y < 16) box = wxSize(320, 240);
+  return box;
+}
+
+bool CMoviePreview::KeepPicture(int w, int h, const unsigned char* bgra, const wxSize& box, size_t& kept) {
+  if (m_stop) return false;
+  const wxSize size = FittedPictureSize(w, h, box);
+  auto picture = std::make_shared<Picture>();
+  picture->width = size.x;
+  picture->height = size.y;
+  picture->rgb.resize(size_t(size.x) * size_t(size.y) * 3);
+  unsigned char* out = picture->rgb.data();
+  for (int y = 0; y < size.y; ++y) {
+    const unsigned char* row = bgra + size_t(y * h / size.y) * size_t(w) * 4;
+    for (int x = 0; x < size.x; ++x) {
+      const unsigned char* p = row + size_t(x * w / size.x) * 4;
+      *out++ = p[2];
+      *out++ = p[1];
+      *out++ = p[0];
+    }
+  }
+  kept += picture->rgb.size();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_pictures.push_back(std::move(picture));
+  return int(m_pictures.size()) < kMaxPictures && kept < kMaxBytes;
+}
+
 bool CMoviePreview::Open(const CString& path) {
   Close();
   SVideoInfo info;
@@ -432,11 +572,9 @@ bool CMoviePreview::Open(const CString& path) {
   if (!ProbeVideoFile(osPath, info, error)) return false;
   m_path = path;
   m_frameRate = info.frameRate > 0 ? std::clamp(info.frameRate, 1.0, 60.0) : 12.0;
+  m_loop = true;
   m_done = false;
-  // Pictures are kept at the window's size at most (a window not laid out
-  // yet keeps them small), and only as many as a preview needs.
-  wxSize box = GetClientSize();
-  if (box.x < 16 || box.y < 16) box = wxSize(320, 240);
+  const wxSize box = PictureBox();
   m_reader = std::thread([this, osPath, box] {
     // The sound first, as long as the pictures a preview keeps: it plays
     // from the first picture on.
@@ -457,40 +595,72 @@ bool CMoviePreview::Open(const CString& path) {
     std::string why;
     size_t kept = 0;
     DecodeVideoFile(
-        osPath,
-        [this, box, &kept](double, int w, int h, const BYTE* bgra) {
-          if (m_stop) return false;
-          const wxSize size = FittedPictureSize(w, h, box);
-          auto picture = std::make_shared<Picture>();
-          picture->width = size.x;
-          picture->height = size.y;
-          picture->rgb.resize(size_t(size.x) * size_t(size.y) * 3);
-          unsigned char* out = picture->rgb.data();
-          for (int y = 0; y < size.y; ++y) {
-            const BYTE* row = bgra + size_t(y * h / size.y) * size_t(w) * 4;
-            for (int x = 0; x < size.x; ++x) {
-              const BYTE* p = row + size_t(x * w / size.x) * 4;
-              *out++ = p[2];
-              *out++ = p[1];
-              *out++ = p[0];
-            }
-          }
-          kept += picture->rgb.size();
-          std::lock_guard<std::mutex> lock(m_mutex);
-          m_pictures.push_back(std::move(picture));
-          return int(m_pictures.size()) < kMaxPictures && kept < kMaxBytes;
-        },
+        osPath, [this, box, &kept](double, int w, int h, const BYTE* bgra) { return KeepPicture(w, h, bgra, box, kept); },
         read, why);
     m_done = true;
   });
   return true;
 }
 
+bool CMoviePreview::OpenMedia(const CMediaObj& media, bool withSound) {
+  Close();
+  const int codec = media.GetVideoCodec();
+  if (media.GetVideoSampleCount() == 0 || (codec != CMediaObj::kCodecScreen && codec != CMediaObj::kCodecH263))
+    return false;
+  auto copy = std::make_shared<CMediaObj>();
+  copy->Copy(media);
+  const int count = copy->GetVideoSampleCount();
+  const double duration = copy->GetVideoDuration();
+  m_frameRate = count > 1 && duration > 0 ? std::clamp(count / duration, 1.0, 60.0) : 12.0;
+  m_path = copy->GetPath().IsEmpty() ? CString(u"media") : copy->GetPath();
+  m_loop = false;
+  m_done = false;
+  if (withSound && copy->HasAudio()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sound = copy;
+  }
+  const wxSize box = PictureBox();
+  m_reader = std::thread([this, copy, codec, box, shown = m_firstPicture.Trigger()] {
+    CVideoSampleDecoder decoder;
+    size_t kept = 0;
+    for (int i = 0; i < copy->GetVideoSampleCount(); ++i) {
+      // A sample that does not decode leaves the picture before it.
+      if (const CFLVTag* tag = copy->GetVideoSample(i)) decoder.Decode(codec, tag->GetData(), tag->GetSize());
+      if (decoder.GetWidth() <= 0) continue;
+      const bool more = KeepPicture(decoder.GetWidth(), decoder.GetHeight(), decoder.GetPicture().data(), box, kept);
+      if (kept && GetPictureCount() == 1) shown();
+      if (!more) break;
+    }
+    m_done = true;
+  });
+  m_shown = 0;
+  return true;
+}
+
 void CMoviePreview::Play() {
   if (m_path.IsEmpty()) return;
+  // A media played to its end plays again from its start.
+  if (!m_loop && m_done && m_shown >= GetPictureCount() - 1) m_shown = 0;
   m_soundStarted = false;
   StartSound(std::max(m_shown, 0));
   m_timer.Start(std::max(10, int(1000.0 / m_frameRate)));
+}
+
+void CMoviePreview::Pause() {
+  m_timer.Stop();
+  m_hearing->Stop();
+  m_soundStarted = false;
+}
+
+void CMoviePreview::Seek(long ms) {
+  Pause();
+  const int count = GetPictureCount();
+  m_shown = std::clamp(int(std::lround(ms / 1000.0 * m_frameRate)), 0, std::max(0, count - 1));
+  Refresh();
+}
+
+long CMoviePreview::GetPosition() const {
+  return m_shown > 0 ? long(std::lround(m_shown * 1000.0 / m_frameRate)) : 0;
 }
 
 void CMoviePreview::StartSound(int picture) {
@@ -536,7 +706,12 @@ void CMoviePreview::OnTimer(wxTimerEvent&) {
   const int count = GetPictureCount();
   if (count == 0) return;
   int next = m_shown + 1;
-  // At the end: wait for more while the file is still read, else loop.
+  // At the end: wait for more while the file is still read, else loop (a
+  // media stops on its last picture).
+  if (next >= count && m_done && !m_loop) {
+    Pause();
+    return;
+  }
   if (next >= count) next = m_done ? 0 : count - 1;
   // The sound starts once it is read, and again with every loop.
   if (!m_soundStarted || (next == 0 && m_shown > 0)) StartSound(next);

@@ -5,10 +5,10 @@
 // image, a metafile, a SWF movie or movie document (its first frame), a
 // sound (heard, with its waveform) or a video (played with its sound, in a
 // movie window that covers the picture). A file is read after
-// the window has shown that it is loading (an image file on a thread of
-// the window's own, so that a file dialog stays responsive while it is
-// decoded), and only the last file asked for is shown, so that moving
-// quickly through files shows the last one.
+// the window has shown that it is loading, on a thread of the window's own
+// (SWF movies and movie documents excepted), so that a file dialog stays
+// responsive while it is read; only the last file asked for is shown, so that moving quickly
+// through files shows the last one.
 #pragma once
 
 #include <memory>
@@ -62,6 +62,20 @@ class CPicture : public wxWindow {
   bool ShowFile(const CString& path);
   // Shows nothing.
   void ClearPreview();
+  // Shows a decoded media (null: nothing): its pictures play in the movie
+  // window, its sound is heard with them (not with kMediaSilent); a media
+  // without pictures shows as a sound. With kMediaStopped it waits on its
+  // first picture, else it plays.
+  enum { kMediaStopped = 1, kMediaSilent = 2 };
+  void SetMedia(const CMediaObj* media, int flags);
+  // The media's playing: paused where it is, run on from there, its
+  // position in milliseconds (0 without a media), a picture sought (and
+  // paused at).
+  void PausePlayer();
+  void RunPlayer();
+  long GetPlayerPosition() const;
+  bool IsPlayerPlaying() const;
+  void SeekPlayer(long ms);
   EState GetState() const { return m_state; }
   const CString& GetRequestedFile() const { return m_requested; }
   // Extensions that have a preview: images, metafiles, SWF movies and
@@ -85,11 +99,13 @@ class CPicture : public wxWindow {
   // Starts playing a video file in the movie window; false when it holds
   // no pictures that play here.
   bool PlayVideo(const CString& path);
-  // Reads the requested file into what the window shows (state 4 or 2;
-  // an image file is handed to the reader and stays loading).
+  // Reads the requested file into what the window shows (state 4 or 2; a
+  // file read aside stays loading until it is there).
   void LoadFile();
-  // Shows the image the reader decoded, when it is the one asked for last.
-  void TakeReadImage();
+  // Shows what the reader read, when it is the file asked for last.
+  void TakeRead();
+  struct SFileRead;
+  void ShowRead(SFileRead& read);
   void DropShown();
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
@@ -109,10 +125,12 @@ class CPicture : public wxWindow {
   // A video file plays here, over the whole window (a child window, made
   // when the first video is shown and hidden while anything else is).
   CMoviePreview* m_movie = nullptr;
-  // Decodes image files on its own thread, the last one asked for.
-  struct SImageReader;
-  std::unique_ptr<SImageReader> m_reader;
-  CUiThreadCall m_imageRead{[this] { TakeReadImage(); }};
+  // The movie window shows a media given to SetMedia.
+  bool m_mediaShown = false;
+  // Reads files on its own thread, the last one asked for.
+  struct SFileReader;
+  std::unique_ptr<SFileReader> m_reader;
+  CUiThreadCall m_fileRead{[this] { TakeRead(); }};
   // Repaints once the sound's waveform, made aside, is there.
   CUiThreadCall m_waveformReady{[this] { Refresh(false); }};
 };

@@ -20,6 +20,8 @@
 
 #include "document/media_sound_preview.h"
 #include "document/movie_export.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
 #include "model/shape_object_factory.h"
 #include "player/sound.h"
 #include "player/sound_preview.h"
@@ -289,6 +291,101 @@ TEST_F(PicturePreview, AVideoFilePlaysWithItsSound) {
   m_picture->ClearPreview();
   EXPECT_FALSE(movie->IsShown());
   EXPECT_TRUE(movie->GetPath().IsEmpty());
+}
+
+// A decoded media given to the window: it waits on its first picture, or
+// plays with its sound; a pause keeps the picture, running goes on from it,
+// a seek shows the picture at its time; it plays once. A media that only
+// holds a sound shows as one; none shows nothing.
+TEST_F(PicturePreview, ADecodedMediaPlaysPausesAndSeeks) {
+  const std::string flv = m_dir.File("media.flv");
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(flv));
+  CMediaObj media;
+  ASSERT_EQ(OpenMediaFile(media, flv, true), 0u);
+  ASSERT_GT(media.GetVideoSampleCount(), 5);
+  m_picture->SetMedia(&media, CPicture::kMediaStopped);
+  EXPECT_EQ(m_picture->GetState(), CPicture::kShown);
+  CMoviePreview* movie = m_picture->GetMoviePlayer();
+  ASSERT_NE(movie, nullptr);
+  EXPECT_TRUE(movie->IsShown());
+  ASSERT_TRUE(PumpUntil([&] { return GreenSquareLeft(*movie) >= 0; }, 10)) << "the first picture shows";
+  const int first = GreenSquareLeft(*movie);
+  EXPECT_FALSE(m_picture->IsPlayerPlaying());
+  EXPECT_EQ(m_picture->GetPlayerPosition(), 0);
+  Pump(0.3);
+  EXPECT_EQ(GreenSquareLeft(*movie), first) << "stopped at its start";
+
+  m_picture->RunPlayer();
+  EXPECT_TRUE(PumpUntil([&] { return m_picture->GetPlayerPosition() >= 300; }, 10));
+  EXPECT_TRUE(PumpUntil([&] { return movie->GetSoundPlayer().IsHeard(); }, 10)) << "its sound with it";
+  m_picture->PausePlayer();
+  EXPECT_FALSE(m_picture->IsPlayerPlaying());
+  EXPECT_FALSE(movie->GetSoundPlayer().IsActive());
+  const long paused = m_picture->GetPlayerPosition();
+  const int there = GreenSquareLeft(*movie);
+  EXPECT_NE(there, first);
+  Pump(0.3);
+  EXPECT_EQ(m_picture->GetPlayerPosition(), paused);
+  m_picture->SeekPlayer(0);
+  EXPECT_EQ(m_picture->GetPlayerPosition(), 0);
+  EXPECT_EQ(GreenSquareLeft(*movie), first);
+  m_picture->SeekPlayer(paused);
+  EXPECT_EQ(m_picture->GetPlayerPosition(), paused);
+  EXPECT_EQ(GreenSquareLeft(*movie), there);
+  m_picture->RunPlayer();
+  EXPECT_TRUE(PumpUntil([&] { return !m_picture->IsPlayerPlaying(); }, 10)) << "it plays once";
+  EXPECT_GE(m_picture->GetPlayerPosition(), 800);
+  test_support::Screenshot(m_host, "media");
+
+  // Silent: no sound is heard with the pictures.
+  m_picture->SetMedia(&media, CPicture::kMediaSilent);
+  EXPECT_TRUE(m_picture->IsPlayerPlaying());
+  Pump(0.3);
+  EXPECT_FALSE(movie->GetSoundPlayer().IsActive());
+
+  // Only a sound: its text and waveform, heard.
+  CMediaObj sound;
+  const std::string wav = m_dir.File("media.wav");
+  WriteBytes(wav, SineWav(22050, 22050));
+  ASSERT_EQ(OpenMediaFile(sound, wav, false), 0u);
+  m_picture->SetMedia(&sound, 0);
+  EXPECT_EQ(m_picture->GetState(), CPicture::kShown);
+  EXPECT_FALSE(movie->IsShown());
+  ASSERT_NE(m_picture->GetSoundPlayer(), nullptr);
+  EXPECT_TRUE(m_picture->GetSoundPlayer()->IsActive());
+  const wxImage shown = OnScreen();
+  EXPECT_GT(DarkPixels(shown, shown.GetHeight() / 2, shown.GetHeight()), 200) << "the waveform";
+  m_picture->SetMedia(nullptr, 0);
+  EXPECT_EQ(m_picture->GetState(), CPicture::kNoSelection);
+  EXPECT_FALSE(m_picture->GetSoundPlayer()->IsActive());
+}
+
+// A sound file, a metafile or a movie is read aside as an image is: what
+// is asked for later is what shows, and a file read meanwhile is dropped.
+TEST_F(PicturePreview, EveryKindOfFileIsReadAside) {
+  const std::string wav = m_dir.File("aside.wav");
+  WriteBytes(wav, SineWav(22050 * 20, 22050));
+  const std::string emf = m_dir.File("aside.emf");
+  kovrin::test::TEmfMaker made;
+  made.Add(39, {1, 0, 0xFF0000, 0}).Add(37, {1}).Add(43, {0, 0, 100, 100});
+  WriteBytes(emf, made.Bytes());
+  const std::string png = m_dir.File("after.png");
+  WriteBytes(png, MakePng(kovrin::test::TMadeImage{8, 8, std::vector<uint32_t>(64, 0xFF00A0A0)},
+                          kovrin::test::EPngKind::kRgba, false));
+  for (const std::string& file : {wav, emf}) {
+    SCOPED_TRACE(file);
+    m_picture->ShowFile(CString::FromUtf8(file));
+    EXPECT_EQ(m_picture->GetState(), CPicture::kLoading);
+    // Its reading started, another file is asked for.
+    Pump(0.01);
+    m_picture->ShowFile(CString::FromUtf8(png));
+    ASSERT_TRUE(PumpUntil([&] { return m_picture->GetState() == CPicture::kShown; }, 10));
+    Pump(0.3);
+    EXPECT_EQ(m_picture->GetRequestedFile().ToUtf8(), png);
+    EXPECT_EQ(m_picture->GetSoundPlayer() ? m_picture->GetSoundPlayer()->IsActive() : false, false);
+    const wxImage image = OnScreen();
+    EXPECT_EQ(Rgb(image, image.GetWidth() / 2, image.GetHeight() / 2), 0x00A0A0u);
+  }
 }
 
 // An image file is decoded aside: what is asked for after it (nothing, or

@@ -573,18 +573,70 @@ TEST(VideoImport, TheStageShowsTheVideosFirstPictureWithoutEncodingIt) {
 }
 
 
+// A second of a 64 x 48 moving pattern imported and placed; null when it
+// could not be made or imported.
+CDorvoObj* ImportPatternClip(TVideoMovie& movie, TempDir& dir) {
+  const std::string path = dir.File("clip.avi");
+  if (!kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10)) return nullptr;
+  UINT message = 1;
+  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
+  EXPECT_EQ(message, 0u);
+  return placed;
+}
+
+// A copy of a placed video that has a character of its own (the same
+// media and settings) takes the pictures coded for the one it was copied
+// from: the compile does not code them again.
+TEST(VideoImport, ACopiedVideoTakesThePicturesCodedForItsOriginal) {
+  TempDir dir;
+  TVideoMovie movie;
+  CDorvoObj* placed = ImportPatternClip(movie, dir);
+  ASSERT_NE(placed, nullptr);
+  kovrin::test::Compile(*movie.root);
+  MediaCache* cache = movie.root->GetMediaCache();
+  CMediaCharacter* core = CoreOf(placed);
+  const auto original = std::dynamic_pointer_cast<MediaCacheObjVideo>(
+      cache->Find(MediaCache::kVideo, placed->GetObjectId().GetSerial(), core->GetObjectId().GetSerial()));
+  ASSERT_NE(original, nullptr);
+  ASSERT_GT(original->GetFrameCount(), 0u);
+
+  auto* own = new CMediaCharacter();
+  own->Copy(*core);
+  CSmartHandle<CMediaCore> handle(own);
+  CDorvoObj* scene = placed->GetParent();
+  auto* copy = new CVideoObj(scene);
+  copy->SetName(CString(u"copy"));
+  copy->SetParent(scene);
+  scene->AddChildTail(copy);
+  copy->SetOwnCore(handle);
+  ASSERT_EQ(CoreOf(copy), own);
+  kovrin::test::Compile(*movie.root);
+  const auto taken = std::dynamic_pointer_cast<MediaCacheObjVideo>(
+      cache->Find(MediaCache::kVideo, copy->GetObjectId().GetSerial(), own->GetObjectId().GetSerial()));
+  ASSERT_NE(taken, nullptr);
+  ASSERT_EQ(taken->GetFrameCount(), original->GetFrameCount());
+  for (size_t i = 0; i < taken->GetFrameCount(); ++i)
+    EXPECT_EQ(taken->GetFrame(i).data, original->GetFrame(i).data) << "the same coded bytes, not coded again: " << i;
+
+  // Other settings are coded for the copy alone.
+  own->SetQuality(own->GetQuality() > 50 ? 20 : 90);
+  kovrin::test::Compile(*movie.root);
+  const auto recoded = std::dynamic_pointer_cast<MediaCacheObjVideo>(
+      cache->Find(MediaCache::kVideo, copy->GetObjectId().GetSerial(), own->GetObjectId().GetSerial()));
+  ASSERT_NE(recoded, nullptr);
+  ASSERT_GT(recoded->GetFrameCount(), 0u);
+  EXPECT_NE(recoded->GetFrame(0).data, original->GetFrame(0).data);
+}
+
 // The video a compile coded is kept in the movie's media cache for its
 // placed object: an undo that reads the video and its character back
 // anew does not code it again; an undo to before the video was placed
 // drops it, and after the redo the video is coded again, alike.
 TEST(VideoImport, CodedPicturesOutliveAnUndoOfTheirObject) {
   TempDir dir;
-  const std::string path = dir.File("clip.avi");
-  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, 10, 10));
   TVideoMovie movie;
-  UINT message = 1;
-  CDorvoObj* placed = movie.root->ImportFile(1, CString::FromUtf8(path), false, message);
-  ASSERT_NE(placed, nullptr) << message;
+  CDorvoObj* placed = ImportPatternClip(movie, dir);
+  ASSERT_NE(placed, nullptr);
   auto video = [&]() -> CVideoObj* {
     for (POSITION pos = movie.root->GetChildren().GetHeadPosition(); pos;) {
       CDorvoObj* scene = movie.root->GetChildren().GetNext(pos);

@@ -51,6 +51,8 @@
 #include "player/sound_preview.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/images/movie_preview.h"
+#include "properties/images/picture_preview.h"
 #include "properties/pages/assets_page.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
@@ -216,9 +218,15 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
     CImportVideoVideoPage& video = *dlg->GetVideoPage();
     ShowPage(*dlg, &video);
     EXPECT_NE(Text(video, CImportVideoVideoPage::kIdImported).find("96x64"), std::string::npos);
-    // The first picture of the source in the preview.
-    auto* preview = Find<CMediaPreview>(video, CImportVideoVideoPage::kIdPreview);
-    EXPECT_TRUE(preview && preview->HasPicture());
+    // The video waits on its first picture in the preview.
+    auto* preview = Find<CPicture>(video, CImportVideoVideoPage::kIdPreview);
+    CMoviePreview* player = preview ? preview->GetMoviePlayer() : nullptr;
+    EXPECT_NE(player, nullptr);
+    if (!player) return int(IDCANCEL);
+    CMoviePreview& movie = *player;
+    EXPECT_TRUE(PumpUntil([&] { return movie.GetPictureCount() > 0 && movie.GetDrawCount() > 0; }, 5));
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_EQ(movie.GetShownPicture(), 0);
     // A quality of 0 is shown as 1 once the edit is left.
     Type(video, CImportVideoVideoPage::kIdQuality, "0");
     EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdQuality), "1");
@@ -236,12 +244,29 @@ TEST_F(MediaWindows, ConvertVideoFromTheFileMenuWritesAnFlvThatFfmpegReads) {
     Choose(video, CImportVideoVideoPage::kIdQualityMenu, 0);
     Type(video, CImportVideoVideoPage::kIdQuality, "70");
     EXPECT_EQ(Text(video, CImportVideoVideoPage::kIdExported), "MX Video 96x64 Size: unknown");
-    // Playing shows the later pictures.
+    // Playing shows the later pictures at the video's own pace; a pause
+    // keeps the picture, play goes on from it, and at the end the video
+    // waits at its start again.
     Click(video, CImportVideoVideoPage::kIdPlay);
     EXPECT_TRUE(PumpUntil([&] { return video.m_player.m_position >= 0.4; }, 5));
+    EXPECT_GT(movie.GetShownPicture(), 0);
     Screenshot(&host, "video");
+    Click(video, CImportVideoVideoPage::kIdPlay);
+    EXPECT_FALSE(movie.IsPlaying());
+    const int paused = movie.GetShownPicture();
+    Pump(0.3);
+    EXPECT_EQ(movie.GetShownPicture(), paused);
+    Click(video, CImportVideoVideoPage::kIdPlay);
+    EXPECT_TRUE(movie.IsPlaying());
+    EXPECT_TRUE(PumpUntil([&] { return !video.m_player.IsPlaying(); }, 10)) << "it ends";
+    EXPECT_EQ(movie.GetShownPicture(), 0);
+    EXPECT_FALSE(movie.IsPlaying());
+    Click(video, CImportVideoVideoPage::kIdPlay);
+    EXPECT_TRUE(movie.IsPlaying());
     Click(video, CImportVideoVideoPage::kIdStop);
     EXPECT_FALSE(video.m_player.IsPlaying());
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_EQ(movie.GetShownPicture(), 0);
 
     CImportVideoFLVPage& flv = *dlg->GetFlvPage();
     ShowPage(*dlg, &flv);

@@ -2,7 +2,9 @@
 // their frame records; pruning to the users' marks; undo states' keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/media_cache.h"
 
@@ -11,6 +13,7 @@ namespace {
 // Entries told apart by a number.
 struct NumberedVideo : MediaCacheObjVideo {
   explicit NumberedVideo(int v) : value(v) {}
+  std::shared_ptr<MediaCacheObj> CopyFrames() const override { return std::make_shared<NumberedVideo>(*this); }
   int value;
 };
 struct NumberedAudio : MediaCacheObjAudio {
@@ -23,6 +26,54 @@ int ValueOf(const std::shared_ptr<MediaCacheObj>& data) {
   if (auto* v = dynamic_cast<NumberedVideo*>(data.get())) return v->value;
   if (auto* a = dynamic_cast<NumberedAudio*>(data.get())) return a->value;
   return -1;
+}
+
+// A copied video's entry: the records of the first fitting entry of the
+// character copied from (of any character with 0), copied, the coded bytes
+// shared; nothing for sounds or without a fitting entry.
+TEST(MediaCache, AVideoEntryIsCopiedForAnotherObject) {
+  MediaCache cache;
+  auto coded = std::make_shared<const std::vector<BYTE>>(std::vector<BYTE>{1, 2, 3});
+  auto first = Data(1);
+  first->SetFrameCount(2);
+  first->SetFrame(coded, 0, 0.0, 8, 6, true, 3);
+  cache.AddVideo(1, 10, first);
+  cache.AddVideo(2, 10, Data(2));
+  cache.AddVideo(3, 20, Data(3));
+  cache.AddAudio(4, Sound(4));
+  auto valueIs = [](int v) {
+    return [v](const MediaCacheObj& e) {
+      auto* n = dynamic_cast<const NumberedVideo*>(&e);
+      return n && n->value == v;
+    };
+  };
+  struct Case {
+    ULONGLONG source;
+    std::function<bool(const MediaCacheObj&)> fits;
+    int copied;  // -1: none
+  } const cases[] = {
+      {10, {}, 1}, {10, valueIs(2), 2}, {20, {}, 3}, {0, valueIs(3), 3}, {0, {}, 1}, {30, {}, -1}, {10, valueIs(3), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.source << " " << c.copied);
+    const ULONGLONG made = cache.CopyVideoEntry(MediaCache::kVideo, c.source, 9, 90, c.fits);
+    EXPECT_EQ(made != 0, c.copied >= 0);
+    EXPECT_EQ(ValueOf(cache.Find(MediaCache::kVideo, 9, 90)), c.copied);
+    cache.Remove(MediaCache::kVideo, 9, 90);
+  }
+  EXPECT_EQ(cache.CopyVideoEntry(MediaCache::kAudio, 0, 9, 90), 0u) << "sounds are not copied";
+  // The copy's records are its own; the coded bytes are shared.
+  ASSERT_NE(cache.CopyVideoEntry(MediaCache::kVideo, 10, 9, 90), 0u);
+  auto copy = std::dynamic_pointer_cast<MediaCacheObjVideo>(cache.Find(MediaCache::kVideo, 9, 90));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, first);
+  ASSERT_EQ(copy->GetFrameCount(), 2u);
+  EXPECT_EQ(copy->GetFrame(0).data, coded);
+  EXPECT_FALSE(copy->GetFrame(0).notFilled);
+  EXPECT_TRUE(copy->GetFrame(1).notFilled);
+  first->SetFrame(coded, 1, 0.1, 8, 6, false, 3);
+  EXPECT_TRUE(copy->GetFrame(1).notFilled);
+  EXPECT_EQ(cache.GetCount(), 5u);
 }
 
 TEST(MediaCache, VideoEntriesArePerObjectAndCharacter) {
