@@ -1521,10 +1521,15 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
       case kSetTarget:
       case kSetTarget2: {
+        // A block inside another saves the target it interrupts (the
+        // _target property read just before it); going back to the own
+        // timeline right after that save is a tellTarget("") inside, any
+        // other is the end of a block.
+        auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
         CString targetText;
         if (code == kSetTarget) {
           const CString name = CPayload(records[i].data).String();
-          if (name.IsEmpty()) return false;  // back to the own timeline: closes a block
+          if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
           targetText = EscapeScriptString(name);
         } else {
           if (!Has(stack, 1)) return false;
@@ -1540,6 +1545,10 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         size_t end = i + 1;
         for (int inner = 0; end < limit; ++end) {
           if (backHome(end)) {
+            if (savesTarget(end)) {
+              ++inner;
+              continue;
+            }
             if (inner == 0) break;
             if (restores(end)) {
               --inner;

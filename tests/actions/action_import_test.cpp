@@ -530,6 +530,13 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
         WithData(A::kSetTarget, {'b', 0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
         Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
        "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"b\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
+      // tellTarget("") inside: the own timeline right after the saved
+      // target is a block of its own, not the end of the outer one.
+      {"nested tellTarget of the own timeline",
+       {WithData(A::kSetTarget, {'a', 0}), Op(A::kStop), PushStrings({"", "11"}), Op(A::kGetProperty),
+        WithData(A::kSetTarget, {0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
+        Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
+       "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
       {"with", Join({Read("o"), {WithData(A::kWith, withData)}, withBody}), "with (o) {\n    trace(x);\n};"},
       {"try, catch and finally", Join({{WithData(A::kTry, tryData)}, tryBody, catchBody, finallyBody}),
        "try {\n    throw \"x\";\n} catch (e) {\n    trace(e);\n} finally {\n    trace(\"f\");\n};"},
