@@ -816,7 +816,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         Push(s, CString(u"undefined"), kImportLiteral);
         return;
       }
-      Push(s, ObjectPart(object, true) + member, kImportReference);
+      // A clip named by a path is read as a property of that path: as a
+      // member chain (or eval of the path) a variable or a clip the path
+      // does not name could answer.
+      const CString objectPart = ObjectPart(object, true);
+      if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
+        Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
+        return;
+      }
+      Push(s, objectPart + member, kImportReference);
       return;
     }
     case kReturn: {

@@ -251,9 +251,10 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"computed name read through eval",
        Join({{Var("r")}, Read("a"), {PushStrings({"x"}), Op(A::kAdd2), Op(A::kGetVariable), Op(A::kSetVariable)}}),
        "r = eval(a+\"x\");"},
-      // Members: a property by number, a computed member name.
+      // Members: a property by number (of the clip the path names, not of a
+      // variable of that name), a computed member name.
       {"property by index", Join({{Var("r"), PushStrings({"/ball", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
-       "r = _root.ball._x;"},
+       "r = getProperty(\"/ball\", _x);"},
       {"computed member name",
        Join({{Var("r")}, Read("obj"), Read("a"), Read("b"), {Op(A::kAdd2), Op(A::kGetMember), Op(A::kSetVariable)}}),
        "r = obj[a+b];"},
@@ -269,10 +270,11 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       // Players read a hexadecimal index as none.
       {"property by a hexadecimal text",
        Join({{Var("r"), PushStrings({"/ball", "0x13"}), Op(A::kGetProperty), Op(A::kSetVariable)}}), "r = undefined;"},
-      // A target mixing the two notations is resolved as the file gives it.
+      // A target mixing the two notations is read as a property of the
+      // path the file gives (a variable read of it may find another clip).
       {"property of a mixed path",
        Join({{Var("r"), PushStrings({"_level0.a/child", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
-       "r = eval(\"_level0.a/child\")._x;"},
+       "r = getProperty(\"_level0.a/child\", _x);"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
@@ -623,7 +625,7 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
        "r = eval(\"variable\");"},
       {"property of a clip named variable",
        {Var("r"), PushStrings({"variable"}), PushInt(0), Op(A::kGetProperty), Op(A::kSetVariable)},
-       "r = eval(\"variable\")._x;"},
+       "r = getProperty(\"variable\", _x);"},
       {"element of an element",
        Join({{Var("r")}, Read("a"), Read("i"), {Op(A::kGetMember), PushInt(0), Op(A::kGetMember), Op(A::kSetVariable)}}),
        "r = a[i][0];"},
