@@ -37,6 +37,20 @@ std::vector<CString>& ConstantPool() {
   return pool;
 }
 
+// The SWF version of the file being imported (0: not known, read as a
+// version of SWF 5 or later).
+int& ImportFileVersion() {
+  static int version = 0;
+  return version;
+}
+
+// Below SWF 5 these names are plain variables: the script's own words for
+// the timelines would read a timeline instead.
+bool IsTimelineWordOfSwf4(const CString& name) {
+  return ImportFileVersion() > 0 && ImportFileVersion() < 5 &&
+         (name == u"this" || name == u"_root" || name == u"_parent" || name == u"_global");
+}
+
 // ---- reading a record's payload, never past its end -----------------------------------------
 
 class CPayload {
@@ -603,7 +617,12 @@ void Wrap(Stack& s, const CString& prefix, const CString& suffix) {
 
 }  // namespace
 
-void ClearImportConstantPool() { ConstantPool().clear(); }
+void ClearImportConstantPool() {
+  ConstantPool().clear();
+  ImportFileVersion() = 0;
+}
+
+void SetImportFileVersion(int version) { ImportFileVersion() = version; }
 
 void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
                         SActionImportStack& s) {
@@ -744,7 +763,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
       // A name no reference can spell ("/", "NaN", "a b") is looked up by
       // its text.
-      if (!IsPathText(reference)) Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)))
+        Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
       else Push(s, reference, kImportReference);
       return;
     }

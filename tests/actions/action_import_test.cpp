@@ -582,6 +582,21 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
 
 // Stack copies and swaps, clip and URL actions, calls and inheritance, and
 // a break or continue that leaves a with body for its loop.
+// Below SWF 5 the names this, _root, _parent and _global are variables
+// like any other: read by name they stay variable reads, from SWF 5 they
+// are the script's words for the timelines.
+TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
+  const Records records = Join({Read("this"), {Op(A::kTrace)}, Read("_root"), {Op(A::kTrace)}, Read("a"), {Op(A::kTrace)}});
+  SetImportFileVersion(4);
+  EXPECT_EQ(Import(records), "trace(eval(\"this\"));\ntrace(eval(\"_root\"));\ntrace(a);\n");
+  SetImportFileVersion(6);
+  EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+  // A new file starts without a version.
+  SetImportFileVersion(4);
+  ClearImportConstantPool();
+  EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+}
+
 TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
   // while (i) { with (o) { break or continue } }: the with body lies
   // between bytes 25 and 30, the loop ends at 35.
