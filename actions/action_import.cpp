@@ -37,6 +37,20 @@ std::vector<CString>& ConstantPool() {
   return pool;
 }
 
+// The SWF version of the file being imported (0: not known, read as a
+// version of SWF 5 or later).
+int& ImportFileVersion() {
+  static int version = 0;
+  return version;
+}
+
+// Below SWF 5 these names are plain variables: the script's own words for
+// the timelines would read a timeline instead.
+bool IsTimelineWordOfSwf4(const CString& name) {
+  return ImportFileVersion() > 0 && ImportFileVersion() < 5 &&
+         (name == u"this" || name == u"_root" || name == u"_parent" || name == u"_global");
+}
+
 // ---- reading a record's payload, never past its end -----------------------------------------
 
 class CPayload {
@@ -603,7 +617,12 @@ void Wrap(Stack& s, const CString& prefix, const CString& suffix) {
 
 }  // namespace
 
-void ClearImportConstantPool() { ConstantPool().clear(); }
+void ClearImportConstantPool() {
+  ConstantPool().clear();
+  ImportFileVersion() = 0;
+}
+
+void SetImportFileVersion(int version) { ImportFileVersion() = version; }
 
 void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CActionObj*& action, int& blockLength,
                         SActionImportStack& s) {
@@ -744,7 +763,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
       // A name no reference can spell ("/", "NaN", "a b") is looked up by
       // its text.
-      if (!IsPathText(reference)) Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
+      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)))
+        Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
       else Push(s, reference, kImportReference);
       return;
     }
@@ -816,7 +836,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         Push(s, CString(u"undefined"), kImportLiteral);
         return;
       }
-      Push(s, ObjectPart(object, true) + member, kImportReference);
+      // A clip named by a path is read as a property of that path: as a
+      // member chain (or eval of the path) a variable or a clip the path
+      // does not name could answer.
+      const CString objectPart = ObjectPart(object, true);
+      if (object.kind == kImportStringLiteral && !object.text.IsEmpty()) {
+        Push(s, u"getProperty(" + EscapeScriptString(object.text) + u", " + member + u")", kImportPrimary);
+        return;
+      }
+      Push(s, objectPart + member, kImportReference);
       return;
     }
     case kReturn: {
@@ -1521,10 +1549,15 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       }
       case kSetTarget:
       case kSetTarget2: {
+        // A block inside another saves the target it interrupts (the
+        // _target property read just before it); going back to the own
+        // timeline right after that save is a tellTarget("") inside, any
+        // other is the end of a block.
+        auto savesTarget = [&](size_t at) { return at > 0 && records[at - 1].code == kGetProperty; };
         CString targetText;
         if (code == kSetTarget) {
           const CString name = CPayload(records[i].data).String();
-          if (name.IsEmpty()) return false;  // back to the own timeline: closes a block
+          if (name.IsEmpty() && !(savesTarget(i) && Has(stack, 1))) return false;
           targetText = EscapeScriptString(name);
         } else {
           if (!Has(stack, 1)) return false;
@@ -1540,6 +1573,10 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         size_t end = i + 1;
         for (int inner = 0; end < limit; ++end) {
           if (backHome(end)) {
+            if (savesTarget(end)) {
+              ++inner;
+              continue;
+            }
             if (inner == 0) break;
             if (restores(end)) {
               --inner;

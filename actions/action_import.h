@@ -55,3 +55,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
 // The constant pool lives from one ConstantPool record to the next, across
 // lists; a new import of a file starts without one.
 void ClearImportConstantPool();
+
+// The SWF version of the file whose actions follow (cleared with the pool):
+// below SWF 5, this, _root, _parent and _global are plain variable names.
+void SetImportFileVersion(int version);

@@ -147,6 +147,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
   Services().SetStatusText(FormatString(kOpenedText, full));
   CDefineSprite* root = file.GetRootSprite();
   if (!root || root->GetFrameCount() == 0) return nullptr;
+  SetImportFileVersion(file.GetSwfVersion());
 
   SSwfInsertOptions options = ReadOptions();
   // 0 group, 1 movie clip, 2 scene. A file opened as a movie is its main

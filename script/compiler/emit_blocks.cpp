@@ -159,6 +159,11 @@ int EmitSetTarget(CScript& target, CScriptCompileContext& ctx) {
 int EmitSetTargetFor(CScriptCompileContext& ctx, const CString& path, CScript* target) {
   CSwf& w = *ctx.writer;
   if (!path.IsEmpty() && (StartsWithLevel(path, ctx) || ctx.Version() < 5)) return w.BeginTellTarget(path);
+  // An empty text names the script's own timeline. Below SWF 5 a target
+  // given by value is read as the _target of that path, which for an empty
+  // one is the target in force: set by path, the block leaves the saved
+  // target of the block around it on the stack for its end.
+  if (target && path.IsEmpty() && ctx.Version() < 5 && target->IsStringLiteral()) return w.BeginTellTarget(path);
   if (target) return EmitSetTarget(*target, ctx);
   if (path.IsEmpty()) return 0;
   const LONG before = w.GetActionsBegun();

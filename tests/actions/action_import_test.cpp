@@ -251,9 +251,10 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"computed name read through eval",
        Join({{Var("r")}, Read("a"), {PushStrings({"x"}), Op(A::kAdd2), Op(A::kGetVariable), Op(A::kSetVariable)}}),
        "r = eval(a+\"x\");"},
-      // Members: a property by number, a computed member name.
+      // Members: a property by number (of the clip the path names, not of a
+      // variable of that name), a computed member name.
       {"property by index", Join({{Var("r"), PushStrings({"/ball", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
-       "r = _root.ball._x;"},
+       "r = getProperty(\"/ball\", _x);"},
       {"computed member name",
        Join({{Var("r")}, Read("obj"), Read("a"), Read("b"), {Op(A::kAdd2), Op(A::kGetMember), Op(A::kSetVariable)}}),
        "r = obj[a+b];"},
@@ -269,10 +270,11 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       // Players read a hexadecimal index as none.
       {"property by a hexadecimal text",
        Join({{Var("r"), PushStrings({"/ball", "0x13"}), Op(A::kGetProperty), Op(A::kSetVariable)}}), "r = undefined;"},
-      // A target mixing the two notations is resolved as the file gives it.
+      // A target mixing the two notations is read as a property of the
+      // path the file gives (a variable read of it may find another clip).
       {"property of a mixed path",
        Join({{Var("r"), PushStrings({"_level0.a/child", "0"}), Op(A::kGetProperty), Op(A::kSetVariable)}}),
-       "r = eval(\"_level0.a/child\")._x;"},
+       "r = getProperty(\"_level0.a/child\", _x);"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
       // Calls: arguments in order, counts read from the stack.
@@ -530,6 +532,13 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
         WithData(A::kSetTarget, {'b', 0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
         Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
        "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"b\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
+      // tellTarget("") inside: the own timeline right after the saved
+      // target is a block of its own, not the end of the outer one.
+      {"nested tellTarget of the own timeline",
+       {WithData(A::kSetTarget, {'a', 0}), Op(A::kStop), PushStrings({"", "11"}), Op(A::kGetProperty),
+        WithData(A::kSetTarget, {0}), Op(A::kPlay), WithData(A::kSetTarget, {0}), Op(A::kSetTarget2),
+        Op(A::kNextFrame), WithData(A::kSetTarget, {0})},
+       "tellTarget (\"a\") {\n    stop();\n    tellTarget (\"\") {\n    play();\n};\n    nextFrameAndStop();\n};"},
       {"with", Join({Read("o"), {WithData(A::kWith, withData)}, withBody}), "with (o) {\n    trace(x);\n};"},
       {"try, catch and finally", Join({{WithData(A::kTry, tryData)}, tryBody, catchBody, finallyBody}),
        "try {\n    throw \"x\";\n} catch (e) {\n    trace(e);\n} finally {\n    trace(\"f\");\n};"},
@@ -573,6 +582,21 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
 
 // Stack copies and swaps, clip and URL actions, calls and inheritance, and
 // a break or continue that leaves a with body for its loop.
+// Below SWF 5 the names this, _root, _parent and _global are variables
+// like any other: read by name they stay variable reads, from SWF 5 they
+// are the script's words for the timelines.
+TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
+  const Records records = Join({Read("this"), {Op(A::kTrace)}, Read("_root"), {Op(A::kTrace)}, Read("a"), {Op(A::kTrace)}});
+  SetImportFileVersion(4);
+  EXPECT_EQ(Import(records), "trace(eval(\"this\"));\ntrace(eval(\"_root\"));\ntrace(a);\n");
+  SetImportFileVersion(6);
+  EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+  // A new file starts without a version.
+  SetImportFileVersion(4);
+  ClearImportConstantPool();
+  EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+}
+
 TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
   // while (i) { with (o) { break or continue } }: the with body lies
   // between bytes 25 and 30, the loop ends at 35.
@@ -616,7 +640,7 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
        "r = eval(\"variable\");"},
       {"property of a clip named variable",
        {Var("r"), PushStrings({"variable"}), PushInt(0), Op(A::kGetProperty), Op(A::kSetVariable)},
-       "r = eval(\"variable\")._x;"},
+       "r = getProperty(\"variable\", _x);"},
       {"element of an element",
        Join({{Var("r")}, Read("a"), Read("i"), {Op(A::kGetMember), PushInt(0), Op(A::kGetMember), Op(A::kSetVariable)}}),
        "r = a[i][0];"},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "compiler_helpers.h"
+#include "support/player_movie.h"
 
 namespace {
 
@@ -208,5 +210,29 @@ TEST_P(CompileRunTest, TraceOutputMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompileRunTest, ::testing::ValuesIn(kRunCases),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// tellTarget("") inside a tellTarget goes to the script's own timeline, and
+// the outer block's target comes back after it: run in a movie whose root
+// places the clip "clip2", in SWF 4 (targets by path) and SWF 6 (by value).
+TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoesOn) {
+  const std::string script =
+      "tellTarget (\"/clip2\") {\n trace(\"a \" add _name);\n tellTarget (\"\") { trace(\"b \" add _name); }\n"
+      " trace(\"c \" add _name);\n}\ntrace(\"d \" add _name);";
+  for (int version : {4, 6}) {
+    SCOPED_TRACE(version);
+    bool ok = false;
+    const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
+    ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
+    playertest::Movie clip;
+    clip.ShowFrame();
+    playertest::Movie movie(version);
+    movie.Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "clip2");
+    movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
+    const std::vector<uint8_t> bytes = movie.Bytes(1);
+    const std::vector<BYTE> swf(bytes.begin(), bytes.end());
+    compilertest::CheckProducedMovie(swf, "compile_run_nested_empty_target_swf" + std::to_string(version));
+    EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "a clip2\nb \nc clip2\nd ");
+  }
+}
 
 }  // namespace

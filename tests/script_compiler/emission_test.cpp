@@ -260,6 +260,14 @@ const EmitCase kEmitCases[] = {
      "SetTarget '/h/m'; SetTarget '/h/m/..'; Push '_level0:_t2'; Push 'c'; Push 11f; GetProperty; SetVariable; "
      "SetTarget '/h'; Push '_level0:_t2'; GetVariable; SetVariable; Play; SetTarget2"},
     {"tellTarget (\"/a\") { play(); } stop();", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2; Stop"},
+    // tellTarget("") inside a block goes to the own timeline by path (the
+    // block's saved target stays on the stack), the outer target comes back
+    // after it, in every version.
+    {"tellTarget (\"/a\") { play(); tellTarget (\"\") { stop(); } nextFrame(); }", 4,
+     "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget ''; Stop; SetTarget '/a'; NextFrame; SetTarget2"},
+    {"tellTarget (a) { stopAllSounds(); tellTarget (\"\") { toggleHighQuality(); } stopAllSounds(); }", 6,
+     "ConstantPool '' 'a'; Push c:0 11f; GetProperty; Push c:1; GetVariable; SetTarget2; StopSounds; "
+     "Push c:0 11f; GetProperty; Push c:0; SetTarget2; ToggleQuality; SetTarget2; StopSounds; SetTarget2"},
     {"with (\"/a\") { play(); }", 4, "Push ''; Push 11f; GetProperty; SetTarget '/a'; Play; SetTarget2"},
     // Below SWF 5 a call in a with body names what it calls (a method by
     // its member name); a tellTarget inside makes frame calls as usual.
