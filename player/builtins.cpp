@@ -111,7 +111,9 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
   }
   if (!thisClip) {
     const bool token = !objectValue.object && objectValue.text.size() > 1 && objectValue.text[0] == '\x01';
-    if (isMethod && objectValue.kind == kValueString && !objectValue.object) {
+    // (The global tokens Key, Mouse ... are no strings: their value is
+    // undefined with the token's text.)
+    if (isMethod && (objectValue.kind == kValueString || token) && !objectValue.object) {
       // 2. String methods.
       const std::u16string s = EngineToWide(objectValue.text, utf8);
       const int len = int(s.size());
@@ -218,8 +220,11 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         }
       } else if (objectValue.text == "\x01Mouse") {
         if ((EqualsNoCase(name, "hide") || EqualsNoCase(name, "show")) && n == 0) {
-          boolean(!p->display.hideCursor);
+          const bool wasHidden = p->display.hideCursor;
+          boolean(!wasHidden);
           p->display.hideCursor = EqualsNoCase(name, "hide");
+          // The host shows the change at once, not at the pointer's next move.
+          if (wasHidden != p->display.hideCursor) p->UpdateCursor();
         } else {
           notFound(false);
         }

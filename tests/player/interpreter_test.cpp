@@ -812,3 +812,50 @@ TEST(Interpreter, HasOwnPropertySeesOnlyOwnMembers) {
   a.PushString("o").Op(0x1C).PushString("inherited").Op(0x4E).Trace();
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"true", "false", "false", "1"}));
 }
+
+// Mouse.hide() and Mouse.show() answer whether the pointer showed before,
+// and the host hears of the change at once (not at the pointer's next
+// move): no pointer while hidden.
+TEST(Interpreter, MouseHideHidesThePointerUntilShow) {
+  struct Host : NativePlayerWnd {
+    bool UpdateCursor() override {
+      kinds.push_back(GetCursorKind());
+      return true;
+    }
+    std::vector<int> kinds;
+  };
+  auto call = [](Actions& a, const char* method) {
+    a.PushInt(0).PushString("Mouse").Op(0x1C).PushString(method).Op(0x52).Trace();
+  };
+  struct SCase {
+    std::vector<const char*> calls;
+    std::vector<std::string> answers;
+    int cursor;             // after the calls
+    std::vector<int> heard;  // by the host
+  };
+  const SCase cases[] = {
+      {{"hide", "hide"}, {"true", "false"}, SPlayer::kCursorNone, {SPlayer::kCursorNone}},
+      {{"hide", "show"}, {"true", "false"}, SPlayer::kCursorArrow, {SPlayer::kCursorNone, SPlayer::kCursorArrow}},
+      {{"show"}, {"true"}, SPlayer::kCursorArrow, {}},
+  };
+  for (const SCase& c : cases) {
+    Actions a;
+    for (const char* m : c.calls) call(a, m);
+    Movie m(6);
+    m.Tag(12, a.Bytes(), true).ShowFrame();
+    Host p;
+    Collector lines;
+    p.SetMessageSink(&lines);
+    const std::vector<uint8_t> swf = m.Bytes();
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    const std::string what = c.calls.size() > 1 ? std::string(c.calls[0]) + "," + c.calls[1] : c.calls[0];
+    EXPECT_EQ(lines.lines, c.answers) << what;
+    EXPECT_EQ(p.GetCursorKind(), c.cursor) << what;
+    EXPECT_EQ(p.kinds, c.heard) << what;
+  }
+  // Key's methods answer through the same tokens.
+  Actions key;
+  key.PushInt(0).PushString("Key").Op(0x1C).PushString("getCode").Op(0x52).Trace();
+  key.PushInt(65).PushInt(1).PushString("Key").Op(0x1C).PushString("isDown").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(key), (std::vector<std::string>{"0", "false"}));
+}
