@@ -12,6 +12,7 @@
 #include "document/content_list.h"
 #include "document/doc_script_props.h"
 #include "document/effect_preset_files.h"
+#include "text/device_font_check.h"
 #include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
@@ -72,6 +73,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   m_bAttached = true;
   // Scripts reach texts' properties and the document's clipboard.
   InstallTextScriptProperties();
+  // A selected text points out device fonts it cannot be shown with.
+  InstallDeviceFontSelectionCheck();
   InstallDocumentScriptCommands();
   ResetSettings(true, true);
 }

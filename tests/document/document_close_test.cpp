@@ -338,6 +338,56 @@ TEST_F(CloseFixture, AfterOpeningADeviceFontTextUnderATransformItShowsIsPointedO
   WarningSuppression::SetEnabled(6078, true);
 }
 
+TEST_F(CloseFixture, SelectingADeviceFontTextUnderATransformPointsItOutOncePerText) {
+  CDorvoDoc* doc = NewMovie();
+  CDorvoObj* scene = doc->GetDocObj()->GetChildAt(doc->GetDocObj()->GetChildren().GetHeadPosition());
+  ASSERT_NE(scene, nullptr);
+  const struct {
+    const char16_t* name;
+    bool deviceFonts;
+    double degrees;
+  } texts[] = {{u"turned", true, 30}, {u"other", true, 45}, {u"upright", true, 0}, {u"outlines", false, 30}};
+  std::vector<CTextObj*> made;
+  for (const auto& t : texts) {
+    auto* text = new CTextObj(t.name, scene);
+    text->SetName(CString(t.name));
+    text->deviceFonts = t.deviceFonts;
+    CMatrix3 m;
+    m.SetScaleRotation(1, 1, t.degrees, t.degrees + 90);
+    text->SetMatrix(m);
+    scene->AddChildTail(text);
+    made.push_back(text);
+  }
+  WarningSuppression::SetEnabled(6078, true);
+  auto warnings = [&] {
+    std::vector<CString> about;
+    for (const auto& m : m_services->messages)
+      if (m.caption == CString(u"Device font with stretch, mirror, rotation, skew or alpha")) about.push_back(m.text);
+    return about;
+  };
+  m_services->messages.clear();
+  // Picked in this order: each turned device-font text once, the others never.
+  for (int pick : {0, 2, 3, 0, 1, 0, 1}) scene->SelectChild(made[size_t(pick)]);
+  const auto about = warnings();
+  ASSERT_EQ(about.size(), 2u);
+  EXPECT_NE(about[0].Find(CString(u"turned")), -1);
+  EXPECT_NE(about[1].Find(CString(u"other")), -1);
+
+  // Turned off by the user: selecting a new such text says nothing.
+  auto* late = new CTextObj(u"late", scene);
+  late->deviceFonts = true;
+  CMatrix3 m;
+  m.SetScaleRotation(2, 1, 0, 90);
+  late->SetMatrix(m);
+  scene->AddChildTail(late);
+  WarningSuppression::SetEnabled(6078, false);
+  scene->SelectChild(late);
+  EXPECT_EQ(warnings().size(), 2u);
+  WarningSuppression::SetEnabled(6078, true);
+  scene->SelectChild(late);
+  EXPECT_EQ(warnings().size(), 3u);
+}
+
 }  // namespace
 
 }  // namespace document_close_test
