@@ -500,6 +500,32 @@ std::vector<CString> CDocObj::TakeChangedParameterNames() {
   return names;
 }
 
+bool CDocObj::CopyParametersTo(CDocObj* other) {
+  if (!other) return false;
+  if (other == this) return true;
+  CQJObjectBase* mine = GetParametersObject(false);
+  if (!mine) return true;
+  CQJObjectBase* theirs = other->GetParametersObject(true);
+  if (!theirs) return true;
+  std::vector<CString> names;
+  mine->GetAllPropertyNames(names);
+  // What the copy changes is what the other movie records (an object made
+  // afresh does not track changes by itself).
+  const bool tracking = theirs->IsTrackingChanges();
+  theirs->SetTrackChanges(true);
+  for (const CString& name : names) {
+    CQJValue value;
+    if (mine->GetProperty(name, value, true)) theirs->SetProperty(name, value, false);
+  }
+  theirs->SetTrackChanges(tracking);
+  std::vector<CString> changed;
+  theirs->GetChangedProperties(changed);
+  for (const CString& name : changed)
+    if (std::find(other->m_changedParams.begin(), other->m_changedParams.end(), name) == other->m_changedParams.end())
+      other->m_changedParams.push_back(name);
+  return true;
+}
+
 // ---- publishing parameters ------------------------------------------------------------------
 
 void CDocObj::SetHtmlProperty(const char16_t* name, bool value) {
