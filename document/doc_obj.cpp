@@ -12,6 +12,7 @@
 #include "document/content_list.h"
 #include "document/doc_script_props.h"
 #include "document/effect_preset_files.h"
+#include "text/device_font_check.h"
 #include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
@@ -72,6 +73,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   m_bAttached = true;
   // Scripts reach texts' properties and the document's clipboard.
   InstallTextScriptProperties();
+  // A selected text points out device fonts it cannot be shown with.
+  InstallDeviceFontSelectionCheck();
   InstallDocumentScriptCommands();
   ResetSettings(true, true);
 }
@@ -495,6 +498,32 @@ std::vector<CString> CDocObj::TakeChangedParameterNames() {
   std::vector<CString> names;
   names.swap(m_changedParams);
   return names;
+}
+
+bool CDocObj::CopyParametersTo(CDocObj* other) {
+  if (!other) return false;
+  if (other == this) return true;
+  CQJObjectBase* mine = GetParametersObject(false);
+  if (!mine) return true;
+  CQJObjectBase* theirs = other->GetParametersObject(true);
+  if (!theirs) return true;
+  std::vector<CString> names;
+  mine->GetAllPropertyNames(names);
+  // What the copy changes is what the other movie records (an object made
+  // afresh does not track changes by itself).
+  const bool tracking = theirs->IsTrackingChanges();
+  theirs->SetTrackChanges(true);
+  for (const CString& name : names) {
+    CQJValue value;
+    if (mine->GetProperty(name, value, true)) theirs->SetProperty(name, value, false);
+  }
+  theirs->SetTrackChanges(tracking);
+  std::vector<CString> changed;
+  theirs->GetChangedProperties(changed);
+  for (const CString& name : changed)
+    if (std::find(other->m_changedParams.begin(), other->m_changedParams.end(), name) == other->m_changedParams.end())
+      other->m_changedParams.push_back(name);
+  return true;
 }
 
 // ---- publishing parameters ------------------------------------------------------------------

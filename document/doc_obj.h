@@ -936,6 +936,10 @@ class CDocObj : public CDorvoObj,
   bool WriteThumbnail(const CString& path, int width, int height, int quality, CString* error);
   const std::vector<CString>& GetChangedParameterNames() const { return m_changedParams; }
   std::vector<CString> TakeChangedParameterNames();
+  // Copies this root's parameter values to `other`'s parameters object, then
+  // adds the names that object records as changed to `other`'s list (saved
+  // with the movie and applied again after it opens). False without `other`.
+  bool CopyParametersTo(CDocObj* other);
 
   // The HTML publishing parameters on the export settings node.
   void SetHtmlPlay(bool on);

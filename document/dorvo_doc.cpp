@@ -4,8 +4,11 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "base/content/object_stream.h"
+#include "components/values/qj_object.h"
+#include "components/values/qj_value.h"
 #include "document/content_list.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
@@ -32,6 +35,21 @@
 IMPLEMENT_DYNCREATE(CDorvoDoc, CXDocument)
 
 namespace {
+
+// Records `name` as changed in a parameters object: its value is set again
+// through the tracked path. An equal value records nothing, so it first
+// holds, untracked, a NaN, which equals nothing.
+void MarkParameterChanged(CQJObjectBase& params, const CString& name) {
+  CQJValue value;
+  // A name the object no longer has has nothing to apply.
+  if (!params.GetProperty(name, value, true)) return;
+  const bool tracking = params.IsTrackingChanges();
+  params.SetTrackChanges(false);
+  params.SetProperty(name, CQJValue(std::numeric_limits<double>::quiet_NaN()), false);
+  params.SetTrackChanges(true);
+  params.SetProperty(name, value, false);
+  params.SetTrackChanges(tracking);
+}
 
 constexpr UINT kDocUnableToReadText = 7814;
 constexpr UINT kDocStartupScreenText = 7761;
@@ -533,7 +551,20 @@ bool CDorvoDoc::CanPreview() const { return FrameWindowsOf(const_cast<CDorvoDoc*
 void CDorvoDoc::AfterOpen() {
   FrameWindowsOf(this).AfterOpen(this);
   if (m_pRoot) m_pRoot->CheckDeviceFontTexts();
-  if (m_pRoot && !g_componentEventsSuppressed) m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
+  if (!m_pRoot || g_componentEventsSuppressed) return;
+  m_pRoot->RunHookEvent(HOOK_AFTER_OPEN);
+  // Parameters the movie was saved with as changed (copied in from another
+  // movie, say) are changed again, now that the whole movie is there to
+  // take them, and applied.
+  const std::vector<CString> names = m_pRoot->TakeChangedParameterNames();
+  if (names.empty()) return;
+  if (CQJObjectBase* params = m_pRoot->GetParametersObject(true)) {
+    for (const CString& name : names) MarkParameterChanged(*params, name);
+  }
+  const bool applying = m_pRoot->IsApplying();
+  m_pRoot->SetApplying(true);
+  m_pRoot->ApplyParameterChanges();
+  m_pRoot->SetApplying(applying);
 }
 
 void CDorvoDoc::CloseDocument() {

@@ -5,10 +5,11 @@
 #include "model/dorvo_obj.h"
 #include "model/model_services.h"
 #include "platform/archive.h"
+#include "platform/cross_cast.h"
 #include "platform/file.h"
 
 CDorvoObj* GetArchiveDocRoot(CArchive& ar) {
-  auto* doc = dynamic_cast<IMovieDocument*>(ar.m_pDocument);
+  auto* doc = CachedCrossCast<IMovieDocument>(ar.m_pDocument);
   return doc ? doc->GetDocRoot() : nullptr;
 }
 

@@ -123,7 +123,14 @@ void CDorvoObj::ClearComponentData() {
   ClearComponentConstants();
   ClearComponentArrays();
   ClearComponentWizardFiles();
-  for (int h = 0; h < HOOK_COUNT; ++h) SetHookText(h, CString());
+  // Most objects never had a hook: nothing to empty.
+  if (m_data) {
+    for (CString& hook : m_data->hooks) {
+      if (hook.IsEmpty()) continue;
+      hook.Empty();
+      m_hooksFailed = false;
+    }
+  }
   TrimComponentData();
 }
 

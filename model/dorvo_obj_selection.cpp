@@ -546,7 +546,7 @@ void CDorvoObj::SelectWithModifiers(CDorvoObj* object, UINT keys, bool shiftOnly
 void CDorvoObj::CheckDeviceFontWarnings(bool recursive) {
   if (!IsSymbolObj()) return;
   if (IsTextObj()) {
-    ModelServices().CheckDeviceFontWarning(this);
+    RunSelectedTextCheck(*this);
     return;
   }
   if (!recursive) return;

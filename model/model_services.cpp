@@ -10,6 +10,7 @@ IModelServices& Headless() {
 }
 
 IModelServices* g_services = nullptr;
+SelectedTextCheck g_selectedTextCheck = nullptr;
 
 }  // namespace
 
@@ -19,4 +20,10 @@ IModelServices* SetModelServices(IModelServices* services) {
   IModelServices* old = g_services;
   g_services = services;
   return old;
+}
+
+void SetSelectedTextCheck(SelectedTextCheck check) { g_selectedTextCheck = check; }
+
+void RunSelectedTextCheck(CDorvoObj& text) {
+  if (g_selectedTextCheck) g_selectedTextCheck(text);
 }

@@ -36,10 +36,6 @@ class IModelServices {
   // timeline symbol, when the text tool is editing one.
   virtual void EndForeignTextEditing() {}
 
-  // ---- text objects ----
-  // The advisory about device fonts under transforms, for a text object.
-  virtual void CheckDeviceFontWarning(CDorvoObj* /*text*/) {}
-
   // ---- files ----
   // The folder of a location kind (1: the program's folder; 9-12 and
   // 17-20: built-in and active folders of the effects, movie-template,
@@ -106,5 +102,13 @@ class IModelServices {
 
 // The installed services (a headless default when none is installed).
 IModelServices& ModelServices();
+
+// The advisory a text object gives as it is selected (about device fonts
+// under a transform the player cannot show them through). The text layer
+// installs it; until then selecting a text checks nothing.
+using SelectedTextCheck = void (*)(CDorvoObj& text);
+void SetSelectedTextCheck(SelectedTextCheck check);
+void RunSelectedTextCheck(CDorvoObj& text);
+
 // Installs `services` (null: the headless default); returns the previous one.
 IModelServices* SetModelServices(IModelServices* services);

@@ -7,13 +7,16 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "geometry/shape_core.h"
+#include "model/doc_root.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
+#include "model/model_services.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "swf/control_tags.h"
@@ -22,6 +25,7 @@
 #include "swf/format/swf_writer.h"
 #include "text/swf_font.h"
 #include "text/glyph_cache.h"
+#include "text/device_font_check.h"
 #include "text/swf_font_sharing.h"
 #include "text/text_export_checks.h"
 #include "text/text_obj.h"
@@ -358,10 +362,34 @@ void CTextObj::WarnDeviceFontTransform(CSwf* writer, const CMatrix3* placement, 
   if (!message.IsEmpty()) writer->AddTraceWarning(message);
 }
 
+namespace {
+
+// The texts the advisory was shown for in this run (by runtime serial).
+std::unordered_set<ULONGLONG>& WarnedDeviceFontTexts() {
+  static std::unordered_set<ULONGLONG> warned;
+  return warned;
+}
+
+void CheckSelectedText(CDorvoObj& object) {
+  auto* text = dynamic_cast<CTextObj*>(&object);
+  if (!text || text->IsSerializing()) return;
+  // An undo, a redo or a paste selects what it brings back; the advisory is
+  // for what the user picks.
+  if (IDocRoot* root = text->GetDocRootInterface(); root && (root->GetCurrentUndoState() || root->IsPasting()))
+    return;
+  if (WarnedDeviceFontTexts().count(text->GetRuntimeSerial())) return;
+  text->CheckDeviceFontTransform();
+}
+
+}  // namespace
+
+void InstallDeviceFontSelectionCheck() { SetSelectedTextCheck(&CheckSelectedText); }
+
 bool CTextObj::CheckDeviceFontTransform() {
   if (!WarningSuppression::ShouldDisplay(kDeviceFontTransformText)) return false;
   const CString message = DescribeDeviceFontTransform(nullptr, nullptr);
   if (message.IsEmpty()) return false;
+  if (GetRuntimeSerial()) WarnedDeviceFontTexts().insert(GetRuntimeSerial());
   WarningSuppression::Show(kDeviceFontTransformText, message, WarningSuppression::kOk);
   return true;
 }

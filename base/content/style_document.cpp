@@ -1,6 +1,7 @@
 #include "base/content/style_document.h"
 
 #include "platform/archive.h"
+#include "platform/cross_cast.h"
 
 namespace {
 IStyleDocument* (*g_activeProvider)() = nullptr;
@@ -12,7 +13,7 @@ IStyleDocument* GetActiveStyleDocument() { return g_activeProvider ? g_activePro
 void SetActiveStyleDocumentProvider(IStyleDocument* (*provider)()) { g_activeProvider = provider; }
 
 IStyleDocument* GetArchiveStyleDocument(CArchive& ar) {
-  if (auto* document = dynamic_cast<IStyleDocument*>(ar.m_pDocument)) return document;
+  if (auto* document = CachedCrossCast<IStyleDocument>(ar.m_pDocument)) return document;
   return g_archiveResolver ? g_archiveResolver(ar) : nullptr;
 }
 

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/values/matrix3.h"
+#include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
+#include "document/doc_obj.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "model/component_hooks.h"
+#include "model/doc_root.h"
+#include "model/dorvo_obj.h"
 #include "platform/document_activity.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -57,7 +62,18 @@ class TCloseHooks : public IComponentHookRunner {
     if (hook == HOOK_AFTER_OPEN) g_closeLog.push_back("after open");
     return true;
   }
-  bool ApplyParameterChanges(CDorvoObj*) override { return true; }
+  // Which parameters were applied as changed, and whether the movie said it
+  // was applying.
+  bool ApplyParameterChanges(CDorvoObj* object) override {
+    std::string entry;
+    std::vector<CString> changed;
+    if (CQJObjectBase* params = object->GetParametersObject(false)) params->GetChangedProperties(changed);
+    for (const CString& name : changed) entry += name.ToUtf8() + " ";
+    IDocRoot* root = object->AsDocRoot();
+    entry += root && root->IsApplying() ? "applying" : "not applying";
+    g_closeLog.push_back(entry);
+    return true;
+  }
   bool Apply(CDorvoObj*) override { return true; }
 };
 
@@ -336,6 +352,107 @@ TEST_F(CloseFixture, AfterOpeningADeviceFontTextUnderATransformItShowsIsPointedO
     delete doc;
   }
   WarningSuppression::SetEnabled(6078, true);
+}
+
+TEST_F(CloseFixture, ParametersCopiedInAreChangedAndAppliedAgainOnceTheSavedMovieOpens) {
+  TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("copied.qmv"));
+  {
+    CDorvoDoc* from = NewMovie();
+    CDorvoDoc* to = NewMovie();
+    CQJObjectBase* source = from->GetDocObj()->GetParametersObject(true);
+    source->SetProperty(CString(u"speed"), CQJValue(5), false);
+    source->SetProperty(CString(u"title"), CQJValue(u"Shop"), false);
+    CQJObjectBase* target = to->GetDocObj()->GetParametersObject(true);
+    target->SetProperty(CString(u"speed"), CQJValue(5), false);
+    target->ClearChangedProperties();
+    EXPECT_FALSE(from->GetDocObj()->CopyParametersTo(nullptr));
+    ASSERT_TRUE(from->GetDocObj()->CopyParametersTo(to->GetDocObj()));
+    // Only what the copy changed: the speed was the same already.
+    EXPECT_EQ(to->GetDocObj()->GetChangedParameterNames(), std::vector<CString>{CString(u"title")});
+    ASSERT_TRUE(to->OnSaveDocument(path, nullptr));
+    delete from;
+    delete to;
+  }
+  const struct {
+    const char* name;
+    bool eventsOff;
+    std::vector<std::string> log;
+  } cases[] = {{"opened", false, {"frame after open", "after open", "title applying"}},
+               {"opened with component events off", true, {"frame after open"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* doc = static_cast<CDorvoDoc*>(m_tmpl.CreateNewDocument());
+    ASSERT_TRUE(doc->OnOpenDocument(path, nullptr));
+    EXPECT_EQ(doc->GetDocObj()->GetChangedParameterNames(), std::vector<CString>{CString(u"title")});
+    g_closeLog.clear();
+    {
+      std::optional<CDorvoDoc::ComponentEventsOff> off;
+      if (c.eventsOff) off.emplace();
+      doc->AfterOpen();
+    }
+    EXPECT_EQ(g_closeLog, c.log);
+    CDocObj* root = doc->GetDocObj();
+    EXPECT_FALSE(root->IsApplying());
+    if (!c.eventsOff) {
+      // Taken over: applied once, and not saved again.
+      EXPECT_TRUE(root->GetChangedParameterNames().empty());
+      CQJValue title;
+      ASSERT_TRUE(root->GetParametersObject(false)->GetProperty(CString(u"title"), title, true));
+      EXPECT_EQ(title.ToString(), CString(u"Shop"));
+    }
+    delete doc;
+  }
+}
+
+TEST_F(CloseFixture, SelectingADeviceFontTextUnderATransformPointsItOutOncePerText) {
+  CDorvoDoc* doc = NewMovie();
+  CDorvoObj* scene = doc->GetDocObj()->GetChildAt(doc->GetDocObj()->GetChildren().GetHeadPosition());
+  ASSERT_NE(scene, nullptr);
+  const struct {
+    const char16_t* name;
+    bool deviceFonts;
+    double degrees;
+  } texts[] = {{u"turned", true, 30}, {u"other", true, 45}, {u"upright", true, 0}, {u"outlines", false, 30}};
+  std::vector<CTextObj*> made;
+  for (const auto& t : texts) {
+    auto* text = new CTextObj(t.name, scene);
+    text->SetName(CString(t.name));
+    text->deviceFonts = t.deviceFonts;
+    CMatrix3 m;
+    m.SetScaleRotation(1, 1, t.degrees, t.degrees + 90);
+    text->SetMatrix(m);
+    scene->AddChildTail(text);
+    made.push_back(text);
+  }
+  WarningSuppression::SetEnabled(6078, true);
+  auto warnings = [&] {
+    std::vector<CString> about;
+    for (const auto& m : m_services->messages)
+      if (m.caption == CString(u"Device font with stretch, mirror, rotation, skew or alpha")) about.push_back(m.text);
+    return about;
+  };
+  m_services->messages.clear();
+  // Picked in this order: each turned device-font text once, the others never.
+  for (int pick : {0, 2, 3, 0, 1, 0, 1}) scene->SelectChild(made[size_t(pick)]);
+  const auto about = warnings();
+  ASSERT_EQ(about.size(), 2u);
+  EXPECT_NE(about[0].Find(CString(u"turned")), -1);
+  EXPECT_NE(about[1].Find(CString(u"other")), -1);
+
+  // Turned off by the user: selecting a new such text says nothing.
+  auto* late = new CTextObj(u"late", scene);
+  late->deviceFonts = true;
+  CMatrix3 m;
+  m.SetScaleRotation(2, 1, 0, 90);
+  late->SetMatrix(m);
+  scene->AddChildTail(late);
+  WarningSuppression::SetEnabled(6078, false);
+  scene->SelectChild(late);
+  EXPECT_EQ(warnings().size(), 2u);
+  WarningSuppression::SetEnabled(6078, true);
+  scene->SelectChild(late);
+  EXPECT_EQ(warnings().size(), 3u);
 }
 
 }  // namespace

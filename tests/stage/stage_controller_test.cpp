@@ -1256,6 +1256,50 @@ TEST_F(StageControllerTest, ScalingADynamicTextResizesItsBox) {
   }
 }
 
+// Clicking a turned device-font text with the select tool points out once
+// that the player shows such a text upright; the click still selects it and
+// leaves no press going, and a later drag moves it.
+TEST_F(StageControllerTest, ClickingATurnedDeviceFontTextPointsItOutOnce) {
+  ScopedServices<ScriptedServices> services;
+  WarningSuppression::SetEnabled(6078, true);
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 200});
+  for (char16_t ch : std::u16string(u"Turned")) m_stage.CharInput(ch);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({600, 500});
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  text->deviceFonts = true;
+  CMatrix3 m;
+  text->GetMatrix(m);
+  CMatrix3 turned;
+  turned.SetScaleRotation(1, 1, 30, 120);
+  turned.SetTranslation(m.GetTranslation());
+  text->SetMatrix(turned);
+  text->RelayoutNow();
+  m_stage.NotifySelectionChanged();
+  const CRect box = Bounds(text);
+  const CDoublePoint middle((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0);
+  auto warnings = [&] {
+    return std::count_if(services->messages.begin(), services->messages.end(), [](const MessageBoxRequest& r) {
+      return r.caption == CString(u"Device font with stretch, mirror, rotation, skew or alpha");
+    });
+  };
+  services->messages.clear();
+  Click(middle);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_EQ(m_stage.GetSelectedObjects().front(), text);
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_FALSE(m_stage.IsPressed());
+  Click({600, 500});
+  Click(middle);
+  EXPECT_EQ(warnings(), 1);
+  Drag(middle, middle + CDoublePoint(40, 0));
+  EXPECT_NEAR(Bounds(text).left, box.left + 40, 2);
+  EXPECT_EQ(warnings(), 1);
+}
+
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 200});
