@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -98,9 +99,11 @@ void Builder::AddFormRow(const EffectPageValue& v) {
 CString Builder::RowLabel(const CString& first, const std::vector<std::u16string>& tails) const {
   const EffectPageValue* v = Value(first.str());
   std::u16string label = v && !v->label.IsEmpty() ? v->label.str() : first.str();
-  // A unit in brackets goes with the cells.
+  // A unit in brackets goes with the cells; what follows the quantity's
+  // name ("Rotation: start") is the column's.
   if (const size_t open = label.rfind(u" ("); open != std::u16string::npos && EndsWith(label, u")"))
     label.erase(open);
+  if (const size_t colon = label.find(u": "); colon != std::u16string::npos && colon > 0) label.erase(colon);
   for (const std::u16string& tail : tails)
     if (label.size() > tail.size() && EndsWith(label, tail)) {
       label.erase(label.size() - tail.size());
@@ -494,6 +497,16 @@ EffectPageLayout Builder::Build() {
   }
   PlaceLinks();
   PlaceGroups(true);
+  // A 3D wave's extremes come after its wave and its constraints.
+  if (Has(u"_amplitudex"))
+    for (const auto& [family, index] : m_families)
+      if (family == u"start-middle-end") {
+        EffectLayoutSection extremes = std::move(m_layout.sections[index]);
+        m_layout.sections.erase(m_layout.sections.begin() + std::ptrdiff_t(index));
+        m_layout.sections.push_back(std::move(extremes));
+        m_families.clear();
+        break;
+      }
   // Whatever no table took after all still gets its line.
   for (const EffectPageValue& v : m_page.values)
     if (!m_placed.count(v.name.str())) AddFormRow(v);

@@ -156,7 +156,10 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
 wxSizer* CEffectPageView::CellSizer(Entry& e, const CString& unit) {
   auto* cell = new wxBoxSizer(wxHORIZONTAL);
   if (e.kind == Entry::kRadios) {
-    for (wxRadioButton* r : e.radios) cell->Add(r, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    // Four or more go two a line.
+    wxSizer* buttons = e.radios.size() > 3 ? static_cast<wxSizer*>(new wxGridSizer(2, 2, 8)) : cell;
+    for (wxRadioButton* r : e.radios) buttons->Add(r, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    if (buttons != cell) cell->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
   } else {
     cell->Add(e.control, 0, wxALIGN_CENTER_VERTICAL);
   }
@@ -210,13 +213,17 @@ void CEffectPageView::BuildSection(wxSizer* top, const EffectLayoutSection& sect
     const bool checkInForm =
         !table && only && only->choices.empty() && only->kind == EffectVariable::kInteger &&
         (only->flag || IsFlagName(only->name));
-    if (!row.label.IsEmpty() && !checkInForm) {
+    // A group that says what its one choice is needs no label beside it.
+    wxString bare = ToWx(row.label);
+    if (bare.EndsWith(":")) bare.RemoveLast();
+    const bool saidByHeading = !table && section.rows.size() == 1 && bare == ToWx(section.heading);
+    if (!row.label.IsEmpty() && !checkInForm && !saidByHeading) {
       widgets.label = new wxStaticText(this, wxID_ANY, ToWx(row.label));
       head->Add(widgets.label, 0, wxALIGN_CENTER_VERTICAL);
     }
     grid->Add(head, 0, wxALIGN_CENTER_VERTICAL);
     if (!table) {
-      Entry& e = MakeEntry(row.cells[0], checkInForm ? ToWx(row.label) : wxString(), false);
+      Entry& e = MakeEntry(row.cells[0], checkInForm || saidByHeading ? ToWx(row.label) : wxString(), false);
       e.label = widgets.label;
       grid->Add(CellSizer(e, row.units.empty() ? CString() : row.units[0]), 0, wxALIGN_CENTER_VERTICAL);
       widgets.cells.push_back(&e);
