@@ -93,7 +93,8 @@ CEffectPageView::Entry* CEffectPageView::Find(const wxString& name) const {
   return nullptr;
 }
 
-CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wxString& label, bool small) {
+CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wxString& label, bool small,
+                                                   bool radios) {
   auto entry = std::make_unique<Entry>();
   Entry& e = *entry;
   e.name = name;
@@ -102,7 +103,7 @@ CEffectPageView::Entry& CEffectPageView::MakeEntry(const CString& name, const wx
   e.labelText = label;
   const wxString tip = v ? ToWx(RowTooltip(*v)) : wxString();
   if (v && !v->choices.empty()) {
-    if (ShowsAsRadios(*v)) {
+    if (radios || ShowsAsRadios(*v)) {
       e.kind = Entry::kRadios;
       for (size_t i = 0; i < v->choices.size(); ++i) {
         auto* r = new wxRadioButton(this, wxID_ANY, ToWx(v->choices[i]), wxDefaultPosition, wxDefaultSize,
@@ -231,7 +232,7 @@ void CEffectPageView::BuildSection(wxSizer* top, const EffectLayoutSection& sect
       // One radio button a column: under the columns' headings, or set out
       // over several rows with their own texts.
       Entry* found = Find(ToWx(row.cells[0]));
-      Entry& e = found ? *found : MakeEntry(row.cells[0], wxString(), true);
+      Entry& e = found ? *found : MakeEntry(row.cells[0], wxString(), true, true);
       if (!found) e.label = widgets.label;
       for (size_t c = 0; c + 1 < size_t(columns); ++c) {
         const int item = row.items.empty() ? int(c) : c < row.items.size() ? row.items[c] : -1;
@@ -430,6 +431,13 @@ bool CEffectPageView::PutText(const wxString& name, const wxString& text) {
 wxWindow* CEffectPageView::GetControl(const wxString& name) const {
   const Entry* e = Find(name);
   return e ? e->control : nullptr;
+}
+
+std::vector<wxString> CEffectPageView::GetHeadings() const {
+  std::vector<wxString> out;
+  for (wxStaticBox* box : m_boxes)
+    if (box) out.push_back(box->GetLabel());
+  return out;
 }
 
 void CEffectPageView::MakeVisible(const wxString& name) {

@@ -60,13 +60,16 @@ class CEffectPageView : public wxScrolledWindow {
   bool IsValueShown(const wxString& name) const;
   bool IsValueEnabled(const wxString& name) const;
   const EffectPageLayout& GetLayout() const { return m_layout; }
+  // The texts of the page's group boxes as shown now.
+  std::vector<wxString> GetHeadings() const;
 
  private:
   struct Entry;
   struct RowWidgets;
   Entry* Find(const wxString& name) const;
-  // Makes the control of a value; `label` is the text a check box carries.
-  Entry& MakeEntry(const CString& name, const wxString& label, bool small);
+  // Makes the control of a value; `label` is the text a check box carries;
+  // `radios` shows a choice as radio buttons however many it has.
+  Entry& MakeEntry(const CString& name, const wxString& label, bool small, bool radios = false);
   wxSizer* CellSizer(Entry& e, const CString& unit);
   void BuildSection(wxSizer* top, const EffectLayoutSection& section);
   void ShowEntry(Entry& e);

@@ -13,6 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_scale_letter.h"
+#include "effects/types/effect_slide.h"
 #include "effects/types/effect_squeeze.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_wave.h"
@@ -310,6 +312,33 @@ TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   EXPECT_EQ(own->GetShownText("GravityDirection"), "Left");
   EXPECT_FALSE(own->IsValueEnabled("_gravitydirection"));
   EXPECT_EQ(changes, 4);
+  panel->SetEffect(nullptr);
+}
+
+// A slide's edges are eight radio buttons round an empty middle under a
+// heading that says which way the object goes; a button chosen is the
+// edge, and turning the slide out renames the group.
+TEST_F(EffectSettingsPanelTest, ASlidesEdgesAreRadioButtonsUnderAHeadingThatFollowsItsWay) {
+  CEffectSlide slide(&list, false, 0);
+  panel->SetEffect(&slide);
+  CEffectPageView* own = ShowPage("Slide");
+  ASSERT_NE(own, nullptr);
+  auto has = [&](const char* heading) {
+    const std::vector<wxString> headings = own->GetHeadings();
+    return std::find(headings.begin(), headings.end(), wxString(heading)) != headings.end();
+  };
+  EXPECT_TRUE(has("Slide In From"));
+  EXPECT_EQ(own->GetItems("Edge").size(), 8u);
+  ASSERT_TRUE(panel->SetPageValue("Edge", 7));
+  EXPECT_EQ(slide.GetDirection(), 7);
+  ASSERT_TRUE(panel->SetPageValue("Slide", 1));
+  EXPECT_TRUE(slide.IsOut());
+  own = panel->GetPageView("Slide");
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(has("Slide Out To"));
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "slide-out-to");
   panel->SetEffect(nullptr);
 }
 
