@@ -8,9 +8,6 @@
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/propgrid/advprops.h>
-#include <wx/propgrid/propgrid.h>
-#include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -18,6 +15,7 @@
 #include <wx/wrapsizer.h>
 
 #include "controls/menu_button.h"
+#include "effect_editor/effect_page_view.h"
 #include "effect_editor/effect_filter_page.h"
 #include "controls/menu_utils.h"
 #include "effects/effect_base.h"
@@ -50,14 +48,6 @@ class LoadMenuButton : public CMenuButton {
  private:
   CEffectSettingsPanel* m_owner;
 };
-
-// Flags read as check boxes: the "_is..." and "_has..." variables and the
-// easing's ease flags.
-bool IsFlag(const CString& name) {
-  const std::string n = name.ToUtf8();
-  return n.rfind("_is", 0) == 0 || n.rfind("_has", 0) == 0 || n.rfind("_camerahas", 0) == 0 ||
-         n.find(".ease") != std::string::npos;
-}
 
 }  // namespace
 
@@ -177,50 +167,16 @@ void CEffectSettingsPanel::SetEffect(CEffectBase* effect, std::vector<CEffectBas
 
 namespace {
 
-// Whether the row takes input and whether it shows, as the effect says for
-// the values it holds now.
-void ShowState(wxPropertyGrid& grid, wxPGProperty& p, const EffectPageValue& v) {
-  if (p.IsEnabled() != v.enabled) grid.EnableProperty(&p, v.enabled);
-  if (grid.IsPropertyShown(&p) != v.shown) grid.HideProperty(&p, !v.shown);
-}
-
 bool SameLayout(const std::vector<EffectSettingsPage>& a, const std::vector<EffectSettingsPage>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].caption != b[i].caption || a[i].values.size() != b[i].values.size()) return false;
     for (size_t j = 0; j < a[i].values.size(); ++j)
       if (a[i].values[j].name != b[i].values[j].name || a[i].values[j].kind != b[i].values[j].kind ||
-          a[i].values[j].choices != b[i].values[j].choices ||
-          a[i].values[j].choiceEnabled != b[i].values[j].choiceEnabled || a[i].values[j].label != b[i].values[j].label)
+          a[i].values[j].choices != b[i].values[j].choices || a[i].values[j].label != b[i].values[j].label)
         return false;
   }
   return true;
-}
-
-wxColour ColourOf(double bgr) {
-  const DWORD c = bgr >= 0 && bgr <= 0xFFFFFF ? DWORD(bgr) : 0;
-  return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-double ValueOfColour(const wxVariant& value) {
-  wxColour c;
-  c << value;
-  return double(DWORD(c.Red()) | DWORD(c.Green()) << 8 | DWORD(c.Blue()) << 16);
-}
-
-bool IsColourValue(const wxVariant& value) { return value.GetType() == "wxColour"; }
-
-wxVariant VariantOf(const EffectPageValue& v, const wxPGProperty& p) {
-  const wxString type = p.GetValue().GetType();
-  if (v.kind == EffectVariable::kText) return wxVariant(ToWx(v.text));
-  if (v.colour) {
-    wxVariant colour;
-    colour << ColourOf(v.value);
-    return colour;
-  }
-  if (type == "bool") return wxVariant(v.value != 0);
-  if (type == "long") return wxVariant(long(v.value));
-  return wxVariant(v.value);
 }
 
 }  // namespace
@@ -303,7 +259,7 @@ void CEffectSettingsPanel::Fill() {
   if (!m_effect) {
     m_pages->DeleteAllPages();
     m_filterPage = nullptr;
-    m_grids.clear();
+    m_views.clear();
     m_model.clear();
     m_name->ChangeValue(wxString());
     UpdateButtons();
@@ -321,8 +277,8 @@ void CEffectSettingsPanel::Fill() {
   m_morphing->SetValue(state.hasMorph);
   UpdateButtons();
   if (!FillInPlace()) {
-    if (m_changing || m_inGridEvent) {
-      // The grid whose change runs now must outlive its handler: the new
+    if (m_changing || m_inPageEvent) {
+      // The page whose change runs now must outlive its handler: the new
       // pages come once it returned.
       if (!m_rebuildPending) {
         m_rebuildPending = true;
@@ -340,17 +296,10 @@ void CEffectSettingsPanel::Fill() {
 
 bool CEffectSettingsPanel::FillInPlace() {
   std::vector<EffectSettingsPage> pages = PagesOfEffect();
-  if (m_grids.size() != m_model.size() || !SameLayout(pages, m_model)) return false;
+  if (m_views.size() != m_model.size() || !SameLayout(pages, m_model)) return false;
   if ((m_filterPage != nullptr) != ShowsFilterPage()) return false;
   if (m_filterPage) m_filterPage->Fill(*m_effect, IsSwf8Movie(*m_effect));
-  for (size_t i = 0; i < pages.size(); ++i) {
-    for (const EffectPageValue& v : pages[i].values) {
-      wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
-      if (!p) continue;
-      m_grids[i]->SetPropertyValue(p, VariantOf(v, *p));
-      ShowState(*m_grids[i], *p, v);
-    }
-  }
+  for (size_t i = 0; i < pages.size(); ++i) m_views[i]->Fill(pages[i]);
   m_model = std::move(pages);
   return true;
 }
@@ -360,50 +309,15 @@ void CEffectSettingsPanel::BuildPages() {
   const wxString frontCaption = front >= 0 ? m_pages->GetPageText(size_t(front)) : wxString();
   m_pages->DeleteAllPages();
   m_filterPage = nullptr;
-  m_grids.clear();
+  m_views.clear();
   m_model = PagesOfEffect();
   int select = -1;
   for (const EffectSettingsPage& page : m_model) {
-    auto* grid = new wxPropertyGrid(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                    wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
-    // A row's help shows as its tooltip.
-    grid->SetExtraStyle(grid->GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
-    for (const EffectPageValue& v : page.values) {
-      const wxString name = ToWx(v.name);
-      const wxString label = v.label.IsEmpty() ? name : ToWx(v.label);
-      wxPGProperty* p = nullptr;
-      if (!v.choices.empty()) {
-        // Items that may not be chosen now are left out of the list (the
-        // grid's lists cannot grey one); each keeps its index as its value.
-        wxArrayString choices;
-        wxArrayInt indexes;
-        for (size_t c = 0; c < v.choices.size(); ++c) {
-          const bool offered = c >= v.choiceEnabled.size() || v.choiceEnabled[c] || double(c) == v.value;
-          if (!offered) continue;
-          choices.Add(ToWx(v.choices[c]));
-          indexes.Add(int(c));
-        }
-        p = new wxEnumProperty(label, name, choices, indexes, long(v.value));
-      } else if (v.kind == EffectVariable::kText) {
-        p = new wxStringProperty(label, name, ToWx(v.text));
-      } else if (v.colour) {
-        p = new wxColourProperty(label, name, ColourOf(v.value));
-      } else if (v.kind == EffectVariable::kInteger && (v.flag || IsFlag(v.name))) {
-        p = new wxBoolProperty(label, name, v.value != 0);
-        p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
-      } else if (v.kind == EffectVariable::kInteger) {
-        p = new wxIntProperty(label, name, long(v.value));
-      } else {
-        p = new wxFloatProperty(label, name, v.value);
-      }
-      if (const CString help = RowTooltip(v); !help.IsEmpty()) p->SetHelpString(ToWx(help));
-      grid->Append(p);
-      ShowState(*grid, *p, v);
-    }
-    grid->Bind(wxEVT_PG_CHANGED, &CEffectSettingsPanel::OnGridChanged, this);
-    m_pages->AddPage(grid, ToWx(page.caption));
-    if (ToWx(page.caption) == frontCaption) select = int(m_grids.size());
-    m_grids.push_back(grid);
+    auto* view = new CEffectPageView(m_pages, page);
+    view->SetChangeHandler([this](const wxString& name) { OnPageChanged(name); });
+    m_pages->AddPage(view, ToWx(page.caption));
+    if (ToWx(page.caption) == frontCaption) select = int(m_views.size());
+    m_views.push_back(view);
   }
   // The filters the effect animates come last.
   if (ShowsFilterPage()) {
@@ -417,36 +331,19 @@ void CEffectSettingsPanel::BuildPages() {
   Refresh();
 }
 
-std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromGrids() const {
+std::vector<EffectSettingsPage> CEffectSettingsPanel::PagesFromViews() const {
   std::vector<EffectSettingsPage> pages = m_model;
-  for (size_t i = 0; i < pages.size() && i < m_grids.size(); ++i) {
-    for (EffectPageValue& v : pages[i].values) {
-      wxPGProperty* p = m_grids[i]->GetPropertyByName(ToWx(v.name));
-      if (!p) continue;
-      const wxVariant value = p->GetValue();
-      if (v.kind == EffectVariable::kText) {
-        v.text = FromWx(value.GetString());
-      } else if (IsColourValue(value)) {
-        v.value = ValueOfColour(value);
-      } else if (value.GetType() == "bool") {
-        v.value = value.GetBool() ? 1 : 0;
-      } else if (value.GetType() == "long") {
-        v.value = double(value.GetLong());
-      } else if (value.GetType() == "double") {
-        v.value = value.GetDouble();
-      }
-    }
-  }
+  for (size_t i = 0; i < pages.size() && i < m_views.size(); ++i) m_views[i]->Read(pages[i]);
   return pages;
 }
 
-void CEffectSettingsPanel::OnGridChanged(wxPropertyGridEvent& event) {
-  // The grid that reports must outlive its event, even when the change
+void CEffectSettingsPanel::OnPageChanged(const wxString& name) {
+  // The page that reports must outlive its report, even when the change
   // gives the effect another set of pages.
-  const bool outer = !m_inGridEvent;
-  m_inGridEvent = true;
-  ReadBack(event.GetPropertyName());
-  if (outer) m_inGridEvent = false;
+  const bool outer = !m_inPageEvent;
+  m_inPageEvent = true;
+  ReadBack(name);
+  if (outer) m_inPageEvent = false;
 }
 
 bool CEffectSettingsPanel::WriteInto(CEffectBase& effect, bool apply) const {
@@ -457,7 +354,7 @@ bool CEffectSettingsPanel::WriteInto(CEffectBase& effect, bool apply) const {
   state.resetAtStart = m_resetAtStart->GetValue();
   state.hasFilters = m_filters->GetValue();
   if (m_morphing->IsShown()) state.hasMorph = m_morphing->GetValue();
-  const std::vector<EffectSettingsPage> pages = PagesFromGrids();
+  const std::vector<EffectSettingsPage> pages = PagesFromViews();
   if (!apply) return SheetStateWouldChange(effect, state, *m_snapshot) || PagesWouldChange(effect, pages, *m_snapshot);
   const bool changed = ApplySheetState(effect, state, *m_snapshot);
   return ReadFromPages(effect, pages, *m_snapshot) || changed;
@@ -499,22 +396,9 @@ void CEffectSettingsPanel::SelectPage(int page) {
 }
 
 bool CEffectSettingsPanel::SetPageValue(const wxString& name, double value) {
-  for (wxPropertyGrid* grid : m_grids) {
-    wxPGProperty* p = grid->GetPropertyByName(name);
-    if (!p) continue;
-    wxVariant v;
-    if (IsColourValue(p->GetValue())) {
-      v << ColourOf(value);
-    } else if (p->GetValue().GetType() == "bool") {
-      v = wxVariant(value != 0);
-    } else if (p->GetValue().GetType() == "long") {
-      v = wxVariant(long(value));
-    } else {
-      v = wxVariant(value);
-    }
-    // As the user's edit: the grid reports the change (read once: a second
-    // reading finds nothing new).
-    grid->ChangePropertyValue(p, v);
+  for (CEffectPageView* view : m_views) {
+    if (!view->PutValue(name, value)) continue;
+    // As the user's edit, read once.
     ReadBack(name);
     return true;
   }
@@ -522,14 +406,18 @@ bool CEffectSettingsPanel::SetPageValue(const wxString& name, double value) {
 }
 
 bool CEffectSettingsPanel::SetPageText(const wxString& name, const wxString& text) {
-  for (wxPropertyGrid* grid : m_grids) {
-    wxPGProperty* p = grid->GetPropertyByName(name);
-    if (!p) continue;
-    grid->ChangePropertyValue(p, wxVariant(text));
+  for (CEffectPageView* view : m_views) {
+    if (!view->PutText(name, text)) continue;
     ReadBack(name);
     return true;
   }
   return false;
+}
+
+CEffectPageView* CEffectSettingsPanel::GetPageView(const wxString& caption) const {
+  for (size_t i = 0; i < m_views.size() && i < m_model.size(); ++i)
+    if (ToWx(m_model[i].caption) == caption) return m_views[i];
+  return nullptr;
 }
 
 void CEffectSettingsPanel::SetDuration(int frames) {

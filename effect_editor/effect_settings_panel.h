@@ -5,7 +5,7 @@
 // the current state, reset at start, filter, morphing, author), then one
 // page per settings
 // page of the effect (its type's page, then cascade, camera and easing),
-// each a property grid of the page's values. Every change is read back
+// each laid out as a dialog page of the page's values. Every change is read back
 // into the effect (and the other selected effects shown with it) at once by
 // the exchange's rule against the snapshot the panel took when it was
 // filled, inside the owner's change runner, so the owner makes one undo
@@ -28,8 +28,7 @@ class wxButton;
 class wxMenu;
 class CMenuButton;
 class wxNotebook;
-class wxPropertyGrid;
-class wxPropertyGridEvent;
+class CEffectPageView;
 class wxSpinCtrl;
 class wxCheckBox;
 class wxTextCtrl;
@@ -107,6 +106,8 @@ class CEffectSettingsPanel : public wxPanel {
   // holds no enabled item of it.
   bool ChooseFromLoadMenu(int commandId);
   wxNotebook* GetNotebook() const { return m_pages; }
+  // The laid-out page of that caption (null: none shown).
+  CEffectPageView* GetPageView(const wxString& caption) const;
 
   // ---- the "Filter" page, shown while the effect has filters ----
   // What its buttons do to the shown effect's filter lists, each one undo
@@ -131,16 +132,16 @@ class CEffectSettingsPanel : public wxPanel {
   // ">>" and "<<": the option changes and the pages are built again.
   void ShowMoreTabs(bool on);
   std::vector<EffectSettingsPage> PagesOfEffect() const;
-  // The pages' values again in the grids that show them already; false
-  // when the grids show another set of pages.
+  // The pages' values again in the pages that show them already; false
+  // when another set of pages is shown.
   bool FillInPlace();
   void BuildPages();
-  void OnGridChanged(wxPropertyGridEvent& event);
+  void OnPageChanged(const wxString& name);
   void ReadBack(const wxString& label);
   // Writes the header and the pages into `effect` by the rule (with
   // `apply` false only tells); answers whether anything changed.
   bool WriteInto(CEffectBase& effect, bool apply) const;
-  std::vector<EffectSettingsPage> PagesFromGrids() const;
+  std::vector<EffectSettingsPage> PagesFromViews() const;
   bool ShowsFilterPage() const;
   // Runs a list edit on the shown effect as one undo entry, when it
   // changes anything (tried on a copy first).
@@ -153,7 +154,7 @@ class CEffectSettingsPanel : public wxPanel {
   void ReleaseDeletedObjects();
   std::unique_ptr<CEffectBase> m_snapshot;
   std::vector<EffectSettingsPage> m_model;
-  std::vector<wxPropertyGrid*> m_grids;
+  std::vector<CEffectPageView*> m_views;
   ChangeRunner m_runChange;
   std::function<void(int)> m_onLoad;
   std::function<bool(const CString&)> m_onSave;
@@ -177,10 +178,10 @@ class CEffectSettingsPanel : public wxPanel {
   wxNotebook* m_pages = nullptr;
   CEffectFilterPage* m_filterPage = nullptr;
   bool m_filling = false;
-  // Set while a change runs: a refresh then must not destroy the grid whose
+  // Set while a change runs: a refresh then must not destroy the page whose
   // event is being handled.
   bool m_changing = false;
   bool m_rebuildPending = false;
-  // Set while a grid's change event is handled.
-  bool m_inGridEvent = false;
+  // Set while a page reports a change.
+  bool m_inPageEvent = false;
 };

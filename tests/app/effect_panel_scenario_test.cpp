@@ -10,15 +10,17 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/spinctrl.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app_env.h"
+#include "effect_editor/effect_page_view.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -33,6 +35,7 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_presets.h"
+#include "effects/types/effect_scale_letter.h"
 #include "effects/types/effect_zoom.h"
 #include "effects/ui/effect_menus.h"
 #include "files/file_location.h"
@@ -50,6 +53,8 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_controller.h"
@@ -83,6 +88,7 @@ class EffectPanelScenario : public testing::Test {
     ShowMoreTabsOff();
   }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  void Shot(const std::string& name) { Screenshot(m_frame, name); }
   CEffectSheetDlg* Panel() {
     return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
   }
@@ -100,10 +106,14 @@ class EffectPanelScenario : public testing::Test {
   }
   // View > Effect Panel, once the panel is on the screen; null when it
   // does not come.
+  // The panel's side of the frame is made wide enough for a page's
+  // columns, as a user would drag it.
   CEffectSheetDlg* ShowPanel() {
     if (!m_frame->ExecuteCommand(cmd::kEffectPanel)) return nullptr;
     CEffectSheetDlg* panel = Panel();
-    return panel && PumpUntil([&] { return panel->IsShownOnScreen(); }, 3) ? panel : nullptr;
+    if (!panel || !PumpUntil([&] { return panel->IsShownOnScreen(); }, 3)) return nullptr;
+    if (CustomDockManager* dock = m_frame->GetDockManager()) dock->SetSideExtent(DockSide::Right, 420);
+    return PumpUntil([&] { return panel->IsShownOnScreen(); }, 3) ? panel : nullptr;
   }
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
@@ -148,31 +158,44 @@ class EffectPanelScenario : public testing::Test {
     ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
     TypeOver(text);
   }
-  // A click `dx` pixels into the value column of a grid's row: on a check
-  // box it toggles it, elsewhere it opens the row's editor.
-  bool ClickGridValue(wxPropertyGrid* grid, const wxString& name, int dx) {
+  // The filter page's rows: a click into the value column of a row, then
+  // the text typed over what it held.
+  bool TypeIntoGrid(wxPropertyGrid* grid, const wxString& name, const char* text) {
     wxPGProperty* p = grid->GetPropertyByName(name);
     if (!p) return false;
     grid->EnsureVisible(p);
     Pump(0.1);
     const wxRect row = grid->GetPropertyRect(p, p);
     int x = 0, y = 0;
-    grid->CalcScrolledPosition(grid->GetSplitterPosition() + dx, row.y + row.height / 2, &x, &y);
+    grid->CalcScrolledPosition(grid->GetSplitterPosition() + 12, row.y + row.height / 2, &x, &y);
     ClickAt(grid->GetPanel()->ClientToScreen(wxPoint(x, y)));
-    return true;
-  }
-  bool TypeIntoGrid(wxPropertyGrid* grid, const wxString& name, const char* text) {
-    if (!ClickGridValue(grid, name, 12)) return false;
     TypeOver(text);
     return true;
   }
-  bool ClickGridCheckBox(wxPropertyGrid* grid, const wxString& name) { return ClickGridValue(grid, name, 8); }
-  wxPropertyGrid* Page(CEffectSettingsPanel* settings, const wxString& caption) {
+  // A click on a value's control: a check box toggles, a field takes the
+  // focus.
+  bool ClickValue(CEffectPageView* page, const wxString& name) {
+    wxWindow* control = page ? page->GetControl(name) : nullptr;
+    if (!control || !control->IsShownOnScreen()) return false;
+    page->MakeVisible(name);
+    Pump(0.05);
+    Click(control);
+    return true;
+  }
+  bool TypeIntoValue(CEffectPageView* page, const wxString& name, const char* text) {
+    wxWindow* control = page ? page->GetControl(name) : nullptr;
+    if (!control || !control->IsShownOnScreen()) return false;
+    page->MakeVisible(name);
+    Pump(0.05);
+    TypeInto(control, text);
+    return true;
+  }
+  CEffectPageView* Page(CEffectSettingsPanel* settings, const wxString& caption) {
     for (int i = 0; i < settings->GetPageCount(); ++i) {
       if (settings->GetPageCaption(i) != caption) continue;
       settings->SelectPage(i);
       Pump(0.1);
-      return dynamic_cast<wxPropertyGrid*>(settings->GetNotebook()->GetPage(size_t(i)));
+      return settings->GetPageView(caption);
     }
     return nullptr;
   }
@@ -225,7 +248,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(Undos(), beforeAdd + 1);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == zoom; }, 3));
-  Screenshot(m_frame, "01-zoom-added");
+  Shot("01-zoom-added");
 
   // The stage stands in the effect's frames.
   GoToFrame(zoom->GetStartFrame() + 4);
@@ -240,7 +263,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   wxImage now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the longer zoom at the current frame";
   picture = now;
-  Screenshot(m_frame, "02-duration");
+  Shot("02-duration");
 
   // A Zoom shows only its own page until ">>" asks for more options;
   // "<<" is shown in its place then.
@@ -257,21 +280,21 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 
   // The easing of the scale on the Easing page: ease at the start, then
   // its acceleration.
-  wxPropertyGrid* easing = Page(settings, "Easing");
+  CEffectPageView* easing = Page(settings, "Easing");
   ASSERT_NE(easing, nullptr);
   undos = Undos();
-  ASSERT_TRUE(ClickGridCheckBox(easing, "scale.easeatstart"));
-  if (!zoom->Easing(kEaseScale).easeAtStart) ASSERT_TRUE(ClickGridCheckBox(easing, "scale.easeatstart"));
+  ASSERT_TRUE(ClickValue(easing, "scale.easeatstart"));
+  if (!zoom->Easing(kEaseScale).easeAtStart) ASSERT_TRUE(ClickValue(easing, "scale.easeatstart"));
   ASSERT_TRUE(PumpUntil([&] { return zoom->Easing(kEaseScale).easeAtStart; }, 3));
   EXPECT_EQ(Undos(), undos + 1);
-  ASSERT_TRUE(TypeIntoGrid(easing, "scale.acceleration", "3"));
+  ASSERT_TRUE(TypeIntoValue(easing, "scale.acceleration", "3"));
   ASSERT_TRUE(PumpUntil([&] { return zoom->Easing(kEaseScale).acceleration == 3; }, 3))
       << zoom->Easing(kEaseScale).acceleration;
   EXPECT_EQ(Undos(), undos + 2);
   now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the eased zoom";
   picture = now;
-  Screenshot(m_frame, "03-easing");
+  Shot("03-easing");
 
   // "Morphing" (offered for a shape) gives the effect a shape to morph to,
   // and takes it away again: one undo entry each.
@@ -286,17 +309,17 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   EXPECT_EQ(Undos(), undos + 2);
 
   // The type's own setting: zoom out instead of in, from its list.
-  wxPropertyGrid* own = Page(settings, "Zoom");
+  CEffectPageView* own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetLabel(), "Direction:");
-  EXPECT_EQ(own->GetPropertyByName("_zoomout")->GetValueAsString(), "Zoom in");
+  EXPECT_EQ(own->GetLabel("_zoomout"), "Direction:");
+  EXPECT_EQ(own->GetShownText("_zoomout"), "Zoom in");
   undos = Undos();
   ASSERT_TRUE(settings->SetPageValue("_zoomout", 1));
   ASSERT_TRUE(PumpUntil([&] { return zoom->IsZoomOut(); }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the zoom out";
-  Screenshot(m_frame, "04-zoom-out");
+  Shot("04-zoom-out");
 
   // "Play" steps the stage through the effect's frames and leaves it at the
   // last one; "Stop", shown in its place meanwhile, ends it early.
@@ -314,7 +337,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   ASSERT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() > zoom->GetStartFrame(); }, 3));
   EXPECT_TRUE(stop->IsShown());
   EXPECT_FALSE(play->IsShown());
-  Screenshot(m_frame, "04b-playing");
+  Shot("04b-playing");
   Click(stop);
   ASSERT_TRUE(PumpUntil([&] { return !panel->IsPlayingEffect(); }, 3));
   const int stoppedAt = m_scene->GetCurrentFrame();
@@ -343,14 +366,13 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   CEffectZoom* undone = undoneZoom();
   EXPECT_EQ(undone->GetDuration(), 30);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == undone; }, 3));
-  // The pages may have been built anew for the restored effect: the grid
+  // The pages may have been built anew for the restored effect: the page
   // found before the undo may be gone.
   own = Page(settings, "Zoom");
   ASSERT_NE(own, nullptr);
-  wxPGProperty* zoomOut = own->GetPropertyByName("_zoomout");
-  ASSERT_NE(zoomOut, nullptr);
-  EXPECT_EQ(zoomOut->GetValue().GetLong(), 0);
-  Screenshot(m_frame, "05-undone");
+  ASSERT_TRUE(own->Has("_zoomout"));
+  EXPECT_EQ(own->GetShownText("_zoomout"), "Zoom in");
+  Shot("05-undone");
 
   // Save... and Load, with the file dialogs answered: a named Zoom goes to
   // a preset file of the effects folder, and the load menu lists it then.
@@ -405,7 +427,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   CString label;
   ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
   EXPECT_NE(label.ToUtf8().find("Change effect settings for box"), std::string::npos) << label.ToUtf8();
-  Screenshot(m_frame, "06-type-loaded");
+  Shot("06-type-loaded");
 
   // The saved preset, from the same menu, brings the slow zoom back.
   undos = Undos();
@@ -437,7 +459,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   EXPECT_EQ(loaded()->GetTarget()->GetEffectList().GetChildren().GetCount(), 1);
   EXPECT_EQ(Undos(), undos + 1);
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == loaded(); }, 3));
-  Screenshot(m_frame, "06-preset-loaded");
+  Shot("06-preset-loaded");
 
   // "<<" goes back to fewer options: a Fade shows only its own page.
   Click(fewer);
@@ -463,27 +485,22 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   GoToFrame(move->GetLastFrame());
   wxImage picture = StagePicture();
 
-  wxPropertyGrid* motion = Page(settings, "Motion");
+  CEffectPageView* motion = Page(settings, "Motion");
   ASSERT_NE(motion, nullptr);
   // The page is built again when a row's menu changes ("Advanced" adds the
-  // colour's steps): its rows are looked up afresh each time.
-  auto grid = [&]() -> wxPropertyGrid* {
-    for (int i = 0; i < settings->GetPageCount(); ++i)
-      if (settings->GetPageCaption(i) == "Motion")
-        return dynamic_cast<wxPropertyGrid*>(settings->GetNotebook()->GetPage(size_t(i)));
-    return nullptr;
-  };
+  // colour's steps): its values are looked up afresh each time.
+  auto page = [&]() { return settings->GetPageView("Motion"); };
   auto row = [&](const char* name) {
-    wxPGProperty* p = grid() ? grid()->GetPropertyByName(name) : nullptr;
-    EXPECT_NE(p, nullptr) << name;
-    return p;
+    EXPECT_TRUE(page() && page()->Has(name)) << name;
+    return page() && page()->Has(name);
   };
-  auto hidden = [&](const char* name) { return row(name) && !grid()->IsPropertyShown(row(name)); };
+  auto hidden = [&](const char* name) { return row(name) && !page()->IsValueShown(name); };
+  auto enabled = [&](const char* name) { return row(name) && page()->IsValueEnabled(name); };
   EXPECT_TRUE(hidden("Color")) << "no tint while the colour is unchanged";
   EXPECT_TRUE(hidden("Red %"));
-  EXPECT_FALSE(row("Advanced")->IsEnabled());
-  EXPECT_FALSE(row("Y angle mode")->IsEnabled()) << "linked to the X angle";
-  EXPECT_FALSE(row("Path")->IsEnabled()) << "no effect after this one";
+  EXPECT_FALSE(enabled("Advanced"));
+  EXPECT_FALSE(enabled("Y angle mode")) << "linked to the X angle";
+  EXPECT_FALSE(enabled("Path")) << "no effect after this one";
 
   // "Fade to" a red tint, half of it typed into its row.
   size_t undos = Undos();
@@ -491,10 +508,10 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   ASSERT_TRUE(PumpUntil([&] { return move->EndKey().colorMode == unsigned(ModeSetX); }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   ASSERT_FALSE(hidden("Color"));
-  EXPECT_TRUE(row("Color")->IsEnabled());
-  EXPECT_TRUE(row("Advanced")->IsEnabled());
+  EXPECT_TRUE(enabled("Color"));
+  EXPECT_TRUE(enabled("Advanced"));
   ASSERT_TRUE(settings->SetPageValue("Color", 0x0000FF));
-  ASSERT_TRUE(TypeIntoGrid(motion, "Tint amount", "50"));
+  ASSERT_TRUE(TypeIntoValue(page(), "Tint amount", "50"));
   ASSERT_TRUE(PumpUntil([&] { return move->EndKey().redPercent == 50; }, 3)) << move->EndKey().redPercent;
   EXPECT_EQ(move->EndKey().redOffset, 128);
   EXPECT_EQ(move->EndKey().greenOffset, 0);
@@ -502,46 +519,47 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   wxImage now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the tint at the end";
   picture = now;
-  Screenshot(m_frame, "motion-tint");
+  Shot("motion-tint");
 
   // "Advanced", clicked: the three channels in place of the tint.
   undos = Undos();
-  ASSERT_TRUE(ClickGridCheckBox(motion, "Advanced"));
+  ASSERT_TRUE(ClickValue(page(), "Advanced"));
   ASSERT_TRUE(PumpUntil([&] { return move->EndKey().separateChannels == 1; }, 3));
   EXPECT_EQ(Undos(), undos + 1);
   ASSERT_TRUE(PumpUntil([&] { return !hidden("Green +"); }, 3));
   EXPECT_TRUE(hidden("Color"));
-  motion = grid();
-  ASSERT_TRUE(TypeIntoGrid(motion, "Green +", "200"));
+  motion = page();
+  ASSERT_NE(motion, nullptr);
+  ASSERT_TRUE(TypeIntoValue(page(), "Green +", "200"));
   ASSERT_TRUE(PumpUntil([&] { return move->EndKey().greenOffset == 200; }, 3)) << move->EndKey().greenOffset;
   EXPECT_EQ(move->EndKey().redOffset, 128) << "untouched";
   EXPECT_EQ(Undos(), undos + 2);
-  Screenshot(m_frame, "motion-advanced-colour");
+  Shot("motion-advanced-colour");
 
   // The X angle turns both axes while they are linked.
   undos = Undos();
   ASSERT_TRUE(settings->SetPageValue("X angle mode", 2));  // Rotate to
-  ASSERT_TRUE(TypeIntoGrid(motion, "X angle", "45"));
+  ASSERT_TRUE(TypeIntoValue(page(), "X angle", "45"));
   ASSERT_TRUE(PumpUntil([&] { return move->EndKey().xAngle == 45; }, 3)) << move->EndKey().xAngle;
   EXPECT_EQ(move->EndKey().angleMode, unsigned(ModeSetX | ModeSetY));
   EXPECT_EQ(move->EndKey().yAngle, 135);
-  EXPECT_EQ(row("Y angle")->GetValue().GetDouble(), 45);
+  EXPECT_EQ(page()->GetShownText("Y angle"), "45");
   EXPECT_EQ(Undos(), undos + 2);
   now = StagePicture();
   EXPECT_FALSE(SamePicture(picture, now)) << "the stage shows the turn";
-  Screenshot(m_frame, "motion-rotated");
+  Shot("motion-rotated");
 
   // Blend, curve and orientation.
   undos = Undos();
   ASSERT_TRUE(settings->SetPageValue("Blend", 4));  // Screen
   ASSERT_TRUE(settings->SetPageValue("Path type", 2));  // Linear
-  ASSERT_TRUE(ClickGridCheckBox(motion, "Orient to path"));
+  ASSERT_TRUE(ClickValue(page(), "Orient to path"));
   ASSERT_TRUE(PumpUntil([&] { return move->IsOrientToPath(); }, 3));
   EXPECT_EQ(move->EndKey().blendMode, 4);
   EXPECT_EQ(move->GetMotionPathType(), 0);
   EXPECT_EQ(Undos(), undos + 3);
-  ASSERT_TRUE(PumpUntil([&] { return row("Override angle")->IsEnabled(); }, 3));
-  Screenshot(m_frame, "motion-blend-path");
+  ASSERT_TRUE(PumpUntil([&] { return enabled("Override angle"); }, 3));
+  Shot("motion-blend-path");
 
   // A new start of its own ("New start") adds the start's page, which has
   // no path.
@@ -550,11 +568,11 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   Click(settings->FindWindow(CEffectSettingsPanel::kNewStartId));
   ASSERT_TRUE(PumpUntil([&] { return !move->IsContinueFromPrevious(); }, 3));
   ASSERT_TRUE(PumpUntil([&] { return Page(settings, "Start at") != nullptr; }, 3));
-  wxPropertyGrid* start = Page(settings, "Start at");
+  CEffectPageView* start = Page(settings, "Start at");
   ASSERT_NE(start, nullptr);
-  EXPECT_FALSE(start->GetPropertyByName("Path type")->IsEnabled());
-  EXPECT_FALSE(start->GetPropertyByName("Orient to path")->IsEnabled());
-  Screenshot(m_frame, "start-at");
+  EXPECT_FALSE(start->IsValueEnabled("Path type"));
+  EXPECT_FALSE(start->IsValueEnabled("Orient to path"));
+  Shot("start-at");
 }
 
 // The Filter page of a Move: "Filter" in the header gives the effect its
@@ -631,7 +649,7 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   ASSERT_NE(after.GetPointer(), nullptr);
   ASSERT_NE(after.GetPointer()->GetAt(0), nullptr);
   EXPECT_EQ(GetFilterProperty(*after.GetPointer()->GetAt(0), id).number, 24);
-  Screenshot(m_frame, "filter-page");
+  Shot("filter-page");
 
   // Up moves the selected glow before the blur; Delete takes it away.
   page->SelectFilter(1);
@@ -652,7 +670,7 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   EXPECT_TRUE(page->FindWindow(CEffectFilterPage::kSwfNoteId)->IsShown());
   EXPECT_FALSE(page->GetGrid()->IsShown());
   EXPECT_FALSE(page->FindWindow(CEffectFilterPage::kInsertId)->IsEnabled());
-  Screenshot(m_frame, "filter-page-swf7");
+  Shot("filter-page-swf7");
   m_doc->GetDocObj()->SetSwfVersion(8);
 }
 
@@ -720,7 +738,7 @@ TEST_F(EffectPanelScenario, EffectMenusAddEffectsToTheObject) {
   EXPECT_TRUE(zoomEnabled);
   EXPECT_TRUE(added);
   EXPECT_EQ(Undos(), before + 1);
-  Screenshot(m_frame, "effect-menus");
+  Shot("effect-menus");
 }
 
 // Every type the browser offers, chosen on a text, with a picture of each
@@ -754,14 +772,81 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
     ASSERT_NE(shown, nullptr) << type;
     ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == shown; }, 3)) << type;
     // An instantaneous effect on a text may have no page at all.
-    if (settings->GetPageCount() == 0) Screenshot(m_frame, FileName(type));
+    if (settings->GetPageCount() == 0) Shot(FileName(type));
     for (int p = 0; p < settings->GetPageCount(); ++p) {
       settings->SelectPage(p);
       m_frame->Update();
       Pump(0.1);
-      Screenshot(m_frame, FileName(type) + "-" + FileName(std::string(settings->GetPageCaption(p).utf8_str())));
+      Shot(FileName(type) + "-" + FileName(std::string(settings->GetPageCaption(p).utf8_str())));
     }
   }
+}
+
+
+// The Transforms page of a text's Transform effect, laid out in columns:
+// the "Middle" box over its column shows each row's middle box, a row's
+// box shows its middle field, and a value typed there reaches the effect;
+// each click and each value is one undo entry.
+TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
+  CTextObj* text = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    text = new CTextObj(u"Abc", m_scene);
+    m_scene->AddChildTail(text);
+    text->SetName(CString(u"abc"));
+  }
+  Select(text);
+  CEffectSheetDlg* panel = ShowPanel();
+  ASSERT_NE(panel, nullptr);
+  CEffectSettingsPanel* settings = panel->GetSettings();
+  ASSERT_TRUE(m_frame->ExecuteCommand(35020));  // Transform
+  auto* letters = dynamic_cast<CEffectScaleLetter*>(text->GetEffectList().GetFirstEffect());
+  ASSERT_NE(letters, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == letters; }, 3));
+  // The page holding the columns, in front.
+  auto page = [&]() -> CEffectPageView* {
+    for (int i = 0; i < settings->GetPageCount(); ++i)
+      if (CEffectPageView* v = settings->GetPageView(settings->GetPageCaption(i)); v && v->Has("_xoffsetstart")) {
+        if (settings->GetNotebook()->GetSelection() != i) {
+          settings->SelectPage(i);
+          Pump(0.1);
+        }
+        return v;
+      }
+    return nullptr;
+  };
+  ASSERT_NE(page(), nullptr);
+  m_frame->Update();
+  Pump(0.1);
+  Shot("transforms-columns");
+  EXPECT_FALSE(page()->IsValueShown("_hasxscalemiddle"));
+  EXPECT_FALSE(page()->IsValueShown("_yscalestart")) << "the Y scale follows X while linked";
+  // The start and end fields of a row sit side by side on one line.
+  const wxRect start = page()->GetControl("_xscalestart")->GetScreenRect();
+  ASSERT_TRUE(page()->IsValueShown("_xscaleend"));
+  const wxRect end = page()->GetControl("_xscaleend")->GetScreenRect();
+  EXPECT_LT(start.GetRight(), end.GetLeft());
+  EXPECT_LT(std::abs(start.GetTop() - end.GetTop()), 4);
+
+  // The column box is the page's own state: it adds no stored change of
+  // its own beyond the one entry the row's box makes with it.
+  size_t undos = Undos();
+  ASSERT_TRUE(ClickValue(page(), "Middle"));
+  ASSERT_TRUE(PumpUntil([&] { return page() && page()->IsValueShown("_hasxscalemiddle"); }, 3));
+  EXPECT_FALSE(page()->IsValueShown("_xscalemiddle"));
+  ASSERT_TRUE(ClickValue(page(), "_hasxscalemiddle"));
+  ASSERT_TRUE(PumpUntil([&] { return page() && page()->IsValueShown("_xscalemiddle"); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  undos = Undos();
+  ASSERT_TRUE(TypeIntoValue(page(), "_xscalemiddle", "250"));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return letters->GetValue(CEffectScaleLetter::kMiddle, CEffectScaleLetter::kXScale) == 250; }, 3));
+  EXPECT_EQ(letters->GetValue(CEffectScaleLetter::kMiddle, CEffectScaleLetter::kYScale), 250) << "linked";
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(page()->GetShownText("_xscalemiddle"), "250");
+  m_frame->Update();
+  Pump(0.1);
+  Shot("transforms-middle-typed");
 }
 
 }  // namespace

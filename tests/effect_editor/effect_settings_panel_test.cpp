@@ -9,16 +9,17 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/propgrid/propgrid.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effect_editor/effect_page_view.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
@@ -27,6 +28,8 @@
 #include "effects/types/effect_explode.h"
 #include "effects/types/effect_fade.h"
 #include "effects/types/effect_scale_letter.h"
+#include "effects/types/effect_slide.h"
+#include "effects/types/effect_squeeze.h"
 #include "effects/types/effect_transform.h"
 #include "effects/types/effect_wave.h"
 #include "effects/types/effect_zoom.h"
@@ -74,13 +77,13 @@ class EffectSettingsPanelTest : public testing::Test {
     test_support::Pump(0.02);
     ResetEffectOptionsCache();
   }
-  // The grid of the page with this caption, brought to the front (null:
+  // The page with this caption, brought to the front (null:
   // no such page).
-  wxPropertyGrid* ShowGrid(const wxString& caption) {
+  CEffectPageView* ShowPage(const wxString& caption) {
     for (int i = 0; i < panel->GetPageCount(); ++i)
       if (panel->GetPageCaption(i) == caption) {
         panel->SelectPage(i);
-        return dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
+        return panel->GetPageView(caption);
       }
     return nullptr;
   }
@@ -119,19 +122,19 @@ TEST_F(EffectSettingsPanelTest, EveryTypeShowsItsPages) {
 TEST_F(EffectSettingsPanelTest, CascadeRowsTakeInputOnlyWhileTheCascadeRuns) {
   CEffect3dSpin spin(&list);
   panel->SetEffect(&spin);
-  wxPropertyGrid* cascade = ShowGrid("Cascade");
+  CEffectPageView* cascade = ShowPage("Cascade");
   ASSERT_NE(cascade, nullptr);
   ASSERT_TRUE(panel->SetPageValue("_iscascading", 1));
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
-  EXPECT_TRUE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
+  EXPECT_TRUE(cascade->IsValueEnabled("_cdirection"));
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 1));
-  EXPECT_FALSE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
-  EXPECT_FALSE(cascade->GetPropertyByName("_iscascading")->IsEnabled());
+  EXPECT_FALSE(cascade->IsValueEnabled("_cdirection"));
+  EXPECT_FALSE(cascade->IsValueEnabled("_iscascading"));
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "cascade-whole-object");
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
-  EXPECT_TRUE(cascade->GetPropertyByName("_cdirection")->IsEnabled());
+  EXPECT_TRUE(cascade->IsValueEnabled("_cdirection"));
   panel->SetEffect(nullptr);
 }
 
@@ -221,25 +224,22 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
   auto* move = new CEffectTransform(&movie.sound->GetEffectList());
   movie.sound->AddEffect(move);
   panel->SetEffect(move);
-  wxPropertyGrid* audio = ShowGrid("Audio");
+  CEffectPageView* audio = ShowPage("Audio");
   ASSERT_NE(audio, nullptr);
   auto items = [&] {
     std::vector<std::string> out;
-    wxPGProperty* list = audio->GetPropertyByName("_volumeeffect");
-    if (!list || !list->GetChoices().IsOk()) return out;
-    for (unsigned i = 0; i < list->GetChoices().GetCount(); ++i)
-      out.push_back(std::string(list->GetChoices().GetLabel(i).utf8_str()));
+    for (const wxString& item : audio->GetItems("_volumeeffect")) out.push_back(std::string(item.utf8_str()));
     return out;
   };
   EXPECT_EQ(items(), (std::vector<std::string>{"Unchanged", "Reset to 100%", "Mute", "Fade in", "Fade out", "Jump to",
                                                "Ramp to", "Custom"}));
-  EXPECT_EQ(audio->GetPropertyByName("_volumeeffect")->GetLabel(), "Volume:");
+  EXPECT_EQ(audio->GetLabel("_volumeeffect"), "Volume:");
   // "Fade out" keeps its place in the full list as its value.
   ASSERT_TRUE(panel->SetPageValue("_volumeeffect", kVolumeFadeOut));
   double v[4];
   move->GetVolumeSettings(v);
   EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{-1, -1, 0, 0}));
-  EXPECT_EQ(audio->GetPropertyByName("_volumeeffect")->GetValueAsString(), "Fade out");
+  EXPECT_EQ(audio->GetShownText("_volumeeffect"), "Fade out");
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "audio-mono-volume-list");
@@ -247,7 +247,7 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
   movie.root->SetSoundtrackChannelKind(2);
   panel->SetEffect(nullptr);
   panel->SetEffect(move);
-  audio = ShowGrid("Audio");
+  audio = ShowPage("Audio");
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(items().size(), size_t(kVolumePresetCount));
   panel->SetEffect(nullptr);
@@ -263,16 +263,15 @@ TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
     change();
   });
   panel->SetEffect(&fade);
-  wxPropertyGrid* own = ShowGrid("Fade");
+  CEffectPageView* own = ShowPage("Fade");
   ASSERT_NE(own, nullptr);
-  wxPGProperty* direction = own->GetPropertyByName("Direction");
-  ASSERT_NE(direction, nullptr);
-  EXPECT_EQ(direction->GetLabel(), "Direction:");
-  EXPECT_EQ(direction->GetValueAsString(), "Fade out");
+  ASSERT_TRUE(own->Has("Direction"));
+  EXPECT_EQ(own->GetLabel("Direction"), "Direction:");
+  EXPECT_EQ(own->GetShownText("Direction"), "Fade out");
   ASSERT_TRUE(panel->SetPageValue("Direction", 0));
   EXPECT_FALSE(fade.IsFadeOut());
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(own->GetPropertyByName("Direction")->GetValueAsString(), "Fade in");
+  EXPECT_EQ(own->GetShownText("Direction"), "Fade in");
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "fade-in");
@@ -289,31 +288,75 @@ TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
     change();
   });
   panel->SetEffect(&explode);
-  wxPropertyGrid* own = ShowGrid("Explode");
+  CEffectPageView* own = ShowPage("Explode");
   ASSERT_NE(own, nullptr);
-  wxPGProperty* direction = own->GetPropertyByName("GravityDirection");
-  ASSERT_NE(direction, nullptr);
-  EXPECT_EQ(direction->GetLabel(), "Gravity: direction");
-  EXPECT_EQ(direction->GetHelpString(), "Direction of gravity.  Select 'other' to enter a particular angle")
+  ASSERT_TRUE(own->Has("GravityDirection"));
+  EXPECT_EQ(own->GetLabel("GravityDirection"), "Gravity: direction");
+  EXPECT_EQ(own->GetToolTipText("GravityDirection"), "Direction of gravity.  Select 'other' to enter a particular angle")
       << "shown as its tooltip";
-  EXPECT_EQ(direction->GetValueAsString(), "Down");
-  ASSERT_NE(own->GetPropertyByName("_gravitydirection"), nullptr);
-  EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  EXPECT_EQ(own->GetShownText("GravityDirection"), "Down");
+  ASSERT_TRUE(own->Has("_gravitydirection"));
+  EXPECT_FALSE(own->IsValueEnabled("_gravitydirection"));
   ASSERT_TRUE(panel->SetPageValue("GravityDirection", 4));
   EXPECT_EQ(changes, 1);
-  EXPECT_TRUE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  EXPECT_TRUE(own->IsValueEnabled("_gravitydirection"));
   ASSERT_TRUE(panel->SetPageValue("_gravitydirection", 45));
   EXPECT_EQ(explode.m_gravityDirection, 45);
   ASSERT_TRUE(panel->SetPageValue("_gravitydirection", 90));
-  EXPECT_EQ(own->GetPropertyByName("GravityDirection")->GetValueAsString(), "Other");
+  EXPECT_EQ(own->GetShownText("GravityDirection"), "Other");
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "explode-gravity-other");
   ASSERT_TRUE(panel->SetPageValue("GravityDirection", 2));
   EXPECT_EQ(explode.m_gravityDirection, 180);
-  EXPECT_EQ(own->GetPropertyByName("GravityDirection")->GetValueAsString(), "Left");
-  EXPECT_FALSE(own->GetPropertyByName("_gravitydirection")->IsEnabled());
+  EXPECT_EQ(own->GetShownText("GravityDirection"), "Left");
+  EXPECT_FALSE(own->IsValueEnabled("_gravitydirection"));
   EXPECT_EQ(changes, 4);
+  panel->SetEffect(nullptr);
+}
+
+// A slide's edges are eight radio buttons round an empty middle under a
+// heading that says which way the object goes; a button chosen is the
+// edge, and turning the slide out renames the group.
+TEST_F(EffectSettingsPanelTest, ASlidesEdgesAreRadioButtonsUnderAHeadingThatFollowsItsWay) {
+  CEffectSlide slide(&list, false, 0);
+  panel->SetEffect(&slide);
+  CEffectPageView* own = ShowPage("Slide");
+  ASSERT_NE(own, nullptr);
+  auto has = [&](const char* heading) {
+    const std::vector<wxString> headings = own->GetHeadings();
+    return std::find(headings.begin(), headings.end(), wxString(heading)) != headings.end();
+  };
+  EXPECT_TRUE(has("Slide In From"));
+  EXPECT_EQ(own->GetItems("Edge").size(), 8u);
+  ASSERT_TRUE(panel->SetPageValue("Edge", 7));
+  EXPECT_EQ(slide.GetDirection(), 7);
+  ASSERT_TRUE(panel->SetPageValue("Slide", 1));
+  EXPECT_TRUE(slide.IsOut());
+  own = panel->GetPageView("Slide");
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(has("Slide Out To"));
+  frame->Update();
+  test_support::Pump(0.1);
+  test_support::Screenshot(frame, "slide-out-to");
+  panel->SetEffect(nullptr);
+}
+
+// A squeeze whose alignment names none of its three buttons shows none
+// checked and keeps its value while other settings change; a button chosen
+// then sets it.
+TEST_F(EffectSettingsPanelTest, AValueThatNamesNoRadioButtonStaysUntilOneIsChosen) {
+  CEffectSqueeze squeeze(&list);
+  squeeze.m_alignment = 5;
+  panel->SetEffect(&squeeze);
+  CEffectPageView* own = ShowPage("Squeeze");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetShownText("_alignment"), "");
+  ASSERT_TRUE(panel->SetPageValue("_xoffsetstart", 12));
+  EXPECT_EQ(squeeze.m_alignment, 5);
+  ASSERT_TRUE(panel->SetPageValue("_alignment", 2));
+  EXPECT_EQ(squeeze.m_alignment, 2);
+  EXPECT_EQ(own->GetShownText("_alignment"), ">-->-->");
   panel->SetEffect(nullptr);
 }
 
@@ -327,23 +370,21 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
     ++changes;
     change();
   });
-  // The grid holding a row, shown.
-  auto gridWith = [&](const wxString& name) -> wxPropertyGrid* {
+  // The page holding a value, shown.
+  auto pageWith = [&](const wxString& name) -> CEffectPageView* {
     for (int i = 0; i < panel->GetPageCount(); ++i)
-      if (auto* g = dynamic_cast<wxPropertyGrid*>(panel->GetNotebook()->GetPage(size_t(i)));
-          g && g->GetPropertyByName(name)) {
+      if (auto* g = panel->GetPageView(panel->GetPageCaption(i));
+          g && g->Has(name)) {
         panel->SelectPage(i);
         return g;
       }
     return nullptr;
   };
-  auto shown = [](wxPropertyGrid* g, const char* name) {
-    wxPGProperty* p = g->GetPropertyByName(name);
-    return p && g->IsPropertyShown(p);
+  auto shown = [](CEffectPageView* g, const char* name) {
+    return g->IsValueShown(name);
   };
-  auto enabled = [&](wxPropertyGrid* g, const char* name) {
-    wxPGProperty* p = g->GetPropertyByName(name);
-    return p && g->IsPropertyShown(p) && p->IsEnabled();
+  auto enabled = [&](CEffectPageView* g, const char* name) {
+    return g->IsValueShown(name) && g->IsValueEnabled(name);
   };
   auto snap = [&](const char* name) {
     frame->Update();
@@ -353,26 +394,26 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
 
   CEffectScaleLetter letters(&list);
   panel->SetEffect(&letters);
-  wxPropertyGrid* grid = gridWith("Start");
-  ASSERT_NE(grid, nullptr);
-  EXPECT_TRUE(grid->GetPropertyByName("Start")->GetValue().GetBool()) << "the letters start at double size";
-  EXPECT_FALSE(grid->GetPropertyByName("End")->GetValue().GetBool());
-  EXPECT_EQ(grid->GetPropertyByName("Middle")->GetHelpString(), "Specify middle values");
-  EXPECT_EQ(grid->GetPropertyByName("_xoffsetstart")->GetHelpString(), "0 is no change");
-  EXPECT_EQ(grid->GetPropertyByName("_xscaleend")->GetHelpString(), "100% is no change");
-  EXPECT_TRUE(enabled(grid, "_xoffsetstart"));
-  EXPECT_TRUE(shown(grid, "_xoffsetend"));
-  EXPECT_FALSE(enabled(grid, "_xoffsetend"));
-  EXPECT_FALSE(shown(grid, "_hasxoffsetmiddle"));
+  CEffectPageView* page = pageWith("Start");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE((page->GetShownText("Start") == "1")) << "the letters start at double size";
+  EXPECT_FALSE((page->GetShownText("End") == "1"));
+  EXPECT_EQ(page->GetToolTipText("Middle"), "Specify middle values");
+  EXPECT_EQ(page->GetToolTipText("_xoffsetstart"), "0 is no change");
+  EXPECT_EQ(page->GetToolTipText("_xscaleend"), "100% is no change");
+  EXPECT_TRUE(enabled(page, "_xoffsetstart"));
+  EXPECT_TRUE(shown(page, "_xoffsetend"));
+  EXPECT_FALSE(enabled(page, "_xoffsetend"));
+  EXPECT_FALSE(shown(page, "_hasxoffsetmiddle"));
   snap("transforms-columns");
   ASSERT_TRUE(panel->SetPageValue("Middle", 1));
-  EXPECT_TRUE(shown(grid, "_hasxoffsetmiddle"));
-  EXPECT_FALSE(shown(grid, "_xoffsetmiddle"));
+  EXPECT_TRUE(shown(page, "_hasxoffsetmiddle"));
+  EXPECT_FALSE(shown(page, "_xoffsetmiddle"));
   ASSERT_TRUE(panel->SetPageValue("_hasxoffsetmiddle", 1));
-  EXPECT_TRUE(enabled(grid, "_xoffsetmiddle"));
-  EXPECT_FALSE(shown(grid, "_yoffsetmiddle"));
+  EXPECT_TRUE(enabled(page, "_xoffsetmiddle"));
+  EXPECT_FALSE(shown(page, "_yoffsetmiddle"));
   ASSERT_TRUE(panel->SetPageValue("End", 1));
-  EXPECT_TRUE(enabled(grid, "_xoffsetend"));
+  EXPECT_TRUE(enabled(page, "_xoffsetend"));
   ASSERT_TRUE(panel->SetPageValue("_xoffsetend", 40));
   EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kEnd, CEffectScaleLetter::kXOffset), 40);
   EXPECT_EQ(changes, 4);
@@ -380,21 +421,21 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   // Start off: the letters start at their own size again.
   ASSERT_TRUE(panel->SetPageValue("Start", 0));
   EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale), 100);
-  EXPECT_FALSE(enabled(grid, "_xscalestart"));
+  EXPECT_FALSE(enabled(page, "_xscalestart"));
 
   CEffect3dSpin spin(&list);
   panel->SetEffect(&spin);
-  grid = gridWith("Middle");
-  ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(grid->GetPropertyByName("Middle")->GetHelpString(), "Specify additional values for the middle of the effect");
-  EXPECT_FALSE(shown(grid, "_hasyanglemid"));
+  page = pageWith("Middle");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetToolTipText("Middle"), "Specify additional values for the middle of the effect");
+  EXPECT_FALSE(shown(page, "_hasyanglemid"));
   ASSERT_TRUE(panel->SetPageValue("Middle", 1));
-  EXPECT_TRUE(shown(grid, "_hasyanglemid"));
-  EXPECT_FALSE(shown(grid, "_yanglemid"));
+  EXPECT_TRUE(shown(page, "_hasyanglemid"));
+  EXPECT_FALSE(shown(page, "_yanglemid"));
   ASSERT_TRUE(panel->SetPageValue("_hasyanglemid", 1));
-  EXPECT_TRUE(shown(grid, "_yanglemid"));
-  EXPECT_FALSE(shown(grid, "_xanglemid"));
-  const wxString direction = grid->GetPropertyByName("_playdirection")->GetHelpString();
+  EXPECT_TRUE(shown(page, "_yanglemid"));
+  EXPECT_FALSE(shown(page, "_xanglemid"));
+  const wxString direction = page->GetToolTipText("_playdirection");
   EXPECT_NE(direction.Find("Spin forward: Spin forward from start to end values"), wxNOT_FOUND) << direction;
   EXPECT_NE(direction.Find("Spin backwards: Spin backward from end to start values"), wxNOT_FOUND) << direction;
   snap("spin-middle");
@@ -404,27 +445,27 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
     if (t.typeNameId == 8113) wave.reset(dynamic_cast<CEffectBase*>(t.make(&list)));
   ASSERT_NE(wave, nullptr);
   panel->SetEffect(wave.get());
-  grid = gridWith("_hasalpha");
-  ASSERT_NE(grid, nullptr);
+  page = pageWith("_hasalpha");
+  ASSERT_NE(page, nullptr);
   ASSERT_TRUE(panel->SetPageValue("_hasalpha", 0));
-  EXPECT_FALSE(enabled(grid, "_alphastart"));
-  EXPECT_FALSE(enabled(grid, "_alphamid"));
+  EXPECT_FALSE(enabled(page, "_alphastart"));
+  EXPECT_FALSE(enabled(page, "_alphamid"));
   ASSERT_TRUE(panel->SetPageValue("_hasalpha", 1));
   ASSERT_TRUE(panel->SetPageValue("_hasalphamid", 0));
-  EXPECT_TRUE(enabled(grid, "_alphastart"));
-  EXPECT_TRUE(enabled(grid, "_alphaend"));
-  EXPECT_FALSE(enabled(grid, "_alphamid")) << "the base value waits for its box";
+  EXPECT_TRUE(enabled(page, "_alphastart"));
+  EXPECT_TRUE(enabled(page, "_alphaend"));
+  EXPECT_FALSE(enabled(page, "_alphamid")) << "the base value waits for its box";
   snap("wave-alpha-extremes");
 
   // The Wave page's linked Y rows show greyed until their link is off.
   CEffectWave flowing(&list);
   panel->SetEffect(&flowing);
-  grid = gridWith("Spacing X=Y");
-  ASSERT_NE(grid, nullptr);
-  EXPECT_TRUE(shown(grid, "_yspacing"));
-  EXPECT_FALSE(enabled(grid, "_yspacing"));
+  page = pageWith("Spacing X=Y");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(shown(page, "_yspacing"));
+  EXPECT_FALSE(enabled(page, "_yspacing"));
   ASSERT_TRUE(panel->SetPageValue("Spacing X=Y", 0));
-  EXPECT_TRUE(enabled(grid, "_yspacing"));
+  EXPECT_TRUE(enabled(page, "_yspacing"));
   snap("wave-links");
   panel->SetEffect(nullptr);
 }
