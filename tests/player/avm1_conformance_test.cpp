@@ -399,6 +399,9 @@ TEST(Avm1Conformance, CorpusTracesMatchTheReferencePlayer) {
     const std::string got = Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), (dir / "test.swf").string(), frames));
     const std::string want = Normalize(kovrin::test::ReadFileText((dir / "output.txt").string()));
     const bool same = got == want;
+    // The player's trace of a differing folder goes to the artifacts, to be
+    // read beside the reference's output.txt.
+    if (!same) kovrin::test::WriteArtifact(".trace.txt", got, folder);
     const auto it = expected.find(folder);
     if (it != expected.end()) {
       ++listed;

@@ -764,6 +764,21 @@ TEST(Interpreter, CallApplyAndNativeFunctionsAsValues) {
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"o", "3", "o", "7", "8", "5"}));
 }
 
+// A call that nothing answers gives undefined, not 0: a missing function, a
+// missing method of an object or of undefined, and a built-in method such as
+// stop() that gives nothing back.
+TEST(Interpreter, CallsThatNothingAnswersGiveUndefined) {
+  Actions a;
+  // typeof nothing(); typeof ({}).nothing(); typeof undefined.nothing(); typeof stop()
+  a.PushInt(0).PushString("nothing").Op(0x3D).Op(0x44).Trace();
+  a.PushInt(0).PushInt(0).Op(0x43).PushString("nothing").Op(0x52).Op(0x44).Trace();
+  a.PushInt(0).PushUndefined().PushString("nothing").Op(0x52).Op(0x44).Trace();
+  a.PushInt(0).PushString("stop").Op(0x3D).Op(0x44).Trace();
+  // A function that answers still gives its value.
+  a.PushInt(1).PushInt(9).PushInt(2).PushString("Math").Op(0x1C).PushString("max").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"undefined", "undefined", "undefined", "undefined", "9"}));
+}
+
 // getNextHighestDepth answers one above the highest child a script made, so
 // that clips made at it never replace one another.
 TEST(Interpreter, NextHighestDepthStacksNewClips) {
