@@ -248,6 +248,9 @@ std::string SScriptEngine::ToText(const SValue& v) {
   if (v.kind == kValueBoolean && Version() >= 5) return v.number != 0 ? "true" : "false";
   // From SWF 7 undefined is a word as text, as it is in trace output.
   if (v.kind == kValueUndefined && Version() >= 7) return "undefined";
+  // null is a word as text wherever there are objects (joined to a text, as
+  // an argument of a text method), as it is in trace output.
+  if (v.kind == kValueNull && Version() >= 5) return "null";
   return StoredText(v);
 }
 

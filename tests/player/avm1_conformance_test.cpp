@@ -311,8 +311,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "eval and the property reads of missing clips follow the player's path rules"},
     {"avm1__target_paths__swf6",
      "eval and the property reads of missing clips follow the player's path rules"},
-    {"avm1__tell_target",
-     "a nested tellTarget of a missing target goes back to the list's own clip, not to the root"},
     {"avm1__text_format_display",
      "uses TextFormat, which the player does not have"},
     {"avm1__text_format_font_max_length",

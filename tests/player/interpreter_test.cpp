@@ -779,6 +779,22 @@ TEST(Interpreter, CallsThatNothingAnswersGiveUndefined) {
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"undefined", "undefined", "undefined", "undefined", "9"}));
 }
 
+// null joined to a text, or given to a text method, reads "null" from SWF 5
+// on, as trace writes it (it read as an empty text); undefined stays empty
+// before SWF 7.
+TEST(Interpreter, NullAsTextIsTheWordNull) {
+  for (int version : {5, 6, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushNull().PushString("!").Op(0x47).Trace();
+    a.PushString("n").PushNull().Op(0x21).Trace();
+    a.PushNull().Op(0x4B).Op(0x14).Trace();
+    a.PushUndefined().PushString("!").Op(0x47).Trace();
+    EXPECT_EQ(RunActions(a, version),
+              (std::vector<std::string>{"null!", "nnull", "4", version >= 7 ? "undefined!" : "!"}));
+  }
+}
+
 // getNextHighestDepth answers one above the highest child a script made, so
 // that clips made at it never replace one another.
 TEST(Interpreter, NextHighestDepthStacksNewClips) {
