@@ -287,8 +287,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "undefined traces as an empty line before SWF 5"},
     {"avm1__swf5_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
-    {"avm1__swf6_string_as_bool",
-     "a text that is no number is NaN from SWF 5 on, and If branches on NaN"},
     {"avm1__swf7_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
     {"avm1__tab_ordering_automatic_order_same_position",

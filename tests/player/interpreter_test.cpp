@@ -71,6 +71,13 @@ TEST(ScriptText, IntegerAndNumberParsing) {
   EXPECT_TRUE(StringToNumber("nan", x, false));
   EXPECT_TRUE(std::isnan(x));
   EXPECT_FALSE(StringToNumber("0x10", x, false));  // no hexadecimal before SWF 6
+  // The sign of a hexadecimal number may follow its prefix.
+  EXPECT_TRUE(StringToNumber("0x-10", x, true));
+  EXPECT_EQ(x, -16);
+  EXPECT_TRUE(StringToNumber("-0x10", x, true));
+  EXPECT_EQ(x, -16);
+  EXPECT_FALSE(StringToNumber("-0x-10", x, true));
+  EXPECT_TRUE(ToBoolean("0x-10"));
   EXPECT_TRUE(StringToNumber("1.5e3", x, false));
   EXPECT_EQ(x, 1500);
   EXPECT_FALSE(StringToNumber("inf", x, false));
