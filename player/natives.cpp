@@ -348,17 +348,20 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
         return true;
       }
       case kArraySplice: {
-        if (n < 2) {
-          tooMany();
-          return true;
-        }
+        // With no start (none given, or undefined), an undefined count or
+        // a negative one, nothing changes and the result is undefined; with
+        // a start alone, the rest of the array goes.
+        if (n == 0 || args[0].kind == kValueUndefined) return true;
         const size_t start = clampIndex(Num(this, args[0]));
-        const double c = Num(this, args[1]);
         size_t cnt = el.size() - start;
-        if (c == c) cnt = size_t(std::clamp(c, 0.0, double(cnt)));
+        if (n >= 2) {
+          const double c = Num(this, args[1]);
+          if (args[1].kind == kValueUndefined || c < 0) return true;
+          if (c == c) cnt = size_t(std::min(c, double(cnt)));
+        }
         std::vector<SValue> removed(el.begin() + long(start), el.begin() + long(start + cnt));
         el.erase(el.begin() + long(start), el.begin() + long(start + cnt));
-        if (el.size() + n - 2 <= kMaxArray) el.insert(el.begin() + long(start), args.begin() + 2, args.end());
+        if (n > 2 && el.size() + n - 2 <= kMaxArray) el.insert(el.begin() + long(start), args.begin() + 2, args.end());
         r = SValue::Object(NewArray(std::move(removed)));
         return true;
       }

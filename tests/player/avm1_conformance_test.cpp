@@ -47,8 +47,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "addProperty is not supported by the player, and a plain object writes as \"Object\" whatever its prototype"},
     {"avm1__array_shift",
      "for-in over an array lists the elements never set below a higher one, which the reference leaves out"},
-    {"avm1__array_splice",
-     "splice with fewer than two arguments is refused with a run-time error and gives undefined"},
     {"avm1__array_unshift",
      "for-in over an array lists the elements never set below a higher one, which the reference leaves out"},
     {"avm1__as1_constructor_v7",

@@ -802,6 +802,44 @@ TEST(Interpreter, NullAsTextIsTheWordNull) {
   }
 }
 
+// splice with a start alone takes the rest of the array; without a start,
+// or with an undefined or negative count, it changes nothing and gives
+// undefined.
+TEST(Interpreter, SpliceTakesTheRestFromAStartAlone) {
+  struct Case {
+    std::vector<std::function<void(Actions&)>> args;  // pushed last first
+    const char* result;
+    const char* left;
+  };
+  auto num = [](int v) { return [v](Actions& a) { a.PushInt(v); }; };
+  auto undef = [](Actions& a) { a.PushUndefined(); };
+  auto null = [](Actions& a) { a.PushNull(); };
+  auto text = [](const char* t) { return [t](Actions& a) { a.PushString(t); }; };
+  const Case cases[] = {
+      {{}, "undefined", "a,b,c,d,e"},
+      {{undef}, "undefined", "a,b,c,d,e"},
+      {{num(2)}, "c,d,e", "a,b"},
+      {{null}, "a,b,c,d,e", ""},
+      {{num(6)}, "", "a,b,c,d,e"},
+      {{num(-2)}, "d,e", "a,b,c"},
+      {{num(2), undef}, "undefined", "a,b,c,d,e"},
+      {{num(2), num(-2)}, "undefined", "a,b,c,d,e"},
+      {{num(2), num(8)}, "c,d,e", "a,b"},
+      {{num(1), num(3), text("x")}, "b,c,d", "a,x,e"},
+  };
+  for (const Case& c : cases) {
+    Actions a;
+    // o = ["a", "b", "c", "d", "e"]
+    a.PushString("o");
+    for (const char* e : {"e", "d", "c", "b", "a"}) a.PushString(e);
+    a.PushInt(5).Op(0x42).Op(0x1D);
+    for (auto it = c.args.rbegin(); it != c.args.rend(); ++it) (*it)(a);
+    a.PushInt(int(c.args.size())).PushString("o").Op(0x1C).PushString("splice").Op(0x52).Trace();
+    a.PushString("o").Op(0x1C).Trace();
+    EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{c.result, c.left})) << c.args.size() << " " << c.result;
+  }
+}
+
 // getNextHighestDepth answers one above the highest child a script made, so
 // that clips made at it never replace one another.
 TEST(Interpreter, NextHighestDepthStacksNewClips) {
