@@ -280,6 +280,10 @@ double SScriptEngine::ToNumber(const SValue& v) {
       if (!ok && Version() >= 5) return std::nan("");
       return x;
     }
+    case kValueUndefined:
+    case kValueNull:
+      // From SWF 7 no value is no number.
+      return Version() >= 7 ? std::nan("") : 0;
     default:
       return 0;
   }

@@ -840,6 +840,25 @@ TEST(Interpreter, SpliceTakesTheRestFromAStartAlone) {
   }
 }
 
+// From SWF 7 undefined and null are no numbers (NaN), before it they count
+// as 0; a clip property given a value that is no number keeps its value.
+TEST(Interpreter, NoValueIsNoNumberFromSwf7AndLeavesPropertiesAlone) {
+  for (int version : {6, 7, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushUndefined().PushInt(1).Op(0x47).Trace();
+    a.PushNull().PushInt(1).Op(0x0C).Trace();
+    // _xscale = 50, then set from undefined and from "abc": still 50.
+    a.PushString("").PushInt(2).PushInt(50).Op(0x23);
+    a.PushString("").PushInt(2).PushUndefined().Op(0x23);
+    a.PushString("").PushInt(2).PushString("abc").Op(0x23);
+    a.PushString("").PushInt(2).Op(0x22).Trace();
+    const std::vector<std::string> want =
+        version >= 7 ? std::vector<std::string>{"NaN", "NaN", "50"} : std::vector<std::string>{"1", "0", "50"};
+    EXPECT_EQ(RunActions(a, version), want);
+  }
+}
+
 // getNextHighestDepth answers one above the highest child a script made, so
 // that clips made at it never replace one another.
 TEST(Interpreter, NextHighestDepthStacksNewClips) {
