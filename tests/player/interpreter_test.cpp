@@ -859,6 +859,29 @@ TEST(Interpreter, NoValueIsNoNumberFromSwf7AndLeavesPropertiesAlone) {
   }
 }
 
+// The Math methods convert their first two arguments whether they use them
+// or not (a valueOf runs for each), and min and max of nothing are the ends
+// of the number line.
+TEST(Interpreter, MathConvertsTwoArgumentsAndMinMaxOfNothing) {
+  Actions body;
+  body.PushString("valueOf").Trace().PushInt(2).Op(0x3E);
+  Actions a;
+  a.Function("two", {}, body);
+  a.PushString("o").PushString("valueOf").PushString("two").Op(0x1C).PushInt(1).Op(0x43).Op(0x1D);
+  auto math = [&](const char* method, int count) {
+    a.PushInt(count).PushString("Math").Op(0x1C).PushString(method).Op(0x52).Trace();
+  };
+  // Math.abs(o, o, o): two conversions.
+  for (int i = 0; i < 3; ++i) a.PushString("o").Op(0x1C);
+  math("abs", 3);
+  math("min", 0);
+  math("max", 0);
+  a.PushInt(1);
+  math("min", 1);
+  EXPECT_EQ(RunActions(a, 8),
+            (std::vector<std::string>{"valueOf", "valueOf", "2", "Infinity", "-Infinity", "NaN"}));
+}
+
 // getNextHighestDepth answers one above the highest child a script made, so
 // that clips made at it never replace one another.
 TEST(Interpreter, NextHighestDepthStacksNewClips) {
