@@ -1781,5 +1781,8 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   }
   if (isNew && function && !aborted && result.kind == kValueUndefined) result = SValue::Object(self);
   (void)entry;
-  st.Push(hasResult ? std::move(result) : SValue::Number(0));
+  // A call that nothing answers (no function, no built-in method, or one
+  // such as stop() that gives nothing back) leaves undefined, so that
+  // typeof and comparisons with undefined see no value rather than a 0.
+  st.Push(hasResult ? std::move(result) : SValue());
 }

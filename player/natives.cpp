@@ -206,11 +206,19 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
       Warn(this, "context.mstrMethod '%s' being called as a constructor - ignored", name, clip);
       return true;
     }
-    // A missing argument is undefined (NaN); extra ones are not read.
+    // A missing argument is undefined (NaN). The Math methods convert
+    // their first two arguments whatever they use (an object's valueOf
+    // runs for each, in order); further ones are not read.
     const int want = id == 25 ? 0 : ((id == 16 || id == 22 || id == 23 || id == 24) ? 2 : 1);
+    const int read = id <= 29 ? 2 : want;
     const double missing = std::nan("");
-    double a = want >= 1 ? (n >= 1 ? Num(this, args[0]) : missing) : 0;
-    double b = want >= 2 ? (n >= 2 ? Num(this, args[1]) : missing) : 0;
+    double a = read >= 1 ? (n >= 1 ? Num(this, args[0]) : missing) : 0;
+    double b = read >= 2 ? (n >= 2 ? Num(this, args[1]) : missing) : 0;
+    // min and max of nothing are the ends of the number line.
+    if ((id == 22 || id == 23) && n == 0) {
+      r = SValue::Number(id == 22 ? -INFINITY : INFINITY);
+      return true;
+    }
     double v = 0;
     switch (id) {
       case 12: v = std::fabs(a); break;
@@ -348,17 +356,20 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
         return true;
       }
       case kArraySplice: {
-        if (n < 2) {
-          tooMany();
-          return true;
-        }
+        // With no start (none given, or undefined), an undefined count or
+        // a negative one, nothing changes and the result is undefined; with
+        // a start alone, the rest of the array goes.
+        if (n == 0 || args[0].kind == kValueUndefined) return true;
         const size_t start = clampIndex(Num(this, args[0]));
-        const double c = Num(this, args[1]);
         size_t cnt = el.size() - start;
-        if (c == c) cnt = size_t(std::clamp(c, 0.0, double(cnt)));
+        if (n >= 2) {
+          const double c = Num(this, args[1]);
+          if (args[1].kind == kValueUndefined || c < 0) return true;
+          if (c == c) cnt = size_t(std::min(c, double(cnt)));
+        }
         std::vector<SValue> removed(el.begin() + long(start), el.begin() + long(start + cnt));
         el.erase(el.begin() + long(start), el.begin() + long(start + cnt));
-        if (el.size() + n - 2 <= kMaxArray) el.insert(el.begin() + long(start), args.begin() + 2, args.end());
+        if (n > 2 && el.size() + n - 2 <= kMaxArray) el.insert(el.begin() + long(start), args.begin() + 2, args.end());
         r = SValue::Object(NewArray(std::move(removed)));
         return true;
       }

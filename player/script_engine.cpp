@@ -248,6 +248,9 @@ std::string SScriptEngine::ToText(const SValue& v) {
   if (v.kind == kValueBoolean && Version() >= 5) return v.number != 0 ? "true" : "false";
   // From SWF 7 undefined is a word as text, as it is in trace output.
   if (v.kind == kValueUndefined && Version() >= 7) return "undefined";
+  // null is a word as text wherever there are objects (joined to a text, as
+  // an argument of a text method), as it is in trace output.
+  if (v.kind == kValueNull && Version() >= 5) return "null";
   return StoredText(v);
 }
 
@@ -277,6 +280,10 @@ double SScriptEngine::ToNumber(const SValue& v) {
       if (!ok && Version() >= 5) return std::nan("");
       return x;
     }
+    case kValueUndefined:
+    case kValueNull:
+      // From SWF 7 no value is no number.
+      return Version() >= 7 ? std::nan("") : 0;
     default:
       return 0;
   }

@@ -759,6 +759,8 @@ void SetPropertyValue(SPlayer* p, SPlacedObject* o, int n, const SValue& v) {
     ok = false;
   }
   if (!ok) x = version >= 5 ? std::nan("") : 0;
+  // A value that is no number leaves the property as it was.
+  if (std::isnan(x)) return;
   SetClipProperty(p, o, n, x);
 }
 

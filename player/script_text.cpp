@@ -72,6 +72,11 @@ bool ParseInteger(std::string_view text, int32_t& value, bool radixPrefixes) {
     if (i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
       base = 16;
       i += 2;
+      // The sign may also follow the prefix ("0x-10" is -16).
+      if (afterSign == 0 && i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+      }
     } else {
       base = 8;
       i += 1;

@@ -47,8 +47,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "addProperty is not supported by the player, and a plain object writes as \"Object\" whatever its prototype"},
     {"avm1__array_shift",
      "for-in over an array lists the elements never set below a higher one, which the reference leaves out"},
-    {"avm1__array_splice",
-     "splice with fewer than two arguments is refused with a run-time error and gives undefined"},
     {"avm1__array_unshift",
      "for-in over an array lists the elements never set below a higher one, which the reference leaves out"},
     {"avm1__as1_constructor_v7",
@@ -287,8 +285,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "undefined traces as an empty line before SWF 5"},
     {"avm1__swf5_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
-    {"avm1__swf6_string_as_bool",
-     "a text that is no number is NaN from SWF 5 on, and If branches on NaN"},
     {"avm1__swf7_global_funcs",
      "isNaN, isFinite, Boolean, Number and String are no global functions of the player"},
     {"avm1__tab_ordering_automatic_order_same_position",
@@ -311,8 +307,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "eval and the property reads of missing clips follow the player's path rules"},
     {"avm1__target_paths__swf6",
      "eval and the property reads of missing clips follow the player's path rules"},
-    {"avm1__tell_target",
-     "a nested tellTarget of a missing target goes back to the list's own clip, not to the root"},
     {"avm1__text_format_display",
      "uses TextFormat, which the player does not have"},
     {"avm1__text_format_font_max_length",
@@ -399,6 +393,9 @@ TEST(Avm1Conformance, CorpusTracesMatchTheReferencePlayer) {
     const std::string got = Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), (dir / "test.swf").string(), frames));
     const std::string want = Normalize(kovrin::test::ReadFileText((dir / "output.txt").string()));
     const bool same = got == want;
+    // The player's trace of a differing folder goes to the artifacts, to be
+    // read beside the reference's output.txt.
+    if (!same) kovrin::test::WriteArtifact(".trace.txt", got, folder);
     const auto it = expected.find(folder);
     if (it != expected.end()) {
       ++listed;

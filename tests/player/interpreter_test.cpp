@@ -71,6 +71,13 @@ TEST(ScriptText, IntegerAndNumberParsing) {
   EXPECT_TRUE(StringToNumber("nan", x, false));
   EXPECT_TRUE(std::isnan(x));
   EXPECT_FALSE(StringToNumber("0x10", x, false));  // no hexadecimal before SWF 6
+  // The sign of a hexadecimal number may follow its prefix.
+  EXPECT_TRUE(StringToNumber("0x-10", x, true));
+  EXPECT_EQ(x, -16);
+  EXPECT_TRUE(StringToNumber("-0x10", x, true));
+  EXPECT_EQ(x, -16);
+  EXPECT_FALSE(StringToNumber("-0x-10", x, true));
+  EXPECT_TRUE(ToBoolean("0x-10"));
   EXPECT_TRUE(StringToNumber("1.5e3", x, false));
   EXPECT_EQ(x, 1500);
   EXPECT_FALSE(StringToNumber("inf", x, false));
@@ -762,6 +769,117 @@ TEST(Interpreter, CallApplyAndNativeFunctionsAsValues) {
   a.PushString("min").Op(0x4E).Op(0x1D);
   a.PushInt(6).PushInt(5).PushInt(2).PushString("g").Op(0x3D).Trace();
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"o", "3", "o", "7", "8", "5"}));
+}
+
+// A call that nothing answers gives undefined, not 0: a missing function, a
+// missing method of an object or of undefined, and a built-in method such as
+// stop() that gives nothing back.
+TEST(Interpreter, CallsThatNothingAnswersGiveUndefined) {
+  Actions a;
+  // typeof nothing(); typeof ({}).nothing(); typeof undefined.nothing(); typeof stop()
+  a.PushInt(0).PushString("nothing").Op(0x3D).Op(0x44).Trace();
+  a.PushInt(0).PushInt(0).Op(0x43).PushString("nothing").Op(0x52).Op(0x44).Trace();
+  a.PushInt(0).PushUndefined().PushString("nothing").Op(0x52).Op(0x44).Trace();
+  a.PushInt(0).PushString("stop").Op(0x3D).Op(0x44).Trace();
+  // A function that answers still gives its value.
+  a.PushInt(1).PushInt(9).PushInt(2).PushString("Math").Op(0x1C).PushString("max").Op(0x52).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"undefined", "undefined", "undefined", "undefined", "9"}));
+}
+
+// null joined to a text, or given to a text method, reads "null" from SWF 5
+// on, as trace writes it (it read as an empty text); undefined stays empty
+// before SWF 7.
+TEST(Interpreter, NullAsTextIsTheWordNull) {
+  for (int version : {5, 6, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushNull().PushString("!").Op(0x47).Trace();
+    a.PushString("n").PushNull().Op(0x21).Trace();
+    a.PushNull().Op(0x4B).Op(0x14).Trace();
+    a.PushUndefined().PushString("!").Op(0x47).Trace();
+    EXPECT_EQ(RunActions(a, version),
+              (std::vector<std::string>{"null!", "nnull", "4", version >= 7 ? "undefined!" : "!"}));
+  }
+}
+
+// splice with a start alone takes the rest of the array; without a start,
+// or with an undefined or negative count, it changes nothing and gives
+// undefined.
+TEST(Interpreter, SpliceTakesTheRestFromAStartAlone) {
+  struct Case {
+    std::vector<std::function<void(Actions&)>> args;  // pushed last first
+    const char* result;
+    const char* left;
+  };
+  auto num = [](int v) { return [v](Actions& a) { a.PushInt(v); }; };
+  auto undef = [](Actions& a) { a.PushUndefined(); };
+  auto null = [](Actions& a) { a.PushNull(); };
+  auto text = [](const char* t) { return [t](Actions& a) { a.PushString(t); }; };
+  const Case cases[] = {
+      {{}, "undefined", "a,b,c,d,e"},
+      {{undef}, "undefined", "a,b,c,d,e"},
+      {{num(2)}, "c,d,e", "a,b"},
+      {{null}, "a,b,c,d,e", ""},
+      {{num(6)}, "", "a,b,c,d,e"},
+      {{num(-2)}, "d,e", "a,b,c"},
+      {{num(2), undef}, "undefined", "a,b,c,d,e"},
+      {{num(2), num(-2)}, "undefined", "a,b,c,d,e"},
+      {{num(2), num(8)}, "c,d,e", "a,b"},
+      {{num(1), num(3), text("x")}, "b,c,d", "a,x,e"},
+  };
+  for (const Case& c : cases) {
+    Actions a;
+    // o = ["a", "b", "c", "d", "e"]
+    a.PushString("o");
+    for (const char* e : {"e", "d", "c", "b", "a"}) a.PushString(e);
+    a.PushInt(5).Op(0x42).Op(0x1D);
+    for (auto it = c.args.rbegin(); it != c.args.rend(); ++it) (*it)(a);
+    a.PushInt(int(c.args.size())).PushString("o").Op(0x1C).PushString("splice").Op(0x52).Trace();
+    a.PushString("o").Op(0x1C).Trace();
+    EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{c.result, c.left})) << c.args.size() << " " << c.result;
+  }
+}
+
+// From SWF 7 undefined and null are no numbers (NaN), before it they count
+// as 0; a clip property given a value that is no number keeps its value.
+TEST(Interpreter, NoValueIsNoNumberFromSwf7AndLeavesPropertiesAlone) {
+  for (int version : {6, 7, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushUndefined().PushInt(1).Op(0x47).Trace();
+    a.PushNull().PushInt(1).Op(0x0C).Trace();
+    // _xscale = 50, then set from undefined and from "abc": still 50.
+    a.PushString("").PushInt(2).PushInt(50).Op(0x23);
+    a.PushString("").PushInt(2).PushUndefined().Op(0x23);
+    a.PushString("").PushInt(2).PushString("abc").Op(0x23);
+    a.PushString("").PushInt(2).Op(0x22).Trace();
+    const std::vector<std::string> want =
+        version >= 7 ? std::vector<std::string>{"NaN", "NaN", "50"} : std::vector<std::string>{"1", "0", "50"};
+    EXPECT_EQ(RunActions(a, version), want);
+  }
+}
+
+// The Math methods convert their first two arguments whether they use them
+// or not (a valueOf runs for each), and min and max of nothing are the ends
+// of the number line.
+TEST(Interpreter, MathConvertsTwoArgumentsAndMinMaxOfNothing) {
+  Actions body;
+  body.PushString("valueOf").Trace().PushInt(2).Op(0x3E);
+  Actions a;
+  a.Function("two", {}, body);
+  a.PushString("o").PushString("valueOf").PushString("two").Op(0x1C).PushInt(1).Op(0x43).Op(0x1D);
+  auto math = [&](const char* method, int count) {
+    a.PushInt(count).PushString("Math").Op(0x1C).PushString(method).Op(0x52).Trace();
+  };
+  // Math.abs(o, o, o): two conversions.
+  for (int i = 0; i < 3; ++i) a.PushString("o").Op(0x1C);
+  math("abs", 3);
+  math("min", 0);
+  math("max", 0);
+  a.PushInt(1);
+  math("min", 1);
+  EXPECT_EQ(RunActions(a, 8),
+            (std::vector<std::string>{"valueOf", "valueOf", "2", "Infinity", "-Infinity", "NaN"}));
 }
 
 // getNextHighestDepth answers one above the highest child a script made, so
