@@ -77,13 +77,14 @@ TEST(LoadFixupsTest, FillsShowingALibraryGradientTakeItsName) {
 // Fills as the first file formats wrote them: the gradient or bitmap named
 // by its index into the document's tables (the raw-word form). They store
 // themselves under the class of the fill they load as.
-class TOldGradientFill : public CFillGrad {
+template <class Fill, BYTE kSchema>
+class TOldFill : public Fill {
  public:
-  explicit TOldGradientFill(DWORD index) : m_index(index) {}
-  CRuntimeClass* GetRuntimeClass() const override { return RUNTIME_CLASS(CFillGrad); }
+  explicit TOldFill(DWORD index) : m_index(index) {}
+  CRuntimeClass* GetRuntimeClass() const override { return Fill::GetThisClass(); }
   void Serialize(CArchive& ar) override {
     CFillStyle::Serialize(ar);
-    ar << BYTE(4);
+    ar << kSchema;
     ar.MapObject(this);
     CMatrix3 matrix;
     CMatrix3Archive::Serialize(ar, matrix);
@@ -91,21 +92,8 @@ class TOldGradientFill : public CFillGrad {
   }
   DWORD m_index;
 };
-
-class TOldBitmapFill : public CFillBitmap {
- public:
-  explicit TOldBitmapFill(DWORD index) : m_index(index) {}
-  CRuntimeClass* GetRuntimeClass() const override { return RUNTIME_CLASS(CFillBitmap); }
-  void Serialize(CArchive& ar) override {
-    CFillStyle::Serialize(ar);
-    ar << BYTE(7);
-    ar.MapObject(this);
-    CMatrix3 matrix;
-    CMatrix3Archive::Serialize(ar, matrix);
-    ar << DWORD(1) << m_index;
-  }
-  DWORD m_index;
-};
+using TOldGradientFill = TOldFill<CFillGrad, 4>;
+using TOldBitmapFill = TOldFill<CFillBitmap, 7>;
 
 // A movie of root version 5: the tables hold one bitmap (2 x 1 pixels) and
 // one gradient (two stops); a scene holds graphics whose fills name table
