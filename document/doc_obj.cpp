@@ -150,8 +150,9 @@ void CDocObj::ResetContents(bool resetScriptObjects) {
 }
 
 void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
-  m_oldFileContent.clear();
+  m_oldFileTables.reset();
   if (resetSelf) {
+    m_vertexSelection.Clear();
     m_bEditingSymbol = false;
     for (POSITION pos = m_editorChildren.GetHeadPosition(); pos;) delete m_editorChildren.GetNext(pos);
     m_editorChildren.RemoveAll();
@@ -640,14 +641,6 @@ CString CDocObj::GetCreatorString() const {
 #else
   return CString("Kovrin 4.0.0 (4.0.0)");
 #endif
-}
-
-void CDocObj::SetOldFileBitmap(int, CObject* bitmap) {
-  if (bitmap) m_oldFileContent.emplace_back(bitmap);
-}
-
-void CDocObj::SetOldFileGradient(int, CObject* gradient) {
-  if (gradient) m_oldFileContent.emplace_back(gradient);
 }
 
 CDorvoObj* CDocObj::GetLibrary() { return m_pLibrary; }

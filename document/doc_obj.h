@@ -21,6 +21,7 @@
 #include "model/doc_root.h"
 #include "model/media_cache.h"
 #include "geometry/graphic_document.h"
+#include "geometry/shape_point_selection.h"
 #include "model/dorvo_obj.h"
 #include "swf/format/swf_document.h"
 
@@ -1060,11 +1061,25 @@ class CDocObj : public CDorvoObj,
   CDorvoObj* AddImportToLibrary(CDorvoObj* object);
 
   // ================= load fix-ups =================
-  // Every graphic below `object` whose gradient fill shows the gradient of
-  // the library item `item` takes the item's name as its link name.
+  // Every gradient or bitmap fill below `object` that shows the very
+  // content of the library item `item` (a gradient or an image) takes the
+  // item's name as its link name.
   void RelinkFillNames(CDorvoObj* object, CDorvoObj* item);
   // RelinkFillNames over the scenes for every library item.
   void RelinkLibraryFills();
+  // The bitmaps and gradients that a file of the first formats kept in
+  // tables of the document become library items (images "Image_%d" unless
+  // the bitmap has a file name, gradients "Gradient_%d", counted from 1),
+  // and the fills that named a table entry link to its item; the tables
+  // are emptied.
+  void ConvertOldFileTables();
+  bool FindOldFileGradient(unsigned index, CSmartHandle<CGradient>* content) override;
+  bool FindOldFileImage(unsigned index, CSmartHandle<CBitsJPEG>* content) override;
+
+  // ================= vertex selection =================
+  // The shape points that the shape-editing tools selected, in the order
+  // selected: one list for every view of the movie, emptied by the reset.
+  CShapePointSelection& GetVertexSelection() { return m_vertexSelection; }
   // Library sounds of older movies become library sounds of the current
   // kind in their place, and the soundtracks of older movies become sound
   // objects that play them.
@@ -1119,6 +1134,7 @@ class CDocObj : public CDorvoObj,
   CUndoStateContext* GetCurrentUndoState() override { return m_pCapture; }
   CString GetCreatorString() const override;
   void SetSavedByBuild(const CString& savedBy) override { m_savedBy = savedBy; }
+  void BeginOldFileTables() override;
   void SetOldFileBitmap(int index, CObject* bitmap) override;
   void SetOldFileGradient(int index, CObject* gradient) override;
   bool IsRenderingFrames() const override { return false; }
@@ -1282,7 +1298,10 @@ class CDocObj : public CDorvoObj,
   bool m_bAbort = false;
   int m_nCompiles = 0;
   int m_supportClipIds[4] = {0, 0, 0, 0};
-  std::vector<std::unique_ptr<CObject>> m_oldFileContent;
+  // The tables of a file of the first formats, by their running index,
+  // until the load has made library items of them.
+  std::shared_ptr<struct SOldFileTables> m_oldFileTables;
+  CShapePointSelection m_vertexSelection;
   CString m_moviePath;
   CString m_movieFolder;
   bool m_bImportBatch = false;

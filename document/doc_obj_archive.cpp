@@ -412,6 +412,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   if (v >= 81) m_templateOrigin = ReadString(ar);
   else m_templateOrigin.Empty();
   if (m_pLibrary) m_pLibrary->AssignName(m_pLibrary->GetName().IsEmpty() ? CString(u"Content") : m_pLibrary->GetName());
+  ConvertOldFileTables();
   if (withLibrary) {
     RelinkLibraryFills();
     UpgradeLibrarySounds();

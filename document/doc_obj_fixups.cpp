@@ -1,13 +1,22 @@
-// Repairs the root's load runs over a movie just read: fills that show the
-// very gradient of a library item take the item's name again, so that they
-// follow the item from now on; if-frame-loaded actions that wait for a
+// Repairs the root's load runs over a movie just read: the bitmaps and
+// gradients that the first file formats kept in tables of the document
+// become library items; fills that show the very gradient or bitmap of a
+// library item take the item's name again, so that they follow the item
+// from now on; if-frame-loaded actions that wait for a
 // label wait for its frame number; a device-font text the player cannot
 // show as it is drawn here is pointed out.
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "base/content/smart_handle.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/graphic_obj.h"
+#include "geometry/image_obj.h"
+#include "imaging/bits_core.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/event_list.h"
@@ -20,7 +29,9 @@
 
 namespace {
 
-void RelinkGradientFills(CDorvoObj& object, const CGradient* gradient, const CString& name) {
+// Every gradient or bitmap fill below `object` that shows `content` (a
+// gradient or a bitmap) and names no library item takes `name`.
+void RelinkFillsShowing(CDorvoObj& object, const void* content, const CString& name) {
   if (auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, &object)) {
     if (CShapeCore* core = graphic->GetOwnCore()) {
       for (POSITION pos = core->GetParts().GetHeadPosition(); pos;) {
@@ -28,28 +39,131 @@ void RelinkGradientFills(CDorvoObj& object, const CGradient* gradient, const CSt
         if (!part) continue;
         CFillStyleArray& fills = part->GetFillStyles();
         for (int i = 0; i < fills.GetCount(); ++i) {
-          auto* fill = DYNAMIC_DOWNCAST(CFillGrad, fills.GetAt(i));
-          if (fill && fill->GetName().IsEmpty() && fill->GetGradient().GetPointer() == gradient) fill->SetName(name);
+          CFillStyle* fill = fills.GetAt(i);
+          if (!fill || !fill->GetName().IsEmpty()) continue;
+          const void* shown = nullptr;
+          if (auto* gradient = DYNAMIC_DOWNCAST(CFillGrad, fill)) shown = gradient->GetGradient().GetPointer();
+          else if (auto* bitmap = DYNAMIC_DOWNCAST(CFillBitmap, fill)) shown = bitmap->GetBits().GetPointer();
+          if (shown && shown == content) fill->SetName(name);
         }
       }
     }
   }
   const CDorvoObjList& children = object.GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
-    if (CDorvoObj* child = children.GetNext(pos)) RelinkGradientFills(*child, gradient, name);
+    if (CDorvoObj* child = children.GetNext(pos)) RelinkFillsShowing(*child, content, name);
   }
+}
+
+// The content a gradient or image item shows, null for other items.
+const void* ItemContent(CDorvoObj* item) {
+  if (auto* gradient = DYNAMIC_DOWNCAST(CGradientObj, item)) return gradient->GetGradient().GetPointer();
+  if (auto* image = DYNAMIC_DOWNCAST(CImageObj, item)) return image->GetBits().GetPointer();
+  return nullptr;
 }
 
 }  // namespace
 
 void CDocObj::RelinkFillNames(CDorvoObj* object, CDorvoObj* item) {
-  // Image items of the library are not part of this program yet; gradient
-  // items are.
-  auto* gradientItem = DYNAMIC_DOWNCAST(CGradientObj, item);
-  if (!object || !gradientItem || gradientItem->GetName().IsEmpty()) return;
-  const CSmartHandle<CGradient> gradient = gradientItem->GetGradient();
-  if (gradient.IsNull()) return;
-  RelinkGradientFills(*object, gradient.GetPointer(), gradientItem->GetName());
+  if (!object || !item || item->GetName().IsEmpty()) return;
+  if (const void* content = ItemContent(item)) RelinkFillsShowing(*object, content, item->GetName());
+}
+
+// The tables of a file of the first formats, by their running index,
+// until the load has made library items of them.
+struct SOldFileTables {
+  std::vector<CSmartHandle<CBitsJPEG>> images;
+  std::vector<CSmartHandle<CGradient>> gradients;
+};
+
+namespace {
+
+// Keeps a table entry at its running index; an entry that is no object of
+// the table's kind is dropped and leaves its index empty.
+template <class T>
+void PutOldFileEntry(std::vector<CSmartHandle<T>>& table, int index, T* entry) {
+  if (index < 0) return;
+  if (size_t(index) >= table.size()) table.resize(size_t(index) + 1);
+  table[size_t(index)] = entry ? CSmartHandle<T>(entry) : CSmartHandle<T>();
+}
+
+template <class T>
+void FindOldFileEntry(const std::vector<CSmartHandle<T>>& table, unsigned index, CSmartHandle<T>* content) {
+  if (content) *content = index < table.size() ? table[index] : CSmartHandle<T>();
+}
+
+}  // namespace
+
+void CDocObj::BeginOldFileTables() { m_oldFileTables = std::make_shared<SOldFileTables>(); }
+
+void CDocObj::SetOldFileBitmap(int index, CObject* bitmap) {
+  auto* pixels = dynamic_cast<CBitsObj*>(bitmap);
+  if (!pixels) delete bitmap;
+  if (!m_oldFileTables) BeginOldFileTables();
+  CBitsJPEG* image = nullptr;
+  if (pixels) {
+    // The library image that shows the pixels wraps them.
+    image = new CBitsJPEG(this);
+    image->SetBits(CSmartHandle<CBitsObj>(pixels));
+  }
+  PutOldFileEntry(m_oldFileTables->images, index, image);
+}
+
+void CDocObj::SetOldFileGradient(int index, CObject* gradient) {
+  auto* entry = dynamic_cast<CGradient*>(gradient);
+  if (!entry) delete gradient;
+  if (!m_oldFileTables) BeginOldFileTables();
+  PutOldFileEntry(m_oldFileTables->gradients, index, entry);
+}
+
+bool CDocObj::FindOldFileGradient(unsigned index, CSmartHandle<CGradient>* content) {
+  if (!m_oldFileTables) return false;
+  FindOldFileEntry(m_oldFileTables->gradients, index, content);
+  return true;
+}
+
+bool CDocObj::FindOldFileImage(unsigned index, CSmartHandle<CBitsJPEG>* content) {
+  if (!m_oldFileTables) return false;
+  FindOldFileEntry(m_oldFileTables->images, index, content);
+  return true;
+}
+
+void CDocObj::ConvertOldFileTables() {
+  if (!m_oldFileTables) return;
+  // The tables go first: the fills must stop finding entries by index.
+  const std::shared_ptr<SOldFileTables> tables = std::move(m_oldFileTables);
+  m_oldFileTables.reset();
+  const std::vector<CSmartHandle<CBitsJPEG>>& images = tables->images;
+  const std::vector<CSmartHandle<CGradient>>& gradients = tables->gradients;
+  std::vector<std::pair<const void*, CString>> links;
+  for (size_t i = 0; i < images.size(); ++i) {
+    if (images[i].IsNull()) continue;
+    CString name = images[i]->GetFileName();
+    const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+    if (slash >= 0) name = name.Mid(slash + 1);
+    if (name.IsEmpty()) name = CString(u"Image_") + CString::FromInt(static_cast<long long>(i + 1));
+    CString kept;
+    if (AddLibraryImage(images[i], name, false, &kept)) links.emplace_back(images[i].GetPointer(), kept);
+  }
+  for (size_t i = 0; i < gradients.size(); ++i) {
+    if (gradients[i].IsNull()) continue;
+    const CString name = CString(u"Gradient_") + CString::FromInt(static_cast<long long>(i + 1));
+    CString kept;
+    if (AddLibraryGradient(gradients[i], name, false, &kept)) links.emplace_back(gradients[i].GetPointer(), kept);
+  }
+  // The fills that named an entry show the entry itself; from now on they
+  // follow its item (which may be an equivalent item the library held).
+  const bool editing = m_bEditingSymbol;
+  for (const auto& [content, name] : links) {
+    for (bool symbolEditor : {false, true}) {
+      m_bEditingSymbol = symbolEditor;
+      for (POSITION pos = GetChildren().GetHeadPosition(); pos;) {
+        if (CDorvoObj* child = GetChildren().GetNext(pos)) RelinkFillsShowing(*child, content, name);
+      }
+    }
+    m_bEditingSymbol = editing;
+    if (m_pLibrary) RelinkFillsShowing(*m_pLibrary, content, name);
+  }
 }
 
 void CDocObj::RelinkLibraryFills() {

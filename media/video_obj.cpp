@@ -9,6 +9,7 @@
 #include "model/doc_root.h"
 #include "model/video_coding_plan.h"
 #include "platform/archive.h"
+#include "platform/resources.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 
@@ -25,6 +26,30 @@ void CVideoObj::Serialize(CArchive& ar) {
     if (version >= 2) ar >> streaming;
     m_bStreaming = streaming != 0;
   }
+}
+
+CString CVideoObj::GetTypeDisplayName() const { return LoadString(7850); }
+
+bool CVideoObj::HasVisibleVideo() const {
+  const auto* core = dynamic_cast<CMediaCharacter*>(GetMediaCore(false).GetPointer());
+  return core && core->HasVideo() && core->GetFrameWidth() > 0 && core->GetFrameHeight() > 0;
+}
+
+int CVideoObj::HitTestHandle(const CDoublePoint& point, bool withTransformationPoint) {
+  return HasVisibleVideo() ? CMediaStreamObj::HitTestHandle(point, withTransformationPoint) : kNoHandle;
+}
+
+bool CVideoObj::HitTest(int option, const CDoublePoint& point, bool withFillHandles) {
+  return HasVisibleVideo() && CMediaStreamObj::HitTest(option, point, withFillHandles);
+}
+
+void CVideoObj::DrawHandles(CCanvas& dc) {
+  if (HasVisibleVideo()) CMediaStreamObj::DrawHandles(dc);
+}
+
+void CVideoObj::GetMatrix(CMatrix3& out) const {
+  if (HasVisibleVideo()) CMediaStreamObj::GetMatrix(out);
+  else out.SetIdentity();
 }
 
 bool CVideoObj::HasStreamAudio() const {

@@ -3,7 +3,12 @@
 // that places the video stream and hands it one picture per frame.
 #pragma once
 
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 #include "media/media_stream_obj.h"
+#include "platform/cstring.h"
+
+class CCanvas;
 
 class CVideoObj : public CMediaStreamObj {
   DECLARE_SERIAL(CVideoObj)
@@ -17,6 +22,15 @@ class CVideoObj : public CMediaStreamObj {
   void Serialize(CArchive& ar) override;
   bool IsVideoObj() const override { return true; }
   int GetIconId() const override { return 735; }
+  int GetImageIndex() const override { return 4; }
+  CString GetTypeDisplayName() const override;
+  // Whether the media has pictures to show. Without them the object is
+  // never hit by the mouse, shows no handles and stands at the identity.
+  bool HasVisibleVideo() const;
+  int HitTestHandle(const CDoublePoint& point, bool withTransformationPoint) override;
+  bool HitTest(int option, const CDoublePoint& point, bool withFillHandles) override;
+  void DrawHandles(CCanvas& dc) override;
+  void GetMatrix(CMatrix3& out) const override;
   void ComputeBounds(CDoubleRect& out, CSwf* writer, bool variant, int frame) override;
   bool HasStreamAudio() const override;
   // The object lasts as long as its video (or its sound, when longer).

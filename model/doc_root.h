@@ -56,6 +56,8 @@ class IDocRoot {
   // The document-level tables of old files: the root takes ownership of the
   // object read at that running index (a bitmap or a gradient), which may be
   // null.
+  // Called before the tables are read, also when they are empty.
+  virtual void BeginOldFileTables() {}
   virtual void SetOldFileBitmap(int index, CObject* bitmap) = 0;
   virtual void SetOldFileGradient(int index, CObject* gradient) = 0;
 

@@ -250,6 +250,7 @@ void CDorvoObj::SerializeCore(CArchive& ar) {
         if (o && !created) AfxThrowArchiveException(CArchiveException::badIndex);
         return o;
       };
+      doc->BeginOldFileTables();
       DWORD_PTR bitmaps = ar.ReadCountFor(2);
       for (DWORD_PTR i = 0; i < bitmaps; ++i) doc->SetOldFileBitmap(int(i), readOwned());
       DWORD_PTR gradients = ar.ReadCountFor(2);

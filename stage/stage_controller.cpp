@@ -66,6 +66,11 @@ namespace {
 CSelectTool* SelectToolOf(const CStageController& c) { return static_cast<CSelectTool*>(c.GetTool(EStageTool::kSelect)); }
 }  // namespace
 
+CShapePointSelection& CStageController::PointSelection() const {
+  if (CDocObj* root = GetDocObj()) return root->GetVertexSelection();
+  return m_points;
+}
+
 void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_tool) m_tool->Cancel();
   if (m_gesture) m_gesture->Cancel();
@@ -510,11 +515,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
       // Its selected points.
-      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !m_points.IsEmpty()) {
+      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
         g->GetViewMatrix(view, false);
         const CMatrix3 toWindow = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
-        for (CShapeRecord* r : m_points.GetRecords())
+        for (CShapeRecord* r : PointSelection().GetRecords())
           if (r->GetShapeCore() == g->GetOwnCore()) overlay.Point(toWindow.TransformPoint(r->GetPoint(0)) / 20.0, colour);
       }
     }

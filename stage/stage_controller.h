@@ -103,8 +103,9 @@ class CStageController {
   // ---- guides, grid, snapping ----
   CStageGuides& Guides() { return m_guides; }
   // The points of the selected shape that move together (the select tool's
-  // Shift+click on vertices).
-  CShapePointSelection& PointSelection() { return m_points; }
+  // Shift+click on vertices): the movie's vertex selection, shared by its
+  // views, or the view's own list while it shows no movie.
+  CShapePointSelection& PointSelection() const;
   // The grid, guides and snapping as the movie keeps them (the menus
   // change them there); the paint and each press take them up.
   void SyncGuidesWithMovie();
@@ -339,7 +340,7 @@ class CStageController {
   CStageView m_view;
   CStagePicture m_picture;
   CStageGuides m_guides;
-  CShapePointSelection m_points;
+  mutable CShapePointSelection m_points;
   int m_frame = 0;
   std::map<EStageTool, std::unique_ptr<CStageTool>> m_tools;
   CStageTool* m_tool = nullptr;

@@ -4,6 +4,7 @@
 
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
+#include "base/content/style_document.h"
 #include "base/values/matrix3_archive.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -35,6 +36,23 @@ void SerializeSubclassSchema(CArchive& ar) {
 }
 
 bool IsTransfer(IStyleDocument* document) { return document && document->IsClipboardTransfer(); }
+
+// The raw-word form: in a file of the first formats an index into the
+// document's tables of bitmaps and gradients; elsewhere the content's
+// registry index in the process that wrote it.
+template <class T>
+void ReadFillRawWord(CArchive& ar, IStyleDocument* document, CSmartHandle<T>& handle,
+                     bool (IStyleDocument::*findOldFileEntry)(unsigned, CSmartHandle<T>*)) {
+  DWORD word = 0;
+  ar >> word;
+  const unsigned index = word & CSmartHandle<T>::kIndexMask;
+  CSmartHandle<T> entry;
+  if (document && (document->*findOldFileEntry)(index, &entry)) {
+    AttachReadContent(ar, handle, entry.GetPointer());
+    return;
+  }
+  AttachReadContent(ar, handle, CSmartHandle<T>::Lookup(int(index)));
+}
 }  // namespace
 
 IStyleDocument* CFillStyle::GetSerializeDocument(CArchive& ar) const {
@@ -123,7 +141,7 @@ void CFillGrad::Serialize(CArchive& ar) {
     ReleaseOwnGradient();
     DWORD rawWord = 0;
     if (schema == 4) ar >> rawWord;
-    if (rawWord) ReadContentRawWord(ar, m_gradient);
+    if (rawWord) ReadFillRawWord(ar, document, m_gradient, &IStyleDocument::FindOldFileGradient);
     else ReadContentObject(ar, m_gradient);
     if (!m_gradient.IsNull()) m_gradient->SetParent(this);
   }
@@ -189,7 +207,7 @@ void CFillBitmap::Serialize(CArchive& ar) {
       ReleaseOwnBits();
       DWORD rawWord = 0;
       if (schema == 6 || schema == 7) ar >> rawWord;
-      if (rawWord) ReadContentRawWord(ar, m_bits);
+      if (rawWord) ReadFillRawWord(ar, document, m_bits, &IStyleDocument::FindOldFileImage);
       else ReadContentObject(ar, m_bits);
     }
     if (CBitsJPEG* bits = m_bits.GetPointer()) {

@@ -39,12 +39,3 @@ template <class T>
 void ReadContentObject(CArchive& ar, CSmartHandle<T>& handle) {
   AttachReadContent(ar, handle, static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T))));
 }
-
-// The raw-word form of old files: the content's registry index, resolved in
-// the registry (an index that names nothing gives no content).
-template <class T>
-void ReadContentRawWord(CArchive& ar, CSmartHandle<T>& handle) {
-  DWORD word = 0;
-  ar >> word;
-  AttachReadContent(ar, handle, CSmartHandle<T>::Lookup(int(word & CSmartHandle<T>::kIndexMask)));
-}

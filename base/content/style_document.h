@@ -79,6 +79,14 @@ class IStyleDocument {
   virtual bool AddLibraryStrokeStyle(const CSmartHandle<CStrokeStyle>& content, const CString& name, bool replace,
                                      CString* keptName) = 0;
 
+  // Files of the first formats kept their bitmaps and gradients in tables of
+  // the document and their fills named an entry by its index. True when the
+  // document read such tables (the entry, or none for an index beyond them,
+  // goes to *content); false otherwise, the word then being a registry
+  // index of the process that wrote it.
+  virtual bool FindOldFileGradient(unsigned /*index*/, CSmartHandle<CGradient>* /*content*/) { return false; }
+  virtual bool FindOldFileImage(unsigned /*index*/, CSmartHandle<CBitsJPEG>* /*content*/) { return false; }
+
   // The paste-instance dialog for this document, or null when none can be
   // shown (the conflict is then treated as declined).
   virtual std::unique_ptr<IPasteInstanceDialog> CreatePasteInstanceDialog() = 0;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "../swf/swf_test_util.h"
+#include "base/values/double_point.h"
+#include "base/values/matrix3.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "effects/effect_media.h"
@@ -28,6 +30,7 @@
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "platform/media_decoding.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -626,6 +629,41 @@ TEST(VideoImport, ACopiedVideoTakesThePicturesCodedForItsOriginal) {
   ASSERT_NE(recoded, nullptr);
   ASSERT_GT(recoded->GetFrameCount(), 0u);
   EXPECT_NE(recoded->GetFrame(0).data, original->GetFrame(0).data);
+}
+
+// A video is hit, shows its handles and stands where it is placed only
+// while its media has pictures: one whose media holds none is passed over
+// by the mouse and stands at the identity, its placement kept.
+TEST(VideoImport, AVideoWithoutPicturesIsNeverHit) {
+  TempDir dir;
+  TVideoMovie movie;
+  auto* video = dynamic_cast<CVideoObj*>(ImportPatternClip(movie, dir));
+  ASSERT_NE(video, nullptr);
+  CMatrix3 placed = video->GetPlacementMatrix();
+  placed.SetTranslation(CDoublePoint(40, 30));
+  video->SetPlacementMatrix(placed);
+  ASSERT_TRUE(video->HasVisibleVideo());
+  CDoublePoint q[4];
+  video->GetHandlePointsOnStage(q, 4, 1);
+  const CDoublePoint centre((q[0].x + q[2].x) / 2, (q[0].y + q[2].y) / 2);
+  EXPECT_TRUE(video->HitTest(0, centre, false));
+  CMatrix3 shown;
+  video->GetMatrix(shown);
+  EXPECT_DOUBLE_EQ(shown.GetTranslation().x, 40);
+
+  // The same place, a media without pictures.
+  CDorvoObj* scene = video->GetParent();
+  auto* bare = new CVideoObj(scene);
+  bare->SetParent(scene);
+  scene->AddChildTail(bare);
+  bare->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+  bare->SetPlacementMatrix(placed);
+  EXPECT_FALSE(bare->HasVisibleVideo());
+  EXPECT_FALSE(bare->HitTest(0, centre, false));
+  EXPECT_EQ(bare->HitTestHandle(q[0], true), kNoHandle);
+  bare->GetMatrix(shown);
+  EXPECT_TRUE(shown.IsIdentity());
+  EXPECT_DOUBLE_EQ(bare->GetPlacementMatrix().GetTranslation().x, 40);
 }
 
 // The video a compile coded is kept in the movie's media cache for its
