@@ -77,14 +77,17 @@ void ApplyPlacement(CSymbolObj& object, const CMatrix3& matrix, const CColorTran
   object.GetPlaceInfo().startCx = cx;
 }
 
+// `placedBy`: the matrix of the file's placement, whether it is applied here
+// or by the timeline around the graphic.
 CSymbolObj* MakeGraphic(CShapeCore& shape, CDorvoObj* parent, const CString& name, const CMatrix3& matrix,
-                        const CColorTransform& cx) {
+                        const CColorTransform& cx, const CMatrix3& placedBy) {
   auto* graphic = new CGraphicObj(parent);
   if (!name.IsEmpty()) graphic->SetName(name);
   shape.CollectStyles();
   graphic->AssignShape(&shape);
   ApplyPlacement(*graphic, matrix, cx);
-  graphic->CenterSymbolOnOrigin();
+  // The file's placement stays exact: the shape lands where it did.
+  graphic->CenterSymbolOnOrigin(&placedBy);
   return graphic;
 }
 
@@ -290,7 +293,7 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
       LogNotImported(map, *character, kKindOther);
       return nullptr;
     }
-    return MakeGraphic(*shape, parent, name, matrix, cx);
+    return MakeGraphic(*shape, parent, name, matrix, cx, place.GetMatrix());
   }
   if (code == SwfTag::kDefineMorphShape || code == SwfTag::kDefineMorphShape2) {
     // The shape as the placement's ratio shows it; a timeline that changes

@@ -116,7 +116,12 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void SetPivot(double x, double y);
   bool SetHandlePoint(int index, const CDoublePoint& point);
   void BakeTransformKeepingHandles();
-  void CenterSymbolOnOrigin();
+  // Moves the shape so that its middle is its origin, the placement making
+  // up for it. With the matrix the shape is to be placed by, the middle may
+  // be taken a few twips off where that matrix maps it to whole twips (a
+  // scaled placement would otherwise land the shape up to half a twip away
+  // once written).
+  void CenterSymbolOnOrigin(const CMatrix3* placement = nullptr);
   bool ApplyMatrixToShape(const CMatrix3& oldMatrix, const CMatrix3& newMatrix, CMatrix3& result, bool handles,
                           bool pinReference, bool fitBounds, bool withFills);
   // Where the placement's reference lands: the negated reference point, or

@@ -2,9 +2,11 @@
 // through morph effects, the pivot and handle points, recentring on the
 // origin, baking transforms into the shape, and its bounds.
 #include <cmath>
+#include <vector>
 
 #include "base/values/double_rect.h"
 #include "base/values/handle_constraints.h"
+#include "base/values/matrix3.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_morph_effect.h"
@@ -171,10 +173,48 @@ void CGraphicObj::BakeTransformKeepingHandles() {
 // ---------------------------------------------------------------------------
 // Recentring and transforms
 
-void CGraphicObj::CenterSymbolOnOrigin() {
+namespace {
+
+bool IsWholeTwips(double v) { return std::abs(v - std::round(v)) < 1e-7; }
+
+// The whole point nearest `c` that the placement's linear part maps to
+// whole twips, searched a few twips around it; `c` itself when none is.
+CPoint NearestExactCentre(const CMatrix3& m, const CPoint& c) {
+  constexpr int kReach = 64;
+  auto fits = [&](int x, int y) { return IsWholeTwips(m[0] * x + m[3] * y) && IsWholeTwips(m[1] * x + m[4] * y); };
+  if (fits(c.x, c.y)) return c;
+  std::vector<int> steps;
+  for (int i = 1; i <= kReach; ++i) {
+    steps.push_back(-i);
+    steps.push_back(i);
+  }
+  steps.insert(steps.begin(), 0);
+  if (m[1] == 0 && m[3] == 0) {
+    // No rotation or skew: each axis on its own.
+    int x = c.x, y = c.y;
+    bool fx = IsWholeTwips(m[0] * x), fy = IsWholeTwips(m[4] * y);
+    for (int d : steps) {
+      if (!fx && IsWholeTwips(m[0] * (c.x + d))) x = c.x + d, fx = true;
+      if (!fy && IsWholeTwips(m[4] * (c.y + d))) y = c.y + d, fy = true;
+    }
+    return fx && fy ? CPoint(x, y) : c;
+  }
+  constexpr int kTurnedReach = 8;
+  for (int r = 1; r <= kTurnedReach; ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx)
+        if ((std::abs(dx) == r || std::abs(dy) == r) && fits(c.x + dx, c.y + dy)) return CPoint(c.x + dx, c.y + dy);
+  return c;
+}
+
+}  // namespace
+
+void CGraphicObj::CenterSymbolOnOrigin(const CMatrix3* placement) {
   CShapeCore* core = GetOwnCore();
   if (!core) return;
-  const CDoublePoint c(GetBoundsRect(nullptr, true, false, -2).CenterPoint().ToPoint());
+  CPoint middle = GetBoundsRect(nullptr, true, false, -2).CenterPoint().ToPoint();
+  if (placement) middle = NearestExactCentre(*placement, middle);
+  const CDoublePoint c(middle);
   if (c.IsZero()) {
     MarkBoundsStale();
     return;

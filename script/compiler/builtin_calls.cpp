@@ -465,8 +465,12 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     out = CQJValue(args[0].ToBoolean());
     return true;
   }
+  // A text or undefined turns into a number by the player's rules of the
+  // movie's version (blanks, "0x", an empty text, undefined all differ from
+  // the authoring values' parse), so those conversions are left to it.
+  auto convertsHere = [&] { return one() && !args[0].IsString() && !args[0].IsUndefined() && !args[0].IsObject(); };
   if (NamesEqual(ctx, name, u"Number")) {
-    if (!one()) return false;
+    if (!convertsHere()) return false;
     out = CQJValue(args[0].ToNumber());
     return true;
   }
@@ -481,7 +485,7 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     return true;
   }
   if (NamesEqual(ctx, name, u"isNaN") || NamesEqual(ctx, name, u"isFinite")) {
-    if (!one()) return false;
+    if (!convertsHere()) return false;
     const double v = args[0].ToNumber();
     out = CQJValue(NamesEqual(ctx, name, u"isNaN") ? std::isnan(v) : std::isfinite(v));
     return true;

@@ -3,6 +3,7 @@
 // steps, and what cannot be imported is named in the import log.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/player_movie.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
@@ -94,6 +96,44 @@ TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
   EXPECT_EQ(w, 550);
   EXPECT_EQ(h, 400);
   EXPECT_EQ(movie.GetFrameRate(), 12);
+}
+
+// A shape placed scaled keeps its place to the twip: its middle, where the
+// import puts its origin, is taken where the placement maps it to whole
+// twips (the output writes whole twips; the shape moved half a twip).
+TEST(SwfImportTest, ScaledShapesKeepTheirPlaceToTheTwip) {
+  ScopedServices<> services;
+  TempDir dir;
+  struct SCase {
+    int x0, y0, x1, y1, tx, ty, a, d;  // the square in twips, the placement (16.16 scales)
+  };
+  const SCase cases[] = {{0, 0, 401, 401, 100, 100, 0x10000, 0x10000},
+                         {0, 0, 401, 401, 101, 103, 0x8000, 0x8000},
+                         {3, 7, 1001, 333, 1000, 500, 0x18000, 0xC000}};
+  int n = 0;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(n);
+    playertest::ShapeRecords records;
+    records.Rect(c.x0, c.y0, c.x1, c.y1);
+    playertest::Movie m(6);
+    m.Shape(1, 2, {playertest::FillStyle{0x00, 0xFF0000FF}}, {}, records, c.x0, c.x1, c.y0, c.y1);
+    m.Place(1, 1, c.tx, c.ty, c.a, c.d).ShowFrame();
+    const std::vector<uint8_t> bytes = m.Bytes(1);
+    const std::string path = dir.File("scaled" + std::to_string(n++) + ".swf");
+    kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+    CDorvoDoc doc;
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+    CSceneObj* scene = LastScene(*doc.GetDocObj());
+    ASSERT_NE(scene, nullptr);
+    auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    ASSERT_NE(box, nullptr);
+    const CDoublePoint t = box->GetPlacementMatrix().GetTranslation();
+    EXPECT_EQ(t.x, std::round(t.x));
+    EXPECT_EQ(t.y, std::round(t.y));
+    const CDoublePoint corner = OnStage(*box, ShapeCorner(*box));
+    EXPECT_DOUBLE_EQ(corner.x, c.tx + c.x0 * (c.a / 65536.0));
+    EXPECT_DOUBLE_EQ(corner.y, c.ty + c.y0 * (c.d / 65536.0));
+  }
 }
 
 // Frames become show and hide effects: opened and exported again, a
