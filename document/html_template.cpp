@@ -27,22 +27,6 @@ CString WithSlash(CString folder) {
 
 bool EqualsNoCase(const CString& a, const char16_t* b) { return a.CompareNoCase(CString(b)) == 0; }
 
-CString HtmlEscape(const CString& text) {
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text[i];
-    switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\'': out += u"&#39;"; break;
-      default: out += c; break;
-    }
-  }
-  return out;
-}
-
 CString HexColour(const CColor& c) {
   static const char16_t kDigits[] = u"0123456789abcdef";
   CString out(u"#");
@@ -60,6 +44,22 @@ CString ValueText(const CQJValue& v) {
 }
 
 }  // namespace
+
+CString HtmlEscape(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      case u'"': out += u"&quot;"; break;
+      case u'\'': out += u"&#39;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
 
 // ---- the location -----------------------------------------------------------------------
 

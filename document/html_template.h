@@ -59,3 +59,6 @@ bool ParseBoolText(const CString& text);
 // names, then the parameters of the export settings node); declarations
 // and the "(" and "#" forms leave nothing. Values are escaped for HTML.
 CString WriteHtmlPage(CDocObj& movie, const CString& templateText, const CString& swfFileName);
+
+// Text as HTML shows it: & < > " and ' as entities.
+CString HtmlEscape(const CString& text);

@@ -74,7 +74,12 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/recent_file_list.h"
+#include "shell/dorvo_app.h"
+#include "shell/framework/shell_launch.h"
+#include "shell/framework/utilities.h"
+#include "platform/profile.h"
 #include "stage/document_view.h"
+#include "stage/start_page.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_palette.h"
 #include "stage/stage_window.h"
@@ -91,6 +96,8 @@ constexpr char16_t kWizardPanelKey[] = u"CProjectWizardPage";
 // The document view's own tab, and what a double click on it says.
 constexpr UINT kLayoutTabTitle = 20411;
 constexpr UINT kLayoutFixedMessage = 6021;
+// The Layout tab's window id, whose help the tab row gives over it.
+constexpr DWORD kLayoutPanelId = 5170;
 // "Change Report for %1"
 constexpr UINT kChangeReportTitle = 6217;
 
@@ -152,6 +159,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kWindowListFirst, cmd::kWindowListLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnLayoutFile)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kLayoutFirst, cmd::kLayoutLast, &CDorvoFrame::OnUpdateLayoutFile)
+  ON_COMMAND(start_page::kToggleCommand, &CDorvoFrame::OnToggleStartPage)
+  ON_UPDATE_COMMAND_UI(start_page::kToggleCommand, &CDorvoFrame::OnUpdateAlwaysEnabled)
   ON_COMMAND(document_view::kChangeReportCommand, &CDorvoFrame::OnChangeReport)
   ON_UPDATE_COMMAND_UI(document_view::kChangeReportCommand, &CDorvoFrame::OnUpdateChangeReport)
   ON_COMMAND(cmd::kSaveLayout, &CDorvoFrame::OnSaveLayout)
@@ -308,7 +317,23 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       palette->SetSize(area.x, area.y, left, area.height);
       m_pStage->SetSize(area.x + left, area.y, std::max(0, area.width - left), area.height);
     };
-    host->SetOwnTab(ToWx(LoadString(kLayoutTabTitle)), [this](const wxRect&, bool) { m_layoutView(); });
+    host->SetOwnTab(ToWx(LoadString(kLayoutTabTitle)), [this](const wxRect&, bool) {
+      m_layoutView();
+      // The start page keeps covering the view.
+      if (m_pStartPage && m_pStartPage->IsShown()) CheckStartPage();
+    });
+    // The start page over an empty movie; its links run the frame's commands.
+    m_pStartPage = std::make_unique<start_page::CStartPageView>(host);
+    m_pStartPage->commandTarget = this;
+    // A movie filled or emptied without a refresh of the frame still
+    // shows or takes away the page, once the frame is idle.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+      e.Skip();
+      if (!m_pStartPage || m_bClosing || m_bStartPageCheckPending) return;
+      CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      if (start_page::ShouldShow(doc) != m_pStartPage->IsShown()) CheckStartPage();
+    });
+    host->SetOwnTabHelpId(kLayoutPanelId + 0x20000);
     // The Layout tab cannot be torn off; a double click on it says so.
     host->onOwnTabDoubleClick = [] {
       WarningSuppression::Show(int(kLayoutFixedMessage), LoadString(kLayoutFixedMessage), WarningSuppression::kOk);
@@ -328,6 +353,7 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pStage->Controller().onSelectionChanged = [this] {
       UpdateScriptPanel();
       UpdateDocumentView();
+      CheckStartPage();
     };
     AttachDebugOutput(m_pStage->Playback());
     CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
@@ -624,6 +650,46 @@ void CDorvoFrame::UpdateDocumentView() {
   host->SetHideSingleTab(IsProjectWizardMode());
 }
 
+void CDorvoFrame::CheckStartPage() {
+  if (!m_pStartPage) return;
+  // A movie that has content (or the page turned off) uncovers the stage at
+  // once: the pointer's next press goes to the window under it then, and
+  // that must be the stage.
+  CDorvoDoc* active = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  if (!start_page::ShouldShow(active)) {
+    m_pStartPage->Hide();
+    return;
+  }
+  // Many changes in a row build the page once, after them.
+  if (m_bStartPageCheckPending) return;
+  m_bStartPageCheckPending = true;
+  CallAfter([this] {
+    m_bStartPageCheckPending = false;
+    ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr;
+    if (!host || !m_pStartPage || m_bClosing) return;
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    start_page::Values values;
+    values.programName = GetProgramPath().Mid(GetProgramPath().ReverseFind(u'/') + 1);
+    values.currentDir = FromWx(wxGetCwd());
+    if (CDorvoApp* app = CDorvoApp::Get()) {
+      if (app->GetRecentMovies()) values.recentMovies = app->GetRecentMovies()->GetEntries();
+      if (app->GetRecentProjects()) values.recentProjects = app->GetRecentProjects()->GetEntries();
+    }
+    // A missing setting leaves its place empty.
+    values.readSetting = [](const CString& key, const CString& name, CString& out) {
+      out = GetProfileString(key, name);
+      return true;
+    };
+    m_pStartPage->Update(start_page::ShouldShow(doc), host->GetContentRect(), values);
+  });
+}
+
+void CDorvoFrame::OnToggleStartPage() {
+  // Off when the page would show now, else on again.
+  SetShowStartPage(!ShouldDisplayMessage5168());
+  CheckStartPage();
+}
+
 void CDorvoFrame::OnChangeReport() {
   CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
   CDocObj* root = doc ? doc->GetUndoRoot() : nullptr;
@@ -762,6 +828,7 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       if (m_pPalette) m_pPalette->UpdateOptionPage();
       UpdateScriptPanel();
       UpdateDocumentView();
+      CheckStartPage();
     };
   }
 }

@@ -21,6 +21,9 @@ class CXRecentFileList;
 class wxMenu;
 class wxMenuEvent;
 class wxMenuItem;
+namespace start_page {
+class CStartPageView;
+}
 
 class CDorvoFrame : public CXMainFrame {
   DECLARE_DYNAMIC(CDorvoFrame)
@@ -78,6 +81,11 @@ class CDorvoFrame : public CXMainFrame {
   // The document view's tab row follows the active movie: its close and
   // change report buttons, hidden while the project wizard leads.
   void UpdateDocumentView();
+  // Shows the start page over the view while the active movie is empty
+  // (unless the user turned it off), else hides it; once after a row of
+  // changes.
+  void CheckStartPage();
+  start_page::CStartPageView* GetStartPage() const { return m_pStartPage.get(); }
   void OnFrameClosing() override;
   // The status panes: the pointer's place on the stage (movie pixels), the
   // caret of a script field, the movie's size as last compiled (-1:
@@ -140,6 +148,7 @@ class CDorvoFrame : public CXMainFrame {
   // A sample movie of the Help menu's Samples: it opens.
   void OnSampleFile(UINT id);
   void OnChangeReport();
+  void OnToggleStartPage();
   void OnUpdateChangeReport(CCmdUI* ui);
   void OnToggleStatusBar();
   void OnUpdateToggleStatusBar(CCmdUI* ui);
@@ -215,6 +224,8 @@ class CDorvoFrame : public CXMainFrame {
   std::unique_ptr<WizardStore> m_pWizardStore;
   // Places the palette and the stage in the document view.
   std::function<void()> m_layoutView;
+  std::unique_ptr<start_page::CStartPageView> m_pStartPage;
+  bool m_bStartPageCheckPending = false;
   StatusPanes m_status;
   std::unique_ptr<FrameMessages> m_pMessages;
 };

@@ -25,6 +25,15 @@ class CStagePlayerHost : public NativePlayerWnd {
     if (m_owner.onCursor) m_owner.onCursor(GetCursorKind());
     return true;
   }
+  int StartTimers(int frameInterval, int auxInterval) override {
+    if (!NativePlayerWnd::StartTimers(frameInterval, auxInterval)) return 0;
+    if (m_owner.onTimersStarted) m_owner.onTimersStarted(frameInterval, auxInterval);
+    return 1;
+  }
+  void StopTimers() override {
+    NativePlayerWnd::StopTimers();
+    if (m_owner.onTimersStopped) m_owner.onTimersStopped();
+  }
   int FSCommand(std::string_view command, std::string_view arguments) override {
     std::string line = "FSCommand: ";
     line.append(command);
@@ -263,6 +272,12 @@ void CStagePlayback::StepFrame() {
     if (onStopped) onStopped();
     return;
   }
+  Render();
+}
+
+void CStagePlayback::BlinkCaret() {
+  if (!m_host || m_waitingOnUser || !m_host->focusedText) return;
+  m_host->BlinkCaret();
   Render();
 }
 

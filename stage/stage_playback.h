@@ -45,6 +45,12 @@ class CStagePlayback : public SPlayerMessageHost {
   // SPlayer::CursorKind: hidden, arrow, hand over a button, I-beam over
   // selectable text).
   std::function<void(int kind)> onCursor;
+  // The player starts its timers once the movie shows its first frame (a
+  // frame timer of `frameInterval` ms that calls TickAt, and one of
+  // `auxInterval` ms that calls BlinkCaret) and stops them when the movie
+  // goes; the window that shows the movie runs them.
+  std::function<void(int frameInterval, int auxInterval)> onTimersStarted;
+  std::function<void()> onTimersStopped;
   // Playing stopped by itself (an error the user did not go on after).
   std::function<void()> onStopped;
   // A play is about to compile the movie (the debug output clears, unless
@@ -92,6 +98,8 @@ class CStagePlayback : public SPlayerMessageHost {
   int TickAt(long nowMs);
   // One frame at once (tests, the step command).
   void StepFrame();
+  // The second timer's tick: the caret of the focused text field blinks.
+  void BlinkCaret();
 
   // Input while playing (window pixels, the toolkit's key codes); true
   // when the movie used it.

@@ -20,6 +20,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "stage/stage_guide_dialog.h"
+#include "stage/playback_timers.h"
 #include "stage/stage_playback.h"
 
 namespace {
@@ -120,13 +121,19 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   m_ctrl.Picture().SetScreenFormat(PixelFormatForDepth(wxDisplayDepth()));
   m_ctrl.onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
+  m_playTimers = std::make_unique<CPlaybackTimers>(*m_playback);
+  // While the movie plays the pointer is the one it asks for (none where a
+  // script hid it); the tool's again once it stops.
+  m_playback->onCursor = [this](int kind) {
+    m_playerCursorKind = kind;
+    SetCursor(CursorForPlayer(kind));
+  };
   m_playback->onStopped = [this] {
-    m_playTimer.Stop();
+    m_playTimers->End();
+    ApplyCursor();
     if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
     Refresh(false);
   };
-  m_playTimer.SetOwner(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback->TickAt(m_playClock.Time()); });
   Bind(wxEVT_PAINT, &CStageWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &CStageWindow::OnSize, this);
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
@@ -201,7 +208,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
 }
 
 CStageWindow::~CStageWindow() {
-  m_playTimer.Stop();
+  m_playTimers->End();
   m_playback->Stop();
   m_ctrl.onInvalidate = nullptr;
 }
@@ -246,8 +253,7 @@ bool CStageWindow::StartPlaying() {
   const bool ok = m_playback->Start(*root, m_ctrl.View().GetWindowWidth(), m_ctrl.View().GetWindowHeight(),
                                     m_ctrl.View().GetVisibleDocRect());
   if (ok) {
-    m_playClock.Start();
-    m_playTimer.Start(10);
+    m_playTimers->Begin();
     root->OnPreviewStarted();
   }
   Refresh(false);
@@ -255,9 +261,10 @@ bool CStageWindow::StartPlaying() {
 }
 
 void CStageWindow::StopPlaying() {
-  m_playTimer.Stop();
+  m_playTimers->End();
   if (!m_playback->IsPlaying()) return;
   m_playback->Stop();
+  ApplyCursor();
   if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
   Refresh(false);
 }
@@ -434,7 +441,11 @@ SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
   return m;
 }
 
-void CStageWindow::ApplyCursor() { SetCursor(wxCursor(StockCursor(m_ctrl.GetCursor()))); }
+void CStageWindow::ApplyCursor() {
+  // A playing movie chooses the pointer itself.
+  if (m_playback->IsPlaying()) return;
+  SetCursor(wxCursor(StockCursor(m_ctrl.GetCursor())));
+}
 
 void CStageWindow::OnMouse(wxMouseEvent& e) {
   SyncDocument();

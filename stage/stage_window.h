@@ -10,8 +10,6 @@
 #pragma once
 
 #include <wx/bitmap.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -24,6 +22,7 @@
 #include "stage/stage_controller.h"
 
 class CDorvoDoc;
+class CPlaybackTimers;
 class CStagePlayback;
 
 // What the playing movie shows inside `area` (window pixels), over white.
@@ -58,6 +57,8 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // ---- play in place ----
   CStagePlayback& Playback() { return *m_playback; }
   bool IsPlaying() const;
+  // The pointer the playing movie asked for last (SPlayer::CursorKind).
+  int GetPlayerCursorKind() const { return m_playerCursorKind; }
   // Plays the open timeline's compile in the window until StopPlaying.
   bool StartPlaying();
   void StopPlaying();
@@ -90,8 +91,8 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   CStageController m_ctrl;
   CStageCommands m_commands{m_ctrl};
   std::unique_ptr<CStagePlayback> m_playback;
-  wxTimer m_playTimer;
-  wxStopWatch m_playClock;
+  std::unique_ptr<CPlaybackTimers> m_playTimers;
+  int m_playerCursorKind = 0;
   int m_paints = 0;
   // The key last pressed and not yet released: a second press of it is the
   // keyboard's repeat (the toolkit's own repeat flag is not filled in under GTK).

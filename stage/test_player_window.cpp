@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 #include "player/player.h"
+#include "stage/playback_timers.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 
@@ -119,21 +120,16 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
   // The pointer shows a hand over the movie's buttons, an I-beam over its
   // selectable text, nothing where a script hid it.
   m_playback->onCursor = [this](int kind) {
-    wxCursor cursor = *wxSTANDARD_CURSOR;
-    if (kind == SPlayer::kCursorNone) cursor = wxCursor(wxCURSOR_BLANK);
-    else if (kind == SPlayer::kCursorHand) cursor = wxCursor(wxCURSOR_HAND);
-    else if (kind == SPlayer::kCursorText) cursor = wxCursor(wxCURSOR_IBEAM);
     m_cursorKind = kind;
-    m_view->SetCursor(cursor);
+    m_view->SetCursor(CursorForPlayer(kind));
   };
   m_playback->onInvalidate = [this](const CRect& r) {
     m_view->RefreshRect(ToWx(r), false);
   };
   // Stopped by itself (a script error the user did not go on after): the
   // last picture stays.
-  m_playback->onStopped = [this] { m_timer.Stop(); };
-  m_timer.SetOwner(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback->TickAt(m_clock.Time()); });
+  m_timers = std::make_unique<CPlaybackTimers>(*m_playback);
+  m_playback->onStopped = [this] { m_timers->End(); };
   // The window goes at the next idle time: a test asked for before then
   // gets a new one.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
@@ -149,8 +145,8 @@ CTestPlayerWindow::~CTestPlayerWindow() {
 }
 
 void CTestPlayerWindow::StopPlaying() {
-  m_timer.Stop();
   m_playback->Stop();
+  m_timers->End();
 }
 
 bool CTestPlayerWindow::Play(CDocObj& movie, CString& error) {
@@ -173,8 +169,7 @@ bool CTestPlayerWindow::Play(CDocObj& movie, CString& error) {
   SetTitle(ToWx(name));
   m_view->SetClientSize(size);
   SetClientSize(size);
-  m_clock.Start();
-  m_timer.Start(10);
+  m_timers->Begin();
   m_view->Refresh(false);
   return true;
 }

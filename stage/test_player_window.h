@@ -9,8 +9,6 @@
 #pragma once
 
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "platform/cstring.h"
 
 class CDocObj;
+class CPlaybackTimers;
 class CStagePlayback;
 
 class CTestPlayerWindow : public wxFrame {
@@ -39,6 +38,8 @@ class CTestPlayerWindow : public wxFrame {
   // (SPlayer::CursorKind).
   wxWindow* GetView() const { return m_view; }
   int GetCursorKind() const { return m_cursorKind; }
+  // The timers the movie plays on.
+  const CPlaybackTimers& Timers() const { return *m_timers; }
 
  private:
   explicit CTestPlayerWindow(wxWindow* parent);
@@ -47,8 +48,7 @@ class CTestPlayerWindow : public wxFrame {
 
   wxWindow* m_view = nullptr;
   std::unique_ptr<CStagePlayback> m_playback;
-  wxTimer m_timer;
-  wxStopWatch m_clock;
+  std::unique_ptr<CPlaybackTimers> m_timers;
   CString m_url;
   int m_cursorKind = 0;
 };

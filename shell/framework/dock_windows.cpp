@@ -13,6 +13,7 @@
 #include "platform/resources.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/tooltips.h"
 #include "shell/framework/visual_manager.h"
 #include "shell/framework/wx_convert.h"
 
@@ -927,6 +928,18 @@ ViewHostWnd::ViewHostWnd(wxWindow* parent, CustomDockManager* manager) : m_pMana
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutTabs(); });
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION}) Bind(type, &ViewHostWnd::OnMouse, this);
   Bind(wxEVT_LEFT_DCLICK, &ViewHostWnd::OnDoubleClick, this);
+  Bind(wxEVT_CONTEXT_MENU, &ViewHostWnd::OnContextMenu, this);
+  // Help asked for over the tab row is the help of the panel there.
+  Bind(wxEVT_HELP, [this](wxHelpEvent& e) {
+    wxPoint at = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
+    at = ScreenToClient(at);
+    const DWORD id = HelpIdAt(at);
+    if (id == 0 || !GetClientRect().Contains(at)) {
+      e.Skip();
+      return;
+    }
+    HelpDispatch(1, this, id);
+  });
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) {
     if (m_hotButton >= 0) {
       m_hotButton = -1;
@@ -1182,6 +1195,10 @@ void ViewHostWnd::OnDoubleClick(wxMouseEvent& e) {
     if (onOwnTabDoubleClick) onOwnTabDoubleClick();
     return;
   }
+  FloatTab(tab);
+}
+
+void ViewHostWnd::FloatTab(int tab) {
   // A panel's tab floats the panel where it last floated (or over the view).
   const CString key = PanelKeyOfTab(tab);
   XDockingDialogBar* p = m_pManager->FindPanel(key);
@@ -1194,6 +1211,68 @@ void ViewHostWnd::OnDoubleClick(wxMouseEvent& e) {
     rect = CRect(CPoint(r.x + 40, r.y + 40), CSize(std::min(r.width, 320), std::min(r.height, 400)));
   }
   m_pManager->FloatPanel(key, rect);
+}
+
+bool ViewHostWnd::BuildTabMenu(int tab, wxMenu& menu) const {
+  if (tab < 0 || (HasOwnTab() && tab == 0)) return false;
+  XDockingDialogBar* panel = m_pManager->FindPanel(PanelKeyOfTab(tab));
+  if (!panel) return false;
+  FillPanelMenu(menu, panel->GetPanelTitle());
+  // A tab of the view is no group and is docked already.
+  for (int command : {34000, 34003, 34005, 33998, 34001, 33999}) RemoveItem(menu, command);
+  TidySeparators(menu);
+  return panel->OnPanelMenu(menu);
+}
+
+bool ViewHostWnd::OnTabMenuCommand(int tab, UINT command) {
+  if (tab < 0 || (HasOwnTab() && tab == 0)) return false;
+  const CString key = PanelKeyOfTab(tab);
+  XDockingDialogBar* panel = m_pManager->FindPanel(key);
+  if (!panel) return false;
+  switch (command) {
+    case 34002:
+      FloatTab(tab);
+      return true;
+    case 34004:
+      if (m_pManager->canClosePanel && !m_pManager->canClosePanel(key)) {
+        wxBell();
+        return true;
+      }
+      m_pManager->HidePanel(key);
+      return true;
+    default:
+      break;
+  }
+  // The panel's own items: it takes them, else the frame does.
+  if (panel->OnPanelCommand(command)) return true;
+  wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(command));
+  wxWindow* frame = wxGetTopLevelParent(const_cast<ViewHostWnd*>(this));
+  return frame && frame->GetEventHandler()->ProcessEvent(e);
+}
+
+void ViewHostWnd::OnContextMenu(wxContextMenuEvent& e) {
+  const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
+  const wxPoint pt = ScreenToClient(at);
+  const int tab = TabAt(pt);
+  wxMenu menu;
+  if (!BuildTabMenu(tab, menu)) {
+    e.Skip();
+    return;
+  }
+  // The tab asked about is the one shown while its menu is open.
+  m_pManager->SetActiveTab(PanelKeyOfTab(tab));
+  const int id = GetPopupMenuSelectionFromUser(menu, pt);
+  if (id != wxID_NONE && CommandFromWxId(id)) OnTabMenuCommand(tab, CommandFromWxId(id));
+}
+
+DWORD ViewHostWnd::HelpIdAt(const wxPoint& pt) const {
+  if (!IsTabRowShown() || pt.y < 0 || pt.y >= TabRowHeight()) return 0;
+  int tab = TabAt(pt);
+  if (tab < 0) tab = GetActiveTabIndex();
+  if (tab < 0) return 0;
+  if (HasOwnTab() && tab == 0) return m_ownHelpId;
+  const XDockingDialogBar* panel = m_pManager->FindPanel(PanelKeyOfTab(tab));
+  return panel ? DWORD(panel->GetId()) + 0x20000 : 0;
 }
 
 DockSiteWnd::DockSiteWnd(wxWindow* parent, CustomDockManager* manager) : m_pManager(manager) {

@@ -244,10 +244,27 @@ class ViewHostWnd : public wxWindow {
   // A double click on the own tab, which stays where it is.
   std::function<void()> onOwnTabDoubleClick;
 
+  // The menu of a tab: for a panel's tab "Float %name% Panel" and "Hide
+  // %name% Panel" (and the panel's own items); false for the own tab,
+  // which has none.
+  bool BuildTabMenu(int tab, wxMenu& menu) const;
+  // A command of that menu: Float and Hide here, any other offered to the
+  // panel and then the frame. False when nothing took it.
+  bool OnTabMenuCommand(int tab, UINT command);
+  // The help asked for at a point of the window: the tab's panel's (its
+  // window id plus 0x20000), over the tab row outside the tabs the shown
+  // tab's; 0 below the tab row.
+  DWORD HelpIdAt(const wxPoint& pt) const;
+  // The help id of the own tab's content.
+  void SetOwnTabHelpId(DWORD id) { m_ownHelpId = id; }
+
  private:
   void OnPaint(wxPaintEvent&);
   void OnMouse(wxMouseEvent&);
   void OnDoubleClick(wxMouseEvent&);
+  void OnContextMenu(wxContextMenuEvent&);
+  // Floats the panel of a tab where it last floated (or over the view).
+  void FloatTab(int tab);
   void UpdateTip(const wxPoint& pt);
   CString PanelKeyOfTab(int tab) const;
   CustomDockManager* m_pManager;
@@ -258,6 +275,7 @@ class ViewHostWnd : public wxWindow {
   std::vector<StripButton> m_buttons;
   int m_hotButton = -1;
   int m_pressButton = -1;
+  DWORD m_ownHelpId = 0;
 };
 
 // The frame's client window: sides, main sliders and the view host.

@@ -7,6 +7,8 @@
 // is a screenshot.
 #include <gtest/gtest.h>
 
+#include <wx/html/htmlcell.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <memory>
@@ -31,9 +33,12 @@
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/wx_convert.h"
+#include "shell/framework/shell_launch.h"
 #include "shell/movie_documents.h"
+#include "shell/recent_file_list.h"
 #include "stage/document_view.h"
 #include "stage/stage_commands.h"
+#include "stage/start_page.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
@@ -271,6 +276,230 @@ TEST_F(DocumentViewScenario, AMovieWhoseLoadChangedSomethingShowsItsChangeReport
       << window->GetReportText().ToUtf8();
   EXPECT_EQ(FromWx(window->GetTitle()), FormatString(6217, CString(u"renamed")));
   Screenshot(window, "report");
+}
+
+// The labels of a menu's items (separators left out).
+std::vector<std::string> MenuLabels(wxMenu& menu) {
+  std::vector<std::string> out;
+  for (wxMenuItem* item : menu.GetMenuItems())
+    if (!item->IsSeparator()) out.push_back(item->GetItemLabelText().ToStdString(wxConvUTF8));
+  return out;
+}
+
+TEST_F(DocumentViewScenario, APanelsTabOffersFloatAndHideAndGivesItsHelp) {
+  ASSERT_TRUE(OpenNewMovie());
+  DockInView({u"CReshapePage", u"CAlignPage"});
+  ASSERT_EQ(m_host->GetTabRects().size(), 3u);
+  XDockingDialogBar* reshape = Panel(u"CReshapePage");
+  ASSERT_NE(reshape, nullptr);
+  const std::string name = reshape->GetPanelTitle().ToStdString(wxConvUTF8);
+  {
+    wxMenu none;
+    EXPECT_FALSE(m_host->BuildTabMenu(0, none)) << "the Layout tab has no menu";
+    wxMenu menu;
+    ASSERT_TRUE(m_host->BuildTabMenu(1, menu));
+    EXPECT_EQ(MenuLabels(menu), (std::vector<std::string>{"Float " + name + " Panel", "Hide " + name + " Panel"}));
+  }
+
+  // Help over the tab row is the help of the panel under the point; beside
+  // the tabs that of the tab shown; below the row none of the row's.
+  auto centre = [&](int tab) { return ToWx(m_host->GetTabRects()[size_t(tab)].CenterPoint()); };
+  EXPECT_EQ(m_host->HelpIdAt(centre(1)), DWORD(reshape->GetId()) + 0x20000);
+  EXPECT_EQ(m_host->HelpIdAt(centre(0)), DWORD(5170 + 0x20000));
+  const wxPoint beside(m_host->GetTabRects().back().right + 40, centre(0).y);
+  EXPECT_EQ(m_host->HelpIdAt(beside), DWORD(5170 + 0x20000));
+  ClickAt(TabCentre(1));
+  EXPECT_EQ(m_host->HelpIdAt(beside), DWORD(reshape->GetId()) + 0x20000);
+  EXPECT_EQ(m_host->HelpIdAt(wxPoint(20, ViewHostWnd::TabRowHeight() + 20)), 0u);
+  ClickAt(TabCentre(0));
+
+  // A right click on a panel's tab opens its menu (with that tab shown);
+  // Escape closes it and nothing changes. (The menu holds the program in
+  // its own loop: a timer presses Escape once the menu is up.)
+  {
+    const wxPoint at = TabCentre(2);
+    m_sim.MouseMove(at.x, at.y);
+    Pump(0.1);
+    bool shot = false;
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (m_host->GetActiveTabIndex() != 2) return;  // not up yet
+      if (!shot) Screenshot(m_frame, "tab-menu");
+      shot = true;
+      m_sim.Char(WXK_ESCAPE);
+    });
+    escape.Start(300);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const bool closed = PumpUntil([&] { return shot; }, 10);
+    escape.Stop();
+    ASSERT_TRUE(closed) << "the menu opened and closed";
+    Pump(0.3);
+    EXPECT_EQ(m_host->GetActiveTabIndex(), 2);
+    EXPECT_EQ(m_host->GetTabRects().size(), 3u);
+  }
+
+  // Its commands: Float takes the panel out of the view, Hide hides it.
+  ASSERT_TRUE(m_host->OnTabMenuCommand(2, 34002));
+  ASSERT_TRUE(PumpUntil([&] { return m_dock->GetLayout().Find(CString(u"CAlignPage")).kind == DockLocation::kFloat; }, 3));
+  ASSERT_TRUE(m_host->OnTabMenuCommand(1, 34004));
+  ASSERT_TRUE(PumpUntil([&] { return m_dock->GetLayout().Find(CString(u"CReshapePage")).kind == DockLocation::kNone; }, 3));
+  Pump(0.2);
+  EXPECT_EQ(m_host->GetTabRects().size(), 1u);
+  EXPECT_FALSE(m_host->OnTabMenuCommand(0, 34004)) << "the Layout tab stays";
+  EXPECT_TRUE(m_stage->IsShown());
+}
+
+// The first cell of the page that links to `href`.
+wxHtmlCell* FindLink(wxHtmlCell* cell, const wxString& href) {
+  for (; cell; cell = cell->GetNext()) {
+    if (auto* box = dynamic_cast<wxHtmlContainerCell*>(cell)) {
+      if (wxHtmlCell* found = FindLink(box->GetFirstChild(), href)) return found;
+    } else if (wxHtmlLinkInfo* link = cell->GetLink(); link && link->GetHref() == href) {
+      return cell;
+    }
+  }
+  return nullptr;
+}
+
+// The start page while the test runs: turned on, and the recent movies as
+// the test sets them; both as they were afterwards.
+class StartPageScenario : public DocumentViewScenario {
+ protected:
+  void SetUp() override {
+    DocumentViewScenario::SetUp();
+    m_wasShown = ShouldDisplayMessage5168();
+    SetShowStartPage(true);
+    m_recent = App()->GetRecentMovies();
+    ASSERT_NE(m_recent, nullptr);
+    m_recentBefore = m_recent->GetEntries();
+    m_page = m_frame->GetStartPage();
+    ASSERT_NE(m_page, nullptr);
+  }
+  void TearDown() override {
+    if (m_recent) {
+      while (!m_recent->GetEntries().empty()) m_recent->Remove(0);
+      for (auto it = m_recentBefore.rbegin(); it != m_recentBefore.rend(); ++it) m_recent->Add(*it);
+    }
+    SetShowStartPage(m_wasShown);
+    CloseEveryMovieUnasked();
+    DocumentViewScenario::TearDown();
+  }
+  // The page over the empty movie left when every movie closed.
+  bool ShowPage() {
+    CloseEveryMovieUnasked();
+    m_frame->CheckStartPage();
+    // (The page is built once the events queued now are handled.)
+    Pump(0.1);
+    return PumpUntil([&] { return m_page->IsShown() && m_page->GetControl() && m_page->GetControl()->IsShown(); }, 5);
+  }
+  // Clicks the page's link to `href`.
+  bool ClickLink(const wxString& href) {
+    CHtmlCtrl* html = m_page->GetControl();
+    wxHtmlCell* link = html ? FindLink(html->GetInternalRepresentation(), href) : nullptr;
+    EXPECT_NE(link, nullptr) << href;
+    if (!link) return false;
+    const wxPoint at = html->CalcScrolledPosition(link->GetAbsPos()) + wxPoint(link->GetWidth() / 2, link->GetHeight() / 2);
+    ClickAt(html->ClientToScreen(at));
+    return true;
+  }
+  // Draws a rectangle with the rectangle tool from stage point `a` to `b`
+  // (pixels of the movie) at once, with no wait before the press.
+  void DrawRectangle(CDoublePoint a, CDoublePoint b) {
+    CStageController& stage = m_stage->Controller();
+    stage.SetTool(EStageTool::kRectangle);
+    auto screen = [&](CDoublePoint p) {
+      const CDoublePoint w = stage.DocToWindow(p * 20);
+      return m_stage->ClientToScreen(wxPoint(int(w.x), int(w.y)));
+    };
+    m_sim.MouseMove(screen(a).x, screen(a).y);
+    m_sim.MouseDown();
+    for (int i = 1; i <= 5; ++i) {
+      const wxPoint p = screen(a + (b - a) * (i / 5.0));
+      m_sim.MouseMove(p.x, p.y);
+      Pump(0.03);
+    }
+    m_sim.MouseUp();
+    Pump(0.2);
+  }
+  static size_t ObjectsOnTheFirstScene() {
+    CDorvoDoc* doc = ActiveMovie();
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    CDorvoObj* scene = root && root->HasChildren() ? root->GetChildren().GetHead() : nullptr;
+    return scene ? scene->GetChildren().GetCount() : 0;
+  }
+
+  bool m_wasShown = true;
+  CXRecentFileList* m_recent = nullptr;
+  std::vector<CString> m_recentBefore;
+  start_page::CStartPageView* m_page = nullptr;
+};
+
+TEST_F(StartPageScenario, AnEmptyMovieShowsThePageAndANewMovieFromItTakesAShapeAtOnce) {
+  m_recent->Add(CString(u"/home/ann/movies/intro.qmv"));
+  ASSERT_TRUE(ShowPage());
+  // It covers the view below the tab row, with the recent movie listed.
+  EXPECT_EQ(m_page->GetControl()->GetParent(), m_host);
+  EXPECT_GE(m_page->GetControl()->GetPosition().y, ViewHostWnd::TabRowHeight());
+  EXPECT_GE(m_page->GetText().Find(CString(u">/home/ann/movies/intro.qmv<")), 0) << m_page->GetText().ToUtf8();
+  // A movie that joins the recent ones while the page shows is listed too.
+  m_recent->Add(CString(u"/home/ann/movies/outro.qmv"));
+  m_frame->CheckStartPage();
+  ASSERT_TRUE(PumpUntil([&] { return m_page->GetText().Find(CString(u">/home/ann/movies/outro.qmv<")) >= 0; }, 3));
+  Pump(0.3);
+  Screenshot(m_frame, "start-page");
+
+  // "New empty movie": the page goes as the movie comes, and the very next
+  // press on the stage draws.
+  ASSERT_TRUE(ClickLink("app:new"));
+  ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+  EXPECT_FALSE(m_page->IsShown());
+  EXPECT_FALSE(m_page->GetControl()->IsShown());
+  EXPECT_TRUE(m_stage->IsShownOnScreen());
+  DrawRectangle(CDoublePoint(100, 100), CDoublePoint(200, 160));
+  EXPECT_EQ(ObjectsOnTheFirstScene(), 1u) << "the rectangle is drawn";
+  Screenshot(m_frame, "drawn-after-new");
+
+  // The same with the File menu's New, run while the page shows.
+  ASSERT_TRUE(ShowPage());
+  ASSERT_TRUE(m_frame->ExecuteCommand(57600));
+  ASSERT_TRUE(PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 5));
+  EXPECT_FALSE(m_page->IsShown()) << "hidden as the movie got its scene, not later";
+  DrawRectangle(CDoublePoint(50, 50), CDoublePoint(120, 90));
+  EXPECT_EQ(ObjectsOnTheFirstScene(), 1u);
+}
+
+TEST_F(StartPageScenario, ARecentMovieOpensFromThePage) {
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("intro.qmv"));
+  {
+    ScopedServices<> quiet;
+    kovrin::test::SaveMovieWithClip(path, u"ball");
+  }
+  m_recent->Add(path);
+  ASSERT_TRUE(ShowPage());
+  ASSERT_TRUE(PumpUntil([&] { return m_page->GetText().Find(CString(u">") + start_page::ShortName(path) + u"<") >= 0; }, 3))
+      << m_page->GetText().ToUtf8();
+  ASSERT_TRUE(ClickLink("app:recentmovie1"));
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == path; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return !m_page->IsShown(); }, 3));
+  EXPECT_FALSE(m_page->GetControl()->IsShown());
+  EXPECT_TRUE(m_stage->IsShownOnScreen());
+  const size_t before = ObjectsOnTheFirstScene();
+  EXPECT_GE(before, 1u) << "the movie's clip";
+  // Its stage takes a shape at once.
+  DrawRectangle(CDoublePoint(300, 200), CDoublePoint(360, 260));
+  EXPECT_EQ(ObjectsOnTheFirstScene(), before + 1);
+  Screenshot(m_frame, "recent-opened");
+}
+
+TEST_F(StartPageScenario, ThePagesCommandTurnsItOffAndOnAgain) {
+  ASSERT_TRUE(ShowPage());
+  ASSERT_TRUE(m_frame->ExecuteCommand(start_page::kToggleCommand));
+  EXPECT_FALSE(ShouldDisplayMessage5168());
+  EXPECT_FALSE(m_page->IsShown()) << "the stage shows at once";
+  ASSERT_TRUE(m_frame->ExecuteCommand(start_page::kToggleCommand));
+  EXPECT_TRUE(ShouldDisplayMessage5168());
+  EXPECT_TRUE(PumpUntil([&] { return m_page->IsShown(); }, 3));
 }
 
 }  // namespace

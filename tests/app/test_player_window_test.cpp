@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <string>
 
 #include "action_editor/debug_output.h"
@@ -21,6 +22,7 @@
 #include "publish/publish_commands.h"
 #include "shell/dorvo_frame.h"
 #include "player/player.h"
+#include "stage/playback_timers.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 #include "stage/test_player_window.h"
@@ -204,6 +206,50 @@ TEST(TestInPlayer, ThePointerShowsTheCursorTheMovieAsksFor) {
   EXPECT_TRUE(window->GetView()->GetCursor().IsSameAs(*wxSTANDARD_CURSOR));
   window->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+}
+
+// The movie runs on the timers the player starts once it shows its first
+// frame (a frame timer at a tenth of the frame's duration, the caret's at
+// 400 ms) and stops with it; a script that hides the pointer hides it over
+// the window at once, in the Test in Player window and on the stage alike.
+TEST(TestInPlayer, TheMovieRunsOnThePlayersTimersAndMayHideThePointer) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CStageWindow* stage = frame->GetStage();
+  CSymbolObj* scene = stage->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->AddRectangleShape(CRect(0, 0, 4000, 3000)), nullptr);
+  scene->SetScriptText(CString(u"onSelfEvent (load) {\n  Mouse.hide();\n  trace(\"hidden\");\n}\n"), false);
+  CDocObj* movie = ActiveMovie()->GetDocObj();
+  movie->SetFrameRate(20);
+  movie->SetModifiedFlag(false);
+  // 20 frames a second: 50 ms a frame, the timer at 5 ms.
+  const int frameMs = int(65536000 / ((20 * 256) << 8));
+
+  ASSERT_NE(CTestPlayerWindow::Test(frame, *movie), nullptr);
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+  CTestPlayerWindow* window = CTestPlayerWindow::Get();
+  ASSERT_TRUE(window->Playback().IsPlaying()) << window->Playback().LastError().ToUtf8();
+  const CPlaybackTimers& timers = window->Timers();
+  EXPECT_TRUE(timers.ArePlayersTimers());
+  EXPECT_EQ(timers.FrameInterval(), std::max(1, frameMs / 10));
+  EXPECT_TRUE(timers.IsCaretTimerRunning());
+  const int played = window->Playback().FramesPlayed();
+  ASSERT_TRUE(PumpUntil([&] { return window->Playback().FramesPlayed() >= played + 5; }, 5)) << "the frames step";
+  // The script hid the pointer before it moved.
+  EXPECT_EQ(window->GetCursorKind(), SPlayer::kCursorNone);
+  Screenshot(window, "pointer-hidden");
+  window->Close();
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+
+  // On the stage: the same, and the tool's pointer once playing stops.
+  ASSERT_TRUE(stage->StartPlaying()) << stage->Playback().LastError().ToUtf8();
+  EXPECT_EQ(stage->GetPlayerCursorKind(), SPlayer::kCursorNone);
+  ASSERT_TRUE(PumpUntil([&] { return stage->Playback().FramesPlayed() >= 3; }, 5));
+  stage->StopPlaying();
+  EXPECT_FALSE(stage->IsPlaying());
+  CloseEveryMovieUnasked();
 }
 
 }  // namespace

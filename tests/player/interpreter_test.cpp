@@ -26,15 +26,21 @@ class Collector : public SPlayerMessageSink {
   std::vector<std::string> reports;
 };
 
-// Runs one list of actions as the first frame of a movie of that version.
-std::vector<std::string> RunActions(const Actions& a, int version = 6, Collector* keep = nullptr) {
+// Plays one list of actions as the first frame of a movie of that version
+// in `p`, its messages going to `c`.
+void PlayActions(NativePlayerWnd& p, Collector& c, const Actions& a, int version = 6) {
   Movie m(version);
   m.Tag(12, a.Bytes(), true).ShowFrame();
-  NativePlayerWnd p;
-  Collector c;
-  p.SetMessageSink(keep ? keep : &c);
+  p.SetMessageSink(&c);
   const std::vector<uint8_t> swf = m.Bytes();
   p.LoadMovieFromMemory(swf.data(), swf.size());
+}
+
+// Runs one list of actions as the first frame of a movie of that version.
+std::vector<std::string> RunActions(const Actions& a, int version = 6, Collector* keep = nullptr) {
+  NativePlayerWnd p;
+  Collector c;
+  PlayActions(p, keep ? *keep : c, a, version);
   return keep ? keep->lines : c.lines;
 }
 
@@ -632,13 +638,9 @@ TEST(Interpreter, CallsMakeAnArgumentsArrayOnlyForBodiesThatNameIt) {
     Actions a;
     a.Function("f", {"x"}, body);
     for (int i = 0; i < 50; ++i) a.PushInt(i).PushInt(1).PushString("f").Op(0x3D).Op(0x17);
-    Movie m(6);
-    m.Tag(12, a.Bytes(), true).ShowFrame();
     NativePlayerWnd p;
     Collector c;
-    p.SetMessageSink(&c);
-    const std::vector<uint8_t> swf = m.Bytes();
-    p.LoadMovieFromMemory(swf.data(), swf.size());
+    PlayActions(p, c, a);
     return p.Engine()->ObjectCount();
   };
   Actions plain, naming;
@@ -959,13 +961,9 @@ TEST(Interpreter, MouseHideHidesThePointerUntilShow) {
   for (const SCase& c : cases) {
     Actions a;
     for (const char* m : c.calls) call(a, m);
-    Movie m(6);
-    m.Tag(12, a.Bytes(), true).ShowFrame();
     Host p;
     Collector lines;
-    p.SetMessageSink(&lines);
-    const std::vector<uint8_t> swf = m.Bytes();
-    p.LoadMovieFromMemory(swf.data(), swf.size());
+    PlayActions(p, lines, a);
     const std::string what = c.calls.size() > 1 ? std::string(c.calls[0]) + "," + c.calls[1] : c.calls[0];
     EXPECT_EQ(lines.lines, c.answers) << what;
     EXPECT_EQ(p.GetCursorKind(), c.cursor) << what;
