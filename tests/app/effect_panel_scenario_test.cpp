@@ -92,6 +92,18 @@ class EffectPanelScenario : public testing::Test {
   CEffectSheetDlg* Panel() {
     return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
   }
+  // A text "abc" reading "Abc" on the stage, selected.
+  CTextObj* AddSelectedText() {
+    CTextObj* text = nullptr;
+    {
+      DocUpdateScope scope(m_doc);
+      text = new CTextObj(u"Abc", m_scene);
+      m_scene->AddChildTail(text);
+      text->SetName(CString(u"abc"));
+    }
+    Select(text);
+    return text;
+  }
   // A box "box" on the stage, selected.
   CSymbolObj* AddSelectedBox(const CColor& colour) {
     CSymbolObj* shape = nullptr;
@@ -744,14 +756,7 @@ TEST_F(EffectPanelScenario, EffectMenusAddEffectsToTheObject) {
 // Every type the browser offers, chosen on a text, with a picture of each
 // of its pages.
 TEST_F(EffectPanelScenario, EveryTypesPages) {
-  CTextObj* text = nullptr;
-  {
-    DocUpdateScope scope(m_doc);
-    text = new CTextObj(u"Abc", m_scene);
-    m_scene->AddChildTail(text);
-    text->SetName(CString(u"abc"));
-  }
-  Select(text);
+  CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
@@ -788,14 +793,7 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
 // box shows its middle field, and a value typed there reaches the effect;
 // each click and each value is one undo entry.
 TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
-  CTextObj* text = nullptr;
-  {
-    DocUpdateScope scope(m_doc);
-    text = new CTextObj(u"Abc", m_scene);
-    m_scene->AddChildTail(text);
-    text->SetName(CString(u"abc"));
-  }
-  Select(text);
+  CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
