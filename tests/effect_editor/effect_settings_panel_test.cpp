@@ -11,6 +11,7 @@
 #include <wx/notebook.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -339,6 +340,42 @@ TEST_F(EffectSettingsPanelTest, ASlidesEdgesAreRadioButtonsUnderAHeadingThatFoll
   frame->Update();
   test_support::Pump(0.1);
   test_support::Screenshot(frame, "slide-out-to");
+  panel->SetEffect(nullptr);
+}
+
+// A field takes its number at Enter; text that is no number is refused
+// with "Enter a number." and the field shows its value again, nothing
+// applied.
+TEST_F(EffectSettingsPanelTest, AFieldTakesANumberAtEnterAndRefusesText) {
+  CEffectExplode explode(&list);
+  int changes = 0;
+  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
+    ++changes;
+    change();
+  });
+  panel->SetEffect(&explode);
+  CEffectPageView* own = ShowPage("Explode");
+  ASSERT_NE(own, nullptr);
+  auto* field = dynamic_cast<wxTextCtrl*>(own->GetControl("_zspread"));
+  ASSERT_NE(field, nullptr);
+  auto enter = [&](const char* text) {
+    field->ChangeValue(text);
+    wxCommandEvent event(wxEVT_TEXT_ENTER, field->GetId());
+    event.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(event);
+  };
+  const size_t before = services->messages.size();
+  enter("lots");
+  ASSERT_EQ(services->messages.size(), before + 1);
+  EXPECT_EQ(services->messages.back().text, CString(u"Enter a number."));
+  EXPECT_EQ(field->GetValue(), "250");
+  EXPECT_EQ(explode.m_zSpread, 250);
+  EXPECT_EQ(changes, 0);
+  enter("312.5");
+  EXPECT_EQ(explode.m_zSpread, 312.5);
+  EXPECT_EQ(changes, 1);
+  enter("312.5");
+  EXPECT_EQ(changes, 1) << "the same number again is no change";
   panel->SetEffect(nullptr);
 }
 
