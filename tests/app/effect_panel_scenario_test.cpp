@@ -84,6 +84,8 @@ class EffectPanelScenario : public testing::Test {
   // The changed movie goes without a question: a later test in this
   // program must not meet a "save changes?" box.
   void TearDown() override {
+    if (CustomDockManager* dock = App() && m_widened ? m_frame->GetDockManager() : nullptr)
+      dock->SetSideExtent(DockSide::Right, m_sideWas);
     if (App()) CloseEveryMovieUnasked();
     ShowMoreTabsOff();
   }
@@ -118,15 +120,23 @@ class EffectPanelScenario : public testing::Test {
   }
   // View > Effect Panel, once the panel is on the screen; null when it
   // does not come.
-  // The panel's side of the frame is made wide enough for a page's
-  // columns, as a user would drag it.
-  CEffectSheetDlg* ShowPanel() {
+  // With `wide` the panel's side of the frame is made wide enough for a
+  // page's columns, as a user would drag it (and narrow again after the
+  // test).
+  CEffectSheetDlg* ShowPanel(bool wide = false) {
     if (!m_frame->ExecuteCommand(cmd::kEffectPanel)) return nullptr;
     CEffectSheetDlg* panel = Panel();
     if (!panel || !PumpUntil([&] { return panel->IsShownOnScreen(); }, 3)) return nullptr;
-    if (CustomDockManager* dock = m_frame->GetDockManager()) dock->SetSideExtent(DockSide::Right, 420);
+    CustomDockManager* dock = m_frame->GetDockManager();
+    if (wide && dock) {
+      m_sideWas = dock->GetLayout().sides[size_t(DockSide::Right)].extent;
+      m_widened = true;
+      dock->SetSideExtent(DockSide::Right, 420);
+    }
     return PumpUntil([&] { return panel->IsShownOnScreen(); }, 3) ? panel : nullptr;
   }
+  int m_sideWas = 0;
+  bool m_widened = false;
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
     m_scene->SelectChild(o);
@@ -486,7 +496,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   CSymbolObj* shape = AddSelectedBox(CColor(30, 30, 200));
   ASSERT_NE(shape, nullptr);
-  CEffectSheetDlg* panel = ShowPanel();
+  CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
   ShowMoreTabsOn();
@@ -794,7 +804,7 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
 // each click and each value is one undo entry.
 TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
   CTextObj* text = AddSelectedText();
-  CEffectSheetDlg* panel = ShowPanel();
+  CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_TRUE(m_frame->ExecuteCommand(35020));  // Transform
