@@ -52,6 +52,8 @@ class Builder {
   // heading and its values in the order the page shows them.
   void PlaceGroups(bool atEnd);
   void PlaceSlideEdges();
+  // Moves the section of a table family after all others.
+  void MoveFamilyLast(const std::u16string& family);
 
   // The text of a row from its first cell's label: what comes before a
   // ": start" (or the like) and without a unit in brackets.
@@ -288,7 +290,7 @@ bool Builder::TryAlternateRow(const EffectPageValue& v) {
   EffectLayoutSection& section = Table(u"alternate", CString(u"Apply transforms to"),
                                        {CString(u"All"), CString(u"Opposite"), CString(u"Same")});
   EffectLayoutRow row;
-  row.label = v.label.IsEmpty() ? v.name : v.label;
+  row.label = RowLabel(v.name, {});
   row.cells = {v.name};
   row.radios = true;
   AddRow(section, std::move(row));
@@ -327,6 +329,20 @@ bool Builder::TryModeRow(const EffectPageValue& v) {
   units.resize(section.rows.back().cells.size());
   section.rows.back().units = units;
   return true;
+}
+
+void Builder::MoveFamilyLast(const std::u16string& family) {
+  size_t at = m_layout.sections.size();
+  for (const auto& [name, index] : m_families)
+    if (name == family) at = index;
+  if (at >= m_layout.sections.size()) return;
+  EffectLayoutSection moved = std::move(m_layout.sections[at]);
+  m_layout.sections.erase(m_layout.sections.begin() + std::ptrdiff_t(at));
+  m_layout.sections.push_back(std::move(moved));
+  for (auto& [name, index] : m_families) {
+    if (index > at) --index;
+    if (name == family) index = m_layout.sections.size() - 1;
+  }
 }
 
 // The X=Y boxes sit before the Y row they link to its X row.
@@ -495,18 +511,16 @@ EffectPageLayout Builder::Build() {
       continue;
     AddFormRow(v);
   }
+  // A type's own table comes before the Transforms columns it adds to (an
+  // Alternate's or a Snake's rows), and its links go with it; a 3D wave's
+  // extremes come after its wave and its constraints.
+  const bool ownRows = std::any_of(m_families.begin(), m_families.end(), [](const auto& f) {
+    return f.first == u"alternate" || f.first == u"snake";
+  });
+  if (ownRows) MoveFamilyLast(u"start-middle-end");
   PlaceLinks();
   PlaceGroups(true);
-  // A 3D wave's extremes come after its wave and its constraints.
-  if (Has(u"_amplitudex"))
-    for (const auto& [family, index] : m_families)
-      if (family == u"start-middle-end") {
-        EffectLayoutSection extremes = std::move(m_layout.sections[index]);
-        m_layout.sections.erase(m_layout.sections.begin() + std::ptrdiff_t(index));
-        m_layout.sections.push_back(std::move(extremes));
-        m_families.clear();
-        break;
-      }
+  if (Has(u"_amplitudex")) MoveFamilyLast(u"start-middle-end");
   // Whatever no table took after all still gets its line.
   for (const EffectPageValue& v : m_page.values)
     if (!m_placed.count(v.name.str())) AddFormRow(v);

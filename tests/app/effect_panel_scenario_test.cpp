@@ -84,6 +84,8 @@ class EffectPanelScenario : public testing::Test {
   // The changed movie goes without a question: a later test in this
   // program must not meet a "save changes?" box.
   void TearDown() override {
+    if (CustomDockManager* dock = App() && m_widened ? m_frame->GetDockManager() : nullptr)
+      dock->SetSideExtent(DockSide::Right, m_sideWas);
     if (App()) CloseEveryMovieUnasked();
     ShowMoreTabsOff();
   }
@@ -91,6 +93,18 @@ class EffectPanelScenario : public testing::Test {
   void Shot(const std::string& name) { Screenshot(m_frame, name); }
   CEffectSheetDlg* Panel() {
     return dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  }
+  // A text "abc" reading "Abc" on the stage, selected.
+  CTextObj* AddSelectedText() {
+    CTextObj* text = nullptr;
+    {
+      DocUpdateScope scope(m_doc);
+      text = new CTextObj(u"Abc", m_scene);
+      m_scene->AddChildTail(text);
+      text->SetName(CString(u"abc"));
+    }
+    Select(text);
+    return text;
   }
   // A box "box" on the stage, selected.
   CSymbolObj* AddSelectedBox(const CColor& colour) {
@@ -106,15 +120,23 @@ class EffectPanelScenario : public testing::Test {
   }
   // View > Effect Panel, once the panel is on the screen; null when it
   // does not come.
-  // The panel's side of the frame is made wide enough for a page's
-  // columns, as a user would drag it.
-  CEffectSheetDlg* ShowPanel() {
+  // With `wide` the panel's side of the frame is made wide enough for a
+  // page's columns, as a user would drag it (and narrow again after the
+  // test).
+  CEffectSheetDlg* ShowPanel(bool wide = false) {
     if (!m_frame->ExecuteCommand(cmd::kEffectPanel)) return nullptr;
     CEffectSheetDlg* panel = Panel();
     if (!panel || !PumpUntil([&] { return panel->IsShownOnScreen(); }, 3)) return nullptr;
-    if (CustomDockManager* dock = m_frame->GetDockManager()) dock->SetSideExtent(DockSide::Right, 420);
+    CustomDockManager* dock = m_frame->GetDockManager();
+    if (wide && dock) {
+      m_sideWas = dock->GetLayout().sides[size_t(DockSide::Right)].extent;
+      m_widened = true;
+      dock->SetSideExtent(DockSide::Right, 420);
+    }
     return PumpUntil([&] { return panel->IsShownOnScreen(); }, 3) ? panel : nullptr;
   }
+  int m_sideWas = 0;
+  bool m_widened = false;
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
     m_scene->SelectChild(o);
@@ -474,7 +496,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
 TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   CSymbolObj* shape = AddSelectedBox(CColor(30, 30, 200));
   ASSERT_NE(shape, nullptr);
-  CEffectSheetDlg* panel = ShowPanel();
+  CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
   ShowMoreTabsOn();
@@ -744,14 +766,7 @@ TEST_F(EffectPanelScenario, EffectMenusAddEffectsToTheObject) {
 // Every type the browser offers, chosen on a text, with a picture of each
 // of its pages.
 TEST_F(EffectPanelScenario, EveryTypesPages) {
-  CTextObj* text = nullptr;
-  {
-    DocUpdateScope scope(m_doc);
-    text = new CTextObj(u"Abc", m_scene);
-    m_scene->AddChildTail(text);
-    text->SetName(CString(u"abc"));
-  }
-  Select(text);
+  CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
@@ -788,15 +803,8 @@ TEST_F(EffectPanelScenario, EveryTypesPages) {
 // box shows its middle field, and a value typed there reaches the effect;
 // each click and each value is one undo entry.
 TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
-  CTextObj* text = nullptr;
-  {
-    DocUpdateScope scope(m_doc);
-    text = new CTextObj(u"Abc", m_scene);
-    m_scene->AddChildTail(text);
-    text->SetName(CString(u"abc"));
-  }
-  Select(text);
-  CEffectSheetDlg* panel = ShowPanel();
+  CTextObj* text = AddSelectedText();
+  CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_TRUE(m_frame->ExecuteCommand(35020));  // Transform

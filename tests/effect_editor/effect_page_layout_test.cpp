@@ -13,13 +13,11 @@
 #include "effect_editor/effect_page_layout.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
-#include "document/dorvo_doc.h"
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_transform.h"
-#include "document/doc_obj.h"
-#include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "platform/services.h"
+#include "support/one_scene_movie.h"
 #include "model/effect_list.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -218,14 +216,10 @@ TEST_F(LayoutFixture, TheLetterPagesAreTablesOfTheirRows) {
 TEST_F(LayoutFixture, TheMotionPageShowsEachQuantitysWayAndValueInARow) {
   // A move of a box in a movie (the transform pages need something to move).
   ScopedServices<> services;
-  CDorvoDoc doc;
-  doc.OnNewDocument();
-  CDocObj& root = *doc.GetDocObj();
-  root.ClearMovie();
-  auto* scene = new CSceneObj(&root);
-  root.AddChildTail(scene);
-  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"b"));
-  scene->AddChildTail(box);
+  test_support::SOneSceneMovie movie;
+  CSymbolObj* box =
+      CreateRectangleShapeObject(movie.scene, CDoubleRect(0, 0, 10, 10), CColor(0, 0, 0), CString(u"b"));
+  movie.scene->AddChildTail(box);
   auto* move = new CEffectTransform(&box->GetEffectList());
   box->AddEffect(move);
   const std::vector<EffectSettingsPage> pages = CopyToPages(*move);

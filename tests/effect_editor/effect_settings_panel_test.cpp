@@ -11,6 +11,7 @@
 #include <wx/notebook.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -87,6 +88,19 @@ class EffectSettingsPanelTest : public testing::Test {
       }
     return nullptr;
   }
+  // Every change the panel runs counts one in `changes`.
+  void CountChangesIn(int& changes) {
+    panel->SetChangeRunner([&changes](CEffectBase&, const wxString&, const std::function<void()>& change) {
+      ++changes;
+      change();
+    });
+  }
+  // A picture of the panel as it is now.
+  void Snap(const std::string& name) {
+    frame->Update();
+    test_support::Pump(0.1);
+    test_support::Screenshot(frame, name);
+  }
   ScopedAppProfile profile;
   ScopedServices<ScriptedServices> services;
   wxDialog* frame = nullptr;
@@ -130,9 +144,7 @@ TEST_F(EffectSettingsPanelTest, CascadeRowsTakeInputOnlyWhileTheCascadeRuns) {
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 1));
   EXPECT_FALSE(cascade->IsValueEnabled("_cdirection"));
   EXPECT_FALSE(cascade->IsValueEnabled("_iscascading"));
-  frame->Update();
-  test_support::Pump(0.1);
-  test_support::Screenshot(frame, "cascade-whole-object");
+  Snap("cascade-whole-object");
   ASSERT_TRUE(panel->SetPageValue("_iswholeobject", 0));
   EXPECT_TRUE(cascade->IsValueEnabled("_cdirection"));
   panel->SetEffect(nullptr);
@@ -240,9 +252,7 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
   move->GetVolumeSettings(v);
   EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{-1, -1, 0, 0}));
   EXPECT_EQ(audio->GetShownText("_volumeeffect"), "Fade out");
-  frame->Update();
-  test_support::Pump(0.1);
-  test_support::Screenshot(frame, "audio-mono-volume-list");
+  Snap("audio-mono-volume-list");
   // Stereo: every entry.
   movie.root->SetSoundtrackChannelKind(2);
   panel->SetEffect(nullptr);
@@ -258,10 +268,7 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
 TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
   CEffectFade fade(&list, true);
   int changes = 0;
-  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
-    ++changes;
-    change();
-  });
+  CountChangesIn(changes);
   panel->SetEffect(&fade);
   CEffectPageView* own = ShowPage("Fade");
   ASSERT_NE(own, nullptr);
@@ -272,9 +279,7 @@ TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
   EXPECT_FALSE(fade.IsFadeOut());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(own->GetShownText("Direction"), "Fade in");
-  frame->Update();
-  test_support::Pump(0.1);
-  test_support::Screenshot(frame, "fade-in");
+  Snap("fade-in");
   panel->SetEffect(nullptr);
 }
 
@@ -283,10 +288,7 @@ TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
 TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   CEffectExplode explode(&list);
   int changes = 0;
-  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
-    ++changes;
-    change();
-  });
+  CountChangesIn(changes);
   panel->SetEffect(&explode);
   CEffectPageView* own = ShowPage("Explode");
   ASSERT_NE(own, nullptr);
@@ -304,9 +306,7 @@ TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   EXPECT_EQ(explode.m_gravityDirection, 45);
   ASSERT_TRUE(panel->SetPageValue("_gravitydirection", 90));
   EXPECT_EQ(own->GetShownText("GravityDirection"), "Other");
-  frame->Update();
-  test_support::Pump(0.1);
-  test_support::Screenshot(frame, "explode-gravity-other");
+  Snap("explode-gravity-other");
   ASSERT_TRUE(panel->SetPageValue("GravityDirection", 2));
   EXPECT_EQ(explode.m_gravityDirection, 180);
   EXPECT_EQ(own->GetShownText("GravityDirection"), "Left");
@@ -336,9 +336,40 @@ TEST_F(EffectSettingsPanelTest, ASlidesEdgesAreRadioButtonsUnderAHeadingThatFoll
   own = panel->GetPageView("Slide");
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(has("Slide Out To"));
-  frame->Update();
-  test_support::Pump(0.1);
-  test_support::Screenshot(frame, "slide-out-to");
+  Snap("slide-out-to");
+  panel->SetEffect(nullptr);
+}
+
+// A field takes its number at Enter; text that is no number is refused
+// with "Enter a number." and the field shows its value again, nothing
+// applied.
+TEST_F(EffectSettingsPanelTest, AFieldTakesANumberAtEnterAndRefusesText) {
+  CEffectExplode explode(&list);
+  int changes = 0;
+  CountChangesIn(changes);
+  panel->SetEffect(&explode);
+  CEffectPageView* own = ShowPage("Explode");
+  ASSERT_NE(own, nullptr);
+  auto* field = dynamic_cast<wxTextCtrl*>(own->GetControl("_zspread"));
+  ASSERT_NE(field, nullptr);
+  auto enter = [&](const char* text) {
+    field->ChangeValue(text);
+    wxCommandEvent event(wxEVT_TEXT_ENTER, field->GetId());
+    event.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(event);
+  };
+  const size_t before = services->messages.size();
+  enter("lots");
+  ASSERT_EQ(services->messages.size(), before + 1);
+  EXPECT_EQ(services->messages.back().text, CString(u"Enter a number."));
+  EXPECT_EQ(field->GetValue(), "250");
+  EXPECT_EQ(explode.m_zSpread, 250);
+  EXPECT_EQ(changes, 0);
+  enter("312.5");
+  EXPECT_EQ(explode.m_zSpread, 312.5);
+  EXPECT_EQ(changes, 1);
+  enter("312.5");
+  EXPECT_EQ(changes, 1) << "the same number again is no change";
   panel->SetEffect(nullptr);
 }
 
@@ -366,10 +397,7 @@ TEST_F(EffectSettingsPanelTest, AValueThatNamesNoRadioButtonStaysUntilOneIsChose
 // and what each direction does.
 TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachDoes) {
   int changes = 0;
-  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
-    ++changes;
-    change();
-  });
+  CountChangesIn(changes);
   // The page holding a value, shown.
   auto pageWith = [&](const wxString& name) -> CEffectPageView* {
     for (int i = 0; i < panel->GetPageCount(); ++i)
@@ -386,11 +414,6 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   auto enabled = [&](CEffectPageView* g, const char* name) {
     return g->IsValueShown(name) && g->IsValueEnabled(name);
   };
-  auto snap = [&](const char* name) {
-    frame->Update();
-    test_support::Pump(0.1);
-    test_support::Screenshot(frame, name);
-  };
 
   CEffectScaleLetter letters(&list);
   panel->SetEffect(&letters);
@@ -405,7 +428,7 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   EXPECT_TRUE(shown(page, "_xoffsetend"));
   EXPECT_FALSE(enabled(page, "_xoffsetend"));
   EXPECT_FALSE(shown(page, "_hasxoffsetmiddle"));
-  snap("transforms-columns");
+  Snap("transforms-columns");
   ASSERT_TRUE(panel->SetPageValue("Middle", 1));
   EXPECT_TRUE(shown(page, "_hasxoffsetmiddle"));
   EXPECT_FALSE(shown(page, "_xoffsetmiddle"));
@@ -417,7 +440,7 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   ASSERT_TRUE(panel->SetPageValue("_xoffsetend", 40));
   EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kEnd, CEffectScaleLetter::kXOffset), 40);
   EXPECT_EQ(changes, 4);
-  snap("transforms-middle-and-end");
+  Snap("transforms-middle-and-end");
   // Start off: the letters start at their own size again.
   ASSERT_TRUE(panel->SetPageValue("Start", 0));
   EXPECT_EQ(letters.GetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale), 100);
@@ -438,7 +461,7 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   const wxString direction = page->GetToolTipText("_playdirection");
   EXPECT_NE(direction.Find("Spin forward: Spin forward from start to end values"), wxNOT_FOUND) << direction;
   EXPECT_NE(direction.Find("Spin backwards: Spin backward from end to start values"), wxNOT_FOUND) << direction;
-  snap("spin-middle");
+  Snap("spin-middle");
 
   std::unique_ptr<CEffectBase> wave;
   for (const EffectTypeEntry& t : GetEffectTypeTable())
@@ -455,7 +478,7 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   EXPECT_TRUE(enabled(page, "_alphastart"));
   EXPECT_TRUE(enabled(page, "_alphaend"));
   EXPECT_FALSE(enabled(page, "_alphamid")) << "the base value waits for its box";
-  snap("wave-alpha-extremes");
+  Snap("wave-alpha-extremes");
 
   // The Wave page's linked Y rows show greyed until their link is off.
   CEffectWave flowing(&list);
@@ -466,7 +489,7 @@ TEST_F(EffectSettingsPanelTest, ColumnBoxesFreeTheirCellsAndTooltipsSayWhatEachD
   EXPECT_FALSE(enabled(page, "_yspacing"));
   ASSERT_TRUE(panel->SetPageValue("Spacing X=Y", 0));
   EXPECT_TRUE(enabled(page, "_yspacing"));
-  snap("wave-links");
+  Snap("wave-links");
   panel->SetEffect(nullptr);
 }
 
@@ -486,10 +509,7 @@ TEST_F(EffectSettingsPanelTest, AuthorIsAClickAwayAndDefinesCustomRows) {
   panel->SetEffect(nullptr);
   CEffectZoom zoom(&list, false);
   int changes = 0;
-  panel->SetChangeRunner([&](CEffectBase&, const wxString&, const std::function<void()>& change) {
-    ++changes;
-    change();
-  });
+  CountChangesIn(changes);
   panel->SetEffect(&zoom);
   auto* author = dynamic_cast<wxCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
   ASSERT_NE(author, nullptr);
