@@ -509,11 +509,14 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
 // A static text turned to flow down in columns draws its letters within
 // its box on the stage.
 TEST_F(PanelScenario, AVerticalStaticTextDrawsInsideItsBox) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
   {
-    // Away from the two shapes.
+    // Where the stage window shows it whole, away from the two shapes.
     DocUpdateScope scope(m_doc);
+    const wxSize window = stage->GetClientSize();
     CMatrix3 at;
-    at.SetTranslation(CDoublePoint(300 * 20, 250 * 20));
+    at.SetTranslation(stage->Controller().WindowToDoc(CDoublePoint(window.x * 0.7, window.y * 0.5)));
     m_text->SetMatrix(at);
   }
   Select(m_text);
@@ -526,8 +529,6 @@ TEST_F(PanelScenario, AVerticalStaticTextDrawsInsideItsBox) {
     m_scene->ClearSelection();
   }
   Pump(0.3);
-  CStageWindow* stage = m_frame->GetStage();
-  ASSERT_NE(stage, nullptr);
   CDoubleRect box;
   m_text->GetBoundsInParent(box, nullptr, false);
   const CDoublePoint topLeft = stage->Controller().DocToWindow(CDoublePoint(box.left, box.top));
