@@ -353,6 +353,11 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
 // typed, flip and quarter turn, the transform copied from one shape and
 // pasted onto another, reset, and the group option. One undo entry each.
 TEST_F(PanelScenario, TheTransformPanelsFieldsAndButtons) {
+  // The option is the program's: the tests after this one find it as it was.
+  struct SKeepGroupOption {
+    const bool was = transform_as_group::IsEnabled();
+    ~SKeepGroupOption() { transform_as_group::SetEnabled(was); }
+  } keep;
   transform_as_group::SetEnabled(false);
   Select(m_a);
   auto* transform = FindPanel<CTransformPage>();
