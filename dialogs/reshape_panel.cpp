@@ -18,8 +18,15 @@
 #include "platform/services.h"
 #include "properties/page_values.h"
 #include "properties/transform/transform_model.h"
+#include "properties/transform/transform_page.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
+
+// Both panels' turn buttons come from one row.
+static_assert(CReshapePage::kIdFlipH == CTransformPage::kIdFlipH && CReshapePage::kIdFlipV == CTransformPage::kIdFlipV &&
+              CReshapePage::kIdRotate90 == CTransformPage::kIdRotate90 &&
+              CReshapePage::kIdRotateMinus90 == CTransformPage::kIdRotateMinus90 &&
+              CReshapePage::kIdRotate180 == CTransformPage::kIdRotate180);
 
 namespace {
 
@@ -33,12 +40,7 @@ constexpr double kMaxSize = 100000;  // pixels
 // Pixels to a twentieth, as the stage keeps them.
 double ToTwip(double pixels) { return std::floor(pixels * 20 + 0.5) / 20; }
 
-// Where the object stands now: at the previewed frame, the frame's matrix.
-CDoubleRect BoundsOfObject(CSymbolObj* o) {
-  CDoubleRect b;
-  o->GetBoundsInParent(b, nullptr, false);
-  return b;
-}
+CDoubleRect BoundsOfObject(CSymbolObj* o) { return transform_panel::BoundsInParent(*o); }
 
 wxString SizeText(double v) { return wxString::FromCDouble(v); }
 
@@ -192,13 +194,7 @@ void CReshapePage::OnCreatePanel() {
     b->SetToolTip(wxString::FromUTF8(tip));
     return b;
   };
-  auto* turns = new wxBoxSizer(wxHORIZONTAL);
-  turns->Add(button(kIdFlipH, "Flip H", "Flip horizontal"), 0, wxRIGHT, 2);
-  turns->Add(button(kIdFlipV, "Flip V", "Flip vertical"), 0, wxRIGHT, 2);
-  turns->Add(button(kIdRotate90, "90°", "Rotate 90°"), 0, wxRIGHT, 2);
-  turns->Add(button(kIdRotateMinus90, "-90°", "Rotate -90°"), 0, wxRIGHT, 2);
-  turns->Add(button(kIdRotate180, "180°", "Rotate 180°"), 0);
-  top->Add(turns, 0, wxALL, 4);
+  top->Add(CTransformPage::CreateTurnButtons(this), 0, wxALL, 4);
   auto* clip = new wxBoxSizer(wxHORIZONTAL);
   clip->Add(button(kIdCopy, "Copy size", "Copy the width and height settings for later pasting"), 0, wxRIGHT, 4);
   clip->Add(button(kIdPaste, "Paste size", "Paste the copied width and height settings"), 0);
@@ -246,11 +242,12 @@ void CReshapePage::OnCreatePanel() {
 
 void CReshapePage::CoupleSize(bool fromWidth) {
   if (m_bFilling || !m_lock->GetValue()) return;
-  double v = 0;
+  double v = 0, partner = 0;
   const double from = fromWidth ? m_width : m_height, to = fromWidth ? m_height : m_width;
-  if (!ParseAmount((fromWidth ? m_widthEdit : m_heightEdit)->GetValue(), v) || std::abs(from) <= 1e-10) return;
   // To a hundredth, as the proportions shown.
-  (fromWidth ? m_heightEdit : m_widthEdit)->ChangeValue(wxString::Format("%g", std::round(to * 100 * v / from) / 100));
+  if (ParseAmount((fromWidth ? m_widthEdit : m_heightEdit)->GetValue(), v) &&
+      transform_panel::CoupledValue(from, to, v, 2, partner))
+    (fromWidth ? m_heightEdit : m_widthEdit)->ChangeValue(wxString::Format("%g", partner));
 }
 
 void CReshapePage::RefreshPanel() {
@@ -261,9 +258,9 @@ void CReshapePage::RefreshPanel() {
   const bool any = Editable();
   CSymbolObj* current = shown ? objects.front() : nullptr;
   if (shown) {
-    const CDoubleRect b = BoundsOfObject(current);
-    m_width = ToTwip((b.right - b.left) / 20);
-    m_height = ToTwip((b.bottom - b.top) / 20);
+    const CDoublePoint size = transform_panel::SizeOnStage(*current);
+    m_width = size.x;
+    m_height = size.y;
     const CDoublePoint at = PositionOf(*current);
     m_x = at.x;
     m_y = at.y;
@@ -526,16 +523,7 @@ bool CReshapePage::ApplyTurn(double rotation, double skew) {
 void CReshapePage::Turn(int id) {
   CDorvoDoc* doc = GetMovie();
   if (m_bFilling || !doc || !doc->GetDocObj() || !Editable()) return;
-  {
-    DocUpdateScope scope(doc);
-    CDocObj* root = doc->GetDocObj();
-    switch (id) {
-      case kIdFlipH: root->FlipSelection(true); break;
-      case kIdFlipV: root->FlipSelection(false); break;
-      case kIdRotate90: root->RotateSelection(90); break;
-      case kIdRotateMinus90: root->RotateSelection(-90); break;
-      default: root->RotateSelection(180); break;
-    }
-  }
+  transform_panel::Turn turn;
+  if (CTransformPage::TurnOfButton(id, turn)) transform_panel::TurnSelection(doc, turn);
   RefreshPanel();
 }

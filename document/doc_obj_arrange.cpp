@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/doc_obj.h"
+#include "document/transform_as_group.h"
 #include "geometry/graphic_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
@@ -347,3 +348,31 @@ bool CDocObj::ResetSelectionTransform(int mode) {
   }
   return true;
 }
+
+namespace transform_as_group {
+
+namespace {
+
+const char16_t kSection[] = u"Options";
+const char16_t kEntry[] = u"TransformAsGroup";
+
+int& Cached() {
+  static int value = -1;  // not read yet
+  return value;
+}
+
+}  // namespace
+
+bool IsEnabled() {
+  int& v = Cached();
+  if (v < 0) v = GetProfileInt(CString(kSection), CString(kEntry), 1) != 0 ? 1 : 0;
+  return v != 0;
+}
+
+void SetEnabled(bool on) {
+  if (IsEnabled() == on) return;
+  Cached() = on ? 1 : 0;
+  WriteProfileInt(CString(kSection), CString(kEntry), on ? 1 : 0);
+}
+
+}  // namespace transform_as_group

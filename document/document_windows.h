@@ -18,6 +18,9 @@ struct SSelectToolState {
   bool transform = false;    // scales, turns and skews through the handles
   bool perspective = false;  // moves the corners of a shape's frame
   bool reshape = false;      // moves the points of shapes
+  // The fill transform tool is the stage's tool: the Transform panel edits
+  // the selected shape's gradient or bitmap fill.
+  bool fillTransform = false;
 };
 
 class IMovieDocumentWindows {

@@ -247,10 +247,14 @@ void CStageController::SetTool(EStageTool tool) {
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
+  const bool wasFill = m_toolId == EStageTool::kFillTransform;
   m_tool = next;
   m_toolId = tool;
   m_tool->OnActivate();
   InvalidateAllWindow();
+  // The Transform panel edits the selected fill while the fill transform
+  // tool is on.
+  if (wasFill != (tool == EStageTool::kFillTransform) && m_doc) m_doc->GetWindows().RefreshPanels(m_doc);
 }
 
 CStageController::InputScope::InputScope(CStageController& c) : c(c) { ++c.m_inputDepth; }
@@ -313,6 +317,7 @@ void CStageController::GetSelectToolState(SSelectToolState& state) const {
   state.transform = mode == ESelectMode::kTransform;
   state.perspective = mode == ESelectMode::kPerspective;
   state.reshape = mode == ESelectMode::kReshape;
+  state.fillTransform = m_toolId == EStageTool::kFillTransform;
 }
 
 CStageTool* CStageController::GetTool(EStageTool id) const {

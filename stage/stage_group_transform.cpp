@@ -3,38 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/transform_as_group.h"
 #include "model/handle_drag.h"
 #include "model/symbol_obj.h"
-#include "platform/profile.h"
 #include "stage/stage_controller.h"
 
 namespace {
 
-const char16_t kSection[] = u"Options";
-const char16_t kEntry[] = u"TransformAsGroup";
 // Window pixels around a handle that take it; a corner also turns the
 // group up to this far outside the frame.
 constexpr double kHandleReach = 5;
 constexpr double kRotateReach = 15;
 
-int& Cached() {
-  static int value = -1;  // not read yet
-  return value;
-}
-
 }  // namespace
 
-bool CGroupTransform::IsEnabled() {
-  int& v = Cached();
-  if (v < 0) v = GetProfileInt(CString(kSection), CString(kEntry), 1) != 0 ? 1 : 0;
-  return v != 0;
-}
+bool CGroupTransform::IsEnabled() { return transform_as_group::IsEnabled(); }
 
-void CGroupTransform::SetEnabled(bool on) {
-  if (IsEnabled() == on) return;
-  Cached() = on ? 1 : 0;
-  WriteProfileInt(CString(kSection), CString(kEntry), on ? 1 : 0);
-}
+void CGroupTransform::SetEnabled(bool on) { transform_as_group::SetEnabled(on); }
 
 bool CGroupTransform::IsActiveFor(const CStageController& stage) {
   if (!IsEnabled()) return false;

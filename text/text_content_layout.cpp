@@ -714,10 +714,13 @@ void CTextContent::PlaceLines(LayoutPass& p) {
   const double near0 = vertical ? bounds.top : bounds.left;
   const double far0 = vertical ? bounds.bottom : bounds.right;
 
-  // The position across the lines.
+  // The position across the lines. A vertical line is a column whose
+  // middle is `across`: the first one lies inside the box's right edge
+  // (right to left) or its left edge.
+  const double firstHalf = lineAscentDescent.empty() ? 0 : (lineAscentDescent[0].x + lineAscentDescent[0].y) / 2;
   double across;
-  if (p.orientation == 1) across = bounds.right;
-  else if (p.orientation == 3) across = bounds.left;
+  if (p.orientation == 1) across = bounds.right - firstHalf;
+  else if (p.orientation == 3) across = bounds.left + firstHalf;
   else if (p.device) across = bounds.top + metrics.ascent * 20.0 / p.sy;
   else if (p.edit) across = bounds.top + metrics.ascent * s0;
   else across = bounds.top + (lineAscentDescent.empty() ? 0 : lineAscentDescent[0].x);
@@ -832,7 +835,9 @@ void CTextContent::PlaceLines(LayoutPass& p) {
         for (int g = g0; g < g1; ++g) {
           CSwfGlyph* glyph = glyphs[size_t(g)];
           const CGlyphCore* core = CoreOf(glyph);
-          CDoublePoint pos = vertical ? CDoublePoint(across, cursor) : CDoublePoint(cursor, across);
+          // An upright letter of a column stands on the column's middle.
+          CDoublePoint pos = vertical ? CDoublePoint(across - (core ? core->GetAdvance() * s / 2 : 0), cursor)
+                                      : CDoublePoint(cursor, across);
           pos = CDoublePoint(Rnd(pos.x), Rnd(pos.y));
           if (aligned) {
             pos.x = bounds.left + Rnd((pos.x - bounds.left) / 20) * 20;

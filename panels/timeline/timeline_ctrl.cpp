@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -209,6 +210,69 @@ void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model,
 
 }  // namespace
 
+// A raised button face over `r`.
+void PaintButtonFace(wxDC& dc, const wxRect& r) {
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.DrawRectangle(r);
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
+  dc.DrawLine(r.x, r.GetBottom(), r.x, r.y);
+  dc.DrawLine(r.x, r.y, r.GetRight(), r.y);
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.DrawLine(r.GetRight(), r.y, r.GetRight(), r.GetBottom());
+  dc.DrawLine(r.GetRight(), r.GetBottom(), r.x - 1, r.GetBottom());
+}
+
+// An arrow in the square `r` inset by 3: pointing left (-1), right (1) or
+// up (0); greyed when it leads nowhere.
+void PaintCornerArrow(wxDC& dc, const wxRect& square, int direction, bool enabled) {
+  const wxRect r = wxRect(square).Deflate(std::max(3, square.height / 4));
+  const wxColour ink =
+      wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT);
+  dc.SetPen(wxPen(ink));
+  dc.SetBrush(wxBrush(ink));
+  const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  const int h = std::max(2, std::min(r.width, r.height) / 2);
+  if (direction == 0) {
+    const wxPoint up[] = {{cx, cy - h}, {cx + h, cy + h / 2}, {cx - h, cy + h / 2}};
+    dc.DrawPolygon(3, up);
+  } else {
+    const wxPoint side[] = {{cx + direction * h, cy}, {cx - direction * h / 2, cy - h}, {cx - direction * h / 2, cy + h}};
+    dc.DrawPolygon(3, side);
+  }
+}
+
+// The corner above the names: the buttons to the scene before and after a
+// scene, or the way back up out of a clip or the symbol editor.
+void PaintCorner(wxDC& dc, const TimelineMetrics& m, const TimelineCorner& corner) {
+  const CRect whole = m.CornerRect();
+  if (whole.Width() <= 0 || whole.Height() <= 0) return;
+  dc.SetClippingRegion(Wx(whole));
+  auto button = [&](const wxRect& r, int direction, bool enabled, const CString& name, bool rightAligned) {
+    PaintButtonFace(dc, r);
+    const wxRect arrow = direction > 0 ? wxRect(r.GetRight() - r.height + 1, r.y, r.height, r.height)
+                                       : wxRect(r.x, r.y, r.height, r.height);
+    PaintCornerArrow(dc, arrow, direction, enabled);
+    wxString text = ToWx(name);
+    text.Replace("\r", " ");
+    text.Replace("\n", " ");
+    const int room = r.width - r.height - 4;
+    if (room <= 0 || text.empty()) return;
+    text = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room);
+    const wxSize ext = dc.GetTextExtent(text);
+    const int x = rightAligned ? arrow.x - 2 - ext.x : arrow.GetRight() + 3;
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+    dc.DrawText(text, x, r.y + (r.height - ext.y) / 2);
+  };
+  if (corner.kind == TimelineCorner::kScene) {
+    button(Wx(m.CornerHalf(0)), -1, corner.previous != nullptr, corner.previousName, false);
+    button(Wx(m.CornerHalf(1)), 1, corner.next != nullptr, corner.nextName, true);
+  } else {
+    button(Wx(whole), 0, true, corner.text, false);
+  }
+  dc.DestroyClippingRegion();
+}
+
 void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, const TimelinePaintState& state) {
   const int header = m.HeaderHeight();
   const int framesLeft = m.nameColumnRight;
@@ -322,8 +386,20 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     const bool* flags = row.flags;
     for (int i = 0; i < 3 && row.hasFlags; ++i) {
       const CRect fr = m.FlagColumnRect(index, i);
-      PaintFlagCell(dc, wxRect(fr.left, fr.top, fr.Width(), fr.Height()), i, flags[i], row.outlineColour,
-                    row.selected ? kRowSelected : kBackground, *wxBLACK, wxColour(150, 150, 150));
+      const wxRect square(fr.left, fr.top, fr.Width(), fr.Height());
+      if (index == 0) {
+        // The timeline's own row heads the columns with their pictures; a
+        // flag set on the whole timeline shows the picture pressed in.
+        if (flags[i]) {
+          dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+          dc.SetBrush(wxBrush(kGrid));
+          dc.DrawRectangle(wxRect(square).Deflate(1));
+        }
+        PaintFlagHeader(dc, square, i, *wxBLACK);
+        continue;
+      }
+      PaintFlagCell(dc, square, i, flags[i], row.outlineColour, row.selected ? kRowSelected : kBackground,
+                    *wxBLACK, wxColour(150, 150, 150));
     }
     return true;
   };
@@ -373,6 +449,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
 
   if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame);
   if (state.scenes && m.OverlapStripHeight() > 0) PaintOverlapStrip(dc, m, *state.scenes);
+  if (model.GetTimeline()) PaintCorner(dc, m, model.GetCorner());
 
   // The gutter and the frame cursor.
   dc.SetPen(wxPen(wxColour(160, 160, 160)));
@@ -526,6 +603,9 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     m_flagToggles = 0;
   }
   switch (hit.kind) {
+    case TimelineHitKind::Corner:
+      CornerClick(hit);
+      return;
     case TimelineHitKind::Ruler:
       m_drag = Drag::Ruler;
       Scrub(e.GetX());
@@ -725,6 +805,17 @@ void CTimelineCtrl::OnDoubleClick(wxMouseEvent& e) {
     default:
       return;
   }
+}
+
+void CTimelineCtrl::CornerClick(const TimelineHit& hit) {
+  const TimelineCorner& corner = m_model.GetCorner();
+  switch (corner.kind) {
+    case TimelineCorner::kSymbolEditor: SendFrameCommand(kCloseSymbolEditorCommand); return;
+    case TimelineCorner::kClip: SendFrameCommand(kCloseMovieClipCommand); return;
+    case TimelineCorner::kScene: break;
+  }
+  CSceneObj* scene = hit.half == 0 ? corner.previous : corner.next;
+  if (scene && timeline_edit::SelectScene(m_movie(), *scene)) RefreshFromDocument();
 }
 
 void CTimelineCtrl::TrackFlagPresses(CDorvoObj* object, int column) {

@@ -84,6 +84,9 @@ class CTimelineCtrl : public wxWindow {
   static constexpr UINT kContractCommand = 33309;
   static constexpr UINT kObjectAttributesCommand = 33336;
   static constexpr UINT kDeleteEffectCommand = 33301;
+  // The corner's way back up: the document's close commands.
+  static constexpr UINT kCloseMovieClipCommand = 33305;
+  static constexpr UINT kCloseSymbolEditorCommand = 33307;
   // The frame rate the ruler's seconds use: the movie's, else the one new
   // movies get, within 1..255.
   double GetRulerFrameRate() const;
@@ -117,6 +120,9 @@ class CTimelineCtrl : public wxWindow {
   void FrameMoved();
   void ExpandSelected(bool expand);
   void TrackFlagPresses(CDorvoObj* object, int column);
+  // A press in the corner: to the scene before or after, or out of the
+  // clip or the symbol editor.
+  void CornerClick(const TimelineHit& hit);
   void UpdateToolTip(int x, int y);
   void ViewChanged();
   void EndDrag(bool commit);

@@ -55,6 +55,14 @@ bool SetCurrentFrame(CDorvoDoc* doc, CSceneObj& timeline, int frame) {
   return true;
 }
 
+bool SelectScene(CDorvoDoc* doc, CSceneObj& scene) {
+  CDorvoObj* movie = scene.GetParent();
+  if (!movie || (movie->IsChildObjectSelected(&scene) && movie->HasSingleSelection())) return false;
+  DocUpdateScope scope(doc);
+  movie->ChangeSelection(&scene, false, false, false);
+  return true;
+}
+
 void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool toggle, bool add) {
   DocUpdateScope scope(doc);
   if (!object || object == &timeline) {

@@ -21,6 +21,9 @@ bool CommitEffectSpan(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, con
 // state); the stage and the panels that show the frame follow through the
 // scope's refresh. False when it was there already.
 bool SetCurrentFrame(CDorvoDoc* doc, CSceneObj& timeline, int frame);
+// Makes `scene` the movie's selected scene (the timeline shows it); false
+// when it was already.
+bool SelectScene(CDorvoDoc* doc, CSceneObj& scene);
 // Selects the row's object as a click with the modifiers does.
 void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool toggle, bool add);
 // Moves the selected children of the timeline `delta` places toward the

@@ -75,6 +75,18 @@ CRect TimelineMetrics::BarRect(int row, int first, int count) const {
   return CRect(left, top, left + count * frameWidth, top + rowHeight);
 }
 
+CRect TimelineMetrics::CornerHalf(int half) const {
+  CRect r = CornerRect();
+  if (showOverlapStrip) {
+    const int middle = (r.top + r.bottom) / 2;
+    (half == 0 ? r.bottom : r.top) = middle;
+  } else {
+    const int middle = (r.left + r.right) / 2;
+    (half == 0 ? r.right : r.left) = middle;
+  }
+  return r;
+}
+
 CRect TimelineMetrics::FlagColumnRect(int row, int index) const {
   const int right = nameColumnRight - gutter - (2 - index) * rowHeight;
   const int top = YFromRow(row);

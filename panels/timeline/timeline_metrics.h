@@ -64,6 +64,9 @@ struct TimelineMetrics {
   int VisibleRowCount() const;
 
   CRect CornerRect() const { return CRect(0, 0, nameColumnRight - gutter, HeaderHeight()); }
+  // The corner's two buttons of a scene (0 the first): one above the other
+  // while the overlap strip is shown, else side by side.
+  CRect CornerHalf(int half) const;
   CRect RulerRect() const { return CRect(nameColumnRight - gutter, 0, FramesRight(), HeaderHeight()); }
   CRect NamesRect() const { return CRect(0, HeaderHeight(), nameColumnRight - gutter, RowsBottom()); }
   CRect GutterRect() const { return CRect(nameColumnRight - gutter, HeaderHeight(), nameColumnRight, RowsBottom()); }

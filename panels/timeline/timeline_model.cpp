@@ -59,6 +59,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
   m_rows.reserve(size_t(timeline->GetChildCount()) + 1);
   IDocRoot* docRoot = timeline->GetDocRootInterface();
   const double frameRate = docRoot ? docRoot->GetFrameRate() : 12.0;
+  BuildCorner(timeline);
   TimelineRow top;
   top.object = timeline;
   top.name = timeline->GetNameOrTypeName();
@@ -85,6 +86,41 @@ void TimelineModel::Build(CSceneObj* timeline) {
     AddSound(row, child, frameRate);
     m_rows.push_back(std::move(row));
   }
+}
+
+void TimelineModel::BuildCorner(CSceneObj* timeline) {
+  m_corner = TimelineCorner();
+  CDorvoObj* parent = timeline->GetParent();
+  if (timeline->IsSymbolEditor() || (parent && parent->IsSymbolEditor())) {
+    m_corner.kind = TimelineCorner::kSymbolEditor;
+    m_corner.text = u"Close Symbol Editor";
+    return;
+  }
+  if (timeline->IsSpriteObj()) {
+    m_corner.kind = TimelineCorner::kClip;
+    m_corner.text = u"Close Movie Clip";
+    return;
+  }
+  // The scenes are the movie's children, in order.
+  if (!parent) return;
+  CSceneObj* before = nullptr;
+  bool found = false;
+  const CDorvoObjList& scenes = parent->GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    auto* scene = dynamic_cast<CSceneObj*>(scenes.GetNext(pos));
+    if (!scene || scene->IsSpriteObj()) continue;
+    if (found) {
+      m_corner.next = scene;
+      break;
+    }
+    if (scene == timeline) {
+      found = true;
+      m_corner.previous = before;
+    }
+    before = scene;
+  }
+  if (m_corner.previous) m_corner.previousName = m_corner.previous->GetNameOrTypeName();
+  if (m_corner.next) m_corner.nextName = m_corner.next->GetNameOrTypeName();
 }
 
 void TimelineModel::BuildEvents(CSceneObj* timeline) {
@@ -172,6 +208,8 @@ TimelineHit TimelineModel::HitTest(const TimelineMetrics& m, int x, int y) const
   const int header = m.HeaderHeight();
   if (y < header) {
     hit.kind = x < m.nameColumnRight - m.gutter ? TimelineHitKind::Corner : TimelineHitKind::Ruler;
+    if (hit.kind == TimelineHitKind::Corner && m_corner.kind == TimelineCorner::kScene)
+      hit.half = m.CornerHalf(0).PtInRect(CPoint(x, y)) ? 0 : 1;
     if (hit.kind == TimelineHitKind::Ruler && y < m.OverlapStripHeight()) {
       hit.kind = TimelineHitKind::Overlap;
       hit.frame = m.FrameFromX(x);

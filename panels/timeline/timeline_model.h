@@ -85,7 +85,23 @@ struct TimelineHit {
   int frame = -1;
   int bar = -1;  // index into the row's bars
   int flag = -1;
+  // In the corner of a scene: 0 the button to the scene before, 1 the one
+  // to the scene after.
+  int half = -1;
   CEffectObj* effect = nullptr;
+};
+
+// What the corner above the names offers: a scene's timeline two buttons to
+// the scenes before and after it; a movie clip opened in place the way back
+// up to the timeline holding it; the symbol editor its close button.
+struct TimelineCorner {
+  enum Kind { kScene, kClip, kSymbolEditor };
+  Kind kind = kScene;
+  CSceneObj* previous = nullptr;
+  CSceneObj* next = nullptr;
+  CString previousName, nextName;
+  // A clip's or the symbol editor's button: its text.
+  CString text;
 };
 
 class TimelineModel {
@@ -94,6 +110,7 @@ class TimelineModel {
   void Build(CSceneObj* timeline);
   CSceneObj* GetTimeline() const { return m_timeline; }
   const std::vector<TimelineRow>& GetRows() const { return m_rows; }
+  const TimelineCorner& GetCorner() const { return m_corner; }
   int GetChildCount() const { return m_rows.empty() ? 0 : int(m_rows.size()) - 1; }
   // The frames the rows reach (the last bar's end), at least 1.
   int GetFrameCount() const { return m_frameCount; }
@@ -111,9 +128,11 @@ class TimelineModel {
 
  private:
   void BuildEvents(CSceneObj* timeline);
+  void BuildCorner(CSceneObj* timeline);
   CSceneObj* m_timeline = nullptr;
   std::vector<TimelineRow> m_rows;
   std::vector<TimelineEvent> m_events;
+  TimelineCorner m_corner;
   int m_frameCount = 1;
 };
 

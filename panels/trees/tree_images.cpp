@@ -59,6 +59,37 @@ const wxBitmap* CObjectImages::ImageOf(int row, int iconId) {
   return iconId > 0 ? &IconOf(iconId) : nullptr;
 }
 
+namespace {
+
+wxRect FlagPictureRect(const wxRect& square) { return wxRect(square).Deflate(std::max(2, square.width / 6)); }
+
+// The shackle over a filled body.
+void PaintPadlock(wxDC& dc, const wxRect& square, const wxColour& ink) {
+  const wxRect r = FlagPictureRect(square);
+  const int cx = square.x + square.width / 2;
+  dc.SetPen(wxPen(ink, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  const int w = r.width * 3 / 5;
+  dc.DrawRoundedRectangle(cx - w / 2, r.y, w, r.height * 2 / 3, w / 2.0);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(wxBrush(ink));
+  dc.DrawRectangle(r.x, r.y + r.height * 2 / 5, r.width, r.height - r.height * 2 / 5);
+}
+
+// An eye; `crossed`, with a stroke through it (hidden).
+void PaintEye(wxDC& dc, const wxRect& square, const wxColour& ink, bool crossed) {
+  const wxRect r = FlagPictureRect(square);
+  const int cx = square.x + square.width / 2, cy = square.y + square.height / 2;
+  dc.SetPen(wxPen(ink, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawEllipse(r.x, cy - r.height / 4, r.width, r.height / 2 + 1);
+  dc.SetBrush(wxBrush(ink));
+  dc.DrawCircle(cx, cy, std::max(1, r.height / 6));
+  if (crossed) dc.DrawLine(r.x, r.GetBottom(), r.GetRight() + 1, r.y - 1);
+}
+
+}  // namespace
+
 void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
                    const wxColour& ink, const wxColour& dot) {
   const int cx = square.x + square.width / 2, cy = square.y + square.height / 2;
@@ -82,23 +113,18 @@ void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlin
     if (inside.width > 0 && inside.height > 0) dc.DrawRectangle(inside);
     return;
   }
-  const wxRect r = wxRect(square).Deflate(std::max(2, square.width / 6));
-  if (flag == 1) {
-    // A padlock: the shackle over a filled body.
+  if (flag == 1) PaintPadlock(dc, square, ink);
+  else PaintEye(dc, square, ink, true);
+}
+
+void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag, const wxColour& ink) {
+  if (flag == 2) {
     dc.SetPen(wxPen(ink, 1));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    const int w = r.width * 3 / 5;
-    dc.DrawRoundedRectangle(cx - w / 2, r.y, w, r.height * 2 / 3, w / 2.0);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(ink));
-    dc.DrawRectangle(r.x, r.y + r.height * 2 / 5, r.width, r.height - r.height * 2 / 5);
-    return;
+    dc.DrawRectangle(wxRect(square).Deflate(3));
+  } else if (flag == 1) {
+    PaintPadlock(dc, square, ink);
+  } else {
+    PaintEye(dc, square, ink, false);
   }
-  // Hidden: an eye with a stroke through it.
-  dc.SetPen(wxPen(ink, 1));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawEllipse(r.x, cy - r.height / 4, r.width, r.height / 2 + 1);
-  dc.SetBrush(wxBrush(ink));
-  dc.DrawCircle(cx, cy, std::max(1, r.height / 6));
-  dc.DrawLine(r.x, r.GetBottom(), r.GetRight() + 1, r.y - 1);
 }

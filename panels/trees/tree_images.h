@@ -43,3 +43,6 @@ class CObjectImages {
 // (0x00BBGGRR); not set, a small cross outline in `dot`.
 void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
                    const wxColour& ink, const wxColour& dot);
+// The picture that heads a flag column on the timeline's own row: an eye,
+// a padlock, an outline frame.
+void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag, const wxColour& ink);

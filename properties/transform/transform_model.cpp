@@ -3,10 +3,21 @@
 #include <cmath>
 
 #include "base/values/matrix3.h"
+#include "base/values/scalar.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
+#include "document/document_windows.h"
 #include "document/dorvo_doc.h"
+#include "document/transform_as_group.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "properties/shape/shape_page_model.h"
+#include "styles/fill_style.h"
+#include "styles/ui/fill_transform_dialog.h"
 
 namespace transform_panel {
 
@@ -59,40 +70,313 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects) {
     v.scaleY.Take(Tidy(s.y * 100.0));
     v.rotation.Take(Tidy(Wrap(r.x)));
     v.skew.Take(Tidy(Wrap(r.y - r.x - 90.0)));
+    const CDoublePoint size = SizeOnStage(*o);
+    v.width.Take(size.x);
+    v.height.Take(size.y);
+    v.aspectLock.Take(o->IsAspectLockedForScaling());
   }
   return v;
 }
 
-bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
-  if (objects.empty() || !e.Any() || !CanEdit(objects.front())) return false;
-  DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(objects.begin(), objects.end()));
-  for (CSymbolObj* o : objects) {
-    // A locked object among the selected ones keeps its placement.
-    if (o->ArePropertiesReadonlyHere()) continue;
-    CMatrix3 m;
-    o->GetMatrix(m);
-    CDoublePoint t = m.GetTranslation();
-    CDoublePoint s = m.GetScale();
-    const CDoublePoint r = m.GetRotation();
+CDoubleRect BoundsInParent(CSymbolObj& o) {
+  CDoubleRect b;
+  o.GetBoundsInParent(b, nullptr, false);
+  return b;
+}
+
+CDoublePoint SizeOnStage(CSymbolObj& o) {
+  const CDoubleRect b = BoundsInParent(o);
+  // Pixels to a twentieth, as the stage keeps them.
+  auto twip = [](double twips) { return std::floor(twips + 0.5) / kTwipsPerPixel; };
+  return {twip(b.right - b.left), twip(b.bottom - b.top)};
+}
+
+bool CoupledValue(double own, double partner, double typed, int decimals, double& out) {
+  if (std::fabs(own) <= 1e-10 || !std::isfinite(typed)) return false;
+  const double unit = std::pow(10.0, decimals);
+  out = ClampRound(partner * unit * typed / own) / unit;
+  return true;
+}
+
+namespace {
+
+// The matrix `o` takes from the set fields: the turn and skew, then the
+// size (along the stage's axes, so the bounds take the typed size), then
+// the scale, all about the transformation point; then the position.
+// `linear` tells whether more than the position changed.
+CMatrix3 EditedMatrix(CSymbolObj& o, const TransformEdits& e) {
+  CMatrix3 was;
+  o.GetMatrix(was);
+  CMatrix3 m = was;
+  const CDoublePoint r = was.GetRotation();
+  if (e.rotation.set || e.rotateBy.set || e.skew.set) {
     double rotation = r.x;
     double skew = r.y - r.x - 90.0;
-    if (e.x.set) t.x = e.x.value * kTwipsPerPixel;
-    if (e.y.set) t.y = e.y.value * kTwipsPerPixel;
-    if (e.scaleX.set) s.x = e.scaleX.value / 100.0;
-    if (e.scaleY.set) s.y = e.scaleY.value / 100.0;
     if (e.rotation.set) rotation = e.rotation.value;
     if (e.rotateBy.set) rotation += e.rotateBy.value;
     if (e.skew.set) skew = e.skew.value;
-    m.SetAffine(t.x, t.y, s.x, s.y, rotation, rotation + 90.0 + skew);
-    // At a previewed key the matrix lands in the key, else in the placement.
-    o->SetMatrix(m);
-    o->ResetFrameMatrixCache();
-    o->InvalidateBoundsCache();
-    o->Invalidate();
+    m.SetRotationSkew(rotation, rotation + 90.0 + skew);
+  }
+  if (e.width.set || e.height.set) {
+    const CDoublePoint size = SizeOnStage(o);
+    const double fx = e.width.set && std::fabs(size.x) > 1e-10 ? e.width.value / size.x : 1;
+    const double fy = e.height.set && std::fabs(size.y) > 1e-10 ? e.height.value / size.y : 1;
+    m = m.Multiply(CMatrix3(fx, 0, 0, 0, fy, 0, 0, 0, 1));
+  }
+  if (e.scaleX.set || e.scaleY.set) {
+    const CDoublePoint s = m.GetScale();
+    m.SetScale(e.scaleX.set ? e.scaleX.value / 100.0 : s.x, e.scaleY.set ? e.scaleY.value / 100.0 : s.y);
+  }
+  // The transformation point stays where it is.
+  const CDoublePoint p = o.GetCurrentTransformationPoint();
+  const CDoublePoint shift = was.TransformPoint(p) - m.TransformPoint(p);
+  CDoublePoint t = m.GetTranslation() + shift;
+  if (e.x.set) t.x = e.x.value * kTwipsPerPixel;
+  if (e.y.set) t.y = e.y.value * kTwipsPerPixel;
+  m.SetTranslation(t);
+  return m;
+}
+
+void PlaceAt(CSymbolObj& o, const CMatrix3& m) {
+  o.Invalidate();
+  // At a previewed key the matrix lands in the key, else in the placement.
+  o.SetMatrix(m);
+  o.ResetFrameMatrixCache();
+  o.InvalidateBoundsCache();
+  o.Invalidate();
+  o.SetModifiedUp();
+}
+
+void LogTransform(const std::vector<CSymbolObj*>& objects) {
+  CDorvoObj* parent = objects.front()->GetParentObj();
+  if (objects.size() > 1 && parent) {
+    CDorvoObj* timeline = parent->GetEditableTimelineOpen();
+    (timeline ? timeline : parent)->LogChange(CString(u"Change transform within ") + parent->GetNameOrTypeName());
+  } else {
+    objects.front()->LogChange(CString(u"Change transform for ") + objects.front()->GetNameOrTypeName());
+  }
+}
+
+}  // namespace
+
+bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
+  if (objects.empty() || !e.Any() || !CanEdit(objects.front())) return false;
+  // A locked object among the selected ones keeps its placement.
+  std::vector<std::pair<CSymbolObj*, CMatrix3>> changes;
+  std::vector<CSymbolObj*> locks;
+  const bool group = objects.size() > 1 && transform_as_group::IsEnabled();
+  for (CSymbolObj* o : objects) {
+    if (o->ArePropertiesReadonlyHere()) continue;
+    if (e.aspectLock.set && o->GetOwnAspectLockForScaling() != e.aspectLock.value) locks.push_back(o);
+    // As a group only the first object works its change out.
+    if (group && !changes.empty()) {
+      changes.emplace_back(o, CMatrix3());
+      continue;
+    }
+    CMatrix3 was;
+    o->GetMatrix(was);
+    const CMatrix3 m = EditedMatrix(*o, e);
+    if (group || !(m == was)) changes.emplace_back(o, m);
+  }
+  if (group && !changes.empty()) {
+    CMatrix3 was;
+    changes.front().first->GetMatrix(was);
+    if (changes.front().second == was) changes.clear();
+  }
+  if (changes.empty() && locks.empty()) return false;
+  DocUpdateScope scope(doc);
+  CWaitCursor wait;
+  LogTransform(objects);
+  for (CSymbolObj* o : locks) {
+    o->SetOwnAspectLockForScaling(e.aspectLock.value);
     o->SetModifiedUp();
   }
+  if (changes.empty()) return true;
+  CMatrix3 before, delta;
+  changes.front().first->GetMatrix(before);
+  // A flat first matrix gives no change to carry over: the others stay.
+  const bool carry = group && !before.IsSingular();
+  if (carry) delta = before.GetInverse().Multiply(changes.front().second);
+  for (auto& [o, m] : changes) {
+    if (group && o != changes.front().first) {
+      if (!carry) break;
+      CMatrix3 own;
+      o->GetMatrix(own);
+      PlaceAt(*o, own.Multiply(delta));
+    } else {
+      PlaceAt(*o, m);
+    }
+  }
   return true;
+}
+
+TransformClipboard& Clipboard() {
+  static TransformClipboard clip;
+  return clip;
+}
+
+void CopyToClipboard(const TransformValues& v) {
+  const TransformClipboard defaults;
+  auto take = [](const Mixed<double>& shown, double fallback) { return shown.determined ? shown.value : fallback; };
+  TransformClipboard& c = Clipboard();
+  c.x = take(v.x, defaults.x);
+  c.y = take(v.y, defaults.y);
+  c.width = take(v.width, defaults.width);
+  c.height = take(v.height, defaults.height);
+  c.scaleX = take(v.scaleX, defaults.scaleX);
+  c.scaleY = take(v.scaleY, defaults.scaleY);
+  c.rotation = take(v.rotation, defaults.rotation);
+  c.skew = take(v.skew, defaults.skew);
+  c.aspectLock = v.aspectLock.determined && v.aspectLock.value;
+}
+
+TransformEdits PasteEdits() {
+  const TransformClipboard& c = Clipboard();
+  TransformEdits e;
+  e.x = c.x;
+  e.y = c.y;
+  e.scaleX = c.scaleX;
+  e.scaleY = c.scaleY;
+  e.rotation = c.rotation;
+  e.skew = c.skew;
+  e.aspectLock = c.aspectLock;
+  return e;
+}
+
+TransformEdits ResetEdits() {
+  TransformEdits e;
+  e.scaleX = 100;
+  e.scaleY = 100;
+  e.rotation = 0;
+  e.skew = 0;
+  e.aspectLock = false;
+  return e;
+}
+
+bool TurnSelection(CDorvoDoc* doc, Turn turn) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return false;
+  const std::vector<CSymbolObj*> objects = Placed(page_edit::SelectedObjects(doc));
+  // In fill transform mode the fill turns inside its shape.
+  if (CGraphicObj* shape = TransformableFill(doc, objects.empty() ? nullptr : objects.front())) {
+    const std::vector<CGraphicObj*> shapes{shape};
+    const ShapePageValues values = shape_page::Read(shapes);
+    if (!values.fillMatrix.determined) return false;
+    CMatrix3 by;
+    switch (turn) {
+      case Turn::kFlipHorizontal: by = CMatrix3(-1, 0, 0, 0, 1, 0, 0, 0, 1); break;
+      case Turn::kFlipVertical: by = CMatrix3(1, 0, 0, 0, -1, 0, 0, 0, 1); break;
+      case Turn::kRotate90: by = CMatrix3(0, 1, 0, -1, 0, 0, 0, 0, 1); break;
+      case Turn::kRotateMinus90: by = CMatrix3(0, -1, 0, 1, 0, 0, 0, 0, 1); break;
+      case Turn::kRotate180: by = CMatrix3(-1, 0, 0, 0, -1, 0, 0, 0, 1); break;
+    }
+    // About the fill's centre.
+    CMatrix3 m = values.fillMatrix.value;
+    const CDoublePoint centre = m.GetTranslation();
+    m.SetTranslation(CDoublePoint(0, 0));
+    m = m.Multiply(by);
+    m.SetTranslation(centre);
+    ShapePageEdits edits;
+    edits.fillMatrix = m;
+    return shape_page::Apply(doc, shapes, edits);
+  }
+  DocUpdateScope scope(doc);
+  switch (turn) {
+    case Turn::kFlipHorizontal: return root->FlipSelection(true);
+    case Turn::kFlipVertical: return root->FlipSelection(false);
+    case Turn::kRotate90: return root->RotateSelection(90);
+    case Turn::kRotateMinus90: return root->RotateSelection(-90);
+    case Turn::kRotate180: return root->RotateSelection(180);
+  }
+  return false;
+}
+
+namespace {
+
+// The numbers of the shape's first fill, with its bitmap's size.
+bool FillNumbers(CGraphicObj& shape, FillTransform& numbers, bool* tiled = nullptr) {
+  const ShapePageValues values = shape_page::Read({&shape});
+  if (!values.fillMatrix.determined) return false;
+  CShapeWithStyle* part = shape.GetOwnCore()->GetFirstShape();
+  CFillStyle* fill = part ? part->GetFirstFillStyle(false) : nullptr;
+  if (tiled) *tiled = false;
+  if (auto* bitmap = dynamic_cast<CFillBitmap*>(fill)) {
+    if (tiled) *tiled = bitmap->IsTiledBitmap();
+    const CSmartHandle<CBitsJPEG> bits = bitmap->GetBits();
+    if (!bits.IsNull()) {
+      numbers.bitmapWidth = int(bits->GetWidth());
+      numbers.bitmapHeight = int(bits->GetHeight());
+    }
+  }
+  numbers.SetFromMatrix(values.fillMatrix.value);
+  return true;
+}
+
+bool WriteFill(CDorvoDoc* doc, CGraphicObj& shape, const FillTransform& numbers) {
+  const ShapePageValues values = shape_page::Read({&shape});
+  const CMatrix3 m = numbers.GetMatrix();
+  if (values.fillMatrix.determined && values.fillMatrix.value == m) return false;
+  ShapePageEdits edits;
+  edits.fillMatrix = m;
+  return shape_page::Apply(doc, {&shape}, edits);
+}
+
+}  // namespace
+
+CGraphicObj* TransformableFill(CDorvoDoc* doc, CSymbolObj* current) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  auto* shape = dynamic_cast<CGraphicObj*>(current);
+  SSelectToolState tool;
+  if (!root || !shape || !root->GetSelectToolState(tool) || !tool.fillTransform) return nullptr;
+  const ShapePageValues values = shape_page::Read({shape});
+  const bool kind = values.fillKind.Is(FillKind::Linear) || values.fillKind.Is(FillKind::Radial) ||
+                    values.fillKind.Is(FillKind::Bitmap);
+  return kind && values.fillMatrix.determined ? shape : nullptr;
+}
+
+TransformValues ReadFill(CGraphicObj& shape) {
+  TransformValues v;
+  v.fill = true;
+  FillTransform n;
+  if (!FillNumbers(shape, n)) return v;
+  v.objectCount = 1;
+  v.x.Take(n.x);
+  v.y.Take(n.y);
+  v.width.Take(n.scaledWidth);
+  v.height.Take(n.scaledHeight);
+  v.scaleX.Take(Tidy(n.stretchX));
+  v.scaleY.Take(Tidy(n.stretchY));
+  v.rotation.Take(n.angle);
+  v.skew.Take(n.skew);
+  v.aspectLock.Take(false);
+  return v;
+}
+
+bool ApplyFill(CDorvoDoc* doc, CGraphicObj& shape, const TransformEdits& e) {
+  FillTransform n;
+  if (!e.Any() || !FillNumbers(shape, n)) return false;
+  if (e.x.set) n.x = e.x.value;
+  if (e.y.set) n.y = e.y.value;
+  if (e.rotation.set) n.angle = e.rotation.value;
+  if (e.rotateBy.set) n.angle += e.rotateBy.value;
+  if (e.skew.set) n.skew = e.skew.value;
+  if (e.width.set) n.stretchX = n.StretchOf(e.width.value, true);
+  if (e.height.set) n.stretchY = n.StretchOf(e.height.value, false);
+  if (e.scaleX.set) n.stretchX = e.scaleX.value;
+  if (e.scaleY.set) n.stretchY = e.scaleY.value;
+  return WriteFill(doc, shape, n);
+}
+
+bool ResetFill(CDorvoDoc* doc, CGraphicObj& shape) {
+  FillTransform n;
+  bool tiled = false;
+  if (!FillNumbers(shape, n, &tiled)) return false;
+  if (tiled) {
+    n.Reset();
+  } else {
+    n.FitTo(shape_page::FillFitBounds(shape), CMatrix3(), CDoublePoint(0, 0));
+  }
+  return WriteFill(doc, shape, n);
 }
 
 bool SetTransformationPoint(CDorvoDoc* doc, int handle) {

@@ -1,33 +1,54 @@
-// The Transform panel's data: position, scale, rotation and skew of the
-// selected objects, read as shared or undetermined values, and the apply
-// step that writes only the edited ones (one undo entry). The object turns
-// about its reference point. Positions are in pixels (20 twips), scales in
-// percent, angles in degrees. While the frame is previewed the values are
+// The Transform panel's data: position, size on the stage, scale, rotation,
+// skew and aspect lock of the selected objects, read as shared or
+// undetermined values, and the apply step that writes only the edited ones
+// (one undo entry). An object turns, skews and scales about its
+// transformation point, which stays where it is. With "Transform multiple
+// objects as a group" the first object's change carries the others along.
+// While the stage's fill transform tool is on, the values are those of the
+// selected shape's gradient or bitmap fill. Positions are in pixels
+// (20 twips), scales in percent, angles in degrees. While the frame is previewed the values are
 // the objects' at that frame; an edit lands in the key there and none is
 // taken between two keys.
 #pragma once
 
 #include <vector>
 
+#include "base/values/double_rect.h"
 #include "properties/page_values.h"
 
 class CDorvoDoc;
 class CDorvoObj;
+class CGraphicObj;
 class CSymbolObj;
 
 struct TransformValues {
   Mixed<double> x, y;
+  Mixed<double> width, height;  // on the stage, pixels
   Mixed<double> scaleX, scaleY;
   Mixed<double> rotation;
   Mixed<double> skew;  // the y axis' lean from the perpendicular
+  Mixed<bool> aspectLock;  // scale x and y together
   int objectCount = 0;
+  // The values are a fill's (fill transform mode).
+  bool fill = false;
 };
 
 struct TransformEdits {
-  Edit<double> x, y, scaleX, scaleY, rotation, skew;
+  Edit<double> x, y, width, height, scaleX, scaleY, rotation, skew;
+  Edit<bool> aspectLock;
   // Added to each object's own rotation (the rotate buttons).
   Edit<double> rotateBy;
-  bool Any() const { return x.set || y.set || scaleX.set || scaleY.set || rotation.set || skew.set || rotateBy.set; }
+  bool Any() const {
+    return x.set || y.set || width.set || height.set || scaleX.set || scaleY.set || rotation.set || skew.set ||
+           aspectLock.set || rotateBy.set;
+  }
+};
+
+// The transform the copy button keeps for the program's run; pasting
+// before any copy gives the default placement.
+struct TransformClipboard {
+  double x = 0, y = 0, width = 0, height = 0, scaleX = 100, scaleY = 100, rotation = 0, skew = 0;
+  bool aspectLock = false;
 };
 
 namespace transform_panel {
@@ -46,7 +67,52 @@ bool CanResize(CSymbolObj* current);
 // frame is previewed, at a key; the symbol editor's symbol may take one.
 bool CanChangeHandle(CSymbolObj* current);
 TransformValues Read(const std::vector<CSymbolObj*>& objects);
+// Writes the set fields to every object that may change, one undo entry
+// ("Change transform for <object>" or "Change transform within <parent>");
+// with the group option on and several objects the first one's change is
+// carried to the others. A width or height is reached per object by its
+// own factor. False when nothing changed.
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
+
+// Where the object stands now (at the previewed frame, the frame's
+// matrix): its bounds in its parent, twips; and their size in pixels to a
+// twip.
+CDoubleRect BoundsInParent(CSymbolObj& o);
+CDoublePoint SizeOnStage(CSymbolObj& o);
+// With the aspect lock on, typing `typed` into a field that showed `own`
+// makes its partner (showing `partner`) follow to `decimals` places; false
+// when `own` is zero (nothing to keep in proportion) or `typed` is no
+// number.
+bool CoupledValue(double own, double partner, double typed, int decimals, double& out);
+
+// The flip and rotate buttons of the Transform and Reshape panels: the
+// selection (or in fill transform mode the edited fill) turned as one undo
+// step.
+enum class Turn { kFlipHorizontal, kFlipVertical, kRotate90, kRotateMinus90, kRotate180 };
+bool TurnSelection(CDorvoDoc* doc, Turn turn);
+
+TransformClipboard& Clipboard();
+// The values to keep: the shown ones where determined, else the defaults.
+void CopyToClipboard(const TransformValues& shown);
+// Position, scale, rotation, skew and aspect lock of the clipboard (the
+// width and height are not pasted).
+TransformEdits PasteEdits();
+// 100 % on both axes, no rotation, skew or aspect lock.
+TransformEdits ResetEdits();
+
+// The fill the panel edits in fill transform mode: the shape when the
+// stage's fill transform tool is on and `current` is a shape whose first
+// fill is a gradient or a bitmap; else null.
+CGraphicObj* TransformableFill(CDorvoDoc* doc, CSymbolObj* current);
+// The fill's values: its centre relative to the shape's origin, its size
+// (a gradient's square is 1638.4 pixels at 100 %, a bitmap its pixels),
+// stretch, angle and skew to two places; no aspect lock.
+TransformValues ReadFill(CGraphicObj& shape);
+// Writes the set fields to the fill's transform, one undo entry.
+bool ApplyFill(CDorvoDoc* doc, CGraphicObj& shape, const TransformEdits& edits);
+// The reset button in fill mode: a tiled bitmap goes back to its own size,
+// any other fill is fitted to the shape.
+bool ResetFill(CDorvoDoc* doc, CGraphicObj& shape);
 // Moves every selected object's transformation point to handle 1-9, as
 // one undo step; false when nothing changed.
 bool SetTransformationPoint(CDorvoDoc* doc, int handle);

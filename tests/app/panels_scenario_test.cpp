@@ -7,7 +7,13 @@
 // entry and the history lists them. Screenshots of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -16,7 +22,10 @@
 
 #include "support/find_panel.h"
 #include "app_env.h"
+#include "controls/handles_ctrl.h"
 #include "document/content_list.h"
+#include "document/doc_command_table.h"
+#include "document/transform_as_group.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
@@ -25,6 +34,7 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
+#include "base/values/matrix3.h"
 #include "model/sprite_obj.h"
 #include "panels/content/content_panel.h"
 #include "panels/trees/tree_ctrl.h"
@@ -33,12 +43,14 @@
 #include "panels/trees/outline_panel.h"
 #include "platform/system_fonts.h"
 #include "properties/shape/shape_page.h"
+#include "properties/shape/shape_page_model.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_window.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
@@ -71,7 +83,7 @@ class PanelScenario : public testing::Test {
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
     m_frame = Frame();
-    App()->GetMovieDocuments()->CloseAllMovies();
+    CloseEveryMovieUnasked();
     m_frame->Raise();
     PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
     PointAtFrame();
@@ -138,6 +150,23 @@ class PanelScenario : public testing::Test {
     m_sim.Text(text);
     m_sim.Char(WXK_RETURN);
     Pump(0.3);
+  }
+
+  void ClickOn(wxWindow* w) {
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  // Near-black pixels of a picture within `area`.
+  static int DarkPixels(const wxImage& image, const wxRect& area) {
+    int dark = 0;
+    const wxRect r = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    for (int y = r.y; y < r.GetBottom() + 1; ++y)
+      for (int x = r.x; x < r.GetRight() + 1; ++x)
+        if (std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 100) ++dark;
+    return dark;
   }
 
   CDorvoFrame* m_frame = nullptr;
@@ -317,6 +346,208 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   EXPECT_TRUE(placed);
   EXPECT_EQ(Undos(), beforePlace + 1);
   Screenshot(m_frame, "11-place-from-timeline-menu");
+}
+
+// The Transform panel's own fields and buttons, each through the mouse and
+// keys: a typed width, the aspect lock that makes the height follow what is
+// typed, flip and quarter turn, the transform copied from one shape and
+// pasted onto another, reset, and the group option. One undo entry each.
+TEST_F(PanelScenario, TheTransformPanelsFieldsAndButtons) {
+  // The option is the program's: the tests after this one find it as it was.
+  struct SKeepGroupOption {
+    const bool was = transform_as_group::IsEnabled();
+    ~SKeepGroupOption() { transform_as_group::SetEnabled(was); }
+  } keep;
+  transform_as_group::SetEnabled(false);
+  Select(m_a);
+  auto* transform = FindPanel<CTransformPage>();
+  ASSERT_NE(transform, nullptr);
+  Activate(transform);
+  ASSERT_TRUE(PumpUntil([&] { return transform->GetValues().objectCount == 1; }, 3));
+  EXPECT_EQ(transform->GetPanelName(), "Transform");
+  ASSERT_TRUE(transform->GetValues().height.determined);
+  const double height = transform->GetValues().height.value;
+  EXPECT_NEAR(height, 50, 1.5);
+  auto near = [](const Mixed<double>& v, double expected) { return v.determined && std::fabs(v.value - expected) < 0.1; };
+
+  size_t undos = Undos();
+  TypeInto(transform->GetField(CTransformPage::kWidth), "150");
+  EXPECT_TRUE(PumpUntil([&] { return near(transform->GetValues().width, 150); }, 3));
+  EXPECT_TRUE(near(transform->GetValues().height, height));
+  EXPECT_EQ(Undos(), ++undos);
+
+  // The aspect lock: the height follows the width while it is typed, and
+  // both are applied together.
+  ClickOn(transform->GetAspectLock());
+  EXPECT_TRUE(PumpUntil([&] { return m_a->IsAspectLockedForScaling(); }, 3));
+  EXPECT_EQ(Undos(), ++undos);
+  wxTextCtrl* width = transform->GetField(CTransformPage::kWidth);
+  ClickOn(width);
+  width->SetFocus();
+  m_sim.Char('A', wxMOD_CONTROL);
+  m_sim.Text("75");
+  Pump(0.3);
+  const double follows = std::round(height * 100 * 75 / transform->GetValues().width.value) / 100;
+  EXPECT_EQ(transform->GetField(CTransformPage::kHeight)->GetValue(), wxString::Format("%g", follows));
+  EXPECT_EQ(Undos(), undos) << "nothing applied while typing";
+  Screenshot(m_frame, "transform-01-locked-typing");
+  m_sim.Char(WXK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return near(transform->GetValues().width, 75); }, 3));
+  EXPECT_TRUE(near(transform->GetValues().height, follows));
+  EXPECT_EQ(Undos(), ++undos);
+
+  // Flip, then a quarter turn.
+  ClickOn(transform->FindWindow(CTransformPage::kIdFlipH));
+  CMatrix3 m;
+  m_a->GetMatrix(m);
+  EXPECT_LT(m[0] * m[4] - m[1] * m[3], 0) << "flipped";
+  EXPECT_EQ(Undos(), ++undos);
+  ClickOn(transform->FindWindow(CTransformPage::kIdFlipH));
+  EXPECT_EQ(Undos(), ++undos);
+  ClickOn(transform->FindWindow(CTransformPage::kIdRotate90));
+  EXPECT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(90); }, 3));
+  EXPECT_EQ(Undos(), ++undos);
+  Screenshot(m_frame, "transform-02-turned");
+
+  // Copied from a, pasted onto b.
+  ClickOn(transform->FindWindow(CTransformPage::kIdCopy));
+  EXPECT_EQ(Undos(), undos) << "copying changes nothing";
+  Select(m_b);
+  ASSERT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(0); }, 3));
+  ClickOn(transform->FindWindow(CTransformPage::kIdPaste));
+  EXPECT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(90); }, 3));
+  EXPECT_TRUE(transform->GetValues().aspectLock.Is(true));
+  EXPECT_EQ(Undos(), ++undos);
+  Screenshot(m_frame, "transform-03-pasted");
+  ClickOn(transform->FindWindow(CTransformPage::kIdReset));
+  EXPECT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(0); }, 3));
+  EXPECT_TRUE(transform->GetValues().scaleX.Is(100));
+  EXPECT_TRUE(transform->GetValues().aspectLock.Is(false));
+  EXPECT_EQ(Undos(), ++undos);
+
+  // The group option is the one the stage reads.
+  ClickOn(transform->GetGroup());
+  EXPECT_TRUE(transform_as_group::IsEnabled());
+  ClickOn(transform->GetGroup());
+  EXPECT_FALSE(transform_as_group::IsEnabled());
+  EXPECT_EQ(Undos(), undos);
+  Screenshot(m_frame, "transform-04-reset");
+
+  // With the fill transform tool the panel edits b's gradient.
+  {
+    ShapePageEdits gradient;
+    gradient.fillKind = FillKind::Linear;
+    gradient.gradient = shape_page::TwoStops(CColor(255, 255, 255), CColor(30, 30, 200));
+    ASSERT_TRUE(shape_page::Apply(m_doc, {m_b}, gradient));
+  }
+  undos = Undos();
+  auto tool = [&](unsigned command) {
+    wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(command));
+    m_frame->GetEventHandler()->ProcessEvent(pick);
+    Pump(0.3);
+  };
+  tool(stage_cmd::kFillTransformTool);
+  ASSERT_TRUE(PumpUntil([&] { return transform->GetValues().fill; }, 3));
+  EXPECT_EQ(transform->GetLabel(), "Fill Transform");
+  EXPECT_EQ(transform->GetResetTip(), "Fit to shape");
+  CMatrix3 placed;
+  m_b->GetMatrix(placed);
+  TypeInto(transform->GetField(CTransformPage::kRotation), "30");
+  EXPECT_TRUE(PumpUntil([&] { return transform->GetValues().rotation.Is(30); }, 3));
+  EXPECT_EQ(Undos(), ++undos);
+  CMatrix3 still;
+  m_b->GetMatrix(still);
+  EXPECT_TRUE(still == placed) << "the shape itself stays";
+  Screenshot(m_frame, "transform-05-fill");
+  tool(stage_cmd::kSelectTool);
+  EXPECT_TRUE(PumpUntil([&] { return !transform->GetValues().fill; }, 3));
+  EXPECT_EQ(transform->GetLabel(), "Transform");
+}
+
+// The timeline's corner leads to the scene before and after, and the
+// timeline's own row heads its flag columns with their pictures.
+TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
+  auto* timelinePage = FindPanel<CTimelinePage>();
+  ASSERT_NE(timelinePage, nullptr);
+  Activate(timelinePage);
+  CTimelineCtrl* timeline = timelinePage->GetTimelineCtrl();
+  CSceneObj* second = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    second = new CSceneObj(m_doc->GetDocObj());
+    m_doc->GetDocObj()->AddChildTail(second);
+    second->SetName(CString(u"Finale"));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return timeline->GetModel().GetCorner().next == second; }, 3));
+  EXPECT_EQ(timeline->GetModel().GetCorner().previous, nullptr);
+  EXPECT_EQ(timeline->GetModel().GetCorner().nextName, CString(u"Finale"));
+  Pump(0.3);
+  // Each flag column of row 0 shows its picture, as the timeline paints.
+  const wxSize size = timeline->GetClientSize();
+  wxBitmap painted(size.x, size.y, 24);
+  {
+    wxMemoryDC dc(painted);
+    PaintTimeline(dc, timeline->GetMetrics(), timeline->GetModel(), TimelinePaintState());
+  }
+  const wxImage picture = painted.ConvertToImage();
+  for (int i = 0; i < 3; ++i) {
+    const CRect cell = timeline->GetMetrics().FlagColumnRect(0, i);
+    EXPECT_GT(DarkPixels(picture, wxRect(cell.left, cell.top, cell.Width(), cell.Height())), 3) << "column " << i;
+  }
+  Screenshot(m_frame, "timeline-corner-scene-1");
+
+  const CRect next = timeline->GetMetrics().CornerHalf(1);
+  m_sim.MouseMove(timeline->ClientToScreen(wxPoint(next.CenterPoint().x, next.CenterPoint().y)));
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == second; }, 3));
+  EXPECT_EQ(timeline->GetModel().GetCorner().previous, m_scene);
+  EXPECT_EQ(timeline->GetModel().GetCorner().next, nullptr);
+  Screenshot(m_frame, "timeline-corner-scene-2");
+  const CRect previous = timeline->GetMetrics().CornerHalf(0);
+  m_sim.MouseMove(timeline->ClientToScreen(wxPoint(previous.CenterPoint().x, previous.CenterPoint().y)));
+  Pump(0.1);
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == m_scene; }, 3));
+}
+
+// A static text turned to flow down in columns draws its letters within
+// its box on the stage.
+TEST_F(PanelScenario, AVerticalStaticTextDrawsInsideItsBox) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  {
+    // Where the stage window shows it whole, away from the two shapes.
+    DocUpdateScope scope(m_doc);
+    const wxSize window = stage->GetClientSize();
+    CMatrix3 at;
+    at.SetTranslation(stage->Controller().WindowToDoc(CDoublePoint(window.x * 0.7, window.y * 0.5)));
+    m_text->SetMatrix(at);
+  }
+  Select(m_text);
+  Pump(0.3);
+  wxCommandEvent flow(wxEVT_MENU, WxIdFromCommand(doccmd::text::TextFlowCommand(1)));
+  m_frame->GetEventHandler()->ProcessEvent(flow);
+  ASSERT_TRUE(PumpUntil([&] { return m_text->orientation == 1; }, 3));
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+  }
+  Pump(0.3);
+  CDoubleRect box;
+  m_text->GetBoundsInParent(box, nullptr, false);
+  const CDoublePoint topLeft = stage->Controller().DocToWindow(CDoublePoint(box.left, box.top));
+  const CDoublePoint bottomRight = stage->Controller().DocToWindow(CDoublePoint(box.right, box.bottom));
+  const wxRect inside(int(topLeft.x) - 2, int(topLeft.y) - 2, int(bottomRight.x - topLeft.x) + 4,
+                      int(bottomRight.y - topLeft.y) + 4);
+  ASSERT_GT(inside.width, 4);
+  const wxImage picture = stage->RenderToBitmap().ConvertToImage();
+  Screenshot(m_frame, "vertical-text");
+  EXPECT_GT(DarkPixels(picture, inside), 20) << "the letters are drawn";
+  const wxRect right(inside.GetRight() + 1, inside.y, 80, inside.height);
+  const wxRect left(inside.x - 80, inside.y, 80, inside.height);
+  EXPECT_LT(DarkPixels(picture, right), 3) << "nothing right of the box";
+  EXPECT_LT(DarkPixels(picture, left), 3) << "nothing left of the box";
 }
 
 }  // namespace

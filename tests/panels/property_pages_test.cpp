@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "panel_fixtures.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc_template.h"
+#include "document/transform_as_group.h"
 #include "effects/effect_base.h"
 #include "media/audio_obj.h"
 #include "media/external_obj.h"
@@ -153,6 +156,7 @@ TEST(ShapePage, ReadingAThousandShapesOfOneFill) {
 
 TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   Movie movie;
+  transform_as_group::SetEnabled(false);
   CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
   CGraphicObj* b = AddShape(*movie.scene, kBlue, 20, u"b");
   CMatrix3 m;
@@ -171,15 +175,22 @@ TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   EXPECT_TRUE(v.skew.Is(0));
 
   const int before = movie.UndoCount();
+  auto pivotOf = [](CSymbolObj* o) {
+    CMatrix3 placed;
+    o->GetMatrix(placed);
+    return placed.TransformPoint(o->GetCurrentTransformationPoint());
+  };
+  const CDoublePoint pivotB = pivotOf(b);
   TransformEdits turn;
   turn.rotateBy = 45;
   ASSERT_TRUE(transform_panel::Apply(&movie.doc, both, turn));
   EXPECT_EQ(movie.UndoCount(), before + 1);
   EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(45));
   EXPECT_TRUE(transform_panel::Read({b}).rotation.Is(75));
-  // What was not edited stays, also where it differed.
-  EXPECT_TRUE(transform_panel::Read({a}).y.Is(20));
-  EXPECT_TRUE(transform_panel::Read({b}).y.Is(40));
+  // What was not edited stays, also where it differed; each turns about
+  // its own transformation point.
+  EXPECT_NEAR(pivotOf(b).x, pivotB.x, 0.5);
+  EXPECT_NEAR(pivotOf(b).y, pivotB.y, 0.5);
   EXPECT_TRUE(transform_panel::Read({b}).scaleX.Is(200));
   EXPECT_TRUE(transform_panel::Read(both).skew.Is(0));
 
@@ -191,6 +202,265 @@ TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(-90));
   EXPECT_EQ(movie.UndoCount(), before + 2);
   EXPECT_FALSE(transform_panel::Apply(&movie.doc, {a}, TransformEdits()));
+}
+
+// Placed at (x, y) pixels with scale (sx, sy): the 20 x 10 pixel shape of
+// the fixture is then 20 sx wide.
+void Place(CGraphicObj* g, double x, double y, double sx, double sy, double rotation = 0) {
+  CMatrix3 m;
+  m.SetAffine(x * 20, y * 20, sx, sy, rotation, rotation + 90);
+  g->SetPlacementMatrix(m);
+}
+
+CDoublePoint OnStage(CSymbolObj* o, const CDoublePoint& local) {
+  CMatrix3 m;
+  o->GetMatrix(m);
+  return m.TransformPoint(local);
+}
+
+// A typed width or height reaches every selected object by its own factor
+// (the group option off); the other side keeps its size; one undo entry
+// named after the parent.
+TEST(TransformPanel, ATypedSizeReachesEachObjectByItsOwnFactor) {
+  Movie movie;
+  transform_as_group::SetEnabled(false);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kRed, 0, u"b");
+  CGraphicObj* c = AddShape(*movie.scene, kRed, 0, u"c");
+  Place(a, 0, 0, 0.5, 1);
+  Place(b, 50, 0, 1, 1);
+  Place(c, 100, 0, 2, 2);
+  const std::vector<CSymbolObj*> all = transform_panel::Placed({a, b, c});
+  const TransformValues before = transform_panel::Read(all);
+  EXPECT_FALSE(before.width.determined);
+  EXPECT_TRUE(transform_panel::Read({a}).width.Is(10));
+  EXPECT_TRUE(transform_panel::Read({c}).height.Is(20));
+
+  struct Case {
+    const char* what;
+    bool width;
+    double typed;
+  };
+  const Case cases[] = {{"width 30", true, 30}, {"height 15", false, 15}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const double heightOfC = transform_panel::Read({c}).height.value;
+    const int undos = movie.UndoCount();
+    TransformEdits e;
+    (k.width ? e.width : e.height) = k.typed;
+    ASSERT_TRUE(transform_panel::Apply(&movie.doc, all, e));
+    EXPECT_EQ(movie.UndoCount(), undos + 1);
+    const TransformValues after = transform_panel::Read(all);
+    EXPECT_TRUE((k.width ? after.width : after.height).Is(k.typed));
+    if (k.width) {
+      EXPECT_TRUE(transform_panel::Read({c}).height.Is(heightOfC)) << "the other side keeps its size";
+    }
+    // The same value again changes nothing and records nothing.
+    EXPECT_FALSE(transform_panel::Apply(&movie.doc, all, e));
+    EXPECT_EQ(movie.UndoCount(), undos + 1);
+  }
+  EXPECT_EQ(undo_history::Read(&movie.doc).back().label,
+            CString(u"Change transform within ") + movie.scene->GetNameOrTypeName());
+  TransformEdits one;
+  one.width = 12;
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a}, one));
+  EXPECT_EQ(undo_history::Read(&movie.doc).back().label, CString(u"Change transform for a"));
+}
+
+// A typed rotation, skew or scale turns the object about its transformation
+// point, which stays where it was.
+TEST(TransformPanel, TurnsAndScalesKeepTheTransformationPointInPlace) {
+  Movie movie;
+  transform_as_group::SetEnabled(false);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  struct Case {
+    const char* what;
+    int handle;  // the transformation point's kind: 1-9 of the bounds
+    std::function<void(TransformEdits&)> edit;
+  };
+  const Case cases[] = {
+      {"rotation about the top left corner", 1, [](TransformEdits& e) { e.rotation = 90; }},
+      {"rotation about the middle", 9, [](TransformEdits& e) { e.rotation = 30; }},
+      {"skew about the bottom right", 5, [](TransformEdits& e) { e.skew = 20; }},
+      {"scale about the top right", 3, [](TransformEdits& e) { e.scaleX = 250; }},
+      {"width about the middle", 9, [](TransformEdits& e) { e.width = 55; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Place(a, 100, 100, 1, 1);
+    a->SetTransformationPointKind(k.handle);
+    const CDoublePoint pivot = a->GetCurrentTransformationPoint();
+    const CDoublePoint before = OnStage(a, pivot);
+    TransformEdits e;
+    k.edit(e);
+    ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a}, e));
+    const CDoublePoint after = OnStage(a, a->GetCurrentTransformationPoint());
+    EXPECT_NEAR(after.x, before.x, 0.5);
+    EXPECT_NEAR(after.y, before.y, 0.5);
+  }
+  EXPECT_TRUE(transform_panel::Read({a}).width.Is(55));
+}
+
+// With the group option on the first object's change carries the other
+// selected objects along: the same relative change for each.
+TEST(TransformPanel, AsAGroupTheFirstObjectsChangeCarriesTheOthers) {
+  Movie movie;
+  transform_as_group::SetEnabled(true);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 0, u"b");
+  Place(a, 0, 0, 1, 1);
+  Place(b, 100, 40, 0.5, 1, 30);
+  CMatrix3 aBefore, bBefore;
+  a->GetMatrix(aBefore);
+  b->GetMatrix(bBefore);
+  const int undos = movie.UndoCount();
+  TransformEdits e;
+  e.scaleX = 200;
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, transform_panel::Placed({a, b}), e));
+  EXPECT_EQ(movie.UndoCount(), undos + 1);
+  CMatrix3 aAfter, bAfter;
+  a->GetMatrix(aAfter);
+  b->GetMatrix(bAfter);
+  const CMatrix3 delta = aBefore.GetInverse().Multiply(aAfter);
+  const CMatrix3 expected = bBefore.Multiply(delta);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(bAfter[i], expected[i], 1e-6) << "value " << i;
+  EXPECT_TRUE(transform_panel::Read({a}).scaleX.Is(200));
+  transform_as_group::SetEnabled(false);
+}
+
+// The aspect lock's partner field: kept in proportion to the given places;
+// nothing to follow from a zero.
+TEST(TransformPanel, TheAspectLockKeepsThePartnerInProportion) {
+  struct Case {
+    double own, partner, typed;
+    int decimals;
+    bool follows;
+    double expected;
+  };
+  const Case cases[] = {
+      {200, 100, 50, 2, true, 25},         // width 200 -> 50, height 100 -> 25
+      {100, 100, 33.3333, 3, true, 33.333},
+      {3, 7, 1, 2, true, 2.33},
+      {0, 50, 10, 2, false, 0},            // a line has no width to keep
+      {1e-12, 50, 10, 2, false, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.own << " " << k.partner << " " << k.typed);
+    double out = -1;
+    EXPECT_EQ(transform_panel::CoupledValue(k.own, k.partner, k.typed, k.decimals, out), k.follows);
+    if (k.follows) {
+      EXPECT_DOUBLE_EQ(out, k.expected);
+    }
+  }
+}
+
+// Copy keeps the shown transform; paste gives position, scale, angles and
+// aspect lock (not the size) to other objects; before any copy it gives
+// the default placement; reset gives 100 % without turn or skew.
+TEST(TransformPanel, CopyPasteAndReset) {
+  Movie movie;
+  transform_as_group::SetEnabled(false);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 0, u"b");
+  Place(a, 30, 40, 1.5, 2, 30);
+  Place(b, 100, 40, 0.5, 1);
+  a->SetOwnAspectLockForScaling(true);
+
+  transform_panel::Clipboard() = TransformClipboard();
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {b}, transform_panel::PasteEdits()));
+  TransformValues v = transform_panel::Read({b});
+  EXPECT_TRUE(v.x.Is(0));
+  EXPECT_TRUE(v.scaleX.Is(100));
+  EXPECT_TRUE(v.rotation.Is(0));
+  EXPECT_TRUE(v.aspectLock.Is(false));
+
+  transform_panel::CopyToClipboard(transform_panel::Read({a}));
+  EXPECT_DOUBLE_EQ(transform_panel::Clipboard().width, transform_panel::Read({a}).width.value);
+  const int undos = movie.UndoCount();
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {b}, transform_panel::PasteEdits()));
+  EXPECT_EQ(movie.UndoCount(), undos + 1);
+  v = transform_panel::Read({b});
+  const TransformValues va = transform_panel::Read({a});
+  EXPECT_TRUE(v.x.Is(va.x.value));
+  EXPECT_TRUE(v.y.Is(va.y.value));
+  EXPECT_TRUE(v.scaleX.Is(150));
+  EXPECT_TRUE(v.scaleY.Is(200));
+  EXPECT_TRUE(v.rotation.Is(30));
+  EXPECT_TRUE(v.aspectLock.Is(true));
+
+  ASSERT_TRUE(transform_panel::Apply(&movie.doc, {b}, transform_panel::ResetEdits()));
+  v = transform_panel::Read({b});
+  EXPECT_TRUE(v.scaleX.Is(100));
+  EXPECT_TRUE(v.scaleY.Is(100));
+  EXPECT_TRUE(v.rotation.Is(0));
+  EXPECT_TRUE(v.skew.Is(0));
+  EXPECT_TRUE(v.aspectLock.Is(false));
+  EXPECT_TRUE(v.width.Is(20));
+  EXPECT_FALSE(transform_panel::Apply(&movie.doc, {b}, transform_panel::ResetEdits())) << "already reset";
+}
+
+// The stage's side for the fill transform tool.
+class FillToolWindows : public IMovieDocumentWindows {
+ public:
+  bool GetSelectToolState(CDorvoDoc*, SSelectToolState& out) override {
+    out = SSelectToolState();
+    out.fillTransform = fillTool;
+    return true;
+  }
+  bool fillTool = false;
+};
+
+// While the fill transform tool is on, the panel reads and writes the
+// selected shape's gradient: its size is the gradient square's (1638.4
+// pixels at 100 %), a typed size sets the stretch, and reset fits the
+// gradient to the shape.
+TEST(TransformPanel, InFillTransformModeTheGradientIsEdited) {
+  Movie movie;
+  FillToolWindows windows;
+  DorvoDocTemplate tmpl(CDocTemplate::Factories{[] { return new CDorvoDoc; }, nullptr});
+  tmpl.SetWindows(&windows);
+  tmpl.AddDocument(&movie.doc);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  CGraphicObj* solid = AddShape(*movie.scene, kBlue, 0, u"solid");
+  ShapePageEdits gradient;
+  gradient.fillKind = FillKind::Linear;
+  gradient.gradient = shape_page::TwoStops(kRed, kBlue);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, gradient));
+  CMatrix3 unit;
+  ShapePageEdits square;
+  square.fillMatrix = unit;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, square));
+
+  EXPECT_EQ(transform_panel::TransformableFill(&movie.doc, a), nullptr) << "the tool is off";
+  windows.fillTool = true;
+  EXPECT_EQ(transform_panel::TransformableFill(&movie.doc, a), a);
+  EXPECT_EQ(transform_panel::TransformableFill(&movie.doc, solid), nullptr) << "a solid fill has no transform";
+
+  TransformValues v = transform_panel::ReadFill(*a);
+  EXPECT_TRUE(v.fill);
+  EXPECT_TRUE(v.width.Is(1638.4));
+  EXPECT_TRUE(v.scaleX.Is(100));
+
+  const int undos = movie.UndoCount();
+  TransformEdits e;
+  e.width = 163.84;
+  e.rotation = 45;
+  ASSERT_TRUE(transform_panel::ApplyFill(&movie.doc, *a, e));
+  EXPECT_EQ(movie.UndoCount(), undos + 1);
+  v = transform_panel::ReadFill(*a);
+  EXPECT_TRUE(v.scaleX.Is(10));
+  EXPECT_TRUE(v.scaleY.Is(100));
+  EXPECT_TRUE(v.rotation.Is(45));
+  CMatrix3 placed;
+  a->GetMatrix(placed);
+  EXPECT_TRUE(placed == CMatrix3()) << "the shape itself stays";
+
+  ASSERT_TRUE(transform_panel::ResetFill(&movie.doc, *a));
+  v = transform_panel::ReadFill(*a);
+  EXPECT_TRUE(v.rotation.Is(0));
+  EXPECT_NEAR(v.width.value, 20, 0.05) << "fitted to the 20 x 10 pixel shape";
+  EXPECT_NEAR(v.height.value, 10, 0.05);
+  tmpl.RemoveDocument(&movie.doc);
 }
 
 // While the frame is previewed the panel shows the object where the frame
@@ -210,11 +480,12 @@ TEST(TransformPanel, WhileTheFrameIsPreviewedOnlyAKeyTakesAnEdit) {
   const int before = movie.UndoCount();
   TransformEdits move;
   move.x = 50;
-  move.rotation = 90;
+  // Upside down: the height edits below (about the middle) keep x.
+  move.rotation = 180;
   ASSERT_TRUE(transform_panel::Apply(&movie.doc, {a}, move));
   EXPECT_EQ(movie.UndoCount(), before + 1);
   EXPECT_TRUE(transform_panel::Read({a}).x.Is(50));
-  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(90));
+  EXPECT_TRUE(transform_panel::Read({a}).rotation.Is(180));
   EXPECT_DOUBLE_EQ(a->GetPlacementMatrix().GetTranslation().x, 200) << "the placement stays where it was";
 
   struct Case {

@@ -236,6 +236,34 @@ TEST_F(TextLayoutTest, VerticalTextStacksDownwards) {
   EXPECT_GT(t.bounds.Height(), t.bounds.Width());
 }
 
+// Text flowing down in columns (right to left, or left to right) draws
+// every letter inside its box: each column stands within the box's width
+// and the letters of one column share its middle.
+TEST_F(TextLayoutTest, VerticalColumnsStayInsideTheBox) {
+  for (int orientation : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+    LayoutText t(u"Wil\rmo");
+    t.orientation = orientation;
+    t.Layout();
+    ASSERT_EQ(t.lineCount, 2);
+    const double s = t.fontRuns[0].size * 20.0 / 1024;
+    double firstColumn = 0, secondColumn = 0;
+    for (const STextLetter& l : t.letters) {
+      const CGlyphCore* core = l.glyph ? l.glyph->GetCore() : nullptr;
+      if (!core || !core->HasOutline()) continue;
+      const double left = l.position.x + core->GetBounds().Left() * s;
+      const double right = l.position.x + core->GetBounds().Right() * s;
+      EXPECT_GE(left, t.bounds.left - 20) << "letter " << l.charIndex;
+      EXPECT_LE(right, t.bounds.right + 20) << "letter " << l.charIndex;
+      const double middle = l.position.x + core->GetAdvance() * s / 2;
+      (l.charIndex < 3 ? firstColumn : secondColumn) = middle;
+    }
+    // The first line is the right column when the lines run right to left.
+    if (orientation == 1) EXPECT_GT(firstColumn, secondColumn);
+    else EXPECT_LT(firstColumn, secondColumn);
+  }
+}
+
 }  // namespace
 
 namespace {
