@@ -190,6 +190,12 @@ class ScriptPanelScenario : public testing::Test {
     if (!PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetObject() == object; }, 5)) return nullptr;
     return panel;
   }
+  // A new clip (MakeClip) with the script panel open on it; null when
+  // either step failed.
+  CScriptPanel* ClipInScriptPanel(CSymbolObj*& clip) {
+    clip = MakeClip();
+    return clip ? OpenScriptPanel(clip) : nullptr;
+  }
   CSymbolObj* Selected() {
     const auto s = m_stage->Controller().GetSelectedObjects();
     return s.size() == 1 ? s.front() : nullptr;
@@ -541,11 +547,10 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
 }
 
 TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
-  CSymbolObj* clip = MakeClip();
-  ASSERT_NE(clip, nullptr);
-  CDorvoDoc* doc = ActiveMovie();
-  CScriptPanel* panel = OpenScriptPanel(clip);
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
   PopupPick(panel->GetAddButton(), "ebp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
   const size_t before = UndoCount(doc);
@@ -668,11 +673,10 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
 // with the clip's script; the clip selected again shows it folded; Ctrl+Z
 // unfolds it; Collapse All and Expand All from the menu.
 TEST_F(ScriptPanelScenario, BlocksFoldInTheOutlineMarginAndStayFoldedWithTheClip) {
-  CSymbolObj* clip = MakeClip();
-  ASSERT_NE(clip, nullptr);
-  CDorvoDoc* doc = ActiveMovie();
-  CScriptPanel* panel = OpenScriptPanel(clip);
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
   CScriptEditorCtrl* editor = panel->GetEditor();
   // The script typed into the pane.
   Click(Centre(editor));
