@@ -238,7 +238,7 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   e->SetScriptEditable(true);
 
   // Simplified scripting: whole statements. Without a statement selected
-  // only Paste and the margins are offered; with one Cut, Copy and Delete
+  // only Paste and Show Line Numbers are offered; with one Cut, Copy and Delete
   // go to the panel.
   settings.simplifiedScripting = true;
   std::vector<int> guided;
