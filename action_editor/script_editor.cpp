@@ -14,6 +14,7 @@
 #include "action_editor/keyword_dialog.h"
 #include "action_editor/script_find_dialog.h"
 #include "action_editor/script_templates.h"
+#include "platform/profile.h"
 #include "platform/status_report.h"
 #include "script/frontend/script_colouring.h"
 #include "script/frontend/script_edit_settings.h"
@@ -36,6 +37,14 @@ wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBVa
 
 constexpr int kSidebarMargin = 1;
 constexpr int kSidebarWidth = 14;
+constexpr int kOutlineMargin = 2;
+constexpr int kOutlineWidth = 20;
+
+// What a collapsed block shows after its first line.
+constexpr char kCollapsedBraces[] = "...";
+constexpr char kCollapsedComment[] = "/**/";
+
+constexpr char16_t kSettingsSection[] = u"ScriptPanel";
 
 // The editors that exist, so that saved settings reach each of them.
 std::set<CScriptEditorCtrl*>& Editors() {
@@ -52,6 +61,18 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   SetMarginType(0, wxSTC_MARGIN_NUMBER);
   SetMarginType(kSidebarMargin, wxSTC_MARGIN_COLOUR);
   SetMarginMask(kSidebarMargin, ~wxSTC_MASK_FOLDERS);
+  SetMarginType(kOutlineMargin, wxSTC_MARGIN_SYMBOL);
+  SetMarginMask(kOutlineMargin, wxSTC_MASK_FOLDERS);
+  SetMarginSensitive(kOutlineMargin, true);
+  // Lines hidden in a block come back when an edit unmakes the block.
+  SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW | wxSTC_AUTOMATICFOLD_CHANGE);
+  FoldDisplayTextSetStyle(wxSTC_FOLDDISPLAYTEXT_BOXED);
+  SetFoldFlags(wxSTC_FOLDFLAG_LINEAFTER_CONTRACTED);
+  // Colouring sets each line's state and fold level (a fold level comes
+  // as a marker change too): none of them is a change of the text its
+  // owner should hear of.
+  SetModEventMask(wxSTC_MODEVENTMASKALL &
+                  ~(wxSTC_MOD_CHANGEFOLD | wxSTC_MOD_CHANGELINESTATE | wxSTC_MOD_CHANGEMARKER));
   ApplySettings();
   Editors().insert(this);
   static const bool hooked = [] {
@@ -66,6 +87,7 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
   Bind(wxEVT_CHAR_HOOK, &CScriptEditorCtrl::OnCharHook, this);
   Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
+  Bind(wxEVT_STC_MARGINCLICK, &CScriptEditorCtrl::OnMarginClick, this);
 }
 
 CScriptEditorCtrl::~CScriptEditorCtrl() {
@@ -130,6 +152,20 @@ void CScriptEditorCtrl::ApplySettings() {
   IndicatorSetForeground(kSelectedActionText, Colour(s.inactiveSelText));
   IndicatorSetStyle(kFindRangeText, wxSTC_INDIC_TEXTFORE);
   IndicatorSetForeground(kFindRangeText, Colour(s.findSelText));
+  // The outline margin: boxed plus and minus signs joined by lines.
+  const struct {
+    int number, symbol;
+  } folders[] = {{wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_BOXMINUS},
+                 {wxSTC_MARKNUM_FOLDER, wxSTC_MARK_BOXPLUS},
+                 {wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARK_VLINE},
+                 {wxSTC_MARKNUM_FOLDERTAIL, wxSTC_MARK_LCORNER},
+                 {wxSTC_MARKNUM_FOLDEREND, wxSTC_MARK_BOXPLUSCONNECTED},
+                 {wxSTC_MARKNUM_FOLDEROPENMID, wxSTC_MARK_BOXMINUSCONNECTED},
+                 {wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARK_TCORNER}};
+  for (const auto& f : folders) MarkerDefine(f.number, f.symbol, Colour(s.outlineBack), Colour(s.outlineColour));
+  SetFoldMarginColour(true, Colour(s.outlineBack));
+  SetFoldMarginHiColour(true, Colour(s.outlineBack));
+  ApplyOutlining();
   if (!s.bracketMatching) {
     m_braceA = m_braceB = -1;
     BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
@@ -147,6 +183,7 @@ void CScriptEditorCtrl::SetScriptText(const CString& text) {
   // (A read-only pane still shows the script it is given.)
   SetReadOnly(false);
   SetText(ToWx(text));
+  m_pendingFolds.clear();
   SetReadOnly(!m_scriptEditable);
   EmptyUndoBuffer();
   SetErrorLine(-1, CString());
@@ -154,8 +191,6 @@ void CScriptEditorCtrl::SetScriptText(const CString& text) {
 
 CString CScriptEditorCtrl::GetScriptText() const { return FromWx(GetText()); }
 
-// Colours whole lines from `startLine` on up to `endPos`; the line states
-// carry an open block comment from line to line.
 void CScriptEditorCtrl::SetScriptEditable(bool on) {
   SetReadOnly(!on);
   if (on == m_scriptEditable) return;
@@ -164,15 +199,17 @@ void CScriptEditorCtrl::SetScriptEditable(bool on) {
   Colourise(0, -1);
 }
 
+// Colours whole lines from `startLine` on up to `endPos` and gives them
+// their fold levels; the line states carry an open block comment from line
+// to line.
 void CScriptEditorCtrl::ColourFrom(int startLine, int endPos) {
-  if (!m_scriptEditable) {
-    const int start = PositionFromLine(startLine);
-    StartStyling(start);
-    SetStyling(std::max(0, std::max(endPos, GetLength()) - start), 0);
-    return;
-  }
   const int lastLine = LineFromPosition(endPos);
   int state = startLine > 0 ? GetLineState(startLine - 1) : kScriptLineNormal;
+  // The block depth a line starts at rides in the upper half of the fold
+  // level of the line before it.
+  int depth = startLine > 0 ? std::max(0, ((GetFoldLevel(startLine - 1) >> 16) & wxSTC_FOLDLEVELNUMBERMASK) -
+                                              wxSTC_FOLDLEVELBASE)
+                            : 0;
   const std::set<CString>* keywords = &GetScriptEditSettings().userKeywords;
   std::vector<uint8_t> styles;
   std::vector<char> bytes;
@@ -181,6 +218,7 @@ void CScriptEditorCtrl::ColourFrom(int startLine, int endPos) {
     const int end = GetLineEndPosition(line) + (line < GetLineCount() - 1 ? 1 : 0);
     if (end <= start) {
       SetLineState(line, state);
+      SetFoldLevel(line, (wxSTC_FOLDLEVELBASE + depth) | ((wxSTC_FOLDLEVELBASE + depth) << 16));
       continue;
     }
     // The control counts bytes (UTF-8); the colouring counts characters.
@@ -188,7 +226,18 @@ void CScriptEditorCtrl::ColourFrom(int startLine, int endPos) {
     const std::string utf8(raw.data(), size_t(end - start));
     const std::u16string text = CString::FromUtf8(utf8).str();
     styles.assign(text.size(), 0);
+    const int before = state;
     state = ColourScriptText(text.data(), int(text.size()), state, keywords, styles.data());
+    const SScriptFoldStep step = ScriptFoldStep(text.data(), styles.data(), int(text.size()), before, state);
+    const int next = std::max(0, depth + step.change);
+    const int low = std::max(0, depth + step.low);
+    // "} else {" ends the block above it and starts its own.
+    const int level = step.low < 0 && next > low ? low : depth;
+    SetFoldLevel(line, (wxSTC_FOLDLEVELBASE + level) | (next > level ? wxSTC_FOLDLEVELHEADERFLAG : 0) |
+                           ((wxSTC_FOLDLEVELBASE + next) << 16));
+    depth = next;
+    // A script that may not be edited here shows without colours.
+    if (!m_scriptEditable) std::fill(styles.begin(), styles.end(), uint8_t(0));
     // Spread each character's style over its bytes.
     bytes.clear();
     size_t k = 0;
@@ -321,6 +370,9 @@ bool CScriptEditorCtrl::FindNext(const SScriptFind& find) {
     start = match.first;
     end = match.second;
   }
+  // A match inside a collapsed block opens it.
+  EnsureVisibleEnforcePolicy(LineFromPosition(end));
+  EnsureVisibleEnforcePolicy(LineFromPosition(start));
   SetSelection(start, end);
   EnsureCaretVisible();
   return true;
@@ -469,6 +521,7 @@ int CScriptEditorCtrl::PositionToOffset(int position) const {
 
 void CScriptEditorCtrl::SetCaretOffset(int offset) {
   const int at = OffsetToPosition(offset);
+  EnsureVisible(LineFromPosition(at));
   SetSelection(at, at);
   EnsureCaretVisible();
 }
@@ -578,6 +631,158 @@ void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
   e.Skip();
 }
 
+// ---- outlining ----
+
+bool CScriptEditorCtrl::IsOutliningShown() { return GetScriptEditSettings().outlining; }
+
+void CScriptEditorCtrl::ShowOutlining(bool on) {
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  if (settings.outlining == on) return;
+  settings.outlining = on;
+  WriteProfileInt(kSettingsSection, u"OutL", on ? 1 : 0);
+  for (CScriptEditorCtrl* e : Editors()) e->ApplyOutlining();
+}
+
+void CScriptEditorCtrl::ApplyOutlining() {
+  const bool on = IsOutliningShown() && !m_compact;
+  if (on == (GetMarginWidth(kOutlineMargin) > 0)) return;
+  if (!on) {
+    // What was folded comes back when the margin shows again.
+    m_pendingFolds = GetCollapsedBlocks();
+    FoldAll(wxSTC_FOLDACTION_EXPAND);
+    SetMarginWidth(kOutlineMargin, 0);
+    return;
+  }
+  SetMarginWidth(kOutlineMargin, kOutlineWidth);
+  std::vector<SFoldBlock> pending;
+  pending.swap(m_pendingFolds);
+  RestoreFolding(pending);
+}
+
+void CScriptEditorCtrl::EnsureFoldLevels() {
+  if (GetEndStyled() < GetLength()) Colourise(GetEndStyled(), -1);
+}
+
+std::vector<std::pair<int, CScriptEditorCtrl::SFoldBlock>> CScriptEditorCtrl::Blocks() {
+  EnsureFoldLevels();
+  std::vector<std::pair<int, SFoldBlock>> blocks;
+  const int lines = GetLineCount();
+  // Offsets counted on from line to line (counting from the start each
+  // time would be slow in long scripts).
+  int offset = 0, position = 0;
+  auto offsetOf = [&](int at) {
+    offset += CountCharacters(position, at);
+    position = at;
+    return offset;
+  };
+  for (int line = 0; line < lines; ++line) {
+    if (!(GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG)) continue;
+    const int last = GetLastChild(line, -1);
+    if (last <= line) continue;
+    SFoldBlock block;
+    block.start = offsetOf(PositionFromLine(line));
+    // The end lies further on than the next block's start: count it apart.
+    const int keepOffset = offset, keepPosition = position;
+    block.end = offsetOf(GetLineEndPosition(last));
+    offset = keepOffset, position = keepPosition;
+    block.collapsed = !GetFoldExpanded(line);
+    blocks.emplace_back(line, block);
+  }
+  return blocks;
+}
+
+std::vector<CScriptEditorCtrl::SFoldBlock> CScriptEditorCtrl::GetFoldingState() {
+  std::vector<SFoldBlock> out;
+  for (const auto& [line, block] : Blocks()) out.push_back(block);
+  return out;
+}
+
+std::vector<CScriptEditorCtrl::SFoldBlock> CScriptEditorCtrl::GetCollapsedBlocks() {
+  std::vector<SFoldBlock> out;
+  for (const auto& [line, block] : Blocks())
+    if (block.collapsed) out.push_back(block);
+  return out;
+}
+
+void CScriptEditorCtrl::SetBlockCollapsed(int line, bool collapsed) {
+  if (GetFoldExpanded(line) != collapsed) return;
+  if (!collapsed) {
+    FoldLine(line, wxSTC_FOLDACTION_EXPAND);
+    return;
+  }
+  // A block comment that opens on the line shows as "/**/", braces as "...".
+  const bool comment =
+      GetLineState(line) == kScriptLineInComment && (line == 0 || GetLineState(line - 1) != kScriptLineInComment);
+  ToggleFoldShowText(line, comment ? kCollapsedComment : kCollapsedBraces);
+}
+
+void CScriptEditorCtrl::KeepCaretVisible() {
+  int line = GetCurrentLine();
+  if (GetLineVisible(line)) return;
+  while (line > 0 && !GetLineVisible(line)) line = GetFoldParent(line) >= 0 ? GetFoldParent(line) : line - 1;
+  GotoPos(PositionFromLine(line));
+}
+
+void CScriptEditorCtrl::RestoreFolding(const std::vector<SFoldBlock>& collapsed) {
+  if (!IsOutliningShown() || m_compact) {
+    m_pendingFolds = collapsed;
+    return;
+  }
+  m_pendingFolds.clear();
+  std::set<std::pair<int, int>> wanted;
+  for (const SFoldBlock& b : collapsed)
+    if (b.collapsed) wanted.insert({b.start, b.end});
+  for (const auto& [line, block] : Blocks()) {
+    const bool want = wanted.count({block.start, block.end}) != 0;
+    if (want != block.collapsed) SetBlockCollapsed(line, want);
+  }
+  KeepCaretVisible();
+}
+
+void CScriptEditorCtrl::CollapseAll() {
+  for (const auto& [line, block] : Blocks())
+    if (!block.collapsed) SetBlockCollapsed(line, true);
+  KeepCaretVisible();
+}
+
+void CScriptEditorCtrl::ExpandAll() {
+  for (const auto& [line, block] : Blocks())
+    if (block.collapsed) SetBlockCollapsed(line, false);
+}
+
+bool CScriptEditorCtrl::ToggleBlock(int line) {
+  if (line < 0 || line >= GetLineCount()) return false;
+  EnsureFoldLevels();
+  if (!(GetFoldLevel(line) & wxSTC_FOLDLEVELHEADERFLAG) || GetLastChild(line, -1) <= line) return false;
+  SetBlockCollapsed(line, GetFoldExpanded(line));
+  KeepCaretVisible();
+  return true;
+}
+
+bool CScriptEditorCtrl::HasExpandedBlock() {
+  for (const auto& [line, block] : Blocks())
+    if (!block.collapsed) return true;
+  return false;
+}
+
+bool CScriptEditorCtrl::HasCollapsedBlock() {
+  for (const auto& [line, block] : Blocks())
+    if (block.collapsed) return true;
+  return false;
+}
+
+void CScriptEditorCtrl::NotifyFoldChanged() {
+  if (m_foldChanged) m_foldChanged();
+}
+
+void CScriptEditorCtrl::OnMarginClick(wxStyledTextEvent& e) {
+  if (e.GetMargin() != kOutlineMargin) {
+    e.Skip();
+    return;
+  }
+  if (ToggleBlock(LineFromPosition(e.GetPosition()))) NotifyFoldChanged();
+}
+
 CString CScriptEditorCtrl::KeywordCandidate() {
   if (GetSelectionStart() != GetSelectionEnd()) {
     const CString selected = FromWx(GetSelectedText());
@@ -614,7 +819,8 @@ wxMenu* CScriptEditorCtrl::BuildContextMenu() {
     menu->AppendSeparator();
     if (!m_compact) {
       check(kMenuLineNumbers, "Show Line Numbers", settings.lineNumbers);
-      check(kMenuShowMargin, "Show Margin", settings.margin);
+      // Offered greyed, so (as every item that cannot act here) left out.
+      add(kMenuShowMargin, "Show Margin", false);
     }
     // Only what can act now is offered.
     std::vector<wxMenuItem*> idle;
@@ -667,9 +873,14 @@ wxMenu* CScriptEditorCtrl::BuildContextMenu() {
       popupOf(CString(templates[i].popup))->Append(kMenuTemplateBase + i, ToWx(CString(templates[i].caption)));
     menu->AppendSeparator();
   }
-  // The pane folds no blocks: Show Outlining, Collapse All and Expand All
-  // have nothing to act on.
-  if (!m_compact) check(kMenuLineNumbers, "Show Line Numbers", settings.lineNumbers);
+  if (!m_compact) {
+    check(kMenuShowOutlining, "Show Outlining", IsOutliningShown());
+    if (IsOutliningShown()) {
+      add(kMenuCollapseAll, "Collapse All", HasExpandedBlock());
+      add(kMenuExpandAll, "Expand All", HasCollapsedBlock());
+    }
+    check(kMenuLineNumbers, "Show Line Numbers", settings.lineNumbers);
+  }
   if (coloured) add(kMenuReformat, "Reformat Text", editable);
   menu->AppendSeparator();
   if (m_openSettings && !m_compact) add(kMenuSettings, "Settings...");
@@ -753,6 +964,16 @@ void CScriptEditorCtrl::RunContextCommand(int id) {
     }
     case kMenuSettings:
       if (m_openSettings) m_openSettings();
+      break;
+    case kMenuShowOutlining:
+      ShowOutlining(!IsOutliningShown());
+      break;
+    case kMenuCollapseAll:
+    case kMenuExpandAll:
+      if (!IsOutliningShown()) break;
+      if (id == kMenuCollapseAll) CollapseAll();
+      else ExpandAll();
+      NotifyFoldChanged();
       break;
     default:
       InsertTemplate(id - kMenuTemplateBase);

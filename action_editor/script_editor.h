@@ -161,6 +161,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
     kMenuShowMargin,
     kMenuReformat,
     kMenuSettings,
+    kMenuShowOutlining,
+    kMenuCollapseAll,
+    kMenuExpandAll,
     kMenuTemplateBase = 16000,
   };
   // The menu a right click shows: in simplified scripting the editing of
@@ -168,7 +171,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // editing commands, the custom keywords, the template popups, the line
   // numbers, Reformat Text and Settings...; for an uncoloured (read-only)
   // one Copy, Select All, the custom keywords, the line numbers and
-  // Settings.... Items that cannot act now are greyed or left out.
+  // Settings.... Both offer Show Outlining, and while it is on Collapse All
+  // (some block expanded) and Expand All (some block collapsed). Items that
+  // cannot act now are greyed or left out.
   wxMenu* BuildContextMenu();
   // Runs an item of that menu.
   void RunContextCommand(int id);
@@ -184,6 +189,40 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // The "Custom Keywords" dialog on the settings' keywords; OK stores them
   // and colours the text again.
   void EditUserKeywords();
+
+  // ---- outlining: folding the script's blocks ----
+  // A block runs from a line that opens a "{" (or a block comment) that
+  // closes on a later line to the line that closes it; in script offsets,
+  // from the start of its first line to the end of its last. A collapsed
+  // block shows only its first line, with "..." (or "/**/" for a comment).
+  struct SFoldBlock {
+    int start = 0, end = 0;
+    bool collapsed = false;
+    bool operator==(const SFoldBlock&) const = default;
+  };
+  // Show Outlining: every editor shows its outline margin (or hides it,
+  // expanding every block) and the choice is kept under "OutL". The program
+  // always starts with it off.
+  static void ShowOutlining(bool on);
+  static bool IsOutliningShown();
+  // Every block of the text, in text order.
+  std::vector<SFoldBlock> GetFoldingState();
+  // The collapsed blocks only (what a script keeps of its folding).
+  std::vector<SFoldBlock> GetCollapsedBlocks();
+  // Collapses the listed collapsed blocks that the text still has (same
+  // start and end) and expands the others. While outlining is off the list
+  // is kept until it is shown.
+  void RestoreFolding(const std::vector<SFoldBlock>& collapsed);
+  void CollapseAll();
+  void ExpandAll();
+  // Collapses or expands the block whose first line is `line`; false when
+  // no block starts there.
+  bool ToggleBlock(int line);
+  bool HasExpandedBlock();
+  bool HasCollapsedBlock();
+  // Called after the user folded or unfolded blocks (a click in the outline
+  // margin, Collapse All, Expand All).
+  void SetFoldChanged(std::function<void()> changed) { m_foldChanged = std::move(changed); }
 
   // The matched brace positions of the last caret update (-1: none).
   int GetBraceA() const { return m_braceA; }
@@ -203,6 +242,16 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void OnLeftDown(wxMouseEvent& e);
   bool IsGuided() const;
   void DrawActionRange(int indicatorBack, int indicatorText, const SActionRange& range);
+  void OnMarginClick(wxStyledTextEvent& e);
+  // Every block with the line it starts on.
+  std::vector<std::pair<int, SFoldBlock>> Blocks();
+  // Makes sure the whole text has its fold levels.
+  void EnsureFoldLevels();
+  void ApplyOutlining();
+  void SetBlockCollapsed(int line, bool collapsed);
+  // Moves the caret out of lines that a collapse hid.
+  void KeepCaretVisible();
+  void NotifyFoldChanged();
 
   bool m_compact = false;
   int m_errorLine = -1;
@@ -215,4 +264,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   std::function<bool(int, int)> m_guidedClick;
   bool m_pasteBlocked = false;
   long long m_lastPasteMs = -1;  // steady clock, of the last paste handed on
+  std::function<void()> m_foldChanged;
+  // Folding given (or in place) while outlining was off, for when it shows.
+  std::vector<SFoldBlock> m_pendingFolds;
 };

@@ -58,6 +58,27 @@ std::set<CScriptPanel*>& OpenPanels() {
   return panels;
 }
 
+// An object keeps the blocks of its script that are collapsed.
+std::set<CFoldRegion> CollapsedRegions(const std::vector<CScriptEditorCtrl::SFoldBlock>& blocks) {
+  std::set<CFoldRegion> out;
+  for (const CScriptEditorCtrl::SFoldBlock& b : blocks)
+    if (b.collapsed) out.insert({b.start, b.end, true});
+  return out;
+}
+
+std::set<CFoldRegion> CollapsedRegions(const std::set<CFoldRegion>& regions) {
+  std::set<CFoldRegion> out;
+  for (const CFoldRegion& r : regions)
+    if (r.collapsed) out.insert(r);
+  return out;
+}
+
+std::vector<CScriptEditorCtrl::SFoldBlock> FoldBlocks(const std::set<CFoldRegion>& regions) {
+  std::vector<CScriptEditorCtrl::SFoldBlock> out;
+  for (const CFoldRegion& r : regions) out.push_back({r.start, r.end, r.collapsed});
+  return out;
+}
+
 // The add-action menu as the enabling walk sees it.
 class CWxAddActionMenu : public IAddActionMenu {
  public:
@@ -240,6 +261,9 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
+  // Folding or unfolding blocks is a change of the object's script view,
+  // kept (and undone) with the script.
+  m_editor->SetFoldChanged([this] { ApplyNow(); });
   // The outline: a row shows its object's script, or that event in it; a
   // double click on an event edits its header; Delete deletes the event.
   m_tree->onSelectObject = [this](CSymbolObj* symbol) { ShowObjectScript(symbol); };
@@ -587,6 +611,7 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_loading = true;
   m_editor->SetScriptEditable(symbol && !symbol->IsReadonlyScript());
   m_editor->SetScriptText(symbol ? symbol->GetScriptText() : CString());
+  if (symbol) m_editor->RestoreFolding(FoldBlocks(symbol->GetFoldRegions()));
   m_loading = false;
   Enable(symbol != nullptr);
   CheckSyntax();
@@ -770,6 +795,7 @@ void CScriptPanel::ReloadFromObject() {
   const int pos = m_editor->GetCurrentPos();
   m_loading = true;
   m_editor->SetScriptText(m_symbol->GetScriptText());
+  m_editor->RestoreFolding(FoldBlocks(m_symbol->GetFoldRegions()));
   m_loading = false;
   m_editor->GotoPos(std::min(pos, m_editor->GetLength()));
   CheckSyntax();
@@ -778,7 +804,13 @@ void CScriptPanel::ReloadFromObject() {
 
 void CScriptPanel::SyncFromObject() {
   if (!m_symbol || m_applyTimer.IsRunning()) return;
-  if (m_symbol->GetScriptText() == m_editor->GetScriptText()) return;
+  if (m_symbol->GetScriptText() == m_editor->GetScriptText()) {
+    // An undo may have brought back other folding only.
+    if (CScriptEditorCtrl::IsOutliningShown() &&
+        CollapsedRegions(m_symbol->GetFoldRegions()) != CollapsedRegions(m_editor->GetCollapsedBlocks()))
+      m_editor->RestoreFolding(FoldBlocks(m_symbol->GetFoldRegions()));
+    return;
+  }
   ReloadFromObject();
 }
 
@@ -807,8 +839,20 @@ bool CScriptPanel::ApplyNow() {
   m_applyTimer.Stop();
   if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
   const CString text = m_editor->GetScriptText();
-  if (text == m_symbol->GetScriptText()) return false;
-  RunChange([&] { m_symbol->SetScriptText(text, false); });
+  const bool textChanged = text != m_symbol->GetScriptText();
+  // Folding counts only while the outline margin shows it.
+  std::set<CFoldRegion> folds;
+  bool foldChanged = false;
+  if (CScriptEditorCtrl::IsOutliningShown()) {
+    folds = CollapsedRegions(m_editor->GetCollapsedBlocks());
+    foldChanged = folds != CollapsedRegions(m_symbol->GetFoldRegions());
+  }
+  if (!textChanged && !foldChanged) return false;
+  RunChange([&] {
+    if (textChanged) m_symbol->SetScriptText(text, false);
+    if (foldChanged) m_symbol->SetFoldRegions(folds);
+  });
+  if (!textChanged) return true;
   CheckSyntax();
   RebuildTree();
   return true;

@@ -74,8 +74,9 @@ class CScriptPanel : public wxPanel {
   // Shows the object's script again when it changed outside the panel (an
   // undo, another window), unless typing is waiting to be applied.
   void SyncFromObject();
-  // Applies the pane's text to the object now (the timer does it after
-  // typing); false when nothing changed.
+  // Applies the pane's text, and the blocks collapsed in it while the
+  // outline margin shows, to the object now (the timer does it after
+  // typing; a fold at once); false when nothing changed.
   bool ApplyNow();
 
   // Shows the object's selected event: its tree item selected, the caret

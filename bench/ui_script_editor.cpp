@@ -103,6 +103,23 @@ void BM_ColourOnly10000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourOnly10000Lines)->Unit(benchmark::kMillisecond);
 
+// Folding with the outline margin shown: Collapse All then Expand All over
+// every block of 10,000 lines (what the pane's menu items do), and the list
+// of collapsed blocks the pane compares after each fold.
+void BM_CollapseAndExpandAllIn10000Lines(benchmark::State& state) {
+  CScriptEditorCtrl::ShowOutlining(true);
+  g_editor->SetScriptText(CString::FromUtf8(bench_script::Script(10000)));
+  g_editor->Colourise(0, -1);
+  state.counters["blocks"] = double(g_editor->GetFoldingState().size());
+  for (auto _ : state) {
+    g_editor->CollapseAll();
+    benchmark::DoNotOptimize(g_editor->GetCollapsedBlocks());
+    g_editor->ExpandAll();
+  }
+  CScriptEditorCtrl::ShowOutlining(false);
+}
+BENCHMARK(BM_CollapseAndExpandAllIn10000Lines)->Unit(benchmark::kMillisecond);
+
 void BM_TraceLineIntoAFullDebugOutput(benchmark::State& state) {
   g_debug->ClearOutput(true);
   const CString line(u"frame 1234: the value of _root.clip.counter is 5678");

@@ -573,6 +573,28 @@ class CButtonValueProperty : public wxEditorDialogProperty {
 wxDEFINE_EVENT(wxEVT_PROP_OWNER_EDIT, wxCommandEvent);
 
 void SetFileListEditor(FileListEditor editor) { FileListEditorSlot() = std::move(editor); }
+
+namespace {
+TextPopupEditor& TextPopupEditorSlot() {
+  static TextPopupEditor editor;
+  return editor;
+}
+}  // namespace
+
+void SetTextPopupEditor(TextPopupEditor editor) { TextPopupEditorSlot() = std::move(editor); }
+const TextPopupEditor& GetTextPopupEditor() { return TextPopupEditorSlot(); }
+
+CString CProp::TextPopupRowText(const CString& text) {
+  int start = 0;
+  while (start < text.GetLength() && (text[start] == u'\r' || text[start] == u'\n')) ++start;
+  CString out;
+  for (int i = start; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' && i + 1 < text.GetLength() && text[i + 1] == u'\n') ++i;
+    out += (c == u'\r' || c == u'\n') ? u' ' : c;
+  }
+  return out;
+}
 const FileListEditor& GetFileListEditor() { return FileListEditorSlot(); }
 
 CPropGrid::CPropGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
@@ -622,6 +644,10 @@ void CPropGrid::SetDefinitions(const std::vector<PropDefinition>& definitions) {
       row->SetValue(ToWx(item->GetOptionCaptionsText().IsEmpty() ? CString(u"Click to edit...")
                                                                   : item->GetOptionCaptionsText()));
       row->ChangeFlag(wxPG_PROP_READONLY, true);
+    } else if (item->IsTextPopup()) {
+      const size_t index = m_items.size();
+      row = new CButtonValueProperty(label, name, [this, index] { EditTextPopup(index); });
+      row->SetValue(ToWx(CProp::TextPopupRowText(item->GetText())));
     } else if (f & CProp::kFolder) {
       row = new wxDirProperty(label, name, ToWx(item->GetText()));
     } else if (f & CProp::kSingleFile) {
@@ -662,7 +688,8 @@ void CPropGrid::TakeRowValue(size_t i) {
   CProp& item = *m_items[i];
   wxPGProperty* row = m_rows[i];
   bool changed = false;
-  if (item.IsGroup() || item.IsFollowable() || item.IsFileList() || item.IsOwnerEdited()) return;
+  if (item.IsGroup() || item.IsFollowable() || item.IsFileList() || item.IsOwnerEdited() || item.IsTextPopup())
+    return;
   if (!item.GetOptionValues().empty()) {
     changed = item.ParseText(FromWx(row->GetValueAsString()));
   } else if (item.GetKind() == CProp::Kind::Bool) {
@@ -681,6 +708,25 @@ void CPropGrid::TakeRowValue(size_t i) {
     changed = item.ParseText(FromWx(v.GetType() == "string" ? v.GetString() : row->GetValueAsString()));
   }
   if (!changed) return;
+  PostChanged(i);
+}
+
+bool CPropGrid::EditTextPopup(size_t i) {
+  if (i >= m_items.size() || !m_items[i]->IsTextPopup() || !GetTextPopupEditor()) return false;
+  if (m_editingFiles) return false;
+  m_editingFiles = true;
+  CProp& item = *m_items[i];
+  CString text = item.GetText();
+  const bool accepted = GetTextPopupEditor()(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, item.GetName(), text);
+  m_editingFiles = false;
+  if (!accepted || text == item.GetText()) return false;
+  item.SetText(text);
+  m_rows[i]->SetValue(ToWx(CProp::TextPopupRowText(text)));
+  PostChanged(i);
+  return true;
+}
+
+void CPropGrid::PostChanged(size_t i) {
   wxCommandEvent e(wxEVT_PROP_CHANGED, GetId());
   e.SetEventObject(this);
   e.SetInt(int(i));
@@ -711,6 +757,8 @@ void CPropGrid::RefreshRows() {
     if (item.IsGroup() || item.IsFollowable() || item.IsOwnerEdited()) continue;
     if (item.IsFileList()) {
       row->SetValue(ToWx(item.FormatFilesText()));
+    } else if (item.IsTextPopup()) {
+      row->SetValue(ToWx(CProp::TextPopupRowText(item.GetText())));
     } else if (!item.GetOptionValues().empty() && !item.AllowsTyping()) {
       const std::vector<CString> captions = item.GetOptionCaptions();
       for (size_t k = 0; k < captions.size(); ++k)
@@ -744,10 +792,7 @@ bool CPropGrid::EditFileList(size_t i) {
   if (!accepted || text == item.GetText()) return false;
   item.SetText(text);
   m_rows[i]->SetValue(ToWx(item.FormatFilesText()));
-  wxCommandEvent e(wxEVT_PROP_CHANGED, GetId());
-  e.SetEventObject(this);
-  e.SetInt(int(i));
-  wxPostEvent(GetParent() ? GetParent()->GetEventHandler() : GetEventHandler(), e);
+  PostChanged(i);
   return true;
 }
 

@@ -151,6 +151,11 @@ class CProp {
   // animation, 18 vector, 19 text, 13 any other file.
   int GetFileKind() const { return m_editorStyle >= 13 && m_editorStyle <= 19 ? m_editorStyle : 13; }
   bool IsFileList() const { return (m_flags & kFileList) != 0; }
+  // A text edited in a window of its own (its value button opens it).
+  bool IsTextPopup() const { return (m_flags & kTextPopup) != 0 && m_kind == Kind::Text; }
+  // How such a text shows on its row: without its leading line breaks,
+  // every other line break a blank.
+  static CString TextPopupRowText(const CString& text);
   // The files of the value: one entry for a single file; for a list, the
   // elements of the array the value evaluates to (caption, name and comment
   // of each, missing ones empty). False when a list value is no array.
@@ -197,6 +202,13 @@ using FileListEditor = std::function<bool(CProp& item, wxWindow* parent, CString
 void SetFileListEditor(FileListEditor editor);
 const FileListEditor& GetFileListEditor();
 
+// Edits a text-popup item's text in its window, titled with the item's
+// name; true with the new text when the user accepted it. The application
+// installs it; without one the value button does nothing.
+using TextPopupEditor = std::function<bool(wxWindow* parent, const CString& title, CString& text)>;
+void SetTextPopupEditor(TextPopupEditor editor);
+const TextPopupEditor& GetTextPopupEditor();
+
 // A property list: one grid row per item. Edits go into the items and are
 // reported to the parent as wxEVT_PROP_CHANGED (id = the list's id, int =
 // the item's index).
@@ -218,6 +230,10 @@ class CPropGrid : public wxPanel {
   // editor and, when the user accepted a different list, takes the new
   // value (reported like an edit). True when the value changed.
   bool EditFileList(size_t i);
+  // The value button of a text-popup item: its text in the text window;
+  // a different text accepted there becomes the value (reported like an
+  // edit). True when the value changed.
+  bool EditTextPopup(size_t i);
   // The value of an item its owner edits (value type 7) was clicked: the
   // owner hears wxEVT_PROP_OWNER_EDIT.
   void RequestOwnerEdit(size_t i);
@@ -226,6 +242,8 @@ class CPropGrid : public wxPanel {
 
  private:
   void OnChanged(wxPropertyGridEvent& e);
+  // Tells the parent that item i took a new value.
+  void PostChanged(size_t i);
   wxPropertyGrid* m_grid;
   std::vector<std::unique_ptr<CProp>> m_items;
   std::vector<wxPGProperty*> m_rows;

@@ -25,6 +25,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "properties/images/image_gallery_dialog.h"
+#include "properties/text/text_entry_popup.h"
 #include "shell/about_box.h"
 #include "shell/app_script_object.h"
 #include "shell/app_settings.h"
@@ -178,6 +179,8 @@ bool CDorvoApp::OnInit() {
   InstallAudioCodecQuestion();
   // Lists of files in property lists are edited in the image gallery.
   InstallImageGalleryDialog();
+  // Text parameters of property lists are edited in the text window.
+  TextEntryPopupDialog::InstallAsTextParameterEditor();
   // Deleting content still in use asks how.
   InstallDeleteContentDialog();
   // A movie inserted into another asks about its library's name clashes.

@@ -4,8 +4,10 @@
 
 #include <wx/dc.h>
 #include <wx/settings.h>
+#include <wx/vlbox.h>
 
 #include "platform/system_fonts.h"
+#include "properties/text/font_sample_tip.h"
 #include "shell/framework/wx_convert.h"
 #include "text/font_style.h"
 #include "text/glyph_cache.h"
@@ -87,7 +89,36 @@ CFontCombo::CFontCombo(wxWindow* parent, int id)
     }
     e.Skip();
   });
+  m_tipTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowSampleTip(); });
+  Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+    m_tipTimer.Start(kSampleTipMs);
+    e.Skip();
+  });
+  Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& e) {
+    m_tipTimer.Stop();
+    if (m_tip) m_tip->Hide();
+    e.Skip();
+  });
   FillFontList();
+}
+
+// (The sample goes with the combo, as its child.)
+CFontCombo::~CFontCombo() { m_tipTimer.Stop(); }
+
+void CFontCombo::ShowSampleTip() {
+  wxVListBoxComboPopup* list = GetVListBoxComboPopup();
+  wxWindow* popup = GetPopupWindow();
+  if (!list || !popup || !IsPopupShown()) return;
+  // The row under the mouse or the keys (the popup's own GetSelection is
+  // the value the combo holds).
+  const int row = static_cast<wxVListBox*>(list)->GetSelection();
+  if (row < 0 || size_t(row) >= m_items.size()) return;
+  const wxRect rowRect = list->GetItemRect(size_t(row));
+  if (rowRect.IsEmpty()) return;
+  if (!m_tip) m_tip = new CTipWnd(this);
+  const wxRect around = popup->GetScreenRect();
+  const int bottom = list->ClientToScreen(rowRect.GetBottomLeft()).y + 1;
+  m_tip->ShowSample(around.GetLeft() - 5, around.GetRight() + 1 + 5, bottom, m_items[size_t(row)].name, CString());
 }
 
 void CFontCombo::FillFontList() {

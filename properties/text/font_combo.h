@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/odcombo.h>
+#include <wx/timer.h>
 
 #include "platform/cstring.h"
 
@@ -47,9 +48,12 @@ class FontComboModel {
   std::vector<CString> m_recent;
 };
 
+class CTipWnd;
+
 class CFontCombo : public wxOwnerDrawnComboBox {
  public:
   CFontCombo(wxWindow* parent, int id);
+  ~CFontCombo() override;
   // Fills the list from the installed families.
   void FillFontList();
   // Shows a face ("---" for none); a face that is not listed shows the
@@ -63,8 +67,17 @@ class CFontCombo : public wxOwnerDrawnComboBox {
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
   wxCoord OnMeasureItem(size_t) const override { return 17; }
 
+  // While the list is open, every half second the face of the row under
+  // the mouse shows in a sample beside the list; it goes when the list
+  // closes.
+  static constexpr int kSampleTipMs = 500;
+  void ShowSampleTip();
+  CTipWnd* GetSampleTip() const { return m_tip; }
+
  private:
   void Rebuild();
+  CTipWnd* m_tip = nullptr;
+  wxTimer m_tipTimer;
   FontComboModel m_model;
   std::vector<FontComboModel::Face> m_items;
   CString m_atFocus;

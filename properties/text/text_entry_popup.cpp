@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "controls/prop_item.h"
 #include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
 
@@ -44,10 +45,25 @@ CString TextEntryPopupDialog::FromEditText(const wxString& text) {
   return out;
 }
 
-TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Enter Text", wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER) {
-  m_applyAsYouType = GetProfileInt(CString(kSection), CString(kApplyKey), 0) != 0;
+TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent) : TextEntryPopupDialog(parent, CString(u"Enter Text"), false) {}
+
+TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& title, const CString& text)
+    : TextEntryPopupDialog(parent, title, true) {
+  // Without an owner the modal form hands its text back through GetText.
+  m_text = FromEditText(ToEditText(text));
+  m_filling = true;
+  m_edit->ChangeValue(ToEditText(text));
+  m_filling = false;
+  m_edit->SetInsertionPoint(0);
+  UpdateButtons();
+}
+
+TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent, const CString& title, bool modal)
+    : wxDialog(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
+      m_modal(modal) {
+  // Typing applies as it goes only where something takes the text.
+  m_applyAsYouType = !modal && GetProfileInt(CString(kSection), CString(kApplyKey), 0) != 0;
   m_edit = new wxTextCtrl(this, kIdText, wxEmptyString, wxDefaultPosition, wxSize(320, 140),
                           wxTE_MULTILINE | wxTE_PROCESS_ENTER);
   m_applyBox = new wxCheckBox(this, kIdApplyAsYouType, "Apply changes as you type");
@@ -62,6 +78,8 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent)
   row->Add(m_apply, 0, wxLEFT, 6);
   row->Add(m_close, 0, wxLEFT, 6);
   top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  // The modal form answers with OK or Cancel.
+  if (modal) m_applyBox->Hide();
   SetSizerAndFit(top);
   SetMinSize(GetSize());
   SetMaxSize(GetSize() * 5);
@@ -101,7 +119,7 @@ TextEntryPopupDialog::TextEntryPopupDialog(wxWindow* parent)
   // Going elsewhere (the stage, a panel) applies the edits.
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
     e.Skip();
-    if (!e.GetActive() && !m_closing && IsShown() && m_dirty) Commit();
+    if (!m_modal && !e.GetActive() && !m_closing && IsShown() && m_dirty) Commit();
   });
   UpdateButtons();
 }
@@ -140,6 +158,12 @@ void TextEntryPopupDialog::OnTextChanged() {
 
 void TextEntryPopupDialog::Commit() {
   m_delay.Stop();
+  if (m_modal) {
+    m_text = GetText();
+    m_dirty = false;
+    if (IsModal()) EndModal(wxID_OK);
+    return;
+  }
   if (m_owner && m_dirty) {
     m_text = GetText();
     // The owner may attach again with the text it took.
@@ -152,6 +176,11 @@ void TextEntryPopupDialog::Commit() {
 
 void TextEntryPopupDialog::ClosePopup() {
   m_delay.Stop();
+  if (m_modal) {
+    m_dirty = false;
+    if (IsModal()) EndModal(wxID_CANCEL);
+    return;
+  }
   // What was not applied is dropped: the next opening shows the text.
   if (m_dirty) {
     m_filling = true;
@@ -164,7 +193,27 @@ void TextEntryPopupDialog::ClosePopup() {
   if (m_owner) m_owner->OnTextPopupClosed();
 }
 
+int TextEntryPopupDialog::DoModal() {
+  m_edit->SetFocus();
+  return ShowModal();
+}
+
+void TextEntryPopupDialog::InstallAsTextParameterEditor() {
+  SetTextPopupEditor([](wxWindow* parent, const CString& title, CString& text) {
+    TextEntryPopupDialog dialog(parent, title, text);
+    if (dialog.DoModal() != wxID_OK) return false;
+    text = dialog.GetText();
+    return true;
+  });
+}
+
 void TextEntryPopupDialog::UpdateButtons() {
+  if (m_modal) {
+    m_apply->SetLabel("OK");
+    m_close->SetLabel("Cancel");
+    m_apply->Enable(m_dirty);
+    return;
+  }
   m_apply->Enable(m_owner && !m_applyAsYouType && m_dirty);
   // While edits wait for "Apply", closing drops them.
   m_close->SetLabel(m_applyAsYouType || !m_dirty ? "Close" : "Cancel");

@@ -4,7 +4,8 @@
 // typing) hands the text to its owner, the page. "Close" applies what is
 // pending only while changes apply as they are typed; the title bar's
 // close button drops unapplied edits. Without an owner (no text that can be
-// edited) the text shows read-only.
+// edited) the text shows read-only. A modal form of it edits the text
+// parameters of property lists.
 #pragma once
 
 #include <wx/dialog.h>
@@ -30,7 +31,16 @@ class TextEntryPopupDialog : public wxDialog {
   enum Id : int { kIdText = 3014, kIdApplyAsYouType = 3131, kIdApply = 12321, kIdClose = 8 };
 
   explicit TextEntryPopupDialog(wxWindow* parent);
+  // The modal form that edits a text parameter of a property list: titled
+  // `title`, "OK" and "Cancel" in place of "Apply" and "Close", no "Apply
+  // changes as you type".
+  TextEntryPopupDialog(wxWindow* parent, const CString& title, const CString& text);
   ~TextEntryPopupDialog() override;
+  // Runs the modal form: wxID_OK when the edited text was accepted.
+  int DoModal();
+  bool IsModalForm() const { return m_modal; }
+  // Installs the modal form as the property lists' text editor.
+  static void InstallAsTextParameterEditor();
 
   // Binds the popup to `owner` (null: read-only) and `text`; with
   // `cancelDelay` a pending apply-as-you-type is dropped. The edit is
@@ -54,6 +64,7 @@ class TextEntryPopupDialog : public wxDialog {
   static CString FromEditText(const wxString& text);
 
  private:
+  TextEntryPopupDialog(wxWindow* parent, const CString& title, bool modal);
   void OnTextChanged();
   void UpdateButtons();
   wxTextCtrl* m_edit = nullptr;
@@ -66,5 +77,6 @@ class TextEntryPopupDialog : public wxDialog {
   bool m_dirty = false;
   bool m_closing = false;
   bool m_filling = false;
+  bool m_modal = false;
   wxTimer m_delay;
 };

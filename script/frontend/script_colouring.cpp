@@ -97,3 +97,24 @@ int ColourScriptText(const char16_t* text, int length, int state, const std::set
   }
   return state;
 }
+
+SScriptFoldStep ScriptFoldStep(const char16_t* text, const uint8_t* styles, int length, int startState,
+                               int endState) {
+  SScriptFoldStep step;
+  int depth = 0;
+  auto move = [&](int by) {
+    depth += by;
+    step.low = std::min(step.low, depth);
+  };
+  // A comment from an earlier line ends here, before anything on the line
+  // can open a block.
+  if (startState == kScriptLineInComment && endState != kScriptLineInComment) move(-1);
+  for (int i = 0; i < length; ++i) {
+    if (styles[i] != kScriptStyleOperator) continue;
+    if (text[i] == u'{') move(1);
+    else if (text[i] == u'}') move(-1);
+  }
+  if (startState != kScriptLineInComment && endState == kScriptLineInComment) move(1);
+  step.change = depth;
+  return step;
+}

@@ -33,3 +33,17 @@ bool IsScriptLanguageKeyword(const char16_t* word, int length);
 // `userKeywords` may be null.
 int ColourScriptText(const char16_t* text, int length, int state, const std::set<CString>* userKeywords,
                      uint8_t* styles);
+
+// How one line changes the depth of the script's outline blocks: a brace
+// outside strings and comments opens or closes a block, and so does a block
+// comment that runs on past the line's end (it opens) or began on a line
+// before (it closes where it ends). `change` is the depth after the line
+// relative to its start; `low` the lowest depth the line reaches on the way
+// (0 or below), so that "} else {" both ends a block and starts one.
+struct SScriptFoldStep {
+  int change = 0;
+  int low = 0;
+};
+// `styles` are the line's styles from ColourScriptText; `startState` and
+// `endState` the line states before and after it.
+SScriptFoldStep ScriptFoldStep(const char16_t* text, const uint8_t* styles, int length, int startState, int endState);

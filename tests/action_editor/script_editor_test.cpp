@@ -4,16 +4,19 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "action_editor/script_editor.h"
 #include "action_editor/script_templates.h"
 #include "editor_env.h"
 #include "script/frontend/script_colouring.h"
+#include "platform/profile.h"
 #include "script/frontend/script_edit_settings.h"
 #include "shell/framework/wx_convert.h"
 
@@ -174,6 +177,7 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
       {E::kMenuUndo, false},       {E::kMenuRedo, false},      {E::kMenuPaste, e->CanPaste()},
       {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true}, {E::kMenuRemoveKeyword, false},
       {E::kMenuLineNumbers, true}, {E::kMenuReformat, true},   {E::kMenuSettings, true},
+      {E::kMenuShowOutlining, true},
   };
   EXPECT_EQ(got, coloured);
   for (const char* name : {"Operators", "Functions", "Math", "Object", "Constants", "Special Names"})
@@ -227,13 +231,14 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   const std::map<int, bool> readOnly = {
       {E::kMenuCopy, true},           {E::kMenuSelectAll, true},   {E::kMenuAddKeyword, true},
       {E::kMenuRemoveKeyword, false}, {E::kMenuLineNumbers, true}, {E::kMenuSettings, true},
+      {E::kMenuShowOutlining, true},
   };
   EXPECT_EQ(got, readOnly);
   EXPECT_EQ(popup(*menu, "Operators"), nullptr);
   e->SetScriptEditable(true);
 
   // Simplified scripting: whole statements. Without a statement selected
-  // only Paste and the margins are offered; with one Cut, Copy and Delete
+  // only Paste and Show Line Numbers are offered; with one Cut, Copy and Delete
   // go to the panel.
   settings.simplifiedScripting = true;
   std::vector<int> guided;
@@ -241,8 +246,8 @@ TEST_F(ScriptEditor, TheContextMenuFollowsTheScript) {
   e->SetEmptySelection(0);
   e->EmptyUndoBuffer();
   menu.reset(e->BuildContextMenu());
-  EXPECT_EQ(items(*menu),
-            (std::map<int, bool>{{E::kMenuPaste, true}, {E::kMenuLineNumbers, true}, {E::kMenuShowMargin, true}}));
+  EXPECT_EQ(items(*menu), (std::map<int, bool>{{E::kMenuPaste, true}, {E::kMenuLineNumbers, true}}))
+      << "Show Margin is greyed, so left out with the rest that cannot act";
   e->SetFocus();
   Pump();
   e->SetSelectedActionRange({0, 11});
@@ -285,6 +290,138 @@ TEST_F(ScriptEditor, FindsAndReplacesWithRegularExpressionsAndWholeWords) {
   none.what = CString(u"absent");
   EXPECT_FALSE(e->FindNext(none));
   Screenshot(Frame());
+}
+
+// Show Outlining gives every editor its outline margin; a click there
+// folds a block, Collapse All and Expand All fold them all, a fold state is
+// restored where its blocks still are, and a find opens the block its match
+// is in.
+TEST_F(ScriptEditor, FoldsBlocksFromTheOutlineMarginAndItsMenu) {
+  using E = CScriptEditorCtrl;
+  using B = CScriptEditorCtrl::SFoldBlock;
+  ScriptEditSettings& settings = GetScriptEditSettings();
+  const ScriptEditSettings kept = settings;
+  ASSERT_FALSE(E::IsOutliningShown()) << "the program starts with outlining off";
+  const char16_t* kText =
+      u"on (press) {\n"          // 0
+      u"    if (a) {\n"          // 1
+      u"        b();\n"          // 2
+      u"    } else {\n"          // 3
+      u"        c();\n"          // 4
+      u"    }\n"                 // 5
+      u"}\n"                     // 6
+      u"/* one\n"                // 7
+      u"   two */\n"             // 8
+      u"if (d) { e(); }\n"       // 9: a block on one line folds nothing
+      u"x = \"{\";\n";           // 10
+  CScriptEditorCtrl* e = Make(kText);
+  int changes = 0;
+  e->SetFoldChanged([&] { ++changes; });
+  auto start = [&](int line) { return e->PositionToOffset(e->PositionFromLine(line)); };
+  auto end = [&](int line) { return e->PositionToOffset(e->GetLineEndPosition(line)); };
+  auto ids = [](wxMenu& menu) {
+    std::map<int, bool> out;
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator() && !item->IsSubMenu()) out[item->GetId()] = item->IsEnabled();
+    return out;
+  };
+
+  // Off: the menu offers Show Outlining alone; no margin.
+  std::unique_ptr<wxMenu> menu(e->BuildContextMenu());
+  EXPECT_TRUE(ids(*menu).count(E::kMenuShowOutlining));
+  EXPECT_FALSE(menu->IsChecked(E::kMenuShowOutlining));
+  EXPECT_EQ(ids(*menu).count(E::kMenuCollapseAll) + ids(*menu).count(E::kMenuExpandAll), 0u);
+  EXPECT_EQ(e->GetMarginWidth(2), 0);
+
+  e->RunContextCommand(E::kMenuShowOutlining);
+  EXPECT_TRUE(E::IsOutliningShown());
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"OutL", -1), 1);
+  EXPECT_GT(e->GetMarginWidth(2), 0);
+  const std::vector<B> all = {{start(0), end(6), false}, {start(1), end(2), false}, {start(3), end(5), false},
+                              {start(7), end(8), false}};
+  EXPECT_EQ(e->GetFoldingState(), all);
+  menu.reset(e->BuildContextMenu());
+  EXPECT_TRUE(menu->IsChecked(E::kMenuShowOutlining));
+  EXPECT_TRUE(ids(*menu)[E::kMenuCollapseAll]);
+  EXPECT_FALSE(ids(*menu)[E::kMenuExpandAll]);
+
+  // A click on the minus sign of "if (a) {" folds its branch: "} else {"
+  // stays in view.
+  Frame()->Raise();
+  Pump(0.05);
+  const int lineHeight = e->TextHeight(1);
+  const int marginX = e->GetMarginWidth(0) + e->GetMarginWidth(1) + e->GetMarginWidth(2) / 2;
+  const wxPoint at = e->ClientToScreen(wxPoint(marginX, e->PointFromPosition(e->PositionFromLine(1)).y + lineHeight / 2));
+  wxUIActionSimulator sim;
+  sim.MouseMove(at);
+  Pump(0.02);
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return changes == 1; }, 5)) << "the click folds the block and says so";
+  EXPECT_FALSE(e->GetLineVisible(2));
+  EXPECT_TRUE(e->GetLineVisible(3));
+  EXPECT_EQ(e->GetCollapsedBlocks(), (std::vector<B>{{start(1), end(2), true}}));
+  menu.reset(e->BuildContextMenu());
+  EXPECT_TRUE(ids(*menu)[E::kMenuCollapseAll]);
+  EXPECT_TRUE(ids(*menu)[E::kMenuExpandAll]);
+  Pump(0.05);
+  Screenshot(Frame(), "one-block-folded");
+
+  // Collapse All: every block; the caret leaves the lines it hid for the
+  // start of a line in view.
+  e->GotoPos(e->PositionFromLine(4) + 9);
+  e->RunContextCommand(E::kMenuCollapseAll);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(e->GetCollapsedBlocks().size(), 4u);
+  EXPECT_TRUE(e->GetLineVisible(0));
+  EXPECT_FALSE(e->GetLineVisible(3));
+  EXPECT_TRUE(e->GetLineVisible(7));
+  EXPECT_FALSE(e->GetLineVisible(8));
+  EXPECT_TRUE(e->GetLineVisible(9));
+  EXPECT_TRUE(e->GetLineVisible(e->GetCurrentLine()));
+  EXPECT_EQ(e->GetCurrentPos(), e->PositionFromLine(e->GetCurrentLine()));
+  menu.reset(e->BuildContextMenu());
+  EXPECT_FALSE(ids(*menu)[E::kMenuCollapseAll]);
+  EXPECT_TRUE(ids(*menu)[E::kMenuExpandAll]);
+  Pump(0.05);
+  Screenshot(Frame(), "all-collapsed");
+  e->RunContextCommand(E::kMenuExpandAll);
+  EXPECT_EQ(changes, 3);
+  for (int line = 0; line < e->GetLineCount(); ++line) EXPECT_TRUE(e->GetLineVisible(line)) << line;
+
+  // A kept state: the blocks that still are where it says fold again; one
+  // that is gone is passed over.
+  e->RestoreFolding({{start(3), end(5), true}, {start(2), end(9), true}});
+  EXPECT_EQ(e->GetCollapsedBlocks(), (std::vector<B>{{start(3), end(5), true}}));
+  EXPECT_EQ(changes, 3) << "restoring is not the user's folding";
+
+  // Off: every line shows and the margin goes; on again, the folding is back.
+  e->RunContextCommand(E::kMenuShowOutlining);
+  EXPECT_EQ(GetProfileInt(u"ScriptPanel", u"OutL", -1), 0);
+  EXPECT_EQ(e->GetMarginWidth(2), 0);
+  EXPECT_TRUE(e->GetLineVisible(4));
+  menu.reset(e->BuildContextMenu());
+  EXPECT_EQ(ids(*menu).count(E::kMenuExpandAll), 0u);
+  e->RunContextCommand(E::kMenuShowOutlining);
+  EXPECT_FALSE(e->GetLineVisible(4));
+
+  // A match inside a folded block opens it.
+  e->GotoPos(0);
+  SScriptFind find;
+  find.what = CString(u"c()");
+  ASSERT_TRUE(e->FindNext(find));
+  EXPECT_TRUE(e->GetLineVisible(4));
+
+  // Typing a brace makes a block that folds at once.
+  e->SetEmptySelection(e->GetLineEndPosition(10));
+  e->AddText("\nif (f) {\n    g();\n}");
+  e->Colourise(0, -1);
+  EXPECT_EQ(e->GetFoldingState().back(), (B{start(11), end(13), false}));
+  EXPECT_TRUE(e->ToggleBlock(11));
+  EXPECT_FALSE(e->GetLineVisible(12));
+  EXPECT_FALSE(e->ToggleBlock(10));
+
+  E::ShowOutlining(false);
+  settings = kept;
 }
 
 TEST_F(ScriptEditor, MarksTheErrorLine) {

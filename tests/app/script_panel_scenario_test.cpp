@@ -190,6 +190,12 @@ class ScriptPanelScenario : public testing::Test {
     if (!PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetObject() == object; }, 5)) return nullptr;
     return panel;
   }
+  // A new clip (MakeClip) with the script panel open on it; null when
+  // either step failed.
+  CScriptPanel* ClipInScriptPanel(CSymbolObj*& clip) {
+    clip = MakeClip();
+    return clip ? OpenScriptPanel(clip) : nullptr;
+  }
   CSymbolObj* Selected() {
     const auto s = m_stage->Controller().GetSelectedObjects();
     return s.size() == 1 ? s.front() : nullptr;
@@ -541,11 +547,10 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
 }
 
 TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
-  CSymbolObj* clip = MakeClip();
-  ASSERT_NE(clip, nullptr);
-  CDorvoDoc* doc = ActiveMovie();
-  CScriptPanel* panel = OpenScriptPanel(clip);
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
   ASSERT_NE(panel, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
   PopupPick(panel->GetAddButton(), "ebp");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"on (press)")) >= 0; }, 5));
   const size_t before = UndoCount(doc);
@@ -662,6 +667,92 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "Paste Script"), shown.end());
 }
 
+
+// Folding in the script pane: Show Outlining from the pane's menu, a click
+// on a block's sign in the outline margin folds it as one undo entry kept
+// with the clip's script; the clip selected again shows it folded; Ctrl+Z
+// unfolds it; Collapse All and Expand All from the menu.
+TEST_F(ScriptPanelScenario, BlocksFoldInTheOutlineMarginAndStayFoldedWithTheClip) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CDorvoDoc* doc = ActiveMovie();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  // The script typed into the pane.
+  Click(Centre(editor));
+  for (const char* line : {"on (press) {", "trace(1);", "}", "on (release) {", "trace(2);", "}"}) {
+    m_sim.Text(line);
+    Key(WXK_RETURN);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"trace(2)")) >= 0; }, 5))
+      << clip->GetScriptText().ToUtf8();
+  const size_t before = UndoCount(doc);
+
+  // Show Outlining from the pane's menu.
+  auto pick = [&](int id) {
+    bool asked = false;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      asked = true;
+      wxMenuItem* item = menu.FindItem(id);
+      return item && item->IsEnabled() ? id : 0;
+    });
+    MoveTo(Centre(editor));
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    const bool ok = PumpUntil([&] { return asked; }, 5);
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    Pump(0.2);
+    return ok;
+  };
+  ASSERT_TRUE(pick(CScriptEditorCtrl::kMenuShowOutlining));
+  ASSERT_TRUE(CScriptEditorCtrl::IsOutliningShown());
+  ASSERT_GT(editor->GetMarginWidth(2), 0);
+  EXPECT_EQ(UndoCount(doc), before) << "showing the margin changes nothing in the movie";
+
+  // A click on the sign of "on (press) {" (the script shown from its top)
+  // folds it.
+  Click(Centre(editor));
+  Key(WXK_HOME, wxMOD_CONTROL);
+  Screenshot(m_frame, "fold-00-margin");
+  const int lineHeight = editor->TextHeight(0);
+  const int marginX = editor->GetMarginWidth(0) + editor->GetMarginWidth(1) + editor->GetMarginWidth(2) / 2;
+  Click(editor->ClientToScreen(wxPoint(marginX, editor->PointFromPosition(0).y + lineHeight / 2)));
+  ASSERT_TRUE(PumpUntil([&] { return !editor->GetLineVisible(1); }, 3))
+      << editor->GetScriptText().ToUtf8() << "\nfirst line shown " << editor->GetFirstVisibleLine() << ", level "
+      << std::hex << editor->GetFoldLevel(0);
+  EXPECT_TRUE(editor->GetLineVisible(3));
+  ASSERT_TRUE(PumpUntil([&] { return UndoCount(doc) == before + 1; }, 3)) << "the fold is one undo entry";
+  ASSERT_EQ(clip->GetFoldRegions().size(), 1u);
+  EXPECT_TRUE(clip->GetFoldRegions().begin()->collapsed);
+  Screenshot(m_frame, "fold-01-folded");
+
+  // Away and back: the clip's script shows folded again.
+  Click(StagePoint(175, 250));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == nullptr; }, 3));
+  Click(StagePoint(100, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == clip && panel->GetObject() == clip; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return !editor->GetLineVisible(1); }, 3)) << "folded again";
+  EXPECT_TRUE(editor->GetLineVisible(4));
+
+  // Ctrl+Z takes the fold back.
+  Click(StagePoint(175, 250));
+  Key('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetLineVisible(1) && !editor->HasCollapsedBlock(); }, 3));
+  Screenshot(m_frame, "fold-02-undone");
+
+  // Collapse All, then Expand All: each one undo entry.
+  ASSERT_NE(panel->GetObject(), nullptr);
+  ASSERT_TRUE(pick(CScriptEditorCtrl::kMenuCollapseAll));
+  EXPECT_TRUE(PumpUntil([&] { return !editor->GetLineVisible(1) && !editor->GetLineVisible(4); }, 3));
+  CString label;
+  ASSERT_TRUE(doc->GetStateList()->CanUndo(&label));
+  EXPECT_GE(label.Find(CString(u"Event script for")), 0) << label.ToUtf8();
+  const size_t collapsed = UndoCount(doc);
+  Screenshot(m_frame, "fold-03-collapsed");
+  ASSERT_TRUE(pick(CScriptEditorCtrl::kMenuExpandAll));
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetLineVisible(1) && editor->GetLineVisible(4); }, 3));
+  EXPECT_EQ(UndoCount(doc), collapsed + 1);
+  CScriptEditorCtrl::ShowOutlining(false);
+}
 
 // The debug panel by the View menu: its own toggle stops it showing itself,
 // so a play's trace lines arrive while it stays hidden; with the option on

@@ -30,6 +30,10 @@
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/vlbox.h>
 
 #include "model/button_obj.h"
 #include "model/effect_factory.h"
@@ -60,6 +64,10 @@
 #include "styles/solid_color.h"
 #include "properties/pages/editing_prefs_page.h"
 #include "properties/text/character_options.h"
+#include "controls/prop_item.h"
+#include "properties/text/font_combo.h"
+#include "properties/text/text_entry_popup.h"
+#include "properties/text/font_sample_tip.h"
 #include "properties/text/font_type.h"
 #include "properties/text/text_flow_button.h"
 #include "text/text_obj.h"
@@ -1545,6 +1553,139 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   EXPECT_EQ(width->GetValue(), "300");
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
   Screenshot(m_frame, "text_box_width");
+}
+
+// The text page's font list, opened with a click: a moment after a face is
+// chosen in it, a sample of that face shows beside the list at the height
+// of its row; it follows to the next face and goes when the list closes.
+TEST_F(PanelWindows, TheOpenFontListShowsASampleOfTheChosenFace) {
+  Edit([&] {
+    CTextObj* text = new CTextObj(u"Hello", m_scene);
+    m_scene->AddChildTail(text);
+    m_scene->SelectChild(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto* combo = dynamic_cast<CFontCombo*>(object->FindWindow(CObjectPage::kFontFace));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return combo->IsShownOnScreen(); }, 3));
+  ASSERT_GE(combo->GetCount(), 2u) << "the test fonts give the list faces";
+  m_frame->Raise();
+  Pump(0.1);
+  wxUIActionSimulator sim;
+  const wxRect box = combo->GetScreenRect();
+  sim.MouseMove(wxPoint(box.GetRight() - 6, box.y + box.height / 2));
+  Pump(0.05);
+  sim.MouseClick();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return combo->IsPopupShown(); }, 3)) << "the click opens the list";
+  auto* list = dynamic_cast<wxVListBox*>(combo->GetPopupControl()->GetControl());
+  ASSERT_NE(list, nullptr);
+  // A face chosen in the open list (here by the arrow keys): a moment
+  // later the sample of its face shows beside the list, at its row.
+  auto rowBottom = [&] {
+    const wxRect r = list->GetItemRect(size_t(list->GetSelection()));
+    return list->ClientToScreen(r.GetBottomLeft()).y + 1;
+  };
+  Pump(0.3);
+  sim.Char(WXK_DOWN);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return list->GetSelection() >= 0; }, 2));
+  const bool shown = test_support::PumpUntil([&] { return combo->GetSampleTip() && combo->GetSampleTip()->IsShown(); }, 3);
+  if (!shown) combo->Dismiss();
+  ASSERT_TRUE(shown);
+  CTipWnd* tip = combo->GetSampleTip();
+  EXPECT_EQ(tip->GetFace(), FromWx(combo->GetString(unsigned(list->GetSelection()))));
+  EXPECT_EQ(tip->GetSample().ToUtf8(), "ABCDEFGHIJ abcdefghij 0123456789");
+  const wxRect listRect = combo->GetPopupWindow()->GetScreenRect();
+  const wxRect tipRect = tip->GetScreenRect();
+  EXPECT_TRUE(tipRect.x >= listRect.GetRight() || tipRect.GetRight() <= listRect.x) << "beside the list";
+  EXPECT_EQ(tipRect.y, rowBottom());
+  Pump(0.1);
+  Screenshot(m_frame, "font_sample_tip");
+  Screenshot(tip, "the_sample");
+  // The next face: the sample follows.
+  const int first = list->GetSelection();
+  sim.Char(WXK_DOWN);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return list->GetSelection() != first; }, 2));
+  EXPECT_TRUE(test_support::PumpUntil(
+      [&] { return tip->GetFace() == FromWx(combo->GetString(unsigned(list->GetSelection()))); }, 3));
+  EXPECT_EQ(tip->GetScreenRect().y, rowBottom());
+  // Escape closes the list and the sample with it.
+  sim.Char(WXK_ESCAPE);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return !combo->IsPopupShown(); }, 3));
+  EXPECT_FALSE(tip->IsShown());
+}
+
+// A text parameter of a property list: its row shows the text on one line,
+// its button opens the text window modally (titled with its name, "OK"
+// and "Cancel", no apply-as-you-type); what is typed there and accepted
+// becomes the value, reported as an edit; Cancel keeps it.
+TEST_F(PanelWindows, ATextParameterIsEditedInTheTextWindow) {
+  TextEntryPopupDialog::InstallAsTextParameterEditor();
+  auto* frame = new wxFrame(m_frame, wxID_ANY, "parameters", wxDefaultPosition, wxSize(420, 200));
+  auto* grid = new CPropGrid(frame, 77);
+  PropDefinition label;
+  label.name = u"label";
+  label.valueType = 3;
+  label.editorStyle = 22;
+  label.value = CQJValue(u"\rfirst\rsecond");
+  grid->SetDefinitions({label});
+  frame->Show();
+  Pump(0.1);
+  ASSERT_EQ(grid->GetCount(), 1u);
+  ASSERT_TRUE(grid->GetItem(0).IsTextPopup());
+  EXPECT_EQ(grid->GetRow(0)->GetValueAsString(), "first second");
+  std::vector<int> changed;
+  frame->Bind(wxEVT_PROP_CHANGED, [&](wxCommandEvent& e) { changed.push_back(e.GetInt()); });
+
+  // The window, once it is up: what it shows, then typing and a click.
+  wxUIActionSimulator sim;
+  auto answer = [&](bool ok) {
+    wxTimer timer;
+    bool seen = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      TextEntryPopupDialog* dialog = nullptr;
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<TextEntryPopupDialog*>(w); d && d->IsModal()) dialog = d;
+      if (!dialog) return;
+      timer.Stop();
+      seen = true;
+      EXPECT_EQ(dialog->GetTitle(), "label");
+      EXPECT_FALSE(dialog->FindWindow(TextEntryPopupDialog::kIdApplyAsYouType)->IsShown());
+      wxWindow* okButton = dialog->FindWindow(TextEntryPopupDialog::kIdApply);
+      wxWindow* cancelButton = dialog->FindWindow(TextEntryPopupDialog::kIdClose);
+      EXPECT_EQ(okButton->GetLabel(), "OK");
+      EXPECT_EQ(cancelButton->GetLabel(), "Cancel");
+      EXPECT_FALSE(okButton->IsEnabled()) << "nothing typed yet";
+      auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(TextEntryPopupDialog::kIdText));
+      EXPECT_EQ(edit->GetValue(), "\nfirst\nsecond");
+      edit->SetFocus();
+      edit->SetInsertionPointEnd();
+      sim.Text(" line");
+      wxMilliSleep(100);
+      wxYield();
+      Screenshot(dialog, ok ? "text_parameter_ok" : "text_parameter_cancel");
+      wxWindow* button = ok ? okButton : cancelButton;
+      sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetScreenRect().GetSize() / 2);
+      wxMilliSleep(50);
+      wxYield();
+      sim.MouseClick();
+    });
+    timer.Start(200);
+    wxPGProperty* row = grid->GetRow(0);
+    grid->GetGrid()->SelectProperty(row, true);
+    Pump(0.1);
+    const bool changedValue = grid->EditTextPopup(0);
+    timer.Stop();
+    EXPECT_TRUE(seen);
+    return changedValue;
+  };
+  EXPECT_FALSE(answer(false)) << "Cancel keeps the text";
+  EXPECT_EQ(grid->GetItem(0).GetText(), CString(u"\rfirst\rsecond"));
+  EXPECT_TRUE(answer(true));
+  EXPECT_EQ(grid->GetItem(0).GetText(), CString(u"\rfirst\rsecond line"));
+  EXPECT_EQ(grid->GetRow(0)->GetValueAsString(), "first second line");
+  EXPECT_TRUE(test_support::PumpUntil([&] { return changed == std::vector<int>{0}; }, 2));
+  frame->Destroy();
 }
 
 // The "Enter Text" window of the text page: "Edit..." opens it with the

@@ -21,6 +21,7 @@
 #include "properties/shape/shape_page_model.h"
 #include "base/values/matrix3.h"
 #include "properties/text/character_options.h"
+#include "properties/text/font_sample_tip.h"
 #include "properties/text/text_entry_popup.h"
 #include "properties/text/text_page_model.h"
 #include "properties/transform/transform_model.h"
@@ -943,6 +944,33 @@ TEST(TextPage, ThePopupsLineEnds) {
     const char16_t* text;
   } const fromEdit[] = {{"a\nb", u"a\rb"}, {"a\r\nb", u"a\rb"}, {"a\rb", u"a\rb"}, {"\n", u"\r"}, {"x", u"x"}};
   for (const Back& b : fromEdit) EXPECT_EQ(TextEntryPopupDialog::FromEditText(b.typed), CString(b.text)) << b.typed;
+}
+
+// The font sample beside the open font list: its text and where it goes.
+TEST(TextPage, TheFontSampleTextAndPlace) {
+  const struct {
+    const char16_t* sample;
+    const char16_t* shown;
+  } texts[] = {
+      {u"", u"ABCDEFGHIJ abcdefghij 0123456789"},
+      {u"   \t\r\n ", u"ABCDEFGHIJ abcdefghij 0123456789"},
+      {u"  two\r\nlines\tand a tab ", u"two  lines and a tab"},
+      {u"0123456789012345678901234567890123456789", u"01234567890123456789012345678901"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(FontSampleText(CString(t.sample)), CString(t.shown)) << CString(t.sample).ToUtf8();
+
+  const wxRect monitor(0, 0, 1280, 1024);
+  const struct {
+    int leftX, rightX, topY;
+    wxSize size;
+    wxPoint at;
+  } places[] = {
+      {100, 300, 200, {150, 30}, {300, 200}},    // right of the list
+      {900, 1200, 200, {150, 30}, {750, 200}},   // no room on the right: left of it
+      {900, 1130, 200, {150, 30}, {1130, 200}},  // just fits on the right
+      {100, 300, 1000, {150, 30}, {300, 994}},   // raised to stay on the monitor
+  };
+  for (const auto& p : places) EXPECT_EQ(PlaceFontSample(p.leftX, p.rightX, p.topY, p.size, monitor), p.at) << p.rightX;
 }
 
 TEST(TextPage, ReadsFaceAndSizeAndAppliesOverTheWholeText) {
