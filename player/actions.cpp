@@ -1735,6 +1735,15 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       if (!found && version >= 5 && ScopedName(name)) found = FromClipPrototype(e, name, fn);
     }
   }
+  // String, Number and Boolean read by name stand as class tokens (for
+  // their constants); called, they are the global conversion functions.
+  if (!fn.IsObject() && fn.kind == kValueUndefined && version >= 5 && fn.text.size() > 1 && fn.text[0] == '\x01') {
+    const std::string token = fn.text.substr(1);
+    SValue global;
+    if ((token == "String" || token == "Number" || token == "Boolean") &&
+        e->Special(kSpecialGlobal)->GetMember(token, global))
+      fn = global;
+  }
   SObjectInstance* function = fn.IsObject() && version >= 5 ? fn.object : nullptr;
   if (function && !function->isFunction && function->nativeFunction < 0 && function->code.empty() &&
       function->special < 0)

@@ -200,6 +200,20 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     r = SValue::String(self && (self->isFunction || self->nativeFunction >= 0) ? "[type Function]" : "[object Object]");
     return true;
   }
+  // ------------------------------------------- String, Number, Boolean
+  if (id == kNativeString || id == kNativeNumber || id == kNativeBoolean) {
+    // As a constructor the new object stands as it is made; as a function
+    // each converts its argument (with none: "", 0 and undefined).
+    if (construct) return true;
+    if (id == kNativeString) {
+      r = SValue::String(n ? ToText(args[0]) : std::string());
+    } else if (id == kNativeNumber) {
+      r = SValue::Number(n ? ToNumber(args[0]) : 0.0);
+    } else if (n) {
+      r = SValue::Boolean(ToBoolean(args[0]));
+    }
+    return true;
+  }
   // ---------------------------------------------------------------- Math
   if (id >= 12 && id <= 31) {
     if (construct) {

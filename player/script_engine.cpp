@@ -163,7 +163,6 @@ void SScriptEngine::BuildSpecials() {
                                                          {"valueOf", 8},     {"watch", 9},         {"toString", 10}};
   static const std::pair<const char*, int> kGlobal[] = {{"Function", 3}, {"Math", 11},  {"Date", 32},
                                                         {"Array", 71},   {"Object", 4}, {"Color", 85},
-                                                        {"String", 90},  {"Number", 90}, {"Boolean", 90},
                                                         {"MovieClip", kSpecialMovieClip}};
   static const char* kMath[] = {"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "exp", "floor", "log",
                                 "max", "min",  "pow",  "random", "round", "sin", "sqrt", "tan", "isNaN", "isFinite"};
@@ -176,6 +175,10 @@ void SScriptEngine::BuildSpecials() {
     for (const auto& [name, id] : kMethods) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
     if (i == kSpecialGlobal) {
       for (const auto& [name, id] : kGlobal) o->SetHiddenMember(name, SValue::Object(m_specials[id]));
+      // isNaN and isFinite are Math's own function objects under a
+      // global name as well.
+      o->SetHiddenMember("isNaN", SValue::Object(m_specials[kSpecialMath + 1 + 18]));
+      o->SetHiddenMember("isFinite", SValue::Object(m_specials[kSpecialMath + 1 + 19]));
       // The two numbers every movie may name.
       o->SetHiddenMember("NaN", SValue::Number(std::numeric_limits<double>::quiet_NaN()));
       o->SetHiddenMember("Infinity", SValue::Number(std::numeric_limits<double>::infinity()));
@@ -200,6 +203,23 @@ void SScriptEngine::BuildSpecials() {
   clipProto->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialObjectProto]));
   clipProto->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialMovieClip]));
   m_specials[kSpecialMovieClip]->SetHiddenMember("prototype", SValue::Object(clipProto));
+  // String, Number and Boolean: each a function of its own with its own
+  // prototype over Object.prototype.
+  static const std::pair<const char*, int> kConversions[] = {
+      {"String", kNativeString}, {"Number", kNativeNumber}, {"Boolean", kNativeBoolean}};
+  for (const auto& [name, id] : kConversions) {
+    SObjectInstance* f = NewObject(nullptr, false);
+    f->special = kSpecialStringNumberBoolean;
+    f->nativeFunction = id;
+    f->isFunction = true;
+    SObjectInstance* proto = NewObject(nullptr, false);
+    proto->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialObjectProto]));
+    proto->SetHiddenMember("constructor", SValue::Object(f));
+    f->SetHiddenMember("prototype", SValue::Object(proto));
+    f->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialFunction]));
+    f->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
+    m_specials[kSpecialGlobal]->SetHiddenMember(name, SValue::Object(f));
+  }
   m_building = false;
 }
 

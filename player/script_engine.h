@@ -104,6 +104,15 @@ enum : int {
   kSpecialCount = 93,
 };
 
+// The conversion functions String, Number and Boolean: native ids past the
+// predefined objects, one function object each, so that a script can hold
+// one in a variable and call it from there.
+enum : int {
+  kNativeString = 200,
+  kNativeNumber = 201,
+  kNativeBoolean = 202,
+};
+
 // Error and message ids of the string table.
 enum : int {
   kErrStringMember = 6146,

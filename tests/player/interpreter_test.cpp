@@ -975,3 +975,33 @@ TEST(Interpreter, MouseHideHidesThePointerUntilShow) {
   key.PushInt(65).PushInt(1).PushString("Key").Op(0x1C).PushString("isDown").Op(0x52).Trace();
   EXPECT_EQ(RunActions(key), (std::vector<std::string>{"0", "false"}));
 }
+
+// isNaN, isFinite, String, Number and Boolean are functions a script may
+// call by name or hold in a variable and call from there.
+TEST(Interpreter, ConversionFunctionsAreGlobalFunctionValues) {
+  Actions a;
+  struct Call {
+    const char* function;
+    const char* argument;  // nullptr: no argument
+    const char* traced;
+  };
+  const Call calls[] = {
+      {"Number", "12", "12"},      {"Number", "0x10", "16"},   {"Number", nullptr, "0"},
+      {"String", "5", "5"},        {"String", nullptr, ""},    {"Boolean", "1", "true"},
+      {"Boolean", nullptr, "undefined"}, {"isNaN", "Hello", "true"}, {"isNaN", nullptr, "true"},
+      {"isFinite", "12", "true"},  {"isFinite", nullptr, "false"},
+  };
+  std::vector<std::string> want;
+  for (const Call& c : calls) {
+    // By name: f(x)
+    if (c.argument) a.PushString(c.argument);
+    a.PushInt(c.argument ? 1 : 0).PushString(c.function).Op(0x3D).Trace();
+    // Through a variable: var g = f; g(x)
+    a.PushString("g").PushString(c.function).Op(0x1C).Op(0x1D);
+    if (c.argument) a.PushString(c.argument);
+    a.PushInt(c.argument ? 1 : 0).PushString("g").Op(0x3D).Trace();
+    want.push_back(c.traced);
+    want.push_back(c.traced);
+  }
+  EXPECT_EQ(RunActions(a, 6), want);
+}

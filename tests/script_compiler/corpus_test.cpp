@@ -174,7 +174,6 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__sound_owner_reference", kAsTheirMovie, true},
     {"avm1__sound_setters", "the Sound object of the player keeps no volume or pan of its own", false},
     {"avm1__string_relational_compare", kMain, false},
-    {"avm1__swf5_global_funcs", kAsTheirMovie, true},
     {"avm1__swf7_global_funcs", kAsTheirMovie, true},
     {"avm1__tab_ordering_automatic_order_same_position", kInput, false},
     {"avm1__tab_ordering_custom_basic", kInput, false},
