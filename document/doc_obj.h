@@ -459,6 +459,30 @@ class CDocObj : public CDorvoObj,
   // index out of range).
   bool AddGuide(bool horizontal, double position, bool record, bool movieWide);
   bool RemoveGuide(int index, bool movieWide, bool record);
+  // Objects stick to a movie guide they touch (their top, centre, bottom or
+  // reference point for a horizontal guide; left, centre, right or
+  // reference point for a vertical one, less than 32 twips away): while it
+  // is dragged they go with it, and one whose opposite edge lies on
+  // another guide is stretched between the two instead. Begin records the
+  // objects of the timeline being edited (unlocked, editable) and where
+  // they are; Apply puts each where the guide's new position takes it,
+  // from that start, so repeated moves do not drift; Restore puts them
+  // back (a cancelled drag, or before the final move is recorded); End
+  // forgets them.
+  enum GuideEdge { kEdgeCentre = 1, kEdgeLeft = 2, kEdgeRight = 4, kEdgeTop = 8, kEdgeBottom = 16, kEdgeReference = 32 };
+  struct CSnapDragRecord {
+    CSymbolObj* object = nullptr;
+    int edge = 0;      // the edge on the dragged guide
+    int anchored = 0;  // its other edges that lie on other guides
+    CMatrix3 start;
+  };
+  void BeginGuideDrag(int index);
+  bool ApplyGuideDrag(double position);
+  void RestoreGuideDrag();
+  void EndGuideDrag() { m_guideDrag.clear(); }
+  // Objects about to be freed drop out of a guide drag.
+  void ForgetDeletedGuideDragObjects();
+  const std::vector<CSnapDragRecord>& GetGuideDragRecords() const { return m_guideDrag; }
   // The values the Guides panel edits (no undo of their own: the caller
   // records the change). Colours keep their alpha; the tolerance is in
   // window pixels; the grid position is 0 below the objects, 1 above.
@@ -1379,6 +1403,8 @@ class CDocObj : public CDorvoObj,
   bool m_shiftConstraint = true;
   int m_gridPosition = 0;
   std::vector<SMovieGuide> m_guides;
+  std::vector<CSnapDragRecord> m_guideDrag;
+  bool m_guideDragHorizontal = true;
   // ---- tools and view ----
   double m_keyframeToolValue = 10;
   int m_pencilSmoothing = 50, m_pencilValue = 0;

@@ -332,6 +332,10 @@ class CStageController {
   void UpdateGuideGesture(const SStageMouse& m);
   void EndGuideGesture(const SStageMouse& m);
   void CancelGuideGesture();
+  // The objects a dragged guide carries follow it while it moves, and go
+  // back when the drag ends (the recorded change moves them again).
+  bool MoveGuideCarried(double position);
+  void DropGuideCarried();
   void HoverGuides(const SStageMouse& m);
   // The position a dragged guide takes under the pointer (twips).
   double GuidePositionAt(bool horizontal, const SStageMouse& m) const;

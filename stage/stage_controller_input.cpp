@@ -121,7 +121,27 @@ bool CStageController::BeginGuideGesture(const SStageMouse& m) {
   }
   m_dragGuide = hit;
   m_newGuide = false;
+  // What touches the guide goes with it.
+  root->BeginGuideDrag(hit);
   return true;
+}
+
+bool CStageController::MoveGuideCarried(double position) {
+  CDocObj* root = GetDocObj();
+  if (!root || root->GetGuideDragRecords().empty()) return false;
+  root->ApplyGuideDrag(position);
+  m_picture.InvalidateAllContent();
+  InvalidateAllWindow();
+  return true;
+}
+
+void CStageController::DropGuideCarried() {
+  CDocObj* root = GetDocObj();
+  if (!root || root->GetGuideDragRecords().empty()) return;
+  root->RestoreGuideDrag();
+  root->EndGuideDrag();
+  m_picture.InvalidateAllContent();
+  InvalidateAllWindow();
 }
 
 void CStageController::UpdateGuideGesture(const SStageMouse& m) {
@@ -158,6 +178,7 @@ void CStageController::UpdateGuideGesture(const SStageMouse& m) {
   const double position = GuidePositionAt(g.horizontal, m);
   if (position == g.position) return;
   m_guides.MoveGuide(m_dragGuide, position);
+  if (!m_newGuide) MoveGuideCarried(position);
   m_hint = GuideHint(g.horizontal, position);
   Services().SetStatusText(m_hint);
   InvalidateAllWindow();
@@ -178,6 +199,9 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     OnDocumentChanged();
     return;
   }
+  // The objects a moved guide carries go back to where they were; the
+  // recorded change below moves them again, so that Undo brings them back.
+  DropGuideCarried();
   const int ruler = m_rulerKind;
   const int index = m_dragGuide;
   const bool isNew = m_newGuide;
@@ -221,13 +245,17 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     SyncGuidesWithMovie();
     return;
   }
+  root->BeginGuideDrag(index);
   EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
     movie.GetGuidesMutable()[size_t(index)].position = g.position;
+    movie.ApplyGuideDrag(g.position);
+    movie.EndGuideDrag();
     return true;
   });
 }
 
 void CStageController::CancelGuideGesture() {
+  DropGuideCarried();
   m_resizeHandle = -1;
   m_rulerKind = 0;
   m_dragGuide = -1;
@@ -289,6 +317,7 @@ void CStageController::ReleaseDeletedObjects() {
   }
   if (ForgetIfDeleted(m_pointGraphic)) m_pointRecord = nullptr;
   ForgetIfDeleted(m_counterObject);
+  if (CDocObj* root = GetDocObj()) root->ForgetDeletedGuideDragObjects();
   for (auto& [id, tool] : m_tools)
     if (tool) tool->ReleaseDeletedObjects();
 }

@@ -1645,6 +1645,68 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_EQ(Children(), 1);
 }
 
+// Shapes touching a guide go with it: one whose top lies on the guide
+// moves with it; one held by a second guide on its bottom edge is
+// stretched between the two; a guide dropped onto its ruler leaves the
+// shape where it was. Each drag is one undo entry, which puts back the
+// guide and the shape together.
+TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
+  m_stage.Guides().showRulers = true;
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  const struct {
+    const char* what;
+    bool bottomGuide;
+    double toY;  // window y the top guide is dragged to
+    int top, bottom;  // the shape's window top and bottom after the drag
+  } kCases[] = {
+      {"top on the guide: moved", false, 240, 240, 340},
+      {"held below: stretched", true, 170, 170, 300},
+      {"dropped onto the ruler: stays", false, 5, 200, 300},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    ASSERT_EQ(Children(), 1);
+    auto first = [&] { return DYNAMIC_DOWNCAST(CSymbolObj, Timeline()->GetChildren().GetHead()); };
+    CSymbolObj* shape = first();
+    ASSERT_NE(shape, nullptr);
+    const CRect before = Bounds(shape);
+    // Window y 200 is 150 document pixels.
+    root->AddGuide(true, 150 * 20, false, true);
+    if (c.bottomGuide) root->AddGuide(true, 250 * 20, false, true);
+    m_stage.OnDocumentChanged();
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    SStageMouse m;
+    m.window = {500, 200};
+    m_stage.MouseDown(m);
+    m.window = {500, (200 + c.toY) / 2};
+    m_stage.MouseMove(m, true);
+    m.window = {500, c.toY};
+    m_stage.MouseMove(m, true);
+    // The window rectangle has a margin around the drawn frame (200-300).
+    EXPECT_NEAR(Bounds(shape).top - before.top, c.toY - 200, 2) << "it follows while the guide moves";
+    m_stage.MouseUp(m);
+    EXPECT_TRUE(root->GetGuideDragRecords().empty());
+    EXPECT_NEAR(Bounds(shape).top - before.top, c.top - 200, 2);
+    EXPECT_NEAR(Bounds(shape).bottom - before.bottom, c.bottom - 300, 2);
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    ASSERT_EQ(Children(), 1);
+    EXPECT_EQ(Bounds(first()), before) << "Undo puts the shape back with the guide";
+    EXPECT_NEAR(root->GetGuides()[0].position, 150 * 20, 0.5);
+    // Clean up for the next case: no shape, no guides.
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    ASSERT_EQ(Children(), 0);
+    while (!root->GetGuides().empty()) root->RemoveGuide(0, true, false);
+    m_stage.OnDocumentChanged();
+  }
+}
+
+
 // A double click with the select tool: a shape's edge gets a vertex, a
 // text is edited in place, a movie clip is opened and closed again.
 TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
