@@ -359,6 +359,17 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
       out += tree->GetItems()[size_t(i)].event && tree->GetRows()[size_t(i)].selected ? char('0' + i) : '.';
     return out;
   };
+  // Which events the object holds selected. A row also shows selected
+  // while it holds the pane's caret, so a click has been taken only once
+  // the object's selection says so.
+  auto chosen = [&] {
+    std::string out;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+      const CEventObj* event = tree->GetItems()[size_t(i)].event;
+      out += event && clip.GetEditEvents().IsChildObjectSelected(event) ? char('0' + i) : '.';
+    }
+    return out;
+  };
   auto clipboard = [&] {
     const auto it = (*m_services)->clipboard.find(CString(CScriptPanel::kEventClipboardFormat));
     return it == (*m_services)->clipboard.end() ? std::string() : std::string(it->second.begin(), it->second.end());
@@ -442,14 +453,17 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
     panel->SetObject(&clip);
     ASSERT_EQ(tree->GetCount(), 5);
     click(1);
-    ASSERT_TRUE(PumpUntil([&] { return selected() == ".1..."; }, 3)) << selected();
+    // The caret at the top already marks row 1: the click counts once the
+    // event is selected, before any Ctrl click is judged against it.
+    ASSERT_TRUE(PumpUntil([&] { return chosen() == ".1..." && selected() == ".1..."; }, 5)) << chosen();
     const struct {
       int row;
       const char* after;
     } steps[] = {{3, ".1..."}, {2, ".12.."}, {3, ".123."}, {2, ".123."}, {1, "..23."}, {4, "..234"}, {4, "..23."}};
     for (const auto& step : steps) {
       click(step.row, wxMOD_CONTROL);
-      EXPECT_TRUE(PumpUntil([&] { return selected() == step.after; }, 1)) << step.row << " " << selected();
+      EXPECT_TRUE(PumpUntil([&] { return chosen() == step.after && selected() == step.after; }, 5))
+          << step.row << " " << chosen() << " " << selected();
     }
   }
 

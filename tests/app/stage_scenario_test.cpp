@@ -545,7 +545,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(PumpUntil([&] {
     const auto& g = Stage().Guides().GetGuides();
     return !g.empty() && std::fabs(g.back().position / 20 - 170) <= 2;
-  }, 5));
+  }, 5)) << "guides " << Stage().Guides().GetGuides().size() << ", pulled " << Stage().GetDraggedGuide()
+         << ", last at " << (Stage().Guides().GetGuides().empty() ? -1.0 : Stage().Guides().GetGuides().back().position / 20);
   m_sim.MouseUp();
   Pump(0.2);
   ASSERT_EQ(root->GetGuides().size(), 1u);
