@@ -107,6 +107,15 @@ void PumpUntilPainted(CDorvoFrame* frame) {
 }
 
 void BM_ProcessStartToFirstPaint(benchmark::State& state) {
+  // The span before main is the age of this process: only its first run
+  // measures a start. Repetitions in one process would add the time of the
+  // runs before them, so they are refused; start the program again instead.
+  static bool started_once = false;
+  if (started_once) {
+    state.SkipWithError("a process starts once: run the benchmark program again for another sample");
+    return;
+  }
+  started_once = true;
   for (auto _ : state) {
     const ProcessClock beforeMain = ReadProcessClock();
     const auto started = std::chrono::steady_clock::now();
