@@ -95,6 +95,13 @@ class EffectSettingsPanelTest : public testing::Test {
       change();
     });
   }
+  // The effect in the panel with its changes counted, and its page with
+  // this caption shown (null: no such page).
+  CEffectPageView* ShowEffectPage(CEffectBase& effect, const wxString& caption, int& changes) {
+    CountChangesIn(changes);
+    panel->SetEffect(&effect);
+    return ShowPage(caption);
+  }
   // A picture of the panel as it is now.
   void Snap(const std::string& name) {
     frame->Update();
@@ -268,9 +275,7 @@ TEST_F(EffectSettingsPanelTest, TheVolumeListOffersOnlyWhatTheSoundCanDo) {
 TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
   CEffectFade fade(&list, true);
   int changes = 0;
-  CountChangesIn(changes);
-  panel->SetEffect(&fade);
-  CEffectPageView* own = ShowPage("Fade");
+  CEffectPageView* own = ShowEffectPage(fade, "Fade", changes);
   ASSERT_NE(own, nullptr);
   ASSERT_TRUE(own->Has("Direction"));
   EXPECT_EQ(own->GetLabel("Direction"), "Direction:");
@@ -288,9 +293,7 @@ TEST_F(EffectSettingsPanelTest, AFadeTurnsFromOutToInOnItsPage) {
 TEST_F(EffectSettingsPanelTest, ExplodeGravityOtherFreesTheAngle) {
   CEffectExplode explode(&list);
   int changes = 0;
-  CountChangesIn(changes);
-  panel->SetEffect(&explode);
-  CEffectPageView* own = ShowPage("Explode");
+  CEffectPageView* own = ShowEffectPage(explode, "Explode", changes);
   ASSERT_NE(own, nullptr);
   ASSERT_TRUE(own->Has("GravityDirection"));
   EXPECT_EQ(own->GetLabel("GravityDirection"), "Gravity: direction");
@@ -346,9 +349,7 @@ TEST_F(EffectSettingsPanelTest, ASlidesEdgesAreRadioButtonsUnderAHeadingThatFoll
 TEST_F(EffectSettingsPanelTest, AFieldTakesANumberAtEnterAndRefusesText) {
   CEffectExplode explode(&list);
   int changes = 0;
-  CountChangesIn(changes);
-  panel->SetEffect(&explode);
-  CEffectPageView* own = ShowPage("Explode");
+  CEffectPageView* own = ShowEffectPage(explode, "Explode", changes);
   ASSERT_NE(own, nullptr);
   auto* field = dynamic_cast<wxTextCtrl*>(own->GetControl("_zspread"));
   ASSERT_NE(field, nullptr);
