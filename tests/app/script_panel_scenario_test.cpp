@@ -689,6 +689,10 @@ TEST_F(ScriptPanelScenario, BlocksFoldInTheOutlineMarginAndStayFoldedWithTheClip
   const size_t before = UndoCount(doc);
 
   // Show Outlining from the pane's menu.
+  // Each menu is asked for a little lower than the one before: two right
+  // clicks on one spot within the double-click time make a double click,
+  // which opens no menu.
+  int picks = 0;
   auto pick = [&](int id) {
     bool asked = false;
     XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
@@ -696,7 +700,7 @@ TEST_F(ScriptPanelScenario, BlocksFoldInTheOutlineMarginAndStayFoldedWithTheClip
       wxMenuItem* item = menu.FindItem(id);
       return item && item->IsEnabled() ? id : 0;
     });
-    MoveTo(Centre(editor));
+    MoveTo(Centre(editor) + wxPoint(0, 12 * picks++));
     m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
     const bool ok = PumpUntil([&] { return asked; }, 5);
     XContextMenuManager::SetPopupHookForTesting(nullptr);
