@@ -17,6 +17,17 @@
 class SPlayer;
 struct SCharacter;
 struct SPlacedObject;
+struct SValue;
+
+// A text field's own script members ("text", "html", "htmlText",
+// "variable", its flags, "maxChars", "length", the scrolls ...). True when
+// `name` is one: with `set` null it is read into `out`, otherwise the field
+// takes the value (read-only members keep theirs).
+bool TextFieldMember(SPlayer* p, SPlacedObject* field, std::string_view name, SValue& out, const SValue* set);
+
+// The plain text of HTML markup: tags dropped, a line break for <br> and
+// between paragraphs, character entities decoded.
+std::string PlainTextOfHtml(std::string_view html);
 
 // The layout fields of an embedded font (DefineFont2 with layout).
 struct SEmbeddedFont {
@@ -43,6 +54,7 @@ struct SEditText {
     kMultiline = 0x0020,
     kWordWrap = 0x0040,
     kHasText = 0x0080,
+    kHtml = 0x0200,
     kUseOutlines = 0x0100,
     kExtraOffsets = 0x0400,
     kBorder = 0x0800,

@@ -175,6 +175,39 @@ TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
   }
 }
 
+TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
+  // t.html = true; t.htmlText = markup: the text is the markup's plain
+  // text; htmlText += more appends; t.text = plain replaces it and outlasts
+  // the next frame; the flags and length read back.
+  for (int version : {6, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushInt(40).PushInt(100).PushInt(0).PushInt(0).PushInt(1).PushString("t").PushInt(6);
+    a.PushString("_root").Op(0x1C).PushString("createTextField").Op(0x52).Op(0x17);
+    auto set = [&](const char* member, auto value) {
+      a.PushString("t").Op(0x1C).PushString(member);
+      value();
+      a.Op(0x4F);
+    };
+    auto trace = [&](const char* path) { a.PushString(path).Op(0x1C).Trace(); };
+    trace("t.html");
+    set("html", [&] { a.PushBool(true); });
+    set("htmlText", [&] { a.PushString("<p>a <b>b</b> &amp; &lt;c&gt;</p>"); });
+    trace("t.text");
+    trace("t.htmlText");
+    set("htmlText", [&] { a.PushString("t.htmlText").Op(0x1C).PushString("<br>d&#233;").Op(0x47); });
+    trace("t.text");
+    set("text", [&] { a.PushString("plain"); });
+    trace("t.length");
+    trace("t.variable");
+    trace("t.multiline");
+    trace("t.type");
+    EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{"false", "a b & <c>", "a b &amp; &lt;c&gt;",
+                                                                     "a b & <c>\rd\xC3\xA9", "5", "null", "false",
+                                                                     "dynamic"}));
+  }
+}
+
 TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   // Sprite 1 is exported as "Box". Frame 1 defines Box (its constructor
   // traces "made" and the clip's name) with a method hello, registers it
