@@ -190,6 +190,8 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
   c.Attach(character->data, character->dataLength, 0, character->dataLength);
   if (c.Remaining() < 2) return false;
   flags = c.ReadU16();
+  // A bordered field is drawn on a background of its own.
+  background = (flags & kBorder) != 0;
   if (flags & kHasFont) {
     fontId = c.ReadU16();
     fontHeight = c.ReadU16();

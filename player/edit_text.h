@@ -26,8 +26,9 @@ struct SValue;
 bool TextFieldMember(SPlayer* p, SPlacedObject* field, std::string_view name, SValue& out, const SValue* set);
 
 // The plain text of HTML markup: tags dropped, a line break for <br> and
-// between paragraphs, character entities decoded.
-std::string PlainTextOfHtml(std::string_view html);
+// between paragraphs, character entities decoded; with `condenseWhite`
+// each run of white space in the markup is one space.
+std::string PlainTextOfHtml(std::string_view html, bool condenseWhite = false);
 
 // The layout fields of an embedded font (DefineFont2 with layout).
 struct SEmbeddedFont {
@@ -132,6 +133,12 @@ struct SEditText {
   // the token of its text object.
   int32_t extraLeft = 0, extraLines = 0;
   uint32_t editorToken = 0;
+  // Set by scripts: the background drawn under the text (on its own or
+  // inside the border), the colours of both (0xRRGGBB), and whether HTML
+  // text given to the field has its runs of white space condensed.
+  bool background = false;
+  uint32_t backgroundColor = 0xFFFFFF, borderColor = 0;
+  bool condenseWhite = false;
   std::string variable;
   std::string initialText;
   SFixedRect bounds{0, 0, 0, 0};

@@ -100,7 +100,7 @@ void SetFlag(SEditText* f, uint16_t flag, bool on) {
 
 }  // namespace
 
-std::string PlainTextOfHtml(std::string_view html) {
+std::string PlainTextOfHtml(std::string_view html, bool condenseWhite) {
   std::string out;
   bool paragraphOpen = false;
   size_t i = 0;
@@ -132,6 +132,13 @@ std::string PlainTextOfHtml(std::string_view html) {
           continue;
         }
       }
+    }
+    const bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (condenseWhite && white) {
+      // One space for the run, none at a line's start.
+      while (i < html.size() && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' || html[i] == '\r')) ++i;
+      if (!out.empty() && out.back() != '\r') out += ' ';
+      continue;
     }
     // Line ends in markup are no breaks of the text.
     if (c != '\n' && c != '\r') out += c;
@@ -179,6 +186,27 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
     }
     return true;
   }
+  if (Named(name, "background", version) || Named(name, "condenseWhite", version)) {
+    bool& flag = Named(name, "background", version) ? f->background : f->condenseWhite;
+    if (set) {
+      flag = e->ToBoolean(*set);
+      changed();
+    } else {
+      out = SValue::Boolean(flag);
+    }
+    return true;
+  }
+  if (Named(name, "backgroundColor", version) || Named(name, "borderColor", version)) {
+    uint32_t& colour = Named(name, "backgroundColor", version) ? f->backgroundColor : f->borderColor;
+    if (set) {
+      const double n = e->ToNumber(*set);
+      colour = std::isfinite(n) ? uint32_t(int64_t(n)) & 0xFFFFFF : 0;
+      changed();
+    } else {
+      out = SValue::Number(double(colour));
+    }
+    return true;
+  }
   if (Named(name, "text", version)) {
     if (set) {
       setText(e->ToText(*set));
@@ -191,7 +219,7 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
     const bool html = (f->flags & SEditText::kHtml) != 0;
     if (set) {
       const std::string value = e->ToText(*set);
-      setText(html ? PlainTextOfHtml(value) : value);
+      setText(html ? PlainTextOfHtml(value, f->condenseWhite) : value);
     } else {
       out = SValue::String(html ? EscapeHtml(f->ValueBytes()) : f->ValueBytes());
     }
