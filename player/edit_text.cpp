@@ -553,4 +553,16 @@ bool SEditText::Replace(std::u16string_view with) {
   return true;
 }
 
+int32_t SEditText::TextWidth() const {
+  int32_t widest = 0;
+  for (int line = 0; line < LineCount(); ++line) {
+    int32_t w = 0;
+    const int end = lineStarts[size_t(line) + 1];
+    for (int i = lineStarts[size_t(line)]; i < end && size_t(i) < widths.size() && size_t(i) < text.size(); ++i)
+      if (text[size_t(i)] != u'\r' && text[size_t(i)] != u'\n') w += widths[size_t(i)];
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
 std::string SEditText::ValueBytes() const { return version >= 6 ? Utf16ToUtf8(text) : Utf16ToAnsi(text); }

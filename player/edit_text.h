@@ -104,6 +104,10 @@ struct SEditText {
   int32_t CharX(int ch) const;
   // The character boundary nearest a point in the field's coordinates.
   int CharAt(SFixedPoint local) const;
+  // The size of the laid-out text (twips): its widest line and its lines'
+  // height (none without text).
+  int32_t TextWidth() const;
+  int32_t TextHeight() const { return text.empty() ? 0 : LineCount() * lineHeight; }
   int LineCount() const { return lineStarts.size() > 1 ? int(lineStarts.size()) - 1 : 0; }
   // Brings the caret into view on a single line.
   void UpdateHScroll();
@@ -139,6 +143,9 @@ struct SEditText {
   bool background = false;
   uint32_t backgroundColor = 0xFFFFFF, borderColor = 0;
   bool condenseWhite = false;
+  // How the box of a field a script made follows its text: 0 it does not,
+  // 1 from its left edge, 2 about its middle, 3 from its right edge.
+  uint8_t autoSize = 0;
   std::string variable;
   std::string initialText;
   SFixedRect bounds{0, 0, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "player/display.h"
 #include "player/edit_text.h"
+#include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
@@ -98,6 +99,31 @@ void SetFlag(SEditText* f, uint16_t flag, bool on) {
   f->flags = uint16_t(on ? (f->flags | flag) : (f->flags & ~flag));
 }
 
+// A field a script made with autoSize set takes the size of its text
+// (with the 2-pixel gutter on each side): a wrapping field keeps its width.
+void FitToText(SPlayer* p, SPlacedObject* o) {
+  SEditText* f = o->editText;
+  if (!f->autoSize || !o->ownsCharacter || !o->character) return;
+  f->Layout(p);
+  SFixedRect& b = o->character->bounds;
+  const int32_t height = f->TextHeight() + 80;
+  if (!(f->flags & SEditText::kWordWrap)) {
+    const int32_t width = f->TextWidth() + 80;
+    // The field moves so that its right edge or its middle stays.
+    const int32_t old = b.xhi - b.xlo;
+    if (f->autoSize == 2) {
+      o->matrix.tx += (old - width) / 2;
+    } else if (f->autoSize == 3) {
+      o->matrix.tx += old - width;
+    }
+    b.xhi = b.xlo + width;
+  }
+  b.yhi = b.ylo + height;
+  f->bounds = b;
+  f->layout = {b.xlo + 40, b.xhi - 40, b.ylo + 40, b.yhi - 40};
+  p->display.MarkChanged(o);
+}
+
 }  // namespace
 
 std::string PlainTextOfHtml(std::string_view html, bool condenseWhite) {
@@ -161,6 +187,7 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   auto setText = [&](const std::string& bytes) {
     f->SetText(bytes);
     f->initialText = f->ValueBytes();
+    FitToText(p, o);
     if (!f->variable.empty() && o->parent)
       SetVariable(p, o->parent, f->variable, SValue::String(f->initialText), true);
     changed();
@@ -204,6 +231,32 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
       changed();
     } else {
       out = SValue::Number(double(colour));
+    }
+    return true;
+  }
+  if (Named(name, "autoSize", version)) {
+    static const char* const kModes[] = {"none", "left", "center", "right"};
+    if (set) {
+      uint8_t mode = 0;
+      if (set->kind == kValueBoolean) {
+        mode = e->ToBoolean(*set) ? 1 : 0;
+      } else {
+        const std::string t = e->ToText(*set);
+        for (uint8_t i = 1; i < 4; ++i)
+          if (EqualsNoCase(t, kModes[i])) mode = i;
+      }
+      f->autoSize = mode;
+      FitToText(p, o);
+    } else {
+      out = SValue::String(kModes[f->autoSize & 3]);
+    }
+    return true;
+  }
+  if (Named(name, "textWidth", version) || Named(name, "textHeight", version)) {
+    if (!set) {
+      f->Layout(p);
+      const int32_t twips = Named(name, "textWidth", version) ? f->TextWidth() : f->TextHeight();
+      out = SValue::Number(std::trunc(twips / 20.0));
     }
     return true;
   }
