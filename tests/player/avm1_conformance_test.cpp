@@ -126,7 +126,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__edittext_html_color",
      "line 2 differs: the reference traces \"  default color: 1\", the player \"  default color: undefined\""},
     {"avm1__edittext_html_condensewhite_swf8",
-     "a method called on the empty string (\"\".split) runs as a call in the timeline: line 7 differs, the reference traces \"  HTML get:    \", the player \"  HTML get:    undefined\""},
+     "htmlText reads back the plain text, not the paragraph and font markup the reference writes: line 43 differs, the reference traces \"  HTML get:    <P ALIGN=\\\"LEFT\\\"><FONT ...\", the player \"  HTML get:    asdf \""},
     {"avm1__edittext_ime_focus_lost",
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
     {"avm1__edittext_input",
