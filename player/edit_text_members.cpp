@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cstring.h"
 #include "player/display.h"
 #include "player/edit_text.h"
 #include "player/level.h"
@@ -15,25 +16,6 @@
 #include "player/script_value.h"
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // The character an entity (without '&' and ';') stands for, or -1.
 int32_t EntityValue(std::string_view e) {
@@ -152,8 +134,9 @@ std::string PlainTextOfHtml(std::string_view html, bool condenseWhite) {
       const size_t semi = html.find(';', i + 1);
       if (semi != std::string_view::npos && semi - i <= 12) {
         const int32_t v = EntityValue(html.substr(i + 1, semi - i - 1));
+        // No character for a surrogate or nothing at all: the entity is dropped.
         if (v >= 0) {
-          AppendUtf8(out, uint32_t(v));
+          if (v > 0 && !(v >= 0xD800 && v < 0xE000)) AppendUtf8(out, char32_t(v));
           i = semi + 1;
           continue;
         }
