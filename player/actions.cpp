@@ -1651,7 +1651,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   // this-object and this-clip.
   SObjectInstance* self = nullptr;
   SSpriteThread* thisClip = nullptr;
-  const bool haveObject = isMethod && !(objectValue.kind == kValueString && !objectValue.object && objectValue.text.empty());
+  const bool haveObject = isMethod;
   if (isMethod && haveObject) {
     self = version >= 5 && objectValue.IsObject() ? objectValue.object : nullptr;
     thisClip = ClipOfThis(self);

@@ -102,6 +102,18 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     text(t);
     return;
   }
+  // A text field's own methods.
+  if (isMethod && objectValue.IsObject() && objectValue.object->isClipView && objectValue.object->display &&
+      objectValue.object->display->editText && version >= 6) {
+    SPlacedObject* field = objectValue.object->display;
+    if (EqualsNoCase(name, "removeTextField") && n == 0) {
+      // Only a field a script made (at a script depth) goes.
+      if (field->depth >= 0x4000 && field->parent) p->display.Remove(field->parent, field->depth);
+      result = SValue();
+      hasResult = true;
+      return;
+    }
+  }
   // hasOwnProperty: whether the object itself (not a prototype) holds the
   // name.
   if (EqualsNoCase(name, "hasOwnProperty") && isMethod && objectValue.IsObject() && version >= 6) {

@@ -522,9 +522,30 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
     shape(sq.data(), uint32_t(sq.size()), 0, m, fill, deviceClip);
   };
   static const uint8_t kBlack[4] = {0, 0, 0, 255}, kWhite[4] = {255, 255, 255, 255};
-  if ((e->flags & SEditText::kBorder) && !mask) {
-    rect(e->bounds, solid(kBlack));
-    rect({e->bounds.xlo + 20, e->bounds.xhi - 20, e->bounds.ylo + 20, e->bounds.yhi - 20}, solid(kWhite));
+  auto rgb = [](uint32_t c, uint8_t out[4]) {
+    out[0] = uint8_t(c >> 16);
+    out[1] = uint8_t(c >> 8);
+    out[2] = uint8_t(c);
+    out[3] = 255;
+  };
+  uint8_t borderColour[4], backgroundColour[4];
+  rgb(e->borderColor, borderColour);
+  rgb(e->backgroundColor, backgroundColour);
+  const bool border = (e->flags & SEditText::kBorder) != 0;
+  const SFixedRect& b = e->bounds;
+  if (!mask && border && e->background) {
+    // The border's colour under all, the background inside it.
+    rect(b, solid(borderColour));
+    rect({b.xlo + 20, b.xhi - 20, b.ylo + 20, b.yhi - 20}, solid(backgroundColour));
+  } else if (!mask && border) {
+    // A border alone is its four sides.
+    SFillRecord* f = solid(borderColour);
+    rect({b.xlo, b.xhi, b.ylo, b.ylo + 20}, f);
+    rect({b.xlo, b.xhi, b.yhi - 20, b.yhi}, f);
+    rect({b.xlo, b.xlo + 20, b.ylo + 20, b.yhi - 20}, f);
+    rect({b.xhi - 20, b.xhi, b.ylo + 20, b.yhi - 20}, f);
+  } else if (!mask && e->background) {
+    rect(b, solid(backgroundColour));
   }
   // The focused field shows its selection (black under white glyphs) and
   // its caret.

@@ -190,6 +190,8 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
   c.Attach(character->data, character->dataLength, 0, character->dataLength);
   if (c.Remaining() < 2) return false;
   flags = c.ReadU16();
+  // A bordered field is drawn on a background of its own.
+  background = (flags & kBorder) != 0;
   if (flags & kHasFont) {
     fontId = c.ReadU16();
     fontHeight = c.ReadU16();
@@ -549,6 +551,18 @@ bool SEditText::Replace(std::u16string_view with) {
   text.replace(size_t(lo), size_t(hi - lo), insert);
   anchor = caret = lo + int(insert.size());
   return true;
+}
+
+int32_t SEditText::TextWidth() const {
+  int32_t widest = 0;
+  for (int line = 0; line < LineCount(); ++line) {
+    int32_t w = 0;
+    const int end = lineStarts[size_t(line) + 1];
+    for (int i = lineStarts[size_t(line)]; i < end && size_t(i) < widths.size() && size_t(i) < text.size(); ++i)
+      if (text[size_t(i)] != u'\r' && text[size_t(i)] != u'\n') w += widths[size_t(i)];
+    widest = std::max(widest, w);
+  }
+  return widest;
 }
 
 std::string SEditText::ValueBytes() const { return version >= 6 ? Utf16ToUtf8(text) : Utf16ToAnsi(text); }

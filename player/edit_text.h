@@ -17,6 +17,18 @@
 class SPlayer;
 struct SCharacter;
 struct SPlacedObject;
+struct SValue;
+
+// A text field's own script members ("text", "html", "htmlText",
+// "variable", its flags, "maxChars", "length", the scrolls ...). True when
+// `name` is one: with `set` null it is read into `out`, otherwise the field
+// takes the value (read-only members keep theirs).
+bool TextFieldMember(SPlayer* p, SPlacedObject* field, std::string_view name, SValue& out, const SValue* set);
+
+// The plain text of HTML markup: tags dropped, a line break for <br> and
+// between paragraphs, character entities decoded; with `condenseWhite`
+// each run of white space in the markup is one space.
+std::string PlainTextOfHtml(std::string_view html, bool condenseWhite = false);
 
 // The layout fields of an embedded font (DefineFont2 with layout).
 struct SEmbeddedFont {
@@ -43,6 +55,7 @@ struct SEditText {
     kMultiline = 0x0020,
     kWordWrap = 0x0040,
     kHasText = 0x0080,
+    kHtml = 0x0200,
     kUseOutlines = 0x0100,
     kExtraOffsets = 0x0400,
     kBorder = 0x0800,
@@ -91,6 +104,10 @@ struct SEditText {
   int32_t CharX(int ch) const;
   // The character boundary nearest a point in the field's coordinates.
   int CharAt(SFixedPoint local) const;
+  // The size of the laid-out text (twips): its widest line and its lines'
+  // height (none without text).
+  int32_t TextWidth() const;
+  int32_t TextHeight() const { return text.empty() ? 0 : LineCount() * lineHeight; }
   int LineCount() const { return lineStarts.size() > 1 ? int(lineStarts.size()) - 1 : 0; }
   // Brings the caret into view on a single line.
   void UpdateHScroll();
@@ -120,6 +137,15 @@ struct SEditText {
   // the token of its text object.
   int32_t extraLeft = 0, extraLines = 0;
   uint32_t editorToken = 0;
+  // Set by scripts: the background drawn under the text (on its own or
+  // inside the border), the colours of both (0xRRGGBB), and whether HTML
+  // text given to the field has its runs of white space condensed.
+  bool background = false;
+  uint32_t backgroundColor = 0xFFFFFF, borderColor = 0;
+  bool condenseWhite = false;
+  // How the box of a field a script made follows its text: 0 it does not,
+  // 1 from its left edge, 2 about its middle, 3 from its right edge.
+  uint8_t autoSize = 0;
   std::string variable;
   std::string initialText;
   SFixedRect bounds{0, 0, 0, 0};

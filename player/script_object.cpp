@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "player/display.h"
+#include "player/edit_text.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
@@ -116,6 +117,9 @@ void SObjectInstance::SetMember(std::string_view rawName, const SValue& value) {
     SPlayer* p = m_engine ? m_engine->Player() : nullptr;
     if (display && p && display->thread && display->thread->rootObject == display) {
       SetVariable(p, display, name, value, false);
+    } else if (SValue unused; display && p && display->editText &&
+               TextFieldMember(p, display, TrimMemberName(rawName), unused, &value)) {
+      // A text field's own members (text, html, variable ...).
     } else if (display && p && display->editText && PropertyIndex(name) >= 0) {
       // A text field's placement properties (_x, _width ...) as a clip's.
       SetPropertyValue(p, display, PropertyIndex(name), value);

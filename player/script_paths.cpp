@@ -467,6 +467,8 @@ bool GetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, SVal
           return true;
         }
       }
+      if (version >= 6 && object && object->editText && !isRoot && TextFieldMember(p, object, bare, out, nullptr))
+        return true;
       const int prop = version >= 5 ? PropertyIndex(bare) : -1;
       if (prop >= 0 && object) {
         if (prop == 11 && version >= 6 && scope) {
@@ -526,6 +528,10 @@ void SetVariable(SPlayer* p, SPlacedObject* scope, std::string_view nameIn, cons
   const bool isRoot = thread && thread->rootObject == object;
   if (object && (!hasColon || isRoot)) {
     if (EndsWithNoCase(bare, ".scroll") || EndsWithNoCase(bare, ".maxscroll")) return;
+    if (version >= 6 && object->editText && !isRoot) {
+      SValue unused;
+      if (TextFieldMember(p, object, bare, unused, &value)) return;
+    }
     if (version >= 5) {
       const int prop = PropertyIndex(bare);
       if (prop >= 0) {

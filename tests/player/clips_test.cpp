@@ -175,6 +175,81 @@ TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
   }
 }
 
+TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
+  // t.html = true; t.htmlText = markup: the text is the markup's plain
+  // text; htmlText += more appends; t.text = plain replaces it and outlasts
+  // the next frame; the flags and length read back.
+  for (int version : {6, 8}) {
+    SCOPED_TRACE(version);
+    Actions a;
+    a.PushInt(40).PushInt(100).PushInt(0).PushInt(0).PushInt(1).PushString("t").PushInt(6);
+    a.PushString("_root").Op(0x1C).PushString("createTextField").Op(0x52).Op(0x17);
+    auto set = [&](const char* member, auto value) {
+      a.PushString("t").Op(0x1C).PushString(member);
+      value();
+      a.Op(0x4F);
+    };
+    auto trace = [&](const char* path) { a.PushString(path).Op(0x1C).Trace(); };
+    trace("t.html");
+    set("html", [&] { a.PushBool(true); });
+    set("htmlText", [&] { a.PushString("<p>a <b>b</b> &amp; &lt;c&gt;</p>"); });
+    trace("t.text");
+    trace("t.htmlText");
+    set("htmlText", [&] { a.PushString("t.htmlText").Op(0x1C).PushString("<br>d&#233;").Op(0x47); });
+    trace("t.text");
+    set("text", [&] { a.PushString("plain"); });
+    trace("t.length");
+    trace("t.variable");
+    trace("t.multiline");
+    trace("t.type");
+    EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{"false", "a b & <c>", "a b &amp; &lt;c&gt;",
+                                                                     "a b & <c>\rd\xC3\xA9", "5", "null", "false",
+                                                                     "dynamic"}));
+  }
+}
+
+TEST(Clips, AnAutoSizedEmptyFieldKeepsItsGutterAndItsAnchor) {
+  // A field of 1 x 1 pixels without text: autoSize sizes it to the 2-pixel
+  // gutters (4 x 4), from its left edge, its right edge (moving 3 to the
+  // left) or its middle; "none" and unknown modes leave it.
+  struct Case {
+    const char* mode;
+    std::vector<std::string> traced;
+  };
+  const Case cases[] = {
+      {"none", {"none", "0", "1", "1", "0", "0"}},       {"bogus", {"none", "0", "1", "1", "0", "0"}},
+      {"left", {"left", "0", "4", "4", "0", "0"}},       {"right", {"right", "-3", "4", "4", "0", "0"}},
+      {"center", {"center", "-1.5", "4", "4", "0", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Actions a;
+    a.PushInt(1).PushInt(1).PushInt(0).PushInt(0).PushInt(1).PushString("t").PushInt(6);
+    a.PushString("_root").Op(0x1C).PushString("createTextField").Op(0x52).Op(0x17);
+    a.PushString("t").Op(0x1C).PushString("autoSize").PushString(c.mode).Op(0x4F);
+    a.PushString("t").Op(0x1C).PushString("text").PushString("").Op(0x4F);
+    for (const char* p : {"t.autoSize", "t._x", "t._width", "t._height", "t.textWidth", "t.textHeight"})
+      a.PushString(p).Op(0x1C).Trace();
+    EXPECT_EQ(RunWithClips(a, 1, 8), c.traced);
+  }
+}
+
+TEST(Clips, ATextFieldAScriptMadeRemovesItself) {
+  // t.removeTextField(): the name no longer finds it, and a new field of
+  // the same name at another depth is the one found.
+  Actions a;
+  auto make = [&](int depth, int x) {
+    a.PushInt(1).PushInt(1).PushInt(0).PushInt(x).PushInt(depth).PushString("t").PushInt(6);
+    a.PushString("_root").Op(0x1C).PushString("createTextField").Op(0x52).Op(0x17);
+  };
+  make(1, 7);
+  a.PushInt(0).PushString("t").Op(0x1C).PushString("removeTextField").Op(0x52).Op(0x17);
+  a.PushString("t").Op(0x1C).Trace();
+  make(2, 9);
+  a.PushString("t._x").Op(0x1C).Trace();
+  EXPECT_EQ(RunWithClips(a, 1, 8), (std::vector<std::string>{"undefined", "9"}));
+}
+
 TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   // Sprite 1 is exported as "Box". Frame 1 defines Box (its constructor
   // traces "made" and the clip's name) with a method hello, registers it

@@ -609,3 +609,60 @@ TEST(EditTextInput, ThePointerShowsTheTextCursorOverASelectableField) {
     EXPECT_EQ(tp.Player().GetCursorKind(), kind) << flags;
   }
 }
+
+TEST(EditText, ScriptsSetTheBackgroundAndBorderColours) {
+  // A bordered field without text (at x 100 px): a script turns the background off and
+  // makes the border red (the stage shows through inside it); a field
+  // without border is given a green background.
+  struct Case {
+    uint16_t flags;
+    const char* member;
+    bool value;
+    const char* colourMember;
+    int colour;
+  };
+  for (const Case& c : {Case{SEditText::kBorder, "background", false, "borderColor", 0xFF0000},
+                        Case{0, "background", true, "backgroundColor", 0x00FF00}}) {
+    SCOPED_TRACE(c.colourMember);
+    Actions a;
+    a.PushString("f").Op(0x1C).PushString(c.member).PushBool(c.value).Op(0x4F);
+    a.PushString("f").Op(0x1C).PushString(c.colourMember).PushInt(c.colour).Op(0x4F);
+    Movie m(6, 200, 100);
+    m.Background(0xC0C0C0)
+        .Tag(37, EditTextTag(1, 0, 0, uint16_t(c.flags | SEditText::kReadOnly), "", ""))
+        .Place(1, 1, 2000, 0, 0x10000, 0x10000, 0, "f")
+        .Tag(12, a.Bytes(), true)
+        .ShowFrame();
+    TestPlayer tp(200, 100, false);
+    tp.Load(m.Bytes());
+    const Frame f = tp.Render();
+    f.Save(c.colourMember);
+    if (c.flags & SEditText::kBorder) {
+      EXPECT_EQ(f.At(100, 50).r, 255);
+      EXPECT_EQ(f.At(100, 50).g, 0);
+      EXPECT_EQ(f.At(150, 50).r, 0xC0) << "no background inside the border";
+    } else {
+      EXPECT_EQ(f.At(150, 50).g, 255);
+      EXPECT_EQ(f.At(150, 50).r, 0);
+      EXPECT_EQ(f.At(50, 50).r, 0xC0) << "nothing beside the field";
+    }
+  }
+}
+
+TEST(EditText, PlainTextOfHtmlMarkup) {
+  struct Case {
+    const char* html;
+    bool condense;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"<p>a</p><p>b</p>", false, "a\rb"},
+      {"x<br>y<BR/>z", false, "x\ry\rz"},
+      {"<font color=\"#ff0000\">r</font> &amp; &lt;&gt; &#65;&#x42; &bogus;", false, "r & <> AB &bogus;"},
+      {"a\n  b", false, "a  b"},
+      {"a\n  b\t c", true, "a b c"},
+      {"<p>  a</p>", true, "a"},
+      {"open <b", false, "open "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlainTextOfHtml(c.html, c.condense), c.text) << c.html;
+}

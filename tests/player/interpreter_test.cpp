@@ -1005,3 +1005,18 @@ TEST(Interpreter, ConversionFunctionsAreGlobalFunctionValues) {
   }
   EXPECT_EQ(RunActions(a, 6), want);
 }
+
+// The empty string is a string like any other to its methods: "".split("x")
+// is one empty element (joined: ""), "".toUpperCase() is "" and "".length
+// is 0.
+TEST(Interpreter, MethodsOfTheEmptyString) {
+  Actions a;
+  a.PushString("x").PushInt(1).PushString("").PushString("split").Op(0x52);
+  a.PushString("length").Op(0x4E).Trace();
+  a.PushString("+").PushInt(1);
+  a.PushString("x").PushInt(1).PushString("").PushString("split").Op(0x52);
+  a.PushString("join").Op(0x52).PushString("|").Op(0x47).Trace();
+  a.PushInt(0).PushString("").PushString("toUpperCase").Op(0x52).PushString("|").Op(0x47).Trace();
+  a.PushString("").PushString("length").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"1", "|", "|", "0"}));
+}
