@@ -238,6 +238,21 @@ CString MemberName(const CString& text) {
   return text;
 }
 
+// The property a GetProperty or SetProperty names by its index, or empty
+// when the index is computed or names no property. An index given as a
+// fraction counts by its whole part; players read a hexadecimal text as no
+// index.
+CString PropertyMember(const SEntry& name) {
+  if (name.kind >= 0) return CString();
+  CString member = MemberName(name.text);
+  if (!IsIdentifierText(member)) {
+    const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
+    const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
+    member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
+  }
+  return IsIdentifierText(member) ? member : CString();
+}
+
 // The callee of a function call or `new`.
 CString Callee(const SEntry& name) {
   if (name.text.IsEmpty()) return CString();
@@ -823,16 +838,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      // A property index given as a fraction counts by its whole part; one
-      // no property has, or a computed one, reads nothing.
-      CString member = name.kind < 0 ? MemberName(name.text) : CString();
-      if (name.kind < 0 && !IsIdentifierText(member)) {
-        // Players read a hexadecimal text as no index.
-        const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
-        const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
-        member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
-      }
-      if (!IsIdentifierText(member)) {
+      // One no property has, or a computed one, reads nothing.
+      const CString member = PropertyMember(name);
+      if (member.IsEmpty()) {
         Push(s, CString(u"undefined"), kImportLiteral);
         return;
       }
@@ -881,9 +889,20 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
+      const CString member = PropertyMember(name);
+      if (member.IsEmpty()) {
+        // A computed property, or one no clip has, sets nothing: the
+        // script can only name a property. What its operands do still runs.
+        for (const SEntry* operand : {&object, &name, &value}) {
+          CActionObj* run = nullptr;
+          if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
+            owner->AddChildTail(run);
+        }
+        break;
+      }
       auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
       if (!assign) break;
-      assign->SetVariable(name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\""));
+      assign->SetVariable(member);
       CString target = ObjectPart(object, true);
       if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
       assign->SetTarget(target);

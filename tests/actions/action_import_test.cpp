@@ -277,6 +277,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        "r = getProperty(\"_level0.a/child\", _x);"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
+      {"set property by a fractional index", {PushStrings({"/ball", "6.5", "50"}), Op(A::kSetProperty)},
+       "_root.ball._alpha = 50;"},
+      // A computed index sets nothing, what the operands do still runs and
+      // the script after it stays.
+      {"set property by a computed index",
+       Join({Read("ball"), Read("p"), {PushStrings({"50"}), Op(A::kSetProperty), PushStrings({"next"}), Op(A::kTrace)}}),
+       "trace(\"next\");"},
+      {"set property by a computed index to a call",
+       Join({Read("ball"), Read("p"), {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kSetProperty)}}), "f();"},
       // Calls: arguments in order, counts read from the stack.
       // A call nothing takes still runs.
       {"function call", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Var("r"), Op(A::kStackSwap)},
