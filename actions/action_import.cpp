@@ -526,7 +526,9 @@ void ImportPush(const CActionRecord& record, Stack& s) {
       case 0: {
         const CString text = p.String();
         const double n = ParseScriptNumber(text, true);
-        const bool number = n == n && !text.IsEmpty() &&
+        // The texts "Infinity" and "-Infinity" stay texts: unquoted they
+        // would read the number, which the text does not convert to.
+        const bool number = std::isfinite(n) && !text.IsEmpty() &&
                             ((std::abs(n) < 2147483648.0 && FormatInt(int(n)) == text) || FormatScriptNumber(n) == text);
         Push(s, text, number ? kImportLiteral : kImportStringLiteral);
         break;
@@ -649,6 +651,17 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
+    if (code == kEquals && ImportFileVersion() >= 5) {
+      // The SWF 4 equality compares both sides as numbers (the top one
+      // converted first); a later == would compare texts and objects as
+      // they are. Subtracting 0 converts as it does. Plain operands are
+      // converted in the file's order, others run in theirs.
+      const bool plain = a.kind <= kImportReference && b.kind <= kImportReference;
+      const SEntry& first = plain ? b : a;
+      const SEntry& second = plain ? a : b;
+      Push(s, Operand(first, 3) + u"-0==" + Operand(second, 3) + u"-0", op->level);
+      return;
+    }
     // The left operand of an operator of its own precedence needs no
     // parentheses (a-b-c); the levels that join several precedences keep
     // them.
