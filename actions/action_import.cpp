@@ -651,15 +651,24 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
-    if (code == kEquals && ImportFileVersion() >= 5) {
-      // The SWF 4 equality compares both sides as numbers (the top one
-      // converted first); a later == would compare texts and objects as
-      // they are. Subtracting 0 converts as it does. Plain operands are
-      // converted in the file's order, others run in theirs.
+    if ((code == kEquals || code == kAnd || code == kOr) && ImportFileVersion() >= 5) {
+      // The SWF 4 equality, and and or convert both sides to numbers (the
+      // top one first; and/or to whole numbers, and without skipping the
+      // second); the later ==, && and || compare or test the values as
+      // they are. Subtracting 0 converts as the equality does, "|0" as
+      // and/or do. Plain operands are converted in the file's order,
+      // others run in theirs.
       const bool plain = a.kind <= kImportReference && b.kind <= kImportReference;
       const SEntry& first = plain ? b : a;
       const SEntry& second = plain ? a : b;
-      Push(s, Operand(first, 3) + u"-0==" + Operand(second, 3) + u"-0", op->level);
+      if (code == kEquals) {
+        Push(s, Operand(first, 3) + u"-0==" + Operand(second, 3) + u"-0", op->level);
+      } else {
+        const CString isZero1 = u"(" + Operand(first, 5) + u"|0)==0";
+        const CString isZero2 = u"(" + Operand(second, 5) + u"|0)==0";
+        // Neither is zero, or not both are.
+        Push(s, u"!(" + isZero1 + (code == kAnd ? u"|" : u"&") + isZero2 + u")", kImportPrimary);
+      }
       return;
     }
     // The left operand of an operator of its own precedence needs no
