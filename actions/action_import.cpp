@@ -651,6 +651,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
+    if (code == kLess && ImportFileVersion() >= 5) {
+      // The SWF 4 comparison converts both sides to numbers, the deeper
+      // first, and says false where the later < says undefined (NaN).
+      Push(s, Operand(a, 3) + u"-0<" + Operand(b, 3) + u"-0==true", 5);
+      return;
+    }
     if ((code == kEquals || code == kAnd || code == kOr) && ImportFileVersion() >= 5) {
       // The SWF 4 equality, and and or convert both sides to numbers (the
       // top one first; and/or to whole numbers, and without skipping the

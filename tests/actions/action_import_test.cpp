@@ -606,7 +606,7 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
 }
 
-// The SWF 4 equality, and and or work on numbers: in a later file they are
+// The SWF 4 equality, less, and and or work on numbers: in a later file they are
 // written so that both sides convert, the top one first where the operands
 // are plain.
 TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
@@ -619,6 +619,7 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   EXPECT_EQ(Import(later), "trace(a==b);\n");
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kAnd), Op(A::kTrace)}})), "trace(!((b|0)==0|(a|0)==0));\n");
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kOr), Op(A::kTrace)}})), "trace(!((b|0)==0&(a|0)==0));\n");
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kLess), Op(A::kTrace)}})), "trace(a-0<b-0==true);\n");
   EXPECT_EQ(Import({PushStrings({"Infinity"}), PushDouble(std::numeric_limits<double>::infinity()), Op(A::kEquals), Op(A::kTrace)}),
             "trace(Number.POSITIVE_INFINITY-0==\"Infinity\"-0);\n");
   SetImportFileVersion(4);
