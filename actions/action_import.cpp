@@ -238,6 +238,21 @@ CString MemberName(const CString& text) {
   return text;
 }
 
+// The property a GetProperty or SetProperty names by its index, or empty
+// when the index is computed or names no property. An index given as a
+// fraction counts by its whole part; players read a hexadecimal text as no
+// index.
+CString PropertyMember(const SEntry& name) {
+  if (name.kind >= 0) return CString();
+  CString member = MemberName(name.text);
+  if (!IsIdentifierText(member)) {
+    const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
+    const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
+    member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
+  }
+  return IsIdentifierText(member) ? member : CString();
+}
+
 // The callee of a function call or `new`.
 CString Callee(const SEntry& name) {
   if (name.text.IsEmpty()) return CString();
@@ -511,7 +526,9 @@ void ImportPush(const CActionRecord& record, Stack& s) {
       case 0: {
         const CString text = p.String();
         const double n = ParseScriptNumber(text, true);
-        const bool number = n == n && !text.IsEmpty() &&
+        // The texts "Infinity" and "-Infinity" stay texts: unquoted they
+        // would read the number, which the text does not convert to.
+        const bool number = std::isfinite(n) && !text.IsEmpty() &&
                             ((std::abs(n) < 2147483648.0 && FormatInt(int(n)) == text) || FormatScriptNumber(n) == text);
         Push(s, text, number ? kImportLiteral : kImportStringLiteral);
         break;
@@ -634,6 +651,32 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
     const SEntry a = Pop(s);
+    if (code == kLess && ImportFileVersion() >= 5) {
+      // The SWF 4 comparison converts both sides to numbers, the deeper
+      // first, and says false where the later < says undefined (NaN).
+      Push(s, Operand(a, 3) + u"-0<" + Operand(b, 3) + u"-0==true", 5);
+      return;
+    }
+    if ((code == kEquals || code == kAnd || code == kOr) && ImportFileVersion() >= 5) {
+      // The SWF 4 equality, and and or convert both sides to numbers (the
+      // top one first; and/or to whole numbers, and without skipping the
+      // second); the later ==, && and || compare or test the values as
+      // they are. Subtracting 0 converts as the equality does, "|0" as
+      // and/or do. Plain operands are converted in the file's order,
+      // others run in theirs.
+      const bool plain = a.kind <= kImportReference && b.kind <= kImportReference;
+      const SEntry& first = plain ? b : a;
+      const SEntry& second = plain ? a : b;
+      if (code == kEquals) {
+        Push(s, Operand(first, 3) + u"-0==" + Operand(second, 3) + u"-0", op->level);
+      } else {
+        const CString isZero1 = u"(" + Operand(first, 5) + u"|0)==0";
+        const CString isZero2 = u"(" + Operand(second, 5) + u"|0)==0";
+        // Neither is zero, or not both are.
+        Push(s, u"!(" + isZero1 + (code == kAnd ? u"|" : u"&") + isZero2 + u")", kImportPrimary);
+      }
+      return;
+    }
     // The left operand of an operator of its own precedence needs no
     // parentheses (a-b-c); the levels that join several precedences keep
     // them.
@@ -823,16 +866,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      // A property index given as a fraction counts by its whole part; one
-      // no property has, or a computed one, reads nothing.
-      CString member = name.kind < 0 ? MemberName(name.text) : CString();
-      if (name.kind < 0 && !IsIdentifierText(member)) {
-        // Players read a hexadecimal text as no index.
-        const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
-        const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
-        member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
-      }
-      if (!IsIdentifierText(member)) {
+      // One no property has, or a computed one, reads nothing.
+      const CString member = PropertyMember(name);
+      if (member.IsEmpty()) {
         Push(s, CString(u"undefined"), kImportLiteral);
         return;
       }
@@ -881,9 +917,20 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
+      const CString member = PropertyMember(name);
+      if (member.IsEmpty()) {
+        // A computed property, or one no clip has, sets nothing: the
+        // script can only name a property. What its operands do still runs.
+        for (const SEntry* operand : {&object, &name, &value}) {
+          CActionObj* run = nullptr;
+          if (operand->kind >= kImportPrimary && MakeStatement(operand->text, owner, run) && owner)
+            owner->AddChildTail(run);
+        }
+        break;
+      }
       auto* assign = Make<CActionAssign>(kCommandAssign, owner, action);
       if (!assign) break;
-      assign->SetVariable(name.kind < 0 ? MemberName(name.text) : CString(u"\"#ERROR#\""));
+      assign->SetVariable(member);
       CString target = ObjectPart(object, true);
       if (!target.IsEmpty()) target.Truncate(target.GetLength() - 1);
       assign->SetTarget(target);

@@ -277,6 +277,15 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        "r = getProperty(\"_level0.a/child\", _x);"},
       {"set member", Join({Read("obj"), {PushStrings({"name", "v"}), Op(A::kSetMember)}}), "obj.name = \"v\";"},
       {"set property by index", {PushStrings({"/ball", "6", "50"}), Op(A::kSetProperty)}, "_root.ball._alpha = 50;"},
+      {"set property by a fractional index", {PushStrings({"/ball", "6.5", "50"}), Op(A::kSetProperty)},
+       "_root.ball._alpha = 50;"},
+      // A computed index sets nothing, what the operands do still runs and
+      // the script after it stays.
+      {"set property by a computed index",
+       Join({Read("ball"), Read("p"), {PushStrings({"50"}), Op(A::kSetProperty), PushStrings({"next"}), Op(A::kTrace)}}),
+       "trace(\"next\");"},
+      {"set property by a computed index to a call",
+       Join({Read("ball"), Read("p"), {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kSetProperty)}}), "f();"},
       // Calls: arguments in order, counts read from the stack.
       // A call nothing takes still runs.
       {"function call", {PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Var("r"), Op(A::kStackSwap)},
@@ -595,6 +604,27 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   SetImportFileVersion(4);
   ClearImportConstantPool();
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+}
+
+// The SWF 4 equality, less, and and or work on numbers: in a later file they are
+// written so that both sides convert, the top one first where the operands
+// are plain.
+TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
+  const Records plain = Join({Read("a"), Read("b"), {Op(A::kEquals), Op(A::kTrace)}});
+  const Records call = Join({Read("a"), {PushStrings({"0", "f"}), Op(A::kCallFunction), Op(A::kEquals), Op(A::kTrace)}});
+  const Records later = Join({Read("a"), Read("b"), {Op(A::kEquals2), Op(A::kTrace)}});
+  SetImportFileVersion(5);
+  EXPECT_EQ(Import(plain), "trace(b-0==a-0);\n");
+  EXPECT_EQ(Import(call), "trace(a-0==f()-0);\n");
+  EXPECT_EQ(Import(later), "trace(a==b);\n");
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kAnd), Op(A::kTrace)}})), "trace(!((b|0)==0|(a|0)==0));\n");
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kOr), Op(A::kTrace)}})), "trace(!((b|0)==0&(a|0)==0));\n");
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kLess), Op(A::kTrace)}})), "trace(a-0<b-0==true);\n");
+  EXPECT_EQ(Import({PushStrings({"Infinity"}), PushDouble(std::numeric_limits<double>::infinity()), Op(A::kEquals), Op(A::kTrace)}),
+            "trace(Number.POSITIVE_INFINITY-0==\"Infinity\"-0);\n");
+  SetImportFileVersion(4);
+  EXPECT_EQ(Import(plain), "trace(a==b);\n");
+  ClearImportConstantPool();
 }
 
 TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
