@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -30,6 +31,14 @@ using T = EFilterValueType;
 // Rows, matrices and gradients are longer texts than one number.
 int FieldWidth(const SFilterValue& v) {
   return v.type == T::kFloatRow || v.type == T::kFloatMatrix || v.type == T::kGradient ? 150 : 64;
+}
+
+wxColour ColourOfArgb(DWORD argb) {
+  return wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
+}
+
+DWORD ArgbOf(const wxColour& c) {
+  return DWORD(c.Alpha()) << 24 | DWORD(c.Red()) << 16 | DWORD(c.Green()) << 8 | DWORD(c.Blue());
 }
 
 }  // namespace
@@ -111,16 +120,23 @@ void CEffectFilterPage::MakeVisible(wxWindow* control) {
   const wxSize client = m_list->GetClientSize();
   // The control's place in the unscrolled list.
   const int top = at + y * unitY;
-  if (at < 0 || at + r.height > client.y) m_list->Scroll(-1, unitY > 0 ? std::max(0, top - 8) / unitY : 0);
+  // Scrolled to, the control has room above it for its box's heading and
+  // the column headings when it is in the first row.
+  if (at < 0 || at + r.height > client.y) m_list->Scroll(-1, unitY > 0 ? std::max(0, top - 44) / unitY : 0);
 }
 
 void CEffectFilterPage::ShowSelection() {
   for (size_t i = 0; i < m_groups.size(); ++i) {
     wxStaticBox* box = m_groups[i].box;
     if (!box) continue;
-    wxFont font = m_list->GetFont();
+    const wxFont normal = m_list->GetFont();
+    wxFont font = normal;
     if (int(i) == m_selected) font.MakeBold();
+    if (box->GetFont() == font) continue;
     box->SetFont(font);
+    // Only the heading is bold: the box hands its font to the controls in
+    // it.
+    for (wxWindow* child : box->GetChildren()) child->SetFont(normal);
   }
   m_list->Layout();
 }
@@ -188,7 +204,14 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
         cell.end = end;
         cell.value = value;
         const size_t at = m_cells.size();
-        if (value.type == T::kBool) {
+        if (value.type == T::kColour) {
+          // A colour button that also sets the colour's opacity.
+          auto* picker = new wxColourPickerCtrl(box, wxID_ANY, ColourOfArgb(value.colour), wxDefaultPosition,
+                                                wxSize(FieldWidth(value), -1),
+                                                wxCLRP_DEFAULT_STYLE | wxCLRP_SHOW_ALPHA);
+          picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, at](wxColourPickerEvent&) { Commit(m_cells[at]); });
+          cell.control = picker;
+        } else if (value.type == T::kBool) {
           auto* check = new wxCheckBox(box, wxID_ANY, wxString());
           check->Bind(wxEVT_CHECKBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           cell.control = check;
@@ -223,6 +246,8 @@ void CEffectFilterPage::PutValues(const CEffectBase& effect) {
     c.value = GetFilterProperty(*f, c.id);
     if (auto* check = dynamic_cast<wxCheckBox*>(c.control)) {
       check->SetValue(c.value.flag);
+    } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(c.control)) {
+      picker->SetColour(ColourOfArgb(c.value.colour));
     } else if (auto* field = dynamic_cast<wxTextCtrl*>(c.control)) {
       const wxString text = filter_rows::RowText(c.value);
       if (field->GetValue() != text) field->ChangeValue(text);
@@ -261,6 +286,10 @@ void CEffectFilterPage::Commit(Cell& cell) {
   wxVariant read;
   if (auto* check = dynamic_cast<wxCheckBox*>(cell.control)) {
     read = wxVariant(check->GetValue());
+  } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(cell.control)) {
+    const DWORD argb = ArgbOf(picker->GetColour());
+    if (argb == cell.value.colour) return;
+    read = wxVariant(wxString::Format("%08X", unsigned(argb)));
   } else if (auto* field = dynamic_cast<wxTextCtrl*>(cell.control)) {
     const wxString text = field->GetValue();
     // A field left as it was shown changes nothing.

@@ -7,6 +7,7 @@
 // Then every type's pages are pictured on a text.
 #include <gtest/gtest.h>
 
+#include <wx/clrpicker.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -692,6 +693,28 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 1), flagId).flag != flagWas; }, 3));
   EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 1), flagId).flag, flagWas) << "the start as it was";
   EXPECT_EQ(Undos(), undos + 2);
+  // A colour is a colour button that keeps the colour's opacity: a
+  // colour chosen in it (the toolkit's chooser cannot be driven here: its
+  // choice is sent as the button sends it) becomes the end's colour.
+  glow = EffectFilterAt(*move, true, 1);
+  ASSERT_NE(glow, nullptr);
+  const int colourId = GetFilterPropertyId(*glow, 0);
+  ASSERT_EQ(GetFilterProperty(*glow, colourId).type, EFilterValueType::kColour);
+  const DWORD colourWas = GetFilterProperty(*glow, colourId).colour;
+  auto* picker = dynamic_cast<wxColourPickerCtrl*>(page->GetValueControl(1, colourId, true));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->GetColour().Alpha(), (colourWas >> 24) & 0xFF);
+  EXPECT_EQ(picker->GetColour().Red(), (colourWas >> 16) & 0xFF);
+  picker->SetColour(wxColour(0x20, 0x40, 0x60, 0x80));
+  wxColourPickerEvent chosen(picker, picker->GetId(), picker->GetColour());
+  picker->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 1), colourId).colour == 0x80204060u; }, 3))
+      << std::hex << GetFilterProperty(*EffectFilterAt(*move, true, 1), colourId).colour;
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 1), colourId).colour, colourWas) << "the start as it was";
+  EXPECT_EQ(Undos(), undos + 3);
+  page->MakeVisible(picker);
+  Pump(0.1);
+  Shot("filter-page-glow");
   undos = Undos();
   page->MakeVisible(page->GetValueControl(0, id, true));
   ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
