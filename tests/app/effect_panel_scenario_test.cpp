@@ -596,10 +596,12 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
 
 // The Filter page of a Move: "Filter" in the header gives the effect its
 // filter lists and the page; Insert adds a blur and a glow (one undo entry
-// "Change filter for box" each), a value typed into the blur's end row is
-// read into the end list only and the object leaves the effect with it;
-// Up and Delete act on the selected filter. Below SWF 8 the page shows its
-// note in place of the list.
+// "Change filter for box" each), each in a box headed by its name with
+// Start and End columns; a value typed into the blur's end field is read
+// into the end list only (text that is no number changes nothing) and the
+// object leaves the effect with it; the glow's flag check box and colour
+// button change its end only; Up and Delete act on the selected filter.
+// Below SWF 8 the page shows its note in place of the filters.
 TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   CSymbolObj* shape = AddSelectedBox(CColor(30, 160, 60));
   ASSERT_NE(shape, nullptr);
