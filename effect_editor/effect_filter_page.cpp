@@ -1,12 +1,17 @@
 #include "effect_editor/effect_filter_page.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clrpicker.h>
 #include <wx/menu.h>
-#include <wx/propgrid/propgrid.h>
-#include <wx/propgrid/props.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/variant.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/menu_utils.h"
@@ -14,7 +19,6 @@
 #include "effects/effect_base.h"
 #include "effects/effect_settings.h"
 #include "imaging/filter_list.h"
-#include "imaging/filter_properties.h"
 #include "platform/resources.h"
 #include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
@@ -22,38 +26,22 @@
 
 namespace {
 
-// Row names hold no dot but the one before a value row's own name: the
-// grid reads a dot as the step from a row to one under it.
-wxString RowName(int index, int id = 0) {
-  return id ? wxString::Format("f%d_%d", index, id) : wxString::Format("f%d", index);
+using T = EFilterValueType;
+
+// Rows, matrices and gradients are longer texts than one number.
+int FieldWidth(const SFilterValue& v) {
+  return v.type == T::kFloatRow || v.type == T::kFloatMatrix || v.type == T::kGradient ? 150 : 64;
 }
 
-wxString ValueRowName(int index, int id, bool end) { return RowName(index, id) + (end ? ".e" : ".s"); }
+wxColour ColourOfArgb(DWORD argb) {
+  return wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
+}
+
+DWORD ArgbOf(const wxColour& c) {
+  return DWORD(c.Alpha()) << 24 | DWORD(c.Red()) << 16 | DWORD(c.Green()) << 8 | DWORD(c.Blue());
+}
 
 }  // namespace
-
-bool CEffectFilterPage::ParseRowName(const wxString& name, int& index, int& id, bool& end) {
-  index = -1;
-  id = 0;
-  end = true;
-  if (!name.StartsWith("f")) return false;
-  wxString rest = name.Mid(1);
-  const int dot = rest.Find('.');
-  if (dot != wxNOT_FOUND) {
-    const wxString side = rest.Mid(size_t(dot) + 1);
-    if (side != "s" && side != "e") return false;
-    end = side == "e";
-    rest = rest.Left(size_t(dot));
-  }
-  const int bar = rest.Find('_');
-  long i = 0, p = 0;
-  if (!rest.Left(bar == wxNOT_FOUND ? rest.length() : size_t(bar)).ToLong(&i) || i < 0) return false;
-  if (bar != wxNOT_FOUND && (!rest.Mid(size_t(bar) + 1).ToLong(&p) || p <= 0)) return false;
-  if (bar == wxNOT_FOUND && dot != wxNOT_FOUND) return false;
-  index = int(i);
-  id = int(p);
-  return true;
-}
 
 CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& owner)
     : wxPanel(parent, wxID_ANY), m_owner(owner) {
@@ -65,12 +53,14 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
   filter_rows::SetListButtonTips(m_insert, m_delete, m_up, m_down);
   for (wxButton* b : {m_insert, m_delete, m_up, m_down}) buttons->Add(b, 0, wxRIGHT, 2);
   m_note = new wxStaticText(this, kSwfNoteId, "Only supported in SWF8 or greater");
-  m_grid = new wxPropertyGrid(this, kListId, wxDefaultPosition, wxDefaultSize,
-                              wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE);
+  m_list = new wxScrolledWindow(this, kListId, wxDefaultPosition, wxDefaultSize,
+                                wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
+  m_list->SetScrollRate(8, 8);
+  m_list->SetSizer(new wxBoxSizer(wxVERTICAL));
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(buttons, 0, wxALL, 2);
   s->Add(m_note, 0, wxALL, 4);
-  s->Add(m_grid, 1, wxEXPAND);
+  s->Add(m_list, 1, wxEXPAND);
   SetSizer(s);
   m_note->Hide();
 
@@ -84,10 +74,6 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
     const int i = GetSelectedFilter();
     if (m_owner.MoveFilter(i, 1)) SelectFilter(i + 1);
   });
-  m_grid->Bind(wxEVT_PG_CHANGED, &CEffectFilterPage::OnChanged, this);
-  m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent&) {
-    if (!m_filling) UpdateButtons();
-  });
 }
 
 wxMenu* CEffectFilterPage::BuildInsertMenu() const { return filter_rows::BuildInsertMenu(false); }
@@ -95,25 +81,68 @@ wxMenu* CEffectFilterPage::BuildInsertMenu() const { return filter_rows::BuildIn
 void CEffectFilterPage::ShowInsertMenu() {
   std::unique_ptr<wxMenu> menu(BuildInsertMenu());
   const int chosen = TrackMenuAtPoint(menu.get(), m_insert->GetPosition() + wxPoint(0, m_insert->GetSize().y), this, 0);
-  // The new filter's rows become the selected ones.
+  // The new filter becomes the selected one.
   if (chosen > 0 && m_owner.InsertFilter(int(CommandFromWxId(chosen)))) SelectFilter(m_count - 1);
 }
 
 int CEffectFilterPage::GetSelectedFilter() const {
-  wxPGProperty* p = m_grid->GetSelection();
-  int index = -1, id = 0;
-  bool end = true;
-  if (!p || !ParseRowName(p->GetName(), index, id, end) || index >= m_count) return -1;
-  return index;
+  return m_selected >= 0 && m_selected < m_count ? m_selected : -1;
 }
 
 void CEffectFilterPage::SelectFilter(int index) {
-  if (wxPGProperty* p = m_grid->GetPropertyByName(RowName(index))) m_grid->SelectProperty(p, false);
+  m_selected = index >= 0 && index < m_count ? index : -1;
+  ShowSelection();
   UpdateButtons();
 }
 
+wxWindow* CEffectFilterPage::GetValueControl(int index, int id, bool end) const {
+  for (const Cell& c : m_cells)
+    if (c.index == index && c.id == id && c.end == end) return c.control;
+  return nullptr;
+}
+
+wxString CEffectFilterPage::GetHeading(int index) const {
+  return index >= 0 && index < int(m_groups.size()) && m_groups[size_t(index)].box
+             ? m_groups[size_t(index)].box->GetLabel()
+             : wxString();
+}
+
+void CEffectFilterPage::MakeVisible(wxWindow* control) {
+  if (!control) return;
+  int unitX = 1, unitY = 1, x = 0, y = 0;
+  m_list->GetScrollPixelsPerUnit(&unitX, &unitY);
+  m_list->GetViewStart(&x, &y);
+  // The control sits in its filter's box: its place in the list is taken
+  // from the screen.
+  const wxRect r = control->GetScreenRect();
+  const wxPoint origin = m_list->GetScreenPosition();
+  const int at = r.y - origin.y;
+  const wxSize client = m_list->GetClientSize();
+  // The control's place in the unscrolled list.
+  const int top = at + y * unitY;
+  // Scrolled to, the control has room above it for its box's heading and
+  // the column headings when it is in the first row.
+  if (at < 0 || at + r.height > client.y) m_list->Scroll(-1, unitY > 0 ? std::max(0, top - 44) / unitY : 0);
+}
+
+void CEffectFilterPage::ShowSelection() {
+  for (size_t i = 0; i < m_groups.size(); ++i) {
+    wxStaticBox* box = m_groups[i].box;
+    if (!box) continue;
+    const wxFont normal = m_list->GetFont();
+    wxFont font = normal;
+    if (int(i) == m_selected) font.MakeBold();
+    if (box->GetFont() == font) continue;
+    box->SetFont(font);
+    // Only the heading is bold: the box hands its font to the controls in
+    // it.
+    for (wxWindow* child : box->GetChildren()) child->SetFont(normal);
+  }
+  m_list->Layout();
+}
+
 void CEffectFilterPage::UpdateButtons() {
-  const bool on = m_grid->IsShown() && m_grid->IsEnabled();
+  const bool on = m_list->IsShown() && m_list->IsEnabled();
   const int selected = on ? GetSelectedFilter() : -1;
   m_insert->Enable(on && m_count < CFilterList::kMaxFilters);
   m_delete->Enable(selected >= 0);
@@ -121,60 +150,176 @@ void CEffectFilterPage::UpdateButtons() {
   m_down->Enable(selected >= 0 && selected + 1 < m_count);
 }
 
-void CEffectFilterPage::Fill(const CEffectBase& effect, bool filtersWork) {
-  m_filling = true;
-  wxPGProperty* selected = m_grid->GetSelection();
-  const wxString keep = selected ? selected->GetName() : wxString();
-  m_grid->Freeze();
-  m_grid->Clear();
-  m_count = EffectFilterCount(effect);
+std::vector<int> CEffectFilterPage::ShapeOf(const CEffectBase& effect) const {
+  std::vector<int> shape;
+  const int count = EffectFilterCount(effect);
   const bool start = HasStartFilterList(effect);
+  for (int i = 0; i < count; ++i) {
+    const CFilter* f = EffectFilterAt(effect, true, i);
+    const CFilter* atStart = start ? EffectFilterAt(effect, false, i) : nullptr;
+    shape.push_back(f ? int(f->GetKind()) : -1);
+    shape.push_back(f && atStart && atStart->GetKind() == f->GetKind() ? 1 : 0);
+  }
+  return shape;
+}
+
+void CEffectFilterPage::Build(const CEffectBase& effect) {
+  m_list->Freeze();
+  m_cells.clear();
+  m_groups.clear();
+  m_list->GetSizer()->Clear(true);
+  m_list->DestroyChildren();
+  wxSizer* top = m_list->GetSizer();
   for (int i = 0; i < m_count; ++i) {
     const CFilter* f = EffectFilterAt(effect, true, i);
-    if (!f) continue;
-    const CFilter* atStart = start ? EffectFilterAt(effect, false, i) : nullptr;
-    wxPGProperty* group = m_grid->Append(new wxPropertyCategory(ToWx(GetFilterDisplayName(*f)), RowName(i)));
+    if (!f) {
+      m_groups.push_back({});
+      continue;
+    }
+    const bool both = m_shape[size_t(i) * 2 + 1] != 0;
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, m_list, ToWx(GetFilterDisplayName(*f)));
+    top->Add(group, 0, wxEXPAND | wxALL, 4);
+    wxStaticBox* box = group->GetStaticBox();
+    m_groups.push_back({box, box->GetLabel()});
+    // A click on the box selects its filter.
+    box->Bind(wxEVT_LEFT_DOWN, [this, i](wxMouseEvent& event) {
+      event.Skip();
+      SelectFilter(i);
+    });
+    auto* table = new wxFlexGridSizer(both ? 3 : 2, 3, 4);
+    group->Add(table, 0, wxALL, 4);
+    // The heading row.
+    table->AddSpacer(0);
+    if (both) table->Add(new wxStaticText(box, wxID_ANY, "Start"), 0, wxALIGN_BOTTOM);
+    table->Add(new wxStaticText(box, wxID_ANY, "End"), 0, wxALIGN_BOTTOM);
     for (int k = 0; k < GetFilterPropertyCount(*f); ++k) {
       const int id = GetFilterPropertyId(*f, k);
-      const wxString label = ToWx(LoadString(UINT(id)));
-      // Without a start (or with a start filter of another kind) only the
-      // end's value is there to edit.
-      if (!atStart || atStart->GetKind() != f->GetKind()) {
-        m_grid->AppendIn(group, filter_rows::MakeRow(label, ValueRowName(i, id, true), GetFilterProperty(*f, id)));
-        continue;
+      const SFilterValue value = GetFilterProperty(*f, id);
+      table->Add(new wxStaticText(box, wxID_ANY, ToWx(LoadString(UINT(id))) + ":"), 0, wxALIGN_CENTER_VERTICAL);
+      for (bool end : {false, true}) {
+        if (!end && !both) continue;
+        Cell cell;
+        cell.index = i;
+        cell.id = id;
+        cell.end = end;
+        cell.value = value;
+        const size_t at = m_cells.size();
+        if (value.type == T::kColour) {
+          // A colour button that also sets the colour's opacity.
+          auto* picker = new wxColourPickerCtrl(box, wxID_ANY, ColourOfArgb(value.colour), wxDefaultPosition,
+                                                wxSize(FieldWidth(value), -1),
+                                                wxCLRP_DEFAULT_STYLE | wxCLRP_SHOW_ALPHA);
+          picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, at](wxColourPickerEvent&) { Commit(m_cells[at]); });
+          cell.control = picker;
+        } else if (value.type == T::kBool) {
+          auto* check = new wxCheckBox(box, wxID_ANY, wxString());
+          check->Bind(wxEVT_CHECKBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
+          cell.control = check;
+        } else {
+          auto* field = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth(value), -1),
+                                       wxTE_PROCESS_ENTER | (FieldWidth(value) > 64 ? 0 : wxTE_RIGHT));
+          field->Bind(wxEVT_TEXT_ENTER, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
+          field->Bind(wxEVT_KILL_FOCUS, [this, at](wxFocusEvent& event) {
+            event.Skip();
+            if (!IsBeingDeleted() && at < m_cells.size()) Commit(m_cells[at]);
+          });
+          cell.control = field;
+        }
+        cell.control->SetName(wxString::Format("f%d_%d.%s", i, id, end ? "e" : "s"));
+        // The focus in a filter's table selects the filter.
+        cell.control->Bind(wxEVT_SET_FOCUS, [this, i](wxFocusEvent& event) {
+          event.Skip();
+          if (!m_filling && i != m_selected) SelectFilter(i);
+        });
+        table->Add(cell.control, 0, wxALIGN_CENTER_VERTICAL);
+        m_cells.push_back(cell);
       }
-      wxPGProperty* both = m_grid->AppendIn(group, new wxStringProperty(label, RowName(i, id), "<composed>"));
-      // A row under a property is named with its parent's name before its
-      // own: "s" and "e" give the value rows' names.
-      m_grid->AppendIn(both, filter_rows::MakeRow("Start", "s", GetFilterProperty(*atStart, id)));
-      m_grid->AppendIn(both, filter_rows::MakeRow("End", "e", GetFilterProperty(*f, id)));
-      // The pair is edited in its own rows.
-      m_grid->SetPropertyReadOnly(both, true, wxPG_DONT_RECURSE);
     }
   }
-  if (wxPGProperty* p = keep.empty() ? nullptr : m_grid->GetPropertyByName(keep)) m_grid->SelectProperty(p, false);
-  m_grid->Thaw();
-  // Below SWF 8 the list gives way to the note.
-  m_grid->Show(filtersWork);
+  m_list->Thaw();
+}
+
+void CEffectFilterPage::PutValues(const CEffectBase& effect) {
+  for (Cell& c : m_cells) {
+    const CFilter* f = EffectFilterAt(effect, c.end, c.index);
+    if (!f) continue;
+    c.value = GetFilterProperty(*f, c.id);
+    if (auto* check = dynamic_cast<wxCheckBox*>(c.control)) {
+      check->SetValue(c.value.flag);
+    } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(c.control)) {
+      picker->SetColour(ColourOfArgb(c.value.colour));
+    } else if (auto* field = dynamic_cast<wxTextCtrl*>(c.control)) {
+      const wxString text = filter_rows::RowText(c.value);
+      if (field->GetValue() != text) field->ChangeValue(text);
+    }
+  }
+  // The boxes' headings follow the filters' names.
+  for (int i = 0; i < m_count && i < int(m_groups.size()); ++i) {
+    const CFilter* f = EffectFilterAt(effect, true, i);
+    if (f && m_groups[size_t(i)].box) m_groups[size_t(i)].box->SetLabel(ToWx(GetFilterDisplayName(*f)));
+  }
+}
+
+void CEffectFilterPage::Fill(const CEffectBase& effect, bool filtersWork) {
+  m_filling = true;
+  m_count = EffectFilterCount(effect);
+  std::vector<int> shape = ShapeOf(effect);
+  if (!m_built || shape != m_shape) {
+    m_shape = std::move(shape);
+    Build(effect);
+    m_built = true;
+  }
+  PutValues(effect);
+  if (m_selected >= m_count) m_selected = m_count - 1;
+  ShowSelection();
+  // Below SWF 8 the filters give way to the note.
+  m_list->Show(filtersWork);
   m_note->Show(!filtersWork);
+  m_list->FitInside();
   Layout();
   m_filling = false;
   UpdateButtons();
 }
 
-void CEffectFilterPage::OnChanged(wxPropertyGridEvent& event) {
-  wxPGProperty* p = event.GetProperty();
-  int index = -1, id = 0;
-  bool end = true;
-  const CEffectBase* effect = m_owner.GetEffect();
-  // The pair's own row reports its rows' change too: only a value row is
-  // read.
-  if (m_filling || !p || p->GetChildCount() > 0 || !effect || !ParseRowName(p->GetName(), index, id, end) || !id) return;
-  const CFilter* filter = EffectFilterAt(*effect, end, index);
+void CEffectFilterPage::Commit(Cell& cell) {
+  if (m_filling || !cell.control) return;
+  wxVariant read;
+  if (auto* check = dynamic_cast<wxCheckBox*>(cell.control)) {
+    read = wxVariant(check->GetValue());
+  } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(cell.control)) {
+    const DWORD argb = ArgbOf(picker->GetColour());
+    if (argb == cell.value.colour) return;
+    read = wxVariant(wxString::Format("%08X", unsigned(argb)));
+  } else if (auto* field = dynamic_cast<wxTextCtrl*>(cell.control)) {
+    const wxString text = field->GetValue();
+    // A field left as it was shown changes nothing.
+    if (text == filter_rows::RowText(cell.value)) return;
+    if (cell.value.type == T::kDouble || cell.value.type == T::kFloat) {
+      double d = 0;
+      if (!text.Strip(wxString::both).ToCDouble(&d) && !text.Strip(wxString::both).ToDouble(&d)) {
+        field->ChangeValue(filter_rows::RowText(cell.value));
+        return;
+      }
+      read = wxVariant(d);
+    } else if (cell.value.type == T::kWord16) {
+      long l = 0;
+      if (!text.Strip(wxString::both).ToLong(&l)) {
+        field->ChangeValue(filter_rows::RowText(cell.value));
+        return;
+      }
+      read = wxVariant(l);
+    } else {
+      read = wxVariant(text);
+    }
+  } else {
+    return;
+  }
   SFilterValue value;
-  const bool fits = filter && filter_rows::ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value);
-  // The rows are built again once the grid's own event has been handled;
-  // a value that does not fit shows the filter's own value again.
+  const bool fits = filter_rows::ReadRow(read, cell.value, value);
+  const bool end = cell.end;
+  const int index = cell.index, id = cell.id;
+  // The panel applies after the control's own event has been handled; a
+  // value that does not fit shows the filter's own value again.
   CallAfter([this, end, index, id, value, fits] {
     if (!fits || !m_owner.SetFilterValue(end, index, id, value)) m_owner.RefreshFilterPage();
   });

@@ -102,6 +102,17 @@ void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
 
 }  // namespace
 
+wxString RowText(const SFilterValue& v) {
+  switch (v.type) {
+    case T::kDouble:
+    case T::kFloat: return wxString::FromCDouble(v.number);
+    case T::kWord16: return wxString::Format("%u", unsigned(v.number));
+    case T::kBool: return v.flag ? "1" : "0";
+    case T::kColour: return Hex(v.colour);
+    default: return ValueText(v);
+  }
+}
+
 // The row for one property, showing its value.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& v) {
   switch (v.type) {

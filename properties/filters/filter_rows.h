@@ -22,6 +22,9 @@ wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilter
 // The value a row's new value stands for, in the form of `now`; false when
 // the text does not fit.
 bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out);
+// The text a field shows for a value that is no check box (a number, a
+// colour as AARRGGBB hex, rows and matrices of numbers, gradient stops).
+wxString RowText(const SFilterValue& value);
 
 // The Insert menu: "Browse...", "Save As..." (when asked for), the filter
 // kinds, then the preset files by folder; its items carry the commands'

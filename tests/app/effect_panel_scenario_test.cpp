@@ -7,11 +7,12 @@
 // Then every type's pages are pictured on a text.
 #include <gtest/gtest.h>
 
+#include <wx/clrpicker.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
-#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -180,18 +181,14 @@ class EffectPanelScenario : public testing::Test {
     ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
     TypeOver(text);
   }
-  // The filter page's rows: a click into the value column of a row, then
-  // the text typed over what it held.
-  bool TypeIntoGrid(wxPropertyGrid* grid, const wxString& name, const char* text) {
-    wxPGProperty* p = grid->GetPropertyByName(name);
-    if (!p) return false;
-    grid->EnsureVisible(p);
-    Pump(0.1);
-    const wxRect row = grid->GetPropertyRect(p, p);
-    int x = 0, y = 0;
-    grid->CalcScrolledPosition(grid->GetSplitterPosition() + 12, row.y + row.height / 2, &x, &y);
-    ClickAt(grid->GetPanel()->ClientToScreen(wxPoint(x, y)));
-    TypeOver(text);
+  // A filter's value on the filter page: a click into its field, then the
+  // text typed over what it held.
+  bool TypeIntoFilter(CEffectFilterPage* page, int index, int id, bool end, const char* text) {
+    wxWindow* control = page->GetValueControl(index, id, end);
+    if (!control || !control->IsShownOnScreen()) return false;
+    page->MakeVisible(control);
+    Pump(0.05);
+    TypeInto(control, text);
     return true;
   }
   // A click on a value's control: a check box toggles, a field takes the
@@ -599,10 +596,12 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
 
 // The Filter page of a Move: "Filter" in the header gives the effect its
 // filter lists and the page; Insert adds a blur and a glow (one undo entry
-// "Change filter for box" each), a value typed into the blur's end row is
-// read into the end list only and the object leaves the effect with it;
-// Up and Delete act on the selected filter. Below SWF 8 the page shows its
-// note in place of the list.
+// "Change filter for box" each), each in a box headed by its name with
+// Start and End columns; a value typed into the blur's end field is read
+// into the end list only (text that is no number changes nothing) and the
+// object leaves the effect with it; the glow's flag check box and colour
+// button change its end only; Up and Delete act on the selected filter.
+// Below SWF 8 the page shows its note in place of the filters.
 TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   CSymbolObj* shape = AddSelectedBox(CColor(30, 160, 60));
   ASSERT_NE(shape, nullptr);
@@ -651,18 +650,75 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   EXPECT_EQ(page->GetSelectedFilter(), 1) << "the new filter's rows";
   ASSERT_NE(EffectFilterAt(*move, false, 1), nullptr) << "the start list has it too";
 
-  // The blur's first property, typed into its end row.
+  // A box a filter, headed by its name, with Start and End columns.
   const CFilter* blur = EffectFilterAt(*move, true, 0);
   ASSERT_NE(blur, nullptr);
+  const CFilter* glow = EffectFilterAt(*move, true, 1);
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(page->GetHeading(0), ToWx(GetFilterDisplayName(*blur)));
+  EXPECT_EQ(page->GetHeading(1), ToWx(GetFilterDisplayName(*glow)));
   const int id = GetFilterPropertyId(*blur, 0);
+  ASSERT_NE(page->GetValueControl(0, id, false), nullptr) << "a start column";
+  ASSERT_NE(page->GetValueControl(0, id, true), nullptr) << "an end column";
+
+  // The blur's first property, typed into its end field: the focus there
+  // selects the blur.
   const SFilterValue startWas = GetFilterProperty(*EffectFilterAt(*move, false, 0), id);
   undos = Undos();
-  const wxString endRow = wxString::Format("f0_%d.e", id);
-  ASSERT_TRUE(TypeIntoGrid(page->GetGrid(), endRow, "24"));
+  ASSERT_TRUE(TypeIntoFilter(page, 0, id, true, "24"));
   ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number == 24; }, 3))
       << GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number;
   EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 0), id), startWas) << "the start as it was";
   EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(page->GetSelectedFilter(), 0) << "the filter the focus is in";
+  // Text that is no number changes nothing and shows the value again.
+  ASSERT_TRUE(TypeIntoFilter(page, 0, id, true, "lots"));
+  Pump(0.2);
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number, 24);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(static_cast<wxTextCtrl*>(page->GetValueControl(0, id, true))->GetValue(), "24");
+  // A flag of the glow is a check box: a click sets the end's flag. (An
+  // edit gives the effect new lists: the glow is looked up again.)
+  glow = EffectFilterAt(*move, true, 1);
+  ASSERT_NE(glow, nullptr);
+  int flagId = 0;
+  for (int k = 0; k < GetFilterPropertyCount(*glow) && !flagId; ++k)
+    if (GetFilterProperty(*glow, GetFilterPropertyId(*glow, k)).type == EFilterValueType::kBool)
+      flagId = GetFilterPropertyId(*glow, k);
+  ASSERT_NE(flagId, 0);
+  const bool flagWas = GetFilterProperty(*glow, flagId).flag;
+  wxWindow* flagBox = page->GetValueControl(1, flagId, true);
+  ASSERT_NE(flagBox, nullptr);
+  page->MakeVisible(flagBox);
+  Pump(0.1);
+  Click(flagBox);
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 1), flagId).flag != flagWas; }, 3));
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 1), flagId).flag, flagWas) << "the start as it was";
+  EXPECT_EQ(Undos(), undos + 2);
+  // A colour is a colour button that keeps the colour's opacity: a
+  // colour chosen in it (the toolkit's chooser cannot be driven here: its
+  // choice is sent as the button sends it) becomes the end's colour.
+  glow = EffectFilterAt(*move, true, 1);
+  ASSERT_NE(glow, nullptr);
+  const int colourId = GetFilterPropertyId(*glow, 0);
+  ASSERT_EQ(GetFilterProperty(*glow, colourId).type, EFilterValueType::kColour);
+  const DWORD colourWas = GetFilterProperty(*glow, colourId).colour;
+  auto* picker = dynamic_cast<wxColourPickerCtrl*>(page->GetValueControl(1, colourId, true));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->GetColour().Alpha(), (colourWas >> 24) & 0xFF);
+  EXPECT_EQ(picker->GetColour().Red(), (colourWas >> 16) & 0xFF);
+  picker->SetColour(wxColour(0x20, 0x40, 0x60, 0x80));
+  wxColourPickerEvent chosen(picker, picker->GetId(), picker->GetColour());
+  picker->GetEventHandler()->ProcessEvent(chosen);
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 1), colourId).colour == 0x80204060u; }, 3))
+      << std::hex << GetFilterProperty(*EffectFilterAt(*move, true, 1), colourId).colour;
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 1), colourId).colour, colourWas) << "the start as it was";
+  EXPECT_EQ(Undos(), undos + 3);
+  page->MakeVisible(picker);
+  Pump(0.1);
+  Shot("filter-page-glow");
+  undos = Undos();
+  page->MakeVisible(page->GetValueControl(0, id, true));
   ASSERT_TRUE(m_doc->GetStateList()->CanUndo(&label));
   EXPECT_NE(label.ToUtf8().find("Change effect settings for"), std::string::npos) << label.ToUtf8();
   // The object leaves the effect with the blur typed (the stage's player
@@ -690,7 +746,7 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   settings->RefreshFilterPage();
   Pump(0.1);
   EXPECT_TRUE(page->FindWindow(CEffectFilterPage::kSwfNoteId)->IsShown());
-  EXPECT_FALSE(page->GetGrid()->IsShown());
+  EXPECT_FALSE(page->GetList()->IsShown());
   EXPECT_FALSE(page->FindWindow(CEffectFilterPage::kInsertId)->IsEnabled());
   Shot("filter-page-swf7");
   m_doc->GetDocObj()->SetSwfVersion(8);
