@@ -12,6 +12,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
+#include "player/script_text.h"
 
 namespace {
 
@@ -532,18 +533,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
   // bytes from SWF 6 on); unescape: each %XX back to its byte, anything
   // else as it is. The movie export passes its URLs through unescape.
   if (EqualsNoCase(name, "escape") && n == 1) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : e->ToText(args[0])) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        out += char(c);
-      } else {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-    }
-    text(out);
+    text(UrlEncode(e->ToText(args[0]), false));
     return;
   }
   if (EqualsNoCase(name, "unescape") && n == 1) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "player/data_classes.h"
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
@@ -98,6 +99,8 @@ void FromLocal(SDateData& d, struct tm& t) {
 std::string SScriptEngine::NativeText(SObjectInstance* o) {
   if (o->nativeFunction >= 0) return "[type Function]";
   if (ArrayOf(o)) return JoinArray(this, o, ",", false);
+  if (XmlNodeOf(o)) return XmlText(this, o);
+  if (LoadVarsOf(o)) return UrlEncodedMembers(this, o);
   if (SDateData* d = DateOf(o)) {
     if (d->seconds < 0) return "BAD DATE";
     struct tm t;
@@ -121,6 +124,7 @@ std::string SScriptEngine::NativeText(SObjectInstance* o) {
 bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name,
                                bool construct, std::vector<SValue>& args, SValue& r) {
   r = SValue();
+  if (id >= kNativeDataFirst && id < kNativeDataEnd) return CallDataNative(id, self, clip, name, construct, args, r);
   const size_t n = args.size();
   SPlacedObject* where = clip ? clip->rootObject : nullptr;
   auto tooMany = [&]() { ReportError(kErrTooManyArgs, name, where); };

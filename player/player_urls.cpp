@@ -75,6 +75,7 @@ void SPlayer::ProcessPendingLoads() {
   std::vector<SPendingLoad> loads;
   loads.swap(m_pendingLoads);
   for (const SPendingLoad& l : loads) StartLoad(l.url, l.level, l.postData, l.targetPath, l.flags);
+  m_engine->ProcessDataLoads();
 }
 
 void SPlayer::StartLoad(std::string_view url, int level, std::string_view postData, std::string_view targetPath,

@@ -220,6 +220,7 @@ void SScriptEngine::BuildSpecials() {
     f->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
     m_specials[kSpecialGlobal]->SetHiddenMember(name, SValue::Object(f));
   }
+  InstallDataClasses();
   m_building = false;
 }
 

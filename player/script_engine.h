@@ -111,6 +111,10 @@ enum : int {
   kNativeString = 200,
   kNativeNumber = 201,
   kNativeBoolean = 202,
+  // The data classes (XML, XMLNode, LoadVars, AsBroadcaster) take the ids
+  // [kNativeDataFirst, kNativeDataEnd) (data_classes.h).
+  kNativeDataFirst = 400,
+  kNativeDataEnd = 500,
 };
 
 // Error and message ids of the string table.
@@ -207,6 +211,18 @@ class SScriptEngine {
   bool CallNative(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
                   std::vector<SValue>& args, SValue& result);
   std::string NativeText(SObjectInstance* o);
+  // The data classes' natives (data_classes.cpp).
+  bool CallDataNative(int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name, bool construct,
+                      std::vector<SValue>& args, SValue& result);
+  // Calls `o`'s method `name` (a script or a native function) with the
+  // arguments, from the host as from a native function; false when `o` has
+  // no function of that name.
+  bool CallMethodWith(SObjectInstance* o, std::string_view name, std::vector<SValue>& args, SValue& result);
+  // A load of a file beside the movie for `o` (an XML or LoadVars object):
+  // its text goes to the object's onData at the next frame step, undefined
+  // when the file cannot be read or is no file of the movie's folder.
+  void QueueDataLoad(SObjectInstance* o, std::string url);
+  void ProcessDataLoads();
 
   // The interpreter's shared state.
   std::vector<SValue> stack;
@@ -235,6 +251,13 @@ class SScriptEngine {
   void BuildSpecials();
   void AddObjectMethods(SObjectInstance* o);
   void SetSpecialMember(SObjectInstance* o, std::string_view name, int index);
+  // The global XML, XMLNode, LoadVars, AsBroadcaster and Selection.
+  void InstallDataClasses();
+  struct SDataLoad {
+    SObjectInstance* target;
+    std::string url;
+  };
+  std::vector<SDataLoad> m_dataLoads;
 
   SPlayer* m_player;
   std::vector<std::unique_ptr<SObjectInstance>> m_objects;

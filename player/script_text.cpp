@@ -320,14 +320,14 @@ bool HasSchemeWithoutPath(std::string_view url) {
   return url.find('/', p + 3) == std::string_view::npos;
 }
 
-std::string UrlEncode(std::string_view s) {
+std::string UrlEncode(std::string_view s, bool plusForSpace) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (char ch : s) {
     const uint8_t c = uint8_t(ch);
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
       out.push_back(char(c));
-    } else if (c == ' ') {
+    } else if (c == ' ' && plusForSpace) {
       out.push_back('+');
     } else {
       out.push_back('%');

@@ -34,7 +34,9 @@ int TextCharCount(std::string_view s, bool utf8);
 std::string TextSubstring(std::string_view s, int start, int count, bool utf8);
 
 bool HasSchemeWithoutPath(std::string_view url);
-std::string UrlEncode(std::string_view s);
+// Every byte but letters and digits as %XX; a blank as '+' unless told
+// otherwise (escape() writes %20).
+std::string UrlEncode(std::string_view s, bool plusForSpace = true);
 // name=value pairs joined with '&'.
 std::string UrlEncodeVariables(const std::vector<std::pair<std::string, std::string>>& vars);
 

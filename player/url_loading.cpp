@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include <jpeglib.h>
@@ -235,6 +236,12 @@ std::string DecodeUrlText(std::string_view text) {
 
 void ParseVariables(SSpriteThread* thread, std::string_view text) {
   if (!thread) return;
+  ParseUrlVariables(text, [&](const std::string& name, const std::string& value) {
+    thread->SetVariable(name, SValue::String(value));
+  });
+}
+
+void ParseUrlVariables(std::string_view text, const std::function<void(const std::string&, const std::string&)>& put) {
   size_t i = 0;
   while (i < text.size()) {
     size_t nameEnd = i;
@@ -253,7 +260,7 @@ void ParseVariables(SSpriteThread* thread, std::string_view text) {
     // A zero byte ends the loaded text.
     const size_t zero = value.find('\0');
     if (zero != std::string::npos) value.resize(zero);
-    if (!name.empty() && name.find('\0') == std::string::npos) thread->SetVariable(name, SValue::String(value));
+    if (!name.empty() && name.find('\0') == std::string::npos) put(name, value);
   }
 }
 

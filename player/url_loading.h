@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ std::vector<uint8_t> JpegMovie(const std::vector<uint8_t>& jpeg, int width, int 
 // Pairs name=value separated by '&', decoded as URL text, become variables
 // of the thread.
 void ParseVariables(SSpriteThread* thread, std::string_view text);
+// The same pairs, each handed to `put` (the name never empty).
+void ParseUrlVariables(std::string_view text, const std::function<void(const std::string&, const std::string&)>& put);
 std::string DecodeUrlText(std::string_view text);
 
 // An absolute URL (anything with ':') is returned as it is; a path is made

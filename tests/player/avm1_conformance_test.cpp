@@ -56,7 +56,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__as2_super_via_manual_prototype",
      "line 6 differs: the reference traces \"// Base\", the player \"\""},
     {"avm1__as_broadcaster_undef",
-     "line 1 differs: the reference traces \"Listeners before initialization: undefined (undefined)\", the player \"Listeners before initialization:  ()\""},
+     "member names lose the blanks around them, so the listener method named by a blank is the one named by the empty text: line 72 differs, the reference calls traceListener[\" \"], the player traceListener[\"\"]"},
     {"avm1__asnew",
      "line 1 differs: the reference traces \"// ASnew = ASnative(2, 0)\", the player \"\""},
     {"avm1__assetnativeaccessor_ids",
@@ -160,7 +160,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__file_reference_browse_cancel",
      "line 1 differs: the reference traces \"creationDate = \", the player \"\""},
     {"avm1__file_reference_list_asbroadcaster",
-     "line 1 differs: the reference traces \"0\", the player \"undefined\""},
+     "uses flash.net.FileReferenceList, which the player does not have"},
     {"avm1__file_reference_list_browse_invalid_filters",
      "line 2 differs: the reference traces \"false\", the player \"0\""},
     {"avm1__focus_mouse",
@@ -202,7 +202,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__issue_9885",
      "traces from a clip event, and the clip actions of a placement are not read"},
     {"avm1__loadvars_tostring",
-     "line 1 differs: the reference traces \"23vsd%21%40%23%24%25%5E%26%2A%28%29%5F%2B%2D%3D%3B%27%3A%22%\", the player \"\""},
+     "member names lose the blanks around them: the variable named with a trailing blank is written without its %20 (line 1)"},
     {"avm1__localconnection_top_level",
      "the player stops after 1 lines, the reference goes on with \"--- LocalConnection Deserialization Results ---\""},
     {"avm1__math_swf8",
@@ -253,8 +253,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "line 1 differs: the reference traces \"b #initclip\", the player \"root first frame\""},
     {"avm1__register_class_with_sound",
      "line 1 differs: the reference traces \"Construct through attachMovie\", the player \"\""},
-    {"avm1__selection_asbroadcaster",
-     "line 1 differs: the reference traces \"0\", the player \"undefined\""},
     {"avm1__set_property_values__swf4",
      "a text that is no number sets the property to 0 before SWF 5, and no warning is written for an object value"},
     {"avm1__set_property_values__swf7",
@@ -318,13 +316,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__watch_recursion_double_swf6",
      "watch is reported as not supported by the player"},
     {"avm1__watch_recursion_double_swf7",
-     "line 1 differs: the reference traces \"o1.prop1 changed\", the player \"Done\""},
-    {"avm1__xml_child_nodes_edge_cases",
-     "uses XML, which the player does not have"},
-    {"avm1__xml_reparenting",
-     "line 1 differs: the reference traces \"// reparenting in self\", the player \"\""},
-    {"avm1__xmlnode_proto",
-     "line 1 differs: the reference traces \"Success!\", the player \"\""}
+     "line 1 differs: the reference traces \"o1.prop1 changed\", the player \"Done\""}
 };
 
 class TraceCollector : public SPlayerMessageSink {
