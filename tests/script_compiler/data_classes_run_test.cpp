@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,127 @@ const DataClassRun kXmlCases[] = {
 };
 
 TEST(XmlObjects, ParseBuildAndWrite) { ExpectDataClassRuns(kXmlCases, std::size(kXmlCases)); }
+
+TEST(XmlObjects, MalformedTextGivesItsStatusAndKeepsWhatParsed) {
+  const struct {
+    const char* text;
+    int status;
+    const char* tree;
+  } cases[] = {
+      {"<a><b/></a>", 0, "<a><b /></a>"},
+      {"<a><b></a>", -9, "<a><b /></a>"},
+      {"<a><b/>", -9, "<a><b /></a>"},
+      {"</a>", -10, ""},
+      {"<a/></b>", -10, "<a />"},
+      {"<a><!-- open", -5, "<a />"},
+      {"<a><![CDATA[ open", -2, "<a />"},
+      {"<?xml version='1.0'", -3, ""},
+      {"<!DOCTYPE a [<!ELEMENT a ANY>]", -4, ""},
+      {"<a b=\\\"1></a>", -8, "<a />"},
+      {"<a b=1></a>", -6, "<a />"},
+      {"<a", -6, ""},
+      {"<a/ >", -6, "<a />"},
+      {"< a/>", -6, ""},
+      {"text only", 0, "text only"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = std::string("var x = new XML(\"") + c.text + "\"); trace(x.status); trace(x);";
+    EXPECT_EQ(compilertest::Run(script, 6, "XmlStatus"), std::to_string(c.status) + "\n" + c.tree) << c.text;
+  }
+}
+
+const DataClassRun kVarsAndBroadcasterCases[] = {
+    {"LoadVarsDecodeAndWrite", 6,
+     "var v = new LoadVars(); trace(v.getBytesLoaded()); trace(v.loaded); trace(v.toString() == ''); "
+     "v.decode('a=1&b=x%20y+z&c'); trace(v.a); trace(v.b); trace(v.c == ''); trace(v.toString()); "
+     "v.sp = 'a b&c=d'; trace(v); trace(v.contentType);",
+     "undefined\nundefined\ntrue\n1\nx y z\ntrue\nc=&b=x%20y%20z&a=1\nsp=a%20b%26c%3Dd&c=&b=x%20y%20z&a=1\n"
+     "application/x-www-form-urlencoded"},
+    {"LoadVarsWritesUtf8FromSwf6", 6, "var v = new LoadVars(); v.k = '\u00e9'; trace(v);", "k=%C3%A9"},
+    {"LoadVarsWritesBytesBeforeSwf6", 5, "var v = new LoadVars(); v.k = 'x y'; trace(v.toString());", "k=x%20y"},
+    {"LoadVarsStopsAtAThrow", 7,
+     "var v = new LoadVars(); v.a = {toString: function() { throw 'first'; }}; "
+     "v.b = {toString: function() { throw 'second'; }}; try { trace(v.toString()); } catch (e) { trace('caught ' + e); }",
+     "caught second"},
+    {"Broadcaster", 6,
+     "var b = {}; trace(b._listeners); AsBroadcaster.initialize(b); var l1 = {n: 'one'}; "
+     "l1.onPing = function(a, c) { trace(this.n + ' ' + a + c); b.removeListener(this); }; "
+     "var l2 = {n: 'two'}; l2.onPing = function(a) { trace(this.n + ' ' + a); }; "
+     "trace(b.addListener(l1)); b.addListener(l2); b.addListener(l1); trace(b._listeners.length); "
+     "trace(b.broadcastMessage('onPing', 'x', 'y')); trace(b._listeners.length); trace(b.broadcastMessage('onPing', 'z')); "
+     "trace(b.removeListener(l1)); trace(b.broadcastMessage('onNothing')); trace(b.broadcastMessage()); "
+     "for (var k in b) trace('listed ' + k);",
+     "undefined\ntrue\n2\ntwo x\none xy\ntrue\n1\ntwo z\ntrue\nfalse\ntrue\nundefined"},
+    {"BroadcasterWithoutListeners", 6,
+     "var b = {}; AsBroadcaster.initialize(b); trace(b.broadcastMessage('x')); trace(b.removeListener(b)); "
+     "trace(Selection._listeners.length); trace(typeof AsBroadcaster);",
+     "undefined\nfalse\n0\nfunction"},
+};
+
+TEST(LoadVarsAndBroadcaster, MainPaths) {
+  ExpectDataClassRuns(kVarsAndBroadcasterCases, std::size(kVarsAndBroadcasterCases));
+}
+
+// The movie compiled from the script, saved in `dir` and played for
+// `frames` frames from there (so the files beside it are its own).
+std::string RunFromFolder(const std::string& script, int version, const std::string& dir, int frames) {
+  bool ok = false;
+  const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
+  if (!ok) return "compile error: " + compilertest::LastDiagnostics();
+  const std::vector<BYTE> movie = BuildScriptMovie(version, block);
+  compilertest::CheckProducedMovie(movie, "DataLoads");
+  NativePlayerWnd player;
+  player.SetLoop(true);
+  player.UseVirtualClock();
+  struct Sink : SPlayerMessageSink {
+    void Trace(std::string_view text) override { out += std::string(text) + "\n"; }
+    void Report(std::string_view text, bool, bool) override { reports += std::string(text) + "\n"; }
+    std::string out, reports;
+  } sink;
+  player.SetMessageSink(&sink);
+  player.LoadMovieFromBytes(movie.data(), movie.size(), dir + "/movie.swf");
+  for (int i = 1; i < frames; ++i) player.DoVirtualFrame();
+  return sink.out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+TEST(DataLoads, FilesBesideTheMovieLoadAndOthersAreRefused) {
+  kovrin::test::TempDir root;
+  const std::string dir = root.File("movie");
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  WriteFile(dir + "/data.xml", "\xEF\xBB\xBF<root>\n  <item n=\"1\"/>\n</root>");
+  WriteFile(dir + "/vars.txt", "name=J%C3%BCrg+en&count=3");
+  WriteFile(root.File("secret.xml"), "<secret/>");
+  const std::string script =
+      "var x = new XML(); x.ignoreWhite = true; "
+      "x.onLoad = function(ok) { trace('xml ' + ok + ' ' + this.loaded + ' ' + this.status + ' ' + "
+      "this.firstChild.firstChild.attributes.n + ' ' + this.getBytesLoaded() + '/' + this.getBytesTotal()); }; "
+      "trace(x.getBytesTotal()); trace(x.load('data.xml')); trace(x.loaded); "
+      "var v = new LoadVars(); v.onLoad = function(ok) { trace('vars ' + ok + ' ' + this.name + ' ' + this.count); }; "
+      "v.load('vars.txt?nocache=1'); "
+      "var raw = new LoadVars(); raw.onData = function(s) { trace('raw ' + s); }; raw.load('vars.txt'); "
+      "var url = new XML(); url.onLoad = function(ok) { trace('url ' + ok + ' ' + this.loaded); }; "
+      "url.load('http://localhost/data.xml'); "
+      "var up = new XML(); up.onLoad = function(ok) { trace('up ' + ok); }; up.load('../secret.xml'); "
+      "var abs = new LoadVars(); abs.onLoad = function(ok) { trace('absolute ' + ok); }; abs.load('" +
+      root.File("secret.xml") + "'); "
+      "var none = new XML(); none.onLoad = function(ok) { trace('missing ' + ok); }; none.load('missing.xml');";
+  EXPECT_EQ(RunFromFolder(script, 6, dir, 1), "undefined\ntrue\nfalse\n");
+  EXPECT_EQ(RunFromFolder(script, 6, dir, 2),
+            "undefined\ntrue\nfalse\n"
+            "xml true true 0 1 33/33\n"
+            "vars true J\u00fcrg en 3\n"
+            "raw name=J%C3%BCrg+en&count=3\n"
+            "url false false\n"
+            "up false\n"
+            "absolute false\n"
+            "missing false\n");
+}
 
 }  // namespace
