@@ -180,11 +180,14 @@ CString ObjectPart(const SEntry& object, bool evalFromPrimary) {
 }
 
 // A value used as the object of a member access: references and calls as
-// they stand, anything else in parentheses.
+// they stand, anything else in parentheses (also a new without an argument
+// list: "new A.m()" would make an A.m).
 CString ValueOperand(const SEntry& e) {
   // An element access is script already, no path to convert.
   if (e.kind == kImportReference) return e.text.Find(u'[') >= 0 ? e.text : TargetPathOf(e.text);
-  if (e.kind == kImportPrimary && e.text.GetLength() && e.text[0] != u'!' && e.text[0] != u'-') return e.text;
+  const bool bareNew = e.text.Left(4) == u"new " && e.text.Right(1) != u")";
+  if (e.kind == kImportPrimary && e.text.GetLength() && e.text[0] != u'!' && e.text[0] != u'-' && !bareNew)
+    return e.text;
   return u"(" + Operand(e) + u")";
 }
 

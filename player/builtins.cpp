@@ -223,6 +223,12 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         text(a >= len ? std::string() : back(s.substr(size_t(a), size_t(b - a))));
       } else if (!token) {
         notFound(false);
+      } else if (SObjectInstance* b = e->TokenBroadcaster(std::string_view(objectValue.text).substr(1));
+                 b && (EqualsNoCase(name, "addListener") || EqualsNoCase(name, "removeListener") ||
+                       EqualsNoCase(name, "broadcastMessage"))) {
+        // Key, Mouse and Stage keep listener lists of their own.
+        e->CallMethodWith(b, name, args, result);
+        hasResult = true;
       } else if (objectValue.text == "\x01Key") {
         if ((EqualsNoCase(name, "getAscii") || EqualsNoCase(name, "getCode")) && n == 0) {
           number(0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "player/actions.h"
@@ -224,11 +225,36 @@ void SScriptEngine::InstallDataClasses() {
   for (const auto& [name, id] : kBroadcasterMethods) AddMethod(this, broadcaster, name, id);
   m_specials[kSpecialGlobal]->SetHiddenMember("AsBroadcaster", SValue::Object(broadcaster));
 
-  // Selection broadcasts focus changes to its listeners.
+  // Selection broadcasts focus changes to its listeners; Key, Mouse and
+  // Stage (names the interpreter answers itself) keep their lists here.
   SObjectInstance* selection = NewObject(nullptr, false);
   selection->SetHiddenMember("__proto__", SValue::Object(objectProto));
   MakeBroadcaster(this, selection);
   m_specials[kSpecialGlobal]->SetHiddenMember("Selection", SValue::Object(selection));
+  for (SObjectInstance*& b : m_tokenBroadcasters) {
+    b = NewObject(nullptr, false);
+    b->SetHiddenMember("__proto__", SValue::Object(objectProto));
+    MakeBroadcaster(this, b);
+  }
+}
+
+SObjectInstance* SScriptEngine::TokenBroadcaster(std::string_view token) {
+  static const char* const kTokens[] = {"Key", "Mouse", "Stage"};
+  for (size_t i = 0; i < std::size(kTokens); ++i)
+    if (token == kTokens[i]) return Special(kSpecialGlobal) ? m_tokenBroadcasters[i] : nullptr;
+  return nullptr;
+}
+
+size_t SScriptEngine::BroadcastToToken(std::string_view token, std::string_view message, std::vector<SValue> args) {
+  SObjectInstance* b = TokenBroadcaster(token);
+  SValue list;
+  SArrayData* a = b && b->Get("_listeners", list) ? ArrayData(list) : nullptr;
+  if (!a || a->elements.empty()) return 0;
+  const size_t count = a->elements.size();
+  args.insert(args.begin(), SValue::String(message));
+  SValue ignored;
+  CallMethodWith(b, "broadcastMessage", args, ignored);
+  return count;
 }
 
 bool SScriptEngine::CallMethodWith(SObjectInstance* o, std::string_view name, std::vector<SValue>& args,

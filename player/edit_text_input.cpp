@@ -11,6 +11,7 @@
 #include "platform/services.h"
 #include "player/edit_text.h"
 #include "player/player.h"
+#include "player/script_engine.h"
 #include "player/script_paths.h"
 #include "player/script_text.h"
 #include "player/script_value.h"
@@ -62,7 +63,19 @@ int KeyPressCode(int key) {
 }  // namespace
 
 bool SPlayer::RunClipEvent(uint32_t event, int key) {
-  if (!started || display.BroadcastClipEvent(event, key) == 0) return false;
+  if (!started) return false;
+  // The listeners of Key and Mouse hear the event before the clips.
+  static const struct {
+    uint32_t event;
+    const char* token;
+    const char* message;
+  } kListened[] = {{kClipEventMouseDown, "Mouse", "onMouseDown"}, {kClipEventMouseUp, "Mouse", "onMouseUp"},
+                   {kClipEventMouseMove, "Mouse", "onMouseMove"}, {kClipEventKeyDown, "Key", "onKeyDown"},
+                   {kClipEventKeyUp, "Key", "onKeyUp"}};
+  size_t heard = 0;
+  for (const auto& l : kListened)
+    if (l.event == event) heard = m_engine->BroadcastToToken(l.token, l.message);
+  if (display.BroadcastClipEvent(event, key) == 0 && heard == 0) return false;
   RunFrameActions();
   return true;
 }

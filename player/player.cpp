@@ -70,6 +70,8 @@ void SPlayer::ClientResized() {
   spareOffscreen.Destroy();
   EnsureOffscreen(false);
   RecomputeView(0);
+  // A movie that is not scaled sees the stage's new size.
+  if (started && (scaleFlags & 0x0F) == 3 && m_engine->BroadcastToToken("Stage", "onResize")) RunFrameActions();
 }
 
 void SPlayer::RecomputeView(int mode) {
@@ -413,6 +415,11 @@ SValue SPlayer::StageMember(std::string_view name) {
   if (EqualsNoCase(name, "scaleMode")) {
     static const char* const kModes[] = {"showAll", "noBorder", "exactFit", "noScale"};
     return mode <= 3 ? SValue::String(kModes[mode]) : SValue();
+  }
+  if (EqualsNoCase(name, "_listeners")) {
+    SValue list;
+    if (SObjectInstance* b = m_engine->TokenBroadcaster("Stage")) b->Get("_listeners", list);
+    return list;
   }
   m_engine->ReportError(kErrCannotFind, name, nullptr);
   return SValue();

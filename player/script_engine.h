@@ -223,6 +223,12 @@ class SScriptEngine {
   // when the file cannot be read or is no file of the movie's folder.
   void QueueDataLoad(SObjectInstance* o, std::string url);
   void ProcessDataLoads();
+  // The listener lists of Key, Mouse and Stage (by their global names): a
+  // broadcaster object each, no object for other names.
+  SObjectInstance* TokenBroadcaster(std::string_view token);
+  // Sends the message to the listeners of Key, Mouse or Stage; answers how
+  // many listeners there were.
+  size_t BroadcastToToken(std::string_view token, std::string_view message, std::vector<SValue> args = {});
 
   // The interpreter's shared state.
   std::vector<SValue> stack;
@@ -258,6 +264,7 @@ class SScriptEngine {
     std::string url;
   };
   std::vector<SDataLoad> m_dataLoads;
+  SObjectInstance* m_tokenBroadcasters[3] = {};
 
   SPlayer* m_player;
   std::vector<std::unique_ptr<SObjectInstance>> m_objects;

@@ -302,6 +302,12 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        "r = o.m(1);"},
       {"new without arguments", {Var("r"), PushStrings({"0", "Date"}), Op(A::kNewObject), Op(A::kSetVariable)},
        "r = new Date;"},
+      // A method of the new object: the new stands in parentheses, else it
+      // would make an object of the method.
+      {"method of a new object without arguments",
+       {Var("r"), PushStrings({"0", "0", "LoadVars"}), Op(A::kNewObject), PushStrings({"toString"}), Op(A::kCallMethod),
+        Op(A::kSetVariable)},
+       "r = (new LoadVars).toString();"},
       {"array literal", {Var("r"), PushStrings({"3", "2", "1", "3"}), Op(A::kInitArray), Op(A::kSetVariable)},
        "r = [1,2,3];"},
       {"object literal", {Var("r"), PushStrings({"a", "1", "b", "x", "2"}), Op(A::kInitObject), Op(A::kSetVariable)},

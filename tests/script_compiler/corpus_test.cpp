@@ -65,7 +65,7 @@ const char* const kExternalInterface = "ExternalInterface is no object of the pl
 const char* const kAmf = "SharedObject, NetConnection and LocalConnection are no objects of the player";
 const char* const kForIn = "for-in lists the Object methods every object of the player holds as its own members";
 const char* const kVirtual = "addProperty and watch are no methods of the player";
-const char* const kFocus = "the player sends no focus events and Selection is no broadcaster in it";
+const char* const kFocus = "the player sends no focus events (Selection has listeners, but nothing changes the focus)";
 
 struct Differs {
   const char* folder;
@@ -95,7 +95,7 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__as1_constructor_v7", kAsTheirMovie, true},
     {"avm1__as2_super_and_this_v6", kClassPath, false},
     {"avm1__as2_super_via_manual_prototype", kClassPath, false},
-    {"avm1__as_broadcaster_undef", "AsBroadcaster is no object of the player", false},
+    {"avm1__as_broadcaster_undef", kAsTheirMovie, true},
     {"avm1__assetnativeaccessor_ids", kAsTheirMovie, true},
     {"avm1__attach_movie_stop", "attaches library symbols of the test movie", false},
     {"avm1__bitmap_data_draw_cliprect", kMain, false},
@@ -147,7 +147,8 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__global_swf5_6_7_8_9", kOtherFiles, false},
     {"avm1__input_dead_keys_windows", kInput, true},
     {"avm1__issue_3169", kMain, false},
-    {"avm1__loadvars_tostring", kAsTheirMovie, true},
+    {"avm1__loadvars_tostring",
+     "the other tool's compiler writes the escape \\| of a string as a backslash, ours as the character |", false},
     {"avm1__localconnection_top_level", kAmf, false},
     {"avm1__mcl_events_swf_version", kOtherFiles, false},
     {"avm1__mcl_loadclip_replace_root", kMain, true},
@@ -165,7 +166,6 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__netconnection_serialize_arrays", kAsTheirMovie, true},
     {"avm1__object_properties", "addProperty and ASSetPropFlags are no methods of the player", false},
     {"avm1__printjob_props_swf7", kAsTheirMovie, true},
-    {"avm1__selection_asbroadcaster", kFocus, false},
     {"avm1__set_property_values__swf7", "a property set from a boolean or an object is not rounded as the reference player rounds it", false},
     {"avm1__set_target_2_swf7", kAsTheirMovie, true},
     {"avm1__sound_getters", kAsTheirMovie, true},
@@ -191,7 +191,6 @@ const std::vector<Differs> kTraceDiffers = {
     {"avm1__virtual_property_recursion_swf7", kVirtual, false},
     {"avm1__watch_recursion_double_swf6", kAsTheirMovie, true},
     {"avm1__watch_recursion_double_swf7", kVirtual, false},
-    {"avm1__xml_child_nodes_edge_cases", kAsTheirMovie, true},
 };
 
 // The version the test names, else the version of the movie the reference

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,11 @@ TEST(LoadVarsAndBroadcaster, MainPaths) {
   ExpectDataClassRuns(kVarsAndBroadcasterCases, std::size(kVarsAndBroadcasterCases));
 }
 
-// The movie compiled from the script, saved in `dir` and played for
-// `frames` frames from there (so the files beside it are its own).
-std::string RunFromFolder(const std::string& script, int version, const std::string& dir, int frames) {
+// The movie compiled from the script, loaded from `dir` (so the files
+// beside it are its own) and played for `frames` frames; `host` then acts
+// on the player as a window's user would.
+std::string RunFromFolder(const std::string& script, int version, const std::string& dir, int frames,
+                          const std::function<void(NativePlayerWnd&)>& host = {}) {
   bool ok = false;
   const std::vector<BYTE> block = compilertest::Compile(script, version, &ok);
   if (!ok) return "compile error: " + compilertest::LastDiagnostics();
@@ -154,6 +157,7 @@ std::string RunFromFolder(const std::string& script, int version, const std::str
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(movie.data(), movie.size(), dir + "/movie.swf");
   for (int i = 1; i < frames; ++i) player.DoVirtualFrame();
+  if (host) host(player);
   return sink.out;
 }
 
@@ -198,3 +202,23 @@ TEST(DataLoads, FilesBesideTheMovieLoadAndOthersAreRefused) {
 }
 
 }  // namespace
+
+TEST(DataLoads, KeyMouseAndStageListenersHearTheHostsEvents) {
+  const std::string script =
+      "var k = {}; k.onKeyDown = function() { trace('key down'); }; k.onKeyUp = function() { trace('key up'); }; "
+      "Key.addListener(k); "
+      "var m = {}; m.onMouseDown = function() { trace('mouse down'); Mouse.removeListener(this); }; "
+      "Mouse.addListener(m); "
+      "var s = {}; s.onResize = function() { trace('resized'); }; Stage.addListener(s); Stage.scaleMode = 'noScale'; "
+      "trace(Key.removeListener({})); trace(Stage._listeners.length);";
+  const std::string out = RunFromFolder(script, 6, "/nonexistent", 1, [](NativePlayerWnd& p) {
+    p.MouseDown(5, 5, false);
+    p.MouseUp(5, 5);
+    p.MouseDown(6, 6, false);
+    p.KeyDown('A', false, false);
+    p.KeyUp('A', false);
+    p.SetClientRect({0, 0, 300, 200});
+    p.ClientResized();
+  });
+  EXPECT_EQ(out, "false\n1\nmouse down\nkey down\nkey up\nresized\n");
+}
