@@ -80,6 +80,9 @@ class SXmlNodeData : public SNativeData {
   std::string value;
   SObjectInstance* parent = nullptr;
   std::vector<SObjectInstance*> children;
+  // Where the node last stood among its parent's children: walking the
+  // siblings of a long list stays linear.
+  size_t indexHint = 0;
   // Made on first need: the attributes object and the childNodes array
   // (the same array for the node's life, filled again on every change).
   SObjectInstance* attributes = nullptr;
@@ -107,6 +110,7 @@ enum : int {
   kXmlDoctypeOpen = -4,
   kXmlCommentOpen = -5,
   kXmlMalformedElement = -6,
+  kXmlOutOfMemory = -7,
   kXmlAttributeOpen = -8,
   kXmlStartTagOpen = -9,
   kXmlEndTagUnmatched = -10,

@@ -107,6 +107,16 @@ void RefreshChildArray(SScriptEngine* e, SXmlNodeData* d) {
   for (SObjectInstance* c : d->children) el.push_back(SValue::Object(c));
 }
 
+// Where `node` stands among its parent's children (the end when it is not
+// there).
+std::vector<SObjectInstance*>::iterator PlaceInParent(SXmlNodeData* d, SXmlNodeData* pd, SObjectInstance* node) {
+  if (d->indexHint < pd->children.size() && pd->children[d->indexHint] == node)
+    return pd->children.begin() + long(d->indexHint);
+  auto it = std::find(pd->children.begin(), pd->children.end(), node);
+  if (it != pd->children.end()) d->indexHint = size_t(it - pd->children.begin());
+  return it;
+}
+
 void Detach(SScriptEngine* e, SObjectInstance* node) {
   SXmlNodeData* d = XmlNodeOf(node);
   SXmlNodeData* pd = d ? XmlNodeOf(d->parent) : nullptr;
@@ -114,10 +124,20 @@ void Detach(SScriptEngine* e, SObjectInstance* node) {
     if (d) d->parent = nullptr;
     return;
   }
-  auto it = std::find(pd->children.begin(), pd->children.end(), node);
+  auto it = PlaceInParent(d, pd, node);
   if (it != pd->children.end()) pd->children.erase(it);
   RefreshChildArray(e, pd);
   d->parent = nullptr;
+}
+
+// A node just made goes to the end of `parent` (it can be no ancestor).
+void AppendNew(SObjectInstance* parent, SObjectInstance* child) {
+  SXmlNodeData* pd = XmlNodeOf(parent);
+  SXmlNodeData* cd = XmlNodeOf(child);
+  if (!pd || !cd || parent == child) return;
+  cd->indexHint = pd->children.size();
+  pd->children.push_back(child);
+  cd->parent = parent;
 }
 
 // Whether `node` is `of` or one of its ancestors.
@@ -135,14 +155,20 @@ bool Insert(SScriptEngine* e, SObjectInstance* parent, SObjectInstance* child, S
   if (before && std::find(pd->children.begin(), pd->children.end(), before) == pd->children.end()) return false;
   Detach(e, child);
   auto at = before ? std::find(pd->children.begin(), pd->children.end(), before) : pd->children.end();
+  XmlNodeOf(child)->indexHint = size_t(at - pd->children.begin());
   pd->children.insert(at, child);
   XmlNodeOf(child)->parent = parent;
   RefreshChildArray(e, pd);
   return true;
 }
 
+// A plain object whose methods come from Object's prototype (a document
+// has one per element: no copies of the methods each).
 SObjectInstance* AttributesOf(SScriptEngine* e, SXmlNodeData* d) {
-  if (!d->attributes) d->attributes = e->NewObject();
+  if (!d->attributes) {
+    d->attributes = e->NewObject(nullptr, false);
+    d->attributes->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialObjectProto)));
+  }
   return d->attributes;
 }
 
@@ -150,7 +176,7 @@ SObjectInstance* Sibling(SObjectInstance* node, int step) {
   SXmlNodeData* d = XmlNodeOf(node);
   SXmlNodeData* pd = d ? XmlNodeOf(d->parent) : nullptr;
   if (!pd) return nullptr;
-  auto it = std::find(pd->children.begin(), pd->children.end(), node);
+  auto it = PlaceInParent(d, pd, node);
   if (it == pd->children.end()) return nullptr;
   const long at = long(it - pd->children.begin()) + step;
   return at >= 0 && at < long(pd->children.size()) ? pd->children[size_t(at)] : nullptr;
@@ -190,8 +216,7 @@ SObjectInstance* Clone(SScriptEngine* e, SObjectInstance* node, bool deep) {
     work.pop_back();
     for (SObjectInstance* c : XmlNodeOf(from)->children) {
       SObjectInstance* copy = copyOne(c);
-      XmlNodeOf(to)->children.push_back(copy);
-      XmlNodeOf(copy)->parent = to;
+      AppendNew(to, copy);
       work.emplace_back(c, copy);
     }
   }
@@ -216,16 +241,18 @@ SObjectInstance* NewXmlNode(SScriptEngine* e, int type, const std::string& nameO
   return o;
 }
 
-int ParseXmlInto(SScriptEngine* e, SObjectInstance* document, std::string_view text, bool ignoreWhite) {
+namespace {
+
+int ParseXmlText(SScriptEngine* e, SObjectInstance* document, std::string_view text, bool ignoreWhite) {
   const bool utf8 = e->Utf8();
   SObjectInstance* current = document;
   size_t i = 0;
   const size_t n = text.size();
-  auto addText = [&](std::string value) {
-    SObjectInstance* t = NewXmlNode(e, 3, value);
-    Insert(e, current, t, nullptr);
-  };
+  auto addText = [&](std::string value) { AppendNew(current, NewXmlNode(e, 3, value)); };
+  SPlayer* const player = e->Player();
   while (i < n) {
+    // A text of more nodes than a player may hold stops here.
+    if (player && player->abortFlag) return kXmlOutOfMemory;
     if (text[i] != '<') {
       const size_t end = std::min(text.find('<', i), n);
       const std::string_view raw = text.substr(i, end - i);
@@ -290,7 +317,7 @@ int ParseXmlInto(SScriptEngine* e, SObjectInstance* document, std::string_view t
     while (j < n && !Blank(text[j]) && text[j] != '>' && text[j] != '/' && text[j] != '<') ++j;
     if (j == i + 1 || j >= n) return kXmlMalformedElement;
     SObjectInstance* element = NewXmlNode(e, 1, std::string(text.substr(i + 1, j - i - 1)));
-    Insert(e, current, element, nullptr);
+    AppendNew(current, element);
     SXmlNodeData* ed = XmlNodeOf(element);
     bool closed = false;
     for (;;) {
@@ -324,6 +351,16 @@ int ParseXmlInto(SScriptEngine* e, SObjectInstance* document, std::string_view t
     i = j;
   }
   return current == document ? kXmlOk : kXmlStartTagOpen;
+}
+
+}  // namespace
+
+int ParseXmlInto(SScriptEngine* e, SObjectInstance* document, std::string_view text, bool ignoreWhite) {
+  const int status = ParseXmlText(e, document, text, ignoreWhite);
+  // The document's childNodes array, if a script holds it, shows the new
+  // children (the parsed elements have no arrays yet).
+  if (SXmlNodeData* d = XmlNodeOf(document)) RefreshChildArray(e, d);
+  return status;
 }
 
 std::string XmlText(SScriptEngine* e, SObjectInstance* node) {

@@ -68,6 +68,10 @@ const DataClassRun kXmlCases[] = {
      "var n = new XMLNode(1, 'el'); var t = new XMLNode(3, 'tx'); n.appendChild(t); trace(n); trace(t.nodeType); "
      "trace(n instanceof XMLNode); trace(new XML() instanceof XMLNode);",
      "<el>tx</el>\n3\ntrue\ntrue"},
+    {"XmlChildNodesFollowTheTree", 6,
+     "var x = new XML('<a/>'); var c = x.childNodes; x.parseXML('<b/><c/>'); trace(c.length); trace(c[1].nodeName); "
+     "x.firstChild.removeNode(); trace(c); trace(x.childNodes == c);",
+     "2\nc\n<c />\ntrue"},
     {"XmlNeverHoldsItself", 6,
      "var x = new XML('<a><b/></a>'); var a = x.firstChild; a.firstChild.appendChild(a); a.appendChild(a); "
      "trace(x); a.insertBefore(a.firstChild, x); trace(x);",
