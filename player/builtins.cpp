@@ -543,20 +543,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
     return;
   }
   if (EqualsNoCase(name, "unescape") && n == 1) {
-    const std::string in = e->ToText(args[0]);
-    auto digit = [](char c) {
-      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-      if (in[i] == '%' && i + 2 < in.size() && digit(in[i + 1]) >= 0 && digit(in[i + 2]) >= 0) {
-        out += char(digit(in[i + 1]) * 16 + digit(in[i + 2]));
-        i += 2;
-      } else {
-        out += in[i];
-      }
-    }
-    text(out);
+    text(PercentDecode(e->ToText(args[0])));
     return;
   }
   if (EqualsNoCase(name, "parseFloat") && n == 1) {

@@ -71,30 +71,14 @@ void MakeBroadcaster(SScriptEngine* e, SObjectInstance* o) {
   o->SetHiddenMember("_listeners", SValue::Object(e->NewArray()));
 }
 
-// Percent escapes decoded, a '+' kept: the name of a file, not form data.
-std::string DecodePath(std::string_view s) {
-  auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-  };
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += char(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
 // The file a data load names, read when it lies in the movie's own folder:
 // a relative path only, never a URL (the reference player would go to the
 // network) nor a path that leaves the folder. `why` says what was refused.
 bool ReadBesideMovie(SPlayer* p, std::string_view url, std::vector<uint8_t>& bytes, std::string& why) {
   const size_t cut = url.find_first_of("?#");
   if (cut != std::string_view::npos) url = url.substr(0, cut);
-  const std::string path = DecodePath(url);
+  // Percent escapes decoded, a '+' kept: the name of a file, not form data.
+  const std::string path = PercentDecode(url);
   if (path.empty()) {
     why = "no file is named";
     return false;
@@ -319,15 +303,7 @@ bool SScriptEngine::CallDataNative(int id, SObjectInstance* self, SSpriteThread*
   switch (id) {
     case kNativeLoadVars:
       if (!plainSelf || LoadVarsOf(self)) return true;
-      self->native = std::make_unique<SLoadVarsData>();
-      // The class's toString answers, not the plain object's.
-      self->DeleteMember("toString");
-      if (!self->GetProto()) {
-        SValue cls, proto;
-        if (Special(kSpecialGlobal)->GetMember("LoadVars", cls) && cls.IsObject() &&
-            cls.object->GetMember("prototype", proto))
-          self->SetHiddenMember("__proto__", proto);
-      }
+      TakeClassInstance(this, self, std::make_unique<SLoadVarsData>(), "LoadVars");
       r = SValue::Object(self);
       return true;
     case kNativeXmlLoad:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,14 @@ class SXmlNodeData : public SNativeData {
   SObjectInstance* attributes = nullptr;
   SObjectInstance* childArray = nullptr;
   SLoadProgress progress;  // an XML document's load
+
+  // An element named `text` (type 1) or a text of that value (type 3).
+  void SetKind(int nodeType, std::string text) {
+    type = nodeType == 3 ? 3 : 1;
+    hasName = type == 1;
+    hasValue = type == 3;
+    (type == 1 ? name : value) = std::move(text);
+  }
 };
 
 class SLoadVarsData : public SNativeData {
@@ -129,6 +138,15 @@ std::string XmlText(SScriptEngine* e, SObjectInstance* node);
 // A new node of the type with the name (elements) or value (texts), over
 // the XMLNode prototype the script sees now.
 SObjectInstance* NewXmlNode(SScriptEngine* e, int type, const std::string& nameOrValue);
+
+// The prototype of the global class of that name as a script sees it now.
+SObjectInstance* GlobalClassProto(SScriptEngine* e, const char* className);
+
+// `self`, just made by new, becomes an instance of the data class: its
+// native data set, the class's toString answering (not the plain object's)
+// and, when nothing set one yet, the class's prototype.
+void TakeClassInstance(SScriptEngine* e, SObjectInstance* self, std::unique_ptr<SNativeData> data,
+                       const char* className);
 
 // Runs an XMLNode or XML native; false when the id is none of theirs.
 bool CallXmlNative(SScriptEngine* e, int id, SObjectInstance* self, SSpriteThread* clip, std::string_view name,

@@ -338,6 +338,22 @@ std::string UrlEncode(std::string_view s, bool plusForSpace) {
   return out;
 }
 
+std::string PercentDecode(std::string_view s) {
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && digit(s[i + 1]) >= 0 && digit(s[i + 2]) >= 0) {
+      out += char(digit(s[i + 1]) * 16 + digit(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
 std::string UrlEncodeVariables(const std::vector<std::pair<std::string, std::string>>& vars) {
   std::string out;
   bool first = true;

@@ -37,6 +37,8 @@ bool HasSchemeWithoutPath(std::string_view url);
 // Every byte but letters and digits as %XX; a blank as '+' unless told
 // otherwise (escape() writes %20).
 std::string UrlEncode(std::string_view s, bool plusForSpace = true);
+// Each %XX back to its byte, anything else (a '+' too) as it is.
+std::string PercentDecode(std::string_view s);
 // name=value pairs joined with '&'.
 std::string UrlEncodeVariables(const std::vector<std::pair<std::string, std::string>>& vars);
 

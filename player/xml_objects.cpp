@@ -90,15 +90,6 @@ void Escape(std::string_view s, std::string& out) {
   }
 }
 
-SObjectInstance* GlobalClassProto(SScriptEngine* e, const char* className) {
-  SValue cls, proto;
-  SObjectInstance* global = e->Special(kSpecialGlobal);
-  if (global && global->GetMember(className, cls) && cls.IsObject() && cls.object->GetMember("prototype", proto) &&
-      proto.IsObject())
-    return proto.object;
-  return nullptr;
-}
-
 void RefreshChildArray(SScriptEngine* e, SXmlNodeData* d) {
   (void)e;
   if (!d->childArray || !d->childArray->native || !d->childArray->native->IsArray()) return;
@@ -225,17 +216,27 @@ SObjectInstance* Clone(SScriptEngine* e, SObjectInstance* node, bool deep) {
 
 }  // namespace
 
+SObjectInstance* GlobalClassProto(SScriptEngine* e, const char* className) {
+  SValue cls, proto;
+  SObjectInstance* global = e->Special(kSpecialGlobal);
+  if (global && global->GetMember(className, cls) && cls.IsObject() && cls.object->GetMember("prototype", proto) &&
+      proto.IsObject())
+    return proto.object;
+  return nullptr;
+}
+
+void TakeClassInstance(SScriptEngine* e, SObjectInstance* self, std::unique_ptr<SNativeData> data,
+                       const char* className) {
+  self->native = std::move(data);
+  self->DeleteMember("toString");
+  if (!self->GetProto())
+    if (SObjectInstance* proto = GlobalClassProto(e, className)) self->SetHiddenMember("__proto__", SValue::Object(proto));
+}
+
 SObjectInstance* NewXmlNode(SScriptEngine* e, int type, const std::string& nameOrValue) {
   SObjectInstance* o = e->NewObject(nullptr, false);
   auto d = std::make_unique<SXmlNodeData>();
-  d->type = type == 3 ? 3 : 1;
-  if (d->type == 1) {
-    d->hasName = true;
-    d->name = nameOrValue;
-  } else {
-    d->hasValue = true;
-    d->value = nameOrValue;
-  }
+  d->SetKind(type, nameOrValue);
   o->native = std::move(d);
   if (SObjectInstance* proto = GlobalClassProto(e, "XMLNode")) o->SetHiddenMember("__proto__", SValue::Object(proto));
   return o;
@@ -430,24 +431,10 @@ bool CallXmlNative(SScriptEngine* e, int id, SObjectInstance* self, SSpriteThrea
   if (id == kNativeXmlNode || id == kNativeXml) {
     if (!plainSelf || (!construct && XmlNodeOf(self))) return true;
     auto d = std::make_unique<SXmlNodeData>();
-    if (id == kNativeXmlNode) {
-      // new XMLNode(type, name or value)
-      d->type = n >= 1 && e->ToNumber(args[0]) == 3 ? 3 : 1;
-      const std::string text = n >= 2 ? e->ToText(args[1]) : std::string();
-      if (d->type == 1) {
-        d->hasName = true;
-        d->name = text;
-      } else {
-        d->hasValue = true;
-        d->value = text;
-      }
-    }
-    self->native = std::move(d);
-    // The class's toString answers, not the plain object's.
-    self->DeleteMember("toString");
-    if (!self->GetProto())
-      if (SObjectInstance* proto = GlobalClassProto(e, id == kNativeXml ? "XML" : "XMLNode"))
-        self->SetHiddenMember("__proto__", SValue::Object(proto));
+    // new XMLNode(type, name or value); an XML document is an element
+    // without a name.
+    if (id == kNativeXmlNode) d->SetKind(n >= 1 && e->ToNumber(args[0]) == 3 ? 3 : 1, n >= 2 ? e->ToText(args[1]) : "");
+    TakeClassInstance(e, self, std::move(d), id == kNativeXml ? "XML" : "XMLNode");
     if (id == kNativeXml && n >= 1 && args[0].kind != kValueUndefined && args[0].kind != kValueNull) {
       SValue ignore;
       self->Get("ignoreWhite", ignore);
