@@ -3,6 +3,8 @@
 // lists keep their order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "player/data_classes.h"
@@ -55,4 +57,33 @@ TEST(XmlTree, LongSiblingListsKeepTheirOrder) {
   ASSERT_TRUE(XmlNodeOf(children[19999])->attributes->Get("i", v));
   EXPECT_EQ(e->ToText(v), "19999");
   EXPECT_EQ(XmlText(e, doc).size(), text.size() + 20000);  // each written as <n i="k" />
+}
+
+// Texts cut and spliced from markup pieces: every parse ends with one of
+// the status codes, and what it kept writes out and parses again to the
+// same text.
+TEST(XmlTree, SplicedMarkupNeverBreaksTheTree) {
+  NativePlayerWnd player;
+  SScriptEngine* e = player.Engine();
+  static const char* const kPieces[] = {"<a",  ">",    "</a>",   "<b x='1'/>", "text", "&amp;", "&#x41;", "<!--",
+                                        "-->", "<![CDATA[", "]]>", "<?x?>",      "<!D [", "]>",    "\"",     "='",
+                                        " ",   "/",    "<",      "&",          "<c>",  "</c>",  "\n"};
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const uint32_t count = 1 + next(12);
+    for (uint32_t i = 0; i < count; ++i) text += kPieces[next(uint32_t(std::size(kPieces)))];
+    SObjectInstance* doc = NewDocument(e);
+    const int status = ParseXmlInto(e, doc, text, next(2) == 0);
+    EXPECT_TRUE(status == 0 || (status <= -2 && status >= -10)) << text << " gave " << status;
+    const std::string written = XmlText(e, doc);
+    SObjectInstance* again = NewDocument(e);
+    // The declaration a text may carry is written first, as read.
+    ParseXmlInto(e, again, written, false);
+    EXPECT_EQ(XmlText(e, again), written) << text;
+  }
 }
