@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/stack_room.h"
 #include "player/display.h"
@@ -960,6 +961,12 @@ bool SActionContext::Execute() {
                 e->ReportError(kErrCannotFind, name, clip ? clip->rootObject : nullptr);
             } else if (version >= 5 && EqualsNoCase(name, "length") && obj.kind == kValueString) {
               v = SValue::Number(TextCharCount(obj.text, utf8), kValueInteger);
+            } else if (SObjectInstance* b = version >= 6 && !obj.object && EqualsNoCase(name, "_listeners") &&
+                                                      obj.text.size() > 1 && obj.text[0] == '\x01'
+                                                  ? e->TokenBroadcaster(std::string_view(obj.text).substr(1))
+                                                  : nullptr) {
+              // The listener list of Key, Mouse or Stage.
+              b->Get("_listeners", v);
             } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
               v = p->StageMember(name);
             } else if (version >= 5) {

@@ -416,11 +416,6 @@ SValue SPlayer::StageMember(std::string_view name) {
     static const char* const kModes[] = {"showAll", "noBorder", "exactFit", "noScale"};
     return mode <= 3 ? SValue::String(kModes[mode]) : SValue();
   }
-  if (EqualsNoCase(name, "_listeners")) {
-    SValue list;
-    if (SObjectInstance* b = m_engine->TokenBroadcaster("Stage")) b->Get("_listeners", list);
-    return list;
-  }
   m_engine->ReportError(kErrCannotFind, name, nullptr);
   return SValue();
 }

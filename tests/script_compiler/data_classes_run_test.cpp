@@ -214,7 +214,8 @@ TEST(DataLoads, KeyMouseAndStageListenersHearTheHostsEvents) {
       "var m = {}; m.onMouseDown = function() { trace('mouse down'); Mouse.removeListener(this); }; "
       "Mouse.addListener(m); "
       "var s = {}; s.onResize = function() { trace('resized'); }; Stage.addListener(s); Stage.scaleMode = 'noScale'; "
-      "trace(Key.removeListener({})); trace(Stage._listeners.length);";
+      "trace(Key.removeListener({})); trace(Stage._listeners.length); trace(Key._listeners[0] == k); "
+      "trace(Mouse._listeners.length);";
   const std::string out = RunFromFolder(script, 6, "/nonexistent", 1, [](NativePlayerWnd& p) {
     p.MouseDown(5, 5, false);
     p.MouseUp(5, 5);
@@ -224,5 +225,5 @@ TEST(DataLoads, KeyMouseAndStageListenersHearTheHostsEvents) {
     p.SetClientRect({0, 0, 300, 200});
     p.ClientResized();
   });
-  EXPECT_EQ(out, "false\n1\nmouse down\nkey down\nkey up\nresized\n");
+  EXPECT_EQ(out, "false\n1\ntrue\n1\nmouse down\nkey down\nkey up\nresized\n");
 }
