@@ -189,7 +189,7 @@ void SScriptEngine::InstallDataClasses() {
       {"createElement", kNativeXmlCreateElement}, {"createTextNode", kNativeXmlCreateTextNode},
       {"parseXML", kNativeXmlParseXml},           {"load", kNativeXmlLoad},
       {"onData", kNativeXmlOnData},               {"getBytesLoaded", kNativeXmlBytesLoaded},
-      {"getBytesTotal", kNativeXmlBytesTotal}};
+      {"getBytesTotal", kNativeXmlBytesTotal},   {"sendAndLoad", kNativeXmlSendAndLoad}};
   for (const auto& [name, id] : kXmlMethods) AddMethod(this, xml, name, id);
   xml->SetHiddenMember("contentType", SValue::String("application/x-www-form-urlencoded"));
   xml->SetHiddenMember("ignoreWhite", SValue::Boolean(false));
@@ -198,7 +198,8 @@ void SScriptEngine::InstallDataClasses() {
   static const std::pair<const char*, int> kVarsMethods[] = {
       {"load", kNativeVarsLoad},         {"decode", kNativeVarsDecode},
       {"toString", kNativeVarsToString}, {"onData", kNativeVarsOnData},
-      {"getBytesLoaded", kNativeVarsBytesLoaded}, {"getBytesTotal", kNativeVarsBytesTotal}};
+      {"getBytesLoaded", kNativeVarsBytesLoaded}, {"getBytesTotal", kNativeVarsBytesTotal},
+      {"sendAndLoad", kNativeVarsSendAndLoad}};
   for (const auto& [name, id] : kVarsMethods) AddMethod(this, vars, name, id);
   vars->SetHiddenMember("contentType", SValue::String("application/x-www-form-urlencoded"));
 
@@ -307,16 +308,23 @@ bool SScriptEngine::CallDataNative(int id, SObjectInstance* self, SSpriteThread*
       r = SValue::Object(self);
       return true;
     case kNativeXmlLoad:
-    case kNativeVarsLoad: {
-      SLoadProgress* progress = ProgressOf(self);
-      if (!progress || n < 1) {
+    case kNativeVarsLoad:
+    case kNativeXmlSendAndLoad:
+    case kNativeVarsSendAndLoad: {
+      // sendAndLoad(url, target): the answer goes to the target object. A
+      // file beside the movie is read as a server's answer would come; what
+      // this object holds is sent nowhere.
+      const bool send = id == kNativeXmlSendAndLoad || id == kNativeVarsSendAndLoad;
+      SObjectInstance* into = send ? (n >= 2 && args[1].IsObject() ? args[1].object : nullptr) : self;
+      SLoadProgress* progress = ProgressOf(into);
+      if (!progress || n < 1 || !ProgressOf(self)) {
         r = SValue::Boolean(false);
         return true;
       }
-      self->SetMember("loaded", SValue::Boolean(false));
+      into->SetMember("loaded", SValue::Boolean(false));
       *progress = SLoadProgress{0, -1};
       const size_t before = m_dataLoads.size();
-      QueueDataLoad(self, ToText(args[0]));
+      QueueDataLoad(into, ToText(args[0]));
       r = SValue::Boolean(m_dataLoads.size() > before);
       return true;
     }

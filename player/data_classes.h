@@ -48,6 +48,7 @@ enum : int {
   kNativeXmlOnData,
   kNativeXmlBytesLoaded,
   kNativeXmlBytesTotal,
+  kNativeXmlSendAndLoad,
   // LoadVars methods.
   kNativeVarsLoad = 460,
   kNativeVarsDecode,
@@ -55,6 +56,7 @@ enum : int {
   kNativeVarsOnData,
   kNativeVarsBytesLoaded,
   kNativeVarsBytesTotal,
+  kNativeVarsSendAndLoad,
   // AsBroadcaster methods.
   kNativeBroadcastInitialize = 480,
   kNativeBroadcastAddListener,

@@ -192,17 +192,23 @@ TEST(DataLoads, FilesBesideTheMovieLoadAndOthersAreRefused) {
       "var up = new XML(); up.onLoad = function(ok) { trace('up ' + ok); }; up.load('../secret.xml'); "
       "var abs = new LoadVars(); abs.onLoad = function(ok) { trace('absolute ' + ok); }; abs.load('" +
       root.File("secret.xml") + "'); "
-      "var none = new XML(); none.onLoad = function(ok) { trace('missing ' + ok); }; none.load('missing.xml');";
-  EXPECT_EQ(RunFromFolder(script, 6, dir, 1), "undefined\ntrue\nfalse\n");
+      "var none = new XML(); none.onLoad = function(ok) { trace('missing ' + ok); }; none.load('missing.xml'); "
+      "var answer = new LoadVars(); answer.onLoad = function(ok) { trace('answer ' + ok + ' ' + this.count); }; "
+      "var form = new LoadVars(); form.q = 1; trace(form.sendAndLoad('vars.txt', answer)); "
+      "var reply = new XML(); reply.onLoad = function(ok) { trace('reply ' + ok + ' ' + this.firstChild.nodeName); }; "
+      "new XML('<q/>').sendAndLoad('http://localhost/q', reply); trace(form.sendAndLoad('vars.txt'));";
+  EXPECT_EQ(RunFromFolder(script, 6, dir, 1), "undefined\ntrue\nfalse\ntrue\nfalse\n");
   EXPECT_EQ(RunFromFolder(script, 6, dir, 2),
-            "undefined\ntrue\nfalse\n"
+            "undefined\ntrue\nfalse\ntrue\nfalse\n"
             "xml true true 0 1 33/33\n"
             "vars true J\u00fcrg en 3\n"
             "raw name=J%C3%BCrg+en&count=3\n"
             "url false false\n"
             "up false\n"
             "absolute false\n"
-            "missing false\n");
+            "missing false\n"
+            "answer true 3\n"
+            "reply false \n");
 }
 
 }  // namespace
