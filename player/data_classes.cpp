@@ -167,7 +167,9 @@ void SScriptEngine::InstallDataClasses() {
   static const std::pair<const char*, int> kNodeMethods[] = {
       {"appendChild", kNativeNodeAppendChild}, {"cloneNode", kNativeNodeCloneNode},
       {"hasChildNodes", kNativeNodeHasChildNodes}, {"insertBefore", kNativeNodeInsertBefore},
-      {"removeNode", kNativeNodeRemoveNode},   {"toString", kNativeNodeToString}};
+      {"removeNode", kNativeNodeRemoveNode},   {"toString", kNativeNodeToString},
+      {"getNamespaceForPrefix", kNativeNodeNamespaceForPrefix},
+      {"getPrefixForNamespace", kNativeNodePrefixForNamespace}};
   for (const auto& [name, id] : kNodeMethods) AddMethod(this, node, name, id);
   static const struct {
     const char* name;
@@ -181,7 +183,10 @@ void SScriptEngine::InstallDataClasses() {
                          {"nodeType", kNativeNodeNodeType, 0},
                          {"attributes", kNativeNodeAttributes, 0},
                          {"nodeName", kNativeNodeGetName, kNativeNodeSetName},
-                         {"nodeValue", kNativeNodeGetValue, kNativeNodeSetValue}};
+                         {"nodeValue", kNativeNodeGetValue, kNativeNodeSetValue},
+                         {"prefix", kNativeNodePrefix, 0},
+                         {"localName", kNativeNodeLocalName, 0},
+                         {"namespaceURI", kNativeNodeNamespaceUri, 0}};
   for (const auto& p : kNodeProperties) AddProperty(this, node, p.name, p.getter, p.setter);
 
   SObjectInstance* xml = AddClass(this, "XML", kNativeXml, node);

@@ -26,6 +26,8 @@ enum : int {
   kNativeNodeInsertBefore,
   kNativeNodeRemoveNode,
   kNativeNodeToString,
+  kNativeNodeNamespaceForPrefix,
+  kNativeNodePrefixForNamespace,
   // XMLNode properties: a getter each, a setter where the property can be
   // written.
   kNativeNodeFirstChild = 420,
@@ -40,6 +42,9 @@ enum : int {
   kNativeNodeSetName,
   kNativeNodeGetValue,
   kNativeNodeSetValue,
+  kNativeNodePrefix,
+  kNativeNodeLocalName,
+  kNativeNodeNamespaceUri,
   // XML methods.
   kNativeXmlCreateElement = 440,
   kNativeXmlCreateTextNode,

@@ -175,6 +175,27 @@ SObjectInstance* Sibling(SObjectInstance* node, int step) {
 
 SValue NodeValue(SObjectInstance* o) { return o ? SValue::Object(o) : SValue::Null(); }
 
+// The namespace declarations in scope at `node`, the nearest first: the
+// URI of a prefix ("" for the default namespace), or the prefix of a URI.
+SValue FindNamespace(SScriptEngine* e, SObjectInstance* node, const std::string& key, bool byPrefix) {
+  for (SObjectInstance* o = node; XmlNodeOf(o); o = XmlNodeOf(o)->parent) {
+    SObjectInstance* attrs = XmlNodeOf(o)->attributes;
+    if (!attrs) continue;
+    std::vector<std::string> names;
+    attrs->ListMemberNames(names);
+    for (const std::string& n : names) {
+      const bool plain = n == "xmlns";
+      if (!plain && n.compare(0, 6, "xmlns:") != 0) continue;
+      const std::string prefix = plain ? std::string() : n.substr(6);
+      SValue v;
+      attrs->Get(n, v);
+      if (byPrefix && prefix == key) return v;
+      if (!byPrefix && e->ToText(v) == key) return SValue::String(prefix);
+    }
+  }
+  return SValue::Null();
+}
+
 // A copy of the node (and with `deep` of its subtree), without a parent.
 SObjectInstance* Clone(SScriptEngine* e, SObjectInstance* node, bool deep) {
   SXmlNodeData* d = XmlNodeOf(node);
@@ -496,6 +517,23 @@ bool CallXmlNative(SScriptEngine* e, int id, SObjectInstance* self, SSpriteThrea
       return true;
     case kNativeNodeGetValue:
       if (d) r = d->hasValue ? SValue::String(d->value) : SValue::Null();
+      return true;
+    case kNativeNodePrefix:
+    case kNativeNodeLocalName:
+    case kNativeNodeNamespaceUri: {
+      if (!d) return true;
+      r = SValue::Null();
+      if (!d->hasName) return true;
+      const size_t colon = d->name.find(':');
+      const std::string prefix = colon == std::string::npos ? std::string() : d->name.substr(0, colon);
+      if (id == kNativeNodePrefix) r = SValue::String(prefix);
+      if (id == kNativeNodeLocalName) r = SValue::String(colon == std::string::npos ? d->name : d->name.substr(colon + 1));
+      if (id == kNativeNodeNamespaceUri) r = FindNamespace(e, self, prefix, true);
+      return true;
+    }
+    case kNativeNodeNamespaceForPrefix:
+    case kNativeNodePrefixForNamespace:
+      if (d && n >= 1) r = FindNamespace(e, self, e->ToText(args[0]), id == kNativeNodeNamespaceForPrefix);
       return true;
     case kNativeNodeSetName:
     case kNativeNodeSetValue:

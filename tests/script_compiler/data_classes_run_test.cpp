@@ -64,6 +64,12 @@ const DataClassRun kXmlCases[] = {
      "<f /><item id=\"a&quot;b\">x &amp; y</item>\n<item id=\"a&quot;b\">x &amp; y</item>\nnull\n"
      "<renamed id=\"a&quot;b\">x &amp; y</renamed>\n<renamed id=\"a&quot;b\">x &amp; y</renamed>\n"
      "<renamed id=\"a&quot;b\" />\nnull\nx & y\n<renamed id=\"a&quot;b\">x &amp; y</renamed>"},
+    {"XmlNamespaces", 8,
+     "var x = new XML('<r xmlns=\"urn:d\" xmlns:p=\"urn:p\"><p:a><b/></p:a></r>'); var a = x.firstChild.firstChild; "
+     "trace(a.prefix); trace(a.localName); trace(a.namespaceURI); trace(a.firstChild.prefix == ''); "
+     "trace(a.firstChild.namespaceURI); trace(a.getNamespaceForPrefix('p')); trace(a.getPrefixForNamespace('urn:p')); "
+     "trace(a.getPrefixForNamespace('urn:d') == ''); trace(a.getNamespaceForPrefix('q')); trace(x.prefix);",
+     "p\na\nurn:p\ntrue\nurn:d\nurn:p\np\ntrue\nnull\nnull"},
     {"XmlNodeConstructor", 6,
      "var n = new XMLNode(1, 'el'); var t = new XMLNode(3, 'tx'); n.appendChild(t); trace(n); trace(t.nodeType); "
      "trace(n instanceof XMLNode); trace(new XML() instanceof XMLNode);",
