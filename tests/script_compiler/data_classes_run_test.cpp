@@ -70,6 +70,11 @@ const DataClassRun kXmlCases[] = {
      "trace(a.firstChild.namespaceURI); trace(a.getNamespaceForPrefix('p')); trace(a.getPrefixForNamespace('urn:p')); "
      "trace(a.getPrefixForNamespace('urn:d') == ''); trace(a.getNamespaceForPrefix('q')); trace(x.prefix);",
      "p\na\nurn:p\ntrue\nurn:d\nurn:p\np\ntrue\nnull\nnull"},
+    {"XmlInSwf5", 5,
+     "var x = new XML('<a b=\"&#233;\">t</a><c/>'); trace(x.status); trace(x.firstChild.nodeName); "
+     "trace(x.firstChild.attributes.b == chr(233)); trace(x.lastChild.previousSibling.firstChild.nodeValue); "
+     "x.firstChild.appendChild(x.createElement('d')); trace(x); trace(x.childNodes.length);",
+     "0\na\ntrue\nt\n<a b=\"\xC3\xA9\">t<d /></a><c />\n2"},
     {"XmlNodeConstructor", 6,
      "var n = new XMLNode(1, 'el'); var t = new XMLNode(3, 'tx'); n.appendChild(t); trace(n); trace(t.nodeType); "
      "trace(n instanceof XMLNode); trace(new XML() instanceof XMLNode);",
