@@ -72,8 +72,9 @@ void MakeBroadcaster(SScriptEngine* e, SObjectInstance* o) {
 }
 
 // The file a data load names, read when it lies in the movie's own folder:
-// a relative path only, never a URL (the reference player would go to the
-// network) nor a path that leaves the folder. `why` says what was refused.
+// a relative path only, never a URL (a movie being tried out must not reach
+// the network or the rest of the disk on its own) nor a path that leaves the
+// folder. `why` says what was refused.
 bool ReadBesideMovie(SPlayer* p, std::string_view url, std::vector<uint8_t>& bytes, std::string& why) {
   const size_t cut = url.find_first_of("?#");
   if (cut != std::string_view::npos) url = url.substr(0, cut);
