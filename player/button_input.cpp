@@ -223,6 +223,26 @@ SPlacedObject* SPlayer::ButtonAt(SFixedPoint global) {
   return found;
 }
 
+int SPlayer::QueueClipMethod(SPlacedObject* clip, uint32_t event) {
+  static const ButtonMethod kEventMethods[] = {
+      {kClipEventEnterFrame, "onEnterFrame"}, {kClipEventMouseDown, "onMouseDown"}, {kClipEventMouseUp, "onMouseUp"},
+      {kClipEventMouseMove, "onMouseMove"},   {kClipEventKeyDown, "onKeyDown"},     {kClipEventKeyUp, "onKeyUp"}};
+  SScriptEngine* e = Engine();
+  // The movie's own timeline (a level) has the methods too.
+  if (!e || RootVersion() < 6 || !clip || !clip->thread || clip->thread->rootObject != clip) return 0;
+  for (const ButtonMethod& m : kEventMethods) {
+    if (m.event != event) continue;
+    SObjectInstance* f = ClipMethod(*this, clip, m.name);
+    if (!f) return 0;
+    SActionEntry call;
+    call.thread = clip->thread;
+    call.instance = e->ViewOf(clip);
+    call.method = f;
+    return display.actions.Push(call) ? 1 : 0;
+  }
+  return 0;
+}
+
 int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
   if (IsSprite(button)) {
     // The placement's handlers, then the clip's method.

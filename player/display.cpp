@@ -484,7 +484,15 @@ bool ReadClipActions(const uint8_t* at, const uint8_t* end, bool wide, SClipActi
 }
 
 int SPlayerDisplay::QueueClipEvent(SPlacedObject* o, uint32_t event, int key, SSpriteThread* runIn) {
-  if (!o || !(o->clipActions.events & event)) return 0;
+  if (!o) return 0;
+  // The placement's handlers run first, then the method a script gave the
+  // clip for the event.
+  const int handlers = QueueClipHandlers(o, event, key, runIn);
+  return handlers + (player && !runIn ? player->QueueClipMethod(o, event) : 0);
+}
+
+int SPlayerDisplay::QueueClipHandlers(SPlacedObject* o, uint32_t event, int key, SSpriteThread* runIn) {
+  if (!(o->clipActions.events & event)) return 0;
   SSpriteThread* t = runIn ? runIn : o->thread;
   if (!t) return 0;
   SScriptEngine* engine = player ? player->Engine() : nullptr;

@@ -278,6 +278,8 @@ class SPlayerDisplay {
   // those of that key), run on `runIn` (default: the clip's own timeline);
   // answers how many lists were queued.
   int QueueClipEvent(SPlacedObject* object, uint32_t event, int key = -1, SSpriteThread* runIn = nullptr);
+  // The placement's handlers alone.
+  int QueueClipHandlers(SPlacedObject* object, uint32_t event, int key, SSpriteThread* runIn);
   // Queues the event's handlers of every clip, children before their
   // parents as the frame step runs them; answers how many were queued.
   int BroadcastClipEvent(uint32_t event, int key = -1);

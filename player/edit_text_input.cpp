@@ -86,6 +86,8 @@ SFixedPoint SPlayer::DeviceToMovie(int x, int y) const {
   return MatrixTransformPoint(MatrixInvert(display.viewMatrix), p);
 }
 
+SFixedPoint SPlayer::MouseInMovie() const { return DeviceToMovie(mouse.x, mouse.y); }
+
 void SPlayer::SetTextFocus(SEditText* field) {
   if (focusedText && focusedText != field) {
     focusedText->selecting = false;

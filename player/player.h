@@ -135,6 +135,8 @@ class SPlayer {
   enum CursorKind { kCursorNone = -1, kCursorArrow = 0, kCursorZoomed = 1, kCursorHand = 2, kCursorText = 3 };
   int GetCursorKind() const;
   bool MouseUp(int x, int y);
+  // Where the pointer last was, in the movie's coordinates (twips).
+  SFixedPoint MouseInMovie() const;
   bool KeyDown(int key, bool shift, bool control);
   // A key let go: the clips' key-up handlers run.
   bool KeyUp(int key, bool control);
@@ -153,6 +155,10 @@ class SPlayer {
   // Queues the condition actions of `button` for the transitions in the
   // mask; answers how many lists were queued.
   int QueueButtonActions(SPlacedObject* button, uint32_t transitions);
+  // Queues the event method a script gave the clip for a clip event
+  // (onEnterFrame, onMouseDown, onMouseUp, onMouseMove, onKeyDown, onKeyUp)
+  // from SWF 6 on; answers how many calls were queued.
+  int QueueClipMethod(SPlacedObject* clip, uint32_t event);
   // Queues the keyPress conditions of every shown button for the key (a
   // keyPress code, 1 to 127); answers how many lists were queued.
   int QueueButtonKeyPress(int press);

@@ -701,7 +701,7 @@ double GetClipProperty(SPlayer* p, SPlacedObject* o, int n) {
     case 20:
     case 21: {
       if (version < 5) return 0;
-      const SFixedPoint local = p->display.GlobalToLocal(o, p->mouse);
+      const SFixedPoint local = p->display.GlobalToLocal(o, p->MouseInMovie());
       return (n == 20 ? local.x : local.y) / 20.0;
     }
     default: return 0;

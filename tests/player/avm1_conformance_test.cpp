@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/player.h"
@@ -174,8 +176,6 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__focus_visibility_change",
      "line 4 differs: the reference traces \"Focus changed\", the player \"Focus: 0\""},
     {"avm1__focusrect_swf6",
-     "drives keyboard or mouse events (input.json) that no host passes to the player"},
-    {"avm1__frame_size_translated_positive",
      "drives keyboard or mouse events (input.json) that no host passes to the player"},
     {"avm1__getproperty_swf4",
      "typeof before SWF 5 is always \"number\""},
@@ -347,18 +347,137 @@ int FrameCount(const std::string& toml) {
 
 }  // namespace
 
+namespace {
+
+// One recorded input of a folder's input.json: the user's keys, typed
+// characters and mouse, and "Wait" for one frame step between them.
+struct RecordedInput {
+  std::string type, key, text;
+  int x = 0, y = 0;
+};
+
+// Reads the recorded inputs: a list of flat objects whose only nested value
+// is a key given by its character ({"Char": "a"}).
+std::vector<RecordedInput> ReadRecordedInput(const std::string& json) {
+  std::vector<RecordedInput> events;
+  auto unquote = [](const std::string& q) {
+    std::string r;
+    for (size_t i = 0; i < q.size(); ++i) {
+      if (q[i] != '\\' || i + 1 == q.size()) {
+        r.push_back(q[i]);
+        continue;
+      }
+      const char c = q[++i];
+      r.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c);
+    }
+    return r;
+  };
+  static const std::regex type(R"re("type"\s*:\s*"(\w+)")re");
+  static const std::regex pos(R"re("pos"\s*:\s*\[\s*(-?[\d.]+)\s*,\s*(-?[\d.]+)\s*\])re");
+  static const std::regex key(R"re("key"\s*:\s*"(\w+)")re");
+  static const std::regex keyChar(R"re("Char"\s*:\s*"((?:[^"\\]|\\.)*)")re");
+  static const std::regex text(R"re("(?:codepoint|code)"\s*:\s*"((?:[^"\\]|\\.)*)")re");
+  int depth = 0;
+  size_t start = 0;
+  bool inString = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '{' && depth++ == 0) start = i;
+    else if (c == '}' && --depth == 0) {
+      const std::string object = json.substr(start, i + 1 - start);
+      RecordedInput e;
+      std::smatch m;
+      if (std::regex_search(object, m, type)) e.type = m[1];
+      if (std::regex_search(object, m, pos)) e.x = int(std::lround(std::stod(m[1]))), e.y = int(std::lround(std::stod(m[2])));
+      if (std::regex_search(object, m, key)) e.key = m[1];
+      else if (std::regex_search(object, m, keyChar)) e.key = "Char:" + unquote(m[1]);
+      if (std::regex_search(object, m, text)) e.text = unquote(m[1]);
+      events.push_back(std::move(e));
+    }
+  }
+  return events;
+}
+
+// The key code scripts know a recorded key by (0: none the player has).
+int RecordedKeyCode(const std::string& key) {
+  static const std::map<std::string, int> named = {
+      {"Backspace", 8}, {"Tab", 9}, {"Enter", 13}, {"LeftShift", 16}, {"RightShift", 16},
+      {"LeftControl", 17}, {"RightControl", 17}, {"LeftAlt", 18}, {"Escape", 27}, {"Space", 32},
+      {"PageUp", 33}, {"PageDown", 34}, {"End", 35}, {"Home", 36}, {"ArrowLeft", 37},
+      {"ArrowUp", 38}, {"ArrowRight", 39}, {"ArrowDown", 40}, {"Insert", 45}, {"Delete", 46}};
+  if (key.rfind("Char:", 0) == 0 && key.size() == 6) {
+    const unsigned char c = static_cast<unsigned char>(key[5]);
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    static const std::map<char, int> punctuation = {{';', 186}, {'=', 187}, {',', 188}, {'-', 189},
+                                                    {'.', 190}, {'/', 191}, {'`', 192}, {'[', 219},
+                                                    {'\\', 220}, {']', 221}, {'\'', 222}};
+    if (const auto it = punctuation.find(char(c)); it != punctuation.end()) return it->second;
+    return c < 128 ? c : 0;
+  }
+  const auto it = named.find(key);
+  return it == named.end() ? 0 : it->second;
+}
+
+}  // namespace
+
 // Runs one movie as the reference harness does: the frame shown on loading,
-// then the further frames, on a clock that advances one frame time per
+// then the recorded inputs in their order (each "Wait" one frame step), then
+// the frames still to come, on a clock that advances one frame time per
 // frame (as swfplay runs it). The movie keeps its own path, so that the
 // files beside it are its to load.
-std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, int frames) {
+std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, int frames,
+                     const std::vector<RecordedInput>& input = {}, std::pair<int, int> viewport = {0, 0}) {
   NativePlayerWnd player;
   player.SetLoop(true);
   player.UseVirtualClock();
   TraceCollector sink;
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(swf.data(), swf.size(), path);
-  for (int i = 1; i < frames; ++i) player.DoVirtualFrame();
+  // The stage shows the movie's frame at its own size, one pixel a point,
+  // unless the folder gives the viewport; the recorded mouse is in its pixels.
+  const SFixedRect frameRect = player.rootLevel.frameRect;
+  const int width = viewport.first ? viewport.first : (frameRect.xhi - frameRect.xlo) / 20;
+  const int height = viewport.second ? viewport.second : (frameRect.yhi - frameRect.ylo) / 20;
+  if (width > 0 && height > 0) {
+    player.SetClientRect({0, width, 0, height});
+    player.RecomputeView(0);
+  }
+  int frame = 1;
+  bool shift = false, control = false;
+  for (const RecordedInput& e : input) {
+    if (e.type == "Wait") {
+      if (frame++ < frames) player.DoVirtualFrame();
+    } else if (e.type == "MouseMove") {
+      player.MouseMove(e.x, e.y);
+    } else if (e.type == "MouseDown") {
+      player.MouseDown(e.x, e.y, shift);
+    } else if (e.type == "MouseUp") {
+      player.MouseUp(e.x, e.y);
+    } else if (e.type == "KeyDown" || e.type == "KeyUp") {
+      const int code = RecordedKeyCode(e.key);
+      const bool down = e.type == "KeyDown";
+      if (code == 16) shift = down;
+      if (code == 17) control = down;
+      if (code && down) player.KeyDown(code, shift, control);
+      else if (code) player.KeyUp(code, control);
+    } else if (e.type == "TextInput") {
+      // The characters a host types into a field: no control characters.
+      for (const unsigned char c : e.text)
+        if (c >= 32 && c != 127 && c < 128) player.CharInput(char16_t(c));
+    } else if (e.type == "TextControl") {
+      // Editing commands with a key of their own were done by that key's
+      // KeyDown; the clipboard commands are the control-key forms.
+      static const std::map<std::string, int> commands = {{"Copy", 'C'}, {"Cut", 'X'}, {"Paste", 'V'}, {"SelectAll", 'A'}};
+      if (const auto it = commands.find(e.text); it != commands.end()) player.KeyDown(it->second, shift, true);
+    }
+  }
+  for (; frame < frames; ++frame) player.DoVirtualFrame();
   return sink.out;
 }
 
@@ -377,8 +496,17 @@ TEST(Avm1Conformance, CorpusTracesMatchTheReferencePlayer) {
     if (!std::filesystem::exists(dir / "test.swf")) continue;
     ++total;
     const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes((dir / "test.swf").string());
-    const int frames = FrameCount(kovrin::test::ReadFileText((dir / "test.toml").string()));
-    const std::string got = Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), (dir / "test.swf").string(), frames));
+    const std::string toml = kovrin::test::ReadFileText((dir / "test.toml").string());
+    const int frames = FrameCount(toml);
+    std::pair<int, int> viewport{0, 0};
+    std::smatch size;
+    static const std::regex viewportSize(R"(viewport_dimensions\s*=\s*\{\s*width\s*=\s*(\d+)\s*,\s*height\s*=\s*(\d+))");
+    if (std::regex_search(toml, size, viewportSize)) viewport = {std::stoi(size[1]), std::stoi(size[2])};
+    std::vector<RecordedInput> input;
+    if (std::filesystem::exists(dir / "input.json"))
+      input = ReadRecordedInput(kovrin::test::ReadFileText((dir / "input.json").string()));
+    const std::string got =
+        Normalize(RunMovie(std::vector<uint8_t>(swf.begin(), swf.end()), (dir / "test.swf").string(), frames, input, viewport));
     const std::string want = Normalize(kovrin::test::ReadFileText((dir / "output.txt").string()));
     const bool same = got == want;
     // The player's trace of a differing folder goes to the artifacts, to be

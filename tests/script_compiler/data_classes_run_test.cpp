@@ -244,3 +244,27 @@ TEST(DataLoads, KeyMouseAndStageListenersHearTheHostsEvents) {
   });
   EXPECT_EQ(out, "false\n1\ntrue\n1\nmouse down\nkey down\nkey up\nresized\n");
 }
+
+// A clip's event methods run for the clip events from SWF 6 on (in SWF 5 they
+// are plain members), and _xmouse reads the pointer in the movie's points
+// whatever the stage's pixel size.
+TEST(DataLoads, ClipEventMethodsRunAndTheMouseIsReadInPoints) {
+  const std::string script =
+      "this.onEnterFrame = function() { trace('enter ' + _xmouse + ' ' + _ymouse); delete this.onEnterFrame; }; "
+      "this.onMouseDown = function() { trace('down ' + _xmouse); }; "
+      "this.onKeyDown = function() { trace('key'); }; this.onKeyUp = 5;";
+  const auto host = [](NativePlayerWnd& p) {
+    const SFixedRect frame = p.rootLevel.frameRect;
+    // The stage at twice the movie's size: pixel 60,80 is the point 30,40.
+    p.SetClientRect({0, (frame.xhi - frame.xlo) / 10, 0, (frame.yhi - frame.ylo) / 10});
+    p.RecomputeView(0);
+    p.MouseMove(60, 80);
+    p.DoVirtualFrame();
+    p.DoVirtualFrame();
+    p.MouseDown(60, 80, false);
+    p.KeyDown('A', false, false);
+    p.KeyUp('A', false);
+  };
+  EXPECT_EQ(RunFromFolder(script, 6, "/nonexistent", 1, host), "enter 30 40\ndown 30\nkey\n");
+  EXPECT_EQ(RunFromFolder(script, 5, "/nonexistent", 1, host), "");
+}
