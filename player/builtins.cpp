@@ -230,9 +230,14 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         e->CallMethodWith(b, name, args, result);
         hasResult = true;
       } else if (objectValue.text == "\x01Key") {
-        if ((EqualsNoCase(name, "getAscii") || EqualsNoCase(name, "getCode")) && n == 0) {
-          number(0);
-        } else if ((EqualsNoCase(name, "isDown") || EqualsNoCase(name, "isToggled")) && n == 1) {
+        if (EqualsNoCase(name, "getAscii") && n == 0) {
+          number(p->keyAscii);
+        } else if (EqualsNoCase(name, "getCode") && n == 0) {
+          number(p->keyCode);
+        } else if (EqualsNoCase(name, "isDown") && n == 1) {
+          const double code = e->ToNumber(args[0]);
+          boolean(code >= 0 && code < double(p->keysDown.size()) && p->keysDown[size_t(code)]);
+        } else if (EqualsNoCase(name, "isToggled") && n == 1) {
           boolean(false);
         } else {
           notFound(true);

@@ -8,11 +8,15 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "player/actions.h"
+#include "player/display.h"
+#include "player/edit_text.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_engine.h"
+#include "player/script_paths.h"
 #include "player/script_text.h"
 #include "player/url_loading.h"
 
@@ -142,6 +146,59 @@ SLoadProgress* ProgressOf(SObjectInstance* o) {
 
 SValue Bytes(int64_t count) { return count < 0 ? SValue() : SValue::Number(double(count)); }
 
+// The text field a focus argument names: the field's object or its target
+// path. Null when it names none (clips and buttons take no focus here).
+SEditText* FieldNamed(SScriptEngine* e, SPlayer* p, const SValue& v) {
+  SPlacedObject* o = nullptr;
+  if (v.IsObject()) {
+    o = v.object->IsClipView() ? v.object->display : nullptr;
+  } else if (v.kind == kValueString && p->rootLevel.rootObject) {
+    o = ResolveTarget(p, p->rootLevel.rootObject, e->ToText(v), false);
+  }
+  return o ? o->editText : nullptr;
+}
+
+// Selection's methods over the player's keyboard focus: the focused text
+// field, its selection and caret (in characters).
+SValue SelectionMethod(SScriptEngine* e, SPlayer* p, int id, const std::vector<SValue>& args) {
+  SEditText* focus = p ? p->focusedText : nullptr;
+  if (focus && !focus->object) focus = nullptr;
+  switch (id) {
+    case kNativeSelectionGetFocus:
+      return focus ? SValue::String(DotTargetPath(focus->object)) : SValue::Null();
+    case kNativeSelectionSetFocus: {
+      if (!p || args.empty()) return SValue::Boolean(false);
+      const SValue& v = args[0];
+      if (v.kind == kValueNull || v.kind == kValueUndefined) {
+        p->ChangeFocus(nullptr);
+        return SValue::Boolean(true);
+      }
+      SEditText* field = FieldNamed(e, p, v);
+      if (!field) return SValue::Boolean(false);
+      p->ChangeFocus(field);
+      return SValue::Boolean(true);
+    }
+    case kNativeSelectionBeginIndex:
+      return SValue::Number(focus ? focus->SelectionStart() : -1);
+    case kNativeSelectionEndIndex:
+      return SValue::Number(focus ? focus->SelectionEnd() : -1);
+    case kNativeSelectionCaretIndex:
+      return SValue::Number(focus ? focus->caret : -1);
+    case kNativeSelectionSetSelection: {
+      if (!focus || args.empty()) return SValue();
+      auto index = [&](size_t i, int fallback) {
+        const double d = i < args.size() ? e->ToNumber(args[i]) : fallback;
+        return d != d ? 0 : int(std::clamp(d, -1.0, 1e9));
+      };
+      const int anchor = index(0, 0);
+      p->SelectFocusedText(anchor, index(1, anchor));
+      return SValue();
+    }
+    default:
+      return SValue();
+  }
+}
+
 }  // namespace
 
 std::string UrlEncodedMembers(SScriptEngine* e, SObjectInstance* o) {
@@ -221,6 +278,11 @@ void SScriptEngine::InstallDataClasses() {
   SObjectInstance* selection = NewObject(nullptr, false);
   selection->SetHiddenMember("__proto__", SValue::Object(objectProto));
   MakeBroadcaster(this, selection);
+  static const std::pair<const char*, int> kSelectionMethods[] = {
+      {"getFocus", kNativeSelectionGetFocus},         {"setFocus", kNativeSelectionSetFocus},
+      {"getBeginIndex", kNativeSelectionBeginIndex},  {"getEndIndex", kNativeSelectionEndIndex},
+      {"getCaretIndex", kNativeSelectionCaretIndex},  {"setSelection", kNativeSelectionSetSelection}};
+  for (const auto& [name, id] : kSelectionMethods) AddMethod(this, selection, name, id);
   m_specials[kSpecialGlobal]->SetHiddenMember("Selection", SValue::Object(selection));
   for (SObjectInstance*& b : m_tokenBroadcasters) {
     b = NewObject(nullptr, false);
@@ -371,6 +433,14 @@ bool SScriptEngine::CallDataNative(int id, SObjectInstance* self, SSpriteThread*
       r = SValue::String(self ? UrlEncodedMembers(this, self) : std::string());
       return true;
     case kNativeAsBroadcaster:
+      return true;
+    case kNativeSelectionGetFocus:
+    case kNativeSelectionSetFocus:
+    case kNativeSelectionBeginIndex:
+    case kNativeSelectionEndIndex:
+    case kNativeSelectionCaretIndex:
+    case kNativeSelectionSetSelection:
+      r = SelectionMethod(this, m_player, id, args);
       return true;
     case kNativeBroadcastInitialize:
       if (n >= 1 && args[0].IsObject() && !args[0].object->isClipView) MakeBroadcaster(this, args[0].object);

@@ -67,6 +67,13 @@ enum : int {
   kNativeBroadcastAddListener,
   kNativeBroadcastRemoveListener,
   kNativeBroadcastMessage,
+  // Selection methods.
+  kNativeSelectionGetFocus = 490,
+  kNativeSelectionSetFocus,
+  kNativeSelectionBeginIndex,
+  kNativeSelectionEndIndex,
+  kNativeSelectionCaretIndex,
+  kNativeSelectionSetSelection,
 };
 
 // How far a load of the object has come: nothing asked yet (-1), or the

@@ -60,6 +60,21 @@ int KeyPressCode(int key) {
   }
 }
 
+// The character a key types without a keyboard layout: letters, digits,
+// the blank and the control keys; 0 for the others.
+int KeyAscii(int key, bool shift) {
+  if (key >= 'A' && key <= 'Z') return shift ? key : key - 'A' + 'a';
+  if ((key >= '0' && key <= '9' && !shift) || key == ' ') return key;
+  switch (key) {
+    case kKeyBackspace: return 8;
+    case 9: return 9;
+    case kKeyEnter: return 13;
+    case 27: return 27;
+    case kKeyDelete: return 127;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 bool SPlayer::RunClipEvent(uint32_t event, int key) {
@@ -102,6 +117,44 @@ void SPlayer::SetTextFocus(SEditText* field) {
   TextFieldChanged(field, false);
 }
 
+bool SPlayer::ChangeFocus(SEditText* field) {
+  SEditText* old = focusedText;
+  if (old == field) return false;
+  SetTextFocus(field);
+  SScriptEngine* engine = Engine();
+  if (!engine || RootVersion() < 5) return true;
+  auto view = [&](SEditText* f) {
+    SObjectInstance* o = f && f->object ? engine->ViewOf(f->object) : nullptr;
+    return o ? SValue::Object(o) : SValue::Null();
+  };
+  const SValue before = view(old), after = view(field);
+  SValue ignored;
+  if (before.IsObject()) {
+    std::vector<SValue> args{after};
+    engine->CallMethodWith(before.object, "onKillFocus", args, ignored);
+  }
+  if (after.IsObject()) {
+    std::vector<SValue> args{before};
+    engine->CallMethodWith(after.object, "onSetFocus", args, ignored);
+  }
+  SValue selection;
+  if (SObjectInstance* global = engine->Special(kSpecialGlobal);
+      global && global->Get("Selection", selection) && selection.IsObject()) {
+    std::vector<SValue> args{SValue::String("onSetFocus"), before, after};
+    engine->CallMethodWith(selection.object, "broadcastMessage", args, ignored);
+  }
+  return true;
+}
+
+void SPlayer::SelectFocusedText(int anchor, int caret) {
+  SEditText* e = focusedText;
+  if (!e) return;
+  const int n = int(e->text.size());
+  e->anchor = std::clamp(anchor, 0, n);
+  e->caret = std::clamp(caret, 0, n);
+  TextFieldChanged(e, false);
+}
+
 // Records the focus and has the field drawn again; an edit also reaches the
 // variable (and so every field showing it).
 void SPlayer::TextFieldChanged(SEditText* e, bool edited) {
@@ -133,12 +186,12 @@ bool SPlayer::MouseDown(int x, int y, bool shift) {
   SPlacedObject* hit = nullptr;
   FindField(display, &display.root, global, hit);
   if (!hit) {
-    SetTextFocus(nullptr);
+    ChangeFocus(nullptr);
     return TrackButtons(x, y, kButtonMouseDown);
   }
   SEditText* e = hit->editText;
   const bool same = e == focusedText;
-  if (!same) SetTextFocus(e);
+  if (!same) ChangeFocus(e);
   e->Layout(this);
   const int at = e->CharAt(display.GlobalToLocal(hit, global));
   if (!(shift && same)) e->anchor = at;
@@ -188,10 +241,17 @@ bool SPlayer::MouseUp(int x, int y) {
   return true;
 }
 
-bool SPlayer::KeyUp(int /*key*/, bool control) { return !control && RunClipEvent(kClipEventKeyUp); }
+bool SPlayer::KeyUp(int key, bool control) {
+  keyCode = key;
+  if (key >= 0 && key < int(keysDown.size())) keysDown[size_t(key)] = false;
+  return !control && RunClipEvent(kClipEventKeyUp);
+}
 
 bool SPlayer::KeyDown(int key, bool shift, bool control) {
   bool ran = false;
+  keyCode = key;
+  keyAscii = KeyAscii(key, shift);
+  if (key >= 0 && key < int(keysDown.size())) keysDown[size_t(key)] = true;
   if (!control) {
     ran = RunClipEvent(kClipEventKeyDown);
     if (const int press = KeyPressCode(key); press > 0) ran = RunKeyPress(press) || ran;
@@ -301,6 +361,7 @@ bool SPlayer::RunKeyPress(int press) {
 }
 
 bool SPlayer::CharInput(char16_t c) {
+  keyAscii = c;
   if (c >= 0x20 && c < 0x100) RunKeyPress(int(c));
   SEditText* e = focusedText;
   if (!e || !e->object || c < 0x20 || c == 0x7F) return false;

@@ -5,6 +5,7 @@
 // hosts that render into a buffer of their own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -145,6 +146,14 @@ class SPlayer {
   void BlinkCaret();
   // Gives the keyboard focus to a field (null: no field has it).
   void SetTextFocus(SEditText* field);
+  // Moves the keyboard focus as the user or a script does: the field that
+  // loses it hears onKillFocus(new), the one that gains it onSetFocus(old),
+  // and Selection's listeners onSetFocus(old, new). False when nothing
+  // changed.
+  bool ChangeFocus(SEditText* field);
+  // Selects characters anchor..caret of the focused field (held to its
+  // text), the caret at `caret`.
+  void SelectFocusedText(int anchor, int caret);
   // Buttons under the mouse (button_input.cpp): `event` is one of the
   // kButtonMouse values; the transitions it makes run the buttons'
   // condition actions. True when a button changed its state or ran actions.
@@ -329,6 +338,10 @@ class SPlayer {
   // is its whole view would only outline the view's edges.
   bool zoomOutline = false;
   SFixedPoint mouse{0, 0};
+  // The last key pressed or let go (its code, and the character it types)
+  // and the keys held, as Key reads them.
+  int keyCode = 0, keyAscii = 0;
+  std::array<bool, 256> keysDown{};
   SPlacedObject* dragged = nullptr;
   SEditText* focusedText = nullptr;
   // The mouse button is held, and the press began on the tracked button.

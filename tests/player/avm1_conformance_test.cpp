@@ -414,9 +414,12 @@ int RecordedKeyCode(const std::string& key) {
   if (key.rfind("Char:", 0) == 0 && key.size() == 6) {
     const unsigned char c = static_cast<unsigned char>(key[5]);
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-    static const std::map<char, int> punctuation = {{';', 186}, {'=', 187}, {',', 188}, {'-', 189},
-                                                    {'.', 190}, {'/', 191}, {'`', 192}, {'[', 219},
-                                                    {'\\', 220}, {']', 221}, {'\'', 222}};
+    // A character names the key of a US keyboard that types it.
+    static const std::map<char, int> punctuation = {
+        {';', 186}, {':', 186}, {'=', 187}, {'+', 187}, {',', 188}, {'<', 188}, {'-', 189}, {'_', 189},
+        {'.', 190}, {'>', 190}, {'/', 191}, {'?', 191}, {'`', 192}, {'~', 192}, {'[', 219}, {'{', 219},
+        {'\\', 220}, {'|', 220}, {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222}, {')', '0'}, {'!', '1'},
+        {'@', '2'}, {'#', '3'}, {'$', '4'}, {'%', '5'}, {'^', '6'}, {'&', '7'}, {'*', '8'}, {'(', '9'}};
     if (const auto it = punctuation.find(char(c)); it != punctuation.end()) return it->second;
     return c < 128 ? c : 0;
   }
@@ -467,9 +470,16 @@ std::string RunMovie(const std::vector<uint8_t>& swf, const std::string& path, i
       if (code && down) player.KeyDown(code, shift, control);
       else if (code) player.KeyUp(code, control);
     } else if (e.type == "TextInput") {
-      // The characters a host types into a field: no control characters.
-      for (const unsigned char c : e.text)
-        if (c >= 32 && c != 127 && c < 128) player.CharInput(char16_t(c));
+      // The characters a host types into a field (UTF-8 here): no control
+      // characters.
+      for (size_t i = 0; i < e.text.size();) {
+        const unsigned char b = static_cast<unsigned char>(e.text[i]);
+        const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        char32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
+        for (int k = 1; k <= extra && i + k < e.text.size(); ++k) c = (c << 6) | (e.text[i + k] & 0x3F);
+        i += size_t(extra) + 1;
+        if (c >= 32 && c != 127 && c <= 0xFFFF) player.CharInput(char16_t(c));
+      }
     } else if (e.type == "TextControl") {
       // Editing commands with a key of their own were done by that key's
       // KeyDown; the clipboard commands are the control-key forms.

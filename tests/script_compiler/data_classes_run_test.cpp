@@ -268,3 +268,33 @@ TEST(DataLoads, ClipEventMethodsRunAndTheMouseIsReadInPoints) {
   EXPECT_EQ(RunFromFolder(script, 6, "/nonexistent", 1, host), "enter 30 40\ndown 30\nkey\n");
   EXPECT_EQ(RunFromFolder(script, 5, "/nonexistent", 1, host), "");
 }
+
+// Selection moves the keyboard focus between text fields (its listeners hear
+// of it) and
+// reads and sets the focused field's selection; Key reads the last key and
+// the keys held.
+TEST(DataLoads, SelectionMovesTheFocusAndKeyReadsTheKeys) {
+  const std::string script =
+      "_root.createTextField('t', 1, 0, 0, 100, 20); t.type = 'input'; t.text = 'abcd'; "
+      "var l = {}; l.onSetFocus = function(o, n) { trace('focus ' + o + ' -> ' + n); }; Selection.addListener(l); "
+      "trace(Selection.getFocus()); trace(Selection.setFocus(t)); trace(Selection.getFocus()); "
+      "trace(Selection.setFocus(t)); "
+      "Selection.setSelection(3, 1); "
+      "trace(Selection.getBeginIndex() + ' ' + Selection.getEndIndex() + ' ' + Selection.getCaretIndex()); "
+      "Selection.setSelection(-5, 99); trace(Selection.getBeginIndex() + ' ' + Selection.getEndIndex()); "
+      "trace(Selection.setFocus(_root)); trace(Selection.getFocus()); "
+      "trace(Selection.setFocus(null)); trace(Selection.getFocus() + ' ' + Selection.getBeginIndex()); "
+      "trace(Selection.setFocus('_level0.t')); "
+      "var k = {}; k.onKeyDown = function() { trace(Key.getCode() + ' ' + Key.getAscii() + ' ' + Key.isDown(65)); }; "
+      "k.onKeyUp = function() { trace('up ' + Key.getCode() + ' ' + Key.isDown(65)); }; Key.addListener(k);";
+  const std::string out = RunFromFolder(script, 6, "/nonexistent", 1, [](NativePlayerWnd& p) {
+    p.KeyDown('A', false, false);
+    p.KeyUp('A', false);
+    p.KeyDown('B', true, false);
+  });
+  EXPECT_EQ(out,
+            "null\nfocus null -> _level0.t\ntrue\n_level0.t\ntrue\n1 3 1\n0 4\n"
+            "false\n_level0.t\nfocus _level0.t -> null\ntrue\nnull -1\n"
+            "focus null -> _level0.t\ntrue\n"
+            "65 97 true\nup 65 false\n66 66 false\n");
+}
