@@ -453,7 +453,7 @@ void CSpriteObj::Serialize(CArchive& ar) {
     ar << kSchema << LONG(doc && doc->GetCurrentUndoState() ? 1 : 0);
     m_spriteMatrix.Serialize(ar);
     ar << LONG(m_checkerboard) << LONG(m_masked) << LONG(m_showAsIcon) << LONG(m_showFirstFrame)
-       << LONG(m_ownTimeline);
+       << LONG(m_ownTimeline) << LONG(IsHandlersAsClipActions() ? 1 : 0);
     if (IsLibraryInstance()) return;
     ar << LONG(m_sampleRateIndex) << LONG(m_channelsIndex) << LONG(m_bytesPerSampleIndex) << LONG(m_compression)
        << LONG(m_adpcmBits) << LONG(m_useLame);
@@ -486,6 +486,7 @@ void CSpriteObj::Serialize(CArchive& ar) {
     m_ownTimeline = 0;
     SetEditedInOwnTimeline(IsExpanded());
   }
+  SetHandlersAsClipActions(v >= 19 && ReadArchived<LONG>(ar) != 0);
   CSymbolObj::SetTargetableRaw(true);
   if (v < 11) {
     if (!IsLibraryInstance()) SetReferencePointKind(0, false);

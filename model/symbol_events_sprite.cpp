@@ -5,8 +5,11 @@
 // inside the symbol. Its first frame runs the once-only code under a guard
 // variable; two more frames loop the per-frame code.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
@@ -62,6 +65,41 @@ void EmitEvents(CSymbolObj& symbol, Test test, Emit emit) {
   });
 }
 
+// The clip event a handler stands for in an output of `version`, with the
+// key of a key press; 0 when the version has none for it.
+DWORD ClipEventOf(CEventObj& e, int version, BYTE& key) {
+  key = 0;
+  if (e.IsLoadEvent()) return 0x1;
+  if (e.IsEnterFrameEvent()) return 0x2;
+  if (!e.IsOnSelfEvent()) return 0;
+  const DWORD condition = e.GetFlags();
+  // The events past the first eight and key presses came with SWF 6.
+  if (condition != 0 && (condition & ~DWORD(kEventKeyMask)) == 0) {
+    key = BYTE(condition >> kEventKeyShift);
+    return version >= 6 ? kClipEventKeyPressBit : 0;
+  }
+  for (const SClipEventCondition& c : kClipEventConditions)
+    if (c.condition == condition) return c.clipEvent > 0xFF && version < 6 ? 0 : c.clipEvent;
+  return 0;
+}
+
+class CHandlerClipActions : public CSwfClipActionSource {
+ public:
+  struct SRecord {
+    DWORD flags;
+    BYTE key;
+    CEventObj* event;
+  };
+  std::vector<SRecord> records;
+
+  int GetClipActionCount() const override { return int(records.size()); }
+  DWORD GetClipEventFlags(int i) const override { return records[size_t(i)].flags; }
+  BYTE GetClipKeyCode(int i) const override { return records[size_t(i)].key; }
+  void WriteClipActions(CSwf& writer, int i) const override {
+    records[size_t(i)].event->EmitHandlerCode(&writer, 0);
+  }
+};
+
 void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
   writer.ActionGetOwnProperty(kNameProperty);
   writer.ActionPushString(CString(frame));
@@ -76,7 +114,40 @@ bool CSymbolObj::NeedsEventsSpriteName() {
                           [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
 }
 
+bool CSymbolObj::WritesClipActions(CSwf* writer) {
+  if (!m_handlersAsClipActions || !writer || writer->GetMode() != CSwf::kModeExport || !IsSpriteObj()) return false;
+  const int version = writer->GetSwfVersion();
+  if (version < 5 || HasPhysics() || HasGuardedInitCode(writer)) return false;
+  CDorvoObj* master = GetLibraryMaster();
+  if (HasConstants(this) || HasConstants(master) || HasMembers(this) || HasMembers(master)) return false;
+  CSymbolScriptLock lock(this);
+  EnsureExportEvents();
+  bool any = false;
+  const bool other = AnyTopLevelEvent(GetExportEvents(), [&](CEventObj& e) {
+    // Frame scripts stay in the frames.
+    if (e.IsComment() || e.IsAtFrame()) return false;
+    BYTE key = 0;
+    if (ClipEventOf(e, version, key) == 0) return true;
+    any = true;
+    return false;
+  });
+  return any && !other;
+}
+
+std::unique_ptr<CSwfClipActionSource> CSymbolObj::MakeClipActionSource(CSwf* writer) {
+  if (!WritesClipActions(writer)) return nullptr;
+  auto source = std::make_unique<CHandlerClipActions>();
+  const int version = writer->GetSwfVersion();
+  AnyTopLevelEvent(GetExportEvents(), [&](CEventObj& e) {
+    BYTE key = 0;
+    if (const DWORD flags = e.IsAtFrame() ? 0 : ClipEventOf(e, version, key)) source->records.push_back({flags, key, &e});
+    return false;
+  });
+  return source;
+}
+
 bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
+  if (WritesClipActions(writer)) return false;
   if (HasPhysics() || HasGuardedInitCode(writer)) return true;
   CDorvoObj* master = GetLibraryMaster();
   if (HasConstants(this) || HasConstants(master)) return true;

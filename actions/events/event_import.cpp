@@ -56,24 +56,16 @@ SClipEventKind ClipEventKindOf(unsigned bit, unsigned keyCode) {
   };
   switch (bit) {
     case 0x1:
-    case 0x200: k.kind = SClipEventKind::kLoad; break;
-    case 0x2: k.kind = SClipEventKind::kEnterFrame; break;
-    case 0x8: mouse(435); break;   // mouse move
-    case 0x10: mouse(436); break;  // mouse down
-    case 0x20: mouse(72); break;   // mouse up
+    case 0x200: k.kind = SClipEventKind::kLoad; return k;
+    case 0x2: k.kind = SClipEventKind::kEnterFrame; return k;
     case 0x40:
     case 0x80:
-    case 0x20000: mouse(keyCode << kEventKeyShift); break;
-    case 0x400: mouse(kEventPress); break;
-    case 0x800: mouse(kEventRelease); break;
-    case 0x1000: mouse(kEventReleaseOutside); break;
-    case 0x2000: mouse(kEventRollOver); break;
-    case 0x4000: mouse(kEventRollOut); break;
-    case 0x8000: mouse(kEventDragOver); break;
-    case 0x10000: mouse(kEventDragOut); break;
-    default: break;  // unload, data and construct have no handler here
+    case kClipEventKeyPressBit: mouse(keyCode << kEventKeyShift); return k;
+    default: break;
   }
-  return k;
+  for (const SClipEventCondition& c : kClipEventConditions)
+    if (c.clipEvent == bit) mouse(c.condition);
+  return k;  // unload, data and construct have no handler here
 }
 
 int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
@@ -102,7 +94,11 @@ int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
       if (AddWithActions(object, std::move(event), lists[i])) ++made;
     }
   }
-  if (made) object.SetScriptTextFromEvents();
+  if (made) {
+    object.SetScriptTextFromEvents();
+    // A clip keeps them on its placement, where the file had them.
+    if (object.IsSpriteObj()) object.SetHandlersAsClipActions(true);
+  }
   return made;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/dorvo_doc.h"
@@ -16,6 +17,8 @@
 #include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "support/player_traces.h"
+#include "swf/character_map.h"
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
@@ -88,6 +91,83 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
   for (const CActionRecord& r : frames[2]->GetActions()) labelled = labelled || ParseFrameLabelRecord(r, label, anchor);
   EXPECT_TRUE(labelled);
   EXPECT_EQ(label, CString(u"end"));
+}
+
+// Push the text, Trace.
+Bytes TraceOf(const std::string& text) {
+  Bytes out = {0x96};
+  Put16(out, unsigned(text.size() + 2));
+  out.push_back(0);
+  Append(out, Bytes(text.begin(), text.end()));
+  out.push_back(0);
+  out.push_back(0x26);
+  return out;
+}
+
+// A clip placed with a load and an enterFrame handler, each tracing its name.
+Bytes PlaceWithHandlers(int depth, int id) {
+  Bytes body = {0x80 | 0x02 | 0x04};
+  Put16(body, unsigned(depth));
+  Put16(body, unsigned(id));
+  Append(body, Translation(0, 0));
+  Put16(body, 0);
+  swftest::Put32(body, 0x3);
+  for (const auto& [flag, name] : {std::pair<unsigned, std::string>{0x1, "load"}, {0x2, "enterFrame"}}) {
+    Bytes actions = TraceOf(name);
+    actions.push_back(0);
+    swftest::Put32(body, flag);
+    swftest::Put32(body, unsigned(actions.size()));
+    Append(body, actions);
+  }
+  swftest::Put32(body, 0);
+  Bytes tag;
+  PutTag(tag, 26, body, true);
+  return tag;
+}
+
+TEST(SwfActionImportTest, ClipHandlersStayOnTheClipsPlacement) {
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  // The clip's first frame and the root's frames trace too, so that the
+  // run shows the order of handlers and frame scripts around them.
+  const Bytes movie = swftest::Movie(
+      6, 3,
+      Join({Square(1, 10, 20, 100),
+            Sprite(2, 2,
+                   Join({Place(1, 1, 0, 0), DoAction(TraceOf("clip frame 1")), ShowFrame(),
+                         DoAction(TraceOf("clip frame 2")), ShowFrame(), End()})),
+            PlaceWithHandlers(1, 2), DoAction(TraceOf("root frame 1")), ShowFrame(), DoAction(TraceOf("root frame 2")),
+            ShowFrame(), ShowFrame(), End()}));
+  const std::string path = dir.File("handlers.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+
+  CDorvoDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+  std::vector<BYTE> again;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
+      << error.ToUtf8();
+  swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
+                            "SwfActionImportTest.ClipHandlersStayOnTheClipsPlacement");
+
+  // The re-export traces as the original over its frames.
+  const std::vector<uint8_t> original(movie.begin(), movie.end()), exported(again.begin(), again.end());
+  const std::vector<std::string> want = playertest::TracesOver(original, 4);
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(playertest::TracesOver(exported, 4), want);
+
+  // The clip's placement carries the handlers in the file's order, and
+  // nothing else takes a depth inside the clip.
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(again.data(), again.size(), CString(u"out.swf")));
+  const CPlaceObject* clip = nullptr;
+  for (const CFrame::Entry& e : file.GetRootSprite()->GetFrames()[0]->GetDisplayList())
+    if (e && !e->GetClipEventFlags().empty()) clip = e.get();
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetClipEventFlags(), (std::vector<DWORD>{0x1, 0x2}));
+  auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, file.GetCharacterMap().Lookup(clip->GetCharacterId()));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->GetFrames()[0]->GetDisplayList().size(), 1u);
 }
 
 }  // namespace
