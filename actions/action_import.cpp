@@ -739,7 +739,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       return;
     case kStringLength:
     case kMBStringLength:
-      if (Has(s, 1)) Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
+      if (!Has(s, 1)) return;
+      // A later file's length() reads the member "length"; SWF 4's string
+      // length turns its operand into a text first (an object's toString
+      // runs), as String() does.
+      if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
+      else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
       return;
     case kCharToAscii:
     case kMBCharToAscii:
@@ -762,9 +767,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry count = Pop(s);
       const SEntry index = Pop(s);
       const SEntry text = Pop(s);
-      Push(s, CString(code == kStringExtract ? u"substring(" : u"mbsubstring(") + Operand(text) + u"," + Operand(index) +
-                  u"," + Operand(count) + u")",
-           kImportPrimary);
+      // substring() of three arguments is the script's character-counting
+      // extract; the script has no function of another name for it.
+      Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
       return;
     }
     case kDelete: {

@@ -622,8 +622,14 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kLess), Op(A::kTrace)}})), "trace(a-0<b-0==true);\n");
   EXPECT_EQ(Import({PushStrings({"Infinity"}), PushDouble(std::numeric_limits<double>::infinity()), Op(A::kEquals), Op(A::kTrace)}),
             "trace(Number.POSITIVE_INFINITY-0==\"Infinity\"-0);\n");
+  const Records length = Join({Read("a"), {Op(A::kStringLength), Op(A::kTrace)}});
+  EXPECT_EQ(Import(length), "trace(String(a).length);\n");
+  // Both extracts are substring(), which compiles to the character-counting one.
+  for (const auto code : {A::kStringExtract, A::kMBStringExtract})
+    EXPECT_EQ(Import(Join({Read("a"), Read("b"), Read("c"), {Op(code), Op(A::kTrace)}})), "trace(substring(a,b,c));\n");
   SetImportFileVersion(4);
   EXPECT_EQ(Import(plain), "trace(a==b);\n");
+  EXPECT_EQ(Import(length), "trace(length(a));\n");
   ClearImportConstantPool();
 }
 
