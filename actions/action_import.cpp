@@ -242,12 +242,35 @@ CString MemberName(const CString& text) {
 // when the index is computed or names no property. An index given as a
 // fraction counts by its whole part; players read a hexadecimal text as no
 // index.
+// From SWF 6 on, players read a text of "0x" and hexadecimal digits, or of
+// a leading 0 and octal digits, in that base: the whole number, or -1.
+int RadixTextValue(const CString& text) {
+  if (ImportFileVersion() < 6 || text.GetLength() < 2 || text[0] != u'0') return -1;
+  const bool hex = text[1] == u'x' || text[1] == u'X';
+  const int base = hex ? 16 : 8;
+  const int first = hex ? 2 : 1;
+  if (first >= text.GetLength()) return -1;
+  long value = 0;
+  for (int i = first; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                               : 99;
+    if (digit >= base) return -1;
+    value = value * base + digit;
+    if (value > 0xFFFF) return -1;
+  }
+  return int(value);
+}
+
 CString PropertyMember(const SEntry& name) {
   if (name.kind >= 0) return CString();
   CString member = MemberName(name.text);
   if (!IsIdentifierText(member)) {
+    const int radix = RadixTextValue(name.text);
     const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
-    const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
+    const double index = radix >= 0 ? double(radix) : hex ? std::nan("") : ParseScriptNumber(name.text, true);
     member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
   }
   return IsIdentifierText(member) ? member : CString();

@@ -606,6 +606,31 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
 }
 
+// A property number given as a text: from SWF 6 on the player reads "0x"
+// as hexadecimal and a leading 0 as octal; before, a hexadecimal text is
+// no number and "013" is 13.
+TEST_F(ActionImport, PropertyNumberTextsAreReadAsTheFilesPlayerReadsThem) {
+  const struct {
+    int version;
+    const char* index;
+    const char* script;
+  } cases[] = {
+      {6, "013", "r = getProperty(\"/ball\", _target);\n"},
+      {6, "0x13", "r = getProperty(\"/ball\", _quality);\n"},
+      {6, "019", "r = getProperty(\"/ball\", _quality);\n"},
+      {15, "010", "r = getProperty(\"/ball\", _width);\n"},
+      {5, "013", "r = getProperty(\"/ball\", _name);\n"},
+      {5, "0x13", "r = undefined;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " in SWF " + std::to_string(c.version));
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import(Join({{Var("r"), PushStrings({"/ball", c.index}), Op(A::kGetProperty), Op(A::kSetVariable)}})),
+              c.script);
+  }
+  ClearImportConstantPool();
+}
+
 // The SWF 4 equality, less, and and or work on numbers: in a later file they are
 // written so that both sides convert, the top one first where the operands
 // are plain.
