@@ -998,6 +998,10 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Pop(s);
       CString arguments;
       TakeArguments(s, n, arguments);
+      // isNaN and isFinite read a missing argument as undefined; the script
+      // takes them only with their one argument.
+      if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
+        arguments = CString(u"undefined");
       if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
       else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
       MarkCall(s, owner);

@@ -295,6 +295,9 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        Join({{PushStrings({"0"})}, Read("i"), {Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)},
              {PushStrings({"2", "f"}), Op(A::kCallFunction), Op(A::kPop)}}),
        "f(i++,0);"},
+      // The script takes isNaN and isFinite only with their argument.
+      {"isFinite without its argument", {Var("r"), PushStrings({"0", "isFinite"}), Op(A::kCallFunction), Op(A::kSetVariable)},
+       "r = isFinite(undefined);"},
       {"call result assigned",
        {Var("r"), PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kSetVariable)}, "r = f(\"x\",\"y\");"},
       {"method call",
