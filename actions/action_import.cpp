@@ -670,6 +670,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
   action = nullptr;
   blockLength = 0;
   const BYTE code = record.code;
+  // Players before SWF 6 skip the strict equality like any unknown action:
+  // both operands stay where they are.
+  if (code == kStrictEquals && ImportFileVersion() > 0 && ImportFileVersion() < 6) return;
   if (const SBinary* op = FindBinary(code)) {
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);

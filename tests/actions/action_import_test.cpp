@@ -650,6 +650,12 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kLess), Op(A::kTrace)}})), "trace(a-0<b-0==true);\n");
   EXPECT_EQ(Import({PushStrings({"Infinity"}), PushDouble(std::numeric_limits<double>::infinity()), Op(A::kEquals), Op(A::kTrace)}),
             "trace(Number.POSITIVE_INFINITY-0==\"Infinity\"-0);\n");
+  // An SWF 5 player skips the strict equality: the trace takes its top operand.
+  const Records strict = Join({Read("a"), Read("b"), {Op(A::kStrictEquals), Op(A::kTrace)}});
+  EXPECT_EQ(Import(strict), "trace(b);\n");
+  SetImportFileVersion(6);
+  EXPECT_EQ(Import(strict), "trace(a===b);\n");
+  SetImportFileVersion(5);
   const Records length = Join({Read("a"), {Op(A::kStringLength), Op(A::kTrace)}});
   EXPECT_EQ(Import(length), "trace(String(a).length);\n");
   // Both extracts are substring(), which compiles to the character-counting one.
