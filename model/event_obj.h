@@ -66,6 +66,14 @@ inline constexpr SClipEventCondition kClipEventConditions[] = {
     {0x10000, kEventDragOut},
 };
 inline constexpr DWORD kClipEventKeyPressBit = 0x20000;
+// The clip events no script event stands for: unload, data, initialize and
+// construct. A clip read from a file keeps their handlers as read.
+inline constexpr DWORD kClipEventsKeptAsRead = 0x4 | 0x100 | 0x200 | 0x40000;
+// The first SWF version whose placements carry all of `flags`.
+inline int ClipEventsVersion(DWORD flags) {
+  if (flags & (0x200 | 0x40000)) return 7;
+  return flags & ~DWORD(0x1FF) ? 6 : 5;
+}
 
 // The key of a keyPress condition as the header writes it ("\"<Enter>\"",
 // quotes included); empty when the flags hold no key or an unnamed one.

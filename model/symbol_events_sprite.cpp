@@ -13,6 +13,7 @@
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "swf/swf_sprite.h"
 
 namespace {
 
@@ -85,10 +86,12 @@ DWORD ClipEventOf(CEventObj& e, int version, BYTE& key) {
 
 class CHandlerClipActions : public CSwfClipActionSource {
  public:
+  // A handler of the script (`event`) or one kept as read (`kept`).
   struct SRecord {
     DWORD flags;
     BYTE key;
     CEventObj* event;
+    const CActionRecords* kept;
   };
   std::vector<SRecord> records;
 
@@ -96,7 +99,11 @@ class CHandlerClipActions : public CSwfClipActionSource {
   DWORD GetClipEventFlags(int i) const override { return records[size_t(i)].flags; }
   BYTE GetClipKeyCode(int i) const override { return records[size_t(i)].key; }
   void WriteClipActions(CSwf& writer, int i) const override {
-    records[size_t(i)].event->EmitHandlerCode(&writer, 0);
+    const SRecord& r = records[size_t(i)];
+    if (r.event)
+      r.event->EmitHandlerCode(&writer, 0);
+    else
+      WriteActionRecords(writer, *r.kept, false);
   }
 };
 
@@ -131,6 +138,10 @@ bool CSymbolObj::WritesClipActions(CSwf* writer) {
     any = true;
     return false;
   });
+  for (const SKeptClipAction& kept : m_keptClipActions) {
+    if (ClipEventsVersion(kept.flags) > version) return false;
+    any = true;
+  }
   return any && !other;
 }
 
@@ -140,9 +151,12 @@ std::unique_ptr<CSwfClipActionSource> CSymbolObj::MakeClipActionSource(CSwf* wri
   const int version = writer->GetSwfVersion();
   AnyTopLevelEvent(GetExportEvents(), [&](CEventObj& e) {
     BYTE key = 0;
-    if (const DWORD flags = e.IsAtFrame() ? 0 : ClipEventOf(e, version, key)) source->records.push_back({flags, key, &e});
+    if (const DWORD flags = e.IsAtFrame() ? 0 : ClipEventOf(e, version, key))
+      source->records.push_back({flags, key, &e, nullptr});
     return false;
   });
+  for (const SKeptClipAction& kept : m_keptClipActions)
+    source->records.push_back({kept.flags, kept.key, nullptr, &kept.actions});
   return source;
 }
 

@@ -25,6 +25,7 @@
 
 #include "model/password.h"
 #include "model/simple_symbol_obj.h"
+#include "swf/swf_sprite.h"
 
 class CActionObj;
 class CCanvas;
@@ -859,6 +860,17 @@ class CSymbolObj : public CSimpleSymbolObj {
   // events sprite carries them as for any symbol.
   void SetHandlersAsClipActions(bool on) { m_handlersAsClipActions = on; }
   bool IsHandlersAsClipActions() const { return m_handlersAsClipActions; }
+  // The clip's handlers that no event of the script stands for (unload,
+  // data, initialize, construct), kept as the file had them and written
+  // back with the placement's other clip actions.
+  struct SKeptClipAction {
+    DWORD flags = 0;
+    BYTE key = 0;
+    CActionRecords actions;
+    bool operator==(const SKeptClipAction&) const = default;
+  };
+  std::vector<SKeptClipAction>& GetKeptClipActions() { return m_keptClipActions; }
+  const std::vector<SKeptClipAction>& GetKeptClipActions() const { return m_keptClipActions; }
   bool WritesClipActions(CSwf* writer);
   std::unique_ptr<CSwfClipActionSource> MakeClipActionSource(CSwf* writer) override;
   // Tests the guard variable; answers the open skip of the If action.
@@ -1025,6 +1037,7 @@ class CSymbolObj : public CSimpleSymbolObj {
   int m_targetable = 0;
   int m_physics = 0;
   bool m_handlersAsClipActions = false;
+  std::vector<SKeptClipAction> m_keptClipActions;
   int m_makeHotspot = 0;
   int m_buttonStateKind = 0;
   bool m_trackAsMenu = false;

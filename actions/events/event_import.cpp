@@ -6,6 +6,7 @@
 #include "actions/action_import.h"
 #include "actions/events/event_kinds.h"
 #include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/swf_timeline_import.h"
 #include "model/symbol_obj.h"
 #include "swf/button_tags.h"
@@ -72,12 +73,22 @@ int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
   const std::vector<DWORD>& flags = place.GetClipEventFlags();
   const std::vector<CActionRecords>& lists = place.GetClipActions();
   const std::vector<BYTE>& keys = place.GetKeyCodes();
+  // A clip writes its handlers back on its placement, so the ones no event
+  // stands for are kept there as read; initialize stays apart from load,
+  // since the player runs it before the clip's first frame.
+  const bool keeps = object.IsSpriteObj();
   int made = 0;
+  bool kept = false;
   for (size_t i = 0; i < flags.size() && i < lists.size(); ++i) {
     // Only a key-press record carries its key.
     const unsigned key = (flags[i] & 0x20000) && i < keys.size() ? keys[i] : 0;
+    const DWORD keptFlags = keeps ? flags[i] & kClipEventsKeptAsRead : 0;
+    if (keptFlags) {
+      object.GetKeptClipActions().push_back({keptFlags, 0, lists[i]});
+      kept = true;
+    }
     for (unsigned bit = 0x1; bit <= 0x40000; bit <<= 1) {
-      if (!(flags[i] & bit)) continue;
+      if (!(flags[i] & bit) || (keptFlags & bit)) continue;
       const SClipEventKind kind = ClipEventKindOf(bit, key);
       std::unique_ptr<CEventObj> event;
       CEventList* list = &object.GetEditEvents();
@@ -94,11 +105,9 @@ int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
       if (AddWithActions(object, std::move(event), lists[i])) ++made;
     }
   }
-  if (made) {
-    object.SetScriptTextFromEvents();
-    // A clip keeps them on its placement, where the file had them.
-    if (object.IsSpriteObj()) object.SetHandlersAsClipActions(true);
-  }
+  if (made) object.SetScriptTextFromEvents();
+  // A clip keeps them on its placement, where the file had them.
+  if ((made || kept) && keeps) object.SetHandlersAsClipActions(true);
   return made;
 }
 
