@@ -245,12 +245,35 @@ CString MemberName(const CString& text) {
 // when the index is computed or names no property. An index given as a
 // fraction counts by its whole part; players read a hexadecimal text as no
 // index.
+// From SWF 6 on, players read a text of "0x" and hexadecimal digits, or of
+// a leading 0 and octal digits, in that base: the whole number, or -1.
+int RadixTextValue(const CString& text) {
+  if (ImportFileVersion() < 6 || text.GetLength() < 2 || text[0] != u'0') return -1;
+  const bool hex = text[1] == u'x' || text[1] == u'X';
+  const int base = hex ? 16 : 8;
+  const int first = hex ? 2 : 1;
+  if (first >= text.GetLength()) return -1;
+  long value = 0;
+  for (int i = first; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                               : 99;
+    if (digit >= base) return -1;
+    value = value * base + digit;
+    if (value > 0xFFFF) return -1;
+  }
+  return int(value);
+}
+
 CString PropertyMember(const SEntry& name) {
   if (name.kind >= 0) return CString();
   CString member = MemberName(name.text);
   if (!IsIdentifierText(member)) {
+    const int radix = RadixTextValue(name.text);
     const bool hex = name.text.Find(u'x') >= 0 || name.text.Find(u'X') >= 0;
-    const double index = hex ? std::nan("") : ParseScriptNumber(name.text, true);
+    const double index = radix >= 0 ? double(radix) : hex ? std::nan("") : ParseScriptNumber(name.text, true);
     member = index == index && std::abs(index) < 64 ? MemberName(FormatInt(int(index))) : CString();
   }
   return IsIdentifierText(member) ? member : CString();
@@ -650,6 +673,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
   action = nullptr;
   blockLength = 0;
   const BYTE code = record.code;
+  // Players before SWF 6 skip the strict equality like any unknown action:
+  // both operands stay where they are.
+  if (code == kStrictEquals && ImportFileVersion() > 0 && ImportFileVersion() < 6) return;
   if (const SBinary* op = FindBinary(code)) {
     if (!Has(s, 2)) return;
     const SEntry b = Pop(s);
@@ -742,7 +768,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       return;
     case kStringLength:
     case kMBStringLength:
-      if (Has(s, 1)) Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
+      if (!Has(s, 1)) return;
+      // A later file's length() reads the member "length"; SWF 4's string
+      // length turns its operand into a text first (an object's toString
+      // runs), as String() does.
+      if (code == kStringLength && ImportFileVersion() >= 5) Wrap(s, CString(u"String("), CString(u").length"));
+      else Wrap(s, CString(code == kStringLength ? u"length(" : u"mblength("), CString(u")"));
       return;
     case kCharToAscii:
     case kMBCharToAscii:
@@ -765,9 +796,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry count = Pop(s);
       const SEntry index = Pop(s);
       const SEntry text = Pop(s);
-      Push(s, CString(code == kStringExtract ? u"substring(" : u"mbsubstring(") + Operand(text) + u"," + Operand(index) +
-                  u"," + Operand(count) + u")",
-           kImportPrimary);
+      // substring() of three arguments is the script's character-counting
+      // extract; the script has no function of another name for it.
+      Push(s, u"substring(" + Operand(text) + u"," + Operand(index) + u"," + Operand(count) + u")", kImportPrimary);
       return;
     }
     case kDelete: {
@@ -973,6 +1004,10 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       Pop(s);
       CString arguments;
       TakeArguments(s, n, arguments);
+      // isNaN and isFinite read a missing argument as undefined; the script
+      // takes them only with their one argument.
+      if (code == kCallFunction && n == 0 && (name.text == u"isNaN" || name.text == u"isFinite"))
+        arguments = CString(u"undefined");
       if (code == kCallFunction) Push(s, Callee(name) + u"(" + arguments + u")", kImportPrimary);
       else Push(s, u"new " + Callee(name) + (n >= 1 ? u"(" + arguments + u")" : CString()), kImportPrimary);
       MarkCall(s, owner);

@@ -46,6 +46,35 @@ inline constexpr SMouseCondition kMouseConditions[] = {
     {kEventReleaseOutside, u"releaseOutside"},
 };
 
+// The placement clip events (their bits as a file's clip actions number
+// them) that a self-form mouse handler stands for, with its condition.
+// Key presses carry their key in the condition's key bits instead.
+struct SClipEventCondition {
+  DWORD clipEvent;
+  DWORD condition;
+};
+inline constexpr SClipEventCondition kClipEventConditions[] = {
+    {0x8, 435},  // mouse move
+    {0x10, 436},  // mouse down
+    {0x20, 72},  // mouse up
+    {0x400, kEventPress},
+    {0x800, kEventRelease},
+    {0x1000, kEventReleaseOutside},
+    {0x2000, kEventRollOver},
+    {0x4000, kEventRollOut},
+    {0x8000, kEventDragOver},
+    {0x10000, kEventDragOut},
+};
+inline constexpr DWORD kClipEventKeyPressBit = 0x20000;
+// The clip events no script event stands for: unload, data, initialize and
+// construct. A clip read from a file keeps their handlers as read.
+inline constexpr DWORD kClipEventsKeptAsRead = 0x4 | 0x100 | 0x200 | 0x40000;
+// The first SWF version whose placements carry all of `flags`.
+inline int ClipEventsVersion(DWORD flags) {
+  if (flags & (0x200 | 0x40000)) return 7;
+  return flags & ~DWORD(0x1FF) ? 6 : 5;
+}
+
 // The key of a keyPress condition as the header writes it ("\"<Enter>\"",
 // quotes included); empty when the flags hold no key or an unnamed one.
 CString GetKeyPressKeyName(DWORD flags);

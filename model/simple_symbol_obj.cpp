@@ -471,8 +471,9 @@ void CSimpleSymbolObj::WritePlaceObject(CSwf* writer, int id, const CString& nam
     writer->WritePlaceObject(id, m, cx, blend, &filterSource, depth, move, namePtr, isMask ? 65535 : 0,
                              ratioOut);
   } else {
+    const std::unique_ptr<CSwfClipActionSource> clipActions = move ? nullptr : MakeClipActionSource(writer);
     writer->WritePlaceObject(id, matrix, cx, blend, &filterSource, depth, move, namePtr, isMask ? 65535 : 0,
-                             int(std::lround(ratioFraction * 65535.0)));
+                             int(std::lround(ratioFraction * 65535.0)), clipActions.get());
   }
   writer->SetOriginPivot(CDoublePoint());
 }

@@ -11,6 +11,7 @@
 //     custom point) computed from it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "base/values/double_rect.h"
@@ -20,6 +21,7 @@
 #include "base/values/matrix3.h"
 
 class CSwf;
+class CSwfClipActionSource;
 
 // The export state of a placed object in the SWF being compiled.
 struct CPlaceInfo {
@@ -151,6 +153,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   virtual void WritePlaceObject(CSwf* writer, int id, const CString& name, const CMatrix3* matrix,
                                 const CColorTransform* cx, int blend, const CFilterListHandle& filters, int depth,
                                 bool move, bool isMask, double ratioFraction);
+  // The handlers a new placement of the object carries as its own clip
+  // actions in this export; none unless a kind writes them there.
+  virtual std::unique_ptr<CSwfClipActionSource> MakeClipActionSource(CSwf* /*writer*/) { return nullptr; }
   virtual int GetTrailingDepthCount(CSwf* /*writer*/) { return 0; }
   virtual void AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree);
   virtual void WriteFrameUpdate(CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx, int blend,

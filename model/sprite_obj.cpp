@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/archive_read.h"
+#include "swf/swf_sprite.h"
 
 IMPLEMENT_SERIAL(CSpriteObj, CSceneObj, VERSIONABLE_SCHEMA | CSpriteObj::kSchema)
 IMPLEMENT_SERIAL(CDirectEditingContextObj, CSpriteObj, VERSIONABLE_SCHEMA | CDirectEditingContextObj::kSchema)
@@ -453,7 +454,12 @@ void CSpriteObj::Serialize(CArchive& ar) {
     ar << kSchema << LONG(doc && doc->GetCurrentUndoState() ? 1 : 0);
     m_spriteMatrix.Serialize(ar);
     ar << LONG(m_checkerboard) << LONG(m_masked) << LONG(m_showAsIcon) << LONG(m_showFirstFrame)
-       << LONG(m_ownTimeline);
+       << LONG(m_ownTimeline) << LONG(IsHandlersAsClipActions() ? 1 : 0);
+    ar << LONG(GetKeptClipActions().size());
+    for (SKeptClipAction& kept : GetKeptClipActions()) {
+      ar << kept.flags << kept.key;
+      SerializeActionRecords(ar, kept.actions);
+    }
     if (IsLibraryInstance()) return;
     ar << LONG(m_sampleRateIndex) << LONG(m_channelsIndex) << LONG(m_bytesPerSampleIndex) << LONG(m_compression)
        << LONG(m_adpcmBits) << LONG(m_useLame);
@@ -485,6 +491,18 @@ void CSpriteObj::Serialize(CArchive& ar) {
   } else {
     m_ownTimeline = 0;
     SetEditedInOwnTimeline(IsExpanded());
+  }
+  SetHandlersAsClipActions(v >= 19 && ReadArchived<LONG>(ar) != 0);
+  GetKeptClipActions().clear();
+  if (v >= 20) {
+    const LONG count = ReadArchived<LONG>(ar);
+    if (count < 0 || count > 0xFFFF) AfxThrowArchiveException(CArchiveException::badIndex);
+    GetKeptClipActions().resize(size_t(count));
+    for (SKeptClipAction& kept : GetKeptClipActions()) {
+      kept.flags = ReadArchived<DWORD>(ar);
+      kept.key = ReadArchived<BYTE>(ar);
+      SerializeActionRecords(ar, kept.actions);
+    }
   }
   CSymbolObj::SetTargetableRaw(true);
   if (v < 11) {

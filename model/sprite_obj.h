@@ -15,7 +15,7 @@
 class CSpriteObj : public CSceneObj {
   DECLARE_SERIAL(CSpriteObj)
  public:
-  static constexpr BYTE kSchema = 18;
+  static constexpr BYTE kSchema = 20;
 
   CSpriteObj();
   CSpriteObj(CDorvoObj* owner, bool expanded);

@@ -5,11 +5,15 @@
 // inside the symbol. Its first frame runs the once-only code under a guard
 // variable; two more frames loop the per-frame code.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "swf/swf_sprite.h"
 
 namespace {
 
@@ -62,6 +66,47 @@ void EmitEvents(CSymbolObj& symbol, Test test, Emit emit) {
   });
 }
 
+// The clip event a handler stands for in an output of `version`, with the
+// key of a key press; 0 when the version has none for it.
+DWORD ClipEventOf(CEventObj& e, int version, BYTE& key) {
+  key = 0;
+  if (e.IsLoadEvent()) return 0x1;
+  if (e.IsEnterFrameEvent()) return 0x2;
+  if (!e.IsOnSelfEvent()) return 0;
+  const DWORD condition = e.GetFlags();
+  // The events past the first eight and key presses came with SWF 6.
+  if (condition != 0 && (condition & ~DWORD(kEventKeyMask)) == 0) {
+    key = BYTE(condition >> kEventKeyShift);
+    return version >= 6 ? kClipEventKeyPressBit : 0;
+  }
+  for (const SClipEventCondition& c : kClipEventConditions)
+    if (c.condition == condition) return c.clipEvent > 0xFF && version < 6 ? 0 : c.clipEvent;
+  return 0;
+}
+
+class CHandlerClipActions : public CSwfClipActionSource {
+ public:
+  // A handler of the script (`event`) or one kept as read (`kept`).
+  struct SRecord {
+    DWORD flags;
+    BYTE key;
+    CEventObj* event;
+    const CActionRecords* kept;
+  };
+  std::vector<SRecord> records;
+
+  int GetClipActionCount() const override { return int(records.size()); }
+  DWORD GetClipEventFlags(int i) const override { return records[size_t(i)].flags; }
+  BYTE GetClipKeyCode(int i) const override { return records[size_t(i)].key; }
+  void WriteClipActions(CSwf& writer, int i) const override {
+    const SRecord& r = records[size_t(i)];
+    if (r.event)
+      r.event->EmitHandlerCode(&writer, 0);
+    else
+      WriteActionRecords(writer, *r.kept, false);
+  }
+};
+
 void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
   writer.ActionGetOwnProperty(kNameProperty);
   writer.ActionPushString(CString(frame));
@@ -76,7 +121,47 @@ bool CSymbolObj::NeedsEventsSpriteName() {
                           [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
 }
 
+bool CSymbolObj::WritesClipActions(CSwf* writer) {
+  if (!m_handlersAsClipActions || !writer || writer->GetMode() != CSwf::kModeExport || !IsSpriteObj()) return false;
+  const int version = writer->GetSwfVersion();
+  if (version < 5 || HasPhysics() || HasGuardedInitCode(writer)) return false;
+  CDorvoObj* master = GetLibraryMaster();
+  if (HasConstants(this) || HasConstants(master) || HasMembers(this) || HasMembers(master)) return false;
+  CSymbolScriptLock lock(this);
+  EnsureExportEvents();
+  bool any = false;
+  const bool other = AnyTopLevelEvent(GetExportEvents(), [&](CEventObj& e) {
+    // Frame scripts stay in the frames.
+    if (e.IsComment() || e.IsAtFrame()) return false;
+    BYTE key = 0;
+    if (ClipEventOf(e, version, key) == 0) return true;
+    any = true;
+    return false;
+  });
+  for (const SKeptClipAction& kept : m_keptClipActions) {
+    if (ClipEventsVersion(kept.flags) > version) return false;
+    any = true;
+  }
+  return any && !other;
+}
+
+std::unique_ptr<CSwfClipActionSource> CSymbolObj::MakeClipActionSource(CSwf* writer) {
+  if (!WritesClipActions(writer)) return nullptr;
+  auto source = std::make_unique<CHandlerClipActions>();
+  const int version = writer->GetSwfVersion();
+  AnyTopLevelEvent(GetExportEvents(), [&](CEventObj& e) {
+    BYTE key = 0;
+    if (const DWORD flags = e.IsAtFrame() ? 0 : ClipEventOf(e, version, key))
+      source->records.push_back({flags, key, &e, nullptr});
+    return false;
+  });
+  for (const SKeptClipAction& kept : m_keptClipActions)
+    source->records.push_back({kept.flags, kept.key, nullptr, &kept.actions});
+  return source;
+}
+
 bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
+  if (WritesClipActions(writer)) return false;
   if (HasPhysics() || HasGuardedInitCode(writer)) return true;
   CDorvoObj* master = GetLibraryMaster();
   if (HasConstants(this) || HasConstants(master)) return true;

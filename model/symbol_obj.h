@@ -25,6 +25,7 @@
 
 #include "model/password.h"
 #include "model/simple_symbol_obj.h"
+#include "swf/swf_sprite.h"
 
 class CActionObj;
 class CCanvas;
@@ -851,13 +852,34 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual void WriteExtraInitCode(CSwf* /*writer*/) {}
   static void EmitTargetParent(CSwf& writer);
   static void EmitTargetSelf(CSwf& writer);
+  // A clip read from a movie file keeps its handlers where the file had
+  // them, on its placement: they run in the clip itself, in the player's
+  // order around its frames, and take no depth inside it. The export
+  // writes them there while every handler has a clip event of the output's
+  // version and no once-only code needs the events sprite; otherwise the
+  // events sprite carries them as for any symbol.
+  void SetHandlersAsClipActions(bool on) { m_handlersAsClipActions = on; }
+  bool IsHandlersAsClipActions() const { return m_handlersAsClipActions; }
+  // The clip's handlers that no event of the script stands for (unload,
+  // data, initialize, construct), kept as the file had them and written
+  // back with the placement's other clip actions.
+  struct SKeptClipAction {
+    DWORD flags = 0;
+    BYTE key = 0;
+    CActionRecords actions;
+    bool operator==(const SKeptClipAction&) const = default;
+  };
+  std::vector<SKeptClipAction>& GetKeptClipActions() { return m_keptClipActions; }
+  const std::vector<SKeptClipAction>& GetKeptClipActions() const { return m_keptClipActions; }
+  bool WritesClipActions(CSwf* writer);
+  std::unique_ptr<CSwfClipActionSource> MakeClipActionSource(CSwf* writer) override;
   // Tests the guard variable; answers the open skip of the If action.
   LONG EmitLoadGuard(CSwf& writer) const;
 
   // ---- buttons the symbol generates to capture the mouse ----
   // Mouse events of its own that are not inside a button.
   virtual bool NeedsButtonExport();
-  virtual bool ActsAsButton(CSwf* /*writer*/) { return NeedsButtonExport(); }
+  virtual bool ActsAsButton(CSwf* writer) { return NeedsButtonExport() && !WritesClipActions(writer); }
   bool UsesCustomFrameWrite(CSwf* writer) override;
   // An object with mouse events that is not a sprite, written as a button
   // that shows it.
@@ -1014,6 +1036,8 @@ class CSymbolObj : public CSimpleSymbolObj {
   int m_mask = 0;
   int m_targetable = 0;
   int m_physics = 0;
+  bool m_handlersAsClipActions = false;
+  std::vector<SKeptClipAction> m_keptClipActions;
   int m_makeHotspot = 0;
   int m_buttonStateKind = 0;
   bool m_trackAsMenu = false;

@@ -97,7 +97,7 @@ bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records) {
   }
 }
 
-void WriteActionRecords(CSwf& writer, const CActionRecords& records) {
+void WriteActionRecords(CSwf& writer, const CActionRecords& records, bool end) {
   for (const CActionRecord& r : records) {
     if (r.code == SwfAction::kFrameLabelMarker) continue;  // frame labels travel as FrameLabel tags
     writer.WriteU8(r.code);
@@ -106,7 +106,7 @@ void WriteActionRecords(CSwf& writer, const CActionRecords& records) {
       writer.WriteBytes(r.data.data(), r.data.size());
     }
   }
-  writer.WriteU8(SwfAction::kEnd);
+  if (end) writer.WriteU8(SwfAction::kEnd);
 }
 
 // ---- CDoAction / CDoInitAction ------------------------------------------------------

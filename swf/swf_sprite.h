@@ -26,7 +26,9 @@ CActionRecord MakeFrameLabelRecord(const CString& label, bool namedAnchor);
 bool ParseFrameLabelRecord(const CActionRecord& record, CString& label, bool& namedAnchor);
 // Reads action records up to the end flag (or the end of the tag).
 bool ReadActionRecords(CSwfArchive& ar, CActionRecords& records);
-void WriteActionRecords(CSwf& writer, const CActionRecords& records);
+// Writes the records, then ActionEnd unless `end` is off (where the caller
+// ends the list itself).
+void WriteActionRecords(CSwf& writer, const CActionRecords& records, bool end = true);
 // The archive form of a record list: a count, then per record the code and
 // the payload as a counted byte array.
 void SerializeActionRecords(CArchive& ar, CActionRecords& records);

@@ -6,6 +6,7 @@
 #include "actions/action_import.h"
 #include "actions/events/event_kinds.h"
 #include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/swf_timeline_import.h"
 #include "model/symbol_obj.h"
 #include "swf/button_tags.h"
@@ -56,36 +57,38 @@ SClipEventKind ClipEventKindOf(unsigned bit, unsigned keyCode) {
   };
   switch (bit) {
     case 0x1:
-    case 0x200: k.kind = SClipEventKind::kLoad; break;
-    case 0x2: k.kind = SClipEventKind::kEnterFrame; break;
-    case 0x8: mouse(435); break;   // mouse move
-    case 0x10: mouse(436); break;  // mouse down
-    case 0x20: mouse(72); break;   // mouse up
+    case 0x200: k.kind = SClipEventKind::kLoad; return k;
+    case 0x2: k.kind = SClipEventKind::kEnterFrame; return k;
     case 0x40:
     case 0x80:
-    case 0x20000: mouse(keyCode << kEventKeyShift); break;
-    case 0x400: mouse(kEventPress); break;
-    case 0x800: mouse(kEventRelease); break;
-    case 0x1000: mouse(kEventReleaseOutside); break;
-    case 0x2000: mouse(kEventRollOver); break;
-    case 0x4000: mouse(kEventRollOut); break;
-    case 0x8000: mouse(kEventDragOver); break;
-    case 0x10000: mouse(kEventDragOut); break;
-    default: break;  // unload, data and construct have no handler here
+    case kClipEventKeyPressBit: mouse(keyCode << kEventKeyShift); return k;
+    default: break;
   }
-  return k;
+  for (const SClipEventCondition& c : kClipEventConditions)
+    if (c.clipEvent == bit) mouse(c.condition);
+  return k;  // unload, data and construct have no handler here
 }
 
 int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
   const std::vector<DWORD>& flags = place.GetClipEventFlags();
   const std::vector<CActionRecords>& lists = place.GetClipActions();
   const std::vector<BYTE>& keys = place.GetKeyCodes();
+  // A clip writes its handlers back on its placement, so the ones no event
+  // stands for are kept there as read; initialize stays apart from load,
+  // since the player runs it before the clip's first frame.
+  const bool keeps = object.IsSpriteObj();
   int made = 0;
+  bool kept = false;
   for (size_t i = 0; i < flags.size() && i < lists.size(); ++i) {
     // Only a key-press record carries its key.
     const unsigned key = (flags[i] & 0x20000) && i < keys.size() ? keys[i] : 0;
+    const DWORD keptFlags = keeps ? flags[i] & kClipEventsKeptAsRead : 0;
+    if (keptFlags) {
+      object.GetKeptClipActions().push_back({keptFlags, 0, lists[i]});
+      kept = true;
+    }
     for (unsigned bit = 0x1; bit <= 0x40000; bit <<= 1) {
-      if (!(flags[i] & bit)) continue;
+      if (!(flags[i] & bit) || (keptFlags & bit)) continue;
       const SClipEventKind kind = ClipEventKindOf(bit, key);
       std::unique_ptr<CEventObj> event;
       CEventList* list = &object.GetEditEvents();
@@ -103,6 +106,8 @@ int ImportClipEvents(CSymbolObj& object, const CPlaceObject& place) {
     }
   }
   if (made) object.SetScriptTextFromEvents();
+  // A clip keeps them on its placement, where the file had them.
+  if ((made || kept) && keeps) object.SetHandlersAsClipActions(true);
   return made;
 }
 

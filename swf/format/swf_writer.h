@@ -47,6 +47,20 @@ class CSwfFilterSource {
   virtual bool TakesFiltersAway() const { return false; }
 };
 
+// The event handlers a placement carries as its own clip actions. Flags
+// use the file's numbering read as a 32-bit value (0x1 load, 0x2 enter
+// frame, 0x400 press, 0x20000 key press, ...); a key-press record carries
+// its key code. The source writes each handler's actions; the writer ends
+// them and sizes the record.
+class CSwfClipActionSource {
+ public:
+  virtual ~CSwfClipActionSource() = default;
+  virtual int GetClipActionCount() const = 0;
+  virtual DWORD GetClipEventFlags(int index) const = 0;
+  virtual BYTE GetClipKeyCode(int /*index*/) const { return 0; }
+  virtual void WriteClipActions(class CSwf& writer, int index) const = 0;
+};
+
 // What StartSound needs of a sound character.
 struct SSwfSoundSource {
   WORD characterId = 0;
@@ -335,7 +349,10 @@ class CSwf {
   static constexpr int kRatioZero = -1;
   void WritePlaceObject(int characterId, const CMatrix3* matrix, const CColorTransform* transform,
                         int blendMode, const CSwfFilterSource* filters, int depth, bool move,
-                        const CString* name, int clipDepth, int ratio);
+                        const CString* name, int clipDepth, int ratio,
+                        const CSwfClipActionSource* clipActions = nullptr);
+  // The records of a placement's clip actions, after its other fields.
+  void WriteClipActionRecords(const CSwfClipActionSource& source);
   void WriteStopSound(const SSwfSoundSource& sound, bool withHeader);
   void WriteStartSound(const SSwfSoundSource& sound, bool withHeader, bool noMultiple, double volume,
                        int loops, bool fadeIn, bool fadeOut, int envelopeKind);

@@ -418,8 +418,10 @@ void CSwf::WriteShowFrame() {
 
 void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColorTransform* transform, int blendMode,
                             const CSwfFilterSource* filters, int depth, bool move, const CString* name, int clipDepth,
-                            int ratio) {
+                            int ratio, const CSwfClipActionSource* clipActions) {
   if (!Writable()) return;
+  // Clip actions came with SWF 5 and only a new placement carries them.
+  const bool hasClipActions = clipActions && clipActions->GetClipActionCount() > 0 && !move && m_nSwfVersion >= 5;
   const bool hasFilters =
       filters && (filters->GetFilterCount() > 0 || (move && filters->TakesFiltersAway()));
   const bool po3 = m_nSwfVersion >= 8 && (blendMode != 0 || hasFilters);
@@ -439,6 +441,7 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
   if (hasRatio) flags |= 0x10;
   if (hasName) flags |= 0x20;
   if (hasClip) flags |= 0x40;
+  if (hasClipActions) flags |= 0x80;
   WriteU8(flags);
   if (po3) WriteU8((hasFilters ? 0x01 : 0) | (blendMode != 0 ? 0x02 : 0));
   WriteU16(DWORD(depth));
@@ -456,7 +459,37 @@ void CSwf::WritePlaceObject(int characterId, const CMatrix3* matrix, const CColo
     }
     if (blendMode != 0) WriteU8(DWORD(blendMode));
   }
+  if (hasClipActions) WriteClipActionRecords(*clipActions);
   EndTag();
+}
+
+void CSwf::WriteClipActionRecords(const CSwfClipActionSource& source) {
+  // SWF 5 has 16 event bits; later versions 32.
+  auto writeFlags = [this](DWORD f) {
+    if (m_nSwfVersion >= 6) WriteU32(f);
+    else WriteU16(f & 0xFFFF);
+  };
+  const int count = source.GetClipActionCount();
+  DWORD all = 0;
+  for (int i = 0; i < count; ++i) all |= source.GetClipEventFlags(i);
+  WriteU16(0);
+  writeFlags(all);
+  for (int i = 0; i < count; ++i) {
+    const DWORD f = source.GetClipEventFlags(i);
+    writeFlags(f);
+    FlushBits();
+    const LONG sizeAt = CurrentBuffer().GetPosition();
+    WriteU32(0);
+    if (f & 0x20000) WriteU8(source.GetClipKeyCode(i));
+    source.WriteClipActions(*this, i);
+    FlushPendingActions();
+    WriteActionEnd();
+    FlushBits();
+    const DWORD size = DWORD(CurrentBuffer().GetPosition() - sizeAt - 4);
+    BYTE* data = CurrentBuffer().Data();
+    for (int b = 0; b < 4; ++b) data[sizeAt + b] = BYTE(size >> (8 * b));
+  }
+  writeFlags(0);
 }
 
 void CSwf::WriteStopSound(const SSwfSoundSource& sound, bool withHeader) {

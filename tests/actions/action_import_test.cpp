@@ -295,6 +295,9 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
        Join({{PushStrings({"0"})}, Read("i"), {Var("i")}, Read("i"), {Op(A::kIncrement), Op(A::kSetVariable)},
              {PushStrings({"2", "f"}), Op(A::kCallFunction), Op(A::kPop)}}),
        "f(i++,0);"},
+      // The script takes isNaN and isFinite only with their argument.
+      {"isFinite without its argument", {Var("r"), PushStrings({"0", "isFinite"}), Op(A::kCallFunction), Op(A::kSetVariable)},
+       "r = isFinite(undefined);"},
       {"call result assigned",
        {Var("r"), PushStrings({"y", "x", "2", "f"}), Op(A::kCallFunction), Op(A::kSetVariable)}, "r = f(\"x\",\"y\");"},
       {"method call",
@@ -612,6 +615,31 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
 }
 
+// A property number given as a text: from SWF 6 on the player reads "0x"
+// as hexadecimal and a leading 0 as octal; before, a hexadecimal text is
+// no number and "013" is 13.
+TEST_F(ActionImport, PropertyNumberTextsAreReadAsTheFilesPlayerReadsThem) {
+  const struct {
+    int version;
+    const char* index;
+    const char* script;
+  } cases[] = {
+      {6, "013", "r = getProperty(\"/ball\", _target);\n"},
+      {6, "0x13", "r = getProperty(\"/ball\", _quality);\n"},
+      {6, "019", "r = getProperty(\"/ball\", _quality);\n"},
+      {15, "010", "r = getProperty(\"/ball\", _width);\n"},
+      {5, "013", "r = getProperty(\"/ball\", _name);\n"},
+      {5, "0x13", "r = undefined;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.index) + " in SWF " + std::to_string(c.version));
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import(Join({{Var("r"), PushStrings({"/ball", c.index}), Op(A::kGetProperty), Op(A::kSetVariable)}})),
+              c.script);
+  }
+  ClearImportConstantPool();
+}
+
 // The SWF 4 equality, less, and and or work on numbers: in a later file they are
 // written so that both sides convert, the top one first where the operands
 // are plain.
@@ -628,8 +656,20 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kLess), Op(A::kTrace)}})), "trace(a-0<b-0==true);\n");
   EXPECT_EQ(Import({PushStrings({"Infinity"}), PushDouble(std::numeric_limits<double>::infinity()), Op(A::kEquals), Op(A::kTrace)}),
             "trace(Number.POSITIVE_INFINITY-0==\"Infinity\"-0);\n");
+  // An SWF 5 player skips the strict equality: the trace takes its top operand.
+  const Records strict = Join({Read("a"), Read("b"), {Op(A::kStrictEquals), Op(A::kTrace)}});
+  EXPECT_EQ(Import(strict), "trace(b);\n");
+  SetImportFileVersion(6);
+  EXPECT_EQ(Import(strict), "trace(a===b);\n");
+  SetImportFileVersion(5);
+  const Records length = Join({Read("a"), {Op(A::kStringLength), Op(A::kTrace)}});
+  EXPECT_EQ(Import(length), "trace(String(a).length);\n");
+  // Both extracts are substring(), which compiles to the character-counting one.
+  for (const auto code : {A::kStringExtract, A::kMBStringExtract})
+    EXPECT_EQ(Import(Join({Read("a"), Read("b"), Read("c"), {Op(code), Op(A::kTrace)}})), "trace(substring(a,b,c));\n");
   SetImportFileVersion(4);
   EXPECT_EQ(Import(plain), "trace(a==b);\n");
+  EXPECT_EQ(Import(length), "trace(length(a));\n");
   ClearImportConstantPool();
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
 #include "model/event_list.h"
 #include "model/scene_obj.h"
 #include "platform/services.h"
@@ -16,6 +18,8 @@
 #include "swf/format/swf_codes.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
+#include "support/player_traces.h"
+#include "swf/character_map.h"
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
@@ -88,6 +92,119 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
   for (const CActionRecord& r : frames[2]->GetActions()) labelled = labelled || ParseFrameLabelRecord(r, label, anchor);
   EXPECT_TRUE(labelled);
   EXPECT_EQ(label, CString(u"end"));
+}
+
+// Push the text, Trace.
+Bytes TraceOf(const std::string& text) {
+  Bytes out = {0x96};
+  Put16(out, unsigned(text.size() + 2));
+  out.push_back(0);
+  Append(out, Bytes(text.begin(), text.end()));
+  out.push_back(0);
+  out.push_back(0x26);
+  return out;
+}
+
+using Handlers = std::vector<std::pair<unsigned, std::string>>;
+
+// A clip placed with handlers, each tracing its name.
+Bytes PlaceWithHandlers(int depth, int id, const Handlers& handlers) {
+  Bytes body = {0x80 | 0x02 | 0x04};
+  Put16(body, unsigned(depth));
+  Put16(body, unsigned(id));
+  Append(body, Translation(0, 0));
+  Put16(body, 0);
+  unsigned all = 0;
+  for (const auto& handler : handlers) all |= handler.first;
+  swftest::Put32(body, all);
+  for (const auto& [flag, name] : handlers) {
+    Bytes actions = TraceOf(name);
+    actions.push_back(0);
+    swftest::Put32(body, flag);
+    swftest::Put32(body, unsigned(actions.size()));
+    Append(body, actions);
+  }
+  swftest::Put32(body, 0);
+  Bytes tag;
+  PutTag(tag, 26, body, true);
+  return tag;
+}
+
+TEST(SwfActionImportTest, ClipHandlersStayOnTheClipsPlacement) {
+  struct SCase {
+    const char* name;
+    int version;
+    Handlers handlers;
+    // The placement's clip events in the re-export: the script's handlers,
+    // then the ones kept as read.
+    std::vector<DWORD> written;
+  } cases[] = {
+      {"load and enterFrame", 6, {{0x1, "load"}, {0x2, "enterFrame"}}, {0x1, 0x2}},
+      // The player runs initialize and construct before the clip's first
+      // frame and unload when the third root frame removes it; the script
+      // has no event for them.
+      {"initialize, construct and unload",
+       7,
+       {{0x200, "initialize"}, {0x40000, "construct"}, {0x1, "load"}, {0x4, "unload"}},
+       {0x1, 0x200, 0x40000, 0x4}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    kovrin::test::TempDir dir;
+    // The clip's first frame and the root's frames trace too, so that the
+    // run shows the order of handlers and frame scripts around them.
+    const Bytes movie = swftest::Movie(
+        c.version, 3,
+        Join({Square(1, 10, 20, 100),
+              Sprite(2, 2,
+                     Join({Place(1, 1, 0, 0), DoAction(TraceOf("clip frame 1")), ShowFrame(),
+                           DoAction(TraceOf("clip frame 2")), ShowFrame(), End()})),
+              PlaceWithHandlers(1, 2, c.handlers), DoAction(TraceOf("root frame 1")), ShowFrame(),
+              DoAction(TraceOf("root frame 2")), ShowFrame(), Remove(1), DoAction(TraceOf("root frame 3")),
+              ShowFrame(), End()}));
+    const std::string path = dir.File("handlers.swf");
+    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+
+    CDorvoDoc doc;
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+    std::vector<BYTE> again;
+    CString error;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
+        << error.ToUtf8();
+    swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
+                              std::string("SwfActionImportTest.ClipHandlersStayOnTheClipsPlacement-v") +
+                                  std::to_string(c.version));
+
+    // The re-export traces as the original over its frames.
+    const std::vector<uint8_t> original(movie.begin(), movie.end()), exported(again.begin(), again.end());
+    const std::vector<std::string> want = playertest::TracesOver(original, 4);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(playertest::TracesOver(exported, 4), want);
+
+    // The clip's placement carries the handlers, and nothing else takes a
+    // depth inside the clip.
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(again.data(), again.size(), CString(u"out.swf")));
+    const CPlaceObject* clip = nullptr;
+    for (const CFrame::Entry& e : file.GetRootSprite()->GetFrames()[0]->GetDisplayList())
+      if (e && !e->GetClipEventFlags().empty()) clip = e.get();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetClipEventFlags(), c.written);
+    auto* sprite = DYNAMIC_DOWNCAST(CDefineSprite, file.GetCharacterMap().Lookup(clip->GetCharacterId()));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetFrames()[0]->GetDisplayList().size(), 1u);
+
+    // Saved and opened again, the movie exports the same bytes: the
+    // handlers kept as read are saved with the clip.
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(dir.File("movie.qmv")), &error)) << error.ToUtf8();
+    CDorvoDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(CString::FromUtf8(dir.File("movie.qmv")), &error)) << error.ToUtf8();
+    std::vector<BYTE> afterLoad;
+    ASSERT_TRUE(CompileMovieToSwf(*loaded.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), afterLoad, &error))
+        << error.ToUtf8();
+    EXPECT_EQ(afterLoad, again);
+  }
 }
 
 }  // namespace

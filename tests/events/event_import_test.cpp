@@ -132,6 +132,34 @@ TEST_F(EventImport, EverySetBitOfAClipEventIsOneHandlerWithTheSameActions) {
   EXPECT_EQ(events[0]->GetBodyText().ToUtf8(), "{\nplay();\n}");
   EXPECT_EQ(events[1]->GetBodyText().ToUtf8(), "{\nplay();\n}");
   EXPECT_EQ(events[2]->GetBodyText().ToUtf8(), "{\nstop();\n}");
+  // The clip keeps the unload handler as read, for its placement.
+  using SKept = CSymbolObj::SKeptClipAction;
+  EXPECT_EQ(clip.GetKeptClipActions(), (std::vector<SKept>{{0x4, 0, Records({SwfAction::kStop})}}));
+  EXPECT_TRUE(clip.IsHandlersAsClipActions());
+}
+
+TEST_F(EventImport, AClipKeepsTheHandlersNoEventStandsForAsRead) {
+  struct SCase {
+    DWORD flags;
+    int events;         // script events made
+    DWORD keptFlags;    // the record kept as read (0: none)
+  } cases[] = {
+      {0x200, 0, 0x200},               // initialize runs before the first frame, unlike load
+      {0x1 | 0x200, 1, 0x200},         // load is still an event
+      {0x40000 | 0x100, 0, 0x40100},   // construct and data
+      {0x2, 1, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.flags);
+    CSpriteObj sprite;
+    CPlaceObject2 place;
+    place.AddClipEvent(c.flags, 0, Records({SwfAction::kPlay}));
+    EXPECT_EQ(ImportClipEvents(sprite, place), c.events);
+    EXPECT_TRUE(sprite.IsHandlersAsClipActions());
+    const std::vector<CSymbolObj::SKeptClipAction>& kept = sprite.GetKeptClipActions();
+    ASSERT_EQ(kept.size(), c.keptFlags ? 1u : 0u);
+    if (c.keptFlags) EXPECT_EQ(kept[0].flags, c.keptFlags);
+  }
 }
 
 }  // namespace

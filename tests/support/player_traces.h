@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/player.h"
+#include "player/player_messages.h"
 
 namespace playertest {
 

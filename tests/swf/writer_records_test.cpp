@@ -347,6 +347,54 @@ TEST(SwfControlTagsTest, FiltersNeedPlaceObject3FromVersion8) {
   EXPECT_EQ(Written(v8), (Bytes{0x8A, 0x11, 0x02, 0x03, 0x01, 0x00, 0x01, 0x00, 0x02, 0xF0, 0xF1, 0x03}));
 }
 
+// Handlers as a placement's own clip actions: load runs stop(), the
+// second record play().
+class TwoHandlers : public CSwfClipActionSource {
+ public:
+  explicit TwoHandlers(DWORD second) : m_second(second) {}
+  int GetClipActionCount() const override { return 2; }
+  DWORD GetClipEventFlags(int index) const override { return index == 0 ? 0x1 : m_second; }
+  BYTE GetClipKeyCode(int index) const override { return index == 1 ? 13 : 0; }
+  void WriteClipActions(CSwf& w, int index) const override {
+    if (index == 0) w.ActionStop();
+    else w.ActionPlay();
+  }
+
+ private:
+  DWORD m_second;
+};
+
+TEST(SwfControlTagsTest, ClipActionsFollowThePlacementsFields) {
+  struct SCase {
+    const char* what;
+    int version;
+    bool move;
+    DWORD second;
+    Bytes want;
+  } cases[] = {
+      {"SWF 5: 16-bit event flags", 5, false, 0x2,
+       {0x9B, 0x06, 0x82, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00,  // all events: load, enterFrame
+        0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00,                     // load: stop
+        0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x06, 0x00,                     // enterFrame: play
+        0x00, 0x00}},
+      {"SWF 6: 32-bit flags, a key press carries its key", 6, false, 0x20000,
+       {0xA4, 0x06, 0x82, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,
+        0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x07, 0x00,
+        0x00, 0x00, 0x02, 0x00, 0x03, 0x00, 0x00, 0x00, 0x0D, 0x06, 0x00,
+        0x00, 0x00, 0x00, 0x00}},
+      {"a move carries none", 6, true, 0x2, {0x83, 0x06, 0x01, 0x01, 0x00}},
+      {"SWF 4 has none", 4, false, 0x2, {0x85, 0x06, 0x02, 0x01, 0x00, 0x02, 0x00}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TwoHandlers handlers(c.second);
+    CSwf w;
+    w.SetSwfVersion(c.version);
+    w.WritePlaceObject(2, nullptr, nullptr, 0, nullptr, 1, c.move, nullptr, 0, 0, &handlers);
+    EXPECT_EQ(Written(w), c.want);
+  }
+}
+
 TEST(SwfControlTagsTest, StartSoundInfo) {
   SSwfSoundSource sound;
   sound.characterId = 4;
