@@ -24,6 +24,7 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/archive.h"
+#include "platform/cross_cast.h"
 #include "platform/resources.h"
 #include "base/values/scalar.h"
 #include "styles/fill_style.h"
@@ -200,7 +201,8 @@ bool CGraphicObj::IsAutoShape() const {
 
 IGraphicDocument* CGraphicObj::GetGraphicDocument() const {
   CDorvoObj* root = GetDocObj();
-  return root ? dynamic_cast<IGraphicDocument*>(root) : nullptr;
+  // Asked for every shape of every compile: the cast is remembered per class.
+  return CachedCrossCast<IGraphicDocument>(root);
 }
 
 void CGraphicObj::MarkBoundsStale() { InvalidateBoundsCache(); }
@@ -394,8 +396,10 @@ int CGraphicObj::GetExportScaleFactor(CSwf* writer) {
   if (!core) return 1;
   const bool exportTarget = IsExportTarget(writer);
   if (core->GetFillOverlaps() && core->AllContoursClosed()) return 1;
-  const double q = GetEffectiveShapeQuality();
   const bool exporting = writer && !writer->IsStage();
+  // Kept from the first compile since the shape last changed.
+  if (exporting && m_exportScaleFactor != 0) return m_exportScaleFactor;
+  const double q = GetEffectiveShapeQuality();
   const int minimum = core->GetMinimumScaleFactor();
   if (!exporting && minimum < 2) return 1;
   if (m_exportScaleFactor == 0) {

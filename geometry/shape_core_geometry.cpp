@@ -415,15 +415,25 @@ void CShapeCore::FitFills(CFillStyle* fill) {
 
 // ---- precision scale factor ----------------------------------------------------------------
 
-int CShapeCore::GetMinimumScaleFactor() const {
-  CDoubleRect r;
-  GetPointBounds(r);
-  r += m_exportOffset;
+namespace {
+
+// The smallest factor that keeps coordinates within bounds `r` (with the
+// export offset added) in the record's range.
+int MinimumScaleFactorFor(const CDoubleRect& r) {
   const double b = std::max(r.Width(), r.Height());
   // Saturated: a damaged matrix can make the bounds astronomically large.
   const double n = 1 - std::trunc(b / -65535.0);
   if (!(n < 2147483647.0)) return 2147483647;
   return std::max(int(n), 1);
+}
+
+}  // namespace
+
+int CShapeCore::GetMinimumScaleFactor() const {
+  CDoubleRect r;
+  GetPointBounds(r);
+  r += m_exportOffset;
+  return MinimumScaleFactorFor(r);
 }
 
 double CShapeCore::GetLargestError(double step, double limit) const {
@@ -448,7 +458,9 @@ int CShapeCore::ComputeScaleFactor() {
   const double b = std::max(h, w);
   const double limit = (m_tolerance * b / 100) * (m_tolerance * b / 100);
   const int q = ClampRound(std::min(h, w) * 0.25);
-  const int nmin = GetMinimumScaleFactor();
+  // The same bounds give the minimum: measuring every point again would
+  // double the work of a compile of many small shapes.
+  const int nmin = MinimumScaleFactorFor(r);
   int result = nmin;
   const bool hasPoints = GetPointCount() > 0;
   // The points and widths measured do not depend on the candidate step:

@@ -578,16 +578,27 @@ TEST_F(ObjectStreamTest, TextRecords) {
     text.MakeUnique() = TextToRecordBytes(CString(u"compressible compressible compressible"));
     WriteTextRecord(ar, text, true, 8);
     WriteTextRecord(ar, CSharedArray<BYTE>(), true, 8);
+    CSharedArray<BYTE> plain;
+    plain.MakeUnique() = TextToRecordBytes(CString(u"hi"));
+    WriteTextRecord(ar, plain, false, 8);
     ar.Close();
   }
   file.SeekToBegin();
   {
     CArchive ar(&file, CArchive::load);
-    CSharedArray<BYTE> a, b;
+    // The arrays read into held text before, one of them shared with a copy
+    // that must keep it.
+    CSharedArray<BYTE> a, b, c;
+    b.MakeUnique() = TextToRecordBytes(CString(u"old"));
+    const CSharedArray<BYTE> kept = b;
+    c.MakeUnique() = TextToRecordBytes(CString(u"older text"));
     ReadTextRecord(ar, a);
     ReadTextRecord(ar, b);
+    ReadTextRecord(ar, c);
     EXPECT_EQ(RecordBytesToText(a.Get()), CString(u"compressible compressible compressible"));
     EXPECT_EQ(b.GetSize(), 0u);
+    EXPECT_EQ(RecordBytesToText(kept.Get()), CString(u"old"));
+    EXPECT_EQ(RecordBytesToText(c.Get()), CString(u"hi"));
   }
   // A stated size that the data does not inflate to.
   Bytes bad;
