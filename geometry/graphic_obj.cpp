@@ -313,9 +313,9 @@ void CGraphicObj::GetLinkedRecords(const CShapeRecord* record, std::vector<CShap
 // Record
 
 void CGraphicObj::Serialize(CArchive& ar) {
-  CDorvoObj* root = GetArchiveDocRoot(ar);
-  if (!root) root = GetDocObj();
-  if (ar.IsLoading()) ResetForDocument(root);
+  // Loading resets the object for its document first: the movie object's
+  // record, read next, does that before anything is read (a reset here as
+  // well made and dropped a shape core more for every shape of a movie).
   CSymbolObj::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   CShapeCore* core = GetOwnCore();
