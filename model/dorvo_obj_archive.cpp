@@ -458,7 +458,10 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
       for (DWORD i = 0; i < count; ++i) {
         CSharedArray<BYTE> bytes;
         ReadTextRecord(ar, bytes);
-        if (i < HOOK_COUNT) SetHookText(kStoredHookOrder[i], RecordBytesToText(bytes.Get()));
+        if (i >= HOOK_COUNT) continue;
+        // Nearly every hook of every object is empty, as the reset left it.
+        if (bytes.GetSize() == 0 && GetHookText(kStoredHookOrder[i]).IsEmpty()) continue;
+        SetHookText(kStoredHookOrder[i], RecordBytesToText(bytes.Get()));
       }
     } else {
       CString update, applyBefore, applyAfter;
