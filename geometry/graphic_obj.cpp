@@ -375,11 +375,12 @@ double ReduceShapeQualityByContainers(const CDorvoObj& object, double quality) {
     CDorvoObj* parent = x->GetParentObj();
     CDorvoObj* t = parent ? parent->GetEnclosingTimeline() : nullptr;
     double r = 0;
-    if (auto* timeline = dynamic_cast<CSceneObj*>(t)) {
+    // Asked for every shape of every compile: the casts are remembered per class.
+    if (auto* timeline = CachedCrossCast<CSceneObj>(t)) {
       r = timeline->GetQualityReduction(1);
     } else if (!t) {
       CDorvoObj* root = object.GetDocObj();
-      auto* doc = root ? dynamic_cast<IGraphicDocument*>(root) : nullptr;
+      auto* doc = CachedCrossCast<IGraphicDocument>(root);
       if (!doc) break;
       r = doc->GetShapeQualityReduction();
     }

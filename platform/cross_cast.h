@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <typeinfo>
 
 template <class To, class From>
@@ -43,5 +44,6 @@ To* CachedCrossCast(From* object) {
     e.offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : 0;
     return cast;
   }
-  return hit->found ? reinterpret_cast<To*>(reinterpret_cast<char*>(object) + hit->offset) : nullptr;
+  using Byte = std::conditional_t<std::is_const_v<From>, const char, char>;
+  return hit->found ? reinterpret_cast<To*>(reinterpret_cast<Byte*>(object) + hit->offset) : nullptr;
 }

@@ -51,6 +51,9 @@ TEST(CachedCrossCast, AgreesWithDynamicCastWhileClassesAlternate) {
       Host* got = CachedCrossCast<Host>(n.get());
       ASSERT_EQ(got, expected);
       if (got) EXPECT_EQ(got->Id(), expected->Id());
+      // Through a pointer to const, as the model's const queries ask.
+      const Node* constant = n.get();
+      EXPECT_EQ(CachedCrossCast<const Host>(constant), static_cast<const Host*>(expected));
     }
     // Back and forth between two classes.
     for (int i = 0; i < 4; ++i) {
