@@ -204,15 +204,25 @@ void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes) {
 // ---------------------------------------------------------------------------
 // Load-failure guard
 
+// The number of exceptions in flight when the outermost object of the load
+// under way started. Objects nested in it share it: a load of nested objects
+// does not start while an exception passes through it, and asking the
+// runtime again for each of the hundreds of thousands of records of a large
+// movie costs more than all the rest of the guard.
+static int g_uncaughtAtLoadStart = 0;
+
 CLoadFailObjs::CLoadFailObjs(CArchive& ar, CObject* object) {
   if (!ar.IsLoading() || !object) return;
-  m_uncaught = std::uncaught_exceptions();
   auto& stack = FailStack();
-  if (stack.empty() || stack.back() != object) {
-    stack.push_back(object);
-    s_entries = stack.size();
-    m_object = object;
+  if (stack.empty()) {
+    g_uncaughtAtLoadStart = std::uncaught_exceptions();
+  } else if (stack.back() == object) {
+    return;
   }
+  m_uncaught = g_uncaughtAtLoadStart;
+  stack.push_back(object);
+  s_entries = stack.size();
+  m_object = object;
 }
 
 CLoadFailObjs::~CLoadFailObjs() {
