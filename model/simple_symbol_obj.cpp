@@ -100,9 +100,15 @@ void CSimpleSymbolObj::AdvanceCompileCounters() {
   ++g_boundsCounter;
 }
 
-CSimpleSymbolObj::CSimpleSymbolObj() { ResetPlacedObject(); }
+// A new object's members already hold their reset values (identity placement
+// and colour transform, an empty place info); only the stamps that say it has
+// not been compiled nor measured yet depend on the moment. Movies being
+// opened make tens of thousands of objects, each reset again by its record.
+CSimpleSymbolObj::CSimpleSymbolObj()
+    : m_compileStamp(g_compileCounter - 1), m_boundsStamp(g_boundsCounter - 1) {}
 
-CSimpleSymbolObj::CSimpleSymbolObj(CDorvoObj* owner) : CDorvoObj(owner) { ResetPlacedObject(); }
+CSimpleSymbolObj::CSimpleSymbolObj(CDorvoObj* owner)
+    : CDorvoObj(owner), m_compileStamp(g_compileCounter - 1), m_boundsStamp(g_boundsCounter - 1) {}
 
 CSimpleSymbolObj::CSimpleSymbolObj(const CSimpleSymbolObj& source, CDorvoObj* owner) : CDorvoObj(source, owner) {
   ResetPlacedObject();
