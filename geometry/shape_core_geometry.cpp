@@ -6,10 +6,13 @@
 
 #include "base/values/bezier.h"
 #include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/rounding_error.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_records.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
@@ -173,11 +176,19 @@ void CShapeCore::GetPointBounds(CDoubleRect& out, bool withStroke) const {
   out.SetEmpty();
   for (POSITION pos = m_parts.GetHeadPosition(); pos;) {
     const CShapeWithStyle* part = m_parts.GetNext(pos);
+    // Records of one list share their core's matrix: it is made once per
+    // list, not for every point (shapes are measured for every compile).
+    const CShapeRecords* matrixOwner = nullptr;
+    CMatrix3 m;
     for (POSITION rp = part->GetHeadPosition(); rp;) {
       const CShapeRecord* r = part->GetNext(rp);
+      if (!matrixOwner || r->GetOwnerList() != matrixOwner) {
+        matrixOwner = r->GetOwnerList();
+        m = r->GetShapeMatrix();
+      }
       const int extent = withStroke ? r->GetStrokeExtent() : 0;
       for (int i = 0; i < r->GetPointCount(); ++i) {
-        CDoubleRect one(r->GetTransformedEndPoint(i));
+        CDoubleRect one(r->GetPointWithMatrix(i, &m));
         if (extent != 0) one.Inflate(extent / 2.0);
         out.UnionWith(one);
       }
