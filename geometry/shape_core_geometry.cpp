@@ -178,13 +178,16 @@ void CShapeCore::GetPointBounds(CDoubleRect& out, bool withStroke) const {
     const CShapeWithStyle* part = m_parts.GetNext(pos);
     // Records of one list share their core's matrix: it is made once per
     // list, not for every point (shapes are measured for every compile).
-    const CShapeRecords* matrixOwner = nullptr;
+    // (The parent is compared: it decides the owner list, which is slower to ask.)
+    const void* matrixOwner = nullptr;
+    bool haveMatrix = false;
     CMatrix3 m;
     for (POSITION rp = part->GetHeadPosition(); rp;) {
       const CShapeRecord* r = part->GetNext(rp);
-      if (!matrixOwner || r->GetOwnerList() != matrixOwner) {
-        matrixOwner = r->GetOwnerList();
+      if (!haveMatrix || r->GetParent() != matrixOwner) {
+        matrixOwner = r->GetParent();
         m = r->GetShapeMatrix();
+        haveMatrix = true;
       }
       const int extent = withStroke ? r->GetStrokeExtent() : 0;
       for (int i = 0; i < r->GetPointCount(); ++i) {
