@@ -22,6 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +227,12 @@ void BM_OpenLargeMovieFromRecentList(benchmark::State& state) {
     state.SkipWithError("the movie was not saved");
     return;
   }
+  // The first open is the one a user waits for after start-up (the fresh
+  // process has not yet got the memory the movie needs); it is reported
+  // apart from the mean, with the slowest one.
+  double first = -1, slowest = 0;
   for (auto _ : state) {
+    const auto began = std::chrono::steady_clock::now();
     app->GetRecentMovies()->Add(path);
     CStageWindow* stage = frame->GetStage();
     const int paints = stage->PaintCount();
@@ -244,15 +250,20 @@ void BM_OpenLargeMovieFromRecentList(benchmark::State& state) {
       stage->Update();
       wxTheApp->Yield(true);
     }
+    const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     state.PauseTiming();
     if (!opened()) {
       state.SkipWithError("the movie did not open");
       return;
     }
+    if (first < 0) first = took;
+    slowest = std::max(slowest, took);
     frame->ExecuteCommand(cmd::kFileClose);
     wxTheApp->Yield(true);
     state.ResumeTiming();
   }
+  state.counters["first_ms"] = benchmark::Counter(first);
+  state.counters["slowest_ms"] = benchmark::Counter(slowest);
 }
 BENCHMARK(BM_OpenLargeMovieFromRecentList)->Unit(benchmark::kMillisecond)->Iterations(3);
 

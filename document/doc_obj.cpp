@@ -24,6 +24,7 @@
 #include "platform/services.h"
 #include "script/frontend/script_event_parser.h"
 #include "swf/format/swf_writer.h"
+#include "platform/cross_cast.h"
 
 IMPLEMENT_SERIAL(CDocObj, CDorvoObj, VERSIONABLE_SCHEMA | CDocObj::kSchema)
 
@@ -37,7 +38,8 @@ const char16_t* const kRememberedKeys[6] = {u"HalfSizeX", u"HalfSizeY", u"RefOff
                                             u"RefOffsetY", u"RotOffsetX", u"RotOffsetY"};
 
 // Fills and line styles read with a movie find its library through it.
-IStyleDocument* ArchiveStyleDocument(CArchive& ar) { return dynamic_cast<CDocObj*>(GetArchiveDocRoot(ar)); }
+// Asked for every style read: the cast is remembered per class.
+IStyleDocument* ArchiveStyleDocument(CArchive& ar) { return CachedCrossCast<CDocObj>(GetArchiveDocRoot(ar)); }
 IStyleDocument* ActiveStyleDocument() { return dynamic_cast<CDocObj*>(ModelServices().GetActiveDocRoot()); }
 
 }  // namespace

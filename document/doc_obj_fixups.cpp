@@ -26,6 +26,7 @@
 #include "text/text_obj.h"
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"
+#include "platform/cross_cast.h"
 
 namespace {
 
@@ -184,7 +185,8 @@ int FindLabelIn(CDorvoObj* timeline, const CString& label) {
 }
 
 int ResolveFrameLoadedLabel(CDorvoObj& object) {
-  auto* action = dynamic_cast<IFrameLoadedAction*>(&object);
+  // Asked for every object of a movie being opened: the cast is remembered per class.
+  auto* action = CachedCrossCast<IFrameLoadedAction>(&object);
   if (!action) return 0;
   const CString label = action->GetFrameLoadedLabel();
   if (label.IsEmpty()) return 0;
@@ -228,7 +230,7 @@ int CDocObj::ResolveFrameLoadedLabels(CDorvoObj* object) {
 
 namespace {
 bool CheckDeviceFontTextsBelow(CDorvoObj& object) {
-  if (auto* text = dynamic_cast<CTextObj*>(&object)) return text->CheckDeviceFontTransform();
+  if (auto* text = CachedCrossCast<CTextObj>(&object)) return text->CheckDeviceFontTransform();
   const CDorvoObjList& children = object.GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;)
     if (CDorvoObj* child = children.GetNext(pos); child && child->IsSymbolObj() && CheckDeviceFontTextsBelow(*child))

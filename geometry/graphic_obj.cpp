@@ -24,6 +24,7 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/archive.h"
+#include "platform/cross_cast.h"
 #include "platform/resources.h"
 #include "base/values/scalar.h"
 #include "styles/fill_style.h"
@@ -200,7 +201,8 @@ bool CGraphicObj::IsAutoShape() const {
 
 IGraphicDocument* CGraphicObj::GetGraphicDocument() const {
   CDorvoObj* root = GetDocObj();
-  return root ? dynamic_cast<IGraphicDocument*>(root) : nullptr;
+  // Asked for every shape of every compile: the cast is remembered per class.
+  return CachedCrossCast<IGraphicDocument>(root);
 }
 
 void CGraphicObj::MarkBoundsStale() { InvalidateBoundsCache(); }
@@ -311,9 +313,9 @@ void CGraphicObj::GetLinkedRecords(const CShapeRecord* record, std::vector<CShap
 // Record
 
 void CGraphicObj::Serialize(CArchive& ar) {
-  CDorvoObj* root = GetArchiveDocRoot(ar);
-  if (!root) root = GetDocObj();
-  if (ar.IsLoading()) ResetForDocument(root);
+  // Loading resets the object for its document first: the movie object's
+  // record, read next, does that before anything is read (a reset here as
+  // well made and dropped a shape core more for every shape of a movie).
   CSymbolObj::Serialize(ar);
   CLoadFailObjs guard(ar, this);
   CShapeCore* core = GetOwnCore();
@@ -373,11 +375,12 @@ double ReduceShapeQualityByContainers(const CDorvoObj& object, double quality) {
     CDorvoObj* parent = x->GetParentObj();
     CDorvoObj* t = parent ? parent->GetEnclosingTimeline() : nullptr;
     double r = 0;
-    if (auto* timeline = dynamic_cast<CSceneObj*>(t)) {
+    // Asked for every shape of every compile: the casts are remembered per class.
+    if (auto* timeline = CachedCrossCast<CSceneObj>(t)) {
       r = timeline->GetQualityReduction(1);
     } else if (!t) {
       CDorvoObj* root = object.GetDocObj();
-      auto* doc = root ? dynamic_cast<IGraphicDocument*>(root) : nullptr;
+      auto* doc = CachedCrossCast<IGraphicDocument>(root);
       if (!doc) break;
       r = doc->GetShapeQualityReduction();
     }
@@ -394,8 +397,10 @@ int CGraphicObj::GetExportScaleFactor(CSwf* writer) {
   if (!core) return 1;
   const bool exportTarget = IsExportTarget(writer);
   if (core->GetFillOverlaps() && core->AllContoursClosed()) return 1;
-  const double q = GetEffectiveShapeQuality();
   const bool exporting = writer && !writer->IsStage();
+  // Kept from the first compile since the shape last changed.
+  if (exporting && m_exportScaleFactor != 0) return m_exportScaleFactor;
+  const double q = GetEffectiveShapeQuality();
   const int minimum = core->GetMinimumScaleFactor();
   if (!exporting && minimum < 2) return 1;
   if (m_exportScaleFactor == 0) {

@@ -6,10 +6,13 @@
 
 #include "base/values/bezier.h"
 #include "base/values/color.h"
+#include "base/values/matrix3.h"
 #include "geometry/pending_control_points.h"
 #include "geometry/rounding_error.h"
 #include "geometry/shape_owner.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_records.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
@@ -173,11 +176,22 @@ void CShapeCore::GetPointBounds(CDoubleRect& out, bool withStroke) const {
   out.SetEmpty();
   for (POSITION pos = m_parts.GetHeadPosition(); pos;) {
     const CShapeWithStyle* part = m_parts.GetNext(pos);
+    // Records of one list share their core's matrix: it is made once per
+    // list, not for every point (shapes are measured for every compile).
+    // (The parent is compared: it decides the owner list, which is slower to ask.)
+    const void* matrixOwner = nullptr;
+    bool haveMatrix = false;
+    CMatrix3 m;
     for (POSITION rp = part->GetHeadPosition(); rp;) {
       const CShapeRecord* r = part->GetNext(rp);
+      if (!haveMatrix || r->GetParent() != matrixOwner) {
+        matrixOwner = r->GetParent();
+        m = r->GetShapeMatrix();
+        haveMatrix = true;
+      }
       const int extent = withStroke ? r->GetStrokeExtent() : 0;
       for (int i = 0; i < r->GetPointCount(); ++i) {
-        CDoubleRect one(r->GetTransformedEndPoint(i));
+        CDoubleRect one(r->GetPointWithMatrix(i, &m));
         if (extent != 0) one.Inflate(extent / 2.0);
         out.UnionWith(one);
       }
@@ -415,15 +429,25 @@ void CShapeCore::FitFills(CFillStyle* fill) {
 
 // ---- precision scale factor ----------------------------------------------------------------
 
-int CShapeCore::GetMinimumScaleFactor() const {
-  CDoubleRect r;
-  GetPointBounds(r);
-  r += m_exportOffset;
+namespace {
+
+// The smallest factor that keeps coordinates within bounds `r` (with the
+// export offset added) in the record's range.
+int MinimumScaleFactorFor(const CDoubleRect& r) {
   const double b = std::max(r.Width(), r.Height());
   // Saturated: a damaged matrix can make the bounds astronomically large.
   const double n = 1 - std::trunc(b / -65535.0);
   if (!(n < 2147483647.0)) return 2147483647;
   return std::max(int(n), 1);
+}
+
+}  // namespace
+
+int CShapeCore::GetMinimumScaleFactor() const {
+  CDoubleRect r;
+  GetPointBounds(r);
+  r += m_exportOffset;
+  return MinimumScaleFactorFor(r);
 }
 
 double CShapeCore::GetLargestError(double step, double limit) const {
@@ -448,7 +472,9 @@ int CShapeCore::ComputeScaleFactor() {
   const double b = std::max(h, w);
   const double limit = (m_tolerance * b / 100) * (m_tolerance * b / 100);
   const int q = ClampRound(std::min(h, w) * 0.25);
-  const int nmin = GetMinimumScaleFactor();
+  // The same bounds give the minimum: measuring every point again would
+  // double the work of a compile of many small shapes.
+  const int nmin = MinimumScaleFactorFor(r);
   int result = nmin;
   const bool hasPoints = GetPointCount() > 0;
   // The points and widths measured do not depend on the candidate step:

@@ -3,6 +3,7 @@
 // as a one-glyph font and text.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "base/values/color.h"
 #include "geometry/shape_core.h"
@@ -128,6 +129,9 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
   const int coreScale = m_scaleFactor;
 
   bool firstPart = true;
+  // One list for every run of the shape: a compile writes thousands of
+  // edges, and a list made for each of them cost an allocation each.
+  std::vector<CEdge*> run;
   for (POSITION pp = m_parts.GetHeadPosition(); pp;) {
     CShapeWithStyle* part = m_parts.GetNext(pp);
     if (!firstPart && part->HasStyles()) {
@@ -164,7 +168,7 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
       // styles are written as one.
       CEdge* written = e;
       if (pos && e->GetControlPointCount() == 0 && (f0 == 0 || f1 == 0)) {
-        std::vector<CEdge*> run{e};
+        run.assign(1, e);
         for (POSITION q = pos; q && int(run.size()) < kMaxMergeRun;) {
           CShapeRecord* next = part->GetNext(q);
           if (!next->IsEdge() || next->GetControlPointCount() != 0) break;

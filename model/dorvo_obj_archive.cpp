@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/cross_cast.h"
 
 namespace {
 
@@ -288,7 +289,8 @@ void CDorvoObj::ReadChildrenList(CArchive& ar) {
     bool created = false;
     CObject* o = ar.ReadObject(nullptr, &created);
     if (!o) continue;
-    auto* child = dynamic_cast<CDorvoObj*>(o);
+    // Once for every object of a movie: the cast is remembered per class.
+    auto* child = CachedCrossCast<CDorvoObj>(o);
     if (!child) {
       // Another class in a children list: not ours to link, but the stream
       // may still refer to it, so it lives as long as this object. A
@@ -458,7 +460,10 @@ void CDorvoObj::LoadBody(CArchive& ar, BYTE v) {
       for (DWORD i = 0; i < count; ++i) {
         CSharedArray<BYTE> bytes;
         ReadTextRecord(ar, bytes);
-        if (i < HOOK_COUNT) SetHookText(kStoredHookOrder[i], RecordBytesToText(bytes.Get()));
+        if (i >= HOOK_COUNT) continue;
+        // Nearly every hook of every object is empty, as the reset left it.
+        if (bytes.GetSize() == 0 && GetHookText(kStoredHookOrder[i]).IsEmpty()) continue;
+        SetHookText(kStoredHookOrder[i], RecordBytesToText(bytes.Get()));
       }
     } else {
       CString update, applyBefore, applyAfter;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "model/doc_root.h"
 #include "base/content/object_stream.h"
@@ -32,6 +33,22 @@ bool IsScriptObjectMemberName(const CString& name) {
 bool MatrixDiffers(const CMatrix3& a, const CMatrix3& b) { return !a.IsNear(b, 1e-10); }
 
 int AtLeastOne(int blend) { return blend < 1 ? 1 : blend; }
+
+// The compile state as a new object has it, set in place: every object is
+// reset several times while a movie loads, and assigning a fresh CPlaceInfo
+// made and destroyed ten matrices and colour transforms each time.
+void ResetPlaceInfo(CPlaceInfo& p) {
+  p.characterId = p.firstAltId = p.secondAltId = p.placeCount = 0;
+  p.stateA = 1;
+  p.stateB = p.placed = p.placedAsAlt = p.stateC = p.stateD = 0;
+  p.depth = p.firstDepth = p.nextInlineDepth = 0;
+  p.writtenRatio = 0;
+  p.writtenBlend = 0;
+  p.writtenFilters.Reset();
+  for (CMatrix3* m : {&p.startMatrix, &p.writtenMatrix, &p.baseMatrix, &p.effectMatrix, &p.effectEndMatrix})
+    m->SetIdentity();
+  for (CColorTransform* cx : {&p.startCx, &p.writtenCx, &p.baseCx, &p.effectCx, &p.effectEndCx}) cx->SetIdentity();
+}
 
 }  // namespace
 
@@ -83,9 +100,15 @@ void CSimpleSymbolObj::AdvanceCompileCounters() {
   ++g_boundsCounter;
 }
 
-CSimpleSymbolObj::CSimpleSymbolObj() { ResetPlacedObject(); }
+// A new object's members already hold their reset values (identity placement
+// and colour transform, an empty place info); only the stamps that say it has
+// not been compiled nor measured yet depend on the moment. Movies being
+// opened make tens of thousands of objects, each reset again by its record.
+CSimpleSymbolObj::CSimpleSymbolObj()
+    : m_compileStamp(g_compileCounter - 1), m_boundsStamp(g_boundsCounter - 1) {}
 
-CSimpleSymbolObj::CSimpleSymbolObj(CDorvoObj* owner) : CDorvoObj(owner) { ResetPlacedObject(); }
+CSimpleSymbolObj::CSimpleSymbolObj(CDorvoObj* owner)
+    : CDorvoObj(owner), m_compileStamp(g_compileCounter - 1), m_boundsStamp(g_boundsCounter - 1) {}
 
 CSimpleSymbolObj::CSimpleSymbolObj(const CSimpleSymbolObj& source, CDorvoObj* owner) : CDorvoObj(source, owner) {
   ResetPlacedObject();
@@ -102,7 +125,7 @@ void CSimpleSymbolObj::ResetPlacedObject() {
   m_boundsStamp = g_boundsCounter - 1;
   ResetPlacement();
   ResetCachedTransforms();
-  m_place.Reset();
+  ResetPlaceInfo(m_place);
 }
 
 void CSimpleSymbolObj::ResetContents(bool resetScriptObjects) {

@@ -644,7 +644,9 @@ void CSymbolObj::ReadSymbolRecord(CArchive& ar, BYTE s) {
   SetScriptText(script, false);
   if (m_targetable && (HasScaleEffect() || HasColourEffectOnMedia())) m_targetable = 0;
   m_simpleLayout = simple;
-  if (ScriptFrontEnd().IsSimpleScriptOn() && !m_simpleLayout) {
+  // Only a script can be laid out (the setting is looked up by name: most
+  // objects of a large movie have no script and skip it).
+  if (!m_simpleLayout && !GetScriptText().IsEmpty() && ScriptFrontEnd().IsSimpleScriptOn()) {
     ScriptFrontEnd().SuppressScriptFixupNotice(true);
     try {
       m_simpleLayout = ReformatScript(false);

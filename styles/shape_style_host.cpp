@@ -1,17 +1,20 @@
 #include "styles/shape_style_host.h"
 
 #include "base/content/style_document.h"
+#include "platform/cross_cast.h"
 #include "swf/format/swf_tag.h"
 
 namespace {
 // Parent chains never loop in sound data; the walk is bounded all the same.
 constexpr int kMaxDepth = 10000;
 
+// Style lookups run for every fill and line of every shape a compile writes:
+// the casts along the parent chain are remembered per class.
 template <class T>
 T* FindFrom(const CChild* record) {
   int depth = 0;
   for (const CChild* p = record; p && depth < kMaxDepth; p = p->GetParent(), ++depth) {
-    if (auto* found = dynamic_cast<T*>(const_cast<CChild*>(p))) return found;
+    if (auto* found = CachedCrossCast<T>(const_cast<CChild*>(p))) return found;
   }
   return nullptr;
 }

@@ -129,6 +129,7 @@ std::vector<BYTE> TextToRecordBytes(const CString& text) {
 
 CString RecordBytesToText(const std::vector<BYTE>& bytes) {
   std::u16string s;
+  s.reserve(bytes.size() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     char16_t c = char16_t(bytes[i] | (bytes[i + 1] << 8));
     if (c == 0) break;
@@ -184,8 +185,16 @@ void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes) {
     }
     bytes.MakeUnique(true) = std::move(raw);
   } else if (flag == 0) {
+    // Most texts of a movie (an object's fourteen hooks among them) are
+    // empty: those are read without making a block for them.
+    const DWORD_PTR n = ar.ReadCountFor(1);
+    if (n == 0) {
+      bytes.Release();
+      return;
+    }
     std::vector<BYTE>& out = bytes.MakeUnique(true);
-    ReadByteArray(ar, out);
+    out.resize(size_t(n));
+    ar.Read(out.data(), UINT(n));
   } else {
     bytes.Release();
     AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
@@ -195,15 +204,25 @@ void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes) {
 // ---------------------------------------------------------------------------
 // Load-failure guard
 
+// The number of exceptions in flight when the outermost object of the load
+// under way started. Objects nested in it share it: a load of nested objects
+// does not start while an exception passes through it, and asking the
+// runtime again for each of the hundreds of thousands of records of a large
+// movie costs more than all the rest of the guard.
+static int g_uncaughtAtLoadStart = 0;
+
 CLoadFailObjs::CLoadFailObjs(CArchive& ar, CObject* object) {
   if (!ar.IsLoading() || !object) return;
-  m_uncaught = std::uncaught_exceptions();
   auto& stack = FailStack();
-  if (stack.empty() || stack.back() != object) {
-    stack.push_back(object);
-    s_entries = stack.size();
-    m_object = object;
+  if (stack.empty()) {
+    g_uncaughtAtLoadStart = std::uncaught_exceptions();
+  } else if (stack.back() == object) {
+    return;
   }
+  m_uncaught = g_uncaughtAtLoadStart;
+  stack.push_back(object);
+  s_entries = stack.size();
+  m_object = object;
 }
 
 CLoadFailObjs::~CLoadFailObjs() {

@@ -67,6 +67,21 @@ void Fill(wxMenu& menu, const std::vector<Item>& items, bool effects) {
   TidyMenuSeparators(&menu);
 }
 
+// Whether Fill would append any item (separators alone are tidied away, an
+// empty submenu is dropped).
+template <class Item>
+bool AnyItem(const std::vector<Item>& items, bool effects) {
+  for (const Item& item : items) {
+    if (!item.items.empty()) {
+      if (AnyItem(item.items, effects)) return true;
+    } else if (item.id && (item.id == script_menus::kShowAdvancedActions || !effects ||
+                           CanCreateEffectForCommand(int(item.id)))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace timeline_menus {
@@ -81,6 +96,14 @@ wxMenu* BuildAddScriptMenu() {
   auto* menu = new wxMenu;
   Fill(*menu, GetScriptMenu(ChooseAddScriptMenu(0, GetScriptEditSettings().simplifiedScripting)), false);
   return menu;
+}
+
+bool AddEffectMenuHasItems(const CDorvoObj* object) {
+  return AnyItem(object && object->IsAudioObj() ? SoundEffectItems() : EffectItems(), true);
+}
+
+bool AddScriptMenuHasItems() {
+  return AnyItem(GetScriptMenu(ChooseAddScriptMenu(0, GetScriptEditSettings().simplifiedScripting)), false);
 }
 
 wxString AddScriptMenuCaption() {

@@ -20,5 +20,9 @@ wxMenu* BuildAddEffectMenu(const CDorvoObj* object);
 // ("&Script", or "Action" in simplified scripting).
 wxMenu* BuildAddScriptMenu();
 wxString AddScriptMenuCaption();
+// Whether those menus would hold any item, found without making them (the
+// panel asks whenever it refreshes, to enable its Add button).
+bool AddEffectMenuHasItems(const CDorvoObj* object);
+bool AddScriptMenuHasItems();
 
 }  // namespace timeline_menus

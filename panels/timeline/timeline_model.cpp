@@ -13,12 +13,13 @@
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "model/simple_symbol_obj.h"
+#include "platform/cross_cast.h"
 
 namespace {
 
 // A sound object's sound: where its frames start and how many it lasts.
 void AddSound(TimelineRow& row, CDorvoObj* child, double frameRate) {
-  auto* stream = dynamic_cast<CMediaStreamObj*>(child);
+  auto* stream = CachedCrossCast<CMediaStreamObj>(child);
   if (!stream) return;
   const CSmartHandle<CMediaCore> core = stream->GetMediaCore();
   const auto* character = dynamic_cast<const CMediaCharacter*>(core.GetPointer());
@@ -71,7 +72,9 @@ void TimelineModel::Build(CSceneObj* timeline) {
     CDorvoObj* child = children.GetNext(pos);
     TimelineRow row;
     row.object = child;
-    row.symbol = dynamic_cast<CSymbolObj*>(child);
+    // A row for each of thousands of children: the casts are remembered per
+    // class instead of walking the class tree for every row.
+    row.symbol = CachedCrossCast<CSymbolObj>(child);
     row.name = child->GetNameOrTypeName();
     row.icon = child->GetIconId();
     row.outside = child->IsOutsideContext(timeline);
@@ -80,7 +83,7 @@ void TimelineModel::Build(CSceneObj* timeline) {
     row.flags[1] = child->IsLockedOwn();
     row.flags[2] = child->IsOutlineOwn();
     if (row.symbol) row.outlineColour = row.symbol->GetOutlineColor();
-    const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
+    const auto* simple = CachedCrossCast<CSimpleSymbolObj>(child);
     row.hasFlags = simple && simple->HasVisibleContent();
     AddBars(row, m_frameCount);
     AddSound(row, child, frameRate);

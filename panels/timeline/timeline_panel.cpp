@@ -118,6 +118,16 @@ wxMenu* CTimelinePage::BuildAddMenu() const {
   return menu;
 }
 
+bool CTimelinePage::HasAddMenu() const {
+  CSceneObj* timeline = m_pCtrl ? m_pCtrl->GetTimeline() : nullptr;
+  switch (GetButtonMode()) {
+    case EButtonMode::kObject: return timeline_menus::AddEffectMenuHasItems(timeline->GetFirstSelectedChild());
+    case EButtonMode::kTimeline: return timeline_menus::AddScriptMenuHasItems();
+    case EButtonMode::kNone: return false;
+  }
+  return false;
+}
+
 void CTimelinePage::UpdateButtons() {
   if (!m_pAdd) return;
   CSceneObj* timeline = m_pCtrl->GetTimeline();
@@ -134,14 +144,15 @@ void CTimelinePage::UpdateButtons() {
     if (b->IsEnabled() != on) b->Enable(on);
   };
   // Add: effects for a selected object, the timeline's script otherwise.
-  std::unique_ptr<wxMenu> menu(BuildAddMenu());
+  // Asked at every refresh: the menu itself is built only when it opens.
+  const bool hasMenu = HasAddMenu();
   const wxString add = mode == EButtonMode::kObject ? "Add Effect" : mode == EButtonMode::kTimeline ? "Add Script" : "Add";
   const wxString addTip =
       !timeline ? wxString()
       : mode == EButtonMode::kTimeline ? wxString::Format("Add an action at frame %d", frame)
                                        : wxString::Format("Add an effect to the selected object at frame %d", frame);
   // The arrow is not ASCII: read it as UTF-8, not through the locale.
-  show(m_pAdd, add + (menu ? wxString::FromUTF8(" \u25BE") : wxString()), "+", addTip, menu != nullptr);
+  show(m_pAdd, add + (hasMenu ? wxString::FromUTF8(" \u25BE") : wxString()), "+", addTip, hasMenu);
   // Delete: the selected effect, event or object.
   wxString del = "Del Object", delTip = "Delete the selected object";
   bool canDelete = false, objects = true;

@@ -47,6 +47,8 @@ class CTimelinePage : public CMoviePanel {
   // The menu the Add button drops (owned by the caller); null when the
   // button has nothing to add.
   wxMenu* BuildAddMenu() const;
+  // Whether BuildAddMenu would give a menu (without building it).
+  bool HasAddMenu() const;
   // Drops the Add menu under the button and runs the chosen command.
   void OnAdd();
   // A command of the Add menu: an action added while an "on" event is

@@ -15,6 +15,7 @@
 #include "model/dorvo_obj.h"
 #include "model/simple_symbol_obj.h"
 #include "model/scene_obj.h"
+#include "platform/cross_cast.h"
 
 void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, bool expandTop,
                            const CDorvoObj* context) {
@@ -47,10 +48,11 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.symbol = child->IsSymbolObj();
     // Flags only where they show on the stage: not for scenes, nor for
     // objects without visible content (a sound).
-    const auto* simple = dynamic_cast<const CSimpleSymbolObj*>(child);
+    // A row for each of thousands of objects: the casts are remembered per class.
+    const auto* simple = CachedCrossCast<const CSimpleSymbolObj>(child);
     item.hasFlags = item.symbol && !child->IsSceneObj() && simple && simple->HasVisibleContent();
     item.flags = (child->IsHiddenOwn() ? 1 : 0) | (child->IsLockedOwn() ? 2 : 0) | (child->IsOutlineOwn() ? 4 : 0);
-    if (const auto* symbol = dynamic_cast<const CSymbolObj*>(child)) item.outlineColour = symbol->GetOutlineColor();
+    if (const auto* symbol = CachedCrossCast<const CSymbolObj>(child)) item.outlineColour = symbol->GetOutlineColor();
     // Inside the edited timeline nothing is dimmed; outside it everything
     // but the timeline itself is.
     const bool dimmed = m_context && parentDimmed && child != m_context;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "base/values/double_rect.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_services.h"
 #include "geometry/shape_with_style.h"
@@ -177,6 +179,34 @@ TEST(ShapeCore, HitTestsByFillRuleAndOutline) {
   EXPECT_FALSE(core.HitTest({200, 200}, view));
   EXPECT_TRUE(core.HitTest({30, 200}, view));
   core.SetOwner(nullptr);
+}
+
+// Point bounds go through the core's matrix and scale factor, for every part.
+TEST(ShapeCore, PointBoundsFollowTheMatrixOfEveryPart) {
+  const CDoublePoint corners[] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {200, 100}, {260, 100}, {260, 300}, {200, 300}};
+  const struct Case {
+    const char* name;
+    CMatrix3 matrix;
+    int scaleFactor;
+  } cases[] = {
+      {"identity", CMatrix3(), 1},
+      {"moved", CMatrix3(1, 0, 0, 0, 1, 0, 30, -10, 1), 1},
+      {"scaled and moved, factor 4", CMatrix3(2, 0, 0, 0, 2, 0, 30, -10, 1), 4},
+      {"perspective", CMatrix3(1, 0, 0.0005, 0, 1, 0, 0, 0, 1), 2},
+  };
+  for (const Case& c : cases) {
+    CShapeCore core;
+    AddRectPart(core, 0, 0, 100, 50, 0);
+    AddRectPart(core, 200, 100, 260, 300, 0);
+    core.SetMatrix(c.matrix);
+    core.SetScaleFactor(c.scaleFactor);
+    const CMatrix3 m = core.GetScaledMatrix();
+    CDoubleRect expected;
+    for (const CDoublePoint& p : corners) expected.UnionWith(CDoubleRect(m.TransformPointPerspective(p)));
+    CDoubleRect bounds;
+    core.GetPointBounds(bounds);
+    EXPECT_EQ(bounds, expected) << c.name;
+  }
 }
 
 TEST(ShapeCore, ScaleFactorSearch) {

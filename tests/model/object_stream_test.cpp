@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "base/content/object_stream.h"
 #include "components/values/qj_object.h"
 #include "model/dorvo_obj.h"
@@ -534,6 +537,54 @@ TEST_F(ObjectStreamTest, FailedLoadsDeleteWhatWasBuilt) {
   EXPECT_EQ(GetRegisteredObjectCount(), before);
 }
 
+// Loads that run while another exception is passing (an undo snapshot
+// restored by a destructor, say) judge success against the exceptions in
+// flight when they started: a good load leaves nothing on the stack, a cut
+// one leaves what it was building.
+TEST_F(ObjectStreamTest, LoadsWhileAnExceptionPassesStillTellSuccessFromFailure) {
+  Owned<TDocRoot> root(BuildRichMovie());
+  const std::vector<BYTE> bytes = StoreObject(root.get());
+  const size_t before = GetRegisteredObjectCount();
+  struct Outcome {
+    bool threw = false;
+    int stackAfter = -1;
+  };
+  // Loads `part` from its destructor, that is while the test's exception unwinds.
+  struct LoadOnUnwind {
+    std::vector<BYTE> part;
+    Outcome* outcome;
+    ~LoadOnUnwind() {
+      TDocRoot* target = new TDocRoot();
+      try {
+        LoadObject(target, part);
+      } catch (const CArchiveException&) {
+        outcome->threw = true;
+      }
+      outcome->stackAfter = CLoadFailObjs::GetStackSize();
+      CLoadFailObjs::DeletePartlyLoaded(0);
+      delete target;
+      CDorvoObj::DeletePendingObjects();
+    }
+  };
+  for (const bool cut : {false, true}) {
+    std::vector<BYTE> part = bytes;
+    if (cut) part.resize(part.size() / 2);
+    Outcome outcome;
+    try {
+      LoadOnUnwind probe{part, &outcome};
+      throw std::runtime_error("passing");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(outcome.threw, cut);
+    if (cut) {
+      EXPECT_GT(outcome.stackAfter, 0);
+    } else {
+      EXPECT_EQ(outcome.stackAfter, 0);
+    }
+    EXPECT_EQ(GetRegisteredObjectCount(), before) << cut;
+  }
+}
+
 TEST_F(ObjectStreamTest, DisposersTakeObjectsOfOtherLayers) {
   static int disposed = 0;
   struct Tag : CObject {};
@@ -578,16 +629,27 @@ TEST_F(ObjectStreamTest, TextRecords) {
     text.MakeUnique() = TextToRecordBytes(CString(u"compressible compressible compressible"));
     WriteTextRecord(ar, text, true, 8);
     WriteTextRecord(ar, CSharedArray<BYTE>(), true, 8);
+    CSharedArray<BYTE> plain;
+    plain.MakeUnique() = TextToRecordBytes(CString(u"hi"));
+    WriteTextRecord(ar, plain, false, 8);
     ar.Close();
   }
   file.SeekToBegin();
   {
     CArchive ar(&file, CArchive::load);
-    CSharedArray<BYTE> a, b;
+    // The arrays read into held text before, one of them shared with a copy
+    // that must keep it.
+    CSharedArray<BYTE> a, b, c;
+    b.MakeUnique() = TextToRecordBytes(CString(u"old"));
+    const CSharedArray<BYTE> kept = b;
+    c.MakeUnique() = TextToRecordBytes(CString(u"older text"));
     ReadTextRecord(ar, a);
     ReadTextRecord(ar, b);
+    ReadTextRecord(ar, c);
     EXPECT_EQ(RecordBytesToText(a.Get()), CString(u"compressible compressible compressible"));
     EXPECT_EQ(b.GetSize(), 0u);
+    EXPECT_EQ(RecordBytesToText(kept.Get()), CString(u"old"));
+    EXPECT_EQ(RecordBytesToText(c.Get()), CString(u"hi"));
   }
   // A stated size that the data does not inflate to.
   Bytes bad;

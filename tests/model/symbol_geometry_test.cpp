@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "base/values/color.h"
+#include "base/values/matrix3.h"
+#include "model/simple_symbol_obj.h"
 #include "model/symbol_change_guard.h"
 #include "symbol_nodes.h"
 
@@ -31,6 +34,43 @@ TEST_F(SymbolGeometryTest, EmptyGroupsAreABoxPlacedByTheirReferencePoint) {
   Owned<CSymbolObj> g;
   g->AddChildTail(new TSound(g.get()));
   EXPECT_TRUE(g->IsEmptyForBounds());
+}
+
+// A new object is built without running its reset: it must start exactly as a
+// used object that was reset.
+TEST_F(SymbolGeometryTest, ANewObjectStartsAsAResetOne) {
+  Owned<CSimpleSymbolObj> fresh;
+  Owned<CSimpleSymbolObj> used;
+  used->SetPlacementMatrix(Translation(40, 30));
+  used->SetColorTransform(CColorTransform(128, 256, 256, 256, 0, 10, 0, 0));
+  used->SetBlendMode(3);
+  used->SetVisibleInFrame(false);
+  CPlaceInfo& p = used->GetPlaceInfo();
+  p.characterId = p.firstAltId = p.secondAltId = p.placeCount = p.depth = p.firstDepth = p.nextInlineDepth = 7;
+  p.stateA = 0;
+  p.stateB = p.placed = p.placedAsAlt = p.stateC = 1;
+  p.writtenRatio = 9;
+  p.writtenBlend = 2;
+  p.writtenMatrix = p.effectMatrix = p.effectEndMatrix = Translation(5, 5);
+  p.writtenCx = p.effectCx = p.effectEndCx = CColorTransform(0, 0, 0, 0, 1, 1, 1, 1);
+  used->ResetContents(true);
+  for (CSimpleSymbolObj* o : {fresh.get(), used.get()}) {
+    const CPlaceInfo& q = o->GetPlaceInfo();
+    EXPECT_TRUE(o->GetPlacementMatrix().IsIdentity());
+    EXPECT_EQ(o->GetColorTransform(), CColorTransform());
+    EXPECT_EQ(o->GetBlendMode(), 0);
+    EXPECT_TRUE(o->IsVisibleInFrame());
+    EXPECT_EQ(o->GetBoundsFlags(), 0);
+    EXPECT_FALSE(o->HasPlaceInfo());
+    EXPECT_EQ(std::vector<int>({q.characterId, q.firstAltId, q.secondAltId, q.placeCount, q.stateA, q.stateB,
+                                q.placed, q.placedAsAlt, q.stateC, q.stateD, q.depth, q.firstDepth,
+                                q.nextInlineDepth, q.writtenRatio, q.writtenBlend}),
+              std::vector<int>({0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (const CMatrix3* m : {&q.startMatrix, &q.writtenMatrix, &q.baseMatrix, &q.effectMatrix, &q.effectEndMatrix})
+      EXPECT_TRUE(m->IsIdentity());
+    for (const CColorTransform* cx : {&q.startCx, &q.writtenCx, &q.baseCx, &q.effectCx, &q.effectEndCx})
+      EXPECT_EQ(*cx, CColorTransform());
+  }
 }
 
 TEST_F(SymbolGeometryTest, BoundsInParentUniteTheChildrenThroughThePlacement) {

@@ -3,8 +3,14 @@
 // entry each; refused names change nothing).
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
+
+#include <memory>
+
 #include "panel_fixtures.h"
+#include "panels/timeline/timeline_menus.h"
 #include "properties/pages/timeline_pages.h"
+#include "script/frontend/script_edit_settings.h"
 
 namespace {
 
@@ -72,6 +78,28 @@ TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   ASSERT_TRUE(clip_page::Apply(&movie.doc, {a}, name));
   EXPECT_EQ(a->GetName(), CString(u"hero"));
   EXPECT_EQ(movie.UndoCount(), before + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The Add button is enabled, and shows its arrow, from a count of the items
+// its menu would hold: the count must agree with the menu built when it opens.
+TEST(TimelineAddMenus, TheItemCountAgreesWithTheBuiltMenus) {
+  const bool simplified = GetScriptEditSettings().simplifiedScripting;
+  for (bool s : {false, true}) {
+    GetScriptEditSettings().simplifiedScripting = s;
+    std::unique_ptr<wxMenu> menu(timeline_menus::BuildAddScriptMenu());
+    EXPECT_EQ(timeline_menus::AddScriptMenuHasItems(), menu->GetMenuItemCount() > 0) << s;
+  }
+  GetScriptEditSettings().simplifiedScripting = simplified;
+  Movie movie;
+  CDorvoObj* shape = AddShape(*movie.scene, CColor(1, 2, 3), 0, u"s");
+  for (const CDorvoObj* object : {static_cast<const CDorvoObj*>(nullptr), static_cast<const CDorvoObj*>(shape)}) {
+    std::unique_ptr<wxMenu> menu(timeline_menus::BuildAddEffectMenu(object));
+    EXPECT_EQ(timeline_menus::AddEffectMenuHasItems(object), menu->GetMenuItemCount() > 0);
+  }
 }
 
 }  // namespace
