@@ -403,7 +403,6 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
     } else {
       holder = new CSymbolObj(owner);
     }
-    holder->SetName(title);
     holder->SetParent(owner);
     CDorvoObj stand;
     for (CDorvoObj*& s : scenes) {
@@ -417,6 +416,9 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
       Discard(holder);
       return nullptr;
     }
+    // Named once it holds the content: taking over a single scene's
+    // timeline takes the scene's name with it.
+    holder->SetName(title);
     FollowRenames(*this, holder, renamed);
     if (options.includeBackground) AddImportRectangle(holder, frame, loaded.GetBackground(), CString(u"Background"));
     if (kind == 1 && options.masked) AddImportRectangle(holder, frame, CColor(0, 0, 0, 0), CString(u"Mask"));
