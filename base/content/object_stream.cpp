@@ -184,8 +184,16 @@ void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes) {
     }
     bytes.MakeUnique(true) = std::move(raw);
   } else if (flag == 0) {
+    // Most records are empty (an object's unused hook texts): those hold
+    // no block at all, as a record never read holds none.
+    const DWORD_PTR n = ar.ReadCountFor(1);
+    if (n == 0) {
+      bytes.Release();
+      return;
+    }
     std::vector<BYTE>& out = bytes.MakeUnique(true);
-    ReadByteArray(ar, out);
+    out.resize(size_t(n));
+    ar.Read(out.data(), UINT(n));
   } else {
     bytes.Release();
     AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);

@@ -584,10 +584,15 @@ TEST_F(ObjectStreamTest, TextRecords) {
   {
     CArchive ar(&file, CArchive::load);
     CSharedArray<BYTE> a, b;
+    // An empty record read over a text leaves it empty, and a copy that
+    // shared the old bytes keeps them.
+    b.MakeUnique() = TextToRecordBytes(CString(u"old"));
+    const CSharedArray<BYTE> shared = b;
     ReadTextRecord(ar, a);
     ReadTextRecord(ar, b);
     EXPECT_EQ(RecordBytesToText(a.Get()), CString(u"compressible compressible compressible"));
     EXPECT_EQ(b.GetSize(), 0u);
+    EXPECT_EQ(RecordBytesToText(shared.Get()), CString(u"old"));
   }
   // A stated size that the data does not inflate to.
   Bytes bad;
