@@ -203,6 +203,17 @@ bool IsWrapper(const CDorvoObj* object) {
   return object && (object->IsSpriteObj() || object->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj));
 }
 
+// An author component: an object with parameters or hooks. It keeps its
+// own name, and holding nothing does not make it empty (its hooks may
+// build its content).
+bool IsComponent(const CDorvoObj* object) {
+  if (!object) return false;
+  if (!object->GetComponentArrays().paramNames.empty()) return true;
+  for (int hook = 0; hook < HOOK_COUNT; ++hook)
+    if (!object->GetHookText(hook).IsEmpty()) return true;
+  return false;
+}
+
 // While a wrapper without effects holds exactly one child, the child takes
 // its place (and its name, when it has none or is a plain group itself).
 CDorvoObj* UnwrapSingleChildGroups(CDorvoObj* object, CDorvoObj* newParent) {
@@ -212,7 +223,7 @@ CDorvoObj* UnwrapSingleChildGroups(CDorvoObj* object, CDorvoObj* newParent) {
     if (round > 0 && wrapper->IsTargetableFlag()) break;
     auto* child = DYNAMIC_DOWNCAST(CSymbolObj, wrapper->GetChildren().GetHead());
     if (!child || child->HasEffectsList()) break;
-    if (child->GetName().IsEmpty() || child->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj))
+    if (child->GetName().IsEmpty() || (child->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj) && !IsComponent(child)))
       child->SetName(wrapper->GetName());
     wrapper->RemoveChildAtPosition(wrapper->GetChildren().GetHeadPosition());
     child->SetPlacementMatrix(child->GetPlacementMatrix().Multiply(wrapper->GetPlacementMatrix()));
@@ -425,7 +436,7 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
     CDorvoObj* placed = holder;
     if (kind == 1) {
       placed = UnwrapSingleChildGroups(holder, owner);
-      if (!placed || (IsWrapper(placed) && !placed->HasChildren())) {
+      if (!placed || (IsWrapper(placed) && !placed->HasChildren() && !IsComponent(placed))) {
         Discard(placed);
         return nullptr;
       }

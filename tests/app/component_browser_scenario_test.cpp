@@ -174,11 +174,11 @@ TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {
   Screenshot(m_frame, "01-browser");
 
   // A double-click places it at the centre of the stage, as one undo entry,
-  // named after its file.
+  // under its own name.
   const size_t beforePlace = Undos();
   m_sim.MouseDblClick();
-  ASSERT_TRUE(PumpUntil([&] { return scene->FindDescendantByName(CString(u"Bars"), false, nullptr, true); }, 5));
-  auto* bars = DYNAMIC_DOWNCAST(CSymbolObj, scene->FindDescendantByName(CString(u"Bars"), false, nullptr, true));
+  ASSERT_TRUE(PumpUntil([&] { return scene->FindDescendantByName(CString(u"bars"), false, nullptr, true); }, 5));
+  auto* bars = DYNAMIC_DOWNCAST(CSymbolObj, scene->FindDescendantByName(CString(u"bars"), false, nullptr, true));
   ASSERT_NE(bars, nullptr);
   EXPECT_EQ(Undos(), beforePlace + 1);
   EXPECT_EQ(BuiltShapeCount(bars), 2);  // one bar and the marker
@@ -260,7 +260,7 @@ TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {
   ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
   CDocObj* reloadedRoot = reloaded.GetDocObj();
   ASSERT_FALSE(reloadedRoot->GetChildren().IsEmpty());
-  CDorvoObj* again = reloadedRoot->GetChildren().GetHead()->FindDescendantByName(CString(u"Bars"), false, nullptr, true);
+  CDorvoObj* again = reloadedRoot->GetChildren().GetHead()->FindDescendantByName(CString(u"bars"), false, nullptr, true);
   auto* loaded = DYNAMIC_DOWNCAST(CSymbolObj, again);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(BuiltShapeCount(loaded), 6);

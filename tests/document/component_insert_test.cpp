@@ -192,6 +192,35 @@ TEST(ComponentInsert, TheComponentsClipAndLibraryComeInAsOneMovieClipClosedInThe
   EXPECT_EQ(root->FindLibrarySymbol(CString(u"Knob")), nullptr);
 }
 
+// A component whose content its hooks build holds nothing in its file: it
+// is placed all the same, under its own name, with its hook.
+TEST(ComponentInsert, AnEmptyComponentGroupIsPlacedUnderItsOwnName) {
+  TempDir dir;
+  const std::string path = dir.File("Gauge.qmv");
+  {
+    CDorvoDoc doc;
+    CDocObj* root = doc.GetDocObj();
+    root->ResetToSingleScene();
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+    auto* gauge = new CSymbolObj(scene);
+    scene->AddChildTail(gauge);
+    gauge->SetName(CString(u"gauge"));
+    gauge->SetHookText(HOOK_UPDATE, CString(u"// builds the needle\n"));
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  }
+  std::unique_ptr<CDorvoDoc> component = CDorvoDoc::LoadComponentFile(CString::FromUtf8(path));
+  ASSERT_NE(component, nullptr);
+  CDorvoDoc movie;
+  CDocObj* root = movie.GetDocObj();
+  root->ResetToSingleScene();
+  CString error;
+  CSymbolObj* placed = root->InsertComponent(*component->GetDocObj(), nullptr, true, &error);
+  ASSERT_NE(placed, nullptr) << error.ToUtf8();
+  EXPECT_EQ(placed->GetName(), CString(u"gauge"));
+  EXPECT_EQ(placed->GetHookText(HOOK_UPDATE), CString(u"// builds the needle\n"));
+  EXPECT_EQ(placed->GetParent(), root->GetChildren().GetHead());
+}
+
 TEST(ComponentInsert, FilesThatAreNoComponentAreRefused) {
   TempDir dir;
   struct Case {
