@@ -203,6 +203,16 @@ class CDocObj : public CDorvoObj,
   void SetCaptureState(CUndoStateContext* state) { m_pCapture = state; }
   CUndoStateContext* GetCaptureState() const { return m_pCapture; }
   bool IsTransferring() const { return m_bTransfer; }
+  // A root no window shows refreshes no views.
+  bool IsAttached() const { return m_bAttached; }
+  void SetAttached(bool on) { m_bAttached = on; }
+  // A temporary root read from a movie file only to be compiled for a
+  // preview's player; never attached.
+  bool IsPreviewCopy() const { return m_bPreviewCopy; }
+  void SetPreviewCopy(bool on) {
+    m_bPreviewCopy = on;
+    if (on) m_bAttached = false;
+  }
   void SetTransferring(bool on) { m_bTransfer = on; }
   void SetEditingSymbol(bool on) { m_bEditingSymbol = on; }
   // What the load had to change in this movie (empty when nothing): kept
@@ -1312,6 +1322,7 @@ class CDocObj : public CDorvoObj,
   bool m_bApplying = false;
   bool m_bLoadAborted = false;
   bool m_bAttached = true;
+  bool m_bPreviewCopy = false;
   // A load without the library (settings snapshots) leaves it as it is.
   bool m_bKeepLibrary = false;
   CUndoStateContext* m_pCapture = nullptr;

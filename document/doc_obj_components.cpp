@@ -1,7 +1,8 @@
 // Components placed into a movie: a component file is a movie file whose
-// first scene holds the component; placing it copies that content into the
-// timeline being edited, as a paste would, so its library symbols, author
-// data and hooks come with it.
+// scenes hold the component; placing it inserts that movie quietly as one
+// movie clip on the timeline being edited (a clip that holds just one
+// object gives way to it), with the component's library merged into this
+// one's, so its library symbols, author data and hooks come with it.
 #include <string>
 
 #include "document/doc_obj.h"
@@ -46,30 +47,17 @@ std::unique_ptr<CDorvoDoc> CDorvoDoc::LoadComponentFile(const CString& path, CSt
 }
 
 CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* pointTwips, bool quiet, CString* error) {
-  if (&component == this) {
-    if (error) *error = CString(u"A movie cannot be placed into itself.");
+  auto fail = [&](const char16_t* why) -> CSymbolObj* {
+    if (error) *error = CString(why);
     return nullptr;
-  }
-  auto* scene = component.GetChildren().IsEmpty() ? nullptr
-                                                   : DYNAMIC_DOWNCAST(CSymbolObj, component.GetChildren().GetHead());
-  if (!scene || scene->GetChildren().IsEmpty()) {
-    if (error) *error = CString(u"The file holds no component.");
-    return nullptr;
-  }
-  // The component's content, in the form a copy takes.
-  component.SelectOnly(scene, false);
-  scene->ClearSelection();
-  for (POSITION pos = scene->GetChildren().GetHeadPosition(); pos;) {
-    POSITION here = pos;
-    scene->GetChildren().GetNext(pos);
-    scene->AddToSelection(here, false);
-  }
-  const std::vector<BYTE> bytes = component.CopySelectionToBytes();
-  scene->ClearSelection();
-  if (bytes.empty()) {
-    if (error) *error = CString(u"The file holds no component.");
-    return nullptr;
-  }
+  };
+  if (&component == this) return fail(u"A movie cannot be placed into itself.");
+  // A component file holds its component in its scenes; one without any
+  // content places nothing.
+  bool hasContent = false;
+  for (POSITION pos = component.GetChildren().GetHeadPosition(); pos && !hasContent;)
+    if (CDorvoObj* scene = component.GetChildren().GetNext(pos)) hasContent = scene->HasChildren();
+  if (!hasContent) return fail(u"The file holds no component.");
 
   // A component made for a newer player, or one that needs the SWF 6 or the
   // physics properties exposed, adjusts the movie's settings: quietly, or
@@ -102,35 +90,35 @@ CSymbolObj* CDocObj::InsertComponent(CDocObj& component, const CDoublePoint* poi
     }
   }
 
-  CString why;
-  if (!PasteFromBytes(bytes, kPasteInPlace, &why)) {
-    if (error) *error = why;
-    return nullptr;
+  // One undo entry holds the settings and the placement: the settings'
+  // state, when the user agreed to the change, else the insert's own.
+  CDocEditGroup group(this);
+  if (raise && !quiet) RecordCommandState(CString(u"Adjust settings for insert incompatible component"));
+  SMovieInsert how;
+  how.silent = true;
+  bool cancelled = false;
+  CDorvoObj* inserted = InsertMovie(component, how, &cancelled);
+  auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, inserted);
+  if (!placed) {
+    // Nothing came in: the settings stay as they were. (A state recorded
+    // already stays too: the library merge may have run before the clip
+    // turned out empty.)
+    return fail(cancelled ? u"The component was not inserted." : u"The component could not be inserted here.");
   }
   if (raise) {
     if (wanted > have) SetSwfVersion(wanted);
     if (needsSwf6Properties) SetExposeSwf6Properties(1);
     if (needsPhysics) SetPhysicsSupport(1);
   }
-  CSymbolObj* timeline = GetCommandTimeline();
-  const std::vector<CSymbolObj*> placed = GetSelectedObjects();
-  if (!timeline || placed.empty()) return nullptr;
-  CDoubleRect all;
-  bool first = true;
-  for (CSymbolObj* o : placed) {
-    o->SetName(UniqueChildName(*timeline, *o, o->GetName()));
-    CDoubleRect b;
-    o->GetBoundsInParent(b, nullptr, true);
-    if (first) all = b;
-    else all.UnionWith(b);
-    first = false;
-  }
+  // It arrives closed in the outline, whatever its file showed open.
+  if (placed->IsExpanded()) placed->Expand(false, true);
+  if (CDorvoObj* timeline = placed->GetParentObj())
+    placed->SetName(UniqueChildName(*timeline, *placed, placed->GetName()));
   if (pointTwips) {
-    const CDoublePoint shift(double(int(pointTwips->x)) - all.CenterPoint().x,
-                             double(int(pointTwips->y)) - all.CenterPoint().y);
-    if (!shift.IsZero())
-      for (CSymbolObj* o : placed) o->OffsetWithEffects(shift);
-    timeline->InvalidateBoundsCache();
+    // The drop point is a whole twip; the stage positions are pixels.
+    placed->MoveReferencePointTo(
+        CDoublePoint(double(int(pointTwips->x)) / 20.0, double(int(pointTwips->y)) / 20.0));
+    if (auto* parent = DYNAMIC_DOWNCAST(CSymbolObj, placed->GetParentObj())) parent->InvalidateBoundsCache();
   }
-  return placed.front();
+  return placed;
 }

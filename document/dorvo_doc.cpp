@@ -395,6 +395,7 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   // Only what this load finds is reported after it.
   ClearChangeReportNotes();
   CMediaCharacter::ClearMediaWarningList();
+  if (m_bPreviewCopy) GetDocObj()->SetPreviewCopy(true);
   try {
     CArchive ar(&file, CArchive::load);
     GetDocObj()->SetMoviePath(path);
@@ -428,6 +429,14 @@ bool CDorvoDoc::OnOpenDocument(const CString& path, CString* error) {
   const CString title = CFile::TitleOfPath(path);
   if (root->GetName() != title) root->SetName(title);
   SetModifiedFlagRaw(false);
+  if (root->IsPreviewCopy()) {
+    // Read to be played once and dropped: what the load mended is nobody's
+    // business, and nothing is asked.
+    root->SetPreviewCopy(true);
+    ClearChangeReportNotes();
+    CMediaCharacter::ClearMediaWarningList();
+    return true;
+  }
   // What the load had to change: scripts that could not be read or whose
   // long lines were split, object names that are reserved words, and what
   // the readers note for the report.

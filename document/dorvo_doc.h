@@ -86,6 +86,11 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // does not join the recent list); null, with `error`, when it cannot be
   // read.
   static std::unique_ptr<CDorvoDoc> LoadMovieFile(const CString& path, CString* error = nullptr);
+  // The same for a movie read only to be compiled and played inside a
+  // preview (a movie the previewed movie loads): its root refreshes no
+  // views, its hooks do not run, and what the load had to mend is neither
+  // reported nor asked about.
+  static std::unique_ptr<CDorvoDoc> LoadPreviewCopy(const CString& path, CString* error = nullptr);
   // Writes the movie to `path` with a picture of its first frame beside it
   // (the same name with ".jpg"); the document keeps its own path, title
   // and modified flag. False, with `error`, when the movie is not written.
@@ -256,6 +261,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool m_bOpening = false;
   // Set while a template is read: the open leaves the current folder alone.
   bool m_bSilent = false;
+  bool m_bPreviewCopy = false;
   bool m_bShown = false;
   bool m_bPanelsCommitted = false;
   unsigned long long m_activationTime = 0;

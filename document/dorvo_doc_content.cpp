@@ -125,6 +125,21 @@ std::unique_ptr<CDorvoDoc> CDorvoDoc::LoadMovieFile(const CString& path, CString
   return doc;
 }
 
+std::unique_ptr<CDorvoDoc> CDorvoDoc::LoadPreviewCopy(const CString& path, CString* error) {
+  auto doc = std::make_unique<CDorvoDoc>();
+  doc->m_bSilent = true;
+  doc->m_bPreviewCopy = true;
+  bool ok = false;
+  {
+    RecentListSuppressScope noRecent;
+    ComponentEventsOff quiet;
+    ok = doc->OnOpenDocument(path, error);
+  }
+  doc->m_bSilent = false;
+  if (!ok) return nullptr;
+  return doc;
+}
+
 bool CDorvoDoc::SaveCopy(const CString& path, bool refreshTrees, CString* error) {
   CDocObj* root = GetDocObj();
   DocUpdateScope scope(refreshTrees ? this : nullptr);

@@ -203,6 +203,17 @@ bool IsWrapper(const CDorvoObj* object) {
   return object && (object->IsSpriteObj() || object->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj));
 }
 
+// An author component: an object with parameters or hooks. It keeps its
+// own name, and holding nothing does not make it empty (its hooks may
+// build its content).
+bool IsComponent(const CDorvoObj* object) {
+  if (!object) return false;
+  if (!object->GetComponentArrays().paramNames.empty()) return true;
+  for (int hook = 0; hook < HOOK_COUNT; ++hook)
+    if (!object->GetHookText(hook).IsEmpty()) return true;
+  return false;
+}
+
 // While a wrapper without effects holds exactly one child, the child takes
 // its place (and its name, when it has none or is a plain group itself).
 CDorvoObj* UnwrapSingleChildGroups(CDorvoObj* object, CDorvoObj* newParent) {
@@ -212,7 +223,7 @@ CDorvoObj* UnwrapSingleChildGroups(CDorvoObj* object, CDorvoObj* newParent) {
     if (round > 0 && wrapper->IsTargetableFlag()) break;
     auto* child = DYNAMIC_DOWNCAST(CSymbolObj, wrapper->GetChildren().GetHead());
     if (!child || child->HasEffectsList()) break;
-    if (child->GetName().IsEmpty() || child->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj))
+    if (child->GetName().IsEmpty() || (child->GetRuntimeClass() == RUNTIME_CLASS(CSymbolObj) && !IsComponent(child)))
       child->SetName(wrapper->GetName());
     wrapper->RemoveChildAtPosition(wrapper->GetChildren().GetHeadPosition());
     child->SetPlacementMatrix(child->GetPlacementMatrix().Multiply(wrapper->GetPlacementMatrix()));
@@ -403,7 +414,6 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
     } else {
       holder = new CSymbolObj(owner);
     }
-    holder->SetName(title);
     holder->SetParent(owner);
     CDorvoObj stand;
     for (CDorvoObj*& s : scenes) {
@@ -417,13 +427,16 @@ CDorvoObj* CDocObj::InsertMovie(CDocObj& loaded, const SMovieInsert& how, bool* 
       Discard(holder);
       return nullptr;
     }
+    // Named once it holds the content: taking over a single scene's
+    // timeline takes the scene's name with it.
+    holder->SetName(title);
     FollowRenames(*this, holder, renamed);
     if (options.includeBackground) AddImportRectangle(holder, frame, loaded.GetBackground(), CString(u"Background"));
     if (kind == 1 && options.masked) AddImportRectangle(holder, frame, CColor(0, 0, 0, 0), CString(u"Mask"));
     CDorvoObj* placed = holder;
     if (kind == 1) {
       placed = UnwrapSingleChildGroups(holder, owner);
-      if (!placed || (IsWrapper(placed) && !placed->HasChildren())) {
+      if (!placed || (IsWrapper(placed) && !placed->HasChildren() && !IsComponent(placed))) {
         Discard(placed);
         return nullptr;
       }

@@ -68,6 +68,12 @@ bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<
   }
 }
 
+bool CompileMovieFileForPreview(const CString& path, std::vector<BYTE>& swf, CString* error) {
+  std::unique_ptr<CDorvoDoc> copy = CDorvoDoc::LoadPreviewCopy(path, error);
+  if (!copy || !copy->GetDocObj()) return false;
+  return CompileMovieForTest(*copy->GetDocObj(), copy->GetDocObj()->GetMovieFolder(), swf, error);
+}
+
 bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BYTE>& swf, CString* error) {
   CSwf writer(ExportArgsOf(movie, outputPath));
   if (!Compiled(movie, writer, error)) return false;

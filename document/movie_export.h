@@ -18,6 +18,11 @@ bool CompileMovieToSwf(CDocObj& movie, const CString& outputPath, std::vector<BY
 // that brings its trace lines to the debug output); its local loads resolve
 // in `loadFolder`. False with a message when the compile fails.
 bool CompileMovieForTest(CDocObj& movie, const CString& loadFolder, std::vector<BYTE>& swf, CString* error);
+// A movie file (ours, or its backup) read into a temporary root and
+// compiled as CompileMovieForTest does, its loads resolving beside it: what
+// a previewed movie gets when it loads a movie file. False with a message
+// when it cannot be read or compiled.
+bool CompileMovieFileForPreview(const CString& path, std::vector<BYTE>& swf, CString* error);
 // "CWS": the body after the 8-byte header deflated; the length field keeps
 // the uncompressed length.
 std::vector<BYTE> CompressSwf(const std::vector<BYTE>& swf);

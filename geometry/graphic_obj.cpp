@@ -16,6 +16,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/fresh_objects.h"
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/effect_list.h"
@@ -35,6 +36,11 @@
 #include "swf/format/swf_writer.h"
 
 IMPLEMENT_SERIAL(CGraphicObj, CSymbolObj, VERSIONABLE_SCHEMA | CGraphicObj::kSchema)
+
+namespace {
+// The default constructor ends in the full reset (ResetContents).
+const bool kConstructedAsReset = (DeclareConstructedAsReset(RUNTIME_CLASS(CGraphicObj)), true);
+}  // namespace
 
 IShapeMorphEffect* AsShapeMorphEffect(CEffectObj* effect) { return dynamic_cast<IShapeMorphEffect*>(effect); }
 
@@ -103,7 +109,14 @@ const bool g_templateFactoriesInstalled =
 // ---------------------------------------------------------------------------
 // Construction
 
-CGraphicObj::CGraphicObj() { ResetContents(true); }
+CGraphicObj::CGraphicObj() {
+  // The symbol's constructor has just reset all it holds (nothing of that
+  // reset depends on being a graphic while there is no shape core yet):
+  // only the graphic's own part is left, which ResetContents would finish
+  // with.
+  ResetGraphicPart();
+  NoteJustMade(this);
+}
 
 CGraphicObj::CGraphicObj(CDorvoObj* parent) : CSymbolObj(parent) { ResetContents(true); }
 
@@ -129,6 +142,10 @@ void CGraphicObj::InstallNewCore() {
 
 void CGraphicObj::ResetContents(bool resetScriptObjects) {
   CSymbolObj::ResetContents(resetScriptObjects);
+  ResetGraphicPart();
+}
+
+void CGraphicObj::ResetGraphicPart() {
   InstallNewCore();
   SetShapeQuality(100.0);
   m_exportScaleFactor = 0;

@@ -224,6 +224,9 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   int GetShapeExportScale() const override { return m_emittedScale > 1 ? m_emittedScale : 1; }
 
  private:
+  // What ResetContents resets beyond the symbol: a new empty shape core,
+  // full quality, no export scale, no placement lock.
+  void ResetGraphicPart();
   // A new empty own core owned by this graphic.
   void InstallNewCore();
   // The document's options for graphics, or null.

@@ -8,6 +8,7 @@
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
+#include "model/fresh_objects.h"
 #include "model/model_services.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -155,12 +156,15 @@ void CDorvoObj::ResetForDocument(CDorvoObj* root) {
   // The object's children are not in a partial undo state: its contents
   // must survive.
   if (root && OmitsChildrenInSnapshot(root)) return;
-  int mode = 1;
   const bool snapshot = IsSnapshotArchive(root);
-  if (snapshot) mode = root->AsDocRoot()->GetCurrentUndoState()->resetFlag;
   // An object loaded outside a document is reset too: its old children
-  // would otherwise stay beside the loaded ones.
-  Reset(0, mode);
+  // would otherwise stay beside the loaded ones. One the archive has just
+  // made holds nothing to clear.
+  if (!IsJustMadeAsReset(*this)) {
+    int mode = 1;
+    if (snapshot) mode = root->AsDocRoot()->GetCurrentUndoState()->resetFlag;
+    Reset(0, mode);
+  }
   if (snapshot && FreesReplacedDuringRestore()) DeletePendingObjects();
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "model/dorvo_obj.h"
+#include "model/fresh_objects.h"
 #include "platform/archive.h"
 
 namespace {
@@ -61,6 +62,8 @@ CDorvoObj* FindObjectById(ULONGLONG serial) {
 size_t GetRegisteredObjectCount() { return ObjectMap().size(); }
 
 void CDorvoObj::AssignNewSerial() { RegisterSerial(++g_serialCounter); }
+
+ULONGLONG GetNewestRuntimeSerial() { return g_serialCounter; }
 
 void CDorvoObj::RegisterSerial(ULONGLONG serial) {
   if (m_serial != 0) UnregisterSerial();

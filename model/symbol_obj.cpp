@@ -8,6 +8,7 @@
 
 #include "model/event_list.h"
 #include "model/event_obj.h"
+#include "model/fresh_objects.h"
 #include "components/values/qj_object.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -23,6 +24,11 @@
 #include "model/script_bridge.h"
 
 IMPLEMENT_SERIAL(CSymbolObj, CSimpleSymbolObj, VERSIONABLE_SCHEMA | CSymbolObj::kSchema)
+
+namespace {
+// The default constructor ends in the full reset (Reset).
+const bool kConstructedAsReset = (DeclareConstructedAsReset(RUNTIME_CLASS(CSymbolObj)), true);
+}  // namespace
 
 namespace {
 
@@ -51,6 +57,7 @@ void CSymbolObj::InitSubLists() {
 CSymbolObj::CSymbolObj() {
   InitSubLists();
   Reset(true);
+  NoteJustMade(this);
 }
 
 CSymbolObj::CSymbolObj(CDorvoObj* owner) : CSimpleSymbolObj(owner) {

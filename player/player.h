@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -387,6 +388,12 @@ class NativePlayerWnd : public SPlayer {
   bool UpdateCursor() override { return true; }
 
   int TimerIds() const { return m_timers; }
+  // A movie document of the authoring program (".qmv", or its backup
+  // ".qbk") is no SWF: a host that can compile one installs this, which
+  // answers the compiled movie for the file at `path` (already checked to
+  // lie in a readable folder), or false with `error`. Without it such a
+  // file is refused.
+  std::function<bool(const std::string& path, std::vector<uint8_t>& swf, std::string& error)> movieDocumentCompiler;
   // Why the last load failed.
   const std::string& LastLoadError() const { return m_lastLoadError; }
 

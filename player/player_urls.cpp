@@ -32,6 +32,15 @@ std::string Quoted(std::string_view format, std::string_view a, std::string_view
   return out;
 }
 
+// The authoring program's movie files: compiled by the host, never read as
+// a movie.
+bool IsMovieDocumentPath(std::string_view path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+  const std::string_view ext = path.substr(dot);
+  return ext.size() == 4 && (StartsWithNoCase(ext, ".qmv") || StartsWithNoCase(ext, ".qbk"));
+}
+
 // Files larger than this are not loaded.
 constexpr std::streamoff kMaxLocalFile = std::streamoff(256) << 20;
 
@@ -194,6 +203,19 @@ bool NativePlayerWnd::ReadLocal(std::string_view url, std::vector<uint8_t>& byte
   if (!PathInsideFolders(path, own, folders, resolved)) {
     m_lastLoadError = "outside the movie's folder: " + path;
     return false;
+  }
+  if (IsMovieDocumentPath(resolved)) {
+    if (!movieDocumentCompiler) {
+      m_lastLoadError = "a movie document plays only inside the authoring program: " + resolved;
+      return false;
+    }
+    std::string why;
+    if (!movieDocumentCompiler(resolved, bytes, why) || bytes.empty()) {
+      m_lastLoadError = "cannot play " + resolved + (why.empty() ? std::string() : ": " + why);
+      bytes.clear();
+      return false;
+    }
+    return true;
   }
   std::ifstream in(resolved, std::ios::binary);
   if (!in) {

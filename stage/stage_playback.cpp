@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "document/doc_obj.h"
+#include "document/movie_export.h"
 #include "platform/exceptions.h"
 #include "model/cached_options.h"
 #include "player/player.h"
@@ -17,7 +20,15 @@
 // never open browser windows or start programs.
 class CStagePlayerHost : public NativePlayerWnd {
  public:
-  explicit CStagePlayerHost(CStagePlayback& owner) : m_owner(owner) {}
+  explicit CStagePlayerHost(CStagePlayback& owner) : m_owner(owner) {
+    // A movie file the movie loads plays as its compiled movie.
+    movieDocumentCompiler = [](const std::string& path, std::vector<uint8_t>& swf, std::string& error) {
+      CString why;
+      if (CompileMovieFileForPreview(CString::FromUtf8(path), swf, &why)) return true;
+      error = why.ToUtf8();
+      return false;
+    };
+  }
   void InvalidateScreenArea(const SFixedRect& r) override {
     if (m_owner.onInvalidate) m_owner.onInvalidate(CRect(r.xlo, r.ylo, r.xhi, r.yhi));
   }
@@ -70,7 +81,10 @@ bool CStagePlayback::Start(CDocObj& doc, int width, int height, const CDoubleRec
     m_error = e.GetErrorMessage();
     return false;
   }
-  return Play(std::move(swf), width, height, visible, "stage.swf");
+  // The movie stands in its own folder, so that what it loads by a
+  // relative name is found beside it (an unsaved movie has none).
+  const std::string folder = doc.GetMovieFolder().ToUtf8();
+  return Play(std::move(swf), width, height, visible, folder.empty() ? std::string("stage.swf") : folder + "stage.swf");
 }
 
 bool CStagePlayback::StartCompiled(std::vector<uint8_t> swf, int width, int height, const CDoubleRect& visible,

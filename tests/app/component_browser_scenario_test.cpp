@@ -173,7 +173,8 @@ TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {
   ASSERT_TRUE(PumpUntil([&] { return m_browser->PreviewShowsThumbnail(); }, 5));
   Screenshot(m_frame, "01-browser");
 
-  // A double-click places it at the centre of the stage, as one undo entry.
+  // A double-click places it at the centre of the stage, as one undo entry,
+  // under its own name.
   const size_t beforePlace = Undos();
   m_sim.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return scene->FindDescendantByName(CString(u"bars"), false, nullptr, true); }, 5));
@@ -186,10 +187,10 @@ TEST_F(ComponentBrowserScenario, PlaceChangeDragSaveReloadExport) {
   EXPECT_TRUE(scene->IsChildObjectSelected(bars));
   double width = 0, height = 0;
   root->GetStageSize(width, height);
-  CDoubleRect placed;
-  bars->GetBoundsInParent(placed, nullptr, true);
-  EXPECT_NEAR(placed.CenterPoint().x, width * 10, 20);
-  EXPECT_NEAR(placed.CenterPoint().y, height * 10, 20);
+  // Its reference point stands on the centre (positions in pixels).
+  const CDoublePoint placed = bars->GetCurrentReferencePointOnStage(false);
+  EXPECT_NEAR(placed.x, width / 2, 1);
+  EXPECT_NEAR(placed.y, height / 2, 1);
   Screenshot(m_frame, "02-placed");
 
   // The Parameters panel shows its parameters; typing a count rebuilds it.

@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
@@ -103,6 +106,119 @@ TEST(ComponentInsert, IncompatibleSettingsAreNamedAndAdjustedWhenTheUserAgrees) 
     EXPECT_EQ(root->GetExposeSwf6Properties(), 0);
     EXPECT_EQ(root->GetPhysicsSupport(), 0);
   }
+}
+
+// A component as components are made: one movie clip "dial" holding a face
+// and an instance of the component's library symbol "Knob", left open in
+// the component's outline.
+std::string WriteDialComponent(const TempDir& dir, int swfVersion) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  root->SetSwfVersion(swfVersion);
+  auto* knob = new CSymbolObj(root);
+  knob->SetName(CString(u"Knob"));
+  knob->AddChildTail(CreateRectangleShapeObject(knob, CDoubleRect(0, 0, 60, 60), CColor(9, 9, 9), CString(u"grip")));
+  root->AddSymbolToLibrary(knob, 0);
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  auto* dial = new CSpriteObj(scene, false);
+  scene->AddChildTail(dial);
+  dial->SetName(CString(u"dial"));
+  dial->AddChildTail(CreateRectangleShapeObject(dial, CDoubleRect(0, 0, 400, 400), CColor(200, 0, 0), CString(u"face")));
+  auto* instance = new CSpriteObj(dial, false);
+  dial->AddChildTail(instance);
+  instance->SetLibraryLink(CString(u"Knob"))->SetName(CString(u"knob"));
+  dial->SetExpanded(true);
+  instance->SetExpanded(true);
+  const std::string path = dir.File("dial.qmv");
+  EXPECT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  return path;
+}
+
+// The component comes in as the movie insert places a whole movie: its
+// clip itself (the clip wrapping the scene gives way to it), closed in the
+// outline, with the component's library merged into the movie's (its
+// instance linked to the movie's own "Knob"; a second insert reuses it);
+// when the user lets the settings change, that and the placement are one
+// undo entry named after the settings.
+TEST(ComponentInsert, TheComponentsClipAndLibraryComeInAsOneMovieClipClosedInTheOutline) {
+  TempDir dir;
+  std::unique_ptr<CDorvoDoc> component =
+      CDorvoDoc::LoadComponentFile(CString::FromUtf8(WriteDialComponent(dir, 8)));
+  ASSERT_NE(component, nullptr);
+  ScopedServices<> services;
+  services->messageAnswers.push_back({IDYES, false});
+  CDorvoDoc movie;
+  CDocObj* root = movie.GetDocObj();
+  root->ResetToSingleScene();
+  root->SetSwfVersion(6);
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  movie.GetStateList()->Clear();
+  const CDoublePoint at(2000.7, 1000.2);
+  CString error;
+  CSymbolObj* placed = root->InsertComponent(*component->GetDocObj(), &at, false, &error);
+  ASSERT_NE(placed, nullptr) << error.ToUtf8();
+  EXPECT_EQ(placed->GetParent(), scene);
+  EXPECT_TRUE(placed->IsSpriteObj());
+  EXPECT_EQ(placed->GetName(), CString(u"dial"));
+  EXPECT_EQ(placed->GetChildren().GetCount(), 2);
+  EXPECT_FALSE(placed->IsExpanded());
+  auto* knob = DYNAMIC_DOWNCAST(CSymbolObj, placed->GetChildren().GetTail());
+  ASSERT_NE(knob, nullptr);
+  EXPECT_FALSE(knob->IsExpanded());
+  CDorvoObj* master = root->FindLibrarySymbol(CString(u"Knob"));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(knob->GetLibraryMaster(), master);
+  // Its reference point stands on the drop point, taken in whole twips.
+  const CDoublePoint ref = placed->GetCurrentReferencePointOnStage(false);
+  EXPECT_NEAR(ref.x, 100, 1e-6);
+  EXPECT_NEAR(ref.y, 50, 1e-6);
+  EXPECT_EQ(root->GetSwfVersion(), 8);
+  ASSERT_EQ(movie.GetStateList()->GetCount(), 1u);
+  CString undo;
+  ASSERT_TRUE(movie.GetStateList()->CanUndo(&undo));
+  EXPECT_GE(undo.Find(CString(u"Adjust settings for insert incompatible component")), 0) << undo.ToUtf8();
+
+  CSymbolObj* again = root->InsertComponent(*component->GetDocObj(), nullptr, false, &error);
+  ASSERT_NE(again, nullptr) << error.ToUtf8();
+  EXPECT_EQ(again->GetName(), CString(u"dial2"));
+  EXPECT_EQ(root->GetContentList()->GetChildren().GetCount(), 1);
+  EXPECT_EQ(DYNAMIC_DOWNCAST(CSymbolObj, again->GetChildren().GetTail())->GetLibraryMaster(), master);
+
+  movie.Undo();
+  movie.Undo();
+  EXPECT_EQ(root->GetSwfVersion(), 6);
+  EXPECT_TRUE(DYNAMIC_DOWNCAST(CSymbolObj, root->GetChildren().GetHead())->GetChildren().IsEmpty());
+  EXPECT_EQ(root->FindLibrarySymbol(CString(u"Knob")), nullptr);
+}
+
+// A component whose content its hooks build holds nothing in its file: it
+// is placed all the same, under its own name, with its hook.
+TEST(ComponentInsert, AnEmptyComponentGroupIsPlacedUnderItsOwnName) {
+  TempDir dir;
+  const std::string path = dir.File("Gauge.qmv");
+  {
+    CDorvoDoc doc;
+    CDocObj* root = doc.GetDocObj();
+    root->ResetToSingleScene();
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+    auto* gauge = new CSymbolObj(scene);
+    scene->AddChildTail(gauge);
+    gauge->SetName(CString(u"gauge"));
+    gauge->SetHookText(HOOK_UPDATE, CString(u"// builds the needle\n"));
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  }
+  std::unique_ptr<CDorvoDoc> component = CDorvoDoc::LoadComponentFile(CString::FromUtf8(path));
+  ASSERT_NE(component, nullptr);
+  CDorvoDoc movie;
+  CDocObj* root = movie.GetDocObj();
+  root->ResetToSingleScene();
+  CString error;
+  CSymbolObj* placed = root->InsertComponent(*component->GetDocObj(), nullptr, true, &error);
+  ASSERT_NE(placed, nullptr) << error.ToUtf8();
+  EXPECT_EQ(placed->GetName(), CString(u"gauge"));
+  EXPECT_EQ(placed->GetHookText(HOOK_UPDATE), CString(u"// builds the needle\n"));
+  EXPECT_EQ(placed->GetParent(), root->GetChildren().GetHead());
 }
 
 TEST(ComponentInsert, FilesThatAreNoComponentAreRefused) {

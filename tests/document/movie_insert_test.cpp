@@ -229,6 +229,28 @@ TEST(MovieInsert, TheWholeMovieBecomesOneMovieClipOrGroupOrALibraryClip) {
   }
 }
 
+// A movie of one scene comes in as one clip too, named after the movie
+// (taking over the scene's timeline must not leave the scene's name on it).
+TEST(MovieInsert, AOneSceneMovieBecomesAClipNamedAfterTheMovie) {
+  ScopedServices<> services;
+  ScopedAppProfile profile;
+  TempDir dir;
+  SSourceMovie source;
+  source.root->DeleteChildAt(source.root->GetSceneList().GetTailPosition());
+  const std::string path = source.Save(dir, "single.qmv");
+  STargetMovie movie;
+  ScopedChooser chooser([&](SImportChoice& choice) {
+    choice.kind = 1;
+    return true;
+  });
+  UINT message = 0;
+  CDorvoObj* placed = Insert(movie, path, message);
+  ASSERT_NE(placed, nullptr) << message;
+  EXPECT_TRUE(placed->IsSpriteObj());
+  EXPECT_EQ(placed->GetName(), CString(u"single"));
+  EXPECT_EQ(placed->GetChildren().GetCount(), 2);  // the shape and the star
+}
+
 TEST(MovieInsert, AnEquivalentLibraryItemIsReusedWithoutAQuestion) {
   ScopedServices<> services;
   ScopedAppProfile profile;

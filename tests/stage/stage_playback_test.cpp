@@ -15,6 +15,7 @@
 #include "shell/framework/player_keys.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_playback.h"
+#include "support/artifacts.h"
 
 namespace {
 
@@ -264,6 +265,35 @@ TEST_F(StagePlaybackTest, ACancelledDownloadStopsThePlay) {
   EXPECT_EQ(downloading, (std::vector<bool>{true, false}));
   EXPECT_TRUE(m_output.empty()) << "the frame never came in";
   EXPECT_EQ(m_play.Tick(200), 0);
+}
+
+// A movie file the played movie loads (beside it) plays as its compiled
+// movie in the level it was loaded into; one that is damaged is reported
+// and the movie plays on.
+TEST_F(StagePlaybackTest, AMovieFileTheMovieLoadsPlaysCompiled) {
+  kovrin::test::TempDir dir;
+  {
+    CDorvoDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, other.GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(scene, nullptr);
+    scene->SetScriptText(CString(u"onFrame (1) {\n  trace(\"hello from the other movie\");\n}\n"), false);
+    ASSERT_TRUE(other.OnSaveDocument(CString::FromUtf8(dir.File("other.qmv")), nullptr));
+  }
+  kovrin::test::WriteFileText(dir.File("broken.qmv"), "not a movie");
+  ASSERT_TRUE(m_doc.OnSaveDocument(CString::FromUtf8(dir.File("main.qmv")), nullptr));
+  m_doc.SetPathName(CString::FromUtf8(dir.File("main.qmv")), FALSE);
+  ASSERT_TRUE(Start(u"onFrame (1) {\n  loadMovieNum(\"broken.qmv\", 2);\n  loadMovieNum(\"other.qmv\", 1);\n}\n"))
+      << m_play.LastError().ToUtf8();
+  for (int i = 0; i < 20; ++i) m_play.Tick(20);
+  int hello = 0;
+  for (const std::string& line : m_output) hello += line.find("hello from the other movie") != std::string::npos;
+  std::string all;
+  for (const std::string& line : m_output) all += line + "\n";
+  EXPECT_EQ(hello, 1) << all;
+  EXPECT_NE(all.find("URL='broken.qmv'"), std::string::npos) << all;
+  EXPECT_TRUE(m_play.IsPlaying());
+  m_play.Stop();
 }
 
 // The windows that play a movie pass the toolkit's key codes; the movie
