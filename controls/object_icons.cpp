@@ -226,6 +226,60 @@ bool DrawObjectIcon(CCanvas& dc, int iconId, const CRect& rect, bool disabled) {
     case 527:  // star
       Star(p, RGB(250, 200, 40));
       break;
+    // The timeline's own pictures: the flag columns, the marks of frame
+    // events and the corner's way out of a clip or the symbol editor.
+    case 752:  // show/hide: an open eye
+    case 602:  // hidden: the eye crossed out
+      p.Polygon({{1, 8}, {4, 4.5}, {8, 3.5}, {12, 4.5}, {15, 8}, {12, 11.5}, {8, 12.5}, {4, 11.5}}, kWhite);
+      p.Oval(5.5, 5.5, 10.5, 10.5, RGB(60, 60, 60), kNone);
+      if (iconId == 602) p.Lines({{2, 14}, {14, 2}}, RGB(200, 30, 30), 1.5);
+      break;
+    case 634:  // locked: a padlock
+      p.Lines({{5, 8}, {5, 4.5}, {6.5, 2.5}, {9.5, 2.5}, {11, 4.5}, {11, 8}}, kInk, 1.5);
+      p.Box(3, 7, 13, 15, RGB(230, 180, 40), RGB(120, 90, 10));
+      p.Box(7.5, 9.5, 8.5, 12.5, RGB(120, 90, 10), kNone);
+      break;
+    case 661:  // outline view: an empty square frame
+      p.Box(2, 2, 14, 14, kNone, kInk);
+      p.Box(3, 3, 13, 13, kNone, RGB(90, 140, 230));
+      break;
+    case 501:  // a frame script
+      p.Box(3, 3, 13, 13, kInk, kNone);
+      break;
+    case 505:  // it stops the movie
+      p.Polygon({{5, 1}, {11, 1}, {15, 5}, {15, 11}, {11, 15}, {5, 15}, {1, 11}, {1, 5}}, RGB(210, 30, 30), kNone);
+      p.Box(4, 7, 12, 9, kWhite, kNone);
+      break;
+    case 500:  // it goes to another frame
+      p.Polygon({{1, 5}, {8, 5}, {8, 1}, {15, 8}, {8, 15}, {8, 11}, {1, 11}}, RGB(30, 150, 50), kNone);
+      break;
+    case 503:  // it waits for content to load
+      p.Polygon({{2, 1}, {14, 1}, {8, 8}}, RGB(40, 90, 200), kNone);
+      p.Polygon({{8, 8}, {14, 15}, {2, 15}}, RGB(40, 90, 200), kNone);
+      break;
+    case 502:  // it runs code
+      p.Lines({{6, 1}, {4, 3}, {4, 6}, {2, 8}, {4, 10}, {4, 13}, {6, 15}}, RGB(130, 50, 160), 1.5);
+      p.Lines({{10, 1}, {12, 3}, {12, 6}, {14, 8}, {12, 10}, {12, 13}, {10, 15}}, RGB(130, 50, 160), 1.5);
+      break;
+    case 548:  // close the movie clip: the film with an arrow out of it
+    case 733:  // up to the timeline that holds the clip
+      if (iconId == 548) {
+        p.Box(1, 5, 11, 15, RGB(55, 55, 55), kNone);
+        for (int i = 0; i < 3; ++i) {
+          p.Box(2, 6 + 3 * i, 3.5, 7.5 + 3 * i, kWhite, kNone);
+          p.Box(8.5, 6 + 3 * i, 10, 7.5 + 3 * i, kWhite, kNone);
+        }
+        p.Polygon({{15, 1}, {15, 7}, {13, 5}, {9, 9}, {7, 7}, {11, 3}, {9, 1}}, RGB(30, 150, 50), kNone);
+      } else {
+        p.Polygon({{8, 1}, {14, 7}, {10, 7}, {10, 11}, {6, 11}, {6, 7}, {2, 7}}, RGB(30, 150, 50), kNone);
+        p.Box(1, 13, 15, 15, kInk, kNone);
+      }
+      break;
+    case 551:  // close the symbol editor: a symbol with a cross
+      Star(p, RGB(250, 200, 40));
+      p.Lines({{9.5, 9.5}, {14.5, 14.5}}, RGB(200, 30, 30), 2);
+      p.Lines({{14.5, 9.5}, {9.5, 14.5}}, RGB(200, 30, 30), 2);
+      break;
     default: drawn = false;
   }
   dc.RestoreDC(saved);

@@ -37,9 +37,6 @@ struct SSizeClipboard {
 SSizeClipboard g_sizeClipboard;
 constexpr double kMaxSize = 100000;  // pixels
 
-// Pixels to a twentieth, as the stage keeps them.
-double ToTwip(double pixels) { return std::floor(pixels * 20 + 0.5) / 20; }
-
 CDoubleRect BoundsOfObject(CSymbolObj* o) { return transform_panel::BoundsInParent(*o); }
 
 wxString SizeText(double v) { return wxString::FromCDouble(v); }
@@ -47,11 +44,10 @@ wxString SizeText(double v) { return wxString::FromCDouble(v); }
 // The reference point's position on the stage, in pixels to a twentieth;
 // while the select tool drags the selection, where the drag has it.
 CDoublePoint PositionOf(CSymbolObj& o) {
-  CDoublePoint p;
-  o.GetCurrentReferencePosition(p);
+  CDoublePoint p = transform_panel::ReferencePosition(o);
   CMatrix3 drag;
   if (CSelectTool::GetDragChange(drag)) p = drag.TransformPoint(p * 20.0) / 20.0;
-  return {ToTwip(p.x), ToTwip(p.y)};
+  return {transform_panel::ToTwip(p.x), transform_panel::ToTwip(p.y)};
 }
 
 // `o`'s matrix scaled by the factors about the top left corner of its

@@ -168,8 +168,6 @@ void PaintOverlapStrip(wxDC& dc, const TimelineMetrics& m, const std::vector<Sce
 // The timeline's frame events in row 0: each event's cell, its marker
 // squares along the cell's left edge, and its labels in a box above them.
 void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, int firstFrame, int lastFrame) {
-  static const wxColour kMarker[4] = {wxColour(40, 140, 40), wxColour(200, 60, 40), wxColour(40, 80, 200),
-                                      wxColour(150, 60, 160)};
   dc.SetClippingRegion(Wx(CRect(m.nameColumnRight, m.HeaderHeight(), m.clientWidth, m.clientHeight)));
   for (int pass = 0; pass < 2; ++pass) {
     // Unselected events first, so that selected ones lie on top.
@@ -179,24 +177,14 @@ void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model,
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
       dc.DrawRectangle(cell.left, cell.top, cell.Width() + 1, cell.Height() - 1);
-      // The markers, bottom up; a plain square when none is set.
-      const int size = std::max(3, std::min(8, cell.Width() - 1));
-      int y = cell.bottom - 1 - size;
-      bool any = false;
-      for (int i = 0; i < 4; ++i) {
-        if (!e.markers[i]) continue;
-        any = true;
-        dc.SetBrush(wxBrush(kMarker[i]));
-        dc.DrawRectangle(cell.left + 1, y, size, size);
-        y -= size;
-      }
-      if (!any) {
-        dc.SetBrush(*wxBLACK_BRUSH);
-        dc.DrawRectangle(cell.left + 1, cell.bottom - 1 - size, size, size);
-      }
-      if (e.labels.IsEmpty()) continue;
+      // The marks, stacked on the cell's bottom; the plain one when none
+      // is set, or when a cell has no room for more.
       const wxString text = ToWx(e.labels);
-      const wxSize ext = dc.GetTextExtent(text);
+      const wxSize ext = text.empty() ? wxSize() : dc.GetTextExtent(text);
+      const int labelBottom = text.empty() ? cell.top : cell.top - 1 + ext.y;
+      for (const EventMark& mark : LayoutEventMarks(e.markers, cell.left, cell.top, cell.bottom - 1, labelBottom))
+        PaintIcon(dc, mark.icon, wxRect(mark.x, mark.y, kEventMarkSize, kEventMarkSize));
+      if (e.labels.IsEmpty()) continue;
       const wxRect box(cell.left + 1, cell.top - 1, ext.x + 4, std::min(ext.y + 2, cell.Height()));
       dc.SetPen(*wxBLACK_PEN);
       dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
@@ -223,8 +211,8 @@ void PaintButtonFace(wxDC& dc, const wxRect& r) {
   dc.DrawLine(r.GetRight(), r.GetBottom(), r.x - 1, r.GetBottom());
 }
 
-// An arrow in the square `r` inset by 3: pointing left (-1), right (1) or
-// up (0); greyed when it leads nowhere.
+// An arrow in the square `r` inset by 3: pointing left (-1) or right (1);
+// greyed when it leads nowhere.
 void PaintCornerArrow(wxDC& dc, const wxRect& square, int direction, bool enabled) {
   const wxRect r = wxRect(square).Deflate(std::max(3, square.height / 4));
   const wxColour ink =
@@ -233,13 +221,8 @@ void PaintCornerArrow(wxDC& dc, const wxRect& square, int direction, bool enable
   dc.SetBrush(wxBrush(ink));
   const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   const int h = std::max(2, std::min(r.width, r.height) / 2);
-  if (direction == 0) {
-    const wxPoint up[] = {{cx, cy - h}, {cx + h, cy + h / 2}, {cx - h, cy + h / 2}};
-    dc.DrawPolygon(3, up);
-  } else {
-    const wxPoint side[] = {{cx + direction * h, cy}, {cx - direction * h / 2, cy - h}, {cx - direction * h / 2, cy + h}};
-    dc.DrawPolygon(3, side);
-  }
+  const wxPoint side[] = {{cx + direction * h, cy}, {cx - direction * h / 2, cy - h}, {cx - direction * h / 2, cy + h}};
+  dc.DrawPolygon(3, side);
 }
 
 // The corner above the names: the buttons to the scene before and after a
@@ -252,7 +235,9 @@ void PaintCorner(wxDC& dc, const TimelineMetrics& m, const TimelineCorner& corne
     PaintButtonFace(dc, r);
     const wxRect arrow = direction > 0 ? wxRect(r.GetRight() - r.height + 1, r.y, r.height, r.height)
                                        : wxRect(r.x, r.y, r.height, r.height);
-    PaintCornerArrow(dc, arrow, direction, enabled);
+    // A clip's or the symbol editor's button shows its icon.
+    if (direction == 0) PaintIcon(dc, corner.icon, wxRect(arrow).Deflate(3), !enabled);
+    else PaintCornerArrow(dc, arrow, direction, enabled);
     wxString text = ToWx(name);
     text.Replace("\r", " ");
     text.Replace("\n", " ");
@@ -268,7 +253,7 @@ void PaintCorner(wxDC& dc, const TimelineMetrics& m, const TimelineCorner& corne
     button(Wx(m.CornerHalf(0)), -1, corner.previous != nullptr, corner.previousName, false);
     button(Wx(m.CornerHalf(1)), 1, corner.next != nullptr, corner.nextName, true);
   } else {
-    button(Wx(whole), 0, true, corner.text, false);
+    button(Wx(whole), 0, !corner.outside, corner.text, false);
   }
   dc.DestroyClippingRegion();
 }
@@ -395,11 +380,11 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
           dc.SetBrush(wxBrush(kGrid));
           dc.DrawRectangle(wxRect(square).Deflate(1));
         }
-        PaintFlagHeader(dc, square, i, *wxBLACK);
+        PaintFlagHeader(dc, square, i);
         continue;
       }
       PaintFlagCell(dc, square, i, flags[i], row.outlineColour, row.selected ? kRowSelected : kBackground,
-                    *wxBLACK, wxColour(150, 150, 150));
+                    wxColour(150, 150, 150), row.outside);
     }
     return true;
   };
@@ -811,7 +796,13 @@ void CTimelineCtrl::CornerClick(const TimelineHit& hit) {
   const TimelineCorner& corner = m_model.GetCorner();
   switch (corner.kind) {
     case TimelineCorner::kSymbolEditor: SendFrameCommand(kCloseSymbolEditorCommand); return;
-    case TimelineCorner::kClip: SendFrameCommand(kCloseMovieClipCommand); return;
+    case TimelineCorner::kClip:
+      // The clip shown here is opened in the movie, not only on the stage.
+      if (CSceneObj* clip = m_model.GetTimeline()) {
+        timeline_edit::CloseClip(m_movie ? m_movie() : nullptr, *clip);
+        RefreshFromDocument();
+      }
+      return;
     case TimelineCorner::kScene: break;
   }
   CSceneObj* scene = hit.half == 0 ? corner.previous : corner.next;

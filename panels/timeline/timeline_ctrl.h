@@ -84,8 +84,8 @@ class CTimelineCtrl : public wxWindow {
   static constexpr UINT kContractCommand = 33309;
   static constexpr UINT kObjectAttributesCommand = 33336;
   static constexpr UINT kDeleteEffectCommand = 33301;
-  // The corner's way back up: the document's close commands.
-  static constexpr UINT kCloseMovieClipCommand = 33305;
+  // The symbol editor's corner sends the document's close command (a clip's
+  // corner closes the clip itself).
   static constexpr UINT kCloseSymbolEditorCommand = 33307;
   // The frame rate the ruler's seconds use: the movie's, else the one new
   // movies get, within 1..255.

@@ -140,6 +140,15 @@ bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand) {
   return object.IsExpanded() == expand;
 }
 
+bool CloseClip(CDorvoDoc* doc, CSceneObj& clip) {
+  CDorvoObj* parent = clip.GetParent();
+  if (clip.IsSceneObj() || clip.IsSymbolEditor() || !parent) return false;
+  DocUpdateScope scope(doc);
+  if (clip.IsExpanded()) clip.Expand(false, false);
+  parent->SelectChild(&clip);
+  return true;
+}
+
 bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down) {
   const CDorvoObjList& children = timeline.GetChildren();
   CDorvoObj* head = children.IsEmpty() ? nullptr : children.GetHead();
@@ -153,12 +162,7 @@ bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down) {
     else if (!down && !timeline.IsSymbolEditor()) selectTimeline = true;
   } else if (down) {
     target = head;
-  } else if (!timeline.IsSceneObj() && !timeline.IsSymbolEditor() && timeline.GetParent()) {
-    // Up out of a movie clip: the clip closes and is selected in its parent.
-    DocUpdateScope scope(doc);
-    CDorvoObj* parent = timeline.GetParent();
-    if (timeline.IsExpanded()) timeline.Expand(false, false);
-    parent->SelectChild(&timeline);
+  } else if (CloseClip(doc, timeline)) {
     return true;
   }
   if (selectTimeline) {

@@ -48,6 +48,9 @@ bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand);
 // timeline itself (its own selection is cleared), and Up with nothing
 // selected in a movie clip closes the clip and selects it in its parent.
 // Answers whether the selection changed.
+// Out of a movie clip opened in place: the clip closes and is selected in
+// its parent (no undo entry); false for a scene or the symbol editor.
+bool CloseClip(CDorvoDoc* doc, CSceneObj& clip);
 bool StepSelection(CDorvoDoc* doc, CSceneObj& timeline, bool down);
 // Deletes the selected effects of an object: one undo entry "Delete effect
 // from " and its name; false when none is selected.

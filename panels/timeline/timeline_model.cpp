@@ -97,11 +97,34 @@ void TimelineModel::BuildCorner(CSceneObj* timeline) {
   if (timeline->IsSymbolEditor() || (parent && parent->IsSymbolEditor())) {
     m_corner.kind = TimelineCorner::kSymbolEditor;
     m_corner.text = u"Close Symbol Editor";
+    m_corner.icon = TimelineCorner::kCloseSymbolEditorIcon;
     return;
   }
   if (timeline->IsSpriteObj()) {
     m_corner.kind = TimelineCorner::kClip;
-    m_corner.text = u"Close Movie Clip";
+    // Where the selection is edited: the timeline holding the innermost
+    // selected object (a clip inside opened in place is edited there).
+    CDorvoObj* inner = timeline;
+    while (inner->HasSingleSelection()) {
+      CDorvoObj* child = inner->GetFirstSelectedChild();
+      if (!child) break;
+      inner = child;
+    }
+    CDorvoObj* innerParent = inner == timeline ? nullptr : inner->GetParent();
+    const CDorvoObj* edited = innerParent ? innerParent->GetEditableTimeline() : timeline;
+    // The timeline holding the clip (above the clip that shows it, when
+    // one does).
+    CDorvoObj* exposing = timeline->FindExposingAncestor();
+    CDorvoObj* above = (exposing ? exposing : timeline)->GetParent();
+    CDorvoObj* holder = above ? above->GetEnclosingTimeline() : nullptr;
+    if ((edited == timeline && timeline->IsExpanded()) || !holder) {
+      m_corner.text = u"Close Movie Clip";
+      m_corner.icon = TimelineCorner::kCloseClipIcon;
+    } else {
+      m_corner.text = holder->GetNameOrTypeName();
+      m_corner.icon = TimelineCorner::kUpIcon;
+      m_corner.outside = holder->IsOutsideContext(timeline);
+    }
     return;
   }
   // The scenes are the movie's children, in order.
@@ -156,6 +179,27 @@ const TimelineEvent* TimelineModel::EventAt(int frame) const {
   return nullptr;
 }
 
+std::vector<EventMark> LayoutEventMarks(const bool markers[4], int left, int top, int bottom, int labelBottom) {
+  struct SMark {
+    int flag;  // index into `markers`
+    int icon;
+  };
+  static constexpr SMark kOrder[4] = {{2, 503}, {3, 502}, {1, 500}, {0, 505}};
+  std::vector<int> icons;
+  if (bottom - top >= kEventMarkSize)
+    for (const SMark& m : kOrder)
+      if (markers[m.flag]) icons.push_back(m.icon);
+  while (icons.size() > 1 && bottom - int(icons.size()) * kEventMarkSize < labelBottom) icons.pop_back();
+  if (icons.empty()) icons.push_back(kPlainEventMark);
+  std::vector<EventMark> out;
+  int y = bottom - int(icons.size()) * kEventMarkSize;
+  for (int icon : icons) {
+    out.push_back({icon, left, y});
+    y += kEventMarkSize;
+  }
+  return out;
+}
+
 CString TimelineToolTipText(const CString& text, int tabWidth) {
   CString out;
   for (int i = 0; i < text.GetLength(); ++i) {
@@ -171,16 +215,29 @@ CString TimelineToolTipText(const CString& text, int tabWidth) {
   return out;
 }
 
+namespace {
+
+// What a press in each flag column does (hidden, locked, outline view).
+const char16_t* const kFlagTips[3] = {u"Show/hide", u"Lock/unlock", u"Toggle outline view"};
+
+}  // namespace
+
 CString TimelineModel::ToolTipAt(const TimelineMetrics& m, int x, int y) const {
   const TimelineHit hit = HitTest(m, x, y);
   // The script editor's tab width.
   constexpr int kTabWidth = 4;
   switch (hit.kind) {
-    case TimelineHitKind::Flag: {
-      static const char16_t* const kFlagTips[3] = {u"Show/hide", u"Lock/unlock", u"Toggle outline view"};
+    case TimelineHitKind::Flag:
       return CString(kFlagTips[hit.flag]);
-    }
+    case TimelineHitKind::Corner:
+      // The corner's texts may be cut short: the tip shows them whole.
+      if (m_corner.kind != TimelineCorner::kScene) return m_corner.text;
+      return hit.half == 0 ? m_corner.previousName : m_corner.nextName;
     case TimelineHitKind::Name: {
+      // The flag columns name their action down to the last row, also
+      // where a row has no flag cells.
+      for (int i = 0; i < 3; ++i)
+        if (m.FlagColumnRect(hit.row, i).PtInRect(CPoint(x, y))) return CString(kFlagTips[i]);
       auto* symbol = dynamic_cast<CSymbolObj*>(m_rows[size_t(hit.row)].object);
       if (!symbol || symbol->IsConcealScript()) return CString();
       return TimelineToolTipText(symbol->GetScriptText(), hit.row == 0 ? kTabWidth : 0);

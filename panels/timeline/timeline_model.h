@@ -93,15 +93,22 @@ struct TimelineHit {
 
 // What the corner above the names offers: a scene's timeline two buttons to
 // the scenes before and after it; a movie clip opened in place the way back
-// up to the timeline holding it; the symbol editor its close button.
+// up: "Close Movie Clip" while the selection is edited on the clip's own
+// timeline, else (the selection lies in a clip opened in place within it)
+// the name of the timeline holding the clip; the symbol editor its close
+// button.
 struct TimelineCorner {
   enum Kind { kScene, kClip, kSymbolEditor };
   Kind kind = kScene;
   CSceneObj* previous = nullptr;
   CSceneObj* next = nullptr;
   CString previousName, nextName;
-  // A clip's or the symbol editor's button: its text.
+  // A clip's or the symbol editor's button: its text and icon (greyed when
+  // `outside`: the timeline it names lies out of the movie).
   CString text;
+  int icon = 0;
+  bool outside = false;
+  static constexpr int kCloseClipIcon = 548, kUpIcon = 733, kCloseSymbolEditorIcon = 551;
 };
 
 class TimelineModel {
@@ -122,8 +129,9 @@ class TimelineModel {
   const std::vector<TimelineEvent>& GetEvents() const { return m_events; }
   // The event at a frame of row 0 (null when none).
   const TimelineEvent* EventAt(int frame) const;
-  // The tooltip at a point: the flag columns' actions, an effect bar's
-  // name, a name cell's script, a frame event's text; empty for none.
+  // The tooltip at a point: the flag columns' actions (over every row, also
+  // one without flag cells), an effect bar's name, a name cell's script, a
+  // frame event's text, what a corner button leads to; empty for none.
   CString ToolTipAt(const TimelineMetrics& m, int x, int y) const;
 
  private:
@@ -135,6 +143,21 @@ class TimelineModel {
   TimelineCorner m_corner;
   int m_frameCount = 1;
 };
+
+// The marks of a frame event in its cell of row 0: icons kEventMarkSize
+// pixels square at the cell's left edge, stacked so that the last ends at
+// `bottom`: top down, what waits for content to load (flag 3), what runs
+// code (flag 4), what goes to another frame (flag 2), what stops (flag 1);
+// the plain mark alone when none is set. Marks that would reach above
+// `labelBottom` (the event's labels) are left off, keeping at least one; a
+// cell with no room for a whole mark shows the plain one.
+struct EventMark {
+  int icon = 0;
+  int x = 0, y = 0;
+};
+constexpr int kEventMarkSize = 8;
+constexpr int kPlainEventMark = 501;
+std::vector<EventMark> LayoutEventMarks(const bool markers[4], int left, int top, int bottom, int labelBottom);
 
 // A tooltip's text: trailing line feeds dropped, tabs as `tabWidth` blanks
 // (none when 0), and at most 256 characters (then "..." is added).

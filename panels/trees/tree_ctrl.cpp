@@ -308,7 +308,7 @@ void CXTree::PaintRows(wxDC& dc) {
       dc.DrawRectangle(cellsLeft, y, kFlagCount * m_lineHeight, m_lineHeight);
       for (int f = 0; f < kFlagCount; ++f)
         PaintFlagCell(dc, wxRect(cellsLeft + f * m_lineHeight, y, m_lineHeight, m_lineHeight), f,
-                      (row.flags >> f & 1) != 0, row.outlineColour, window, row.grey ? grey : text, grey);
+                      (row.flags >> f & 1) != 0, row.outlineColour, window, grey, row.grey);
       dc.SetPen(*wxTRANSPARENT_PEN);
     }
   }

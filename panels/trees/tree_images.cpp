@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -59,39 +60,34 @@ const wxBitmap* CObjectImages::ImageOf(int row, int iconId) {
   return iconId > 0 ? &IconOf(iconId) : nullptr;
 }
 
+const wxBitmap& IconBitmap(int iconId, int size, bool disabled) {
+  static std::map<std::tuple<int, int, bool>, wxBitmap> icons;
+  const auto key = std::make_tuple(iconId, size, disabled);
+  auto it = icons.find(key);
+  if (it != icons.end()) return it->second;
+  CCanvas canvas(std::max(1, size), std::max(1, size));
+  canvas.ClearTransparent();
+  DrawObjectIcon(canvas, iconId, CRect(0, 0, size, size), disabled);
+  return icons.emplace(key, BitmapOfCanvas(canvas, true)).first->second;
+}
+
+void PaintIcon(wxDC& dc, int iconId, const wxRect& r, bool disabled) {
+  const int size = std::min(r.width, r.height);
+  if (size <= 0) return;
+  dc.DrawBitmap(IconBitmap(iconId, size, disabled), r.x + (r.width - size) / 2, r.y + (r.height - size) / 2, true);
+}
+
 namespace {
 
-wxRect FlagPictureRect(const wxRect& square) { return wxRect(square).Deflate(std::max(2, square.width / 6)); }
-
-// The shackle over a filled body.
-void PaintPadlock(wxDC& dc, const wxRect& square, const wxColour& ink) {
-  const wxRect r = FlagPictureRect(square);
-  const int cx = square.x + square.width / 2;
-  dc.SetPen(wxPen(ink, 1));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  const int w = r.width * 3 / 5;
-  dc.DrawRoundedRectangle(cx - w / 2, r.y, w, r.height * 2 / 3, w / 2.0);
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(ink));
-  dc.DrawRectangle(r.x, r.y + r.height * 2 / 5, r.width, r.height - r.height * 2 / 5);
-}
-
-// An eye; `crossed`, with a stroke through it (hidden).
-void PaintEye(wxDC& dc, const wxRect& square, const wxColour& ink, bool crossed) {
-  const wxRect r = FlagPictureRect(square);
-  const int cx = square.x + square.width / 2, cy = square.y + square.height / 2;
-  dc.SetPen(wxPen(ink, 1));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawEllipse(r.x, cy - r.height / 4, r.width, r.height / 2 + 1);
-  dc.SetBrush(wxBrush(ink));
-  dc.DrawCircle(cx, cy, std::max(1, r.height / 6));
-  if (crossed) dc.DrawLine(r.x, r.GetBottom(), r.GetRight() + 1, r.y - 1);
-}
+// The icons of the flag columns: the whole column's (heading row 0) and a
+// set flag's.
+constexpr int kFlagColumnPictures[3] = {752, 634, 661};
+constexpr int kHiddenFlagPicture = 602, kLockedFlagPicture = 634;
 
 }  // namespace
 
 void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
-                   const wxColour& ink, const wxColour& dot) {
+                   const wxColour& dot, bool greyed) {
   const int cx = square.x + square.width / 2, cy = square.y + square.height / 2;
   if (!on) {
     // A cross one pixel wide drawn as its outline round the centre.
@@ -113,18 +109,9 @@ void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlin
     if (inside.width > 0 && inside.height > 0) dc.DrawRectangle(inside);
     return;
   }
-  if (flag == 1) PaintPadlock(dc, square, ink);
-  else PaintEye(dc, square, ink, true);
+  PaintIcon(dc, flag == 1 ? kLockedFlagPicture : kHiddenFlagPicture, wxRect(square).Deflate(1), greyed);
 }
 
-void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag, const wxColour& ink) {
-  if (flag == 2) {
-    dc.SetPen(wxPen(ink, 1));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxRect(square).Deflate(3));
-  } else if (flag == 1) {
-    PaintPadlock(dc, square, ink);
-  } else {
-    PaintEye(dc, square, ink, false);
-  }
+void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag) {
+  if (flag >= 0 && flag < 3) PaintIcon(dc, kFlagColumnPictures[flag], square);
 }

@@ -37,12 +37,19 @@ class CObjectImages {
   int m_drawn = 0;
 };
 
+// The picture of an icon id `size` pixels square on a clear ground (in the
+// greyed look with `disabled`), drawn once per id, size and look and kept.
+const wxBitmap& IconBitmap(int iconId, int size, bool disabled = false);
+// Draws an icon over the square `r` (nothing for an empty one).
+void PaintIcon(wxDC& dc, int iconId, const wxRect& r, bool disabled = false);
+
 // One of an object's flag cells in `square` (flag 0 shown/hidden, 1
 // locked, 2 outline view), as the outline and the timeline draw them: set,
-// an eye crossed out, a padlock, or a frame in the object's outline colour
-// (0x00BBGGRR); not set, a small cross outline in `dot`.
+// the crossed-out eye, the padlock, or a frame in the object's outline
+// colour (0x00BBGGRR); not set, a small cross outline in `dot`. `greyed`:
+// the icons in the greyed look (the object lies out of the movie).
 void PaintFlagCell(wxDC& dc, const wxRect& square, int flag, bool on, int outlineColour, const wxColour& background,
-                   const wxColour& ink, const wxColour& dot);
-// The picture that heads a flag column on the timeline's own row: an eye,
-// a padlock, an outline frame.
-void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag, const wxColour& ink);
+                   const wxColour& dot, bool greyed = false);
+// The picture that heads a flag column on the timeline's own row: the eye,
+// the padlock, the outline frame.
+void PaintFlagHeader(wxDC& dc, const wxRect& square, int flag);

@@ -61,11 +61,11 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects) {
   for (CSymbolObj* o : objects) {
     CMatrix3 m;
     o->GetMatrix(m);
-    const CDoublePoint t = m.GetTranslation();
     const CDoublePoint s = m.GetScale();
     const CDoublePoint r = m.GetRotation();
-    v.x.Take(Tidy(t.x / kTwipsPerPixel));
-    v.y.Take(Tidy(t.y / kTwipsPerPixel));
+    const CDoublePoint at = ReferencePosition(*o);
+    v.x.Take(ToTwip(at.x));
+    v.y.Take(ToTwip(at.y));
     v.scaleX.Take(Tidy(s.x * 100.0));
     v.scaleY.Take(Tidy(s.y * 100.0));
     v.rotation.Take(Tidy(Wrap(r.x)));
@@ -86,10 +86,17 @@ CDoubleRect BoundsInParent(CSymbolObj& o) {
 
 CDoublePoint SizeOnStage(CSymbolObj& o) {
   const CDoubleRect b = BoundsInParent(o);
-  // Pixels to a twentieth, as the stage keeps them.
-  auto twip = [](double twips) { return std::floor(twips + 0.5) / kTwipsPerPixel; };
-  return {twip(b.right - b.left), twip(b.bottom - b.top)};
+  return {ToTwip((b.right - b.left) / kTwipsPerPixel), ToTwip((b.bottom - b.top) / kTwipsPerPixel)};
 }
+
+CDoublePoint ReferencePosition(CSymbolObj& o) {
+  CDoublePoint p;
+  o.GetCurrentReferencePosition(p);
+  return p;
+}
+
+// Pixels to a twentieth, as the stage keeps them.
+double ToTwip(double pixels) { return std::floor(pixels * kTwipsPerPixel + 0.5) / kTwipsPerPixel; }
 
 bool CoupledValue(double own, double partner, double typed, int decimals, double& out) {
   if (std::fabs(own) <= 1e-10 || !std::isfinite(typed)) return false;
@@ -102,8 +109,8 @@ namespace {
 
 // The matrix `o` takes from the set fields: the turn and skew, then the
 // size (along the stage's axes, so the bounds take the typed size), then
-// the scale, all about the transformation point; then the position.
-// `linear` tells whether more than the position changed.
+// the scale, all about the transformation point. The position is the
+// reference point's and is set after the matrix (MoveTo).
 CMatrix3 EditedMatrix(CSymbolObj& o, const TransformEdits& e) {
   CMatrix3 was;
   o.GetMatrix(was);
@@ -130,17 +137,51 @@ CMatrix3 EditedMatrix(CSymbolObj& o, const TransformEdits& e) {
   // The transformation point stays where it is.
   const CDoublePoint p = o.GetCurrentTransformationPoint();
   const CDoublePoint shift = was.TransformPoint(p) - m.TransformPoint(p);
-  CDoublePoint t = m.GetTranslation() + shift;
-  if (e.x.set) t.x = e.x.value * kTwipsPerPixel;
-  if (e.y.set) t.y = e.y.value * kTwipsPerPixel;
-  m.SetTranslation(t);
+  m.SetTranslation(m.GetTranslation() + shift);
   return m;
+}
+
+// One object's part of an apply: its new matrix and where its reference
+// point goes.
+struct Change {
+  CSymbolObj* object = nullptr;
+  CMatrix3 matrix;
+  bool turns = false;  // the matrix changes
+  bool moves = false;  // the reference point is placed at `to`
+  CDoublePoint to;
+};
+
+Change ChangeOf(CSymbolObj& o, const TransformEdits& e) {
+  Change c;
+  c.object = &o;
+  CMatrix3 was;
+  o.GetMatrix(was);
+  c.matrix = EditedMatrix(o, e);
+  c.turns = !(c.matrix == was);
+  // The side not typed keeps where the object's point stood.
+  const CDoublePoint at = ReferencePosition(o);
+  c.to = CDoublePoint(e.x.set ? e.x.value : at.x, e.y.set ? e.y.value : at.y);
+  c.moves = (e.x.set && std::fabs(e.x.value - ToTwip(at.x)) > 1e-10) ||
+            (e.y.set && std::fabs(e.y.value - ToTwip(at.y)) > 1e-10);
+  return c;
 }
 
 void PlaceAt(CSymbolObj& o, const CMatrix3& m) {
   o.Invalidate();
   // At a previewed key the matrix lands in the key, else in the placement.
   o.SetMatrix(m);
+  o.ResetFrameMatrixCache();
+  o.InvalidateBoundsCache();
+  o.Invalidate();
+  o.SetModifiedUp();
+}
+
+void Make(const Change& c) {
+  if (c.turns) PlaceAt(*c.object, c.matrix);
+  if (!c.moves) return;
+  CSymbolObj& o = *c.object;
+  o.Invalidate();
+  o.MoveCurrentReferenceTo(c.to.x, c.to.y);
   o.ResetFrameMatrixCache();
   o.InvalidateBoundsCache();
   o.Invalidate();
@@ -162,26 +203,20 @@ void LogTransform(const std::vector<CSymbolObj*>& objects) {
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& e) {
   if (objects.empty() || !e.Any() || !CanEdit(objects.front())) return false;
   // A locked object among the selected ones keeps its placement.
-  std::vector<std::pair<CSymbolObj*, CMatrix3>> changes;
-  std::vector<CSymbolObj*> locks;
-  const bool group = objects.size() > 1 && transform_as_group::IsEnabled();
+  std::vector<CSymbolObj*> editable, locks;
   for (CSymbolObj* o : objects) {
     if (o->ArePropertiesReadonlyHere()) continue;
+    editable.push_back(o);
     if (e.aspectLock.set && o->GetOwnAspectLockForScaling() != e.aspectLock.value) locks.push_back(o);
-    // As a group only the first object works its change out.
-    if (group && !changes.empty()) {
-      changes.emplace_back(o, CMatrix3());
-      continue;
-    }
-    CMatrix3 was;
-    o->GetMatrix(was);
-    const CMatrix3 m = EditedMatrix(*o, e);
-    if (group || !(m == was)) changes.emplace_back(o, m);
   }
-  if (group && !changes.empty()) {
-    CMatrix3 was;
-    changes.front().first->GetMatrix(was);
-    if (changes.front().second == was) changes.clear();
+  // As a group only the first object works its change out; the others take
+  // what it turned into.
+  const bool group = objects.size() > 1 && transform_as_group::IsEnabled();
+  std::vector<Change> changes;
+  for (CSymbolObj* o : editable) {
+    Change c = ChangeOf(*o, e);
+    if (c.turns || c.moves) changes.push_back(c);
+    if (group) break;
   }
   if (changes.empty() && locks.empty()) return false;
   DocUpdateScope scope(doc);
@@ -192,20 +227,19 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const Transf
     o->SetModifiedUp();
   }
   if (changes.empty()) return true;
-  CMatrix3 before, delta;
-  changes.front().first->GetMatrix(before);
+  CSymbolObj* first = changes.front().object;
+  CMatrix3 before, after;
+  first->GetMatrix(before);
+  for (const Change& c : changes) Make(c);
   // A flat first matrix gives no change to carry over: the others stay.
-  const bool carry = group && !before.IsSingular();
-  if (carry) delta = before.GetInverse().Multiply(changes.front().second);
-  for (auto& [o, m] : changes) {
-    if (group && o != changes.front().first) {
-      if (!carry) break;
-      CMatrix3 own;
-      o->GetMatrix(own);
-      PlaceAt(*o, own.Multiply(delta));
-    } else {
-      PlaceAt(*o, m);
-    }
+  if (!group || before.IsSingular()) return true;
+  first->GetMatrix(after);
+  const CMatrix3 delta = before.GetInverse().Multiply(after);
+  for (CSymbolObj* o : editable) {
+    if (o == first) continue;
+    CMatrix3 own;
+    o->GetMatrix(own);
+    PlaceAt(*o, own.Multiply(delta));
   }
   return true;
 }

@@ -71,7 +71,8 @@ TransformValues Read(const std::vector<CSymbolObj*>& objects);
 // ("Change transform for <object>" or "Change transform within <parent>");
 // with the group option on and several objects the first one's change is
 // carried to the others. A width or height is reached per object by its
-// own factor. False when nothing changed.
+// own factor; a typed x or y moves each object's reference point there
+// (the side not typed keeps the object's own). False when nothing changed.
 bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const TransformEdits& edits);
 
 // Where the object stands now (at the previewed frame, the frame's
@@ -79,6 +80,11 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSymbolObj*>& objects, const Transf
 // twip.
 CDoubleRect BoundsInParent(CSymbolObj& o);
 CDoublePoint SizeOnStage(CSymbolObj& o);
+// Where the object's reference point stands on the stage (within a clip
+// opened in place, in the clip's frame), pixels; the panels show it to a
+// twip (ToTwip) and a typed position moves the reference point there.
+CDoublePoint ReferencePosition(CSymbolObj& o);
+double ToTwip(double pixels);
 // With the aspect lock on, typing `typed` into a field that showed `own`
 // makes its partner (showing `partner`) follow to `decimals` places; false
 // when `own` is zero (nothing to keep in proportion) or `typed` is no

@@ -15,6 +15,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "properties/key_signs.h"
 #include "properties/page_values.h"
 #include "styles/fill_style.h"
@@ -265,6 +266,12 @@ void CTransformPage::Commit(Field f) {
   };
   take(f);
   if (!bad && PartnerOf(f) != kFieldCount && m_lock->GetValue() && EditOf(e, f).set) take(PartnerOf(f));
+  if (bad) {
+    // The field shows the objects' value again once the message is gone.
+    AfxMessageBox(CString(u"Enter a number."), MB_OK | MB_ICONEXCLAMATION);
+    RefreshPanel();
+    return;
+  }
   // A size must stay a size.
   if ((e.width.set && e.width.value <= 0) || (e.height.set && e.height.value <= 0)) bad = true;
   if (bad || !e.Any() || !ApplyEdits(e)) RefreshPanel();

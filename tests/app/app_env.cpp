@@ -43,6 +43,9 @@ void CloseEveryMovieUnasked() {
 CDorvoFrame* FrameWithNoMovies() {
   CDorvoFrame* frame = Frame();
   CloseEveryMovieUnasked();
+  // The panels as a new user finds them: an earlier test of the program may
+  // have opened or docked others, leaving the stage less room.
+  frame->ResetToDefaultLayout();
   frame->Raise();
   PumpUntil([&] { return frame->IsShownOnScreen(); }, 5);
   return frame;

@@ -25,8 +25,9 @@ CDorvoDoc* ActiveMovie();
 bool IsEnabled(unsigned command);
 // Closes every open movie without asking about changes earlier tests made.
 void CloseEveryMovieUnasked();
-// The main frame with no movie open, raised and shown on screen: where
-// each scenario starts (movies earlier tests changed close unasked).
+// The main frame with no movie open, in the default arrangement of its
+// panels, raised and shown on screen: where each scenario starts (movies
+// earlier tests changed close unasked).
 CDorvoFrame* FrameWithNoMovies();
 // Opens a new movie and waits until it is active with its scene; false when
 // it did not come.

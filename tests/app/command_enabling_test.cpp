@@ -346,11 +346,15 @@ TEST(CommandEnabling, EveryMenuCommandFollowsItsRule) {
     EXPECT_TRUE(id == 0 || std::any_of(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == id; }))
         << "toolbar button " << id << " has no row";
 
-  // Nothing to paste.
+  // Nothing to paste, and the start screen: what a run starts with, and
+  // what closing every movie leaves when earlier tests of the program
+  // opened some.
   Services().SetClipboard({});
+  CloseEveryMovieUnasked();
+  PumpUntil([] { return ActiveMovie() && !ActiveMovie()->HasMovieContent(); }, 3);
   CDorvoDoc* start = ActiveMovie();
   ASSERT_NE(start, nullptr);
-  ASSERT_FALSE(start->HasMovieContent()) << "the first movie of a run is the start screen";
+  ASSERT_FALSE(start->HasMovieContent()) << "the start screen";
   CheckState(kStartScreen, "start screen");
 
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include "app_env.h"
@@ -56,6 +58,23 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
                               "[Options]\n\"MovieTemplatesShowOnStartup\"=dword:00000000\n");
   // The test's own application runs first, below the program's window.
   ASSERT_NE(App(), nullptr);
+  // Its windows step aside while the program runs: the keys go to the
+  // window under the pointer, and a window an earlier test of this process
+  // left up could be that one.
+  struct SOwnWindowsAside {
+    std::vector<wxWindow*> hidden;
+    SOwnWindowsAside() {
+      for (wxWindow* w : wxTopLevelWindows)
+        if (w->IsShown()) hidden.push_back(w);
+      for (wxWindow* w : hidden) w->Hide();
+      Pump(0.2);
+    }
+    ~SOwnWindowsAside() {
+      for (wxWindow* w : hidden) w->Show();
+      Pump(0.2);
+    }
+  };
+  std::optional<SOwnWindowsAside> aside(std::in_place);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -107,6 +126,7 @@ TEST(CrashRecovery, TheNextStartOffersTheChangedMovieAProgramFaultLeft) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  aside.reset();
   const std::string docs = home.File("Documents");
   ASSERT_TRUE(std::filesystem::exists(docs + "/error.log"));
   kovrin::test::WriteArtifact(".log", kovrin::test::ReadFileText(docs + "/error.log"));

@@ -403,7 +403,9 @@ class StartPageScenario : public DocumentViewScenario {
     return true;
   }
   // Draws a rectangle with the rectangle tool from stage point `a` to `b`
-  // (pixels of the movie) at once, with no wait before the press.
+  // (pixels of the movie) at once, with no wait before the press; the
+  // select tool is taken again after it (the frame, and its tool, outlive
+  // the test).
   void DrawRectangle(CDoublePoint a, CDoublePoint b) {
     CStageController& stage = m_stage->Controller();
     stage.SetTool(EStageTool::kRectangle);
@@ -420,6 +422,7 @@ class StartPageScenario : public DocumentViewScenario {
     }
     m_sim.MouseUp();
     Pump(0.2);
+    stage.SetTool(EStageTool::kSelect);
   }
   static size_t ObjectsOnTheFirstScene() {
     CDorvoDoc* doc = ActiveMovie();

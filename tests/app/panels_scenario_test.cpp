@@ -509,6 +509,51 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
   Pump(0.1);
   m_sim.MouseClick();
   EXPECT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == m_scene; }, 3));
+
+  // A movie clip opened in place: the corner closes it, with its icon.
+  CSpriteObj* clip = nullptr;
+  {
+    // Opened on its own timeline, as the movie keeps a clip being edited.
+    DocUpdateScope scope(m_doc);
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"spinner"));
+    auto* inside = new CGraphicObj(clip);
+    auto* part = new CShapeWithStyle();
+    inside->GetOwnCore()->AddShape(part);
+    part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 160, 0));
+    part->AddRectangle(0, 0, 400, 400, 1, 0, 0);
+    clip->AddChildTail(inside);
+    m_scene->SelectChild(clip);
+    clip->Expand(true, false);
+    clip->SetEditedInOwnTimeline(true);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == clip; }, 3));
+  const TimelineCorner& corner = timeline->GetModel().GetCorner();
+  EXPECT_EQ(corner.kind, TimelineCorner::kClip);
+  EXPECT_EQ(corner.text.ToUtf8(), "Close Movie Clip");
+  EXPECT_EQ(corner.icon, TimelineCorner::kCloseClipIcon);
+  Pump(0.3);
+  {
+    const wxSize clientSize = timeline->GetClientSize();
+    wxBitmap shown(clientSize.x, clientSize.y, 24);
+    {
+      wxMemoryDC dc(shown);
+      PaintTimeline(dc, timeline->GetMetrics(), timeline->GetModel(), TimelinePaintState());
+    }
+    const CRect whole = timeline->GetMetrics().CornerRect();
+    wxRect leading(whole.left, whole.top, whole.Height(), whole.Height());
+    EXPECT_GT(DarkPixels(shown.ConvertToImage(), leading.Deflate(3)), 5) << "the icon in the corner's leading square";
+  }
+  Screenshot(m_frame, "timeline-corner-clip");
+  const wxPoint middle(timeline->GetMetrics().CornerRect().CenterPoint().x,
+                       timeline->GetMetrics().CornerRect().CenterPoint().y);
+  m_sim.MouseMove(timeline->ClientToScreen(middle));
+  Pump(0.1);
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == m_scene; }, 3)) << "the clip closed";
+  EXPECT_FALSE(clip->IsExpanded());
+  EXPECT_EQ(m_scene->GetFirstSelectedChild(), clip);
 }
 
 // A static text turned to flow down in columns draws its letters within

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app_env.h"
+#include "model/cached_options.h"
 #include "controls/divider.h"
 #include "controls/link_controls.h"
 #include "shell/framework/about_dialog.h"
@@ -196,6 +197,8 @@ TEST_F(Scenario, ANewUserSession) {
   ASSERT_TRUE(PumpUntil([&] { return m_driver->Shown() > shown && !dynamic_cast<wxCheckBox*>(wxWindow::FindFocus()); }, 10));
   Pump(0.5);
   EXPECT_TRUE(shownChecked);
+  // The option goes back as it was: later tests of this process read it.
+  SetAdjustZoomOnLayoutChange(before != 0);
 
   // About.
   bool aboutShown = false;

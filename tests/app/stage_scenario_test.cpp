@@ -111,11 +111,8 @@ class StageScenario : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(App(), nullptr) << "no display to run the application on";
-    m_frame = Frame();
     m_driver = std::make_unique<StageModalDriver>();
-    CloseEveryMovieUnasked();
-    m_frame->Raise();
-    PumpUntil([&] { return m_frame->IsShownOnScreen(); }, 5);
+    m_frame = FrameWithNoMovies();
     m_stage = m_frame->GetStage();
     ASSERT_NE(m_stage, nullptr);
     Pump(0.3);

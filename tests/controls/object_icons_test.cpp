@@ -21,7 +21,9 @@ std::vector<COLORREF> Pixels(const CCanvas& c) {
 
 TEST(ObjectIcons, EveryKindHasAPictureOfItsOwn) {
   const int ids[] = {680, 601, 535, 536, 689, 678, 530, 696, 711, 705, 710, 518, 735, 583, 596,
-                     604, 588, 684, 693, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528};
+                     604, 588, 684, 693, 519, 520, 521, 522, 523, 524, 525, 526, 527, 528,
+                     // The timeline's: flag columns, frame-event marks, corner buttons.
+                     752, 602, 634, 661, 500, 501, 502, 503, 505, 548, 551, 733};
   const COLORREF back = RGB(255, 255, 255);
   std::set<std::vector<COLORREF>> seen;
   for (int id : ids) {

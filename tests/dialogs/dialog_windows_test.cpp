@@ -925,6 +925,35 @@ TEST_F(DialogWindows, AShapeBeingDrawnKeepsToItsPlacementAndTheReshapePanelLeave
   EXPECT_TRUE(reshape->GetHandles()->IsEnabled());
 }
 
+// A text that is no number in a Transform field is refused with "Enter a
+// number." and the field shows the object's value again; nothing changes.
+TEST_F(DialogWindows, TheTransformPanelRefusesATextThatIsNoNumber) {
+  AddSelectedShapes({10});
+  CTransformPage* transform = ShowTransformPanel();
+  ASSERT_NE(transform, nullptr);
+  const size_t steps = m_doc->GetStateList()->GetCount();
+  for (CTransformPage::Field f : {CTransformPage::kX, CTransformPage::kWidth, CTransformPage::kRotation}) {
+    SCOPED_TRACE(int(f));
+    wxTextCtrl* field = transform->GetField(f);
+    const wxString shown = field->GetValue();
+    {
+      ScopedServices<ScriptedServices> services;
+      Type(transform, field->GetId(), "12abc");
+      ASSERT_EQ(services->messages.size(), 1u);
+      EXPECT_EQ(services->messages[0].text.ToUtf8(), "Enter a number.");
+    }
+    EXPECT_EQ(field->GetValue(), shown);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps);
+  }
+  // A number is taken without a word.
+  {
+    ScopedServices<ScriptedServices> services;
+    Type(transform, transform->GetField(CTransformPage::kY)->GetId(), "25");
+    EXPECT_TRUE(services->messages.empty());
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), steps + 1) << "a number is taken";
+}
+
 // An object whose properties are locked shows its placement in the
 // Transform and Reshape panels and takes no edit from them.
 TEST_F(DialogWindows, TheTransformAndReshapePanelsLeaveALockedObjectAlone) {

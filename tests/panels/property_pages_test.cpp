@@ -165,6 +165,8 @@ TEST(TransformPanel, ReadsAndRotatesAsOneUndoEntry) {
   a->SetPlacementMatrix(m);
   m.SetAffine(200, 800, 2, 1, 30, 120);
   b->SetPlacementMatrix(m);
+  // x and y are the reference point's: here the origin of each.
+  for (CGraphicObj* g : {a, b}) g->SetReferencePointKind(0, false);
   const std::vector<CSymbolObj*> both = transform_panel::Placed({a, b, movie.scene});
   ASSERT_EQ(both.size(), 2u);
   const TransformValues v = transform_panel::Read(both);
@@ -355,6 +357,64 @@ TEST(TransformPanel, TheAspectLockKeepsThePartnerInProportion) {
   }
 }
 
+// x and y are where the reference point stands, not the origin: a shape's
+// bottom right corner as its reference point shows that corner, and a typed
+// x or y puts each selected object's corner there (the other side keeps
+// its own), one undo entry; the value already shown changes nothing.
+TEST(TransformPanel, XAndYPlaceTheReferencePoint) {
+  Movie movie;
+  transform_as_group::SetEnabled(false);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 0, u"b");
+  Place(a, 30, 40, 1, 1);
+  Place(b, 100, 70, 2, 1, 30);
+  for (CGraphicObj* g : {a, b}) g->SetReferencePointKind(9, false);
+  auto corner = [](CSymbolObj* o) {
+    const CDoublePoint p = transform_panel::ReferencePosition(*o);
+    return CDoublePoint(transform_panel::ToTwip(p.x), transform_panel::ToTwip(p.y));
+  };
+  const CDoublePoint ca = corner(a), cb = corner(b);
+  ASSERT_GT(std::fabs(ca.x - 30) + std::fabs(ca.y - 40), 1) << "the corner is not the origin";
+  TransformValues v = transform_panel::Read({a});
+  EXPECT_TRUE(v.x.Is(ca.x));
+  EXPECT_TRUE(v.y.Is(ca.y));
+  const CDoublePoint size = transform_panel::SizeOnStage(*a);
+
+  struct Case {
+    const char* what;
+    std::vector<CSymbolObj*> objects;
+    double x, y;  // NAN: not typed
+  };
+  const Case cases[] = {
+      {"x of one", {a}, 200, NAN},
+      {"y of one", {a}, NAN, -15.5},
+      {"y of two", {a, b}, NAN, 300},
+      {"both of two", {a, b}, 10, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<CDoublePoint> was;
+    for (CSymbolObj* o : k.objects) was.push_back(corner(o));
+    TransformEdits e;
+    if (!std::isnan(k.x)) e.x = k.x;
+    if (!std::isnan(k.y)) e.y = k.y;
+    const int undo = movie.UndoCount();
+    ASSERT_TRUE(transform_panel::Apply(&movie.doc, k.objects, e));
+    EXPECT_EQ(movie.UndoCount(), undo + 1);
+    for (size_t i = 0; i < k.objects.size(); ++i) {
+      const CDoublePoint now = corner(k.objects[i]);
+      EXPECT_NEAR(now.x, std::isnan(k.x) ? was[i].x : k.x, 1e-9);
+      EXPECT_NEAR(now.y, std::isnan(k.y) ? was[i].y : k.y, 1e-9);
+    }
+    EXPECT_FALSE(transform_panel::Apply(&movie.doc, k.objects, e)) << "already there";
+    EXPECT_EQ(movie.UndoCount(), undo + 1);
+  }
+  const CDoublePoint after = transform_panel::SizeOnStage(*a);
+  EXPECT_DOUBLE_EQ(after.x, size.x) << "moving changes no size";
+  EXPECT_DOUBLE_EQ(after.y, size.y);
+  EXPECT_NE(corner(b).x, cb.x);
+}
+
 // Copy keeps the shown transform; paste gives position, scale, angles and
 // aspect lock (not the size) to other objects; before any copy it gives
 // the default placement; reset gives 100 % without turn or skew.
@@ -473,6 +533,8 @@ TEST(TransformPanel, WhileTheFrameIsPreviewedOnlyAKeyTakesAnEdit) {
   CMatrix3 m;
   m.SetAffine(200, 400, 1, 1, 0, 90);
   a->SetPlacementMatrix(m);
+  // x is the reference point's: here the origin.
+  a->SetReferencePointKind(0, false);
   movie.SelectAll({a});
   movie.scene->SetCurrentFrame(5, false);
   ASSERT_TRUE(movie.root->InsertKeyframeAtCursor());

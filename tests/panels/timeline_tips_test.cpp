@@ -204,6 +204,102 @@ TEST(TimelineSound, ASoundRowKnowsWhereItsSoundPlays) {
   EXPECT_EQ(sound.soundFrames, 24);
   EXPECT_FALSE(sound.sound->GetWaveformHighs().empty());
   EXPECT_EQ(model.GetRows()[2].sound, nullptr);
+  // A sound has no flag cells, yet the columns name their action over its
+  // row too.
+  EXPECT_FALSE(sound.hasFlags);
+  TimelineMetrics m;
+  m.clientWidth = 800;
+  m.clientHeight = 300;
+  const CRect hide = m.FlagColumnRect(1, 0);
+  EXPECT_EQ(model.ToolTipAt(m, (hide.left + hide.right) / 2, (hide.top + hide.bottom) / 2), CString(u"Show/hide"));
+}
+
+}  // namespace
+
+namespace {
+
+// The corner above the names: a scene's buttons name the scenes before and
+// after it (the tip shows the whole name); a clip opened on its own
+// timeline closes, but while the selection lies in a clip opened in place
+// inside it the corner names the timeline holding the clip.
+TEST(TimelineCorner, EachTimelineNamesItsWayOut) {
+  ThreeScenes movie;  // scenes "A", "B", "C"
+  const TimelineMetrics m = Metrics();
+  TimelineModel model;
+  model.Build(movie.second);
+  EXPECT_EQ(model.GetCorner().kind, TimelineCorner::kScene);
+  const CPoint before = Middle(m.CornerHalf(0)), after = Middle(m.CornerHalf(1));
+  EXPECT_EQ(model.ToolTipAt(m, before.x, before.y), CString(u"A"));
+  EXPECT_EQ(model.ToolTipAt(m, after.x, after.y), CString(u"C"));
+  model.Build(movie.scene);
+  EXPECT_EQ(model.ToolTipAt(m, before.x, before.y), CString()) << "no scene before the first";
+
+  auto* outer = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(outer);
+  outer->SetName(CString(u"outer"));
+  outer->SetEditedInOwnTimeline(true);
+  auto* inner = new CSpriteObj(outer, true);
+  outer->AddChildTail(inner);
+  inner->SetName(CString(u"inner"));
+  CGraphicObj* shape = AddShape(*inner, CColor(1, 2, 3), 0, u"shape");
+  movie.scene->SelectChild(outer);
+  struct Case {
+    const char* what;
+    CDorvoObj* selectedInOuter;  // with, when it is the inner clip, the shape selected in it
+    const char16_t* text;
+    int icon;
+  };
+  const Case cases[] = {
+      {"nothing selected inside", nullptr, u"Close Movie Clip", TimelineCorner::kCloseClipIcon},
+      {"the inner clip selected", inner, u"Close Movie Clip", TimelineCorner::kCloseClipIcon},
+      {"a shape in the inner clip selected", shape, u"A", TimelineCorner::kUpIcon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    outer->ClearSelection();
+    inner->ClearSelection();
+    if (c.selectedInOuter) outer->SelectChild(inner);
+    if (c.selectedInOuter == shape) inner->SelectChild(shape);
+    ASSERT_EQ(movie.root->GetCurrentTimelineOpen(), outer) << "the timeline shows the outer clip";
+    model.Build(outer);
+    EXPECT_EQ(model.GetCorner().kind, TimelineCorner::kClip);
+    EXPECT_EQ(model.GetCorner().text.ToUtf8(), CString(c.text).ToUtf8());
+    EXPECT_EQ(model.GetCorner().icon, c.icon);
+    EXPECT_FALSE(model.GetCorner().outside);
+    const CPoint corner = Middle(m.CornerRect());
+    EXPECT_EQ(model.ToolTipAt(m, corner.x, corner.y).ToUtf8(), CString(c.text).ToUtf8());
+  }
+}
+
+// A frame event's marks stack on its cell's bottom in their fixed order,
+// the plain mark standing for none; a label above leaves room for fewer,
+// and a cell lower than a mark shows the plain one.
+TEST(TimelineEvents, MarksStackInTheirOrderBelowTheLabels) {
+  struct Case {
+    const char* what;
+    bool markers[4];  // flags 1 to 4
+    int top, bottom, labelBottom;
+    std::vector<int> icons;  // top down
+  };
+  const Case cases[] = {
+      {"none", {false, false, false, false}, 0, 40, 0, {kPlainEventMark}},
+      {"all", {true, true, true, true}, 0, 40, 0, {503, 502, 500, 505}},
+      {"stop and go to", {true, true, false, false}, 0, 40, 0, {500, 505}},
+      {"a label leaves room for two", {true, true, true, true}, 0, 40, 24, {503, 502}},
+      {"a label over all of it keeps one", {true, true, true, true}, 0, 40, 39, {503}},
+      {"too low for a mark", {true, false, false, false}, 0, 7, 0, {kPlainEventMark}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<EventMark> marks = LayoutEventMarks(c.markers, 10, c.top, c.bottom, c.labelBottom);
+    std::vector<int> icons;
+    for (const EventMark& mark : marks) icons.push_back(mark.icon);
+    EXPECT_EQ(icons, c.icons);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.back().y + kEventMarkSize, c.bottom) << "the last ends on the bottom";
+    for (size_t i = 1; i < marks.size(); ++i) EXPECT_EQ(marks[i].y, marks[i - 1].y + kEventMarkSize);
+    for (const EventMark& mark : marks) EXPECT_EQ(mark.x, 10);
+  }
 }
 
 }  // namespace
