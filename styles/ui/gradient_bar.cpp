@@ -87,7 +87,7 @@ bool GradientBarModel::RemoveStop(int index) {
 
 CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, pos, size, wxBORDER_NONE);
+  Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
   SetMinSize(size);
   m_model.SetWidth(size.x);
   Bind(wxEVT_PAINT, &CGradientBar::OnPaint, this);
@@ -100,6 +100,7 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
     e.Skip();
   });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = -1; });
+  Bind(wxEVT_KEY_DOWN, &CGradientBar::OnKeyDown, this);
 }
 
 void CGradientBar::SetStops(std::vector<GradientBarStop> stops) {
@@ -175,6 +176,19 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   m_dragging = m_model.MoveStop(m_dragging, e.GetX());
   m_changed = true;
   Refresh(false);
+}
+
+void CGradientBar::OnKeyDown(wxKeyEvent& e) {
+  // Delete (or Backspace) removes the selected stop, as dragging it off
+  // does.
+  const int key = e.GetKeyCode();
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK) && m_dragging < 0 &&
+      m_model.RemoveStop(m_model.GetSelected())) {
+    Refresh(false);
+    Send(wxEVT_GRADIENT_BAR_CHANGED);
+    return;
+  }
+  e.Skip();
 }
 
 void CGradientBar::OnLeftUp(wxMouseEvent& e) {

@@ -2,7 +2,8 @@
 // marker under it for each colour stop. A marker is dragged along the bar
 // to move its stop, a click on the bar between markers adds a stop of the
 // colour there, a marker dragged off the bar (down) removes its stop while
-// more than two remain. GradientBarModel is the mapping between stops and
+// more than two remain, and so does Delete on the selected stop.
+// GradientBarModel is the mapping between stops and
 // pixels and the editing steps, without a toolkit; CGradientBar is the
 // control, which sends wxEVT_GRADIENT_BAR_CHANGED when a drag or click
 // changed the stops and wxEVT_GRADIENT_BAR_SELECTED when the selected stop
@@ -75,6 +76,7 @@ class CGradientBar : public wxWindow {
   void OnLeftDown(wxMouseEvent& e);
   void OnMotion(wxMouseEvent& e);
   void OnLeftUp(wxMouseEvent& e);
+  void OnKeyDown(wxKeyEvent& e);
   void Send(const wxEventType& type);
   GradientBarModel m_model;
   int m_dragging = -1;
