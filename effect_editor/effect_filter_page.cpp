@@ -91,6 +91,9 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
   m_list = new wxScrolledWindow(this, kListId, wxDefaultPosition, wxDefaultSize,
                                 wxVSCROLL | wxHSCROLL | wxTAB_TRAVERSAL);
   m_list->SetScrollRate(8, 8);
+  // A short page shortens the list, which scrolls, not the buttons and the
+  // heading above it.
+  m_list->SetMinSize(wxSize(40, 20));
   m_list->SetSizer(new wxBoxSizer(wxVERTICAL));
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(buttons, 0, wxALL, 2);
@@ -107,7 +110,9 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
   if (stored > 0) m_nameWidth = stored;
   m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    if (m_nameWidth < 0 && event.GetSize().x > 40) CallAfter([this] { SetNameWidth(m_list->GetClientSize().x / 2); });
+    // Until the user sets it, the names take half of the width the list
+    // has now.
+    if (m_nameWidth < 0) CallAfter([this] { ApplyWidths(); });
   });
   m_header->Bind(wxEVT_HEADER_RESIZING, [this](wxHeaderCtrlEvent& event) {
     if (event.GetColumn() == 0) SetNameWidth(event.GetWidth());
@@ -148,10 +153,17 @@ CEffectFilterPage::CEffectFilterPage(wxWindow* parent, CEffectSettingsPanel& own
 }
 
 CEffectFilterPage::~CEffectFilterPage() {
-  if (m_nameWidth > 0) WriteProfileInt(kWidthSection, kWidthKey, m_nameWidth);
+  const int width = GetNameWidth();
+  if (width > 0) WriteProfileInt(kWidthSection, kWidthKey, width);
 }
 
 wxWindow* CEffectFilterPage::GetHeader() const { return m_header; }
+
+int CEffectFilterPage::GetNameWidth() const {
+  if (m_nameWidth > 0) return m_nameWidth;
+  const int list = m_list->GetClientSize().x;
+  return list > 0 ? std::max(40, list / 2) : -1;
+}
 
 wxWindow* CEffectFilterPage::GetLabel(int index, int id) const {
   for (const Label& l : m_labels)
@@ -162,7 +174,7 @@ wxWindow* CEffectFilterPage::GetLabel(int index, int id) const {
 void CEffectFilterPage::SetNameWidth(int width) {
   // Room for the box's edge and a few letters at least.
   width = std::clamp(width, 40, 2000);
-  if (width == m_nameWidth) return;
+  if (width == m_nameWidth && m_nameWidth > 0) return;
   m_nameWidth = width;
   ApplyWidths();
 }
@@ -177,7 +189,7 @@ void CEffectFilterPage::ApplyWidths() {
   // The names start inside the box and its table; the start column starts
   // where "Name" ends.
   const int inset = kBorder + other + kBorder;
-  const int name = m_nameWidth > 0 ? m_nameWidth : std::max(80, m_list->GetClientSize().x / 2);
+  const int name = std::max(GetNameWidth(), 40);
   const int labelWidth = std::max(8, name - inset - kColumnGap);
   int start = 0, end = 0;
   for (const Cell& c : m_cells) (c.end ? end : start) = std::max(c.end ? end : start, c.control->GetBestSize().x);

@@ -1,8 +1,8 @@
 // CEffectFilterPage: the "Filter" page of the effect settings panel. The
 // filters the effect animates, one group box each headed by the filter's
-// name, with a table of its properties in "Start" and "End" columns (only
-// "End" for an effect without a start of its own, or whose start filter
-// is of another kind): numbers are fields, flags check boxes, colours
+// name, with a table of its properties in "Start" and "End" columns
+// ("Start" left empty where the effect has no start of its own or its
+// start filter is of another kind): numbers are fields, flags check boxes, colours
 // colour buttons, a gradient's stops a gradient bar with the selected
 // stop's colour button, a convolution matrix a grid of its entries under
 // its column and row counts. A heading over the list names the columns
@@ -68,9 +68,10 @@ class CEffectFilterPage : public wxPanel {
   wxMenu* BuildInsertMenu() const;
   // The heading over the list ("Name", "Start", "End").
   wxWindow* GetHeader() const;
-  // The width of the names' column: the user's, or half the list's width;
-  // -1 before the list has a width.
-  int GetNameWidth() const { return m_nameWidth; }
+  // The width of the names' column: the user's (or the one kept from the
+  // last page), else half the list's width; -1 before the list has a
+  // width.
+  int GetNameWidth() const;
   void SetNameWidth(int width);
   // The label of a filter's property as laid out.
   wxWindow* GetLabel(int index, int id) const;
@@ -129,7 +130,6 @@ class CEffectFilterPage : public wxPanel {
   std::vector<Table> m_tables;
   bool m_anyStart = false;
   int m_nameWidth = -1;
-  bool m_nameWidthStored = false;
   int m_headerScroll = 0;
   std::vector<Group> m_groups;
   std::vector<int> m_shape;
