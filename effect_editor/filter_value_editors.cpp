@@ -105,35 +105,22 @@ CFilterGradientEditor::CFilterGradientEditor(wxWindow* parent) : wxPanel(parent,
   m_colour->SetToolTip("The colour of the selected stop");
   s->Add(m_colour, 0, wxALIGN_CENTER_VERTICAL);
   SetSizer(s);
-  m_bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent&) {
-    ShowSelectedColour();
+  // Every change of the stops, a colour chosen for one included (the
+  // button beside the bar hears of it too).
+  m_bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
+    e.Skip();
     Edited();
   });
-  m_bar->Bind(wxEVT_GRADIENT_BAR_SELECTED, [this](wxCommandEvent&) { ShowSelectedColour(); });
-  // A colour chosen for the selected stop: the bar takes it and reports
-  // the change.
-  m_colour->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const CColor c = m_colour->GetColor();
-    if (!c.IsUndefined() && m_bar->GetModel().GetSelected() >= 0) m_bar->SetSelectedColor(c);
-  });
-  ShowSelectedColour();
+  LinkStopColourButton(m_bar, m_colour);
 }
 
 void CFilterGradientEditor::SetValue(const SFilterValue& gradient) {
   const std::vector<GradientBarStop> stops = filter_edit::StopsOf(gradient);
   if (stops != m_bar->GetModel().GetStops()) m_bar->SetStops(stops);
-  ShowSelectedColour();
+  ShowSelectedStopColour(*m_bar, *m_colour);
 }
 
 SFilterValue CFilterGradientEditor::GetValue() const { return filter_edit::GradientOf(m_bar->GetModel().GetStops()); }
-
-void CFilterGradientEditor::ShowSelectedColour() {
-  const std::vector<GradientBarStop>& stops = m_bar->GetModel().GetStops();
-  const int selected = m_bar->GetModel().GetSelected();
-  const bool on = selected >= 0 && selected < int(stops.size());
-  m_colour->Enable(on && IsEnabled());
-  if (on) m_colour->SetColor(stops[size_t(selected)].color);
-}
 
 void CFilterGradientEditor::Edited() {
   wxCommandEvent e(wxEVT_FILTER_VALUE_EDITED, GetId());

@@ -62,7 +62,6 @@ class CFilterGradientEditor : public wxPanel {
   CColorMenuButton* GetColourButton() const { return m_colour; }
 
  private:
-  void ShowSelectedColour();
   void Edited();
   CGradientBar* m_bar = nullptr;
   CColorMenuButton* m_colour = nullptr;

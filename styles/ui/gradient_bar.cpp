@@ -5,6 +5,8 @@
 
 #include <wx/dcbuffer.h>
 
+#include "controls/color_button.h"
+
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
 
@@ -201,4 +203,27 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   Refresh(false);
   if (m_changed) Send(wxEVT_GRADIENT_BAR_CHANGED);
   m_changed = false;
+}
+
+void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button) {
+  const std::vector<GradientBarStop>& stops = bar.GetModel().GetStops();
+  const int selected = bar.GetModel().GetSelected();
+  const bool on = selected >= 0 && selected < int(stops.size());
+  button.Enable(on && bar.IsEnabled());
+  if (on) button.SetColor(stops[size_t(selected)].color);
+}
+
+void LinkStopColourButton(CGradientBar* bar, XColorButton* button) {
+  auto show = [bar, button](wxCommandEvent& e) {
+    e.Skip();
+    ShowSelectedStopColour(*bar, *button);
+  };
+  bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, show);
+  bar->Bind(wxEVT_GRADIENT_BAR_SELECTED, show);
+  // The choice is the bar's change: the button's own event stops here.
+  button->Bind(wxEVT_BUTTON, [bar, button](wxCommandEvent&) {
+    const CColor c = button->GetColor();
+    if (!c.IsUndefined() && bar->GetModel().GetSelected() >= 0) bar->SetSelectedColor(c);
+  });
+  ShowSelectedStopColour(*bar, *button);
 }

@@ -16,6 +16,8 @@
 
 #include "base/values/color.h"
 
+class XColorButton;
+
 struct GradientBarStop {
   CColor color;
   int ratio = 0;  // 0..255 along the bar
@@ -82,3 +84,12 @@ class CGradientBar : public wxWindow {
   int m_dragging = -1;
   bool m_changed = false;
 };
+
+// A colour button beside a bar for its selected stop: the button shows the
+// stop's colour (greyed while no stop is selected), and a colour chosen in
+// it becomes the stop's, which the bar reports as a change of its stops.
+// The bar's events still reach the owner's handlers.
+void LinkStopColourButton(CGradientBar* bar, XColorButton* button);
+// Shows the selected stop's colour in the button (after the owner set the
+// stops or the selection itself).
+void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button);
