@@ -143,9 +143,11 @@ CFilterMatrixEditor::CFilterMatrixEditor(wxWindow* parent) : wxPanel(parent, wxI
     (rows ? m_rows : m_columns) = field;
     field->Bind(wxEVT_COMBOBOX, [this, rows](wxCommandEvent&) { TakeCount(rows); });
     field->Bind(wxEVT_TEXT_ENTER, [this, rows](wxCommandEvent&) { TakeCount(rows); });
+    // Taken once the focus has moved: a new count builds the fields anew,
+    // and the one the focus moves to may be among them.
     field->Bind(wxEVT_KILL_FOCUS, [this, rows](wxFocusEvent& e) {
       e.Skip();
-      if (!IsBeingDeleted()) TakeCount(rows);
+      if (!IsBeingDeleted()) CallAfter([this, rows] { TakeCount(rows); });
     });
   }
   s->Add(counts, 0, wxBOTTOM, 3);

@@ -946,6 +946,20 @@ TEST_F(EffectPanelScenario, FilterPageStopsAndMatrixTakeTheMouseAndKeys) {
   EXPECT_EQ(matrix(true).numbers[1], 2.5) << "the entries stay";
   ASSERT_TRUE(PumpUntil([&] { return grid->GetCell(0, was.rows) != nullptr; }, 3)) << "the new row's fields";
   EXPECT_EQ(grid->GetCell(0, was.rows)->GetValue(), "0");
+  // A count typed and left for an entry's field (no Enter) is taken too;
+  // the fields are built anew under the click.
+  {
+    const wxRect r = grid->GetCountField(false)->GetScreenRect();
+    ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text("2");
+    Pump(0.1);
+    Click(grid->GetCell(0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return matrix(true).columns == 2; }, 3)) << matrix(true).columns;
+    EXPECT_EQ(Undos(), undos + 4);
+    EXPECT_EQ(matrix(true).numbers[1], 2.5) << "the second column stays";
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCell(1, 0) && !grid->GetCell(2, 0); }, 3));
+  }
   page->MakeVisible(grid);
   Pump(0.1);
   Shot("filter-matrix");
