@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clrpicker.h>
+#include <wx/combobox.h>
 #include <wx/headerctrl.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -402,8 +403,17 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
           check->Bind(wxEVT_CHECKBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           cell.control = check;
         } else {
-          auto* field = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth(value), -1),
-                                       wxTE_PROCESS_ENTER | (FieldWidth(value) > 64 ? 0 : wxTE_RIGHT));
+          // A number with values to offer drops them down; any may be typed.
+          const wxArrayString options = filter_rows::RowOptions(id);
+          wxWindow* field = nullptr;
+          if (!options.empty()) {
+            field = new wxComboBox(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth(value) + 30, -1),
+                                   options, wxTE_PROCESS_ENTER);
+            field->Bind(wxEVT_COMBOBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
+          } else {
+            field = new wxTextCtrl(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth(value), -1),
+                                   wxTE_PROCESS_ENTER | (FieldWidth(value) > 64 ? 0 : wxTE_RIGHT));
+          }
           field->Bind(wxEVT_TEXT_ENTER, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           field->Bind(wxEVT_KILL_FOCUS, [this, at](wxFocusEvent& event) {
             event.Skip();
@@ -439,7 +449,7 @@ void CEffectFilterPage::PutValues(const CEffectBase& effect) {
       matrix->SetValue(c.value);
     } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(c.control)) {
       picker->SetColour(ColourOfArgb(c.value.colour));
-    } else if (auto* field = dynamic_cast<wxTextCtrl*>(c.control)) {
+    } else if (auto* field = dynamic_cast<wxTextEntry*>(c.control)) {
       const wxString text = filter_rows::RowText(c.value);
       if (field->GetValue() != text) field->ChangeValue(text);
     }
@@ -497,7 +507,7 @@ void CEffectFilterPage::Commit(Cell& cell) {
     const DWORD argb = ArgbOf(picker->GetColour());
     if (argb == cell.value.colour) return;
     read = wxVariant(wxString::Format("%08X", unsigned(argb)));
-  } else if (auto* field = dynamic_cast<wxTextCtrl*>(cell.control)) {
+  } else if (auto* field = dynamic_cast<wxTextEntry*>(cell.control)) {
     const wxString text = field->GetValue();
     // A field left as it was shown changes nothing.
     if (text == filter_rows::RowText(cell.value)) return;

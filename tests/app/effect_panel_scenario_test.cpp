@@ -163,6 +163,32 @@ class EffectPanelScenario : public testing::Test {
   }
   int m_heightened = -1;
   std::pair<int, int> m_lengthsWere;
+  // A box with a Move effect whose filters are on, and the effect's
+  // Filter page in front in a wide and tall panel; null when any step
+  // fails.
+  CEffectFilterPage* FilterPageOfAMove(CEffectBase*& move) {
+    CSymbolObj* shape = AddSelectedBox(CColor(200, 120, 40));
+    CEffectSheetDlg* panel = shape ? ShowPanel(true) : nullptr;
+    if (!panel || !MakePanelTall() || !m_frame->ExecuteCommand(35045)) return nullptr;  // Move
+    move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
+    CEffectSettingsPanel* settings = panel->GetSettings();
+    if (!move || !PumpUntil([&] { return settings->GetEffect() == move; }, 3)) return nullptr;
+    Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+    if (!PumpUntil([&] { return move->HasFilters() && settings->GetFilterPage(); }, 3)) return nullptr;
+    CEffectFilterPage* page = settings->GetFilterPage();
+    for (int i = 0; i < settings->GetPageCount(); ++i)
+      if (settings->GetPageCaption(i) == "Filter") settings->SelectPage(i);
+    return PumpUntil([&] { return page->IsShownOnScreen() && page->GetNameWidth() > 0; }, 3) ? page : nullptr;
+  }
+  // The Insert menu's command chosen on the page; false when the filter
+  // does not come.
+  bool InsertFilter(CEffectFilterPage* page, const CEffectBase& effect, int command) {
+    const int count = EffectFilterCount(effect);
+    SetMenuTrackHookForTesting([command](wxMenu&, const wxPoint&) { return WxIdFromCommand(UINT(command)); });
+    Click(page->FindWindow(CEffectFilterPage::kInsertId));
+    SetMenuTrackHookForTesting(nullptr);
+    return PumpUntil([&] { return EffectFilterCount(effect) == count + 1; }, 3);
+  }
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
     m_scene->SelectChild(o);
@@ -701,7 +727,8 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   Pump(0.2);
   EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number, 24);
   EXPECT_EQ(Undos(), undos + 1);
-  EXPECT_EQ(static_cast<wxTextCtrl*>(page->GetValueControl(0, id, true))->GetValue(), "24");
+  ASSERT_NE(dynamic_cast<wxTextEntry*>(page->GetValueControl(0, id, true)), nullptr);
+  EXPECT_EQ(dynamic_cast<wxTextEntry*>(page->GetValueControl(0, id, true))->GetValue(), "24");
   // A flag of the glow is a check box: a click sets the end's flag. (An
   // edit gives the effect new lists: the glow is looked up again.)
   glow = EffectFilterAt(*move, true, 1);
@@ -780,40 +807,19 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
 // The Filter page's own editors, driven with the mouse and keys: a
 // gradient glow's end stops (a click on the bar adds one, a drag moves it,
 // its colour and opacity come from its colour button, dragged off the bar
-// or Delete removes one) and a convolution's matrix (an entry typed, a row
-// added); each edit one undo entry that leaves the start as it was. The
+// or Delete removes one) and a convolution's matrix (columns, an entry
+// typed, a row added); each edit one undo entry that leaves the start as it was. The
 // names' column is half the list wide until its heading is dragged; the
 // width dragged is kept when the page goes and comes back with it.
 TEST_F(EffectPanelScenario, FilterPageStopsAndMatrixTakeTheMouseAndKeys) {
   DeleteProfileEntry(CString(u"Settings"), CString(u"EFPColWid"));
-  CSymbolObj* shape = AddSelectedBox(CColor(200, 120, 40));
-  ASSERT_NE(shape, nullptr);
-  CEffectSheetDlg* panel = ShowPanel(true);
-  ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(MakePanelTall());
-  CEffectSettingsPanel* settings = panel->GetSettings();
-  ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
-  auto* move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
-  ASSERT_NE(move, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == move; }, 3));
-  Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
-  ASSERT_TRUE(PumpUntil([&] { return move->HasFilters() && settings->GetFilterPage(); }, 3));
-  CEffectFilterPage* page = settings->GetFilterPage();
-  for (int i = 0; i < settings->GetPageCount(); ++i)
-    if (settings->GetPageCaption(i) == "Filter") settings->SelectPage(i);
-  ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen() && page->GetNameWidth() > 0; }, 3));
+  CEffectBase* move = nullptr;
+  CEffectFilterPage* page = FilterPageOfAMove(move);
+  ASSERT_NE(page, nullptr);
+  CEffectSettingsPanel* settings = Panel()->GetSettings();
   EXPECT_NEAR(page->GetNameWidth(), page->GetList()->GetClientSize().x / 2, 1) << "half the list";
-
-  auto insert = [&](int command) {
-    SetMenuTrackHookForTesting([command](wxMenu&, const wxPoint&) { return WxIdFromCommand(UINT(command)); });
-    Click(page->FindWindow(CEffectFilterPage::kInsertId));
-    SetMenuTrackHookForTesting(nullptr);
-    Pump(0.2);
-  };
-  insert(CFilterListPage::kFirstKind + 4);  // Gradient Glow
-  ASSERT_TRUE(PumpUntil([&] { return EffectFilterCount(*move) == 1; }, 3));
-  insert(CFilterListPage::kFirstKind + 5);  // Convolution
-  ASSERT_TRUE(PumpUntil([&] { return EffectFilterCount(*move) == 2; }, 3));
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 4));  // Gradient Glow
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 5));  // Convolution
   constexpr int kGradientId = 7413, kMatrixId = 7514;
   auto stops = [&](bool end) { return GetFilterProperty(*EffectFilterAt(*move, end, 0), kGradientId); };
   auto matrix = [&](bool end) { return GetFilterProperty(*EffectFilterAt(*move, end, 1), kMatrixId); };
@@ -987,6 +993,38 @@ TEST_F(EffectPanelScenario, FilterPageStopsAndMatrixTakeTheMouseAndKeys) {
   Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
   ASSERT_TRUE(PumpUntil([&] { return settings->GetFilterPage() != nullptr; }, 3));
   EXPECT_EQ(settings->GetFilterPage()->GetNameWidth(), width);
+}
+
+// A number the filter kinds offer values for drops them down: a drop
+// shadow's angle offers the seventeen angles from -180 to 180; one chosen
+// is the end's, one undo entry; a value not offered may be typed.
+TEST_F(EffectPanelScenario, FilterPageNumbersOfferTheirValues) {
+  CEffectBase* move = nullptr;
+  CEffectFilterPage* page = FilterPageOfAMove(move);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 0));  // Drop Shadow
+  size_t undos = Undos();
+  constexpr int kAngleId = 7030;
+  auto* angle = dynamic_cast<wxComboBox*>(page->GetValueControl(0, kAngleId, true));
+  ASSERT_NE(angle, nullptr);
+  ASSERT_EQ(angle->GetCount(), 17u);
+  EXPECT_EQ(angle->GetString(0), "-180");
+  EXPECT_EQ(angle->GetString(16), "180");
+  const double angleWas = GetFilterProperty(*EffectFilterAt(*move, false, 0), kAngleId).number;
+  ASSERT_NE(angleWas, 90) << "a change to make";
+  angle->SetSelection(12);  // "90", as the list's click leaves it
+  wxCommandEvent chose(wxEVT_COMBOBOX, angle->GetId());
+  chose.SetEventObject(angle);
+  chose.SetInt(12);
+  angle->GetEventHandler()->ProcessEvent(chose);
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), kAngleId).number == 90; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 0), kAngleId).number, angleWas);
+  // A value not offered may be typed.
+  ASSERT_TRUE(TypeIntoFilter(page, 0, kAngleId, true, "33"));
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), kAngleId).number == 33; }, 3));
+  EXPECT_EQ(Undos(), undos + 2);
+  Shot("filter-angle");
 }
 
 // The effect menus: Insert > Effect holds the effects of the selected
