@@ -18,7 +18,7 @@
 
 #include "controls/menu_utils.h"
 #include "effect_editor/effect_settings_panel.h"
-#include "effect_editor/filter_value_editors.h"
+#include "properties/filters/filter_value_editors.h"
 #include "effects/effect_base.h"
 #include "effects/effect_settings.h"
 #include "imaging/filter_list.h"
@@ -386,11 +386,10 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
                                                 wxCLRP_DEFAULT_STYLE | wxCLRP_SHOW_ALPHA);
           picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, at](wxColourPickerEvent&) { Commit(m_cells[at]); });
           cell.control = picker;
-        } else if (value.type == T::kGradient || value.type == T::kFloatMatrix) {
+        } else if (HasFilterValueEditor(value.type)) {
           // Stops and matrices have editors of their own; an edit in one
           // is taken when it is finished (a drag, a click, a field left).
-          wxWindow* editor = value.type == T::kGradient ? static_cast<wxWindow*>(new CFilterGradientEditor(box))
-                                                        : new CFilterMatrixEditor(box);
+          wxWindow* editor = MakeFilterValueEditor(box, value.type);
           editor->Bind(wxEVT_FILTER_VALUE_EDITED, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           // The focus in an editor's part selects the filter.
           editor->Bind(wxEVT_CHILD_FOCUS, [this, i](wxChildFocusEvent& event) {
@@ -443,10 +442,8 @@ void CEffectFilterPage::PutValues(const CEffectBase& effect) {
     c.value = GetFilterProperty(*f, c.id);
     if (auto* check = dynamic_cast<wxCheckBox*>(c.control)) {
       check->SetValue(c.value.flag);
-    } else if (auto* stops = dynamic_cast<CFilterGradientEditor*>(c.control)) {
-      stops->SetValue(c.value);
-    } else if (auto* matrix = dynamic_cast<CFilterMatrixEditor*>(c.control)) {
-      matrix->SetValue(c.value);
+    } else if (PutFilterValue(c.control, c.value)) {
+      // The stops or the matrix shown in their editor.
     } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(c.control)) {
       picker->SetColour(ColourOfArgb(c.value.colour));
     } else if (auto* field = dynamic_cast<wxTextEntry*>(c.control)) {
@@ -487,12 +484,7 @@ void CEffectFilterPage::Commit(Cell& cell) {
   if (m_filling || !cell.control) return;
   const bool end = cell.end;
   const int index = cell.index, id = cell.id;
-  SFilterValue edited;
-  if (auto* stops = dynamic_cast<CFilterGradientEditor*>(cell.control)) {
-    edited = stops->GetValue();
-  } else if (auto* matrix = dynamic_cast<CFilterMatrixEditor*>(cell.control)) {
-    edited = matrix->GetValue();
-  }
+  const SFilterValue edited = EditedFilterValue(cell.control);
   if (edited.type != T::kEmpty) {
     if (edited == cell.value) return;
     CallAfter([this, end, index, id, edited] {

@@ -31,7 +31,7 @@
 #include "effect_editor/effect_filter_page.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
-#include "effect_editor/filter_value_editors.h"
+#include "properties/filters/filter_value_editors.h"
 #include "effects/effect_base.h"
 #include "effects/effect_key.h"
 #include "effects/effect_options.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "controls/color_menu.h"
-#include "effect_editor/filter_value_editors.h"
+#include "properties/filters/filter_value_editors.h"
 #include "styles/ui/gradient_bar.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"

@@ -1,4 +1,4 @@
-#include "effect_editor/filter_value_editors.h"
+#include "properties/filters/filter_value_editors.h"
 
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -267,4 +267,27 @@ void CFilterMatrixEditor::Edited(const SFilterValue& value) {
   wxCommandEvent e(wxEVT_FILTER_VALUE_EDITED, GetId());
   e.SetEventObject(this);
   ProcessWindowEvent(e);
+}
+
+wxWindow* MakeFilterValueEditor(wxWindow* parent, EFilterValueType type) {
+  if (type == EFilterValueType::kGradient) return new CFilterGradientEditor(parent);
+  if (type == EFilterValueType::kFloatMatrix) return new CFilterMatrixEditor(parent);
+  return nullptr;
+}
+
+bool PutFilterValue(wxWindow* editor, const SFilterValue& value) {
+  if (auto* stops = dynamic_cast<CFilterGradientEditor*>(editor)) {
+    stops->SetValue(value);
+  } else if (auto* matrix = dynamic_cast<CFilterMatrixEditor*>(editor)) {
+    matrix->SetValue(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+SFilterValue EditedFilterValue(const wxWindow* editor) {
+  if (auto* stops = dynamic_cast<const CFilterGradientEditor*>(editor)) return stops->GetValue();
+  if (auto* matrix = dynamic_cast<const CFilterMatrixEditor*>(editor)) return matrix->GetValue();
+  return SFilterValue();
 }

@@ -9,6 +9,9 @@
 // Each sends wxEVT_FILTER_VALUE_EDITED once per finished edit (a drag, a
 // click, a colour chosen, a field taken); GetValue then gives the value
 // edited. The windowless steps below are what they do to a value.
+// Both the effect panel's Filter page and the Filters panel make, fill and
+// read them through MakeFilterValueEditor, PutFilterValue and
+// EditedFilterValue.
 #pragma once
 
 #include <vector>
@@ -94,3 +97,16 @@ class CFilterMatrixEditor : public wxPanel {
   SFilterValue m_value;
   bool m_putting = false;
 };
+
+// The editor of a value of `type`: a CFilterGradientEditor for stops, a
+// CFilterMatrixEditor for a matrix, null for any other type.
+wxWindow* MakeFilterValueEditor(wxWindow* parent, EFilterValueType type);
+// Whether `type` has an editor of its own.
+inline bool HasFilterValueEditor(EFilterValueType type) {
+  return type == EFilterValueType::kGradient || type == EFilterValueType::kFloatMatrix;
+}
+// Shows `value` in `editor` (made by MakeFilterValueEditor); false when
+// `editor` is none of them.
+bool PutFilterValue(wxWindow* editor, const SFilterValue& value);
+// The value `editor` holds; an empty value when it is none of them.
+SFilterValue EditedFilterValue(const wxWindow* editor);
