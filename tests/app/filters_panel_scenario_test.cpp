@@ -125,7 +125,9 @@ class FiltersScenario : public testing::Test {
     auto* part = new CShapeWithStyle();
     m_box->GetOwnCore()->AddShape(part);
     part->GetFillStyles().AddSolidFill(nullptr, CColor(200, 60, 40));
-    part->AddRectangle(0, 0, 2400, 1600, 1, 1, 0);
+    // No line style: the outline is drawn with none (a line index past
+    // the styles would be a shape the undo list cannot read back).
+    part->AddRectangle(0, 0, 2400, 1600, 0, 1, 0);
     m_scene->AddChildTail(m_box);
     m_box->SetName(CString(u"box"));
     m_scene->SelectChild(m_box);
@@ -467,6 +469,20 @@ TEST_F(FiltersScenario, StopsAndMatrixAreEditedUnderTheGrid) {
   EXPECT_EQ(Undos(), undos + 2);
   EXPECT_TRUE(PumpUntil([&] { return rowShows(1, kMatrixId, matrix()); }, 3)) << "the grid's row follows";
   Screenshot(m_frame, "filters-matrix");
+
+  // Undone, the matrix editor shows the entry as it was.
+  // (The undo list restores the movie's objects anew: the box is read
+  // from the selection again.)
+  m_doc->OnEditUndo();
+  ASSERT_TRUE(PumpUntil([&] { return page->GetValueEditor() != nullptr; }, 3)) << "the matrix's row stays selected";
+  m_box = dynamic_cast<CGraphicObj*>(filter_panel::CurrentObject(m_doc));
+  ASSERT_NE(m_box, nullptr);
+  matrixEditor = dynamic_cast<CFilterMatrixEditor*>(page->GetValueEditor());
+  ASSERT_NE(matrixEditor, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return matrixEditor->GetCell(1, 0)->GetValue() == "0"; }, 3))
+      << matrixEditor->GetCell(1, 0)->GetValue();
+  EXPECT_EQ(matrix().columns, 3);
+  EXPECT_EQ(matrix().numbers[1], 0);
 
   // A number row selected: no editor under the grid.
   int numberId = 0;
