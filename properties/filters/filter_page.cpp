@@ -18,6 +18,7 @@
 #include "platform/services.h"
 #include "properties/filters/filter_model.h"
 #include "properties/filters/filter_rows.h"
+#include "properties/filters/filter_value_editors.h"
 #include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 
@@ -62,6 +63,9 @@ void CFilterListPage::OnCreatePanel() {
   s->Add(buttons, 0, wxEXPAND | wxALL, 2);
   s->Add(m_note, 0, wxALL, 4);
   s->Add(m_grid, 1, wxEXPAND);
+  m_valueHeading = new wxStaticText(this, wxID_ANY, wxString());
+  s->Add(m_valueHeading, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+  m_valueHeading->Hide();
   s->SetMinSize(wxSize(200, 260));
   SetSizer(s);
   m_note->Hide();
@@ -88,9 +92,55 @@ void CFilterListPage::OnCreatePanel() {
       m_selectedFilter = index;
       m_selectedId = id;
     }
+    ShowValueEditor();
     UpdateButtons();
   });
   UpdateButtons();
+}
+
+void CFilterListPage::ShowValueEditor() {
+  const CFilterList* list = m_shownList.GetPointer();
+  int index = -1, id = 0;
+  wxPGProperty* p = m_grid ? m_grid->GetSelection() : nullptr;
+  const CFilter* filter = p && ParseRowName(p->GetName(), index, id) && id && list ? list->GetAt(index) : nullptr;
+  const SFilterValue value = filter ? GetFilterProperty(*filter, id) : SFilterValue();
+  const bool wanted = HasFilterValueEditor(value.type);
+  // The editor stays while its kind does, so a drag or a field being typed
+  // in it outlives the refresh that an edit brings.
+  if (m_valueEditor && (!wanted || EditedFilterValue(m_valueEditor).type != value.type)) {
+    m_valueEditor->Destroy();
+    m_valueEditor = nullptr;
+  }
+  m_editorFilter = wanted ? index : -1;
+  m_editorId = wanted ? id : 0;
+  if (wanted && !m_valueEditor) {
+    m_valueEditor = MakeFilterValueEditor(this, value.type);
+    m_valueEditor->Bind(wxEVT_FILTER_VALUE_EDITED, [this](wxCommandEvent&) { OnValueEdited(); });
+    GetSizer()->Add(m_valueEditor, 0, wxEXPAND | wxALL, 4);
+  }
+  if (m_valueEditor) {
+    PutFilterValue(m_valueEditor, value);
+    m_valueEditor->Enable(m_editable);
+    m_valueHeading->SetLabel(wxString::FromUTF8(GetFilterDisplayName(*filter).ToUtf8()) + ": " + p->GetLabel());
+  }
+  m_valueHeading->Show(m_valueEditor != nullptr);
+  Layout();
+}
+
+void CFilterListPage::OnValueEdited() {
+  if (m_bFilling || !m_shown || !m_valueEditor) return;
+  const CFilterList* list = m_shownList.GetPointer();
+  const CFilter* filter = list ? list->GetAt(m_editorFilter) : nullptr;
+  const SFilterValue edited = EditedFilterValue(m_valueEditor);
+  if (!filter || edited == GetFilterProperty(*filter, m_editorId)) return;
+  const int index = m_editorFilter, id = m_editorId;
+  // As with the grid's own edits, the model changes once the editor's
+  // event has been handled.
+  CallAfter([this, index, id, edited] {
+    CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
+    SelectAfterEdit(index, id);
+    if (object != m_shown || !filter_panel::SetProperty(GetMovie(), object, index, id, edited)) RefreshPanel();
+  });
 }
 
 void CFilterListPage::ReleaseDeletedObjects() {
@@ -229,6 +279,6 @@ void CFilterListPage::RefreshPanel() {
   if (wxPGProperty* keep = FindRow(m_selectedFilter, m_selectedId)) m_grid->SelectProperty(keep, false);
   m_grid->Enable(m_editable);
   m_grid->Thaw();
-  Layout();
+  ShowValueEditor();
   UpdateButtons();
 }

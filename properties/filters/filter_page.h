@@ -1,5 +1,8 @@
 // CFilterListPage: the Filters panel. A property grid shows each filter of
 // the selected object as a category row whose rows are its properties;
+// A gradient's stops and a convolution matrix selected in the grid are
+// also edited under it, on the gradient bar or in the matrix's grid of
+// fields (filter_value_editors.h), each finished edit one undo entry.
 // Insert drops a menu of the filter kinds, the preset files of the filter
 // folders, "Browse..." for another preset file and "Save As..." for the
 // selected filter; Delete, Up and Down act on the filter of the selected row. Every
@@ -59,6 +62,10 @@ class CFilterListPage : public CMoviePanel {
   // filter selected), the kinds, then the preset files by folder; its
   // items carry the commands' toolkit ids (WxIdFromCommand).
   wxMenu* BuildInsertMenu();
+  // The editor under the grid of the selected row's stops or matrix
+  // (a CFilterGradientEditor or CFilterMatrixEditor); null while the
+  // selected row holds another value.
+  wxWindow* GetValueEditor() const { return m_valueEditor; }
 
  private:
   void OnChanged(wxPropertyGridEvent& e);
@@ -67,10 +74,16 @@ class CFilterListPage : public CMoviePanel {
   // The row the next rebuild selects (after an edit of the panel's own).
   void SelectAfterEdit(int index, int id);
   void MoveSelected(int delta);
+  // Shows the editor of the selected row's stops or matrix, or hides it.
+  void ShowValueEditor();
+  void OnValueEdited();
 
   wxPropertyGrid* m_grid = nullptr;
   wxButton *m_insert = nullptr, *m_delete = nullptr, *m_up = nullptr, *m_down = nullptr;
   wxStaticText* m_note = nullptr;
+  wxStaticText* m_valueHeading = nullptr;
+  wxWindow* m_valueEditor = nullptr;
+  int m_editorFilter = -1, m_editorId = 0;
   CSymbolObj* m_shown = nullptr;
   // A shown object about to be freed is no longer the shown one (the next
   // refresh reads the selection again).

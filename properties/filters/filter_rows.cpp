@@ -102,6 +102,30 @@ void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
 
 }  // namespace
 
+wxArrayString RowOptions(int id) {
+  std::vector<int> values;
+  switch (id) {
+    case 7030:  // "Angle (°)"
+      values = {-180, -150, -135, -120, -90, -60, -45, -30, 0, 30, 45, 60, 90, 120, 135, 150, 180};
+      break;
+    case 7077:  // "Blur X (px)"
+    case 7078:  // "Blur Y (px)"
+    case 7240:  // "Distance (px)"
+      values = {0, 10, 15, 20, 25, 30, 35, 40};
+      break;
+    case 7576:  // "Passes"
+      values = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+      break;
+    case 7770:  // "Strength (%)"
+      values = {0, 25, 50, 75, 100, 200, 300, 400};
+      break;
+    default: break;
+  }
+  wxArrayString options;
+  for (int v : values) options.Add(wxString::Format("%d", v));
+  return options;
+}
+
 wxString RowText(const SFilterValue& v) {
   switch (v.type) {
     case T::kDouble:

@@ -4,6 +4,8 @@
 // with the preset file a command of it names.
 #pragma once
 
+#include <wx/arrstr.h>
+
 #include "imaging/filter_properties.h"
 #include "platform/cstring.h"
 
@@ -19,6 +21,10 @@ namespace filter_rows {
 // colour as AARRGGBB hex, rows and matrices of numbers and gradient stops
 // as text.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& value);
+// The values a number row offers in its drop-down, by the label's string
+// id (angles, blurs and distances, passes, strengths); the value may also
+// be typed. Empty for a row without.
+wxArrayString RowOptions(int id);
 // The value a row's new value stands for, in the form of `now`; false when
 // the text does not fit.
 bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out);

@@ -52,20 +52,13 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
     if (const CGradRecord* r = m_gradient->GetRecord(i)) stops.push_back({r->GetColor(), r->GetRatio()});
   m_pBar->SetStops(stops);
   if (!stops.empty()) m_pBar->GetModel().Select(0);
-  ShowSelectedColor();
+  LinkStopColourButton(m_pBar, m_pStopColor);
 
   m_pKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_gradient->SetRadial(m_pKind->GetSelection() == 1); });
   m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_gradient->SetSpreadMode(m_pSpread->GetSelection()); });
-  m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent&) {
-    TakeBar();
-    ShowSelectedColor();
-  });
-  m_pBar->Bind(wxEVT_GRADIENT_BAR_SELECTED, [this](wxCommandEvent&) { ShowSelectedColor(); });
-  // A colour chosen for the selected stop.
-  m_pStopColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const CColor c = m_pStopColor->GetColor();
-    if (c.IsUndefined() || m_pBar->GetModel().GetSelected() < 0) return;
-    m_pBar->SetSelectedColor(c);
+  // Every change of the stops, a colour chosen for one included.
+  m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
+    e.Skip();
     TakeBar();
   });
 }
@@ -77,11 +70,4 @@ void CGradientPropertiesDlg::TakeBar() {
   m_gradient->RemoveAll();
   for (const GradientBarStop& s : m_pBar->GetModel().GetStops())
     m_gradient->AddColorStop(s.color, BYTE(std::clamp(s.ratio, 0, 255)), true);
-}
-
-void CGradientPropertiesDlg::ShowSelectedColor() {
-  const std::vector<GradientBarStop>& stops = m_pBar->GetModel().GetStops();
-  const int selected = m_pBar->GetModel().GetSelected();
-  m_pStopColor->Enable(selected >= 0 && selected < int(stops.size()));
-  if (selected >= 0 && selected < int(stops.size())) m_pStopColor->SetColor(stops[size_t(selected)].color);
 }

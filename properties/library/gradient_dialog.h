@@ -25,7 +25,6 @@ class CGradientPropertiesDlg : public wxDialog {
 
  private:
   void TakeBar();
-  void ShowSelectedColor();
   std::unique_ptr<CGradient> m_gradient;
   wxChoice* m_pKind = nullptr;
   wxChoice* m_pSpread = nullptr;

@@ -5,6 +5,8 @@
 
 #include <wx/dcbuffer.h>
 
+#include "controls/color_button.h"
+
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
 
@@ -87,7 +89,7 @@ bool GradientBarModel::RemoveStop(int index) {
 
 CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, pos, size, wxBORDER_NONE);
+  Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
   SetMinSize(size);
   m_model.SetWidth(size.x);
   Bind(wxEVT_PAINT, &CGradientBar::OnPaint, this);
@@ -100,6 +102,7 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
     e.Skip();
   });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = -1; });
+  Bind(wxEVT_KEY_DOWN, &CGradientBar::OnKeyDown, this);
 }
 
 void CGradientBar::SetStops(std::vector<GradientBarStop> stops) {
@@ -177,6 +180,19 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
   Refresh(false);
 }
 
+void CGradientBar::OnKeyDown(wxKeyEvent& e) {
+  // Delete (or Backspace) removes the selected stop, as dragging it off
+  // does.
+  const int key = e.GetKeyCode();
+  if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK) && m_dragging < 0 &&
+      m_model.RemoveStop(m_model.GetSelected())) {
+    Refresh(false);
+    Send(wxEVT_GRADIENT_BAR_CHANGED);
+    return;
+  }
+  e.Skip();
+}
+
 void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   if (HasCapture()) ReleaseMouse();
   const int index = m_dragging;
@@ -187,4 +203,27 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   Refresh(false);
   if (m_changed) Send(wxEVT_GRADIENT_BAR_CHANGED);
   m_changed = false;
+}
+
+void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button) {
+  const std::vector<GradientBarStop>& stops = bar.GetModel().GetStops();
+  const int selected = bar.GetModel().GetSelected();
+  const bool on = selected >= 0 && selected < int(stops.size());
+  button.Enable(on && bar.IsEnabled());
+  if (on) button.SetColor(stops[size_t(selected)].color);
+}
+
+void LinkStopColourButton(CGradientBar* bar, XColorButton* button) {
+  auto show = [bar, button](wxCommandEvent& e) {
+    e.Skip();
+    ShowSelectedStopColour(*bar, *button);
+  };
+  bar->Bind(wxEVT_GRADIENT_BAR_CHANGED, show);
+  bar->Bind(wxEVT_GRADIENT_BAR_SELECTED, show);
+  // The choice is the bar's change: the button's own event stops here.
+  button->Bind(wxEVT_BUTTON, [bar, button](wxCommandEvent&) {
+    const CColor c = button->GetColor();
+    if (!c.IsUndefined() && bar->GetModel().GetSelected() >= 0) bar->SetSelectedColor(c);
+  });
+  ShowSelectedStopColour(*bar, *button);
 }

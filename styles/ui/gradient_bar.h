@@ -2,7 +2,8 @@
 // marker under it for each colour stop. A marker is dragged along the bar
 // to move its stop, a click on the bar between markers adds a stop of the
 // colour there, a marker dragged off the bar (down) removes its stop while
-// more than two remain. GradientBarModel is the mapping between stops and
+// more than two remain, and so does Delete on the selected stop.
+// GradientBarModel is the mapping between stops and
 // pixels and the editing steps, without a toolkit; CGradientBar is the
 // control, which sends wxEVT_GRADIENT_BAR_CHANGED when a drag or click
 // changed the stops and wxEVT_GRADIENT_BAR_SELECTED when the selected stop
@@ -14,6 +15,8 @@
 #include <wx/window.h>
 
 #include "base/values/color.h"
+
+class XColorButton;
 
 struct GradientBarStop {
   CColor color;
@@ -75,8 +78,18 @@ class CGradientBar : public wxWindow {
   void OnLeftDown(wxMouseEvent& e);
   void OnMotion(wxMouseEvent& e);
   void OnLeftUp(wxMouseEvent& e);
+  void OnKeyDown(wxKeyEvent& e);
   void Send(const wxEventType& type);
   GradientBarModel m_model;
   int m_dragging = -1;
   bool m_changed = false;
 };
+
+// A colour button beside a bar for its selected stop: the button shows the
+// stop's colour (greyed while no stop is selected), and a colour chosen in
+// it becomes the stop's, which the bar reports as a change of its stops.
+// The bar's events still reach the owner's handlers.
+void LinkStopColourButton(CGradientBar* bar, XColorButton* button);
+// Shows the selected stop's colour in the button (after the owner set the
+// stops or the selection itself).
+void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/clrpicker.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app_env.h"
 #include "effect_editor/effect_page_view.h"
@@ -29,6 +31,7 @@
 #include "effect_editor/effect_filter_page.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effect_editor/effect_sheet_dlg.h"
+#include "properties/filters/filter_value_editors.h"
 #include "effects/effect_base.h"
 #include "effects/effect_key.h"
 #include "effects/effect_options.h"
@@ -40,6 +43,7 @@
 #include "effects/types/effect_zoom.h"
 #include "effects/ui/effect_menus.h"
 #include "files/file_location.h"
+#include "controls/color_menu.h"
 #include "controls/menu_utils.h"
 #include "model/effect_list.h"
 #include "imaging/filter_list.h"
@@ -47,6 +51,7 @@
 #include "model/scene_obj.h"
 #include "properties/filters/filter_page.h"
 #include "model/shape_object_factory.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
@@ -57,9 +62,11 @@
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "styles/ui/gradient_bar.h"
 #include "support/artifacts.h"
 #include "text/text_obj.h"
 
@@ -87,6 +94,8 @@ class EffectPanelScenario : public testing::Test {
   void TearDown() override {
     if (CustomDockManager* dock = App() && m_widened ? m_frame->GetDockManager() : nullptr)
       dock->SetSideExtent(DockSide::Right, m_sideWas);
+    if (CustomDockManager* dock = App() && m_heightened >= 0 ? m_frame->GetDockManager() : nullptr)
+      dock->SetGroupLengths(DockSide::Right, m_heightened, m_lengthsWere.first, m_lengthsWere.second);
     if (App()) CloseEveryMovieUnasked();
     ShowMoreTabsOff();
   }
@@ -138,6 +147,48 @@ class EffectPanelScenario : public testing::Test {
   }
   int m_sideWas = 0;
   bool m_widened = false;
+  // The panels above the effect panel on its side made short, as a user
+  // would drag their divider, for a page that needs the height (and as
+  // they were after the test).
+  bool MakePanelTall() {
+    CustomDockManager* dock = m_frame->GetDockManager();
+    if (!dock) return false;
+    const auto& groups = dock->GetLayout().sides[size_t(DockSide::Right)].groups;
+    if (groups.size() < 2) return false;
+    m_heightened = int(groups.size()) - 2;
+    m_lengthsWere = {groups[size_t(m_heightened)].length, groups[size_t(m_heightened) + 1].length};
+    dock->SetGroupLengths(DockSide::Right, m_heightened, 40, 0);
+    Pump(0.2);
+    return true;
+  }
+  int m_heightened = -1;
+  std::pair<int, int> m_lengthsWere;
+  // A box with a Move effect whose filters are on, and the effect's
+  // Filter page in front in a wide and tall panel; null when any step
+  // fails.
+  CEffectFilterPage* FilterPageOfAMove(CEffectBase*& move) {
+    CSymbolObj* shape = AddSelectedBox(CColor(200, 120, 40));
+    CEffectSheetDlg* panel = shape ? ShowPanel(true) : nullptr;
+    if (!panel || !MakePanelTall() || !m_frame->ExecuteCommand(35045)) return nullptr;  // Move
+    move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
+    CEffectSettingsPanel* settings = panel->GetSettings();
+    if (!move || !PumpUntil([&] { return settings->GetEffect() == move; }, 3)) return nullptr;
+    Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+    if (!PumpUntil([&] { return move->HasFilters() && settings->GetFilterPage(); }, 3)) return nullptr;
+    CEffectFilterPage* page = settings->GetFilterPage();
+    for (int i = 0; i < settings->GetPageCount(); ++i)
+      if (settings->GetPageCaption(i) == "Filter") settings->SelectPage(i);
+    return PumpUntil([&] { return page->IsShownOnScreen() && page->GetNameWidth() > 0; }, 3) ? page : nullptr;
+  }
+  // The Insert menu's command chosen on the page; false when the filter
+  // does not come.
+  bool InsertFilter(CEffectFilterPage* page, const CEffectBase& effect, int command) {
+    const int count = EffectFilterCount(effect);
+    SetMenuTrackHookForTesting([command](wxMenu&, const wxPoint&) { return WxIdFromCommand(UINT(command)); });
+    Click(page->FindWindow(CEffectFilterPage::kInsertId));
+    SetMenuTrackHookForTesting(nullptr);
+    return PumpUntil([&] { return EffectFilterCount(effect) == count + 1; }, 3);
+  }
   void Select(CDorvoObj* o) {
     DocUpdateScope scope(m_doc);
     m_scene->SelectChild(o);
@@ -676,7 +727,8 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   Pump(0.2);
   EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, true, 0), id).number, 24);
   EXPECT_EQ(Undos(), undos + 1);
-  EXPECT_EQ(static_cast<wxTextCtrl*>(page->GetValueControl(0, id, true))->GetValue(), "24");
+  ASSERT_NE(dynamic_cast<wxTextEntry*>(page->GetValueControl(0, id, true)), nullptr);
+  EXPECT_EQ(dynamic_cast<wxTextEntry*>(page->GetValueControl(0, id, true))->GetValue(), "24");
   // A flag of the glow is a check box: a click sets the end's flag. (An
   // edit gives the effect new lists: the glow is looked up again.)
   glow = EffectFilterAt(*move, true, 1);
@@ -750,6 +802,229 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   EXPECT_FALSE(page->FindWindow(CEffectFilterPage::kInsertId)->IsEnabled());
   Shot("filter-page-swf7");
   m_doc->GetDocObj()->SetSwfVersion(8);
+}
+
+// The Filter page's own editors, driven with the mouse and keys: a
+// gradient glow's end stops (a click on the bar adds one, a drag moves it,
+// its colour and opacity come from its colour button, dragged off the bar
+// or Delete removes one) and a convolution's matrix (columns, an entry
+// typed, a row added); each edit one undo entry that leaves the start as it was. The
+// names' column is half the list wide until its heading is dragged; the
+// width dragged is kept when the page goes and comes back with it.
+TEST_F(EffectPanelScenario, FilterPageStopsAndMatrixTakeTheMouseAndKeys) {
+  DeleteProfileEntry(CString(u"Settings"), CString(u"EFPColWid"));
+  CEffectBase* move = nullptr;
+  CEffectFilterPage* page = FilterPageOfAMove(move);
+  ASSERT_NE(page, nullptr);
+  CEffectSettingsPanel* settings = Panel()->GetSettings();
+  EXPECT_NEAR(page->GetNameWidth(), page->GetList()->GetClientSize().x / 2, 1) << "half the list";
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 4));  // Gradient Glow
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 5));  // Convolution
+  constexpr int kGradientId = 7413, kMatrixId = 7514;
+  auto stops = [&](bool end) { return GetFilterProperty(*EffectFilterAt(*move, end, 0), kGradientId); };
+  auto matrix = [&](bool end) { return GetFilterProperty(*EffectFilterAt(*move, end, 1), kMatrixId); };
+  const SFilterValue startStops = stops(false), startMatrix = matrix(false);
+
+  auto* editor = dynamic_cast<CFilterGradientEditor*>(page->GetValueControl(0, kGradientId, true));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(dynamic_cast<CFilterGradientEditor*>(page->GetValueControl(0, kGradientId, false)), nullptr)
+      << "the start has its own";
+  page->MakeVisible(editor);
+  Pump(0.1);
+  CGradientBar* bar = editor->GetBar();
+  const GradientBarModel& model = bar->GetModel();
+  // Screen points on the ramp and on a stop's marker.
+  auto onRamp = [&](int ratio) {
+    const wxRect r = bar->GetScreenRect();
+    return wxPoint(r.x + model.XFromRatio(ratio), r.y + 5);
+  };
+  auto onMarker = [&](int index) {
+    const wxRect r = bar->GetScreenRect();
+    return wxPoint(r.x + model.XFromRatio(model.GetStops()[size_t(index)].ratio), r.y + r.height - 3);
+  };
+  auto drag = [&](const wxPoint& from, const wxPoint& to) {
+    m_sim.MouseMove(from);
+    Pump(0.05);
+    m_sim.MouseDown();
+    Pump(0.05);
+    for (int k = 1; k <= 4; ++k) {
+      m_sim.MouseMove(from + wxPoint((to.x - from.x) * k / 4, (to.y - from.y) * k / 4));
+      Pump(0.05);
+    }
+    m_sim.MouseUp();
+    Pump(0.3);
+  };
+  const size_t count = stops(true).colours.size();
+  ASSERT_GE(count, 2u);
+
+  // A click on the ramp between the ends adds a stop there.
+  size_t undos = Undos();
+  ClickAt(onRamp(100));
+  ASSERT_TRUE(PumpUntil([&] { return stops(true).colours.size() == count + 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(stops(false), startStops) << "the start as it was";
+  int added = -1;
+  for (size_t k = 0; k < stops(true).numbers.size(); ++k)
+    if (std::abs(stops(true).numbers[k] - 100) <= 2) added = int(k);
+  ASSERT_GE(added, 0) << "a stop near ratio 100";
+
+  // Dragged to the right, it moves: one entry for the drag.
+  undos = Undos();
+  const double ratioWas = stops(true).numbers[size_t(added)];
+  drag(onMarker(added), onMarker(added) + wxPoint(30, 0));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 3));
+  double ratioNow = -1;
+  for (size_t k = 0; k < stops(true).numbers.size(); ++k)
+    if (stops(true).numbers[k] > ratioWas + 20 && stops(true).numbers[k] < 250) ratioNow = stops(true).numbers[k];
+  EXPECT_GT(ratioNow, ratioWas + 20) << "moved right";
+  EXPECT_EQ(stops(true).colours.size(), count + 1);
+
+  // Its colour and opacity, chosen in the stop's colour button.
+  int moved = -1;
+  for (size_t k = 0; k < model.GetStops().size(); ++k)
+    if (model.GetStops()[k].ratio == int(ratioNow)) moved = int(k);
+  ASSERT_GE(moved, 0);
+  ClickAt(onMarker(moved));  // selects it, changes nothing
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(model.GetSelected(), moved);
+  bool popped = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* popup = dynamic_cast<CColorMenuDlg*>(&d);
+    if (!popup) return int(wxID_CANCEL);
+    popped = true;
+    popup->SetColor(CColor(0x22, 0xCC, 0x44, 0x80));
+    popup->TakeSwatchClick();
+    return 0;
+  });
+  page->MakeVisible(editor->GetColourButton());
+  Pump(0.1);
+  Click(editor->GetColourButton());
+  PumpUntil([&] { return popped; }, 3);
+  SetModalHookForTesting(nullptr);
+  ASSERT_TRUE(popped) << "the colour button's popup";
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 2; }, 3));
+  bool found = false;
+  for (size_t k = 0; k < stops(true).colours.size(); ++k)
+    found = found || (stops(true).colours[k] == 0x8022CC44u && stops(true).numbers[k] == ratioNow);
+  EXPECT_TRUE(found) << "the moved stop's colour with its opacity";
+  Pump(0.1);
+  Shot("filter-stops");
+
+  // Dragged off the bar, the stop goes.
+  drag(onMarker(moved), onMarker(moved) + wxPoint(0, 60));
+  ASSERT_TRUE(PumpUntil([&] { return stops(true).colours.size() == count; }, 3));
+  EXPECT_EQ(Undos(), undos + 3);
+  // Another added, selected with a click on it and deleted with Delete.
+  ClickAt(onRamp(60));
+  ASSERT_TRUE(PumpUntil([&] { return stops(true).colours.size() == count + 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 4);
+  m_sim.Char(WXK_DELETE);
+  Pump(0.3);
+  ASSERT_TRUE(PumpUntil([&] { return stops(true).colours.size() == count; }, 3));
+  EXPECT_EQ(Undos(), undos + 5);
+  EXPECT_EQ(stops(false), startStops) << "the start as it was";
+
+  // The convolution's matrix: three columns, an entry typed, a row more.
+  auto* grid = dynamic_cast<CFilterMatrixEditor*>(page->GetValueControl(1, kMatrixId, true));
+  ASSERT_NE(grid, nullptr);
+  const SFilterValue was = matrix(true);
+  ASSERT_GE(was.rows, 1);
+  ASSERT_FALSE(was.numbers.empty());
+  page->MakeVisible(grid);
+  Pump(0.1);
+  undos = Undos();
+  TypeInto(grid->GetCountField(false), "3");
+  ASSERT_TRUE(PumpUntil([&] { return matrix(true).columns == 3; }, 3)) << matrix(true).columns;
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(matrix(true).numbers[0], was.numbers[0]) << "the first entry stays";
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetCell(2, 0) != nullptr; }, 3)) << "the new columns' fields";
+  page->MakeVisible(grid->GetCell(1, 0));
+  Pump(0.1);
+  TypeInto(grid->GetCell(1, 0), "2.5");
+  ASSERT_TRUE(PumpUntil([&] { return matrix(true).numbers[1] == 2.5; }, 3)) << matrix(true).numbers[1];
+  EXPECT_EQ(Undos(), undos + 2);
+  EXPECT_EQ(matrix(false), startMatrix) << "the start as it was";
+  page->MakeVisible(grid->GetCountField(true));
+  Pump(0.1);
+  TypeInto(grid->GetCountField(true), std::to_string(was.rows + 1).c_str());
+  ASSERT_TRUE(PumpUntil([&] { return matrix(true).rows == was.rows + 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 3);
+  EXPECT_EQ(matrix(true).numbers[1], 2.5) << "the entries stay";
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetCell(0, was.rows) != nullptr; }, 3)) << "the new row's fields";
+  EXPECT_EQ(grid->GetCell(0, was.rows)->GetValue(), "0");
+  // A count typed and left for an entry's field (no Enter) is taken too;
+  // the fields are built anew under the click.
+  {
+    const wxRect r = grid->GetCountField(false)->GetScreenRect();
+    ClickAt(wxPoint(r.x + std::min(12, r.width / 4), r.y + r.height / 2));
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text("2");
+    Pump(0.1);
+    Click(grid->GetCell(0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return matrix(true).columns == 2; }, 3)) << matrix(true).columns;
+    EXPECT_EQ(Undos(), undos + 4);
+    EXPECT_EQ(matrix(true).numbers[1], 2.5) << "the second column stays";
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCell(1, 0) && !grid->GetCell(2, 0); }, 3));
+  }
+  page->MakeVisible(grid);
+  Pump(0.1);
+  Shot("filter-matrix");
+
+  // The names' column, dragged 40 pixels wider by its heading's edge.
+  const int nameWas = page->GetNameWidth();
+  wxWindow* label = page->GetLabel(0, kGradientId);
+  ASSERT_NE(label, nullptr);
+  page->MakeVisible(label);
+  Pump(0.1);
+  const int labelWas = label->GetSize().x;
+  const wxRect head = page->GetHeader()->GetScreenRect();
+  drag(wxPoint(head.x + nameWas - 1, head.y + head.height / 2), wxPoint(head.x + nameWas + 39, head.y + head.height / 2));
+  ASSERT_TRUE(PumpUntil([&] { return std::abs(page->GetNameWidth() - (nameWas + 40)) <= 2; }, 3))
+      << page->GetNameWidth() << " was " << nameWas;
+  ASSERT_TRUE(PumpUntil([&] { return std::abs(label->GetSize().x - (labelWas + 40)) <= 2; }, 3))
+      << label->GetSize().x << " was " << labelWas;
+  Shot("filter-names-wider");
+  const int width = page->GetNameWidth();
+  // The filters turned off: the page goes and keeps the width; turned on
+  // again, the new page has it.
+  Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+  ASSERT_TRUE(PumpUntil([&] { return !settings->GetFilterPage(); }, 3));
+  EXPECT_EQ(GetProfileInt(CString(u"Settings"), CString(u"EFPColWid"), -1), width);
+  Click(settings->FindWindow(CEffectSettingsPanel::kFilterId));
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetFilterPage() != nullptr; }, 3));
+  EXPECT_EQ(settings->GetFilterPage()->GetNameWidth(), width);
+}
+
+// A number the filter kinds offer values for drops them down: a drop
+// shadow's angle offers the seventeen angles from -180 to 180; one chosen
+// is the end's, one undo entry; a value not offered may be typed.
+TEST_F(EffectPanelScenario, FilterPageNumbersOfferTheirValues) {
+  CEffectBase* move = nullptr;
+  CEffectFilterPage* page = FilterPageOfAMove(move);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(InsertFilter(page, *move, CFilterListPage::kFirstKind + 0));  // Drop Shadow
+  size_t undos = Undos();
+  constexpr int kAngleId = 7030;
+  auto* angle = dynamic_cast<wxComboBox*>(page->GetValueControl(0, kAngleId, true));
+  ASSERT_NE(angle, nullptr);
+  ASSERT_EQ(angle->GetCount(), 17u);
+  EXPECT_EQ(angle->GetString(0), "-180");
+  EXPECT_EQ(angle->GetString(16), "180");
+  const double angleWas = GetFilterProperty(*EffectFilterAt(*move, false, 0), kAngleId).number;
+  ASSERT_NE(angleWas, 90) << "a change to make";
+  angle->SetSelection(12);  // "90", as the list's click leaves it
+  wxCommandEvent chose(wxEVT_COMBOBOX, angle->GetId());
+  chose.SetEventObject(angle);
+  chose.SetInt(12);
+  angle->GetEventHandler()->ProcessEvent(chose);
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), kAngleId).number == 90; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(GetFilterProperty(*EffectFilterAt(*move, false, 0), kAngleId).number, angleWas);
+  // A value not offered may be typed.
+  ASSERT_TRUE(TypeIntoFilter(page, 0, kAngleId, true, "33"));
+  ASSERT_TRUE(PumpUntil([&] { return GetFilterProperty(*EffectFilterAt(*move, true, 0), kAngleId).number == 33; }, 3));
+  EXPECT_EQ(Undos(), undos + 2);
+  Shot("filter-angle");
 }
 
 // The effect menus: Insert > Effect holds the effects of the selected

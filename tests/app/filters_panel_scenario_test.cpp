@@ -5,9 +5,12 @@
 // equal to the object's. Screenshots of the panel after each kind.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,6 +33,8 @@
 #include "model/scene_obj.h"
 #include "properties/filters/filter_model.h"
 #include "properties/filters/filter_page.h"
+#include "properties/filters/filter_rows.h"
+#include "properties/filters/filter_value_editors.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
@@ -40,6 +45,7 @@
 #include "stage/stage_window.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
+#include "styles/ui/gradient_bar.h"
 #include "support/artifacts.h"
 #include "support/key_colour_option.h"
 #include "support/swf_tags.h"
@@ -119,7 +125,9 @@ class FiltersScenario : public testing::Test {
     auto* part = new CShapeWithStyle();
     m_box->GetOwnCore()->AddShape(part);
     part->GetFillStyles().AddSolidFill(nullptr, CColor(200, 60, 40));
-    part->AddRectangle(0, 0, 2400, 1600, 1, 1, 0);
+    // No line style: the outline is drawn with none (a line index past
+    // the styles would be a shape the undo list cannot read back).
+    part->AddRectangle(0, 0, 2400, 1600, 0, 1, 0);
     m_scene->AddChildTail(m_box);
     m_box->SetName(CString(u"box"));
     m_scene->SelectChild(m_box);
@@ -135,6 +143,29 @@ class FiltersScenario : public testing::Test {
   }
   const CFilterList* Filters() const { return m_box->GetFilterList().GetPointer(); }
   int FilterCount() const { return Filters() ? Filters()->GetCount() : 0; }
+  // A click at a screen point.
+  void ClickAt(const wxPoint& at) {
+    m_sim.MouseMove(at);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  // A click on the label of a grid row, brought into view first.
+  void ClickRow(wxPropertyGrid* grid, wxPGProperty* row) {
+    grid->EnsureVisible(row);
+    Pump(0.1);
+    const wxRect r = grid->GetPropertyRect(row, row);
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(r.x + 24, r.y + r.height / 2));
+    ClickAt(grid->GetPanel()->ClientToScreen(at));
+  }
+  // The filter of `kind` inserted through the panel's Insert menu.
+  bool InsertKind(CFilterListPage* page, int kind) {
+    const int count = FilterCount();
+    wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kind));
+    pick.SetEventObject(page);
+    page->GetEventHandler()->ProcessEvent(pick);
+    return PumpUntil([&] { return FilterCount() == count + 1; }, 3);
+  }
 
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;
@@ -371,6 +402,97 @@ TEST_F(FiltersScenario, TheKeyAtThePreviewedFrameTakesTheFiltersAndAFrameBetween
   ASSERT_TRUE(PumpUntil([&] { return !betweenKeys->IsShown() && page->GetGrid()->IsEnabled(); }, 3));
   EXPECT_FALSE(atKey->IsShown());
   EXPECT_EQ(page->FindRow(0, 7077), nullptr) << "the box as placed has no filters";
+}
+
+// A gradient's stops and a convolution's matrix, selected in the grid,
+// are edited under it on the gradient bar and in the matrix's fields:
+// each finished edit one undo entry, the grid's row following; another
+// row selected puts the editor away.
+TEST_F(FiltersScenario, StopsAndMatrixAreEditedUnderTheGrid) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterGradientGlow));
+  ASSERT_TRUE(InsertKind(page, kFilterConvolution));
+  constexpr int kGradientId = 7413, kMatrixId = 7514;
+  auto stops = [&] { return GetFilterProperty(*Filters()->GetAt(0), kGradientId); };
+  auto matrix = [&] { return GetFilterProperty(*Filters()->GetAt(1), kMatrixId); };
+  auto rowShows = [&](int index, int id, const SFilterValue& v) {
+    wxPGProperty* row = page->FindRow(index, id);
+    return row && row->GetValueAsString() == filter_rows::RowText(v);
+  };
+
+  // The stops: the bar shows them; a click on the ramp adds one, Delete
+  // takes it away again.
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, kGradientId) != nullptr; }, 3));
+  ClickRow(grid, page->FindRow(0, kGradientId));
+  auto* stopsEditor = dynamic_cast<CFilterGradientEditor*>(page->GetValueEditor());
+  ASSERT_NE(stopsEditor, nullptr) << "the stops' editor under the grid";
+  ASSERT_TRUE(PumpUntil([&] { return stopsEditor->IsShownOnScreen(); }, 3));
+  EXPECT_EQ(stopsEditor->GetValue(), stops());
+  CGradientBar* bar = stopsEditor->GetBar();
+  const size_t count = stops().colours.size();
+  size_t undos = Undos();
+  const wxRect r = bar->GetScreenRect();
+  ClickAt(wxPoint(r.x + bar->GetModel().XFromRatio(100), r.y + 5));
+  ASSERT_TRUE(PumpUntil([&] { return stops().colours.size() == count + 1; }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_TRUE(PumpUntil([&] { return rowShows(0, kGradientId, stops()); }, 3)) << "the grid's row follows";
+  EXPECT_EQ(page->GetValueEditor(), stopsEditor) << "the editor outlives the refresh";
+  Screenshot(m_frame, "filters-stops");
+  m_sim.Char(WXK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return stops().colours.size() == count; }, 3));
+  EXPECT_EQ(Undos(), undos + 2);
+
+  // The matrix: three columns, then an entry typed.
+  ClickRow(grid, page->FindRow(1, kMatrixId));
+  auto* matrixEditor = dynamic_cast<CFilterMatrixEditor*>(page->GetValueEditor());
+  ASSERT_NE(matrixEditor, nullptr) << "the matrix's editor under the grid";
+  ASSERT_TRUE(PumpUntil([&] { return matrixEditor->IsShownOnScreen(); }, 3));
+  const SFilterValue was = matrix();
+  undos = Undos();
+  auto typeInto = [&](wxWindow* field, const char* text) {
+    const wxRect f = field->GetScreenRect();
+    ClickAt(wxPoint(f.x + std::min(12, f.width / 4), f.y + f.height / 2));
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  };
+  typeInto(matrixEditor->GetCountField(false), "3");
+  ASSERT_TRUE(PumpUntil([&] { return matrix().columns == 3; }, 3)) << matrix().columns;
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(matrix().numbers[0], was.numbers[0]) << "the first entry stays";
+  ASSERT_TRUE(PumpUntil([&] { return matrixEditor->GetCell(1, 0) != nullptr; }, 3));
+  typeInto(matrixEditor->GetCell(1, 0), "2.5");
+  ASSERT_TRUE(PumpUntil([&] { return matrix().numbers[1] == 2.5; }, 3)) << matrix().numbers[1];
+  EXPECT_EQ(Undos(), undos + 2);
+  EXPECT_TRUE(PumpUntil([&] { return rowShows(1, kMatrixId, matrix()); }, 3)) << "the grid's row follows";
+  Screenshot(m_frame, "filters-matrix");
+
+  // Undone, the matrix editor shows the entry as it was.
+  // (The undo list restores the movie's objects anew: the box is read
+  // from the selection again.)
+  m_doc->OnEditUndo();
+  ASSERT_TRUE(PumpUntil([&] { return page->GetValueEditor() != nullptr; }, 3)) << "the matrix's row stays selected";
+  m_box = dynamic_cast<CGraphicObj*>(filter_panel::CurrentObject(m_doc));
+  ASSERT_NE(m_box, nullptr);
+  matrixEditor = dynamic_cast<CFilterMatrixEditor*>(page->GetValueEditor());
+  ASSERT_NE(matrixEditor, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return matrixEditor->GetCell(1, 0)->GetValue() == "0"; }, 3))
+      << matrixEditor->GetCell(1, 0)->GetValue();
+  EXPECT_EQ(matrix().columns, 3);
+  EXPECT_EQ(matrix().numbers[1], 0);
+
+  // A number row selected: no editor under the grid.
+  int numberId = 0;
+  for (int k = 0; k < GetFilterPropertyCount(*Filters()->GetAt(1)) && !numberId; ++k) {
+    const int id = GetFilterPropertyId(*Filters()->GetAt(1), k);
+    if (GetFilterProperty(*Filters()->GetAt(1), id).type == EFilterValueType::kFloat) numberId = id;
+  }
+  ASSERT_NE(numberId, 0);
+  ClickRow(grid, page->FindRow(1, numberId));
+  EXPECT_TRUE(PumpUntil([&] { return page->GetValueEditor() == nullptr; }, 3));
 }
 
 }  // namespace
