@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "player/display.h"
@@ -14,6 +16,7 @@
 #include "player/script_paths.h"
 #include "player/script_text.h"
 #include "player/script_value.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -56,21 +59,6 @@ std::string_view TagName(std::string_view tag, bool& closing) {
   size_t j = i;
   while (j < tag.size() && tag[j] != ' ' && tag[j] != '/' && tag[j] != '\t' && tag[j] != '\r' && tag[j] != '\n') ++j;
   return tag.substr(i, j - i);
-}
-
-std::string EscapeHtml(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 bool Named(std::string_view name, std::string_view member, int version) {
@@ -170,6 +158,7 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   auto setText = [&](const std::string& bytes) {
     f->SetText(bytes);
     f->initialText = f->ValueBytes();
+    f->initialIsHtml = false;
     FitToText(p, o);
     if (!f->variable.empty() && o->parent)
       SetVariable(p, o->parent, f->variable, SValue::String(f->initialText), true);
@@ -253,11 +242,28 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   }
   if (Named(name, "htmlText", version)) {
     const bool html = (f->flags & SEditText::kHtml) != 0;
-    if (set) {
-      const std::string value = e->ToText(*set);
-      setText(html ? PlainTextOfHtml(value, f->condenseWhite) : value);
+    if (set && html) {
+      // The markup's text, in the runs its tags give.
+      std::u16string text;
+      std::vector<STextRun> runs;
+      const std::string markup = e->ToText(*set);
+      ParseHtmlText(markup, f->newFormat, f->condenseWhite, text, runs);
+      setText(WideToEngine(text, version >= 6));
+      // A rebuild of the timeline takes the markup again, not its text.
+      f->initialText = markup;
+      f->initialIsHtml = true;
+      f->runs = std::move(runs);
+      f->SyncRuns();
+      f->TakeParagraphFormat();
+      FitToText(p, o);
+      changed();
+    } else if (set) {
+      setText(e->ToText(*set));
+    } else if (html) {
+      f->SyncRuns();
+      out = SValue::String(HtmlTextOf(f->text, f->runs.empty() ? std::vector<STextRun>{{0, f->newFormat}} : f->runs));
     } else {
-      out = SValue::String(html ? EscapeHtml(f->ValueBytes()) : f->ValueBytes());
+      out = SValue::String(f->ValueBytes());
     }
     return true;
   }
@@ -297,6 +303,12 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
       f->colour[0] = uint8_t(rgb >> 16);
       f->colour[1] = uint8_t(rgb >> 8);
       f->colour[2] = uint8_t(rgb);
+      // The whole text and what is added later take the colour.
+      STextFormat colour;
+      colour.color = rgb;
+      f->SyncRuns();
+      ApplyToRange(f->runs, 0, int(f->text.size()), colour);
+      f->newFormat.color = rgb;
       changed();
     } else {
       out = SValue::Number(double((uint32_t(f->colour[0]) << 16) | (uint32_t(f->colour[1]) << 8) | f->colour[2]));

@@ -10,6 +10,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
   const size_t n = args.size();
   SPlacedObject* where = clip ? clip->rootObject : nullptr;
   auto tooMany = [&]() { ReportError(kErrTooManyArgs, name, where); };
+  if (id >= kNativeTextFormat && id <= kNativeTextFormatLast) return CallTextFormatNative(this, id, self, args, r);
   // ---------------------------------------------------------------- Object
   if (id == kSpecialObject) {
     if (!construct) {

@@ -8,6 +8,7 @@
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_paths.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -221,6 +222,8 @@ void SScriptEngine::BuildSpecials() {
     m_specials[kSpecialGlobal]->SetHiddenMember(name, SValue::Object(f));
   }
   m_building = false;
+  // The classes made past the table, with their natives.
+  InstallTextFormatClass(this, m_specials[kSpecialGlobal]);
 }
 
 // ---------------------------------------------------------------- values

@@ -113,6 +113,20 @@ enum : int {
   kNativeBoolean = 202,
 };
 
+// Natives of the classes built past the predefined table: TextFormat (its
+// constructor, getTextExtent, and a getter and a setter per member), Sound,
+// and the host objects (ExternalInterface, ASnative).
+enum : int {
+  kNativeTextFormat = 600,
+  kNativeTextFormatExtent = 601,
+  kNativeTextFormatMembers = 610,  // getter 610 + 2k, setter 611 + 2k
+  kNativeTextFormatLast = 659,
+  kNativeSound = 700,
+  kNativeSoundLast = 739,
+  kNativeHostFirst = 740,
+  kNativeHostLast = 799,
+};
+
 // Error and message ids of the string table.
 enum : int {
   kErrStringMember = 6146,
@@ -216,6 +230,10 @@ class SScriptEngine {
   int64_t actionLimit = 100000;
   bool runPermission = true;
   SRandom random;
+  // The TextFormat and Sound classes the player made (what getTextFormat
+  // and a clip's sounds make their objects of, whatever scripts rename).
+  SObjectInstance* textFormatClass = nullptr;
+  SObjectInstance* soundClass = nullptr;
   // A value thrown and not yet caught: the lists it leaves end, up to a
   // try block that takes it or the end of the top-level run.
   bool throwing = false;

@@ -177,8 +177,10 @@ TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
 
 TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
   // t.html = true; t.htmlText = markup: the text is the markup's plain
-  // text; htmlText += more appends; t.text = plain replaces it and outlasts
-  // the next frame; the flags and length read back.
+  // text and htmlText reads back as paragraph and font markup; htmlText +=
+  // more appends in the closed paragraph's line (a <br> breaks it); t.text
+  // = plain replaces it and outlasts the next frame; the flags and length
+  // read back.
   for (int version : {6, 8}) {
     SCOPED_TRACE(version);
     Actions a;
@@ -202,9 +204,11 @@ TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
     trace("t.variable");
     trace("t.multiline");
     trace("t.type");
-    EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{"false", "a b & <c>", "a b &amp; &lt;c&gt;",
-                                                                     "a b & <c>\rd\xC3\xA9", "5", "null", "false",
-                                                                     "dynamic"}));
+    EXPECT_EQ(RunWithClips(a, 1, version),
+              (std::vector<std::string>{"false", "a b & <c>",
+                                        "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"18\" COLOR=\"#000000\" "
+                                        "LETTERSPACING=\"0\" KERNING=\"0\">a <B>b</B> &amp; &lt;c&gt;</FONT></P>",
+                                        "a b & <c>\rd\xC3\xA9", "5", "null", "false", "dynamic"}));
   }
 }
 
