@@ -5,9 +5,11 @@
 
 #include "model/util/script_text.h"
 #include "player/actions.h"
+#include "player/host_objects.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_paths.h"
+#include "player/sound_object.h"
 #include "player/text_format.h"
 
 namespace {
@@ -224,6 +226,8 @@ void SScriptEngine::BuildSpecials() {
   m_building = false;
   // The classes made past the table, with their natives.
   InstallTextFormatClass(this, m_specials[kSpecialGlobal]);
+  InstallSoundClass(this, m_specials[kSpecialGlobal]);
+  InstallHostObjects(this, m_specials[kSpecialGlobal]);
 }
 
 // ---------------------------------------------------------------- values

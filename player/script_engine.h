@@ -234,6 +234,9 @@ class SScriptEngine {
   // and a clip's sounds make their objects of, whatever scripts rename).
   SObjectInstance* textFormatClass = nullptr;
   SObjectInstance* soundClass = nullptr;
+  // Sound objects whose started sound is to tell its end (onSoundComplete),
+  // or whose load is to tell it failed (onLoad).
+  std::vector<SObjectInstance*> soundsToNotify;
   // A value thrown and not yet caught: the lists it leaves end, up to a
   // try block that takes it or the end of the top-level run.
   bool throwing = false;

@@ -1,6 +1,6 @@
 // The player's built-in objects as movies use them, compiled into one-frame
-// movies and run: TextFormat and the text field's format methods, Sound on
-// its target clip, and the host objects a movie finds without a web page.
+// movies and run: TextFormat and the text field's format methods, and the
+// host objects a movie finds without a web page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,8 +91,37 @@ const ObjectRun kFieldFormatRuns[] = {
      "undefined\nundefined\nab\nfalse"},
 };
 
+const ObjectRun kHostRuns[] = {
+    // No page holds the movie: nothing to call, no callback to add.
+    {"external_interface_without_a_page",
+     "var EI = flash.external.ExternalInterface; trace(EI.available); trace(EI.addCallback(\"f\", null, function() {}));"
+     "trace(EI.call(\"alert\", \"x\"));",
+     "false\nfalse\nundefined"},
+    // The XML form values take to a page and back.
+    {"external_interface_xml",
+     "var EI = flash.external.ExternalInterface; trace(EI._toXML({a: [1, \"x<y\", null]}));"
+     "trace(EI._toXML(\"\")); trace(EI._argumentsToXML([\"f\", true, 2])); trace(EI._arrayToXML(3));"
+     "trace(EI._escapeXML(\"a&'b\")); trace(EI._unescapeXML(\"&lt;&Lt;\")); trace(EI._escapeXML(\"\"));",
+     "<object><property id=\"a\"><array><property id=\"0\"><number>1</number></property><property id=\"1\">"
+     "<string>x&lt;y</string></property><property id=\"2\"><null/></property></array></property></object>\n"
+     "<string>null</string>\n<arguments><true/><number>2</number></arguments>\n<array></array>\n"
+     "a&amp;&apos;b\n<&Lt;\nnull"},
+    // Math by number; a number nothing answers gives a function of no
+    // answer; without numbers there is none.
+    {"asnative_numbers",
+     "var abs = ASnative(200, 0); trace(abs(-3)); trace(ASnative(200, 17)(2, 10)); trace(ASnative(200, 50)());"
+     "trace(typeof ASnative(999, 1)); trace(ASnative());",
+     "3\n1024\nundefined\nfunction\nundefined"},
+};
+
 class TextFormatRunTest : public ::testing::TestWithParam<ObjectRun> {};
 class FieldFormatRunTest : public ::testing::TestWithParam<ObjectRun> {};
+class HostObjectRunTest : public ::testing::TestWithParam<ObjectRun> {};
+
+TEST_P(HostObjectRunTest, TraceOutputMatches) {
+  const ObjectRun& r = GetParam();
+  EXPECT_EQ(compilertest::Run(r.script, 8, std::string("host_") + r.name), r.trace) << r.script;
+}
 
 TEST_P(TextFormatRunTest, TraceOutputMatches) {
   const ObjectRun& r = GetParam();
@@ -108,5 +137,6 @@ std::string RunName(const ::testing::TestParamInfo<ObjectRun>& info) { return in
 
 INSTANTIATE_TEST_SUITE_P(PlayerObjects, TextFormatRunTest, ::testing::ValuesIn(kTextFormatRuns), RunName);
 INSTANTIATE_TEST_SUITE_P(PlayerObjects, FieldFormatRunTest, ::testing::ValuesIn(kFieldFormatRuns), RunName);
+INSTANTIATE_TEST_SUITE_P(PlayerObjects, HostObjectRunTest, ::testing::ValuesIn(kHostRuns), RunName);
 
 }  // namespace
