@@ -187,7 +187,9 @@ class SActionQueue {
   }
   bool Empty() const { return m_head == m_tail; }
   size_t Size() const { return m_tail - m_head; }
-  void PurgeThread(const SSpriteThread* thread);
+  // The thread's entries go; `running` (a list the interpreter is in the
+  // middle of) stays and finishes without a clip of its own.
+  void PurgeThread(const SSpriteThread* thread, const std::vector<const SActionEntry*>& running = {});
   // Takes the queued constructor run of `instance` out of the queue.
   bool TakeConstruct(const class SObjectInstance* instance, SActionEntry& out);
   void Clear() { m_head = m_tail = 0; }

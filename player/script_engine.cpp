@@ -124,9 +124,18 @@ void SScriptEngine::ForgetDisplay(SPlacedObject* object) {
   }
 }
 
+std::vector<const SActionEntry*> SScriptEngine::RunningEntries() const {
+  std::vector<const SActionEntry*> out;
+  for (int d = 1; d <= depth && size_t(d) < frames.size(); ++d)
+    if (frames[size_t(d)] && frames[size_t(d)]->queue)
+      if (const SActionEntry* e = frames[size_t(d)]->queue->Head()) out.push_back(e);
+  return out;
+}
+
 void SScriptEngine::ForgetThread(SSpriteThread* thread) {
+  const std::vector<const SActionEntry*> running = RunningEntries();
   for (auto& f : frames) {
-    f->own.PurgeThread(thread);
+    f->own.PurgeThread(thread, running);
     if (f->targetOverride == thread) f->targetOverride = nullptr;
   }
 }

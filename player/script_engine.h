@@ -174,8 +174,11 @@ class SScriptEngine {
   SObjectInstance* ViewOfThread(SSpriteThread* thread);
   // A placed object goes away: its view forgets it.
   void ForgetDisplay(SPlacedObject* object);
-  // A thread goes away: call frames and queues forget it.
+  // A thread goes away: call frames and queues forget it (a list running
+  // now finishes without it).
   void ForgetThread(SSpriteThread* thread);
+  // The lists the interpreter is in the middle of, one per call frame.
+  std::vector<const SActionEntry*> RunningEntries() const;
   SObjectInstance* Special(int index);
   size_t ObjectCount() const { return m_objects.size(); }
 

@@ -191,8 +191,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "line 1 differs: the reference traces \"onLoad\", the player \"\""},
     {"avm1__issue_3169",
      "line 1 differs: the reference traces \"foo setter\", the player \"\""},
-    {"avm1__issue_9885",
-     "traces from a clip event, and the clip actions of a placement are not read"},
     {"avm1__loadvars_tostring",
      "line 1 differs: the reference traces \"23vsd%21%40%23%24%25%5E%26%2A%28%29%5F%2B%2D%3D%3B%27%3A%22%\", the player \"\""},
     {"avm1__localconnection_top_level",

@@ -302,3 +302,27 @@ TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
             (std::vector<std::string>{"true", "false", "made b1", "hello b1", "made b3", "copied", "made b4", "cloned",
                                       "made b2", "hello b2"}));
 }
+
+TEST(Clips, AClipRemovedWhileItsActionsRunFinishesThem) {
+  // The clip's frame actions move the root to its second frame, which
+  // removes the clip: the rest of the clip's list still runs (its names
+  // now from the root), then the root's second frame's actions.
+  Actions clip;
+  std::vector<uint8_t> root{'_', 'r', 'o', 'o', 't', 0};
+  clip.Record(0x8B, root).Record(0x81, {1, 0}).Record(0x8B, {0});
+  clip.PushString("rest of the clip's list").Trace();
+  clip.PushString("_root._currentframe").Op(0x1C).Trace();
+  Movie inner;
+  inner.Tag(12, clip.Bytes(), true).ShowFrame();
+  Actions second;
+  second.PushString("root frame 2").Trace();
+  Movie m(6);
+  m.Sprite(3, inner, 1).Place(1, 3, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+  m.Remove(1).Tag(12, second.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  TraceLines c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes(2);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"rest of the clip's list", "2", "root frame 2"}));
+}
