@@ -457,18 +457,8 @@ bool SEditText::Measure(SPlayer* player) {
   // default face.
   if (!device) {
     device = std::make_unique<SDeviceFace>();
-    std::string name = "Times New Roman";
     bool bold = false, italic = false;
-    if (font && font->type == kCharFont && font->tagCode == SwfTag::kDefineFont2 && font->data) {
-      const uint8_t fontFlags = uint8_t(font->fontFlags & 0xFF);
-      bold = fontFlags & 0x01;
-      italic = fontFlags & 0x02;
-      if (font->fontName && font->fontNameLength) {
-        name.assign(reinterpret_cast<const char*>(font->fontName), font->fontNameLength);
-        while (!name.empty() && name.back() == '\0') name.pop_back();
-        if (version < 6) name = Utf16ToUtf8(AnsiToUtf16(name));
-      }
-    }
+    std::string name = FontName(bold, italic);
     if (!IsFontInstalled(CString(name))) name = "Times New Roman";
     device->font = CSystemFont::Match(CString(name), bold, italic);
   }

@@ -27,14 +27,6 @@ enum : int {
   kHostNoNative,  // a number ASnative does not know: answers undefined
 };
 
-SObjectInstance* HostFunction(SScriptEngine* e, int id) {
-  SObjectInstance* f = e->NewObject(nullptr, false);
-  f->nativeFunction = id;
-  f->isFunction = true;
-  f->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialFunctionProto)));
-  return f;
-}
-
 bool IsNone(const SValue& v) { return v.kind == kValueUndefined || v.kind == kValueNull; }
 
 std::string EscapeXmlText(std::string_view s) {
@@ -199,9 +191,9 @@ void InstallHostObjects(SScriptEngine* e, SObjectInstance* global) {
       {"_toXML", kHostToXml},              {"_arrayToXML", kHostArrayToXml},
       {"_objectToXML", kHostObjectToXml},  {"_argumentsToXML", kHostArgumentsToXml},
   };
-  for (const auto& [name, id] : kMethods) ei->SetHiddenMember(name, SValue::Object(HostFunction(e, id)));
+  for (const auto& [name, id] : kMethods) ei->SetHiddenMember(name, SValue::Object(e->NewNativeFunction(id)));
   external->SetHiddenMember("ExternalInterface", SValue::Object(ei));
-  global->SetHiddenMember("ASnative", SValue::Object(HostFunction(e, kHostAsNative)));
+  global->SetHiddenMember("ASnative", SValue::Object(e->NewNativeFunction(kHostAsNative)));
 }
 
 bool CallHostNative(SScriptEngine* e, int id, SObjectInstance* self, bool construct, std::vector<SValue>& args,
@@ -245,7 +237,7 @@ bool CallHostNative(SScriptEngine* e, int id, SObjectInstance* self, bool constr
           e->Special(kSpecialMath)->GetMember(kMathNatives[int(b)], m) && m.IsObject()) {
         r = m;
       } else if (std::isfinite(a) && std::isfinite(b)) {
-        r = SValue::Object(HostFunction(e, kHostNoNative));
+        r = SValue::Object(e->NewNativeFunction(kHostNoNative));
       }
       return true;
     }

@@ -90,6 +90,14 @@ SObjectInstance* SScriptEngine::NewObject(SObjectInstance* home, bool withMethod
   return o;
 }
 
+SObjectInstance* SScriptEngine::NewNativeFunction(int id) {
+  SObjectInstance* f = NewObject(nullptr, false);
+  f->nativeFunction = id;
+  f->isFunction = true;
+  f->SetHiddenMember("__proto__", SValue::Object(Special(kSpecialFunctionProto)));
+  return f;
+}
+
 SObjectInstance* SScriptEngine::NewArray(std::vector<SValue> elements) {
   SObjectInstance* o = NewObject();
   auto data = std::make_unique<SArrayData>();

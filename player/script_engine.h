@@ -169,6 +169,9 @@ class SScriptEngine {
   // Objects.
   SObjectInstance* NewObject(SObjectInstance* home = nullptr, bool withMethods = true);
   SObjectInstance* NewArray(std::vector<SValue> elements = {});
+  // A function object that runs native `id` (a method or accessor of the
+  // classes made past the predefined table).
+  SObjectInstance* NewNativeFunction(int id);
   // The script view of a placed object (made on first need).
   SObjectInstance* ViewOf(SPlacedObject* object);
   SObjectInstance* ViewOfThread(SSpriteThread* thread);

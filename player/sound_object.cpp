@@ -84,14 +84,6 @@ const SSoundMethod kSoundMethods[] = {
     {"getBytesLoaded", kSoundBytesLoaded}, {"getBytesTotal", kSoundBytesTotal},
 };
 
-SObjectInstance* SoundFunction(SScriptEngine* e, int id) {
-  SObjectInstance* f = e->NewObject(nullptr, false);
-  f->nativeFunction = id;
-  f->isFunction = true;
-  f->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialFunctionProto)));
-  return f;
-}
-
 // Milliseconds of source frames at the sound's rate.
 double SoundMs(const SSoundInfo& info, int64_t frames) {
   const int rate = SoundRate(info.format);
@@ -134,13 +126,13 @@ void SetChannelMix(SPlayer* p, SSoundChannel& channel) {
 }
 
 void InstallSoundClass(SScriptEngine* e, SObjectInstance* global) {
-  SObjectInstance* cls = SoundFunction(e, kNativeSound);
+  SObjectInstance* cls = e->NewNativeFunction(kNativeSound);
   SObjectInstance* proto = e->NewObject(nullptr, false);
   proto->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialObjectProto)));
   proto->SetHiddenMember("constructor", SValue::Object(cls));
-  for (const SSoundMethod& m : kSoundMethods) proto->SetHiddenMember(m.name, SValue::Object(SoundFunction(e, m.id)));
+  for (const SSoundMethod& m : kSoundMethods) proto->SetHiddenMember(m.name, SValue::Object(e->NewNativeFunction(m.id)));
   for (const auto& [name, id] : {std::pair{"duration", int(kSoundDuration)}, std::pair{"position", int(kSoundPosition)}}) {
-    proto->AddProperty(name, SValue::Object(SoundFunction(e, id)), SValue::Null());
+    proto->AddProperty(name, SValue::Object(e->NewNativeFunction(id)), SValue::Null());
     const auto it = proto->index.find(NormalizeMemberName(name));
     if (it != proto->index.end()) proto->members[it->second].hidden = true;
   }

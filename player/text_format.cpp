@@ -777,14 +777,6 @@ SObjectInstance* TextFormatPrototype(SScriptEngine* e) {
   return cls && cls->GetMember("prototype", proto) && proto.IsObject() ? proto.object : nullptr;
 }
 
-SObjectInstance* NativeFunction(SScriptEngine* e, int id) {
-  SObjectInstance* f = e->NewObject(nullptr, false);
-  f->nativeFunction = id;
-  f->isFunction = true;
-  f->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialFunctionProto)));
-  return f;
-}
-
 // The size of `text` in `format`'s face and size (twips), from the
 // installed face the name matches (the default face otherwise).
 void MeasureText(const std::u16string& text, const STextFormat& format, int32_t& width, int32_t& ascent,
@@ -817,20 +809,18 @@ void MeasureText(const std::u16string& text, const STextFormat& format, int32_t&
 }  // namespace
 
 void InstallTextFormatClass(SScriptEngine* e, SObjectInstance* global) {
-  SObjectInstance* cls = NativeFunction(e, kNativeTextFormat);
+  SObjectInstance* cls = e->NewNativeFunction(kNativeTextFormat);
   SObjectInstance* proto = e->NewObject(nullptr, false);
   proto->SetHiddenMember("__proto__", SValue::Object(e->Special(kSpecialObjectProto)));
   proto->SetHiddenMember("constructor", SValue::Object(cls));
   for (int k = 0; k < kFormatMemberCount; ++k) {
-    SObjectInstance* getter = NativeFunction(e, kNativeTextFormatMembers + 2 * k);
-    SObjectInstance* setter = NativeFunction(e, kNativeTextFormatMembers + 2 * k + 1);
+    SObjectInstance* getter = e->NewNativeFunction(kNativeTextFormatMembers + 2 * k);
+    SObjectInstance* setter = e->NewNativeFunction(kNativeTextFormatMembers + 2 * k + 1);
     proto->AddProperty(kFormatMembers[k].name, SValue::Object(getter), SValue::Object(setter));
-    size_t at;
     const auto it = proto->index.find(NormalizeMemberName(kFormatMembers[k].name));
     if (it != proto->index.end()) proto->members[it->second].hidden = true;
-    (void)at;
   }
-  proto->SetHiddenMember("getTextExtent", SValue::Object(NativeFunction(e, kNativeTextFormatExtent)));
+  proto->SetHiddenMember("getTextExtent", SValue::Object(e->NewNativeFunction(kNativeTextFormatExtent)));
   cls->SetHiddenMember("prototype", SValue::Object(proto));
   e->textFormatClass = cls;
   global->SetHiddenMember("TextFormat", SValue::Object(cls));
