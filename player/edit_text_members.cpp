@@ -68,6 +68,13 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   SScriptEngine* e = p->Engine();
   if (!e) return false;
   const int version = f->version;
+  // The format methods read as function values (to be kept or passed on).
+  if (!set) {
+    if (SObjectInstance* method = TextFieldMethodValue(e, name, version)) {
+      out = SValue::Object(method);
+      return true;
+    }
+  }
   auto changed = [&] { p->display.MarkChanged(o); };
   // The field's text from a script: kept as its own text so that the next
   // frame does not take it back, and given to a bound variable.

@@ -120,6 +120,7 @@ enum : int {
   kNativeTextFormat = 600,
   kNativeTextFormatExtent = 601,
   kNativeTextFormatMembers = 610,  // getter 610 + 2k, setter 611 + 2k
+  kNativeTextFieldMethods = 650,   // a text field's format methods as values
   kNativeTextFormatLast = 659,
   kNativeSound = 700,
   kNativeSoundLast = 739,
@@ -240,6 +241,8 @@ class SScriptEngine {
   // and a clip's sounds make their objects of, whatever scripts rename).
   SObjectInstance* textFormatClass = nullptr;
   SObjectInstance* soundClass = nullptr;
+  // A text field's format methods as function values (made once).
+  std::vector<SObjectInstance*> textFieldMethods;
   // Sound objects whose started sound is to tell its end (onSoundComplete),
   // or whose load is to tell it failed (onLoad).
   std::vector<SObjectInstance*> soundsToNotify;

@@ -849,6 +849,14 @@ STextFormat TextFormatOfValue(SScriptEngine* e, const SValue& v) {
   return f;
 }
 
+namespace {
+
+const char* const kFieldMethods[] = {"getTextFormat", "setTextFormat", "getNewTextFormat", "setNewTextFormat",
+                                     "replaceSel",    "replaceText"};
+constexpr int kFieldMethodCount = int(sizeof kFieldMethods / sizeof kFieldMethods[0]);
+
+}  // namespace
+
 bool CallTextFormatNative(SScriptEngine* e, int id, SObjectInstance* self, std::vector<SValue>& args, SValue& r) {
   r = SValue();
   if (id == kNativeTextFormat) {
@@ -887,6 +895,13 @@ bool CallTextFormatNative(SScriptEngine* e, int id, SObjectInstance* self, std::
     r = SValue::Object(o);
     return true;
   }
+  if (id >= kNativeTextFieldMethods && id < kNativeTextFieldMethods + kFieldMethodCount) {
+    // A field's method called through its function value: on the field it
+    // was read from (anything else answers undefined).
+    SPlacedObject* field = self && self->isClipView ? self->display : nullptr;
+    if (field && field->editText) TextFieldMethod(e->Player(), field, kFieldMethods[id - kNativeTextFieldMethods], args, r);
+    return true;
+  }
   const int k = (id - kNativeTextFormatMembers) / 2;
   if (k < 0 || k >= kFormatMemberCount) return false;
   STextFormatData* d = TextFormatData(self);
@@ -900,6 +915,18 @@ bool CallTextFormatNative(SScriptEngine* e, int id, SObjectInstance* self, std::
 }
 
 // ---------------------------------------------------------------- fields
+
+
+SObjectInstance* TextFieldMethodValue(SScriptEngine* e, std::string_view name, int version) {
+  for (int k = 0; k < kFieldMethodCount; ++k) {
+    if (version >= 7 ? name != kFieldMethods[k] : !EqualsNoCase(name, kFieldMethods[k])) continue;
+    if (e->textFieldMethods.empty())
+      for (int i = 0; i < kFieldMethodCount; ++i)
+        e->textFieldMethods.push_back(e->NewNativeFunction(kNativeTextFieldMethods + i));
+    return e->textFieldMethods[size_t(k)];
+  }
+  return nullptr;
+}
 
 bool TextFieldMethod(SPlayer* p, SPlacedObject* o, std::string_view name, std::vector<SValue>& args, SValue& r) {
   SEditText* f = o ? o->editText : nullptr;

@@ -86,6 +86,10 @@ STextFormat TextFormatOfValue(SScriptEngine* e, const SValue& v);
 // The natives of the class (ids kNativeTextFormatFirst ... Last).
 bool CallTextFormatNative(SScriptEngine* e, int id, SObjectInstance* self, std::vector<SValue>& args, SValue& result);
 
+// The function value a text field's member of that name reads as (one of
+// the format methods below), or null.
+SObjectInstance* TextFieldMethodValue(SScriptEngine* e, std::string_view name, int version);
+
 // A text field's format methods: getTextFormat, setTextFormat,
 // getNewTextFormat, setNewTextFormat, replaceSel, replaceText and
 // getDepth-free helpers. True when `name` is one of them (then `result`

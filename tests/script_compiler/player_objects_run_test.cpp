@@ -83,6 +83,12 @@ const ObjectRun kFieldFormatRuns[] = {
      "f.replaceText(6, 11, \"there!\"); trace(f.text); f.replaceText(40, 50, \"x\"); trace(f.text);"
      "f.replaceText(3, 1, \"x\"); trace(f.text); f.text = \"\"; f.replaceSel(\"new\"); trace(f.text);",
      "HOWDY world\ntrue\nHOWDY there!\nHOWDY there!\nHOWDY there!\nnew"},
+    // The methods read as functions, which run on the field they are
+    // called on.
+    {"methods_as_values",
+     FIELD "f.text = \"ab\"; var g = f.getTextFormat; trace(typeof g); trace(g.call(f, 0).bold);"
+     "var s = f.setTextFormat; s.call(f, new TextFormat(null, 30)); trace(f.getTextFormat().size); trace(g.call({}));",
+     "function\nfalse\n30\nundefined"},
     // The methods belong to text fields: a clip and a plain object answer
     // undefined, a method without its arguments changes nothing.
     {"methods_of_other_objects",
