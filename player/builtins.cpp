@@ -13,6 +13,7 @@
 #include "player/script_engine.h"
 #include "player/script_paths.h"
 #include "player/script_text.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -111,6 +112,10 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       // Only a field a script made (at a script depth) goes.
       if (field->depth >= 0x4000 && field->parent) p->display.Remove(field->parent, field->depth);
       result = SValue();
+      hasResult = true;
+      return;
+    }
+    if (TextFieldMethod(p, field, name, args, result)) {
       hasResult = true;
       return;
     }

@@ -65,10 +65,15 @@ bool SActionQueue::Pop(SActionEntry& e) {
   return true;
 }
 
-void SActionQueue::PurgeThread(const SSpriteThread* thread) {
+void SActionQueue::PurgeThread(const SSpriteThread* thread, const std::vector<const SActionEntry*>& running) {
   for (size_t i = m_head; i < m_tail; ++i) {
     SActionEntry& e = m_entries[i & m_mask];
-    if (e.thread == thread) e = SActionEntry();
+    if (e.thread != thread) continue;
+    if (std::find(running.begin(), running.end(), &e) != running.end()) {
+      e.thread = nullptr;
+    } else {
+      e = SActionEntry();
+    }
   }
 }
 
@@ -927,8 +932,13 @@ void SPlayerDisplay::AddThread(SSpriteThread* t) {
 }
 
 void SPlayerDisplay::RemoveThread(SSpriteThread* t) {
-  actions.PurgeThread(t);
-  initActions.PurgeThread(t);
+  // A clip that goes while its actions run (it removed itself, or a
+  // timeline it told to move did) lets them run to their end, as movies
+  // expect; its other queued actions go.
+  const std::vector<const SActionEntry*> running =
+      player && player->Engine() ? player->Engine()->RunningEntries() : std::vector<const SActionEntry*>();
+  actions.PurgeThread(t, running);
+  initActions.PurgeThread(t, running);
   if (player && player->Engine()) player->Engine()->ForgetThread(t);
   if (!t->inThreadList) return;
   if (stepNext == t) stepNext = t->nextThread;

@@ -72,6 +72,13 @@ struct SDrawState {
   uint8_t blendMode = 0;
 };
 
+// How a clip's sounds are heard (a Sound object's settings): the volume and
+// the share (percent) of each input side in each output side.
+struct SSoundTransform {
+  double volume = 100;
+  double ll = 100, lr = 0, rr = 100, rl = 0;
+};
+
 struct SPlacedObject {
   SPlayerDisplay* display = nullptr;
   SPlacedObject* parent = nullptr;
@@ -85,6 +92,9 @@ struct SPlacedObject {
   uint16_t depth = 0;
   uint16_t ratio = 0;
   std::string name;
+  // What Sound objects of this clip set: applies to its sounds and its
+  // children's.
+  SSoundTransform sound;
   SSpriteThread* thread = nullptr;
   bool ownsThread = false;
   SFixedMatrix matrix;
@@ -177,7 +187,9 @@ class SActionQueue {
   }
   bool Empty() const { return m_head == m_tail; }
   size_t Size() const { return m_tail - m_head; }
-  void PurgeThread(const SSpriteThread* thread);
+  // The thread's entries go; `running` (a list the interpreter is in the
+  // middle of) stays and finishes without a clip of its own.
+  void PurgeThread(const SSpriteThread* thread, const std::vector<const SActionEntry*>& running = {});
   // Takes the queued constructor run of `instance` out of the queue.
   bool TakeConstruct(const class SObjectInstance* instance, SActionEntry& out);
   void Clear() { m_head = m_tail = 0; }

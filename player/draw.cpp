@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/bit_writer.h"
 #include "player/display.h"
@@ -14,6 +16,7 @@
 #include "player/script_paths.h"
 #include "player/script_text.h"
 #include "player/shape_parser.h"
+#include "player/text_format.h"
 #include "swf/format/swf_codes.h"
 
 SDrawState DrawStateCombine(const SDrawState& state, const SPlacedObject* child) {
@@ -555,6 +558,20 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
   const bool caretShown = focused && !d->player->caretHidden && !(e->flags & SEditText::kReadOnly);
   SFillRecord* highlightFill = selection ? solid(kBlack) : nullptr;
   SFillRecord* textFill = solid(e->colour);
+  // One fill per colour of the runs (the field's own colour first).
+  std::vector<std::pair<uint32_t, SFillRecord*>> runFills;
+  const uint32_t fieldRgb = (uint32_t(e->colour[0]) << 16) | (uint32_t(e->colour[1]) << 8) | e->colour[2];
+  runFills.emplace_back(fieldRgb, textFill);
+  auto runFill = [&](const STextFormat* run) -> SFillRecord* {
+    if (!run || !run->color) return textFill;
+    for (const auto& [rgb, fill] : runFills)
+      if (rgb == *run->color) return fill;
+    if (runFills.size() > 64) return textFill;
+    uint8_t bytes[4] = {uint8_t(*run->color >> 16), uint8_t(*run->color >> 8), uint8_t(*run->color), e->colour[3]};
+    SFillRecord* fill = solid(bytes);
+    runFills.emplace_back(*run->color, fill);
+    return fill;
+  };
   SFillRecord* selectedFill = selection ? solid(kWhite) : nullptr;
   // Glyphs stay inside the layout rectangle: device-font glyphs always,
   // embedded ones when a line is wider than the room.
@@ -591,15 +608,34 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
         selX1 = x + w;
       }
       const char16_t c = shown[size_t(i)];
-      SFillRecord* fill = selected ? selectedFill : textFill;
-      const SFixedMatrix gm{scale, 0, 0, scale, x, baseline};
-      if (e->useEmbedded) {
-        const uint32_t g = e->embedded.GlyphOf(c);
-        const SCharacter* font = e->embedded.character;
-        if (g < e->embedded.offsets.size() && e->embedded.offsets[g] < font->dataLength)
-          shape(font->data, font->dataLength, e->embedded.offsets[g], gm, fill, glyphClip);
-      } else if (const std::vector<uint8_t>* records = e->DeviceGlyph(c); records && !records->empty()) {
-        shape(records->data(), uint32_t(records->size()), 0, gm, fill, glyphClip);
+      // The character's run: its colour, size and style.
+      const STextFormat* run = FormatAt(e->runs, i);
+      SFillRecord* fill = selected ? selectedFill : runFill(run);
+      const int32_t height = e->RunHeight(i);
+      const int32_t glyphScale = height == e->fontHeight ? scale : height << 6;
+      // Italic leans the glyph; bold draws it twice, a little apart.
+      const bool italic = run && run->italic.value_or(false) && !e->useEmbedded;
+      const bool bold = run && run->bold.value_or(false) && !e->useEmbedded;
+      const SFixedMatrix gm{glyphScale, 0, italic ? -glyphScale / 5 : 0, glyphScale, x, baseline};
+      auto glyph = [&](const SFixedMatrix& m) {
+        if (e->useEmbedded) {
+          const uint32_t g = e->embedded.GlyphOf(c);
+          const SCharacter* font = e->embedded.character;
+          if (g < e->embedded.offsets.size() && e->embedded.offsets[g] < font->dataLength)
+            shape(font->data, font->dataLength, e->embedded.offsets[g], m, fill, glyphClip);
+        } else if (const std::vector<uint8_t>* records = e->DeviceGlyph(c); records && !records->empty()) {
+          shape(records->data(), uint32_t(records->size()), 0, m, fill, glyphClip);
+        }
+      };
+      glyph(gm);
+      if (bold) {
+        SFixedMatrix heavier = gm;
+        heavier.tx += std::max<int32_t>(10, height / 30);
+        glyph(heavier);
+      }
+      if (run && run->underline.value_or(false)) {
+        const int32_t under = baseline + std::max<int32_t>(20, height / 12);
+        rect({x, x + w, under, under + std::max<int32_t>(20, height / 20)}, fill, &layoutDevice);
       }
       x += w;
     }

@@ -202,7 +202,8 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
     align = c.ReadByte();
     leftMargin = c.ReadU16();
     rightMargin = c.ReadU16();
-    indent = c.ReadU16();
+    // Stored as a signed number: a hanging indent is negative.
+    indent = c.ReadS16();
     leading = c.ReadS16();
   }
   // The flag is WasStatic in files; only the editor's own movies carry the
@@ -214,13 +215,86 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
   }
   variable.assign(c.ReadString());
   if (flags & kHasText) initialText.assign(c.ReadString());
-  if (align > 2) align = 0;
+  if (align > 3) align = 0;
+  newFormat = DefaultFormatOf(*this);
+  runs.clear();
+  initialIsHtml = (flags & kHtml) != 0;
   return true;
 }
 
+std::string SEditText::FontName(bool& bold, bool& italic) const {
+  std::string name = "Times New Roman";
+  bold = italic = false;
+  const SCharacter* font = nullptr;
+  if ((flags & kHasFont) && character && character->level) font = character->level->FindCharacter(fontId);
+  if (font && font->type == kCharFont && font->tagCode == SwfTag::kDefineFont2 && font->data) {
+    const uint8_t fontFlags = uint8_t(font->fontFlags & 0xFF);
+    bold = fontFlags & 0x01;
+    italic = fontFlags & 0x02;
+    if (font->fontName && font->fontNameLength) {
+      name.assign(reinterpret_cast<const char*>(font->fontName), font->fontNameLength);
+      while (!name.empty() && name.back() == '\0') name.pop_back();
+      if (version < 6) name = Utf16ToUtf8(AnsiToUtf16(name));
+    }
+  }
+  return name;
+}
+
+void SEditText::SetInitialText() {
+  if (!initialIsHtml || !(flags & kHtml)) {
+    SetText(initialText);
+    return;
+  }
+  // Markup: its text in the runs its tags give (the same text keeps the
+  // runs scripts may have set since).
+  std::u16string plain;
+  std::vector<STextRun> parsed;
+  ParseHtmlText(initialText, newFormat, condenseWhite, plain, parsed);
+  if (plain == text) return;
+  if (plain.size() > kMaxFieldText) plain.resize(kMaxFieldText);
+  text = std::move(plain);
+  runs = std::move(parsed);
+  SyncRuns();
+  const int n = int(text.size());
+  anchor = std::clamp(anchor, 0, n);
+  caret = std::clamp(caret, 0, n);
+}
+
+void SEditText::SyncRuns() { FitRuns(runs, int(text.size()), newFormat); }
+
+void SEditText::TakeParagraphFormat() {
+  SyncRuns();
+  const STextFormat* f = FormatAt(runs, 0);
+  if (!f) return;
+  auto twips = [](const std::optional<double>& v, int32_t& out) {
+    if (v) out = int32_t(std::clamp(*v, -1.0e6, 1.0e6) * 20);
+  };
+  if (f->align) {
+    static const char* const kAlign[] = {"left", "right", "center", "justify"};
+    for (uint8_t k = 0; k < 4; ++k)
+      if (*f->align == kAlign[k]) align = k;
+  }
+  twips(f->leftMargin, leftMargin);
+  twips(f->rightMargin, rightMargin);
+  twips(f->indent, indent);
+  twips(f->leading, leading);
+  if (f->color) {
+    colour[0] = uint8_t(*f->color >> 16);
+    colour[1] = uint8_t(*f->color >> 8);
+    colour[2] = uint8_t(*f->color);
+  }
+}
+
 void SEditText::SetText(std::string_view bytes) {
-  text = version >= 6 ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
-  if (text.size() > kMaxFieldText) text.resize(kMaxFieldText);
+  std::u16string next = version >= 6 ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes);
+  if (next.size() > kMaxFieldText) next.resize(kMaxFieldText);
+  // A new text is all in the format new text takes; the same text keeps
+  // its runs.
+  if (next != text) {
+    text = std::move(next);
+    runs.clear();
+    if (!text.empty()) runs.push_back({int(text.size()), newFormat});
+  }
   const int n = int(text.size());
   anchor = std::clamp(anchor, 0, n);
   caret = std::clamp(caret, 0, n);
@@ -239,7 +313,7 @@ std::string SEditText::ToMultiByte(size_t from, size_t count) const {
 bool SEditText::UpdateFromVariable(SPlayer* player) {
   const std::u16string before = text;
   if (variable.empty() || !player || !object) {
-    SetText(initialText);
+    SetInitialText();
     return text != before;
   }
   SPlacedObject* scope = object->parent;
@@ -247,7 +321,7 @@ bool SEditText::UpdateFromVariable(SPlayer* player) {
   if (GetVariable(player, scope, variable, v, true, false, true)) {
     SetText(player->Engine() ? player->Engine()->ToText(v) : v.text);
   } else {
-    SetText(initialText);
+    SetInitialText();
     SetVariable(player, scope, variable, SValue::String(initialText), true);
   }
   // The field that had the keyboard focus before a rebuild of its timeline
@@ -383,18 +457,8 @@ bool SEditText::Measure(SPlayer* player) {
   // default face.
   if (!device) {
     device = std::make_unique<SDeviceFace>();
-    std::string name = "Times New Roman";
     bool bold = false, italic = false;
-    if (font && font->type == kCharFont && font->tagCode == SwfTag::kDefineFont2 && font->data) {
-      const uint8_t fontFlags = uint8_t(font->fontFlags & 0xFF);
-      bold = fontFlags & 0x01;
-      italic = fontFlags & 0x02;
-      if (font->fontName && font->fontNameLength) {
-        name.assign(reinterpret_cast<const char*>(font->fontName), font->fontNameLength);
-        while (!name.empty() && name.back() == '\0') name.pop_back();
-        if (version < 6) name = Utf16ToUtf8(AnsiToUtf16(name));
-      }
-    }
+    std::string name = FontName(bold, italic);
     if (!IsFontInstalled(CString(name))) name = "Times New Roman";
     device->font = CSystemFont::Match(CString(name), bold, italic);
   }
@@ -411,8 +475,36 @@ bool SEditText::Measure(SPlayer* player) {
   return true;
 }
 
+int32_t SEditText::RunHeight(int at) const {
+  const STextFormat* f = FormatAt(runs, at);
+  if (!f || !f->size) return fontHeight;
+  return int32_t(std::clamp(*f->size, 0.0, 3000.0) * 20);
+}
+
+void SEditText::ScaleToRuns() {
+  SyncRuns();
+  if (fontHeight <= 0) return;
+  // Characters in another size take their share of the field's measures;
+  // the lines are as high as the largest size needs.
+  int32_t tallest = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int32_t h = RunHeight(int(i));
+    tallest = std::max(tallest, h);
+    if (h != fontHeight) widths[i] = int32_t(int64_t(widths[i]) * h / fontHeight);
+    const STextFormat* f = FormatAt(runs, int(i));
+    if (f && f->letterSpacing && *f->letterSpacing != 0)
+      widths[i] = std::max(0, widths[i] + int32_t(*f->letterSpacing * 20));
+  }
+  if (tallest > fontHeight) {
+    const int32_t descent = lineHeight - ascent - leading;
+    ascent = int32_t(int64_t(ascent) * tallest / fontHeight);
+    lineHeight = ascent + int32_t(int64_t(descent) * tallest / fontHeight) + leading;
+  }
+}
+
 bool SEditText::Layout(SPlayer* player) {
   if (!Measure(player)) return false;
+  ScaleToRuns();
   BreakLines(Available(), indent);
   vscroll = std::clamp(vscroll, 0, MaxScroll());
   UpdateHScroll();
@@ -548,7 +640,12 @@ bool SEditText::Replace(std::u16string_view with) {
     insert.resize(limit - kept);
   }
   if (lo == hi && insert.empty()) return false;
+  SyncRuns();
+  // Typed text goes on in the format of the character before it.
+  const STextFormat* before = lo > 0 ? FormatAt(runs, lo - 1) : nullptr;
+  const STextFormat format = before ? *before : newFormat;
   text.replace(size_t(lo), size_t(hi - lo), insert);
+  ReplaceRuns(runs, lo, hi, int(insert.size()), format);
   anchor = caret = lo + int(insert.size());
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/fixed.h"
+#include "player/text_format.h"
 
 class SPlayer;
 struct SCharacter;
@@ -171,6 +172,27 @@ struct SEditText {
   SEmbeddedFont embedded;
   bool useEmbedded = false;
   const std::vector<uint8_t>* DeviceGlyph(char16_t c);
+
+  // Formats: the runs of the text, and the format text a script or the
+  // keyboard adds takes.
+  std::vector<STextRun> runs;
+  STextFormat newFormat;
+  // The first text is markup (an HTML field's from its definition, or
+  // htmlText a script set) rather than plain text.
+  bool initialIsHtml = false;
+  // The field takes its first text (as markup when it is).
+  void SetInitialText();
+  // The runs cover the text again after it changed length.
+  void SyncRuns();
+  // The paragraph members of the first character's format become the
+  // field's alignment, margins, indent and leading.
+  void TakeParagraphFormat();
+  // The height (twips) of the character at `at` by its run's size.
+  int32_t RunHeight(int at) const;
+  // Measured widths and line height follow the runs' sizes and spacing.
+  void ScaleToRuns();
+  // The definition's face (the default face without one) and its style.
+  std::string FontName(bool& bold, bool& italic) const;
 
   // The characters the field shows ('*' for each in a password field).
   std::u16string Shown() const;

@@ -163,6 +163,7 @@ void SPlayer::TextFieldChanged(SEditText* e, bool edited) {
       // A field without a variable shows its initial text after every run
       // of actions: what was typed becomes that text.
       e->initialText = e->ValueBytes();
+      e->initialIsHtml = false;
     } else if (e->object) {
       SetVariable(this, e->object->parent, e->variable, SValue::String(e->ValueBytes()), true);
       display.RefreshTextFields();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "player/display.h"
@@ -14,64 +16,9 @@
 #include "player/script_paths.h"
 #include "player/script_text.h"
 #include "player/script_value.h"
+#include "player/text_format.h"
 
 namespace {
-
-// The character an entity (without '&' and ';') stands for, or -1.
-int32_t EntityValue(std::string_view e) {
-  if (EqualsNoCase(e, "lt")) return '<';
-  if (EqualsNoCase(e, "gt")) return '>';
-  if (EqualsNoCase(e, "amp")) return '&';
-  if (EqualsNoCase(e, "quot")) return '"';
-  if (EqualsNoCase(e, "apos")) return '\'';
-  if (EqualsNoCase(e, "nbsp")) return 0xA0;
-  if (e.size() >= 2 && e[0] == '#') {
-    const bool hex = e[1] == 'x' || e[1] == 'X';
-    uint32_t v = 0;
-    const size_t from = hex ? 2 : 1;
-    if (from >= e.size() || e.size() > 10) return -1;
-    for (size_t i = from; i < e.size(); ++i) {
-      const char c = e[i];
-      int d;
-      if (c >= '0' && c <= '9') {
-        d = c - '0';
-      } else if (hex && ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')) {
-        d = (c | 0x20) - 'a' + 10;
-      } else {
-        return -1;
-      }
-      v = v * (hex ? 16 : 10) + uint32_t(d);
-      if (v > 0x10FFFF) return -1;
-    }
-    return int32_t(v);
-  }
-  return -1;
-}
-
-// The tag's name: the letters after '<' (and an optional '/').
-std::string_view TagName(std::string_view tag, bool& closing) {
-  size_t i = 0;
-  closing = i < tag.size() && tag[i] == '/';
-  if (closing) ++i;
-  size_t j = i;
-  while (j < tag.size() && tag[j] != ' ' && tag[j] != '/' && tag[j] != '\t' && tag[j] != '\r' && tag[j] != '\n') ++j;
-  return tag.substr(i, j - i);
-}
-
-std::string EscapeHtml(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 bool Named(std::string_view name, std::string_view member, int version) {
   return version >= 7 ? name == member : EqualsNoCase(name, member);
@@ -109,53 +56,10 @@ void FitToText(SPlayer* p, SPlacedObject* o) {
 }  // namespace
 
 std::string PlainTextOfHtml(std::string_view html, bool condenseWhite) {
-  std::string out;
-  bool paragraphOpen = false;
-  size_t i = 0;
-  while (i < html.size()) {
-    const char c = html[i];
-    if (c == '<') {
-      const size_t end = html.find('>', i + 1);
-      if (end == std::string_view::npos) break;  // an unclosed tag ends the text
-      bool closing = false;
-      const std::string_view name = TagName(html.substr(i + 1, end - i - 1), closing);
-      if (EqualsNoCase(name, "br") || EqualsNoCase(name, "sbr")) {
-        out += '\r';
-      } else if (EqualsNoCase(name, "p") || EqualsNoCase(name, "li")) {
-        // A paragraph after text starts a new line.
-        if (!closing && paragraphOpen && !out.empty() && out.back() != '\r') out += '\r';
-        paragraphOpen = !closing || paragraphOpen;
-        if (closing) out += '\r';
-      }
-      i = end + 1;
-      continue;
-    }
-    if (c == '&') {
-      const size_t semi = html.find(';', i + 1);
-      if (semi != std::string_view::npos && semi - i <= 12) {
-        const int32_t v = EntityValue(html.substr(i + 1, semi - i - 1));
-        // No character for a surrogate or nothing at all: the entity is dropped.
-        if (v >= 0) {
-          if (v > 0 && !(v >= 0xD800 && v < 0xE000)) AppendUtf8(out, char32_t(v));
-          i = semi + 1;
-          continue;
-        }
-      }
-    }
-    const bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (condenseWhite && white) {
-      // One space for the run, none at a line's start.
-      while (i < html.size() && (html[i] == ' ' || html[i] == '\t' || html[i] == '\n' || html[i] == '\r')) ++i;
-      if (!out.empty() && out.back() != '\r') out += ' ';
-      continue;
-    }
-    // Line ends in markup are no breaks of the text.
-    if (c != '\n' && c != '\r') out += c;
-    ++i;
-  }
-  // The last paragraph's end is no empty line of its own.
-  if (!out.empty() && out.back() == '\r' && paragraphOpen) out.pop_back();
-  return out;
+  std::u16string text;
+  std::vector<STextRun> runs;
+  ParseHtmlText(html, STextFormat(), condenseWhite, text, runs);
+  return Utf16ToUtf8(text);
 }
 
 bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue& out, const SValue* set) {
@@ -164,12 +68,20 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   SScriptEngine* e = p->Engine();
   if (!e) return false;
   const int version = f->version;
+  // The format methods read as function values (to be kept or passed on).
+  if (!set) {
+    if (SObjectInstance* method = TextFieldMethodValue(e, name, version)) {
+      out = SValue::Object(method);
+      return true;
+    }
+  }
   auto changed = [&] { p->display.MarkChanged(o); };
   // The field's text from a script: kept as its own text so that the next
   // frame does not take it back, and given to a bound variable.
   auto setText = [&](const std::string& bytes) {
     f->SetText(bytes);
     f->initialText = f->ValueBytes();
+    f->initialIsHtml = false;
     FitToText(p, o);
     if (!f->variable.empty() && o->parent)
       SetVariable(p, o->parent, f->variable, SValue::String(f->initialText), true);
@@ -253,11 +165,28 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
   }
   if (Named(name, "htmlText", version)) {
     const bool html = (f->flags & SEditText::kHtml) != 0;
-    if (set) {
-      const std::string value = e->ToText(*set);
-      setText(html ? PlainTextOfHtml(value, f->condenseWhite) : value);
+    if (set && html) {
+      // The markup's text, in the runs its tags give.
+      std::u16string text;
+      std::vector<STextRun> runs;
+      const std::string markup = e->ToText(*set);
+      ParseHtmlText(markup, f->newFormat, f->condenseWhite, text, runs);
+      setText(WideToEngine(text, version >= 6));
+      // A rebuild of the timeline takes the markup again, not its text.
+      f->initialText = markup;
+      f->initialIsHtml = true;
+      f->runs = std::move(runs);
+      f->SyncRuns();
+      f->TakeParagraphFormat();
+      FitToText(p, o);
+      changed();
+    } else if (set) {
+      setText(e->ToText(*set));
+    } else if (html) {
+      f->SyncRuns();
+      out = SValue::String(HtmlTextOf(f->text, f->runs.empty() ? std::vector<STextRun>{{0, f->newFormat}} : f->runs));
     } else {
-      out = SValue::String(html ? EscapeHtml(f->ValueBytes()) : f->ValueBytes());
+      out = SValue::String(f->ValueBytes());
     }
     return true;
   }
@@ -297,6 +226,12 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
       f->colour[0] = uint8_t(rgb >> 16);
       f->colour[1] = uint8_t(rgb >> 8);
       f->colour[2] = uint8_t(rgb);
+      // The whole text and what is added later take the colour.
+      STextFormat colour;
+      colour.color = rgb;
+      f->SyncRuns();
+      ApplyToRange(f->runs, 0, int(f->text.size()), colour);
+      f->newFormat.color = rgb;
       changed();
     } else {
       out = SValue::Number(double((uint32_t(f->colour[0]) << 16) | (uint32_t(f->colour[1]) << 8) | f->colour[2]));

@@ -9,8 +9,11 @@
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
+#include "player/host_objects.h"
 #include "player/script_engine.h"
 #include "player/script_paths.h"
+#include "player/sound_object.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -128,6 +131,9 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
   const size_t n = args.size();
   SPlacedObject* where = clip ? clip->rootObject : nullptr;
   auto tooMany = [&]() { ReportError(kErrTooManyArgs, name, where); };
+  if (id >= kNativeTextFormat && id <= kNativeTextFormatLast) return CallTextFormatNative(this, id, self, args, r);
+  if (id >= kNativeSound && id <= kNativeSoundLast) return CallSoundNative(this, id, self, clip, construct, args, r);
+  if (id >= kNativeHostFirst && id <= kNativeHostLast) return CallHostNative(this, id, self, construct, args, r);
   // ---------------------------------------------------------------- Object
   if (id == kSpecialObject) {
     if (!construct) {

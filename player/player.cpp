@@ -5,6 +5,7 @@
 #include "player/script_engine.h"
 #include "player/script_paths.h"
 #include "player/sound.h"
+#include "player/sound_object.h"
 #include "player/url_loading.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ void SPlayer::RunFrameActions() {
   if (!started || actionNesting > 0) return;
   ++actionNesting;
   RunQueuedActions(this);
+  NotifySoundObjects(this);
   --actionNesting;
   // Levels that scripts unloaded go once no action of theirs runs.
   std::vector<int> pending;

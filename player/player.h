@@ -321,6 +321,8 @@ class SPlayer {
   bool autoQuality = false;
   bool bestQuality = false;
   int soundBufferTime = 5;
+  // What a Sound object without a target sets: every sound of the player.
+  SSoundTransform globalSound;
   bool firstLoad = true;
   std::string baseUrl;
   // Movies may open browser windows (the host's option), and load from

@@ -5,9 +5,12 @@
 
 #include "model/util/script_text.h"
 #include "player/actions.h"
+#include "player/host_objects.h"
 #include "player/level.h"
 #include "player/player.h"
 #include "player/script_paths.h"
+#include "player/sound_object.h"
+#include "player/text_format.h"
 
 namespace {
 
@@ -87,6 +90,14 @@ SObjectInstance* SScriptEngine::NewObject(SObjectInstance* home, bool withMethod
   return o;
 }
 
+SObjectInstance* SScriptEngine::NewNativeFunction(int id) {
+  SObjectInstance* f = NewObject(nullptr, false);
+  f->nativeFunction = id;
+  f->isFunction = true;
+  f->SetHiddenMember("__proto__", SValue::Object(Special(kSpecialFunctionProto)));
+  return f;
+}
+
 SObjectInstance* SScriptEngine::NewArray(std::vector<SValue> elements) {
   SObjectInstance* o = NewObject();
   auto data = std::make_unique<SArrayData>();
@@ -121,9 +132,18 @@ void SScriptEngine::ForgetDisplay(SPlacedObject* object) {
   }
 }
 
+std::vector<const SActionEntry*> SScriptEngine::RunningEntries() const {
+  std::vector<const SActionEntry*> out;
+  for (int d = 1; d <= depth && size_t(d) < frames.size(); ++d)
+    if (frames[size_t(d)] && frames[size_t(d)]->queue)
+      if (const SActionEntry* e = frames[size_t(d)]->queue->Head()) out.push_back(e);
+  return out;
+}
+
 void SScriptEngine::ForgetThread(SSpriteThread* thread) {
+  const std::vector<const SActionEntry*> running = RunningEntries();
   for (auto& f : frames) {
-    f->own.PurgeThread(thread);
+    f->own.PurgeThread(thread, running);
     if (f->targetOverride == thread) f->targetOverride = nullptr;
   }
 }
@@ -222,6 +242,10 @@ void SScriptEngine::BuildSpecials() {
   }
   InstallDataClasses();
   m_building = false;
+  // The classes made past the table, with their natives.
+  InstallTextFormatClass(this, m_specials[kSpecialGlobal]);
+  InstallSoundClass(this, m_specials[kSpecialGlobal]);
+  InstallHostObjects(this, m_specials[kSpecialGlobal]);
 }
 
 // ---------------------------------------------------------------- values

@@ -117,6 +117,21 @@ enum : int {
   kNativeDataEnd = 500,
 };
 
+// Natives of the classes built past the predefined table: TextFormat (its
+// constructor, getTextExtent, and a getter and a setter per member), Sound,
+// and the host objects (ExternalInterface, ASnative).
+enum : int {
+  kNativeTextFormat = 600,
+  kNativeTextFormatExtent = 601,
+  kNativeTextFormatMembers = 610,  // getter 610 + 2k, setter 611 + 2k
+  kNativeTextFieldMethods = 650,   // a text field's format methods as values
+  kNativeTextFormatLast = 659,
+  kNativeSound = 700,
+  kNativeSoundLast = 739,
+  kNativeHostFirst = 740,
+  kNativeHostLast = 799,
+};
+
 // Error and message ids of the string table.
 enum : int {
   kErrStringMember = 6146,
@@ -159,13 +174,19 @@ class SScriptEngine {
   // Objects.
   SObjectInstance* NewObject(SObjectInstance* home = nullptr, bool withMethods = true);
   SObjectInstance* NewArray(std::vector<SValue> elements = {});
+  // A function object that runs native `id` (a method or accessor of the
+  // classes made past the predefined table).
+  SObjectInstance* NewNativeFunction(int id);
   // The script view of a placed object (made on first need).
   SObjectInstance* ViewOf(SPlacedObject* object);
   SObjectInstance* ViewOfThread(SSpriteThread* thread);
   // A placed object goes away: its view forgets it.
   void ForgetDisplay(SPlacedObject* object);
-  // A thread goes away: call frames and queues forget it.
+  // A thread goes away: call frames and queues forget it (a list running
+  // now finishes without it).
   void ForgetThread(SSpriteThread* thread);
+  // The lists the interpreter is in the middle of, one per call frame.
+  std::vector<const SActionEntry*> RunningEntries() const;
   SObjectInstance* Special(int index);
   size_t ObjectCount() const { return m_objects.size(); }
 
@@ -238,6 +259,15 @@ class SScriptEngine {
   int64_t actionLimit = 100000;
   bool runPermission = true;
   SRandom random;
+  // The TextFormat and Sound classes the player made (what getTextFormat
+  // and a clip's sounds make their objects of, whatever scripts rename).
+  SObjectInstance* textFormatClass = nullptr;
+  SObjectInstance* soundClass = nullptr;
+  // A text field's format methods as function values (made once).
+  std::vector<SObjectInstance*> textFieldMethods;
+  // Sound objects whose started sound is to tell its end (onSoundComplete),
+  // or whose load is to tell it failed (onLoad).
+  std::vector<SObjectInstance*> soundsToNotify;
   // A value thrown and not yet caught: the lists it leaves end, up to a
   // try block that takes it or the end of the top-level run.
   bool throwing = false;

@@ -679,6 +679,13 @@ void SSoundMix::MixBuffer(int16_t* out) {
       c.havePrevious = true;
     }
     ApplyEnvelope(c, converted.data(), n, deviceShift);
+    if (c.mixLL != 1 || c.mixLR != 0 || c.mixRR != 1 || c.mixRL != 0) {
+      for (int i = 0; i < n; ++i) {
+        const float l = converted[2 * size_t(i)], r = converted[2 * size_t(i) + 1];
+        converted[2 * size_t(i)] = int16_t(std::clamp(l * c.mixLL + r * c.mixRL, -32768.0f, 32767.0f));
+        converted[2 * size_t(i) + 1] = int16_t(std::clamp(r * c.mixRR + l * c.mixLR, -32768.0f, 32767.0f));
+      }
+    }
     for (int i = 0; i < std::min(n, kBufferFrames) * 2; ++i) sum[size_t(i)] += converted[size_t(i)];
   }
   for (size_t i = 0; i < sum.size(); ++i) out[i] = int16_t(std::clamp(sum[i], -32768, 32767));

@@ -95,6 +95,9 @@ class SSoundChannel {
   bool starved = false;
   // The feed met the end of the timeline: the channel ends with its blocks.
   bool ended = false;
+  // The share of each input side in each output side, volumes included
+  // (1 and 0 leave the sound as it is).
+  float mixLL = 1, mixLR = 0, mixRR = 1, mixRL = 0;
   // Mixer state.
   bool done = false;
   bool firstBuffer = true;
@@ -173,6 +176,13 @@ class SSoundMix {
   void StopThread(const SSpriteThread* thread);
   void StopAll();
   void StopChannel(SSoundChannel* channel);
+  // Runs `f` on every channel under the lock (a script changes how sounds
+  // are heard, or reads how far one has played).
+  template <class F>
+  void ForEachChannel(F f) {
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto& c : m_channels) f(*c);
+  }
   // Mixes n buffers into a pulled device (tests); the buffers count as
   // played at `now` (milliseconds of the player's clock).
   void Pump(int buffers);

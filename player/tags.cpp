@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/sound.h"
+#include "player/sound_object.h"
 #include "player/video.h"
 #include "swf/format/swf_codes.h"
 
@@ -276,6 +277,7 @@ int DispatchMovieTag(SSpriteThread* t) {
       channel->info = snd->sound;
       channel->owner = t;
       ReadSoundInfo(c, *channel);
+      SetChannelMix(t->player, *channel);
       t->player->Mixer()->Play(channel);
       break;
     }

@@ -177,8 +177,10 @@ TEST(Clips, ATextFieldAScriptCreatesIsPlacedAndSizedInPixels) {
 
 TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
   // t.html = true; t.htmlText = markup: the text is the markup's plain
-  // text; htmlText += more appends; t.text = plain replaces it and outlasts
-  // the next frame; the flags and length read back.
+  // text and htmlText reads back as paragraph and font markup; htmlText +=
+  // more appends in the closed paragraph's line (a <br> breaks it); t.text
+  // = plain replaces it and outlasts the next frame; the flags and length
+  // read back.
   for (int version : {6, 8}) {
     SCOPED_TRACE(version);
     Actions a;
@@ -202,9 +204,11 @@ TEST(Clips, ATextFieldAScriptCreatesHasItsTextAndHtmlMembers) {
     trace("t.variable");
     trace("t.multiline");
     trace("t.type");
-    EXPECT_EQ(RunWithClips(a, 1, version), (std::vector<std::string>{"false", "a b & <c>", "a b &amp; &lt;c&gt;",
-                                                                     "a b & <c>\rd\xC3\xA9", "5", "null", "false",
-                                                                     "dynamic"}));
+    EXPECT_EQ(RunWithClips(a, 1, version),
+              (std::vector<std::string>{"false", "a b & <c>",
+                                        "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"18\" COLOR=\"#000000\" "
+                                        "LETTERSPACING=\"0\" KERNING=\"0\">a <B>b</B> &amp; &lt;c&gt;</FONT></P>",
+                                        "a b & <c>\rd\xC3\xA9", "5", "null", "false", "dynamic"}));
   }
 }
 
@@ -297,4 +301,28 @@ TEST(Clips, ARegisteredClassConstructsTheClipsOfItsLinkageName) {
   EXPECT_EQ(playertest::TracesOver(m.Bytes(2), 3),
             (std::vector<std::string>{"true", "false", "made b1", "hello b1", "made b3", "copied", "made b4", "cloned",
                                       "made b2", "hello b2"}));
+}
+
+TEST(Clips, AClipRemovedWhileItsActionsRunFinishesThem) {
+  // The clip's frame actions move the root to its second frame, which
+  // removes the clip: the rest of the clip's list still runs (its names
+  // now from the root), then the root's second frame's actions.
+  Actions clip;
+  std::vector<uint8_t> root{'_', 'r', 'o', 'o', 't', 0};
+  clip.Record(0x8B, root).Record(0x81, {1, 0}).Record(0x8B, {0});
+  clip.PushString("rest of the clip's list").Trace();
+  clip.PushString("_root._currentframe").Op(0x1C).Trace();
+  Movie inner;
+  inner.Tag(12, clip.Bytes(), true).ShowFrame();
+  Actions second;
+  second.PushString("root frame 2").Trace();
+  Movie m(6);
+  m.Sprite(3, inner, 1).Place(1, 3, 0, 0, 0x10000, 0x10000, 0, "mc").ShowFrame();
+  m.Remove(1).Tag(12, second.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  TraceLines c;
+  p.SetMessageSink(&c);
+  const std::vector<uint8_t> swf = m.Bytes(2);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"rest of the clip's list", "2", "root frame 2"}));
 }

@@ -649,6 +649,43 @@ TEST(EditText, ScriptsSetTheBackgroundAndBorderColours) {
   }
 }
 
+TEST(EditText, HtmlRunsDrawInTheirColourSizeAndUnderline) {
+  // Three square glyphs of 20 pixels from htmlText: a red one, a blue one
+  // at half the size (on the same baseline), and an underlined one in the
+  // field's black.
+  Actions a;
+  a.PushString("f").Op(0x1C).PushString("htmlText");
+  a.PushString("<font color='#FF0000'>A</font><font color='#0000FF' size='10'>A</font><u>A</u>");
+  a.Op(0x4F);
+  Movie m(6, 200, 100);
+  m.Background(0xFFFFFF)
+      .Tag(48, SquareFont(1), true)
+      .Tag(37, EditTextTag(2, 1, 400,
+                           SEditText::kHasFont | SEditText::kUseOutlines | SEditText::kHtml | SEditText::kReadOnly, "",
+                           ""))
+      .Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "f")
+      .Tag(12, a.Bytes(), true)
+      .ShowFrame();
+  TestPlayer tp(200, 100, false);
+  tp.Load(m.Bytes());
+  const Frame f = tp.Render();
+  f.Save();
+  auto red = [](Rgba c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  auto blue = [](Rgba c) { return c.b > 200 && c.r < 60 && c.g < 60; };
+  EXPECT_TRUE(red(f.At(10, 10)));
+  EXPECT_TRUE(blue(f.At(27, 18)));
+  EXPECT_FALSE(blue(f.At(27, 8))) << "the small glyph stands on the baseline";
+  EXPECT_TRUE(Dark(f.At(42, 10)));
+  EXPECT_FALSE(Dark(f.At(56, 10))) << "the small glyph advances half as far";
+  auto underlined = [&](int x) {
+    for (int y = 23; y <= 26; ++y)
+      if (Dark(f.At(x, y)) || red(f.At(x, y))) return true;
+    return false;
+  };
+  EXPECT_TRUE(underlined(42));
+  EXPECT_FALSE(underlined(10));
+}
+
 TEST(EditText, PlainTextOfHtmlMarkup) {
   struct Case {
     const char* html;
