@@ -36,7 +36,14 @@ double SmoothingToTolerance(double quality) {
 
 CMatrix3 CShapeCore::GetScaledMatrix() const {
   CMatrix3 m = m_matrix;
-  if (m_scaleFactor != 1) {
+  if (m_scaleFactor != 1 && !m.IsAffine()) {
+    // The points are in 1/N units: the rows that take x and y, perspective
+    // terms included, are divided by N (for an affine matrix the same as
+    // dividing its axis lengths).
+    const double* v = m.Values();
+    const double k = 1.0 / m_scaleFactor;
+    m.SetValues(v[0] * k, v[1] * k, v[2] * k, v[3] * k, v[4] * k, v[5] * k, v[6], v[7], v[8]);
+  } else if (m_scaleFactor != 1) {
     const CDoublePoint s = m.GetScale();
     m.SetScale(s.x / m_scaleFactor, s.y / m_scaleFactor);
   }
@@ -68,8 +75,16 @@ bool CShapeCore::BakeMatrix() {
   if (!(scaled.IsIdentity() && IsNearValue(scale.x, 1) && IsNearValue(scale.y, 1))) BakeMatrixWith(&scaled, scale);
   m_matrix.SetIdentity();
   m_hasPerspective = false;
+  m_pendingMatrix = false;
   m_scaleFactor = 1;
   return !m_parts.IsEmpty();
+}
+
+bool CShapeCore::NormalizePendingMatrix() {
+  if (!m_pendingMatrix) return false;
+  BakeMatrix();
+  m_pendingMatrix = false;
+  return true;
 }
 
 void CShapeCore::TransformBy(const CMatrix3* matrix) {
@@ -82,10 +97,14 @@ void CShapeCore::TransformBy(const CMatrix3* matrix) {
   TransformWith(matrix, &scaled, GetMatrixScale());
   m_matrix.SetIdentity();
   m_hasPerspective = false;
+  m_pendingMatrix = false;
   m_scaleFactor = 1;
 }
 
 void CShapeCore::ApplyMatrix(const CMatrix3& matrix, bool allPoints) {
+  // The moves below take the shape matrix as a scale: a perspective one
+  // goes into the points first.
+  if (m_pendingMatrix || !m_matrix.IsAffine()) BakeMatrix();
   const CMatrix3 m = GetScaledMatrix();
   const CDoublePoint origin = matrix.TransformPoint({0, 0});
   const CDoublePoint f = origin - CDoublePoint(origin.ToPoint());

@@ -1040,6 +1040,31 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   Drag(corners[1], corners[1] + CDoublePoint(-30, 30));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1) << "the corner's one entry";
   Shot("60-perspective-corner-dragged");
+  // The perspective stays the shape's matrix over its points as they were:
+  // the stage draws the dragged frame (the cut-off corner shows the stage,
+  // the middle the fill), and a second corner replaces it.
+  CShapeCore* core = dynamic_cast<CGraphicObj*>(rect)->GetOwnCore();
+  EXPECT_TRUE(core->HasPendingMatrix());
+  CDoublePoint now[4];
+  ASSERT_TRUE(CSelectTool::GetPerspectiveCorners(Stage(), rect, now));
+  EXPECT_NEAR(now[1].Distance(corners[1] + CDoublePoint(-30, 30)), 0, 1);
+  auto shown = [&](const CDoublePoint& p) {
+    Stage().UpdatePicture();
+    const CStagePicture& pic = Stage().Picture();
+    return pic.Pixels()[size_t(p.y) * size_t(pic.Width()) + size_t(p.x)] & 0xFFFFFF;
+  };
+  const CDoublePoint middle = (corners[0] + corners[2]) / 2.0;
+  const uint32_t fill = shown(middle);
+  EXPECT_NE(shown(corners[1] + CDoublePoint(-4, 4)), fill) << "the corner is cut off";
+  Drag(now[3], now[3] + CDoublePoint(15, -15));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  EXPECT_TRUE(core->HasPendingMatrix());
+  ASSERT_TRUE(CSelectTool::GetPerspectiveCorners(Stage(), rect, now));
+  EXPECT_NEAR(now[1].Distance(corners[1] + CDoublePoint(-30, 30)), 0, 1) << "the first corner stays";
+  EXPECT_NEAR(now[3].Distance(corners[3] + CDoublePoint(15, -15)), 0, 1);
+  EXPECT_NE(shown(corners[3] + CDoublePoint(4, -4)), fill);
+  EXPECT_EQ(shown(middle), fill);
+  Shot("60-perspective-second-corner-dragged");
   // Ctrl held lends the plain mode (its handles) until it is released.
   m_sim.KeyDown(WXK_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return Stage().IsTemporaryPlainSelect(); }, 3));
@@ -1056,7 +1081,7 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   EXPECT_FALSE(root->IsSelectionConstrained());
   EXPECT_FALSE(root->IsSelectionMovable()) << "the transform mode scales, it does not resize";
   Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
-  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 3);
   Shot("61-transform-mode-turned");
 
   Key('a');
