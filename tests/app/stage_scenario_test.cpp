@@ -42,6 +42,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/image_files.h"
 #include "model/effect_list.h"
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
@@ -469,7 +470,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   CString error;
   ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
   const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
-  kovrin::test::WriteArtifact("swf", swf, "StageScenario-export");
+  kovrin::test::WriteArtifact(".swf", swf, "StageScenario-export");
 
   // The stage's picture of the movie's stage area against the export.
   Stage().SetZoom(1, CDoublePoint(0, 0));
@@ -508,9 +509,31 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
     }
   }
   const double mean = sum / (double(shownW) * shownH * 3);
-  kovrin::test::WriteArtifact("png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
-  kovrin::test::WriteArtifact("png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
   EXPECT_LE(mean, kExportBound);
+
+  // And as the stand-alone player program renders the exported file.
+  const std::string program = KOVRIN_PROGRAM;
+  const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
+  const std::string png = dir + "/drawing.png";
+  const std::string run = swfplay + " --frames 1 --frame 0 --png " + png + " " + swfPath + " > /dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+  const std::vector<unsigned char> pngBytes = kovrin::test::ReadFileBytes(png);
+  kovrin::test::WriteArtifact(".png", pngBytes, "StageScenario-export-swfplay");
+  SDecodedImage image;
+  ASSERT_TRUE(DecodePngImage(pngBytes.data(), pngBytes.size(), SImageLimits(), image));
+  ASSERT_EQ(image.width, w);
+  ASSERT_EQ(image.height, hgt);
+  double sumPlayed = 0;
+  for (int y = 0; y < shownH; ++y) {
+    for (int x = 0; x < shownW; ++x) {
+      const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
+      const uint32_t b = OverWhite(uint32_t(image.pixels[size_t(y) * size_t(w) + size_t(x)]));
+      for (int sh : {0, 8, 16}) sumPlayed += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+    }
+  }
+  EXPECT_LE(sumPlayed / (double(shownW) * shownH * 3), kExportBound);
   std::filesystem::remove_all(dir);
 }
 
