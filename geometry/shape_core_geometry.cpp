@@ -37,12 +37,12 @@ double SmoothingToTolerance(double quality) {
 CMatrix3 CShapeCore::GetScaledMatrix() const {
   CMatrix3 m = m_matrix;
   if (m_scaleFactor != 1 && !m.IsAffine()) {
-    // The points are in 1/N units: the rows that take x and y, perspective
-    // terms included, are divided by N (for an affine matrix the same as
-    // dividing its axis lengths).
+    // The output is 1/N of the drawing: with perspective terms the whole
+    // projected point is divided, its translation too (the columns that
+    // give x and y).
     const double* v = m.Values();
     const double k = 1.0 / m_scaleFactor;
-    m.SetValues(v[0] * k, v[1] * k, v[2] * k, v[3] * k, v[4] * k, v[5] * k, v[6], v[7], v[8]);
+    m.SetValues(v[0] * k, v[1] * k, v[2], v[3] * k, v[4] * k, v[5], v[6] * k, v[7] * k, v[8]);
   } else if (m_scaleFactor != 1) {
     const CDoublePoint s = m.GetScale();
     m.SetScale(s.x / m_scaleFactor, s.y / m_scaleFactor);

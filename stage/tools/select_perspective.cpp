@@ -166,7 +166,7 @@ void CSelectTool::CommitPerspective() {
     if (view.IsSingular()) return false;
     // A perspective kept from an earlier drag is replaced: the new one maps
     // the same points. Any other shape matrix goes into the points first.
-    if (!core->HasPendingMatrix() || core->GetScaleFactor() != 1) g->BakeTransformKeepingHandles();
+    if (!core->HasPendingMatrix()) g->BakeTransformKeepingHandles();
     // The frame of the points, and where the drag put its corners, in the
     // object's own coordinates.
     CDoublePoint from[4], to[4];

@@ -153,16 +153,17 @@ TEST(ShapeCore, APendingPerspectiveGoesIntoThePointsBeforeOtherEdits) {
     for (size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i].Distance(drawn[i] + c.shift), 0, 0.5) << i;
     EXPECT_FALSE(core.NormalizePendingMatrix()) << "nothing left to bake";
   }
-  // A new matrix ends it; points kept in half units divide the perspective
-  // rows as well.
+  // Written at a precision scale of 2, the shape is half the drawing (the
+  // placement doubles it again), the perspective division included.
   CShapeCore core;
-  AddRectPart(core, 0, 0, 2000, 2000, 0);
+  AddRectPart(core, 0, 0, 1000, 1000, 0);
   core.SetPendingPerspectiveMatrix(perspective);
   core.SetScaleFactor(2);
-  EXPECT_NEAR(core.GetScaledMatrix().TransformPointPerspective({2000, 0}).Distance({900, 0}), 0, 1e-6);
-  EXPECT_NEAR(core.GetScaledMatrix().TransformPointPerspective({1000, 1400}).Distance(
-                  perspective.TransformPointPerspective({500, 700})),
-              0, 1e-6);
+  for (const CDoublePoint& p : {CDoublePoint(1000, 0), CDoublePoint(1000, 1000), CDoublePoint(300, 700)})
+    EXPECT_NEAR(core.GetScaledMatrix().TransformPointPerspective(p).Distance(perspective.TransformPointPerspective(p) / 2.0),
+                0, 1e-6)
+        << p.x << "," << p.y;
+  // A new matrix ends it.
   core.SetMatrix(CMatrix3());
   EXPECT_FALSE(core.HasPendingMatrix());
 }

@@ -1164,9 +1164,9 @@ TEST_F(StageControllerTest, EditsAfterAPerspectiveDragKeepTheShapeWhereTheDragPu
       {"a vertex drag",
        [&] {
          ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
-         Drag({300, 300}, {320, 320});
+         Drag({280, 220}, {270, 230});
        },
-       {{200, 200}, {280, 220}, {320, 320}, {200, 300}}, false},
+       {{200, 200}, {270, 230}, {300, 300}, {200, 300}}, false},
       {"a resize by the right handle",
        [&] {
          ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
