@@ -101,6 +101,13 @@ class StageControllerTest : public testing::Test {
     return differing;
   }
   CRect Bounds(CSymbolObj* o) { return m_stage.GetObjectWindowRect(o); }
+  // A rectangle from window (200, 200) to (300, 300), selected.
+  void DrawSelectedSquare() {
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    m_stage.SetTool(EStageTool::kSelect);
+    Click({250, 250});
+  }
 
   ScopedAppProfile m_profile;
   CDorvoDoc m_doc;
@@ -985,10 +992,7 @@ TEST_F(StageControllerTest, SelectedVerticesMoveTogether) {
 // sides, Alt moves the opposite corner the other way; a side handle's place
 // no longer scales.
 TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
-  m_stage.SetTool(EStageTool::kRectangle);
-  Drag({200, 200}, {300, 300});
-  m_stage.SetTool(EStageTool::kSelect);
-  Click({250, 250});
+  DrawSelectedSquare();
   CStageCommands commands(m_stage);
   ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
   ASSERT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective);
@@ -1115,10 +1119,7 @@ std::string Listed(const std::vector<CDoublePoint>& points) {
 // where the drag put it, and an undo gives back the kept perspective;
 // saved and opened again, the movie keeps it.
 TEST_F(StageControllerTest, EditsAfterAPerspectiveDragKeepTheShapeWhereTheDragPutIt) {
-  m_stage.SetTool(EStageTool::kRectangle);
-  Drag({200, 200}, {300, 300});
-  m_stage.SetTool(EStageTool::kSelect);
-  Click({250, 250});
+  DrawSelectedSquare();
   CStageCommands commands(m_stage);
   auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
   ASSERT_TRUE(shape());
