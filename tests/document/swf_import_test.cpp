@@ -14,6 +14,8 @@
 #include "document/movie_export.h"
 #include "document/swf_movie_objects.h"
 #include "geometry/graphic_obj.h"
+#include "imaging/filter_kinds.h"
+#include "imaging/filter_list.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
@@ -134,6 +136,37 @@ TEST(SwfImportTest, ScaledShapesKeepTheirPlaceToTheTwip) {
     EXPECT_DOUBLE_EQ(corner.x, c.tx + c.x0 * (c.a / 65536.0));
     EXPECT_DOUBLE_EQ(corner.y, c.ty + c.y0 * (c.d / 65536.0));
   }
+}
+
+// The filters a PlaceObject3 gives a shape come with it into the movie
+// (without them it showed plain after the re-export).
+TEST(SwfImportTest, AThirdFormPlacementsFiltersComeWithItsObject) {
+  ScopedServices<> services;
+  TempDir dir;
+  Bytes place = {0x06, 0x01, 1, 0, 1, 0};
+  Append(place, Translation(100, 100));
+  // One blur filter: BlurX and BlurY 4.0 (16.16), one pass.
+  Append(place, {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3});
+  Bytes placeTag;
+  PutTag(placeTag, 70, place);
+  const Bytes movie = Movie(8, 1, Join({Square(1, 0, 0, 400), placeTag, ShowFrame(), End()}));
+  const std::string path = dir.File("filtered.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+  CDorvoDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+  CSceneObj* scene = LastScene(*doc.GetDocObj());
+  ASSERT_NE(scene, nullptr);
+  auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(OnStage(*box, ShapeCorner(*box)).ToPoint(), CPoint(100, 100));
+  const CFilterListHandle& filters = box->GetFilterList();
+  ASSERT_TRUE(filters.GetPointer());
+  ASSERT_EQ(filters.GetPointer()->GetCount(), 1);
+  const auto* blur = dynamic_cast<const CBlurFilter*>(filters.GetPointer()->GetAt(0));
+  ASSERT_NE(blur, nullptr);
+  EXPECT_EQ(blur->m_blurX, 4.0);
+  EXPECT_EQ(blur->m_blurY, 4.0);
+  EXPECT_EQ(blur->m_passes, 1);
 }
 
 // Frames become show and hide effects: opened and exported again, a
