@@ -98,8 +98,8 @@ bool CPlaceObject::IsEqual(const CChild* other) const {
 namespace {
 
 // Copies a PlaceObject3's filter list (its count byte and every record with
-// its FilterID) as it stands; a FilterID no player knows ends the read, as
-// nothing after it could be found.
+// its FilterID) as it stands; false for a FilterID no player knows or a
+// record cut short.
 bool ReadFilterListBytes(CSwfArchive& ar, std::vector<BYTE>& out) {
   auto take = [&](size_t n) {
     const size_t at = out.size();
@@ -176,7 +176,14 @@ bool CPlaceObject2::ReadFromSwf(CSwfArchive& ar) {
   if ((flags & 0x40) && !ar.ReadU16(m_nClipDepth)) return false;
   if (third) {
     SetCode(SwfTag::kPlaceObject2);
-    if ((flags2 & 0x01) && !ReadFilterListBytes(ar, m_filterRecords)) return false;
+    ClearClipEvents();
+    if ((flags2 & 0x01) && !ReadFilterListBytes(ar, m_filterRecords)) {
+      // A filter no player knows, or a list cut short: the placement itself
+      // was read and stays, without the filters and the fields after them
+      // (nothing after an unknown record can be found).
+      m_filterRecords.clear();
+      return true;
+    }
     if ((flags2 & 0x02) && !ar.ReadU8(m_blendMode)) return false;
     BYTE cache = 0, visible = 0;
     if ((flags2 & 0x04) && !ar.ReadU8(cache)) return false;

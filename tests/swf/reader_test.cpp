@@ -393,7 +393,8 @@ TEST(SwfControlTagsReadTest, ActionsLabelsAndClipEvents) {
 // A PlaceObject3 is read as the placement it makes, past the fields it adds
 // (class name, filters, blend mode, bitmap caching, visibility and
 // background), so that the clip actions after them and the next tags are
-// found; its filter records and blend mode are kept as stored.
+// found; its filter records and blend mode are kept as stored. A filter
+// list that cannot be read leaves the placement without it.
 TEST(SwfControlTagsReadTest, ThirdFormPlacementsReadPastTheirNewFields) {
   Bytes blur = {1};
   for (int i = 0; i < 9; ++i) blur.push_back(BYTE(i + 1));
@@ -423,6 +424,8 @@ TEST(SwfControlTagsReadTest, ThirdFormPlacementsReadPastTheirNewFields) {
       {"character and matrix", {0x06, 0x00, 4, 0, 5, 0, 0x00}, 5, {}, 0, 0},
       {"class name and blend mode", {0x06, 0x0A, 4, 0, 'A', 0, 6, 0, 0x00, 12}, 6, {}, 12, 0},
       {"every field, then clip actions", all, 9, filters, 3, 1},
+      // An unknown FilterID: the placement stays, without filters and what follows them.
+      {"unknown filter", {0x86, 0x03, 4, 0, 7, 0, 0x00, 1, 9, 1, 2, 3, 2}, 7, {}, 0, 0},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
