@@ -63,6 +63,18 @@ CDoublePoint ShapeCorner(CGraphicObj& g) {
   return {r.left, r.top};
 }
 
+// Writes `bytes` as `name`, opens it into `doc` and gives the front object
+// of its scene when that is a graphic (null otherwise or when it fails).
+CGraphicObj* OpenFrontGraphic(TempDir& dir, CDorvoDoc& doc, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = dir.File(name);
+  kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+  OpenForeignMovie(doc, path);
+  if (testing::Test::HasFatalFailure()) return nullptr;
+  CSceneObj* scene = LastScene(*doc.GetDocObj());
+  if (!scene) return nullptr;
+  return DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+}
+
 TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
   ScopedServices<> services;
   TempDir dir;
@@ -120,14 +132,8 @@ TEST(SwfImportTest, ScaledShapesKeepTheirPlaceToTheTwip) {
     playertest::Movie m(6);
     m.Shape(1, 2, {playertest::FillStyle{0x00, 0xFF0000FF}}, {}, records, c.x0, c.x1, c.y0, c.y1);
     m.Place(1, 1, c.tx, c.ty, c.a, c.d).ShowFrame();
-    const std::vector<uint8_t> bytes = m.Bytes(1);
-    const std::string path = dir.File("scaled" + std::to_string(n++) + ".swf");
-    kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
     CDorvoDoc doc;
-    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
-    CSceneObj* scene = LastScene(*doc.GetDocObj());
-    ASSERT_NE(scene, nullptr);
-    auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    CGraphicObj* box = OpenFrontGraphic(dir, doc, "scaled" + std::to_string(n++) + ".swf", m.Bytes(1));
     ASSERT_NE(box, nullptr);
     const CDoublePoint t = box->GetPlacementMatrix().GetTranslation();
     EXPECT_EQ(t.x, std::round(t.x));
@@ -150,13 +156,8 @@ TEST(SwfImportTest, AThirdFormPlacementsFiltersComeWithItsObject) {
   Bytes placeTag;
   PutTag(placeTag, 70, place);
   const Bytes movie = Movie(8, 1, Join({Square(1, 0, 0, 400), placeTag, ShowFrame(), End()}));
-  const std::string path = dir.File("filtered.swf");
-  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
   CDorvoDoc doc;
-  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
-  CSceneObj* scene = LastScene(*doc.GetDocObj());
-  ASSERT_NE(scene, nullptr);
-  auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+  CGraphicObj* box = OpenFrontGraphic(dir, doc, "filtered.swf", std::vector<uint8_t>(movie.begin(), movie.end()));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(OnStage(*box, ShapeCorner(*box)).ToPoint(), CPoint(100, 100));
   const CFilterListHandle& filters = box->GetFilterList();
