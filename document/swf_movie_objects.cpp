@@ -21,6 +21,8 @@
 #include "geometry/morph_shape_tags.h"
 #include "geometry/shape_core.h"
 #include "geometry/text_tags.h"
+#include "imaging/filter_list.h"
+#include "imaging/filter_records.h"
 #include "model/button_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -385,8 +387,20 @@ CDorvoObj* BuildMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChara
 CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CCharacterMap& map, bool applyPlacement,
                              const SSwfImportOptions& options, int holdingFrame) {
   CDorvoObj* object = BuildMovieObject(place, parent, map, applyPlacement, options, holdingFrame);
-  // Events come last; a button's handlers are its condition lists.
   auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object);
+  // The filters a placement gives its object (a record no player knows
+  // leaves the object without them, as it shows in the original).
+  const auto* placed = dynamic_cast<const CPlaceObject2*>(&place);
+  if (symbol && placed && !placed->GetFilterRecords().empty()) {
+    CFilterListHandle filters;
+    filters.SetPointer(new CFilterList);
+    size_t used = 0;
+    const std::vector<BYTE>& records = placed->GetFilterRecords();
+    if (ReadFilterListRecord(records.data(), records.size(), *filters.GetPointer(), used) &&
+        filters.GetPointer()->GetCount() > 0)
+      symbol->SetFilterList(filters);
+  }
+  // Events come last; a button's handlers are its condition lists.
   if (symbol && options.importEvents && !DYNAMIC_DOWNCAST(CButtonObj, object)) ImportClipEvents(*symbol, place);
   return object;
 }

@@ -116,6 +116,10 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   void SetPivot(double x, double y);
   bool SetHandlePoint(int index, const CDoublePoint& point);
   void BakeTransformKeepingHandles();
+  // A perspective its shape keeps as a pending matrix goes into the points
+  // (the shape looks the same); false when it had none. Every edit of the
+  // points but another perspective drag calls it first.
+  bool NormalizePendingShape();
   // Moves the shape so that its middle is its origin, the placement making
   // up for it. With the matrix the shape is to be placed by, the middle may
   // be taken a few twips off where that matrix maps it to whole twips (a

@@ -170,6 +170,15 @@ void CGraphicObj::BakeTransformKeepingHandles() {
   for (int i = 0; i < n; ++i) SetHandlePoint(i, handles[size_t(i)]);
 }
 
+bool CGraphicObj::NormalizePendingShape() {
+  CShapeCore* core = GetOwnCore();
+  if (!core || !core->HasPendingMatrix()) return false;
+  BakeTransformKeepingHandles();
+  ResetShapeAtFrameCache();
+  MarkBoundsStale();
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Recentring and transforms
 

@@ -78,6 +78,8 @@ void CShapeCore::RemoveShapeAt(POSITION pos) {
 void CShapeCore::RemoveAll() {
   while (!m_parts.IsEmpty()) delete m_parts.RemoveHead();
   m_matrix.SetIdentity();
+  m_hasPerspective = false;
+  m_pendingMatrix = false;
   m_autoShapeKind = kAutoShapeNone;
   m_scaleFactor = 1;
 }
@@ -375,6 +377,7 @@ void CShapeCore::NotifyStylesChanged() {
 void CShapeCore::CopyValues(const CShapeCore& other) {
   m_editMark = other.m_editMark;
   m_hasPerspective = other.m_hasPerspective;
+  m_pendingMatrix = other.m_pendingMatrix;
   m_fillOverlaps = other.m_fillOverlaps;
   m_windingFill = other.m_windingFill;
   m_matrix = other.m_matrix;
@@ -400,7 +403,8 @@ void CShapeCore::CopyFrom(const CChild* other) {
 bool CShapeCore::IsEqual(const CChild* other) const {
   const CShapeCore* o = DYNAMIC_DOWNCAST(CShapeCore, other);
   if (!o) return false;
-  if (o->m_hasPerspective != m_hasPerspective || o->m_editMark != m_editMark || o->m_fillOverlaps != m_fillOverlaps ||
+  if (o->m_hasPerspective != m_hasPerspective || o->m_pendingMatrix != m_pendingMatrix ||
+      o->m_editMark != m_editMark || o->m_fillOverlaps != m_fillOverlaps ||
       o->m_windingFill != m_windingFill || !o->m_matrix.IsEqual(m_matrix) || o->m_scaleFactor != m_scaleFactor ||
       o->m_tolerance != m_tolerance || o->m_autoShapeKind != m_autoShapeKind || o->GetPartCount() != GetPartCount())
     return false;
@@ -424,7 +428,7 @@ void CShapeCore::Serialize(CArchive& ar) {
     for (POSITION pos = m_parts.GetHeadPosition(); pos;) ar.WriteObject(m_parts.GetNext(pos));
     CMatrix3Archive::Serialize(ar, m_matrix);
     ar << LONG(m_hasPerspective ? 1 : 0) << LONG(m_autoShapeKind) << LONG(m_fillOverlaps ? 1 : 0)
-       << LONG(m_windingFill ? 1 : 0) << m_customReference.x << m_customReference.y;
+       << LONG(m_windingFill ? 1 : 0) << m_customReference.x << m_customReference.y << LONG(m_pendingMatrix ? 1 : 0);
     return;
   }
   BYTE version = ReadSchemaVersion(ar, kSchema);
@@ -499,6 +503,14 @@ void CShapeCore::LoadOlderFields(CArchive& ar, BYTE version) {
     m_windingFill = v != 0;
   }
   if (version >= 13) ar >> m_customReference.x >> m_customReference.y;
+  // Older files bake every perspective drag into the points.
+  m_pendingMatrix = false;
+  if (version >= 14) {
+    LONG v = 0;
+    ar >> v;
+    // Only a perspective matrix waits to be baked.
+    m_pendingMatrix = v != 0 && m_hasPerspective;
+  }
 }
 
 void CShapeCore::MigrateVersion5AutoShape() {

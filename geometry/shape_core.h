@@ -61,7 +61,7 @@ enum : int {
 class CShapeCore : public CCharacter, public IShapeStyleHost {
   DECLARE_SERIAL(CShapeCore)
  public:
-  static constexpr BYTE kSchema = 13;
+  static constexpr BYTE kSchema = 14;
   // Tolerance of hit tests on edges, in twips.
   static constexpr int kHitTolerance = 60;
 
@@ -160,12 +160,22 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   void SetMatrix(const CMatrix3& m) {
     m_matrix = m;
     m_hasPerspective = false;
+    m_pendingMatrix = false;
   }
   void SetPerspectiveMatrix(const CMatrix3& m) {
     m_matrix = m;
     m_hasPerspective = true;
   }
+  // A perspective drag's result kept as the shape matrix over the points
+  // as they were: the next perspective drag replaces it (the points never
+  // take the rounding of each drag), any other edit of the points bakes it
+  // into them first (NormalizePendingMatrix).
+  void SetPendingPerspectiveMatrix(const CMatrix3& m) {
+    SetPerspectiveMatrix(m);
+    m_pendingMatrix = true;
+  }
   bool HasPerspective() const { return m_hasPerspective; }
+  bool HasPendingMatrix() const { return m_pendingMatrix; }
   int GetAutoShapeKind() const { return m_autoShapeKind; }
   // Kinds outside 0..10 are refused with CInvalidArgException.
   void SetAutoShapeKind(int kind);
@@ -193,6 +203,8 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // coordinates to output and drawing coordinates everywhere.
   CMatrix3 GetScaledMatrix() const;
   bool BakeMatrix();
+  // Bakes a pending matrix into the points; false when there was none.
+  bool NormalizePendingMatrix();
   void TransformBy(const CMatrix3* matrix);
   void TransformWith(const CMatrix3* matrix, const CMatrix3* scaled, const CDoublePoint& scale);
   void BakeMatrixWith(const CMatrix3* scaled, const CDoublePoint& scale);
@@ -304,6 +316,7 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   int m_autoShapeKind = kAutoShapeNone;
   CMatrix3 m_matrix;
   bool m_hasPerspective = false;
+  bool m_pendingMatrix = false;
   int m_scaleFactor = 1;
   CDoublePoint m_exportOffset;
   double m_tolerance = 0;

@@ -39,7 +39,14 @@ double SmoothingToTolerance(double quality) {
 
 CMatrix3 CShapeCore::GetScaledMatrix() const {
   CMatrix3 m = m_matrix;
-  if (m_scaleFactor != 1) {
+  if (m_scaleFactor != 1 && !m.IsAffine()) {
+    // The output is 1/N of the drawing: with perspective terms the whole
+    // projected point is divided, its translation too (the columns that
+    // give x and y).
+    const double* v = m.Values();
+    const double k = 1.0 / m_scaleFactor;
+    m.SetValues(v[0] * k, v[1] * k, v[2], v[3] * k, v[4] * k, v[5], v[6] * k, v[7] * k, v[8]);
+  } else if (m_scaleFactor != 1) {
     const CDoublePoint s = m.GetScale();
     m.SetScale(s.x / m_scaleFactor, s.y / m_scaleFactor);
   }
@@ -71,8 +78,16 @@ bool CShapeCore::BakeMatrix() {
   if (!(scaled.IsIdentity() && IsNearValue(scale.x, 1) && IsNearValue(scale.y, 1))) BakeMatrixWith(&scaled, scale);
   m_matrix.SetIdentity();
   m_hasPerspective = false;
+  m_pendingMatrix = false;
   m_scaleFactor = 1;
   return !m_parts.IsEmpty();
+}
+
+bool CShapeCore::NormalizePendingMatrix() {
+  if (!m_pendingMatrix) return false;
+  BakeMatrix();
+  m_pendingMatrix = false;
+  return true;
 }
 
 void CShapeCore::TransformBy(const CMatrix3* matrix) {
@@ -85,10 +100,14 @@ void CShapeCore::TransformBy(const CMatrix3* matrix) {
   TransformWith(matrix, &scaled, GetMatrixScale());
   m_matrix.SetIdentity();
   m_hasPerspective = false;
+  m_pendingMatrix = false;
   m_scaleFactor = 1;
 }
 
 void CShapeCore::ApplyMatrix(const CMatrix3& matrix, bool allPoints) {
+  // The moves below take the shape matrix as a scale: a perspective one
+  // goes into the points first.
+  if (m_pendingMatrix || !m_matrix.IsAffine()) BakeMatrix();
   const CMatrix3 m = GetScaledMatrix();
   const CDoublePoint origin = matrix.TransformPoint({0, 0});
   const CDoublePoint f = origin - CDoublePoint(origin.ToPoint());

@@ -30,11 +30,17 @@ bool CShapeCore::ReadFromSwf(CSwfArchive& ar) {
   if (!CCharacter::ReadFromSwf(ar)) return false;
   CRect bounds;
   if (!ar.ReadRect(bounds)) return false;
+  // Only a DefineShape4 can ask for its fills by the non-zero rule (its
+  // flag byte's bit 2); the others fill even-odd.
+  bool winding = false;
   if (GetCode() == SwfTag::kDefineShape4) {
-    DWORD flags = 0;
-    if (!ar.ReadRect(bounds) || !ar.ReadUBits(flags, 8)) return false;
+    // The flag byte starts on a byte of its own after the padded rectangle.
+    BYTE flags = 0;
+    if (!ar.ReadRect(bounds) || !ar.ReadU8(flags)) return false;
+    winding = (flags & 0x04) != 0;
   }
   RemoveAll();
+  m_windingFill = winding;
   auto* current = new CShapeWithStyle;
   AddShape(current);
   if (!current->GetFillStyles().ReadFromSwf(ar) || !current->GetLineStyles().ReadFromSwf(ar)) return false;

@@ -56,7 +56,9 @@ WORD CShapeCore::ChooseShapeTagCode(int swfVersion) const {
   if (NeedsTransparency() || !IsGraphicOwner(GetOwner())) code = SwfTag::kDefineShape3;
   else if (GetPartCount() > 1 || NeedsExtendedStyleCounts()) code = SwfTag::kDefineShape2;
   else code = SwfTag::kDefineShape;
-  if (swfVersion > 7 && NeedsShape4()) code = SwfTag::kDefineShape4;
+  // Fills by the non-zero rule need the DefineShape4's flag; earlier tags
+  // fill even-odd.
+  if (swfVersion > 7 && (NeedsShape4() || m_windingFill)) code = SwfTag::kDefineShape4;
   return code;
 }
 
@@ -105,7 +107,7 @@ void CShapeCore::WriteDefineShape(CSwf& writer) {
     WriteBoundsRect(writer, bounds, m_exportOffset);
     writer.FlushBits();  // a RECT is padded to whole bytes
     writer.WriteBits(0, 5, false);
-    writer.WriteBits(0, 1, false);
+    writer.WriteBits(m_windingFill ? 1 : 0, 1, false);
     writer.WriteBits(GetStrokeKinds(), 2, false);
   }
   CShapeWithStyle* first = m_parts.GetHead();

@@ -525,7 +525,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         g->GetViewMatrix(view, false);
         const CMatrix3 toWindow = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
         for (CShapeRecord* r : PointSelection().GetRecords())
-          if (r->GetShapeCore() == g->GetOwnCore()) overlay.Point(toWindow.TransformPoint(r->GetPoint(0)) / 20.0, colour);
+          if (r->GetShapeCore() == g->GetOwnCore()) overlay.Point(toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0, colour);
       }
     }
   }

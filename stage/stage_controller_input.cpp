@@ -393,8 +393,9 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
     if (part && record && code == kHitCurve && t > 0.001 && t < 0.999) {
       auto* edge = dynamic_cast<CEdge*>(record);
       if (edge) {
-        const CDoublePoint split = edge->PointAt(t);
         return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+          g->NormalizePendingShape();
+          const CDoublePoint split = edge->PointAt(t);
           if (!edge->SplitAt(t, &split, false)) return false;
           g->ResetShapeAtFrameCache();
           return true;

@@ -75,6 +75,7 @@ bool CStageController::RunPointCommand(unsigned command) {
   const CString name = g->GetNameOrTypeName();
   auto shapeEdit = [&](const char16_t* label, const std::function<bool(CSymbolObj& timeline)>& edit) {
     return Edit(CString(label) + name, [&](CSymbolObj& timeline) {
+      g->NormalizePendingShape();
       if (!edit(timeline)) return false;
       g->ResetShapeAtFrameCache();
       return true;

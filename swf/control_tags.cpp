@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "swf/format/matrix_record.h"
 #include "swf/format/swf_archive.h"
@@ -94,11 +95,63 @@ bool CPlaceObject::IsEqual(const CChild* other) const {
 
 // ---- CPlaceObject2 ------------------------------------------------------------------------
 
+namespace {
+
+// Copies a PlaceObject3's filter list (its count byte and every record with
+// its FilterID) as it stands; false for a FilterID no player knows or a
+// record cut short.
+bool ReadFilterListBytes(CSwfArchive& ar, std::vector<BYTE>& out) {
+  auto take = [&](size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    return n == 0 || ar.ReadBytes(out.data() + at, n);
+  };
+  if (!take(1)) return false;
+  const int count = out[0];
+  for (int i = 0; i < count; ++i) {
+    if (!take(1)) return false;
+    const BYTE id = out.back();
+    size_t size = 0;
+    switch (id) {
+      case 0: size = 23; break;  // drop shadow
+      case 1: size = 9; break;   // blur
+      case 2: size = 15; break;  // glow
+      case 3: size = 27; break;  // bevel
+      case 6: size = 80; break;  // colour matrix
+      case 4:                    // gradient glow
+      case 7: {                  // gradient bevel
+        if (!take(1)) return false;
+        size = size_t(out.back()) * 5 + 19;
+        break;
+      }
+      case 5: {  // convolution
+        if (!take(2)) return false;
+        size = 8 + size_t(out[out.size() - 2]) * out.back() * 4 + 5;
+        break;
+      }
+      default: return false;
+    }
+    if (!take(size)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CPlaceObject2::ReadFromSwf(CSwfArchive& ar) {
-  BYTE flags = 0;
+  // A PlaceObject3 is a PlaceObject2 with a second flag byte and more
+  // fields; it is kept as a PlaceObject2 with those fields beside it.
+  const bool third = GetCode() == SwfTag::kPlaceObject3;
+  BYTE flags = 0, flags2 = 0;
   WORD depth = 0, id = 0;
-  if (!ar.ReadU8(flags) || !ar.ReadU16(depth)) return false;
+  if (!ar.ReadU8(flags) || (third && !ar.ReadU8(flags2)) || !ar.ReadU16(depth)) return false;
   SetDepth(depth);
+  m_filterRecords.clear();
+  m_blendMode = 0;
+  if (third && ((flags2 & 0x08) || ((flags2 & 0x10) && (flags & 0x02)))) {
+    CString className;
+    if (!ar.ReadString(className)) return false;
+  }
   m_bMove = flags & 0x01;
   m_bHasCharacter = flags & 0x02;
   m_bHasMatrix = flags & 0x04;
@@ -121,6 +174,24 @@ bool CPlaceObject2::ReadFromSwf(CSwfArchive& ar) {
   if ((flags & 0x20) && !ar.ReadString(m_strName)) return false;
   m_nClipDepth = 0;
   if ((flags & 0x40) && !ar.ReadU16(m_nClipDepth)) return false;
+  if (third) {
+    SetCode(SwfTag::kPlaceObject2);
+    ClearClipEvents();
+    if ((flags2 & 0x01) && !ReadFilterListBytes(ar, m_filterRecords)) {
+      // A filter no player knows, or a list cut short: the placement itself
+      // was read and stays, without the filters and the fields after them
+      // (nothing after an unknown record can be found).
+      m_filterRecords.clear();
+      return true;
+    }
+    if ((flags2 & 0x02) && !ar.ReadU8(m_blendMode)) return false;
+    BYTE cache = 0, visible = 0;
+    if ((flags2 & 0x04) && !ar.ReadU8(cache)) return false;
+    if (flags2 & 0x20) {
+      BYTE background[4];
+      if (!ar.ReadU8(visible) || !ar.ReadBytes(background, 4)) return false;
+    }
+  }
   ClearClipEvents();
   if (flags & 0x80) return ReadClipActions(ar);
   return true;
@@ -207,6 +278,8 @@ void CPlaceObject2::CopyFrom(const CChild* other) {
   m_bHasRatio = p->m_bHasRatio;
   m_nClipDepth = p->m_nClipDepth;
   m_strName = p->m_strName;
+  m_filterRecords = p->m_filterRecords;
+  m_blendMode = p->m_blendMode;
 }
 
 bool CPlaceObject2::IsEqual(const CChild* other) const {

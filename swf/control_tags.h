@@ -87,6 +87,10 @@ class CPlaceObject2 : public CPlaceObject {
   virtual void SetClipDepth(WORD depth) { m_nClipDepth = depth; }
   virtual CString GetName() const { return m_strName; }
   virtual void SetName(const CString& name) { m_strName = name; }
+  // What a PlaceObject3 read from a file adds: its filter list as stored
+  // (count byte and records; empty without one) and its blend mode (0 none).
+  const std::vector<BYTE>& GetFilterRecords() const { return m_filterRecords; }
+  BYTE GetBlendMode() const { return m_blendMode; }
 
   // The CPlaceObject part, a version byte (5) and the flags, ratio, clip
   // depth and name.
@@ -107,6 +111,8 @@ class CPlaceObject2 : public CPlaceObject {
   WORD m_nRatio = 0;
   WORD m_nClipDepth = 0;
   CString m_strName;
+  std::vector<BYTE> m_filterRecords;
+  BYTE m_blendMode = 0;
 };
 
 class CRemoveObject2 : public CTag {

@@ -52,6 +52,11 @@ CTag* CreateTag(WORD code, CSwfArchive& ar) {
     case SwfTag::kSetBackgroundColor: return new CSetBackgroundColor;
     case SwfTag::kDoAction: return new CDoAction;
     case SwfTag::kPlaceObject2: return new CPlaceObject2;
+    case SwfTag::kPlaceObject3: {
+      auto* place = new CPlaceObject2;
+      place->SetCode(SwfTag::kPlaceObject3);  // read as the third form, kept as the second
+      return place;
+    }
     case SwfTag::kRemoveObject2: return new CRemoveObject2;
     case SwfTag::kDefineEditText: return new CDefineEditText;
     case SwfTag::kDefineSprite: return new CDefineSprite;

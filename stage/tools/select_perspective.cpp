@@ -16,11 +16,33 @@ namespace {
 // A corner is taken within this distance (pixels).
 constexpr double kCornerReach = 4;
 
-// The matrix from a shape's points to window twips.
+// The matrix from a shape's points to window twips (with the shape
+// matrix's perspective terms: map with TransformPointPerspective).
 CMatrix3 PointsToWindowTwips(CGraphicObj* g) {
   CMatrix3 view;
   g->GetViewMatrix(view, false);
   return MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
+}
+
+// The frame of the shape's points as stored, before its shape matrix, and
+// its corners from the top-left clockwise.
+bool PointFrame(const CShapeCore* core, CDoublePoint out[4]) {
+  CDoubleRect b;
+  b.SetEmpty();
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pos = parts.GetHeadPosition(); pos;) {
+    const CShapeWithStyle* part = parts.GetNext(pos);
+    for (POSITION rp = part->GetHeadPosition(); rp;) {
+      const CShapeRecord* r = part->GetNext(rp);
+      for (int i = 0; i < r->GetPointCount(); ++i) b.UnionWith(CDoubleRect(r->GetPoint(i)));
+    }
+  }
+  if (b.IsEmpty() || b.Width() <= 0 || b.Height() <= 0) return false;
+  out[0] = {b.left, b.top};
+  out[1] = {b.right, b.top};
+  out[2] = {b.right, b.bottom};
+  out[3] = {b.left, b.bottom};
+  return true;
 }
 
 double Turn(const CDoublePoint& a, const CDoublePoint& b, const CDoublePoint& c) {
@@ -62,13 +84,11 @@ bool CSelectTool::GetPerspectiveCorners(const CStageController& stage, CSymbolOb
   CShapeCore* core = g->GetOwnCore();
   if (!core || !core->GetFirstShape()) return false;
   if (CSymbolObj* timeline = stage.GetTimeline(); !timeline || timeline->IsReadonlyChildren()) return false;
-  CDoubleRect b;
-  core->GetPointBounds(b, false);
-  if (b.IsEmpty() || b.Width() <= 0 || b.Height() <= 0) return false;
+  CDoublePoint c[4];
+  if (!PointFrame(core, c)) return false;
   const CMatrix3 toWindow = PointsToWindowTwips(g);
-  const CDoublePoint c[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
   for (int i = 0; i < 4; ++i) {
-    out[i] = toWindow.TransformPoint(c[i]) / 20.0;
+    out[i] = toWindow.TransformPointPerspective(c[i]) / 20.0;
     if (!std::isfinite(out[i].x) || !std::isfinite(out[i].y)) return false;
   }
   return true;
@@ -141,20 +161,22 @@ void CSelectTool::CommitPerspective() {
   const CDoublePoint quad[4] = {m_perspectiveQuad[0], m_perspectiveQuad[1], m_perspectiveQuad[2], m_perspectiveQuad[3]};
   m_stage.Edit(CString(u"Drag handle for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
     CShapeCore* core = g->GetOwnCore();
-    CDoubleRect b;
-    core->GetPointBounds(b, false);
-    const CMatrix3 toWindow = PointsToWindowTwips(g);
-    if (toWindow.IsSingular()) return false;
-    // The frame of the points, and where the drag put its corners, both in
-    // the points' own coordinates.
-    const CDoublePoint from[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
-    CDoublePoint to[4];
-    for (int i = 0; i < 4; ++i) to[i] = toWindow.InverseTransformPoint(quad[i] * 20.0);
+    CMatrix3 view;
+    g->GetViewMatrix(view, false);
+    if (view.IsSingular()) return false;
+    // A perspective kept from an earlier drag is replaced: the new one maps
+    // the same points. Any other shape matrix goes into the points first.
+    if (!core->HasPendingMatrix()) g->BakeTransformKeepingHandles();
+    // The frame of the points, and where the drag put its corners, in the
+    // object's own coordinates.
+    CDoublePoint from[4], to[4];
+    if (!PointFrame(core, from)) return false;
+    for (int i = 0; i < 4; ++i) to[i] = view.InverseTransformPoint(quad[i] * 20.0);
     CMatrix3 perspective;
     if (!perspective.SetPerspectiveFromQuads(from, to)) return false;
-    const CShapePartList& parts = core->GetParts();
-    for (POSITION pos = parts.GetHeadPosition(); pos;) parts.GetNext(pos)->TransformAllPerspective(&perspective, {1, 1});
+    core->SetPendingPerspectiveMatrix(perspective);
     g->ResetShapeAtFrameCache();
+    g->InvalidateBoundsCache();
     return true;
   });
 }

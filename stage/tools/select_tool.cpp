@@ -43,7 +43,8 @@ EStageCursor HandleCursor(int handle) {
   }
 }
 
-// The matrix from a shape's own coordinates to window twips.
+// The matrix from a shape's own coordinates to window twips (perspective
+// terms included: map with TransformPointPerspective).
 CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
   CMatrix3 view;
   g->GetViewMatrix(view, false);
@@ -73,7 +74,7 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
   for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
     CShapeRecord* r = part->GetNext(pos);
     if (i < 2 || r->GetVertexType() < 3) continue;
-    if ((toWindow.TransformPoint(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+    if ((toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
   }
   return -1;
 }
@@ -442,7 +443,7 @@ std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
   if (!g) return out;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
-    if (r->GetShapeCore() == g->GetOwnCore()) out.push_back(toWindow.TransformPoint(r->GetPoint(0)) / 20.0);
+    if (r->GetShapeCore() == g->GetOwnCore()) out.push_back(toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0);
   return out;
 }
 
@@ -454,6 +455,7 @@ bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, con
   // are moved.
   const CDoublePoint d = view.InverseTransformPoint(by * 20.0) - view.InverseTransformPoint(CDoublePoint(0, 0));
   return m_stage.Edit(label, [&](CSymbolObj&) {
+    g->NormalizePendingShape();
     g->GetOwnCore()->ApplyMatrix(TranslationMatrix(d), false);
     g->ResetShapeAtFrameCache();
     return true;
@@ -600,6 +602,8 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
                    [&](CSymbolObj&) {
         CShapeRecord* r = RecordAt(g, index);
         if (!r) return false;
+        // The points as drawn: a kept perspective goes into them first.
+        g->NormalizePendingShape();
         const CDoublePoint target = ShapeToWindowTwips(g).InverseTransformPoint(to);
         if (mode == Mode::kPoint) {
           r->MovePoint(0, target);

@@ -42,6 +42,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/image_files.h"
 #include "model/effect_list.h"
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
@@ -466,7 +467,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   CString error;
   ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
   const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
-  kovrin::test::WriteArtifact("swf", swf, "StageScenario-export");
+  kovrin::test::WriteArtifact(".swf", swf, "StageScenario-export");
 
   // The stage's picture of the movie's stage area against the export.
   Stage().SetZoom(1, CDoublePoint(0, 0));
@@ -505,9 +506,31 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
     }
   }
   const double mean = sum / (double(shownW) * shownH * 3);
-  kovrin::test::WriteArtifact("png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
-  kovrin::test::WriteArtifact("png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
+  kovrin::test::WriteArtifact(".png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
   EXPECT_LE(mean, kExportBound);
+
+  // And as the stand-alone player program renders the exported file.
+  const std::string program = KOVRIN_PROGRAM;
+  const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
+  const std::string png = dir + "/drawing.png";
+  const std::string run = swfplay + " --frames 1 --frame 0 --png " + png + " " + swfPath + " > /dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+  const std::vector<unsigned char> pngBytes = kovrin::test::ReadFileBytes(png);
+  kovrin::test::WriteArtifact(".png", pngBytes, "StageScenario-export-swfplay");
+  SDecodedImage image;
+  ASSERT_TRUE(DecodePngImage(pngBytes.data(), pngBytes.size(), SImageLimits(), image));
+  ASSERT_EQ(image.width, w);
+  ASSERT_EQ(image.height, hgt);
+  double sumPlayed = 0;
+  for (int y = 0; y < shownH; ++y) {
+    for (int x = 0; x < shownW; ++x) {
+      const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
+      const uint32_t b = OverWhite(uint32_t(image.pixels[size_t(y) * size_t(w) + size_t(x)]));
+      for (int sh : {0, 8, 16}) sumPlayed += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+    }
+  }
+  EXPECT_LE(sumPlayed / (double(shownW) * shownH * 3), kExportBound);
   std::filesystem::remove_all(dir);
 }
 
@@ -1037,6 +1060,31 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   Drag(corners[1], corners[1] + CDoublePoint(-30, 30));
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1) << "the corner's one entry";
   Shot("60-perspective-corner-dragged");
+  // The perspective stays the shape's matrix over its points as they were:
+  // the stage draws the dragged frame (the cut-off corner shows the stage,
+  // the middle the fill), and a second corner replaces it.
+  CShapeCore* core = dynamic_cast<CGraphicObj*>(rect)->GetOwnCore();
+  EXPECT_TRUE(core->HasPendingMatrix());
+  CDoublePoint now[4];
+  ASSERT_TRUE(CSelectTool::GetPerspectiveCorners(Stage(), rect, now));
+  EXPECT_NEAR(now[1].Distance(corners[1] + CDoublePoint(-30, 30)), 0, 1);
+  auto shown = [&](const CDoublePoint& p) {
+    Stage().UpdatePicture();
+    const CStagePicture& pic = Stage().Picture();
+    return pic.Pixels()[size_t(p.y) * size_t(pic.Width()) + size_t(p.x)] & 0xFFFFFF;
+  };
+  const CDoublePoint middle = (corners[0] + corners[2]) / 2.0;
+  const uint32_t fill = shown(middle);
+  EXPECT_NE(shown(corners[1] + CDoublePoint(-4, 4)), fill) << "the corner is cut off";
+  Drag(now[3], now[3] + CDoublePoint(15, -15));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  EXPECT_TRUE(core->HasPendingMatrix());
+  ASSERT_TRUE(CSelectTool::GetPerspectiveCorners(Stage(), rect, now));
+  EXPECT_NEAR(now[1].Distance(corners[1] + CDoublePoint(-30, 30)), 0, 1) << "the first corner stays";
+  EXPECT_NEAR(now[3].Distance(corners[3] + CDoublePoint(15, -15)), 0, 1);
+  EXPECT_NE(shown(corners[3] + CDoublePoint(4, -4)), fill);
+  EXPECT_EQ(shown(middle), fill);
+  Shot("60-perspective-second-corner-dragged");
   // Ctrl held lends the plain mode (its handles) until it is released.
   m_sim.KeyDown(WXK_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return Stage().IsTemporaryPlainSelect(); }, 3));
@@ -1053,7 +1101,7 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
   EXPECT_FALSE(root->IsSelectionConstrained());
   EXPECT_FALSE(root->IsSelectionMovable()) << "the transform mode scales, it does not resize";
   Drag(h[2] + CDoublePoint(7, 7), h[2] + CDoublePoint(-60, 60));
-  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 3);
   Shot("61-transform-mode-turned");
 
   Key('a');

@@ -14,6 +14,8 @@
 #include "document/movie_export.h"
 #include "document/swf_movie_objects.h"
 #include "geometry/graphic_obj.h"
+#include "imaging/filter_kinds.h"
+#include "imaging/filter_list.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
@@ -59,6 +61,18 @@ CDoublePoint OnStage(CSymbolObj& object, const CDoublePoint& p) {
 CDoublePoint ShapeCorner(CGraphicObj& g) {
   const CDoubleRect r = g.GetBoundsRect(nullptr, true, false, -2);
   return {r.left, r.top};
+}
+
+// Writes `bytes` as `name`, opens it into `doc` and gives the front object
+// of its scene when that is a graphic (null otherwise or when it fails).
+CGraphicObj* OpenFrontGraphic(TempDir& dir, CDorvoDoc& doc, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = dir.File(name);
+  kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
+  OpenForeignMovie(doc, path);
+  if (testing::Test::HasFatalFailure()) return nullptr;
+  CSceneObj* scene = LastScene(*doc.GetDocObj());
+  if (!scene) return nullptr;
+  return DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
 }
 
 TEST(SwfImportTest, OpenedFileKeepsShapesWhereTheyStand) {
@@ -118,14 +132,8 @@ TEST(SwfImportTest, ScaledShapesKeepTheirPlaceToTheTwip) {
     playertest::Movie m(6);
     m.Shape(1, 2, {playertest::FillStyle{0x00, 0xFF0000FF}}, {}, records, c.x0, c.x1, c.y0, c.y1);
     m.Place(1, 1, c.tx, c.ty, c.a, c.d).ShowFrame();
-    const std::vector<uint8_t> bytes = m.Bytes(1);
-    const std::string path = dir.File("scaled" + std::to_string(n++) + ".swf");
-    kovrin::test::WriteFileText(path, std::string(bytes.begin(), bytes.end()));
     CDorvoDoc doc;
-    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
-    CSceneObj* scene = LastScene(*doc.GetDocObj());
-    ASSERT_NE(scene, nullptr);
-    auto* box = DYNAMIC_DOWNCAST(CGraphicObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    CGraphicObj* box = OpenFrontGraphic(dir, doc, "scaled" + std::to_string(n++) + ".swf", m.Bytes(1));
     ASSERT_NE(box, nullptr);
     const CDoublePoint t = box->GetPlacementMatrix().GetTranslation();
     EXPECT_EQ(t.x, std::round(t.x));
@@ -134,6 +142,32 @@ TEST(SwfImportTest, ScaledShapesKeepTheirPlaceToTheTwip) {
     EXPECT_DOUBLE_EQ(corner.x, c.tx + c.x0 * (c.a / 65536.0));
     EXPECT_DOUBLE_EQ(corner.y, c.ty + c.y0 * (c.d / 65536.0));
   }
+}
+
+// The filters a PlaceObject3 gives a shape come with it into the movie
+// (without them it showed plain after the re-export).
+TEST(SwfImportTest, AThirdFormPlacementsFiltersComeWithItsObject) {
+  ScopedServices<> services;
+  TempDir dir;
+  Bytes place = {0x06, 0x01, 1, 0, 1, 0};
+  Append(place, Translation(100, 100));
+  // One blur filter: BlurX and BlurY 4.0 (16.16), one pass.
+  Append(place, {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3});
+  Bytes placeTag;
+  PutTag(placeTag, 70, place);
+  const Bytes movie = Movie(8, 1, Join({Square(1, 0, 0, 400), placeTag, ShowFrame(), End()}));
+  CDorvoDoc doc;
+  CGraphicObj* box = OpenFrontGraphic(dir, doc, "filtered.swf", std::vector<uint8_t>(movie.begin(), movie.end()));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(OnStage(*box, ShapeCorner(*box)).ToPoint(), CPoint(100, 100));
+  const CFilterListHandle& filters = box->GetFilterList();
+  ASSERT_TRUE(filters.GetPointer());
+  ASSERT_EQ(filters.GetPointer()->GetCount(), 1);
+  const auto* blur = dynamic_cast<const CBlurFilter*>(filters.GetPointer()->GetAt(0));
+  ASSERT_NE(blur, nullptr);
+  EXPECT_EQ(blur->m_blurX, 4.0);
+  EXPECT_EQ(blur->m_blurY, 4.0);
+  EXPECT_EQ(blur->m_passes, 1);
 }
 
 // Frames become show and hide effects: opened and exported again, a

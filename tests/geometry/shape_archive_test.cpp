@@ -160,6 +160,7 @@ struct CoreOptions {
   double refX = 0, refY = 0;
   int fill0 = 0;
   int autoPoints = 5;
+  bool pending = false;
 };
 
 // A shape core stored with version v holding one part: a move-to and a
@@ -196,6 +197,7 @@ ArchiveBytes CoreBytes(unsigned v, const CoreOptions& o) {
   if (v >= 8) b.I32(o.fillOverlaps ? 1 : 0);
   if (v >= 12) b.I32(o.winding ? 1 : 0);
   if (v >= 13) b.F64(o.refX).F64(o.refY);
+  if (v >= 14) b.I32(o.pending ? 1 : 0);
   return b;
 }
 
@@ -245,6 +247,35 @@ TEST(ShapeArchive, PerspectiveOfVersionsSevenAndEight) {
   }
 }
 
+// A perspective kept as the shape matrix waiting to be baked into the
+// points: stored from version 14 on, and only ever with a perspective
+// matrix; older versions load without it (their drags were baked).
+TEST(ShapeArchive, APendingPerspectiveMatrixIsStoredFromVersionFourteen) {
+  struct Case {
+    unsigned v;
+    double perspective;
+    bool stored;
+    bool pending;
+  };
+  const Case cases[] = {
+      {13, 0.001, true, false}, {14, 0.001, true, true}, {14, 0.001, false, false}, {14, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.v << " perspective " << c.perspective << " stored " << c.stored);
+    CoreOptions o;
+    o.perspective = c.perspective;
+    o.pending = c.stored;
+    std::unique_ptr<CShapeCore> core = LoadObject<CShapeCore>(CoreBytes(c.v, o).Get());
+    ASSERT_TRUE(core);
+    EXPECT_EQ(core->HasPendingMatrix(), c.pending);
+    std::unique_ptr<CShapeCore> again = LoadObject<CShapeCore>(StoreObject(core.get()));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->HasPendingMatrix(), c.pending);
+    EXPECT_TRUE(again->IsEqual(core.get()));
+    EXPECT_NEAR(again->GetMatrix()[2], c.perspective, 1e-15);
+  }
+}
+
 TEST(ShapeArchive, AutoShapesOfVersionFiveAndLater) {
   CoreOptions o;
   o.kind = kAutoShapeStar;
@@ -286,15 +317,16 @@ TEST(ShapeArchive, BadKindsCountsAndIndicesAreRefused) {
   o.fill0 = 1;
   EXPECT_THROW(LoadObject<CShapeCore>(CoreBytes(13, o).Get()), CArchiveException);
   // A newer core version.
-  ArchiveBytes newer = CoreBytes(13, CoreOptions());
+  const unsigned current = CShapeCore::kSchema;
+  ArchiveBytes newer = CoreBytes(current, CoreOptions());
   std::vector<BYTE> bytes = newer.Get();
   // The core's version byte follows the class tag (2 + 2 + 2 + 10) and the
   // character part.
   ArchiveBytes head;
-  head.NewClass("CShapeCore", 13);
+  head.NewClass("CShapeCore", current);
   CharacterPart(head, 0, 7);
-  ASSERT_EQ(bytes[head.Size()], 13);
-  bytes[head.Size()] = 14;
+  ASSERT_EQ(bytes[head.Size()], current);
+  bytes[head.Size()] = BYTE(current + 1);
   EXPECT_THROW(LoadObject<CShapeCore>(bytes), CUserException);
   // Too few control points for the kind.
   ArchiveBytes few;

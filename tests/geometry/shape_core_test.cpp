@@ -3,6 +3,9 @@
 // factor and drawing on a canvas.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
 #include "base/values/double_rect.h"
@@ -100,6 +103,71 @@ TEST(ShapeCore, MatricesAndScaleFactor) {
   EXPECT_NEAR(core.GetMatrixScale().x, 1.5, 1e-12);
   core.SetPerspectiveMatrix(m);
   EXPECT_NEAR(core.GetMatrixScale().x, 0.5, 1e-12);
+}
+
+// A perspective kept as the shape matrix (a perspective drag's result)
+// stays over the points as they were until another edit needs the points
+// as drawn: then it goes into them and the shape looks the same.
+TEST(ShapeCore, APendingPerspectiveGoesIntoThePointsBeforeOtherEdits) {
+  const CDoublePoint from[4] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
+  const CDoublePoint to[4] = {{100, 0}, {900, 0}, {1000, 1000}, {0, 1000}};
+  CMatrix3 perspective;
+  ASSERT_TRUE(perspective.SetPerspectiveFromQuads(from, to));
+  ASSERT_FALSE(perspective.IsAffine());
+  auto corners = [](const CShapeCore& core) {
+    std::vector<CDoublePoint> out;
+    const CShapeWithStyle* part = core.GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos)->GetPoint(0));
+    return out;
+  };
+  struct Case {
+    const char* edit;
+    std::function<void(CShapeCore&)> run;
+    CDoublePoint shift;  // what the edit itself adds to the points as drawn
+  };
+  const Case cases[] = {
+      {"normalise", [](CShapeCore& c) { EXPECT_TRUE(c.NormalizePendingMatrix()); }, {0, 0}},
+      {"move every point",
+       [](CShapeCore& c) {
+         CMatrix3 move;
+         move.SetTranslation({30, -40});
+         c.ApplyMatrix(move, true);
+       },
+       {30, -40}},
+      {"bake", [](CShapeCore& c) { c.BakeMatrix(); }, {0, 0}},
+      {"transform", [](CShapeCore& c) { c.TransformBy(nullptr); }, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    CShapeCore core;
+    AddRectPart(core, 0, 0, 1000, 1000, 0);
+    core.SetPendingPerspectiveMatrix(perspective);
+    EXPECT_TRUE(core.HasPendingMatrix());
+    EXPECT_TRUE(core.HasPerspective());
+    std::vector<CDoublePoint> drawn;
+    for (const CDoublePoint& p : corners(core)) drawn.push_back(core.GetScaledMatrix().TransformPointPerspective(p));
+    c.run(core);
+    EXPECT_FALSE(core.HasPendingMatrix());
+    EXPECT_FALSE(core.HasPerspective());
+    EXPECT_TRUE(core.GetMatrix().IsIdentity());
+    const std::vector<CDoublePoint> now = corners(core);
+    ASSERT_EQ(now.size(), drawn.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i].Distance(drawn[i] + c.shift), 0, 0.5) << i;
+    EXPECT_FALSE(core.NormalizePendingMatrix()) << "nothing left to bake";
+  }
+  // Written at a precision scale of 2, the shape is half the drawing (the
+  // placement doubles it again), the perspective division included.
+  CShapeCore core;
+  AddRectPart(core, 0, 0, 1000, 1000, 0);
+  core.SetPendingPerspectiveMatrix(perspective);
+  core.SetScaleFactor(2);
+  for (const CDoublePoint& p : {CDoublePoint(1000, 0), CDoublePoint(1000, 1000), CDoublePoint(300, 700)})
+    EXPECT_NEAR(core.GetScaledMatrix().TransformPointPerspective(p).Distance(perspective.TransformPointPerspective(p) / 2.0),
+                0, 1e-6)
+        << p.x << "," << p.y;
+  // A new matrix ends it.
+  core.SetMatrix(CMatrix3());
+  EXPECT_FALSE(core.HasPendingMatrix());
 }
 
 TEST(ShapeCore, BoundsAreCachedAndRounded) {

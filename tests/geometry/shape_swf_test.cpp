@@ -356,6 +356,34 @@ TEST(ShapeSwfEdges, DashedEdgesAlternateTheLineStyle) {
   EXPECT_DOUBLE_EQ(position, 100);  // the last dash ran 100 of its 200 twips
 }
 
+// A shape filled by the non-zero rule keeps the rule through the file: only
+// a DefineShape4 carries it (flag byte bit 2), so from version 8 it is one;
+// read back, the flag comes back.
+TEST_F(ShapeSwf, NonZeroFillRuleIsWrittenAsADefineShape4AndReadBack) {
+  CShapeWithStyle* part = Square(m_core, 0, 0, 200, 0, 1);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(255, 0, 0, 255));
+  m_core.SetWindingFill(true);
+  EXPECT_EQ(m_core.ChooseShapeTagCode(7), 2);
+  EXPECT_EQ(m_core.ChooseShapeTagCode(8), 83);
+  BitWriter b;
+  b.U16(1).Rect(9, 0, 200, 0, 200).Rect(9, 0, 200, 0, 200);
+  b.Flush().Bits(0, 5).Bits(1, 1).Bits(0, 2);
+  b.U8(1).U8(0x00).U8(0xFF).U8(0x00).U8(0x00).U8(0xFF).U8(0);
+  b.Flush().Bits(1, 4).Bits(0, 4);
+  SquareRecords(b);
+  b.Bits(0, 6);
+  const std::vector<BYTE> out = Write(m_core, 8);
+  EXPECT_EQ(out, b.Tag(83));
+  std::unique_ptr<CShapeCore> back = ReadBack(out);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->GetWindingFill());
+  // The same shape filled even-odd reads back even-odd.
+  m_core.SetWindingFill(false);
+  std::unique_ptr<CShapeCore> evenOdd = ReadBack(Write(m_core, 8));
+  ASSERT_TRUE(evenOdd);
+  EXPECT_FALSE(evenOdd->GetWindingFill());
+}
+
 TEST(ShapeSwfGlyphs, GlyphShapesWriteAndReadBack) {
   CShapeRecords glyph;
   glyph.AddMoveTo(2010, -30);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,13 @@ class StageControllerTest : public testing::Test {
     return differing;
   }
   CRect Bounds(CSymbolObj* o) { return m_stage.GetObjectWindowRect(o); }
+  // A rectangle from window (200, 200) to (300, 300), selected.
+  void DrawSelectedSquare() {
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    m_stage.SetTool(EStageTool::kSelect);
+    Click({250, 250});
+  }
 
   ScopedAppProfile m_profile;
   CDorvoDoc m_doc;
@@ -984,10 +992,7 @@ TEST_F(StageControllerTest, SelectedVerticesMoveTogether) {
 // sides, Alt moves the opposite corner the other way; a side handle's place
 // no longer scales.
 TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
-  m_stage.SetTool(EStageTool::kRectangle);
-  Drag({200, 200}, {300, 300});
-  m_stage.SetTool(EStageTool::kSelect);
-  Click({250, 250});
+  DrawSelectedSquare();
   CStageCommands commands(m_stage);
   ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
   ASSERT_EQ(m_stage.GetSelectMode(), ESelectMode::kPerspective);
@@ -1010,7 +1015,8 @@ TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
     const CMatrix3 m = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
     std::vector<CDoublePoint> out;
     CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
-    for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(m.TransformPoint(part->GetNext(pos)->GetPoint(0)) / 20.0);
+    for (POSITION pos = part->GetHeadPosition(); pos;)
+      out.push_back(m.TransformPointPerspective(part->GetNext(pos)->GetPoint(0)) / 20.0);
     return out;
   };
   auto has = [&](const CDoublePoint& p) {
@@ -1066,6 +1072,175 @@ TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
   EXPECT_EQ(plain.count, 8);
   std::vector<CDoublePoint> none(4);
   EXPECT_FALSE(CSelectTool::GetPerspectiveCorners(m_stage, shape(), none.data()));
+}
+
+// The vertices of a shape as drawn (its shape matrix with its perspective
+// terms, then `placement`), divided by 20: window pixels when `placement`
+// is the object's view matrix.
+std::vector<CDoublePoint> DrawnVertices(CGraphicObj* g, const CMatrix3& placement) {
+  std::vector<CDoublePoint> out;
+  const CMatrix3 m = MatMul(g->GetOwnCore()->GetScaledMatrix(), placement);
+  const CShapePartList& parts = g->GetOwnCore()->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    const CShapeWithStyle* part = parts.GetNext(pp);
+    for (POSITION pos = part->GetHeadPosition(); pos;)
+      out.push_back(m.TransformPointPerspective(part->GetNext(pos)->GetPoint(0)) / 20.0);
+  }
+  return out;
+}
+
+std::vector<CDoublePoint> WindowVertices(CGraphicObj* g) {
+  CMatrix3 view;
+  g->GetViewMatrix(view, false);
+  return DrawnVertices(g, view);
+}
+
+// Whether every point of `expected` is a vertex and every vertex one of them.
+bool SameVertices(const std::vector<CDoublePoint>& vertices, const std::vector<CDoublePoint>& expected) {
+  auto covered = [](const std::vector<CDoublePoint>& a, const std::vector<CDoublePoint>& b) {
+    return std::all_of(a.begin(), a.end(), [&](const CDoublePoint& p) {
+      return std::any_of(b.begin(), b.end(), [&](const CDoublePoint& q) { return p.Distance(q) < 1; });
+    });
+  };
+  return covered(vertices, expected) && covered(expected, vertices);
+}
+
+std::string Listed(const std::vector<CDoublePoint>& points) {
+  std::string out;
+  for (const CDoublePoint& p : points) out += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") ";
+  return out;
+}
+
+// A perspective corner drag keeps the perspective as the shape's matrix
+// over its points as they were: another perspective drag replaces it (the
+// points never change), a move or an arrow key places the shape anew, and
+// every edit of the points (a vertex drag, a resize by a handle, a shape
+// command) first takes it into the points. In each case the shape stays
+// where the drag put it, and an undo gives back the kept perspective;
+// saved and opened again, the movie keeps it.
+TEST_F(StageControllerTest, EditsAfterAPerspectiveDragKeepTheShapeWhereTheDragPutIt) {
+  DrawSelectedSquare();
+  CStageCommands commands(m_stage);
+  auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
+  ASSERT_TRUE(shape());
+  // The shape's points as stored.
+  auto stored = [&] {
+    std::vector<CDoublePoint> out;
+    const CShapePartList& parts = shape()->GetOwnCore()->GetParts();
+    for (POSITION pp = parts.GetHeadPosition(); pp;) {
+      const CShapeWithStyle* part = parts.GetNext(pp);
+      for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos)->GetPoint(0));
+    }
+    return out;
+  };
+  const std::vector<CDoublePoint> drawn = stored();
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
+  Drag({300, 200}, {280, 220});
+  ASSERT_TRUE(shape()->GetOwnCore()->HasPendingMatrix());
+  EXPECT_FALSE(shape()->GetOwnCore()->GetMatrix().IsAffine());
+  const std::vector<CDoublePoint> dragged = {{200, 200}, {280, 220}, {300, 300}, {200, 300}};
+  ASSERT_TRUE(SameVertices(WindowVertices(shape()), dragged)) << Listed(WindowVertices(shape()));
+  EXPECT_EQ(stored(), drawn) << "the points as they were";
+  CShapeCore kept;
+  kept.CopyFrom(shape()->GetOwnCore());
+  const size_t undos = m_doc.GetStateList()->GetCount();
+
+  struct Case {
+    const char* edit;
+    std::function<void()> run;
+    std::vector<CDoublePoint> expected;
+    bool keepsMatrix;
+  };
+  const Case cases[] = {
+      {"another perspective corner",
+       [&] {
+         Drag({200, 300}, {190, 310});
+         EXPECT_EQ(stored(), drawn) << "the points as they were";
+       },
+       {{200, 200}, {280, 220}, {300, 300}, {190, 310}}, true},
+      {"a move", [&] { Drag({230, 260}, {250, 270}); }, {{220, 210}, {300, 230}, {320, 310}, {220, 310}}, true},
+      {"a new pivot", [&] { Drag({250, 250}, {230, 240}); }, dragged, true},
+      {"an arrow key", [&] { m_stage.KeyDown(kStageKeyRight, false, false); },
+       {{201, 200}, {281, 220}, {301, 300}, {201, 300}}, true},
+      {"a vertex drag",
+       [&] {
+         ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
+         Drag({280, 220}, {270, 230});
+       },
+       {{200, 200}, {270, 230}, {300, 300}, {200, 300}}, false},
+      {"a resize by the right handle",
+       [&] {
+         ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
+         CDoublePoint h[8];
+         ASSERT_TRUE(m_stage.GetObjectHandles(shape(), h));
+         Drag(h[5], h[5] + CDoublePoint(100, 0));
+       },
+       {{200, 200}, {360, 220}, {400, 300}, {200, 300}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kPerspectiveTool));
+    Click({250, 250});
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    c.run();
+    ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1) << "one entry";
+    EXPECT_EQ(shape()->GetOwnCore()->HasPendingMatrix(), c.keepsMatrix);
+    EXPECT_TRUE(SameVertices(WindowVertices(shape()), c.expected)) << Listed(WindowVertices(shape()));
+    m_doc.OnEditUndo();
+    ASSERT_TRUE(shape());
+    EXPECT_TRUE(shape()->GetOwnCore()->IsEqual(&kept)) << "the undo gives the kept perspective back";
+    EXPECT_TRUE(SameVertices(WindowVertices(shape()), dragged)) << Listed(WindowVertices(shape()));
+  }
+
+  // A shape command works on the shape as drawn: the union with a second
+  // rectangle has the dragged corner.
+  ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({400, 400}, {450, 450});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 250});
+  Click({420, 420}, true);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  // The shape that keeps a perspective in a timeline, or null.
+  auto keeping = [](CSymbolObj* timeline) -> CGraphicObj* {
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+      if (auto* g = dynamic_cast<CGraphicObj*>(timeline->GetChildren().GetNext(pos));
+          g && g->GetOwnCore()->HasPendingMatrix())
+        return g;
+    return nullptr;
+  };
+  ASSERT_TRUE(keeping(Timeline())) << "drawing and selecting leave it";
+  ASSERT_TRUE(m_doc.GetDocObj()->ApplyShapeOperation(CDocObj::kShapeAdd, false, false));
+  EXPECT_FALSE(keeping(Timeline()));
+  std::vector<CDoublePoint> all;
+  for (POSITION pos = Timeline()->GetChildren().GetHeadPosition(); pos;)
+    if (auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetNext(pos))) {
+      const std::vector<CDoublePoint> v = WindowVertices(g);
+      all.insert(all.end(), v.begin(), v.end());
+    }
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const CDoublePoint& p) { return p.Distance({280, 220}) < 1; }))
+      << Listed(all);
+  EXPECT_FALSE(std::any_of(all.begin(), all.end(), [](const CDoublePoint& p) { return p.Distance({300, 200}) < 1; }));
+  m_doc.OnEditUndo();
+  CGraphicObj* original = keeping(Timeline());
+  ASSERT_TRUE(original);
+  EXPECT_TRUE(SameVertices(WindowVertices(original), dragged)) << Listed(WindowVertices(original));
+
+  // Saved and opened again.
+  CMatrix3 placement;
+  original->GetMatrix(placement);
+  const std::vector<CDoublePoint> before = DrawnVertices(original, placement);
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("perspective.qmv");
+  ASSERT_TRUE(m_doc.OnSaveDocument(CString::FromUtf8(path), nullptr));
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(path)));
+  CSymbolObj* scene = reloaded.GetDocObj()->GetCurrentTimeline();
+  ASSERT_TRUE(scene);
+  CGraphicObj* again = keeping(scene);
+  ASSERT_TRUE(again);
+  again->GetMatrix(placement);
+  EXPECT_TRUE(SameVertices(DrawnVertices(again, placement), before)) << Listed(DrawnVertices(again, placement));
 }
 
 // With the frame previewed between two keys of the selection's effect,

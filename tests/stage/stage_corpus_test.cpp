@@ -31,12 +31,11 @@ namespace {
 constexpr double kMeanBound = 3.0;
 
 // Movies whose opened form draws differently from the file: masks drawn as
-// shapes, edit-text fields laid out again (a hanging indent is not kept),
-// and filters and shape fill rules the import leaves out.
-const char* const kImportLosses[] = {
-    "bitmap_filters.swf",   "edittext_antialiastype.swf", "edittext_newline_stripping.swf", "edittext_scroll.swf",
-    "edittext_tag_indent.swf", "hittest_winding_rule.swf", "mask_reapply.swf",              "mask_with_drawing.swf",
-    "nested_textfields_in_buttons.swf"};
+// shapes and edit-text fields laid out again (a hanging indent is not kept).
+const char* const kImportLosses[] = {"edittext_antialiastype.swf", "edittext_newline_stripping.swf",
+                                     "edittext_scroll.swf",        "edittext_tag_indent.swf",
+                                     "mask_reapply.swf",           "mask_with_drawing.swf",
+                                     "nested_textfields_in_buttons.swf"};
 
 bool HasImportLoss(const std::string& name) {
   for (const char* n : kImportLosses)

@@ -390,6 +390,66 @@ TEST(SwfControlTagsReadTest, ActionsLabelsAndClipEvents) {
   EXPECT_EQ(counters.clipEvents, 2u);
 }
 
+// A PlaceObject3 is read as the placement it makes, past the fields it adds
+// (class name, filters, blend mode, bitmap caching, visibility and
+// background), so that the clip actions after them and the next tags are
+// found; its filter records and blend mode are kept as stored. A filter
+// list that cannot be read leaves the placement without it.
+TEST(SwfControlTagsReadTest, ThirdFormPlacementsReadPastTheirNewFields) {
+  Bytes blur = {1};
+  for (int i = 0; i < 9; ++i) blur.push_back(BYTE(i + 1));
+  Bytes gradientGlow = {4, 2};
+  for (int i = 0; i < 2 * 5 + 19; ++i) gradientGlow.push_back(BYTE(0x40 + i));
+  Bytes filters = {2};
+  filters.insert(filters.end(), blur.begin(), blur.end());
+  filters.insert(filters.end(), gradientGlow.begin(), gradientGlow.end());
+  struct SCase {
+    const char* what;
+    Bytes body;
+    WORD character;
+    Bytes filters;
+    BYTE blend;
+    size_t clipEvents;
+  };
+  Bytes all = {0x86, 0x2F, 4, 0, 'C', 'l', 'i', 'p', 0, 9, 0, 0x00};
+  all.insert(all.end(), filters.begin(), filters.end());
+  all.insert(all.end(), {3, 1, 1, 0x11, 0x22, 0x33, 0xFF});  // blend, cache, visible, background
+  all.insert(all.end(), {0, 0});
+  Put32(all, 0x1);  // the events of all handlers
+  Put32(all, 0x1);  // one load event: Stop
+  Put32(all, 2);
+  all.insert(all.end(), {0x07, 0x00});
+  Put32(all, 0);
+  const SCase cases[] = {
+      {"character and matrix", {0x06, 0x00, 4, 0, 5, 0, 0x00}, 5, {}, 0, 0},
+      {"class name and blend mode", {0x06, 0x0A, 4, 0, 'A', 0, 6, 0, 0x00, 12}, 6, {}, 12, 0},
+      {"every field, then clip actions", all, 9, filters, 3, 1},
+      // An unknown FilterID: the placement stays, without filters and what follows them.
+      {"unknown filter", {0x86, 0x03, 4, 0, 7, 0, 0x00, 1, 9, 1, 2, 3, 2}, 7, {}, 0, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes tags;
+    PutTag(tags, 70, c.body);
+    PutTag(tags, 1, {});
+    PutTag(tags, 0, {});
+    const Bytes movie = Movie(8, 1, tags);
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(movie.data(), movie.size(), CString("place3.swf")));
+    const auto& list = file.GetRootSprite()->GetFrames()[0]->GetDisplayList();
+    ASSERT_EQ(list.size(), 1u);
+    const auto* place = DYNAMIC_DOWNCAST(CPlaceObject2, list[0].get());
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->GetCode(), 26);
+    EXPECT_EQ(place->GetDepth(), 4);
+    EXPECT_EQ(place->GetCharacterId(), c.character);
+    EXPECT_EQ(place->GetFilterRecords(), c.filters);
+    EXPECT_EQ(place->GetBlendMode(), c.blend);
+    ASSERT_EQ(place->GetClipEventFlags().size(), c.clipEvents);
+    if (c.clipEvents) EXPECT_EQ(place->GetClipActions()[0].size(), 1u);
+  }
+}
+
 TEST(SwfControlTagsReadTest, FreedIdsAreRenumbered) {
   Bytes tags;
   // An empty shape: id, a zero RECT, no styles, no bits, the end record.

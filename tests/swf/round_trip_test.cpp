@@ -109,7 +109,14 @@ TEST(SwfRoundTripTest, WriterOperationsReadBackEqual) {
   const CDefineSprite* root = file.GetRootSprite();
   ASSERT_EQ(root->GetFrameCount(), 2);
   const CFrame* first = root->GetFrames()[0];
-  ASSERT_EQ(first->GetDisplayList().size(), 1u);  // PlaceObject3 is not one the importer takes
+  ASSERT_EQ(first->GetDisplayList().size(), 2u);
+  // The PlaceObject3 keeps its filter list as written and its blend mode.
+  const auto* third = DYNAMIC_DOWNCAST(CPlaceObject2, first->GetDisplayList()[1].get());
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetDepth(), 2);
+  EXPECT_EQ(third->GetCharacterId(), 1);
+  EXPECT_EQ(third->GetFilterRecords(), (Bytes{1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3}));
+  EXPECT_EQ(third->GetBlendMode(), 3);
   CPlaceObject2 expected;
   expected.SetCharacterId(1);
   expected.SetDepth(1);
@@ -143,9 +150,9 @@ TEST(SwfRoundTripTest, WriterOperationsReadBackEqual) {
   // The counts take in the sprite's own tags.
   const auto& counters = root->GetCounters();
   EXPECT_EQ(counters.count[SSwfImportCounters::kSounds], 2u);
-  EXPECT_EQ(counters.count[SSwfImportCounters::kPlaceTags], 3u);
+  EXPECT_EQ(counters.count[SSwfImportCounters::kPlaceTags], 4u);  // the PlaceObject3 among them
   EXPECT_EQ(counters.count[SSwfImportCounters::kShowFrames], 4u);
-  EXPECT_EQ(counters.count[SSwfImportCounters::kOthers], 1u);  // the PlaceObject3
+  EXPECT_EQ(counters.count[SSwfImportCounters::kOthers], 0u);
 }
 
 // ---- tag objects that write themselves ----------------------------------------------------------
