@@ -563,6 +563,9 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       break;
     }
     case Mode::kPerspective:
+      // The corner goes where the button came up, which the last motion
+      // need not have reached (the toolkit may hold the last pointer move).
+      DragPerspectiveCorner();
       CommitPerspective();
       break;
     case Mode::kPivot: {

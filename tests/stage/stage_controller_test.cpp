@@ -1058,6 +1058,20 @@ TEST_F(StageControllerTest, ThePerspectiveModeDragsACornerOfTheShape) {
   EXPECT_TRUE(has({190, 210}));
   EXPECT_TRUE(has({300, 200}));
   m_doc.OnEditUndo();
+  // The corner goes where the button comes up, also when the last motion
+  // before it stopped short (the toolkit may hold the last pointer move).
+  {
+    SStageMouse m;
+    m.window = {300, 300};
+    m_stage.MouseDown(m);
+    m.window = {295, 295};
+    m_stage.MouseMove(m, true);
+    m.window = {285, 285};
+    m_stage.MouseUp(m);
+    EXPECT_TRUE(has({285, 285}));
+    EXPECT_FALSE(has({295, 295}));
+    m_doc.OnEditUndo();
+  }
   // A drag from the right side's handle (just inside the edge) moves the
   // shape.
   const CDoubleRect before = CDoubleRect(Bounds(shape()));
