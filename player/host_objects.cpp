@@ -32,16 +32,7 @@ bool IsNone(const SValue& v) { return v.kind == kValueUndefined || v.kind == kVa
 std::string EscapeXmlText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
+  AppendXmlEscaped(s, out);
   return out;
 }
 

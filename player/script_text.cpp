@@ -385,3 +385,16 @@ int SRandom::Next(int n) {
   if (n <= 0) return 0;
   return int((uint32_t(HashNoise(int32_t(m_state * 71u))) & 0x7FFFFFFFu) % uint32_t(n));
 }
+
+void AppendXmlEscaped(std::string_view s, std::string& out) {
+  for (char c : s) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c; break;
+    }
+  }
+}

@@ -54,3 +54,6 @@ class SRandom {
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view s);
+
+// Appends `s` with the five XML characters (& < > " ') written as entities.
+void AppendXmlEscaped(std::string_view s, std::string& out);

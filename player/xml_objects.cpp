@@ -77,19 +77,6 @@ std::string DecodeEntities(std::string_view s, bool utf8) {
   return out;
 }
 
-void Escape(std::string_view s, std::string& out) {
-  for (char c : s) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c; break;
-    }
-  }
-}
-
 void RefreshChildArray(SScriptEngine* e, SXmlNodeData* d) {
   (void)e;
   if (!d->childArray || !d->childArray->native || !d->childArray->native->IsArray()) return;
@@ -412,7 +399,7 @@ std::string XmlText(SScriptEngine* e, SObjectInstance* node) {
       continue;
     }
     if (d->type == 3) {
-      Escape(d->value, out);
+      AppendXmlEscaped(d->value, out);
     } else if (!d->hasName) {
       for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) work.push_back({*it, false});
     } else {
@@ -424,7 +411,7 @@ std::string XmlText(SScriptEngine* e, SObjectInstance* node) {
           SValue v;
           d->attributes->Get(n, v);
           out += " " + n + "=\"";
-          Escape(e->ToText(v), out);
+          AppendXmlEscaped(e->ToText(v), out);
           out += "\"";
         }
       }
