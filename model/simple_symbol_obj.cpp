@@ -34,22 +34,6 @@ bool MatrixDiffers(const CMatrix3& a, const CMatrix3& b) { return !a.IsNear(b, 1
 
 int AtLeastOne(int blend) { return blend < 1 ? 1 : blend; }
 
-// The compile state as a new object has it, set in place: every object is
-// reset several times while a movie loads, and assigning a fresh CPlaceInfo
-// made and destroyed ten matrices and colour transforms each time.
-void ResetPlaceInfo(CPlaceInfo& p) {
-  p.characterId = p.firstAltId = p.secondAltId = p.placeCount = 0;
-  p.stateA = 1;
-  p.stateB = p.placed = p.placedAsAlt = p.stateC = p.stateD = 0;
-  p.depth = p.firstDepth = p.nextInlineDepth = 0;
-  p.writtenRatio = 0;
-  p.writtenBlend = 0;
-  p.writtenFilters.Reset();
-  for (CMatrix3* m : {&p.startMatrix, &p.writtenMatrix, &p.baseMatrix, &p.effectMatrix, &p.effectEndMatrix})
-    m->SetIdentity();
-  for (CColorTransform* cx : {&p.startCx, &p.writtenCx, &p.baseCx, &p.effectCx, &p.effectEndCx}) cx->SetIdentity();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,6 +65,19 @@ CPlaceInfo& CPlaceInfo::operator=(const CPlaceInfo& other) {
   baseMatrix = other.baseMatrix;
   baseCx = other.baseCx;
   return *this;
+}
+
+void CPlaceInfo::Reset() {
+  characterId = firstAltId = secondAltId = placeCount = 0;
+  stateA = 1;
+  stateB = placed = placedAsAlt = stateC = stateD = 0;
+  depth = firstDepth = nextInlineDepth = 0;
+  writtenRatio = 0;
+  writtenBlend = 0;
+  writtenFilters.Reset();
+  for (CMatrix3* m : {&startMatrix, &writtenMatrix, &baseMatrix}) m->SetIdentity();
+  for (CColorTransform* cx : {&startCx, &writtenCx, &baseCx}) cx->SetIdentity();
+  ResetEffectValues();
 }
 
 void CPlaceInfo::ResetEffectValues() {
@@ -125,7 +122,7 @@ void CSimpleSymbolObj::ResetPlacedObject() {
   m_boundsStamp = g_boundsCounter - 1;
   ResetPlacement();
   ResetCachedTransforms();
-  ResetPlaceInfo(m_place);
+  m_place.Reset();
 }
 
 void CSimpleSymbolObj::ResetContents(bool resetScriptObjects) {

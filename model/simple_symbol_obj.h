@@ -57,7 +57,10 @@ struct CPlaceInfo {
   // effect engine's working values are not copied.
   CPlaceInfo(const CPlaceInfo& other);
   CPlaceInfo& operator=(const CPlaceInfo& other);
-  void Reset() { *this = CPlaceInfo(); stateD = 0; ResetEffectValues(); }
+  // Every member as a new one has it, set in place (objects are reset many
+  // times while a movie loads and compiles; building a fresh one to assign
+  // made and destroyed ten matrices and colour transforms each time).
+  void Reset();
   void ResetEffectValues();
 };
 
