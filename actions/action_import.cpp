@@ -743,8 +743,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       break;
     }
     case kTrace: {
-      if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
+      // An empty stack gives the player undefined to print.
+      const SEntry x = Has(s, 1) ? Pop(s) : SEntry{CString(u"undefined"), kImportReference};
       if (auto* trace = Make<CActionTrace>(kCommandTrace, owner, action)) trace->SetExpression(Operand(x));
       break;
     }
@@ -1789,6 +1789,15 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       lastAction = long(i);
     }
     const BYTE code = records[i].code;
+    if (code == kEnd) {
+      // One action tag ends here: the next one starts with an empty stack,
+      // what this one left is not its operand.
+      if (blocks.empty() && logicals.empty()) {
+        RunLeftCalls(stack, 0, current);
+        stack.entries.clear();
+      }
+      continue;
+    }
     if (importConstruct(i, std::min(blockEnd, records.size()))) continue;
     // a && b, a || b: the left value is kept and tested; the right one
     // replaces it unless the test jumps past.
@@ -1901,8 +1910,12 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
     ImportActionRecord(records[i], current, action, length, stack);
     if (action) lastAction = long(i);
     // What follows a return outside every block never runs (no branch
-    // before it can land there), and the script may not say it.
-    if (code == kReturn && action && blocks.empty() && logicals.empty()) break;
+    // before it can land there), and the script may not say it; the next
+    // action tag does run.
+    if (code == kReturn && action && blocks.empty() && logicals.empty()) {
+      while (i + 1 < records.size() && records[i + 1].code != kEnd) ++i;
+      continue;
+    }
     if (!stack.entries.empty()) budget -= stack.entries.back().text.GetLength();
     if (length > 0 && action) {
       auto* inner = dynamic_cast<CActionParentObj*>(static_cast<CDorvoObj*>(action));

@@ -75,7 +75,22 @@ bool ImportFrameScripts(CSymbolObj& timeline, int f, const CFrame& frame, std::v
       if (record.code != 0) records.push_back(record);
     if (ImportSwfFrameScript(timeline, f, records, true)) made = true;
   }
-  if (ImportSwfFrameScript(timeline, f, frame.GetActions(), false, frame.AreActionsAfterPlacements())) made = true;
+  // The actions of the tags before the frame's placements, then those of
+  // the tags after them; an End record marks where one tag's records end.
+  const CActionRecords& actions = frame.GetActions();
+  const std::vector<size_t>& starts = frame.GetActionTagStarts();
+  const size_t split = frame.GetFirstActionAfterPlacements();
+  auto part = [&](size_t from, size_t to) {
+    CActionRecords records;
+    records.reserve(to - from + starts.size());
+    for (size_t i = from; i < to; ++i) {
+      if (i > from && std::binary_search(starts.begin(), starts.end(), i)) records.push_back(CActionRecord{});
+      records.push_back(actions[i]);
+    }
+    return records;
+  };
+  if (split > 0 && ImportSwfFrameScript(timeline, f, part(0, split), false, false)) made = true;
+  if (split < actions.size() && ImportSwfFrameScript(timeline, f, part(split, actions.size()), false, true)) made = true;
   return made;
 }
 

@@ -546,6 +546,8 @@ CFrame::~CFrame() { Clear(); }
 void CFrame::Clear() {
   m_displayList.clear();
   m_actions.clear();
+  m_actionTagStarts.clear();
+  m_firstActionAfterPlacements = kNoActionAfterPlacements;
 }
 
 CPlaceObject* CFrame::Unshare(size_t index) {
@@ -647,7 +649,8 @@ void CFrame::CopyFrom(const CChild* other) {
   m_actions = f->m_actions;
   m_initActions = f->m_initActions;
   m_initOrder = f->m_initOrder;
-  m_actionsAfterPlacements = f->m_actionsAfterPlacements;
+  m_actionTagStarts = f->m_actionTagStarts;
+  m_firstActionAfterPlacements = f->m_firstActionAfterPlacements;
 }
 
 bool CFrame::IsEqual(const CChild* other) const {

@@ -3,6 +3,8 @@
 // timeline, imported assets, the shared JPEG tables and the edit-text body.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -339,11 +341,33 @@ class CFrame : public CChild {
   size_t CountFrom(WORD depth) const;
   bool ReplaceCharacterId(WORD oldId, WORD newId);
   void AddInitActions(LONG spriteId, const CActionRecords& actions);
-  // Whether the frame's first action tag came after a placement or removal
-  // of the frame: the player runs the actions after those changes either
-  // way, but the clips they placed have run their first frame by then.
-  bool AreActionsAfterPlacements() const { return m_actionsAfterPlacements; }
-  void SetActionsAfterPlacements(bool after) { m_actionsAfterPlacements = after; }
+  // The action tags of the frame that came after a placement of a character
+  // in it: the clips that placement made have run their first frame before
+  // those actions. The index of the first action record of such a tag (the
+  // size of the list when every tag came before).
+  size_t GetFirstActionAfterPlacements() const { return std::min(m_firstActionAfterPlacements, m_actions.size()); }
+  // Whether all of the frame's actions came after such a placement.
+  bool AreActionsAfterPlacements() const { return !m_actions.empty() && GetFirstActionAfterPlacements() == 0; }
+  // The action tags that follow are the frame's actions after its placements.
+  void MarkActionsAfterPlacements() {
+    if (m_firstActionAfterPlacements == kNoActionAfterPlacements) m_firstActionAfterPlacements = m_actions.size();
+  }
+  void UnmarkActionsAfterPlacements() { m_firstActionAfterPlacements = kNoActionAfterPlacements; }
+  // Where each action tag of the frame begins in the list: each tag starts
+  // with an empty stack, values one leaves are not the next one's.
+  const std::vector<size_t>& GetActionTagStarts() const { return m_actionTagStarts; }
+  void BeginActionTag() {
+    if (m_actionTagStarts.empty() || m_actionTagStarts.back() != m_actions.size())
+      m_actionTagStarts.push_back(m_actions.size());
+  }
+  // Empties the actions, their order and the initialisation actions (the
+  // next frame starts with none).
+  void ClearFrameActions() {
+    m_actions.clear();
+    m_actionTagStarts.clear();
+    m_firstActionAfterPlacements = kNoActionAfterPlacements;
+    ClearInitActions();
+  }
   void ClearInitActions() {
     m_initActions.clear();
     m_initOrder.clear();
@@ -365,5 +389,7 @@ class CFrame : public CChild {
   CActionRecords m_actions;
   std::map<LONG, CActionRecords> m_initActions;
   std::vector<LONG> m_initOrder;
-  bool m_actionsAfterPlacements = false;
+  static constexpr size_t kNoActionAfterPlacements = size_t(-1);
+  std::vector<size_t> m_actionTagStarts;
+  size_t m_firstActionAfterPlacements = kNoActionAfterPlacements;
 };

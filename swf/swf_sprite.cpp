@@ -319,8 +319,12 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
   current->SetParent(this);
   std::set<DWORD> maskPairs;
   bool frameHasActions = false, frameHasInit = false;
-  // A placement or removal came in the frame; its first DoAction came.
-  bool framePlaced = false, frameDoAction = false;
+  // A character was placed in the frame (the clips it made run their first
+  // frame before the actions of the tags that follow); a depth was emptied
+  // (what left ran its unload before them). Actions after a removal alone
+  // go after the frame's changes, unless a placement follows: the new
+  // clips must not run before them.
+  bool framePlaced = false, frameRemoved = false, afterRemovalOnly = false;
   const LONGLONG bodyStart = ar.GetPosition();
   bool result = false;
   auto finish = [&]() {
@@ -355,12 +359,10 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           return false;
         }
         CFrame* next = static_cast<CFrame*>(current->Clone(this));  // shares the entries
-        next->GetActions().clear();
-        next->ClearInitActions();
-        next->SetActionsAfterPlacements(false);
+        next->ClearFrameActions();
         AppendFrame(current.release());
         current.reset(next);
-        frameHasActions = frameHasInit = framePlaced = frameDoAction = false;
+        frameHasActions = frameHasInit = framePlaced = frameRemoved = afterRemovalOnly = false;
         break;
       }
       case SwfTag::kFreeCharacter:
@@ -400,7 +402,10 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           return false;
         }
         current->AddPlacement(place);
-        framePlaced = true;
+        if (place->HasCharacter() && !framePlaced) {
+          framePlaced = true;
+          if (afterRemovalOnly) current->UnmarkActionsAfterPlacements();
+        }
         break;
       }
       case SwfTag::kRemoveObject:
@@ -412,7 +417,7 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
           return false;
         }
         current->RemoveDepth(static_cast<CRemoveObject2*>(tag.get())->GetDepth());
-        framePlaced = true;
+        frameRemoved = true;
         break;
       case SwfTag::kJPEGTables:
         countTag(category);
@@ -443,8 +448,12 @@ bool CDefineSprite::ReadTags(CSwfArchive& ar, CCharacterMap* map, int wantedId) 
       case SwfTag::kDoAction: {
         const auto* action = DYNAMIC_DOWNCAST(CDoAction, tag.get());
         if (action) {
-          if (!frameDoAction) current->SetActionsAfterPlacements(framePlaced);
-          frameDoAction = true;
+          if (framePlaced || frameRemoved) {
+            if (!framePlaced && current->GetFirstActionAfterPlacements() == current->GetActions().size())
+              afterRemovalOnly = true;
+            current->MarkActionsAfterPlacements();
+          }
+          current->BeginActionTag();
           for (const CActionRecord& r : action->GetRecords()) current->GetActions().push_back(r);
           CountRecords(action->GetRecords(), m_counters.frameActions, m_counters.frameActionsUnsupported);
         }
@@ -533,6 +542,13 @@ bool CDefineSprite::ReadFromSwf(CSwfArchive& ar) {
   const DWORD saved = GetLength();
   SetLength(DWORD(std::max<LONGLONG>(LONGLONG(saved) - 4, 0)));
   ReadTags(ar, static_cast<CCharacterMap*>(FindAncestorOfClass(RUNTIME_CLASS(CCharacterMap))), -1);
+  // Players stop a clip at the frame count its header gives: frames past it
+  // never show (a count of 0 stops nothing), and the initialisation actions
+  // they hold never run.
+  if (frames > 0 && m_frames.size() > frames) {
+    for (size_t i = frames; i < m_frames.size(); ++i) delete m_frames[i];
+    m_frames.resize(frames);
+  }
   SetLength(saved);
   ar.LeaveSprite();
   return true;

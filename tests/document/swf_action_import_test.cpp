@@ -207,6 +207,65 @@ TEST(SwfActionImportTest, ClipHandlersStayOnTheClipsPlacement) {
   }
 }
 
+// A frame's action tags around its placements and removals, and tags of
+// one frame that leave values on the stack: the re-export traces as the
+// original in the order the player runs them.
+TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
+  // Push "left" and leave it; a Trace with nothing pushed.
+  const Bytes leaveText = {0x96, 0x06, 0x00, 0x00, 'l', 'e', 'f', 't', 0x00};
+  const Bytes traceNothing = {0x26};
+  // A clip whose first frame traces, and a second frame past its count.
+  const Bytes clip = Sprite(2, 1,
+                            Join({Place(1, 1, 0, 0), DoAction(TraceOf("clip frame 1")), ShowFrame(),
+                                  DoAction(TraceOf("clip frame 2")), ShowFrame(), End()}));
+  struct SCase {
+    const char* name;
+    int version;
+    Bytes frames;  // the root's tags after the definitions
+    std::vector<std::string> want;
+  } cases[] = {
+      {"actions before and after a new clip",
+       6,
+       Join({DoAction(TraceOf("before")), Place(1, 2, 0, 0), DoAction(TraceOf("after")), ShowFrame(),
+             DoAction({0x07}), ShowFrame(), End()}),
+       {"before", "clip frame 1", "after"}},
+      {"a removal, actions, then a new clip",
+       6,
+       Join({Place(1, 2, 0, 0), ShowFrame(), Remove(1), DoAction(TraceOf("root frame 2")), Place(2, 2, 0, 0),
+             DoAction({0x07}), ShowFrame(), End()}),
+       {"clip frame 1", "root frame 2", "clip frame 1"}},
+      {"actions after a removal run after the clip's unload",
+       7,
+       Join({PlaceWithHandlers(1, 2, {{0x4, "unload"}}), ShowFrame(), Remove(1), DoAction(TraceOf("root frame 2")),
+             DoAction({0x07}), ShowFrame(), End()}),
+       {"clip frame 1", "unload", "root frame 2"}},
+      {"each action tag starts with an empty stack",
+       6,
+       Join({DoAction(leaveText), DoAction(traceNothing), DoAction({0x07}), ShowFrame(), End()}),
+       {"undefined"}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    kovrin::test::TempDir dir;
+    const Bytes movie = swftest::Movie(c.version, 2, Join({Square(1, 10, 20, 100), clip, c.frames}));
+    const std::string path = dir.File("order.swf");
+    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+    const std::vector<uint8_t> original(movie.begin(), movie.end());
+    ASSERT_EQ(playertest::TracesOver(original, 4), c.want);
+
+    CDorvoDoc doc;
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+    std::vector<BYTE> again;
+    CString error;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
+        << error.ToUtf8();
+    swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
+                              "SwfActionImportTest.FrameScriptsKeepTheirPlace-" + std::to_string(&c - cases));
+    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 4), c.want);
+  }
+}
+
 }  // namespace
 
 }  // namespace swf_action_import_test
