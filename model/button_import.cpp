@@ -6,6 +6,8 @@
 
 #include "base/values/color.h"
 #include "model/button_obj.h"
+#include "swf/character_map.h"
+#include "swf/format/swf_codes.h"
 #include "model/swf_timeline_import.h"
 #include "swf/button_tags.h"
 #include "swf/control_tags.h"
@@ -44,8 +46,22 @@ bool CButtonObj::ImportFromSwf(const CDefineButton* tag, CCharacterMap* map, con
     bool any = false;
     for (size_t i : byDepth) {
       if (!(records[i].flags & bit)) continue;
-      CDorvoObj* object = CreateMovieObjectFromPlacement(placements[i], state, *map, true, options, 0);
+      // A clip shown in a state plays its own timeline and scripts there, as
+      // in the file; the hit area only lends its shapes.
+      const CCharacter* character = map->Lookup(records[i].characterId);
+      const bool clip = kinds[s] != kHitState && character && character->GetCode() == SwfTag::kDefineSprite;
+      CDorvoObj* object = CreateMovieObjectFromPlacement(placements[i], state, *map, !clip, options, 0);
       if (!object) continue;
+      if (clip) {
+        if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object)) {
+          const CMatrix3 matrix = placements[i].GetMatrix();
+          const CColorTransform cx = placements[i].GetCxform().ToColorTransform();
+          symbol->SetPlacementMatrix(matrix);
+          symbol->SetColorTransform(cx);
+          symbol->GetPlaceInfo().startMatrix = matrix;
+          symbol->GetPlaceInfo().startCx = cx;
+        }
+      }
       object->SetParent(state);
       // Deeper records stand in front.
       state->AddChildHead(object);

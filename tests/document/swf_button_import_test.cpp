@@ -27,6 +27,7 @@
 #include "swf/button_tags.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
+#include "support/player_traces.h"
 #include "foreign_reexport.h"
 #include "swf_movie_bytes.h"
 
@@ -463,6 +464,62 @@ TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
   };
   for (int s = 0; s < 4; ++s)
     EXPECT_EQ(ExportedState(*button, map, placed, BYTE(1 << s)), want[s]) << "state bit " << (1 << s);
+}
+
+// A clip a state shows stays a clip: it plays its frames and runs their
+// scripts there, as in the file, where the record puts it.
+TEST(SwfButtonImportTest, AClipInAStatePlaysItsTimelineThere) {
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  auto traceOf = [](const std::string& text) {
+    Bytes out = {0x96};
+    Put16(out, unsigned(text.size() + 2));
+    out.push_back(0);
+    Append(out, Bytes(text.begin(), text.end()));
+    out.push_back(0);
+    out.push_back(0x26);
+    return out;
+  };
+  const Bytes tags =
+      Join({FourSquares(),
+            Sprite(5, 2,
+                   Join({Place(1, 1, 0, 0), DoAction(traceOf("clip frame 1")), ShowFrame(),
+                         DoAction(traceOf("clip frame 2")), ShowFrame(), End()})),
+            ButtonV2(10, false, {{0x01, 5, 1, 30, 40, 256}, {0x08, 4, 1, 0, 0, 256}}, 0),
+            Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()});
+  const Bytes movie = swftest::Movie(6, 1, tags);
+  const std::string path = dir.File("button-clip.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+
+  InstallSwfMovieObjectFactory();
+  SOpenedMovie m;
+  const CPlaceObject* place = OpenAndFind(m, tags, 1);
+  ASSERT_NE(place, nullptr);
+  CSymbolObj owner;
+  SSwfImportOptions options;
+  options.importEvents = true;
+  std::unique_ptr<CDorvoObj> made(CreateMovieObject(*place, &owner, m.file.GetCharacterMap(), true, options, 0));
+  auto* button = DYNAMIC_DOWNCAST(CButtonObj, made.get());
+  ASSERT_NE(button, nullptr);
+  CSymbolObj* up = button->GetUpState();
+  ASSERT_NE(up, nullptr);
+  ASSERT_EQ(up->GetChildCount(), 1);
+  auto* clip = DYNAMIC_DOWNCAST(CSymbolObj, up->GetChildren().GetHead());
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->IsSpriteObj());
+  EXPECT_EQ(clip->GetPlacementMatrix().TransformPoint({0, 0}), CDoublePoint(30, 40));
+
+  CDorvoDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+  std::vector<BYTE> again;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
+      << error.ToUtf8();
+  swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
+                            "SwfButtonImportTest.AClipInAStatePlaysItsTimelineThere");
+  const std::vector<std::string> want = playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 3);
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 3), want);
 }
 
 }  // namespace
