@@ -48,6 +48,10 @@ struct SPlaceCharacter {
   WORD characterId = 0;
   WORD depth = 0;
   WORD ratio = 0;
+  // The frame whose placement made this instance: a later placement at the
+  // depth (after a removal) makes another instance, even of the same
+  // character, which players construct anew and tell apart on a rewind.
+  WORD placedIn = 0;
   CSymbolObj* symbol = nullptr;
   // The morph effect the frames just before made, the frame it starts on,
   // the ratio shown the frame before it and the state it holds.
@@ -301,7 +305,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
         placed.erase(placed.begin() + ptrdiff_t(at));
       }
       const CColorTransform cx = record->GetCxform().ToColorTransform();
-      if (at < placed.size() && placed[at].depth == depth) {
+      if (at < placed.size() && placed[at].depth == depth && placed[at].placedIn == record->GetFrameNumber()) {
         const WORD ratio = RatioOf(*record);
         CSymbolObj* symbol = placed[at].symbol;
         const CMatrix3 m = symbol->GetPlacementMatrix().Multiply(record->GetMatrix());
@@ -321,6 +325,9 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
           ++at;
           continue;
         }
+        hide(placed[at], f, false);
+        placed.erase(placed.begin() + ptrdiff_t(at));
+      } else if (at < placed.size() && placed[at].depth == depth) {
         hide(placed[at], f, false);
         placed.erase(placed.begin() + ptrdiff_t(at));
       }
@@ -343,6 +350,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       entry.characterId = id;
       entry.depth = depth;
       entry.ratio = RatioOf(*record);
+      entry.placedIn = record->GetFrameNumber();
       entry.symbol = symbol;
       placed.insert(placed.begin() + ptrdiff_t(at), entry);
       ++at;

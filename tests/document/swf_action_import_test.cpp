@@ -207,6 +207,19 @@ TEST(SwfActionImportTest, ClipHandlersStayOnTheClipsPlacement) {
   }
 }
 
+// PlaceObject2 of a character with a ratio, as authoring tools number each
+// placement so that players tell its instances apart.
+Bytes PlaceWithRatio(int depth, int id, int ratio) {
+  Bytes body = {0x02 | 0x04 | 0x10};
+  Put16(body, unsigned(depth));
+  Put16(body, unsigned(id));
+  Append(body, Translation(0, 0));
+  Put16(body, unsigned(ratio));
+  Bytes tag;
+  PutTag(tag, 26, body);
+  return tag;
+}
+
 // A frame's action tags around its placements and removals, and tags of
 // one frame that leave values on the stack: the re-export traces as the
 // original in the order the player runs them.
@@ -214,6 +227,8 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
   // Push "left" and leave it; a Trace with nothing pushed.
   const Bytes leaveText = {0x96, 0x06, 0x00, 0x00, 'l', 'e', 'f', 't', 0x00};
   const Bytes traceNothing = {0x26};
+  // GotoFrame 2 (index 1), then Stop.
+  const Bytes goBackToFrame2 = {0x81, 0x02, 0x00, 0x01, 0x00, 0x07};
   // A clip whose first frame traces, and a second frame past its count.
   const Bytes clip = Sprite(2, 1,
                             Join({Place(1, 1, 0, 0), DoAction(TraceOf("clip frame 1")), ShowFrame(),
@@ -239,6 +254,16 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
        Join({PlaceWithHandlers(1, 2, {{0x4, "unload"}}), ShowFrame(), Remove(1), DoAction(TraceOf("root frame 2")),
              DoAction({0x07}), ShowFrame(), End()}),
        {"clip frame 1", "unload", "root frame 2"}},
+      {"a clip removed and placed again is another instance, made anew on a rewind",
+       6,
+       Join({ShowFrame(), PlaceWithRatio(1, 2, 1), ShowFrame(), Remove(1), ShowFrame(), PlaceWithRatio(1, 2, 3),
+             ShowFrame(), DoAction(goBackToFrame2), ShowFrame(), End()}),
+       {"clip frame 1", "clip frame 1", "clip frame 1"}},
+      {"a clip removed and placed again in one frame unloads and loads",
+       7,
+       Join({PlaceWithHandlers(1, 2, {{0x4, "unload"}}), ShowFrame(), Remove(1),
+             PlaceWithHandlers(1, 2, {{0x4, "unload"}}), DoAction({0x07}), ShowFrame(), End()}),
+       {"clip frame 1", "unload", "clip frame 1"}},
       {"each action tag starts with an empty stack",
        6,
        Join({DoAction(leaveText), DoAction(traceNothing), DoAction({0x07}), ShowFrame(), End()}),
@@ -248,11 +273,11 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
     SCOPED_TRACE(c.name);
     ScopedServices<> services;
     kovrin::test::TempDir dir;
-    const Bytes movie = swftest::Movie(c.version, 2, Join({Square(1, 10, 20, 100), clip, c.frames}));
+    const Bytes movie = swftest::Movie(c.version, 5, Join({Square(1, 10, 20, 100), clip, c.frames}));
     const std::string path = dir.File("order.swf");
     kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
     const std::vector<uint8_t> original(movie.begin(), movie.end());
-    ASSERT_EQ(playertest::TracesOver(original, 4), c.want);
+    ASSERT_EQ(playertest::TracesOver(original, 6), c.want);
 
     CDorvoDoc doc;
     ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
@@ -262,7 +287,7 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
         << error.ToUtf8();
     swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
                               "SwfActionImportTest.FrameScriptsKeepTheirPlace-" + std::to_string(&c - cases));
-    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 4), c.want);
+    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 6), c.want);
   }
 }
 
