@@ -31,6 +31,18 @@ inline void OpenForeignMovie(CDorvoDoc& doc, const std::string& path) {
   ASSERT_TRUE(doc.OpenForeignFile(CString::FromUtf8(path), &error)) << error.ToUtf8();
 }
 
+// Opens a foreign file as a movie and exports it again (checked by the
+// strict checker and written as an artifact): the export's bytes.
+inline void ReexportForeignBytes(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
+                                 std::vector<BYTE>& swf) {
+  CDorvoDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), swf, &error))
+      << error.ToUtf8();
+  swftest::CheckProducedSwf(swftest::Bytes(swf.begin(), swf.end()), artifact);
+}
+
 inline void ReexportForeignSwf(const std::string& path, kovrin::test::TempDir& dir, const std::string& artifact,
                                CSwfFile& again) {
   CDorvoDoc doc;

@@ -94,17 +94,6 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
   EXPECT_EQ(label, CString(u"end"));
 }
 
-// Push the text, Trace.
-Bytes TraceOf(const std::string& text) {
-  Bytes out = {0x96};
-  Put16(out, unsigned(text.size() + 2));
-  out.push_back(0);
-  Append(out, Bytes(text.begin(), text.end()));
-  out.push_back(0);
-  out.push_back(0x26);
-  return out;
-}
-
 using Handlers = std::vector<std::pair<unsigned, std::string>>;
 
 // A clip placed with handlers, each tracing its name.
@@ -279,14 +268,9 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
     const std::vector<uint8_t> original(movie.begin(), movie.end());
     ASSERT_EQ(playertest::TracesOver(original, 6), c.want);
 
-    CDorvoDoc doc;
-    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
     std::vector<BYTE> again;
-    CString error;
-    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
-        << error.ToUtf8();
-    swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
-                              "SwfActionImportTest.FrameScriptsKeepTheirPlace-" + std::to_string(&c - cases));
+    ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(
+        path, dir, "SwfActionImportTest.FrameScriptsKeepTheirPlace-" + std::to_string(&c - cases), again));
     EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 6), c.want);
   }
 }

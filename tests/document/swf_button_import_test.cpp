@@ -471,20 +471,11 @@ TEST(SwfButtonImportTest, OpenedButtonExportsItsStatesAgain) {
 TEST(SwfButtonImportTest, AClipInAStatePlaysItsTimelineThere) {
   ScopedServices<> services;
   kovrin::test::TempDir dir;
-  auto traceOf = [](const std::string& text) {
-    Bytes out = {0x96};
-    Put16(out, unsigned(text.size() + 2));
-    out.push_back(0);
-    Append(out, Bytes(text.begin(), text.end()));
-    out.push_back(0);
-    out.push_back(0x26);
-    return out;
-  };
   const Bytes tags =
       Join({FourSquares(),
             Sprite(5, 2,
-                   Join({Place(1, 1, 0, 0), DoAction(traceOf("clip frame 1")), ShowFrame(),
-                         DoAction(traceOf("clip frame 2")), ShowFrame(), End()})),
+                   Join({Place(1, 1, 0, 0), DoAction(TraceOf("clip frame 1")), ShowFrame(),
+                         DoAction(TraceOf("clip frame 2")), ShowFrame(), End()})),
             ButtonV2(10, false, {{0x01, 5, 1, 30, 40, 256}, {0x08, 4, 1, 0, 0, 256}}, 0),
             Place(1, 10, 1000, 2000, "b"), ShowFrame(), End()});
   const Bytes movie = swftest::Movie(6, 1, tags);
@@ -509,14 +500,9 @@ TEST(SwfButtonImportTest, AClipInAStatePlaysItsTimelineThere) {
   EXPECT_TRUE(clip->IsSpriteObj());
   EXPECT_EQ(clip->GetPlacementMatrix().TransformPoint({0, 0}), CDoublePoint(30, 40));
 
-  CDorvoDoc doc;
-  ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
   std::vector<BYTE> again;
-  CString error;
-  ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("out.swf")), again, &error))
-      << error.ToUtf8();
-  swftest::CheckProducedSwf(swftest::Bytes(again.begin(), again.end()),
-                            "SwfButtonImportTest.AClipInAStatePlaysItsTimelineThere");
+  ASSERT_NO_FATAL_FAILURE(
+      ReexportForeignBytes(path, dir, "SwfButtonImportTest.AClipInAStatePlaysItsTimelineThere", again));
   const std::vector<std::string> want = playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 3);
   ASSERT_FALSE(want.empty());
   EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 3), want);

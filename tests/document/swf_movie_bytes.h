@@ -125,6 +125,17 @@ inline Bytes DoAction(const Bytes& actions) {
   return tag;
 }
 
+// Push the text, Trace.
+inline Bytes TraceOf(const std::string& text) {
+  Bytes out = {0x96};
+  Put16(out, unsigned(text.size() + 2));
+  out.push_back(0);
+  Append(out, Bytes(text.begin(), text.end()));
+  out.push_back(0);
+  out.push_back(0x26);
+  return out;
+}
+
 inline Bytes ShowFrame() {
   Bytes tag;
   PutTag(tag, 1, {});
