@@ -1720,6 +1720,22 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         if (importSwitch(i, limit)) return true;
         // A store whose value is dropped: an assignment statement.
         if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
+        // The register's old value stays below, its new one (one more or
+        // less) is stored: the value of r++ (r--), which must be read
+        // before the store, not after it.
+        if (Has(stack, 2)) {
+          const CString name = RegisterName(records[i].data[0]);
+          const SEntry& below = Peek(stack, 1);
+          const CString& value = Peek(stack, 0).text;
+          const bool up = value == u"(" + name + u"+1)", down = value == u"(" + name + u"-1)";
+          if (below.kind == kImportReference && below.text == name && (up || down)) {
+            Pop(stack);
+            Pop(stack);
+            Push(stack, name + (up ? u"++" : u"--"), kImportPrimary);
+            i += 1;
+            return true;
+          }
+        }
         addStatement(StoreRegisterText(records[i].data[0], Operand(Pop(stack))));
         i += 1;
         return true;
@@ -1861,6 +1877,24 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
               size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
+          }
+          // An if that is all of an else branch goes on as "else if" in the
+          // if around it: a long chain of tests stays one level deep.
+          const size_t extent = b.elseJump != std::numeric_limits<size_t>::max() ? b.elseEnd : size_t(end);
+          auto* branch = !blocks.empty() && blocks.back().inner == current && !current->GetChildren().IsEmpty()
+                             ? dynamic_cast<CActionElse*>(current->GetChildren().GetTail())
+                             : nullptr;
+          if (branch && !branch->IsElseIf() && blocks.back().elseJump == std::numeric_limits<size_t>::max() &&
+              extent == blocks.back().end && stack.entries.size() == blocks.back().depth) {
+            delete test;
+            branch->SetElseIf(true);
+            branch->SetCondition(Negated(condition));
+            SBlock& outer = blocks.back();
+            outer.end = blockEnd = size_t(end);
+            outer.elseJump = b.elseJump;
+            outer.elseEnd = b.elseEnd;
+            lastAction = long(i);
+            continue;
           }
           block = test;
         }

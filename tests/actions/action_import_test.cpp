@@ -158,6 +158,16 @@ Records ForLoop() {
                {Branch(A::kJump, -int(SizeOf(update) + SizeOf(condition) + 5 + SizeOf(body) + 5))}});
 }
 
+// if (a) play(); else if (b) stop(); else nextFrame(); as compilers lay it
+// out: each else branch holds the next test.
+Records ElseIfChain() {
+  const Records last = {Op(A::kNextFrame)};
+  const Records second = Join({Read("b"), {Op(A::kNot), Branch(A::kIf, 6), Op(A::kStop)},
+                               {Branch(A::kJump, int(SizeOf(last)))}, last});
+  return Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 6), Op(A::kPlay)}, {Branch(A::kJump, int(SizeOf(second)))},
+               second});
+}
+
 // switch (v) { case 1: play(); case 2: stop(); break; default: nextFrame(); }
 // with v in register 0, one strict test per case.
 Records Switch() {
@@ -571,6 +581,15 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
       {"register stored in an expression",
        Function2("f", 0, {}, {PushStrings({"p", "v"}), Register(A::kStoreRegister, 1), Op(A::kSetVariable)}),
        "function f() {\n    var _t1;\n    p = (_t1 = \"v\");\n};"},
+      // The old value stays below while the new one is stored: r = i++,
+      // whose value is read before the store.
+      {"register incremented after its value is taken",
+       Function2("f", 0, {{1, "i"}},
+                 {Var("r"), PushTyped(4, {1}), PushTyped(4, {1}), Op(A::kIncrement), Register(A::kStoreRegister, 1),
+                  Op(A::kPop), Op(A::kSetVariable), Var("s"), PushTyped(4, {1}), PushTyped(4, {1}), PushTyped(4, {1}),
+                  Op(A::kDecrement), Register(A::kStoreRegister, 1), Op(A::kPop), Op(A::kEquals2),
+                  Op(A::kSetVariable)}),
+       "function f(i) {\n    r = i++;\n    s = i==i--;\n};"},
       {"names no reference can spell",
        {Var("r"), PushStrings({"/"}), Op(A::kGetVariable), Op(A::kSetVariable), PushStrings({"NaN", "x"}),
         Op(A::kSetVariable), Var("s"), PushTyped(4, {1}), Op(A::kGetVariable), Op(A::kSetVariable)},
@@ -584,6 +603,9 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
       {"break out of an if in a loop", BreakInLoop(), "while (i<3) {\n  if (a) {\n    stop();\n    break;\n  play();"},
       // A for loop keeps its update in its header (a continue goes there);
       // a switch its cases, fall-through, breaks and default.
+      // An if that is all of an else branch continues the chain as "else
+      // if", one level deep however long the chain is.
+      {"else if", ElseIfChain(), "if (a) {\n  play();\n  else if (b) {\n  stop();\n  else {\n  nextFrameAndStop();"},
       {"for loop", ForLoop(), "i = 0;\nfor (; i<3; i = (i+1)) {\n  stop();"},
       {"switch", Switch(),
        "switch (v) {\ncase 1:\n    play();\ncase 2:\n    stop();\n    break;\ndefault:\n    nextFrameAndStop();\n};"},
