@@ -1364,22 +1364,26 @@ CString FunctionText(const SFunctionHeader& f, const CString& body) {
 // the list, and no loop that could bring one round) is written as the
 // empty text it reads. Such pushes are rewritten in `records` from
 // `from` to `to` (one register context; function bodies inside are
-// contexts of their own).
+// contexts of their own, nested up to the import's depth).
 void MarkUnsetRegisterReads(std::vector<CActionRecord>& records, const std::vector<size_t>& offsets, size_t from,
-                            size_t to, size_t capacity, std::set<unsigned> set) {
+                            size_t to, size_t capacity, std::set<unsigned> set, int depth = 0) {
   using namespace SwfAction;
   auto targetOf = [&](size_t i) -> long {
     if (records[i].data.size() < 2) return -1;
     const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
     return RecordAt(offsets, (long long)offsets[i + 1] + delta);
   };
-  // The loops: a branch back to a record at or before it.
-  std::vector<std::pair<size_t, size_t>> loops;
+  // How many loops (a branch back to a record at or before it) run over
+  // each record.
+  std::vector<int> loopsOver(to - from + 1, 0);
   std::set<unsigned> storedSomewhere;
   for (size_t i = from; i < to; ++i) {
     const CActionRecord& r = records[i];
-    if ((r.code == kJump || r.code == kIf) && targetOf(i) >= 0 && size_t(targetOf(i)) <= i)
-      loops.emplace_back(size_t(targetOf(i)), i);
+    const long back = r.code == kJump || r.code == kIf ? targetOf(i) : -1;
+    if (back >= long(from) && size_t(back) <= i) {
+      ++loopsOver[size_t(back) - from];
+      --loopsOver[i - from];
+    }
     if (r.code == kStoreRegister && !r.data.empty()) storedSomewhere.insert(r.data[0]);
     if (r.code == kTry && r.data.size() >= 8 && (r.data[0] & 4)) storedSomewhere.insert(r.data[7]);
     if (r.code == kDefineFunction || r.code == kDefineFunction2) {
@@ -1388,6 +1392,7 @@ void MarkUnsetRegisterReads(std::vector<CActionRecord>& records, const std::vect
       if (end > long(i)) i = size_t(end) - 1;
     }
   }
+  for (size_t k = 1; k < loopsOver.size(); ++k) loopsOver[k] += loopsOver[k - 1];
   for (size_t i = from; i < to; ++i) {
     CActionRecord& r = records[i];
     switch (r.code) {
@@ -1410,7 +1415,9 @@ void MarkUnsetRegisterReads(std::vector<CActionRecord>& records, const std::vect
         std::set<unsigned> given;
         if (r.code == kDefineFunction2)
           for (const auto& named : f.registers.names) given.insert(named.first);
-        MarkUnsetRegisterReads(records, offsets, i + 1, size_t(end), r.code == kDefineFunction2 ? 256 : 5, given);
+        if (depth < kMaxNesting)
+          MarkUnsetRegisterReads(records, offsets, i + 1, size_t(end), r.code == kDefineFunction2 ? 256 : 5, given,
+                                 depth + 1);
         i = size_t(end) - 1;
         break;
       }
@@ -1427,9 +1434,8 @@ void MarkUnsetRegisterReads(std::vector<CActionRecord>& records, const std::vect
           if (type >= 10) break;
           if (type == 4 && k < d.size()) {
             const unsigned reg = d[k];
-            bool unset = reg >= capacity || !set.count(reg);
-            if (unset && reg < capacity && storedSomewhere.count(reg))
-              for (const auto& loop : loops) unset &= !(loop.first <= i && i < loop.second);
+            const bool unset =
+                reg >= capacity || (!set.count(reg) && (!storedSomewhere.count(reg) || loopsOver[i - from] == 0));
             if (unset) {
               // The empty text takes the register's two bytes.
               d[k - 1] = 0;

@@ -16,6 +16,7 @@
 #include "model/action_parent_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/swf_sprite.h"
+#include "support/small_stack.h"
 
 namespace {
 
@@ -781,6 +782,16 @@ TEST_F(ActionImport, ARegisterNoStoreCanHaveSetReadsAsTheEmptyText) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
   }
+}
+
+// Functions nested far deeper than any script are read without running
+// out of stack: the registers of the deepest bodies are left as they are.
+TEST_F(ActionImport, DeeplyNestedFunctionsEndTheRegisterPassWithinTheStack) {
+  Records body = {PushTyped(4, {0}), Op(A::kTrace)};
+  for (int i = 0; i < 5000; ++i) body = Function("", {}, body);
+  std::string text;
+  ASSERT_TRUE(test_support::RunOnStackOf(size_t(1) << 20, [&] { text = Import(body); }));
+  EXPECT_EQ(text, "");
 }
 
 // A loop that starts right where a block closes is still a loop.
