@@ -285,11 +285,13 @@ CString Callee(const SEntry& name) {
   return name.kind >= kImportPrimary ? u"eval(" + name.text + u")" : TargetPathOf(name.text);
 }
 
-// The integer a count text stands for; negative or unreadable counts are 0.
+// The integer a count text stands for, read as players read an argument or
+// element count: its whole part, and 0 for a negative count, one that is no
+// number or one beyond a 32-bit integer.
 int CountOf(const SEntry& e) {
   const double v = ParseScriptNumber(e.text, true);
-  if (!(v >= 0)) return 0;
-  return v > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(v);
+  if (!(v >= 0) || v >= 2147483648.0) return 0;
+  return int(v);
 }
 
 bool IsTrueText(const SEntry& e) {
@@ -1353,15 +1355,116 @@ CString FunctionText(const SFunctionHeader& f, const CString& body) {
   return BlockText(header + u")", declarations + body);
 }
 
+// Each run of an action list, and each call of a function, starts with
+// registers that hold nothing; players read such a register as the empty
+// text, and keep only the first five outside functions of the second form
+// (a store to another is lost). The script has no registers: the import
+// names them as variables, which keep their values from one run to the
+// next. So a read that no store can have come before (none earlier in
+// the list, and no loop that could bring one round) is written as the
+// empty text it reads. Such pushes are rewritten in `records` from
+// `from` to `to` (one register context; function bodies inside are
+// contexts of their own, nested up to the import's depth).
+void MarkUnsetRegisterReads(std::vector<CActionRecord>& records, const std::vector<size_t>& offsets, size_t from,
+                            size_t to, size_t capacity, std::set<unsigned> set, int depth = 0) {
+  using namespace SwfAction;
+  auto targetOf = [&](size_t i) -> long {
+    if (records[i].data.size() < 2) return -1;
+    const int16_t delta = int16_t(unsigned(records[i].data[0]) | unsigned(records[i].data[1]) << 8);
+    return RecordAt(offsets, (long long)offsets[i + 1] + delta);
+  };
+  // How many loops (a branch back to a record at or before it) run over
+  // each record.
+  std::vector<int> loopsOver(to - from + 1, 0);
+  std::set<unsigned> storedSomewhere;
+  for (size_t i = from; i < to; ++i) {
+    const CActionRecord& r = records[i];
+    const long back = r.code == kJump || r.code == kIf ? targetOf(i) : -1;
+    if (back >= long(from) && size_t(back) <= i) {
+      ++loopsOver[size_t(back) - from];
+      --loopsOver[i - from];
+    }
+    if (r.code == kStoreRegister && !r.data.empty()) storedSomewhere.insert(r.data[0]);
+    if (r.code == kTry && r.data.size() >= 8 && (r.data[0] & 4)) storedSomewhere.insert(r.data[7]);
+    if (r.code == kDefineFunction || r.code == kDefineFunction2) {
+      SFunctionHeader f;
+      const long end = ReadFunctionHeader(r, f) ? RecordAt(offsets, (long long)offsets[i + 1] + f.codeSize) : -1;
+      if (end > long(i)) i = size_t(end) - 1;
+    }
+  }
+  for (size_t k = 1; k < loopsOver.size(); ++k) loopsOver[k] += loopsOver[k - 1];
+  for (size_t i = from; i < to; ++i) {
+    CActionRecord& r = records[i];
+    switch (r.code) {
+      case kStoreRegister:
+        if (!r.data.empty() && r.data[0] < capacity) set.insert(r.data[0]);
+        break;
+      case kTry: {
+        // A catch into a register stores the value thrown.
+        if (r.data.size() >= 8 && (r.data[0] & 4) && r.data[7] < capacity) set.insert(r.data[7]);
+        break;
+      }
+      case kDefineFunction:
+      case kDefineFunction2: {
+        SFunctionHeader f;
+        if (!ReadFunctionHeader(r, f)) break;
+        const long end = RecordAt(offsets, (long long)offsets[i + 1] + f.codeSize);
+        if (end < long(i + 1) || size_t(end) > to) break;
+        // The second form's parameters and preloaded values are in their
+        // registers when the body starts.
+        std::set<unsigned> given;
+        if (r.code == kDefineFunction2)
+          for (const auto& named : f.registers.names) given.insert(named.first);
+        if (depth < kMaxNesting)
+          MarkUnsetRegisterReads(records, offsets, i + 1, size_t(end), r.code == kDefineFunction2 ? 256 : 5, given,
+                                 depth + 1);
+        i = size_t(end) - 1;
+        break;
+      }
+      case kPush: {
+        std::vector<BYTE>& d = r.data;
+        for (size_t k = 0; k < d.size();) {
+          const BYTE type = d[k++];
+          if (type == 0) {
+            while (k < d.size() && d[k]) ++k;
+            ++k;
+            continue;
+          }
+          static const size_t kSizes[] = {0, 4, 0, 0, 1, 1, 8, 4, 1, 2};
+          if (type >= 10) break;
+          if (type == 4 && k < d.size()) {
+            const unsigned reg = d[k];
+            const bool unset =
+                reg >= capacity || (!set.count(reg) && (!storedSomewhere.count(reg) || loopsOver[i - from] == 0));
+            if (unset) {
+              // The empty text takes the register's two bytes.
+              d[k - 1] = 0;
+              d[k] = 0;
+            }
+          }
+          k += kSizes[type];
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 void ImportActionList(const std::vector<CActionRecord>& records, CActionParentObj* container) {
+  std::vector<CActionRecord> rewritten = records;
+  std::vector<size_t> offsets(records.size() + 1, 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    offsets[i + 1] = offsets[i] + (records[i].code >= 0x80 ? 3 + records[i].data.size() : 1);
+  MarkUnsetRegisterReads(rewritten, offsets, 0, rewritten.size(), 5, {});
   SActionImportStack stack;
   long long budget = kTextBudget;
   SRegisterScope timeline;
   SRegisterScope* const outer = CurrentRegisters();
   CurrentRegisters() = &timeline;
-  ImportRecords(records, container, stack, budget, 0);
+  ImportRecords(rewritten, container, stack, budget, 0);
   RunLeftCalls(stack, 0, container);
   CurrentRegisters() = outer;
 }
@@ -1802,7 +1905,9 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
       current = blocks.back().container;
       blocks.pop_back();
       blockEnd = blocks.empty() ? std::numeric_limits<size_t>::max() : blocks.back().end;
-      lastAction = long(i);
+      // The block ends before this record: a loop whose test starts here
+      // still lies after it.
+      lastAction = long(i) - 1;
     }
     const BYTE code = records[i].code;
     if (code == kEnd) {

@@ -120,14 +120,13 @@ bool IsInstanceOf(SScriptEngine* e, const SValue& obj, const SValue& ctor) {
   return obj.object->GetConstructor() == c;
 }
 
-// Whether a function's body can name "arguments" (in any case): in its
-// bytes or its constant pool.
-bool NamesArguments(const std::vector<uint8_t>& code, const std::vector<std::string>& constants) {
-  static constexpr std::string_view kName = "arguments";
+// Whether a function's body can name a word such as "arguments" (in any
+// case): in its bytes or its constant pool.
+bool NamesWord(const std::vector<uint8_t>& code, const std::vector<std::string>& constants, std::string_view word) {
   for (const std::string& c : constants)
-    if (EqualsNoCase(c, kName)) return true;
-  for (size_t i = 0; i + kName.size() <= code.size(); ++i)
-    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(code.data()) + i, kName.size()), kName))
+    if (EqualsNoCase(c, word)) return true;
+  for (size_t i = 0; i + word.size() <= code.size(); ++i)
+    if (EqualsNoCase(std::string_view(reinterpret_cast<const char*>(code.data()) + i, word.size()), word))
       return true;
   return false;
 }
@@ -1308,14 +1307,17 @@ bool SActionContext::Execute() {
             f->code.push_back(0);
             f->constants = frame->constants;
             f->params = std::move(params);
-            f->usesArguments = NamesArguments(f->code, f->constants);
+            f->usesArguments = NamesWord(f->code, f->constants, "arguments");
+            f->usesSuper = NamesWord(f->code, f->constants, "super");
             f->registerFunction = second;
             f->registerCount = registerCount;
             f->preloadFlags = flags;
             f->paramRegisters = std::move(paramRegisters);
             if (frame->functionBody && !frame->locals) frame->locals = std::make_shared<SLocalScope>();
             if (frame->functionBody && frame->locals->depth < SLocalScope::kMaxDepth) f->closure = frame->locals;
-            f->SetHiddenMember("prototype", SValue::Object(e->NewObject()));
+            SObjectInstance* const proto = e->NewObject();
+            proto->SetHiddenMember("constructor", SValue::Object(f));
+            f->SetHiddenMember("prototype", SValue::Object(proto));
             jumpTo = bodyStart + bodySize;
             if (!name.empty()) {
               SetVariable(p, scope, name, SValue::Object(f), true);
@@ -1425,7 +1427,7 @@ void ConstructNow(SPlayer* p, SPlacedObject* clip) {
 }
 
 bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,
-                        bool construct, std::vector<SValue>& args, SValue& result) {
+                        bool construct, std::vector<SValue>& args, SValue& result, SObjectInstance* level) {
   SScriptEngine* e = p->Engine();
   result = SValue();
   // The reference player's limit of 256 calls; the native stack's room
@@ -1458,6 +1460,21 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
   SObjectInstance* const arguments =
       (flags & 0x08) || !(function->usesArguments || (flags & 0x04)) ? nullptr : e->NewArray(args);
   if (arguments && !(flags & 0x04)) vars.push_back({"arguments", SValue::Object(arguments)});
+  // super: calls through it run on this object, a class level up from
+  // `level` (by default the object's prototype). Made only where the body
+  // can reach it (objects live as long as the player).
+  const bool wantsSuper = function->registerFunction ? (flags & 0x10) || (!(flags & 0x20) && function->usesSuper)
+                                                     : function->usesSuper;
+  SObjectInstance* const superLevel = !wantsSuper ? nullptr : level ? level : self ? self->GetProto() : nullptr;
+  SObjectInstance* super = nullptr;
+  if (superLevel && self && !self->superThis) {
+    super = e->NewObject();
+    super->superThis = self;
+    super->superLevel = superLevel;
+    SObjectInstance* const above = superLevel->GetProto();
+    super->SetHiddenMember("__proto__", above ? SValue::Object(above) : SValue());
+    if (!(flags & 0x10)) vars.push_back({"super", SValue::Object(super)});
+  }
   if (function->registerFunction) {
     ctx.registers.assign(256, SValue());
     ctx.registersSet.assign(256, false);
@@ -1478,13 +1495,7 @@ bool CallScriptFunction(SPlayer* p, SObjectInstance* function, SObjectInstance* 
     };
     if (flags & 0x01) load(self ? SValue::Object(self) : SValue());
     if (flags & 0x04) load(arguments ? SValue::Object(arguments) : SValue());
-    if (flags & 0x10) {
-      // super: the prototype above the one the object was made from.
-      SObjectInstance* proto = self ? self->GetProto() : nullptr;
-      SObjectInstance* above = proto ? proto->GetProto() : nullptr;
-      SValue ctor;
-      load(above && above->GetMember("constructor", ctor) ? ctor : SValue());
-    }
+    if (flags & 0x10) load(super ? SValue::Object(super) : SValue());
     if (flags & 0x40) load(named("_root"));
     if (flags & 0x80) load(named("_parent"));
     if (flags & 0x100) load(named("_global"));
@@ -1619,6 +1630,27 @@ void RunQueuedActions(SPlayer* p) {
   }
 }
 
+namespace {
+
+// What a call through a super finds: super() the constructor its level
+// keeps, super.m() the method of the levels above (no __resolve is asked).
+// The function then runs a level up.
+bool FindThroughSuper(SObjectInstance* super, const std::string& name, SValue& fn, SObjectInstance*& level) {
+  SObjectInstance* const above = super->GetProto();
+  level = above;
+  if (name.empty()) return super->superLevel->Get("__constructor__", fn) && fn.IsObject();
+  return above && above->Get(name, fn);
+}
+
+// The members a new object takes from the function that makes it.
+void SetConstructedBy(SObjectInstance* self, SObjectInstance* function) {
+  SValue proto;
+  if (function->GetMember("prototype", proto)) self->SetHiddenMember("__proto__", proto);
+  self->SetHiddenMember("constructor", SValue::Object(function));
+}
+
+}  // namespace
+
 void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry) {
   SPlayer* p = player;
   SScriptEngine* e = engine;
@@ -1683,8 +1715,19 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       fn = SValue();
     }
   }
+  // A call through super runs on the object the super stands for, one
+  // class level up: super() is that level's constructor, super.m() the
+  // method the levels above hold.
+  SObjectInstance* level = nullptr;
+  SObjectInstance* const super =
+      isMethod && version >= 5 && objectValue.IsObject() && objectValue.object->superThis ? objectValue.object : nullptr;
+  if (super) {
+    found = FindThroughSuper(super, name, fn, level);
+    self = super->superThis;
+    thisClip = ClipOfThis(self);
+  }
   // A method without a name: the object is the function.
-  if (isMethod && name.empty() && objectValue.IsObject() && version >= 5 &&
+  if (!super && isMethod && name.empty() && objectValue.IsObject() && version >= 5 &&
       (objectValue.object->isFunction || objectValue.object->nativeFunction >= 0)) {
     fn = objectValue;
     found = true;
@@ -1722,7 +1765,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       return;
     }
   }
-  if (!found && !literal && !name.empty()) {
+  if (!found && !super && !literal && !name.empty()) {
     // A method is the object's, never a variable of the function.
     if (auto* local = isMethod ? nullptr : FindLocal(frame, name)) {
       fn = local->second;
@@ -1742,6 +1785,14 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       if (!found && version >= 5 && ScopedName(name)) found = FromClipPrototype(e, name, fn);
     }
   }
+  // super() in a function that names its super: the super's constructor.
+  if (!isMethod && !isNew && found && version >= 5 && fn.IsObject() && fn.object->superThis) {
+    SObjectInstance* const named = fn.object;
+    fn = SValue();
+    found = FindThroughSuper(named, std::string(), fn, level);
+    self = named->superThis;
+    thisClip = ClipOfThis(self);
+  }
   // String, Number and Boolean read by name stand as class tokens (for
   // their constants); called, they are the global conversion functions.
   if (!fn.IsObject() && fn.kind == kValueUndefined && version >= 5 && fn.text.size() > 1 && fn.text[0] == '\x01') {
@@ -1756,6 +1807,10 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       function->special < 0)
     function = nullptr;
   if (isNew) self = e->NewObject(e->ViewOfThread(thisClip));
+  // A constructor of the script finds its prototype chain in place (super
+  // reads it), and may replace the members set here.
+  const bool scriptConstructor = isNew && function && function->nativeFunction < 0;
+  if (scriptConstructor) SetConstructedBy(self, function);
   SValue result;
   bool hasResult = false;
   bool aborted = false;
@@ -1767,15 +1822,11 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
       e->ReportError(kErrRecursion, label ? label : name, clip ? clip->rootObject : nullptr);
       result = SValue::Number(0);
     } else {
-      aborted = !CallScriptFunction(p, function, self, thisClip ? thisClip : callClip, isNew, args, result);
+      aborted = !CallScriptFunction(p, function, self, thisClip ? thisClip : callClip, isNew, args, result, level);
     }
     hasResult = true;
   }
-  if (function && isNew && !aborted) {
-    SValue proto;
-    if (function->GetMember("prototype", proto)) self->SetHiddenMember("__proto__", proto);
-    self->SetHiddenMember("constructor", SValue::Object(function));
-  }
+  if (function && isNew && !aborted && !scriptConstructor) SetConstructedBy(self, function);
   if (!function) {
     if (isNew) {
       e->ReportError(kErrUnknownClass, name, clip ? clip->rootObject : nullptr);

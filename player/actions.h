@@ -62,8 +62,10 @@ class SActionContext {
 };
 
 // Runs a script function in a nested context; false when the run aborted.
+// `level` is the prototype of the class level the function runs for (the
+// one its super stands above): by default the object's own prototype.
 bool CallScriptFunction(SPlayer* player, SObjectInstance* function, SObjectInstance* self, SSpriteThread* clip,
-                        bool construct, std::vector<SValue>& args, SValue& result);
+                        bool construct, std::vector<SValue>& args, SValue& result, SObjectInstance* level = nullptr);
 
 // Runs the constructor of a clip of a registered class that a script just
 // made (attachMovie, duplicateMovieClip) at once instead of from the queue.

@@ -121,6 +121,12 @@ class SObjectInstance {
   // A clip of a registered class: the class's prototype (else the clip's
   // prototype is the movie-clip prototype).
   SObjectInstance* classProto = nullptr;
+  // The super of a running method or constructor: the object the calls
+  // through it run on, and the prototype of the class level it stands
+  // above (its own prototype link is that level's, so its members are the
+  // class's above).
+  SObjectInstance* superThis = nullptr;
+  SObjectInstance* superLevel = nullptr;
   std::vector<uint8_t> code;         // a script function's body
   std::vector<std::string> params;
   SObjectInstance* home = nullptr;   // the view of the function's home clip
@@ -134,6 +140,9 @@ class SObjectInstance {
   // Whether the body can name its arguments (an array is made for each
   // call only then: objects live as long as the player).
   bool usesArguments = false;
+  // Whether the body can name its super (one is made for each call only
+  // then).
+  bool usesSuper = false;
   uint8_t registerCount = 0;
   uint16_t preloadFlags = 0;
   std::vector<uint8_t> paramRegisters;

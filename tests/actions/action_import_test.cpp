@@ -16,6 +16,7 @@
 #include "model/action_parent_obj.h"
 #include "swf/format/swf_codes.h"
 #include "swf/swf_sprite.h"
+#include "support/small_stack.h"
 
 namespace {
 
@@ -338,10 +339,21 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
                          Op(A::kSetVariable), Var("t"), PushTyped(2, {}), Op(A::kSetVariable), Var("u"), PushInt(-7),
                          Op(A::kSetVariable)},
        "r = 1.5;\ns = true;\nt = null;\nu = -7;"},
-      // Registers: one digit, and more for numbers above 9.
-      {"registers", {Var("r"), PushTyped(4, {3}), Op(A::kSetVariable), Var("s"), PushTyped(4, {12}),
-                     Op(A::kSetVariable)},
-       "r = _t3;\ns = _t12;"},
+      // Registers: one digit, and more for numbers above 9 (outside
+      // functions a register past the fifth never holds a value).
+      {"registers", {PushInt(1), Register(A::kStoreRegister, 3), Op(A::kPop), Var("r"), PushTyped(4, {3}),
+                     Op(A::kSetVariable), Var("s"), PushTyped(4, {12}), Op(A::kSetVariable)},
+       "_t3 = 1;\nr = _t3;\ns = \"\";"},
+      // Counts are read as players read them: a count past 32 bits is none.
+      {"elements of a count past 32 bits",
+       {PushStrings({"c", "b"}), PushDouble(4294967297.0), Op(A::kInitArray), Op(A::kTrace), Op(A::kTrace)},
+       "trace([]);\ntrace(\"b\");"},
+      {"arguments of a count past 32 bits",
+       {PushStrings({"a"}), PushDouble(6442450944.0), PushStrings({"Object"}), Op(A::kNewObject), Op(A::kTrace),
+        Op(A::kTrace)},
+       "trace(new Object);\ntrace(\"a\");"},
+      {"a fractional count", {PushStrings({"b", "a"}), PushDouble(1.75), PushStrings({"f"}), Op(A::kCallFunction), Op(A::kTrace)},
+       "trace(f(\"a\"));"},
       // Values nothing uses leave no action.
       {"unused values", Join({Read("a"), Read("b"), {Op(A::kAdd2), PushStrings({"x"})}}), ""},
       {"if marker", Join({Read("a"), {WithData(A::kIf, {2, 0}), Op(A::kStop)}}), "// if/while/for?? a\nstop();"},
@@ -592,8 +604,9 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
        "function f(i) {\n    r = i++;\n    s = i==i--;\n};"},
       {"names no reference can spell",
        {Var("r"), PushStrings({"/"}), Op(A::kGetVariable), Op(A::kSetVariable), PushStrings({"NaN", "x"}),
-        Op(A::kSetVariable), Var("s"), PushTyped(4, {1}), Op(A::kGetVariable), Op(A::kSetVariable)},
-       "r = eval(\"/\");\nset(\"NaN\", \"x\");\ns = eval(_t1);"},
+        Op(A::kSetVariable), PushStrings({"n"}), Register(A::kStoreRegister, 1), Op(A::kPop), Var("s"),
+        PushTyped(4, {1}), Op(A::kGetVariable), Op(A::kSetVariable)},
+       "r = eval(\"/\");\nset(\"NaN\", \"x\");\n_t1 = \"n\";\ns = eval(_t1);"},
       {"method of a string", {Var("r"), PushStrings({"0", "abc", "toUpperCase"}), Op(A::kCallMethod), Op(A::kSetVariable)},
        "r = (\"abc\").toUpperCase();"},
       {"string as a condition", {PushStrings({""}), Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)},
@@ -750,6 +763,66 @@ TEST_F(ActionImport, CopiesClipActionsAndJumpsOutOfBodiesBecomeScript) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
   }
+}
+
+// while (condition) body, as compilers lay it out.
+Records WhileLoop(const Records& condition, const Records& body) {
+  const Records test = Join({condition, {Op(A::kNot), Branch(A::kIf, int(SizeOf(body)) + 5)}});
+  return Join({test, body, {Branch(A::kJump, -int(SizeOf(test) + SizeOf(body) + 5))}});
+}
+
+// Each run of a list, and each call of a function, starts with empty
+// registers, which read as the empty text; the script's variables that
+// stand for them keep their values from one run to the next, so a read
+// that no store can have come before is written as that text.
+TEST_F(ActionImport, ARegisterNoStoreCanHaveSetReadsAsTheEmptyText) {
+  const Records traceR0 = {PushStrings({"r = "}), PushTyped(4, {0}), Op(A::kAdd2), Op(A::kTrace)};
+  const Records store42 = {PushInt(42), Register(A::kStoreRegister, 0), Op(A::kPop)};
+  const SImportCase cases[] = {
+      {"before and after the store", Join({traceR0, store42, traceR0}),
+       "trace(\"r = \"+\"\");\n_t0 = 42;\ntrace(\"r = \"+_t0);"},
+      {"never stored", Join({traceR0, traceR0}), "trace(\"r = \"+\"\");\ntrace(\"r = \"+\"\");"},
+      // A loop may bring a later store round to the read.
+      {"stored later in a loop around the read", WhileLoop(Read("i"), Join({traceR0, store42})),
+       "while (i) {\n  trace(\"r = \"+_t0);\n  _t0 = 42;"},
+      {"a loop that ends before the read", Join({WhileLoop(Read("i"), store42), traceR0}),
+       "while (i) {\n  _t0 = 42;\ntrace(\"r = \"+_t0);"},
+      // A function's registers are its own: the list's stores do not
+      // reach them, and its parameters are set when it starts.
+      {"in a function", Join({store42, Function2("f", 0, {{1, "x"}}, Join({traceR0, {PushTyped(4, {1}), Op(A::kTrace)}})),
+                              traceR0}),
+       "_t0 = 42;\nfunction f(x) {\n    trace(\"r = \"+\"\");\n    trace(x);\n};\ntrace(\"r = \"+_t0);"},
+      // The second form keeps every register, the first only five.
+      {"a high register of the second form",
+       Function2("f", 0, {}, {PushInt(1), Register(A::kStoreRegister, 12), Op(A::kPop), PushTyped(4, {12}), Op(A::kTrace)}),
+       "function f() {\n    var _t12 = 1;\n    trace(_t12);\n};"},
+      {"a high register of the first form",
+       Function("f", {}, {PushInt(1), Register(A::kStoreRegister, 12), Op(A::kPop), PushTyped(4, {12}), Op(A::kTrace)}),
+       "function f() {\n    var _t12 = 1;\n    trace(\"\");\n};"},
+  };
+  for (const SImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
+}
+
+// Functions nested far deeper than any script are read without running
+// out of stack: the registers of the deepest bodies are left as they are.
+TEST_F(ActionImport, DeeplyNestedFunctionsEndTheRegisterPassWithinTheStack) {
+  Records body = {PushTyped(4, {0}), Op(A::kTrace)};
+  for (int i = 0; i < 5000; ++i) body = Function("", {}, body);
+  std::string text;
+  ASSERT_TRUE(test_support::RunOnStackOf(size_t(1) << 20, [&] { text = Import(body); }));
+  EXPECT_EQ(text, "");
+}
+
+// A loop that starts right where a block closes is still a loop.
+TEST_F(ActionImport, ALoopRightAfterABlockStaysALoop) {
+  const Records first = WhileLoop(Read("i"), {Op(A::kStop)});
+  const Records second = WhileLoop({PushTyped(5, {1})}, {Op(A::kPlay)});
+  EXPECT_EQ(Import(Join({first, second})), "while (i) {\n  stop();\nwhile (true) {\n  play();\n");
+  const Records test = Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop)}});
+  EXPECT_EQ(Import(Join({test, second})), "if (a) {\n  stop();\nwhile (true) {\n  play();\n");
 }
 
 // A body or block said to run past the list's end is no construct: its

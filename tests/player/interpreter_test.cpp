@@ -631,6 +631,55 @@ TEST(Interpreter, ClassesExtendAndNewOfAMethod) {
 }
 
 
+// super() runs the constructor the class level above keeps, super.m() the
+// method the levels above hold, both on the object itself, a level further
+// up each time: through three classes each constructor and method runs
+// once, in order. Functions of the first form name their super; those of
+// the second have it in a register. A function's prototype names it as
+// its constructor.
+TEST(Interpreter, SuperCallsRunOnTheObjectOneClassLevelUp) {
+  auto run = [](bool secondForm) {
+    // super, called (no name) or its method m called.
+    auto callSuper = [&](Actions& body, const char* method) {
+      body.PushInt(0);
+      if (secondForm) body.PushRegister(1);
+      else body.PushString("super").Op(0x1C);
+      if (*method) body.PushString(method);
+      else body.PushUndefined();
+      body.Op(0x52).Op(0x17);
+    };
+    auto define = [&](Actions& a, const std::string& name, const Actions& body) {
+      if (secondForm) a.Function2(name, 0x10, {}, body);
+      else a.Function(name, {}, body);
+    };
+    Actions a;
+    for (const char* cls : {"A", "B", "C"}) {
+      const std::string name(cls);
+      Actions ctor, method;
+      if (name != "A") {
+        callSuper(ctor, "");
+        callSuper(method, "m");
+      }
+      ctor.PushString(name).Trace();
+      method.PushString(name + ".m").Trace();
+      define(a, name, ctor);
+      if (name != "A") a.PushString(name).Op(0x1C).PushString(name == "B" ? "A" : "B").Op(0x1C).Op(0x69);
+      a.PushString(name).Op(0x1C).PushString("prototype").Op(0x4E).PushString("m");
+      define(a, "", method);
+      a.Op(0x4F);
+    }
+    a.PushString("o").PushInt(0).PushString("C").Op(0x40).Op(0x1D);
+    a.PushInt(0).PushString("o").Op(0x1C).PushString("m").Op(0x52).Op(0x17);
+    // A.prototype.constructor === A
+    a.PushString("A").Op(0x1C).PushString("prototype").Op(0x4E).PushString("constructor").Op(0x4E);
+    a.PushString("A").Op(0x1C).Op(0x66).Trace();
+    return RunActions(a, 7);
+  };
+  const std::vector<std::string> want{"A", "B", "C", "A.m", "B.m", "C.m", "true"};
+  EXPECT_EQ(run(false), want);
+  EXPECT_EQ(run(true), want);
+}
+
 // Objects live as long as the player: a call makes the array of its
 // arguments only when the body can name it.
 TEST(Interpreter, CallsMakeAnArgumentsArrayOnlyForBodiesThatNameIt) {
