@@ -478,6 +478,18 @@ TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
        Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 7),
                          PushStrings({"n"}), Op(A::kTrace), Op(A::kPlay)}}),
        "if (a) {\n  trace(\"y\");\n  else {\n  trace(\"n\");\nplay();"},
+      // An else branch that is nothing but another test is an else-if, so
+      // that a long chain stays as flat as it was written.
+      {"else holding only an if",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 32)},
+             Read("b"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"n"}), Op(A::kTrace), Branch(A::kJump, 7),
+                         PushStrings({"z"}), Op(A::kTrace), Op(A::kPlay)}}),
+       "if (a) {\n  trace(\"y\");\n  else if (b) {\n  trace(\"n\");\n  else {\n  trace(\"z\");\nplay();"},
+      // An else branch with more than the test stays a block.
+      {"else holding an if and more",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 15)},
+             Read("b"), {Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop), Op(A::kNextFrame), Op(A::kPlay)}}),
+       "if (a) {\n  trace(\"y\");\n  else {\n  if (b) {\n    stop();\n  nextFrameAndStop();\nplay();"},
       // i = 0; while (i < 3) i++: the jump back to the test closes the loop.
       {"while", Join({Read("i"), {PushStrings({"3"}), Op(A::kLess2), Op(A::kNot), Branch(A::kIf, 20), Var("i")},
                       Read("i"), {Op(A::kIncrement), Op(A::kSetVariable), Branch(A::kJump, -40)}}),
@@ -540,6 +552,14 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
                  {PushTyped(4, {2}), Register(A::kStoreRegister, 3), Op(A::kPop), PushTyped(4, {1}),
                   PushStrings({"p"}), PushTyped(4, {3}), Op(A::kSetMember)}),
        "function f(x) {\n    var _t3 = x;\n    this.p = _t3;\n};"},
+      // if (x == r++): the test reads the register's old value, which waits
+      // on the stack while the register takes one more.
+      {"register increment used as a value",
+       Function2("f", 0, {{1, "x"}},
+                 {PushInt(0), Register(A::kStoreRegister, 2), Op(A::kPop), PushTyped(4, {1}), PushTyped(4, {2}),
+                  PushTyped(4, {2}), Op(A::kIncrement), Register(A::kStoreRegister, 2), Op(A::kPop),
+                  Op(A::kEquals2), Op(A::kTrace)}),
+       "function f(x) {\n    var _t2 = 0;\n    trace(x==_t2++);\n};"},
       {"for-in", forIn, "for (k in o) {\n  trace(k);"},
       {"tellTarget", {WithData(A::kSetTarget, {'m', 'c', 0}), Op(A::kStop), WithData(A::kSetTarget, {0}), Op(A::kPlay)},
        "tellTarget (\"mc\") {\n    stop();\n};\nplay();"},
