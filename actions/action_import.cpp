@@ -1157,7 +1157,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const int method = flags & 3;
       const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
       const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
-      if (intoClip) {
+      if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
+          !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
+        // From SWF 5 the script's loadMovie and loadVariables are the
+        // player's functions that take the target as a value (a told
+        // target's loadMovie(url) would call that function without one,
+        // which loads nothing).
+        MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
+                      owner, action);
+      } else if (intoClip) {
         // Loaded into the clip the target names, as a told target loads
         // into itself.
         MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +

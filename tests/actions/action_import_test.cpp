@@ -638,6 +638,36 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
 // A property number given as a text: from SWF 6 on the player reads "0x"
 // as hexadecimal and a leading 0 as octal; before, a hexadecimal text is
 // no number and "013" is 13.
+// From SWF 5 a load into a clip a value names is the script's loadMovie or
+// loadVariables with the target as a value: a told target's loadMovie(url)
+// calls that function without one, which loads nothing. The told-target
+// form stays for SWF 4, for a method (the function takes none) and for the
+// own timeline (the empty target).
+TEST_F(ActionImport, LoadsIntoAClipTakeTheirTargetAsAValueFromSwf5) {
+  struct SCase {
+    const char* name;
+    int version;
+    Records records;
+    const char* script;
+  };
+  const SCase cases[] = {
+      {"movie", 6, Join({Read("u"), Read("mc"), {WithData(A::kGetURL2, {0x40})}}), "loadMovie(u, mc);"},
+      {"variables", 5, Join({Read("u"), {PushStrings({"/clip"}), WithData(A::kGetURL2, {0xC0})}}),
+       "loadVariables(u, \"/clip\");"},
+      {"with a method", 6, Join({Read("u"), Read("mc"), {WithData(A::kGetURL2, {0x42})}}),
+       "tellTarget (mc) {\n    loadMovie(u, \"POST\");\n};"},
+      {"own timeline", 6, Join({Read("u"), {PushStrings({""}), WithData(A::kGetURL2, {0x40})}}),
+       "tellTarget (\"\") {\n    loadMovie(u);\n};"},
+      {"SWF 4", 4, Join({Read("u"), {PushStrings({"mc"}), WithData(A::kGetURL2, {0x40})}}),
+       "tellTarget (\"mc\") {\n    loadMovie(u);\n};"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
+}
+
 TEST_F(ActionImport, PropertyNumberTextsAreReadAsTheFilesPlayerReadsThem) {
   const struct {
     int version;
