@@ -635,9 +635,6 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
 }
 
-// A property number given as a text: from SWF 6 on the player reads "0x"
-// as hexadecimal and a leading 0 as octal; before, a hexadecimal text is
-// no number and "013" is 13.
 // From SWF 5 a load into a clip a value names is the script's loadMovie or
 // loadVariables with the target as a value: a told target's loadMovie(url)
 // calls that function without one, which loads nothing. The told-target
@@ -668,6 +665,9 @@ TEST_F(ActionImport, LoadsIntoAClipTakeTheirTargetAsAValueFromSwf5) {
   }
 }
 
+// A property number given as a text: from SWF 6 on the player reads "0x"
+// as hexadecimal and a leading 0 as octal; before, a hexadecimal text is
+// no number and "013" is 13.
 TEST_F(ActionImport, PropertyNumberTextsAreReadAsTheFilesPlayerReadsThem) {
   const struct {
     int version;

@@ -462,9 +462,8 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
 }
 
 // A field's indent is read signed, as players read it: a hanging indent
-// stays negative in the text (an edit field's layout then starts its lines
-// at the margin) instead of becoming an indent as wide as the whole box.
-// The output writes no indent that is not positive.
+// stays negative in the text instead of becoming an indent as wide as the
+// whole box. The output writes no indent that is not positive.
 TEST(SwfTextImportTest, AFieldsHangingIndentIsNoIndentAsWideAsItsBox) {
   using F = CEditTextCore;
   ScopedServices<> services;
