@@ -525,6 +525,20 @@ CString RegisterName(unsigned n) {
 
 // The statement that stores `value` in register `n`: the first store of an
 // unnamed register in a function declares it.
+// x++ or x-- as a value (f(x++), stage == r++): the old value of `variable`
+// waits on top of the stack while the variable takes x+1 or x-1; written as
+// a statement before its use, the use would read the new value. The waiting
+// read becomes the postfix expression; false when the store is no such step.
+bool TakePostfixStep(Stack& s, const CString& variable, const CString& value) {
+  if (s.entries.empty() || s.entries.back().kind != kImportReference || s.entries.back().text != variable) return false;
+  const bool up = value == u"(" + variable + u"+1)";
+  if (!up && value != u"(" + variable + u"-1)") return false;
+  SActionImportEntry& old = s.entries.back();
+  old.text = variable + (up ? u"++" : u"--");
+  old.kind = kImportPrimary;
+  return true;
+}
+
 CString StoreRegisterText(unsigned n, const CString& value, bool statement = true) {
   CString prefix;
   if (SRegisterScope* scope = CurrentRegisters()) {
@@ -859,17 +873,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // timelines or a level by name either.
       const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
                              (variable.GetLength() > 6 && variable.Left(6) == u"_level");
-      // x++ as a value (f(x++)): the old value waits on the stack while x
-      // takes x+1; written as a statement before the call, the call would
-      // read the new value.
-      if (name.kind < 0 && path.IsEmpty() && IsIdentifierText(variable) && Has(s, 1) &&
-          s.entries.back().kind == kImportReference && s.entries.back().text == variable &&
-          (value.text == u"(" + variable + u"+1)" || value.text == u"(" + variable + u"-1)")) {
-        SActionImportEntry& old = s.entries.back();
-        old.text = variable + (value.text == u"(" + variable + u"+1)" ? u"++" : u"--");
-        old.kind = kImportPrimary;
+      if (name.kind < 0 && path.IsEmpty() && IsIdentifierText(variable) && TakePostfixStep(s, variable, value.text))
         return;
-      }
       if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
@@ -1154,7 +1159,15 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const int method = flags & 3;
       const CString methodText = method == 1 ? CString(u", \"GET\"") : method == 2 ? CString(u", \"POST\"") : CString();
       const bool intoClip = (flags & 0x40) != 0, variables = (flags & 0x80) != 0;
-      if (intoClip) {
+      if (intoClip && method == 0 && ImportFileVersion() >= 5 &&
+          !(window.kind == kImportStringLiteral && window.text.IsEmpty())) {
+        // From SWF 5 the script's loadMovie and loadVariables are the
+        // player's functions that take the target as a value (a told
+        // target's loadMovie(url) would call that function without one,
+        // which loads nothing).
+        MakeStatement(CString(variables ? u"loadVariables(" : u"loadMovie(") + Operand(url) + u", " + Operand(window) + u")",
+                      owner, action);
+      } else if (intoClip) {
         // Loaded into the clip the target names, as a told target loads
         // into itself.
         MakeStatement(u"tellTarget (" + Operand(window) + u") {\n" + MakeActionIndent(1) +
@@ -1284,6 +1297,35 @@ struct SSubList {
   SActionImportStack stack;
 };
 
+// An if whose else branch holds nothing but another if reads as an else-if:
+// a chain of tests a compiler lays out as branches inside branches reads
+// flat again, as it was written, and stays within the nesting a script
+// may have. (An if's else branch is what follows its else marker among its
+// children.) Inner chains are flattened first.
+void FlattenElseIfs(CDorvoObj& parent) {
+  const CDorvoObjList& children = parent.GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;) FlattenElseIfs(*children.GetNext(p));
+  if (!dynamic_cast<CActionIf*>(&parent)) return;
+  while (!children.IsEmpty()) {
+    const POSITION last = children.GetTailPosition();
+    auto* test = dynamic_cast<CActionIf*>(children.GetTail());
+    const POSITION before = parent.GetChildBefore(last);
+    auto* branch = before ? dynamic_cast<CActionElse*>(parent.GetChildren().GetAt(before)) : nullptr;
+    if (!test || !branch || branch->IsElseIf()) return;
+    parent.RemoveChild(test);
+    branch->SetElseIf(true);
+    branch->SetCondition(test->GetCondition());
+    std::vector<CDorvoObj*> moved;
+    for (POSITION m = test->GetChildren().GetHeadPosition(); m;) moved.push_back(test->GetChildren().GetNext(m));
+    for (CDorvoObj* c : moved) {
+      test->RemoveChild(c);
+      c->SetParent(&parent);
+      parent.AddChildTail(c);
+    }
+    delete test;
+  }
+}
+
 SSubList ImportSubList(const std::vector<CActionRecord>& records, size_t from, size_t to, long long& budget,
                        int depth, const std::vector<SLoopExit>& exits = {}) {
   SSubList out;
@@ -1291,6 +1333,7 @@ SSubList ImportSubList(const std::vector<CActionRecord>& records, size_t from, s
   const std::vector<CActionRecord> part(records.begin() + long(from), records.begin() + long(to));
   auto holder = std::make_unique<CActionWith>();
   ImportRecords(part, holder.get(), out.stack, budget, depth + 1, exits);
+  FlattenElseIfs(*holder);
   const CDorvoObjList& children = holder->GetChildren();
   for (POSITION p = children.GetHeadPosition(); p;) {
     const auto* action = dynamic_cast<const CActionObj*>(children.GetNext(p));
@@ -1466,6 +1509,7 @@ void ImportActionList(const std::vector<CActionRecord>& records, CActionParentOb
   CurrentRegisters() = &timeline;
   ImportRecords(rewritten, container, stack, budget, 0);
   RunLeftCalls(stack, 0, container);
+  if (container) FlattenElseIfs(*container);
   CurrentRegisters() = outer;
 }
 
@@ -1823,23 +1867,9 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         if (importSwitch(i, limit)) return true;
         // A store whose value is dropped: an assignment statement.
         if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
-        // The register's old value stays below, its new one (one more or
-        // less) is stored: the value of r++ (r--), which must be read
-        // before the store, not after it.
-        if (Has(stack, 2)) {
-          const CString name = RegisterName(records[i].data[0]);
-          const SEntry& below = Peek(stack, 1);
-          const CString& value = Peek(stack, 0).text;
-          const bool up = value == u"(" + name + u"+1)", down = value == u"(" + name + u"-1)";
-          if (below.kind == kImportReference && below.text == name && (up || down)) {
-            Pop(stack);
-            Pop(stack);
-            Push(stack, name + (up ? u"++" : u"--"), kImportPrimary);
-            i += 1;
-            return true;
-          }
-        }
-        addStatement(StoreRegisterText(records[i].data[0], Operand(Pop(stack))));
+        const SEntry value = Pop(stack);
+        if (!TakePostfixStep(stack, RegisterName(records[i].data[0]), value.text))
+          addStatement(StoreRegisterText(records[i].data[0], Operand(value)));
         i += 1;
         return true;
       }
@@ -1982,24 +2012,6 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
               size_t(over) <= std::min(blockEnd, records.size()) && size_t(over) <= loopBack) {
             b.elseJump = size_t(end) - 1;
             b.elseEnd = size_t(over);
-          }
-          // An if that is all of an else branch goes on as "else if" in the
-          // if around it: a long chain of tests stays one level deep.
-          const size_t extent = b.elseJump != std::numeric_limits<size_t>::max() ? b.elseEnd : size_t(end);
-          auto* branch = !blocks.empty() && blocks.back().inner == current && !current->GetChildren().IsEmpty()
-                             ? dynamic_cast<CActionElse*>(current->GetChildren().GetTail())
-                             : nullptr;
-          if (branch && !branch->IsElseIf() && blocks.back().elseJump == std::numeric_limits<size_t>::max() &&
-              extent == blocks.back().end && stack.entries.size() == blocks.back().depth) {
-            delete test;
-            branch->SetElseIf(true);
-            branch->SetCondition(Negated(condition));
-            SBlock& outer = blocks.back();
-            outer.end = blockEnd = size_t(end);
-            outer.elseJump = b.elseJump;
-            outer.elseEnd = b.elseEnd;
-            lastAction = long(i);
-            continue;
           }
           block = test;
         }

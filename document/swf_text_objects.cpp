@@ -178,7 +178,10 @@ CTextObj* ImportEditText(const CEditTextCore& edit, const CCharacterMap& map, CD
   // leading is a length.
   const int leading = short(edit.leading) / 20;
   object->SetSelLineSpacing(size > 0 ? leading * 100.0 / size : 0.0);
-  object->SetSelIndent(double(edit.indent / 20));
+  // Players read the indent as signed: a hanging indent is negative, not
+  // an indent of thousands of pixels (which the box width would then cut
+  // to the whole box, pushing the text out of it).
+  object->SetSelIndent(double(short(edit.indent) / 20));
   object->SetSelAlignment(TextAlignment(edit.align));
   object->SetSelFontSize(size);
   object->SetBoxHeight(box.Height() / 20, false);

@@ -54,6 +54,18 @@ std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
 
 bool NamesEqual(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
 
+// The global function String, Number or Boolean that a class token read by
+// name stands for (null for any other value).
+SObjectInstance* ConversionOfToken(SScriptEngine* e, const SValue& v) {
+  if (v.IsObject() || v.kind != kValueUndefined || v.text.size() < 2 || v.text[0] != '\x01') return nullptr;
+  const std::string_view token = std::string_view(v.text).substr(1);
+  SValue global;
+  if ((token == "String" || token == "Number" || token == "Boolean") &&
+      e->Special(kSpecialGlobal)->GetMember(std::string(token), global) && global.IsObject())
+    return global.object;
+  return nullptr;
+}
+
 // The clip a method of the object runs in: the clip itself for a clip's
 // view, else the clip the object was made in.
 SSpriteThread* ClipOfThis(SObjectInstance* self) {
@@ -604,16 +616,7 @@ bool SActionContext::Execute() {
           }
           case SwfAction::kAsciiToChar:
           case SwfAction::kMBAsciiToChar: {
-            const int32_t n = st.PopInt();
-            if (utf8) {
-              const char16_t c = char16_t(n & 0xFFFF);
-              st.PushText(c ? Utf16ToUtf8(std::u16string(1, c)) : std::string());
-            } else if (code == SwfAction::kMBAsciiToChar && n >= 256) {
-              st.PushText(std::string{char((n >> 8) & 0xFF), char(n & 0xFF)});
-            } else {
-              const char c = char(n & 0xFF);
-              st.PushText(c ? std::string(1, c) : std::string());
-            }
+            st.PushText(CharOfCode(st.PopNumber(), utf8, code == SwfAction::kMBAsciiToChar));
             break;
           }
           // ---------------------------------------------- properties and clips
@@ -1794,13 +1797,14 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     thisClip = ClipOfThis(self);
   }
   // String, Number and Boolean read by name stand as class tokens (for
-  // their constants); called, they are the global conversion functions.
-  if (!fn.IsObject() && fn.kind == kValueUndefined && version >= 5 && fn.text.size() > 1 && fn.text[0] == '\x01') {
-    const std::string token = fn.text.substr(1);
-    SValue global;
-    if ((token == "String" || token == "Number" || token == "Boolean") &&
-        e->Special(kSpecialGlobal)->GetMember(token, global))
-      fn = global;
+  // their constants); called, they are the global conversion functions,
+  // and their methods (String.fromCharCode) are those functions' own.
+  if (SObjectInstance* conversion = version >= 5 ? ConversionOfToken(e, isMethod && !found ? objectValue : fn) : nullptr) {
+    if (isMethod && !found) {
+      if (conversion->GetMember(name, fn) && fn.IsObject()) self = conversion;
+    } else {
+      fn = SValue::Object(conversion);
+    }
   }
   SObjectInstance* function = fn.IsObject() && version >= 5 ? fn.object : nullptr;
   if (function && !function->isFunction && function->nativeFunction < 0 && function->code.empty() &&

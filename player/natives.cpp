@@ -224,6 +224,26 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
     }
     return true;
   }
+  if (id == kNativeStringFromCharCode) {
+    // One character per code, as the character action makes it; the text
+    // ends at the first code that makes none (0).
+    const bool utf8 = Version() >= 6;
+    std::u16string units;
+    std::string text;
+    for (const SValue& a : args) {
+      const std::string c = CharOfCode(ToNumber(a), utf8, true);
+      if (c.empty()) break;
+      if (utf8) {
+        units += Utf8ToUtf16(c);
+      } else {
+        text += c;
+      }
+    }
+    // Units join before they become text, so that a surrogate pair given
+    // as two codes is one character.
+    r = SValue::String(utf8 ? Utf16ToUtf8(units) : text);
+    return true;
+  }
   // ---------------------------------------------------------------- Math
   if (id >= 12 && id <= 31) {
     if (construct) {

@@ -239,6 +239,7 @@ void SScriptEngine::BuildSpecials() {
     f->SetHiddenMember("constructor", SValue::Object(m_specials[kSpecialFunction]));
     f->SetHiddenMember("__proto__", SValue::Object(m_specials[kSpecialFunctionProto]));
     m_specials[kSpecialGlobal]->SetHiddenMember(name, SValue::Object(f));
+    if (id == kNativeString) f->SetHiddenMember("fromCharCode", SValue::Object(NewNativeFunction(kNativeStringFromCharCode)));
   }
   InstallDataClasses();
   m_building = false;

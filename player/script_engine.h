@@ -111,6 +111,7 @@ enum : int {
   kNativeString = 200,
   kNativeNumber = 201,
   kNativeBoolean = 202,
+  kNativeStringFromCharCode = 203,
   // The data classes (XML, XMLNode, LoadVars, AsBroadcaster) take the ids
   // [kNativeDataFirst, kNativeDataEnd) (data_classes.h).
   kNativeDataFirst = 400,

@@ -293,6 +293,17 @@ std::string Utf16ToAnsi(std::u16string_view s) {
 std::u16string EngineToWide(std::string_view s, bool utf8) { return utf8 ? Utf8ToUtf16(s) : AnsiToUtf16(s); }
 std::string WideToEngine(std::u16string_view s, bool utf8) { return utf8 ? Utf16ToUtf8(s) : Utf16ToAnsi(s); }
 
+std::string CharOfCode(double number, bool utf8, bool multibyte) {
+  const int32_t code = number == number && number < 2147483648.0 && number >= -2147483648.0 ? int32_t(number) : 0;
+  if (utf8) {
+    const char16_t c = char16_t(code & 0xFFFF);
+    return c ? Utf16ToUtf8(std::u16string(1, c)) : std::string();
+  }
+  if (multibyte && code >= 256) return std::string{char((code >> 8) & 0xFF), char(code & 0xFF)};
+  const char c = char(code & 0xFF);
+  return c ? std::string(1, c) : std::string();
+}
+
 int TextCharCount(std::string_view s, bool utf8) {
   if (!utf8) return int(s.size());
   int n = 0;

@@ -30,6 +30,12 @@ std::string Utf16ToAnsi(std::u16string_view s);
 std::u16string EngineToWide(std::string_view s, bool utf8);
 std::string WideToEngine(std::u16string_view s, bool utf8);
 
+// The text of one character code as the character actions make it: from
+// SWF 6 (utf8) the code's low 16 bits as one UTF-16 unit, before it a byte,
+// or two for a code above 255 of the multibyte action; code 0 is no text.
+// The code counts by its whole part; one beyond 32 bits (or NaN) is 0.
+std::string CharOfCode(double code, bool utf8, bool multibyte);
+
 int TextCharCount(std::string_view s, bool utf8);
 std::string TextSubstring(std::string_view s, int start, int count, bool utf8);
 

@@ -500,6 +500,18 @@ TEST_F(ActionImport, StatementsAndBranchesBecomeStatementsAndBlocks) {
        Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 7),
                          PushStrings({"n"}), Op(A::kTrace), Op(A::kPlay)}}),
        "if (a) {\n  trace(\"y\");\n  else {\n  trace(\"n\");\nplay();"},
+      // An else branch that is nothing but another test is an else-if, so
+      // that a long chain stays as flat as it was written.
+      {"else holding only an if",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 32)},
+             Read("b"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"n"}), Op(A::kTrace), Branch(A::kJump, 7),
+                         PushStrings({"z"}), Op(A::kTrace), Op(A::kPlay)}}),
+       "if (a) {\n  trace(\"y\");\n  else if (b) {\n  trace(\"n\");\n  else {\n  trace(\"z\");\nplay();"},
+      // An else branch with more than the test stays a block.
+      {"else holding an if and more",
+       Join({Read("a"), {Op(A::kNot), Branch(A::kIf, 12), PushStrings({"y"}), Op(A::kTrace), Branch(A::kJump, 15)},
+             Read("b"), {Op(A::kNot), Branch(A::kIf, 1), Op(A::kStop), Op(A::kNextFrame), Op(A::kPlay)}}),
+       "if (a) {\n  trace(\"y\");\n  else {\n  if (b) {\n    stop();\n  nextFrameAndStop();\nplay();"},
       // i = 0; while (i < 3) i++: the jump back to the test closes the loop.
       {"while", Join({Read("i"), {PushStrings({"3"}), Op(A::kLess2), Op(A::kNot), Branch(A::kIf, 20), Var("i")},
                       Read("i"), {Op(A::kIncrement), Op(A::kSetVariable), Branch(A::kJump, -40)}}),
@@ -562,6 +574,14 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
                  {PushTyped(4, {2}), Register(A::kStoreRegister, 3), Op(A::kPop), PushTyped(4, {1}),
                   PushStrings({"p"}), PushTyped(4, {3}), Op(A::kSetMember)}),
        "function f(x) {\n    var _t3 = x;\n    this.p = _t3;\n};"},
+      // if (x == r++): the test reads the register's old value, which waits
+      // on the stack while the register takes one more.
+      {"register increment used as a value",
+       Function2("f", 0, {{1, "x"}},
+                 {PushInt(0), Register(A::kStoreRegister, 2), Op(A::kPop), PushTyped(4, {1}), PushTyped(4, {2}),
+                  PushTyped(4, {2}), Op(A::kIncrement), Register(A::kStoreRegister, 2), Op(A::kPop),
+                  Op(A::kEquals2), Op(A::kTrace)}),
+       "function f(x) {\n    var _t2 = 0;\n    trace(x==_t2++);\n};"},
       {"for-in", forIn, "for (k in o) {\n  trace(k);"},
       {"tellTarget", {WithData(A::kSetTarget, {'m', 'c', 0}), Op(A::kStop), WithData(A::kSetTarget, {0}), Op(A::kPlay)},
        "tellTarget (\"mc\") {\n    stop();\n};\nplay();"},
@@ -648,6 +668,36 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   SetImportFileVersion(4);
   ClearImportConstantPool();
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+}
+
+// From SWF 5 a load into a clip a value names is the script's loadMovie or
+// loadVariables with the target as a value: a told target's loadMovie(url)
+// calls that function without one, which loads nothing. The told-target
+// form stays for SWF 4, for a method (the function takes none) and for the
+// own timeline (the empty target).
+TEST_F(ActionImport, LoadsIntoAClipTakeTheirTargetAsAValueFromSwf5) {
+  struct SCase {
+    const char* name;
+    int version;
+    Records records;
+    const char* script;
+  };
+  const SCase cases[] = {
+      {"movie", 6, Join({Read("u"), Read("mc"), {WithData(A::kGetURL2, {0x40})}}), "loadMovie(u, mc);"},
+      {"variables", 5, Join({Read("u"), {PushStrings({"/clip"}), WithData(A::kGetURL2, {0xC0})}}),
+       "loadVariables(u, \"/clip\");"},
+      {"with a method", 6, Join({Read("u"), Read("mc"), {WithData(A::kGetURL2, {0x42})}}),
+       "tellTarget (mc) {\n    loadMovie(u, \"POST\");\n};"},
+      {"own timeline", 6, Join({Read("u"), {PushStrings({""}), WithData(A::kGetURL2, {0x40})}}),
+       "tellTarget (\"\") {\n    loadMovie(u);\n};"},
+      {"SWF 4", 4, Join({Read("u"), {PushStrings({"mc"}), WithData(A::kGetURL2, {0x40})}}),
+       "tellTarget (\"mc\") {\n    loadMovie(u);\n};"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import(c.records), std::string(c.script) + "\n");
+  }
 }
 
 // A property number given as a text: from SWF 6 on the player reads "0x"

@@ -461,6 +461,50 @@ TEST(SwfTextImportTest, EditTextBecomesFieldWithItsSettings) {
   }
 }
 
+// A field's indent is read signed, as players read it: a hanging indent
+// stays negative in the text instead of becoming an indent as wide as the
+// whole box. The output writes no indent that is not positive.
+TEST(SwfTextImportTest, AFieldsHangingIndentIsNoIndentAsWideAsItsBox) {
+  using F = CEditTextCore;
+  ScopedServices<> services;
+  TempDir dir;
+  std::unique_ptr<CDefineFont2> font = InstalledFont(u"Hix");
+  ASSERT_TRUE(font);
+  struct SCase {
+    int indentTwips;
+    int expected;  // twips in the text
+    WORD written;
+  };
+  for (const SCase& c : {SCase{-200, -200, 0}, SCase{100, 100, 100}, SCase{-32760, -2000, 0}}) {
+    SCOPED_TRACE(c.indentTwips);
+    CDefineEditText edit;
+    edit.SetCharacterId(3);
+    edit.bounds = CRect(-40, -40, 2040, 400);
+    edit.flags[F::kHasFont] = edit.flags[F::kHasText] = edit.flags[F::kHasLayout] = true;
+    edit.flags[F::kUseOutlines] = edit.flags[F::kReadOnly] = true;
+    edit.fontId = 1;
+    edit.fontHeight = 240;
+    edit.indent = WORD(c.indentTwips);
+    edit.variableName = u"v";
+    edit.initialText = u"Hix";
+    const std::string name = "indent " + std::to_string(c.indentTwips);
+    const std::string path =
+        WriteSwf(dir, name, TextTags({TextTagBytes(*font), TextTagBytes(edit), PlaceText(1, 3, CMatrix3(), ""), FrameEnd()}));
+    CDorvoDoc doc;
+    auto* object = DYNAMIC_DOWNCAST(CTextObj, OnlyChild(OpenedScene(doc, path)));
+    ASSERT_NE(object, nullptr);
+    // The box is 100 pixels wide: an indent goes no further either way.
+    EXPECT_EQ(object->paraIndent.at(0), c.expected);
+    CSwfFile again;
+    Reexport(doc, name, again);
+    const std::vector<SPlacedCharacter> after = PlacedInFirstFrame(again);
+    ASSERT_EQ(after.size(), 1u);
+    auto* field = DYNAMIC_DOWNCAST(CEditTextCore, after[0].character);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->indent, c.written);
+  }
+}
+
 // Whether a static text stays a text: its first record's font must be in
 // the file, and be installed unless texts are kept ("Import text as shapes
 // if the font doesn't exist" off); otherwise its letters become shapes.

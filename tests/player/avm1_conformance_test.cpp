@@ -256,7 +256,7 @@ const ExpectedDifference kExpectedDifferences[] = {
     {"avm1__stage_object_properties_swf6",
      "_visible reads as the number 1 or 0, and a property set to a value that is no number is set from NaN (the reference keeps the old value)"},
     {"avm1__string_methods_swfv5",
-     "string methods take arguments that are no 32-bit integers as their default and convert objects to \"Object\" without toString, and String.fromCharCode is no method of the player (its class name is undefined)"},
+     "string methods take arguments that are no 32-bit integers as their default and convert objects to \"Object\" without toString"},
     {"avm1__stylesheet",
      "line 4 differs: the reference traces \"transform: DONT_ENUM | DONT_DELETE | READ_ONLY\", the player \"transform NOT FOUND\""},
     {"avm1__super_edge_cases",

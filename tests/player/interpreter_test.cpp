@@ -1069,3 +1069,35 @@ TEST(Interpreter, MethodsOfTheEmptyString) {
   a.PushString("").PushString("length").Op(0x4E).Trace();
   EXPECT_EQ(RunActions(a, 6), (std::vector<std::string>{"1", "|", "|", "0"}));
 }
+
+// String.fromCharCode makes one character of each code's low 16 bits and
+// stops at the first code that makes none, as the reference player prints
+// it; the text before SWF 6 is bytes (a code above 255 two of them, each
+// shown in the trace as its code page's character).
+TEST(Interpreter, StringFromCharCodeJoinsItsCodesUpToTheFirstZero) {
+  struct SCase {
+    std::vector<double> codes;
+    int version;
+    std::string traced;
+  };
+  const SCase cases[] = {
+      {{80}, 6, "P"},
+      {{-65456}, 6, "P"},
+      {{std::nan("")}, 6, ""},
+      {{}, 6, ""},
+      {{80, 81, 82}, 6, "PQR"},
+      {{80, 0, 82}, 6, "P"},
+      {{80.9, 65616}, 6, "PP"},
+      {{0x44E}, 6, "\xD1\x8E"},
+      {{0xD83D, 0xDE00}, 6, "\xF0\x9F\x98\x80"},
+      {{80, 81}, 5, "PQ"},
+      {{-65456, 0, 82}, 5, "P"},
+      {{0x4142, 0xE9}, 5, "AB\xC3\xA9"},
+  };
+  for (const SCase& c : cases) {
+    Actions a;
+    for (auto it = c.codes.rbegin(); it != c.codes.rend(); ++it) a.PushDouble(*it);
+    a.PushInt(int32_t(c.codes.size())).PushString("String").Op(0x1C).PushString("fromCharCode").Op(0x52).Trace();
+    EXPECT_EQ(RunActions(a, c.version), std::vector<std::string>{c.traced}) << c.traced << " in SWF " << c.version;
+  }
+}
