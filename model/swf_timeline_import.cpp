@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_change_guard.h"
+#include "imaging/filter_records.h"
 #include "platform/resources.h"
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
@@ -48,6 +50,8 @@ struct SPlaceCharacter {
   WORD characterId = 0;
   WORD depth = 0;
   WORD ratio = 0;
+  // The filter list shown (as stored), which a move may replace.
+  std::vector<BYTE> filters;
   CSymbolObj* symbol = nullptr;
   // The morph effect the frames just before made, the frame it starts on,
   // the ratio shown the frame before it and the state it holds.
@@ -101,6 +105,12 @@ WORD RatioOf(const CPlaceObject& place) {
   return p2 ? p2->GetRatio() : 0;
 }
 
+const std::vector<BYTE>& FilterRecordsOf(const CPlaceObject& place) {
+  static const std::vector<BYTE> none;
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  return p2 ? p2->GetFilterRecords() : none;
+}
+
 // A morph shape is imported as its shape at one ratio: another ratio is
 // another object.
 bool IsSamePlacement(const SPlaceCharacter& placed, WORD id, WORD ratio, CCharacterMap& map) {
@@ -137,6 +147,16 @@ bool AddMorphStep(SPlaceCharacter& placed, int f, WORD ratio, const CMatrix3& m,
 }
 
 }  // namespace
+
+CFilterListHandle FilterListFromRecords(const std::vector<BYTE>& records) {
+  CFilterListHandle filters;
+  if (records.empty()) return filters;
+  auto list = std::make_unique<CFilterList>();
+  size_t used = 0;
+  if (!ReadFilterListRecord(records.data(), records.size(), *list, used)) return filters;
+  filters.SetPointer(list.release());
+  return filters;
+}
 
 SwfMovieObjectFactory SetSwfMovieObjectFactory(SwfMovieObjectFactory factory) {
   SwfMovieObjectFactory old = Factory();
@@ -300,7 +320,16 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
         }
         if (IsSamePlacement(placed[at], id, ratio, map)) {
           placed[at].run = nullptr;
-          symbol->AddShowKeyframe(f, m, cx, false);
+          // Filters a move gives (or takes off) are the keyframe's.
+          const std::vector<BYTE>& filters = FilterRecordsOf(*record);
+          if (filters != placed[at].filters) {
+            placed[at].filters = filters;
+            CFilterListHandle list = FilterListFromRecords(filters);
+            if (!list.GetPointer()) list.SetPointer(new CFilterList);
+            symbol->AddShowKeyframe(f, m, cx, true, &list);
+          } else {
+            symbol->AddShowKeyframe(f, m, cx, false);
+          }
           symbol->GetPlaceInfo().startMatrix = m;
           symbol->GetPlaceInfo().startCx = cx;
           ++at;
@@ -328,6 +357,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       entry.characterId = id;
       entry.depth = depth;
       entry.ratio = RatioOf(*record);
+      entry.filters = FilterRecordsOf(*record);
       entry.symbol = symbol;
       placed.insert(placed.begin() + ptrdiff_t(at), entry);
       ++at;

@@ -170,6 +170,59 @@ TEST(SwfImportTest, AThirdFormPlacementsFiltersComeWithItsObject) {
   EXPECT_EQ(blur->m_passes, 1);
 }
 
+// A third-form placement's blend mode is its object's; a later move's
+// filter list (or an empty one that takes the filters off) is the object's
+// from that frame on, and a move without a list keeps what is shown. Both
+// come back in the re-export.
+TEST(SwfImportTest, BlendModeAndTheFiltersOfLaterMovesComeWithTheObject) {
+  ScopedServices<> services;
+  TempDir dir;
+  auto third = [](BYTE flags, BYTE flags2, const Bytes& fields) {
+    Bytes body = {flags, flags2, 1, 0};
+    Append(body, fields);
+    Bytes tag;
+    PutTag(tag, 70, body);
+    return tag;
+  };
+  Bytes placed = {1, 0};  // character 1
+  Append(placed, Translation(100, 100));
+  placed.push_back(3);  // multiply
+  // One blur filter: BlurX and BlurY 4.0 (16.16), one pass.
+  const Bytes blur = {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3};
+  const Bytes tags = Join({Square(1, 0, 0, 400), third(0x06, 0x02, placed), ShowFrame(), third(0x01, 0x01, blur),
+                           ShowFrame(), Place(1, 1, 300, 100, {}, true), ShowFrame(), third(0x01, 0x01, {0}),
+                           ShowFrame(), End()});
+  const Bytes movie = Movie(8, 4, tags);
+  CDorvoDoc doc;
+  CGraphicObj* box = OpenFrontGraphic(dir, doc, "moves.swf", std::vector<uint8_t>(movie.begin(), movie.end()));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetBlendMode(), 3);
+  auto filtersAt = [&](int frame) {
+    const CFilterListHandle list = box->GetFilterListAtFrame(frame, nullptr);
+    return list.GetPointer() ? list.GetPointer()->GetCount() : 0;
+  };
+  EXPECT_EQ(filtersAt(0), 0);
+  EXPECT_EQ(filtersAt(1), 1);
+  EXPECT_EQ(filtersAt(2), 1) << "a move without a list keeps the filters";
+  EXPECT_EQ(filtersAt(3), 0) << "an empty list takes them off";
+
+  CSwfFile again;
+  ASSERT_NO_FATAL_FAILURE(ReexportMovie(doc, dir.File("moves-out.swf"), "SwfImportTest.BlendAndFilterMoves", again));
+  const std::vector<CFrame*>& frames = again.GetRootSprite()->GetFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  std::vector<int> counts, blends;
+  for (const CFrame* frame : frames) {
+    ASSERT_EQ(frame->GetDisplayList().size(), 1u);
+    const auto* entry = DYNAMIC_DOWNCAST(CPlaceObject2, frame->GetDisplayList().front().get());
+    ASSERT_NE(entry, nullptr);
+    const CFilterListHandle list = FilterListFromRecords(entry->GetFilterRecords());
+    counts.push_back(list.GetPointer() ? list.GetPointer()->GetCount() : 0);
+    blends.push_back(entry->GetBlendMode());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(blends, (std::vector<int>{3, 3, 3, 3}));
+}
+
 // Frames become show and hide effects: opened and exported again, a
 // timeline keeps its length and shows its objects in the frames it did,
 // also when its last frames are empty or an object comes back at its depth.
