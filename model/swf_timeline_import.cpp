@@ -13,6 +13,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_change_guard.h"
 #include "imaging/filter_records.h"
 #include "platform/resources.h"
@@ -146,6 +147,33 @@ bool AddMorphStep(SPlaceCharacter& placed, int f, WORD ratio, const CMatrix3& m,
   return true;
 }
 
+WORD ClipDepthOf(const CPlaceObject& place) {
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  return p2 ? p2->GetClipDepth() : 0;
+}
+
+// Whether the clip-depth placement that comes first in a timeline's first
+// frame masks all of it: it stays at the bottom, the same character, in
+// every frame, and every other depth the timeline uses lies within its
+// clip depth. A movie clip masked by its bottom child says just that.
+bool MasksTheWholeTimeline(const std::vector<CFrame*>& frames) {
+  const CPlaceObject* mask = nullptr;
+  for (const CFrame* frame : frames) {
+    if (!frame) return false;
+    const std::vector<CFrame::Entry>& list = frame->GetDisplayList();
+    if (list.empty() || !list.front()) return false;
+    const CPlaceObject& bottom = *list.front();
+    if (!mask) mask = &bottom;
+    if (bottom.GetDepth() != mask->GetDepth() || bottom.GetCharacterId() != mask->GetCharacterId() ||
+        ClipDepthOf(bottom) == 0 || ClipDepthOf(bottom) != ClipDepthOf(*mask))
+      return false;
+    for (const CFrame::Entry& entry : list)
+      if (entry && (entry->GetDepth() > ClipDepthOf(*mask) || (entry != list.front() && ClipDepthOf(*entry) != 0)))
+        return false;
+  }
+  return mask != nullptr;
+}
+
 }  // namespace
 
 CFilterListHandle FilterListFromRecords(const std::vector<BYTE>& records) {
@@ -276,6 +304,9 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
     CColorTransform cx;
   };
   std::vector<SFirstState> first;
+  // The object made for the first frame's bottom placement, the mask of a
+  // clip it masks whole.
+  CSymbolObj* bottomOfFirstFrame = nullptr;
   bool scripts = false;
   std::vector<LONG> initialised;
   const int last = int(frames.size()) - 1;
@@ -353,6 +384,7 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       symbol->GetPlaceInfo().startMatrix = m;
       symbol->GetPlaceInfo().startCx = cx;
       first.push_back({symbol, m, cx});
+      if (f == 0 && record == records.front()) bottomOfFirstFrame = symbol;
       SPlaceCharacter entry;
       entry.characterId = id;
       entry.depth = depth;
@@ -390,6 +422,12 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       else only->ClearTransformSettings();
     }
   }
+  // A clip whose bottom placement masks all of it becomes a masked clip;
+  // the export writes that bottom child back as the clip's mask.
+  auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, this);
+  if (clip && bottomOfFirstFrame && GetChildren().GetTailPosition() &&
+      GetChildAt(GetChildren().GetTailPosition()) == bottomOfFirstFrame && MasksTheWholeTimeline(frames))
+    clip->SetMasked(true);
   adding.reset();
   if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
   SetCurrentFrame(-1, false);

@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/played_frame.h"
 #include "support/player_movie.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
@@ -221,6 +222,78 @@ TEST(SwfImportTest, BlendModeAndTheFiltersOfLaterMovesComeWithTheObject) {
   }
   EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(blends, (std::vector<int>{3, 3, 3, 3}));
+}
+
+// A clip whose bottom placement masks all of it (its clip depth reaches over
+// every other depth of the clip) opens as a masked clip with that object as
+// its mask: the re-export writes it back as a mask and shows what the
+// original shows. A mask over part of a clip leaves the clip as it was.
+TEST(SwfImportTest, AClipMaskedByItsBottomPlacementIsAMaskedClip) {
+  struct SCase {
+    const char* name;
+    int clipDepth;    // of the small square at depth 1
+    bool masked;      // the clip opens masked
+  };
+  const SCase cases[] = {{"masks the whole clip", 5, true}, {"masks part of the clip", 2, false}};
+  ScopedServices<> services;
+  TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    playertest::ShapeRecords small, big;
+    small.Rect(0, 0, 400, 400);
+    big.Rect(0, 0, 2000, 2000);
+    playertest::Movie inner(8);
+    inner.Place(1, 1, 600, 600, 0x10000, 0x10000, c.clipDepth).Place(3, 2, 0, 0).ShowFrame();
+    playertest::Movie m(8);
+    m.Shape(1, 2, {playertest::Solid(0x000000FF)}, {}, small, 0, 400, 0, 400);
+    m.Shape(2, 2, {playertest::Solid(0xFF0000FF)}, {}, big, 0, 2000, 0, 2000);
+    m.Sprite(3, inner, 1);
+    m.Place(1, 3, 0, 0, 0x10000, 0x10000, 0, "clip").ShowFrame();
+    const std::vector<uint8_t> original = m.Bytes(1);
+    const std::string path = dir.File(std::string("masked-") + std::to_string(c.clipDepth) + ".swf");
+    kovrin::test::WriteFileText(path, std::string(original.begin(), original.end()));
+    CDorvoDoc doc;
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+    CSceneObj* scene = LastScene(*doc.GetDocObj());
+    ASSERT_NE(scene, nullptr);
+    auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->IsMasked(), c.masked);
+    ASSERT_EQ(clip->GetChildCount(), 2);
+    auto* bottom = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildAt(clip->GetChildren().GetTailPosition()));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(OnStage(*bottom, ShapeCorner(*bottom)).ToPoint(), CPoint(600, 600));
+    if (!c.masked) continue;
+
+    CSwfFile again;
+    ASSERT_NO_FATAL_FAILURE(ReexportMovie(doc, dir.File("masked-out.swf"), "SwfImportTest.MaskedClip", again));
+    const std::vector<CFrame::Entry>& placed = again.GetRootSprite()->GetFrames().front()->GetDisplayList();
+    const CDefineSprite* sprite = nullptr;
+    for (const CFrame::Entry& e : placed)
+      if (!sprite) sprite = DYNAMIC_DOWNCAST(CDefineSprite, again.GetCharacterMap().Lookup(e->GetCharacterId()));
+    ASSERT_NE(sprite, nullptr);
+    const std::vector<CFrame::Entry>& inside = sprite->GetFrames().front()->GetDisplayList();
+    ASSERT_EQ(inside.size(), 2u);
+    const auto* mask = DYNAMIC_DOWNCAST(CPlaceObject2, inside.front().get());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_GE(mask->GetClipDepth(), inside.back()->GetDepth()) << "the bottom object masks the one above it";
+
+    // Red only inside the small square, in both.
+    std::vector<BYTE> bytes;
+    CString error;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("masked-out.swf")), bytes, &error));
+    const std::vector<uint32_t> want = kovrin::test::PlayedFirstFrame(original, 100, 100);
+    const std::vector<uint32_t> got =
+        kovrin::test::PlayedFirstFrame(std::vector<uint8_t>(bytes.begin(), bytes.end()), 100, 100);
+    ASSERT_EQ(want.size(), got.size());
+    ASSERT_FALSE(want.empty());
+    for (auto [x, y] : {std::pair{5, 5}, {40, 40}, {60, 60}, {90, 90}}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(got[size_t(y) * 100 + size_t(x)], want[size_t(y) * 100 + size_t(x)]);
+    }
+    EXPECT_EQ(want[40 * 100 + 40] & 0x00FFFFFF, 0x00FF0000u) << "red inside the mask";
+    EXPECT_EQ(want[5 * 100 + 5] & 0x00FFFFFF, 0x00FFFFFFu) << "the background outside it";
+  }
 }
 
 // Frames become show and hide effects: opened and exported again, a
