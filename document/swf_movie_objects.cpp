@@ -22,7 +22,6 @@
 #include "geometry/shape_core.h"
 #include "geometry/text_tags.h"
 #include "imaging/filter_list.h"
-#include "imaging/filter_records.h"
 #include "model/button_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -388,17 +387,14 @@ CDorvoObj* CreateMovieObject(const CPlaceObject& place, CDorvoObj* parent, CChar
                              const SSwfImportOptions& options, int holdingFrame) {
   CDorvoObj* object = BuildMovieObject(place, parent, map, applyPlacement, options, holdingFrame);
   auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, object);
-  // The filters a placement gives its object (a record no player knows
-  // leaves the object without them, as it shows in the original).
+  // The filters and blend mode a placement gives its object (a record no
+  // player knows leaves the object without them, as it shows in the
+  // original; blend modes 0 and 1 are both normal).
   const auto* placed = dynamic_cast<const CPlaceObject2*>(&place);
-  if (symbol && placed && !placed->GetFilterRecords().empty()) {
-    CFilterListHandle filters;
-    filters.SetPointer(new CFilterList);
-    size_t used = 0;
-    const std::vector<BYTE>& records = placed->GetFilterRecords();
-    if (ReadFilterListRecord(records.data(), records.size(), *filters.GetPointer(), used) &&
-        filters.GetPointer()->GetCount() > 0)
-      symbol->SetFilterList(filters);
+  if (symbol && placed) {
+    const CFilterListHandle filters = FilterListFromRecords(placed->GetFilterRecords());
+    if (filters.GetPointer() && filters.GetPointer()->GetCount() > 0) symbol->SetFilterList(filters);
+    if (placed->GetBlendMode() > 1) symbol->SetBlendMode(placed->GetBlendMode());
   }
   // Events come last; a button's handlers are its condition lists.
   if (symbol && options.importEvents && !DYNAMIC_DOWNCAST(CButtonObj, object)) ImportClipEvents(*symbol, place);

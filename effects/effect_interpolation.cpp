@@ -262,6 +262,9 @@ CSmartHandle<CFilterList> CEffectBase::GetFiltersAtOffset(int offset, const CSma
   const bool hasStart = m_startKey.filters.GetPointer() != nullptr;
   const bool hasEnd = m_endKey.filters.GetPointer() != nullptr;
   if (!hasStart && !hasEnd) return carried;
+  // A one-frame effect has no start of its own: its list is what it shows.
+  // Blended from the carried list, it would keep that list's filters.
+  if (!hasStart && IsInstantaneous()) return m_endKey.filters;
   const CSmartHandle<CFilterList>& start = hasStart ? m_startKey.filters : carried;
   const CSmartHandle<CFilterList>& end = hasEnd ? m_endKey.filters : carried;
   return InterpolateFilters(offset, start, end);

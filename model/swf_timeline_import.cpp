@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_change_guard.h"
+#include "imaging/filter_records.h"
 #include "platform/resources.h"
 #include "swf/character_map.h"
 #include "swf/control_tags.h"
@@ -52,6 +55,8 @@ struct SPlaceCharacter {
   // depth (after a removal) makes another instance, even of the same
   // character, which players construct anew and tell apart on a rewind.
   WORD placedIn = 0;
+  // The filter list shown (as stored), which a move may replace.
+  std::vector<BYTE> filters;
   CSymbolObj* symbol = nullptr;
   // The morph effect the frames just before made, the frame it starts on,
   // the ratio shown the frame before it and the state it holds.
@@ -120,6 +125,12 @@ WORD RatioOf(const CPlaceObject& place) {
   return p2 ? p2->GetRatio() : 0;
 }
 
+const std::vector<BYTE>& FilterRecordsOf(const CPlaceObject& place) {
+  static const std::vector<BYTE> none;
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  return p2 ? p2->GetFilterRecords() : none;
+}
+
 // A morph shape is imported as its shape at one ratio: another ratio is
 // another object.
 bool IsSamePlacement(const SPlaceCharacter& placed, WORD id, WORD ratio, CCharacterMap& map) {
@@ -155,7 +166,44 @@ bool AddMorphStep(SPlaceCharacter& placed, int f, WORD ratio, const CMatrix3& m,
   return true;
 }
 
+WORD ClipDepthOf(const CPlaceObject& place) {
+  const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, &place);
+  return p2 ? p2->GetClipDepth() : 0;
+}
+
+// Whether the clip-depth placement that comes first in a timeline's first
+// frame masks all of it: it stays at the bottom, the same character, in
+// every frame, and every other depth the timeline uses lies within its
+// clip depth. A movie clip masked by its bottom child says just that.
+bool MasksTheWholeTimeline(const std::vector<CFrame*>& frames) {
+  const CPlaceObject* mask = nullptr;
+  for (const CFrame* frame : frames) {
+    if (!frame) return false;
+    const std::vector<CFrame::Entry>& list = frame->GetDisplayList();
+    if (list.empty() || !list.front()) return false;
+    const CPlaceObject& bottom = *list.front();
+    if (!mask) mask = &bottom;
+    if (bottom.GetDepth() != mask->GetDepth() || bottom.GetCharacterId() != mask->GetCharacterId() ||
+        ClipDepthOf(bottom) == 0 || ClipDepthOf(bottom) != ClipDepthOf(*mask))
+      return false;
+    for (const CFrame::Entry& entry : list)
+      if (entry && (entry->GetDepth() > ClipDepthOf(*mask) || (entry != list.front() && ClipDepthOf(*entry) != 0)))
+        return false;
+  }
+  return mask != nullptr;
+}
+
 }  // namespace
+
+CFilterListHandle FilterListFromRecords(const std::vector<BYTE>& records) {
+  CFilterListHandle filters;
+  if (records.empty()) return filters;
+  auto list = std::make_unique<CFilterList>();
+  size_t used = 0;
+  if (!ReadFilterListRecord(records.data(), records.size(), *list, used)) return filters;
+  filters.SetPointer(list.release());
+  return filters;
+}
 
 SwfMovieObjectFactory SetSwfMovieObjectFactory(SwfMovieObjectFactory factory) {
   SwfMovieObjectFactory old = Factory();
@@ -275,6 +323,9 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
     CColorTransform cx;
   };
   std::vector<SFirstState> first;
+  // The object made for the first frame's bottom placement, the mask of a
+  // clip it masks whole.
+  CSymbolObj* bottomOfFirstFrame = nullptr;
   bool scripts = false;
   std::vector<LONG> initialised;
   const int last = int(frames.size()) - 1;
@@ -319,7 +370,16 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
         }
         if (IsSamePlacement(placed[at], id, ratio, map)) {
           placed[at].run = nullptr;
-          symbol->AddShowKeyframe(f, m, cx, false);
+          // Filters a move gives (or takes off) are the keyframe's.
+          const std::vector<BYTE>& filters = FilterRecordsOf(*record);
+          if (filters != placed[at].filters) {
+            placed[at].filters = filters;
+            CFilterListHandle list = FilterListFromRecords(filters);
+            if (!list.GetPointer()) list.SetPointer(new CFilterList);
+            symbol->AddShowKeyframe(f, m, cx, true, &list);
+          } else {
+            symbol->AddShowKeyframe(f, m, cx, false);
+          }
           symbol->GetPlaceInfo().startMatrix = m;
           symbol->GetPlaceInfo().startCx = cx;
           ++at;
@@ -346,11 +406,13 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       symbol->GetPlaceInfo().startMatrix = m;
       symbol->GetPlaceInfo().startCx = cx;
       first.push_back({symbol, m, cx});
+      if (f == 0 && record == records.front()) bottomOfFirstFrame = symbol;
       SPlaceCharacter entry;
       entry.characterId = id;
       entry.depth = depth;
       entry.ratio = RatioOf(*record);
       entry.placedIn = record->GetFrameNumber();
+      entry.filters = FilterRecordsOf(*record);
       entry.symbol = symbol;
       placed.insert(placed.begin() + ptrdiff_t(at), entry);
       ++at;
@@ -383,6 +445,12 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
       else only->ClearTransformSettings();
     }
   }
+  // A clip whose bottom placement masks all of it becomes a masked clip;
+  // the export writes that bottom child back as the clip's mask.
+  auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, this);
+  if (clip && bottomOfFirstFrame && GetChildren().GetTailPosition() &&
+      GetChildAt(GetChildren().GetTailPosition()) == bottomOfFirstFrame && MasksTheWholeTimeline(frames))
+    clip->SetMasked(true);
   adding.reset();
   if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
   SetCurrentFrame(-1, false);

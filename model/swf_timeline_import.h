@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "imaging/filter_list.h"
 #include "platform/types.h"
 
 class CCharacterMap;
@@ -25,6 +26,11 @@ struct SSwfImportOptions {
   bool importEvents = false;  // clip events and frame actions become events
   bool keepTexts = true;      // static texts stay texts without their font
 };
+
+// The filter list a placement gives as stored in the file (count byte and
+// records): null when it gives none or does not read, an empty list when
+// it takes the filters off.
+CFilterListHandle FilterListFromRecords(const std::vector<BYTE>& records);
 
 // The movie object for one placement (owned by the caller, not attached), or
 // null when the placement's character cannot become one. `holdingFrame` is

@@ -648,6 +648,16 @@ int CSymbolObj::GetBlendModeAtFrame(int frame) {
   return value;
 }
 
+void CSymbolObj::GetStateCarriedIntoFrame(int frame, int& blend, CFilterListHandle& filters) const {
+  if (frame < 0) return;
+  for (CEffectObj* e : EffectsOf(*m_effects)) {
+    if (e->GetStartFrame() > frame) break;
+    if (e->GetLastFrame() >= frame) continue;
+    blend = e->GetEndBlendMode(blend);
+    if (e->HasFilters()) filters = e->GetEndFilters(filters);
+  }
+}
+
 CColorTransform CSymbolObj::GetColorTransformAtFrame(CColorTransform& out, int frame) {
   if (frame < 0) {
     out = GetColorTransform();
@@ -918,9 +928,10 @@ bool CSymbolObj::AddShowEffectAt(int frame, bool force) {
   return true;
 }
 
-bool CSymbolObj::AddShowKeyframe(int frame, const CMatrix3& matrix, const CColorTransform& cx, bool force) {
+bool CSymbolObj::AddShowKeyframe(int frame, const CMatrix3& matrix, const CColorTransform& cx, bool force,
+                                 const CFilterListHandle* filters) {
   CEffectObj* last = m_effects->GetLastEffect();
-  if (!force && last && last->IsVisibleAtEnd()) {
+  if (!force && !filters && last && last->IsVisibleAtEnd()) {
     CMatrix3 end;
     last->GetEndMatrix(*this, end);
     CColorTransform endCx;
@@ -934,6 +945,7 @@ bool CSymbolObj::AddShowKeyframe(int frame, const CMatrix3& matrix, const CColor
   e->SetStartColor(cx);
   e->SetEndTransform(matrix, false);
   e->SetEndColor(cx);
+  if (filters) e->SetFilterList(*filters);
   AddEffect(e);
   return true;
 }

@@ -514,7 +514,14 @@ bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) 
 }
 
 bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {
-  return WriteFrame(writer, frame, m_place.startMatrix, m_place.startCx, GetBlendMode(), GetFilterList());
+  // The place info carries the matrix and colour from frame to frame; the
+  // blend mode and filters that effects which ended before this frame left
+  // are worked out here (without them an object took its own filters back
+  // the frame after an effect gave it others).
+  int blend = GetBlendMode();
+  CFilterListHandle filters = GetFilterList();
+  GetStateCarriedIntoFrame(frame, blend, filters);
+  return WriteFrame(writer, frame, m_place.startMatrix, m_place.startCx, blend, filters);
 }
 
 // ---- per-compile preparation --------------------------------------------------------------------

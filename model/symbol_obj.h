@@ -472,7 +472,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   POSITION ReinsertEffect(POSITION pos);
   bool AddHideEffectAt(int frame, bool force);
   bool AddShowEffectAt(int frame, bool force);
-  bool AddShowKeyframe(int frame, const CMatrix3& matrix, const CColorTransform& cx, bool force);
+  // With `filters` the keyframe also gives the object that filter list.
+  bool AddShowKeyframe(int frame, const CMatrix3& matrix, const CColorTransform& cx, bool force,
+                       const CFilterListHandle* filters = nullptr);
   // "Convert to Motion Path": one move effect for each stroked edge of the
   // shape object `path` (its outline in order, or backwards), one after the
   // other from the timeline's current frame, at `velocity` pixels a frame.
@@ -482,6 +484,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   // ---- editing at the current frame ----
   CMatrix3 GetMatrixAtFrame(CMatrix3& out, int frame, double* outRatio);
   int GetBlendModeAtFrame(int frame);
+  // The blend mode and filters (starting from `blend` and `filters`) that
+  // the effects which ended before `frame` leave: what the effects running
+  // at `frame` start from.
+  void GetStateCarriedIntoFrame(int frame, int& blend, CFilterListHandle& filters) const;
   CColorTransform GetColorTransformAtFrame(CColorTransform& out, int frame);
   CFilterListHandle GetFilterListAtFrame(int frame, CEffectObj** effectOut);
   void GetEffectStartMatrix(CEffectObj* effect, CMatrix3& out) const;

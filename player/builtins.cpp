@@ -363,8 +363,11 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       if (loadVariables) flags |= 0xC0;
       std::string window;
       if ((getUrl || targetArgument) && n >= 2) window = e->ToText(args[1]);
-      if (targetArgument && window.empty()) {
-        // A load into nothing named does nothing.
+      if (targetArgument && n >= 2 && window.empty()) {
+        // A load into nothing named does nothing; without a target
+        // argument the load goes into the current target, as a clip's
+        // method loads into the clip (the compiler calls loadMovie(url)
+        // by name, also inside tellTarget).
       } else {
         QueueUrlRequest(e->StoredText(args[0]), window, flags, thisClip, listClip);
       }

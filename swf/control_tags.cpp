@@ -571,6 +571,11 @@ void Modify(CPlaceObject* entry, const CPlaceObject* p) {
   const auto* p2 = DYNAMIC_DOWNCAST(CPlaceObject2, p);
   auto* e2 = DYNAMIC_DOWNCAST(CPlaceObject2, entry);
   if (p2 && e2 && p2->HasRatio()) e2->SetRatio(p2->GetRatio());
+  // A move that gives a filter list replaces the filters shown (an empty
+  // list takes them off); one without keeps them, and keeps the blend mode,
+  // which only a new placement of the character sets.
+  if (p2 && e2 && (!p2->IsMove() || !p2->GetFilterRecords().empty())) e2->SetFilterRecords(p2->GetFilterRecords());
+  if (p2 && e2 && !p2->IsMove()) e2->SetBlendMode(p2->GetBlendMode());
 }
 }  // namespace
 

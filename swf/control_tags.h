@@ -93,6 +93,8 @@ class CPlaceObject2 : public CPlaceObject {
   // (count byte and records; empty without one) and its blend mode (0 none).
   const std::vector<BYTE>& GetFilterRecords() const { return m_filterRecords; }
   BYTE GetBlendMode() const { return m_blendMode; }
+  void SetFilterRecords(const std::vector<BYTE>& records) { m_filterRecords = records; }
+  void SetBlendMode(BYTE mode) { m_blendMode = mode; }
 
   // The CPlaceObject part, a version byte (5) and the flags, ratio, clip
   // depth and name.

@@ -21,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/played_frame.h"
 #include "support/player_movie.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
@@ -168,6 +169,131 @@ TEST(SwfImportTest, AThirdFormPlacementsFiltersComeWithItsObject) {
   EXPECT_EQ(blur->m_blurX, 4.0);
   EXPECT_EQ(blur->m_blurY, 4.0);
   EXPECT_EQ(blur->m_passes, 1);
+}
+
+// A third-form placement's blend mode is its object's; a later move's
+// filter list (or an empty one that takes the filters off) is the object's
+// from that frame on, and a move without a list keeps what is shown. Both
+// come back in the re-export.
+TEST(SwfImportTest, BlendModeAndTheFiltersOfLaterMovesComeWithTheObject) {
+  ScopedServices<> services;
+  TempDir dir;
+  auto third = [](BYTE flags, BYTE flags2, const Bytes& fields) {
+    Bytes body = {flags, flags2, 1, 0};
+    Append(body, fields);
+    Bytes tag;
+    PutTag(tag, 70, body);
+    return tag;
+  };
+  Bytes placed = {1, 0};  // character 1
+  Append(placed, Translation(100, 100));
+  placed.push_back(3);  // multiply
+  // One blur filter: BlurX and BlurY 4.0 (16.16), one pass.
+  const Bytes blur = {1, 1, 0, 0, 4, 0, 0, 0, 4, 0, 1 << 3};
+  const Bytes tags = Join({Square(1, 0, 0, 400), third(0x06, 0x02, placed), ShowFrame(), third(0x01, 0x01, blur),
+                           ShowFrame(), Place(1, 1, 300, 100, {}, true), ShowFrame(), third(0x01, 0x01, {0}),
+                           ShowFrame(), End()});
+  const Bytes movie = Movie(8, 4, tags);
+  CDorvoDoc doc;
+  CGraphicObj* box = OpenFrontGraphic(dir, doc, "moves.swf", std::vector<uint8_t>(movie.begin(), movie.end()));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetBlendMode(), 3);
+  auto filtersAt = [&](int frame) {
+    const CFilterListHandle list = box->GetFilterListAtFrame(frame, nullptr);
+    return list.GetPointer() ? list.GetPointer()->GetCount() : 0;
+  };
+  EXPECT_EQ(filtersAt(0), 0);
+  EXPECT_EQ(filtersAt(1), 1);
+  EXPECT_EQ(filtersAt(2), 1) << "a move without a list keeps the filters";
+  EXPECT_EQ(filtersAt(3), 0) << "an empty list takes them off";
+
+  CSwfFile again;
+  ASSERT_NO_FATAL_FAILURE(ReexportMovie(doc, dir.File("moves-out.swf"), "SwfImportTest.BlendAndFilterMoves", again));
+  const std::vector<CFrame*>& frames = again.GetRootSprite()->GetFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  std::vector<int> counts, blends;
+  for (const CFrame* frame : frames) {
+    ASSERT_EQ(frame->GetDisplayList().size(), 1u);
+    const auto* entry = DYNAMIC_DOWNCAST(CPlaceObject2, frame->GetDisplayList().front().get());
+    ASSERT_NE(entry, nullptr);
+    const CFilterListHandle list = FilterListFromRecords(entry->GetFilterRecords());
+    counts.push_back(list.GetPointer() ? list.GetPointer()->GetCount() : 0);
+    blends.push_back(entry->GetBlendMode());
+  }
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(blends, (std::vector<int>{3, 3, 3, 3}));
+}
+
+// A clip whose bottom placement masks all of it (its clip depth reaches over
+// every other depth of the clip) opens as a masked clip with that object as
+// its mask: the re-export writes it back as a mask and shows what the
+// original shows. A mask over part of a clip leaves the clip as it was.
+TEST(SwfImportTest, AClipMaskedByItsBottomPlacementIsAMaskedClip) {
+  struct SCase {
+    const char* name;
+    int clipDepth;    // of the small square at depth 1
+    bool masked;      // the clip opens masked
+  };
+  const SCase cases[] = {{"masks the whole clip", 5, true}, {"masks part of the clip", 2, false}};
+  ScopedServices<> services;
+  TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    playertest::ShapeRecords small, big;
+    small.Rect(0, 0, 400, 400);
+    big.Rect(0, 0, 2000, 2000);
+    playertest::Movie inner(8);
+    inner.Place(1, 1, 600, 600, 0x10000, 0x10000, c.clipDepth).Place(3, 2, 0, 0).ShowFrame();
+    playertest::Movie m(8);
+    m.Shape(1, 2, {playertest::Solid(0x000000FF)}, {}, small, 0, 400, 0, 400);
+    m.Shape(2, 2, {playertest::Solid(0xFF0000FF)}, {}, big, 0, 2000, 0, 2000);
+    m.Sprite(3, inner, 1);
+    m.Place(1, 3, 0, 0, 0x10000, 0x10000, 0, "clip").ShowFrame();
+    const std::vector<uint8_t> original = m.Bytes(1);
+    const std::string path = dir.File(std::string("masked-") + std::to_string(c.clipDepth) + ".swf");
+    kovrin::test::WriteFileText(path, std::string(original.begin(), original.end()));
+    CDorvoDoc doc;
+    ASSERT_NO_FATAL_FAILURE(OpenForeignMovie(doc, path));
+    CSceneObj* scene = LastScene(*doc.GetDocObj());
+    ASSERT_NE(scene, nullptr);
+    auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, scene->GetChildAt(scene->GetChildren().GetHeadPosition()));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->IsMasked(), c.masked);
+    ASSERT_EQ(clip->GetChildCount(), 2);
+    auto* bottom = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildAt(clip->GetChildren().GetTailPosition()));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(OnStage(*bottom, ShapeCorner(*bottom)).ToPoint(), CPoint(600, 600));
+    if (!c.masked) continue;
+
+    CSwfFile again;
+    ASSERT_NO_FATAL_FAILURE(ReexportMovie(doc, dir.File("masked-out.swf"), "SwfImportTest.MaskedClip", again));
+    const std::vector<CFrame::Entry>& placed = again.GetRootSprite()->GetFrames().front()->GetDisplayList();
+    const CDefineSprite* sprite = nullptr;
+    for (const CFrame::Entry& e : placed)
+      if (!sprite) sprite = DYNAMIC_DOWNCAST(CDefineSprite, again.GetCharacterMap().Lookup(e->GetCharacterId()));
+    ASSERT_NE(sprite, nullptr);
+    const std::vector<CFrame::Entry>& inside = sprite->GetFrames().front()->GetDisplayList();
+    ASSERT_EQ(inside.size(), 2u);
+    const auto* mask = DYNAMIC_DOWNCAST(CPlaceObject2, inside.front().get());
+    ASSERT_NE(mask, nullptr);
+    EXPECT_GE(mask->GetClipDepth(), inside.back()->GetDepth()) << "the bottom object masks the one above it";
+
+    // Red only inside the small square, in both.
+    std::vector<BYTE> bytes;
+    CString error;
+    ASSERT_TRUE(CompileMovieToSwf(*doc.GetDocObj(), CString::FromUtf8(dir.File("masked-out.swf")), bytes, &error));
+    const std::vector<uint32_t> want = kovrin::test::PlayedFirstFrame(original, 100, 100);
+    const std::vector<uint32_t> got =
+        kovrin::test::PlayedFirstFrame(std::vector<uint8_t>(bytes.begin(), bytes.end()), 100, 100);
+    ASSERT_EQ(want.size(), got.size());
+    ASSERT_FALSE(want.empty());
+    for (auto [x, y] : {std::pair{5, 5}, {40, 40}, {60, 60}, {90, 90}}) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(got[size_t(y) * 100 + size_t(x)], want[size_t(y) * 100 + size_t(x)]);
+    }
+    EXPECT_EQ(want[40 * 100 + 40] & 0x00FFFFFF, 0x00FF0000u) << "red inside the mask";
+    EXPECT_EQ(want[5 * 100 + 5] & 0x00FFFFFF, 0x00FFFFFFu) << "the background outside it";
+  }
 }
 
 // Frames become show and hide effects: opened and exported again, a

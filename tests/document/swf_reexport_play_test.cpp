@@ -23,6 +23,7 @@
 #include "document/movie_export.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "player/frame_png.h"
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/artifacts.h"
@@ -251,6 +252,20 @@ TEST(SwfReexportPlay, EveryCorpusFilePlaysAsTheOriginalAfterReexport) {
     std::string why = !opened ? "does not open: " + error.ToUtf8()
                       : !exported ? "does not export: " + error.ToUtf8()
                                   : "";
+    // A file whose pictures differ leaves both runs' first and last frames
+    // beside its re-export, to be looked at.
+    if (!pictureSame && exported && got.loaded) {
+      const std::string stem =
+          "SwfReexportPlay." + fs::path(file.name).parent_path().string() + "." + fs::path(file.name).filename().stem().string();
+      auto png = [&](const std::vector<uint32_t>& pixels, const char* which) {
+        const std::vector<uint8_t> bytes = EncodeFramePng(pixels.data(), w, h, w);
+        kovrin::test::WriteArtifact(".png", std::vector<unsigned char>(bytes.begin(), bytes.end()), stem + "." + which);
+      };
+      png(want.first, "original-first");
+      png(want.last, "original-last");
+      png(got.first, "reexport-first");
+      png(got.last, "reexport-last");
+    }
     if (!traceSame && !traceListed)
       ADD_FAILURE() << "trace differs after re-export: " << (why.empty() ? FirstDifference(want.trace, got.trace) : why)
                     << "\nimport log: " << log.substr(0, 400);

@@ -459,11 +459,17 @@ TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
   call(first, "loadVariables", {"vars.txt", "box"});
   method(first, "box", "loadVariables", {"more.txt"});
   method(first, "other", "loadMovie", {"child.swf"});
+  // By name without a target: into the current target (here the one a
+  // tellTarget names).
+  first.PushString("third").Op(0x20);
+  call(first, "loadMovie", {"child.swf"});
+  first.PushString("").Op(0x20);
   const std::string root = dir.Write("root.swf", [&] {
     Movie inner(6);
     inner.ShowFrame();
     Movie m(6, 100, 100);
     m.Sprite(1, inner, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "box").Place(2, 1, 0, 0, 0x10000, 0x10000, 0, "other");
+    m.Place(3, 1, 0, 0, 0x10000, 0x10000, 0, "third");
     m.Tag(12, first.Bytes(), true).ShowFrame().ShowFrame();
     return m.Bytes(2);
   }());
@@ -485,6 +491,9 @@ TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
   SPlacedObject* other = ResolveTarget(&p, nullptr, "other", false);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->character->type, kCharLoadedMovie);
+  SPlacedObject* third = ResolveTarget(&p, nullptr, "third", false);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->character->type, kCharLoadedMovie);
 }
 
 TEST(UrlLoading, AClipsDataHandlersRunWhenVariablesOrAMovieLoadIntoIt) {
