@@ -1037,6 +1037,81 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   (void)textOnly;
 }
 
+// A script set on an instance of a library symbol is the instance's own:
+// every paste kind, into another movie or the same one, keeps it beside the
+// link (the symbol keeps its own script), and so do saving, reopening, Undo
+// and Redo of the movie it went to.
+TEST_F(DocumentCommandsTest, AnInstancesOwnScriptTravelsWithItThroughEveryPasteKind) {
+  const CString kOwn(u"onClipEvent (load) {\n  trace(\"own\");\n}\n");
+  const CString kMasters(u"// the symbol's own\n");
+  struct SCase {
+    const char* name;
+    UINT take;   // Copy or Cut
+    UINT paste;  // the paste command
+    bool sameMovie;
+  };
+  const SCase cases[] = {
+      {"Copy, Paste", kCopy, kPaste, false},
+      {"Cut, Paste", kCut, kPaste, false},
+      {"Copy, Paste in Place", kCopy, kPasteInPlace, false},
+      {"Copy, Paste Centered", kCopy, kPasteCentered, false},
+      {"Copy, Paste Special", kCopy, kPasteSpecial, false},
+      {"Cut, Paste Special", kCut, kPasteSpecial, false},
+      {"Copy, Paste in the same movie", kCopy, kPaste, true},
+      {"Cut, Paste in Place in the same movie", kCut, kPasteInPlace, true},
+  };
+  kovrin::test::TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie from;
+    DYNAMIC_DOWNCAST(CSymbolObj, from.root->FindLibrarySymbol(CString(u"Star")))->SetScriptText(kMasters, false);
+    from.Find(u"star1")->SetScriptText(kOwn, false);
+    from.Select({u"star1"});
+    ASSERT_TRUE(RunDocumentCommand(from.doc, c.take) || c.take == kCopy);
+
+    CDorvoDoc other;
+    CDorvoDoc* to = &from.doc;
+    if (!c.sameMovie) {
+      ASSERT_TRUE(other.OnNewDocument());
+      CDocObj* root = other.GetDocObj();
+      if (!root->HasChildren()) root->ResetToSingleScene();
+      root->SelectChild(root->GetChildAt(root->GetSceneList().GetHeadPosition()));
+      other.GetStateList()->Clear();
+      to = &other;
+    }
+    const size_t undoBefore = to->GetStateList()->GetCount();
+    ASSERT_TRUE(RunDocumentCommand(*to, c.paste));
+    EXPECT_EQ(to->GetStateList()->GetCount(), undoBefore + 1);
+
+    // The pasted instance: linked to the library's Star, its script its own.
+    auto check = [&](CDorvoDoc& doc, const char* when) {
+      SCOPED_TRACE(when);
+      CDocObj* root = doc.GetDocObj();
+      auto* star = DYNAMIC_DOWNCAST(CSymbolObj, root->FindLibrarySymbol(CString(u"Star")));
+      ASSERT_NE(star, nullptr);
+      EXPECT_EQ(star->GetScriptText(), kMasters);
+      std::vector<CSymbolObj*> instances = root->FindLibraryInstances(CString(u"Star"));
+      // The other instance of the movie it was copied from has no script.
+      std::erase_if(instances, [](CSymbolObj* i) { return i->GetName() == CString(u"star2"); });
+      ASSERT_EQ(instances.size(), c.sameMovie && c.take == kCopy ? 2u : 1u);
+      for (CSymbolObj* instance : instances) {
+        EXPECT_EQ(instance->GetLibraryMaster(), star);
+        EXPECT_EQ(instance->GetScriptText(), kOwn);
+      }
+    };
+    check(*to, "pasted");
+    to->Undo();
+    to->Redo();
+    check(*to, "after Undo and Redo");
+    const std::string path = dir.File("pasted.qmv");
+    ASSERT_TRUE(to->OnSaveDocument(CString::FromUtf8(path)));
+    CDorvoDoc reopened;
+    CString error;
+    ASSERT_TRUE(reopened.OnOpenDocument(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    check(reopened, "saved and opened again");
+  }
+}
+
 TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNothing) {
   SMovie m;
   m.Select({u"red", u"clip"});
