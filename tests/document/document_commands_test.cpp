@@ -266,6 +266,19 @@ CDoublePoint ReferencePoint(SMovie& m, const char16_t* name) {
   return m.Find(name)->GetCurrentReferencePointOnStage(false);
 }
 
+// "red" on the clipboard, nothing selected.
+void CopyRed(SMovie& m) {
+  m.Select({u"red"});
+  ASSERT_TRUE(m.root->CopySelectionToClipboard());
+}
+
+// The bounds of the frontmost object of the scene.
+CDoubleRect FrontBounds(SMovie& m) {
+  CDoubleRect b;
+  ChildOf<CSymbolObj>(m.scene, 0)->GetBoundsInParent(b, nullptr, true);
+  return b;
+}
+
 // The library symbol "Star" alone selected in the library.
 void SelectStarInLibrary(SMovie& m) { m.root->SelectLibraryItems({m.root->FindLibrarySymbol(CString(u"Star"))}); }
 
@@ -755,6 +768,160 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          }
        },
        1, SelectStarInLibrary},
+      // The object and toolbar forms of the edit commands.
+      {kDeleteObject, {u"red"}, [](SMovie& m) { EXPECT_EQ(m.Find(u"red"), nullptr); }},
+      {kCutObject, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"red"), nullptr);
+         EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
+       }},
+      {kPaste, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRed},
+      {kPasteCentered, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetChildCount(), 10);
+         double width = 0, height = 0;
+         m.root->GetStageSize(width, height);
+         EXPECT_NEAR(FrontBounds(m).CenterPoint().x, width * 10, 1e-6);
+       },
+       1, CopyRed},
+      {kPasteSpecial, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRed},
+      {kAlignRight, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").right, m.Bounds(u"red").right, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").right, m.Bounds(u"red").right, 1e-6);
+       }},
+      {kAlignTop, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").top, m.Bounds(u"red").top, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").top, m.Bounds(u"red").top, 1e-6);
+       }},
+      {kAlignVCenter, {u"red", u"blue"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"red").CenterPoint().y, m.Bounds(u"blue").CenterPoint().y, 1e-6);
+       }},
+      {kDistributeRight, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").right - m.Bounds(u"red").right, m.Bounds(u"green").right - m.Bounds(u"blue").right, 1e-6);
+       }},
+      {kDistributeHCenter, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").CenterPoint().x - m.Bounds(u"red").CenterPoint().x,
+                     m.Bounds(u"green").CenterPoint().x - m.Bounds(u"blue").CenterPoint().x, 1e-6);
+       }},
+      // From top to bottom: red, green, blue.
+      {kDistributeTop, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").top, m.Bounds(u"blue").top - m.Bounds(u"green").top, 1e-6);
+       }},
+      {kDistributeVCenter, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").CenterPoint().y - m.Bounds(u"red").CenterPoint().y,
+                     m.Bounds(u"blue").CenterPoint().y - m.Bounds(u"green").CenterPoint().y, 1e-6);
+       }},
+      {kDistributeBottom, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").bottom - m.Bounds(u"red").bottom, m.Bounds(u"blue").bottom - m.Bounds(u"green").bottom,
+                     1e-6);
+       }},
+      {kDistributeVReference, {u"red", u"blue", u"green"},
+       [](SMovie& m) {
+         EXPECT_NEAR(ReferencePoint(m, u"green").y - ReferencePoint(m, u"red").y,
+                     ReferencePoint(m, u"blue").y - ReferencePoint(m, u"green").y, 1e-6);
+       },
+       1, MixedReferencePoints},
+      {kSameHeight, {u"red", u"blue"}, [](SMovie& m) { EXPECT_NEAR(m.Bounds(u"blue").Height(), 200, 1e-6); }},
+      {kFlipVertical, {u"blue"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"blue")->GetMatrix(mx);
+         EXPECT_LT(mx[4], 0);
+       }},
+      {kRotate180, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], -1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+       }},
+      {kRotateMinus90, {u"red"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"red").CenterPoint().x, 200, 1e-6);
+       }},
+      {kFlipHorizontalReshape, {u"blue"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"blue")->GetMatrix(mx);
+         EXPECT_GT(mx[0], 0);
+         EXPECT_NEAR(m.Bounds(u"blue").left, 1000, 1e-6);
+       }},
+      {kRotate180Reshape, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], 1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+       }},
+      {kRotateMinus90Reshape, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], 1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
+       }},
+      {kScaleYFromX, {u"clip"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"clip")->GetMatrix(mx);
+         EXPECT_NEAR(mx.GetScale().y, mx.GetScale().x, 1e-9);
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetPlacementMatrix(CMatrix3(2, 0, 0, 0, 3, 0, 500, 500, 1)); }},
+      {kHideButton, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsHiddenOwn()); }},
+      {kLockButton, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsLockedOwn()); }},
+      {kShowButton, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsHiddenOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetHidden(true); }},
+      {kUnlock, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsLockedOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetLocked(true); }},
+      {kUnlockButton, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsLockedOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetLocked(true); }},
+      // What only one of them covers, over the outline of both.
+      {kShapeExclude, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1500, 1500)); }, 1,
+       AddOverlappingSquares},
+      {kDeleteEffects, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->HasEffectsList()); }, 1,
+       [](SMovie& m) {
+         CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &m.Find(u"red")->GetEffectList());
+         e->SetDuration(10);
+         m.Find(u"red")->AddEffect(e);
+       }},
+      {kPathLinear, {u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kPathLinear), 1);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kSpaceVertically, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         // From top to bottom: red, green, blue, with equal space between.
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").bottom, m.Bounds(u"blue").top - m.Bounds(u"green").bottom, 1e-6);
+       }},
+      {kSpaceBoth, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").left - m.Bounds(u"red").right, m.Bounds(u"green").left - m.Bounds(u"blue").right, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").bottom, m.Bounds(u"blue").top - m.Bounds(u"green").bottom, 1e-6);
+       }},
+      {kScaleXFromY, {u"clip"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"clip")->GetMatrix(mx);
+         EXPECT_NEAR(mx.GetScale().x, 3, 1e-9);
+         EXPECT_NEAR(mx.GetScale().y, 3, 1e-9);
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetPlacementMatrix(CMatrix3(2, 0, 0, 0, 3, 0, 500, 500, 1)); }},
+      {kShow, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsHiddenOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetHidden(true); }},
+      {kHideToggle, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsHiddenOwn()); }},
+      {kLockToggle, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsLockedOwn()); }},
+      {kLockAllExcept, {u"red"}, [](SMovie& m) {
+         EXPECT_FALSE(m.Find(u"red")->IsLockedOwn());
+         EXPECT_TRUE(m.Find(u"blue")->IsLockedOwn());
+       }},
+      // The add-event and add-action commands write into the script of the
+      // selected object, or of the scene with nothing selected.
+      {kAddOnEventFirst + 5, {u"clip"}, [](SMovie& m) {
+         const CString script = m.Find(u"clip")->GetRawScriptText();
+         EXPECT_NE(script.Find(CString(u"the needle script")), -1);
+         EXPECT_NE(script.Find(CString(u"on (release)")), -1);
+       }},
+      {kAddSelfEventFirst + 5, {u"clip"}, [](SMovie& m) {
+         EXPECT_NE(m.Find(u"clip")->GetRawScriptText().Find(CString(u"onSelfEvent (release)")), -1);
+       }},
+      {kAddFrameEventFirst + 1, {}, [](SMovie& m) {
+         EXPECT_NE(m.scene->GetRawScriptText().Find(CString(u"onFrame")), -1);
+       }},
+      // An action for an object without events comes in a release handler.
+      {kAddActionFirst + 49, {u"red"}, [](SMovie& m) {
+         const CString script = m.Find(u"red")->GetRawScriptText();
+         EXPECT_NE(script.Find(CString(u"on (release)")), -1);
+         EXPECT_NE(script.Find(CString(u"stop()")), -1);
+       }},
   };
   // Twice: as headless callers undo (what the undo replaces waits for the
   // caller), and as the application does, whose windows let go of replaced
