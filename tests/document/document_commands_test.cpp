@@ -7,6 +7,7 @@
 // scene splitting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -922,6 +923,33 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          EXPECT_NE(script.Find(CString(u"on (release)")), -1);
          EXPECT_NE(script.Find(CString(u"stop()")), -1);
        }},
+      {kButtonOwnDown, {u"button"}, [](SMovie& m) {
+         auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+         EXPECT_FALSE(button->IsAutoDownState());
+         EXPECT_NE(button->GetDownState(), nullptr);
+       }},
+      {kButtonOwnHit, {u"button"}, [](SMovie& m) {
+         auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+         EXPECT_FALSE(button->IsAutoHitState());
+         EXPECT_NE(button->GetHitState(), nullptr);
+       }},
+      // A second is as many frames as the frame rate, halves up.
+      {kInsertSecond, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetFrameCountForExport(), 40 + int(std::floor(m.root->GetFrameRate() + 0.5)));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 40, 3); }},
+      {kDeleteSecond, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetFrameCountForExport(), 40 - int(std::floor(m.root->GetFrameRate() + 0.5)));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 40, 3); }},
+      // The ranges: a place of the align or rotation point, a text flow, a
+      // justification; the command's mark shows what the selection took.
+      {kAlignPointFirst + 8, {u"red"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kAlignPointFirst + 8), 1); }},
+      {kRotationPointFirst + 8, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kRotationPointFirst + 8), 1);
+       }},
+      {kTextFlowFirst + 1, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kTextFlowFirst + 1), 1); }},
+      {kJustifyFirst + 2, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kJustifyFirst + 2), 1); }},
   };
   // Twice: as headless callers undo (what the undo replaces waits for the
   // caller), and as the application does, whose windows let go of replaced
