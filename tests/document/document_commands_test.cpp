@@ -950,6 +950,9 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        }},
       {kTextFlowFirst + 1, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kTextFlowFirst + 1), 1); }},
       {kJustifyFirst + 2, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kJustifyFirst + 2), 1); }},
+      // Sliced along the other's outline: more pieces than there were shapes.
+      {kShapeSlice, {u"over", u"under"}, [](SMovie& m) { EXPECT_GT(m.scene->GetChildCount(), 11); }, 1,
+       AddOverlappingSquares},
   };
   // Twice: as headless callers undo (what the undo replaces waits for the
   // caller), and as the application does, whose windows let go of replaced
