@@ -953,6 +953,13 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
       // Sliced along the other's outline: more pieces than there were shapes.
       {kShapeSlice, {u"over", u"under"}, [](SMovie& m) { EXPECT_GT(m.scene->GetChildCount(), 11); }, 1,
        AddOverlappingSquares},
+      // One text per letter, in a group named after the text.
+      {kBreakIntoLetters, {u"text"}, [](SMovie& m) {
+         CSymbolObj* letters = m.Find(u"text");
+         ASSERT_NE(letters, nullptr);
+         EXPECT_EQ(DYNAMIC_DOWNCAST(CTextObj, letters), nullptr);
+         EXPECT_GE(letters->GetChildCount(), 11);
+       }},
   };
   // Twice: as headless callers undo (what the undo replaces waits for the
   // caller), and as the application does, whose windows let go of replaced
