@@ -18,6 +18,7 @@
 #include "model/content_obj.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/link_rebind_scope.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
 #include "model/scene_obj.h"
@@ -107,6 +108,9 @@ void RelinkTree(CDorvoObj* object, int depth, const SLinkPlan* plan = nullptr) {
     CString name = object->GetLibraryLinkName();
     if (plan)
       if (auto it = plan->renamed.find(name); it != plan->renamed.end()) name = it->second;
+    // The link named a symbol of the movie the object came from: binding it
+    // to this movie's symbol keeps the instance's own script.
+    CLinkRebindScope rebind(object);
     object->ClearLibraryLinkRaw();
     object = object->SetLibraryLink(name);
     if (!object) return;

@@ -344,11 +344,7 @@ void CDorvoObj::StoreBody(CArchive& ar) {
   }
 
   ar << DWORD(HOOK_COUNT);
-  for (EHook h : kStoredHookOrder) {
-    CSharedArray<BYTE> bytes;
-    bytes.MakeUnique() = TextToRecordBytes(GetHookText(h));
-    WriteTextRecord(ar, bytes, !snapshot, 8);
-  }
+  for (EHook h : kStoredHookOrder) WriteTextRecord(ar, GetHookText(h), !snapshot, 8);
 
   const CComponentArrays& c = GetComponentArrays();
   WriteArray(ar, c.paramNames);

@@ -7,6 +7,7 @@
 #include "model/archive_document.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
+#include "model/link_rebind_scope.h"
 #include "model/model_services.h"
 #include "model/symbol_change_guard.h"
 #include "model/util/script_text.h"
@@ -624,6 +625,16 @@ CDorvoObj* CDorvoObj::FindByNameInScope(const CString& name) {
 // ---------------------------------------------------------------------------
 // Library masters
 
+namespace {
+// The object whose link is being bound again (one per thread: a binding
+// runs within one document's edit).
+thread_local const CDorvoObj* t_rebinding = nullptr;
+}  // namespace
+
+CLinkRebindScope::CLinkRebindScope(const CDorvoObj* object) : m_previous(t_rebinding) { t_rebinding = object; }
+CLinkRebindScope::~CLinkRebindScope() { t_rebinding = m_previous; }
+bool CLinkRebindScope::IsRebinding(const CDorvoObj* object) { return object && object == t_rebinding; }
+
 CDorvoObj* CDorvoObj::GetLibraryMaster() {
   if (m_libraryLink.IsEmpty()) {
     m_pMaster = nullptr;
@@ -632,7 +643,10 @@ CDorvoObj* CDorvoObj::GetLibraryMaster() {
   if (!m_pMaster) {
     CDorvoObj* found = FindByNameInScope(m_libraryLink);
     m_pMaster = found;
-    if (found && !IsMarkedOrBeingDeleted()) AttachToMaster(nullptr, found);
+    if (found && !IsMarkedOrBeingDeleted()) {
+      CLinkRebindScope rebind(this);
+      AttachToMaster(nullptr, found);
+    }
   }
   if (!IsMarkedOrBeingDeleted() && m_pMaster && m_pMaster->GetName() != m_libraryLink) {
     m_libraryLink = m_pMaster->GetName();
@@ -660,12 +674,18 @@ CDorvoObj* CDorvoObj::SetLibraryLink(const CString& nameIn) {
     item = FindByNameInScope(name);
     if (item && IsAncestorOf(item, this)) item = nullptr;
   }
-  if (name != m_libraryLink) {
+  const bool sameName = name == m_libraryLink;
+  if (!sameName) {
     if (!name.IsEmpty() && !item) return this;
     m_libraryLink = name;
   }
   SymbolChangeGuard guard(SymbolOrNull(GetParent()));
   m_pMaster = item;
-  if (!IsMarkedOrBeingDeleted() && item != remembered) return AttachToMaster(remembered, item);
+  if (!IsMarkedOrBeingDeleted() && item != remembered) {
+    // The same name binds again; another name leaves whatever rebinding
+    // an outer scope declared.
+    CLinkRebindScope rebind(sameName ? this : t_rebinding);
+    return AttachToMaster(remembered, item);
+  }
   return this;
 }

@@ -1,6 +1,7 @@
 #include "model/object_id.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "model/dorvo_obj.h"
 #include "model/fresh_objects.h"
@@ -66,9 +67,24 @@ void CDorvoObj::AssignNewSerial() { RegisterSerial(++g_serialCounter); }
 ULONGLONG GetNewestRuntimeSerial() { return g_serialCounter; }
 
 void CDorvoObj::RegisterSerial(ULONGLONG serial) {
+  auto& map = ObjectMap();
+  if (m_serial != 0 && serial != 0 && serial != m_serial) {
+    // An object read back takes its stored serial over the one it was made
+    // with: its entry moves to the new key (tens of thousands of times in
+    // one undo, without freeing and making an entry each time).
+    auto it = map.find(m_serial);
+    if (it != map.end() && it->second == this) {
+      auto node = map.extract(it);
+      node.key() = serial;
+      auto placed = map.insert(std::move(node));
+      if (!placed.inserted) placed.position->second = this;
+      m_serial = serial;
+      return;
+    }
+  }
   if (m_serial != 0) UnregisterSerial();
   m_serial = serial;
-  if (serial != 0) ObjectMap()[serial] = this;
+  if (serial != 0) map[serial] = this;
 }
 
 void CDorvoObj::UnregisterSerial() {

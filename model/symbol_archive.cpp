@@ -319,11 +319,7 @@ void CSymbolObj::WriteSymbolRecord(CArchive& ar) {
   ar << m_refOffset.x << m_refOffset.y;
   ar << BYTE((m_trackAsMenu ? 1 : 0) | (m_makeHotspot ? 2 : 0));
   ar << LONG(m_buttonStateKind);
-  {
-    CSharedArray<BYTE> bytes;
-    bytes.MakeUnique() = TextToRecordBytes(GetScriptText());
-    WriteTextRecord(ar, bytes, !snapshot, 8);
-  }
+  WriteTextRecord(ar, GetScriptText(), !snapshot, 8);
   if (selector == 3) WriteProtectionGroup(ar);
   ar << LONG(m_outlineColor) << LONG(m_outline);
   ar << LONG(m_transformKind) << m_transformOffset.x << m_transformOffset.y;

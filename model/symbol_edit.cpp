@@ -9,6 +9,7 @@
 #include "base/content/style_document.h"
 #include "model/button_obj.h"
 #include "model/doc_root.h"
+#include "model/link_rebind_scope.h"
 #include "model/model_services.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
@@ -645,7 +646,10 @@ CDorvoObj* CSymbolObj::AttachToMaster(CDorvoObj* oldMaster, CDorvoObj* newMaster
     SetReferencePointKind(master->GetReferencePointKind(), false);
     SetReferencePointOffsetKeepingOrigin(master->GetReferencePointOffset(), false);
     DeleteChildren();
-    SetScriptText(CString(), false);
+    // A clip that becomes an instance drops its script (the master brings
+    // its own); an instance bound again to its master keeps the script set
+    // on it.
+    if (!CLinkRebindScope::IsRebinding(this)) SetScriptText(CString(), false);
     return CSimpleSymbolObj::AttachToMaster(oldMaster, newMaster);
   }
   if (master) {

@@ -138,8 +138,9 @@ CString RecordBytesToText(const std::vector<BYTE>& bytes) {
   return CString(std::move(s));
 }
 
-void WriteTextRecord(CArchive& ar, const CSharedArray<BYTE>& bytes, bool compress, int minimum) {
-  const std::vector<BYTE>& raw = bytes.Get();
+namespace {
+
+void WriteRawTextRecord(CArchive& ar, const std::vector<BYTE>& raw, bool compress, int minimum) {
   if (compress && raw.size() >= size_t(std::max(minimum, 0)) && !raw.empty()) {
     std::vector<BYTE> packed;
     bool ok = false;
@@ -162,6 +163,21 @@ void WriteTextRecord(CArchive& ar, const CSharedArray<BYTE>& bytes, bool compres
   }
   ar << BYTE(0);
   WriteByteArray(ar, raw.data(), raw.size());
+}
+
+}  // namespace
+
+void WriteTextRecord(CArchive& ar, const CSharedArray<BYTE>& bytes, bool compress, int minimum) {
+  WriteRawTextRecord(ar, bytes.Get(), compress, minimum);
+}
+
+void WriteTextRecord(CArchive& ar, const CString& text, bool compress, int minimum) {
+  if (text.IsEmpty()) {
+    ar << BYTE(0);
+    WriteByteArray(ar, nullptr, 0);
+    return;
+  }
+  WriteRawTextRecord(ar, TextToRecordBytes(text), compress, minimum);
 }
 
 void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes) {

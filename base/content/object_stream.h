@@ -97,6 +97,9 @@ class CSharedArray {
 // Writes the bytes as a text record: zlib-compressed (level 9) when
 // `compress` is set and there are at least `minimum` bytes, else raw.
 void WriteTextRecord(CArchive& ar, const CSharedArray<BYTE>& bytes, bool compress, int minimum);
+// The same record of a text (its record bytes, see TextToRecordBytes); an
+// empty text, as most are, is written without making any bytes for it.
+void WriteTextRecord(CArchive& ar, const CString& text, bool compress, int minimum);
 // Reads a text record; a compressed record that does not inflate to its
 // stated size raises CArchiveException "Could not uncompress data".
 void ReadTextRecord(CArchive& ar, CSharedArray<BYTE>& bytes);

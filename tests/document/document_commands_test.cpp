@@ -7,6 +7,7 @@
 // scene splitting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -264,6 +265,19 @@ void MixedReferencePoints(SMovie& m) {
 
 CDoublePoint ReferencePoint(SMovie& m, const char16_t* name) {
   return m.Find(name)->GetCurrentReferencePointOnStage(false);
+}
+
+// "red" on the clipboard, nothing selected.
+void CopyRed(SMovie& m) {
+  m.Select({u"red"});
+  ASSERT_TRUE(m.root->CopySelectionToClipboard());
+}
+
+// The bounds of the frontmost object of the scene.
+CDoubleRect FrontBounds(SMovie& m) {
+  CDoubleRect b;
+  ChildOf<CSymbolObj>(m.scene, 0)->GetBoundsInParent(b, nullptr, true);
+  return b;
 }
 
 // The library symbol "Star" alone selected in the library.
@@ -755,6 +769,197 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          }
        },
        1, SelectStarInLibrary},
+      // The object and toolbar forms of the edit commands.
+      {kDeleteObject, {u"red"}, [](SMovie& m) { EXPECT_EQ(m.Find(u"red"), nullptr); }},
+      {kCutObject, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(m.Find(u"red"), nullptr);
+         EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
+       }},
+      {kPaste, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRed},
+      {kPasteCentered, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetChildCount(), 10);
+         double width = 0, height = 0;
+         m.root->GetStageSize(width, height);
+         EXPECT_NEAR(FrontBounds(m).CenterPoint().x, width * 10, 1e-6);
+       },
+       1, CopyRed},
+      {kPasteSpecial, {}, [](SMovie& m) { EXPECT_EQ(m.scene->GetChildCount(), 10); }, 1, CopyRed},
+      {kAlignRight, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").right, m.Bounds(u"red").right, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").right, m.Bounds(u"red").right, 1e-6);
+       }},
+      {kAlignTop, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").top, m.Bounds(u"red").top, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").top, m.Bounds(u"red").top, 1e-6);
+       }},
+      {kAlignVCenter, {u"red", u"blue"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"red").CenterPoint().y, m.Bounds(u"blue").CenterPoint().y, 1e-6);
+       }},
+      {kDistributeRight, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").right - m.Bounds(u"red").right, m.Bounds(u"green").right - m.Bounds(u"blue").right, 1e-6);
+       }},
+      {kDistributeHCenter, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").CenterPoint().x - m.Bounds(u"red").CenterPoint().x,
+                     m.Bounds(u"green").CenterPoint().x - m.Bounds(u"blue").CenterPoint().x, 1e-6);
+       }},
+      // From top to bottom: red, green, blue.
+      {kDistributeTop, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").top, m.Bounds(u"blue").top - m.Bounds(u"green").top, 1e-6);
+       }},
+      {kDistributeVCenter, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").CenterPoint().y - m.Bounds(u"red").CenterPoint().y,
+                     m.Bounds(u"blue").CenterPoint().y - m.Bounds(u"green").CenterPoint().y, 1e-6);
+       }},
+      {kDistributeBottom, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"green").bottom - m.Bounds(u"red").bottom, m.Bounds(u"blue").bottom - m.Bounds(u"green").bottom,
+                     1e-6);
+       }},
+      {kDistributeVReference, {u"red", u"blue", u"green"},
+       [](SMovie& m) {
+         EXPECT_NEAR(ReferencePoint(m, u"green").y - ReferencePoint(m, u"red").y,
+                     ReferencePoint(m, u"blue").y - ReferencePoint(m, u"green").y, 1e-6);
+       },
+       1, MixedReferencePoints},
+      {kSameHeight, {u"red", u"blue"}, [](SMovie& m) { EXPECT_NEAR(m.Bounds(u"blue").Height(), 200, 1e-6); }},
+      {kFlipVertical, {u"blue"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"blue")->GetMatrix(mx);
+         EXPECT_LT(mx[4], 0);
+       }},
+      {kRotate180, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], -1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+       }},
+      {kRotateMinus90, {u"red"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"red").CenterPoint().x, 200, 1e-6);
+       }},
+      {kFlipHorizontalReshape, {u"blue"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"blue")->GetMatrix(mx);
+         EXPECT_GT(mx[0], 0);
+         EXPECT_NEAR(m.Bounds(u"blue").left, 1000, 1e-6);
+       }},
+      {kRotate180Reshape, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], 1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 400, 1e-6);
+       }},
+      {kRotateMinus90Reshape, {u"red"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"red")->GetMatrix(mx);
+         EXPECT_NEAR(mx[0], 1, 1e-9);
+         EXPECT_NEAR(m.Bounds(u"red").Width(), 200, 1e-6);
+       }},
+      {kScaleYFromX, {u"clip"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"clip")->GetMatrix(mx);
+         EXPECT_NEAR(mx.GetScale().y, mx.GetScale().x, 1e-9);
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetPlacementMatrix(CMatrix3(2, 0, 0, 0, 3, 0, 500, 500, 1)); }},
+      {kHideButton, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsHiddenOwn()); }},
+      {kLockButton, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsLockedOwn()); }},
+      {kShowButton, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsHiddenOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetHidden(true); }},
+      {kUnlock, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsLockedOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetLocked(true); }},
+      {kUnlockButton, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsLockedOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetLocked(true); }},
+      // What only one of them covers, over the outline of both.
+      {kShapeExclude, {u"over", u"under"}, [](SMovie& m) { ExpectCombined(m, CDoubleRect(0, 0, 1500, 1500)); }, 1,
+       AddOverlappingSquares},
+      {kDeleteEffects, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->HasEffectsList()); }, 1,
+       [](SMovie& m) {
+         CEffectObj* e = CreateEffectForCommand(kCommandMoveEffect, &m.Find(u"red")->GetEffectList());
+         e->SetDuration(10);
+         m.Find(u"red")->AddEffect(e);
+       }},
+      {kPathLinear, {u"blue"}, [](SMovie& m) {
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kPathLinear), 1);
+       },
+       1, AddTwoMoves, SelectTheMoves},
+      {kSpaceVertically, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         // From top to bottom: red, green, blue, with equal space between.
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").bottom, m.Bounds(u"blue").top - m.Bounds(u"green").bottom, 1e-6);
+       }},
+      {kSpaceBoth, {u"red", u"blue", u"green"}, [](SMovie& m) {
+         EXPECT_NEAR(m.Bounds(u"blue").left - m.Bounds(u"red").right, m.Bounds(u"green").left - m.Bounds(u"blue").right, 1e-6);
+         EXPECT_NEAR(m.Bounds(u"green").top - m.Bounds(u"red").bottom, m.Bounds(u"blue").top - m.Bounds(u"green").bottom, 1e-6);
+       }},
+      {kScaleXFromY, {u"clip"}, [](SMovie& m) {
+         CMatrix3 mx;
+         m.Find(u"clip")->GetMatrix(mx);
+         EXPECT_NEAR(mx.GetScale().x, 3, 1e-9);
+         EXPECT_NEAR(mx.GetScale().y, 3, 1e-9);
+       },
+       1, [](SMovie& m) { m.Find(u"clip")->SetPlacementMatrix(CMatrix3(2, 0, 0, 0, 3, 0, 500, 500, 1)); }},
+      {kShow, {u"red"}, [](SMovie& m) { EXPECT_FALSE(m.Find(u"red")->IsHiddenOwn()); }, 1,
+       [](SMovie& m) { m.Find(u"red")->SetHidden(true); }},
+      {kHideToggle, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsHiddenOwn()); }},
+      {kLockToggle, {u"red"}, [](SMovie& m) { EXPECT_TRUE(m.Find(u"red")->IsLockedOwn()); }},
+      {kLockAllExcept, {u"red"}, [](SMovie& m) {
+         EXPECT_FALSE(m.Find(u"red")->IsLockedOwn());
+         EXPECT_TRUE(m.Find(u"blue")->IsLockedOwn());
+       }},
+      // The add-event and add-action commands write into the script of the
+      // selected object, or of the scene with nothing selected.
+      {kAddOnEventFirst + 5, {u"clip"}, [](SMovie& m) {
+         const CString script = m.Find(u"clip")->GetRawScriptText();
+         EXPECT_NE(script.Find(CString(u"the needle script")), -1);
+         EXPECT_NE(script.Find(CString(u"on (release)")), -1);
+       }},
+      {kAddSelfEventFirst + 5, {u"clip"}, [](SMovie& m) {
+         EXPECT_NE(m.Find(u"clip")->GetRawScriptText().Find(CString(u"onSelfEvent (release)")), -1);
+       }},
+      {kAddFrameEventFirst + 1, {}, [](SMovie& m) {
+         EXPECT_NE(m.scene->GetRawScriptText().Find(CString(u"onFrame")), -1);
+       }},
+      // An action for an object without events comes in a release handler.
+      {kAddActionFirst + 49, {u"red"}, [](SMovie& m) {
+         const CString script = m.Find(u"red")->GetRawScriptText();
+         EXPECT_NE(script.Find(CString(u"on (release)")), -1);
+         EXPECT_NE(script.Find(CString(u"stop()")), -1);
+       }},
+      {kButtonOwnDown, {u"button"}, [](SMovie& m) {
+         auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+         EXPECT_FALSE(button->IsAutoDownState());
+         EXPECT_NE(button->GetDownState(), nullptr);
+       }},
+      {kButtonOwnHit, {u"button"}, [](SMovie& m) {
+         auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+         EXPECT_FALSE(button->IsAutoHitState());
+         EXPECT_NE(button->GetHitState(), nullptr);
+       }},
+      // A second is as many frames as the frame rate, halves up.
+      {kInsertSecond, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetFrameCountForExport(), 40 + int(std::floor(m.root->GetFrameRate() + 0.5)));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 40, 3); }},
+      {kDeleteSecond, {}, [](SMovie& m) {
+         EXPECT_EQ(m.scene->GetFrameCountForExport(), 40 - int(std::floor(m.root->GetFrameRate() + 0.5)));
+       },
+       1, [](SMovie& m) { MoveThenGoTo(m, u"red", 0, 40, 3); }},
+      // The ranges: a place of the align or rotation point, a text flow, a
+      // justification; the command's mark shows what the selection took.
+      {kAlignPointFirst + 8, {u"red"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kAlignPointFirst + 8), 1); }},
+      {kRotationPointFirst + 8, {u"red"}, [](SMovie& m) {
+         EXPECT_EQ(GetDocumentCommandCheck(*m.root, kRotationPointFirst + 8), 1);
+       }},
+      {kTextFlowFirst + 1, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kTextFlowFirst + 1), 1); }},
+      {kJustifyFirst + 2, {u"text"}, [](SMovie& m) { EXPECT_EQ(GetDocumentCommandCheck(*m.root, kJustifyFirst + 2), 1); }},
+      // Sliced along the other's outline: more pieces than there were shapes.
+      {kShapeSlice, {u"over", u"under"}, [](SMovie& m) { EXPECT_GT(m.scene->GetChildCount(), 11); }, 1,
+       AddOverlappingSquares},
+      // One text per letter, in a group named after the text.
+      {kBreakIntoLetters, {u"text"}, [](SMovie& m) {
+         CSymbolObj* letters = m.Find(u"text");
+         ASSERT_NE(letters, nullptr);
+         EXPECT_EQ(DYNAMIC_DOWNCAST(CTextObj, letters), nullptr);
+         EXPECT_GE(letters->GetChildCount(), 11);
+       }},
   };
   // Twice: as headless callers undo (what the undo replaces waits for the
   // caller), and as the application does, whose windows let go of replaced
@@ -1035,6 +1240,81 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   EXPECT_NEAR(first.left + 200, second.left, 1e-6);
   kovrin::test::WriteArtifact("DocumentCommandsTest_Pasted.qmv", kovrin::test::StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &to));
   (void)textOnly;
+}
+
+// A script set on an instance of a library symbol is the instance's own:
+// every paste kind, into another movie or the same one, keeps it beside the
+// link (the symbol keeps its own script), and so do saving, reopening, Undo
+// and Redo of the movie it went to.
+TEST_F(DocumentCommandsTest, AnInstancesOwnScriptTravelsWithItThroughEveryPasteKind) {
+  const CString kOwn(u"onClipEvent (load) {\n  trace(\"own\");\n}\n");
+  const CString kMasters(u"// the symbol's own\n");
+  struct SCase {
+    const char* name;
+    UINT take;   // Copy or Cut
+    UINT paste;  // the paste command
+    bool sameMovie;
+  };
+  const SCase cases[] = {
+      {"Copy, Paste", kCopy, kPaste, false},
+      {"Cut, Paste", kCut, kPaste, false},
+      {"Copy, Paste in Place", kCopy, kPasteInPlace, false},
+      {"Copy, Paste Centered", kCopy, kPasteCentered, false},
+      {"Copy, Paste Special", kCopy, kPasteSpecial, false},
+      {"Cut, Paste Special", kCut, kPasteSpecial, false},
+      {"Copy, Paste in the same movie", kCopy, kPaste, true},
+      {"Cut, Paste in Place in the same movie", kCut, kPasteInPlace, true},
+  };
+  kovrin::test::TempDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie from;
+    DYNAMIC_DOWNCAST(CSymbolObj, from.root->FindLibrarySymbol(CString(u"Star")))->SetScriptText(kMasters, false);
+    from.Find(u"star1")->SetScriptText(kOwn, false);
+    from.Select({u"star1"});
+    ASSERT_TRUE(RunDocumentCommand(from.doc, c.take) || c.take == kCopy);
+
+    CDorvoDoc other;
+    CDorvoDoc* to = &from.doc;
+    if (!c.sameMovie) {
+      ASSERT_TRUE(other.OnNewDocument());
+      CDocObj* root = other.GetDocObj();
+      if (!root->HasChildren()) root->ResetToSingleScene();
+      root->SelectChild(root->GetChildAt(root->GetSceneList().GetHeadPosition()));
+      other.GetStateList()->Clear();
+      to = &other;
+    }
+    const size_t undoBefore = to->GetStateList()->GetCount();
+    ASSERT_TRUE(RunDocumentCommand(*to, c.paste));
+    EXPECT_EQ(to->GetStateList()->GetCount(), undoBefore + 1);
+
+    // The pasted instance: linked to the library's Star, its script its own.
+    auto check = [&](CDorvoDoc& doc, const char* when) {
+      SCOPED_TRACE(when);
+      CDocObj* root = doc.GetDocObj();
+      auto* star = DYNAMIC_DOWNCAST(CSymbolObj, root->FindLibrarySymbol(CString(u"Star")));
+      ASSERT_NE(star, nullptr);
+      EXPECT_EQ(star->GetScriptText(), kMasters);
+      std::vector<CSymbolObj*> instances = root->FindLibraryInstances(CString(u"Star"));
+      // The other instance of the movie it was copied from has no script.
+      std::erase_if(instances, [](CSymbolObj* i) { return i->GetName() == CString(u"star2"); });
+      ASSERT_EQ(instances.size(), c.sameMovie && c.take == kCopy ? 2u : 1u);
+      for (CSymbolObj* instance : instances) {
+        EXPECT_EQ(instance->GetLibraryMaster(), star);
+        EXPECT_EQ(instance->GetScriptText(), kOwn);
+      }
+    };
+    check(*to, "pasted");
+    to->Undo();
+    to->Redo();
+    check(*to, "after Undo and Redo");
+    const std::string path = dir.File("pasted.qmv");
+    ASSERT_TRUE(to->OnSaveDocument(CString::FromUtf8(path)));
+    CDorvoDoc reopened;
+    CString error;
+    ASSERT_TRUE(reopened.OnOpenDocument(CString::FromUtf8(path), &error)) << error.ToUtf8();
+    check(reopened, "saved and opened again");
+  }
 }
 
 TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNothing) {

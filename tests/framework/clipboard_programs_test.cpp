@@ -1,7 +1,8 @@
 // Movie objects copied in one running program are pasted in another
-// through the system clipboard: the instance of a library symbol comes
-// with the symbol, a clip with its script, and data in the movie's format
-// that is damaged is refused and changes nothing. The other program is this test
+// through the system clipboard, by every paste command: the instance of a
+// library symbol comes with the symbol and the script set on it, a clip
+// with its script, and data in the movie's format that is damaged is
+// refused and changes nothing. The other program is this test
 // program run again for its disabled test, which reads the clipboard while
 // this one serves it and writes what it pasted to a file.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "document/content_list.h"
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
@@ -32,6 +34,8 @@ extern char** environ;
 namespace {
 
 constexpr const char* kResultVariable = "KOVRIN_CLIPBOARD_RESULT";
+// The paste command the other program runs.
+constexpr const char* kCommandVariable = "KOVRIN_CLIPBOARD_PASTE";
 
 // The system clipboard, and message boxes answered (and kept) instead of
 // shown.
@@ -48,13 +52,14 @@ CSceneObj* FirstScene(CDocObj& root) { return DYNAMIC_DOWNCAST(CSceneObj, root.G
 
 // Runs this program's other half and serves the clipboard until it ends;
 // what it wrote, or empty.
-std::string RunPastingProgram(const std::string& resultFile) {
+std::string RunPastingProgram(const std::string& resultFile, UINT command = doccmd::kPasteInPlace) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return {};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   env.push_back(std::string(kResultVariable) + "=" + resultFile);
+  env.push_back(std::string(kCommandVariable) + "=" + std::to_string(command));
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -93,7 +98,10 @@ TEST(MovieClipboardBetweenPrograms, AnInstanceTravelsWithItsSymbolAClipWithItsSc
   root->AddSymbolToLibrary(star, 0);
   auto* instance = new CSpriteObj(scene, false);
   scene->AddChildTail(instance);
-  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star"));
+  auto* linked = DYNAMIC_DOWNCAST(CSymbolObj, instance->SetLibraryLink(CString(u"Star")));
+  ASSERT_NE(linked, nullptr);
+  linked->SetName(CString(u"star"));
+  linked->SetScriptText(CString(u"onClipEvent (load) {\n  trace(\"shine\");\n}\n"), false);
   auto* clip = new CSpriteObj(scene, false);
   scene->AddChildTail(clip);
   clip->SetName(CString(u"clip"));
@@ -105,11 +113,19 @@ TEST(MovieClipboardBetweenPrograms, AnInstanceTravelsWithItsSymbolAClipWithItsSc
     scene->AddToSelection(pos, false);
   ASSERT_TRUE(root->CopySelectionToClipboard());
 
-  const std::string pasted = RunPastingProgram(dir.File("pasted.txt"));
-  EXPECT_NE(pasted.find("pasted 2\n"), std::string::npos) << pasted;
-  EXPECT_NE(pasted.find("object star links Star found\n"), std::string::npos) << pasted;
-  EXPECT_NE(pasted.find("script trace(\"twinkle\")\n"), std::string::npos) << pasted;
-  EXPECT_NE(pasted.find("library Star\n"), std::string::npos) << pasted;
+  const std::pair<const char*, UINT> commands[] = {
+      {"Paste", doccmd::kPaste},
+      {"Paste in Place", doccmd::kPasteInPlace},
+      {"Paste Centered", doccmd::kPasteCentered},
+      {"Paste Special", doccmd::kPasteSpecial}};
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    const std::string pasted = RunPastingProgram(dir.File("pasted.txt"), command);
+    EXPECT_NE(pasted.find("pasted 2\n"), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find("object star links Star found\nscript trace(\"shine\")\n"), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find("object clip links  missing\nscript trace(\"twinkle\")\n"), std::string::npos) << pasted;
+    EXPECT_NE(pasted.find("library Star\n"), std::string::npos) << pasted;
+  }
 
   // Bytes in the movie's format that are no movie objects.
   ASSERT_TRUE(Services().SetClipboard({{CString(u"Dorvo.Object"), std::vector<BYTE>{1, 2, 3, 4, 5, 6, 7, 8}}}));
@@ -133,7 +149,8 @@ TEST(MovieClipboardBetweenPrograms, DISABLED_PastesWhatTheOtherProgramCopied) {
   ASSERT_NE(scene, nullptr);
   root->SelectChild(scene);
   std::ofstream out(resultFile);
-  if (root->PasteFromClipboard(CDocObj::kPasteInPlace)) {
+  const char* command = std::getenv(kCommandVariable);
+  if (doccmd::RunDocumentCommand(doc, command ? UINT(std::stoul(command)) : UINT(doccmd::kPasteInPlace))) {
     out << "pasted " << root->GetSelectedObjects().size() << "\n";
   } else {
     out << "refused\n";
