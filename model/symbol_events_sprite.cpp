@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/event_list.h"
+#include "model/component_texts.h"
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
@@ -31,6 +32,30 @@ bool HasMembers(CDorvoObj* o) {
 }
 
 bool HasConstants(CDorvoObj* o) { return o && !o->GetComponentArrays().constNames.empty(); }
+
+SymbolStatementsCompiler g_statementsCompiler = nullptr;
+
+// The constants of the library master, then the symbol's own: what the
+// component declares for every instance, and what this one adds.
+CString ConstantsText(CDorvoObj* master, CDorvoObj& symbol) {
+  CString text;
+  if (master) text += BuildConstantText(*master, true);
+  text += BuildConstantText(symbol, true);
+  return text;
+}
+
+// One object of the parameters: the master's members, then the symbol's;
+// "properties" names the same object.
+CString ParametersText(CDorvoObj* master, CDorvoObj& symbol) {
+  const CString mine = BuildParameterText(symbol, true, true);
+  const CString theirs = master ? BuildParameterText(*master, true, true) : CString();
+  CString text = BuildParametersOpening(true);
+  text += theirs;
+  if (!theirs.IsEmpty() && !mine.IsEmpty()) text += u",";
+  text += mine;
+  text += BuildParametersClosing(true);
+  return text;
+}
 
 struct SEventFlags {
   bool load = false, enter = false, functions = false, declarations = false;
@@ -172,6 +197,12 @@ bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
   });
 }
 
+SymbolStatementsCompiler SetSymbolStatementsCompiler(SymbolStatementsCompiler compiler) {
+  SymbolStatementsCompiler previous = g_statementsCompiler;
+  g_statementsCompiler = compiler;
+  return previous;
+}
+
 void CSymbolObj::EmitTargetParent(CSwf& writer) { writer.ActionSetTarget(CString(u"..")); }
 
 void CSymbolObj::EmitTargetSelf(CSwf& writer) { writer.ActionSetTarget(CString()); }
@@ -243,8 +274,16 @@ void CSymbolObj::ExportScript(CSwf* writer) {
       writer->ActionJump(skip);
       writer->PatchBranchHere(over);
     };
-    // Component constants and parameters are compiled from their script
-    // text by the script compiler; they count for the sprite's frames here.
+    // Component constants and parameters are set on the symbol's timeline
+    // before any of its own code runs.
+    if (constants && g_statementsCompiler) {
+      segment([&] { g_statementsCompiler(*writer, ConstantsText(master, *this), this); });
+      chain();
+    }
+    if (parameters && version >= 5 && g_statementsCompiler) {
+      segment([&] { g_statementsCompiler(*writer, ParametersText(master, *this), this); });
+      chain();
+    }
     if (physics) {
       segment([&] { CallPhysicsFrame(*writer, kPhysicsCall2); });
       chain();

@@ -1065,3 +1065,11 @@ bool BreakBracesOntoLines(CString& text);
 // The global flag that the shape loader consults: the last symbol record
 // read was older than version 37.
 bool IsOldSymbolRecordLoad();
+
+// Compiles script statements into the writer's current action block as
+// code of `owner` (its component constants and parameters); false after a
+// reported error. The script compiler installs it; without one nothing is
+// written.
+using SymbolStatementsCompiler = bool (*)(CSwf& writer, const CString& text, CDorvoObj* owner);
+// Answers the previous one.
+SymbolStatementsCompiler SetSymbolStatementsCompiler(SymbolStatementsCompiler compiler);
