@@ -20,6 +20,7 @@
 #include "support/artifacts.h"
 #include "movie_compile.h"
 #include "support/player_traces.h"
+#include "support/swf_tags.h"
 
 namespace symbol_script_export_test {
 
@@ -123,6 +124,102 @@ TEST_F(SymbolScriptExport, AShapeWithAScriptRunsItsHandlers) {
       movie.Frames(1);
     }
     EXPECT_EQ(movie.Trace(), c.trace);
+  }
+}
+
+// One placement of a PlaceObject2 tag: depth, character (0 when none) and
+// instance name.
+struct TPlacement {
+  unsigned depth = 0, character = 0;
+  std::string name;
+  bool operator==(const TPlacement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TPlacement& p) {
+  return out << "{depth " << p.depth << ", character " << p.character << ", \"" << p.name << "\"}";
+}
+
+TPlacement ReadPlaceObject2(const std::vector<uint8_t>& body) {
+  TPlacement p;
+  size_t at = 0;
+  const unsigned flags = body.at(at++);
+  p.depth = kovrin::test::TagU16(body, at);
+  at += 2;
+  if (flags & 0x02) {
+    p.character = kovrin::test::TagU16(body, at);
+    at += 2;
+  }
+  if (flags & 0x04) {
+    // MATRIX: optional scale and rotate pairs, then the translation, in
+    // bits from the record's first byte.
+    size_t bit = at * 8;
+    auto bits = [&](int n) {
+      unsigned v = 0;
+      for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((body.at(bit / 8) >> (7 - bit % 8)) & 1);
+      return v;
+    };
+    for (int part = 0; part < 2; ++part)
+      if (bits(1)) bit += 2 * bits(5);
+    bit += 2 * bits(5);
+    at = (bit + 7) / 8;
+  }
+  EXPECT_EQ(flags & 0x18, 0u) << "no colour transform or ratio here";
+  if (flags & 0x20)
+    while (body.at(at)) p.name += char(body.at(at++));
+  return p;
+}
+
+// The placements of the sprite that places the movie's one shape.
+std::vector<TPlacement> WrapperOfTheShape(const std::vector<BYTE>& swf) {
+  const auto tags = kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(swf.begin(), swf.end()));
+  unsigned shape = 0;
+  for (const auto& t : tags)
+    if (t.code == 2 || t.code == 22 || t.code == 32 || t.code == 83) shape = kovrin::test::TagU16(t.body, 0);
+  for (const auto& t : tags) {
+    if (t.code != 39) continue;
+    std::vector<TPlacement> placed;
+    bool wraps = false;
+    for (const auto& c : t.children) {
+      if (c.code != 26) continue;
+      placed.push_back(ReadPlaceObject2(c.body));
+      wraps = wraps || placed.back().character == shape;
+    }
+    if (wraps) {
+      for (TPlacement& p : placed) p.character = p.character == shape ? 1 : 0;
+      return placed;
+    }
+  }
+  return {};
+}
+
+// The wrapper of a shape with handlers places the events clip first (named
+// "_" when the script declares variables or functions), then the hit
+// button, then the shape; the shape stays unwrapped when nothing needs it.
+TEST_F(SymbolScriptExport, TheWrapperPlacesTheEventsClipAndTheButtonBelowTheShape) {
+  struct Case {
+    const char* name;
+    const char16_t* script;
+    std::vector<TPlacement> placed;  // character 1: the shape
+  };
+  const Case cases[] = {
+      {"load", u"onSelfEvent (load) {\n  trace(1);\n}\n", {{1, 0, ""}, {2, 1, ""}}},
+      {"declaration", u"var n = 1;\n", {{1, 0, "_"}, {2, 1, ""}}},
+      {"load and press", u"onSelfEvent (load) {\n  trace(1);\n}\non (press) {\n  trace(2);\n}\n",
+       {{1, 0, ""}, {2, 0, "_button"}, {3, 1, ""}}},
+      {"no script", u"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(root, 6);
+    CSceneObj* scene = AddScene(root, u"Main");
+    CSymbolObj* shape =
+        CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 1000, 1000), CColor(0, 0, 255), CString(u"box"));
+    ASSERT_NE(shape, nullptr);
+    scene->AddChildTail(shape);
+    shape->SetScriptText(CString(c.script), false);
+    const std::vector<BYTE> swf =
+        CompileAndKeep("SymbolScriptExport.TheWrapperPlacesTheEventsClipAndTheButtonBelowTheShape");
+    EXPECT_EQ(WrapperOfTheShape(swf), c.placed);
   }
 }
 
