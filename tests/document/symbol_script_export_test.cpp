@@ -15,6 +15,8 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "script/frontend/script_errors.h"
+#include "swf/format/swf_writer.h"
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "support/artifacts.h"
@@ -285,6 +287,53 @@ TEST_F(SymbolScriptExport, AComponentsConstantsAndParametersComeFirst) {
     ASSERT_TRUE(movie.loaded);
     movie.Frames(3);
     EXPECT_EQ(movie.Trace(), c.trace);
+  }
+}
+
+std::string g_reported;
+void KeepReported(const CString& text) { g_reported += text.ToUtf8() + "\n"; }
+
+// A script that does not parse is said to the user when the movie is
+// exported or played, naming the object and the line, and the movie is
+// still written with the handlers read before the error; the stage's own
+// picture, compiled at every edit, leaves the message to the script panel.
+TEST_F(SymbolScriptExport, AScriptThatDoesNotParseIsReportedAndTheRestExported) {
+  CSceneObj* scene = AddScene(root, u"Main");
+  CSpriteObj* clip = AddClip(*scene, u"gauge");
+  clip->SetScriptText(CString(u"onSelfEvent (load) {\n  trace(\"kept\");\n}\nonSelfEvent (enterFrame {\n  x = 1;\n}\n"),
+                      false);
+  struct Case {
+    const char* name;
+    bool stagePicture;
+    bool reported;
+  };
+  for (const Case& c : {Case{"export to a file", false, true}, Case{"the stage's picture", true, false}}) {
+    SCOPED_TRACE(c.name);
+    g_reported.clear();
+    const TraceMessageSink old = SetTraceMessageSink(&KeepReported);
+    std::vector<BYTE> swf;
+    if (c.stagePicture) {
+      SSwfExportArgs args;
+      args.document = &root;
+      args.object = scene;
+      args.stageBorders = true;
+      CSwf writer(args);
+      EXPECT_TRUE(writer.GetResult());
+    } else {
+      swf = CompileAndKeep("SymbolScriptExport.AScriptThatDoesNotParseIsReportedAndTheRestExported");
+    }
+    SetTraceMessageSink(old);
+    if (!c.reported) {
+      EXPECT_EQ(g_reported, "");
+      continue;
+    }
+    EXPECT_NE(g_reported.find("in script:"), std::string::npos) << g_reported;
+    EXPECT_NE(g_reported.find("gauge"), std::string::npos) << g_reported;
+    EXPECT_NE(g_reported.find("enterFrame {"), std::string::npos) << g_reported;
+    TPlayedMovie movie(swf);
+    ASSERT_TRUE(movie.loaded);
+    movie.Frames(2);
+    EXPECT_EQ(movie.Trace(), "kept\n");
   }
 }
 
