@@ -33,11 +33,12 @@ using kovrin::test::Compile;
 
 using kovrin::test::TPlayedMovie;
 
-// A scene "Main" holding a blue 50 x 50 pixel square in its top left.
-CSymbolObj* AddBox(CDocObj& root) {
+// A scene "Main" holding a blue square of `side` twips (50 pixels by
+// default) in its top left.
+CSymbolObj* AddBox(CDocObj& root, double side = 1000) {
   CSceneObj* scene = AddScene(root, u"Main");
   CSymbolObj* shape =
-      CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 1000, 1000), CColor(0, 0, 255), CString(u"box"));
+      CreateRectangleShapeObject(scene, CDoubleRect(0, 0, side, side), CColor(0, 0, 255), CString(u"box"));
   if (shape) scene->AddChildTail(shape);
   return shape;
 }
@@ -46,13 +47,16 @@ class SymbolScriptExport : public kovrin::test::TSmallMovieTest {};
 
 // A shape with handlers is written as a clip around the shape: the clip
 // runs the shape's load and frame handlers and its mouse handlers take the
-// clicks on the shape.
+// clicks on the shape. A shape too large for the shape records is written
+// scaled down and scaled up again inside its wrapper; its button is over it
+// all the same.
 TEST_F(SymbolScriptExport, AShapeWithAScriptRunsItsHandlers) {
   struct Case {
     const char* name;
     const char16_t* script;
     int clicks;
     const char* trace;
+    double side = 1000;
   };
   const Case cases[] = {
       {"load", u"onSelfEvent (load) {\n  trace(\"loaded\");\n}\n", 0, "loaded\n"},
@@ -60,11 +64,13 @@ TEST_F(SymbolScriptExport, AShapeWithAScriptRunsItsHandlers) {
       {"release", u"on (release) {\n  trace(\"hit\");\n}\n", 1, "hit\n"},
       {"press and load", u"onSelfEvent (load) {\n  trace(\"on\");\n}\non (press) {\n  trace(\"pressed\");\n}\n", 2,
        "on\npressed\npressed\n"},
+      {"press and load, written scaled", u"onSelfEvent (load) {\n  trace(\"on\");\n}\non (press) {\n  trace(\"pressed\");\n}\n",
+       1, "on\npressed\n", 80000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Clear(root, 6);
-    CSymbolObj* shape = AddBox(root);
+    CSymbolObj* shape = AddBox(root, c.side);
     ASSERT_NE(shape, nullptr);
     ASSERT_TRUE(shape->SetScriptText(CString(c.script), false));
     const std::vector<BYTE> swf = CompileAndKeep("SymbolScriptExport.AShapeWithAScriptRunsItsHandlers");
