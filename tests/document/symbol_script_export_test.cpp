@@ -66,6 +66,7 @@ TEST_F(SymbolScriptExport, AShapeWithAScriptRunsItsHandlers) {
        "on\npressed\npressed\n"},
       {"press and load, written scaled", u"onSelfEvent (load) {\n  trace(\"on\");\n}\non (press) {\n  trace(\"pressed\");\n}\n",
        1, "on\npressed\n", 80000},
+      {"release, written scaled", u"on (release) {\n  trace(\"hit\");\n}\n", 1, "hit\n", 80000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
