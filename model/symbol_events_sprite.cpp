@@ -57,6 +57,30 @@ CString ParametersText(CDorvoObj* master, CDorvoObj& symbol) {
   return text;
 }
 
+// The symbols whose events one events sprite runs: a clip placed from the
+// library runs its master's events, then its own; any other symbol its own.
+std::vector<CSymbolObj*> EventSources(CSymbolObj& symbol) {
+  if (symbol.IsSpriteObj() && symbol.IsLibraryInstance()) {
+    auto* master = DYNAMIC_DOWNCAST(CSymbolObj, symbol.GetSprite());
+    if (master && master != &symbol) return {master, &symbol};
+  }
+  return {&symbol};
+}
+
+// The events that make a symbol need its events sprite.
+bool IsEventsSpriteEvent(CEventObj& e) {
+  return e.IsFunction() || e.IsDeclaration() || e.IsEnterFrameEvent() || e.IsLoadEvent();
+}
+
+template <class Test>
+bool AnySourceEvent(CSymbolObj& symbol, Test test) {
+  for (CSymbolObj* source : EventSources(symbol)) {
+    source->EnsureExportEvents();
+    if (AnyTopLevelEvent(source->GetExportEvents(), test)) return true;
+  }
+  return false;
+}
+
 struct SEventFlags {
   bool load = false, enter = false, functions = false, declarations = false;
   int swf4Functions = 0;
@@ -64,31 +88,35 @@ struct SEventFlags {
 
 SEventFlags ScanEvents(CSymbolObj& symbol, int version) {
   SEventFlags f;
-  CSymbolScriptLock lock(&symbol);
-  symbol.EnsureExportEvents();
-  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
-    if (e.IsLoadEvent()) f.load = true;
-    if (e.IsEnterFrameEvent()) {
-      f.enter = true;
-      if (e.IsIncludingFirstFrame()) f.load = true;
-    }
-    if (e.IsFunction()) {
-      if (version >= 5) f.functions = true;
-      else ++f.swf4Functions;
-    }
-    if (e.IsDeclaration()) f.declarations = true;
-    return false;
-  });
+  for (CSymbolObj* source : EventSources(symbol)) {
+    CSymbolScriptLock lock(source);
+    source->EnsureExportEvents();
+    AnyTopLevelEvent(source->GetExportEvents(), [&](CEventObj& e) {
+      if (e.IsLoadEvent()) f.load = true;
+      if (e.IsEnterFrameEvent()) {
+        f.enter = true;
+        if (e.IsIncludingFirstFrame()) f.load = true;
+      }
+      if (e.IsFunction()) {
+        if (version >= 5) f.functions = true;
+        else ++f.swf4Functions;
+      }
+      if (e.IsDeclaration()) f.declarations = true;
+      return false;
+    });
+  }
   return f;
 }
 
-// Writes the events the test picks, in list order.
+// Writes the events the test picks, in list order, the master's first.
 template <class Test, class Emit>
 void EmitEvents(CSymbolObj& symbol, Test test, Emit emit) {
-  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
-    if (test(e)) emit(e);
-    return false;
-  });
+  for (CSymbolObj* source : EventSources(symbol)) {
+    AnyTopLevelEvent(source->GetExportEvents(), [&](CEventObj& e) {
+      if (test(e)) emit(e);
+      return false;
+    });
+  }
 }
 
 // The clip event a handler stands for in an output of `version`, with the
@@ -141,9 +169,7 @@ void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
 }  // namespace
 
 bool CSymbolObj::NeedsEventsSpriteName() {
-  EnsureExportEvents();
-  return AnyTopLevelEvent(GetExportEvents(),
-                          [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
+  return AnySourceEvent(*this, [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
 }
 
 bool CSymbolObj::WritesClipActions(CSwf* writer) {
@@ -191,10 +217,19 @@ bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
   CDorvoObj* master = GetLibraryMaster();
   if (HasConstants(this) || HasConstants(master)) return true;
   if (HasMembers(this) || HasMembers(master)) return true;
+  return AnySourceEvent(*this, IsEventsSpriteEvent);
+}
+
+bool CSymbolObj::NeedsOwnEventsDefinition(CSwf* writer) {
+  if (!writer || writer->GetMode() != CSwf::kModeExport) return false;
+  const std::vector<CSymbolObj*> sources = EventSources(*this);
+  if (sources.size() < 2 || WritesClipActions(writer)) return false;
+  // Constants or parameters that only repeat the master's add nothing.
+  CSymbolObj& master = *sources.front();
+  if (HasConstants(this) && BuildConstantText(*this, true) != BuildConstantText(master, true)) return true;
+  if (HasMembers(this) && BuildParameterText(*this, true, true) != BuildParameterText(master, true, true)) return true;
   EnsureExportEvents();
-  return AnyTopLevelEvent(GetExportEvents(), [](CEventObj& e) {
-    return e.IsFunction() || e.IsDeclaration() || e.IsEnterFrameEvent() || e.IsLoadEvent();
-  });
+  return AnyTopLevelEvent(GetExportEvents(), IsEventsSpriteEvent);
 }
 
 SymbolStatementsCompiler SetSymbolStatementsCompiler(SymbolStatementsCompiler compiler) {

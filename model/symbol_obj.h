@@ -847,6 +847,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   // Exports the events sprite when not yet done and places it at `depth`;
   // the depth goes up by one either way.
   virtual void PlaceEventsSprite(CSwf* writer, int& depth);
+  // A clip placed from the library is written through its master's
+  // definition; when it brings code of its own (handlers, functions,
+  // declarations, component constants or parameters) it needs a definition
+  // of its own, whose events sprite runs the master's code and then its own.
+  bool NeedsOwnEventsDefinition(CSwf* writer);
   // What a derived kind adds to the once-only code.
   virtual bool HasGuardedInitCode(CSwf* /*writer*/) { return false; }
   virtual void WriteExtraInitCode(CSwf* /*writer*/) {}

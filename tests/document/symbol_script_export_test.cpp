@@ -4,6 +4,9 @@
 // timeline before its other code runs. Each movie is compiled and played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,105 @@ TEST_F(SymbolScriptExport, AComponentsConstantsAndParametersComeFirst) {
     ASSERT_TRUE(movie.loaded);
     movie.Frames(3);
     EXPECT_EQ(movie.Trace(), c.trace);
+  }
+}
+
+// The characters the movie places under each instance name, at any level.
+void CollectNamedPlacements(const std::vector<kovrin::test::SSwfTagNode>& tags, std::map<std::string, unsigned>& out) {
+  for (const auto& t : tags) {
+    if (t.code == 26) {
+      const TPlacement p = ReadPlaceObject2(t.body);
+      if (!p.name.empty() && p.character != 0) out[p.name] = p.character;
+    }
+    CollectNamedPlacements(t.children, out);
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Clips placed from one library master that holds component constants,
+// parameters and a load handler: an instance with constants or parameters of
+// its own is written with a definition of its own, whose events clip sets
+// the master's and then its own before the master's handler runs on the
+// instance's timeline; the other instances, and one whose constants and
+// parameters only repeat the master's, share the master's definition.
+TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCode) {
+  struct Case {
+    const char* name;
+    int version;
+    bool constant, parameter;  // of the first instance's own
+    bool copyOfTheMasters;     // the instance holds the master's, nothing more
+    const char* firstTraces;
+  };
+  const Case cases[] = {
+      {"own constant", 6, true, false, false, "master g1 px true blue false"},
+      {"own constant, SWF 5", 5, true, false, false, "master g1 px true blue false"},
+      {"own parameter", 7, false, true, false, "master g1 px false blue true"},
+      {"both", 6, true, true, false, "master g1 px true blue true"},
+      {"a copy of the master's", 6, false, false, true, "master g1 px false blue false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear(root, c.version);
+    CDorvoObj* library = root.GetLibrary();
+    ASSERT_NE(library, nullptr);
+    auto* master = new CSpriteObj(library);
+    library->AddChildTail(master);
+    master->SetName(CString(u"Gauge"));
+    CSymbolObj* face =
+        CreateRectangleShapeObject(master, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 255), CString(u"face"));
+    ASSERT_NE(face, nullptr);
+    master->AddChildTail(face);
+    const CQJValue colour(u"blue");
+    kovrin::test::AddComponentConstant(*master, u"unit", COMPONENT_TYPE_STRING, u"px");
+    kovrin::test::AddComponentParameter(*master, u"colour", COMPONENT_TYPE_STRING, u"", true, &colour);
+    ASSERT_TRUE(master->SetScriptText(CString(u"onSelfEvent (load) {\n  trace(\"master \" + _name + \" \" + unit + "
+                                              u"\" \" + (limit == 9) + \" \" + parameters.colour + \" \" + "
+                                              u"(properties.size == 3));\n}\n"),
+                                      false));
+    CSceneObj* scene = AddScene(root, u"Main");
+    std::vector<CSpriteObj*> instances;
+    for (const char16_t* name : {u"g1", u"g2", u"g3"}) {
+      CSpriteObj* instance = AddClip(*scene, name);
+      instance->SetLibraryLink(CString(u"Gauge"));
+      instances.push_back(instance);
+    }
+    CSpriteObj& first = *instances[0];
+    if (c.constant) kovrin::test::AddComponentConstant(first, u"limit", COMPONENT_TYPE_INT, u"9");
+    if (c.parameter) {
+      const CQJValue size(3);
+      kovrin::test::AddComponentParameter(first, u"size", COMPONENT_TYPE_INT, u"", true, &size);
+    }
+    if (c.copyOfTheMasters) {
+      kovrin::test::AddComponentConstant(first, u"unit", COMPONENT_TYPE_STRING, u"px");
+      kovrin::test::AddComponentParameter(first, u"colour", COMPONENT_TYPE_STRING, u"", true, &colour);
+    }
+
+    const std::vector<BYTE> swf =
+        CompileAndKeep("SymbolScriptExport.AnInstancesOwnConstantsAndParametersReachItsMastersCode");
+    TPlayedMovie movie(swf);
+    ASSERT_TRUE(movie.loaded);
+    movie.Frames(3);
+    std::vector<std::string> traced = Lines(movie.Trace());
+    std::sort(traced.begin(), traced.end());
+    const std::vector<std::string> expected = {c.firstTraces, "master g2 px false blue false",
+                                               "master g3 px false blue false"};
+    EXPECT_EQ(traced, expected) << movie.Trace();
+
+    std::map<std::string, unsigned> placed;
+    CollectNamedPlacements(kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(swf.begin(), swf.end())), placed);
+    ASSERT_EQ(placed.count("g1") + placed.count("g2") + placed.count("g3"), 3u);
+    EXPECT_EQ(placed["g2"], placed["g3"]) << "an instance that adds nothing shows the master's definition";
+    if (c.copyOfTheMasters) {
+      EXPECT_EQ(placed["g1"], placed["g2"]);
+    } else {
+      EXPECT_NE(placed["g1"], placed["g2"]);
+    }
   }
 }
 
