@@ -255,6 +255,7 @@ TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCo
     bool constant, parameter;  // of the first instance's own
     bool copyOfTheMasters;     // the instance holds the master's, nothing more
     const char* firstTraces;
+    bool insideAClip = false;  // the instances stand in a clip on the scene
   };
   const Case cases[] = {
       {"own constant", 6, true, false, false, "master g1 px true blue false"},
@@ -262,6 +263,7 @@ TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCo
       {"own parameter", 7, false, true, false, "master g1 px false blue true"},
       {"both", 6, true, true, false, "master g1 px true blue true"},
       {"a copy of the master's", 6, false, false, true, "master g1 px false blue false"},
+      {"both, inside a clip", 6, true, true, false, "master g1 px true blue true", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,9 +285,10 @@ TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCo
                                               u"(properties.size == 3));\n}\n"),
                                       false));
     CSceneObj* scene = AddScene(root, u"Main");
+    CSymbolObj* holder = c.insideAClip ? static_cast<CSymbolObj*>(AddClip(*scene, u"panel")) : scene;
     std::vector<CSpriteObj*> instances;
     for (const char16_t* name : {u"g1", u"g2", u"g3"}) {
-      CSpriteObj* instance = AddClip(*scene, name);
+      CSpriteObj* instance = AddClip(*holder, name);
       instance->SetLibraryLink(CString(u"Gauge"));
       instances.push_back(instance);
     }
