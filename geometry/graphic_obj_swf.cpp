@@ -108,21 +108,31 @@ bool CGraphicObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
     m_innerShapeId = inner;
     c->SetExportOffset(0, 0);
     // The wrapper clip: one frame that places the shape, scaled back up by
-    // the factor the shape was written down with.
-    writer->BeginDeferredOutput();
-    const int wrapper = writer->NewCharacterId();
-    writer->BeginDefineSprite(wrapper, 1);
+    // the factor the shape was written down with. A shape that scripts
+    // address runs its handlers from an events clip inside the wrapper and
+    // takes the mouse through a button over the shape, as a clip does.
+    m_emittedScale = scale;
+    const bool script = exporting && NeedsEventsSprite(writer);
+    const bool button = exporting && ActsAsButton(writer) && !UsesCustomFrameWrite(writer);
+    if (script) ExportScript(writer);
+    if (button) WriteHitAreaButton(writer, inner, false);
+    const int wrapper = BeginExportTag(*writer, 1);
     InvalidateBoundsCache();
     GetBoundsRect(nullptr, true, false, -2);
     CMatrix3 innerMatrix;
     if (scale > 1) innerMatrix.SetScaleUniform(scale);
-    writer->WritePlaceObject(inner, scale > 1 ? &innerMatrix : nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0,
-                             0);
-    writer->EndDefineSprite(true);
-    writer->EndDeferredOutput();
-    writer->AddNamedId(wrapper, GetName());
-    m_emittedScale = scale;
-    place.characterId = wrapper;
+    int depth = 1;
+    if (script) PlaceEventsSprite(writer, depth);
+    // The hit button of a shape no script addresses carries the scale in
+    // its own record.
+    if (button) PlaceButtonInstance(writer, depth, inner, IsExportTarget(writer) ? innerMatrix : CMatrix3());
+    if (!(button && IsMakeHotspot()))
+      writer->WritePlaceObject(inner, scale > 1 ? &innerMatrix : nullptr, nullptr, 0, nullptr, depth, false, nullptr,
+                               0, 0);
+    const int written = EndExportTag(*writer, wrapper, 1);
+    writer->AddNamedId(written, GetName());
+    if (button && IsDocumentInEditingMode()) writer->EmitVersionedMarker(written);
+    place.characterId = written;
   } else {
     c->SetExportOffset(offset.x, offset.y);
     if (!HasShapeMorph() && asGlyph) {

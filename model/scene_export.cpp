@@ -340,9 +340,25 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       !GetAssetSwfFile().IsEmpty())
     return CSymbolObj::WriteDefinition(writer, force, frame);
 
-  // A library instance shows its master's definition.
+  // A library instance shows its master's definition, or, when it brings
+  // constants, parameters or handlers of its own, the master's clip written
+  // again with an events sprite that sets the master's and the instance's
+  // and runs the master's code and then the instance's.
   if (auto* shown = DYNAMIC_DOWNCAST(CSimpleSymbolObj, GetSprite()); shown && shown != this) {
     if (m_definitionGuard) return false;
+    auto* master = DYNAMIC_DOWNCAST(CSpriteObj, shown);
+    if (master && NeedsOwnEventsDefinition(writer)) {
+      if (m_ownDefinitionCompile != GetCompileCounter() || m_ownDefinitionId <= 0) {
+        m_definitionGuard = true;
+        const int masterId = master->m_place.characterId;
+        m_ownDefinitionId = master->WriteClipDefinition(writer, frame, *this);
+        master->m_place.characterId = masterId;
+        m_ownDefinitionCompile = GetCompileCounter();
+        m_definitionGuard = false;
+      }
+      m_place.characterId = m_ownDefinitionId;
+      return true;
+    }
     m_definitionGuard = true;
     int id = shown->GetPlaceInfo().stateB;
     if (id == 0) {
@@ -355,8 +371,24 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   }
   if (IsReadyToPlace(writer) && (!force || HasCharacter())) return false;
 
-  // The bottom child is the mask of a masked clip, in an export only.
-  const bool masked = HasUsableMask() && mode == CSwf::kModeExport;
+  if (mode != CSwf::kModeExport) {
+    // A clip masks in an export only.
+    const CDorvoObjList& children = GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;)
+      if (auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos)); child && child != this)
+        child->SetMask(false);
+    return CSymbolObj::WriteDefinition(writer, force || mode == CSwf::kModeStageVariant, 0);
+  }
+
+  m_place.characterId = 0;
+  m_place.characterId = WriteClipDefinition(writer, frame, *this);
+  WriteLinkage(*writer);
+  return true;
+}
+
+int CSpriteObj::WriteClipDefinition(CSwf* writer, int frame, CSymbolObj& eventsOwner) {
+  // The bottom child is the mask of a masked clip.
+  const bool masked = HasUsableMask();
   CSymbolObj* bottom = nullptr;
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetTailPosition(); pos;) {
@@ -365,16 +397,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     child->SetMask(!bottom && masked);
     if (!bottom) bottom = child;
   }
-  auto clearMask = [&] {
-    if (bottom && bottom->IsMask()) bottom->SetMask(false);
-  };
-  if (mode != CSwf::kModeExport) {
-    const bool result = CSymbolObj::WriteDefinition(writer, force || mode == CSwf::kModeStageVariant, 0);
-    clearMask();
-    return result;
-  }
-
-  m_place.characterId = 0;
+  int written = 0;
   {
     CStreamScope stream(*writer);
     writer->SelectStream(GetPreloadMode(), -1);
@@ -389,11 +412,11 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       return !writer->IsAborted();
     });
     // The clip's mouse events need a button of their own, below its content.
-    const bool events = NeedsEventsSprite(writer);
+    const bool events = eventsOwner.NeedsEventsSprite(writer);
     const bool button = ActsAsButton(writer);
     const bool exposed = button && ExposesButtonProperties(writer);
     if (exposed) writer->WriteDefineSpriteStub();
-    if (events) ExportScript(writer);
+    if (events) eventsOwner.ExportScript(writer);
     if (button) WriteHitAreaButton(writer, 0, false);
     int depth = 1 + (events ? 1 : 0) + (button ? 1 : 0);
     AllocateChildrenDepths(writer, depth, nullptr);
@@ -422,7 +445,7 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       });
       if (f == 0) {
         int ownDepth = 1;
-        if (events) PlaceEventsSprite(writer, ownDepth);
+        if (events) eventsOwner.PlaceEventsSprite(writer, ownDepth);
         if (button) PlaceButtonInstance(writer, ownDepth, 0, CMatrix3());
       }
       auto endFrame = [&] {
@@ -457,16 +480,14 @@ bool CSpriteObj::WriteDefinition(CSwf* writer, bool force, int frame) {
       });
       endFrame();
     }
-    const int written = EndExportTag(*writer, id, count);
-    m_place.characterId = written;
+    written = EndExportTag(*writer, id, count);
     if (exposed) writer->EmitVersionedMarker(written);
-    WriteLinkage(*writer);
-    CString path = GetName();
-    for (CDorvoObj* o = GetParentObj() ? GetParentObj()->GetEnclosingSprite() : nullptr; o;
+    CString path = eventsOwner.GetName();
+    for (CDorvoObj* o = eventsOwner.GetParentObj() ? eventsOwner.GetParentObj()->GetEnclosingSprite() : nullptr; o;
          o = o->GetParentObj() ? o->GetParentObj()->GetEnclosingSprite() : nullptr)
       path = o->GetName() + CString(u"/") + path;
     writer->AddNamedId(written, path);
   }
-  clearMask();
-  return true;
+  if (bottom && bottom->IsMask()) bottom->SetMask(false);
+  return written;
 }

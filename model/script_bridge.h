@@ -64,6 +64,10 @@ class IScriptFrontEnd {
   virtual bool FindScriptStatementAt(const CString& /*text*/, int /*position*/, Statement& /*out*/) { return false; }
   // Shows a parser message on the main frame's status line.
   virtual void ShowStatusMessage(const CString& /*message*/) {}
+  // Reports why the symbol's script text does not parse, with the line,
+  // where the compile's script errors go (the debug panel; standard error
+  // without a window).
+  virtual void ReportScriptParseError(CSymbolObj& /*symbol*/, const CString& /*text*/) {}
   // The name under which the next script errors are reported.
   virtual void SetScriptErrorSource(const CString& /*name*/) {}
 };

@@ -138,6 +138,10 @@ class CSpriteObj : public CSceneObj {
   void ClearCharacterId() { m_place.characterId = 0; }
 
  private:
+  // Writes the clip's DefineSprite in a movie export, its events sprite
+  // being `eventsOwner`'s (the clip's own, or that of an instance of it
+  // that needs a definition of its own); answers the sprite's id.
+  int WriteClipDefinition(CSwf* writer, int frame, CSymbolObj& eventsOwner);
   int m_checkerboard = 1;
   int m_masked = 0;
   int m_showAsIcon = 0;
@@ -156,6 +160,10 @@ class CSpriteObj : public CSceneObj {
   bool m_boundsGuard = false;
   bool m_definitionGuard = false;
   bool m_stageBoundsFlag = false;
+  // The definition of its own of an instance, valid in the compile that
+  // wrote it.
+  int m_ownDefinitionId = 0;
+  int m_ownDefinitionCompile = -1;
 };
 
 class CDirectEditingContextObj : public CSpriteObj {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/event_list.h"
+#include "model/component_texts.h"
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "swf/format/swf_codes.h"
@@ -32,6 +33,54 @@ bool HasMembers(CDorvoObj* o) {
 
 bool HasConstants(CDorvoObj* o) { return o && !o->GetComponentArrays().constNames.empty(); }
 
+SymbolStatementsCompiler g_statementsCompiler = nullptr;
+
+// The constants of the library master, then the symbol's own: what the
+// component declares for every instance, and what this one adds.
+CString ConstantsText(CDorvoObj* master, CDorvoObj& symbol) {
+  CString text;
+  if (master) text += BuildConstantText(*master, true);
+  text += BuildConstantText(symbol, true);
+  return text;
+}
+
+// One object of the parameters: the master's members, then the symbol's;
+// "properties" names the same object.
+CString ParametersText(CDorvoObj* master, CDorvoObj& symbol) {
+  const CString mine = BuildParameterText(symbol, true, true);
+  const CString theirs = master ? BuildParameterText(*master, true, true) : CString();
+  CString text = BuildParametersOpening(true);
+  text += theirs;
+  if (!theirs.IsEmpty() && !mine.IsEmpty()) text += u",";
+  text += mine;
+  text += BuildParametersClosing(true);
+  return text;
+}
+
+// The symbols whose events one events sprite runs: a clip placed from the
+// library runs its master's events, then its own; any other symbol its own.
+std::vector<CSymbolObj*> EventSources(CSymbolObj& symbol) {
+  if (symbol.IsSpriteObj() && symbol.IsLibraryInstance()) {
+    auto* master = DYNAMIC_DOWNCAST(CSymbolObj, symbol.GetSprite());
+    if (master && master != &symbol) return {master, &symbol};
+  }
+  return {&symbol};
+}
+
+// The events that make a symbol need its events sprite.
+bool IsEventsSpriteEvent(CEventObj& e) {
+  return e.IsFunction() || e.IsDeclaration() || e.IsEnterFrameEvent() || e.IsLoadEvent();
+}
+
+template <class Test>
+bool AnySourceEvent(CSymbolObj& symbol, Test test) {
+  for (CSymbolObj* source : EventSources(symbol)) {
+    source->EnsureExportEvents();
+    if (AnyTopLevelEvent(source->GetExportEvents(), test)) return true;
+  }
+  return false;
+}
+
 struct SEventFlags {
   bool load = false, enter = false, functions = false, declarations = false;
   int swf4Functions = 0;
@@ -39,31 +88,35 @@ struct SEventFlags {
 
 SEventFlags ScanEvents(CSymbolObj& symbol, int version) {
   SEventFlags f;
-  CSymbolScriptLock lock(&symbol);
-  symbol.EnsureExportEvents();
-  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
-    if (e.IsLoadEvent()) f.load = true;
-    if (e.IsEnterFrameEvent()) {
-      f.enter = true;
-      if (e.IsIncludingFirstFrame()) f.load = true;
-    }
-    if (e.IsFunction()) {
-      if (version >= 5) f.functions = true;
-      else ++f.swf4Functions;
-    }
-    if (e.IsDeclaration()) f.declarations = true;
-    return false;
-  });
+  for (CSymbolObj* source : EventSources(symbol)) {
+    CSymbolScriptLock lock(source);
+    source->EnsureExportEvents();
+    AnyTopLevelEvent(source->GetExportEvents(), [&](CEventObj& e) {
+      if (e.IsLoadEvent()) f.load = true;
+      if (e.IsEnterFrameEvent()) {
+        f.enter = true;
+        if (e.IsIncludingFirstFrame()) f.load = true;
+      }
+      if (e.IsFunction()) {
+        if (version >= 5) f.functions = true;
+        else ++f.swf4Functions;
+      }
+      if (e.IsDeclaration()) f.declarations = true;
+      return false;
+    });
+  }
   return f;
 }
 
-// Writes the events the test picks, in list order.
+// Writes the events the test picks, in list order, the master's first.
 template <class Test, class Emit>
 void EmitEvents(CSymbolObj& symbol, Test test, Emit emit) {
-  AnyTopLevelEvent(symbol.GetExportEvents(), [&](CEventObj& e) {
-    if (test(e)) emit(e);
-    return false;
-  });
+  for (CSymbolObj* source : EventSources(symbol)) {
+    AnyTopLevelEvent(source->GetExportEvents(), [&](CEventObj& e) {
+      if (test(e)) emit(e);
+      return false;
+    });
+  }
 }
 
 // The clip event a handler stands for in an output of `version`, with the
@@ -116,9 +169,7 @@ void CallPhysicsFrame(CSwf& writer, const char16_t* frame) {
 }  // namespace
 
 bool CSymbolObj::NeedsEventsSpriteName() {
-  EnsureExportEvents();
-  return AnyTopLevelEvent(GetExportEvents(),
-                          [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
+  return AnySourceEvent(*this, [](CEventObj& e) { return e.IsFunction() || e.IsDeclaration(); });
 }
 
 bool CSymbolObj::WritesClipActions(CSwf* writer) {
@@ -166,10 +217,25 @@ bool CSymbolObj::NeedsEventsSprite(CSwf* writer) {
   CDorvoObj* master = GetLibraryMaster();
   if (HasConstants(this) || HasConstants(master)) return true;
   if (HasMembers(this) || HasMembers(master)) return true;
+  return AnySourceEvent(*this, IsEventsSpriteEvent);
+}
+
+bool CSymbolObj::NeedsOwnEventsDefinition(CSwf* writer) {
+  if (!writer || writer->GetMode() != CSwf::kModeExport) return false;
+  const std::vector<CSymbolObj*> sources = EventSources(*this);
+  if (sources.size() < 2 || WritesClipActions(writer)) return false;
+  // Constants or parameters that only repeat the master's add nothing.
+  CSymbolObj& master = *sources.front();
+  if (HasConstants(this) && BuildConstantText(*this, true) != BuildConstantText(master, true)) return true;
+  if (HasMembers(this) && BuildParameterText(*this, true, true) != BuildParameterText(master, true, true)) return true;
   EnsureExportEvents();
-  return AnyTopLevelEvent(GetExportEvents(), [](CEventObj& e) {
-    return e.IsFunction() || e.IsDeclaration() || e.IsEnterFrameEvent() || e.IsLoadEvent();
-  });
+  return AnyTopLevelEvent(GetExportEvents(), IsEventsSpriteEvent);
+}
+
+SymbolStatementsCompiler SetSymbolStatementsCompiler(SymbolStatementsCompiler compiler) {
+  SymbolStatementsCompiler previous = g_statementsCompiler;
+  g_statementsCompiler = compiler;
+  return previous;
 }
 
 void CSymbolObj::EmitTargetParent(CSwf& writer) { writer.ActionSetTarget(CString(u"..")); }
@@ -243,8 +309,16 @@ void CSymbolObj::ExportScript(CSwf* writer) {
       writer->ActionJump(skip);
       writer->PatchBranchHere(over);
     };
-    // Component constants and parameters are compiled from their script
-    // text by the script compiler; they count for the sprite's frames here.
+    // Component constants and parameters are set on the symbol's timeline
+    // before any of its own code runs.
+    if (constants && g_statementsCompiler) {
+      segment([&] { g_statementsCompiler(*writer, ConstantsText(master, *this), this); });
+      chain();
+    }
+    if (parameters && version >= 5 && g_statementsCompiler) {
+      segment([&] { g_statementsCompiler(*writer, ParametersText(master, *this), this); });
+      chain();
+    }
     if (physics) {
       segment([&] { CallPhysicsFrame(*writer, kPhysicsCall2); });
       chain();

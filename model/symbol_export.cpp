@@ -9,6 +9,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/export_scopes.h"
+#include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -544,8 +545,18 @@ void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool includeHidden) {
   }
   SetExportIds(0, 0);
   if (realExport) {
-    // The script is compiled from its current text.
+    // The script is compiled from its current text. A text that does not
+    // parse is reported where the compile's errors go, and the movie is
+    // written with the events read up to the error; the stage's own
+    // picture, compiled at every edit, leaves that to the script panel.
     UpdateScriptText();
-    if (!GetScriptText().IsEmpty()) ClearExportEvents();
+    if (!GetScriptText().IsEmpty()) {
+      ClearExportEvents();
+      CString error;
+      if (ScriptFrontEnd().ParseScriptToEvents(*this, GetScriptText(), GetFullPath(), true, error) < 0 &&
+          !writer->WantsStageBorders())
+        ScriptFrontEnd().ReportScriptParseError(*this, GetScriptText());
+      ClearImports();
+    }
   }
 }

@@ -853,6 +853,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   // Exports the events sprite when not yet done and places it at `depth`;
   // the depth goes up by one either way.
   virtual void PlaceEventsSprite(CSwf* writer, int& depth);
+  // A clip placed from the library is written through its master's
+  // definition; when it brings code of its own (handlers, functions,
+  // declarations, component constants or parameters) it needs a definition
+  // of its own, whose events sprite runs the master's code and then its own.
+  bool NeedsOwnEventsDefinition(CSwf* writer);
   // What a derived kind adds to the once-only code.
   virtual bool HasGuardedInitCode(CSwf* /*writer*/) { return false; }
   virtual void WriteExtraInitCode(CSwf* /*writer*/) {}
@@ -1071,3 +1076,11 @@ bool BreakBracesOntoLines(CString& text);
 // The global flag that the shape loader consults: the last symbol record
 // read was older than version 37.
 bool IsOldSymbolRecordLoad();
+
+// Compiles script statements into the writer's current action block as
+// code of `owner` (its component constants and parameters); false after a
+// reported error. The script compiler installs it; without one nothing is
+// written.
+using SymbolStatementsCompiler = bool (*)(CSwf& writer, const CString& text, CDorvoObj* owner);
+// Answers the previous one.
+SymbolStatementsCompiler SetSymbolStatementsCompiler(SymbolStatementsCompiler compiler);

@@ -46,8 +46,8 @@ enum { kShowUp = 1, kShowOver = 2, kShowDown = 3 };
 
 constexpr int kMaxRecords = 65536;
 
-// Walks the character records of a button; `visit(flags, id, matrix)`.
-// Leaves the cursor after the records' end byte.
+// Walks the character records of a button; `visit(flags, id, depth,
+// matrix)`. Leaves the cursor after the records' end byte.
 template <class Visit>
 void WalkRecords(const SCharacter* ch, SStreamCursor& c, Visit visit) {
   const bool two = ch->tagCode == SwfTag::kDefineButton2;
@@ -55,14 +55,14 @@ void WalkRecords(const SCharacter* ch, SStreamCursor& c, Visit visit) {
     const int flags = c.ReadByte();
     if (flags == 0) return;
     const uint16_t id = c.ReadU16();
-    c.ReadU16();  // depth
+    const uint16_t depth = c.ReadU16();
     const SFixedMatrix m = c.ReadMatrix();
     if (two) {
       c.ReadColorTransform(true);
       if (flags & 0x10) c.SkipFilterList();
       if (flags & 0x20) c.ReadByte();
     }
-    visit(flags, id, m);
+    visit(flags, id, depth, m);
   }
 }
 
@@ -74,10 +74,21 @@ bool HitsButton(SPlayerDisplay& d, SPlacedObject* button, SFixedPoint global) {
   c.Attach(ch->data, ch->dataLength, 0, ch->dataLength);
   if (ch->tagCode == SwfTag::kDefineButton2) c.ReadU16();  // action offset
   bool hit = false;
-  WalkRecords(ch, c, [&](int flags, uint16_t id, const SFixedMatrix& m) {
+  WalkRecords(ch, c, [&](int flags, uint16_t id, uint16_t depth, const SFixedMatrix& m) {
     if (hit || !(flags & 0x08)) return;
     const SCharacter* part = ch->level->FindCharacter(id);
-    if (!part || part->bounds.IsEmpty()) return;
+    if (!part) return;
+    if (part->type == kCharSprite) {
+      // A clip has no bounds of its own: where the button shows it (the
+      // hit state shares the record of a state on show), what it draws
+      // is the area.
+      const uint16_t at = uint16_t(button->depth + depth);
+      for (SPlacedObject* shown = button->firstChild; shown && !hit; shown = shown->next)
+        if (shown->character == part && shown->depth == at && RectContains(d.SubtreeBounds(shown, SFixedMatrix()), local))
+          hit = true;
+      return;
+    }
+    if (part->bounds.IsEmpty()) return;
     if (RectContains(part->bounds, MatrixTransformPoint(MatrixInvert(m), local))) hit = true;
   });
   return hit;
@@ -278,7 +289,7 @@ int SPlayer::QueueButtonActions(SPlacedObject* button, uint32_t transition) {
   int queued = 0;
   if (ch->tagCode != SwfTag::kDefineButton2) {
     // The first form has one list, run when a press is released over it.
-    WalkRecords(ch, c, [](int, uint16_t, const SFixedMatrix&) {});
+    WalkRecords(ch, c, [](int, uint16_t, uint16_t, const SFixedMatrix&) {});
     if ((transition & kOverDownToOverUp) && queue(c.pos, ch->dataLength - c.pos)) ++queued;
     return queued;
   }

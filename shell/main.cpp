@@ -33,11 +33,13 @@ void PrintUsage(std::FILE* out, bool full) {
       {"--version", "show the program version and exit"},
       {"-exportSWF movie [out.swf]", "export a movie (or a foreign SWF) as SWF and exit"},
       {"-exportHTML movie [out.html]", "export a movie as an HTML page with its SWF and exit"},
+      {"-exportAVI movie [out.avi]", "export a movie as an AVI video and exit"},
   };
   std::fprintf(out,
                "Usage: kovrin [movie]\n"
                "       kovrin -exportSWF movie [out.swf]\n"
-               "       kovrin -exportHTML movie [out.html]\n");
+               "       kovrin -exportHTML movie [out.html]\n"
+               "       kovrin -exportAVI movie [out.avi]\n");
   if (!full) {
     std::fprintf(out, "Try 'kovrin --help' for more information.\n");
     return;

@@ -390,6 +390,13 @@ namespace {
 const bool g_targetExpressionsInstalled = (SetSwfTargetExpressionCompiler(&CompileTargetExpression), true);
 // So are the parameter names of the functions it writes.
 const bool g_parameterNamesInstalled = (SetSwfParameterNameReader(&ParameterNameOf), true);
+// And a component's constants and parameters in its events clip.
+bool CompileSymbolStatements(CSwf& writer, const CString& text, CDorvoObj* owner) {
+  bool ok = true;
+  CompileScriptMode0(text, &writer, owner, &ok);
+  return ok;
+}
+const bool g_symbolStatementsInstalled = (SetSymbolStatementsCompiler(&CompileSymbolStatements), true);
 }  // namespace
 
 namespace {

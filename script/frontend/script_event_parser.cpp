@@ -1018,6 +1018,9 @@ namespace {
 // stays one event and its file is not read here), under a report of its
 // own: a report an earlier run left waiting is not ours to take or clear.
 // True when this run reported an error, given in `message` and `position`.
+// " in script:" and a line break, between the error and where it is.
+constexpr UINT kInScriptText = 8832;
+
 bool ParseOwnText(const CString& text, const CString& sourceName, SScriptEventRun& run, bool queryList, int& result,
                   CString& message, int& position) {
   CScriptSourceReader reader(text);
@@ -1080,6 +1083,22 @@ class CEventParsingFrontEnd : public IScriptFrontEnd {
 
   void RaiseScriptFixupNotice() override { SetScriptFixupNotice(true); }
   void RaiseScriptErrorNotice() override { SetScriptErrorNotice(); }
+
+  void ReportScriptParseError(CSymbolObj& symbol, const CString& text) override {
+    // The text is read again only to check it: the error and its position
+    // are what the parse records, written as one line of the report.
+    if (HasScriptError()) return;
+    SScriptEventRun run;
+    run.checkOnly = true;
+    run.object = &symbol;
+    CScriptSourceReader reader(text);
+    reader.m_expandIncludes = false;
+    reader.Restart();
+    CScriptLexer lexer(&reader);
+    SetScriptErrorSource(symbol.GetFullPath());
+    ParseEventsInContext(&lexer, run, false);
+    if (HasScriptError()) ReportScriptErrorAt(LoadString(kInScriptText), text);
+  }
 
   CString ReindentScript(const CString& text) override {
     CString out = text;

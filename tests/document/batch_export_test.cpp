@@ -325,6 +325,9 @@ TEST(BatchExportTest, TheProgramSpeaksAsACommandLineTool) {
     columns.insert(line.find_first_not_of(' ', gap));
   }
   EXPECT_EQ(columns.size(), 1u) << help.out;
+  // Every export switch the program takes is in the help.
+  for (const char* option : {"-exportSWF", "-exportHTML", "-exportAVI"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
   struct Case {
     std::vector<std::string> args;

@@ -5,32 +5,13 @@
 #include "components/values/qj_object.h"
 #include "model/component_texts.h"
 #include "model/dorvo_obj.h"
+#include "component_fixtures.h"
 
 namespace component_texts_test {
 namespace {
 
-void AddParameter(CDorvoObj& o, const char16_t* name, int type, const char16_t* associated, bool exported) {
-  CComponentArrays& c = o.GetComponentArraysMutable();
-  c.paramNames.push_back(CString(name));
-  c.paramTexts2.push_back(CString());
-  c.paramTexts3.push_back(CString());
-  c.paramTypes.push_back(type);
-  c.paramControlKinds.push_back(1);
-  c.paramTexts4.push_back(CString());
-  c.paramTexts5.push_back(CString());
-  c.paramAssociated.push_back(CString(associated));
-  c.paramExported.push_back(exported);
-  c.paramFlags2.push_back(false);
-}
-
-void AddConstant(CDorvoObj& o, const char16_t* name, int type, const char16_t* value) {
-  CComponentArrays& c = o.GetComponentArraysMutable();
-  c.constNames.push_back(CString(name));
-  c.constTypes.push_back(type);
-  c.constValues.push_back(CString(value));
-  c.constExported.push_back(true);
-  c.constTexts2.push_back(CString());
-}
+using kovrin::test::AddComponentConstant;
+using kovrin::test::AddComponentParameter;
 
 TEST(ComponentTexts, ConstantsByType) {
   struct Case {
@@ -50,19 +31,19 @@ TEST(ComponentTexts, ConstantsByType) {
   };
   for (const Case& c : cases) {
     CDorvoObj o;
-    AddConstant(o, u"k", c.type, c.value);
+    AddComponentConstant(o, u"k", c.type, c.value);
     EXPECT_EQ(BuildConstantText(o, false).ToUtf8(), c.text) << c.type;
   }
 }
 
 TEST(ComponentTexts, ParameterStatementsSkipValuelessTypes) {
   CDorvoObj o;
-  AddParameter(o, u"size", 2, u"_width;_height", true);
-  AddParameter(o, u"group", 0, u"_x", true);
-  AddParameter(o, u"docs", 6, u"_x", true);
-  AddParameter(o, u"props", 7, u"_x", true);
-  AddParameter(o, u"hidden", 4, u"visible", false);
-  AddParameter(o, u"free", 3, u"", true);
+  AddComponentParameter(o, u"size", 2, u"_width;_height", true);
+  AddComponentParameter(o, u"group", 0, u"_x", true);
+  AddComponentParameter(o, u"docs", 6, u"_x", true);
+  AddComponentParameter(o, u"props", 7, u"_x", true);
+  AddComponentParameter(o, u"hidden", 4, u"visible", false);
+  AddComponentParameter(o, u"free", 3, u"", true);
   EXPECT_EQ(BuildParameterText(o, false, false).ToUtf8(), "parameters.size=_width;\r\nparameters.hidden=visible;\r\n");
   EXPECT_EQ(BuildParameterText(o, false, true).ToUtf8(), "parameters.size=_width;\r\n");
   EXPECT_EQ(BuildParametersOpening(false).ToUtf8(), "if (parameters == undefined) {\r\nparameters = new Object;\r\n}\r\n");
@@ -71,9 +52,9 @@ TEST(ComponentTexts, ParameterStatementsSkipValuelessTypes) {
 
 TEST(ComponentTexts, ObjectLiteralFromParameterValues) {
   CDorvoObj o;
-  AddParameter(o, u"size", 2, u"", true);
-  AddParameter(o, u"label", 3, u"", true);
-  AddParameter(o, u"unset", 3, u"", true);
+  AddComponentParameter(o, u"size", 2, u"", true);
+  AddComponentParameter(o, u"label", 3, u"", true);
+  AddComponentParameter(o, u"unset", 3, u"", true);
   CQJObjectBase* p = o.GetParametersObject(true);
   p->SetProperty(CString(u"size"), CQJValue(12), false);
   p->SetProperty(CString(u"label"), CQJValue(CString(u"a\"b")), false);
@@ -97,9 +78,9 @@ TEST(ComponentTexts, FileListsHoldEveryKind) {
 
 TEST(ComponentTexts, HookCodeAroundTheHookText) {
   CDorvoObj o;
-  AddParameter(o, u"size", 2, u"_width;_height", true);
-  AddParameter(o, u"label", 3, u"text", true);
-  AddConstant(o, u"k", 1, u"3");
+  AddComponentParameter(o, u"size", 2, u"_width;_height", true);
+  AddComponentParameter(o, u"label", 3, u"text", true);
+  AddComponentConstant(o, u"k", 1, u"3");
   // An empty Update hook still reads the associated properties.
   EXPECT_EQ(BuildHookCode(o, CString(), false, true).ToUtf8(),
             "if (parameters == undefined) {\r\nparameters = new Object;\r\n}\r\n"

@@ -17,6 +17,7 @@
 #include "player/script_engine.h"
 #include "support/artifacts.h"
 #include "movie_compile.h"
+#include "played_movie.h"
 #include "support/player_traces.h"
 
 namespace movie_scene_buttons_test {
@@ -26,67 +27,9 @@ namespace {
 using kovrin::test::AddScene;
 using kovrin::test::Compile;
 
-using TraceLines = playertest::TraceText;
+using kovrin::test::TPlayedMovie;
 
-// A 100 x 100 pixel stage played on a clock of its own; the mouse acts in
-// stage pixels.
-class TPlayedMovie {
- public:
-  explicit TPlayedMovie(const std::vector<BYTE>& swf) : m_pixels(100 * 100, 0) {
-    m_target.bits = m_pixels.data();
-    m_target.width = m_target.height = m_target.stride = 100;
-    m_player.SetClientRect({0, 100, 0, 100});
-    m_player.target = &m_target;
-    m_player.UseVirtualClock();
-    m_player.SetMessageSink(&m_sink);
-    loaded = m_player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf");
-    m_player.SetZoomRect(0, 0, 2000, 2000);
-    m_player.RenderArea({0, 100, 0, 100});
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) m_player.DoVirtualFrame();
-  }
-  void Click(int x, int y) {
-    m_player.MouseMove(x, y);
-    m_player.MouseDown(x, y);
-    m_player.MouseUp(x, y);
-  }
-  void Move(int x, int y) { m_player.MouseMove(x, y); }
-  const std::string& Trace() const { return m_sink.out; }
-  bool loaded = false;
-
- private:
-  std::vector<uint32_t> m_pixels;
-  SPlayerTarget m_target;
-  NativePlayerWnd m_player;
-  TraceLines m_sink;
-};
-
-class SceneButtons : public ::testing::Test {
- protected:
-  static CDocObj& NewMovie(CDorvoDoc& doc) {
-    doc.OnNewDocument();
-    CDocObj& root = *doc.GetDocObj();
-    Clear(root);
-    return root;
-  }
-  // An empty movie of 100 x 100 pixels that keeps its traces.
-  static void Clear(CDocObj& root) {
-    root.ClearMovie();
-    root.SetSwfVersion(6);
-    root.SetCompressSwf(0);
-    root.SetStageSize(100, 100);
-    root.SetIncludeTracing(1);
-  }
-  std::vector<BYTE> CompileAndKeep(const char* name) {
-    std::vector<BYTE> swf = Compile(root);
-    kovrin::test::WriteArtifact(".swf", std::vector<unsigned char>(swf.begin(), swf.end()), name);
-    return swf;
-  }
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  CDocObj& root = NewMovie(doc);
-};
+class SceneButtons : public kovrin::test::TSmallMovieTest {};
 
 // Clicking a scene that advances goes on to the next scene; the last
 // scene goes back to the first; a background scene takes no click.
