@@ -326,3 +326,46 @@ TEST(Clips, AClipRemovedWhileItsActionsRunFinishesThem) {
   p.LoadMovieFromMemory(swf.data(), swf.size());
   EXPECT_EQ(c.lines, (std::vector<std::string>{"rest of the clip's list", "2", "root frame 2"}));
 }
+
+TEST(Clips, ATurnedClipMeasuresItsContentAsPlacedAndItsOwnBoxExactly) {
+  // Two clips show the same box: "a" places a shape drawn from (0, 0) at
+  // its origin, "b" a shape drawn around its centre moved to the same
+  // place. Turned and scaled alike, they measure alike (a child's box is
+  // carried into its clip's space as a box, the move added exactly), and
+  // getBounds() of a turned clip is its content's own box, unrounded.
+  const std::vector<FillStyle> fill{Solid(0xFF0000FF)};
+  ShapeRecords corner, centred;
+  corner.Rect(0, 0, 1001, 2003);
+  centred.Rect(-500, -1001, 501, 1002);
+  Movie a, b;
+  a.Place(1, 1, 0, 0).ShowFrame();
+  b.Place(1, 2, 500, 1001).ShowFrame();
+  Movie m(8);
+  m.Shape(1, 2, fill, {}, corner, 0, 1001, 0, 2003).Shape(2, 2, fill, {}, centred, -500, 501, -1001, 1002);
+  m.Sprite(3, a, 1).Sprite(4, b, 1);
+  m.Place(1, 3, 2000, 2000, 0x10000, 0x10000, 0, "a").Place(2, 4, 2000, 2000, 0x10000, 0x10000, 0, "b");
+  Actions s;
+  for (const char* clip : {"a", "b"}) {
+    // _rotation, _xscale and _yscale as the scripts of real movies set them.
+    s.PushString(clip).PushInt(10).PushInt(-333).Op(0x23);
+    s.PushString(clip).PushInt(2).PushInt(-321).Op(0x23);
+    s.PushString(clip).PushInt(3).PushInt(123).Op(0x23);
+  }
+  for (const char* clip : {"a", "b"}) {
+    for (const char* p : {"._width", "._height"}) s.PushString(std::string(clip) + p).Op(0x1C).Trace();
+    for (const char* k : {"xMin", "xMax", "yMin", "yMax"})
+      s.PushInt(0).PushString(clip).Op(0x1C).PushString("getBounds").Op(0x52).PushString(k).Op(0x4E).Trace();
+  }
+  m.Tag(12, s.Bytes(), true).ShowFrame();
+  NativePlayerWnd p;
+  TraceLines t;
+  p.SetMessageSink(&t);
+  const std::vector<uint8_t> swf = m.Bytes(1);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  ASSERT_EQ(t.lines.size(), 12u);
+  const std::vector<std::string> own{"0", "50.05", "0", "100.15"};
+  EXPECT_EQ(std::vector<std::string>(t.lines.begin() + 2, t.lines.begin() + 6), own);
+  EXPECT_EQ(std::vector<std::string>(t.lines.begin() + 8, t.lines.end()), own);
+  EXPECT_EQ(t.lines[0], t.lines[6]);
+  EXPECT_EQ(t.lines[1], t.lines[7]);
+}
