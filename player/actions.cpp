@@ -1667,7 +1667,11 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     thisClip = ClipOfThis(self);
   } else {
     thisClip = target;
-    self = target ? e->ViewOfThread(target) : nullptr;
+    // A tellTarget whose target is missing leaves names to the root movie,
+    // so a function called by name (gotoAndPlay(2)) acts there, as the goto
+    // action does.
+    if (!target && frame->overrideFlag && p->rootLevel.rootObject) thisClip = p->rootLevel.rootObject->thread;
+    self = thisClip ? e->ViewOfThread(thisClip) : nullptr;
   }
   SSpriteThread* callClip = clip ? clip : target;
   // The function.

@@ -369,3 +369,38 @@ TEST(Clips, ATurnedClipMeasuresItsContentAsPlacedAndItsOwnBoxExactly) {
   EXPECT_EQ(t.lines[0], t.lines[6]);
   EXPECT_EQ(t.lines[1], t.lines[7]);
 }
+
+TEST(Clips, AGotoCalledByNameInATellTargetOfAMissingClipMovesTheRootAsTheGotoActionDoes) {
+  // The clip "mc" (two frames) stops and runs
+  // tellTarget("missing") { gotoAndPlay(2); } in both forms: the goto
+  // action and the call by name of later scripts. Names resolve from the
+  // root movie there, so both send the root, not the clip, to frame 2.
+  for (bool call : {false, true}) {
+    SCOPED_TRACE(call ? "call" : "action");
+    Actions clip;
+    clip.Op(0x07).Record(0x8B, {'m', 'i', 's', 's', 'i', 'n', 'g', 0});
+    if (call) {
+      clip.PushInt(2).PushInt(1).PushString("gotoAndPlay").Op(0x3D).Op(0x17);
+    } else {
+      clip.PushInt(2).Record(0x9F, {1});
+    }
+    clip.Record(0x8B, {0});
+    Actions clipSecond;
+    clipSecond.PushString("clip frame 2").Trace();
+    Movie inner;
+    inner.Tag(12, clip.Bytes(), true).ShowFrame().Tag(12, clipSecond.Bytes(), true).ShowFrame();
+    Actions first, second;
+    first.Op(0x07);
+    second.PushString("root frame 2").Trace().Op(0x07);
+    Movie m(8);
+    m.Sprite(1, inner, 2).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
+    m.Tag(12, first.Bytes(), true).ShowFrame().Tag(12, second.Bytes(), true).ShowFrame();
+    NativePlayerWnd p;
+    TraceLines c;
+    p.SetMessageSink(&c);
+    const std::vector<uint8_t> swf = m.Bytes(2);
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int f = 0; f < 3; ++f) p.DoFrame();
+    EXPECT_EQ(c.lines, (std::vector<std::string>{"root frame 2"}));
+  }
+}
