@@ -178,6 +178,15 @@ const BuiltinRun kRuns[] = {
      "try { Math.max({valueOf: function () { throw \"first\"; }}, {valueOf: function () { throw \"second\"; }}); } "
      "catch (e) { trace(e); }",
      "a\nb\n1\na\nb\n3\nfirst"},
+    // From SWF 7 null is NaN in a calculation or an order comparison (0
+    // before; an order with NaN is undefined): the compiler leaves such
+    // constants to the player.
+    {"NullInCalculationsFromSwf7", 7,
+     "trace(null - 0 < 1); trace(null + 1); trace(null * 2 == 0); trace(1 > null); trace(null == undefined);",
+     "undefined\nNaN\nfalse\nundefined\ntrue"},
+    {"NullInCalculationsBeforeSwf7", 6,
+     "trace(null - 0 < 1); trace(null + 1); trace(null * 2 == 0); trace(1 > null); trace(null == undefined);",
+     "true\n1\ntrue\ntrue\ntrue"},
     {"ArrayMethods", 6, "var a = [3, 1, 2]; a.push(4); trace(a.join(\"-\")); trace(a.pop()); trace(a.slice(1).join());",
      "3-1-2-4\n4\n1,2"},
 };
