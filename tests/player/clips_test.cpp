@@ -15,6 +15,17 @@ using namespace playertest;
 
 namespace {
 
+// The traces of `m` (of `frames` frames) played for `runs` further frames.
+std::vector<std::string> TracesOf(const Movie& m, int frames, int runs = 0) {
+  NativePlayerWnd p;
+  TraceLines t;
+  p.SetMessageSink(&t);
+  const std::vector<uint8_t> swf = m.Bytes(frames);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  for (int f = 0; f < runs; ++f) p.DoFrame();
+  return t.lines;
+}
+
 // A movie whose root places the one-frame clip "mc" (holding the clip
 // "child") at depth 1 and runs `a` in its first frame; the traces of
 // `frames` frames.
@@ -27,13 +38,7 @@ std::vector<std::string> RunWithClips(const Actions& a, int frames = 1, int vers
   m.Sprite(1, inner, 1).Sprite(2, outer, 1).Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "mc");
   m.Tag(12, a.Bytes(), true).ShowFrame();
   for (int f = 1; f < frames; ++f) m.ShowFrame();
-  NativePlayerWnd p;
-  TraceLines c;
-  p.SetMessageSink(&c);
-  const std::vector<uint8_t> swf = m.Bytes(frames);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  for (int f = 1; f < frames; ++f) p.DoFrame();
-  return c.lines;
+  return TracesOf(m, frames, frames - 1);
 }
 
 constexpr int kClipNameProperty = 13;
@@ -357,17 +362,13 @@ TEST(Clips, ATurnedClipMeasuresItsContentAsPlacedAndItsOwnBoxExactly) {
       s.PushInt(0).PushString(clip).Op(0x1C).PushString("getBounds").Op(0x52).PushString(k).Op(0x4E).Trace();
   }
   m.Tag(12, s.Bytes(), true).ShowFrame();
-  NativePlayerWnd p;
-  TraceLines t;
-  p.SetMessageSink(&t);
-  const std::vector<uint8_t> swf = m.Bytes(1);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  ASSERT_EQ(t.lines.size(), 12u);
+  const std::vector<std::string> lines = TracesOf(m, 1);
+  ASSERT_EQ(lines.size(), 12u);
   const std::vector<std::string> own{"0", "50.05", "0", "100.15"};
-  EXPECT_EQ(std::vector<std::string>(t.lines.begin() + 2, t.lines.begin() + 6), own);
-  EXPECT_EQ(std::vector<std::string>(t.lines.begin() + 8, t.lines.end()), own);
-  EXPECT_EQ(t.lines[0], t.lines[6]);
-  EXPECT_EQ(t.lines[1], t.lines[7]);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6), own);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()), own);
+  EXPECT_EQ(lines[0], lines[6]);
+  EXPECT_EQ(lines[1], lines[7]);
 }
 
 TEST(Clips, AGotoCalledByNameInATellTargetOfAMissingClipMovesTheRootAsTheGotoActionDoes) {
@@ -395,12 +396,6 @@ TEST(Clips, AGotoCalledByNameInATellTargetOfAMissingClipMovesTheRootAsTheGotoAct
     Movie m(8);
     m.Sprite(1, inner, 2).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
     m.Tag(12, first.Bytes(), true).ShowFrame().Tag(12, second.Bytes(), true).ShowFrame();
-    NativePlayerWnd p;
-    TraceLines c;
-    p.SetMessageSink(&c);
-    const std::vector<uint8_t> swf = m.Bytes(2);
-    p.LoadMovieFromMemory(swf.data(), swf.size());
-    for (int f = 0; f < 3; ++f) p.DoFrame();
-    EXPECT_EQ(c.lines, (std::vector<std::string>{"root frame 2"}));
+    EXPECT_EQ(TracesOf(m, 2, 3), (std::vector<std::string>{"root frame 2"}));
   }
 }
