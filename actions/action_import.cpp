@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -229,6 +230,29 @@ CString MemberAccess(const SEntry& object, const SEntry& name) {
   if (object.text.IsEmpty() && object.kind != kImportStringLiteral) return name.kind == kImportStringLiteral ? name.text : Operand(name);
   if (name.kind == kImportStringLiteral && IsIdentifierText(name.text)) return ValueOperand(object) + u"." + name.text;
   return ValueOperand(object) + u"[" + Operand(name) + u"]";
+}
+
+// Whether a call of the player's Math object with these arguments must be
+// written on "(Math)": the script language reads Math.name(...) as its own
+// maths function of that name, which for these names and counts is another
+// function (random with an argument, the library's own names) or refused.
+bool CallsMathOtherwise(const SEntry& object, const SEntry& method, int count) {
+  if (object.kind != kImportReference || object.text != u"Math" || method.kind != kImportStringLiteral) return false;
+  const CString name = method.text;
+  auto is = [&](std::initializer_list<const char16_t*> names) {
+    for (const char16_t* n : names)
+      if (name.CompareNoCase(CString(n)) == 0) return true;
+    return false;
+  };
+  if (is({u"abs", u"acos", u"asin", u"atan", u"ceil", u"cos", u"exp", u"floor", u"log", u"round", u"sin", u"sqrt",
+          u"tan"}))
+    return count != 1;
+  if (is({u"atan2", u"pow"})) return count != 2;
+  if (is({u"max", u"min"})) return count == 0;
+  if (is({u"random"})) return count != 0;
+  return is({u"approach", u"chance", u"clamp", u"degrees", u"radians", u"distance", u"distancesq", u"log10",
+             u"randomInt", u"randomRange", u"sign", u"number", u"sindeg", u"cosdeg", u"tandeg", u"asindeg",
+             u"acosdeg", u"atandeg", u"atan2deg"});
 }
 
 // A property or member name: a property index given as a number stands for
@@ -1034,7 +1058,9 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       TakeArguments(s, n, arguments);
       // No method name: the object is the function.
       const bool noName = method.text.IsEmpty() || method.text == u"undefined";
-      const CString callee = noName ? ValueOperand(object) : MemberAccess(object, method);
+      const CString callee = noName                                ? ValueOperand(object)
+                             : CallsMathOtherwise(object, method, n) ? u"(Math)." + method.text
+                                                                     : MemberAccess(object, method);
       Push(s, (code == kNewMethod ? u"new " : u"") + callee + u"(" + arguments + u")", kImportPrimary);
       MarkCall(s, owner);
       return;

@@ -1544,9 +1544,12 @@ void SActionContext::QueueUrlRequest(const std::string& url, const std::string& 
   r.target = t;
   if (local & 0x40) {
     local &= ~0x40;
+    // "_level1" (or "_level1/") is a level; "_level0.clip" and
+    // "_level0/clip" are clips in one, loaded into as any other clip.
     const int level = GetLevelNumber(t);
-    const size_t slash = t.find('/');
-    if (level >= 0 && (slash == std::string::npos || slash + 1 >= t.size())) {
+    size_t afterLevel = 6;
+    while (afterLevel < t.size() && t[afterLevel] >= '0' && t[afterLevel] <= '9') ++afterLevel;
+    if (level >= 0 && (afterLevel == t.size() || (afterLevel + 1 == t.size() && t[afterLevel] == '/'))) {
       r.method &= ~0x40;
     } else if (t == "/") {
       r.method &= ~0x40;
@@ -1699,7 +1702,11 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
     thisClip = ClipOfThis(self);
   } else {
     thisClip = target;
-    self = target ? e->ViewOfThread(target) : nullptr;
+    // A tellTarget whose target is missing leaves names to the root movie,
+    // so a function called by name (gotoAndPlay(2)) acts there, as the goto
+    // action does.
+    if (!target && frame->overrideFlag && p->rootLevel.rootObject) thisClip = p->rootLevel.rootObject->thread;
+    self = thisClip ? e->ViewOfThread(thisClip) : nullptr;
   }
   SSpriteThread* callClip = clip ? clip : target;
   // The function.

@@ -489,11 +489,9 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
       return;
     }
     if (EqualsNoCase(name, "getBounds") && version >= 5 && o) {
-      SFixedRect r = p->display.SubtreeBounds(o, SFixedMatrix());
-      if (o->character) {
-        // Its own space: undo its matrix.
-        r = MatrixTransformRect(MatrixInvert(o->matrix), r);
-      }
+      // Its own space: its content without its matrix (a matrix applied and
+      // undone would widen a turned box and round its edges).
+      SFixedRect r = o->character ? p->display.OwnBounds(o) : p->display.SubtreeBounds(o, SFixedMatrix());
       if (n >= 1) {
         const SValue& a = args[0];
         SPlacedObject* other = a.object ? a.object->display : ResolveTarget(p, o, e->ToText(a), false);

@@ -324,6 +324,8 @@ class SPlayerDisplay {
   bool HitTestTree(SPlacedObject* o, const SDrawState& state, SFixedPoint p, SPlacedObject*& result);
   SPlacedObject* HitTestMasked(SPlacedObject* mask, const SDrawState& state, SFixedPoint p);
   SFixedRect SubtreeBounds(SPlacedObject* o, const SFixedMatrix& m);
+  // The bounds of o's content in its own space (its matrix left out).
+  SFixedRect OwnBounds(SPlacedObject* o);
   SFixedPoint LocalToGlobal(SPlacedObject* o, SFixedPoint p);
   SFixedPoint GlobalToLocal(SPlacedObject* o, SFixedPoint p);
   // The context that shape parsers of this display draw with.

@@ -810,11 +810,17 @@ SPlacedObject* SPlayerDisplay::HitTestMasked(SPlacedObject* mask, const SDrawSta
   return mask->next;
 }
 
+// Each level's box is mapped into its parent's space as a box, as the
+// player always measured clips: a child moved within a turned clip measures
+// the same as the content drawn there without the move.
 SFixedRect SPlayerDisplay::SubtreeBounds(SPlacedObject* o, const SFixedMatrix& m) {
-  const SFixedMatrix local = MatrixConcat(o->matrix, m);
+  return MatrixTransformRect(MatrixConcat(o->matrix, m), OwnBounds(o));
+}
+
+SFixedRect SPlayerDisplay::OwnBounds(SPlacedObject* o) {
   SFixedRect r;
-  if (o->character) r = MatrixTransformRect(local, o->character->bounds);
-  for (SPlacedObject* c = o->firstChild; c; c = c->next) r = RectUnion(r, SubtreeBounds(c, local));
+  if (o->character) r = o->character->bounds;
+  for (SPlacedObject* c = o->firstChild; c; c = c->next) r = RectUnion(r, SubtreeBounds(c, SFixedMatrix()));
   return r;
 }
 

@@ -418,8 +418,12 @@ int EmitMathFunction(CScriptCompileContext& ctx, const CString& name, const CScr
         e.n += e.w.CallMethodOnPath(1, u"Math", name);
         return done();
       }
+      // The value so far goes first into each call, on top of the stack: the
+      // player converts a call's arguments from the first, so objects' valueOf
+      // run in the order they are written (and so do the argument texts).
       for (int i = 1; i < count; ++i) {
         e.Value(args[size_t(i)]);
+        e.Act(&CSwf::ActionStackSwap);
         e.n += e.w.CallMethodOnPath(2, u"Math", name);
       }
       return done();

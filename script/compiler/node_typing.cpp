@@ -281,6 +281,13 @@ bool ReadsTextByPlayerRules(const CScript_BinaryOp& op, CScriptCompileContext* c
   return dynamic_cast<const CScript_Arithmetic*>(&op) != nullptr;
 }
 
+// Equality needs no number of its operands (null equals only undefined).
+bool IsEqualityTest(const CScript_BinaryOp& op) {
+  return dynamic_cast<const CScript_EQ*>(&op) || dynamic_cast<const CScript_NE*>(&op) ||
+         dynamic_cast<const CScript_EQStrict*>(&op) || dynamic_cast<const CScript_NEStrict*>(&op) ||
+         dynamic_cast<const CScript_EQString*>(&op) || dynamic_cast<const CScript_NEString*>(&op);
+}
+
 }  // namespace
 
 bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
@@ -298,6 +305,12 @@ bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
     auto plain = [](const CScriptHandle& n) { return n->IsUndefinedLiteral() || dynamic_cast<CScript_Null*>(n.GetPointer()); };
     if ((m_operand->IsUndefinedLiteral() || m_right->IsUndefinedLiteral()) && !(plain(m_operand) && plain(m_right)))
       return false;
+  }
+  // From SWF 7 null counts as NaN in a calculation or an order comparison,
+  // where the compiler reads it as 0: the movie's player works it out.
+  if (ctx && ctx->Version() >= 7 && dynamic_cast<const CScript_Arithmetic*>(this) && !IsEqualityTest(*this)) {
+    auto isNull = [](const CScriptHandle& n) { return dynamic_cast<CScript_Null*>(n.GetPointer()) != nullptr; };
+    if (isNull(m_operand) || isNull(m_right)) return false;
   }
   return true;
 }

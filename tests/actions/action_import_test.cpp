@@ -314,6 +314,17 @@ TEST_F(ActionImport, ExpressionsBecomeTheTextsOfTheActionsThatUseThem) {
       {"method call",
        Join({{Var("r"), PushStrings({"1", "1"})}, Read("o"), {PushStrings({"m"}), Op(A::kCallMethod), Op(A::kSetVariable)}}),
        "r = o.m(1);"},
+      // The script reads Math.random(x) as its own random integer and refuses
+      // a count its maths functions do not take: a call of the player's Math
+      // with such arguments is written on "(Math)", the others as they are.
+      {"player's Math with arguments the script's maths reads otherwise",
+       Join({{Var("r"), PushStrings({"3", "2", "1", "3"})}, Read("Math"), {PushStrings({"random"}), Op(A::kCallMethod),
+             Op(A::kSetVariable), Var("s"), PushStrings({"0"})}, Read("Math"), {PushStrings({"max"}),
+             Op(A::kCallMethod), Op(A::kSetVariable), Var("t"), PushStrings({"1", "2", "2"})}, Read("Math"),
+             {PushStrings({"floor"}), Op(A::kCallMethod), Op(A::kSetVariable), Var("u"), PushStrings({"1", "2", "2"})},
+             Read("Math"), {PushStrings({"pow"}), Op(A::kCallMethod), Op(A::kSetVariable), Var("v"),
+             PushStrings({"0"})}, Read("Math"), {PushStrings({"random"}), Op(A::kCallMethod), Op(A::kSetVariable)}}),
+       "r = (Math).random(1,2,3);\ns = (Math).max();\nt = (Math).floor(2,1);\nu = Math.pow(2,1);\nv = Math.random();"},
       {"new without arguments", {Var("r"), PushStrings({"0", "Date"}), Op(A::kNewObject), Op(A::kSetVariable)},
        "r = new Date;"},
       // A method of the new object: the new stands in parentheses, else it

@@ -15,6 +15,17 @@ using namespace playertest;
 
 namespace {
 
+// The traces of `m` (of `frames` frames) played for `runs` further frames.
+std::vector<std::string> TracesOf(const Movie& m, int frames, int runs = 0) {
+  NativePlayerWnd p;
+  TraceLines t;
+  p.SetMessageSink(&t);
+  const std::vector<uint8_t> swf = m.Bytes(frames);
+  p.LoadMovieFromMemory(swf.data(), swf.size());
+  for (int f = 0; f < runs; ++f) p.DoFrame();
+  return t.lines;
+}
+
 // A movie whose root places the one-frame clip "mc" (holding the clip
 // "child") at depth 1 and runs `a` in its first frame; the traces of
 // `frames` frames.
@@ -27,13 +38,7 @@ std::vector<std::string> RunWithClips(const Actions& a, int frames = 1, int vers
   m.Sprite(1, inner, 1).Sprite(2, outer, 1).Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "mc");
   m.Tag(12, a.Bytes(), true).ShowFrame();
   for (int f = 1; f < frames; ++f) m.ShowFrame();
-  NativePlayerWnd p;
-  TraceLines c;
-  p.SetMessageSink(&c);
-  const std::vector<uint8_t> swf = m.Bytes(frames);
-  p.LoadMovieFromMemory(swf.data(), swf.size());
-  for (int f = 1; f < frames; ++f) p.DoFrame();
-  return c.lines;
+  return TracesOf(m, frames, frames - 1);
 }
 
 constexpr int kClipNameProperty = 13;
@@ -325,4 +330,72 @@ TEST(Clips, AClipRemovedWhileItsActionsRunFinishesThem) {
   const std::vector<uint8_t> swf = m.Bytes(2);
   p.LoadMovieFromMemory(swf.data(), swf.size());
   EXPECT_EQ(c.lines, (std::vector<std::string>{"rest of the clip's list", "2", "root frame 2"}));
+}
+
+TEST(Clips, ATurnedClipMeasuresItsContentAsPlacedAndItsOwnBoxExactly) {
+  // Two clips show the same box: "a" places a shape drawn from (0, 0) at
+  // its origin, "b" a shape drawn around its centre moved to the same
+  // place. Turned and scaled alike, they measure alike (a child's box is
+  // carried into its clip's space as a box, the move added exactly), and
+  // getBounds() of a turned clip is its content's own box, unrounded.
+  const std::vector<FillStyle> fill{Solid(0xFF0000FF)};
+  ShapeRecords corner, centred;
+  corner.Rect(0, 0, 1001, 2003);
+  centred.Rect(-500, -1001, 501, 1002);
+  Movie a, b;
+  a.Place(1, 1, 0, 0).ShowFrame();
+  b.Place(1, 2, 500, 1001).ShowFrame();
+  Movie m(8);
+  m.Shape(1, 2, fill, {}, corner, 0, 1001, 0, 2003).Shape(2, 2, fill, {}, centred, -500, 501, -1001, 1002);
+  m.Sprite(3, a, 1).Sprite(4, b, 1);
+  m.Place(1, 3, 2000, 2000, 0x10000, 0x10000, 0, "a").Place(2, 4, 2000, 2000, 0x10000, 0x10000, 0, "b");
+  Actions s;
+  for (const char* clip : {"a", "b"}) {
+    // _rotation, _xscale and _yscale as the scripts of real movies set them.
+    s.PushString(clip).PushInt(10).PushInt(-333).Op(0x23);
+    s.PushString(clip).PushInt(2).PushInt(-321).Op(0x23);
+    s.PushString(clip).PushInt(3).PushInt(123).Op(0x23);
+  }
+  for (const char* clip : {"a", "b"}) {
+    for (const char* p : {"._width", "._height"}) s.PushString(std::string(clip) + p).Op(0x1C).Trace();
+    for (const char* k : {"xMin", "xMax", "yMin", "yMax"})
+      s.PushInt(0).PushString(clip).Op(0x1C).PushString("getBounds").Op(0x52).PushString(k).Op(0x4E).Trace();
+  }
+  m.Tag(12, s.Bytes(), true).ShowFrame();
+  const std::vector<std::string> lines = TracesOf(m, 1);
+  ASSERT_EQ(lines.size(), 12u);
+  const std::vector<std::string> own{"0", "50.05", "0", "100.15"};
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 6), own);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()), own);
+  EXPECT_EQ(lines[0], lines[6]);
+  EXPECT_EQ(lines[1], lines[7]);
+}
+
+TEST(Clips, AGotoCalledByNameInATellTargetOfAMissingClipMovesTheRootAsTheGotoActionDoes) {
+  // The clip "mc" (two frames) stops and runs
+  // tellTarget("missing") { gotoAndPlay(2); } in both forms: the goto
+  // action and the call by name of later scripts. Names resolve from the
+  // root movie there, so both send the root, not the clip, to frame 2.
+  for (bool call : {false, true}) {
+    SCOPED_TRACE(call ? "call" : "action");
+    Actions clip;
+    clip.Op(0x07).Record(0x8B, {'m', 'i', 's', 's', 'i', 'n', 'g', 0});
+    if (call) {
+      clip.PushInt(2).PushInt(1).PushString("gotoAndPlay").Op(0x3D).Op(0x17);
+    } else {
+      clip.PushInt(2).Record(0x9F, {1});
+    }
+    clip.Record(0x8B, {0});
+    Actions clipSecond;
+    clipSecond.PushString("clip frame 2").Trace();
+    Movie inner;
+    inner.Tag(12, clip.Bytes(), true).ShowFrame().Tag(12, clipSecond.Bytes(), true).ShowFrame();
+    Actions first, second;
+    first.Op(0x07);
+    second.PushString("root frame 2").Trace().Op(0x07);
+    Movie m(8);
+    m.Sprite(1, inner, 2).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
+    m.Tag(12, first.Bytes(), true).ShowFrame().Tag(12, second.Bytes(), true).ShowFrame();
+    EXPECT_EQ(TracesOf(m, 2, 3), (std::vector<std::string>{"root frame 2"}));
+  }
 }

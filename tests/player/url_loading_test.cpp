@@ -496,6 +496,39 @@ TEST(UrlLoading, ScriptsCallTheLoadFunctionsByNameAndAsClipMethods) {
   EXPECT_EQ(third->character->type, kCharLoadedMovie);
 }
 
+TEST(UrlLoading, AClipPathThroughALevelLoadsIntoTheClipNotTheLevel) {
+  // loadMovie("child.swf", clip) passes the clip's path "_level0.box"; a
+  // path through a level names a clip in it, in dot and slash syntax: the
+  // root movie stays and runs its next frame.
+  TempFolder dir;
+  dir.Write("vars.txt", Bytes("greeting=hello"));
+  dir.Write("child.swf", SquareMovie(0x00FF00FF));
+  Actions first, second;
+  first.PushString("child.swf").PushString("_level0.box").Record(0x9A, {0x40});
+  first.PushString("vars.txt").PushString("_level0/other").Record(0x9A, {0xC0});
+  second.PushString("root goes on").Trace();
+  const std::string root = dir.Write("root.swf", [&] {
+    Movie inner(8);
+    inner.ShowFrame();
+    Movie m(8, 100, 100);
+    m.Sprite(1, inner, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "box").Place(2, 1, 0, 0, 0x10000, 0x10000, 0, "other");
+    m.Tag(12, first.Bytes(), true).ShowFrame().Tag(12, second.Bytes(), true).ShowFrame();
+    return m.Bytes(2);
+  }());
+  MovieOfFolder run(root);
+  ASSERT_TRUE(run.loaded);
+  NativePlayerWnd& p = run.tp.Player();
+  p.DoFrame();
+  EXPECT_EQ(p.rootLevel.version, 8);
+  EXPECT_EQ(run.sink.traces, (std::vector<std::string>{"root goes on"}));
+  SPlacedObject* box = ResolveTarget(&p, nullptr, "box", false);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->character->type, kCharLoadedMovie);
+  SPlacedObject* other = ResolveTarget(&p, nullptr, "other", false);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(VariableOf(other->thread, "greeting"), "hello");
+}
+
 TEST(UrlLoading, AClipsDataHandlersRunWhenVariablesOrAMovieLoadIntoIt) {
   // "box" handles data by tracing its greeting; "other" handles it too but
   // loads nothing. Variables loaded into the box run the box's handler

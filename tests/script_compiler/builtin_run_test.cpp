@@ -169,6 +169,24 @@ const BuiltinRun kRuns[] = {
      "var s = \"a b.c/\" + String.fromCharCode(233); trace(escape(s)); trace(unescape(escape(s)) == s); "
      "trace(unescape(\"a%20b%2ec\")); trace(unescape(\"100%\")); trace(unescape(\"%zz%4\"));",
      "a%20b%2Ec%2F%C3%A9\ntrue\na b.c\n100%\n%zz%4"},
+    // max and min convert their arguments in the order written, as one
+    // call of the player's does (the calls fold from the left).
+    {"MinAndMaxConvertInWrittenOrder", 8,
+     "var a = {valueOf: function () { trace(\"a\"); return 2; }}; "
+     "var b = {valueOf: function () { trace(\"b\"); return 1; }}; "
+     "trace(Math.min(a, b)); trace(max(a, b, 3)); "
+     "try { Math.max({valueOf: function () { throw \"first\"; }}, {valueOf: function () { throw \"second\"; }}); } "
+     "catch (e) { trace(e); }",
+     "a\nb\n1\na\nb\n3\nfirst"},
+    // From SWF 7 null is NaN in a calculation or an order comparison (0
+    // before; an order with NaN is undefined): the compiler leaves such
+    // constants to the player.
+    {"NullInCalculationsFromSwf7", 7,
+     "trace(null - 0 < 1); trace(null + 1); trace(null * 2 == 0); trace(1 > null); trace(null == undefined);",
+     "undefined\nNaN\nfalse\nundefined\ntrue"},
+    {"NullInCalculationsBeforeSwf7", 6,
+     "trace(null - 0 < 1); trace(null + 1); trace(null * 2 == 0); trace(1 > null); trace(null == undefined);",
+     "true\n1\ntrue\ntrue\ntrue"},
     {"ArrayMethods", 6, "var a = [3, 1, 2]; a.push(4); trace(a.join(\"-\")); trace(a.pop()); trace(a.slice(1).join());",
      "3-1-2-4\n4\n1,2"},
 };
