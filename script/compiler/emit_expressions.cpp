@@ -1109,13 +1109,20 @@ int Order(const CQJValue& a, const CQJValue& b) {
 
 }  // namespace
 
-void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right,
+void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, const CQJValue& givenRight,
                                      CScriptCompileContext* ctx) {
+  const int version = ctx ? ctx->Version() : 0;
+  // Below SWF 5 undefined and null are written as empty texts, which the
+  // player reads as 0: a folded constant reads them so as well.
+  const bool emptyTexts = version > 0 && version < 5;
+  auto written = [emptyTexts](const CQJValue& v) {
+    return emptyTexts && (v.IsUndefined() || v.IsNull()) ? CQJValue(u"") : v;
+  };
+  const CQJValue left = written(givenLeft), right = written(givenRight);
   const BinaryKind k = KindOf(this);
   const int a = left.ToInt(), b = right.ToInt();
   // Below SWF 5 the player answers a division or modulo by zero with the
   // text "#ERROR#"; a folded constant must say the same.
-  const int version = ctx ? ctx->Version() : 0;
   if ((k == BinaryKind::kDivide || k == BinaryKind::kMod) && version > 0 && version < 5 && right.ToNumber() == 0) {
     out = CQJValue(u"#ERROR#");
     return;

@@ -503,6 +503,12 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
   n += EmitStatementPrologue(ctx);
   const LONG continueTarget = -1;
   LoopScope loop(ctx, continueTarget, true, false);
+  // Below SWF 5 a register is a temporary variable, whose path goes under
+  // the value it takes.
+  const bool swf4 = ctx.Version() < 5;
+  LONG before = w.GetActionsBegun();
+  if (swf4) w.PushTempVariablePath(0);
+  n += ActionsSince(w, before);
   n += m_first->EmitValue(ctx);
   n += w.ActionStoreRegisterAndPop(0);
   std::vector<LONG> branches(m_cases.size(), -1);
@@ -513,17 +519,35 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
       if (m_caseBodies[i].IsNull()) defaultIndex = i;
       continue;
     }
-    n += w.ActionPushRegister(0);
     if (!ctx.foldingDisabled && c->IsConstant(&ctx)) {
+      n += w.ActionPushRegister(0);
       CQJValue value;
       c->EvaluateConstant(value, &ctx);
       n += PushScriptValue(w, value);
     } else {
       // The case expression may use register 0: the discriminant is put back.
-      n += c->EmitValue(ctx);
-      n += w.ActionStoreRegisterAndPop(1);
-      n += w.ActionStoreRegister(0);
-      n += w.ActionPushRegister(1);
+      if (swf4) {
+        // The path of temporary 0 and its value wait under the case's value
+        // (kept in temporary 1); the value goes back into temporary 0.
+        before = w.GetActionsBegun();
+        w.PushTempVariablePath(0);
+        n += ActionsSince(w, before);
+        n += w.ActionPushRegister(0);
+        before = w.GetActionsBegun();
+        w.PushTempVariablePath(1);
+        n += ActionsSince(w, before);
+        n += c->EmitValue(ctx);
+        n += w.ActionStoreRegisterAndPop(1);
+        n += w.ActionStoreRegisterAndPop(0);
+        n += w.ActionPushRegister(0);
+        n += w.ActionPushRegister(1);
+      } else {
+        n += w.ActionPushRegister(0);
+        n += c->EmitValue(ctx);
+        n += w.ActionStoreRegisterAndPop(1);
+        n += w.ActionStoreRegister(0);
+        n += w.ActionPushRegister(1);
+      }
     }
     if (ctx.Version() >= 5) {
       n += w.ActionEquals2();

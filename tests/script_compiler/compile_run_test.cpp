@@ -183,6 +183,14 @@ const RunCase kRunCases[] = {
     // A folded division by zero says what the player says when it divides.
     {"Swf4FoldedDivisionByZero", 4, "trace(3 / 0); a = 0; trace(3 / a); trace(5 % 0); trace(6 / 3);",
      "#ERROR#\n#ERROR#\n#ERROR#\n2"},
+    // Undefined and null are empty texts in SWF 4, which divide as 0.
+    {"Swf4FoldedUndefinedIsZero", 4, "trace(undefined / undefined); trace(null % undefined); trace(undefined * 2 - 1);",
+     "#ERROR#\n#ERROR#\n-1"},
+    {"Swf4Switch", 4,
+     "x = 2; y = 1; switch (x) { case 1: trace(\"one\"); break; case y + 1: trace(\"two\"); case (z = 3): "
+     "trace(\"three\"); break; default: trace(\"other\"); }\n"
+     "s = \"b\"; switch (s) { case \"a\": trace(\"a\"); break; default: trace(\"not a\"); case \"c\": trace(\"c\"); }",
+     "two\nthree\nnot a\nc"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},

@@ -161,6 +161,16 @@ const EmitCase kEmitCases[] = {
     {"switch (a) { case 1: b(); break; default: c(); }", 6,
      "ConstantPool 'a' 'b' 'c'; Push c:0; GetVariable; StoreRegister 0; Pop; Push r:0 1; Equals2; If 5; Jump 17; "
      "Push 0 c:1; CallFunction; Pop; Jump 12; Push 0 c:2; CallFunction; Pop"},
+    // SWF 4 keeps the value in temporary 0, whose path goes under it; a case
+    // that is not constant is kept in temporary 1 while temporary 0 takes
+    // its value back.
+    {"switch (a) { case 1: b = 1; break; default: c = 1; }", 4,
+     "Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; Push '1'; Equals; "
+     "If 5; Jump 18; Push 'b'; Push '1'; SetVariable; Jump 13; Push 'c'; Push '1'; SetVariable"},
+    {"switch (a) { case b: c = 1; }", 4,
+     "Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; Push '_level0:_t0'; GetVariable; "
+     "Push '_level0:_t1'; Push 'b'; GetVariable; SetVariable; SetVariable; Push '_level0:_t0'; GetVariable; "
+     "Push '_level0:_t1'; GetVariable; Equals; If 5; Jump 13; Push 'c'; Push '1'; SetVariable"},
     // Return drains the enumerations of the for-in loops around it.
     {"function f(o) { for (var k in o) return k; }", 6,
      "ConstantPool 'k' '_global' '__resolve' 'o' '__debugResolve'; DefineFunction 'f' (o) 106; "
