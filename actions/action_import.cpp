@@ -711,6 +711,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     // them.
     const bool leftAssociative = op->level == 2 || op->level == 3 || op->level == 6 || op->level == 7;
     const CString left = leftAssociative && a.kind == op->level ? a.text : Operand(a, op->level);
+    if ((code == kAnd || code == kOr) && ImportFileVersion() > 0 && ImportFileVersion() < 5) {
+      // The SWF 4 and/or give 1 or 0; an SWF 4 script's && and || give the
+      // deciding operand itself when it is not the one that settles it.
+      Push(s, u"(" + left + op->text + Operand(b, op->level) + u"?1:0)", kImportPrimary);
+      return;
+    }
     Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
