@@ -191,6 +191,12 @@ const RunCase kRunCases[] = {
      "trace(\"three\"); break; default: trace(\"other\"); }\n"
      "s = \"b\"; switch (s) { case \"a\": trace(\"a\"); break; default: trace(\"not a\"); case \"c\": trace(\"c\"); }",
      "two\nthree\nnot a\nc"},
+    // A tellTarget of a missing clip leaves the list without a target: calls
+    // and duplications in it do not end the list (a removed target does).
+    {"CallsInATellTargetOfAMissingClipGoOn", 8,
+     "function f() { trace(\"f\"); } tellTarget (\"nothere\") { f(); loadVariables(\"x.txt\", \"GET\"); "
+     "duplicateMovieClip(\"a\", \"b\", 1); trace(\"in\"); } trace(\"after\");",
+     "f\nin\nafter"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
