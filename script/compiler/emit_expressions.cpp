@@ -345,10 +345,6 @@ bool IsSwf4PathVariable(const CScriptCompileContext& ctx, const CScriptHandle& r
                                static_cast<const CScript_Property&>(*right).GetPropertyIndex() < 0);
 }
 
-bool IsTimelineName(CScriptCompileContext& ctx, const CScript& object, const char16_t* name) {
-  return (object.IsVariable() || object.IsProperty()) && ScriptNamesEqualInContext(object.GetName(), CString(name), &ctx);
-}
-
 int EmitSwf4MemberPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& right) {
   CSwf& w = *ctx.writer;
   const CString name = right->GetName();
@@ -357,33 +353,8 @@ int EmitSwf4MemberPath(CScriptCompileContext& ctx, const CScriptHandle& object, 
     const CString relative = MakeRelativeTargetPath(known);
     return w.ActionPushString(relative.IsEmpty() || relative == u"." ? name : relative + u":" + name);
   }
-  int n = object->EmitValue(ctx);
+  int n = EmitTargetExpression(ctx, CString(), object.GetPointer());
   n += w.ActionPushString(u":" + name);
-  return n + w.ActionStringAdd();
-}
-
-int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element) {
-  CSwf& w = *ctx.writer;
-  const bool named = object->IsVariable() || object->IsProperty();
-  const bool isThis = named && IsTimelineName(ctx, *object, u"this");
-  const bool isRoot = named && IsTimelineName(ctx, *object, u"_root");
-  const bool isParent = named && IsTimelineName(ctx, *object, u"_parent");
-  if (named && !ctx.foldingDisabled && element->IsConstant(&ctx)) {
-    CQJValue value;
-    element->EvaluateConstant(value, &ctx);
-    const CString text = value.ToString();
-    return w.ActionPushString(isThis || isRoot || isParent ? text : object->GetName() + u"[" + text + u"]");
-  }
-  if (isThis) return element->EmitValue(ctx);
-  if (isRoot || isParent) {
-    int n = w.ActionPushString(isRoot ? u"/" : u"../");
-    n += element->EmitValue(ctx);
-    return n + w.ActionStringAdd();
-  }
-  int n = w.ActionPushString((named ? object->GetName() : CString()) + u"[");
-  n += element->EmitValue(ctx);
-  n += w.ActionStringAdd();
-  n += w.ActionPushString(u"]");
   return n + w.ActionStringAdd();
 }
 

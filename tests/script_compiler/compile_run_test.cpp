@@ -249,4 +249,27 @@ TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoes
   }
 }
 
+// Below SWF 5 a clip reached through an element access or eval is named by
+// its path: its variables, properties, methods and with blocks reach the
+// clip (the root places "mc", which holds "inner").
+TEST(CompileRunTargets, ComputedClipsOfSwf4AreReachedByTheirPaths) {
+  const std::string script =
+      "n = \"mc\"; _root[n].v = 8; _root[n].v++; trace(mc.v); trace(_root[n]._name); with (_root[n]) { trace(_name); }\n"
+      "_root[n].inner.w = 2; trace(mc.inner.w); eval(\"mc\").v += 1; trace(eval(\"mc\").v); trace((_root[n]).inner._name);";
+  bool ok = false;
+  const std::vector<BYTE> block = compilertest::Compile(script, 4, &ok);
+  ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
+  playertest::Movie empty;
+  empty.ShowFrame();
+  playertest::Movie clip(4);
+  clip.Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "inner").ShowFrame();
+  playertest::Movie movie(4);
+  movie.Sprite(2, empty, 1).Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
+  movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
+  const std::vector<uint8_t> bytes = movie.Bytes(1);
+  const std::vector<BYTE> swf(bytes.begin(), bytes.end());
+  compilertest::CheckProducedMovie(swf, "compile_run_computed_clips_swf4");
+  EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "9\nmc\nmc\n2\n10\ninner");
+}
+
 }  // namespace

@@ -45,6 +45,10 @@ const EmitCase kEmitCases[] = {
     {"x = a[2]; x = _root[n];", 4,
      "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; "
      "GetVariable; SetVariable"},
+    // A computed clip is named by its path text, not read as a variable.
+    {"x = _root[n].v; x = eval(\"mc\")._x;", 4,
+     "Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; Push ':v'; StringAdd; GetVariable; SetVariable; "
+     "Push 'x'; Push 'mc'; Push 0f; GetProperty; SetVariable"},
     {"return; trace(1);", 4, "Push '/:_'; Push ''; SetVariable; Jump 7; Push '1'; Trace"},
     {"variable(\"x\" + n)++;", 4,
      "Push 'x'; Push 'n'; GetVariable; StringAdd; Push 'x'; Push 'n'; GetVariable; StringAdd; GetVariable; Push '1'; "
