@@ -365,10 +365,8 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
   if (ctx.mode != 0) return object->EmitDiscard(ctx) + right->EmitDiscard(ctx);
   if (IsSwf4ClipProperty(ctx, right, isDot)) {
     const int index = static_cast<const CScript_Property&>(*right).GetPropertyIndex();
-    if (index > 18) {
-      ReportCannotCompileNode(ctx, node);
-      return 0;
-    }
+    // _quality, _xmouse and _ymouse have no number of an SWF 4 property.
+    if (index > 18) return RefuseProperty(ctx, static_cast<const CScript_Property&>(*right), 8824);
     int n = EmitTargetExpression(ctx, CString(), object.GetPointer());
     n += ctx.writer->ActionPushIntAsFloat(index);
     ctx.valueCount = 2;
@@ -581,7 +579,7 @@ int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
 }
 
 int CScript_BitwiseNOT::Emit(CScriptCompileContext& ctx) {
-  if (ctx.mode == 0 && !RequireSwf5(ctx, *this)) return 0;
+  if (ctx.mode == 0 && !RequireBitwiseOperators(ctx, *this)) return 0;
   return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionBitXor(); });
 }
 
@@ -1188,7 +1186,7 @@ int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
   if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
   const auto* comparison = dynamic_cast<const CScript_Comparison*>(this);
   if (!ctx.valueWanted && !comparison) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+  if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
   if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, *this);
   int n = 0;
   if (!comparison && EmitShortcut(ctx, *this, k, n)) return n;
@@ -1315,7 +1313,7 @@ int CScript_Assign::Emit(CScriptCompileContext& ctx) {
   } else {
     const BinaryKind k = KindOf(this);
     if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
-    if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+    if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
     if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *m_operand, *m_right, wanted);
     if (swf4 && wanted) {
       // The temporary's path goes below the old value.

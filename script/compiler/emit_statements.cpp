@@ -3,9 +3,11 @@
 // continue, switch, return, throw, with and trace.
 #include <typeinfo>
 
+#include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 
@@ -393,7 +395,14 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     const KeptScanFlags kept(ctx);
     return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
   }
-  if (!RequireSwf5(ctx, *this)) return 0;
+  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, *this, 8816);
+  // SWF 5 enumerates a variable by its name: the object must name one.
+  if (ctx.Version() < 6 && !m_second->IsIdentifier() && !m_second->IsEvalCall()) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportExpecting(nullptr, LoadString(8828), QuoteScriptText(m_second->GetText(), kQuoteLimitTwo));
+    ctx.ok = false;
+    return 0;
+  }
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   if (ctx.Version() >= 6) {
@@ -417,9 +426,6 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     }
     n += m_second->EmitStoreReference(ctx);
     n += w.ActionEnumerate();
-  } else {
-    ReportCannotCompileNode(ctx, *this);
-    return 0;
   }
   if (m_isForEach) n += w.ActionPushRegister(1);
   {

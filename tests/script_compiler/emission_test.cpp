@@ -354,11 +354,14 @@ TEST(CompileErrors, EachGivesItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"x = a & b;", 4, "Cannot compile \"a & b\""},
+      {"x = a & b;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"a & b\""},
+      {"x = ~a;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"~a\""},
+      {"a <<= n;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"a <<= n\""},
+      {"x = mc._xmouse;", 4, "Expecting a property but found \"_xmouse\""},
       {"x = function () {};", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function ()"},
       {"function f() {}", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function f()"},
-      {"for (k in o) {}", 4, "Cannot compile"},
-      {"for (k in o.p) {}", 5, "Cannot compile"},
+      {"for (k in o) {}", 4, "Expecting a statement but found syntax only supported in SWF5+"},
+      {"for (k in o.p) {}", 5, "Expecting a writable variable but found \"o.p\""},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
       {"const K = 5; var K = 1;", 6, "Variable K was already declated to be a const in script \"var K = 1;\""},
       {"var x:Number; var x:String;", 6,
