@@ -406,12 +406,30 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
   return n;
 }
 
+// `s.length` read below SWF 5: no string has members there, so the length
+// is the string action's, of the object's value.
+bool IsSwf4StringLength(CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
+  return isDot && ctx.Version() < 5 && right->IsVariable() &&
+         ScriptNamesEqualInContext(right->GetName(), CString(u"length"), &ctx);
+}
+
+int EmitMemberValue(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
+                    const CScriptHandle& right, bool isDot) {
+  if (node.IsComplete() && ctx.mode == 0 && IsSwf4StringLength(ctx, right, isDot)) {
+    int n = object->EmitValue(ctx);
+    n += ctx.writer->ActionMBStringLength();
+    ctx.valueCount = 1;
+    return n;
+  }
+  int n = EmitMemberReference(ctx, node, object, right, isDot);
+  return n + node.EmitLoad(ctx);
+}
+
 }  // namespace
 
 #define KOVRIN_MEMBER_ACCESS(Class, isDot)                                                            \
   int Class::Emit(CScriptCompileContext& ctx) {                                                       \
-    int n = EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                               \
-    return n + EmitLoad(ctx);                                                                         \
+    return EmitMemberValue(ctx, *this, m_operand, m_right, isDot);                                    \
   }                                                                                                   \
   int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                         \
     return EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                                \

@@ -49,6 +49,8 @@ const EmitCase kEmitCases[] = {
     {"x = _root[n].v; x = eval(\"mc\")._x;", 4,
      "Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; Push ':v'; StringAdd; GetVariable; SetVariable; "
      "Push 'x'; Push 'mc'; Push 0f; GetProperty; SetVariable"},
+    // A string's length below SWF 5 is the string action's.
+    {"x = s.length;", 4, "Push 'x'; Push 's'; GetVariable; MBStringLength; SetVariable"},
     {"return; trace(1);", 4, "Push '/:_'; Push ''; SetVariable; Jump 7; Push '1'; Trace"},
     {"variable(\"x\" + n)++;", 4,
      "Push 'x'; Push 'n'; GetVariable; StringAdd; Push 'x'; Push 'n'; GetVariable; StringAdd; GetVariable; Push '1'; "
