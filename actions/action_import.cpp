@@ -706,6 +706,20 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       }
       return;
     }
+    if ((code == kEquals || code == kLess) && ImportFileVersion() > 0 && ImportFileVersion() < 5) {
+      // The SWF 4 equality and less compare numbers; an SWF 4 script's ==
+      // and < compare texts when a side is a string, so a side that may be
+      // one (a text, a call, a joined text) is made a number first.
+      auto maybeText = [](const SEntry& e) {
+        return e.kind == kImportStringLiteral || e.kind == kImportPrimary ||
+               (e.kind == 3 && e.text.Find(u" add ") >= 0);
+      };
+      if (maybeText(a) || maybeText(b)) {
+        auto side = [&](const SEntry& e) { return maybeText(e) ? Operand(e, 3) + u"-0" : Operand(e, op->level); };
+        Push(s, side(a) + op->text + side(b), op->level);
+        return;
+      }
+    }
     // The left operand of an operator of its own precedence needs no
     // parentheses (a-b-c); the levels that join several precedences keep
     // them.

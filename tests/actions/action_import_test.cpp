@@ -670,6 +670,9 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   SetImportFileVersion(4);
   EXPECT_EQ(Import(plain), "trace(a==b);\n");
   EXPECT_EQ(Import(length), "trace(length(a));\n");
+  // Its equality and less compare numbers, also of texts.
+  EXPECT_EQ(Import({PushStrings({"b", "a"}), Op(A::kEquals), Op(A::kTrace)}), "trace(\"b\"-0==\"a\"-0);\n");
+  EXPECT_EQ(Import(Join({Read("x"), {PushStrings({"abc"}), Op(A::kLess), Op(A::kTrace)}})), "trace(x<\"abc\"-0);\n");
   // In an SWF 4 file and and or give 1 or 0 whichever operand decides,
   // where an SWF 4 script's && and || give the deciding operand itself.
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kAnd), Op(A::kTrace)}})), "trace((a&&b?1:0));\n");
