@@ -168,7 +168,8 @@ bool CQJValue::ToBoolean() const {
       b = !std::isnan(m_number) && !(m_number > -kTiny && m_number < kTiny);
       break;
     case kString:
-      b = !m_text.IsEmpty();
+      // An SWF 4 player tests a text by its number.
+      b = g_swf5Rules ? !m_text.IsEmpty() : ToNumber() != 0;
       break;
     case kObject:
       return !m_object.IsNull();

@@ -67,6 +67,10 @@ TEST(QJValue, DialectsDifferInParsingAndBooleans) {
     EXPECT_EQ(U8(CQJValue(true).ToString()), "1");
     EXPECT_EQ(U8(CQJValue(false).ToString()), "0");
     EXPECT_EQ(CQJValue(u"12abc").ToNumber(), 0);
+    // A text is true by its number.
+    EXPECT_FALSE(CQJValue(u"abc").ToBoolean());
+    EXPECT_FALSE(CQJValue(u"0").ToBoolean());
+    EXPECT_TRUE(CQJValue(u"5").ToBoolean());
   }
   {
     DialectScope swf5(true);
@@ -74,6 +78,7 @@ TEST(QJValue, DialectsDifferInParsingAndBooleans) {
     EXPECT_EQ(U8(CQJValue(true).ToString()), "true");
     EXPECT_TRUE(std::isnan(CQJValue(u"0x").ToNumber()));
     EXPECT_TRUE(std::isnan(CQJValue(u"12abc").ToNumber()));
+    EXPECT_TRUE(CQJValue(u"abc").ToBoolean());
   }
   for (bool swf5 : {false, true}) {
     DialectScope d(swf5);

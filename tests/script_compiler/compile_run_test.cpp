@@ -177,6 +177,9 @@ const RunCase kRunCases[] = {
     {"Swf4MemberPaths", 4,
      "_root.v = 4; trace(_root.v); trace(v); _root.v++; trace(v); this.w = 2; trace(w); delete _root.v; trace(v eq \"\");",
      "4\n4\n5\n2\n1"},
+    // A folded SWF 4 condition tests a text by its number, as the player does.
+    {"Swf4FoldedTextConditions", 4, "trace(5 && \"abc\" ? 1 : 0); trace(5 && \"7\" ? 1 : 0); trace(0 || \"abc\" ? 1 : 0);",
+     "0\n1\n0"},
     {"Swf4StringLength", 4, "s = \"abc\"; trace(s.length); trace(s.length * 2); trace((s add \"de\").length);", "3\n6\n5"},
     {"Swf4ElementNames", 4, "a[2] = \"two\"; i = 2; trace(a[i]); trace(eval(\"a[2]\")); b[i] = 5; b[i] += 2; b[i]++; trace(b[2]);",
      "two\ntwo\n8"},
