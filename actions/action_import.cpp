@@ -51,6 +51,20 @@ bool IsTimelineWordOfSwf4(const CString& name) {
          (name == u"this" || name == u"_root" || name == u"_parent" || name == u"_global");
 }
 
+// Below SWF 5 a dot in a variable name is part of the name (only "/" and
+// ":" make a path there; ".." is the parent): the script's dots would make
+// one.
+bool HasDotOfAnSwf4Name(const CString& name) {
+  if (ImportFileVersion() <= 0 || ImportFileVersion() >= 5) return false;
+  const int n = name.GetLength();
+  for (int i = 0; i < n; ++i) {
+    if (name[i] != u'.') continue;
+    if ((i > 0 && name[i - 1] == u'.') || (i + 1 < n && name[i + 1] == u'.')) continue;
+    return true;
+  }
+  return false;
+}
+
 // ---- reading a record's payload, never past its end -----------------------------------------
 
 class CPayload {
@@ -860,7 +874,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
       // A name no reference can spell ("/", "NaN", "a b") is looked up by
       // its text.
-      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)))
+      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
         Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
       else Push(s, reference, kImportReference);
       return;
@@ -888,7 +902,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         old.kind = kImportPrimary;
         return;
       }
-      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target)) ||
+          (name.kind < 0 && HasDotOfAnSwf4Name(name.text))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
                       owner, action);

@@ -607,8 +607,13 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   const Records records = Join({Read("this"), {Op(A::kTrace)}, Read("_root"), {Op(A::kTrace)}, Read("a"), {Op(A::kTrace)}});
   SetImportFileVersion(4);
   EXPECT_EQ(Import(records), "trace(eval(\"this\"));\ntrace(eval(\"_root\"));\ntrace(a);\n");
+  // So are names with dots (only slashes and colons make paths there).
+  const Records dotted = Join({Read("_root.mc.v"), {Op(A::kTrace)}, Read("../mc:v"), {Op(A::kTrace)}, {Var("a.b"),
+                               PushStrings({"1"}), Op(A::kSetVariable)}});
+  EXPECT_EQ(Import(dotted), "trace(eval(\"_root.mc.v\"));\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
   SetImportFileVersion(6);
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+  EXPECT_EQ(Import(dotted), "trace(_root.mc.v);\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
   // A new file starts without a version.
   SetImportFileVersion(4);
   ClearImportConstantPool();
