@@ -343,7 +343,8 @@ bool IsTimelineName(CScriptCompileContext& ctx, const CScript& object, const cha
 
 }  // namespace
 
-int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element) {
+int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element,
+                        bool variable) {
   CSwf& w = *ctx.writer;
   const bool named = object->IsVariable() || object->IsProperty();
   const bool isThis = named && IsTimelineName(ctx, *object, u"this");
@@ -357,7 +358,9 @@ int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object,
   }
   if (isThis) return element->EmitValue(ctx);
   if (isRoot || isParent) {
-    int n = w.ActionPushString(isRoot ? u"/" : u"../");
+    // A variable of the timeline is named after a colon; without one the
+    // name is a clip's path.
+    int n = w.ActionPushString(CString(isRoot ? u"/" : u"../") + (variable ? u":" : u""));
     n += element->EmitValue(ctx);
     return n + w.ActionStringAdd();
   }
@@ -380,7 +383,7 @@ int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScrip
     if (auto* paren = dynamic_cast<CScript_Paren*>(object); paren && paren->IsComplete())
       return EmitTargetExpression(ctx, CString(), paren->GetOperand().GetPointer());
     if (auto* element = dynamic_cast<CScript_Subscript*>(object); element && element->IsComplete())
-      return EmitSwf4ElementPath(ctx, element->GetOperand(), element->GetRight());
+      return EmitSwf4ElementPath(ctx, element->GetOperand(), element->GetRight(), false);
     if (auto* dot = dynamic_cast<CScript_Dot*>(object); dot && dot->IsComplete()) {
       const CScript& member = *dot->GetRight();
       const bool parent = IsTimelineName(ctx, member, u"_parent");

@@ -373,7 +373,7 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
     return n;
   }
   if (IsSwf4PathVariable(ctx, right, isDot)) {
-    int n = isDot ? EmitSwf4MemberPath(ctx, object, right) : EmitSwf4ElementPath(ctx, object, right);
+    int n = isDot ? EmitSwf4MemberPath(ctx, object, right) : EmitSwf4ElementPath(ctx, object, right, true);
     ctx.valueCount = 1;
     return n;
   }

@@ -259,7 +259,8 @@ TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoes
 TEST(CompileRunTargets, ComputedClipsOfSwf4AreReachedByTheirPaths) {
   const std::string script =
       "n = \"mc\"; _root[n].v = 8; _root[n].v++; trace(mc.v); trace(_root[n]._name); with (_root[n]) { trace(_name); }\n"
-      "_root[n].inner.w = 2; trace(mc.inner.w); eval(\"mc\").v += 1; trace(eval(\"mc\").v); trace((_root[n]).inner._name);";
+      "_root[n].inner.w = 2; trace(mc.inner.w); eval(\"mc\").v += 1; trace(eval(\"mc\").v); trace((_root[n]).inner._name);\n"
+      "tellTarget (\"mc\") { k = \"y\"; _root[k] = 4; _parent[k] += 1; } trace(y); trace(_root[n]._name);";
   bool ok = false;
   const std::vector<BYTE> block = compilertest::Compile(script, 4, &ok);
   ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
@@ -273,7 +274,7 @@ TEST(CompileRunTargets, ComputedClipsOfSwf4AreReachedByTheirPaths) {
   const std::vector<uint8_t> bytes = movie.Bytes(1);
   const std::vector<BYTE> swf(bytes.begin(), bytes.end());
   compilertest::CheckProducedMovie(swf, "compile_run_computed_clips_swf4");
-  EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "9\nmc\nmc\n2\n10\ninner");
+  EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "9\nmc\nmc\n2\n10\ninner\n5\nmc");
 }
 
 }  // namespace

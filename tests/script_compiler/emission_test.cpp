@@ -42,8 +42,9 @@ const EmitCase kEmitCases[] = {
     {"x = a.b.c; x = a[i];", 4,
      "Push 'x'; Push 'a/b:c'; GetVariable; SetVariable; Push 'x'; Push 'a['; Push 'i'; GetVariable; StringAdd; "
      "Push ']'; StringAdd; GetVariable; SetVariable"},
+    // A computed variable of the root follows "/:".
     {"x = a[2]; x = _root[n];", 4,
-     "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; "
+     "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/:'; Push 'n'; GetVariable; StringAdd; "
      "GetVariable; SetVariable"},
     // A computed clip is named by its path text, not read as a variable.
     {"x = _root[n].v; x = eval(\"mc\")._x;", 4,
