@@ -347,7 +347,12 @@ bool IsSwf4PathVariable(const CScriptCompileContext& ctx, const CScriptHandle& r
 
 int EmitSwf4MemberPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& right) {
   CSwf& w = *ctx.writer;
-  const CString name = right->GetName();
+  CString name = right->GetName();
+  // A text object's scroll is its field's, whose variable is "text": the
+  // player reads and sets it through "text.scroll" and "text.maxscroll".
+  if (right->IsVariable() &&
+      (name.CompareNoCase(CString(u"scroll")) == 0 || name.CompareNoCase(CString(u"maxscroll")) == 0))
+    name = u"text." + name.MakeLower();
   CString known;
   if (GetStaticTargetPath(ctx, CString(), object.GetPointer(), known)) {
     const CString relative = MakeRelativeTargetPath(known);

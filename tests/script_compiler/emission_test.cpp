@@ -50,6 +50,10 @@ const EmitCase kEmitCases[] = {
     {"x = _root[n].v; x = eval(\"mc\")._x;", 4,
      "Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; Push ':v'; StringAdd; GetVariable; SetVariable; "
      "Push 'x'; Push 'mc'; Push 0f; GetProperty; SetVariable"},
+    // A text object's scroll below SWF 5 is its field's, bound to "text".
+    {"x = t.scroll; t.Scroll = 3; x = _root.t.maxscroll;", 4,
+     "Push 'x'; Push 't:text.scroll'; GetVariable; SetVariable; Push 't:text.scroll'; Push '3'; SetVariable; "
+     "Push 'x'; Push '/t:text.maxscroll'; GetVariable; SetVariable"},
     // A string's length below SWF 5 is the string action's.
     {"x = s.length;", 4, "Push 'x'; Push 's'; GetVariable; MBStringLength; SetVariable"},
     {"return; trace(1);", 4, "Push '/:_'; Push ''; SetVariable; Jump 7; Push '1'; Trace"},
