@@ -83,7 +83,11 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
   }
   ctx.ok = true;
   ctx.refusedStatements = 0;
+  CStatementMark mark(ctx);
   int n = compile(*tree);
+  // A failure no statement list took back (a script of one refused
+  // statement, a refused expression) leaves nothing of the text.
+  if (!ctx.ok && ctx.refusedStatements == 0 && mark.Rewind()) n = 0;
   n += PatchReturnJumps(ctx);
   if (ctx.refusedStatements > 0) ctx.ok = false;
   if (!expression && ctx.writer && ctx.writer->HasOverflow()) {

@@ -155,18 +155,22 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   } else {
     n += EmitImports(ctx, m_statements, imports);
   }
-  // A refused statement fails the compile, but the code after it (here and
-  // around a function this list is the body of) is still written whole:
-  // with the failure set, member reads, stores and calls leave out their
-  // actions, and the rest would run wrongly wherever the written code is
-  // kept. The compile's end reads the count.
+  // A refused statement fails the compile and leaves nothing of itself,
+  // but the code after it (here and around a function this list is the
+  // body of) is still written whole: with the failure set, member reads,
+  // stores and calls leave out their actions, and the rest would run
+  // wrongly wherever the written code is kept. The compile's end reads the
+  // count.
   const bool isolate = ctx.ok;
   auto emit = [&](CScript& statement) {
-    n += statement.EmitDiscard(ctx);
+    CStatementMark mark(ctx);
+    const int wrote = statement.EmitDiscard(ctx);
     if (isolate && !ctx.ok) {
       ++ctx.refusedStatements;
       ctx.ok = true;
+      if (mark.Rewind()) return;
     }
+    n += wrote;
   };
   const bool folding = ctx.foldingDisabled;
   for (const CScriptHandle& s : m_statements)
