@@ -123,6 +123,11 @@ class CQJValue {
   // rules, off for SWF 4 rules. Returns the previous setting.
   static bool SetSwf5Rules(bool on);
   static bool IsSwf5Rules();
+  // Under SWF 4 rules, texts read as numbers the way the SWF 4 player reads
+  // them (the number a text starts with), for code compiled for that
+  // player; off, malformed texts read as 0 and "0x" texts as hexadecimal.
+  // Returns the previous setting.
+  static bool SetSwf4PlayerNumbers(bool on);
 
  private:
   const CString& MakeStringForm() const;

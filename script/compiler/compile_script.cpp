@@ -21,17 +21,22 @@
 namespace {
 
 // Compile-time values convert by the rules of the target version while a
-// compile runs.
+// compile runs: folded SWF 4 code reads texts as that player does.
 class ConversionRules {
  public:
   explicit ConversionRules(const CScriptCompileContext& ctx)
-      : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)) {}
-  ~ConversionRules() { CQJValue::SetSwf5Rules(m_previous); }
+      : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)),
+        m_previousNumbers(CQJValue::SetSwf4PlayerNumbers(ctx.writer && ctx.Version() < 5)) {}
+  ~ConversionRules() {
+    CQJValue::SetSwf5Rules(m_previous);
+    CQJValue::SetSwf4PlayerNumbers(m_previousNumbers);
+  }
   ConversionRules(const ConversionRules&) = delete;
   ConversionRules& operator=(const ConversionRules&) = delete;
 
  private:
   bool m_previous;
+  bool m_previousNumbers;
 };
 
 }  // namespace

@@ -190,6 +190,16 @@ const RunCase kRunCases[] = {
     // Undefined and null are empty texts in SWF 4, which divide as 0.
     {"Swf4FoldedUndefinedIsZero", 4, "trace(undefined / undefined); trace(null % undefined); trace(undefined * 2 - 1);",
      "#ERROR#\n#ERROR#\n-1"},
+    // Folded texts read as numbers the way the version's player reads them
+    // (the last line is the player's own reading of a variable).
+    {"Swf4FoldedTextNumbers", 4,
+     "trace(\"0x10\" * 1); trace(\"12abc\" * 1); trace(int(\"0x10\")); trace(\" 1.5e1x\" - 0); "
+     "trace(\"-.5\" * 2); trace(\"NaN\" ? 1 : 0); t = \"12abc\"; trace(t * 1);",
+     "0\n12\n0\n15\n-1\n0\n12"},
+    {"FoldedTextNumbers", 6,
+     "trace(\"0x10\" * 1); trace(\"12abc\" * 1); trace(int(\"0x10\")); trace(\" 1.5e1x\" - 0); "
+     "trace(\"-.5\" * 2); t = \"12abc\"; trace(t * 1);",
+     "16\nNaN\n16\nNaN\n-1\nNaN"},
     {"Swf4Switch", 4,
      "x = 2; y = 1; switch (x) { case 1: trace(\"one\"); break; case y + 1: trace(\"two\"); case (z = 3): "
      "trace(\"three\"); break; default: trace(\"other\"); }\n"
