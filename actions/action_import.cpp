@@ -99,9 +99,14 @@ class CPayload {
     return Decode(std::string_view(reinterpret_cast<const char*>(m_data.data()) + start, end - start));
   }
 
-  // Files from SWF 6 on hold UTF-8, older ones the author's code page: a
-  // text that reads as UTF-8 with letters beyond ASCII is taken as UTF-8.
+  // Files from SWF 6 on hold UTF-8, older ones the code page the player
+  // reads them in (bytes that happen to form UTF-8 are still one letter
+  // each there, so a text keeps its length). Of a file whose version is not
+  // known, a text that reads as UTF-8 with letters beyond ASCII is taken as
+  // UTF-8.
   static CString Decode(std::string_view bytes) {
+    const int version = ImportFileVersion();
+    if (version > 0 && version < 6) return CString::FromAnsi(bytes);
     bool ascii = true;
     for (unsigned char c : bytes) ascii = ascii && c < 0x80;
     if (ascii) return CString::FromAnsi(bytes);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "action_player.h"
 #include "actions/action_factory.h"
 #include "actions/action_import.h"
 #include "actions/goto_action.h"
@@ -683,6 +684,32 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kAnd), Op(A::kTrace)}})), "trace((a&&b?1:0));\n");
   EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kOr)}, Read("c"), {Op(A::kOr), Op(A::kTrace)}})),
             "trace(((a||b?1:0)||c?1:0));\n");
+  ClearImportConstantPool();
+}
+
+// Before SWF 6 the player reads a file's texts in the ANSI code page, one
+// letter a byte, also where the bytes happen to form UTF-8: the imported
+// text keeps that reading (and its length); from SWF 6 texts are UTF-8.
+TEST_F(ActionImport, TextsOfFilesBeforeSwf6AreReadInTheCodePage) {
+  struct Case {
+    int version;
+    const char* script;
+    const char* length;
+  };
+  const Case cases[] = {
+      {4, "trace(\"h\xC3\x83\xC2\xA9llo\");\n", "6"},
+      {5, "trace(\"h\xC3\x83\xC2\xA9llo\");\n", "6"},
+      {6, "trace(\"h\xC3\xA9llo\");\n", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import({PushStrings({"h\xC3\xA9llo"}), Op(A::kTrace)}), c.script);
+    // Exported again for its version, the text has the length the player
+    // gave the file's text.
+    const std::string length = Import({PushStrings({"h\xC3\xA9llo"}), Op(A::kStringLength), Op(A::kTrace)});
+    EXPECT_EQ(kovrin::test::RunActionScript(CString::FromUtf8(length), c.version, "import_code_page"), c.length) << length;
+  }
   ClearImportConstantPool();
 }
 
