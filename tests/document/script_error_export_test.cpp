@@ -15,8 +15,6 @@
 #include "document/movie_export.h"
 #include "model/scene_obj.h"
 #include "movie_compile.h"
-#include "platform/profile.h"
-#include "platform/services.h"
 #include "script/frontend/script_errors.h"
 #include "support/artifacts.h"
 #include "support/player_traces.h"
@@ -36,24 +34,6 @@ bool Contains(const std::vector<unsigned char>& bytes, const std::string& text) 
   return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
-struct SMovie {
-  ScopedAppProfile profile;
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  CSceneObj* scene = nullptr;
-
-  explicit SMovie(int version) {
-    services->headless = true;
-    doc.OnNewDocument();
-    CDocObj& root = *doc.GetDocObj();
-    root.ClearMovie();
-    root.SetSwfVersion(version);
-    root.SetCompressSwf(0);
-    root.SetIncludeTracing(1);
-    scene = kovrin::test::AddScene(root, u"Scene 1");
-  }
-};
-
 }  // namespace
 
 TEST(ScriptErrorExport, ARefusedStatementIsReportedAndLeftOutOfTheWrittenMovie) {
@@ -69,7 +49,7 @@ TEST(ScriptErrorExport, ARefusedStatementIsReportedAndLeftOutOfTheWrittenMovie) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    SMovie m(c.version);
+    SVersionMovie m(c.version);
     const CString script = CString(u"onFrame (1) {\n  trace(\"before\");\n  ") + CString(c.bad) +
                            CString(u"\n  trace(\"after\");\n  stop();\n}\n");
     ASSERT_TRUE(m.scene->SetScriptText(script, false));
@@ -99,7 +79,7 @@ TEST(ScriptErrorExport, ARefusedStatementIsReportedAndLeftOutOfTheWrittenMovie) 
 TEST(ScriptErrorExport, AFailedExportLeavesTheFileThatWasThere) {
   // A push of more than 64 KB cannot be written as one action record: the
   // script is too long and the export fails with that message.
-  SMovie m(8);
+  SVersionMovie m(8);
   ASSERT_TRUE(m.scene->SetScriptText(CString(u"onFrame (1) {\n  trace(\"good\");\n}\n"), false));
   TempDir dir;
   const std::string path = dir.File("movie.swf");
