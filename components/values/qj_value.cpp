@@ -12,6 +12,7 @@ namespace {
 
 bool g_swf5Rules = true;
 bool g_swf4PlayerNumbers = false;
+bool g_textTruthByNumber = false;
 
 bool Swf4PlayerNumbers() { return !g_swf5Rules && g_swf4PlayerNumbers; }
 
@@ -69,6 +70,12 @@ bool CQJValue::SetSwf5Rules(bool on) {
 }
 
 bool CQJValue::IsSwf5Rules() { return g_swf5Rules; }
+
+bool CQJValue::SetTextTruthByNumber(bool on) {
+  const bool old = g_textTruthByNumber;
+  g_textTruthByNumber = on;
+  return old;
+}
 
 bool CQJValue::SetSwf4PlayerNumbers(bool on) {
   const bool old = g_swf4PlayerNumbers;
@@ -169,8 +176,9 @@ const CString& CQJValue::MakeStringForm() const {
 CString CQJValue::ToString() const { return GetString(); }
 
 bool CQJValue::ToBoolean() const {
-  // A text's truth under SWF 4 rules is its number's, read afresh.
-  if (m_kind == kString && !g_swf5Rules) {
+  // A text's truth by its number is read afresh (the cached truth may be
+  // its emptiness).
+  if (m_kind == kString && (!g_swf5Rules || g_textTruthByNumber)) {
     const double x = ToNumber();
     return x != 0 && !std::isnan(x);
   }

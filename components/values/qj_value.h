@@ -128,6 +128,10 @@ class CQJValue {
   // player; off, malformed texts read as 0 and "0x" texts as hexadecimal.
   // Returns the previous setting.
   static bool SetSwf4PlayerNumbers(bool on);
+  // On, a text is true by its number (not NaN, not 0) under SWF 5 rules as
+  // well, as players before SWF 7 test it; off, by not being empty.
+  // Returns the previous setting.
+  static bool SetTextTruthByNumber(bool on);
 
  private:
   const CString& MakeStringForm() const;

@@ -21,15 +21,18 @@
 namespace {
 
 // Compile-time values convert by the rules of the target version while a
-// compile runs: folded SWF 4 code reads texts as that player does.
+// compile runs: folded SWF 4 code reads texts as that player does, and
+// before SWF 7 a text is true by its number.
 class ConversionRules {
  public:
   explicit ConversionRules(const CScriptCompileContext& ctx)
       : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)),
-        m_previousNumbers(CQJValue::SetSwf4PlayerNumbers(ctx.writer && ctx.Version() < 5)) {}
+        m_previousNumbers(CQJValue::SetSwf4PlayerNumbers(ctx.writer && ctx.Version() < 5)),
+        m_previousTruth(CQJValue::SetTextTruthByNumber(ctx.writer && ctx.Version() < 7)) {}
   ~ConversionRules() {
     CQJValue::SetSwf5Rules(m_previous);
     CQJValue::SetSwf4PlayerNumbers(m_previousNumbers);
+    CQJValue::SetTextTruthByNumber(m_previousTruth);
   }
   ConversionRules(const ConversionRules&) = delete;
   ConversionRules& operator=(const ConversionRules&) = delete;
@@ -37,6 +40,7 @@ class ConversionRules {
  private:
   bool m_previous;
   bool m_previousNumbers;
+  bool m_previousTruth;
 };
 
 }  // namespace

@@ -200,6 +200,11 @@ const RunCase kRunCases[] = {
      "trace(\"0x10\" * 1); trace(\"12abc\" * 1); trace(int(\"0x10\")); trace(\" 1.5e1x\" - 0); "
      "trace(\"-.5\" * 2); t = \"12abc\"; trace(t * 1);",
      "16\nNaN\n16\nNaN\n-1\nNaN"},
+    // A folded text is true by its number before SWF 7, by its emptiness from 7.
+    {"FoldedTextTruthSwf6", 6, "trace(\"abc\" ? 1 : 0); trace(\"5\" ? 1 : 0); trace(\"\" ? 1 : 0); trace(!\"abc\");",
+     "0\n1\n0\ntrue"},
+    {"FoldedTextTruthSwf7", 7, "trace(\"abc\" ? 1 : 0); trace(\"5\" ? 1 : 0); trace(\"\" ? 1 : 0); trace(!\"abc\");",
+     "1\n1\n0\nfalse"},
     {"Swf4Switch", 4,
      "x = 2; y = 1; switch (x) { case 1: trace(\"one\"); break; case y + 1: trace(\"two\"); case (z = 3): "
      "trace(\"three\"); break; default: trace(\"other\"); }\n"
