@@ -52,6 +52,20 @@ bool IsTimelineWordOfSwf4(const CString& name) {
          (name == u"this" || name == u"_root" || name == u"_parent" || name == u"_global");
 }
 
+// Below SWF 5 a dot in a variable name is part of the name (only "/" and
+// ":" make a path there; ".." is the parent): the script's dots would make
+// one.
+bool HasDotOfAnSwf4Name(const CString& name) {
+  if (ImportFileVersion() <= 0 || ImportFileVersion() >= 5) return false;
+  const int n = name.GetLength();
+  for (int i = 0; i < n; ++i) {
+    if (name[i] != u'.') continue;
+    if ((i > 0 && name[i - 1] == u'.') || (i + 1 < n && name[i + 1] == u'.')) continue;
+    return true;
+  }
+  return false;
+}
+
 // ---- reading a record's payload, never past its end -----------------------------------------
 
 class CPayload {
@@ -86,9 +100,14 @@ class CPayload {
     return Decode(std::string_view(reinterpret_cast<const char*>(m_data.data()) + start, end - start));
   }
 
-  // Files from SWF 6 on hold UTF-8, older ones the author's code page: a
-  // text that reads as UTF-8 with letters beyond ASCII is taken as UTF-8.
+  // Files from SWF 6 on hold UTF-8, older ones the code page the player
+  // reads them in (bytes that happen to form UTF-8 are still one letter
+  // each there, so a text keeps its length). Of a file whose version is not
+  // known, a text that reads as UTF-8 with letters beyond ASCII is taken as
+  // UTF-8.
   static CString Decode(std::string_view bytes) {
+    const int version = ImportFileVersion();
+    if (version > 0 && version < 6) return CString::FromAnsi(bytes);
     bool ascii = true;
     for (unsigned char c : bytes) ascii = ascii && c < 0x80;
     if (ascii) return CString::FromAnsi(bytes);
@@ -746,11 +765,31 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       }
       return;
     }
+    if ((code == kEquals || code == kLess) && ImportFileVersion() > 0 && ImportFileVersion() < 5) {
+      // The SWF 4 equality and less compare numbers; an SWF 4 script's ==
+      // and < compare texts when a side is a string, so a side that may be
+      // one (a text, a call, a joined text) is made a number first.
+      auto maybeText = [](const SEntry& e) {
+        return e.kind == kImportStringLiteral || e.kind == kImportPrimary ||
+               (e.kind == 3 && e.text.Find(u" add ") >= 0);
+      };
+      if (maybeText(a) || maybeText(b)) {
+        auto side = [&](const SEntry& e) { return maybeText(e) ? Operand(e, 3) + u"-0" : Operand(e, op->level); };
+        Push(s, side(a) + op->text + side(b), op->level);
+        return;
+      }
+    }
     // The left operand of an operator of its own precedence needs no
     // parentheses (a-b-c); the levels that join several precedences keep
     // them.
     const bool leftAssociative = op->level == 2 || op->level == 3 || op->level == 6 || op->level == 7;
     const CString left = leftAssociative && a.kind == op->level ? a.text : Operand(a, op->level);
+    if ((code == kAnd || code == kOr) && ImportFileVersion() > 0 && ImportFileVersion() < 5) {
+      // The SWF 4 and/or give 1 or 0; an SWF 4 script's && and || give the
+      // deciding operand itself when it is not the one that settles it.
+      Push(s, u"(" + left + op->text + Operand(b, op->level) + u"?1:0)", kImportPrimary);
+      return;
+    }
     Push(s, left + op->text + Operand(b, op->level), op->level);
     return;
   }
@@ -880,7 +919,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const CString reference = (path.IsEmpty() ? CString() : TargetPathOf(path) + u".") + variable;
       // A name no reference can spell ("/", "NaN", "a b") is looked up by
       // its text.
-      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)))
+      if (!IsPathText(reference) || (path.IsEmpty() && IsTimelineWordOfSwf4(variable)) || HasDotOfAnSwf4Name(name.text))
         Push(s, u"eval(" + EscapeScriptString(name.text) + u")", kImportPrimary);
       else Push(s, reference, kImportReference);
       return;
@@ -899,7 +938,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
                              (variable.GetLength() > 6 && variable.Left(6) == u"_level");
       if (name.kind < 0 && path.IsEmpty() && IsIdentifierText(variable) && TakePostfixStep(s, variable, value.text))
         return;
-      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target))) {
+      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target)) ||
+          (name.kind < 0 && HasDotOfAnSwf4Name(name.text))) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
                       owner, action);

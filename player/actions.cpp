@@ -642,11 +642,15 @@ bool SActionContext::Execute() {
             const int32_t depth = st.PopInt();
             const std::string name = e->StoredText(st.Pop());
             const std::string source = st.PopText();
+            // A list whose target the duplication removed ends; one that
+            // had no target (tellTarget of a missing clip) goes on.
+            const bool hadTarget = (frame->overrideFlag ? frame->targetOverride : queue->Head()->thread) != nullptr;
             if (depth >= 0) {
               SSpriteThread* t = findClip(source);
               if (t) ConstructNow(p, p->DuplicateClip(t, name, uint16_t(depth)));
             }
-            if (version >= 5 && !(frame->overrideFlag ? frame->targetOverride : queue->Head()->thread)) endList = true;
+            if (version >= 5 && hadTarget && !(frame->overrideFlag ? frame->targetOverride : queue->Head()->thread))
+              endList = true;
             break;
           }
           case SwfAction::kRemoveSprite: {
@@ -1070,14 +1074,18 @@ bool SActionContext::Execute() {
           case SwfAction::kInitArray:
           case SwfAction::kInitObject:
           case SwfAction::kCallMethod:
-          case SwfAction::kNewMethod:
+          case SwfAction::kNewMethod: {
+            const bool hadTarget = frame->overrideFlag ? frame->targetOverride != nullptr : entry && entry->thread;
             CallOrConstruct(code, clip, target, entry);
             if (p->abortFlag) break;
-            // After a clip duplication the list may have lost its target.
+            // After a clip duplication the list may have lost its target;
+            // a list that had none (tellTarget of a missing clip) goes on.
             entry = queue->Head();
-            if (version >= 5 && entry && !(frame->overrideFlag ? frame->targetOverride : entry->thread) && clip)
+            if (version >= 5 && hadTarget && entry && !(frame->overrideFlag ? frame->targetOverride : entry->thread) &&
+                clip)
               endList = true;
             break;
+          }
           case SwfAction::kReturn:
             returnValue = st.Pop();
             returned = true;

@@ -11,6 +11,15 @@
 namespace {
 
 bool g_swf5Rules = true;
+bool g_swf4PlayerNumbers = false;
+bool g_textTruthByNumber = false;
+
+bool Swf4PlayerNumbers() { return !g_swf5Rules && g_swf4PlayerNumbers; }
+
+double TextNumber(const CString& text) {
+  if (Swf4PlayerNumbers()) return ParseSwf4Number(text);
+  return ParseScriptNumber(text, g_swf5Rules);
+}
 
 constexpr double kTiny = 1e-10;
 
@@ -62,6 +71,18 @@ bool CQJValue::SetSwf5Rules(bool on) {
 
 bool CQJValue::IsSwf5Rules() { return g_swf5Rules; }
 
+bool CQJValue::SetTextTruthByNumber(bool on) {
+  const bool old = g_textTruthByNumber;
+  g_textTruthByNumber = on;
+  return old;
+}
+
+bool CQJValue::SetSwf4PlayerNumbers(bool on) {
+  const bool old = g_swf4PlayerNumbers;
+  g_swf4PlayerNumbers = on;
+  return old;
+}
+
 CQJValue CQJValue::LessThan(const CQJValue& a, const CQJValue& b) {
   if (a.m_kind == kString && b.m_kind == kString) return CQJValue(a.m_text.view() < b.m_text.view());
   if (a.m_kind == kUnsigned && b.m_kind == kUnsigned) return CQJValue(a.ToUInt() < b.ToUInt());
@@ -90,6 +111,9 @@ void CQJValue::AssignObjectHandle(const CQJObjectHandle& h) {
 CQJObjectBase* CQJValue::GetObject() const { return m_kind == kObject ? m_object.GetPointer() : nullptr; }
 
 double CQJValue::ToNumber() const {
+  // A text read by the SWF 4 player's rules neither uses nor keeps the
+  // cached number, which other rules read differently.
+  if (m_kind == kString && Swf4PlayerNumbers()) return ParseSwf4Number(m_text);
   if (m_forms & kNumber) return m_number;
   switch (m_kind) {
     case kUndefined:
@@ -106,11 +130,11 @@ double CQJValue::ToNumber() const {
       m_number = m_uint;
       break;
     case kString:
-      m_number = ParseScriptNumber(m_text, g_swf5Rules);
+      m_number = TextNumber(m_text);
       break;
     case kObject: {
       CQJObjectBase* o = m_object.GetPointer();
-      return o ? ParseScriptNumber(o->ToString(), g_swf5Rules) : 0.0;
+      return o ? TextNumber(o->ToString()) : 0.0;
     }
     default:
       return 0.0;
@@ -152,6 +176,12 @@ const CString& CQJValue::MakeStringForm() const {
 CString CQJValue::ToString() const { return GetString(); }
 
 bool CQJValue::ToBoolean() const {
+  // A text's truth by its number is read afresh (the cached truth may be
+  // its emptiness).
+  if (m_kind == kString && (!g_swf5Rules || g_textTruthByNumber)) {
+    const double x = ToNumber();
+    return x != 0 && !std::isnan(x);
+  }
   if (m_forms & kBool) return m_bool != 0;
   bool b;
   switch (m_kind) {
@@ -182,7 +212,11 @@ bool CQJValue::ToBoolean() const {
 }
 
 DWORD CQJValue::Low32Bits(bool signedText, bool& cacheable) const {
-  auto parse = [signedText](const CString& text) {
+  auto parse = [signedText, &cacheable](const CString& text) {
+    if (Swf4PlayerNumbers()) {
+      cacheable = false;
+      return DWORD(LowBitsOfTruncation(ParseSwf4Number(text)));
+    }
     return signedText ? DWORD(ParseSignedHexOrDecimal(text)) : ParseHexOrDecimal(text);
   };
   cacheable = true;
@@ -208,7 +242,7 @@ DWORD CQJValue::Low32Bits(bool signedText, bool& cacheable) const {
 }
 
 int CQJValue::ToInt() const {
-  if (m_forms & kInt) return m_int;
+  if ((m_forms & kInt) && !(m_kind == kString && Swf4PlayerNumbers())) return m_int;
   bool cacheable = true;
   const int v = int(Low32Bits(true, cacheable));
   if (cacheable) {
@@ -219,7 +253,7 @@ int CQJValue::ToInt() const {
 }
 
 DWORD CQJValue::ToUInt() const {
-  if (m_forms & kUnsigned) return m_uint;
+  if ((m_forms & kUnsigned) && !(m_kind == kString && Swf4PlayerNumbers())) return m_uint;
   bool cacheable = true;
   const DWORD v = Low32Bits(false, cacheable);
   if (cacheable) {

@@ -123,6 +123,15 @@ class CQJValue {
   // rules, off for SWF 4 rules. Returns the previous setting.
   static bool SetSwf5Rules(bool on);
   static bool IsSwf5Rules();
+  // Under SWF 4 rules, texts read as numbers the way the SWF 4 player reads
+  // them (the number a text starts with), for code compiled for that
+  // player; off, malformed texts read as 0 and "0x" texts as hexadecimal.
+  // Returns the previous setting.
+  static bool SetSwf4PlayerNumbers(bool on);
+  // On, a text is true by its number (not NaN, not 0) under SWF 5 rules as
+  // well, as players before SWF 7 test it; off, by not being empty.
+  // Returns the previous setting.
+  static bool SetTextTruthByNumber(bool on);
 
  private:
   const CString& MakeStringForm() const;

@@ -80,6 +80,12 @@ bool GetStaticTargetPath(CScriptCompileContext& ctx, const CString& path, CScrip
 int EmitTargetValue(CScriptCompileContext& ctx, const CString& path, CScript* object);
 // The object as a target path string (below SWF 5).
 int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScript* object);
+// Below SWF 5 the name `object[element]` stands for: the element's text on
+// a timeline (this, _root, _parent), else "object[element]"; as a
+// `variable` of _root or _parent the name follows a colon ("/:" + element),
+// else it is a clip's path ("/" + element).
+int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element,
+                        bool variable);
 // The object's "_target" path (below SWF 5: the path's property 11).
 int EmitTargetProperty(CScriptCompileContext& ctx, const CString& path, CScript* object);
 // Makes the object the current timeline around `body` (SetTarget ... SetTarget "").

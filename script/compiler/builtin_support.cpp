@@ -335,10 +335,67 @@ int EmitTargetValue(CScriptCompileContext& ctx, const CString& path, CScript* ob
   return int(w.GetActionsBegun() - before);
 }
 
+namespace {
+
+bool IsTimelineName(CScriptCompileContext& ctx, const CScript& object, const char16_t* name) {
+  return (object.IsVariable() || object.IsProperty()) && ScriptNamesEqualInContext(object.GetName(), CString(name), &ctx);
+}
+
+}  // namespace
+
+int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element,
+                        bool variable) {
+  CSwf& w = *ctx.writer;
+  const bool named = object->IsVariable() || object->IsProperty();
+  const bool isThis = named && IsTimelineName(ctx, *object, u"this");
+  const bool isRoot = named && IsTimelineName(ctx, *object, u"_root");
+  const bool isParent = named && IsTimelineName(ctx, *object, u"_parent");
+  if (named && !ctx.foldingDisabled && element->IsConstant(&ctx)) {
+    CQJValue value;
+    element->EvaluateConstant(value, &ctx);
+    const CString text = value.ToString();
+    return w.ActionPushString(isThis || isRoot || isParent ? text : object->GetName() + u"[" + text + u"]");
+  }
+  if (isThis) return element->EmitValue(ctx);
+  if (isRoot || isParent) {
+    // A variable of the timeline is named after a colon; without one the
+    // name is a clip's path.
+    int n = w.ActionPushString(CString(isRoot ? u"/" : u"../") + (variable ? u":" : u""));
+    n += element->EmitValue(ctx);
+    return n + w.ActionStringAdd();
+  }
+  int n = w.ActionPushString((named ? object->GetName() : CString()) + u"[");
+  n += element->EmitValue(ctx);
+  n += w.ActionStringAdd();
+  n += w.ActionPushString(u"]");
+  return n + w.ActionStringAdd();
+}
+
+
 int EmitTargetExpression(CScriptCompileContext& ctx, const CString& path, CScript* object) {
   CSwf& w = *ctx.writer;
   CString known;
   if (GetStaticTargetPath(ctx, path, object, known)) return w.ActionPushString(MakeRelativeTargetPath(known));
+  if (ctx.Version() < 5) {
+    // Below SWF 5 a clip is named by its path: an element or member access
+    // builds the path text (its value would be the variable of that name),
+    // and eval stands for its argument.
+    if (auto* paren = dynamic_cast<CScript_Paren*>(object); paren && paren->IsComplete())
+      return EmitTargetExpression(ctx, CString(), paren->GetOperand().GetPointer());
+    if (auto* element = dynamic_cast<CScript_Subscript*>(object); element && element->IsComplete())
+      return EmitSwf4ElementPath(ctx, element->GetOperand(), element->GetRight(), false);
+    if (auto* dot = dynamic_cast<CScript_Dot*>(object); dot && dot->IsComplete()) {
+      const CScript& member = *dot->GetRight();
+      const bool parent = IsTimelineName(ctx, member, u"_parent");
+      if (parent || (member.IsIdentifier() && !member.IsProperty())) {
+        int n = EmitTargetExpression(ctx, CString(), dot->GetOperand().GetPointer());
+        n += w.ActionPushString(u"/" + (parent ? CString(u"..") : member.GetName()));
+        return n + w.ActionStringAdd();
+      }
+    }
+    if (auto* call = dynamic_cast<CScript_UnaryOp*>(object); call && object->IsEvalCall() && call->IsComplete())
+      return call->GetOperand()->EmitValue(ctx);
+  }
   return object->EmitValue(ctx);
 }
 
@@ -364,7 +421,7 @@ int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript*
     began = BuiltinTarget::kNested;
     int n = BeginTargetBlock(ctx);
     if (isStatic) return n + w.BeginTellTarget(known);
-    n += object->EmitValue(ctx);
+    n += ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : object->EmitValue(ctx);
     w.ActionSetTarget2();
     return n + 1;
   }
@@ -373,7 +430,7 @@ int BeginBuiltinTarget(CScriptCompileContext& ctx, const CString& path, CScript*
     w.ActionSetTarget(known);
     return 1;
   }
-  int n = object->EmitValue(ctx);
+  int n = ctx.Version() < 5 ? EmitTargetExpression(ctx, CString(), object) : object->EmitValue(ctx);
   w.ActionSetTarget2();
   return n + 1;
 }

@@ -1,5 +1,6 @@
 #include "script/compiler/compile_context.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -65,6 +66,30 @@ CScopedDeclarations::~CScopedDeclarations() {
     changes.pop_back();
   }
   --m_ctx.openDeclarationScopes;
+}
+
+CStatementMark::CStatementMark(CScriptCompileContext& ctx) : m_ctx(ctx) {
+  m_active = ctx.mode == 0 && ctx.writer;
+  if (!m_active) return;
+  m_mark = ctx.writer->MarkActions();
+  m_loops = ctx.loops.size();
+}
+
+bool CStatementMark::Rewind() {
+  if (!m_active || m_ctx.loops.size() != m_loops) return false;
+  if (!m_ctx.writer->RewindActions(m_mark)) return false;
+  const LONG from = m_mark.position;
+  auto drop = [from](std::vector<LONG>& fields) {
+    fields.erase(std::remove_if(fields.begin(), fields.end(), [from](LONG at) { return at >= from; }), fields.end());
+  };
+  drop(m_ctx.returnJumps);
+  for (CScriptCompileContext::Loop& loop : m_ctx.loops) {
+    drop(loop.breaks);
+    drop(loop.continues);
+    if (loop.continueTarget >= from) loop.continueTarget = -1;
+  }
+  m_ctx.valueCount = 0;
+  return true;
 }
 
 int BalanceStack(CScriptCompileContext& ctx, int wanted) {

@@ -12,10 +12,10 @@
 #include "platform/types.h"
 #include "script/compiler/compile_script.h"
 #include "script/frontend/script_node.h"
+#include "swf/format/swf_writer.h"
 
 class CDorvoObj;
 class CQJScope;
-class CSwf;
 
 class CScriptCompileContext {
  public:
@@ -119,6 +119,24 @@ class CScopedDeclarations {
  private:
   CScriptCompileContext& m_ctx;
   size_t m_mark;
+};
+
+// Where a statement's code begins. A statement refused part way through
+// has written some of its actions (an operand, a name to store into); the
+// compile takes them back, so that the code kept never runs half a
+// statement with a stack it did not expect.
+class CStatementMark {
+ public:
+  explicit CStatementMark(CScriptCompileContext& ctx);
+  // Takes back the code written since the mark and the jumps recorded into
+  // it; false (nothing changed) when that cannot be done.
+  bool Rewind();
+
+ private:
+  CScriptCompileContext& m_ctx;
+  bool m_active = false;
+  CSwf::SActionMark m_mark;
+  size_t m_loops = 0;
 };
 
 // Brings the values the last emission left on the stack to `wanted`: pops

@@ -21,17 +21,26 @@
 namespace {
 
 // Compile-time values convert by the rules of the target version while a
-// compile runs.
+// compile runs: folded SWF 4 code reads texts as that player does, and
+// before SWF 7 a text is true by its number.
 class ConversionRules {
  public:
   explicit ConversionRules(const CScriptCompileContext& ctx)
-      : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)) {}
-  ~ConversionRules() { CQJValue::SetSwf5Rules(m_previous); }
+      : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)),
+        m_previousNumbers(CQJValue::SetSwf4PlayerNumbers(ctx.writer && ctx.Version() < 5)),
+        m_previousTruth(CQJValue::SetTextTruthByNumber(ctx.writer && ctx.Version() < 7)) {}
+  ~ConversionRules() {
+    CQJValue::SetSwf5Rules(m_previous);
+    CQJValue::SetSwf4PlayerNumbers(m_previousNumbers);
+    CQJValue::SetTextTruthByNumber(m_previousTruth);
+  }
   ConversionRules(const ConversionRules&) = delete;
   ConversionRules& operator=(const ConversionRules&) = delete;
 
  private:
   bool m_previous;
+  bool m_previousNumbers;
+  bool m_previousTruth;
 };
 
 }  // namespace
@@ -83,7 +92,11 @@ int CompileFromLexer(CScriptLexer* lexer, CScriptCompileContext& ctx, Parse pars
   }
   ctx.ok = true;
   ctx.refusedStatements = 0;
+  CStatementMark mark(ctx);
   int n = compile(*tree);
+  // A failure no statement list took back (a script of one refused
+  // statement, a refused expression) leaves nothing of the text.
+  if (!ctx.ok && ctx.refusedStatements == 0 && mark.Rewind()) n = 0;
   n += PatchReturnJumps(ctx);
   if (ctx.refusedStatements > 0) ctx.ok = false;
   if (!expression && ctx.writer && ctx.writer->HasOverflow()) {

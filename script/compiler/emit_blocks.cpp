@@ -4,6 +4,7 @@
 // include directive.
 #include "model/util/target_paths.h"
 #include "platform/resources.h"
+#include "script/compiler/builtin_calls.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 
@@ -128,12 +129,7 @@ int EndTargetBlock(CScriptCompileContext& ctx) { return ctx.writer->EndTellTarge
 int EmitTargetValue(CScript& target, CScriptCompileContext& ctx) {
   if (ctx.mode != 0) return 0;
   if (ctx.Version() >= 5) return target.EmitValue(ctx);
-  CScript* expression = &target;
-  if (target.IsEvalCall()) {
-    auto* call = static_cast<CScript_UnaryOp*>(&target);
-    if (call->IsComplete()) expression = call->GetOperand().GetPointer();
-  }
-  int n = expression->EmitValue(ctx);
+  int n = EmitTargetExpression(ctx, CString(), &target);
   n += ctx.writer->ActionPushInteger(11);
   n += ctx.writer->ActionGetProperty();
   ctx.valueCount = 1;

@@ -37,7 +37,7 @@ int EmitConstructor(CScriptCompileContext& ctx, CScript_Function& f, CScript* de
   if (ctx.mode != 0 || !f.IsComplete() || f.GetFunctionName() != ctx.functionName || !WritesClassFunctions(ctx))
     return 0;
   f.SetCurrentStatement();
-  if (!RequireSwf5(ctx, f)) return 0;
+  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, f, 8816);
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   CString object, name;
@@ -70,7 +70,7 @@ int EmitMethod(CScriptCompileContext& ctx, CScript_Function& f, bool isStatic) {
   if (ctx.mode != 0 || !f.IsComplete() || f.GetFunctionName() == ctx.functionName || !WritesClassFunctions(ctx))
     return 0;
   f.SetCurrentStatement();
-  if (!RequireSwf5(ctx, f)) return 0;
+  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, f, 8816);
   CSwf& w = *ctx.writer;
   const LONG before = w.GetActionsBegun();
   const CString target = isStatic ? ctx.definitionTarget : ctx.definitionTarget + u".prototype";

@@ -345,45 +345,21 @@ bool IsSwf4PathVariable(const CScriptCompileContext& ctx, const CScriptHandle& r
                                static_cast<const CScript_Property&>(*right).GetPropertyIndex() < 0);
 }
 
-bool IsTimelineName(CScriptCompileContext& ctx, const CScript& object, const char16_t* name) {
-  return (object.IsVariable() || object.IsProperty()) && ScriptNamesEqualInContext(object.GetName(), CString(name), &ctx);
-}
-
 int EmitSwf4MemberPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& right) {
   CSwf& w = *ctx.writer;
-  const CString name = right->GetName();
+  CString name = right->GetName();
+  // A text object's scroll is its field's, whose variable is "text": the
+  // player reads and sets it through "text.scroll" and "text.maxscroll".
+  if (right->IsVariable() &&
+      (name.CompareNoCase(CString(u"scroll")) == 0 || name.CompareNoCase(CString(u"maxscroll")) == 0))
+    name = u"text." + name.MakeLower();
   CString known;
   if (GetStaticTargetPath(ctx, CString(), object.GetPointer(), known)) {
     const CString relative = MakeRelativeTargetPath(known);
     return w.ActionPushString(relative.IsEmpty() || relative == u"." ? name : relative + u":" + name);
   }
-  int n = object->EmitValue(ctx);
+  int n = EmitTargetExpression(ctx, CString(), object.GetPointer());
   n += w.ActionPushString(u":" + name);
-  return n + w.ActionStringAdd();
-}
-
-int EmitSwf4ElementPath(CScriptCompileContext& ctx, const CScriptHandle& object, const CScriptHandle& element) {
-  CSwf& w = *ctx.writer;
-  const bool named = object->IsVariable() || object->IsProperty();
-  const bool isThis = named && IsTimelineName(ctx, *object, u"this");
-  const bool isRoot = named && IsTimelineName(ctx, *object, u"_root");
-  const bool isParent = named && IsTimelineName(ctx, *object, u"_parent");
-  if (named && !ctx.foldingDisabled && element->IsConstant(&ctx)) {
-    CQJValue value;
-    element->EvaluateConstant(value, &ctx);
-    const CString text = value.ToString();
-    return w.ActionPushString(isThis || isRoot || isParent ? text : object->GetName() + u"[" + text + u"]");
-  }
-  if (isThis) return element->EmitValue(ctx);
-  if (isRoot || isParent) {
-    int n = w.ActionPushString(isRoot ? u"/" : u"../");
-    n += element->EmitValue(ctx);
-    return n + w.ActionStringAdd();
-  }
-  int n = w.ActionPushString((named ? object->GetName() : CString()) + u"[");
-  n += element->EmitValue(ctx);
-  n += w.ActionStringAdd();
-  n += w.ActionPushString(u"]");
   return n + w.ActionStringAdd();
 }
 
@@ -394,17 +370,15 @@ int EmitMemberReference(CScriptCompileContext& ctx, CScript& node, const CScript
   if (ctx.mode != 0) return object->EmitDiscard(ctx) + right->EmitDiscard(ctx);
   if (IsSwf4ClipProperty(ctx, right, isDot)) {
     const int index = static_cast<const CScript_Property&>(*right).GetPropertyIndex();
-    if (index > 18) {
-      ReportCannotCompileNode(ctx, node);
-      return 0;
-    }
+    // _quality, _xmouse and _ymouse have no number of an SWF 4 property.
+    if (index > 18) return RefuseProperty(ctx, static_cast<const CScript_Property&>(*right), 8824);
     int n = EmitTargetExpression(ctx, CString(), object.GetPointer());
     n += ctx.writer->ActionPushIntAsFloat(index);
     ctx.valueCount = 2;
     return n;
   }
   if (IsSwf4PathVariable(ctx, right, isDot)) {
-    int n = isDot ? EmitSwf4MemberPath(ctx, object, right) : EmitSwf4ElementPath(ctx, object, right);
+    int n = isDot ? EmitSwf4MemberPath(ctx, object, right) : EmitSwf4ElementPath(ctx, object, right, true);
     ctx.valueCount = 1;
     return n;
   }
@@ -437,12 +411,30 @@ int EmitMemberUpdateReference(CScriptCompileContext& ctx, CScript& node, const C
   return n;
 }
 
+// `s.length` read below SWF 5: no string has members there, so the length
+// is the string action's, of the object's value.
+bool IsSwf4StringLength(CScriptCompileContext& ctx, const CScriptHandle& right, bool isDot) {
+  return isDot && ctx.Version() < 5 && right->IsVariable() &&
+         ScriptNamesEqualInContext(right->GetName(), CString(u"length"), &ctx);
+}
+
+int EmitMemberValue(CScriptCompileContext& ctx, CScript& node, const CScriptHandle& object,
+                    const CScriptHandle& right, bool isDot) {
+  if (node.IsComplete() && ctx.mode == 0 && IsSwf4StringLength(ctx, right, isDot)) {
+    int n = object->EmitValue(ctx);
+    n += ctx.writer->ActionMBStringLength();
+    ctx.valueCount = 1;
+    return n;
+  }
+  int n = EmitMemberReference(ctx, node, object, right, isDot);
+  return n + node.EmitLoad(ctx);
+}
+
 }  // namespace
 
 #define KOVRIN_MEMBER_ACCESS(Class, isDot)                                                            \
   int Class::Emit(CScriptCompileContext& ctx) {                                                       \
-    int n = EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                               \
-    return n + EmitLoad(ctx);                                                                         \
+    return EmitMemberValue(ctx, *this, m_operand, m_right, isDot);                                    \
   }                                                                                                   \
   int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                         \
     return EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                                \
@@ -610,7 +602,7 @@ int CScript_TypeOf::Emit(CScriptCompileContext& ctx) {
 }
 
 int CScript_BitwiseNOT::Emit(CScriptCompileContext& ctx) {
-  if (ctx.mode == 0 && !RequireSwf5(ctx, *this)) return 0;
+  if (ctx.mode == 0 && !RequireBitwiseOperators(ctx, *this)) return 0;
   return EmitUnary(ctx, *this, [](CSwf& w) { return w.ActionPushInteger(-1) + w.ActionBitXor(); });
 }
 
@@ -1109,13 +1101,20 @@ int Order(const CQJValue& a, const CQJValue& b) {
 
 }  // namespace
 
-void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& left, const CQJValue& right,
+void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, const CQJValue& givenRight,
                                      CScriptCompileContext* ctx) {
+  const int version = ctx ? ctx->Version() : 0;
+  // Below SWF 5 undefined and null are written as empty texts, which the
+  // player reads as 0: a folded constant reads them so as well.
+  const bool emptyTexts = version > 0 && version < 5;
+  auto written = [emptyTexts](const CQJValue& v) {
+    return emptyTexts && (v.IsUndefined() || v.IsNull()) ? CQJValue(u"") : v;
+  };
+  const CQJValue left = written(givenLeft), right = written(givenRight);
   const BinaryKind k = KindOf(this);
   const int a = left.ToInt(), b = right.ToInt();
   // Below SWF 5 the player answers a division or modulo by zero with the
   // text "#ERROR#"; a folded constant must say the same.
-  const int version = ctx ? ctx->Version() : 0;
   if ((k == BinaryKind::kDivide || k == BinaryKind::kMod) && version > 0 && version < 5 && right.ToNumber() == 0) {
     out = CQJValue(u"#ERROR#");
     return;
@@ -1210,7 +1209,7 @@ int CScript_Arithmetic::Emit(CScriptCompileContext& ctx) {
   if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
   const auto* comparison = dynamic_cast<const CScript_Comparison*>(this);
   if (!ctx.valueWanted && !comparison) return m_operand->EmitDiscard(ctx) + m_right->EmitDiscard(ctx);
-  if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+  if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
   if (k == BinaryKind::kMod && ctx.Version() < 5) return EmitSwf4Modulo(ctx, *this);
   int n = 0;
   if (!comparison && EmitShortcut(ctx, *this, k, n)) return n;
@@ -1337,7 +1336,7 @@ int CScript_Assign::Emit(CScriptCompileContext& ctx) {
   } else {
     const BinaryKind k = KindOf(this);
     if (k == BinaryKind::kUnknown) return CScript::Emit(ctx);
-    if (IsBitwise(k) && !RequireSwf5(ctx, *this)) return 0;
+    if (IsBitwise(k) && !RequireBitwiseOperators(ctx, *this)) return 0;
     if (k == BinaryKind::kMod && swf4) return EmitSwf4ModuloAssignment(ctx, *m_operand, *m_right, wanted);
     if (swf4 && wanted) {
       // The temporary's path goes below the old value.

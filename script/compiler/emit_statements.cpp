@@ -3,9 +3,11 @@
 // continue, switch, return, throw, with and trace.
 #include <typeinfo>
 
+#include "platform/resources.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/emit_blocks.h"
 #include "script/compiler/emit_support.h"
+#include "script/frontend/script_errors.h"
 #include "script/frontend/script_nodes.h"
 #include "swf/format/swf_writer.h"
 
@@ -153,18 +155,22 @@ int CScript_Semicolon::Emit(CScriptCompileContext& ctx) {
   } else {
     n += EmitImports(ctx, m_statements, imports);
   }
-  // A refused statement fails the compile, but the code after it (here and
-  // around a function this list is the body of) is still written whole:
-  // with the failure set, member reads, stores and calls leave out their
-  // actions, and the rest would run wrongly wherever the written code is
-  // kept. The compile's end reads the count.
+  // A refused statement fails the compile and leaves nothing of itself,
+  // but the code after it (here and around a function this list is the
+  // body of) is still written whole: with the failure set, member reads,
+  // stores and calls leave out their actions, and the rest would run
+  // wrongly wherever the written code is kept. The compile's end reads the
+  // count.
   const bool isolate = ctx.ok;
   auto emit = [&](CScript& statement) {
-    n += statement.EmitDiscard(ctx);
+    CStatementMark mark(ctx);
+    const int wrote = statement.EmitDiscard(ctx);
     if (isolate && !ctx.ok) {
       ++ctx.refusedStatements;
       ctx.ok = true;
+      if (mark.Rewind()) return;
     }
+    n += wrote;
   };
   const bool folding = ctx.foldingDisabled;
   for (const CScriptHandle& s : m_statements)
@@ -393,7 +399,14 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     const KeptScanFlags kept(ctx);
     return m_second->EmitValue(ctx) + m_body->EmitDiscard(ctx);
   }
-  if (!RequireSwf5(ctx, *this)) return 0;
+  if (ctx.Version() < 5) return ReportStatementNeedsVersion(ctx, *this, 8816);
+  // SWF 5 enumerates a variable by its name: the object must name one.
+  if (ctx.Version() < 6 && !m_second->IsIdentifier() && !m_second->IsEvalCall()) {
+    RecordFirstScriptError(GetScriptErrorState().nodeText);
+    ReportExpecting(nullptr, LoadString(8828), QuoteScriptText(m_second->GetText(), kQuoteLimitTwo));
+    ctx.ok = false;
+    return 0;
+  }
   CSwf& w = *ctx.writer;
   int n = EmitStatementPrologue(ctx);
   if (ctx.Version() >= 6) {
@@ -417,9 +430,6 @@ int CScript_ForIn::Emit(CScriptCompileContext& ctx) {
     }
     n += m_second->EmitStoreReference(ctx);
     n += w.ActionEnumerate();
-  } else {
-    ReportCannotCompileNode(ctx, *this);
-    return 0;
   }
   if (m_isForEach) n += w.ActionPushRegister(1);
   {
@@ -503,6 +513,12 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
   n += EmitStatementPrologue(ctx);
   const LONG continueTarget = -1;
   LoopScope loop(ctx, continueTarget, true, false);
+  // Below SWF 5 a register is a temporary variable, whose path goes under
+  // the value it takes.
+  const bool swf4 = ctx.Version() < 5;
+  LONG before = w.GetActionsBegun();
+  if (swf4) w.PushTempVariablePath(0);
+  n += ActionsSince(w, before);
   n += m_first->EmitValue(ctx);
   n += w.ActionStoreRegisterAndPop(0);
   std::vector<LONG> branches(m_cases.size(), -1);
@@ -513,17 +529,35 @@ int CScript_Switch::Emit(CScriptCompileContext& ctx) {
       if (m_caseBodies[i].IsNull()) defaultIndex = i;
       continue;
     }
-    n += w.ActionPushRegister(0);
     if (!ctx.foldingDisabled && c->IsConstant(&ctx)) {
+      n += w.ActionPushRegister(0);
       CQJValue value;
       c->EvaluateConstant(value, &ctx);
       n += PushScriptValue(w, value);
     } else {
       // The case expression may use register 0: the discriminant is put back.
-      n += c->EmitValue(ctx);
-      n += w.ActionStoreRegisterAndPop(1);
-      n += w.ActionStoreRegister(0);
-      n += w.ActionPushRegister(1);
+      if (swf4) {
+        // The path of temporary 0 and its value wait under the case's value
+        // (kept in temporary 1); the value goes back into temporary 0.
+        before = w.GetActionsBegun();
+        w.PushTempVariablePath(0);
+        n += ActionsSince(w, before);
+        n += w.ActionPushRegister(0);
+        before = w.GetActionsBegun();
+        w.PushTempVariablePath(1);
+        n += ActionsSince(w, before);
+        n += c->EmitValue(ctx);
+        n += w.ActionStoreRegisterAndPop(1);
+        n += w.ActionStoreRegisterAndPop(0);
+        n += w.ActionPushRegister(0);
+        n += w.ActionPushRegister(1);
+      } else {
+        n += w.ActionPushRegister(0);
+        n += c->EmitValue(ctx);
+        n += w.ActionStoreRegisterAndPop(1);
+        n += w.ActionStoreRegister(0);
+        n += w.ActionPushRegister(1);
+      }
     }
     if (ctx.Version() >= 5) {
       n += w.ActionEquals2();

@@ -26,6 +26,12 @@ bool RequireSwf5(CScriptCompileContext& ctx, const CScript& node) {
   return false;
 }
 
+bool RequireBitwiseOperators(CScriptCompileContext& ctx, const CScript& node) {
+  if (ctx.Version() >= 5) return true;
+  ReportExpectingWithinNode(ctx, node, 8829, 8810);
+  return false;
+}
+
 int ReportExpectingWithinNode(CScriptCompileContext& ctx, const CScript& node, unsigned expectedId,
                               unsigned foundId) {
   RecordFirstScriptError(GetScriptErrorState().nodeText);

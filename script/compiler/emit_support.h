@@ -22,6 +22,10 @@ void ReportCannotCompileNode(CScriptCompileContext& ctx, const CScript& node);
 int ReportUnsupportedForVersion(CScriptCompileContext& ctx, const CScript& node);
 // True from SWF 5; below, reports the node and fails the run.
 bool RequireSwf5(CScriptCompileContext& ctx, const CScript& node);
+// True from SWF 5; below, reports "Expecting an expression but found a
+// bitwise operator (not supported in SWF4) within <the node's text>" and
+// fails the run.
+bool RequireBitwiseOperators(CScriptCompileContext& ctx, const CScript& node);
 
 // "Expecting <expected> but found <found> within <the node's text>": the
 // node is a construct the target version cannot express (`expectedId` names

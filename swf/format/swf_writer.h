@@ -265,6 +265,37 @@ class CSwf {
   void EnsureCapacity(int kind, int frame, LONG n);
   void SetPosition(LONG position, int bitOffset);
   void TruncateAt(LONG position);
+  // A place in the action code to come back to: code found to be wrong
+  // after it was written (a refused statement) is taken back whole, with
+  // the record, jump and target bookkeeping as it stood there.
+  struct SActionMark {
+    int kind = -1;
+    int frame = 0;
+    LONG position = -1;
+    LONG lastAction = -1;
+    LONG actionsBegun = 0;
+    int lastCode = 0;
+    size_t breakDepth = 0, continueDepth = 0, jumpDepth = 0, savedTargetSets = 0;
+    LONG loopStart = -1;
+    std::vector<CString> targets;
+    int targetDepth = 0;
+    CString currentTarget;
+    bool targetSet = false;
+    bool flags[4] = {false, false, false, false};
+    int stackDepth = 0;
+    bool pushOpen = false;
+    LONG pushRecord = -1;
+    bool restorePending = false;
+    bool duplicateAfterRestore = false;
+    bool resolverRemoved = false;
+    int pool = 0;
+    size_t poolTexts = 0;
+    bool poolOpen = false;
+  };
+  SActionMark MarkActions();
+  // False (nothing changed) when the code since the mark went on in another
+  // buffer or left a jump scope open, which a rewind cannot take back.
+  bool RewindActions(const SActionMark& mark);
   void PushPosition(LONG position);
   void PopPosition();
   BYTE* PointerAt(LONG offset);

@@ -2,6 +2,8 @@
 // stack and variable paths of the writer.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "model/util/target_paths.h"
 #include "swf/format/swf_codes.h"
@@ -15,6 +17,84 @@ const CString kUnknownTarget("?");
 // ---- framing ---------------------------------------------------------------------
 
 LONG CSwf::GetActionsBegun() const { return m_actions->actionsBegun; }
+
+CSwf::SActionMark CSwf::MarkActions() {
+  SActionMark m;
+  const ActionState& a = *m_actions;
+  m.kind = m_nCurKind;
+  m.frame = m_nCurFrame;
+  m.position = GetPosition();
+  m.lastAction = a.lastAction;
+  m.actionsBegun = a.actionsBegun;
+  m.lastCode = a.lastCode;
+  m.breakDepth = a.breakStack.size();
+  m.continueDepth = a.continueStack.size();
+  m.jumpDepth = a.jumpStack.size();
+  m.savedTargetSets = a.savedTargetSet.size();
+  m.loopStart = a.loopStart;
+  m.targets = a.targets;
+  m.targetDepth = a.targetDepth;
+  m.currentTarget = a.currentTarget;
+  m.targetSet = a.targetSet;
+  std::copy(std::begin(a.flags), std::end(a.flags), std::begin(m.flags));
+  m.stackDepth = a.stackDepth;
+  m.pushOpen = a.pushOpen;
+  m.pushRecord = a.pushRecord;
+  m.restorePending = a.restorePending;
+  m.duplicateAfterRestore = a.duplicateAfterRestore;
+  m.resolverRemoved = a.resolverRemoved;
+  m.pool = a.currentPool;
+  if (auto it = a.pools.find(a.currentPool); it != a.pools.end()) {
+    m.poolOpen = true;
+    m.poolTexts = it->second.texts.size();
+  }
+  return m;
+}
+
+bool CSwf::RewindActions(const SActionMark& mark) {
+  ActionState& a = *m_actions;
+  if (mark.position < 0 || mark.kind != m_nCurKind || mark.frame != m_nCurFrame) return false;
+  if (mark.breakDepth != a.breakStack.size() || mark.continueDepth != a.continueStack.size() ||
+      mark.jumpDepth != a.jumpStack.size() || mark.savedTargetSets != a.savedTargetSet.size())
+    return false;
+  if (GetPosition() < mark.position) return false;
+  auto pool = a.pools.find(a.currentPool);
+  if (a.currentPool != mark.pool || (pool != a.pools.end()) != mark.poolOpen) return false;
+  TruncateAt(mark.position);
+  // Texts only the code taken back named leave the pool again.
+  if (pool != a.pools.end()) {
+    CSwfConstantPool& texts = pool->second;
+    while (texts.texts.size() > mark.poolTexts) {
+      texts.bytes -= texts.texts.back().ToUtf8().size() + 1;
+      texts.index.erase(texts.texts.back());
+      texts.texts.pop_back();
+    }
+  }
+  // Branches recorded by the code taken back would be patched into it.
+  for (std::vector<LONG>* list : {a.breakList.get(), a.continueList.get(), a.jumpList.get()}) {
+    if (!list) continue;
+    list->erase(std::remove_if(list->begin(), list->end(), [&](LONG at) { return at >= mark.position; }),
+                list->end());
+  }
+  a.lastAction = mark.lastAction;
+  a.actionsBegun = mark.actionsBegun;
+  a.lastCode = mark.lastCode;
+  a.loopStart = mark.loopStart;
+  a.targets = mark.targets;
+  a.targetDepth = mark.targetDepth;
+  a.currentTarget = mark.currentTarget;
+  a.targetSet = mark.targetSet;
+  std::copy(std::begin(mark.flags), std::end(mark.flags), std::begin(a.flags));
+  a.stackDepth = mark.stackDepth;
+  a.pushOpen = mark.pushOpen;
+  a.pushRecord = mark.pushRecord;
+  a.restorePending = mark.restorePending;
+  a.duplicateAfterRestore = mark.duplicateAfterRestore;
+  a.resolverRemoved = mark.resolverRemoved;
+  // A Push record still open at the mark may have taken values since.
+  if (a.pushOpen) EndPushValue();
+  return true;
+}
 
 int CSwf::BeginAction(int code) {
   if (!Writable()) return 0;

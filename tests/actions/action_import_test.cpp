@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "action_player.h"
 #include "actions/action_factory.h"
 #include "actions/action_import.h"
 #include "actions/goto_action.h"
@@ -673,8 +674,13 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   const Records records = Join({Read("this"), {Op(A::kTrace)}, Read("_root"), {Op(A::kTrace)}, Read("a"), {Op(A::kTrace)}});
   SetImportFileVersion(4);
   EXPECT_EQ(Import(records), "trace(eval(\"this\"));\ntrace(eval(\"_root\"));\ntrace(a);\n");
+  // So are names with dots (only slashes and colons make paths there).
+  const Records dotted = Join({Read("_root.mc.v"), {Op(A::kTrace)}, Read("../mc:v"), {Op(A::kTrace)}, {Var("a.b"),
+                               PushStrings({"1"}), Op(A::kSetVariable)}});
+  EXPECT_EQ(Import(dotted), "trace(eval(\"_root.mc.v\"));\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
   SetImportFileVersion(6);
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
+  EXPECT_EQ(Import(dotted), "trace(_root.mc.v);\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
   // A new file starts without a version.
   SetImportFileVersion(4);
   ClearImportConstantPool();
@@ -766,6 +772,40 @@ TEST_F(ActionImport, Swf4EqualityOfALaterFileComparesNumbers) {
   SetImportFileVersion(4);
   EXPECT_EQ(Import(plain), "trace(a==b);\n");
   EXPECT_EQ(Import(length), "trace(length(a));\n");
+  // Its equality and less compare numbers, also of texts.
+  EXPECT_EQ(Import({PushStrings({"b", "a"}), Op(A::kEquals), Op(A::kTrace)}), "trace(\"b\"-0==\"a\"-0);\n");
+  EXPECT_EQ(Import(Join({Read("x"), {PushStrings({"abc"}), Op(A::kLess), Op(A::kTrace)}})), "trace(x<\"abc\"-0);\n");
+  // In an SWF 4 file and and or give 1 or 0 whichever operand decides,
+  // where an SWF 4 script's && and || give the deciding operand itself.
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kAnd), Op(A::kTrace)}})), "trace((a&&b?1:0));\n");
+  EXPECT_EQ(Import(Join({Read("a"), Read("b"), {Op(A::kOr)}, Read("c"), {Op(A::kOr), Op(A::kTrace)}})),
+            "trace(((a||b?1:0)||c?1:0));\n");
+  ClearImportConstantPool();
+}
+
+// Before SWF 6 the player reads a file's texts in the ANSI code page, one
+// letter a byte, also where the bytes happen to form UTF-8: the imported
+// text keeps that reading (and its length); from SWF 6 texts are UTF-8.
+TEST_F(ActionImport, TextsOfFilesBeforeSwf6AreReadInTheCodePage) {
+  struct Case {
+    int version;
+    const char* script;
+    const char* length;
+  };
+  const Case cases[] = {
+      {4, "trace(\"h\xC3\x83\xC2\xA9llo\");\n", "6"},
+      {5, "trace(\"h\xC3\x83\xC2\xA9llo\");\n", "6"},
+      {6, "trace(\"h\xC3\xA9llo\");\n", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import({PushStrings({"h\xC3\xA9llo"}), Op(A::kTrace)}), c.script);
+    // Exported again for its version, the text has the length the player
+    // gave the file's text.
+    const std::string length = Import({PushStrings({"h\xC3\xA9llo"}), Op(A::kStringLength), Op(A::kTrace)});
+    EXPECT_EQ(kovrin::test::RunActionScript(CString::FromUtf8(length), c.version, "import_code_page"), c.length) << length;
+  }
   ClearImportConstantPool();
 }
 

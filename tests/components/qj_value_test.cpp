@@ -67,6 +67,10 @@ TEST(QJValue, DialectsDifferInParsingAndBooleans) {
     EXPECT_EQ(U8(CQJValue(true).ToString()), "1");
     EXPECT_EQ(U8(CQJValue(false).ToString()), "0");
     EXPECT_EQ(CQJValue(u"12abc").ToNumber(), 0);
+    // A text is true by its number.
+    EXPECT_FALSE(CQJValue(u"abc").ToBoolean());
+    EXPECT_FALSE(CQJValue(u"0").ToBoolean());
+    EXPECT_TRUE(CQJValue(u"5").ToBoolean());
   }
   {
     DialectScope swf5(true);
@@ -74,6 +78,7 @@ TEST(QJValue, DialectsDifferInParsingAndBooleans) {
     EXPECT_EQ(U8(CQJValue(true).ToString()), "true");
     EXPECT_TRUE(std::isnan(CQJValue(u"0x").ToNumber()));
     EXPECT_TRUE(std::isnan(CQJValue(u"12abc").ToNumber()));
+    EXPECT_TRUE(CQJValue(u"abc").ToBoolean());
   }
   for (bool swf5 : {false, true}) {
     DialectScope d(swf5);
@@ -82,6 +87,42 @@ TEST(QJValue, DialectsDifferInParsingAndBooleans) {
     EXPECT_EQ(CQJValue(u" -12.5 ").ToNumber(), -12.5);
     EXPECT_EQ(CQJValue(u"--3").ToNumber(), 3);
     EXPECT_EQ(CQJValue(u"").ToNumber(), 0);
+  }
+}
+
+TEST(QJValue, CodeForTheSwf4PlayerReadsTextsAsThatPlayerDoes) {
+  // The number a text starts with, no hexadecimal; the design-time SWF 4
+  // rules (parseFloat's) stay as they were. The same value read under both
+  // keeps neither reading for the other.
+  struct Case {
+    const char16_t* text;
+    double player;
+    double designTime;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {u"0x10", 0, 16},   {u"12abc", 12, 0},   {u" 1.5e1x", 15, 0}, {u"-.5", -0.5, -0.5},
+      {u"+7", 7, 7},      {u"1e", 1, 0},       {u"abc", 0, 0},      {u"", 0, 0},
+      {u"NaN", nan, 0},   {u"Infinity", 0, std::numeric_limits<double>::infinity()},
+  };
+  DialectScope swf4(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(CString(c.text)));
+    const CQJValue v{CString(c.text)};
+    const bool old = CQJValue::SetSwf4PlayerNumbers(true);
+    const double player = v.ToNumber();
+    const int playerInt = v.ToInt();
+    const bool playerTrue = v.ToBoolean();
+    CQJValue::SetSwf4PlayerNumbers(old);
+    if (std::isnan(c.player)) {
+      EXPECT_TRUE(std::isnan(player));
+    } else {
+      EXPECT_EQ(player, c.player);
+      EXPECT_EQ(playerInt, int(c.player));
+    }
+    EXPECT_EQ(playerTrue, !std::isnan(c.player) && c.player != 0);
+    EXPECT_EQ(v.ToNumber(), c.designTime);
+    EXPECT_EQ(v.ToBoolean(), c.designTime != 0);
   }
 }
 

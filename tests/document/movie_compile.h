@@ -11,6 +11,8 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "model/util/script_text.h"
+#include "platform/profile.h"
+#include "platform/services.h"
 #include "script/compiler/script_names.h"
 
 namespace kovrin::test {
@@ -46,6 +48,26 @@ struct ScopedStartupWordTests {
   ScriptWordTests before = GetScriptWordTests();
   ScopedStartupWordTests() { RegisterScriptWordTests(); }
   ~ScopedStartupWordTests() { SetScriptWordTests(before); }
+};
+
+// A new movie of one empty scene "Scene 1" for an SWF version,
+// uncompressed and keeping its traces, in a program without windows.
+struct SVersionMovie {
+  ScopedAppProfile profile;
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  CSceneObj* scene = nullptr;
+
+  explicit SVersionMovie(int version) {
+    services->headless = true;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    root.ClearMovie();
+    root.SetSwfVersion(version);
+    root.SetCompressSwf(0);
+    root.SetIncludeTracing(1);
+    scene = AddScene(root, u"Scene 1");
+  }
 };
 
 // Saves at `path` a movie of one scene holding one clip named `clip`, with

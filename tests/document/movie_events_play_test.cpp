@@ -25,22 +25,8 @@ namespace movie_events_play_test {
 
 namespace {
 
-struct SMovie {
-  ScopedAppProfile profile;
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  CSceneObj* scene = nullptr;
-
-  explicit SMovie(int version) {
-    services->headless = true;
-    doc.OnNewDocument();
-    CDocObj& root = *doc.GetDocObj();
-    root.ClearMovie();
-    root.SetSwfVersion(version);
-    root.SetCompressSwf(0);
-    root.SetIncludeTracing(1);
-    scene = kovrin::test::AddScene(root, u"Scene 1");
-  }
+struct SMovie : kovrin::test::SVersionMovie {
+  using SVersionMovie::SVersionMovie;
   // A clip named "clip" showing a 100-pixel square at the stage's corner.
   CSpriteObj* AddClip() {
     auto* clip = new CSpriteObj(scene);

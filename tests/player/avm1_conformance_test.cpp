@@ -237,8 +237,6 @@ const ExpectedDifference kExpectedDifferences[] = {
      "an object added to a text calls its toString where the reference player leaves it unconverted"},
     {"avm1__printjob_props_swf7",
      "uses PrintJob, which the player does not have"},
-    {"avm1__property_invalid_base_clip",
-     "a property set on a value that names no clip goes to the current clip as a variable"},
     {"avm1__register_and_init_order",
      "line 1 differs: the reference traces \"b #initclip\", the player \"root first frame\""},
     {"avm1__register_class_with_sound",

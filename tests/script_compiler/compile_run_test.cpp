@@ -177,12 +177,45 @@ const RunCase kRunCases[] = {
     {"Swf4MemberPaths", 4,
      "_root.v = 4; trace(_root.v); trace(v); _root.v++; trace(v); this.w = 2; trace(w); delete _root.v; trace(v eq \"\");",
      "4\n4\n5\n2\n1"},
+    // A folded SWF 4 condition tests a text by its number, as the player does.
+    {"Swf4FoldedTextConditions", 4, "trace(5 && \"abc\" ? 1 : 0); trace(5 && \"7\" ? 1 : 0); trace(0 || \"abc\" ? 1 : 0);",
+     "0\n1\n0"},
+    {"Swf4StringLength", 4, "s = \"abc\"; trace(s.length); trace(s.length * 2); trace((s add \"de\").length);", "3\n6\n5"},
     {"Swf4ElementNames", 4, "a[2] = \"two\"; i = 2; trace(a[i]); trace(eval(\"a[2]\")); b[i] = 5; b[i] += 2; b[i]++; trace(b[2]);",
      "two\ntwo\n8"},
     {"Swf4ComputedVariables", 4, "n = 1; variable(\"x\" + n) = 5; variable(\"x\" + n)++; trace(x1);", "6"},
     // A folded division by zero says what the player says when it divides.
     {"Swf4FoldedDivisionByZero", 4, "trace(3 / 0); a = 0; trace(3 / a); trace(5 % 0); trace(6 / 3);",
      "#ERROR#\n#ERROR#\n#ERROR#\n2"},
+    // Undefined and null are empty texts in SWF 4, which divide as 0.
+    {"Swf4FoldedUndefinedIsZero", 4, "trace(undefined / undefined); trace(null % undefined); trace(undefined * 2 - 1);",
+     "#ERROR#\n#ERROR#\n-1"},
+    // Folded texts read as numbers the way the version's player reads them
+    // (the last line is the player's own reading of a variable).
+    {"Swf4FoldedTextNumbers", 4,
+     "trace(\"0x10\" * 1); trace(\"12abc\" * 1); trace(int(\"0x10\")); trace(\" 1.5e1x\" - 0); "
+     "trace(\"-.5\" * 2); trace(\"NaN\" ? 1 : 0); t = \"12abc\"; trace(t * 1);",
+     "0\n12\n0\n15\n-1\n0\n12"},
+    {"FoldedTextNumbers", 6,
+     "trace(\"0x10\" * 1); trace(\"12abc\" * 1); trace(int(\"0x10\")); trace(\" 1.5e1x\" - 0); "
+     "trace(\"-.5\" * 2); t = \"12abc\"; trace(t * 1);",
+     "16\nNaN\n16\nNaN\n-1\nNaN"},
+    // A folded text is true by its number before SWF 7, by its emptiness from 7.
+    {"FoldedTextTruthSwf6", 6, "trace(\"abc\" ? 1 : 0); trace(\"5\" ? 1 : 0); trace(\"\" ? 1 : 0); trace(!\"abc\");",
+     "0\n1\n0\ntrue"},
+    {"FoldedTextTruthSwf7", 7, "trace(\"abc\" ? 1 : 0); trace(\"5\" ? 1 : 0); trace(\"\" ? 1 : 0); trace(!\"abc\");",
+     "1\n1\n0\nfalse"},
+    {"Swf4Switch", 4,
+     "x = 2; y = 1; switch (x) { case 1: trace(\"one\"); break; case y + 1: trace(\"two\"); case (z = 3): "
+     "trace(\"three\"); break; default: trace(\"other\"); }\n"
+     "s = \"b\"; switch (s) { case \"a\": trace(\"a\"); break; default: trace(\"not a\"); case \"c\": trace(\"c\"); }",
+     "two\nthree\nnot a\nc"},
+    // A tellTarget of a missing clip leaves the list without a target: calls
+    // and duplications in it do not end the list (a removed target does).
+    {"CallsInATellTargetOfAMissingClipGoOn", 8,
+     "function f() { trace(\"f\"); } tellTarget (\"nothere\") { f(); loadVariables(\"x.txt\", \"GET\"); "
+     "duplicateMovieClip(\"a\", \"b\", 1); trace(\"in\"); } trace(\"after\");",
+     "f\nin\nafter"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
@@ -233,6 +266,30 @@ TEST(CompileRunTargets, AnEmptyTargetInsideABlockIsTheOwnTimelineAndTheBlockGoes
     compilertest::CheckProducedMovie(swf, "compile_run_nested_empty_target_swf" + std::to_string(version));
     EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "a clip2\nb \nc clip2\nd ");
   }
+}
+
+// Below SWF 5 a clip reached through an element access or eval is named by
+// its path: its variables, properties, methods and with blocks reach the
+// clip (the root places "mc", which holds "inner").
+TEST(CompileRunTargets, ComputedClipsOfSwf4AreReachedByTheirPaths) {
+  const std::string script =
+      "n = \"mc\"; _root[n].v = 8; _root[n].v++; trace(mc.v); trace(_root[n]._name); with (_root[n]) { trace(_name); }\n"
+      "_root[n].inner.w = 2; trace(mc.inner.w); eval(\"mc\").v += 1; trace(eval(\"mc\").v); trace((_root[n]).inner._name);\n"
+      "tellTarget (\"mc\") { k = \"y\"; _root[k] = 4; _parent[k] += 1; } trace(y); trace(_root[n]._name);";
+  bool ok = false;
+  const std::vector<BYTE> block = compilertest::Compile(script, 4, &ok);
+  ASSERT_TRUE(ok) << compilertest::LastDiagnostics();
+  playertest::Movie empty;
+  empty.ShowFrame();
+  playertest::Movie clip(4);
+  clip.Place(1, 2, 0, 0, 0x10000, 0x10000, 0, "inner").ShowFrame();
+  playertest::Movie movie(4);
+  movie.Sprite(2, empty, 1).Sprite(1, clip, 1).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
+  movie.Tag(12, std::vector<uint8_t>(block.begin(), block.end())).ShowFrame();
+  const std::vector<uint8_t> bytes = movie.Bytes(1);
+  const std::vector<BYTE> swf(bytes.begin(), bytes.end());
+  compilertest::CheckProducedMovie(swf, "compile_run_computed_clips_swf4");
+  EXPECT_EQ(compilertest::RunMovie(swf, "test.swf"), "9\nmc\nmc\n2\n10\ninner\n5\nmc");
 }
 
 }  // namespace

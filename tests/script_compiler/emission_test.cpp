@@ -42,9 +42,20 @@ const EmitCase kEmitCases[] = {
     {"x = a.b.c; x = a[i];", 4,
      "Push 'x'; Push 'a/b:c'; GetVariable; SetVariable; Push 'x'; Push 'a['; Push 'i'; GetVariable; StringAdd; "
      "Push ']'; StringAdd; GetVariable; SetVariable"},
+    // A computed variable of the root follows "/:".
     {"x = a[2]; x = _root[n];", 4,
-     "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; "
+     "Push 'x'; Push 'a[2]'; GetVariable; SetVariable; Push 'x'; Push '/:'; Push 'n'; GetVariable; StringAdd; "
      "GetVariable; SetVariable"},
+    // A computed clip is named by its path text, not read as a variable.
+    {"x = _root[n].v; x = eval(\"mc\")._x;", 4,
+     "Push 'x'; Push '/'; Push 'n'; GetVariable; StringAdd; Push ':v'; StringAdd; GetVariable; SetVariable; "
+     "Push 'x'; Push 'mc'; Push 0f; GetProperty; SetVariable"},
+    // A text object's scroll below SWF 5 is its field's, bound to "text".
+    {"x = t.scroll; t.Scroll = 3; x = _root.t.maxscroll;", 4,
+     "Push 'x'; Push 't:text.scroll'; GetVariable; SetVariable; Push 't:text.scroll'; Push '3'; SetVariable; "
+     "Push 'x'; Push '/t:text.maxscroll'; GetVariable; SetVariable"},
+    // A string's length below SWF 5 is the string action's.
+    {"x = s.length;", 4, "Push 'x'; Push 's'; GetVariable; MBStringLength; SetVariable"},
     {"return; trace(1);", 4, "Push '/:_'; Push ''; SetVariable; Jump 7; Push '1'; Trace"},
     {"variable(\"x\" + n)++;", 4,
      "Push 'x'; Push 'n'; GetVariable; StringAdd; Push 'x'; Push 'n'; GetVariable; StringAdd; GetVariable; Push '1'; "
@@ -161,6 +172,16 @@ const EmitCase kEmitCases[] = {
     {"switch (a) { case 1: b(); break; default: c(); }", 6,
      "ConstantPool 'a' 'b' 'c'; Push c:0; GetVariable; StoreRegister 0; Pop; Push r:0 1; Equals2; If 5; Jump 17; "
      "Push 0 c:1; CallFunction; Pop; Jump 12; Push 0 c:2; CallFunction; Pop"},
+    // SWF 4 keeps the value in temporary 0, whose path goes under it; a case
+    // that is not constant is kept in temporary 1 while temporary 0 takes
+    // its value back.
+    {"switch (a) { case 1: b = 1; break; default: c = 1; }", 4,
+     "Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; GetVariable; Push '1'; Equals; "
+     "If 5; Jump 18; Push 'b'; Push '1'; SetVariable; Jump 13; Push 'c'; Push '1'; SetVariable"},
+    {"switch (a) { case b: c = 1; }", 4,
+     "Push '_level0:_t0'; Push 'a'; GetVariable; SetVariable; Push '_level0:_t0'; Push '_level0:_t0'; GetVariable; "
+     "Push '_level0:_t1'; Push 'b'; GetVariable; SetVariable; SetVariable; Push '_level0:_t0'; GetVariable; "
+     "Push '_level0:_t1'; GetVariable; Equals; If 5; Jump 13; Push 'c'; Push '1'; SetVariable"},
     // Return drains the enumerations of the for-in loops around it.
     {"function f(o) { for (var k in o) return k; }", 6,
      "ConstantPool 'k' '_global' '__resolve' 'o' '__debugResolve'; DefineFunction 'f' (o) 106; "
@@ -340,11 +361,14 @@ TEST(CompileErrors, EachGivesItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"x = a & b;", 4, "Cannot compile \"a & b\""},
+      {"x = a & b;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"a & b\""},
+      {"x = ~a;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"~a\""},
+      {"a <<= n;", 4, "Expecting an expression but found a bitwise operator (not supported in SWF4) within \"a <<= n\""},
+      {"x = mc._xmouse;", 4, "Expecting a property but found \"_xmouse\""},
       {"x = function () {};", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function ()"},
       {"function f() {}", 4, "Expecting a statement but found syntax only supported in SWF5+ within \"function f()"},
-      {"for (k in o) {}", 4, "Cannot compile"},
-      {"for (k in o.p) {}", 5, "Cannot compile"},
+      {"for (k in o) {}", 4, "Expecting a statement but found syntax only supported in SWF5+"},
+      {"for (k in o.p) {}", 5, "Expecting a writable variable but found \"o.p\""},
       {"throw 1;", 6, "Expecting a statement but found syntax only supported in SWF7+ within \"throw 1;\""},
       {"const K = 5; var K = 1;", 6, "Variable K was already declated to be a const in script \"var K = 1;\""},
       {"var x:Number; var x:String;", 6,

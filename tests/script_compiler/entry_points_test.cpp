@@ -147,28 +147,38 @@ TEST_F(EntryPoints, ParameterNamesWithoutTheirTypes) {
 
 }  // namespace
 
-TEST_F(EntryPoints, StatementsAfterARefusedOneAreWrittenWhole) {
+TEST_F(EntryPoints, ARefusedStatementLeavesNothingAndTheRestIsWrittenWhole) {
   // The compile fails with the refused call (splice takes an argument);
   // the member read, the member store and the call after it keep their
   // actions, so that the written code runs them as written. The refused
-  // statement leaves what it wrote before its error (the name "s").
-  // Refused inside a function, the function is still stored in its member.
+  // statement takes back what it wrote before its error (the name "s" and
+  // its place in the constant pool; below SWF 5 the value of a property no
+  // SWF 4 script can name), also inside a function, which is still stored
+  // in its member, and inside a loop, whose jumps stay right. A script of
+  // one refused statement leaves nothing.
   struct Case {
+    int version;
     const char16_t* script;
     const char* code;
   };
   const Case cases[] = {
-      {u"o = [1, 2, 3]; s = o.splice(); trace(o.length); o.n = 1; f(o.n);",
-       "ConstantPool 'o' 's' 'length' 'n' 'f'; Push c:0 3 2 1 3; InitArray; SetVariable; Push c:1 c:0; GetVariable; "
-       "Push c:2; GetMember; Trace; Push c:0; GetVariable; Push c:3 1; SetMember; Push c:0; GetVariable; Push c:3; "
-       "GetMember; Push 1 c:4; CallFunction; Pop"},
-      {u"o.f = function () { s = o.splice(); trace(1); }; trace(2);",
-       "ConstantPool 'o' 'f' 's'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 11; Push c:2 1; Trace; "
+      {8, u"o = [1, 2, 3]; s = o.splice(); trace(o.length); o.n = 1; f(o.n);",
+       "ConstantPool 'o' 'length' 'n' 'f'; Push c:0 3 2 1 3; InitArray; SetVariable; Push c:0; GetVariable; "
+       "Push c:1; GetMember; Trace; Push c:0; GetVariable; Push c:2 1; SetMember; Push c:0; GetVariable; Push c:2; "
+       "GetMember; Push 1 c:3; CallFunction; Pop"},
+      {8, u"o.f = function () { s = o.splice(); trace(1); }; trace(2);",
+       "ConstantPool 'o' 'f'; Push c:0; GetVariable; Push c:1; DefineFunction '' () 9; Push 1; Trace; "
        "SetMember; Push 2; Trace"},
+      {8, u"trace(o.splice());", ""},
+      {4, u"trace(1); _quality = \"j\"; trace(2);", "Push '1'; Trace; Push '2'; Trace"},
+      {4, u"while (i < 3) { i++; _quality = \"j\"; break; }",
+       "Push 'i'; GetVariable; Push '3'; Less; Not; If 31; Push 'i'; Push 'i'; GetVariable; Push '1'; Add; "
+       "SetVariable; Jump 5; Jump -51"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.script).ToUtf8());
     CSwf w;
-    w.SetSwfVersion(8);
+    w.SetSwfVersion(c.version);
     w.BeginActionBuffer();
     CScriptCompileContext ctx(&w, 0);
     CompileStatementsText(CString(c.script), ctx);
