@@ -18,31 +18,42 @@ const CString kUnknownTarget("?");
 
 LONG CSwf::GetActionsBegun() const { return m_actions->actionsBegun; }
 
+namespace {
+
+// The action writer's state that a mark keeps and a rewind puts back: the
+// same members on both sides, copied one way or the other.
+template <class From, class To>
+void CopyWriterState(const From& from, To& to) {
+  to.lastAction = from.lastAction;
+  to.actionsBegun = from.actionsBegun;
+  to.lastCode = from.lastCode;
+  to.loopStart = from.loopStart;
+  to.targets = from.targets;
+  to.targetDepth = from.targetDepth;
+  to.currentTarget = from.currentTarget;
+  to.targetSet = from.targetSet;
+  std::copy(std::begin(from.flags), std::end(from.flags), std::begin(to.flags));
+  to.stackDepth = from.stackDepth;
+  to.pushOpen = from.pushOpen;
+  to.pushRecord = from.pushRecord;
+  to.restorePending = from.restorePending;
+  to.duplicateAfterRestore = from.duplicateAfterRestore;
+  to.resolverRemoved = from.resolverRemoved;
+}
+
+}  // namespace
+
 CSwf::SActionMark CSwf::MarkActions() {
   SActionMark m;
   const ActionState& a = *m_actions;
   m.kind = m_nCurKind;
   m.frame = m_nCurFrame;
   m.position = GetPosition();
-  m.lastAction = a.lastAction;
-  m.actionsBegun = a.actionsBegun;
-  m.lastCode = a.lastCode;
   m.breakDepth = a.breakStack.size();
   m.continueDepth = a.continueStack.size();
   m.jumpDepth = a.jumpStack.size();
   m.savedTargetSets = a.savedTargetSet.size();
-  m.loopStart = a.loopStart;
-  m.targets = a.targets;
-  m.targetDepth = a.targetDepth;
-  m.currentTarget = a.currentTarget;
-  m.targetSet = a.targetSet;
-  std::copy(std::begin(a.flags), std::end(a.flags), std::begin(m.flags));
-  m.stackDepth = a.stackDepth;
-  m.pushOpen = a.pushOpen;
-  m.pushRecord = a.pushRecord;
-  m.restorePending = a.restorePending;
-  m.duplicateAfterRestore = a.duplicateAfterRestore;
-  m.resolverRemoved = a.resolverRemoved;
+  CopyWriterState(a, m);
   m.pool = a.currentPool;
   if (auto it = a.pools.find(a.currentPool); it != a.pools.end()) {
     m.poolOpen = true;
@@ -76,21 +87,7 @@ bool CSwf::RewindActions(const SActionMark& mark) {
     list->erase(std::remove_if(list->begin(), list->end(), [&](LONG at) { return at >= mark.position; }),
                 list->end());
   }
-  a.lastAction = mark.lastAction;
-  a.actionsBegun = mark.actionsBegun;
-  a.lastCode = mark.lastCode;
-  a.loopStart = mark.loopStart;
-  a.targets = mark.targets;
-  a.targetDepth = mark.targetDepth;
-  a.currentTarget = mark.currentTarget;
-  a.targetSet = mark.targetSet;
-  std::copy(std::begin(mark.flags), std::end(mark.flags), std::begin(a.flags));
-  a.stackDepth = mark.stackDepth;
-  a.pushOpen = mark.pushOpen;
-  a.pushRecord = mark.pushRecord;
-  a.restorePending = mark.restorePending;
-  a.duplicateAfterRestore = mark.duplicateAfterRestore;
-  a.resolverRemoved = mark.resolverRemoved;
+  CopyWriterState(mark, a);
   // A Push record still open at the mark may have taken values since.
   if (a.pushOpen) EndPushValue();
   return true;
