@@ -445,8 +445,10 @@ bool CDocObj::BreakSelection(BreakKind kind) {
       case kBreakIntoLetters: done = s->BreakIntoLetters(); break;
       case kBreakIntoPieces: done = s->BreakIntoPieces(pieces); break;
     }
-    // A broken text or shape leaves its parent and is the caller's.
-    if (done && !s->GetParentObj()) {
+    // A broken text or shape leaves its parent and is the caller's (the
+    // replaced object may still name the parent it is no longer in).
+    CDorvoObj* parent = s->GetParentObj();
+    if (done && (!parent || !parent->FindChild(s))) {
       s->DeleteContents();
       CDorvoObj::DeleteLater(s);
     }
