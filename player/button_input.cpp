@@ -94,12 +94,6 @@ bool HitsButton(SPlayerDisplay& d, SPlacedObject* button, SFixedPoint global) {
   return hit;
 }
 
-bool Visible(const SPlacedObject* o) {
-  for (; o; o = o->parent)
-    if (!o->visible) return false;
-  return true;
-}
-
 // The event methods of a clip acting as a button, by clip event.
 struct ButtonMethod {
   uint32_t event;

@@ -810,8 +810,6 @@ bool IsBitwise(BinaryKind k) {
   }
 }
 
-bool IsComparison(BinaryKind k) { return k >= BinaryKind::kEq && k <= BinaryKind::kGeString; }
-
 // The comparison's action for the version, and whether a Not follows it
 // (the complementary kinds, and every kind when negated).
 int EmitComparisonActions(CScriptCompileContext& ctx, const CScript_Comparison& node, BinaryKind k, bool negated) {

@@ -109,14 +109,6 @@ int CloseTargetBlockExits(CScriptCompileContext& ctx) {
 
 namespace {
 
-int EmitCondition(CScriptCompileContext& ctx, const CScriptHandle& cond) {
-  const bool wanted = ctx.valueWanted;
-  ctx.valueWanted = true;
-  const int n = cond->EmitValue(ctx);
-  ctx.valueWanted = wanted;
-  return n;
-}
-
 // The negated condition: comparisons write their complementary form.
 int EmitConditionNot(CScriptCompileContext& ctx, const CScriptHandle& cond) {
   const bool wanted = ctx.valueWanted;
