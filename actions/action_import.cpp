@@ -568,18 +568,34 @@ CString RegisterName(unsigned n) {
 
 // The statement that stores `value` in register `n`: the first store of an
 // unnamed register in a function declares it.
-// x++ or x-- as a value (f(x++), stage == r++): the old value of `variable`
-// waits on top of the stack while the variable takes x+1 or x-1; written as
+// Whether `value` is an Increment or Decrement of `reference`: stored back
+// there, it is the step x++ or x--.
+bool IsStepOf(const SActionImportEntry& value, const CString& reference) {
+  return value.step != 0 && value.stepOf == reference;
+}
+
+CString StepText(const CString& reference, int step) { return reference + (step > 0 ? u"++" : u"--"); }
+
+// x++ or x-- as a value (f(x++), stage == r++): the old value of `reference`
+// waits on top of the stack while the reference takes its step; written as
 // a statement before its use, the use would read the new value. The waiting
 // read becomes the postfix expression; false when the store is no such step.
-bool TakePostfixStep(Stack& s, const CString& variable, const CString& value) {
-  if (s.entries.empty() || s.entries.back().kind != kImportReference || s.entries.back().text != variable) return false;
-  const bool up = value == u"(" + variable + u"+1)";
-  if (!up && value != u"(" + variable + u"-1)") return false;
+bool TakePostfixStep(Stack& s, const CString& reference, const SActionImportEntry& value) {
+  if (s.entries.empty() || s.entries.back().kind != kImportReference || s.entries.back().text != reference ||
+      !IsStepOf(value, reference))
+    return false;
   SActionImportEntry& old = s.entries.back();
-  old.text = variable + (up ? u"++" : u"--");
+  old.text = StepText(reference, value.step);
   old.kind = kImportPrimary;
   return true;
+}
+
+// Whether register `n` already stands for a variable of the script: a
+// parameter or preloaded value, one declared by an earlier store, or any
+// register outside functions (a variable of the timeline).
+bool RegisterIsNamed(unsigned n) {
+  const SRegisterScope* scope = CurrentRegisters();
+  return !scope || !scope->function || scope->names.count(n) || scope->declared.count(n);
 }
 
 CString StoreRegisterText(unsigned n, const CString& value, bool statement = true) {
@@ -903,9 +919,20 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
              CString(u")"));
       return;
     case kIncrement:
-    case kDecrement:
-      if (Has(s, 1)) Wrap(s, CString(u"("), CString(code == kIncrement ? u"+1)" : u"-1)"));
+    case kDecrement: {
+      // The step converts its operand to a number: x+1 would join a text
+      // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
+      if (!Has(s, 1)) return;
+      const SEntry x = Pop(s);
+      const int step = code == kIncrement ? 1 : -1;
+      SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
+      if (x.kind == kImportReference) {
+        stepped.stepOf = x.text;
+        stepped.step = step;
+      }
+      s.entries.push_back(std::move(stepped));
       return;
+    }
     case kGetVariable: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
@@ -936,8 +963,14 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // timelines or a level by name either.
       const bool fixedName = variable == u"_global" || variable == u"_root" || variable == u"_parent" ||
                              (variable.GetLength() > 6 && variable.Left(6) == u"_level");
-      if (name.kind < 0 && path.IsEmpty() && IsIdentifierText(variable) && TakePostfixStep(s, variable, value.text))
-        return;
+      const CString reference = (target.IsEmpty() ? CString() : target + u".") + variable;
+      const bool plain = name.kind < 0 && !fixedName && IsIdentifierText(variable) &&
+                         (target.IsEmpty() || IsPathText(target)) && !HasDotOfAnSwf4Name(name.text);
+      if (plain && TakePostfixStep(s, reference, value)) return;
+      if (plain && IsStepOf(value, reference)) {
+        MakeStatement(StepText(reference, value.step), owner, action);
+        break;
+      }
       if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target)) ||
           (name.kind < 0 && HasDotOfAnSwf4Name(name.text))) {
         const CString expression = Operand(value);
@@ -964,7 +997,16 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
-      MakeStatement(MemberAccess(object, name) + u" = " + Operand(value), owner, action);
+      const CString member = MemberAccess(object, name);
+      // o.x++: the object read twice as the file does (no call runs twice).
+      if (object.kind <= kImportReference) {
+        if (TakePostfixStep(s, member, value)) return;
+        if (IsStepOf(value, member)) {
+          MakeStatement(StepText(member, value.step), owner, action);
+          break;
+        }
+      }
+      MakeStatement(member + u" = " + Operand(value), owner, action);
       break;
     }
     case kGetProperty: {
@@ -1014,6 +1056,11 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       BYTE r = 0;
       if (!Has(s, 1) || !CPayload(record.data).U8(r)) return;
       const SEntry value = Pop(s);
+      // The register's own step, its new value taken: ++r.
+      if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) {
+        Push(s, u"(" + CString(value.step > 0 ? u"++" : u"--") + RegisterName(r) + u")", kImportPrimary);
+        return;
+      }
       Push(s, u"(" + StoreRegisterText(r, Operand(value), false) + u")", kImportPrimary);
       return;
     }
@@ -1934,8 +1981,11 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         // A store whose value is dropped: an assignment statement.
         if (i + 1 >= limit || records[i + 1].code != kPop || !Has(stack, 1) || records[i].data.empty()) return false;
         const SEntry value = Pop(stack);
-        if (!TakePostfixStep(stack, RegisterName(records[i].data[0]), value.text))
-          addStatement(StoreRegisterText(records[i].data[0], Operand(value)));
+        const unsigned r = records[i].data[0];
+        if (!TakePostfixStep(stack, RegisterName(r), value)) {
+          if (IsStepOf(value, RegisterName(r)) && RegisterIsNamed(r)) addStatement(StepText(RegisterName(r), value.step));
+          else addStatement(StoreRegisterText(r, Operand(value)));
+        }
         i += 1;
         return true;
       }

@@ -25,6 +25,11 @@ struct SActionImportEntry {
   bool call = false;
   CActionParentObj* owner = nullptr;
   size_t at = 0;
+  // An Increment (+1) or Decrement (-1) of the reference `stepOf`: stored
+  // back to that reference it is written x++ or x--, which compiles to the
+  // same step (x+1 would join a text).
+  CString stepOf;
+  int step = 0;
 };
 
 // The expression stack of one action list.

@@ -275,6 +275,70 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
   }
 }
 
+// Whether some action list of the file holds the codes in a row.
+bool HasCodeRun(const std::vector<BYTE>& swf, const std::vector<int>& run) {
+  CSwfFile file;
+  if (!file.OpenMemory(swf.data(), swf.size(), CString(u"again.swf"))) return false;
+  bool found = false;
+  file.ForEachActionList([&](const CActionRecords& records) {
+    std::vector<int> codes;
+    for (const CActionRecord& r : records) codes.push_back(r.code);
+    found = found || std::search(codes.begin(), codes.end(), run.begin(), run.end()) != codes.end();
+  });
+  return found;
+}
+
+// A step adds one to a value as a number: a variable holding the text "5"
+// steps to 6 (where "5"+1 joins to "51"). The re-export traces as the
+// original, and a variable stepped in place is stepped by the same action.
+TEST(SwfActionImportTest, SteppedTextsStayNumbersInTheReexport) {
+  namespace A = SwfAction;
+  // x = "5" + "": a text, as a field's or a loaded variable's value is.
+  const Bytes setX = Join({PushTexts({"x", "5", ""}), {A::kAdd2, A::kSetVariable}});
+  const Bytes readX = Join({PushTexts({"x"}), {A::kGetVariable}});
+  const Bytes traceX = Join({readX, {A::kTrace}});
+  // o = new Object(); o.n = "5"
+  const Bytes makeO = Join({PushTexts({"o"}), {A::kPush, 5, 0, 7, 0, 0, 0, 0}, PushTexts({"Object"}),
+                            {A::kNewObject, A::kSetVariable}, PushTexts({"o"}), {A::kGetVariable},
+                            PushTexts({"n", "5", ""}), {A::kAdd2, A::kSetMember}});
+  const Bytes readO = Join({PushTexts({"o"}), {A::kGetVariable}});
+  struct SCase {
+    const char* name;
+    Bytes actions;
+    std::vector<std::string> want;
+    std::vector<int> steps;  // codes the re-export holds in a row
+  } cases[] = {
+      {"x++", Join({setX, PushTexts({"x"}), readX, {A::kIncrement, A::kSetVariable}, traceX}), {"6"},
+       {A::kGetVariable, A::kIncrement, A::kSetVariable}},
+      {"x--", Join({setX, PushTexts({"x"}), readX, {A::kDecrement, A::kSetVariable}, traceX}), {"4"},
+       {A::kGetVariable, A::kDecrement, A::kSetVariable}},
+      {"o.n++",
+       Join({makeO, readO, PushTexts({"n"}), readO, PushTexts({"n"}),
+             {A::kGetMember, A::kIncrement, A::kSetMember}, readO, PushTexts({"n"}), {A::kGetMember, A::kTrace}}),
+       {"6"}, {A::kGetMember, A::kIncrement, A::kSetMember}},
+      {"y = x step", Join({setX, PushTexts({"y"}), readX, {A::kIncrement, A::kSetVariable}, PushTexts({"y"}),
+                           {A::kGetVariable, A::kTrace}}),
+       {"6"}, {A::kGetVariable, A::kToNumber, A::kIncrement, A::kSetVariable}},
+      {"trace(x++)", Join({setX, readX, PushTexts({"x"}), readX, {A::kIncrement, A::kSetVariable, A::kTrace}, traceX}),
+       {"5", "6"}, {A::kIncrement, A::kSetVariable}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    kovrin::test::TempDir dir;
+    const Bytes movie = swftest::Movie(6, 5, Join({DoAction(Join({c.actions, {A::kStop}})), ShowFrame(), End()}));
+    const std::string path = dir.File("step.swf");
+    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+    ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2), c.want);
+
+    std::vector<BYTE> again;
+    ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(
+        path, dir, "SwfActionImportTest.SteppedTexts-" + std::to_string(&c - cases), again));
+    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), c.want);
+    EXPECT_TRUE(HasCodeRun(again, c.steps));
+  }
+}
+
 }  // namespace
 
 }  // namespace swf_action_import_test

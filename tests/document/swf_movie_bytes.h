@@ -125,16 +125,22 @@ inline Bytes DoAction(const Bytes& actions) {
   return tag;
 }
 
-// Push the text, Trace.
-inline Bytes TraceOf(const std::string& text) {
+// One Push of the texts.
+inline Bytes PushTexts(std::initializer_list<std::string> texts) {
+  Bytes values;
+  for (const std::string& text : texts) {
+    values.push_back(0);
+    Append(values, Bytes(text.begin(), text.end()));
+    values.push_back(0);
+  }
   Bytes out = {0x96};
-  Put16(out, unsigned(text.size() + 2));
-  out.push_back(0);
-  Append(out, Bytes(text.begin(), text.end()));
-  out.push_back(0);
-  out.push_back(0x26);
+  Put16(out, unsigned(values.size()));
+  Append(out, values);
   return out;
 }
+
+// Push the text, Trace.
+inline Bytes TraceOf(const std::string& text) { return Join({PushTexts({text}), {0x26}}); }
 
 inline Bytes ShowFrame() {
   Bytes tag;
