@@ -551,11 +551,38 @@ struct SRegisterScope {
   // function's start.
   std::set<unsigned> hoisted;
   bool function = false;
+  // The scope of the function (or timeline) around this one: a lookup by
+  // name in a nested function reaches its variables too.
+  SRegisterScope* outer = nullptr;
+  // The first names of the paths the body looks up by name, and whether it
+  // looks up a name it computes (eval, set): a parameter kept in a register
+  // answers none of them.
+  std::set<CString> lookedUp;
+  bool computedLookup = false;
+  // Bodies imported again under new parameter names, counted in the
+  // outermost scope: each again imports the functions nested in it, so
+  // they are capped (the rest keep their names).
+  int reimports = 0;
 };
 
 SRegisterScope*& CurrentRegisters() {
   static SRegisterScope* scope = nullptr;
   return scope;
+}
+
+// The body looks a variable up by `name` (a computed one by any name): the
+// function it runs in, and each around it, notes it.
+void NoteNameLookup(const SActionImportEntry& name) {
+  CString first = name.text;
+  for (int k = 0; k < first.GetLength(); ++k)
+    if (first[k] == u'.' || first[k] == u':' || first[k] == u'/') {
+      first.Truncate(k);
+      break;
+    }
+  for (SRegisterScope* scope = CurrentRegisters(); scope; scope = scope->outer) {
+    if (name.kind >= kImportReference) scope->computedLookup = true;
+    else scope->lookedUp.insert(first);
+  }
 }
 
 CString RegisterName(unsigned n) {
@@ -847,6 +874,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
+      NoteNameLookup(name);
       if (name.kind != kImportStringLiteral) return;
       MakeStatement(u"var " + name.text + u" = " + Operand(value), owner, action);
       break;
@@ -854,6 +882,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kDefineLocal2: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
+      NoteNameLookup(name);
       if (name.kind != kImportStringLiteral) return;
       MakeStatement(u"var " + name.text, owner, action);
       break;
@@ -907,6 +936,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kDelete2: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
+      NoteNameLookup(name);
       if (name.kind >= 0) return;
       Push(s, u"delete " + name.text, kImportPrimary);
       return;
@@ -936,6 +966,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kGetVariable: {
       if (!Has(s, 1)) return;
       const SEntry name = Pop(s);
+      NoteNameLookup(name);
       // A computed name is looked up as a path by its value.
       if (name.kind >= kImportReference) {
         Push(s, u"eval(" + name.text + u")", kImportPrimary);
@@ -955,6 +986,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       if (!Has(s, 2)) return;
       const SEntry value = Pop(s);
       const SEntry name = Pop(s);
+      NoteNameLookup(name);
       CString path, variable;
       if (name.kind < 0) SplitPathVariable(name.text, path, variable);
       const CString target = path.IsEmpty() ? CString() : TargetPathOf(path);
@@ -1118,6 +1150,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       const SEntry name = Peek(s, 0);
       const int n = CountOf(Peek(s, 1));
       if (!Has(s, 2 + size_t(n))) return;
+      NoteNameLookup(name);
       Pop(s);
       Pop(s);
       CString arguments;
@@ -1466,6 +1499,8 @@ CString BlockText(const CString& header, const CString& inner) { return header +
 struct SFunctionHeader {
   CString name;
   std::vector<CString> parameters;
+  // The register each parameter is kept in (0: a variable of its name).
+  std::vector<unsigned> parameterRegisters;
   SRegisterScope registers;
   unsigned codeSize = 0;
 };
@@ -1496,10 +1531,50 @@ bool ReadFunctionHeader(const CActionRecord& record, SFunctionHeader& f) {
       if (!p.U8(r)) return false;
       const CString name = p.String();
       f.parameters.push_back(name);
+      f.parameterRegisters.push_back(r);
       if (r) f.registers.names[r] = name;
     }
   }
   return p.U16(f.codeSize);
+}
+
+constexpr int kMaxReimports = 64;
+
+// A parameter kept in a register is no variable of the function: a lookup
+// by its name (eval("p"), a path "p.x", a nested function reading p) finds
+// another p, or nothing. The script's parameters are variables, so such a
+// parameter takes a name none of the body's lookups uses. True when one
+// was renamed (the body is then imported again under the new names).
+bool RenameParametersLookupsMiss(SFunctionHeader& f) {
+  SRegisterScope& scope = f.registers;
+  SRegisterScope* outermost = &scope;
+  while (outermost->outer) outermost = outermost->outer;
+  if (outermost->reimports >= kMaxReimports) return false;
+  auto taken = [&](const CString& name) {
+    if (scope.lookedUp.count(name)) return true;
+    for (const auto& named : scope.names)
+      if (named.second == name) return true;
+    return std::find(f.parameters.begin(), f.parameters.end(), name) != f.parameters.end();
+  };
+  bool renamed = false;
+  for (size_t k = 0; k < f.parameters.size() && k < f.parameterRegisters.size(); ++k) {
+    const unsigned r = f.parameterRegisters[k];
+    if (!r || scope.names[r] != f.parameters[k]) continue;
+    if (!scope.computedLookup && !scope.lookedUp.count(f.parameters[k])) continue;
+    CString fresh = f.parameters[k] + u"_" + FormatUnsigned(r);
+    while (taken(fresh)) fresh += u"_";
+    f.parameters[k] = fresh;
+    scope.names[r] = fresh;
+    renamed = true;
+  }
+  if (renamed) {
+    ++outermost->reimports;
+    scope.declared.clear();
+    scope.hoisted.clear();
+    scope.lookedUp.clear();
+    scope.computedLookup = false;
+  }
+  return renamed;
 }
 
 // The statement or value text of a function whose body is `body`.
@@ -1802,8 +1877,10 @@ void ImportRecords(const std::vector<CActionRecord>& records, CActionParentObj* 
         const long end = recordAfter(i, f.codeSize);
         if (end < long(i + 1) || size_t(end) > limit) return false;
         SRegisterScope* const outer = CurrentRegisters();
+        f.registers.outer = outer;
         CurrentRegisters() = &f.registers;
-        const SSubList inner = subList(i + 1, size_t(end));
+        SSubList inner = subList(i + 1, size_t(end));
+        if (RenameParametersLookupsMiss(f)) inner = subList(i + 1, size_t(end));
         CurrentRegisters() = outer;
         const CString text = FunctionText(f, inner.text);
         if (f.name.IsEmpty()) Push(stack, text, kImportPrimary);

@@ -654,6 +654,25 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
                   Op(A::kDecrement), Register(A::kStoreRegister, 1), Op(A::kPop), Op(A::kEquals2),
                   Op(A::kSetVariable)}),
        "function f(i) {\n    r = i++;\n    s = i==i--;\n};"},
+      // A parameter kept in a register answers no lookup by name: where
+      // the body looks its name up (by the name, a computed name, or in a
+      // nested function), the parameter takes another name.
+      {"register parameter and a read by its name",
+       Function2("f", 0, {{1, "p"}, {2, "q"}}, Join({{PushTyped(4, {1}), Op(A::kTrace)}, Read("p"), {Op(A::kTrace)},
+                                                   {PushTyped(4, {2}), Op(A::kTrace)}})),
+       "function f(p_1,q) {\n    trace(p_1);\n    trace(p);\n    trace(q);\n};"},
+      {"register parameter and a computed lookup",
+       Function2("f", 0, {{1, "p"}}, {PushStrings({"p", ""}), Op(A::kAdd2), Op(A::kGetVariable), Op(A::kTrace),
+                                      PushTyped(4, {1}), Op(A::kTrace)}),
+       "function f(p_1) {\n    trace(eval(\"p\"+\"\"));\n    trace(p_1);\n};"},
+      {"register parameter read by name in a nested function",
+       Function2("f", 0, {{1, "p"}}, Join({Function("g", {}, Join({Read("p.x"), {Op(A::kTrace)}})),
+                                          {PushTyped(4, {1}), Op(A::kTrace)}})),
+       "function f(p_1) {\n    function g() {\n    trace(p.x);\n};\n    trace(p_1);\n};"},
+      {"register parameter whose new name a lookup uses",
+       Function2("f", 0, {{1, "p"}}, Join({Read("p"), Read("p_1"), {Op(A::kAdd2), Op(A::kTrace)},
+                                          {PushTyped(4, {1}), Op(A::kTrace)}})),
+       "function f(p_1_) {\n    trace(p+p_1);\n    trace(p_1_);\n};"},
       // A register's step as a statement, and with its new value taken.
       {"register stepped",
        Function2("f", 0, {{1, "i"}},
@@ -941,6 +960,18 @@ TEST_F(ActionImport, DeeplyNestedFunctionsEndTheRegisterPassWithinTheStack) {
   std::string text;
   ASSERT_TRUE(test_support::RunOnStackOf(size_t(1) << 20, [&] { text = Import(body); }));
   EXPECT_EQ(text, "");
+}
+
+// Each function that renames a parameter imports its body again, and with
+// it the functions inside: nested so, they stop renaming after a bounded
+// number of imports instead of doubling the work at every level.
+TEST_F(ActionImport, NestedFunctionsRenamingTheirParametersImportInBoundedWork) {
+  Records body = {PushStrings({"p", ""}), Op(A::kAdd2), Op(A::kGetVariable), Op(A::kTrace)};
+  for (int i = 0; i < 30; ++i) body = Function2("f", 0, {{1, "p"}}, Join({body, {PushTyped(4, {1}), Op(A::kTrace)}}));
+  const std::string text = Import(body);
+  EXPECT_EQ(text.rfind("function f(p", 0), 0u) << text.substr(0, 400);
+  EXPECT_NE(text.find("function f(p_1) {"), std::string::npos);
+  EXPECT_NE(text.find("trace(eval(\"p\"+\"\"));"), std::string::npos);
 }
 
 // A loop that starts right where a block closes is still a loop.

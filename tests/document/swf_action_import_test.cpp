@@ -339,6 +339,37 @@ TEST(SwfActionImportTest, SteppedTextsStayNumbersInTheReexport) {
   }
 }
 
+// A function that keeps its parameter p in a register finds another p by
+// name: eval("p") and a read of "p" give the timeline's p, the register
+// the argument. The re-export's function keeps p as a variable, which
+// lookups by name would find, so it plays the same only under another name.
+TEST(SwfActionImportTest, AParameterKeptInARegisterStaysHiddenFromLookupsByName) {
+  namespace A = SwfAction;
+  const Bytes body = Join({PushTexts({"p", ""}), {A::kAdd2, A::kGetVariable, A::kTrace}, PushTexts({"p"}),
+                           {A::kGetVariable, A::kTrace}, {A::kPush, 2, 0, 4, 1, A::kTrace}});
+  // function f(p) of the second form: two registers, p in register 1.
+  Bytes header = {'f', 0};
+  Put16(header, 1);
+  Append(header, {2, 0, 0, 1, 'p', 0});
+  Put16(header, unsigned(body.size()));
+  Bytes function = {A::kDefineFunction2};
+  Put16(function, unsigned(header.size()));
+  Append(function, header);
+  const Bytes actions = Join({function, body, PushTexts({"p", "timeline"}), {A::kSetVariable}, PushTexts({"arg"}),
+                              {A::kPush, 5, 0, 7, 1, 0, 0, 0}, PushTexts({"f"}), {A::kCallFunction, A::kPop, A::kStop}});
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  const Bytes movie = swftest::Movie(7, 5, Join({DoAction(actions), ShowFrame(), End()}));
+  const std::string path = dir.File("register-parameter.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+  const std::vector<std::string> want = {"timeline", "timeline", "arg"};
+  ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2), want);
+
+  std::vector<BYTE> again;
+  ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(path, dir, "SwfActionImportTest.RegisterParameter", again));
+  EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), want);
+}
+
 }  // namespace
 
 }  // namespace swf_action_import_test
