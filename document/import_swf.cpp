@@ -143,6 +143,18 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
   if (!target) return nullptr;
   Services().SetStatusText(FormatString(kOpeningText, full));
   CSwfFile file(this);
+  // What the reader and the conversion leave out is told in one message as
+  // the import ends (not when the user cancels it).
+  file.TellLossesAfterConversion();
+  struct STellLosses {
+    CSwfFile& file;
+    bool cancelled = false;
+    ~STellLosses() {
+      if (cancelled) return;
+      file.LogMasksLeftOut();
+      file.ShowImportWarning();
+    }
+  } tell{file};
   file.Open(full);
   Services().SetStatusText(FormatString(kOpenedText, full));
   CDefineSprite* root = file.GetRootSprite();
@@ -166,6 +178,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
     choice.information = file.GetLog();
     if (!GetImportOptionsChooser()(choice)) {
       messageId = kImportCancelled;
+      tell.cancelled = true;
       return nullptr;
     }
     options.TakeChoice(choice, toLibrary);
@@ -178,6 +191,7 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
     // Nothing chosen is nothing to import, not a fault of the file.
     if (chosen.empty()) {
       messageId = kImportCancelled;
+      tell.cancelled = true;
       return nullptr;
     }
     if (int(chosen.size()) < choice.frameCount) root->KeepOnlyFrames(chosen);
@@ -252,8 +266,5 @@ CDorvoObj* CDocObj::InsertSwfFile(const CString& path, bool toLibrary, UINT& mes
       result = holder;
     }
   }
-  // The conversion left out what the log names (the reader told of its own
-  // losses already).
-  file.ShowImportWarning();
   return result;
 }

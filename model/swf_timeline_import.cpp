@@ -449,8 +449,10 @@ bool CSceneObj::ImportTimeline(const CDefineSprite& timeline, CCharacterMap& map
   // the export writes that bottom child back as the clip's mask.
   auto* clip = DYNAMIC_DOWNCAST(CSpriteObj, this);
   if (clip && bottomOfFirstFrame && GetChildren().GetTailPosition() &&
-      GetChildAt(GetChildren().GetTailPosition()) == bottomOfFirstFrame && MasksTheWholeTimeline(frames))
+      GetChildAt(GetChildren().GetTailPosition()) == bottomOfFirstFrame && MasksTheWholeTimeline(frames)) {
     clip->SetMasked(true);
+    map.NoteMaskImported(timeline);
+  }
   adding.reset();
   if (GetReferencePointKind() != 0) MoveOriginToReferencePoint();
   SetCurrentFrame(-1, false);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "base/values/color.h"
 #include "swf/format/swf_tag.h"
 
 class CDefineButtonCxform;
+class CDefineSprite;
 class CJPEGTables;
 class CMatrix3;
 class CSetBackgroundColor;
@@ -66,6 +68,12 @@ class CCharacterMap : public CChild {
   void AddExport(WORD id, const CString& name, int frame);
   const std::vector<SExport>& Exports() const { return m_exports; }
 
+  // The timelines whose mask the conversion into movie objects took over
+  // (a clip masked by its bottom child): the import log counts only the
+  // other masks as left out.
+  void NoteMaskImported(const CDefineSprite& timeline) { m_maskedTimelines.insert(&timeline); }
+  size_t GetMasksImported() const { return m_maskedTimelines.size(); }
+
   size_t GetCount() const { return m_characters.size(); }
   const std::map<WORD, CCharacter*>& Characters() const { return m_characters; }
   const std::vector<WORD>& RenumberedIds() const { return m_renumbered; }
@@ -78,4 +86,5 @@ class CCharacterMap : public CChild {
   CColor m_background{255, 255, 255, 255};
   std::vector<WORD> m_renumbered;
   std::vector<SExport> m_exports;
+  std::set<const CDefineSprite*> m_maskedTimelines;
 };

@@ -222,6 +222,7 @@ void CSwfFile::LogSummary() {
       {"ClipAction", c.clipActions, 0},
       {"BgColor", c.count[C::kBgColors], c.bytes[C::kBgColors]},
       {"PSPaths", c.count[C::kPathStyles], c.bytes[C::kPathStyles]},
+      {"Masks", c.masks, 0},
   };
   const Line missed[] = {
       {"Sounds", c.count[C::kSounds], c.bytes[C::kSounds]},
@@ -233,7 +234,6 @@ void CSwfFile::LogSummary() {
       {"ButtonScript", c.buttonActionsUnsupported, 0},
       {"ClipEvent", c.clipEventsUnsupported, 0},
       {"ClipAction", c.clipActionsUnsupported, 0},
-      {"Masks", c.masks, 0},
   };
   Log(CString("- Entire Movie ----Tags---------------\r\n"));
   Log(CString("\r\nThe following were read:\r\n"));
@@ -245,11 +245,27 @@ void CSwfFile::LogSummary() {
   if (anyMissed) {
     Log(CString("\r\n"));
     LogLoss(CString("The following were unable to be imported:\r\n"));
+    m_missedListed = true;
     for (const Line& l : missed)
       if (l.count) LogLoss(Format("+ %12.12s: %6u  %8u bytes\r\n", l.label, unsigned(l.count), unsigned(l.bytes)));
     m_bImportWarning = true;
-    ShowImportWarning();
+    if (!m_tellAfterConversion) ShowImportWarning();
   }
+}
+
+void CSwfFile::LogMasksLeftOut() {
+  if (!m_pRoot || m_masksLogged) return;
+  m_masksLogged = true;
+  const DWORD found = m_pRoot->GetCounters().masks;
+  const DWORD taken = DWORD(std::min<size_t>(m_pMap->GetMasksImported(), found));
+  if (found == taken) return;
+  if (!m_missedListed) {
+    Log(CString("\r\n"));
+    LogLoss(CString("The following were unable to be imported:\r\n"));
+    m_missedListed = true;
+  }
+  LogLoss(Format("+ %12.12s: %6u  %8u bytes\r\n", "Masks", unsigned(found - taken), 0u));
+  m_bImportWarning = true;
 }
 
 void CSwfFile::ShowImportWarning() {

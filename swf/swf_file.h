@@ -69,6 +69,14 @@ class CSwfFile : public CChild {
   // warning that points to the log; without a display, the log's lines that
   // say what was left out and why, those not shown before.
   void ShowImportWarning();
+  // What the reader leaves out is told when the file is read, unless a
+  // conversion into movie objects follows: then it is told with what the
+  // conversion leaves out, in one message.
+  void TellLossesAfterConversion() { m_tellAfterConversion = true; }
+  // Adds the masks the conversion into movie objects left out to the log's
+  // list of what could not be imported (once that conversion is done: it
+  // takes over some).
+  void LogMasksLeftOut();
   // True the first time a character id is noted.
   bool NoteUnimportedCharacter(WORD id) { return m_unimported.insert(id).second; }
 
@@ -117,6 +125,11 @@ class CSwfFile : public CChild {
   int m_lossShown = 0;
   bool m_bImportWarning = false;
   bool m_warningShown = false;
+  // The log's list of what could not be imported has begun; the masks
+  // left out were told.
+  bool m_missedListed = false;
+  bool m_masksLogged = false;
+  bool m_tellAfterConversion = false;
   std::set<WORD> m_unimported;
   uint64_t m_importLeft = kImportBaseAllowance;
   std::unordered_map<WORD, uint64_t> m_importCosts;

@@ -227,7 +227,9 @@ TEST(SwfImportTest, BlendModeAndTheFiltersOfLaterMovesComeWithTheObject) {
 // A clip whose bottom placement masks all of it (its clip depth reaches over
 // every other depth of the clip) opens as a masked clip with that object as
 // its mask: the re-export writes it back as a mask and shows what the
-// original shows. A mask over part of a clip leaves the clip as it was.
+// original shows. A mask over part of a clip leaves the clip as it was,
+// and only such a mask is told as left out (the import's message prints
+// the log's lines without a display).
 TEST(SwfImportTest, AClipMaskedByItsBottomPlacementIsAMaskedClip) {
   struct SCase {
     const char* name;
@@ -236,9 +238,11 @@ TEST(SwfImportTest, AClipMaskedByItsBottomPlacementIsAMaskedClip) {
   };
   const SCase cases[] = {{"masks the whole clip", 5, true}, {"masks part of the clip", 2, false}};
   ScopedServices<> services;
+  services->headless = true;
   TempDir dir;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
+    services->messages.clear();
     playertest::ShapeRecords small, big;
     small.Rect(0, 0, 400, 400);
     big.Rect(0, 0, 2000, 2000);
@@ -263,6 +267,13 @@ TEST(SwfImportTest, AClipMaskedByItsBottomPlacementIsAMaskedClip) {
     auto* bottom = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildAt(clip->GetChildren().GetTailPosition()));
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(OnStage(*bottom, ShapeCorner(*bottom)).ToPoint(), CPoint(600, 600));
+    std::string told;
+    for (const MessageBoxRequest& m : services->messages) told += m.text.ToUtf8();
+    if (c.masked) {
+      EXPECT_EQ(told.find("Masks"), std::string::npos) << told;
+    } else {
+      EXPECT_NE(told.find("+        Masks:      1         0 bytes"), std::string::npos) << told;
+    }
     if (!c.masked) continue;
 
     CSwfFile again;
