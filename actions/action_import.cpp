@@ -658,7 +658,11 @@ void ImportPush(const CActionRecord& record, Stack& s) {
         // would read the number, which the text does not convert to.
         const bool number = std::isfinite(n) && !text.IsEmpty() &&
                             ((std::abs(n) < 2147483648.0 && FormatInt(int(n)) == text) || FormatScriptNumber(n) == text);
-        Push(s, text, number ? kImportLiteral : kImportStringLiteral);
+        // Before SWF 5 every value is a text and numbers are pushed so;
+        // later a pushed text stays one ("5"+1 joins, typeof says string).
+        const bool text5 = number && ImportFileVersion() >= 5;
+        Push(s, text, number && !text5 ? kImportLiteral : kImportStringLiteral);
+        s.entries.back().numericText = number;
         break;
       }
       case 1: {
@@ -754,6 +758,32 @@ const SBinary* FindBinary(BYTE code) {
   return nullptr;
 }
 
+// An operand the action converts to a number: a text that reads as one is
+// written as the number (the same value, and the compiler takes no text
+// where it wants a number).
+SEntry AsNumber(SEntry e) {
+  if (e.numericText && e.kind == kImportStringLiteral) e.kind = kImportLiteral;
+  return e;
+}
+
+// Whether the operator converts both operands to numbers.
+bool ConvertsToNumbers(BYTE code) {
+  using namespace SwfAction;
+  switch (code) {
+    case kAdd2:
+    case kLess2:
+    case kGreater:
+    case kEquals2:
+    case kStrictEquals:
+    case kStringAdd:
+    case kStringEquals:
+    case kStringLess:
+    case kStringGreater:
+    case kInstanceOf: return false;
+    default: return true;
+  }
+}
+
 // Replaces the top entry by `prefix` + operand + `suffix` as a primary.
 void Wrap(Stack& s, const CString& prefix, const CString& suffix) {
   SEntry x = Pop(s);
@@ -780,8 +810,12 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
   if (code == kStrictEquals && ImportFileVersion() > 0 && ImportFileVersion() < 6) return;
   if (const SBinary* op = FindBinary(code)) {
     if (!Has(s, 2)) return;
-    const SEntry b = Pop(s);
-    const SEntry a = Pop(s);
+    SEntry b = Pop(s);
+    SEntry a = Pop(s);
+    if (ConvertsToNumbers(code)) {
+      a = AsNumber(std::move(a));
+      b = AsNumber(std::move(b));
+    }
     if (code == kLess && ImportFileVersion() >= 5) {
       // The SWF 4 comparison converts both sides to numbers, the deeper
       // first, and says false where the later < says undefined (NaN).
@@ -953,7 +987,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       // The step converts its operand to a number: x+1 would join a text
       // ("5"+1 is "51"), +x+1 adds as the action does (and compiles to it).
       if (!Has(s, 1)) return;
-      const SEntry x = Pop(s);
+      const SEntry x = AsNumber(Pop(s));
       const int step = code == kIncrement ? 1 : -1;
       SEntry stepped{step > 0 ? u"(+" + Operand(x, 2) + u"+1)" : u"(" + Operand(x, 3) + u"-1)", kImportPrimary};
       if (x.kind == kImportReference) {
@@ -1098,7 +1132,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     }
     case kSetProperty: {
       if (!Has(s, 3)) return;
-      const SEntry value = Pop(s);
+      const SEntry value = AsNumber(Pop(s));
       const SEntry name = Pop(s);
       const SEntry object = Pop(s);
       const CString member = PropertyMember(name);
@@ -1275,7 +1309,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     }
     case kCloneSprite: {
       if (!Has(s, 3)) return;
-      const SEntry depth = Pop(s);
+      const SEntry depth = AsNumber(Pop(s));
       const SEntry name = Pop(s);
       const SEntry source = Pop(s);
       // The record's depth counts from the lowest depth a script may use;

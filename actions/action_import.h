@@ -30,6 +30,9 @@ struct SActionImportEntry {
   // same step (x+1 would join a text).
   CString stepOf;
   int step = 0;
+  // A text the file pushed that reads as a number ("5"): from SWF 5 it is
+  // written as the text, a number only where the action converts it.
+  bool numericText = false;
 };
 
 // The expression stack of one action list.

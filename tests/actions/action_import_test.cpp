@@ -710,6 +710,27 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
   }
 }
 
+// Before SWF 5 every value is a text and numbers are pushed as texts; from
+// SWF 5 a pushed text is a text ("5"+1 joins), written as a number only
+// where the action converts it anyway.
+TEST_F(ActionImport, PushedTextsThatReadAsNumbersStayTextsFromSwf5) {
+  const Records records = {Var("x"), PushStrings({"5"}), Op(A::kSetVariable), Var("y"), PushStrings({"5", "1"}),
+                           Op(A::kAdd2), Op(A::kSetVariable), Var("z"), PushStrings({"7", "2"}), Op(A::kSubtract),
+                           Op(A::kSetVariable), Var("w"), PushStrings({"5"}), Op(A::kIncrement), Op(A::kSetVariable)};
+  const struct {
+    int version;
+    const char* script;
+  } cases[] = {
+      {4, "x = 5;\ny = 5+1;\nz = 7-2;\nw = (+5+1);\n"},
+      {6, "x = \"5\";\ny = \"5\"+\"1\";\nz = 7-2;\nw = (+5+1);\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    SetImportFileVersion(c.version);
+    EXPECT_EQ(Import(records), c.script);
+  }
+}
+
 // Stack copies and swaps, clip and URL actions, calls and inheritance, and
 // a break or continue that leaves a with body for its loop.
 // Below SWF 5 the names this, _root, _parent and _global are variables
@@ -725,7 +746,7 @@ TEST_F(ActionImport, TimelineWordsOfAnSwf4FileStayVariables) {
   EXPECT_EQ(Import(dotted), "trace(eval(\"_root.mc.v\"));\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
   SetImportFileVersion(6);
   EXPECT_EQ(Import(records), "trace(this);\ntrace(_root);\ntrace(a);\n");
-  EXPECT_EQ(Import(dotted), "trace(_root.mc.v);\ntrace(_parent.mc.v);\nset(\"a.b\", 1);\n");
+  EXPECT_EQ(Import(dotted), "trace(_root.mc.v);\ntrace(_parent.mc.v);\nset(\"a.b\", \"1\");\n");
   // A new file starts without a version.
   SetImportFileVersion(4);
   ClearImportConstantPool();

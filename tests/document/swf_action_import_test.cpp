@@ -72,7 +72,7 @@ TEST(SwfActionImportTest, FrameScriptsRunAgainInTheirFrames) {
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, doc.GetDocObj()->GetChildren().GetHead());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->GetScriptText().ToUtf8(),
-            "onFrame (2) {\nplay();\n}\nonFrame (3) {\nsetLabel(\"end\");\nn = 1;\nstop();\n}\n");
+            "onFrame (2) {\nplay();\n}\nonFrame (3) {\nsetLabel(\"end\");\nn = \"1\";\nstop();\n}\n");
   EXPECT_EQ(scene->GetEditEvents().GetChildCount(), 2);
 
   CSwfFile again;
@@ -336,6 +336,44 @@ TEST(SwfActionImportTest, SteppedTextsStayNumbersInTheReexport) {
         path, dir, "SwfActionImportTest.SteppedTexts-" + std::to_string(&c - cases), again));
     EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), c.want);
     EXPECT_TRUE(HasCodeRun(again, c.steps));
+  }
+}
+
+// From SWF 5 a pushed text stays a text in the re-export, also one that
+// reads as a number: it joins, compares as a text and says "string" to
+// typeof; an action that converts it still gets the number. Before SWF 5
+// every value is a text and numbers are pushed so.
+TEST(SwfActionImportTest, PushedTextsStayTextsInTheReexport) {
+  namespace A = SwfAction;
+  const Bytes pushOne = {A::kPush, 5, 0, 7, 1, 0, 0, 0};
+  struct SCase {
+    const char* name;
+    int version;
+    Bytes actions;
+    std::string want;
+  } cases[] = {
+      {"\"5\"+1", 6, Join({PushTexts({"5"}), pushOne, {A::kAdd2, A::kTrace}}), "51"},
+      {"typeof", 6, Join({PushTexts({"x", "5"}), {A::kSetVariable}, PushTexts({"x"}), {A::kGetVariable, A::kTypeOf, A::kTrace}}),
+       "string"},
+      {"\"10\"<\"9\"", 6, Join({PushTexts({"10", "9"}), {A::kLess2, A::kTrace}}), "true"},
+      {"\"7\"-1", 6, Join({PushTexts({"7"}), pushOne, {A::kSubtract, A::kTrace}}), "6"},
+      {"SWF 4 sum", 4, Join({PushTexts({"5", "1"}), {A::kAdd, A::kTrace}}), "6"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    kovrin::test::TempDir dir;
+    const Bytes movie =
+        swftest::Movie(c.version, 5, Join({DoAction(Join({c.actions, {A::kStop}})), ShowFrame(), End()}));
+    const std::string path = dir.File("texts.swf");
+    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+    ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2),
+              std::vector<std::string>{c.want});
+    std::vector<BYTE> again;
+    ASSERT_NO_FATAL_FAILURE(
+        ReexportForeignBytes(path, dir, "SwfActionImportTest.PushedTexts-" + std::to_string(&c - cases), again));
+    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2),
+              std::vector<std::string>{c.want});
   }
 }
 
