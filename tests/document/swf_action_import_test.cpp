@@ -275,6 +275,21 @@ TEST(SwfActionImportTest, FrameScriptsKeepTheirPlaceAroundTheFramesChanges) {
   }
 }
 
+// A movie of one frame running `actions` (then Stop) traces `want`, and so
+// does its re-export, whose bytes `again` receives.
+void ExpectOneFrameScriptTracesAlike(int version, const Bytes& actions, const std::vector<std::string>& want,
+                                     const std::string& artifact, std::vector<BYTE>& again) {
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  const Bytes movie =
+      swftest::Movie(version, 5, Join({DoAction(Join({actions, {SwfAction::kStop}})), ShowFrame(), End()}));
+  const std::string path = dir.File("script.swf");
+  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
+  ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2), want);
+  ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(path, dir, artifact, again));
+  EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), want);
+}
+
 // Whether some action list of the file holds the codes in a row.
 bool HasCodeRun(const std::vector<BYTE>& swf, const std::vector<int>& run) {
   CSwfFile file;
@@ -324,17 +339,9 @@ TEST(SwfActionImportTest, SteppedTextsStayNumbersInTheReexport) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedServices<> services;
-    kovrin::test::TempDir dir;
-    const Bytes movie = swftest::Movie(6, 5, Join({DoAction(Join({c.actions, {A::kStop}})), ShowFrame(), End()}));
-    const std::string path = dir.File("step.swf");
-    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
-    ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2), c.want);
-
     std::vector<BYTE> again;
-    ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(
-        path, dir, "SwfActionImportTest.SteppedTexts-" + std::to_string(&c - cases), again));
-    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), c.want);
+    ASSERT_NO_FATAL_FAILURE(ExpectOneFrameScriptTracesAlike(
+        6, c.actions, c.want, "SwfActionImportTest.SteppedTexts-" + std::to_string(&c - cases), again));
     EXPECT_TRUE(HasCodeRun(again, c.steps));
   }
 }
@@ -361,19 +368,9 @@ TEST(SwfActionImportTest, PushedTextsStayTextsInTheReexport) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedServices<> services;
-    kovrin::test::TempDir dir;
-    const Bytes movie =
-        swftest::Movie(c.version, 5, Join({DoAction(Join({c.actions, {A::kStop}})), ShowFrame(), End()}));
-    const std::string path = dir.File("texts.swf");
-    kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
-    ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2),
-              std::vector<std::string>{c.want});
     std::vector<BYTE> again;
-    ASSERT_NO_FATAL_FAILURE(
-        ReexportForeignBytes(path, dir, "SwfActionImportTest.PushedTexts-" + std::to_string(&c - cases), again));
-    EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2),
-              std::vector<std::string>{c.want});
+    ASSERT_NO_FATAL_FAILURE(ExpectOneFrameScriptTracesAlike(
+        c.version, c.actions, {c.want}, "SwfActionImportTest.PushedTexts-" + std::to_string(&c - cases), again));
   }
 }
 
@@ -394,18 +391,10 @@ TEST(SwfActionImportTest, AParameterKeptInARegisterStaysHiddenFromLookupsByName)
   Put16(function, unsigned(header.size()));
   Append(function, header);
   const Bytes actions = Join({function, body, PushTexts({"p", "timeline"}), {A::kSetVariable}, PushTexts({"arg"}),
-                              {A::kPush, 5, 0, 7, 1, 0, 0, 0}, PushTexts({"f"}), {A::kCallFunction, A::kPop, A::kStop}});
-  ScopedServices<> services;
-  kovrin::test::TempDir dir;
-  const Bytes movie = swftest::Movie(7, 5, Join({DoAction(actions), ShowFrame(), End()}));
-  const std::string path = dir.File("register-parameter.swf");
-  kovrin::test::WriteFileText(path, std::string(movie.begin(), movie.end()));
-  const std::vector<std::string> want = {"timeline", "timeline", "arg"};
-  ASSERT_EQ(playertest::TracesOver(std::vector<uint8_t>(movie.begin(), movie.end()), 2), want);
-
+                              {A::kPush, 5, 0, 7, 1, 0, 0, 0}, PushTexts({"f"}), {A::kCallFunction, A::kPop}});
   std::vector<BYTE> again;
-  ASSERT_NO_FATAL_FAILURE(ReexportForeignBytes(path, dir, "SwfActionImportTest.RegisterParameter", again));
-  EXPECT_EQ(playertest::TracesOver(std::vector<uint8_t>(again.begin(), again.end()), 2), want);
+  ExpectOneFrameScriptTracesAlike(7, actions, {"timeline", "timeline", "arg"}, "SwfActionImportTest.RegisterParameter",
+                                  again);
 }
 
 }  // namespace
