@@ -758,7 +758,9 @@ const SBinary* FindBinary(BYTE code) {
   return nullptr;
 }
 
-// An operand the action converts to a number: a text that reads as one is
+// An operand the action converts to a number (an operator's, a step's, a
+// character code, a random range, an extract's index and count, a drag
+// rectangle, a property value, a depth): a text that reads as one is
 // written as the number (the same value, and the compiler takes no text
 // where it wants a number).
 SEntry AsNumber(SEntry e) {
@@ -939,10 +941,14 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       return;
     case kAsciiToChar:
     case kMBAsciiToChar:
-      if (Has(s, 1)) Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
+      if (!Has(s, 1)) return;
+      s.entries.back() = AsNumber(s.entries.back());
+      Wrap(s, CString(code == kAsciiToChar ? u"chr(" : u"mbchr("), CString(u")"));
       return;
     case kRandomNumber:
-      if (Has(s, 1)) Wrap(s, CString(u"random("), CString(u")"));
+      if (!Has(s, 1)) return;
+      s.entries.back() = AsNumber(s.entries.back());
+      Wrap(s, CString(u"random("), CString(u")"));
       return;
     case kTargetPath:
       if (Has(s, 1)) Wrap(s, CString(u"targetPath("), CString(u")"));
@@ -951,8 +957,8 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
     case kStringExtract:
     case kMBStringExtract: {
       if (!Has(s, 3)) return;
-      const SEntry count = Pop(s);
-      const SEntry index = Pop(s);
+      const SEntry count = AsNumber(Pop(s));
+      const SEntry index = AsNumber(Pop(s));
       const SEntry text = Pop(s);
       // substring() of three arguments is the script's character-counting
       // extract; the script has no function of another name for it.
@@ -1166,10 +1172,10 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
       auto* drag = Make<CActionStartDrag>(kCommandStartDrag, owner, action);
       CString bottom, right, top, left;
       if (constrained) {
-        bottom = Operand(Pop(s));
-        right = Operand(Pop(s));
-        top = Operand(Pop(s));
-        left = Operand(Pop(s));
+        bottom = Operand(AsNumber(Pop(s)));
+        right = Operand(AsNumber(Pop(s)));
+        top = Operand(AsNumber(Pop(s)));
+        left = Operand(AsNumber(Pop(s)));
       }
       if (!drag) break;
       drag->SetLocked(IsTrueText(lock));

@@ -716,13 +716,15 @@ TEST_F(ActionImport, FunctionsLoopsAndBlocksAreRebuiltFromTheirRecords) {
 TEST_F(ActionImport, PushedTextsThatReadAsNumbersStayTextsFromSwf5) {
   const Records records = {Var("x"), PushStrings({"5"}), Op(A::kSetVariable), Var("y"), PushStrings({"5", "1"}),
                            Op(A::kAdd2), Op(A::kSetVariable), Var("z"), PushStrings({"7", "2"}), Op(A::kSubtract),
-                           Op(A::kSetVariable), Var("w"), PushStrings({"5"}), Op(A::kIncrement), Op(A::kSetVariable)};
+                           Op(A::kSetVariable), Var("w"), PushStrings({"5"}), Op(A::kIncrement), Op(A::kSetVariable),
+                           Var("c"), PushStrings({"65"}), Op(A::kAsciiToChar), Op(A::kSetVariable), Var("e"),
+                           PushStrings({"abc", "1", "2"}), Op(A::kStringExtract), Op(A::kSetVariable)};
   const struct {
     int version;
     const char* script;
   } cases[] = {
-      {4, "x = 5;\ny = 5+1;\nz = 7-2;\nw = (+5+1);\n"},
-      {6, "x = \"5\";\ny = \"5\"+\"1\";\nz = 7-2;\nw = (+5+1);\n"},
+      {4, "x = 5;\ny = 5+1;\nz = 7-2;\nw = (+5+1);\nc = chr(65);\ne = substring(\"abc\",1,2);\n"},
+      {6, "x = \"5\";\ny = \"5\"+\"1\";\nz = 7-2;\nw = (+5+1);\nc = chr(65);\ne = substring(\"abc\",1,2);\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
