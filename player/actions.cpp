@@ -38,11 +38,6 @@ constexpr int kMaxArguments = 1024;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-int32_t ToInt(double d) {
-  if (!(d == d) || d >= 2147483648.0 || d < -2147483648.0) return INT32_MIN;
-  return int32_t(d);
-}
-
 // A zero-terminated string inside [p, end); the position moves past it.
 std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
   const uint8_t* s = p;
@@ -266,7 +261,7 @@ struct Stack {
     return {x, e->ToNumber(b)};
   }
   std::string PopText() { return e->ToText(Pop()); }
-  int32_t PopInt() { return ToInt(PopNumber()); }
+  int32_t PopInt() { return NumberToInt32(PopNumber()); }
   void Push(SValue v) {
     if (s.size() >= SScriptEngine::kMaxStack) {
       e->Player()->abortFlag = 1;

@@ -481,7 +481,7 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
   }
   if (NamesEqual(ctx, name, u"int")) {
     if (!one()) return false;
-    out = CQJValue(args[0].ToInt());
+    out = CQJValue(args[0].ToIntegerActionInt());
     return true;
   }
   if (NamesEqual(ctx, name, u"isNaN") || NamesEqual(ctx, name, u"isFinite")) {
@@ -527,7 +527,8 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     out = CQJValue(s.Mid(int(from), int(n)));
     return true;
   }
-  // parseInt and parseFloat are folded only for plain decimal texts.
+  // parseInt and parseFloat are folded only for plain decimal texts (a
+  // leading 0 makes an octal number of parseInt's).
   if (NamesEqual(ctx, name, u"parseFloat") || NamesEqual(ctx, name, u"parseInt")) {
     if (count == 0 || count > (NamesEqual(ctx, name, u"parseInt") ? 2u : 1u)) return false;
     if (count == 2) return false;
@@ -538,6 +539,8 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
       if (!((c >= u'0' && c <= u'9') || (i == 0 && c == u'-'))) return false;
     }
     if (text == u"-" || text.GetLength() > 15) return false;
+    const int first = text[0] == u'-' ? 1 : 0;
+    if (text.GetLength() > first + 1 && text[first] == u'0') return false;
     const double v = args[0].ToNumber();
     out = NamesEqual(ctx, name, u"parseInt") ? CQJValue(int(v)) : CQJValue(v);
     return true;

@@ -2,10 +2,13 @@
 // trace output shows that the code does what the script says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compiler_helpers.h"
+#include "script/compiler/compile_script.h"
 #include "support/player_movie.h"
 
 namespace {
@@ -216,6 +219,15 @@ const RunCase kRunCases[] = {
      "function f() { trace(\"f\"); } tellTarget (\"nothere\") { f(); loadVariables(\"x.txt\", \"GET\"); "
      "duplicateMovieClip(\"a\", \"b\", 1); trace(\"in\"); } trace(\"after\");",
      "f\nin\nafter"},
+    // A constant operand shortens an operation only where the value stays
+    // the same: 0 absorbs no NaN or infinity, a bitwise operation makes an
+    // integer of its other operand, and an operand with effects still runs.
+    {"ConstantShortcutsKeepTheValue", 6,
+     "var n:Number; var z:Number = 0; var i:Number = 1 / z; var m:Number = 3.7;\n"
+     "function f():Number { trace(\"f\"); return 2; }\n"
+     "trace(n * 0); trace(0 * i); trace(0 / z); trace(0 / n); trace(m | 0); trace(0 | m); trace(m ^ 0); "
+     "trace(m << 0); trace(m >> 0); trace(m >>> 0); trace(m & 0); trace(f() & 0); trace(0 << f()); trace(m * 1);",
+     "NaN\nNaN\nNaN\nNaN\n3\n3\n3\n3\n3\n3\n0\nf\n0\nf\n0\n3.7"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
@@ -243,6 +255,76 @@ TEST_P(CompileRunTest, TraceOutputMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompileRunTest, ::testing::ValuesIn(kRunCases),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Constant expressions folded by the compiler trace what the same
+// expressions trace when the player works them out: texts read as numbers
+// as each version's player reads them (hexadecimal and octal forms, the
+// infinities, blanks, partial numbers), in arithmetic, comparisons, truth
+// tests and the integer forms, and numbers written back as text.
+const char* const kFoldedExpressions[] = {
+    // Texts as numbers.
+    "\"0x1A\" * 1", "\"0x1a\" - 0", "-\"0x1A\"", "\"0X10\" / 2", "\"0x-10\" * 1", "\"-0x10\" * 1", "\"0x\" * 1",
+    "\"0xFFFFFFFF\" * 1", "\"0x1G\" * 1", "\"017\" * 1", "\"019\" * 1", "\"017.5\" * 1", "\"-017\" * 1",
+    "\"08\" * 1", "\"00\" * 1", "\"0\" * 1", "\"Infinity\" * 1", "\"-Infinity\" * 1", "\"infinity\" - 0",
+    "\" 12\" * 1", "\"12 \" * 1", "\"\\t5\" * 1", "\"1e3\" * 1", "\"1e\" * 1", "\"1E-2\" * 1", "\".5\" * 1",
+    "\"5.\" * 1", "\"+5\" * 1", "\"\" * 1", "\"abc\" * 1", "\"NaN\" * 1", "\"nan\" * 1", "\"12abc\" * 1",
+    "\"2147483648\" * 1", "\"-2147483649\" * 1", "\"99999999999999999999\" * 1", "\"1.5e308\" * 10",
+    // The integer forms.
+    "int(\"0x1A\")", "int(\"017\")", "int(\"abc\")", "int(\"Infinity\")", "int(\"3.7\")", "int(\"-3.7\")",
+    "int(\"1e10\")", "int(\"-2147483648\")", "\"0x1A\" | 0", "\"017\" & 255", "\"abc\" | 0", "\"1e10\" | 0",
+    "\"-1\" >>> 0", "\"0xFFFFFFFF\" >> 0", "~\"017\"", "\"3.9\" << 1", "\"12\" % \"5\"", "\"0x1A\" % 7",
+    // Comparisons.
+    "\"0x1A\" == 26", "\"017\" == 15", "\"017\" == 17", "\"Infinity\" == Number.POSITIVE_INFINITY",
+    "\"10\" < 9", "\"0x1A\" < 27", "\"017\" > 16", "\"abc\" < 1", "\"abc\" > 1", "\"017\" < \"018\"",
+    "\"\" == 0", "\"\" < 1", "\" 1\" == 1", "\"1 \" == 1", "26 == \"0x1A\"", "\"0x1A\" != 26", "\"12\" >= \"012\"",
+    // Truth.
+    "\"0x1A\" ? 1 : 0", "\"017\" ? 1 : 0", "\"Infinity\" ? 1 : 0", "!\"0\"", "\"0.0\" ? 1 : 0", "!\" \"",
+    "\"abc\" && 3", "\"0x0\" || 4",
+    // Conversion functions.
+    "Number(\"0x1A\")", "Number(\"017\")", "Number(\"Infinity\")", "Number(\" 5 \")", "parseInt(\"017\")",
+    "parseInt(\"0x1A\")", "parseFloat(\"1e3x\")", "isNaN(\"abc\")", "isNaN(\"0x1A\")", "isFinite(\"Infinity\")",
+    // Numbers back to text.
+    "1 / 3", "2 / 3 * 1e20", "1e21", "123456789012345680000", "0.000001", "1e-7", "1e-11 * 1", "-1e-12 * 1",
+    "0.1 + 0.2", "5e-324 * 1", "1.7976931348623157e308 * 1", "\"x\" + 1 / 3", "\"x\" + 1e-11", "\"x\" + 0 / 0",
+    "\"x\" + -1 / 0", "(\"0x1A\" * 2) + \"\"", "\"017\" - 1 + \"!\"", "(0 / 0) + \"\"", "-0 + \"\"",
+    // Texts joined with the other kinds.
+    "\"a\" + undefined", "\"a\" + null", "\"a\" + true", "undefined + 1", "null * 2", "true + \"017\"",
+    "\"5\" + 3", "3 + \"5\"",
+};
+
+TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
+  std::string script;
+  for (const char* e : kFoldedExpressions) script += std::string("trace(") + e + ");\n";
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  };
+  for (int version : {5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    bool foldedOk = false, plainOk = false;
+    const std::vector<BYTE> folded = compilertest::Compile(script, version, &foldedOk);
+    ASSERT_TRUE(foldedOk) << compilertest::LastDiagnostics();
+    const std::vector<BYTE> plain = compilertest::Compile(script, version, &plainOk, false);
+    ASSERT_TRUE(plainOk) << compilertest::LastDiagnostics();
+    ASSERT_NE(folded, plain) << "nothing was folded";
+    const std::string name = "compile_run_folding_swf" + std::to_string(version);
+    const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, folded);
+    const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plain);
+    compilertest::CheckProducedMovie(foldedMovie, name);
+    compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
+    const std::vector<std::string> got = lines(compilertest::RunMovie(foldedMovie, "test.swf"));
+    const std::vector<std::string> want = lines(compilertest::RunMovie(plainMovie, "test.swf"));
+    ASSERT_EQ(want.size(), std::size(kFoldedExpressions));
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << kFoldedExpressions[i];
+  }
+}
 
 // tellTarget("") inside a tellTarget goes to the script's own timeline, and
 // the outer block's target comes back after it: run in a movie whose root
