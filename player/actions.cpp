@@ -1178,13 +1178,11 @@ bool SActionContext::Execute() {
             st.PushBool(e->LooseEquals(a, b));
             break;
           }
-          case SwfAction::kToNumber: {
-            const std::string t = st.PopText();
-            double x;
-            if (!StringToNumber(t, x, version >= 6)) x = version >= 5 ? std::nan("") : 0;
-            st.PushNumber(x);
+          case SwfAction::kToNumber:
+            // The value's own number, as arithmetic reads it: true is 1,
+            // an object its valueOf (not the number of its text).
+            st.PushNumber(st.PopNumber());
             break;
-          }
           case SwfAction::kToString:
             st.PushText(st.PopText());
             break;

@@ -228,6 +228,14 @@ const RunCase kRunCases[] = {
      "trace(n * 0); trace(0 * i); trace(0 / z); trace(0 / n); trace(m | 0); trace(0 | m); trace(m ^ 0); "
      "trace(m << 0); trace(m >> 0); trace(m >>> 0); trace(m & 0); trace(f() & 0); trace(0 << f()); trace(m * 1);",
      "NaN\nNaN\nNaN\nNaN\n3\n3\n3\n3\n3\n3\n0\nf\n0\nf\n0\n3.7"},
+    // Number() and unary plus convert the value itself: true is 1, an
+    // object gives its valueOf, no value is 0 before SWF 7 and NaN from 7.
+    {"NumberOfEveryKind", 6,
+     "var t = true; var o = {valueOf: function () { return 7; }}; var u; trace(Number(t)); trace(+t); "
+     "trace(Number(o)); trace(Number(u)); trace(Number(\" 5\")); trace(Number(\"0x10\"));",
+     "1\n1\n7\n0\n5\n16"},
+    {"NumberOfEveryKindSwf7", 7, "var t = true; var u; trace(Number(t)); trace(Number(u)); trace(Number(null));",
+     "1\nNaN\nNaN"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
