@@ -467,8 +467,12 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
   }
   // A text or undefined turns into a number by the player's rules of the
   // movie's version (blanks, "0x", an empty text, undefined all differ from
-  // the authoring values' parse), so those conversions are left to it.
-  auto convertsHere = [&] { return one() && !args[0].IsString() && !args[0].IsUndefined() && !args[0].IsObject(); };
+  // the authoring values' parse): folded in a compile for a movie, whose
+  // values convert by those rules, and left to the player elsewhere.
+  auto convertsHere = [&] {
+    if (!one() || args[0].IsObject()) return false;
+    return CQJValue::PlayerRules() >= 5 || (!args[0].IsString() && !args[0].IsUndefined());
+  };
   if (NamesEqual(ctx, name, u"Number")) {
     if (!convertsHere()) return false;
     out = CQJValue(args[0].ToNumber());

@@ -1130,6 +1130,14 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
   const BinaryKind k = KindOf(this);
   bool result = false;
   const int order = Order(left, right);
+  // From SWF 5 a player's order test with NaN has no answer: undefined, and
+  // its negation (the Not of >=, <= and of a negated test) is true.
+  const bool ordering = k == BinaryKind::kLt || k == BinaryKind::kGt || k == BinaryKind::kLe || k == BinaryKind::kGe;
+  if (ordering && order == 2 && CQJValue::PlayerRules() >= 5) {
+    const bool complement = k == BinaryKind::kLe || k == BinaryKind::kGe;
+    out = complement != m_comparisonFlag ? CQJValue(true) : CQJValue();
+    return;
+  }
   const int text = CompareCodeUnits(left.ToString(), right.ToString());
   switch (k) {
     case BinaryKind::kEq: result = left.LooseEquals(right); break;

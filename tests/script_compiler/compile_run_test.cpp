@@ -285,6 +285,8 @@ const char* const kFoldedExpressions[] = {
     "\"0x1A\" == 26", "\"017\" == 15", "\"017\" == 17", "\"Infinity\" == Number.POSITIVE_INFINITY",
     "\"10\" < 9", "\"0x1A\" < 27", "\"017\" > 16", "\"abc\" < 1", "\"abc\" > 1", "\"017\" < \"018\"",
     "\"\" == 0", "\"\" < 1", "\" 1\" == 1", "\"1 \" == 1", "26 == \"0x1A\"", "\"0x1A\" != 26", "\"12\" >= \"012\"",
+    "\"abc\" <= 1", "\"abc\" >= 1", "!(\"abc\" < 1)", "!(\"0x1A\" > 3)", "(\"abc\" < 1) ? 1 : 2", "0 / 0 < 1",
+    "!(0 / 0 >= 1)", "\"Infinity\" > 1e308",
     // Truth.
     "\"0x1A\" ? 1 : 0", "\"017\" ? 1 : 0", "\"Infinity\" ? 1 : 0", "!\"0\"", "\"0.0\" ? 1 : 0", "!\" \"",
     "\"abc\" && 3", "\"0x0\" || 4",
@@ -297,7 +299,8 @@ const char* const kFoldedExpressions[] = {
     "\"x\" + -1 / 0", "(\"0x1A\" * 2) + \"\"", "\"017\" - 1 + \"!\"", "(0 / 0) + \"\"", "-0 + \"\"",
     // Texts joined with the other kinds.
     "\"a\" + undefined", "\"a\" + null", "\"a\" + true", "undefined + 1", "null * 2", "true + \"017\"",
-    "\"5\" + 3", "3 + \"5\"",
+    "\"5\" + 3", "3 + \"5\"", "undefined < 1", "null < 1", "null >= 0", "undefined == 0", "null + 1", "int(undefined)",
+    "Number(undefined)", "String(undefined)", "Boolean(\"0x1\")", "Boolean(\"abc\")",
 };
 
 TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
