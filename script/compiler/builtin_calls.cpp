@@ -5,6 +5,7 @@
 // expression as a call of the value.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -270,10 +271,18 @@ CString TrimText(const CString& s, bool left, bool right) {
 bool EvaluateStringMethod(const CScriptCompileContext* ctx, const CString& name, const CString& s,
                           const std::vector<CQJValue>& a, CQJValue& out) {
   const int length = s.GetLength();
+  // A movie's player reads an undefined or null argument of a text method
+  // in ways of its own (lastIndexOf(undefined) finds nothing): such calls
+  // are left to it, and so is a character code read outside the text.
+  const bool forMovie = CQJValue::PlayerRules() > 0;
+  if (forMovie)
+    for (const CQJValue& v : a)
+      if (v.IsUndefined() || v.IsNull()) return false;
   auto num = [&](size_t i, double fallback) { return i < a.size() ? a[i].ToNumber() : fallback; };
   if (NamesEqual(ctx, name, u"charAt") || NamesEqual(ctx, name, u"charCodeAt")) {
     const double i = std::trunc(num(0, 0));
     const bool inside = i >= 0 && i < length;
+    if (forMovie && !inside && NamesEqual(ctx, name, u"charCodeAt")) return false;
     if (NamesEqual(ctx, name, u"charAt")) {
       out = inside ? CQJValue(CString(s[int(i)])) : CQJValue(CString());
     } else {
@@ -494,16 +503,25 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     out = CQJValue(NamesEqual(ctx, name, u"isNaN") ? std::isnan(v) : std::isfinite(v));
     return true;
   }
+  // A movie's player makes a byte of a code before SWF 6, two of a large
+  // code of mbchr, and keeps lone surrogates: for a movie ASCII codes fold,
+  // and a lone code that makes no character (0, NaN, beyond 32 bits).
+  auto codeFolds = [&](const CQJValue& v) {
+    if (CQJValue::PlayerRules() == 0) return true;
+    const double x = v.ToNumber();
+    const bool none = !(x >= 1 || x <= -1) || !(std::fabs(x) < 2147483648.0);
+    return (x >= 1 && x < 128) || (none && count == 1);
+  };
   if (NamesEqual(ctx, name, u"chr") || NamesEqual(ctx, name, u"mbchr")) {
-    if (!one()) return false;
-    const int code = args[0].ToInt();
+    if (!one() || !codeFolds(args[0])) return false;
+    const int code = args[0].ToIntegerActionInt() == INT32_MIN ? 0 : args[0].ToInt();
     out = CQJValue(code == 0 ? CString() : CString(char16_t(code & 0xFFFF)));
     return true;
   }
   if (NamesEqual(ctx, name, u"fromCharCode")) {
-    if (count == 0) return false;
+    if (count == 0 || !std::all_of(args.begin(), args.end(), codeFolds)) return false;
     CString r;
-    for (const CQJValue& v : args) r += char16_t(v.ToInt() & 0xFFFF);
+    for (const CQJValue& v : args) r += char16_t(v.ToIntegerActionInt() == INT32_MIN ? 0 : v.ToInt() & 0xFFFF);
     out = CQJValue(r);
     return true;
   }

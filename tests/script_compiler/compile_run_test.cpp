@@ -301,6 +301,16 @@ const char* const kFoldedExpressions[] = {
     "\"a\" + undefined", "\"a\" + null", "\"a\" + true", "undefined + 1", "null * 2", "true + \"017\"",
     "\"5\" + 3", "3 + \"5\"", "undefined < 1", "null < 1", "null >= 0", "undefined == 0", "null + 1", "int(undefined)",
     "Number(undefined)", "String(undefined)", "Boolean(\"0x1\")", "Boolean(\"abc\")",
+    // Functions of constant texts and numbers.
+    "Math.max(\"017\", 3)", "Math.min(\"0x1A\", 30)", "\"abcdef\".substring(1, \"3\")", "ord(\"A\") + \"\"",
+    "String(1 / 3)", "String(1e-7)", "(1 / 3).toString()", "(0 / 0).toString()", "\"x\".concat(1e-11)",
+    "\"x\".concat(0 / 0)", "Math.sqrt(-1) + \"\"", "Math.pow(10, 21) + \"\"",
+    "\"hello undefined hi\".indexOf(undefined)", "\"hello undefined hi\".lastIndexOf(undefined)",
+    "\"a null b\".indexOf(null)", "\"abc\".charAt(undefined)", "\"abc\".charCodeAt(5)", "\"abcdef\".substr(undefined, 2)",
+    "\"abcdef\".slice(undefined)", "\"abc\".concat(undefined)", "\"abc\".concat(null, true)", "\"a,b\".split(undefined).length",
+    "String.fromCharCode(0xD801).length", "String.fromCharCode(80, 0, 82)", "String.fromCharCode(256 + 65)",
+    "String.fromCharCode(-65456)", "String.fromCharCode(65.9, 1e10)", "String.fromCharCode(0 / 0)", "chr(1e10)", "chr(0.5)", "chr(200)", "chr(0x4142)", "ord(\"\")",
+    "mbchr(0x4142)", "length(\"ab\" + chr(200))", "substring(\"abcdef\", 0, 2)", "substring(\"abcdef\", -1, -1)",
 };
 
 TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
