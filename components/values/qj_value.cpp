@@ -179,7 +179,8 @@ const CString& CQJValue::MakeStringForm() const {
     case kObject: {
       // Not cached: the object may change between reads.
       CQJObjectBase* o = m_object.GetPointer();
-      m_text = o ? o->ToString() : CString(u"null");
+      // Below SWF 5 null is written as the empty text.
+      m_text = o ? o->ToString() : (PlayerNumbers() && PlayerRules() < 5 ? CString() : CString(u"null"));
       return m_text;
     }
     default:

@@ -411,6 +411,11 @@ bool EvaluateMath(const CScriptCompileContext* ctx, const CString& name, const s
   }
   if (NamesEqual(ctx, name, u"max") || NamesEqual(ctx, name, u"min")) {
     if (a.empty()) return false;
+    // Below SWF 5 the choice is written as a comparison that keeps the
+    // chosen value itself, a text as that text.
+    const int player = CQJValue::PlayerRules();
+    if (player > 0 && player < 5 && std::any_of(a.begin(), a.end(), [](const CQJValue& v) { return v.IsString(); }))
+      return false;
     const bool isMax = NamesEqual(ctx, name, u"max");
     double r = x;
     for (size_t i = 1; i < a.size(); ++i) {

@@ -286,6 +286,14 @@ CString CScript_Logical::GetStaticTypeName(CScriptCompileContext* ctx) const {
   return l == m_right->GetStaticTypeName(ctx) ? l : CString();
 }
 
+namespace {
+
+// Below SWF 5 the operand that decides is written as a truth value, not
+// as itself (the code has no duplicate to keep it).
+bool DecidingOperandIsATruth(const CScriptCompileContext* ctx) { return ctx && ctx->writer && ctx->Version() < 5; }
+
+}  // namespace
+
 void CScript_LogicalAND::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue(false);
   if (!IsComplete()) return;
@@ -294,7 +302,7 @@ void CScript_LogicalAND::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   if (left.ToBoolean()) {
     m_right->Evaluate(out, ctx);
   } else {
-    out = left;
+    out = DecidingOperandIsATruth(ctx) ? CQJValue(false) : left;
   }
 }
 
@@ -304,7 +312,7 @@ void CScript_LogicalOR::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   CQJValue left;
   m_operand->Evaluate(left, ctx);
   if (left.ToBoolean()) {
-    out = left;
+    out = DecidingOperandIsATruth(ctx) ? CQJValue(true) : left;
   } else {
     m_right->Evaluate(out, ctx);
   }
