@@ -367,6 +367,39 @@ TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
   }
 }
 
+// Conditions, switch cases, loop tests and constants that fold choose the
+// branches and values the player would have chosen.
+TEST(CompileRunFolding, FoldedConditionsAndCasesChooseAsThePlayerDoes) {
+  const std::string script =
+      "if (\"0x1A\" == 26) trace(\"a1\"); else trace(\"a2\");\n"
+      "if (\"Infinity\" == 0) trace(\"b1\"); else trace(\"b2\");\n"
+      "if (!(\"017\" == 15)) trace(\"c1\"); else trace(\"c2\");\n"
+      "switch (\"0x1A\" * 1) { case 26: trace(\"d26\"); break; default: trace(\"ddef\"); }\n"
+      "switch (\"017\" - 0) { case 15: trace(\"e15\"); break; case 17: trace(\"e17\"); break; default: trace(\"edef\"); }\n"
+      "var i = 0; while (\"0x1\" == 1 && i < 2) { i++; } trace(i);\n"
+      "do { trace(\"once\"); } while (\"abc\" < 1);\n"
+      "for (var k = 0; \"0x2\" > k; k++) trace(\"k\" + k);\n"
+      "trace((\"abc\" < 1) ? \"t\" : \"f\");\n"
+      "const K = \"017\"; trace(K * 2); trace(K + 1); trace(-K);\n"
+      "trace(typeof (\"0x1A\" * 1)); trace(typeof (\"a\" < 1));\n"
+      "var o = {}; o[\"0x1A\" * 1] = 5; for (var m in o) trace(m);\n";
+  for (int version : {5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    bool foldedOk = false, plainOk = false;
+    const std::vector<BYTE> folded = compilertest::Compile(script, version, &foldedOk);
+    ASSERT_TRUE(foldedOk) << compilertest::LastDiagnostics();
+    const std::vector<BYTE> plain = compilertest::Compile(script, version, &plainOk, false);
+    ASSERT_TRUE(plainOk) << compilertest::LastDiagnostics();
+    ASSERT_NE(folded, plain);
+    const std::string name = "compile_run_folded_statements_swf" + std::to_string(version);
+    const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, folded);
+    const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plain);
+    compilertest::CheckProducedMovie(foldedMovie, name);
+    compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
+    EXPECT_EQ(compilertest::RunMovie(foldedMovie, "test.swf"), compilertest::RunMovie(plainMovie, "test.swf"));
+  }
+}
+
 // tellTarget("") inside a tellTarget goes to the script's own timeline, and
 // the outer block's target comes back after it: run in a movie whose root
 // places the clip "clip2", in SWF 4 (targets by path) and SWF 6 (by value).
