@@ -62,6 +62,9 @@ const BuiltinCase kCases[] = {
     {"x = isFinite(\"  5  \");", 6, "ConstantPool 'x'; Push c:0 false; SetVariable"},
     {"x = \"0x10\" == 16; y = \" 5\" * 2; z = \"16\" == 16; w = \"2.5e1\" - 5;", 5, "ConstantPool 'x' 'y' 'z' 'w'; Push c:0 false; SetVariable; Push c:1 10; SetVariable; Push c:2 true; SetVariable; Push c:3 20; SetVariable"},
     {"x = \"010\" == 8;", 4, "Push 'x'; Push '0'; SetVariable"},
+    {"x = \"0x1A\" * 1; y = \"017\" * 1; z = \"Infinity\" * 1;", 6,
+     "ConstantPool 'x' 'y' 'z'; Push c:0 26; SetVariable; Push c:1 15; SetVariable; Push c:2 nan; SetVariable"},
+    {"x = \"0x1A\" * 1; y = \"017\" * 1;", 5, "ConstantPool 'x' 'y'; Push c:0 nan; SetVariable; Push c:1 17; SetVariable"},
     {"x = Number(\"\"); y = isNaN(undefined);", 6, "ConstantPool 'x' 'y'; Push c:0 nan; SetVariable; Push c:1 false; SetVariable"},
     // SWF 4: powers with a constant exponent multiply, max compares.
     {"x = pow(a, 3);", 4, "Push 'x'; Push " T0 "; Push 'a'; GetVariable; SetVariable; Push " T0 "; GetVariable; Push " T0 "; GetVariable; Multiply; Push " T0 "; GetVariable; Multiply; SetVariable"},
