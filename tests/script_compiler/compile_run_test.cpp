@@ -322,6 +322,27 @@ const char* const kApproximateBelowSwf5[] = {
     "Math.pow(10, 21) + \"\"",
 };
 
+// The trace of the script compiled with constants folded and of the same
+// script with folding off, each run in the player; false (with a failure
+// reported) when either does not compile or nothing was folded.
+bool RunFoldedAndUnfolded(const std::string& script, int version, const std::string& name, std::string& folded,
+                          std::string& unfolded) {
+  bool foldedOk = false, plainOk = false;
+  const std::vector<BYTE> foldedBlock = compilertest::Compile(script, version, &foldedOk);
+  EXPECT_TRUE(foldedOk) << compilertest::LastDiagnostics();
+  const std::vector<BYTE> plainBlock = compilertest::Compile(script, version, &plainOk, false);
+  EXPECT_TRUE(plainOk) << compilertest::LastDiagnostics();
+  EXPECT_NE(foldedBlock, plainBlock) << "nothing was folded";
+  if (!foldedOk || !plainOk || foldedBlock == plainBlock) return false;
+  const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, foldedBlock);
+  const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plainBlock);
+  compilertest::CheckProducedMovie(foldedMovie, name);
+  compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
+  folded = compilertest::RunMovie(foldedMovie, "test.swf");
+  unfolded = compilertest::RunMovie(plainMovie, "test.swf");
+  return true;
+}
+
 TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
   auto lines = [](const std::string& text) {
     std::vector<std::string> out;
@@ -348,19 +369,12 @@ TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
     }
     std::string script;
     for (const char* e : expressions) script += std::string("trace(") + e + ");\n";
-    bool foldedOk = false, plainOk = false;
-    const std::vector<BYTE> folded = compilertest::Compile(script, version, &foldedOk);
-    ASSERT_TRUE(foldedOk) << compilertest::LastDiagnostics();
-    const std::vector<BYTE> plain = compilertest::Compile(script, version, &plainOk, false);
-    ASSERT_TRUE(plainOk) << compilertest::LastDiagnostics();
-    ASSERT_NE(folded, plain) << "nothing was folded";
-    const std::string name = "compile_run_folding_swf" + std::to_string(version);
-    const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, folded);
-    const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plain);
-    compilertest::CheckProducedMovie(foldedMovie, name);
-    compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
-    const std::vector<std::string> got = lines(compilertest::RunMovie(foldedMovie, "test.swf"));
-    const std::vector<std::string> want = lines(compilertest::RunMovie(plainMovie, "test.swf"));
+    std::string foldedTrace, unfoldedTrace;
+    if (!RunFoldedAndUnfolded(script, version, "compile_run_folding_swf" + std::to_string(version), foldedTrace,
+                              unfoldedTrace))
+      continue;
+    const std::vector<std::string> got = lines(foldedTrace);
+    const std::vector<std::string> want = lines(unfoldedTrace);
     ASSERT_EQ(want.size(), expressions.size());
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << expressions[i];
@@ -385,18 +399,10 @@ TEST(CompileRunFolding, FoldedConditionsAndCasesChooseAsThePlayerDoes) {
       "var o = {}; o[\"0x1A\" * 1] = 5; for (var m in o) trace(m);\n";
   for (int version : {5, 6, 7, 8}) {
     SCOPED_TRACE("SWF " + std::to_string(version));
-    bool foldedOk = false, plainOk = false;
-    const std::vector<BYTE> folded = compilertest::Compile(script, version, &foldedOk);
-    ASSERT_TRUE(foldedOk) << compilertest::LastDiagnostics();
-    const std::vector<BYTE> plain = compilertest::Compile(script, version, &plainOk, false);
-    ASSERT_TRUE(plainOk) << compilertest::LastDiagnostics();
-    ASSERT_NE(folded, plain);
-    const std::string name = "compile_run_folded_statements_swf" + std::to_string(version);
-    const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, folded);
-    const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plain);
-    compilertest::CheckProducedMovie(foldedMovie, name);
-    compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
-    EXPECT_EQ(compilertest::RunMovie(foldedMovie, "test.swf"), compilertest::RunMovie(plainMovie, "test.swf"));
+    std::string foldedTrace, unfoldedTrace;
+    if (RunFoldedAndUnfolded(script, version, "compile_run_folded_statements_swf" + std::to_string(version),
+                             foldedTrace, unfoldedTrace))
+      EXPECT_EQ(foldedTrace, unfoldedTrace);
   }
 }
 
