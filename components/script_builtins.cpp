@@ -801,9 +801,9 @@ void CallGlobalFunction(CQJValue& result, CQJScope* scope, const CString& name, 
     if (name == u"parseFloat") {
       if (n < 1) return;
       const bool old = CQJValue::SetSwf5Rules(false);
-      const bool oldNumbers = CQJValue::SetSwf4PlayerNumbers(false);
+      const int oldPlayer = CQJValue::SetPlayerRules(0);
       result = CQJValue(CQJValue(args[0].ToString()).ToNumber());
-      CQJValue::SetSwf4PlayerNumbers(oldNumbers);
+      CQJValue::SetPlayerRules(oldPlayer);
       CQJValue::SetSwf5Rules(old);
       return;
     }

@@ -38,11 +38,6 @@ constexpr int kMaxArguments = 1024;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-int32_t ToInt(double d) {
-  if (!(d == d) || d >= 2147483648.0 || d < -2147483648.0) return INT32_MIN;
-  return int32_t(d);
-}
-
 // A zero-terminated string inside [p, end); the position moves past it.
 std::string_view ReadCString(const uint8_t*& p, const uint8_t* end) {
   const uint8_t* s = p;
@@ -266,7 +261,7 @@ struct Stack {
     return {x, e->ToNumber(b)};
   }
   std::string PopText() { return e->ToText(Pop()); }
-  int32_t PopInt() { return ToInt(PopNumber()); }
+  int32_t PopInt() { return NumberToInt32(PopNumber()); }
   void Push(SValue v) {
     if (s.size() >= SScriptEngine::kMaxStack) {
       e->Player()->abortFlag = 1;
@@ -1183,13 +1178,11 @@ bool SActionContext::Execute() {
             st.PushBool(e->LooseEquals(a, b));
             break;
           }
-          case SwfAction::kToNumber: {
-            const std::string t = st.PopText();
-            double x;
-            if (!StringToNumber(t, x, version >= 6)) x = version >= 5 ? std::nan("") : 0;
-            st.PushNumber(x);
+          case SwfAction::kToNumber:
+            // The value's own number, as arithmetic reads it: true is 1,
+            // an object its valueOf (not the number of its text).
+            st.PushNumber(st.PopNumber());
             break;
-          }
           case SwfAction::kToString:
             st.PushText(st.PopText());
             break;

@@ -9,15 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// 15 significant digits; "NaN", "Infinity", "-Infinity".
-std::string NumberToText(double x);
-std::string IntToText(int64_t v);
+#include "model/util/player_numbers.h"
 
-// 1 when the whole text is an integer; on failure `value` holds what was
-// read so far (nothing is stored for an empty text).
-bool ParseInteger(std::string_view text, int32_t& value, bool radixPrefixes);
-// 1 when the text is a number; `x` holds the value read (0 for empty).
-bool StringToNumber(std::string_view text, double& x, bool radixPrefixes);
 bool ToBoolean(std::string_view text);
 
 // UTF-16 code units of UTF-8 text, and the conversions between them.

@@ -6,20 +6,24 @@
 
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
+#include "model/util/player_numbers.h"
 #include "model/util/script_text.h"
 
 namespace {
 
 bool g_swf5Rules = true;
-bool g_swf4PlayerNumbers = false;
-bool g_textTruthByNumber = false;
+bool PlayerNumbers() { return CQJValue::PlayerRules() > 0; }
 
-bool Swf4PlayerNumbers() { return !g_swf5Rules && g_swf4PlayerNumbers; }
+double PlayerNumber(const CString& text) { return PlayerTextNumber(text.ToUtf8(), CQJValue::PlayerRules()); }
 
 double TextNumber(const CString& text) {
-  if (Swf4PlayerNumbers()) return ParseSwf4Number(text);
+  if (PlayerNumbers()) return PlayerNumber(text);
   return ParseScriptNumber(text, g_swf5Rules);
 }
+
+// Before SWF 7 a player tests a text by its number; the design-time rules
+// of SWF 4 do so too.
+bool TextTruthByNumber() { return !g_swf5Rules || (PlayerNumbers() && CQJValue::PlayerRules() < 7); }
 
 constexpr double kTiny = 1e-10;
 
@@ -71,15 +75,11 @@ bool CQJValue::SetSwf5Rules(bool on) {
 
 bool CQJValue::IsSwf5Rules() { return g_swf5Rules; }
 
-bool CQJValue::SetTextTruthByNumber(bool on) {
-  const bool old = g_textTruthByNumber;
-  g_textTruthByNumber = on;
-  return old;
-}
+int CQJValue::s_playerVersion = 0;
 
-bool CQJValue::SetSwf4PlayerNumbers(bool on) {
-  const bool old = g_swf4PlayerNumbers;
-  g_swf4PlayerNumbers = on;
+int CQJValue::SetPlayerRules(int version) {
+  const int old = s_playerVersion;
+  s_playerVersion = version > 0 ? version : 0;
   return old;
 }
 
@@ -111,9 +111,14 @@ void CQJValue::AssignObjectHandle(const CQJObjectHandle& h) {
 CQJObjectBase* CQJValue::GetObject() const { return m_kind == kObject ? m_object.GetPointer() : nullptr; }
 
 double CQJValue::ToNumber() const {
-  // A text read by the SWF 4 player's rules neither uses nor keeps the
-  // cached number, which other rules read differently.
-  if (m_kind == kString && Swf4PlayerNumbers()) return ParseSwf4Number(m_text);
+  // A text read by a player's rules neither uses nor keeps the cached
+  // number, which other rules read differently.
+  if (PlayerNumbers()) {
+    if (m_kind == kString) return PlayerNumber(m_text);
+    // No value is 0 to a player before SWF 7 and NaN from 7; null too.
+    if (m_kind == kUndefined || IsNull())
+      return PlayerRules() < 7 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
+  }
   if (m_forms & kNumber) return m_number;
   switch (m_kind) {
     case kUndefined:
@@ -146,6 +151,11 @@ double CQJValue::ToNumber() const {
 const CString& CQJValue::MakeStringForm() const {
   switch (m_kind) {
     case kUndefined:
+      // Before SWF 7 a player writes no value as the empty text.
+      if (PlayerNumbers() && PlayerRules() < 7) {
+        m_text.Empty();
+        return m_text;
+      }
       m_text = u"undefined";
       break;
     case kBool:
@@ -158,12 +168,19 @@ const CString& CQJValue::MakeStringForm() const {
       m_text = CString::FromUInt(m_uint);
       break;
     case kNumber:
+      // A player writes every number it holds, tiny ones too, and NaN as
+      // "NaN"; that text is not kept, the design-time text differs.
+      if (PlayerNumbers()) {
+        m_text = CString::FromUtf8(NumberToText(m_number));
+        return m_text;
+      }
       m_text = FormatQJNumber(m_number);
       break;
     case kObject: {
       // Not cached: the object may change between reads.
       CQJObjectBase* o = m_object.GetPointer();
-      m_text = o ? o->ToString() : CString(u"null");
+      // Below SWF 5 null is written as the empty text.
+      m_text = o ? o->ToString() : (PlayerNumbers() && PlayerRules() < 5 ? CString() : CString(u"null"));
       return m_text;
     }
     default:
@@ -178,7 +195,7 @@ CString CQJValue::ToString() const { return GetString(); }
 bool CQJValue::ToBoolean() const {
   // A text's truth by its number is read afresh (the cached truth may be
   // its emptiness).
-  if (m_kind == kString && (!g_swf5Rules || g_textTruthByNumber)) {
+  if (m_kind == kString && TextTruthByNumber()) {
     const double x = ToNumber();
     return x != 0 && !std::isnan(x);
   }
@@ -213,9 +230,9 @@ bool CQJValue::ToBoolean() const {
 
 DWORD CQJValue::Low32Bits(bool signedText, bool& cacheable) const {
   auto parse = [signedText, &cacheable](const CString& text) {
-    if (Swf4PlayerNumbers()) {
+    if (PlayerNumbers()) {
       cacheable = false;
-      return DWORD(LowBitsOfTruncation(ParseSwf4Number(text)));
+      return DWORD(LowBitsOfTruncation(PlayerNumber(text)));
     }
     return signedText ? DWORD(ParseSignedHexOrDecimal(text)) : ParseHexOrDecimal(text);
   };
@@ -242,7 +259,7 @@ DWORD CQJValue::Low32Bits(bool signedText, bool& cacheable) const {
 }
 
 int CQJValue::ToInt() const {
-  if ((m_forms & kInt) && !(m_kind == kString && Swf4PlayerNumbers())) return m_int;
+  if ((m_forms & kInt) && !(m_kind == kString && PlayerNumbers())) return m_int;
   bool cacheable = true;
   const int v = int(Low32Bits(true, cacheable));
   if (cacheable) {
@@ -252,8 +269,13 @@ int CQJValue::ToInt() const {
   return v;
 }
 
+int CQJValue::ToIntegerActionInt() const {
+  if (!PlayerNumbers()) return ToInt();
+  return NumberToInt32(ToNumber());
+}
+
 DWORD CQJValue::ToUInt() const {
-  if ((m_forms & kUnsigned) && !(m_kind == kString && Swf4PlayerNumbers())) return m_uint;
+  if ((m_forms & kUnsigned) && !(m_kind == kString && PlayerNumbers())) return m_uint;
   bool cacheable = true;
   const DWORD v = Low32Bits(false, cacheable);
   if (cacheable) {

@@ -74,10 +74,20 @@ class CQJValue {
   // ---- conversions (each caches its form, except forms derived from objects) ----
   double ToNumber() const;
   CString ToString() const;
-  // The string value itself, or the cached string form.
-  const CString& GetString() const { return (m_forms & kString) ? m_text : MakeStringForm(); }
+  // The string value itself, or the cached string form (a number's text
+  // under a player's rules is made afresh).
+  const CString& GetString() const {
+    return (m_forms & kString) && ((m_kind != kNumber && m_kind != kUndefined) || s_playerVersion == 0)
+               ? m_text
+               : MakeStringForm();
+  }
   bool ToBoolean() const;
   int ToInt() const;
+  // The integer a player's integer actions (int(), the bitwise operators)
+  // make of the value under its rules: the whole part of the number, the
+  // smallest 32-bit integer for NaN and numbers beyond 32 bits. ToInt when
+  // no player's rules apply.
+  int ToIntegerActionInt() const;
   DWORD ToUInt() const;
   CQJObjectHandle ToObjectHandle() const;
   CQJObjectBase* GetObject() const;
@@ -123,15 +133,15 @@ class CQJValue {
   // rules, off for SWF 4 rules. Returns the previous setting.
   static bool SetSwf5Rules(bool on);
   static bool IsSwf5Rules();
-  // Under SWF 4 rules, texts read as numbers the way the SWF 4 player reads
-  // them (the number a text starts with), for code compiled for that
-  // player; off, malformed texts read as 0 and "0x" texts as hexadecimal.
-  // Returns the previous setting.
-  static bool SetSwf4PlayerNumbers(bool on);
-  // On, a text is true by its number (not NaN, not 0) under SWF 5 rules as
-  // well, as players before SWF 7 test it; off, by not being empty.
-  // Returns the previous setting.
-  static bool SetTextTruthByNumber(bool on);
+  // For code compiled for a movie of the SWF version (0: none, the
+  // design-time rules), values convert the way that version's player
+  // converts them: texts read as numbers as it reads them (by the whole
+  // text, with hexadecimal and octal forms from SWF 6; before SWF 5 the
+  // number a text starts with), numbers written as it writes them (tiny
+  // ones kept, NaN as "NaN"), and before SWF 7 a text is true by its
+  // number, not by being non-empty. Returns the previous version.
+  static int SetPlayerRules(int version);
+  static int PlayerRules() { return s_playerVersion; }
 
  private:
   const CString& MakeStringForm() const;
@@ -140,6 +150,8 @@ class CQJValue {
   // unsigned hex or decimal); `cacheable` is cleared for an object, whose
   // text may change between reads.
   DWORD Low32Bits(bool signedText, bool& cacheable) const;
+
+  static int s_playerVersion;
 
   mutable double m_number = 0;
   mutable int m_int = 0;

@@ -223,41 +223,6 @@ double ParseScriptNumber(const CString& textIn, bool nanOnFailure) {
   return value;
 }
 
-double ParseSwf4Number(const CString& text) {
-  const std::u16string_view v = text.view();
-  if (v.size() == 3 && CString(v).CompareNoCase(CString(u"NaN")) == 0) return std::numeric_limits<double>::quiet_NaN();
-  size_t i = 0;
-  while (i < v.size() && (v[i] == u' ' || v[i] == u'\t' || v[i] == u'\n' || v[i] == u'\r')) ++i;
-  // from_chars reads no '+' and no locale.
-  std::string number;
-  if (i < v.size() && (v[i] == u'+' || v[i] == u'-')) {
-    if (v[i] == u'-') number += '-';
-    ++i;
-  }
-  size_t digits = 0;
-  auto takeDigits = [&](size_t& count) {
-    while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') number += char(v[i++]), ++count;
-  };
-  takeDigits(digits);
-  if (i < v.size() && v[i] == u'.') {
-    number += '.';
-    ++i;
-    takeDigits(digits);
-  }
-  if (digits == 0) return 0;
-  if (i < v.size() && (v[i] == u'e' || v[i] == u'E')) {
-    std::string exponent = "e";
-    size_t j = i + 1;
-    if (j < v.size() && (v[j] == u'+' || v[j] == u'-')) exponent += char(v[j++]);
-    size_t expDigits = 0;
-    while (j < v.size() && v[j] >= u'0' && v[j] <= u'9') exponent += char(v[j++]), ++expDigits;
-    if (expDigits) number += exponent;
-  }
-  double value = 0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
-  return value;
-}
-
 double ParseNumber(const CString& text) { return ParseScriptNumber(text, false); }
 double ParseNumberOrNaN(const CString& text) { return ParseScriptNumber(text, true); }
 

@@ -34,10 +34,6 @@ bool IsDigitUnit(char16_t c);
 CString FormatScriptNumber(double value);
 // A script number literal; `nanOnFailure` picks NaN or 0 for malformed text.
 double ParseScriptNumber(const CString& text, bool nanOnFailure);
-// A text read as a number the way an SWF 4 player reads it: the number at
-// its start (after blanks: a sign, digits with one '.', an exponent), 0 when
-// it starts with none; no hexadecimal or Infinity forms; "NaN" is NaN.
-double ParseSwf4Number(const CString& text);
 double ParseNumber(const CString& text);
 double ParseNumberOrNaN(const CString& text);
 // Unsigned integer, hexadecimal after "0x"; stops at the first non-digit.

@@ -5,6 +5,7 @@
 // expression as a call of the value.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -270,10 +271,18 @@ CString TrimText(const CString& s, bool left, bool right) {
 bool EvaluateStringMethod(const CScriptCompileContext* ctx, const CString& name, const CString& s,
                           const std::vector<CQJValue>& a, CQJValue& out) {
   const int length = s.GetLength();
+  // A movie's player reads an undefined or null argument of a text method
+  // in ways of its own (lastIndexOf(undefined) finds nothing): such calls
+  // are left to it, and so is a character code read outside the text.
+  const bool forMovie = CQJValue::PlayerRules() > 0;
+  if (forMovie)
+    for (const CQJValue& v : a)
+      if (v.IsUndefined() || v.IsNull()) return false;
   auto num = [&](size_t i, double fallback) { return i < a.size() ? a[i].ToNumber() : fallback; };
   if (NamesEqual(ctx, name, u"charAt") || NamesEqual(ctx, name, u"charCodeAt")) {
     const double i = std::trunc(num(0, 0));
     const bool inside = i >= 0 && i < length;
+    if (forMovie && !inside && NamesEqual(ctx, name, u"charCodeAt")) return false;
     if (NamesEqual(ctx, name, u"charAt")) {
       out = inside ? CQJValue(CString(s[int(i)])) : CQJValue(CString());
     } else {
@@ -402,6 +411,11 @@ bool EvaluateMath(const CScriptCompileContext* ctx, const CString& name, const s
   }
   if (NamesEqual(ctx, name, u"max") || NamesEqual(ctx, name, u"min")) {
     if (a.empty()) return false;
+    // Below SWF 5 the choice is written as a comparison that keeps the
+    // chosen value itself, a text as that text.
+    const int player = CQJValue::PlayerRules();
+    if (player > 0 && player < 5 && std::any_of(a.begin(), a.end(), [](const CQJValue& v) { return v.IsString(); }))
+      return false;
     const bool isMax = NamesEqual(ctx, name, u"max");
     double r = x;
     for (size_t i = 1; i < a.size(); ++i) {
@@ -467,8 +481,12 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
   }
   // A text or undefined turns into a number by the player's rules of the
   // movie's version (blanks, "0x", an empty text, undefined all differ from
-  // the authoring values' parse), so those conversions are left to it.
-  auto convertsHere = [&] { return one() && !args[0].IsString() && !args[0].IsUndefined() && !args[0].IsObject(); };
+  // the authoring values' parse): folded in a compile for a movie, whose
+  // values convert by those rules, and left to the player elsewhere.
+  auto convertsHere = [&] {
+    if (!one() || args[0].IsObject()) return false;
+    return CQJValue::PlayerRules() >= 5 || (!args[0].IsString() && !args[0].IsUndefined());
+  };
   if (NamesEqual(ctx, name, u"Number")) {
     if (!convertsHere()) return false;
     out = CQJValue(args[0].ToNumber());
@@ -481,7 +499,7 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
   }
   if (NamesEqual(ctx, name, u"int")) {
     if (!one()) return false;
-    out = CQJValue(args[0].ToInt());
+    out = CQJValue(args[0].ToIntegerActionInt());
     return true;
   }
   if (NamesEqual(ctx, name, u"isNaN") || NamesEqual(ctx, name, u"isFinite")) {
@@ -490,16 +508,25 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     out = CQJValue(NamesEqual(ctx, name, u"isNaN") ? std::isnan(v) : std::isfinite(v));
     return true;
   }
+  // A movie's player makes a byte of a code before SWF 6, two of a large
+  // code of mbchr, and keeps lone surrogates: for a movie ASCII codes fold,
+  // and a lone code that makes no character (0, NaN, beyond 32 bits).
+  auto codeFolds = [&](const CQJValue& v) {
+    if (CQJValue::PlayerRules() == 0) return true;
+    const double x = v.ToNumber();
+    const bool none = !(x >= 1 || x <= -1) || !(std::fabs(x) < 2147483648.0);
+    return (x >= 1 && x < 128) || (none && count == 1);
+  };
   if (NamesEqual(ctx, name, u"chr") || NamesEqual(ctx, name, u"mbchr")) {
-    if (!one()) return false;
-    const int code = args[0].ToInt();
+    if (!one() || !codeFolds(args[0])) return false;
+    const int code = args[0].ToIntegerActionInt() == INT32_MIN ? 0 : args[0].ToInt();
     out = CQJValue(code == 0 ? CString() : CString(char16_t(code & 0xFFFF)));
     return true;
   }
   if (NamesEqual(ctx, name, u"fromCharCode")) {
-    if (count == 0) return false;
+    if (count == 0 || !std::all_of(args.begin(), args.end(), codeFolds)) return false;
     CString r;
-    for (const CQJValue& v : args) r += char16_t(v.ToInt() & 0xFFFF);
+    for (const CQJValue& v : args) r += char16_t(v.ToIntegerActionInt() == INT32_MIN ? 0 : v.ToInt() & 0xFFFF);
     out = CQJValue(r);
     return true;
   }
@@ -527,7 +554,8 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
     out = CQJValue(s.Mid(int(from), int(n)));
     return true;
   }
-  // parseInt and parseFloat are folded only for plain decimal texts.
+  // parseInt and parseFloat are folded only for plain decimal texts (a
+  // leading 0 makes an octal number of parseInt's).
   if (NamesEqual(ctx, name, u"parseFloat") || NamesEqual(ctx, name, u"parseInt")) {
     if (count == 0 || count > (NamesEqual(ctx, name, u"parseInt") ? 2u : 1u)) return false;
     if (count == 2) return false;
@@ -538,6 +566,8 @@ bool EvaluatePureBuiltin(const CScriptCompileContext* ctx, const CString& name, 
       if (!((c >= u'0' && c <= u'9') || (i == 0 && c == u'-'))) return false;
     }
     if (text == u"-" || text.GetLength() > 15) return false;
+    const int first = text[0] == u'-' ? 1 : 0;
+    if (text.GetLength() > first + 1 && text[first] == u'0') return false;
     const double v = args[0].ToNumber();
     out = NamesEqual(ctx, name, u"parseInt") ? CQJValue(int(v)) : CQJValue(v);
     return true;

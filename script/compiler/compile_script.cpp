@@ -20,27 +20,24 @@
 
 namespace {
 
-// Compile-time values convert by the rules of the target version while a
-// compile runs: folded SWF 4 code reads texts as that player does, and
-// before SWF 7 a text is true by its number.
+// Compile-time values convert by the rules of the target version's player
+// while a compile for a movie runs: folded code reads texts as numbers,
+// writes numbers as texts and tests texts as that player does.
 class ConversionRules {
  public:
   explicit ConversionRules(const CScriptCompileContext& ctx)
       : m_previous(CQJValue::SetSwf5Rules(!ctx.writer || ctx.Version() >= 5)),
-        m_previousNumbers(CQJValue::SetSwf4PlayerNumbers(ctx.writer && ctx.Version() < 5)),
-        m_previousTruth(CQJValue::SetTextTruthByNumber(ctx.writer && ctx.Version() < 7)) {}
+        m_previousPlayer(CQJValue::SetPlayerRules(ctx.writer ? ctx.Version() : 0)) {}
   ~ConversionRules() {
     CQJValue::SetSwf5Rules(m_previous);
-    CQJValue::SetSwf4PlayerNumbers(m_previousNumbers);
-    CQJValue::SetTextTruthByNumber(m_previousTruth);
+    CQJValue::SetPlayerRules(m_previousPlayer);
   }
   ConversionRules(const ConversionRules&) = delete;
   ConversionRules& operator=(const ConversionRules&) = delete;
 
  private:
   bool m_previous;
-  bool m_previousNumbers;
-  bool m_previousTruth;
+  int m_previousPlayer;
 };
 
 }  // namespace
@@ -500,7 +497,7 @@ void EvaluateStatementsText(CQJValue& out, const CString& text, CScriptCompileCo
   EvaluateText(out, text, ctx, true, true);
 }
 
-bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions) {
+bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions, bool foldConstants) {
   actions.clear();
   CSwf writer;
   writer.SetSwfVersion(swfVersion);
@@ -522,6 +519,7 @@ bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>
     }
   }
   CScriptCompileContext ctx(&writer, 0);
+  ctx.foldingDisabled = !foldConstants;
   const CString frameText = classes.empty() ? text : BlankScriptClassDeclarations(text, classes);
   CString rest = frameText;
   if (!rest.Trim().IsEmpty()) CompileStatementsText(frameText, ctx);

@@ -135,7 +135,10 @@ bool CompileTargetExpression(CSwf& writer, const CString& text);
 // script compiled for the SWF version; the classes the script declares are
 // registered first, a base class before the classes that extend it. False when the script has an error
 // (reported through the diagnostics) or the code does not fit its branches.
-bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions);
+// Without `foldConstants` constant expressions are written as the actions
+// that work them out, as `#pragma optimize constants off` asks.
+bool CompileScriptActions(const CString& text, int swfVersion, std::vector<BYTE>& actions,
+                          bool foldConstants = true);
 // An uncompressed one-frame movie of the version whose frame runs the action
 // block.
 std::vector<BYTE> BuildScriptMovie(int swfVersion, const std::vector<BYTE>& actions);

@@ -611,7 +611,7 @@ CString CScript_BitwiseNOT::GetStaticTypeName(CScriptCompileContext* ctx) const 
 }
 
 void CScript_BitwiseNOT::ApplyUnary(CQJValue& out, const CQJValue& operand, CScriptCompileContext*) {
-  out = CQJValue(int(~std::uint32_t(operand.ToInt())));
+  out = CQJValue(int(~std::uint32_t(operand.ToIntegerActionInt())));
 }
 
 int CScript_Negative::Emit(CScriptCompileContext& ctx) {
@@ -948,36 +948,28 @@ bool EmitShortcut(CScriptCompileContext& ctx, CScript_BinaryOp& node, BinaryKind
     case BinaryKind::kSubtract:
       if (NumericConstant(ctx, right, left, c) && (c == 0 || c == 1 || c == -1)) return only(left, -int(c));
       return false;
+    // A constant 0 absorbs nothing here: 0 * x is NaN for an infinite or
+    // NaN x, 0 / x for a zero or NaN x.
     case BinaryKind::kMultiply:
-      if (NumericConstant(ctx, left, right, c)) {
-        if (c == 0) return zero();
-        if (c == 1) return only(right, 0);
-        return false;
-      }
-      if (NumericConstant(ctx, right, left, c)) {
-        if (c == 0) return zero();
-        if (c == 1) return only(left, 0);
-      }
-      return false;
+      if (NumericConstant(ctx, left, right, c)) return c == 1 && only(right, 0);
+      return NumericConstant(ctx, right, left, c) && c == 1 && only(left, 0);
     case BinaryKind::kDivide:
-      if (NumericConstant(ctx, left, right, c) && c == 0) return zero();
-      if (NumericConstant(ctx, right, left, c) && c == 1) return only(left, 0);
-      return false;
+      return NumericConstant(ctx, right, left, c) && c == 1 && only(left, 0);
+    // A bitwise operation makes an integer of its other operand, so 0 is
+    // no identity; it makes 0 of x & 0 and 0 << x, when x has no effects
+    // to keep.
     case BinaryKind::kBitAnd:
     case BinaryKind::kBitOr:
     case BinaryKind::kBitXor:
     case BinaryKind::kShiftLeft:
     case BinaryKind::kShiftRight:
     case BinaryKind::kShiftRightUnsigned: {
-      const bool absorbing = k == BinaryKind::kBitAnd;
       const bool shift = k == BinaryKind::kShiftLeft || k == BinaryKind::kShiftRight ||
                          k == BinaryKind::kShiftRightUnsigned;
-      if (NumericConstant(ctx, left, right, c)) {
-        if (c != 0) return false;
-        return absorbing || shift ? zero() : only(right, 0);
-      }
-      if (NumericConstant(ctx, right, left, c) && c == 0) return absorbing ? zero() : only(left, 0);
-      return false;
+      if (NumericConstant(ctx, left, right, c))
+        return c == 0 && (k == BinaryKind::kBitAnd || shift) && right->IsSideEffectFree() && zero();
+      return k == BinaryKind::kBitAnd && NumericConstant(ctx, right, left, c) && c == 0 &&
+             left->IsSideEffectFree() && zero();
     }
     default:
       return false;
@@ -1110,7 +1102,7 @@ void CScript_Arithmetic::ApplyBinary(CQJValue& out, const CQJValue& givenLeft, c
   };
   const CQJValue left = written(givenLeft), right = written(givenRight);
   const BinaryKind k = KindOf(this);
-  const int a = left.ToInt(), b = right.ToInt();
+  const int a = left.ToIntegerActionInt(), b = right.ToIntegerActionInt();
   // Below SWF 5 the player answers a division or modulo by zero with the
   // text "#ERROR#"; a folded constant must say the same.
   if ((k == BinaryKind::kDivide || k == BinaryKind::kMod) && version > 0 && version < 5 && right.ToNumber() == 0) {
@@ -1138,6 +1130,14 @@ void CScript_Comparison::ApplyBinary(CQJValue& out, const CQJValue& left, const 
   const BinaryKind k = KindOf(this);
   bool result = false;
   const int order = Order(left, right);
+  // From SWF 5 a player's order test with NaN has no answer: undefined, and
+  // its negation (the Not of >=, <= and of a negated test) is true.
+  const bool ordering = k == BinaryKind::kLt || k == BinaryKind::kGt || k == BinaryKind::kLe || k == BinaryKind::kGe;
+  if (ordering && order == 2 && CQJValue::PlayerRules() >= 5) {
+    const bool complement = k == BinaryKind::kLe || k == BinaryKind::kGe;
+    out = complement != m_comparisonFlag ? CQJValue(true) : CQJValue();
+    return;
+  }
   const int text = CompareCodeUnits(left.ToString(), right.ToString());
   switch (k) {
     case BinaryKind::kEq: result = left.LooseEquals(right); break;

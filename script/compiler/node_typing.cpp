@@ -165,23 +165,8 @@ void CScript_UnaryOp::ApplyUnary(CQJValue& out, const CQJValue& /*operand*/, CSc
 
 bool CScript_UnaryOp::IsSideEffectFree() const { return !m_operand.IsNull() && m_operand->IsSideEffectFree(); }
 bool CScript_UnaryOp::IsCalculationOnly() const { return !m_operand.IsNull() && m_operand->IsCalculationOnly(); }
-namespace {
-
-// Before SWF 7 a text is true as the number it reads as ("0x10" is, "ab"
-// is not): the movie's player, not the compiler, works out such a truth
-// (the empty text is false in every version).
-bool IsTextTruthBeforeSwf7(const CScriptHandle& condition, CScriptCompileContext* ctx) {
-  if (!ctx || ctx->Version() >= 7 || condition.IsNull()) return false;
-  CQJValue value;
-  condition->Evaluate(value, ctx);
-  return value.IsString() && !value.ToString().IsEmpty();
-}
-
-}  // namespace
-
 bool CScript_UnaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  if (m_operand.IsNull() || !m_operand->IsConstant(ctx)) return false;
-  return !(dynamic_cast<const CScript_LogicalNOT*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx));
+  return !m_operand.IsNull() && m_operand->IsConstant(ctx);
 }
 
 CString CScript_UnaryOpReturningSameTypeAsArg::GetStaticTypeName(CScriptCompileContext* ctx) const {
@@ -233,54 +218,6 @@ bool CScript_BinaryOp::IsCalculationOnly() const {
 }
 namespace {
 
-// A text that every player version reads as the same number as the compiler
-// does: digits with an optional sign, fraction and exponent. Blanks around
-// it, "0x", a leading zero and the empty text read differently by version.
-bool IsPlainNumberText(const CString& text) {
-  const std::u16string_view t = text.view();
-  size_t i = 0;
-  auto digits = [&] {
-    const size_t from = i;
-    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') ++i;
-    return i - from;
-  };
-  if (i < t.size() && t[i] == u'-') ++i;
-  const size_t start = i;
-  const size_t whole = digits();
-  if (whole > 1 && t[start] == u'0') return false;
-  size_t fraction = 0;
-  if (i < t.size() && t[i] == u'.') {
-    ++i;
-    fraction = digits();
-  }
-  if (whole + fraction == 0) return false;
-  if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == t.size();
-}
-
-// Whether the operation reads one of its constant texts as a number that
-// the compile-time parse may get otherwise than the movie's player.
-bool ReadsTextByPlayerRules(const CScript_BinaryOp& op, CScriptCompileContext* ctx, const CQJValue& left,
-                            const CQJValue& right) {
-  const bool leftOdd = left.IsString() && !IsPlainNumberText(left.ToString());
-  const bool rightOdd = right.IsString() && !IsPlainNumberText(right.ToString());
-  if (!leftOdd && !rightOdd) return false;
-  const bool swf4 = ctx && ctx->Version() > 0 && ctx->Version() < 5;
-  if (const auto* comparison = dynamic_cast<const CScript_Comparison*>(&op)) {
-    if (ctx && comparison->UsesStringCompare(*ctx)) return false;
-    return swf4 || left.IsString() != right.IsString();
-  }
-  if (const auto* add = dynamic_cast<const CScript_Add*>(&op)) {
-    // A "+" with a text joins texts (below SWF 5 too, by the static types).
-    return add->m_isNumericAdd;
-  }
-  return dynamic_cast<const CScript_Arithmetic*>(&op) != nullptr;
-}
-
 // Equality needs no number of its operands (null equals only undefined).
 bool IsEqualityTest(const CScript_BinaryOp& op) {
   return dynamic_cast<const CScript_EQ*>(&op) || dynamic_cast<const CScript_NE*>(&op) ||
@@ -292,13 +229,6 @@ bool IsEqualityTest(const CScript_BinaryOp& op) {
 
 bool CScript_BinaryOp::IsConstant(CScriptCompileContext* ctx) const {
   if (!IsComplete() || !m_operand->IsConstant(ctx) || !m_right->IsConstant(ctx)) return false;
-  {
-    CQJValue left, right;
-    m_operand->Evaluate(left, ctx);
-    m_right->Evaluate(right, ctx);
-    if (ReadsTextByPlayerRules(*this, ctx, left, right)) return false;
-  }
-  if (dynamic_cast<const CScript_Logical*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx)) return false;
   // Before SWF 7 undefined counts as 0 or "" beside a number or a text: the
   // movie's player, not the compiler, works such an operation out.
   if (ctx && ctx->Version() < 7) {
@@ -322,8 +252,7 @@ bool CScript_TernaryOp::IsCalculationOnly() const {
   return IsComplete() && CScript_BinaryOp::IsCalculationOnly() && m_third->IsCalculationOnly();
 }
 bool CScript_TernaryOp::IsConstant(CScriptCompileContext* ctx) const {
-  if (!IsComplete() || !CScript_BinaryOp::IsConstant(ctx) || !m_third->IsConstant(ctx)) return false;
-  return !(dynamic_cast<const CScript_Conditional*>(this) && IsTextTruthBeforeSwf7(m_operand, ctx));
+  return IsComplete() && CScript_BinaryOp::IsConstant(ctx) && m_third->IsConstant(ctx);
 }
 
 CString CScript_Arithmetic::GetStaticTypeName(CScriptCompileContext*) const { return u"Number"; }
@@ -357,6 +286,14 @@ CString CScript_Logical::GetStaticTypeName(CScriptCompileContext* ctx) const {
   return l == m_right->GetStaticTypeName(ctx) ? l : CString();
 }
 
+namespace {
+
+// Below SWF 5 the operand that decides is written as a truth value, not
+// as itself (the code has no duplicate to keep it).
+bool DecidingOperandIsATruth(const CScriptCompileContext* ctx) { return ctx && ctx->writer && ctx->Version() < 5; }
+
+}  // namespace
+
 void CScript_LogicalAND::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   out = CQJValue(false);
   if (!IsComplete()) return;
@@ -365,7 +302,7 @@ void CScript_LogicalAND::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   if (left.ToBoolean()) {
     m_right->Evaluate(out, ctx);
   } else {
-    out = left;
+    out = DecidingOperandIsATruth(ctx) ? CQJValue(false) : left;
   }
 }
 
@@ -375,7 +312,7 @@ void CScript_LogicalOR::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   CQJValue left;
   m_operand->Evaluate(left, ctx);
   if (left.ToBoolean()) {
-    out = left;
+    out = DecidingOperandIsATruth(ctx) ? CQJValue(true) : left;
   } else {
     m_right->Evaluate(out, ctx);
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/util/player_numbers.h"
 #include "model/util/script_text.h"
 #include "model/util/target_paths.h"
 #include "swf/format/swf_codes.h"
@@ -120,7 +121,9 @@ int CSwf::ActionPushInteger(LONG v) {
 int CSwf::ActionPushNumber(double v) {
   if (!Writable()) return 0;
   if (m_nSwfVersion < 5) {
-    const CString text = FormatScriptNumber(v);
+    // The text the player writes for the number, so that the value shows
+    // as the number the player works out would.
+    const CString text = CString::FromUtf8(NumberToText(v));
     const float f = float(v);
     // NaN and the infinities are floats too: as text an SWF 4 player would
     // read them as 0.

@@ -109,11 +109,11 @@ TEST(QJValue, CodeForTheSwf4PlayerReadsTextsAsThatPlayerDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(CString(c.text)));
     const CQJValue v{CString(c.text)};
-    const bool old = CQJValue::SetSwf4PlayerNumbers(true);
+    const int old = CQJValue::SetPlayerRules(4);
     const double player = v.ToNumber();
     const int playerInt = v.ToInt();
     const bool playerTrue = v.ToBoolean();
-    CQJValue::SetSwf4PlayerNumbers(old);
+    CQJValue::SetPlayerRules(old);
     if (std::isnan(c.player)) {
       EXPECT_TRUE(std::isnan(player));
     } else {

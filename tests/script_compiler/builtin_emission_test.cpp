@@ -55,14 +55,17 @@ const BuiltinCase kCases[] = {
     // Constant arguments fold, also through Math.
     {"x = sin(1); y = Math.sin(1);", 6, "ConstantPool 'x' 'y'; Push c:0 0.841470984807897; SetVariable; Push c:1 0.841470984807897; SetVariable"},
     {"x = chr(65) + substring(\"abcd\", 2, 2) + \"ab\".toUpperCase();", 4, "Push 'x'; Push 'AbcAB'; SetVariable"},
-    // A number or a truth value converts here, and so does a text of plain
-    // digits; other texts convert by the player's rules of the movie's
-    // version (blanks, "0x", a leading zero, the empty text).
+    // Constants convert as the player of the movie's version converts them:
+    // blanks, "0x", a leading zero, the empty text and undefined read by
+    // that version's rules.
     {"x = isFinite(10); y = isNaN(true); z = Number(false);", 6, "ConstantPool 'x' 'y' 'z'; Push c:0 true; SetVariable; Push c:1 false; SetVariable; Push c:2 0; SetVariable"},
-    {"x = isFinite(\"  5  \");", 6, "ConstantPool 'x' '  5  ' 'isFinite'; Push c:0 c:1 1 c:2; CallFunction; SetVariable"},
-    {"x = \"0x10\" == 16; y = \" 5\" * 2; z = \"16\" == 16; w = \"2.5e1\" - 5;", 5, "ConstantPool 'x' '0x10' 'y' ' 5' 'z' 'w'; Push c:0 c:1 16; Equals2; SetVariable; Push c:2 c:3 2; Multiply; SetVariable; Push c:4 true; SetVariable; Push c:5 20; SetVariable"},
-    {"x = \"010\" == 8;", 4, "Push 'x'; Push '010'; Push '8'; Equals; SetVariable"},
-    {"x = Number(\"\"); y = isNaN(undefined);", 6, "ConstantPool 'x' '' 'y' 'isNaN'; Push c:0 c:1; ToNumber; SetVariable; Push c:2 undefined 1 c:3; CallFunction; SetVariable"},
+    {"x = isFinite(\"  5  \");", 6, "ConstantPool 'x'; Push c:0 false; SetVariable"},
+    {"x = \"0x10\" == 16; y = \" 5\" * 2; z = \"16\" == 16; w = \"2.5e1\" - 5;", 5, "ConstantPool 'x' 'y' 'z' 'w'; Push c:0 false; SetVariable; Push c:1 10; SetVariable; Push c:2 true; SetVariable; Push c:3 20; SetVariable"},
+    {"x = \"010\" == 8;", 4, "Push 'x'; Push '0'; SetVariable"},
+    {"x = \"0x1A\" * 1; y = \"017\" * 1; z = \"Infinity\" * 1;", 6,
+     "ConstantPool 'x' 'y' 'z'; Push c:0 26; SetVariable; Push c:1 15; SetVariable; Push c:2 nan; SetVariable"},
+    {"x = \"0x1A\" * 1; y = \"017\" * 1;", 5, "ConstantPool 'x' 'y'; Push c:0 nan; SetVariable; Push c:1 17; SetVariable"},
+    {"x = Number(\"\"); y = isNaN(undefined);", 6, "ConstantPool 'x' 'y'; Push c:0 nan; SetVariable; Push c:1 false; SetVariable"},
     // SWF 4: powers with a constant exponent multiply, max compares.
     {"x = pow(a, 3);", 4, "Push 'x'; Push " T0 "; Push 'a'; GetVariable; SetVariable; Push " T0 "; GetVariable; Push " T0 "; GetVariable; Multiply; Push " T0 "; GetVariable; Multiply; SetVariable"},
     {"x = pow(a, -2);", 4, "Push 'x'; Push '1'; Push " T0 "; Push 'a'; GetVariable; SetVariable; Push " T0 "; GetVariable; Push " T0 "; GetVariable; Multiply; Divide; SetVariable"},

@@ -2,10 +2,13 @@
 // trace output shows that the code does what the script says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compiler_helpers.h"
+#include "script/compiler/compile_script.h"
 #include "support/player_movie.h"
 
 namespace {
@@ -216,6 +219,23 @@ const RunCase kRunCases[] = {
      "function f() { trace(\"f\"); } tellTarget (\"nothere\") { f(); loadVariables(\"x.txt\", \"GET\"); "
      "duplicateMovieClip(\"a\", \"b\", 1); trace(\"in\"); } trace(\"after\");",
      "f\nin\nafter"},
+    // A constant operand shortens an operation only where the value stays
+    // the same: 0 absorbs no NaN or infinity, a bitwise operation makes an
+    // integer of its other operand, and an operand with effects still runs.
+    {"ConstantShortcutsKeepTheValue", 6,
+     "var n:Number; var z:Number = 0; var i:Number = 1 / z; var m:Number = 3.7;\n"
+     "function f():Number { trace(\"f\"); return 2; }\n"
+     "trace(n * 0); trace(0 * i); trace(0 / z); trace(0 / n); trace(m | 0); trace(0 | m); trace(m ^ 0); "
+     "trace(m << 0); trace(m >> 0); trace(m >>> 0); trace(m & 0); trace(f() & 0); trace(0 << f()); trace(m * 1);",
+     "NaN\nNaN\nNaN\nNaN\n3\n3\n3\n3\n3\n3\n0\nf\n0\nf\n0\n3.7"},
+    // Number() and unary plus convert the value itself: true is 1, an
+    // object gives its valueOf, no value is 0 before SWF 7 and NaN from 7.
+    {"NumberOfEveryKind", 6,
+     "var t = true; var o = {valueOf: function () { return 7; }}; var u; trace(Number(t)); trace(+t); "
+     "trace(Number(o)); trace(Number(u)); trace(Number(\" 5\")); trace(Number(\"0x10\"));",
+     "1\n1\n7\n0\n5\n16"},
+    {"NumberOfEveryKindSwf7", 7, "var t = true; var u; trace(Number(t)); trace(Number(u)); trace(Number(null));",
+     "1\nNaN\nNaN"},
     {"FoldedDivisionByZero", 6, "trace(3 / 0); var a = 0; trace(3 / a); trace(-3 / 0); trace(5 % 0); trace(6 / 3);",
      "Infinity\nInfinity\n-Infinity\nNaN\n2"},
     {"Swf4ReturnEndsTheScript", 4, "trace(1);\nif (true) return;\ntrace(2);", "1"},
@@ -243,6 +263,148 @@ TEST_P(CompileRunTest, TraceOutputMatches) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CompileRunTest, ::testing::ValuesIn(kRunCases),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Constant expressions folded by the compiler trace what the same
+// expressions trace when the player works them out: texts read as numbers
+// as each version's player reads them (hexadecimal and octal forms, the
+// infinities, blanks, partial numbers), in arithmetic, comparisons, truth
+// tests and the integer forms, and numbers written back as text.
+const char* const kFoldedExpressions[] = {
+    // Texts as numbers.
+    "\"0x1A\" * 1", "\"0x1a\" - 0", "-\"0x1A\"", "\"0X10\" / 2", "\"0x-10\" * 1", "\"-0x10\" * 1", "\"0x\" * 1",
+    "\"0xFFFFFFFF\" * 1", "\"0x1G\" * 1", "\"017\" * 1", "\"019\" * 1", "\"017.5\" * 1", "\"-017\" * 1",
+    "\"08\" * 1", "\"00\" * 1", "\"0\" * 1", "\"Infinity\" * 1", "\"-Infinity\" * 1", "\"infinity\" - 0",
+    "\" 12\" * 1", "\"12 \" * 1", "\"\\t5\" * 1", "\"1e3\" * 1", "\"1e\" * 1", "\"1E-2\" * 1", "\".5\" * 1",
+    "\"5.\" * 1", "\"+5\" * 1", "\"\" * 1", "\"abc\" * 1", "\"NaN\" * 1", "\"nan\" * 1", "\"12abc\" * 1",
+    "\"2147483648\" * 1", "\"-2147483649\" * 1", "\"99999999999999999999\" * 1", "\"1.5e308\" * 10",
+    // The integer forms.
+    "int(\"0x1A\")", "int(\"017\")", "int(\"abc\")", "int(\"Infinity\")", "int(\"3.7\")", "int(\"-3.7\")",
+    "int(\"1e10\")", "int(\"-2147483648\")", "\"0x1A\" | 0", "\"017\" & 255", "\"abc\" | 0", "\"1e10\" | 0",
+    "\"-1\" >>> 0", "\"0xFFFFFFFF\" >> 0", "~\"017\"", "\"3.9\" << 1", "\"12\" % \"5\"", "\"0x1A\" % 7",
+    // Comparisons.
+    "\"0x1A\" == 26", "\"017\" == 15", "\"017\" == 17", "\"Infinity\" == Number.POSITIVE_INFINITY",
+    "\"10\" < 9", "\"0x1A\" < 27", "\"017\" > 16", "\"abc\" < 1", "\"abc\" > 1", "\"017\" < \"018\"",
+    "\"\" == 0", "\"\" < 1", "\" 1\" == 1", "\"1 \" == 1", "26 == \"0x1A\"", "\"0x1A\" != 26", "\"12\" >= \"012\"",
+    "\"abc\" <= 1", "\"abc\" >= 1", "!(\"abc\" < 1)", "!(\"0x1A\" > 3)", "(\"abc\" < 1) ? 1 : 2", "0 / 0 < 1",
+    "!(0 / 0 >= 1)", "\"Infinity\" > 1e308",
+    // Truth.
+    "\"0x1A\" ? 1 : 0", "\"017\" ? 1 : 0", "\"Infinity\" ? 1 : 0", "!\"0\"", "\"0.0\" ? 1 : 0", "!\" \"",
+    "\"abc\" && 3", "\"0x0\" || 4",
+    // Conversion functions.
+    "Number(\"0x1A\")", "Number(\"017\")", "Number(\"Infinity\")", "Number(\" 5 \")", "parseInt(\"017\")",
+    "parseInt(\"0x1A\")", "parseFloat(\"1e3x\")", "isNaN(\"abc\")", "isNaN(\"0x1A\")", "isFinite(\"Infinity\")",
+    // Numbers back to text.
+    "1 / 3", "2 / 3 * 1e20", "1e21", "123456789012345680000", "0.000001", "1e-7", "1e-11 * 1", "-1e-12 * 1",
+    "0.1 + 0.2", "5e-324 * 1", "1.7976931348623157e308 * 1", "\"x\" + 1 / 3", "\"x\" + 1e-11", "\"x\" + 0 / 0",
+    "\"x\" + -1 / 0", "(\"0x1A\" * 2) + \"\"", "\"017\" - 1 + \"!\"", "(0 / 0) + \"\"", "-0 + \"\"",
+    // Texts joined with the other kinds.
+    "\"a\" + undefined", "\"a\" + null", "\"a\" + true", "undefined + 1", "null * 2", "true + \"017\"",
+    "\"5\" + 3", "3 + \"5\"", "undefined < 1", "null < 1", "null >= 0", "undefined == 0", "null + 1", "int(undefined)",
+    "Number(undefined)", "String(undefined)", "Boolean(\"0x1\")", "Boolean(\"abc\")",
+    // Functions of constant texts and numbers.
+    "Math.max(\"017\", 3)", "Math.min(\"0x1A\", 30)", "\"abcdef\".substring(1, \"3\")", "ord(\"A\") + \"\"",
+    "String(1 / 3)", "String(1e-7)", "(1 / 3).toString()", "(0 / 0).toString()", "\"x\".concat(1e-11)",
+    "\"x\".concat(0 / 0)", "Math.sqrt(-1) + \"\"", "Math.pow(10, 21) + \"\"",
+    "\"hello undefined hi\".indexOf(undefined)", "\"hello undefined hi\".lastIndexOf(undefined)",
+    "\"a null b\".indexOf(null)", "\"abc\".charAt(undefined)", "\"abc\".charCodeAt(5)", "\"abcdef\".substr(undefined, 2)",
+    "\"abcdef\".slice(undefined)", "\"abc\".concat(undefined)", "\"abc\".concat(null, true)", "\"a,b\".split(undefined).length",
+    "String.fromCharCode(0xD801).length", "String.fromCharCode(80, 0, 82)", "String.fromCharCode(256 + 65)",
+    "String.fromCharCode(-65456)", "String.fromCharCode(65.9, 1e10)", "String.fromCharCode(0 / 0)", "chr(1e10)", "chr(0.5)", "chr(200)", "chr(0x4142)", "ord(\"\")",
+    "mbchr(0x4142)", "length(\"ab\" + chr(200))", "substring(\"abcdef\", 0, 2)", "substring(\"abcdef\", -1, -1)",
+};
+
+// Below SWF 5 numbers are written as texts of 15 digits, and Math's
+// functions are series the code works out: where those only come near the
+// exact value the compiler folds, the two are not compared.
+const char* const kApproximateBelowSwf5[] = {
+    "1.7976931348623157e308 * 1",
+    "Math.sqrt(-1) + \"\"",
+    "Math.pow(10, 21) + \"\"",
+};
+
+// The trace of the script compiled with constants folded and of the same
+// script with folding off, each run in the player; false (with a failure
+// reported) when either does not compile or nothing was folded.
+bool RunFoldedAndUnfolded(const std::string& script, int version, const std::string& name, std::string& folded,
+                          std::string& unfolded) {
+  bool foldedOk = false, plainOk = false;
+  const std::vector<BYTE> foldedBlock = compilertest::Compile(script, version, &foldedOk);
+  EXPECT_TRUE(foldedOk) << compilertest::LastDiagnostics();
+  const std::vector<BYTE> plainBlock = compilertest::Compile(script, version, &plainOk, false);
+  EXPECT_TRUE(plainOk) << compilertest::LastDiagnostics();
+  EXPECT_NE(foldedBlock, plainBlock) << "nothing was folded";
+  if (!foldedOk || !plainOk || foldedBlock == plainBlock) return false;
+  const std::vector<BYTE> foldedMovie = BuildScriptMovie(version, foldedBlock);
+  const std::vector<BYTE> plainMovie = BuildScriptMovie(version, plainBlock);
+  compilertest::CheckProducedMovie(foldedMovie, name);
+  compilertest::CheckProducedMovie(plainMovie, name + "_unfolded");
+  folded = compilertest::RunMovie(foldedMovie, "test.swf");
+  unfolded = compilertest::RunMovie(plainMovie, "test.swf");
+  return true;
+}
+
+TEST(CompileRunFolding, AFoldedExpressionTracesWhatItsActionsTraceInThePlayer) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  };
+  for (int version : {4, 5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    // SWF 4 cannot say some of the expressions unfolded (bitwise
+    // operators, objects, most functions): those are left out there.
+    std::vector<const char*> expressions;
+    for (const char* e : kFoldedExpressions) {
+      bool sayable = true;
+      if (version < 5) {
+        compilertest::Compile(std::string("trace(") + e + ");", version, &sayable, false);
+        for (const char* approximate : kApproximateBelowSwf5) sayable = sayable && std::string(e) != approximate;
+      }
+      if (sayable) expressions.push_back(e);
+    }
+    std::string script;
+    for (const char* e : expressions) script += std::string("trace(") + e + ");\n";
+    std::string foldedTrace, unfoldedTrace;
+    if (!RunFoldedAndUnfolded(script, version, "compile_run_folding_swf" + std::to_string(version), foldedTrace,
+                              unfoldedTrace))
+      continue;
+    const std::vector<std::string> got = lines(foldedTrace);
+    const std::vector<std::string> want = lines(unfoldedTrace);
+    ASSERT_EQ(want.size(), expressions.size());
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << expressions[i];
+  }
+}
+
+// Conditions, switch cases, loop tests and constants that fold choose the
+// branches and values the player would have chosen.
+TEST(CompileRunFolding, FoldedConditionsAndCasesChooseAsThePlayerDoes) {
+  const std::string script =
+      "if (\"0x1A\" == 26) trace(\"a1\"); else trace(\"a2\");\n"
+      "if (\"Infinity\" == 0) trace(\"b1\"); else trace(\"b2\");\n"
+      "if (!(\"017\" == 15)) trace(\"c1\"); else trace(\"c2\");\n"
+      "switch (\"0x1A\" * 1) { case 26: trace(\"d26\"); break; default: trace(\"ddef\"); }\n"
+      "switch (\"017\" - 0) { case 15: trace(\"e15\"); break; case 17: trace(\"e17\"); break; default: trace(\"edef\"); }\n"
+      "var i = 0; while (\"0x1\" == 1 && i < 2) { i++; } trace(i);\n"
+      "do { trace(\"once\"); } while (\"abc\" < 1);\n"
+      "for (var k = 0; \"0x2\" > k; k++) trace(\"k\" + k);\n"
+      "trace((\"abc\" < 1) ? \"t\" : \"f\");\n"
+      "const K = \"017\"; trace(K * 2); trace(K + 1); trace(-K);\n"
+      "trace(typeof (\"0x1A\" * 1)); trace(typeof (\"a\" < 1));\n"
+      "var o = {}; o[\"0x1A\" * 1] = 5; for (var m in o) trace(m);\n";
+  for (int version : {5, 6, 7, 8}) {
+    SCOPED_TRACE("SWF " + std::to_string(version));
+    std::string foldedTrace, unfoldedTrace;
+    if (RunFoldedAndUnfolded(script, version, "compile_run_folded_statements_swf" + std::to_string(version),
+                             foldedTrace, unfoldedTrace))
+      EXPECT_EQ(foldedTrace, unfoldedTrace);
+  }
+}
 
 // tellTarget("") inside a tellTarget goes to the script's own timeline, and
 // the outer block's target comes back after it: run in a movie whose root

@@ -129,11 +129,11 @@ std::string PushItems(Cursor c) {
 
 }  // namespace
 
-std::vector<BYTE> Compile(const std::string& script, int version, bool* ok) {
+std::vector<BYTE> Compile(const std::string& script, int version, bool* ok, bool foldConstants) {
   std::vector<BYTE> block;
   g_diagnostics.clear();
   const TraceMessageSink previous = SetTraceMessageSink(&Collect);
-  const bool compiled = CompileScriptActions(CString::FromUtf8(script), version, block);
+  const bool compiled = CompileScriptActions(CString::FromUtf8(script), version, block, foldConstants);
   SetTraceMessageSink(previous);
   if (ok) *ok = compiled;
   return block;

@@ -14,7 +14,8 @@ namespace compilertest {
 
 // The action block of the script for the version; empty when it did not
 // compile. `ok` tells which (when given).
-std::vector<BYTE> Compile(const std::string& script, int version, bool* ok = nullptr);
+// Without `foldConstants` constant expressions are left to the player.
+std::vector<BYTE> Compile(const std::string& script, int version, bool* ok = nullptr, bool foldConstants = true);
 
 // Records separated by "; ": Push items as 'text', numbers, true, null,
 // undefined, r:N (registers) and c:N (pool entries); branches with their

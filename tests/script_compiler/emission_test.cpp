@@ -71,13 +71,13 @@ const EmitCase kEmitCases[] = {
     {"x = a add b; y = a plus b;", 6,
      "ConstantPool 'x' 'a' 'b' 'y'; Push c:0 c:1; GetVariable; Push c:2; GetVariable; StringAdd; SetVariable; "
      "Push c:3 c:1; GetVariable; Push c:2; GetVariable; Add; SetVariable"},
-    // Shortcuts with numeric constants.
+    // Shortcuts with numeric constants (a 0 factor is none: n may be NaN).
     {"var n:Number; x = n + 1; y = n * 0; z = n - -1;", 6,
      "ConstantPool 'n' '_global' '__resolve' '__debugResolve' 'NaN' 'x' 'y' 'z'; Push c:1; "
      "GetVariable; Push c:2; Delete; Pop; Push c:0; GetVariable; Push undefined; Push c:1; "
      "GetVariable; Push c:2 c:1; GetVariable; Push c:3; GetMember; SetMember; Equals2; Not; If 9; "
      "Push c:0 c:4; GetVariable; DefineLocal; Push c:5 c:0; GetVariable; Increment; SetVariable; "
-     "Push c:6 0; SetVariable; Push c:7 c:0; GetVariable; Increment; SetVariable"},
+     "Push c:6 c:0; GetVariable; Push 0; Multiply; SetVariable; Push c:7 c:0; GetVariable; Increment; SetVariable"},
     // Declarations: a typed variable gets its type's default while it is
     // undefined; an initializer of another type is converted; a constant
     // folds where it is used.

@@ -123,7 +123,9 @@ TEST(ConstantFolding, UndefinedBesideANumberFollowsTheMoviesVersion) {
   const std::string script = "trace(undefined < 1); trace(undefined + 1); trace(null == undefined);";
   EXPECT_EQ(compilertest::Run(script, 5, "undefined_swf5"), "true\n1\ntrue");
   EXPECT_EQ(compilertest::Run(script, 6, "undefined_swf6"), "true\n1\ntrue");
-  EXPECT_EQ(compilertest::Run(script, 7, "undefined_swf7"), "false\nNaN\ntrue");
+  // From SWF 7 undefined is NaN, which a player's order test answers with
+  // undefined.
+  EXPECT_EQ(compilertest::Run(script, 7, "undefined_swf7"), "undefined\nNaN\ntrue");
 }
 
 }  // namespace
