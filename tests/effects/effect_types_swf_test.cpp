@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -41,7 +42,9 @@
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "support/produced_swf.h"
+#include "support/swf_tags.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 #include "text/glyph_cache.h"
@@ -568,6 +571,153 @@ TEST_F(EffectTypesInSwf, BlurSlidesInWithATrailOfCopies) {
     double product = 1;
     for (int k = 1; k <= layers; ++k) product *= 1 - r * k / (256.0 * layers);
     EXPECT_NEAR(product, 0.1, 0.01) << layers;
+  }
+}
+
+// The mean difference of two pictures, per channel (0 to 255).
+double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+  return sum / double(a.size() * 4);
+}
+
+// A text of "AVW" in DejaVu Sans 24 defined as shapes (its letters go out
+// one by one) at `at`.
+CTextObj* AddShapesText(CSceneObj& scene, const CMatrix3& at) {
+  auto* text = new CTextObj(u"AVW", nullptr);
+  text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+  text->fontRuns[0].size = 24;
+  text->textDefinedAs = 1;
+  text->InvalidateLayout();
+  scene.AddChildTail(text);
+  text->SetMatrix(at);
+  return text;
+}
+
+// Whether an effect places its target as one character of its own, by the
+// frames its effects last together: removals and per-letter effects do not
+// count, the stage's compile of the edited frame never does, and a target
+// whose children do not go out one by one always does.
+TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
+  const EffectTypeEntry* transform = nullptr;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8122) transform = &t;
+  ASSERT_NE(transform, nullptr);
+  enum Target { kShapesText, kPlainText, kBox };
+  const struct {
+    const char* what;
+    Target target;
+    std::vector<int> moves;  // durations of the moves, one after the other
+    bool removal;
+    int perLetter;  // duration of a per-letter effect after them, 0: none
+    int mode;
+    bool expected;
+  } cases[] = {
+      {"shapes, 2 frames", kShapesText, {2}, false, 0, CSwf::kModeExport, false},
+      {"shapes, 3 frames", kShapesText, {3}, false, 0, CSwf::kModeExport, true},
+      {"shapes, 1 + 2 frames", kShapesText, {1, 2}, false, 0, CSwf::kModeExport, true},
+      {"shapes, 2 frames and a removal", kShapesText, {2}, true, 0, CSwf::kModeExport, false},
+      {"shapes, no effect", kShapesText, {}, false, 0, CSwf::kModeExport, false},
+      {"letters, 2 frames and 10 of a per-letter effect", kPlainText, {2}, false, 10, CSwf::kModeExport, false},
+      {"letters, 3 frames and 10 of a per-letter effect", kPlainText, {3}, false, 10, CSwf::kModeExport, true},
+      {"shapes, 3 frames, stage compile of the edited frame", kShapesText, {3}, false, 0,
+       CSwf::kModeStageVariant, false},
+      {"shapes, 2 frames, stage compile", kShapesText, {2}, false, 0, CSwf::kModeStage, true},
+      {"text not split, 1 frame", kPlainText, {1}, false, 0, CSwf::kModeExport, true},
+      {"box, 1 frame", kBox, {1}, false, 0, CSwf::kModeExport, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Movie movie(c.target == kBox ? 1 : 0);
+    CSymbolObj* target = c.target == kBox ? movie.boxesAndTexts[0].first : AddShapesText(*movie.scene, At(2000, 2000));
+    if (auto* text = dynamic_cast<CTextObj*>(target); text && c.target == kPlainText) text->textDefinedAs = 0;
+    int start = 0;
+    for (int d : c.moves) {
+      auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &target->GetEffectList()));
+      e->SetStartFrame(start);
+      e->SetDuration(d);
+      target->AddEffect(e);
+      start += d;
+    }
+    if (c.removal) {
+      auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandRemoveEffect, &target->GetEffectList()));
+      e->SetStartFrame(start);
+      target->AddEffect(e);
+    }
+    if (c.perLetter > 0) movie.Add(*transform, target, start, c.perLetter);
+    CSwf writer;
+    writer.Init(c.mode);
+    EXPECT_EQ(target->NeedsOwnDefinitionUnderEffects(&writer), c.expected);
+  }
+}
+
+// A text whose letters go out one by one, moved across the stage: over 2
+// frames each letter is placed at every frame; over 3 the text is one
+// sprite of its letters, placed once and then moved. Either way the player
+// shows at each frame the text standing still where the movie puts it.
+TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
+  for (int duration : {2, 3}) {
+    SCOPED_TRACE(std::to_string(duration) + " frames");
+    Movie movie(0);
+    CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+    auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &text->GetEffectList()));
+    move->SetDuration(duration);
+    move->SetEndPosition({4500, 3500}, false);
+    text->AddEffect(move);
+    const Bytes swf = movie.Compile();
+    kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_MovedLetters_" + std::to_string(duration));
+    const std::vector<FramePlaces> written = WrittenPlaces(swf);
+    ASSERT_EQ(written.size(), size_t(duration));
+
+    // What each root frame shows, and the placements the tags write.
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"moved.swf")));
+    for (const auto& frame : file.GetRootSprite()->GetFrames())
+      for (const auto& place : frame->GetDisplayList()) {
+        const CCharacter* shown = file.GetCharacterMap().Lookup(place->GetCharacterId());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetCode() == 39, duration > 2) << "a sprite, not a letter's shape";
+      }
+    int places = 0, sprites = 0, placesInSprites = 0;
+    auto isPlace = [](int code) { return code == 4 || code == 26 || code == 70; };
+    for (const kovrin::test::SSwfTagNode& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (isPlace(t.code)) ++places;
+      if (t.code != 39) continue;
+      ++sprites;
+      for (const kovrin::test::SSwfTagNode& inner : t.children) placesInSprites += isPlace(inner.code) ? 1 : 0;
+    }
+    if (duration == 2) {
+      for (const FramePlaces& f : written) EXPECT_EQ(f.size(), 3u) << "a letter each";
+      EXPECT_EQ(sprites, 0);
+      EXPECT_EQ(places, 6) << "every letter at every frame";
+    } else {
+      for (const FramePlaces& f : written) EXPECT_EQ(f.size(), 1u) << "the text's sprite";
+      EXPECT_EQ(sprites, 1);
+      EXPECT_EQ(placesInSprites, 3) << "the letters, once";
+      EXPECT_EQ(places, duration) << "one placement, then one move a frame";
+    }
+
+    Player player(400, 300);
+    player.Load(swf);
+    for (int f = 0; f < duration; ++f) {
+      if (f > 0) player.Step();
+      ExpectSamePlaces(player.Places(), written[size_t(f)], "frame " + std::to_string(f));
+      const std::vector<uint32_t> shown = player.Render();
+      // The same text without effects where the movie has it at this frame.
+      Movie still(0);
+      CMatrix3 at;
+      text->GetMatrixAtFrame(at, f, nullptr);
+      AddShapesText(*still.scene, at);
+      Player stillPlayer(400, 300);
+      stillPlayer.Load(still.Compile());
+      const std::vector<uint32_t> intended = stillPlayer.Render();
+      Player empty(400, 300);
+      empty.Load(Movie(0).Compile());
+      EXPECT_GT(MeanDifference(intended, empty.Render()), 0.5) << "frame " << f << ": the text shows";
+      EXPECT_LT(MeanDifference(shown, intended), 0.05) << "frame " << f;
+    }
   }
 }
 
