@@ -605,7 +605,7 @@ TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
   for (const EffectTypeEntry& t : GetEffectTypeTable())
     if (t.typeNameId == 8122) transform = &t;
   ASSERT_NE(transform, nullptr);
-  enum Target { kShapesText, kPlainText, kBox };
+  enum Target { kShapesText, kPlainText, kBox, kGroup };
   const struct {
     const char* what;
     Target target;
@@ -627,11 +627,22 @@ TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
       {"shapes, 2 frames, stage compile", kShapesText, {2}, false, 0, CSwf::kModeStage, true},
       {"text not split, 1 frame", kPlainText, {1}, false, 0, CSwf::kModeExport, true},
       {"box, 1 frame", kBox, {1}, false, 0, CSwf::kModeExport, true},
+      {"group of a box, 1 frame", kGroup, {1}, false, 0, CSwf::kModeExport, true},
+      {"group of a box, 3 frames, stage compile of the edited frame", kGroup, {3}, false, 0,
+       CSwf::kModeStageVariant, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Movie movie(c.target == kBox ? 1 : 0);
-    CSymbolObj* target = c.target == kBox ? movie.boxesAndTexts[0].first : AddShapesText(*movie.scene, At(2000, 2000));
+    CSymbolObj* target = c.target == kBox ? movie.boxesAndTexts[0].first : nullptr;
+    if (c.target == kGroup) {
+      target = new CSymbolObj(movie.scene);
+      movie.scene->AddChildTail(target);
+      target->AddChildTail(
+          CreateRectangleShapeObject(target, CDoubleRect(0, 0, 300, 200), CColor(0, 128, 255), CString(u"box")));
+    } else if (!target) {
+      target = AddShapesText(*movie.scene, At(2000, 2000));
+    }
     if (auto* text = dynamic_cast<CTextObj*>(target); text && c.target == kPlainText) text->textDefinedAs = 0;
     int start = 0;
     for (int d : c.moves) {
