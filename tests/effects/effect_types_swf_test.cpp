@@ -732,6 +732,61 @@ TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
   }
 }
 
+// A move of 3 frames and then a per-letter effect that leaves the letters
+// at rest: the text's sprite makes way for its letters when the per-letter
+// effect starts, and the last frame shows the text, once, where the move
+// took it.
+TEST_F(EffectTypesInSwf, ATextsSpriteMakesWayForItsLettersUnderAPerLetterEffect) {
+  const EffectTypeEntry* transform = nullptr;
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == 8122) transform = &t;
+  ASSERT_NE(transform, nullptr);
+  Movie movie(0);
+  CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+  text->textDefinedAs = 0;
+  auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &text->GetEffectList()));
+  move->SetDuration(3);
+  move->SetEndPosition({4500, 3500}, false);
+  text->AddEffect(move);
+  auto* letters = dynamic_cast<CEffectScaleLetter*>(movie.Add(*transform, text, 3, 4));
+  ASSERT_NE(letters, nullptr);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kYScale, 100);
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_MoveThenLetters");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"letters.swf")));
+  const auto& frames = file.GetRootSprite()->GetFrames();
+  ASSERT_EQ(frames.size(), 7u);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    std::vector<int> codes;
+    for (const auto& place : frames[f]->GetDisplayList()) {
+      const CCharacter* shown = file.GetCharacterMap().Lookup(place->GetCharacterId());
+      ASSERT_NE(shown, nullptr);
+      codes.push_back(shown->GetCode());
+    }
+    if (f < 3) {
+      EXPECT_EQ(codes, std::vector<int>{39}) << "frame " << f << ": the text's sprite";
+    } else {
+      // The letters come in one by one (the effect's cascade), the sprite
+      // gone from the first of its frames.
+      EXPECT_EQ(codes.size(), std::min<size_t>(f - 2, 3)) << "frame " << f << ": the letters";
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), 39), 0) << "frame " << f;
+    }
+  }
+  Player player(400, 300);
+  player.Load(swf);
+  for (int f = 0; f < 6; ++f) player.Step();
+  const std::vector<uint32_t> shown = player.Render();
+  Movie still(0);
+  CMatrix3 at;
+  text->GetMatrixAtFrame(at, 2, nullptr);
+  AddShapesText(*still.scene, at);
+  Player stillPlayer(400, 300);
+  stillPlayer.Load(still.Compile());
+  EXPECT_LT(MeanDifference(shown, stillPlayer.Render()), 0.05);
+}
+
 // A movie with every type, each on its own box and text, and a strip of
 // its frames as one picture.
 TEST_F(EffectTypesInSwf, MovieOfEveryTypeWithAStripOfFrames) {
