@@ -62,6 +62,13 @@ CMatrix3 At(double x, double y) {
 
 std::string TypeName(const EffectTypeEntry& t) { return LoadString(t.typeNameId).ToUtf8(); }
 
+// The entry of the type named by the string `nameId` (null: none).
+const EffectTypeEntry* FindType(UINT nameId) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == nameId) return &t;
+  return nullptr;
+}
+
 std::string FileName(std::string s) {
   for (char& c : s)
     if (c == ' ') c = '_';
@@ -260,9 +267,7 @@ TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
     }
     return out;
   };
-  const EffectTypeEntry* transform = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8122) transform = &t;
+  const EffectTypeEntry* transform = FindType(8122);
   ASSERT_NE(transform, nullptr);
   const FramePlaces rest = lettersAt(*transform, -1, true);
   ASSERT_EQ(rest.size(), 3u) << "three letters";
@@ -387,9 +392,7 @@ TEST_F(EffectTypesInSwf, ExtremeSettingsLoadOrAreRefusedAndExportCleanly) {
 // copies, or nine mirrored ones besides the object; at the last frame only
 // the object is left. Beginning clear, the object is gone at the end.
 TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
-  const EffectTypeEntry* blurType = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8115) blurType = &t;
+  const EffectTypeEntry* blurType = FindType(8115);
   ASSERT_NE(blurType, nullptr);
   const struct {
     int mode;
@@ -434,9 +437,7 @@ TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
 // with the effect's last frame. Without flashes and without the cursor
 // while typing there is none.
 TEST_F(EffectTypesInSwf, TypewriterCursorFollowsTheTyping) {
-  const EffectTypeEntry* typewriterType = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8128) typewriterType = &t;
+  const EffectTypeEntry* typewriterType = FindType(8128);
   ASSERT_NE(typewriterType, nullptr);
   Movie movie;
   CTextObj* text = movie.boxesAndTexts[0].second;
@@ -596,14 +597,22 @@ CTextObj* AddShapesText(CSceneObj& scene, const CMatrix3& at) {
   return text;
 }
 
+// A move of `target` from `start` over `duration` frames, to `end` (twips).
+CEffectBase* AddMove(CSymbolObj& target, int start, int duration, const CDoublePoint& end) {
+  auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &target.GetEffectList()));
+  e->SetStartFrame(start);
+  e->SetDuration(duration);
+  e->SetEndPosition(end, false);
+  target.AddEffect(e);
+  return e;
+}
+
 // Whether an effect places its target as one character of its own, by the
 // frames its effects last together: removals and per-letter effects do not
 // count, the stage's compile of the edited frame never does, and a target
 // whose children do not go out one by one always does.
 TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
-  const EffectTypeEntry* transform = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8122) transform = &t;
+  const EffectTypeEntry* transform = FindType(8122);
   ASSERT_NE(transform, nullptr);
   enum Target { kShapesText, kPlainText, kBox, kGroup };
   const struct {
@@ -646,10 +655,7 @@ TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
     if (auto* text = dynamic_cast<CTextObj*>(target); text && c.target == kPlainText) text->textDefinedAs = 0;
     int start = 0;
     for (int d : c.moves) {
-      auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &target->GetEffectList()));
-      e->SetStartFrame(start);
-      e->SetDuration(d);
-      target->AddEffect(e);
+      AddMove(*target, start, d, {4000, 3000});
       start += d;
     }
     if (c.removal) {
@@ -673,10 +679,7 @@ TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
     SCOPED_TRACE(std::to_string(duration) + " frames");
     Movie movie(0);
     CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
-    auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &text->GetEffectList()));
-    move->SetDuration(duration);
-    move->SetEndPosition({4500, 3500}, false);
-    text->AddEffect(move);
+    AddMove(*text, 0, duration, {4500, 3500});
     const Bytes swf = movie.Compile();
     kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_MovedLetters_" + std::to_string(duration));
     const std::vector<FramePlaces> written = WrittenPlaces(swf);
@@ -737,17 +740,12 @@ TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
 // effect starts, and the last frame shows the text, once, where the move
 // took it.
 TEST_F(EffectTypesInSwf, ATextsSpriteMakesWayForItsLettersUnderAPerLetterEffect) {
-  const EffectTypeEntry* transform = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8122) transform = &t;
+  const EffectTypeEntry* transform = FindType(8122);
   ASSERT_NE(transform, nullptr);
   Movie movie(0);
   CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
   text->textDefinedAs = 0;
-  auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &text->GetEffectList()));
-  move->SetDuration(3);
-  move->SetEndPosition({4500, 3500}, false);
-  text->AddEffect(move);
+  AddMove(*text, 0, 3, {4500, 3500});
   auto* letters = dynamic_cast<CEffectScaleLetter*>(movie.Add(*transform, text, 3, 4));
   ASSERT_NE(letters, nullptr);
   letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
