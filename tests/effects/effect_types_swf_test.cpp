@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -41,6 +40,7 @@
 #include "player/player.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
+#include "support/played_frame.h"
 #include "support/produced_swf.h"
 #include "support/swf_tags.h"
 #include "swf/control_tags.h"
@@ -53,6 +53,7 @@
 namespace effect_types_swf {
 
 using Bytes = std::vector<BYTE>;
+using kovrin::test::MeanDifference;
 
 CMatrix3 At(double x, double y) {
   CMatrix3 m;
@@ -573,15 +574,6 @@ TEST_F(EffectTypesInSwf, BlurSlidesInWithATrailOfCopies) {
     for (int k = 1; k <= layers; ++k) product *= 1 - r * k / (256.0 * layers);
     EXPECT_NEAR(product, 0.1, 0.01) << layers;
   }
-}
-
-// The mean difference of two pictures, per channel (0 to 255).
-double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 255;
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int shift : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
-  return sum / double(a.size() * 4);
 }
 
 // A text of "AVW" in DejaVu Sans 24 defined as shapes (its letters go out
