@@ -169,14 +169,6 @@ int CSymbolObj::EndExportTag(CSwf& writer, int id, int frames) {
 
 void CSymbolObj::ExportAsSpriteWrapper(CSwf* writer) {
   if (!writer) return;
-  // Children that are no symbols (a text's letters) keep their place on
-  // the outer timeline here; the sprite's push keeps the symbols'.
-  std::vector<CSimpleSymbolObj*> letters;
-  const CDorvoObjList& children = GetChildren();
-  for (POSITION pos = children.GetHeadPosition(); pos;)
-    if (auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos)); c && c != this && !c->IsSymbolObj())
-      letters.push_back(c);
-  for (CSimpleSymbolObj* c : letters) c->PushPlaceState(false);
   const int id = BeginExportTag(*writer, 1);
   const bool state = m_exportState;
   m_exportState = false;
@@ -197,7 +189,6 @@ void CSymbolObj::ExportAsSpriteWrapper(CSwf* writer) {
   }
   SetVisibleInFrame(visible);
   const int written = EndExportTag(*writer, id, 1);
-  for (CSimpleSymbolObj* c : letters) c->PopPlaceState(false);
   writer->AddNamedId(written, CString(u"[") + GetQuotedName().Left(80) + CString(u" as sprite]"));
   m_place.firstAltId = written;
   m_exportState = state;
@@ -534,6 +525,9 @@ void CSymbolObj::RestartInlineExport(CSwf* writer) {
 }
 
 bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) {
+  // The group stands in for the children placed one by one: they leave the
+  // display list, and the group places them afresh inside it.
+  if (HasPlacedInlineChildren()) RemoveInlineChildren(writer);
   CPlaceInfo& info = m_place;
   const int firstAlt = info.firstAltId, secondAlt = info.secondAltId;
   const bool visible = IsVisibleInFrame();

@@ -777,6 +777,44 @@ TEST_F(EffectTypesInSwf, ATextsSpriteMakesWayForItsLettersUnderAPerLetterEffect)
   EXPECT_LT(MeanDifference(shown, stillPlayer.Render()), 0.05);
 }
 
+// A per-letter effect followed by moves of 1 frame: at its last frame the
+// text writes itself as a group of its letters, which the moves then move;
+// the letters placed one by one before leave the stage for the group, and
+// every frame shows the text once, where the movie puts it.
+TEST_F(EffectTypesInSwf, AnEffectGroupTakesTheLettersPlacedBeforeItsPlace) {
+  Movie movie(0);
+  CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+  auto* letters = dynamic_cast<CEffectScaleLetter*>(movie.Add(*FindType(8122), text, 0, 3));
+  ASSERT_NE(letters, nullptr);
+  // Letters at rest, all at once.
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kYScale, 100);
+  letters->SetTimingMode(CTextEffectWithCascadeObj::kDelayGiven);
+  letters->SetTimingPercent(0);
+  AddMove(*text, 3, 1, {2500, 2500});
+  AddMove(*text, 4, 1, {4500, 3500});
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_EffectGroupAfterLetters");
+  const std::vector<FramePlaces> written = WrittenPlaces(swf);
+  ASSERT_EQ(written.size(), 5u);
+  EXPECT_EQ(written[1].size(), 3u) << "the letters";
+  // The per-letter effect's last frame, before a move: the group alone.
+  EXPECT_EQ(written[2].size(), 1u) << "the group alone";
+  Player player(400, 300);
+  player.Load(swf);
+  for (int f = 0; f < 5; ++f) {
+    if (f > 0) player.Step();
+    const std::vector<uint32_t> shown = player.Render();
+    Movie still(0);
+    CMatrix3 at;
+    text->GetMatrixAtFrame(at, f, nullptr);
+    AddShapesText(*still.scene, at);
+    Player stillPlayer(400, 300);
+    stillPlayer.Load(still.Compile());
+    EXPECT_LT(MeanDifference(shown, stillPlayer.Render()), 0.05) << "frame " << f;
+  }
+}
+
 // A movie with every type, each on its own box and text, and a strip of
 // its frames as one picture.
 TEST_F(EffectTypesInSwf, MovieOfEveryTypeWithAStripOfFrames) {
