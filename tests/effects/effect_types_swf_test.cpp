@@ -589,6 +589,19 @@ CTextObj* AddShapesText(CSceneObj& scene, const CMatrix3& at) {
   return text;
 }
 
+// The player's picture of a movie where the text of AddShapesText stands
+// still where `text` is at `frame` of its effects: what the movie means to
+// show at that frame.
+std::vector<uint32_t> StillTextPicture(CSymbolObj& text, int frame) {
+  Movie still(0);
+  CMatrix3 at;
+  text.GetMatrixAtFrame(at, frame, nullptr);
+  AddShapesText(*still.scene, at);
+  Player player(400, 300);
+  player.Load(still.Compile());
+  return player.Render();
+}
+
 // A move of `target` from `start` over `duration` frames, to `end` (twips).
 CEffectBase* AddMove(CSymbolObj& target, int start, int duration, const CDoublePoint& end) {
   auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &target.GetEffectList()));
@@ -711,14 +724,7 @@ TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
       if (f > 0) player.Step();
       ExpectSamePlaces(player.Places(), written[size_t(f)], "frame " + std::to_string(f));
       const std::vector<uint32_t> shown = player.Render();
-      // The same text without effects where the movie has it at this frame.
-      Movie still(0);
-      CMatrix3 at;
-      text->GetMatrixAtFrame(at, f, nullptr);
-      AddShapesText(*still.scene, at);
-      Player stillPlayer(400, 300);
-      stillPlayer.Load(still.Compile());
-      const std::vector<uint32_t> intended = stillPlayer.Render();
+      const std::vector<uint32_t> intended = StillTextPicture(*text, f);
       Player empty(400, 300);
       empty.Load(Movie(0).Compile());
       EXPECT_GT(MeanDifference(intended, empty.Render()), 0.5) << "frame " << f << ": the text shows";
@@ -767,14 +773,7 @@ TEST_F(EffectTypesInSwf, ATextsSpriteMakesWayForItsLettersUnderAPerLetterEffect)
   Player player(400, 300);
   player.Load(swf);
   for (int f = 0; f < 6; ++f) player.Step();
-  const std::vector<uint32_t> shown = player.Render();
-  Movie still(0);
-  CMatrix3 at;
-  text->GetMatrixAtFrame(at, 2, nullptr);
-  AddShapesText(*still.scene, at);
-  Player stillPlayer(400, 300);
-  stillPlayer.Load(still.Compile());
-  EXPECT_LT(MeanDifference(shown, stillPlayer.Render()), 0.05);
+  EXPECT_LT(MeanDifference(player.Render(), StillTextPicture(*text, 2)), 0.05);
 }
 
 // A per-letter effect followed by moves of 1 frame: at its last frame the
@@ -804,14 +803,7 @@ TEST_F(EffectTypesInSwf, AnEffectGroupTakesTheLettersPlacedBeforeItsPlace) {
   player.Load(swf);
   for (int f = 0; f < 5; ++f) {
     if (f > 0) player.Step();
-    const std::vector<uint32_t> shown = player.Render();
-    Movie still(0);
-    CMatrix3 at;
-    text->GetMatrixAtFrame(at, f, nullptr);
-    AddShapesText(*still.scene, at);
-    Player stillPlayer(400, 300);
-    stillPlayer.Load(still.Compile());
-    EXPECT_LT(MeanDifference(shown, stillPlayer.Render()), 0.05) << "frame " << f;
+    EXPECT_LT(MeanDifference(player.Render(), StillTextPicture(*text, f)), 0.05) << "frame " << f;
   }
 }
 
