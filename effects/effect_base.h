@@ -274,6 +274,12 @@ class CEffectBase : public CEffectObj, public IShapeMorphEffect {
   static bool MustStayInDisplay(CSimpleSymbolObj& target);
   // The morph ratio at a step (0 without a morph shape, or on the stage).
   double GetMorphRatio(CSwf* writer, int step) const;
+  // Writes the target's placement at a step through the one of its three
+  // placement writers that fits it: its own button definition, its own
+  // character (NeedsOwnDefinitionUnderEffects), or the per-frame export
+  // that may place its children one by one.
+  static void PlaceTargetAtStep(CSymbolObj& target, CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx,
+                                int blend, const CSmartHandle<CFilterList>& filters, double ratio);
 
   // ---- morph ----
   bool HasTargetShape() const override;

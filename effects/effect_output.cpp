@@ -76,8 +76,29 @@ bool CEffectBase::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, c
   // A graphic with several key shapes places the morph this step shows.
   double shown = ratio;
   if (auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, target)) shown = graphic->SelectMorphForEffect(writer, this, ratio);
-  target->ExportFrame(writer, matrix, cx, blend, filters, false, shown);
+  PlaceTargetAtStep(*target, writer, matrix, cx, blend, filters, shown);
   return true;
+}
+
+void CEffectBase::PlaceTargetAtStep(CSymbolObj& target, CSwf* writer, const CMatrix3& matrix,
+                                    const CColorTransform& cx, int blend, const CSmartHandle<CFilterList>& filters,
+                                    double ratio) {
+  // A symbol that an export places through its own button definition.
+  if (target.UsesCustomFrameWrite(writer)) {
+    target.WriteCustomFrame(writer, matrix, cx, blend, filters, false, ratio);
+    return;
+  }
+  // One character of its own: one placement a frame, where moving each
+  // inline child would write one for every child.
+  if (target.NeedsOwnDefinitionUnderEffects(writer)) {
+    const CDorvoObjList& children = target.GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos;)
+      if (auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos)); child && child != &target)
+        child->UpdateCachedPlacement(writer);
+    target.WriteFrameUpdate(writer, matrix, cx, blend, filters, ratio);
+    return;
+  }
+  target.ExportFrame(writer, matrix, cx, blend, filters, false, ratio);
 }
 
 void CEffectBase::RemoveTargetFromDisplay(CSwf* writer) {

@@ -551,10 +551,12 @@ void CSimpleSymbolObj::PushPlaceState(bool reset) {
   m_place.depth = 0;
   m_place.placed = 0;
   m_place.nextInlineDepth = 1;
+  // Every placed child, a text's letters too: a nested timeline must not
+  // leave a letter counted as standing on the outer one.
   const CDorvoObjList& children = GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, children.GetNext(pos));
-    if (c && c->IsSymbolObj()) c->PushPlaceState(false);
+    if (c && c != this) c->PushPlaceState(false);
   }
 }
 
@@ -563,7 +565,7 @@ void CSimpleSymbolObj::PopPlaceState(bool children) {
     const CDorvoObjList& list = GetChildren();
     for (POSITION pos = list.GetHeadPosition(); pos;) {
       auto* c = DYNAMIC_DOWNCAST(CSimpleSymbolObj, list.GetNext(pos));
-      if (c && c->IsSymbolObj()) c->PopPlaceState(false);
+      if (c && c != this) c->PopPlaceState(false);
     }
   }
   // A pop without a push is the caller's fault; the stack stays as it is.

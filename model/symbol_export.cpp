@@ -67,6 +67,15 @@ bool CSymbolObj::ExportsChildrenInline(CSwf* writer) {
          m_place.characterId != 0;
 }
 
+bool CSymbolObj::NeedsOwnDefinitionUnderEffects(CSwf* writer) {
+  if (!ExportsChildrenInline(writer)) return true;
+  if (writer && writer->GetMode() == CSwf::kModeStageVariant) return false;
+  long long frames = 0;
+  for (CEffectObj* e : m_effects->GetEffects())
+    if (e && !e->IsRemoveEffect() && !e->IsTextEffect()) frames += e->GetDuration();
+  return frames > 2;
+}
+
 bool CSymbolObj::CanExportChildrenInline() const {
   auto* self = const_cast<CSymbolObj*>(this);
   if (IsTarget(0) || !self->ExportsChildrenInline(nullptr) || !IsNotTarget()) return false;
@@ -156,6 +165,43 @@ int CSymbolObj::EndExportTag(CSwf& writer, int id, int frames) {
   if (IsPlainExport(&writer)) id = writer.FindDuplicateSprite();
   writer.EndDeferredOutput();
   return id;
+}
+
+void CSymbolObj::ExportAsSpriteWrapper(CSwf* writer) {
+  if (!writer) return;
+  const int id = BeginExportTag(*writer, 1);
+  const bool state = m_exportState;
+  m_exportState = false;
+  m_place.firstAltId = m_place.secondAltId = 0;
+  // Where the children stand inside the sprite says nothing of where it
+  // shows on the stage: none is left out as off the stage.
+  const bool visible = IsVisibleInFrame();
+  SetVisibleInFrame(false);
+  if (HasCharacter()) {
+    WriteFrameUpdate(writer, CMatrix3(), CColorTransform(), 0, CFilterListHandle(), 0);
+  } else {
+    // The sprite is placed as the symbol is, registration and all: its
+    // children move back by as much.
+    CDoublePoint shift = -GetRegistrationOffset();
+    if (PlacesOriginOnReferencePoint(writer)) shift += GetCurrentReferencePointPos(-2);
+    CPlacementOffsetScope offset(*writer, shift);
+    ExportInlineChildren(writer, CMatrix3(), CColorTransform());
+  }
+  SetVisibleInFrame(visible);
+  const int written = EndExportTag(*writer, id, 1);
+  writer->AddNamedId(written, CString(u"[") + GetQuotedName().Left(80) + CString(u" as sprite]"));
+  m_place.firstAltId = written;
+  m_exportState = state;
+}
+
+void CSymbolObj::EnsureSpriteWrapper(CSwf* writer) {
+  if (!writer) return;
+  if (IsOnDisplayList()) EndExport(writer);
+  const int firstAlt = m_place.firstAltId;
+  ExportAsSpriteWrapper(writer);
+  m_place.characterId = m_place.firstAltId;
+  m_place.depth = 0;
+  m_place.firstAltId = firstAlt;
 }
 
 void CSymbolObj::WriteLinkage(CSwf& writer) {
@@ -262,6 +308,11 @@ bool CSymbolObj::WriteAssetDefinition(CSwf* writer, int frame) {
     if (!HasCharacter()) result = WriteDefinition(writer, false, frame);
   }
   if (HasCharacter()) return true;
+  // Children that go out inline and are all defined: a sprite of them.
+  if (CanExportChildrenInline()) {
+    EnsureSpriteWrapper(writer);
+    return true;
+  }
   return result;
 }
 
@@ -474,6 +525,9 @@ void CSymbolObj::RestartInlineExport(CSwf* writer) {
 }
 
 bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) {
+  // The group stands in for the children placed one by one: they leave the
+  // display list, and the group places them afresh inside it.
+  if (HasPlacedInlineChildren()) RemoveInlineChildren(writer);
   CPlaceInfo& info = m_place;
   const int firstAlt = info.firstAltId, secondAlt = info.secondAltId;
   const bool visible = IsVisibleInFrame();

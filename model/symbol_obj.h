@@ -806,7 +806,22 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool HasPlacedInlineChildren() const override;
   bool GetTargetDefault(CSwf* writer, bool requireName) override;
   bool IsExportTarget(CSwf* writer) override;
+  // Writes the definition when it is missing; a symbol whose children go
+  // out inline and are all defined gets a one-frame sprite of them.
   bool WriteAssetDefinition(CSwf* writer, int frame) override;
+  // A one-frame sprite that shows the symbol (its character, else its
+  // inline children) for a placement of its own; the sprite's id becomes
+  // the first alternative id.
+  void ExportAsSpriteWrapper(CSwf* writer);
+  // The same, taking the symbol off the display list first; the sprite then
+  // is the symbol's character.
+  void EnsureSpriteWrapper(CSwf* writer);
+  // Whether an effect places the symbol as one character of its own rather
+  // than its children one by one: always when the children do not go out
+  // inline; for a stage compile that shows the edited frame never;
+  // otherwise when its effects other than removals and text effects last
+  // more than 2 frames together (fewer placements than moving every child).
+  virtual bool NeedsOwnDefinitionUnderEffects(CSwf* writer);
   // What the symbol looks like at `frame` of its timeline, written to the
   // writer; false when the compile must stop.
   virtual bool WriteFrame(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx, int blend,

@@ -20,6 +20,7 @@
 #include "platform/services.h"
 #include "player/player.h"
 #include "support/artifacts.h"
+#include "support/played_frame.h"
 #include "support/player_movie.h"
 #include "support/swf_tags.h"
 #include "swf/character_map.h"
@@ -30,6 +31,7 @@ namespace swf_morph_import_test {
 
 namespace {
 
+using kovrin::test::MeanDifference;
 using kovrin::test::TempDir;
 using playertest::Movie;
 
@@ -66,14 +68,6 @@ std::vector<std::vector<uint32_t>> Frames(const std::vector<uint8_t>& swf, int c
     out.push_back(pixels);
   }
   return out;
-}
-
-double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 255;
-  double sum = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int s : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> s) & 0xFF) - int((b[i] >> s) & 0xFF));
-  return sum / double(a.size() * 4);
 }
 
 TEST(SwfMorphImport, ReexportKeepsTheMorphAndDrawsEachFrameAsTheOriginal) {

@@ -40,8 +40,11 @@
 #include "player/player.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
+#include "support/played_frame.h"
 #include "support/produced_swf.h"
+#include "support/swf_tags.h"
 #include "swf/control_tags.h"
+#include "swf/format/swf_writer.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
 #include "text/glyph_cache.h"
@@ -50,6 +53,7 @@
 namespace effect_types_swf {
 
 using Bytes = std::vector<BYTE>;
+using kovrin::test::MeanDifference;
 
 CMatrix3 At(double x, double y) {
   CMatrix3 m;
@@ -58,6 +62,13 @@ CMatrix3 At(double x, double y) {
 }
 
 std::string TypeName(const EffectTypeEntry& t) { return LoadString(t.typeNameId).ToUtf8(); }
+
+// The entry of the type named by the string `nameId` (null: none).
+const EffectTypeEntry* FindType(UINT nameId) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable())
+    if (t.typeNameId == nameId) return &t;
+  return nullptr;
+}
 
 std::string FileName(std::string s) {
   for (char& c : s)
@@ -257,9 +268,7 @@ TEST_F(EffectTypesInSwf, LettersComeToRestWhereTheyBelong) {
     }
     return out;
   };
-  const EffectTypeEntry* transform = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8122) transform = &t;
+  const EffectTypeEntry* transform = FindType(8122);
   ASSERT_NE(transform, nullptr);
   const FramePlaces rest = lettersAt(*transform, -1, true);
   ASSERT_EQ(rest.size(), 3u) << "three letters";
@@ -384,9 +393,7 @@ TEST_F(EffectTypesInSwf, ExtremeSettingsLoadOrAreRefusedAndExportCleanly) {
 // copies, or nine mirrored ones besides the object; at the last frame only
 // the object is left. Beginning clear, the object is gone at the end.
 TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
-  const EffectTypeEntry* blurType = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8115) blurType = &t;
+  const EffectTypeEntry* blurType = FindType(8115);
   ASSERT_NE(blurType, nullptr);
   const struct {
     int mode;
@@ -431,9 +438,7 @@ TEST_F(EffectTypesInSwf, BlurPlacesCopiesBelowTheObject) {
 // with the effect's last frame. Without flashes and without the cursor
 // while typing there is none.
 TEST_F(EffectTypesInSwf, TypewriterCursorFollowsTheTyping) {
-  const EffectTypeEntry* typewriterType = nullptr;
-  for (const EffectTypeEntry& t : GetEffectTypeTable())
-    if (t.typeNameId == 8128) typewriterType = &t;
+  const EffectTypeEntry* typewriterType = FindType(8128);
   ASSERT_NE(typewriterType, nullptr);
   Movie movie;
   CTextObj* text = movie.boxesAndTexts[0].second;
@@ -568,6 +573,237 @@ TEST_F(EffectTypesInSwf, BlurSlidesInWithATrailOfCopies) {
     double product = 1;
     for (int k = 1; k <= layers; ++k) product *= 1 - r * k / (256.0 * layers);
     EXPECT_NEAR(product, 0.1, 0.01) << layers;
+  }
+}
+
+// A text of "AVW" in DejaVu Sans 24 defined as shapes (its letters go out
+// one by one) at `at`.
+CTextObj* AddShapesText(CSceneObj& scene, const CMatrix3& at) {
+  auto* text = new CTextObj(u"AVW", nullptr);
+  text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+  text->fontRuns[0].size = 24;
+  text->textDefinedAs = 1;
+  text->InvalidateLayout();
+  scene.AddChildTail(text);
+  text->SetMatrix(at);
+  return text;
+}
+
+// The player's picture of a movie where the text of AddShapesText stands
+// still where `text` is at `frame` of its effects: what the movie means to
+// show at that frame.
+std::vector<uint32_t> StillTextPicture(CSymbolObj& text, int frame) {
+  Movie still(0);
+  CMatrix3 at;
+  text.GetMatrixAtFrame(at, frame, nullptr);
+  AddShapesText(*still.scene, at);
+  Player player(400, 300);
+  player.Load(still.Compile());
+  return player.Render();
+}
+
+// A move of `target` from `start` over `duration` frames, to `end` (twips).
+CEffectBase* AddMove(CSymbolObj& target, int start, int duration, const CDoublePoint& end) {
+  auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &target.GetEffectList()));
+  e->SetStartFrame(start);
+  e->SetDuration(duration);
+  e->SetEndPosition(end, false);
+  target.AddEffect(e);
+  return e;
+}
+
+// Whether an effect places its target as one character of its own, by the
+// frames its effects last together: removals and per-letter effects do not
+// count, the stage's compile of the edited frame never does, and a target
+// whose children do not go out one by one always does.
+TEST_F(EffectTypesInSwf, OwnDefinitionUnderEffectsByTheFramesTheyLast) {
+  const EffectTypeEntry* transform = FindType(8122);
+  ASSERT_NE(transform, nullptr);
+  enum Target { kShapesText, kPlainText, kBox, kGroup };
+  const struct {
+    const char* what;
+    Target target;
+    std::vector<int> moves;  // durations of the moves, one after the other
+    bool removal;
+    int perLetter;  // duration of a per-letter effect after them, 0: none
+    int mode;
+    bool expected;
+  } cases[] = {
+      {"shapes, 2 frames", kShapesText, {2}, false, 0, CSwf::kModeExport, false},
+      {"shapes, 3 frames", kShapesText, {3}, false, 0, CSwf::kModeExport, true},
+      {"shapes, 1 + 2 frames", kShapesText, {1, 2}, false, 0, CSwf::kModeExport, true},
+      {"shapes, 2 frames and a removal", kShapesText, {2}, true, 0, CSwf::kModeExport, false},
+      {"shapes, no effect", kShapesText, {}, false, 0, CSwf::kModeExport, false},
+      {"letters, 2 frames and 10 of a per-letter effect", kPlainText, {2}, false, 10, CSwf::kModeExport, false},
+      {"letters, 3 frames and 10 of a per-letter effect", kPlainText, {3}, false, 10, CSwf::kModeExport, true},
+      {"shapes, 3 frames, stage compile of the edited frame", kShapesText, {3}, false, 0,
+       CSwf::kModeStageVariant, false},
+      {"shapes, 2 frames, stage compile", kShapesText, {2}, false, 0, CSwf::kModeStage, true},
+      {"text not split, 1 frame", kPlainText, {1}, false, 0, CSwf::kModeExport, true},
+      {"box, 1 frame", kBox, {1}, false, 0, CSwf::kModeExport, true},
+      {"group of a box, 1 frame", kGroup, {1}, false, 0, CSwf::kModeExport, true},
+      {"group of a box, 3 frames, stage compile of the edited frame", kGroup, {3}, false, 0,
+       CSwf::kModeStageVariant, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Movie movie(c.target == kBox ? 1 : 0);
+    CSymbolObj* target = c.target == kBox ? movie.boxesAndTexts[0].first : nullptr;
+    if (c.target == kGroup) {
+      target = new CSymbolObj(movie.scene);
+      movie.scene->AddChildTail(target);
+      target->AddChildTail(
+          CreateRectangleShapeObject(target, CDoubleRect(0, 0, 300, 200), CColor(0, 128, 255), CString(u"box")));
+    } else if (!target) {
+      target = AddShapesText(*movie.scene, At(2000, 2000));
+    }
+    if (auto* text = dynamic_cast<CTextObj*>(target); text && c.target == kPlainText) text->textDefinedAs = 0;
+    int start = 0;
+    for (int d : c.moves) {
+      AddMove(*target, start, d, {4000, 3000});
+      start += d;
+    }
+    if (c.removal) {
+      auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandRemoveEffect, &target->GetEffectList()));
+      e->SetStartFrame(start);
+      target->AddEffect(e);
+    }
+    if (c.perLetter > 0) movie.Add(*transform, target, start, c.perLetter);
+    CSwf writer;
+    writer.Init(c.mode);
+    EXPECT_EQ(target->NeedsOwnDefinitionUnderEffects(&writer), c.expected);
+  }
+}
+
+// A text whose letters go out one by one, moved across the stage: over 2
+// frames each letter is placed at every frame; over 3 the text is one
+// sprite of its letters, placed once and then moved. Either way the player
+// shows at each frame the text standing still where the movie puts it.
+TEST_F(EffectTypesInSwf, AMovedTextOfLettersIsOneSpriteBeyondTwoFrames) {
+  for (int duration : {2, 3}) {
+    SCOPED_TRACE(std::to_string(duration) + " frames");
+    Movie movie(0);
+    CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+    AddMove(*text, 0, duration, {4500, 3500});
+    const Bytes swf = movie.Compile();
+    kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_MovedLetters_" + std::to_string(duration));
+    const std::vector<FramePlaces> written = WrittenPlaces(swf);
+    ASSERT_EQ(written.size(), size_t(duration));
+
+    // What each root frame shows, and the placements the tags write.
+    CSwfFile file;
+    ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"moved.swf")));
+    for (const auto& frame : file.GetRootSprite()->GetFrames())
+      for (const auto& place : frame->GetDisplayList()) {
+        const CCharacter* shown = file.GetCharacterMap().Lookup(place->GetCharacterId());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetCode() == 39, duration > 2) << "a sprite, not a letter's shape";
+      }
+    int places = 0, sprites = 0, placesInSprites = 0;
+    auto isPlace = [](int code) { return code == 4 || code == 26 || code == 70; };
+    for (const kovrin::test::SSwfTagNode& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (isPlace(t.code)) ++places;
+      if (t.code != 39) continue;
+      ++sprites;
+      for (const kovrin::test::SSwfTagNode& inner : t.children) placesInSprites += isPlace(inner.code) ? 1 : 0;
+    }
+    if (duration == 2) {
+      for (const FramePlaces& f : written) EXPECT_EQ(f.size(), 3u) << "a letter each";
+      EXPECT_EQ(sprites, 0);
+      EXPECT_EQ(places, 6) << "every letter at every frame";
+    } else {
+      for (const FramePlaces& f : written) EXPECT_EQ(f.size(), 1u) << "the text's sprite";
+      EXPECT_EQ(sprites, 1);
+      EXPECT_EQ(placesInSprites, 3) << "the letters, once";
+      EXPECT_EQ(places, duration) << "one placement, then one move a frame";
+    }
+
+    Player player(400, 300);
+    player.Load(swf);
+    for (int f = 0; f < duration; ++f) {
+      if (f > 0) player.Step();
+      ExpectSamePlaces(player.Places(), written[size_t(f)], "frame " + std::to_string(f));
+      const std::vector<uint32_t> shown = player.Render();
+      const std::vector<uint32_t> intended = StillTextPicture(*text, f);
+      Player empty(400, 300);
+      empty.Load(Movie(0).Compile());
+      EXPECT_GT(MeanDifference(intended, empty.Render()), 0.5) << "frame " << f << ": the text shows";
+      EXPECT_LT(MeanDifference(shown, intended), 0.05) << "frame " << f;
+    }
+  }
+}
+
+// A move of 3 frames and then a per-letter effect that leaves the letters
+// at rest: the text's sprite makes way for its letters when the per-letter
+// effect starts, and the last frame shows the text, once, where the move
+// took it.
+TEST_F(EffectTypesInSwf, ATextsSpriteMakesWayForItsLettersUnderAPerLetterEffect) {
+  const EffectTypeEntry* transform = FindType(8122);
+  ASSERT_NE(transform, nullptr);
+  Movie movie(0);
+  CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+  text->textDefinedAs = 0;
+  AddMove(*text, 0, 3, {4500, 3500});
+  auto* letters = dynamic_cast<CEffectScaleLetter*>(movie.Add(*transform, text, 3, 4));
+  ASSERT_NE(letters, nullptr);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kYScale, 100);
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_MoveThenLetters");
+  CSwfFile file;
+  ASSERT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"letters.swf")));
+  const auto& frames = file.GetRootSprite()->GetFrames();
+  ASSERT_EQ(frames.size(), 7u);
+  for (size_t f = 0; f < frames.size(); ++f) {
+    std::vector<int> codes;
+    for (const auto& place : frames[f]->GetDisplayList()) {
+      const CCharacter* shown = file.GetCharacterMap().Lookup(place->GetCharacterId());
+      ASSERT_NE(shown, nullptr);
+      codes.push_back(shown->GetCode());
+    }
+    if (f < 3) {
+      EXPECT_EQ(codes, std::vector<int>{39}) << "frame " << f << ": the text's sprite";
+    } else {
+      // The letters come in one by one (the effect's cascade), the sprite
+      // gone from the first of its frames.
+      EXPECT_EQ(codes.size(), std::min<size_t>(f - 2, 3)) << "frame " << f << ": the letters";
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), 39), 0) << "frame " << f;
+    }
+  }
+  Player player(400, 300);
+  player.Load(swf);
+  for (int f = 0; f < 6; ++f) player.Step();
+  EXPECT_LT(MeanDifference(player.Render(), StillTextPicture(*text, 2)), 0.05);
+}
+
+// A per-letter effect followed by moves of 1 frame: at its last frame the
+// text writes itself as a group of its letters, which the moves then move;
+// the letters placed one by one before leave the stage for the group, and
+// every frame shows the text once, where the movie puts it.
+TEST_F(EffectTypesInSwf, AnEffectGroupTakesTheLettersPlacedBeforeItsPlace) {
+  Movie movie(0);
+  CTextObj* text = AddShapesText(*movie.scene, At(1500, 2000));
+  auto* letters = dynamic_cast<CEffectScaleLetter*>(movie.Add(*FindType(8122), text, 0, 3));
+  ASSERT_NE(letters, nullptr);
+  // Letters at rest, all at once.
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kXScale, 100);
+  letters->SetValue(CEffectScaleLetter::kStart, CEffectScaleLetter::kYScale, 100);
+  letters->SetTimingMode(CTextEffectWithCascadeObj::kDelayGiven);
+  letters->SetTimingPercent(0);
+  AddMove(*text, 3, 1, {2500, 2500});
+  AddMove(*text, 4, 1, {4500, 3500});
+  const Bytes swf = movie.Compile();
+  kovrin::test::CheckProducedSwf(swf, "EffectTypesInSwf_EffectGroupAfterLetters");
+  const std::vector<FramePlaces> written = WrittenPlaces(swf);
+  ASSERT_EQ(written.size(), 5u);
+  EXPECT_EQ(written[1].size(), 3u) << "the letters";
+  // The per-letter effect's last frame, before a move: the group alone.
+  EXPECT_EQ(written[2].size(), 1u) << "the group alone";
+  Player player(400, 300);
+  player.Load(swf);
+  for (int f = 0; f < 5; ++f) {
+    if (f > 0) player.Step();
+    EXPECT_LT(MeanDifference(player.Render(), StillTextPicture(*text, f)), 0.05) << "frame " << f;
   }
 }
 

@@ -1,8 +1,10 @@
-// The first frame of a SWF file as the built-in player shows it, for tests
-// that compare it with another picture of the same movie.
+// The first frame of a SWF file as the built-in player shows it, and how far
+// two pictures differ, for tests that compare it with another picture of the
+// same movie.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "player/player.h"
@@ -25,6 +27,16 @@ inline std::vector<uint32_t> PlayedFirstFrame(const std::vector<uint8_t>& swf, i
   if (!player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf")) return {};
   player.RenderArea({0, width, 0, height});
   return pixels;
+}
+
+// The mean difference of two pictures of the same size, per channel (0 to
+// 255); 255 when they cannot be compared.
+inline double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
+  return sum / double(a.size() * 4);
 }
 
 }  // namespace kovrin::test
