@@ -68,7 +68,9 @@ void CVideoObj::ComputeBounds(CDoubleRect& out, CSwf*, bool, int) {
 }
 
 bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
-  if (!writer || IsOnDisplayList()) return true;
+  // Once placed, the video's sprite plays its pictures by itself; only its
+  // effects still change its placement frame by frame.
+  if (!writer || (IsOnDisplayList() && !HasEffectsList())) return true;
   return CMediaStreamObj::ExportAtFrame(writer, frame);
 }
 
