@@ -36,6 +36,7 @@
 #include "swf/swf_sprite.h"
 #include "movie_compile.h"
 #include "movie_render.h"
+#include "program_run.h"
 
 namespace library_video_export_test {
 
@@ -139,6 +140,26 @@ bool AllOneColour(const std::vector<BYTE>& picture) {
   return true;
 }
 
+// The four frames of the fade in the built-in player: the video shows
+// where the clip stands, more of it each frame.
+void ExpectFadeInPlayed(const std::vector<BYTE>& swf) {
+  kovrin::test::TRenderedMovie shown(swf, 160, 120);
+  ASSERT_TRUE(shown.Loaded());
+  auto darkness = [&] {
+    int sum = 0;
+    for (int y = 42; y < 78; ++y)
+      for (int x = 64; x < 116; ++x) sum += 255 - int(shown.Pixel(x, y) & 0xFF);
+    return sum;
+  };
+  std::vector<int> seen;
+  for (int f = 0; f < 4; ++f) {
+    seen.push_back(darkness());
+    shown.Step();
+  }
+  EXPECT_GT(seen[0], 0) << "the video shows from the first frame";
+  for (int f = 1; f < 4; ++f) EXPECT_GT(seen[size_t(f)], seen[size_t(f) - 1]) << "fading in, frame " << f;
+}
+
 // A clip with a fade: the frames place the video where the clip stands, at
 // the fade's alpha each frame; the copy carries the clip's effects and
 // placement, the library video keeps none of them.
@@ -189,22 +210,7 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   EXPECT_NEAR(frames[0][0].at.x, before[0][0].at.x, 1.0) << "where the clip stands";
   EXPECT_NEAR(frames[0][0].at.y, before[0][0].at.y, 1.0);
 
-  // In the built-in player the video fades in where the clip stands.
-  kovrin::test::TRenderedMovie shown(swf, 160, 120);
-  ASSERT_TRUE(shown.Loaded());
-  auto darkness = [&] {
-    int sum = 0;
-    for (int y = 42; y < 78; ++y)
-      for (int x = 64; x < 116; ++x) sum += 255 - int(shown.Pixel(x, y) & 0xFF);
-    return sum;
-  };
-  std::vector<int> seen;
-  for (int f = 0; f < 4; ++f) {
-    seen.push_back(darkness());
-    shown.Step();
-  }
-  EXPECT_GT(seen[0], 0) << "the video shows from the first frame";
-  for (int f = 1; f < 4; ++f) EXPECT_GT(seen[size_t(f)], seen[size_t(f) - 1]) << "fading in, frame " << f;
+  ExpectFadeInPlayed(swf);
 }
 
 // The clip's effects that change the video's pictures reach its coding:
@@ -303,6 +309,48 @@ TEST(LibraryVideoExport, AVideoWithoutMediaIsReportedOnceAndTheExportGoesOn) {
     ASSERT_FALSE(RootFrames(swf).empty());
   }
 }
+
+#ifdef KOVRIN_PROGRAM
+// The program exports a saved movie of such a clip as the compile in
+// memory does, and a video without media beside it is said on its
+// standard error, once; the movie is written whole.
+TEST(LibraryVideoExport, TheProgramExportsASavedMovieOfAClipWithEffects) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, movie.clip->GetParentObj());
+  auto* bare = new CVideoObj(scene);
+  bare->SetParent(scene);
+  scene->AddChildTail(bare);
+  bare->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+  const std::string saved = movie.dir.File("clip.qmv");
+  ASSERT_TRUE(movie.doc.OnSaveDocument(CString::FromUtf8(saved)));
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(saved));
+
+  const kovrin::test::ProgramRun run = kovrin::test::RunProgram(movie.dir, {"-exportSWF", saved, movie.dir.File("out.swf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Paths in the program start with the movie's name.
+  const std::string said = "Media stream in clip" + scene->GetFullPath().ToUtf8() + " has no media associated with it";
+  const size_t at = run.err.find(said);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "once: " << run.err;
+  const std::vector<BYTE> swf = kovrin::test::ReadFileBytes(movie.dir.File("out.swf"));
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_program");
+  kovrin::test::WriteArtifact("_program.swf", swf);
+  int streams = 0;
+  const auto byStream = PacketsByStream(swf, streams);
+  ASSERT_EQ(byStream.size(), 1u);
+  EXPECT_EQ(byStream.begin()->second.size(), 6u);
+  const auto frames = RootFrames(swf);
+  ASSERT_EQ(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    bool faded = false;
+    for (const SShown& s : frames[size_t(f)]) faded = faded || s.alphaMult == 64 * (f + 1);
+    EXPECT_TRUE(faded) << "frame " << f;
+  }
+  ExpectFadeInPlayed(swf);
+}
+#endif
 
 }  // namespace
 
