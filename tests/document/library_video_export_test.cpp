@@ -121,18 +121,7 @@ std::vector<std::vector<SShown>> RootFrames(const std::vector<BYTE>& swf) {
   return frames;
 }
 
-// The VideoFrame packets of each video stream, by the stream's id.
-std::map<int, std::vector<std::vector<BYTE>>> PacketsByStream(const std::vector<BYTE>& swf, int& streams) {
-  std::map<int, std::vector<std::vector<BYTE>>> out;
-  streams = 0;
-  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
-    if (t.code == SwfTag::kDefineVideoStream) ++streams;
-    for (const auto& child : t.children)
-      if (child.code == SwfTag::kVideoFrame)
-        out[int(kovrin::test::TagU16(child.body, 0))].emplace_back(child.body.begin() + 4, child.body.end());
-  }
-  return out;
-}
+using kovrin::test::VideoPacketsByStream;
 
 bool AllOneColour(const std::vector<BYTE>& picture) {
   for (size_t i = 4; i < picture.size(); i += 4)
@@ -195,7 +184,7 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   // One video stream with a VideoFrame for each picture, in the sprite
   // the frames place.
   int streams = 0;
-  const auto byStream = PacketsByStream(swf, streams);
+  const auto byStream = VideoPacketsByStream(swf, streams);
   EXPECT_EQ(streams, 1);
   ASSERT_EQ(byStream.size(), 1u);
   EXPECT_EQ(byStream.begin()->second.size(), 6u);
@@ -228,7 +217,7 @@ TEST(LibraryVideoExport, TheClipsVideoEffectsCodeItsOwnPictures) {
   kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_pixelated");
   kovrin::test::WriteArtifact("_pixelated.swf", swf);
   int streams = 0;
-  const auto byStream = PacketsByStream(swf, streams);
+  const auto byStream = VideoPacketsByStream(swf, streams);
   EXPECT_EQ(streams, 2) << "the library video's own and the clip's";
   ASSERT_EQ(byStream.size(), 2u);
   int flatStreams = 0, patternStreams = 0;
@@ -303,7 +292,7 @@ TEST(LibraryVideoExport, AVideoWithoutMediaIsReportedOnceAndTheExportGoesOn) {
                                               " has no media associated with it"});
     // The library video's clip is there still, with its pictures.
     int streams = 0;
-    const auto byStream = PacketsByStream(swf, streams);
+    const auto byStream = VideoPacketsByStream(swf, streams);
     ASSERT_EQ(byStream.size(), 1u);
     EXPECT_EQ(byStream.begin()->second.size(), 6u);
     ASSERT_FALSE(RootFrames(swf).empty());
@@ -338,7 +327,7 @@ TEST(LibraryVideoExport, TheProgramExportsASavedMovieOfAClipWithEffects) {
   kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_program");
   kovrin::test::WriteArtifact("_program.swf", swf);
   int streams = 0;
-  const auto byStream = PacketsByStream(swf, streams);
+  const auto byStream = VideoPacketsByStream(swf, streams);
   ASSERT_EQ(byStream.size(), 1u);
   EXPECT_EQ(byStream.begin()->second.size(), 6u);
   const auto frames = RootFrames(swf);
