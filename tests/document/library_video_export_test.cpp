@@ -202,6 +202,36 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   ExpectFadeInPlayed(swf);
 }
 
+// A video placed as it is, with a fade: once its sprite stands on the
+// stage it plays its pictures by itself, and the fade still places it at
+// each step (it stayed at the first step's alpha).
+TEST(LibraryVideoExport, AVideoOfItsOwnFollowsItsFadeEachFrame) {
+  TLibraryVideoMovie movie;
+  ASSERT_NE(movie.video, nullptr);
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, movie.clip->GetParentObj());
+  ASSERT_NE(scene, nullptr);
+  scene->RemoveChild(movie.clip);
+  CDorvoObj::DeleteLater(movie.clip);
+  auto* video = new CVideoObj(scene);
+  video->SetParent(scene);
+  scene->AddChildTail(video);
+  video->SetLibraryName(CString(u"clip"));
+  ASSERT_TRUE(video->StreamsMedia());
+  CMatrix3 at;
+  at.SetTranslation(CDoublePoint(1800, 1300));
+  video->SetPlacementMatrix(at);
+  movie.AddEffect(*video, kFadeIn, 0, 4);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_own_video");
+  const auto frames = RootFrames(swf);
+  ASSERT_GE(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    ASSERT_EQ(frames[size_t(f)].size(), 1u) << "frame " << f;
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * (f + 1)) << "frame " << f;
+  }
+  ExpectFadeInPlayed(swf);
+}
+
 // The clip's effects that change the video's pictures reach its coding:
 // a clip pixelated to one cell shows one colour a picture, while another
 // clip of the same library video still shows the pattern.
