@@ -21,6 +21,7 @@
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/media_cache.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
@@ -280,11 +281,20 @@ TEST(LibraryVideoExport, EachCompileReplacesTheCopyAndAClipWithoutEffectsNeedsNo
   ASSERT_NE(first, nullptr);
   bool firstQueued = false;
   CDeletedObjectsWatch watch([&] { firstQueued = firstQueued || ForgetIfDeleted(first); });
+  MediaCache* cache = movie.root->GetMediaCache();
+  const size_t kept = cache->GetCount();
   const std::vector<BYTE> again = kovrin::test::Compile(*movie.root);
   CDorvoObj::DeletePendingObjects();
   EXPECT_TRUE(firstQueued) << "the earlier copy is handed to deletion";
   ASSERT_NE(movie.clip->GetExportProxy(), nullptr);
   EXPECT_EQ(RootFrames(again).size(), 4u);
+  // The pictures coded for the clip are the clip's: the new copy takes
+  // them, and the movie's media cache does not grow by a copy a compile.
+  EXPECT_EQ(cache->GetCount(), kept);
+  const auto* core = dynamic_cast<CMediaCharacter*>(movie.master->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  EXPECT_NE(cache->Find(MediaCache::kVideo, movie.clip->GetObjectId().GetSerial(), core->GetObjectId().GetSerial()),
+            nullptr);
 
   movie.clip->DeleteAllEffects();
   EXPECT_EQ(kovrin::test::Compile(*movie.root), plain);
