@@ -63,7 +63,7 @@ class CMediaCharacter : public CMediaCore {
   // ---- CMediaCore ----
   bool HasAudio() const override;
   bool HasVideo() const;
-  bool IsEmpty() const;
+  bool IsEmpty() const override;
   double GetVideoFrameCount() const override;
   double GetAudioFrameCount() const override;
   int GetSampleRate(bool fromSettings) const override;

@@ -159,7 +159,7 @@ bool CMediaStreamObj::WriteStreamSprite(CSwf& writer, int frames, bool withAudio
   {
     CSoundStreamBuilder builder(*this);
     if (IDocRoot* document = GetDocRootInterface())
-      builder.UseCache(document->GetMediaCache(), GetObjectId().GetSerial());
+      builder.UseCache(document->GetMediaCache(), GetExportSource()->GetObjectId().GetSerial());
     if (withAudio) builder.WriteStreamHead(&writer);
     for (int f = 0; f < frames; ++f) {
       if (withAudio) builder.WriteFrameBlock(&writer, f);

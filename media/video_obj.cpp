@@ -68,7 +68,9 @@ void CVideoObj::ComputeBounds(CDoubleRect& out, CSwf*, bool, int) {
 }
 
 bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
-  if (!writer || IsOnDisplayList()) return true;
+  // Once placed, the video's sprite plays its pictures by itself; only its
+  // effects still change its placement frame by frame.
+  if (!writer || (IsOnDisplayList() && !HasEffectsList())) return true;
   return CMediaStreamObj::ExportAtFrame(writer, frame);
 }
 
@@ -92,10 +94,12 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   // What the effects ask of the pictures, counted from the first.
   VideoCodingPlan plan(size_t(core->HasVideo() ? CountVideoPictures(core->GetMedia(), rate) : 0));
   PlanVideoCoding(*this, plan);
+  // Kept for the object the pictures are coded for: a copy that stands in
+  // for a clip during one export keeps them for the clip.
+  const ULONGLONG owner = GetExportSource()->GetObjectId().GetSerial();
   const SVideoExport* video =
-      core->HasVideo()
-          ? core->GetVideoExport(rate, plan, document ? document->GetMediaCache() : nullptr, GetObjectId().GetSerial())
-          : nullptr;
+      core->HasVideo() ? core->GetVideoExport(rate, plan, document ? document->GetMediaCache() : nullptr, owner)
+                       : nullptr;
   int frames = video ? int(video->frames.size()) : 0;
   int streamId = 0;
   if (video) {

@@ -23,6 +23,8 @@ class CMediaCore : public CCharacter {
  public:
   // Audio enabled for export and a source that has audio.
   virtual bool HasAudio() const = 0;
+  // Whether the core holds no media at all (neither sound nor pictures).
+  virtual bool IsEmpty() const { return false; }
   // Video frames, and the audio duration times the document frame rate
   // (not rounded).
   virtual double GetVideoFrameCount() const = 0;

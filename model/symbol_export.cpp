@@ -9,6 +9,7 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/export_scopes.h"
+#include "model/media_core.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr UINT kScriptTooLongText = 6318;
+constexpr UINT kNoMediaText = 6120;
 
 bool IsPlainExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
 
@@ -33,6 +35,50 @@ void ForEachExportedChildFromBottom(CSymbolObj& symbol, CSwf* writer, F f) {
     if (normal ? child->IsExcluded() : child->IsHidden()) continue;
     if (!f(*child)) break;
   }
+}
+
+// The library sound or video a clip shows, through masters of masters.
+CSymbolObj* LibraryMediaOf(const CSymbolObj& symbol) {
+  if (!symbol.IsSpriteObj()) return nullptr;
+  auto* master = DYNAMIC_DOWNCAST(CSymbolObj, const_cast<CSymbolObj&>(symbol).GetLibraryMasterDeep());
+  return master && master->IsMediaStreamObj() ? master : nullptr;
+}
+
+// The video a symbol writes: itself, or the library video a clip shows.
+CSymbolObj* MediaVideoOf(CSymbolObj& symbol) {
+  if (symbol.IsVideoObj()) return &symbol;
+  auto* shown = DYNAMIC_DOWNCAST(CSymbolObj, symbol.GetSprite());
+  return shown && shown != &symbol && shown->IsVideoObj() ? shown : nullptr;
+}
+
+bool HasMediaToShow(const CSymbolObj& video) {
+  const CSmartHandle<CMediaCore> core = video.GetMediaCore();
+  return core.GetPointer() && !core->IsEmpty();
+}
+
+// A library sound or video is written once for all the clips that show
+// it; a clip with effects gets a copy of it instead, which carries the
+// clip's effects (its video is coded as they ask) and stands where the clip
+// stands.
+void MakeExportProxy(CSymbolObj& symbol, CSwf* writer) {
+  CSymbolObj* master = LibraryMediaOf(symbol);
+  CSymbolObj* copy = master ? master->DuplicateThroughArchive() : nullptr;
+  if (!copy) return;
+  symbol.SetExportProxy(copy);
+  // Not a child of the clip's parent, but seen from there: its document,
+  // its timeline and its path are the clip's.
+  copy->SetParent(symbol.GetParentObj());
+  // Scripts reach it by the clip's name.
+  copy->AssignName(symbol.GetName());
+  copy->SetExportAssetFlag(true);
+  copy->DeleteAllEffects();
+  copy->CopyEffectsFrom(symbol);
+  // The clip's own placement, before its effects: they come with the copy.
+  copy->SetPlacementMatrix(symbol.GetPlacementMatrix());
+  copy->SetColorTransform(symbol.GetColorTransform());
+  copy->SetBlendMode(symbol.GetBlendMode());
+  copy->SetProxiedSymbol(&symbol);
+  copy->UpdateCachedPlacement(writer, true);
 }
 
 }  // namespace
@@ -51,6 +97,18 @@ int CSymbolObj::GetPreloadMode() const {
   }
   IDocRoot* doc = parent->GetDocRootInterface();
   return doc ? doc->GetMoviePreloadMode() : kPreloadInherit;
+}
+
+bool CSymbolObj::HasMediaStream() const { return LibraryMediaOf(*this) != nullptr; }
+
+bool CSymbolObj::IsMediaInstanceWithEffects() const {
+  const CSymbolObj* media = LibraryMediaOf(*this);
+  return media && (HasEffectsList() || media->HasEffectsList());
+}
+
+bool CSymbolObj::IsVideoInstanceWithEffects() const {
+  const CSymbolObj* media = LibraryMediaOf(*this);
+  return media && media->IsVideoObj() && (HasEffectsList() || media->HasEffectsList());
 }
 
 CSymbolObj* CSymbolObj::GetExportSource() {
@@ -103,7 +161,29 @@ bool CSymbolObj::GetTargetDefault(CSwf*, bool requireName) {
 
 bool CSymbolObj::IsExportTarget(CSwf* writer) { return IsPlainExport(writer) && IsTarget(0); }
 
+void CSymbolObj::AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree) {
+  if (IsPlainExport(writer) && IsVideoInstanceWithEffects()) {
+    if (m_exportProxy) m_exportProxy->AllocateDepths(writer, counter, outFirst, outOwn, subtree);
+    return;
+  }
+  CSimpleSymbolObj::AllocateDepths(writer, counter, outFirst, outOwn, subtree);
+}
+
+void CSymbolObj::AllocateChildDepths(CSwf* writer, CSimpleSymbolObj* child, int& counter, CDorvoObj* subtree) {
+  // The proxy stands where the clip stands: it is what the frames place.
+  if (auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, child);
+      symbol && IsPlainExport(writer) && symbol->IsVideoInstanceWithEffects()) {
+    if (CSymbolObj* proxy = symbol->GetExportProxy()) CSimpleSymbolObj::AllocateChildDepths(writer, proxy, counter, subtree);
+    return;
+  }
+  CSimpleSymbolObj::AllocateChildDepths(writer, child, counter, subtree);
+}
+
 void CSymbolObj::AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree) {
+  if (IsPlainExport(writer) && IsVideoInstanceWithEffects()) {
+    if (m_exportProxy) m_exportProxy->AllocateChildrenDepths(writer, counter, subtree);
+    return;
+  }
   ForEachExportedChildFromBottom(*this, writer, [&](CSymbolObj& child) {
     AllocateChildDepths(writer, &child, counter, subtree);
     return true;
@@ -373,9 +453,21 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
   m_exportState = false;
   CSymbolObj* source = GetExportSource();
   // A video that streams its media counts its frames from the effect that
-  // shows it; its stream writer is the media output's.
-  const bool video = IsVideoObj() && StreamsMedia();
-  if (video) m_frameCounter = frame;
+  // shows it; its stream writer is the media output's. One without media
+  // is said once, at its first frame, and written as any object.
+  bool video = false;
+  if (CSymbolObj* shown = MediaVideoOf(*this)) {
+    video = true;
+    m_frameCounter = frame;
+    if (frame == 0 && !HasMediaToShow(*shown)) {
+      // Named by where it stands (a library video's own parent is the
+      // library).
+      CSymbolObj* parent = GetParentSymbol();
+      AfxMessageBox(FormatString(kNoMediaText, (parent ? parent : this)->GetFullPath()), MB_OK);
+      video = false;
+    }
+    video = video && shown->StreamsMedia();
+  }
   if (frame < 0) {
     m_frameCounter = 0;
     source->SetFramesSinceStart(0);
@@ -569,6 +661,11 @@ bool CSymbolObj::WriteEffectGroup(CSwf* writer, CEffectObj* effect, int offset) 
 }
 
 bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {
+  // A clip that shows a library video with effects is written by its proxy.
+  // Without one (its copy could not be made) nothing of it is written, and
+  // the rest of the movie still is.
+  if (IsPlainExport(writer) && IsVideoInstanceWithEffects())
+    return m_exportProxy ? m_exportProxy->ExportAtFrame(writer, frame) : !writer->IsAborted();
   // The place info carries the matrix and colour from frame to frame; the
   // blend mode and filters that effects which ended before this frame left
   // are worked out here (without them an object took its own filters back
@@ -613,4 +710,7 @@ void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool includeHidden) {
       ClearImports();
     }
   }
+  // The copy made for the last compile goes; an export makes a new one.
+  SetExportProxy(nullptr);
+  if (realExport && IsMediaInstanceWithEffects()) MakeExportProxy(*this, writer);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "model/event_list.h"
 #include "model/event_obj.h"
@@ -254,6 +255,38 @@ CSymbolObj* CSymbolObj::DuplicateThroughArchive() {
   return static_cast<CSymbolObj*>(o);
 }
 
+bool CSymbolObj::CopyEffectsFrom(CSymbolObj& source) {
+  CDorvoObj* root = source.GetDocObj();
+  if (!root) root = GetDocObj();
+  const std::vector<CEffectObj*> effects = source.GetEffectList().GetEffects();
+  CMemFile file(g_duplicateGrowth);
+  {
+    CArchive out(&file, CArchive::store, 4096);
+    SetArchiveDocument(out, root);
+    out << LONG(effects.size());
+    for (CEffectObj* e : effects) out.WriteObject(e);
+    out.Close();
+  }
+  AdaptGrowthHint(g_duplicateGrowth, file.GetLength());
+  file.SeekToBegin();
+  CArchive in(&file, CArchive::load, 4096);
+  SetArchiveDocument(in, root);
+  std::vector<CEffectObj*> copies;
+  try {
+    LONG count = 0;
+    in >> count;
+    for (LONG i = 0; i < count; ++i)
+      copies.push_back(static_cast<CEffectObj*>(in.ReadObject(RUNTIME_CLASS(CEffectObj))));
+    in.Close();
+  } catch (...) {
+    for (CEffectObj* e : copies) DeleteLater(e);
+    CLoadFailObjs::DeletePartlyLoaded(0);
+    return false;
+  }
+  AddEffects(copies);
+  return true;
+}
+
 void CSymbolObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CSimpleSymbolObj::DeleteContents();
@@ -268,7 +301,12 @@ void CSymbolObj::DeleteContents() {
 
 void CSymbolObj::SetExportProxy(CSymbolObj* proxy) {
   if (m_exportProxy == proxy) return;
-  if (m_exportProxy) DeleteLater(m_exportProxy);
+  if (m_exportProxy) {
+    // It only looked at the tree from the symbol's parent; nothing there
+    // holds it.
+    m_exportProxy->SetParent(nullptr);
+    DeleteLater(m_exportProxy);
+  }
   m_exportProxy = proxy;
 }
 

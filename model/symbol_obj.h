@@ -345,7 +345,14 @@ class CSymbolObj : public CSimpleSymbolObj {
   virtual void NotifyMediaChanged(const CSmartHandle<CMediaCore>& core);
   virtual int GetLastFrame(int* startOut, bool videoOnly, bool ignoreTargetable);
   virtual CSmartHandle<CMediaCore> GetMediaCore() const;
-  virtual bool HasMediaStream() const { return false; }
+  // A clip that shows a library sound or video (its library master, through
+  // masters of masters, is one).
+  virtual bool HasMediaStream() const;
+  // Such a clip with effects of its own or on that master: it is exported
+  // through a copy of the master that carries its effects (the export
+  // proxy). The second asks the same of a library video.
+  bool IsMediaInstanceWithEffects() const;
+  bool IsVideoInstanceWithEffects() const;
   virtual bool StreamsMedia() const { return false; }
   virtual bool HasStreamAudio() const { return false; }
   virtual bool HasColourEffectOnMedia();
@@ -783,6 +790,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetProxiedSymbol(CSymbolObj* s) { m_proxiedSymbol = s; }
   CSymbolObj* GetExportProxy() const { return m_exportProxy; }
   void SetExportProxy(CSymbolObj* proxy);
+  // The effects of `source` copied (through a memory archive) to the end of
+  // this symbol's list; false when they could not be.
+  bool CopyEffectsFrom(CSymbolObj& source);
 
   // ================= SWF output =================
   // A DefineSprite of the symbol: opened with a new id, closed with its
@@ -800,6 +810,10 @@ class CSymbolObj : public CSimpleSymbolObj {
   CDoublePoint GetContentShift(CSwf* writer);
   // The depths of the children alone, bottom-most first.
   void AllocateChildrenDepths(CSwf* writer, int& counter, CDorvoObj* subtree);
+  // In an export, a clip that shows a library video with effects takes its
+  // depths through its export proxy (none without one).
+  void AllocateDepths(CSwf* writer, int& counter, int& outFirst, int& outOwn, CDorvoObj* subtree) override;
+  void AllocateChildDepths(CSwf* writer, CSimpleSymbolObj* child, int& counter, CDorvoObj* subtree) override;
   bool WriteDefinition(CSwf* writer, bool force, int frame) override;
   bool ExportsChildrenInline(CSwf* writer) override;
   bool CanExportChildrenInline() const override;

@@ -19,6 +19,7 @@
 #include "platform/media_decoding.h"
 #include "support/artifacts.h"
 #include "support/video_files.h"
+#include "program_run.h"
 #include "swf/swf_file.h"
 
 namespace batch_export_test {
@@ -287,25 +288,8 @@ TEST(BatchExportTest, TheProgramExportsWithoutADisplay) {
   EXPECT_NE(failed.exitCode, 0);
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the program without a display and keeps what it printed.
-ProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
-  ProcessRequest request;
-  request.argv = {"/bin/sh", "-c",
-                  "exec env -u DISPLAY -u WAYLAND_DISPLAY \"$@\" >'" + dir.File("run.out") + "' 2>'" +
-                      dir.File("run.err") + "'",
-                  "sh", KOVRIN_PROGRAM};
-  request.argv.insert(request.argv.end(), args.begin(), args.end());
-  request.wait = true;
-  const ProcessResult result = SpawnProcess(request);
-  EXPECT_TRUE(result.started) << result.error;
-  return {result.exitCode, kovrin::test::ReadFileText(dir.File("run.out")),
-          kovrin::test::ReadFileText(dir.File("run.err"))};
-}
+using kovrin::test::ProgramRun;
+using kovrin::test::RunProgram;
 
 // The program as a user of command-line tools meets it: the help's
 // descriptions stand in one column; a line it cannot run is an error with

@@ -750,18 +750,7 @@ namespace video_import_test {
 
 namespace {
 
-// The VideoFrame packets of each video stream of a movie, by stream id.
-std::map<unsigned, std::vector<std::vector<BYTE>>> PacketsByStream(const std::vector<BYTE>& swf, int& streams) {
-  std::map<unsigned, std::vector<std::vector<BYTE>>> out;
-  streams = 0;
-  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
-    if (t.code == SwfTag::kDefineVideoStream) ++streams;
-    for (const auto& child : t.children)
-      if (child.code == SwfTag::kVideoFrame)
-        out[U16(child.body, 0)].emplace_back(child.body.begin() + 4, child.body.end());
-  }
-  return out;
-}
+using kovrin::test::VideoPacketsByStream;
 
 // Two different videos of one size and length, and a video whose effect
 // pixelates it beside a plain copy of it: each shows its own pictures
@@ -790,7 +779,7 @@ TEST(VideoImport, EachVideoKeepsItsOwnStreamAndItsEffectsLook) {
   ASSERT_NE(second, nullptr) << message;
   for (CDorvoObj* o : {first, second}) CoreOf(o)->SetVideoCodec(3);
   int streams = 0;
-  auto byStream = PacketsByStream(kovrin::test::Compile(*movie.root), streams);
+  auto byStream = VideoPacketsByStream(kovrin::test::Compile(*movie.root), streams);
   EXPECT_EQ(streams, 2);
   ASSERT_EQ(byStream.size(), 2u) << "two videos, two streams";
   for (const auto& [id, packets] : byStream) EXPECT_EQ(packets.size(), 20u) << "stream " << id;
@@ -809,7 +798,7 @@ TEST(VideoImport, EachVideoKeepsItsOwnStreamAndItsEffectsLook) {
   const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
   swftest::CheckProducedSwf(swf, "VideoImport_pixelated");
   kovrin::test::WriteArtifact("_pixelated.swf", swf);
-  byStream = PacketsByStream(swf, streams);
+  byStream = VideoPacketsByStream(swf, streams);
   EXPECT_EQ(streams, 3);
   ASSERT_EQ(byStream.size(), 3u);
   int plainMatches = 0, flatStreams = 0;

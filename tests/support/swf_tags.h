@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kovrin::test {
@@ -50,6 +51,21 @@ inline std::vector<SSwfTagNode> ParseSwfMovieTags(const std::vector<uint8_t>& sw
   const size_t start = 8 + rectBytes + 4;
   if (start > swf.size()) return {};
   return ParseSwfTags(swf.data() + start, swf.size() - start);
+}
+
+// The VideoFrame packets (61) of each video stream of a movie, by stream
+// id, in the order written; `streams` counts the DefineVideoStream tags
+// (60).
+inline std::map<unsigned, std::vector<std::vector<uint8_t>>> VideoPacketsByStream(const std::vector<uint8_t>& swf,
+                                                                                  int& streams) {
+  std::map<unsigned, std::vector<std::vector<uint8_t>>> out;
+  streams = 0;
+  for (const auto& t : ParseSwfMovieTags(swf)) {
+    if (t.code == 60) ++streams;
+    for (const auto& child : t.children)
+      if (child.code == 61) out[TagU16(child.body, 0)].emplace_back(child.body.begin() + 4, child.body.end());
+  }
+  return out;
 }
 
 }  // namespace kovrin::test

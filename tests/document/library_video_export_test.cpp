@@ -1,0 +1,386 @@
+// A library video shown by clips on the timeline. A clip without effects
+// places the library video's own sprite; a clip with effects is written
+// through a copy of the library video that carries the clip's effects and
+// placement, made afresh at every compile: its video is coded as the clip's
+// effects ask, and its placements follow them frame by frame. A video
+// without media is reported once and the export goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/values/matrix3.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "effects/types/effect_factory.h"
+#include "effects/types/effect_transform.h"
+#include "media/media_character.h"
+#include "media/video_obj.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
+#include "model/media_cache.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "model/symbol_obj.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "support/produced_swf.h"
+#include "support/swf_tags.h"
+#include "support/video_files.h"
+#include "swf/control_tags.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/value_records.h"
+#include "swf/swf_file.h"
+#include "swf/swf_sprite.h"
+#include "movie_compile.h"
+#include "movie_render.h"
+#include "program_run.h"
+
+namespace library_video_export_test {
+
+namespace {
+
+using kovrin::test::TempDir;
+
+constexpr int kFadeIn = 35008;
+
+// A movie of one scene holding a video of `pictures` pictures (64 x 48 at
+// 10 a second), coded as screen video, put into the library: the scene
+// shows it through a clip linked to the library video.
+struct TLibraryVideoMovie {
+  explicit TLibraryVideoMovie(int pictures = 6) {
+    doc.OnNewDocument();
+    root = doc.GetDocObj();
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    root->SetFrameRate(10);
+    root->SetStageSize(160, 120);
+    path = dir.File("clip.avi");
+    if (!kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, pictures, 10)) return;
+    UINT message = 1;
+    video = dynamic_cast<CVideoObj*>(root->ImportFile(1, CString::FromUtf8(path), false, message));
+    if (!video) return;
+    dynamic_cast<CMediaCharacter*>(video->GetMediaCore().GetPointer())->SetVideoCodec(3);
+    CMatrix3 at;
+    at.SetTranslation(CDoublePoint(1600, 1200));
+    video->SetPlacementMatrix(at);
+    clip = video->AddToLibraryAsLink(CString(u"clipItem"));
+    master = clip ? DYNAMIC_DOWNCAST(CSymbolObj, clip->GetLibraryMasterDeep()) : nullptr;
+  }
+  bool Ready() const { return clip && master && clip != master && clip->IsSpriteObj() && master->IsVideoObj(); }
+  CEffectObj* AddEffect(CSymbolObj& to, int command, int start, int duration) {
+    CEffectObj* e = MakeEffectForCommand(command, &to.GetEffectList());
+    e->SetStartFrame(start);
+    e->SetDuration(duration);
+    to.AddEffect(e);
+    return e;
+  }
+  // A second clip of the same library video beside the first.
+  CSymbolObj* AddClip() {
+    auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, clip->GetParentObj());
+    auto* other = new CSpriteObj(scene, false);
+    scene->AddChildTail(other);
+    other->SetParent(scene);
+    return DYNAMIC_DOWNCAST(CSymbolObj, other->SetLibraryLink(CString(u"clipItem")));
+  }
+  ScopedServices<> services;
+  TempDir dir;
+  std::string path;
+  CDorvoDoc doc;
+  CDocObj* root = nullptr;
+  CVideoObj* video = nullptr;
+  CSymbolObj* clip = nullptr;
+  CSymbolObj* master = nullptr;
+};
+
+// One placement on the root timeline as the movie's frames leave it.
+struct SShown {
+  int character = 0;
+  int depth = 0;
+  CDoublePoint at;
+  long alphaMult = 256;
+  bool operator==(const SShown&) const = default;
+};
+
+// Per frame of the root timeline: what stands on it, by depth.
+std::vector<std::vector<SShown>> RootFrames(const std::vector<BYTE>& swf) {
+  CSwfFile file;
+  EXPECT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"video.swf")));
+  std::vector<std::vector<SShown>> frames;
+  if (!file.GetRootSprite()) return frames;
+  for (const auto& frame : file.GetRootSprite()->GetFrames()) {
+    std::vector<SShown> shown;
+    for (const auto& place : frame->GetDisplayList())
+      shown.push_back({place->GetCharacterId(), place->GetDepth(), place->GetMatrix().GetTranslation(),
+                       place->GetCxform().GetMult(CCXform::kAlpha)});
+    std::sort(shown.begin(), shown.end(), [](const SShown& a, const SShown& b) { return a.depth < b.depth; });
+    frames.push_back(shown);
+  }
+  return frames;
+}
+
+using kovrin::test::VideoPacketsByStream;
+
+bool AllOneColour(const std::vector<BYTE>& picture) {
+  for (size_t i = 4; i < picture.size(); i += 4)
+    if (picture[i] != picture[0] || picture[i + 1] != picture[1] || picture[i + 2] != picture[2]) return false;
+  return true;
+}
+
+// The four frames of the fade in the built-in player: the video shows
+// where the clip stands, more of it each frame.
+void ExpectFadeInPlayed(const std::vector<BYTE>& swf) {
+  kovrin::test::TRenderedMovie shown(swf, 160, 120);
+  ASSERT_TRUE(shown.Loaded());
+  auto darkness = [&] {
+    int sum = 0;
+    for (int y = 42; y < 78; ++y)
+      for (int x = 64; x < 116; ++x) sum += 255 - int(shown.Pixel(x, y) & 0xFF);
+    return sum;
+  };
+  std::vector<int> seen;
+  for (int f = 0; f < 4; ++f) {
+    seen.push_back(darkness());
+    shown.Step();
+  }
+  EXPECT_GT(seen[0], 0) << "the video shows from the first frame";
+  for (int f = 1; f < 4; ++f) EXPECT_GT(seen[size_t(f)], seen[size_t(f) - 1]) << "fading in, frame " << f;
+}
+
+// A clip with a fade: the frames place the video where the clip stands, at
+// the fade's alpha each frame; the copy carries the clip's effects and
+// placement, the library video keeps none of them.
+TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAndPlacement) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  CMatrix3 moved = movie.clip->GetPlacementMatrix();
+  moved.SetTranslation(moved.GetTranslation() + CDoublePoint(200, 100));
+  movie.clip->SetPlacementMatrix(moved);
+  // Where the clip stands without effects (its library video's sprite).
+  const auto before = RootFrames(kovrin::test::Compile(*movie.root));
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before[0].size(), 1u);
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  ASSERT_TRUE(movie.clip->IsVideoInstanceWithEffects());
+  ASSERT_FALSE(movie.master->HasEffectsList());
+
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_fade");
+  kovrin::test::WriteArtifact("_fade.swf", swf);
+
+  auto* proxy = movie.clip->GetExportProxy();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_TRUE(proxy->IsVideoObj());
+  EXPECT_EQ(proxy->GetProxiedSymbol(), movie.clip);
+  EXPECT_EQ(proxy->GetExportSource(), movie.clip);
+  EXPECT_EQ(proxy->GetEffectList().GetEffects().size(), movie.clip->GetEffectList().GetEffects().size());
+  EXPECT_TRUE(proxy->GetPlacementMatrix() == movie.clip->GetPlacementMatrix());
+  EXPECT_EQ(proxy->GetName(), movie.clip->GetName());
+  EXPECT_FALSE(movie.master->HasEffectsList()) << "the library video is not changed";
+  EXPECT_EQ(movie.master->GetExportProxy(), nullptr);
+
+  // One video stream with a VideoFrame for each picture, in the sprite
+  // the frames place.
+  int streams = 0;
+  const auto byStream = VideoPacketsByStream(swf, streams);
+  EXPECT_EQ(streams, 1);
+  ASSERT_EQ(byStream.size(), 1u);
+  EXPECT_EQ(byStream.begin()->second.size(), 6u);
+  const auto frames = RootFrames(swf);
+  ASSERT_EQ(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(frames[size_t(f)].size(), 1u);
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * (f + 1)) << "the fade's colour transform";
+    EXPECT_EQ(frames[size_t(f)][0].character, frames[0][0].character);
+  }
+  EXPECT_NEAR(frames[0][0].at.x, before[0][0].at.x, 1.0) << "where the clip stands";
+  EXPECT_NEAR(frames[0][0].at.y, before[0][0].at.y, 1.0);
+
+  ExpectFadeInPlayed(swf);
+}
+
+// A video placed as it is, with a fade: once its sprite stands on the
+// stage it plays its pictures by itself, and the fade still places it at
+// each step (it stayed at the first step's alpha).
+TEST(LibraryVideoExport, AVideoOfItsOwnFollowsItsFadeEachFrame) {
+  TLibraryVideoMovie movie;
+  ASSERT_NE(movie.video, nullptr);
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, movie.clip->GetParentObj());
+  ASSERT_NE(scene, nullptr);
+  scene->RemoveChild(movie.clip);
+  CDorvoObj::DeleteLater(movie.clip);
+  auto* video = new CVideoObj(scene);
+  video->SetParent(scene);
+  scene->AddChildTail(video);
+  video->SetLibraryName(CString(u"clip"));
+  ASSERT_TRUE(video->StreamsMedia());
+  CMatrix3 at;
+  at.SetTranslation(CDoublePoint(1800, 1300));
+  video->SetPlacementMatrix(at);
+  movie.AddEffect(*video, kFadeIn, 0, 4);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_own_video");
+  const auto frames = RootFrames(swf);
+  ASSERT_GE(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    ASSERT_EQ(frames[size_t(f)].size(), 1u) << "frame " << f;
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * (f + 1)) << "frame " << f;
+  }
+  ExpectFadeInPlayed(swf);
+}
+
+// The clip's effects that change the video's pictures reach its coding:
+// a clip pixelated to one cell shows one colour a picture, while another
+// clip of the same library video still shows the pattern.
+TEST(LibraryVideoExport, TheClipsVideoEffectsCodeItsOwnPictures) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  CSymbolObj* plain = movie.AddClip();
+  ASSERT_NE(plain, nullptr);
+  auto* flat = dynamic_cast<CEffectTransform*>(movie.AddEffect(*movie.clip, kCommandMoveEffect, 0, 6));
+  ASSERT_NE(flat, nullptr);
+  flat->SetVideoSetting(false, VideoAdjustments::kResolution, 0.0);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_pixelated");
+  kovrin::test::WriteArtifact("_pixelated.swf", swf);
+  int streams = 0;
+  const auto byStream = VideoPacketsByStream(swf, streams);
+  EXPECT_EQ(streams, 2) << "the library video's own and the clip's";
+  ASSERT_EQ(byStream.size(), 2u);
+  int flatStreams = 0, patternStreams = 0;
+  for (const auto& [id, packets] : byStream) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(packets.size(), 6u);
+    const auto pictures = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 64, 48, 3);
+    ASSERT_EQ(pictures.size(), 6u);
+    const bool allFlat = std::all_of(pictures.begin(), pictures.end(), AllOneColour);
+    flatStreams += allFlat ? 1 : 0;
+    patternStreams += !allFlat && kovrin::test::PictureSnr(pictures[3], kovrin::test::PatternPicture(64, 48, 3)) > 20.0;
+  }
+  EXPECT_EQ(flatStreams, 1) << "the pixelated clip";
+  EXPECT_EQ(patternStreams, 1) << "the plain clip";
+}
+
+// Every compile makes its own copy and hands the last one to deletion;
+// a clip whose effects are gone is written without one again, as a clip
+// that never had effects: the same bytes.
+TEST(LibraryVideoExport, EachCompileReplacesTheCopyAndAClipWithoutEffectsNeedsNone) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  const std::vector<BYTE> plain = kovrin::test::Compile(*movie.root);
+  EXPECT_EQ(movie.clip->GetExportProxy(), nullptr);
+  ASSERT_FALSE(RootFrames(plain).empty());
+
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  kovrin::test::Compile(*movie.root);
+  CSymbolObj* first = movie.clip->GetExportProxy();
+  ASSERT_NE(first, nullptr);
+  bool firstQueued = false;
+  CDeletedObjectsWatch watch([&] { firstQueued = firstQueued || ForgetIfDeleted(first); });
+  MediaCache* cache = movie.root->GetMediaCache();
+  const size_t kept = cache->GetCount();
+  const std::vector<BYTE> again = kovrin::test::Compile(*movie.root);
+  CDorvoObj::DeletePendingObjects();
+  EXPECT_TRUE(firstQueued) << "the earlier copy is handed to deletion";
+  ASSERT_NE(movie.clip->GetExportProxy(), nullptr);
+  EXPECT_EQ(RootFrames(again).size(), 4u);
+  // The pictures coded for the clip are the clip's: the new copy takes
+  // them, and the movie's media cache does not grow by a copy a compile.
+  EXPECT_EQ(cache->GetCount(), kept);
+  const auto* core = dynamic_cast<CMediaCharacter*>(movie.master->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  EXPECT_NE(cache->Find(MediaCache::kVideo, movie.clip->GetObjectId().GetSerial(), core->GetObjectId().GetSerial()),
+            nullptr);
+
+  movie.clip->DeleteAllEffects();
+  EXPECT_EQ(kovrin::test::Compile(*movie.root), plain);
+  EXPECT_EQ(movie.clip->GetExportProxy(), nullptr);
+}
+
+// A video whose media holds nothing, placed itself or through a library
+// clip: the export says so once, naming where it stands, and writes the
+// rest of the movie.
+TEST(LibraryVideoExport, AVideoWithoutMediaIsReportedOnceAndTheExportGoesOn) {
+  for (const bool throughLibrary : {false, true}) {
+    SCOPED_TRACE(throughLibrary ? "a library clip" : "a video");
+    TLibraryVideoMovie movie;
+    ASSERT_TRUE(movie.Ready());
+    auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, movie.clip->GetParentObj());
+    ASSERT_NE(scene, nullptr);
+    // A library video of no media, or one placed as it is.
+    auto* bare = new CVideoObj(scene);
+    bare->SetParent(scene);
+    scene->AddChildTail(bare);
+    bare->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    bare->SetName(CString(u"bare"));
+    if (throughLibrary) {
+      CSymbolObj* shown = bare->AddToLibraryAsLink(CString(u"bareItem"));
+      ASSERT_NE(shown, nullptr);
+      ASSERT_TRUE(shown->HasMediaStream());
+      movie.AddEffect(*shown, kFadeIn, 0, 3);
+    }
+    movie.services->messages.clear();
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_no_media");
+    std::vector<std::string> texts;
+    for (const auto& m : movie.services->messages) texts.push_back(m.text.ToUtf8());
+    EXPECT_EQ(texts, std::vector<std::string>{"Media stream in " + scene->GetFullPath().ToUtf8() +
+                                              " has no media associated with it"});
+    // The library video's clip is there still, with its pictures.
+    int streams = 0;
+    const auto byStream = VideoPacketsByStream(swf, streams);
+    ASSERT_EQ(byStream.size(), 1u);
+    EXPECT_EQ(byStream.begin()->second.size(), 6u);
+    ASSERT_FALSE(RootFrames(swf).empty());
+  }
+}
+
+#ifdef KOVRIN_PROGRAM
+// The program exports a saved movie of such a clip as the compile in
+// memory does, and a video without media beside it is said on its
+// standard error, once; the movie is written whole.
+TEST(LibraryVideoExport, TheProgramExportsASavedMovieOfAClipWithEffects) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, movie.clip->GetParentObj());
+  auto* bare = new CVideoObj(scene);
+  bare->SetParent(scene);
+  scene->AddChildTail(bare);
+  bare->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+  const std::string saved = movie.dir.File("clip.qmv");
+  ASSERT_TRUE(movie.doc.OnSaveDocument(CString::FromUtf8(saved)));
+  kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(saved));
+
+  const kovrin::test::ProgramRun run = kovrin::test::RunProgram(movie.dir, {"-exportSWF", saved, movie.dir.File("out.swf")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Paths in the program start with the movie's name.
+  const std::string said = "Media stream in clip" + scene->GetFullPath().ToUtf8() + " has no media associated with it";
+  const size_t at = run.err.find(said);
+  EXPECT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "once: " << run.err;
+  const std::vector<BYTE> swf = kovrin::test::ReadFileBytes(movie.dir.File("out.swf"));
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_program");
+  kovrin::test::WriteArtifact("_program.swf", swf);
+  int streams = 0;
+  const auto byStream = VideoPacketsByStream(swf, streams);
+  ASSERT_EQ(byStream.size(), 1u);
+  EXPECT_EQ(byStream.begin()->second.size(), 6u);
+  const auto frames = RootFrames(swf);
+  ASSERT_EQ(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    bool faded = false;
+    for (const SShown& s : frames[size_t(f)]) faded = faded || s.alphaMult == 64 * (f + 1);
+    EXPECT_TRUE(faded) << "frame " << f;
+  }
+  ExpectFadeInPlayed(swf);
+}
+#endif
+
+}  // namespace
+
+}  // namespace library_video_export_test
