@@ -124,12 +124,6 @@ std::vector<std::vector<SShown>> RootFrames(const std::vector<BYTE>& swf) {
 
 using kovrin::test::VideoPacketsByStream;
 
-bool AllOneColour(const std::vector<BYTE>& picture) {
-  for (size_t i = 4; i < picture.size(); i += 4)
-    if (picture[i] != picture[0] || picture[i + 1] != picture[1] || picture[i + 2] != picture[2]) return false;
-  return true;
-}
-
 // The four frames of the fade in the built-in player: the video shows
 // where the clip stands, more of it each frame.
 void ExpectFadeInPlayed(const std::vector<BYTE>& swf) {
@@ -257,7 +251,7 @@ TEST(LibraryVideoExport, TheClipsVideoEffectsCodeItsOwnPictures) {
     ASSERT_EQ(packets.size(), 6u);
     const auto pictures = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 64, 48, 3);
     ASSERT_EQ(pictures.size(), 6u);
-    const bool allFlat = std::all_of(pictures.begin(), pictures.end(), AllOneColour);
+    const bool allFlat = std::all_of(pictures.begin(), pictures.end(), kovrin::test::IsOneColourPicture);
     flatStreams += allFlat ? 1 : 0;
     patternStreams += !allFlat && kovrin::test::PictureSnr(pictures[3], kovrin::test::PatternPicture(64, 48, 3)) > 20.0;
   }

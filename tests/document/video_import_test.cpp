@@ -7,6 +7,7 @@
 // oversized files are refused and place nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -807,11 +808,7 @@ TEST(VideoImport, EachVideoKeepsItsOwnStreamAndItsEffectsLook) {
     ASSERT_EQ(packets.size(), 20u);
     const auto pictures = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 64, 48, 3);
     ASSERT_EQ(pictures.size(), 20u);
-    bool allFlat = true;
-    for (const auto& p : pictures)
-      for (size_t i = 4; i < p.size(); i += 4)
-        if (p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2]) allFlat = false;
-    if (allFlat) {
+    if (std::all_of(pictures.begin(), pictures.end(), kovrin::test::IsOneColourPicture)) {
       ++flatStreams;
       continue;
     }

@@ -28,6 +28,12 @@ bool WriteFlvWithSound(const std::string& path);
 // failure.
 std::vector<std::vector<BYTE>> DecodeScreenVideoWithFfmpeg(const std::vector<std::vector<BYTE>>& packets, int width,
                                                            int height, int codec = 3);
+// Whether every pixel of a picture (blue, green, red, 255) has one colour.
+inline bool IsOneColourPicture(const std::vector<BYTE>& picture) {
+  for (size_t i = 4; i + 2 < picture.size(); i += 4)
+    if (picture[i] != picture[0] || picture[i + 1] != picture[1] || picture[i + 2] != picture[2]) return false;
+  return true;
+}
 // What FFmpeg reads in a media file: the codec names of its streams, the
 // packets of each and the time of the last video packet.
 struct SFfmpegProbe {
