@@ -26,15 +26,21 @@
 
 namespace {
 
+// A new movie of a 1280 x 720 stage shown whole at 100 % in a window of
+// its size.
+void ShowNewMovie(CDorvoDoc& doc, CStageController& stage) {
+  doc.OnNewDocument();
+  doc.GetDocObj()->SetStageSize(1280, 720);
+  stage.SetDocument(&doc);
+  stage.SetWindowSize(1280, 720);
+  stage.SetZoom(1, CDoublePoint(0, 0));
+  stage.View().ScrollTo(CDoublePoint(0, 0));
+  stage.SyncViewMatrix();
+}
+
 struct Scene {
   explicit Scene(bool filtered = false) {
-    doc.OnNewDocument();
-    doc.GetDocObj()->SetStageSize(1280, 720);
-    stage.SetDocument(&doc);
-    stage.SetWindowSize(1280, 720);
-    stage.SetZoom(1, CDoublePoint(0, 0));
-    stage.View().ScrollTo(CDoublePoint(0, 0));
-    stage.SyncViewMatrix();
+    ShowNewMovie(doc, stage);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> x(0, 1240), y(0, 690), w(8, 40);
     CSymbolObj* timeline = stage.GetTimeline();
@@ -151,13 +157,7 @@ BENCHMARK(BM_HitObject)->Unit(benchmark::kMicrosecond);
 // frame: its time should not grow with the frame's number.
 struct MovingScene {
   MovingScene() {
-    doc.OnNewDocument();
-    doc.GetDocObj()->SetStageSize(1280, 720);
-    stage.SetDocument(&doc);
-    stage.SetWindowSize(1280, 720);
-    stage.SetZoom(1, CDoublePoint(0, 0));
-    stage.View().ScrollTo(CDoublePoint(0, 0));
-    stage.SyncViewMatrix();
+    ShowNewMovie(doc, stage);
     std::mt19937 random(5);
     std::uniform_int_distribution<int> x(0, 1240), y(0, 690);
     CSymbolObj* timeline = stage.GetTimeline();
