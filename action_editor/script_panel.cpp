@@ -853,16 +853,19 @@ bool CScriptPanel::ApplyNow() {
     if (foldChanged) m_symbol->SetFoldRegions(folds);
   });
   if (!textChanged) return true;
-  CheckSyntax();
+  // A script applied with an error is reported where the compile's errors
+  // go (the debug panel), with its object and line, as the movie's compile
+  // would report it.
+  if (!CheckSyntax()) ScriptFrontEnd().ReportScriptParseError(*m_symbol, text);
   RebuildTree();
   return true;
 }
 
-void CScriptPanel::CheckSyntax() {
+bool CScriptPanel::CheckSyntax() {
   if (!m_symbol) {
     m_editor->SetErrorLine(-1, CString());
     m_status->SetLabel(wxString());
-    return;
+    return true;
   }
   CString message;
   int position = -1;
@@ -870,13 +873,14 @@ void CScriptPanel::CheckSyntax() {
   if (ScriptFrontEnd().CheckScriptTextSyntax(text, *m_symbol, message, position)) {
     m_editor->SetErrorLine(-1, CString());
     m_status->SetLabel(wxString());
-    return;
+    return true;
   }
   int line = 0;
   for (int i = 0; i < std::min(position, text.GetLength()); ++i)
     if (text[i] == u'\n') ++line;
   m_editor->SetErrorLine(position >= 0 ? line : -1, message);
   m_status->SetLabel(ToWx(message));
+  return false;
 }
 
 void CScriptPanel::RebuildTree() {

@@ -229,7 +229,8 @@ class CScriptPanel : public wxPanel {
  private:
   void RebuildTree();
   void ReloadFromObject();
-  void CheckSyntax();
+  // Marks the line of the editor's first error; false when there is one.
+  bool CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
   int EventIndex(const CEventObj* event) const;

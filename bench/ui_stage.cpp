@@ -2,8 +2,9 @@
 // window: the repaint after one object moved (the compile and the render
 // of the dirty area), the full repaint after a zoom, and the hit test under
 // the pointer while it hovers; the repaints again with a drop shadow on
-// every tenth shape. The memory of the cached picture and the
-// compile is reported as a counter. No window is made: the controller
+// every tenth shape; the repaint at another frame of a long timeline of
+// moving shapes. The memory of the cached picture and the compile is
+// reported as a counter. No window is made: the controller
 // paints into its picture as the stage window's paint does.
 #include <benchmark/benchmark.h>
 
@@ -13,22 +14,33 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
 #include "imaging/filter_kinds.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
 
 namespace {
 
+// A new movie of a 1280 x 720 stage shown whole at 100 % in a window of
+// its size.
+void ShowNewMovie(CDorvoDoc& doc, CStageController& stage) {
+  doc.OnNewDocument();
+  doc.GetDocObj()->SetStageSize(1280, 720);
+  stage.SetDocument(&doc);
+  stage.SetWindowSize(1280, 720);
+  stage.SetZoom(1, CDoublePoint(0, 0));
+  stage.View().ScrollTo(CDoublePoint(0, 0));
+  stage.SyncViewMatrix();
+}
+
 struct Scene {
   explicit Scene(bool filtered = false) {
-    doc.OnNewDocument();
-    doc.GetDocObj()->SetStageSize(1280, 720);
-    stage.SetDocument(&doc);
-    stage.SetWindowSize(1280, 720);
-    stage.SetZoom(1, CDoublePoint(0, 0));
-    stage.View().ScrollTo(CDoublePoint(0, 0));
-    stage.SyncViewMatrix();
+    ShowNewMovie(doc, stage);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> x(0, 1240), y(0, 690), w(8, 40);
     CSymbolObj* timeline = stage.GetTimeline();
@@ -137,6 +149,56 @@ void BM_HitObject(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_HitObject)->Unit(benchmark::kMicrosecond);
+
+// The stage stepping through a long timeline: 200 shapes, each moving
+// over 300 frames; the repaint after the current frame changed, with the
+// frame preview on (every object at its step of its move) and off (every
+// object in its own placement). The compile is one frame whatever the
+// frame: its time should not grow with the frame's number.
+struct MovingScene {
+  MovingScene() {
+    ShowNewMovie(doc, stage);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> x(0, 1240), y(0, 690);
+    CSymbolObj* timeline = stage.GetTimeline();
+    for (int i = 0; i < 200; ++i) {
+      const int l = x(random), t = y(random);
+      timeline->AddRectangleShape(CRect(l * 20, t * 20, (l + 30) * 20, (t + 30) * 20));
+    }
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
+      auto* object = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
+      if (!object) continue;
+      auto* move = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &object->GetEffectList()));
+      move->SetStartFrame(0);
+      move->SetDuration(300);
+      move->SetEndPosition({double(x(random)) * 20, double(y(random)) * 20}, false);
+      object->AddEffect(move);
+    }
+    timeline->ClearSelection();
+    scene = dynamic_cast<CSceneObj*>(timeline);
+  }
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CStageController stage;
+  CSceneObj* scene = nullptr;
+};
+
+void BM_RepaintAtAnotherFrame(benchmark::State& state) {
+  static MovingScene* s = new MovingScene;
+  s->doc.GetDocObj()->SetFramePreviewMode(state.range(0) ? 1 : 0);
+  // Frames around the one given, so that each repaint is at a new frame.
+  const int around = int(state.range(1));
+  int step = 0;
+  for (auto _ : state) {
+    const int frame = around + (step++ % 2);
+    s->scene->SetCurrentFrame(frame, false);
+    s->stage.SetCurrentFrame(frame);
+    s->stage.UpdatePicture();
+  }
+  state.counters["swf_KB"] = double(s->stage.Picture().Swf().size()) / 1024.0;
+}
+// Preview on and off, near the first frame and near the last.
+BENCHMARK(BM_RepaintAtAnotherFrame)->Args({1, 10})->Args({1, 290})->Args({0, 290})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -140,7 +140,9 @@ void CDocObj::SetFramePreviewMode(int on) {
 }
 
 bool CDocObj::IsFramePreviewActive() {
-  if (!m_framePreview || m_pActiveWriter) return false;
+  // A compile for playing or exporting shows every object as the movie
+  // plays it; the stage's own compile draws what the stage shows.
+  if (!m_framePreview || (m_pActiveWriter && !m_pActiveWriter->IsStage())) return false;
   CSymbolObj* timeline = GetCommandTimeline();
   return !(timeline && timeline->IsSymbolEditor());
 }

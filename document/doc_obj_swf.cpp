@@ -178,6 +178,8 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
   w.RecordFrameStart();
 
   int depth = 1;
+  // The stage's compiles mark the stage's edge, unless they show a clip.
+  const bool borders = inMemory && w.WantsStageBorders() && !(object && object->IsSpriteObj());
   if (exporting) {
     if (GetSwfVersion() >= 5) WriteClassRegistrations(CDorvoObj::GetChildren(), w);
     PlaceMouseClip(w, &depth);
@@ -187,12 +189,12 @@ bool CDocObj::EmitSwf(CSwf& w, bool inMemory, CDorvoObj* object, CDorvoObj* seco
     // Loaded into a clip of another movie, this movie's scene navigation
     // still addresses its own main timeline.
     if (m_sceneNavigation && w.GetSwfVersion() >= 7) WriteLockRoot(w);
-    if (inMemory && w.WantsStageBorders() && !(object && object->IsSpriteObj()))
-      WriteStageBorders(w, m_stageWidth, m_stageHeight, m_background, depth);
+    if (borders) WriteStageBorders(w, m_stageWidth, m_stageHeight, m_background, depth);
   }
 
   if (w.IsStage()) {
-    result = scenes.EmitStage(w, object);
+    if (borders) WriteStageBorders(w, m_stageWidth, m_stageHeight, m_background, depth);
+    result = scenes.EmitStage(w, object, depth);
     w.WriteEndTag();
   } else {
     w.SelectBuffer(CSwf::kMainTimeline);

@@ -359,9 +359,16 @@ bool CSceneEmission::EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj* second, i
   return true;
 }
 
-bool CSceneEmission::EmitStage(CSwf& w, CDorvoObj* object) const {
+bool CSceneEmission::EmitStage(CSwf& w, CDorvoObj* object, int firstDepth) const {
+  CSimpleSymbolObj::AdvanceCompileCounters();
   auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, object);
-  if (timeline && !timeline->WriteTimeline(&w, nullptr, -1, false, 2, 1, false, -1, -1, true)) return false;
+  if (!timeline) {
+    w.WriteShowFrame();
+    return true;
+  }
+  timeline->ResetExportFlags();
+  timeline->ResetExportIds();
+  if (!timeline->WriteTimeline(&w, nullptr, -1, false, firstDepth + 1, firstDepth, false, -1, -1, true)) return false;
   w.WriteShowFrame();
   return true;
 }

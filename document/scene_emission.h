@@ -27,7 +27,7 @@ class CSceneEmission {
   bool EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtEnd, bool showProgress = false) const;
   bool EmitObject(CSwf& w, CDorvoObj* object, CDorvoObj* second, int frames, int firstDepth, int firstFrame,
                   int lastFrame) const;
-  bool EmitStage(CSwf& w, CDorvoObj* object) const;
+  bool EmitStage(CSwf& w, CDorvoObj* object, int firstDepth) const;
   // The scene that holds `object` inside it (null for a scene itself and
   // for what lies outside the scenes).
   CSceneObj* GetSceneHolding(CDorvoObj* object) const;

@@ -72,7 +72,7 @@ void CShapeCore::WriteShape(CSwf& writer) {
     return;
   }
   if (m_parts.IsEmpty()) return;
-  if (writer.IsStage()) {
+  if (writer.WritesLiveObjects()) {
     CDorvoObj* owner = GetOwner();
     IShapeCoreOwner* graphic = AsShapeCoreOwner(owner);
     if (!IsGraphicOwner(owner) || (graphic && graphic->GetOwnShapeCore() == this)) {

@@ -218,11 +218,17 @@ bool CButtonObj::WriteStageDefinition(CSwf* writer, int frame) {
   // up state.
   std::vector<CSymbolObj*> shown;
   const CDorvoObjList& children = GetChildren();
+  // The up state, or else the first state (the first child of the tree walk
+  // is the effect list, never a state).
+  CSymbolObj* up = GetUpState();
+  for (POSITION pos = children.GetHeadPosition(); pos && !up;) {
+    auto* state = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (state && state != this) up = state;
+  }
   for (POSITION pos = children.GetTailPosition(); pos;) {
     auto* state = DYNAMIC_DOWNCAST(CSymbolObj, children.GetPrev(pos));
     if (!state || state == this || state->IsHidden()) continue;
-    if (IsShowAllStates() || (HasSelection() ? IsChildObjectSelected(state) : state == GetFirstChild()))
-      shown.push_back(state);
+    if (IsShowAllStates() || (HasSelection() ? IsChildObjectSelected(state) : state == up)) shown.push_back(state);
   }
   // Selected states are drawn over the others.
   if (IsShowAllStates() && HasSelection())

@@ -252,17 +252,24 @@ bool CSceneObj::WriteTimeline(CSwf* writer, CDorvoObj* target, int frame, bool o
   // A stage compile shows the timeline as it stands at its current frame.
   const bool inContext = (target && target != this && IsAncestorOf(this, target)) || !IsNormalExport(writer);
   if (inContext) {
-    const int at = writer->GetMode() != CSwf::kModeStage ? GetCurrentFrame() : -1;
+    // A timeline on no frame yet (as an imported movie leaves its clips)
+    // shows its first one.
+    const int mode = writer->GetMode();
+    const int at = mode == CSwf::kModeStage ? -1 : mode == CSwf::kModeStageVariant ? std::max(0, GetCurrentFrame())
+                                                                                   : GetCurrentFrame();
     AllocateChildrenDepths(writer, depth, target);
     m_finalDepth = depth;
     bool ok = true;
-    // An export shows the state at a later frame in one frame of its own:
-    // a child without effects is written at its first frame, the effects
-    // of the others run up to that frame.
+    // The stage's compile writes each child once, in its own state or as
+    // its effects leave it at the frame. An export shows the state at a
+    // later frame in one frame of its own: a child without effects is
+    // written at its first frame, the effects of the others run up to that
+    // frame.
+    const bool stage = !IsNormalExport(writer);
     ForEachChildFromBottom(*this, writer, [&](CSymbolObj& child) {
       const int to = at > 0 && !child.HasEffectsList() ? 0 : at;
-      if (at <= 0) ok = child.ExportAtFrame(writer, at);
-      for (int f = 0; at > 0 && f <= to && ok; ++f) ok = child.ExportAtFrame(writer, f);
+      if (stage || at <= 0) ok = child.ExportAtFrame(writer, at);
+      for (int f = 0; !stage && at > 0 && f <= to && ok; ++f) ok = child.ExportAtFrame(writer, f);
       ok = ok && !Stopped(writer, *this);
       return ok;
     });

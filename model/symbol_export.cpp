@@ -10,6 +10,7 @@
 #include "model/effect_obj.h"
 #include "model/export_scopes.h"
 #include "model/media_core.h"
+#include "model/scene_obj.h"
 #include "model/script_bridge.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -22,6 +23,12 @@ constexpr UINT kScriptTooLongText = 6318;
 constexpr UINT kNoMediaText = 6120;
 
 bool IsPlainExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
+
+// The document of `symbol` shows its timelines at their current frames.
+bool IsEditedInContext(CSymbolObj& symbol) {
+  IDocRoot* doc = symbol.GetDocRootInterface();
+  return doc && doc->IsEditingInContext();
+}
 
 // The children of `symbol` that take part in this compile, bottom-most
 // (the end of the child list) first.
@@ -342,7 +349,12 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
     // children move by as much the other way.
     CPlacementOffsetScope offset(*writer, GetContentShift(writer));
     const CDorvoObjList& children = GetChildren();
-    for (POSITION pos = children.GetHeadPosition(); pos;) {
+    // The stage's picture at a frame shows a clip's content as it stands at
+    // the clip's own current frame.
+    auto* timeline = DYNAMIC_DOWNCAST(CSceneObj, this);
+    const bool atFrame = timeline && mode == CSwf::kModeStageVariant && IsEditedInContext(*this);
+    if (atFrame) timeline->WriteTimeline(writer, nullptr, -1, false, depth, depth, false, -1, -1, false);
+    for (POSITION pos = atFrame ? nullptr : children.GetHeadPosition(); pos;) {
       auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
       if (!child || child == this) continue;
       if (mode == CSwf::kModeExport ? child->IsExcluded() : child->IsHidden()) continue;
@@ -401,8 +413,10 @@ bool CSymbolObj::WriteAssetDefinition(CSwf* writer, int frame) {
 bool CSymbolObj::WriteFrame(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx, int blend,
                             const CFilterListHandle& filters) {
   const int mode = writer ? writer->GetMode() : CSwf::kModeExport;
-  if (mode == CSwf::kModeStage || mode == CSwf::kModeStageVariant) {
-    if (!IsHidden()) ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+  if (mode == CSwf::kModeStage) {
+    if (!IsHidden()) ExportWithState(writer, matrix, cx, blend, filters);
+  } else if (mode == CSwf::kModeStageVariant) {
+    if (!IsHidden()) ExportFrameWithEffects(writer, frame, matrix, cx, blend, filters);
   } else if (!IsExcluded()) {
     WriteFrameWithEffects(writer, frame, matrix, cx, blend, filters, 0);
   }
@@ -421,6 +435,26 @@ struct SEffectAt {
   CEffectObj* effect;
   POSITION position;
 };
+// What an effect makes of its target at a step, from the state carried
+// into it (the matrix and colour transform in the target's place info).
+struct SEffectStep {
+  CMatrix3 matrix;
+  CColorTransform cx;
+  CFilterListHandle filters;
+  int blend = 0;
+};
+SEffectStep EvaluateEffect(CEffectObj& effect, CSimpleSymbolObj& target, int offset,
+                           const CFilterListHandle& carriedFilters, int carriedBlend) {
+  SEffectStep step;
+  effect.ResolveKeys(target);
+  double ratio = 0;
+  effect.GetMatrixAtOffset(target, offset, step.matrix, &ratio);
+  effect.GetColorTransformAtOffset(target, offset, step.cx);
+  step.filters = effect.GetFiltersAtOffset(offset, carriedFilters);
+  step.blend = effect.GetBlendModeAtOffset(offset, carriedBlend);
+  return step;
+}
+
 std::vector<SEffectAt> ExportEffectsOf(const CEffectList& list) {
   std::vector<SEffectAt> out;
   for (POSITION pos = list.GetChildren().GetHeadPosition(); pos;) {
@@ -432,6 +466,58 @@ std::vector<SEffectAt> ExportEffectsOf(const CEffectList& list) {
 }
 
 }  // namespace
+
+void CSymbolObj::ExportWithState(CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                                 const CFilterListHandle& filters) {
+  ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+}
+
+void CSymbolObj::ExportFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
+                                        int blend, const CFilterListHandle& filters) {
+  if (!writer) return;
+  WriteDefinition(writer, false, frame);
+  if (!HasEffectsList() || frame < 0) {
+    ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+    return;
+  }
+  CPlaceInfo& info = m_place;
+  CMatrix3 carriedMatrix = matrix;
+  CColorTransform carriedCx = cx;
+  CFilterListHandle carriedFilters = filters;
+  int carriedBlend = blend;
+  const std::vector<SEffectAt> effects = ExportEffectsOf(GetEffectList());
+  bool previousVisible = false;
+  for (size_t i = 0; i < effects.size() && !writer->IsAborted(); ++i) {
+    CEffectObj* e = effects[i].effect;
+    const int s = e->GetStartFrame();
+    const int l = e->GetLastFrame();
+    // An effect that starts after the frame shows nothing of itself yet,
+    // nor does any after it.
+    if (s > frame) break;
+    if (e->IsResetAtStart()) RestartInlineExport(writer);
+    // An end state of the symbol's own effects lies over the state carried
+    // into each effect.
+    if (!e->IsTextEffect() && !info.effectEndMatrix.IsIdentity()) {
+      carriedMatrix = carriedMatrix.Multiply(info.effectEndMatrix);
+      carriedCx = CColorTransform::Combine(carriedCx, info.effectEndCx);
+    }
+    info.startMatrix = carriedMatrix;
+    info.startCx = carriedCx;
+    e->PrepareKeyStates(writer, previousVisible);
+    // An effect that ended before the frame is written at its last step.
+    const int offset = std::min(frame, l) - s;
+    const SEffectStep step = EvaluateEffect(*e, *this, offset, carriedFilters, carriedBlend);
+    e->ApplyAtFrame(writer, offset, step.matrix, step.cx, step.blend, step.filters);
+    carriedMatrix = info.startMatrix = step.matrix;
+    carriedCx = info.startCx = step.cx;
+    carriedFilters = step.filters;
+    carriedBlend = step.blend;
+    if (l >= frame) break;
+    previousVisible = e->IsVisibleAtEnd();
+  }
+  info.baseMatrix = carriedMatrix;
+  info.baseCx = carriedCx;
+}
 
 bool CSymbolObj::DefersEffectFrame(CSwf* writer, int frame, CEffectObj* effect, int lastFrame, POSITION position) {
   if (frame != lastFrame || !writer || writer->GetMode() == CSwf::kModeStage || !effect ||
@@ -539,14 +625,11 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
       info.startMatrix = carriedMatrix;
       info.startCx = carriedCx;
       const int offset = frame - s;
-      e->ResolveKeys(*this);
-      CMatrix3 m;
-      double ratio = 0;
-      e->GetMatrixAtOffset(*this, offset, m, &ratio);
-      CColorTransform c;
-      e->GetColorTransformAtOffset(*this, offset, c);
-      const CFilterListHandle f = e->GetFiltersAtOffset(offset, carriedFilters);
-      const int b = e->GetBlendModeAtOffset(offset, carriedBlend);
+      const SEffectStep step = EvaluateEffect(*e, *this, offset, carriedFilters, carriedBlend);
+      const CMatrix3& m = step.matrix;
+      const CColorTransform& c = step.cx;
+      const CFilterListHandle& f = step.filters;
+      const int b = step.blend;
       if (!NeedsFrameUpdate() && !IsPlaced() && DefersEffectFrame(writer, frame, e, l, effects[i].position)) {
         e->EmitToParent(writer);
         const bool group = ExportsChildrenInline(writer) && WriteEffectGroup(writer, e, offset);
@@ -672,7 +755,9 @@ bool CSymbolObj::ExportAtFrame(CSwf* writer, int frame) {
   // the frame after an effect gave it others).
   int blend = GetBlendMode();
   CFilterListHandle filters = GetFilterList();
-  GetStateCarriedIntoFrame(frame, blend, filters);
+  // The stage's picture at a frame runs every effect up to it in one go,
+  // from the object's own state.
+  if (!writer || writer->GetMode() != CSwf::kModeStageVariant) GetStateCarriedIntoFrame(frame, blend, filters);
   return WriteFrame(writer, frame, m_place.startMatrix, m_place.startCx, blend, filters);
 }
 

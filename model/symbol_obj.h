@@ -842,6 +842,17 @@ class CSymbolObj : public CSimpleSymbolObj {
                           const CFilterListHandle& filters);
   virtual void WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
                                      int blend, const CFilterListHandle& filters, int mediaOffset);
+  // The stage's picture of the symbol in its own state: the given placement
+  // as it is, whatever the effects do.
+  void ExportWithState(CSwf* writer, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                       const CFilterListHandle& filters);
+  // The stage's picture of the symbol at `frame` with its effects, written
+  // in one frame: the effects that ended before it each leave their end
+  // state, the one running at it its step. The place info's start and base
+  // pairs take the state reached (the base pair is what the display shows
+  // of objects below a timeline's children).
+  void ExportFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx, int blend,
+                              const CFilterListHandle& filters);
   // At the last frame of the effect at `position` (its last frame
   // `lastFrame`): the frame is written by the symbol itself (as an effect
   // group when its children are exported inline) rather than by the effect.

@@ -77,18 +77,20 @@ std::unordered_set<const CDorvoObj*> ChildrenOutside(CDorvoObj* timeline, const 
 }  // namespace
 
 bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const std::vector<CRect>* only) {
-  SSwfExportArgs args;
-  args.document = &doc;
-  args.object = timeline;
-  args.localBaseFolder = doc.GetMovieFolder();
-  // The stage marks its edge (see the document's emission).
-  args.stageBorders = true;
   std::unordered_set<const CDorvoObj*> skipped;
   if (only) skipped = ChildrenOutside(timeline, *only);
   const CCompileChildFilter filter([&skipped](const CDorvoObj& c) { return skipped.count(&c) != 0; });
+  // The timeline is compiled as it stands at the stage's frame: with the
+  // frame preview, each object as its effects show it there; without it,
+  // each in its own placement. The stage marks its edge.
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, timeline);
+  const int current = scene ? scene->GetCurrentFrame() : -1;
+  if (scene) scene->SetCurrentFrame(frame, false);
   std::vector<BYTE> swf;
   try {
-    CSwf writer(args);
+    CSwf writer(&doc, timeline, timeline, CRect(0, 0, m_width, m_height), doc.IsEditingInContext(),
+                CSwf::kStageBorders | CSwf::kStageDefinitionsAsExported);
+    if (scene) scene->SetCurrentFrame(current, false);
     if (!writer.GetResult()) {
       m_error = writer.GetCompileMessage();
       if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
@@ -96,6 +98,7 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
     }
     swf = writer.GetOutput();
   } catch (const CException& e) {
+    if (scene) scene->SetCurrentFrame(current, false);
     m_error = e.GetErrorMessage();
     return false;
   }
@@ -127,7 +130,6 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
     m_player.reset();
     return false;
   }
-  if (frame > 0) m_player->rootLevel.GotoFrame(frame);
   m_player->rootLevel.Stop();
   return true;
 }

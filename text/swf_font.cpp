@@ -334,7 +334,7 @@ void CSwfFont::WriteFontDefinition(CSwf* writer, CTextContent* text, bool asShap
       if (g->GetCore()) g->WriteShape(writer, text, IsPixelFontType(GetRenderMode()), tol, black);
     return;
   }
-  if (w.IsStage() && !m_isEditTextFont && !m_isDeviceFont) return;
+  if (w.WritesLiveObjects() && !m_isEditTextFont && !m_isDeviceFont) return;
   SSwfTextState& state = w.GetTextState();
   m_characterId = w.NewCharacterId();
   bool font2 = m_isEditTextFont || m_isDeviceFont || state.allFontsAsDefineFont2;

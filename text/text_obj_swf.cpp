@@ -161,20 +161,22 @@ bool CTextObj::WriteToSwf(CSwf* writer, bool lettersAllowed) {
     if (!fileOutput) {
       edit.flags[CEditTextCore::kHasText] = edit.flags[CEditTextCore::kReadOnly] = true;
       edit.flags[CEditTextCore::kNoSelect] = true;
+      edit.flags[CEditTextCore::kWasStatic] = true;
       // The built-in player scrolls the field as the text tool does and
       // reaches the live object through the token.
-      if (!IsEditedInPlace()) scrollX = firstVisibleLine = 0;
-      edit.flags[CEditTextCore::kWasStatic] = true;
-      edit.editorExtension = true;
-      edit.scrollX = WORD(std::clamp(scrollX, 0, 65535));
-      edit.firstVisibleLine = WORD(std::clamp(firstVisibleLine, 0, 65535));
-      edit.editorToken = w.GetObjectTokens().GetToken(this);
+      if (w.WritesLiveObjects()) {
+        if (!IsEditedInPlace()) scrollX = firstVisibleLine = 0;
+        edit.editorExtension = true;
+        edit.scrollX = WORD(std::clamp(scrollX, 0, 65535));
+        edit.firstVisibleLine = WORD(std::clamp(firstVisibleLine, 0, 65535));
+        edit.editorToken = w.GetObjectTokens().GetToken(this);
+      }
     }
     edit.WriteToSwf(w);
     if (fileOutput) id = w.FindDuplicateText();
-  } else if (fileOutput) {
+  } else if (!w.WritesLiveObjects()) {
     WriteTextTag(w, id, fontIds, useShared ? &shared : nullptr);
-    id = w.FindDuplicateText();
+    if (fileOutput) id = w.FindDuplicateText();
   } else {
     // The built-in player lays out and draws the live object, named by a
     // token of this compile.

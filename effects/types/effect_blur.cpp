@@ -100,6 +100,14 @@ void CEffectBlur::RemoveTargetFromDisplay(CSwf* writer) {
   CEffectBase::RemoveTargetFromDisplay(writer);
 }
 
+void CEffectBlur::PrepareKeyStates(CSwf* writer, bool previousVisible) {
+  // The effect starts with none of its copies on the display list, also in
+  // a compile of one frame inside it (the stage's), after an earlier compile
+  // that left them placed.
+  m_copiesPlaced = false;
+  CEffectBase::PrepareKeyStates(writer, previousVisible);
+}
+
 bool CEffectBlur::ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
                                const CSmartHandle<CFilterList>& filters) {
   CSymbolObj* target = GetTarget();

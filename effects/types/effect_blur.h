@@ -23,6 +23,7 @@ class CEffectBlur : public CEffectBase {
   int GetTypeNameId() const override { return 8115; }
   int GetDisplayNameId() const override { return 7292; }
   bool KeepsTargetVisible() const override { return CEffectBase::KeepsTargetVisible() && !m_beginClear; }
+  void PrepareKeyStates(CSwf* writer, bool previousVisible) override;
   bool ApplyAtFrame(CSwf* writer, int step, const CMatrix3& matrix, const CColorTransform& cx, int blend,
                     const CSmartHandle<CFilterList>& filters) override;
   void GetScriptVariables(EffectVariables& out) override;

@@ -438,7 +438,9 @@ bool CKeyframeTool::AddKeyframe(CSymbolObj& object, CDoublePoint p) {
   });
   if (!added) return false;
   m_pendingTangent = CDoublePoint(0, 0);
-  // The stage shows where the new keyframe puts the object.
+  // The stage shows where the new keyframe puts the object: it previews
+  // the frame, as inserting a keyframe does.
+  if (CDocObj* root = m_stage.GetDocObj()) root->SetFramePreviewMode(1);
   if (auto* scene = dynamic_cast<CSceneObj*>(m_stage.GetTimeline())) scene->SetCurrentFrame(lastFrame, true);
   m_stage.SetCurrentFrame(lastFrame);
   m_stage.OnDocumentChanged();

@@ -41,13 +41,16 @@ bool CSwf::IsTraceVariableChannel() { return g_traceVariableChannel; }
 void CSwf::SetDebugOutputEnabled(bool on) { g_debugOutput = on; }
 bool CSwf::IsDebugOutputEnabled() { return g_debugOutput; }
 
-CSwf::CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const CRect& view, bool variant)
+CSwf::CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const CRect& view, bool variant,
+           unsigned options)
     : m_transform(std::make_unique<TransformState>()),
       m_actions(std::make_unique<ActionState>()),
       m_textState(std::make_unique<SSwfTextState>()),
       m_definitions(std::make_unique<DefinitionState>()) {
   InitCompile(document, object, second, variant ? kModeStageVariant : kModeStage, -1, -1);
   m_viewRect = view;
+  m_bStageBorders = (options & kStageBorders) != 0;
+  m_bLiveObjects = (options & kStageDefinitionsAsExported) == 0;
   if (!document || document->IsReadyToCompile()) CompileMovie();
 }
 
@@ -95,6 +98,7 @@ void CSwf::InitCompile(ISwfDocument* document, CDorvoObj* object, CDorvoObj* sec
   m_bSupportClips = true;
   m_bNetStreamFix = false;
   m_bStageBorders = false;
+  m_bLiveObjects = true;
   m_nIncludeTracing = 0;
   std::fill(std::begin(m_options), std::end(m_options), false);
   m_strOutputPath.Empty();

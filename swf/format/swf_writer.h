@@ -125,9 +125,20 @@ class CSwf {
 
   // The empty writer: version 5, output on; callers compile fragments into it.
   CSwf();
+  // What a stage writer adds to its frame or leaves out.
+  enum StageOption : unsigned {
+    // The outline of the stage's edge.
+    kStageBorders = 1,
+    // Shapes and texts written as an export writes them, for a player that
+    // cannot reach the live objects the private tags name.
+    kStageDefinitionsAsExported = 2,
+  };
   // The stage writer: one frame of `object` (in its scene `second`) with
-  // private tags that refer to live objects; `variant` selects mode 2.
-  CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const CRect& view, bool variant);
+  // private tags that refer to live objects: each object in its own state,
+  // or with `variant` (mode 2) as its effects show it at the timeline's
+  // current frame. `options` are StageOption bits.
+  CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const CRect& view, bool variant,
+       unsigned options = 0);
   // The whole-movie writer (mode 0).
   explicit CSwf(const SSwfExportArgs& args);
   virtual ~CSwf();
@@ -166,6 +177,8 @@ class CSwf {
   bool IsInMemoryExport() const { return m_nMode == kModeExport && m_strOutputPath.IsEmpty(); }
   bool WantsNetStreamFix() const { return m_bNetStreamFix; }
   bool WantsStageBorders() const { return m_bStageBorders; }
+  // Shapes and texts go out as private tags naming the live objects.
+  bool WritesLiveObjects() const { return IsStage() && m_bLiveObjects; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
   // The option "mask off-stage objects": scenes clip their content to the
   // stage.
@@ -954,6 +967,7 @@ class CSwf {
   bool m_bSupportClips = true;
   bool m_bNetStreamFix = false;
   bool m_bStageBorders = false;
+  bool m_bLiveObjects = true;
   bool m_bFSCommand2 = false;
   int m_nClassSetting = 0;
   int m_nScriptMode = 0;

@@ -193,7 +193,14 @@ class EffectPanelScenario : public testing::Test {
     DocUpdateScope scope(m_doc);
     m_scene->SelectChild(o);
   }
+  // The stage stands on `frame` with "Preview Frame" on: it shows the
+  // effects there (without the preview each object stands in its own
+  // placement).
   void GoToFrame(int frame) {
+    if (!m_doc->GetDocObj()->IsFramePreviewActive()) {
+      ASSERT_TRUE(m_frame->ExecuteCommand(34112));
+      ASSERT_TRUE(m_doc->GetDocObj()->IsFramePreviewActive());
+    }
     DocUpdateScope scope(m_doc);
     m_scene->SetCurrentFrame(frame, true);
   }

@@ -24,6 +24,7 @@
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
+#include "effect_movie.h"
 #include "support/artifacts.h"
 #include "support/produced_swf.h"
 #include "support/swf_tags.h"
@@ -33,66 +34,9 @@
 
 namespace {
 
-CMatrix3 At(double x, double y) {
-  CMatrix3 m;
-  m.SetTranslation(CDoublePoint(x, y));
-  return m;
-}
-
-struct Movie {
-  Movie() {
-    doc.OnNewDocument();
-    root = doc.GetDocObj();
-    root->ClearMovie();
-    root->SetStageSize(400, 300);
-    root->SetSwfVersion(6);
-    root->SetCompressSwf(0);
-    scene = new CSceneObj(root);
-    root->AddChildTail(scene);
-    scene->SetName(CString(u"Scene 1"));
-    box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 400, 200), CColor(0, 128, 255), CString(u"box"));
-    scene->AddChildTail(box);
-    box->SetPlacementMatrix(At(1000, 1000));
-  }
-  CEffectBase* Add(int command, int start, int duration) {
-    auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(command, &box->GetEffectList()));
-    e->SetStartFrame(start);
-    if (duration > 0) e->SetDuration(duration);
-    box->AddEffect(e);
-    return e;
-  }
-  std::vector<BYTE> Compile() {
-    std::vector<BYTE> swf;
-    CString error;
-    EXPECT_TRUE(CompileMovieToSwf(*root, CString(u"/tmp/effects.swf"), swf, &error)) << error.ToUtf8();
-    return swf;
-  }
-  ScopedServices<> services;
-  CDorvoDoc doc;
-  CDocObj* root = nullptr;
-  CSceneObj* scene = nullptr;
-  CSymbolObj* box = nullptr;
-};
-
-// Per frame of the root timeline: the translations of the shapes on the
-// display list.
-std::vector<std::vector<CDoublePoint>> ShapePlaces(const std::vector<BYTE>& swf) {
-  CSwfFile file;
-  EXPECT_TRUE(file.OpenMemory(swf.data(), swf.size(), CString(u"effects.swf")));
-  std::vector<std::vector<CDoublePoint>> out;
-  if (!file.GetRootSprite()) return out;
-  for (const auto& frame : file.GetRootSprite()->GetFrames()) {
-    std::vector<CDoublePoint> places;
-    for (const auto& place : frame->GetDisplayList()) {
-      const CCharacter* c = file.GetCharacterMap().Lookup(place->GetCharacterId());
-      if (c && (c->GetCode() == 2 || c->GetCode() == 22 || c->GetCode() == 32 || c->GetCode() == 83)) {
-        places.push_back(place->GetMatrix().GetTranslation());
-      }
-    }
-    out.push_back(places);
-  }
-  return out;
-}
+using kovrin::test::At;
+using kovrin::test::ShapePlaces;
+using Movie = kovrin::test::TEffectMovie;
 
 TEST(EffectsInSwf, MoveAcrossThirtyFramesFollowsTheInterpolation) {
   Movie movie;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "effects/effect_variables.h"
@@ -242,6 +243,46 @@ TEST_F(EffectTypesInSwf, EveryTypeOnAShapeAndAText) {
         ++at;
       }
       ExpectSamePlaces(player.Places(), written[size_t(f)], "frame " + std::to_string(f));
+    }
+  }
+}
+
+// Each type on the box and on the text, in the stage's compile of one frame
+// with the frame preview on: at the first, a middle and the last frame of
+// the effect the stage's picture is what the movie played to that frame
+// shows.
+TEST_F(EffectTypesInSwf, EveryTypeOnTheStageAtAFrameInsideIt) {
+  for (const EffectTypeEntry& t : GetEffectTypeTable()) {
+    if (t.typeNameId == 8120) continue;  // Repeat Frames replays frames: a played movie has no one state
+    SCOPED_TRACE(TypeName(t));
+    Movie movie;
+    auto [box, text] = movie.boxesAndTexts[0];
+    CEffectBase* onBox = movie.Add(t, box, 0, 10);
+    CEffectBase* onText = movie.Add(t, text, 0, 10);
+    const Bytes swf = movie.Compile();
+    const int last = std::max(onBox->GetDuration(), onText->GetDuration()) - 1;
+    movie.root->SetFramePreviewMode(1);
+    for (int f : {0, last / 2, last}) {
+      SCOPED_TRACE("frame " + std::to_string(f));
+      Player played(400, 300);
+      played.Load(swf);
+      for (int at = 0; at < f; ++at) played.Step();
+      const std::vector<uint32_t> expected = played.Render();
+      movie.scene->SetCurrentFrame(f, false);
+      CSwf stage(movie.root, movie.scene, movie.scene, CRect(0, 0, 400, 300), true,
+                 CSwf::kStageDefinitionsAsExported);
+      ASSERT_TRUE(stage.GetResult());
+      Player shown(400, 300);
+      shown.Load(stage.GetOutput());
+      const std::vector<uint32_t>& pixels = shown.Render();
+      int differing = 0;
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16, 24})
+          d = std::max(d, std::abs(int((pixels[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF)));
+        differing += d > 8 ? 1 : 0;
+      }
+      EXPECT_LE(differing, 40);
     }
   }
 }

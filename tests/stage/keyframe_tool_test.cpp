@@ -106,6 +106,21 @@ TEST_F(KeyframeToolTest, ClicksPlotStraightMovesTimedByTheirLength) {
   EXPECT_TRUE(Effects().empty());
 }
 
+TEST_F(KeyframeToolTest, AKeyframeTurnsTheFramePreviewOnAndTheStageShowsTheObjectOnIt) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetFramePreviewMode(0);
+  auto pixel = [&](int x, int y) {
+    const CStagePicture& p = m_stage.Picture();
+    return p.Pixels()[size_t(y) * size_t(p.Width()) + size_t(x)] & 0xFFFFFFu;
+  };
+  Press({420, 220}, {420, 220});
+  ASSERT_EQ(Effects().size(), 1u);
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  ASSERT_TRUE(m_stage.UpdatePicture());
+  EXPECT_NE(pixel(420, 220), 0xFFFFFFu) << "the square stands on its new keyframe";
+  EXPECT_EQ(pixel(220, 220), 0xFFFFFFu) << "and no longer where it was placed";
+}
+
 TEST_F(KeyframeToolTest, ADragAfterAClickPullsATangentThatBendsTheNextPiece) {
   Press({320, 220}, {360, 220});
   EXPECT_NEAR(Tool().GetPendingTangent().x, 40 * 20, 1);

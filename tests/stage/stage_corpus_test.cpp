@@ -114,6 +114,10 @@ TEST(StageCorpus, EveryCorpusMovieLooksOnTheStageAsThePlayerShowsTheFile) {
       ++refused;
       continue;
     }
+    // The file's first frame is what the stage shows of it with the frame
+    // preview on (without it each object stands in its own placement, also
+    // one that a later frame places).
+    doc.GetDocObj()->SetFramePreviewMode(1);
     CStageController stage;
     stage.SetDocument(&doc);
     const double sw = stage.View().GetStageWidth(), sh = stage.View().GetStageHeight();

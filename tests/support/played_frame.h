@@ -1,5 +1,5 @@
-// The first frame of a SWF file as the built-in player shows it, and how far
-// two pictures differ, for tests that compare it with another picture of the
+// A frame of a SWF file as the built-in player shows it, and how far two
+// pictures differ, for tests that compare it with another picture of the
 // same movie.
 #pragma once
 
@@ -11,9 +11,10 @@
 
 namespace kovrin::test {
 
-// The anti-aliased first frame at width x height, 32-bit B, G, R, A words
-// top row first; empty when the player does not load the file.
-inline std::vector<uint32_t> PlayedFirstFrame(const std::vector<uint8_t>& swf, int width, int height) {
+// The anti-aliased frame `frame` (the player gone to it, stopped) at width x
+// height, 32-bit B, G, R, A words top row first; empty when the player does
+// not load the file.
+inline std::vector<uint32_t> PlayedFrame(const std::vector<uint8_t>& swf, int width, int height, int frame) {
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
   SPlayerTarget target;
   target.bits = pixels.data();
@@ -25,6 +26,8 @@ inline std::vector<uint32_t> PlayedFirstFrame(const std::vector<uint8_t>& swf, i
   player.SetClientRect({0, width, 0, height});
   player.target = &target;
   if (!player.LoadMovieFromBytes(swf.data(), swf.size(), "movie.swf")) return {};
+  if (frame > 0) player.rootLevel.GotoFrame(frame);
+  player.rootLevel.Stop();
   player.RenderArea({0, width, 0, height});
   return pixels;
 }
@@ -37,6 +40,10 @@ inline double MeanDifference(const std::vector<uint32_t>& a, const std::vector<u
   for (size_t i = 0; i < a.size(); ++i)
     for (int shift : {0, 8, 16, 24}) sum += std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF));
   return sum / double(a.size() * 4);
+}
+
+inline std::vector<uint32_t> PlayedFirstFrame(const std::vector<uint8_t>& swf, int width, int height) {
+  return PlayedFrame(swf, width, height, 0);
 }
 
 }  // namespace kovrin::test
