@@ -392,6 +392,12 @@ bool CSymbolObj::WriteDefinition(CSwf* writer, bool force, int frame) {
   return true;
 }
 
+void CSymbolObj::WriteAssetDefinitionOnce(CSwf* writer, int frame) {
+  if (!writer || !GetExportAssetFlag() || m_place.stateB != 0) return;
+  WriteAssetDefinition(writer, frame);
+  m_place.stateB = m_place.characterId;
+}
+
 bool CSymbolObj::WriteAssetDefinition(CSwf* writer, int frame) {
   if (!writer) return false;
   bool result = false;
@@ -475,6 +481,7 @@ void CSymbolObj::ExportWithState(CSwf* writer, const CMatrix3& matrix, const CCo
 void CSymbolObj::ExportFrameWithEffects(CSwf* writer, int frame, const CMatrix3& matrix, const CColorTransform& cx,
                                         int blend, const CFilterListHandle& filters) {
   if (!writer) return;
+  WriteAssetDefinitionOnce(writer, frame);
   WriteDefinition(writer, false, frame);
   if (!HasEffectsList() || frame < 0) {
     ExportFrame(writer, matrix, cx, blend, filters, false, 0);
@@ -537,6 +544,7 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
                                        int blend, const CFilterListHandle& filters, int mediaOffset) {
   if (!writer) return;
   m_exportState = false;
+  WriteAssetDefinitionOnce(writer, frame);
   CSymbolObj* source = GetExportSource();
   // A video that streams its media counts its frames from the effect that
   // shows it; its stream writer is the media output's. One without media

@@ -823,6 +823,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   // Writes the definition when it is missing; a symbol whose children go
   // out inline and are all defined gets a one-frame sprite of them.
   bool WriteAssetDefinition(CSwf* writer, int frame) override;
+  // An object the export made for this compile (a library video's copy)
+  // writes its definition before its first frame, once.
+  void WriteAssetDefinitionOnce(CSwf* writer, int frame);
   // A one-frame sprite that shows the symbol (its character, else its
   // inline children) for a placement of its own; the sprite's id becomes
   // the first alternative id.
