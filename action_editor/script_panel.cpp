@@ -853,10 +853,10 @@ bool CScriptPanel::ApplyNow() {
     if (foldChanged) m_symbol->SetFoldRegions(folds);
   });
   if (!textChanged) return true;
-  // A script applied with an error is reported where the compile's errors
-  // go (the debug panel), with its object and line, as the movie's compile
-  // would report it.
-  if (!CheckSyntax()) ScriptFrontEnd().ReportScriptParseError(*m_symbol, text);
+  // An error shows in the pane's status line and margin; the debug panel
+  // hears of it when the movie is exported or tested (applied at each pause
+  // in typing, every half-typed script would bring that panel up).
+  CheckSyntax();
   RebuildTree();
   return true;
 }

@@ -281,14 +281,12 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   ASSERT_TRUE(PumpUntil([&] { return editor->GetErrorLine() >= 0; }, 10)) << editor->GetText().utf8_str();
   EXPECT_EQ(editor->GetErrorLine(), gotoLine + 1);
   EXPECT_NE(panel->GetStatusText().Find(CString(u")")), -1) << panel->GetStatusText().ToUtf8();
-  // The applied script's message reaches the debug panel, which shows
-  // itself under the script without taking the keyboard from the pane.
-  ASSERT_TRUE(PumpUntil([&] {
-    CDebugOutputPanel* debug = CDebugOutputPanel::Get();
-    return debug && debug->IsShownOnScreen() && debug->GetText().Find(CString(u"line 4")) >= 0;
-  }, 5)) << (CDebugOutputPanel::Get() ? CDebugOutputPanel::Get()->GetText().ToUtf8() : "no debug panel");
+  // The error stays in the pane: the debug panel does not come up while
+  // the script is being typed, and the keyboard stays in the pane.
   Pump(0.3);
   EXPECT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  if (CDebugOutputPanel* debug = CDebugOutputPanel::Get())
+    EXPECT_EQ(debug->GetText().Find(CString(u"line 4")), -1) << debug->GetText().ToUtf8();
   EXPECT_EQ(UndoCount(doc), before + 3);
   // The status bar shows where the caret is in the script.
   CXStatusBar* status = m_frame->GetStatusBarEx();
