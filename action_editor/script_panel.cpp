@@ -861,11 +861,11 @@ bool CScriptPanel::ApplyNow() {
   return true;
 }
 
-bool CScriptPanel::CheckSyntax() {
+void CScriptPanel::CheckSyntax() {
   if (!m_symbol) {
     m_editor->SetErrorLine(-1, CString());
     m_status->SetLabel(wxString());
-    return true;
+    return;
   }
   CString message;
   int position = -1;
@@ -873,14 +873,13 @@ bool CScriptPanel::CheckSyntax() {
   if (ScriptFrontEnd().CheckScriptTextSyntax(text, *m_symbol, message, position)) {
     m_editor->SetErrorLine(-1, CString());
     m_status->SetLabel(wxString());
-    return true;
+    return;
   }
   int line = 0;
   for (int i = 0; i < std::min(position, text.GetLength()); ++i)
     if (text[i] == u'\n') ++line;
   m_editor->SetErrorLine(position >= 0 ? line : -1, message);
   m_status->SetLabel(ToWx(message));
-  return false;
 }
 
 void CScriptPanel::RebuildTree() {

@@ -229,8 +229,7 @@ class CScriptPanel : public wxPanel {
  private:
   void RebuildTree();
   void ReloadFromObject();
-  // Marks the line of the editor's first error; false when there is one.
-  bool CheckSyntax();
+  void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
   int EventIndex(const CEventObj* event) const;

@@ -1043,8 +1043,7 @@ void ImportActionRecord(const CActionRecord& record, CActionParentObj* owner, CA
         MakeStatement(StepText(reference, value.step), owner, action);
         break;
       }
-      if (name.kind >= 0 || fixedName || !IsIdentifierText(variable) || (!target.IsEmpty() && !IsPathText(target)) ||
-          (name.kind < 0 && HasDotOfAnSwf4Name(name.text))) {
+      if (!plain) {
         const CString expression = Operand(value);
         MakeStatement(u"set(" + Operand(name) + u", " + (expression.IsEmpty() ? CString(u"\"\"") : expression) + u")",
                       owner, action);

@@ -230,28 +230,42 @@ void CSymbolObj::CopyAttributesFrom(const CSymbolObj& other) {
   CopyAssetAttributesFrom(other);
 }
 
-CSymbolObj* CSymbolObj::DuplicateThroughArchive() {
-  CDorvoObj* root = GetDocObj();
-  if (!root) return nullptr;
+namespace {
+
+// Copies made by writing objects of the document `root` into a memory
+// archive (`write`) and reading them back (`read`); what a failed read left
+// half made is deleted and the failure passed on.
+template <class Write, class Read>
+void CopyThroughMemoryArchive(CDorvoObj* root, Write write, Read read) {
   CMemFile file(g_duplicateGrowth);
   {
     CArchive out(&file, CArchive::store, 4096);
     SetArchiveDocument(out, root);
-    out.WriteObject(this);
+    write(out);
     out.Close();
   }
   AdaptGrowthHint(g_duplicateGrowth, file.GetLength());
   file.SeekToBegin();
   CArchive in(&file, CArchive::load, 4096);
   SetArchiveDocument(in, root);
-  CObject* o = nullptr;
   try {
-    o = in.ReadObject(RUNTIME_CLASS(CSymbolObj));
+    read(in);
     in.Close();
   } catch (...) {
     CLoadFailObjs::DeletePartlyLoaded(0);
     throw;
   }
+}
+
+}  // namespace
+
+CSymbolObj* CSymbolObj::DuplicateThroughArchive() {
+  CDorvoObj* root = GetDocObj();
+  if (!root) return nullptr;
+  CObject* o = nullptr;
+  CopyThroughMemoryArchive(
+      root, [this](CArchive& out) { out.WriteObject(this); },
+      [&o](CArchive& in) { o = in.ReadObject(RUNTIME_CLASS(CSymbolObj)); });
   return static_cast<CSymbolObj*>(o);
 }
 
@@ -259,28 +273,22 @@ bool CSymbolObj::CopyEffectsFrom(CSymbolObj& source) {
   CDorvoObj* root = source.GetDocObj();
   if (!root) root = GetDocObj();
   const std::vector<CEffectObj*> effects = source.GetEffectList().GetEffects();
-  CMemFile file(g_duplicateGrowth);
-  {
-    CArchive out(&file, CArchive::store, 4096);
-    SetArchiveDocument(out, root);
-    out << LONG(effects.size());
-    for (CEffectObj* e : effects) out.WriteObject(e);
-    out.Close();
-  }
-  AdaptGrowthHint(g_duplicateGrowth, file.GetLength());
-  file.SeekToBegin();
-  CArchive in(&file, CArchive::load, 4096);
-  SetArchiveDocument(in, root);
   std::vector<CEffectObj*> copies;
   try {
-    LONG count = 0;
-    in >> count;
-    for (LONG i = 0; i < count; ++i)
-      copies.push_back(static_cast<CEffectObj*>(in.ReadObject(RUNTIME_CLASS(CEffectObj))));
-    in.Close();
+    CopyThroughMemoryArchive(
+        root,
+        [&effects](CArchive& out) {
+          out << LONG(effects.size());
+          for (CEffectObj* e : effects) out.WriteObject(e);
+        },
+        [&copies](CArchive& in) {
+          LONG count = 0;
+          in >> count;
+          for (LONG i = 0; i < count; ++i)
+            copies.push_back(static_cast<CEffectObj*>(in.ReadObject(RUNTIME_CLASS(CEffectObj))));
+        });
   } catch (...) {
     for (CEffectObj* e : copies) DeleteLater(e);
-    CLoadFailObjs::DeletePartlyLoaded(0);
     return false;
   }
   AddEffects(copies);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/util/player_numbers.h"
 #include "model/util/script_text.h"
 #include "player/actions.h"
 #include "player/host_objects.h"
@@ -321,10 +322,7 @@ double SScriptEngine::ToNumber(const SValue& v) {
         if (p.IsObject()) return Version() >= 5 ? std::nan("") : 0;
         return ToNumber(p);
       }
-      double x;
-      const bool ok = StringToNumber(v.text, x, Version() >= 6);
-      if (!ok && Version() >= 5) return std::nan("");
-      return x;
+      return PlayerTextNumber(v.text, Version());
     }
     case kValueUndefined:
     case kValueNull:

@@ -83,14 +83,21 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   // The timeline is compiled as it stands at the stage's frame: with the
   // frame preview, each object as its effects show it there; without it,
   // each in its own placement. The stage marks its edge.
+  // The timeline goes back to its own frame however the compile ends.
+  struct SFrameScope {
+    CSceneObj* scene;
+    int current;
+    ~SFrameScope() {
+      if (scene) scene->SetCurrentFrame(current, false);
+    }
+  };
   auto* scene = DYNAMIC_DOWNCAST(CSceneObj, timeline);
-  const int current = scene ? scene->GetCurrentFrame() : -1;
+  const SFrameScope frameScope{scene, scene ? scene->GetCurrentFrame() : -1};
   if (scene) scene->SetCurrentFrame(frame, false);
   std::vector<BYTE> swf;
   try {
     CSwf writer(&doc, timeline, timeline, CRect(0, 0, m_width, m_height), doc.IsEditingInContext(),
                 CSwf::kStageBorders | CSwf::kStageDefinitionsAsExported);
-    if (scene) scene->SetCurrentFrame(current, false);
     if (!writer.GetResult()) {
       m_error = writer.GetCompileMessage();
       if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
@@ -98,7 +105,6 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
     }
     swf = writer.GetOutput();
   } catch (const CException& e) {
-    if (scene) scene->SetCurrentFrame(current, false);
     m_error = e.GetErrorMessage();
     return false;
   }

@@ -1,8 +1,8 @@
 // CStagePicture: the stage's cached picture. The open timeline's frame is
 // compiled to a one-frame SWF in memory (each object in its own placement,
 // or, with the frame preview on, as its effects show it at that frame) and
-// drawn by the built-in player into a pixel buffer of the window's size; the picture is kept while neither the content nor the
-// view changes. A content change recompiles once and renders only the
+// drawn by the built-in player into a pixel buffer of the window's size;
+// the picture is kept while neither the content nor the view changes. A content change recompiles once and renders only the
 // window rectangles it names (the old and new bounds of what changed); a
 // zoom or scroll renders the whole window again from the same compile.
 // A compile for dirty rectangles alone leaves out the timeline's children
