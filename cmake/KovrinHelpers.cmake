@@ -237,8 +237,9 @@ endfunction()
 # one (the application's windows), and KOVRIN_TEST_EACH does so for every
 # program, to pick single tests with ctest -R. The listing is read when ctest
 # starts, so switching the option needs no relink. OWN_DISPLAY runs a window
-# program on a virtual display of its own, so that two of them running side
-# by side never take each other's focus.
+# program (with EACH: each of its tests) on a virtual display of its own, with
+# its own runtime and temporary folders, so that any number of them can run
+# side by side without taking each other's focus, clipboard or files.
 option(KOVRIN_TEST_EACH "Register every GoogleTest test with CTest on its own" OFF)
 function(kovrin_add_gtests program label)
   cmake_parse_arguments(K "SERIAL;EACH;OWN_DISPLAY" "" "" ${ARGN})
@@ -253,6 +254,12 @@ function(kovrin_add_gtests program label)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(KOVRIN_TEST_EACH OR K_EACH)
+    if(K_OWN_DISPLAY)
+      # Each test's process starts on a display of its own (the listing
+      # too, which the program may not read without one).
+      set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR
+        ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh)
+    endif()
     # A single test hung is stopped long before CI's own limit.
     gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES ${props} TIMEOUT 180)
   else()
