@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/util/key_codes.h"
 #include "platform/stack_room.h"
 #include "player/display.h"
 #include "player/level.h"
@@ -970,6 +971,12 @@ bool SActionContext::Execute() {
               b->Get("_listeners", v);
             } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
               v = p->StageMember(name);
+            } else if (const int key = version >= 5 && !obj.object && obj.text == "\x01Key"
+                                           ? NamedKeyCode(name, version < 7)
+                                           : -1;
+                       key >= 0) {
+              // Key.LEFT and the other named codes.
+              v = SValue::Number(key, kValueInteger);
             } else if (version >= 5) {
               int id = kErrUndefinedMember;
               if (obj.kind == kValueString) id = kErrStringMember;
