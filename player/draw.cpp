@@ -590,6 +590,18 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
   for (int line = e->vscroll + e->extraLines, row = 0; line < lines; ++line, ++row) {
     const int32_t top = e->layout.ylo + row * e->lineHeight;
     if (row > 0 && top + e->ascent > e->layout.yhi) break;
+    // A line off the screen draws nothing: a field grown far past it (a
+    // log a line longer each frame) costs what it shows.
+    {
+      const int from = e->lineStarts[size_t(line)], to = e->lineStarts[size_t(line) + 1];
+      int64_t width = 0;
+      for (int i = from; i < to && size_t(i) < e->widths.size(); ++i) width += e->widths[size_t(i)];
+      const int32_t reach = int32_t(std::min<int64_t>(width, 1 << 24)) + 2 * std::max(e->fontHeight, e->lineHeight);
+      const SFixedRect lineBox{std::min(e->layout.xlo, e->lineX[size_t(line)]) - reach,
+                               std::max(e->layout.xhi, e->lineX[size_t(line)]) + reach, top - e->lineHeight,
+                               top + 2 * e->lineHeight};
+      if (!RectsTouch(MatrixTransformRect(state.matrix, lineBox), d->deviceBounds)) continue;
+    }
     const int32_t baseline = top + e->ascent;
     const int start = e->FirstShown(line), end = e->lineStarts[size_t(line) + 1];
     int32_t x = e->lineX[size_t(line)];

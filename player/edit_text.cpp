@@ -440,17 +440,31 @@ bool SEditText::Measure(SPlayer* player) {
   SCharacter* font = nullptr;
   if ((flags & kHasFont) && character && character->level) font = character->level->FindCharacter(fontId);
   useEmbedded = (flags & kUseOutlines) && embedded.Read(font);
-  const std::u16string shown = Shown();
-  widths.assign(shown.size(), 0);
+  std::u16string shown = Shown();
+  // What was measured before in the same face and size keeps its widths:
+  // only the characters from the first change on are measured.
+  auto measure = [&](const void* face, auto&& width) {
+    size_t same = 0;
+    if (face == measuredFace && fontHeight == measuredHeight) {
+      const size_t most = std::min({shown.size(), measuredText.size(), measuredWidths.size()});
+      while (same < most && shown[same] == measuredText[same]) ++same;
+    }
+    measuredWidths.resize(shown.size());
+    for (size_t i = same; i < shown.size(); ++i) measuredWidths[i] = width(shown[i]);
+    measuredText = std::move(shown);
+    measuredFace = face;
+    measuredHeight = fontHeight;
+    widths = measuredWidths;
+  };
   if (useEmbedded) {
     ascent = int32_t(int64_t(fontHeight) * embedded.ascent / 1024);
     lineHeight = ascent + leading + int32_t(int64_t(fontHeight) * embedded.descent / 1024);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const uint32_t g = embedded.GlyphOf(shown[i]);
+    measure(font, [&](char16_t c) {
+      const uint32_t g = embedded.GlyphOf(c);
       int32_t w = g < embedded.advances.size() ? int32_t(int64_t(fontHeight) * embedded.advances[g] / 1024) : 0;
       if (embedded.smallText) w = (w + 10) / 20 * 20;
-      widths[i] = w;
-    }
+      return w;
+    });
     return true;
   }
   // A device font: the face the definition names when installed, else the
@@ -462,16 +476,20 @@ bool SEditText::Measure(SPlayer* player) {
     if (!IsFontInstalled(CString(name))) name = "Times New Roman";
     device->font = CSystemFont::Match(CString(name), bold, italic);
   }
-  if (!device->font) return false;
+  if (!device->font) {
+    widths.assign(shown.size(), 0);
+    return false;
+  }
   const SFontMetrics& m = device->font->GetMetrics();
   const int em = std::max(1, m.emSquare);
   ascent = int32_t(int64_t(fontHeight) * m.ascent / em);
   lineHeight = ascent + int32_t(int64_t(fontHeight) * m.descent / em) + leading;
   const int pixels = std::max(1, int(fontHeight / 20));
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const UINT g = device->font->GetGlyphIndex(shown[i]);
-    widths[i] = g ? device->font->GetPixelAdvance(g, pixels) * 20 : 0;
-  }
+  CSystemFont& face = *device->font;
+  measure(&face, [&](char16_t c) {
+    const UINT g = face.GetGlyphIndex(c);
+    return g ? face.GetPixelAdvance(g, pixels) * 20 : 0;
+  });
   return true;
 }
 

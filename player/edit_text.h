@@ -161,6 +161,12 @@ struct SEditText {
   bool selecting = false;       // the mouse button is down on the field
   int32_t ascent = 0, lineHeight = 0;
   std::vector<int32_t> widths;  // twips, one per character drawn
+  // The text Measure measured last and its widths, before the runs scale
+  // them: a field that grows is measured only where it changed.
+  std::u16string measuredText;
+  std::vector<int32_t> measuredWidths;
+  int32_t measuredHeight = -1;
+  const void* measuredFace = nullptr;
   bool wide = false;
   SPlacedObject* object = nullptr;
   SCharacter* character = nullptr;

@@ -703,3 +703,43 @@ TEST(EditText, PlainTextOfHtmlMarkup) {
   };
   for (const Case& c : cases) EXPECT_EQ(PlainTextOfHtml(c.html, c.condense), c.text) << c.html;
 }
+
+// A field measures again only what changed since it was last measured; what
+// it keeps must be what a fresh measure gives, whatever the change: text
+// added at the end, changed in the middle, cut short, shown as a password,
+// another size.
+TEST(EditText, AFieldMeasuredAgainKeepsTheWidthsAFreshMeasureGives) {
+  struct Step {
+    const char* what;
+    std::u16string text;
+    int32_t height;
+    bool password;
+  };
+  const Step steps[] = {
+      {"empty", u"", 240, false},
+      {"a first line", u"line 1\n", 240, false},
+      {"a line added", u"line 1\nline 2 WWW\n", 240, false},
+      {"changed in the middle", u"lime 1\nline 2 WWW\n", 240, false},
+      {"cut short", u"lim", 240, false},
+      {"another size", u"lim iii WWW", 400, false},
+      {"as a password", u"lim iii WWW", 400, true},
+      {"shown again", u"lim iii WWW!", 400, false},
+  };
+  SEditText grown;
+  grown.version = 6;
+  for (const Step& s : steps) {
+    grown.text = s.text;
+    grown.fontHeight = s.height;
+    grown.flags = s.password ? SEditText::kPassword : 0;
+    ASSERT_TRUE(grown.Measure(nullptr)) << s.what;
+    SEditText fresh;
+    fresh.version = 6;
+    fresh.text = s.text;
+    fresh.fontHeight = s.height;
+    fresh.flags = grown.flags;
+    ASSERT_TRUE(fresh.Measure(nullptr)) << s.what;
+    EXPECT_EQ(grown.widths, fresh.widths) << s.what;
+    EXPECT_EQ(grown.widths.size(), s.text.size()) << s.what;
+  }
+  EXPECT_GT(grown.widths.back(), 0);
+}
