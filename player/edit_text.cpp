@@ -1,6 +1,7 @@
 #include "player/edit_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/system_fonts.h"
 #include "player/bit_writer.h"
@@ -304,7 +305,7 @@ void SEditText::SetText(std::string_view bytes) {
   if (next.size() > kMaxFieldText) next.resize(kMaxFieldText);
   // A new text is all in the format new text takes; the same text keeps
   // its runs.
-  if (next != text) {
+  if (next.size() != text.size() || std::memcmp(next.data(), text.data(), next.size() * sizeof(char16_t)) != 0) {
     text = std::move(next);
     runs.clear();
     if (!text.empty()) runs.push_back({int(text.size()), newFormat});
@@ -498,6 +499,8 @@ bool SEditText::MeasureWidths(SPlayer* player) {
     size_t same = 0;
     if (face == measuredFace && fontHeight == measuredHeight) {
       const size_t most = std::min({shown.size(), measuredText.size(), measuredWidths.size()});
+      // Most often the text only grew: one block compare says so.
+      if (std::memcmp(shown.data(), measuredText.data(), most * sizeof(char16_t)) == 0) same = most;
       while (same < most && shown[same] == measuredText[same]) ++same;
     }
     measuredWidths.resize(shown.size());
