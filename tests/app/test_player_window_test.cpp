@@ -311,9 +311,11 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   // It plays on (30 frames a second for 3 s), waking about once a frame.
   EXPECT_GE(frames, 30) << "the frames stopped";
   EXPECT_LE(woken, frames + frames / 2 + 5) << frames << " frames, " << woken << " ticks";
-  // What the play costs is reported, not held to a bound: each wake-up of
-  // the program also runs the main window's idle work, which is not the
-  // player's.
+  // While the movie window is in front, the main window's commands are
+  // not brought up to date at each wake-up: the window costs next to
+  // nothing beyond what the program costs without it (2 % of a processor,
+  // with margin for a loaded machine; it cost 13 % with the update).
+  EXPECT_LE(playing - before, 0.04) << playing * 100 << " % playing, " << before * 100 << " % without the window";
   std::printf("still movie at 30 frames a second: %.1f %% of a processor (%.1f %% without it)\n", playing * 100,
               before * 100);
   ::testing::Test::RecordProperty("cpuPercentPlaying", int(playing * 1000));
@@ -322,6 +324,8 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   window->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
   Pump(0.3);
+  // The main window's commands follow again.
+  EXPECT_GE(wxUpdateUIEvent::GetUpdateInterval(), 0);
   const double after = CpuShareWhileIdle(1.5);
   EXPECT_LE(after, before + 0.02) << "the program stays busy after the window closed: " << after * 100 << " %";
   CloseEveryMovieUnasked();
