@@ -354,8 +354,12 @@ namespace {
 
 // A movie that appends a line to an auto-sized text field each frame, the
 // field in the player's device font: each frame measures and lays the
-// field out again and draws it. Only the new line is measured, so 1,000
-// frames cost about ten times 100, not a hundred times.
+// field out again and draws it. Only the new line is measured, broken and
+// placed, and only the lines on the screen are looked at; what stays linear
+// each frame is the script's own work on the whole text (reading it, adding
+// to it, setting it), so 1,000 frames cost about twenty times 100, not a
+// hundred times. (The field is made narrow by its autoSize before it wraps:
+// each character is a line of its own, a thousand lines every 35 frames.)
 const char kGrowingFieldScript[] =
     "this.createTextField(\"log\", 1, 10, 10, 300, 20);\n"
     "log.autoSize = \"left\"; log.multiline = true; log.wordWrap = true;\n"
