@@ -11,6 +11,7 @@
 #include "player/player.h"
 #include "player/script_engine.h"
 #include "player/sound.h"
+#include "script/compiler/compile_script.h"
 #include "support/player_actions.h"
 #include "support/player_movie.h"
 
@@ -346,5 +347,55 @@ void BM_ManyPlacements(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ManyPlacements)->Arg(7500)->Arg(15000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+namespace {
+
+// A movie that appends a line to an auto-sized text field each frame, the
+// field in the player's device font: each frame measures and lays the
+// field out again and draws it. Only the new line is measured, broken and
+// placed, and only the lines on the screen are looked at; what stays linear
+// each frame is the script's own work on the whole text (reading it, adding
+// to it, setting it), so 1,000 frames cost about twenty times 100, not a
+// hundred times. (The field is made narrow by its autoSize before it wraps:
+// each character is a line of its own, a thousand lines every 35 frames.)
+const char kGrowingFieldScript[] =
+    "this.createTextField(\"log\", 1, 10, 10, 300, 20);\n"
+    "log.autoSize = \"left\"; log.multiline = true; log.wordWrap = true;\n"
+    "var n = 0;\n"
+    "onEnterFrame = function () { n++; log.text += \"line \" + n + \" of the growing field\\n\"; };\n";
+
+void BM_GrowingTextFieldFrames(benchmark::State& state) {
+  std::vector<BYTE> actions;
+  if (!CompileScriptActions(CString(kGrowingFieldScript), 6, actions)) {
+    state.SkipWithError("the script does not compile");
+    return;
+  }
+  const std::vector<BYTE> swf = BuildScriptMovie(6, actions);
+  const int frames = int(state.range(0));
+  constexpr int w = 320, h = 240;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  for (auto _ : state) {
+    SPlayerTarget target;
+    target.bits = pixels.data();
+    target.width = w;
+    target.height = h;
+    target.stride = w;
+    NativePlayerWnd p;
+    p.SetClientRect({0, w, 0, h});
+    p.target = &target;
+    p.SetLoop(true);
+    p.UseVirtualClock();
+    p.LoadMovieFromMemory(swf.data(), swf.size());
+    for (int i = 0; i < frames; ++i) {
+      p.DoVirtualFrame();
+      p.RenderArea({0, w, 0, h});
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetComplexityN(frames);
+}
+BENCHMARK(BM_GrowingTextFieldFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -190,6 +191,29 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// Where a write to `path` lands: its folder's real path and the name, with
+// the links the name itself is (which a save follows) followed too, also
+// to a file that does not exist yet; empty when the folder does not exist
+// or the links go round.
+std::string FinalWritePath(const CString& path) {
+  std::string at = ToOsPath(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    const size_t slash = at.find_last_of('/');
+    const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+    const std::string folder = RealPath(CString::FromUtf8(FolderOfPath(at)));
+    if (folder.empty() || name.empty() || name == "." || name == "..") return {};
+    const std::string full = (folder == "/" ? std::string() : folder) + "/" + name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return full;
+    std::string target(size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(full.c_str(), target.data(), target.size());
+    if (n <= 0) return {};
+    target.resize(size_t(n));
+    at = target[0] == '/' ? target : folder + "/" + target;
+  }
+  return {};
+}
+
 // Puts several files in place together: each is written beside its target
 // first, then they replace their targets one after the other; when one
 // cannot, those already replaced get their old contents back.
@@ -344,8 +368,13 @@ CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* erro
   const int last = path.ReverseFind(u'/');
   const CString swfFolder = last >= 0 ? path.Left(last + 1) : CString(u"./");
   const CString pageFolder = folder.IsEmpty() ? CString(u"./") : folder;
-  if (RealPath(swfFolder).empty() || !(RealPath(swfFolder) == RealPath(pageFolder) ||
-                                       LiesInside(swfFolder, pageFolder))) {
+  // Nor may the file itself be a link that leads out.
+  const std::string final = FinalWritePath(path);
+  std::string page = RealPath(pageFolder);
+  if (!page.empty() && page.back() != '/') page += '/';
+  if (RealPath(swfFolder).empty() ||
+      !(RealPath(swfFolder) == RealPath(pageFolder) || LiesInside(swfFolder, pageFolder)) || final.empty() ||
+      page.empty() || final.compare(0, page.size(), page) != 0) {
     Fail(error, FormatString(kSwfOutsideText, movie.GetSpecifiedSwfFile()));
     return CString();
   }
@@ -358,12 +387,17 @@ CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
   CString name = NormalizeStoredPath(movie.GetCustomTemplate());
   const CString builtIn = HtmlTemplateFiles::GetBuiltInFolder();
   const CString movieFolder = movie.GetMovieFolder();
-  CString path = name;
+  // The loader adds the extension to a name without one: the file it will
+  // open is the one to check.
+  auto withExtension = [](CString p) {
+    const int slash = p.ReverseFind(u'/');
+    if (p.Mid(slash + 1).ReverseFind(u'.') <= 0) p += HtmlTemplateFiles::GetExtension();
+    return p;
+  };
+  CString path = withExtension(name);
   if (name[0] != u'/') {
     // A bare name is looked for in the template folder, then beside the movie.
-    path = builtIn + name;
-    const int slash = path.ReverseFind(u'/');
-    if (path.Mid(slash + 1).ReverseFind(u'.') <= 0) path += HtmlTemplateFiles::GetExtension();
+    path = withExtension(builtIn + name);
     if (RealPath(path).empty() && !movieFolder.IsEmpty()) path = movieFolder + path.Mid(builtIn.GetLength());
   }
   if (RealPath(path).empty()) {

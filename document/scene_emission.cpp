@@ -292,8 +292,15 @@ bool CSceneEmission::EmitMovie(CSwf& w, int frames, int firstDepth, bool stopAtE
     w.UpdateCurrentFrameIndex();
     w.WriteShowFrame();
   }
+  // The scenes still showing end with the movie. When no frame follows,
+  // their objects stay: what stood between the last ShowFrame and End would
+  // clear the last frame in players that run it.
+  const bool framesFollow = movieFrames < frames;
+  const bool wasOutput = w.IsOutputEnabled();
+  if (!framesFollow) w.EnableOutput(false);
   for (size_t i = 0; i < scenes.size() && !failed; ++i)
     if (showing[i]) end(i);
+  w.EnableOutput(wasOutput);
   // A movie without scenes still has its frames.
   w.SelectBuffer(CSwf::kMainTimeline);
   for (int written = movieFrames; written < frames; ++written) {

@@ -1,14 +1,18 @@
 #include "platform/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "platform/exceptions.h"
@@ -48,6 +52,47 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// The name of a temporary file of the save of `base`: "." base "."
+// twelve hexadecimal digits ".tmp".
+std::string TempName(const std::string& base, unsigned long long number) {
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "%012llx", number & 0xFFFFFFFFFFFFull);
+  return "." + base + "." + suffix + ".tmp";
+}
+
+bool IsTempNameOf(const std::string& name, const std::string& base) {
+  const size_t digits = 12;
+  if (name.size() != 1 + base.size() + 1 + digits + 4 || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+      name[1 + base.size()] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0)
+    return false;
+  for (size_t i = 2 + base.size(); i < 2 + base.size() + digits; ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+  return true;
+}
+
+// Removes the temporaries that saves of `base` in `dir` left when they were
+// killed before their commit. A save under way holds a lock on its
+// temporary, which a killed one has lost; an empty one made this very
+// moment may not be locked yet and stays.
+void RemoveStaleTemps(const std::string& dir, const std::string& base) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::string prefix = dir == "/" ? std::string("/") : dir + "/";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!IsTempNameOf(name, base)) continue;
+    const std::string path = prefix + name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    const bool fresh = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                       (st.st_size == 0 && ::time(nullptr) - st.st_mtime < 10);
+    if (!fresh && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -379,13 +424,15 @@ BOOL CAtomicFile::Open(const CString& targetPath, UINT, CFileException* pError) 
   std::mt19937_64 rng((ULONGLONG(rd()) << 32) ^ rd());
   int fd = -1;
   std::string temp;
+  RemoveStaleTemps(dir, base);
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-    temp = (dir == "/" ? std::string("/") : dir + "/") + "." + base + "." + suffix + ".tmp";
+    temp = (dir == "/" ? std::string("/") : dir + "/") + TempName(base, rng());
     mode_t mode = exists ? mode_t(st.st_mode & 07777) : mode_t(m_newFileMode);
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST && errno != EINTR) return fail(errno);
+    // Held until the file is committed or dropped: the sign that this save
+    // is under way (the lock goes with the process).
+    if (fd >= 0) (void)::flock(fd, LOCK_EX | LOCK_NB);
     // The umask must not loosen or tighten an existing file's permissions.
     if (fd >= 0 && exists) (void)::fchmod(fd, mode);
   }

@@ -153,7 +153,8 @@ class CLimitedMemFile : public CMemFile {
 // Abort, or destruction without Commit, removes the temporary file and leaves
 // the target as it was. A target that exists keeps its permissions (and is
 // refused when it may not be written); a symbolic link is followed so that
-// the file it names is replaced.
+// the file it names is replaced. Open also removes the temporary files that
+// saves of the same target left when they were killed before their commit.
 class CAtomicFile : public CFile {
   DECLARE_DYNAMIC(CAtomicFile)
  public:

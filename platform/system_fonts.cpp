@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/resources.h"
 
@@ -147,6 +148,10 @@ bool ReadMatch(FcPattern* font, bool bold, bool italic, MatchResult& out) {
 struct CSystemFont::Impl {
   FT_Face face = nullptr;
   int currentPixelHeight = 0;
+  // Pixel advances already worked out, by pixel height and glyph: text is
+  // measured again each time it changes, and loading glyphs to learn their
+  // advances is what costs.
+  std::unordered_map<uint64_t, int> pixelAdvances;
   ~Impl() {
     if (face) FT_Done_Face(face);
   }
@@ -351,11 +356,17 @@ bool CSystemFont::GetAdvances(UINT glyph, int& advanceX, int& advanceY) const {
 }
 
 int CSystemFont::GetPixelAdvance(UINT glyph, int pixelHeight) const {
+  const uint64_t key = (uint64_t(uint32_t(pixelHeight)) << 32) | glyph;
+  if (const auto known = m_impl->pixelAdvances.find(key); known != m_impl->pixelAdvances.end()) return known->second;
   if (!m_impl->SetPixelHeight(pixelHeight)) return 0;
   if (FT_Load_Glyph(m_impl->face, glyph, FT_LOAD_DEFAULT) != 0) return 0;
   FT_Pos advance = m_impl->face->glyph->advance.x;
   if (m_syntheticBold) advance += FT_Pos(pixelHeight) * 64 / kEmboldenDivisor;
-  return int((advance + 32) >> 6);
+  const int pixels = int((advance + 32) >> 6);
+  // Bounded: a font shows a few hundred glyphs in a few sizes.
+  if (m_impl->pixelAdvances.size() >= 65536) m_impl->pixelAdvances.clear();
+  m_impl->pixelAdvances.emplace(key, pixels);
+  return pixels;
 }
 
 bool CSystemFont::RenderBitmap(UINT glyph, int pixelHeight, SGlyphBitmap& out) const {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
+#include "model/util/key_codes.h"
 #include "platform/stack_room.h"
 #include "player/display.h"
 #include "player/level.h"
@@ -219,7 +221,16 @@ bool SActionContext::RunBlock() {
   callPending = false;
   SCallFrame* frame = engine->frames[size_t(engine->depth)].get();
   bool ok = true;
-  while (engine->runPermission && frame->queue->Head() && ok) ok = Execute();
+  // A movie's actions never take the player down: memory it cannot have
+  // ends the run, as the action budget does.
+  try {
+    while (engine->runPermission && frame->queue->Head() && ok) ok = Execute();
+  } catch (const std::exception&) {
+    // (std::bad_alloc, or std::length_error for a size past any memory.)
+    engine->ReportErrorText("ERROR: Out of memory running the movie's actions", true);
+    player->abortFlag = 1;
+    callPending = false;
+  }
   // Leave the frame unless a Call pushed a new one.
   if (!(callPending && !player->abortFlag)) {
     SCallFrame* left = engine->frames[size_t(engine->depth)].get();
@@ -970,6 +981,12 @@ bool SActionContext::Execute() {
               b->Get("_listeners", v);
             } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
               v = p->StageMember(name);
+            } else if (const int key = version >= 5 && !obj.object && obj.text == "\x01Key"
+                                           ? NamedKeyCode(name, version < 7)
+                                           : -1;
+                       key >= 0) {
+              // Key.LEFT and the other named codes.
+              v = SValue::Number(key, kValueInteger);
             } else if (version >= 5) {
               int id = kErrUndefinedMember;
               if (obj.kind == kValueString) id = kErrStringMember;
@@ -1071,7 +1088,10 @@ bool SActionContext::Execute() {
           case SwfAction::kCallMethod:
           case SwfAction::kNewMethod: {
             const bool hadTarget = frame->overrideFlag ? frame->targetOverride != nullptr : entry && entry->thread;
-            CallOrConstruct(code, clip, target, entry);
+            if (!CallOrConstruct(code, clip, target, entry)) {
+              endList = true;
+              break;
+            }
             if (p->abortFlag) break;
             // After a clip duplication the list may have lost its target;
             // a list that had none (tellTarget of a missing clip) goes on.
@@ -1658,7 +1678,7 @@ void SetConstructedBy(SObjectInstance* self, SObjectInstance* function) {
 
 }  // namespace
 
-void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry) {
+bool SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry) {
   SPlayer* p = player;
   SScriptEngine* e = engine;
   Stack st(e);
@@ -1677,16 +1697,21 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   }
   SValue objectValue;
   if (isMethod) objectValue = st.Pop();
-  int32_t count = st.PopInt();
-  if (count < 0) count = 0;
+  int64_t count = std::max(0, st.PopInt());
   if (code == SwfAction::kInitObject) count *= 2;
   const char* label = code == SwfAction::kInitArray ? "[..]" : (code == SwfAction::kInitObject ? "{..}" : nullptr);
+  if (count > int64_t(e->stack.size())) {
+    // More values than the stack holds: no compiler writes that, the
+    // action is damaged and its list stops here.
+    e->ReportError(kErrTooManyArgs, label ? label : name, clip ? clip->rootObject : nullptr);
+    return false;
+  }
   if (count > kMaxArguments) {
     e->ReportError(kErrTooManyArgs, label ? label : name, clip ? clip->rootObject : nullptr);
   }
   std::vector<SValue> args;
-  args.reserve(size_t(std::min(count, kMaxArguments)));
-  for (int32_t i = 0; i < count; ++i) {
+  args.reserve(size_t(std::min<int64_t>(count, kMaxArguments)));
+  for (int64_t i = 0; i < count; ++i) {
     if (e->stack.empty()) break;
     if (i < kMaxArguments) {
       args.push_back(st.Pop());
@@ -1773,7 +1798,7 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
         CallScriptFunction(p, f, callSelf, runIn, false, callArgs, result);
       }
       st.Push(std::move(result));
-      return;
+      return true;
     }
   }
   if (!found && !super && !literal && !name.empty()) {
@@ -1864,4 +1889,5 @@ void SActionContext::CallOrConstruct(int code, SSpriteThread* clip, SSpriteThrea
   // such as stop() that gives nothing back) leaves undefined, so that
   // typeof and comparisons with undefined see no value rather than a 0.
   st.Push(hasResult ? std::move(result) : SValue());
+  return true;
 }

@@ -50,7 +50,9 @@ class SActionContext {
 
  private:
   bool Execute();
-  void CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry);
+  // False when the action is damaged (a count beyond the stack): its list
+  // stops.
+  bool CallOrConstruct(int code, SSpriteThread* clip, SSpriteThread* target, SActionEntry* entry);
   // A GetURL2 request: `flags` as the action gives them (0x40 loads into
   // the target `t`, 0x80 loads variables, 1 and 2 send the target's
   // variables by GET or POST); `target` is the list's current target.

@@ -587,9 +587,32 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
   const int32_t right = e->layout.xhi - e->rightMargin;
   const bool wrap = (e->flags & SEditText::kWordWrap) != 0;
   const int caretLine = caretShown ? e->LineOf(e->caret) : -1;
-  for (int line = e->vscroll + e->extraLines, row = 0; line < lines; ++line, ++row) {
+  // Upright and not flipped, the lines go down the screen in order: those
+  // above it are passed over at once (two lines short, for the rounding)
+  // and the first below it ends the field.
+  const SFixedMatrix& m = state.matrix;
+  const bool upright = m.b == 0 && m.c == 0 && m.d > 0;
+  int firstRow = 0;
+  if (upright && e->lineHeight > 0 && int64_t(m.d) * e->lineHeight >= 4 * int64_t(kFixedOne)) {
+    const int64_t screenTop = (int64_t(d->deviceBounds.ylo) - m.ty) * kFixedOne / m.d;
+    const int64_t above = (screenTop - e->layout.ylo - 2 * int64_t(e->lineHeight)) / e->lineHeight - 2;
+    firstRow = int(std::clamp<int64_t>(above, 0, std::max(0, lines - e->vscroll - e->extraLines)));
+  }
+  for (int line = e->vscroll + e->extraLines + firstRow, row = firstRow; line < lines; ++line, ++row) {
     const int32_t top = e->layout.ylo + row * e->lineHeight;
     if (row > 0 && top + e->ascent > e->layout.yhi) break;
+    // A line off the screen draws nothing: a field grown far past it (a
+    // log a line longer each frame) costs what it shows.
+    {
+      const int64_t width = e->LineWidth(line);
+      const int32_t reach = int32_t(std::min<int64_t>(width, 1 << 24)) + 2 * std::max(e->fontHeight, e->lineHeight);
+      const SFixedRect lineBox{std::min(e->layout.xlo, e->lineX[size_t(line)]) - reach,
+                               std::max(e->layout.xhi, e->lineX[size_t(line)]) + reach, top - e->lineHeight,
+                               top + 2 * e->lineHeight};
+      const SFixedRect box = MatrixTransformRect(state.matrix, lineBox);
+      if (upright && box.ylo > d->deviceBounds.yhi) break;
+      if (!RectsTouch(box, d->deviceBounds)) continue;
+    }
     const int32_t baseline = top + e->ascent;
     const int start = e->FirstShown(line), end = e->lineStarts[size_t(line) + 1];
     int32_t x = e->lineX[size_t(line)];

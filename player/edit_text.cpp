@@ -1,6 +1,7 @@
 #include "player/edit_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/system_fonts.h"
 #include "player/bit_writer.h"
@@ -19,6 +20,20 @@ constexpr size_t kMaxFieldText = 1 << 20;  // characters a field keeps
 
 bool IsBreakAfter(char16_t c) { return c == u' ' || c == u'-'; }
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// The first character whose format differs between two run lists (the
+// shorter's length when they agree as far as it goes).
+size_t FirstFormatChange(const std::vector<STextRun>& a, const std::vector<STextRun>& b) {
+  size_t ia = 0, ib = 0;
+  int64_t endA = a.empty() ? 0 : a[0].length, endB = b.empty() ? 0 : b[0].length, at = 0;
+  while (ia < a.size() && ib < b.size()) {
+    if (a[ia].format != b[ib].format) return size_t(at);
+    at = std::min(endA, endB);
+    if (endA == at && ++ia < a.size()) endA += a[ia].length;
+    if (endB == at && ++ib < b.size()) endB += b[ib].length;
+  }
+  return size_t(std::max<int64_t>(at, 0));
+}
 
 // A device glyph's outline as SWF glyph records at 1024 units an em, y
 // down: TrueType contours (on points, quadratic controls with the implied
@@ -290,7 +305,7 @@ void SEditText::SetText(std::string_view bytes) {
   if (next.size() > kMaxFieldText) next.resize(kMaxFieldText);
   // A new text is all in the format new text takes; the same text keeps
   // its runs.
-  if (next != text) {
+  if (next.size() != text.size() || std::memcmp(next.data(), text.data(), next.size() * sizeof(char16_t)) != 0) {
     text = std::move(next);
     runs.clear();
     if (!text.empty()) runs.push_back({int(text.size()), newFormat});
@@ -345,14 +360,40 @@ std::u16string SEditText::Shown() const {
 }
 
 bool SEditText::BreakLines(int32_t available, int32_t indentTwips) {
-  const std::u16string shown = Shown();
+  const bool tooWide = BreakLinesFrom(available, indentTwips, 0);
+  // Widths set from outside the layout: the next layout breaks them all.
+  brokenValid = false;
+  return tooWide;
+}
+
+bool SEditText::BreakLinesFrom(int32_t available, int32_t indentTwips, int from) {
+  std::u16string masked;
+  const std::u16string& shown = (flags & kPassword) ? (masked = Shown()) : text;
   const bool wrap = (flags & kWordWrap) != 0;
-  lineStarts.assign(1, 0);
-  bool tooWide = false;
-  int64_t x = indentTwips;
-  int lineStart = 0, lastBreak = -1;
+  const SBreakKey key{available, indentTwips, uint16_t(flags & (kWordWrap | kPassword)), version};
+  // Go on from the last line whose start depended only on what is as it
+  // was.
+  size_t line = 0;
+  if (brokenValid && key == brokenWith && !lineResume.empty() && lineStarts.size() == lineResume.size() + 1) {
+    line = lineResume.size() - 1;
+    while (line > 0 && lineResume[line].dependsUpTo >= from) --line;
+  }
+  if (line == 0) {
+    lineStarts.assign(1, 0);
+    lineResume.assign(1, SLineResume{0, indentTwips, false, 0});
+  } else {
+    lineStarts.resize(line + 1);
+    lineResume.resize(line + 1);
+  }
+  firstBrokenLine = int(line);
+  lineWidths.resize(std::min(lineWidths.size(), line));
+  lineTextWidths.resize(std::min(lineTextWidths.size(), line));
+  const SLineResume resume = lineResume[line];
+  bool tooWide = resume.tooWide;
+  int64_t x = resume.x;
+  int lineStart = lineStarts[line], lastBreak = -1;
   const int n = int(std::min(shown.size(), widths.size()));
-  for (int i = 0; i < n; ++i) {
+  for (int i = resume.scan; i < n; ++i) {
     const char16_t c = shown[size_t(i)];
     if (c == 0) break;
     if (c == u'\r' || c == u'\n') {
@@ -360,6 +401,7 @@ bool SEditText::BreakLines(int32_t available, int32_t indentTwips) {
       lineStarts.push_back(lineStart);
       x = indentTwips;
       lastBreak = -1;
+      lineResume.push_back({i + 1, x, tooWide, i});
       continue;
     }
     x += widths[size_t(i)];
@@ -389,10 +431,13 @@ bool SEditText::BreakLines(int32_t available, int32_t indentTwips) {
       x = 0;
       for (int k = lineStart; k <= i; ++k) x += widths[size_t(k)];
       tooWide = tooWide && x > available;
+      lineResume.push_back({i + 1, x, tooWide, std::max(i + 1, next)});
     }
     if (IsBreakAfter(c)) lastBreak = i;
   }
   lineStarts.push_back(int(shown.size()));
+  brokenWith = key;
+  brokenValid = true;
   wide = tooWide;
   return tooWide;
 }
@@ -436,21 +481,44 @@ const std::vector<uint8_t>* SEditText::DeviceGlyph(char16_t c) {
 }
 
 bool SEditText::Measure(SPlayer* player) {
+  const bool ok = MeasureWidths(player);
+  if (ok) widths = measuredWidths;
+  scaledCount = 0;
+  return ok;
+}
+
+bool SEditText::MeasureWidths(SPlayer* player) {
   (void)player;
   SCharacter* font = nullptr;
   if ((flags & kHasFont) && character && character->level) font = character->level->FindCharacter(fontId);
   useEmbedded = (flags & kUseOutlines) && embedded.Read(font);
-  const std::u16string shown = Shown();
-  widths.assign(shown.size(), 0);
+  std::u16string shown = Shown();
+  // What was measured before in the same face and size keeps its widths:
+  // only the characters from the first change on are measured.
+  auto measure = [&](const void* face, auto&& width) {
+    size_t same = 0;
+    if (face == measuredFace && fontHeight == measuredHeight) {
+      const size_t most = std::min({shown.size(), measuredText.size(), measuredWidths.size()});
+      // Most often the text only grew: one block compare says so.
+      if (std::memcmp(shown.data(), measuredText.data(), most * sizeof(char16_t)) == 0) same = most;
+      while (same < most && shown[same] == measuredText[same]) ++same;
+    }
+    measuredWidths.resize(shown.size());
+    for (size_t i = same; i < shown.size(); ++i) measuredWidths[i] = width(shown[i]);
+    measuredText = std::move(shown);
+    measuredFace = face;
+    measuredHeight = fontHeight;
+    measuredFrom = int(same);
+  };
   if (useEmbedded) {
     ascent = int32_t(int64_t(fontHeight) * embedded.ascent / 1024);
     lineHeight = ascent + leading + int32_t(int64_t(fontHeight) * embedded.descent / 1024);
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const uint32_t g = embedded.GlyphOf(shown[i]);
+    measure(font, [&](char16_t c) {
+      const uint32_t g = embedded.GlyphOf(c);
       int32_t w = g < embedded.advances.size() ? int32_t(int64_t(fontHeight) * embedded.advances[g] / 1024) : 0;
       if (embedded.smallText) w = (w + 10) / 20 * 20;
-      widths[i] = w;
-    }
+      return w;
+    });
     return true;
   }
   // A device font: the face the definition names when installed, else the
@@ -462,16 +530,21 @@ bool SEditText::Measure(SPlayer* player) {
     if (!IsFontInstalled(CString(name))) name = "Times New Roman";
     device->font = CSystemFont::Match(CString(name), bold, italic);
   }
-  if (!device->font) return false;
+  if (!device->font) {
+    widths.assign(shown.size(), 0);
+    scaledCount = 0;
+    return false;
+  }
   const SFontMetrics& m = device->font->GetMetrics();
   const int em = std::max(1, m.emSquare);
   ascent = int32_t(int64_t(fontHeight) * m.ascent / em);
   lineHeight = ascent + int32_t(int64_t(fontHeight) * m.descent / em) + leading;
   const int pixels = std::max(1, int(fontHeight / 20));
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const UINT g = device->font->GetGlyphIndex(shown[i]);
-    widths[i] = g ? device->font->GetPixelAdvance(g, pixels) * 20 : 0;
-  }
+  CSystemFont& face = *device->font;
+  measure(&face, [&](char16_t c) {
+    const UINT g = face.GetGlyphIndex(c);
+    return g ? face.GetPixelAdvance(g, pixels) * 20 : 0;
+  });
   return true;
 }
 
@@ -481,37 +554,63 @@ int32_t SEditText::RunHeight(int at) const {
   return int32_t(std::clamp(*f->size, 0.0, 3000.0) * 20);
 }
 
-void SEditText::ScaleToRuns() {
+int SEditText::ScaleToRuns() {
   SyncRuns();
-  if (fontHeight <= 0) return;
+  if (fontHeight <= 0) {
+    widths = measuredWidths;
+    scaledCount = 0;
+    return 0;
+  }
+  // What was scaled before for the same runs keeps its widths.
+  const size_t n = measuredWidths.size();
+  const size_t from = std::min({size_t(std::max(0, measuredFrom)), scaledCount, n, FirstFormatChange(scaledRuns, runs)});
+  widths.resize(n);
+  tallestUpTo.resize(n);
   // Characters in another size take their share of the field's measures;
   // the lines are as high as the largest size needs.
-  int32_t tallest = 0;
-  for (size_t i = 0; i < widths.size(); ++i) {
-    const int32_t h = RunHeight(int(i));
-    tallest = std::max(tallest, h);
-    if (h != fontHeight) widths[i] = int32_t(int64_t(widths[i]) * h / fontHeight);
+  int32_t tallest = from > 0 ? tallestUpTo[from - 1] : 0;
+  for (size_t i = from; i < n; ++i) {
     const STextFormat* f = FormatAt(runs, int(i));
-    if (f && f->letterSpacing && *f->letterSpacing != 0)
-      widths[i] = std::max(0, widths[i] + int32_t(*f->letterSpacing * 20));
+    const int32_t h = !f || !f->size ? fontHeight : int32_t(std::clamp(*f->size, 0.0, 3000.0) * 20);
+    tallest = std::max(tallest, h);
+    int32_t w = measuredWidths[i];
+    if (h != fontHeight) w = int32_t(int64_t(w) * h / fontHeight);
+    if (f && f->letterSpacing && *f->letterSpacing != 0) w = std::max(0, w + int32_t(*f->letterSpacing * 20));
+    widths[i] = w;
+    tallestUpTo[i] = tallest;
   }
+  scaledCount = n;
+  if (from < n || scaledRuns.size() != runs.size()) scaledRuns = runs;
   if (tallest > fontHeight) {
     const int32_t descent = lineHeight - ascent - leading;
     ascent = int32_t(int64_t(ascent) * tallest / fontHeight);
     lineHeight = ascent + int32_t(int64_t(descent) * tallest / fontHeight) + leading;
   }
+  return int(from);
 }
 
 bool SEditText::Layout(SPlayer* player) {
-  if (!Measure(player)) return false;
-  ScaleToRuns();
-  BreakLines(Available(), indent);
+  if (!MeasureWidths(player)) return false;
+  const int from = ScaleToRuns();
+  BreakLinesFrom(Available(), indent, from);
   vscroll = std::clamp(vscroll, 0, MaxScroll());
   UpdateHScroll();
-  const std::u16string shown = Shown();
+  std::u16string masked;
+  const std::u16string& shown = (flags & kPassword) ? (masked = Shown()) : text;
   const int lines = LineCount();
-  lineX.assign(size_t(lines) + 1, layout.xlo + leftMargin - extraLeft);
-  for (int line = 0; line < lines; ++line) {
+  // Lines the break kept keep their place when the field's box and
+  // paragraph format are as they were.
+  const SPlaceKey key{layout.xlo, leftMargin, extraLeft, indent, Available(), align, version};
+  int first = 0;
+  if (placedValid && key == placedWith)
+    first = std::min({firstBrokenLine, int(lineWidths.size()), int(lineTextWidths.size()), lines});
+  placedWith = key;
+  placedValid = true;
+  lineX.resize(size_t(lines) + 1);
+  lineX[size_t(lines)] = layout.xlo + leftMargin - extraLeft;
+  lineWidths.resize(size_t(lines));
+  lineTextWidths.resize(size_t(lines));
+  for (int line = first; line < lines; ++line) {
     const int start = lineStarts[size_t(line)], end = lineStarts[size_t(line) + 1];
     int32_t x = layout.xlo + leftMargin - extraLeft;
     const bool paragraphStart = start == 0 || IsLineEnd(shown[size_t(start) - 1]);
@@ -521,8 +620,16 @@ bool SEditText::Layout(SPlayer* player) {
     int widthEnd = visibleEnd;
     if (version >= 8)
       while (widthEnd > start && shown[size_t(widthEnd) - 1] == u' ') --widthEnd;
-    int64_t lineWidth = 0;
-    for (int i = start; i < widthEnd && size_t(i) < widths.size(); ++i) lineWidth += widths[size_t(i)];
+    int64_t lineWidth = 0, all = 0;
+    int32_t textWidth = 0;
+    for (int i = start; i < end && size_t(i) < widths.size(); ++i) {
+      const int32_t w = widths[size_t(i)];
+      if (i < widthEnd) lineWidth += w;
+      all += w;
+      if (size_t(i) < text.size() && !IsLineEnd(text[size_t(i)])) textWidth += w;
+    }
+    lineWidths[size_t(line)] = all;
+    lineTextWidths[size_t(line)] = textWidth;
     const int64_t room = int64_t(Available()) - (paragraphStart ? indent : 0) - lineWidth;
     if (room > 0 && align == 1) x += int32_t(room);
     if (room > 0 && align == 2) x += int32_t(room / 2);
@@ -650,8 +757,21 @@ bool SEditText::Replace(std::u16string_view with) {
   return true;
 }
 
+int64_t SEditText::LineWidth(int line) const {
+  if (line >= 0 && size_t(line) < lineWidths.size() && lineWidths.size() == size_t(LineCount())) return lineWidths[size_t(line)];
+  int64_t width = 0;
+  if (line < 0 || size_t(line) + 1 >= lineStarts.size()) return 0;
+  const int from = lineStarts[size_t(line)], to = lineStarts[size_t(line) + 1];
+  for (int i = from; i < to && size_t(i) < widths.size(); ++i) width += widths[size_t(i)];
+  return width;
+}
+
 int32_t SEditText::TextWidth() const {
   int32_t widest = 0;
+  if (lineTextWidths.size() == size_t(LineCount())) {
+    for (int32_t w : lineTextWidths) widest = std::max(widest, w);
+    return widest;
+  }
   for (int line = 0; line < LineCount(); ++line) {
     int32_t w = 0;
     const int end = lineStarts[size_t(line) + 1];

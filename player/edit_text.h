@@ -82,6 +82,11 @@ struct SEditText {
   // Line breaking into lineStarts over `widths`; true when a line is wider
   // than the available width.
   bool BreakLines(int32_t available, int32_t indentTwips);
+  // The same, keeping the lines that end before character `from` (no
+  // width or character before it changed since the last break with the
+  // same room, indent and flags): a field that grows breaks only its new
+  // lines.
+  bool BreakLinesFrom(int32_t available, int32_t indentTwips, int from);
   int VisibleLines() const;
   int MaxScroll() const;
   int LineOf(int character) const;
@@ -90,6 +95,8 @@ struct SEditText {
   // Metrics and advance widths for the current text and font; false when
   // the field has nothing to draw with.
   bool Measure(SPlayer* player);
+  // Measure without handing the widths over (Layout scales them itself).
+  bool MeasureWidths(SPlayer* player);
 
   // Measures, breaks the lines, keeps both scrolls in range and sets each
   // line's start x (twips): what drawing and input both work from. False
@@ -108,6 +115,8 @@ struct SEditText {
   // The size of the laid-out text (twips): its widest line and its lines'
   // height (none without text).
   int32_t TextWidth() const;
+  // The sum of the widths on a line, line ends included (twips).
+  int64_t LineWidth(int line) const;
   int32_t TextHeight() const { return text.empty() ? 0 : LineCount() * lineHeight; }
   int LineCount() const { return lineStarts.size() > 1 ? int(lineStarts.size()) - 1 : 0; }
   // Brings the caret into view on a single line.
@@ -161,6 +170,49 @@ struct SEditText {
   bool selecting = false;       // the mouse button is down on the field
   int32_t ascent = 0, lineHeight = 0;
   std::vector<int32_t> widths;  // twips, one per character drawn
+  // The text Measure measured last and its widths, before the runs scale
+  // them: a field that grows is measured only where it changed.
+  std::u16string measuredText;
+  std::vector<int32_t> measuredWidths;
+  int32_t measuredHeight = -1;
+  const void* measuredFace = nullptr;
+  // The first character whose width the last measure changed.
+  int measuredFrom = 0;
+  // What the layout keeps of its last run, so a change lays out again only
+  // from where it is: the widths of [0, scaledCount) are scaled for
+  // `scaledRuns`, `tallestUpTo` holds the largest size up to each of
+  // them; the state the line breaking had at each line's start (where it
+  // went on scanning, the line's x there, whether a line was too wide, the
+  // last character the line's start depended on); each line's widths.
+  size_t scaledCount = 0;
+  std::vector<STextRun> scaledRuns;
+  std::vector<int32_t> tallestUpTo;
+  struct SLineResume {
+    int scan = 0;
+    int64_t x = 0;
+    bool tooWide = false;
+    int dependsUpTo = 0;
+  };
+  std::vector<SLineResume> lineResume;
+  struct SBreakKey {
+    int32_t available = 0, indent = 0;
+    uint16_t flags = 0;
+    int version = 0;
+    bool operator==(const SBreakKey&) const = default;
+  };
+  SBreakKey brokenWith;
+  bool brokenValid = false;
+  struct SPlaceKey {
+    int32_t xlo = 0, leftMargin = 0, extraLeft = 0, indent = 0, available = 0;
+    uint8_t align = 0;
+    int version = 0;
+    bool operator==(const SPlaceKey&) const = default;
+  };
+  SPlaceKey placedWith;
+  bool placedValid = false;
+  int firstBrokenLine = 0;              // the first line the last break made anew
+  std::vector<int64_t> lineWidths;      // every character on the line
+  std::vector<int32_t> lineTextWidths;  // without its line ends
   bool wide = false;
   SPlacedObject* object = nullptr;
   SCharacter* character = nullptr;
@@ -190,7 +242,8 @@ struct SEditText {
   // The height (twips) of the character at `at` by its run's size.
   int32_t RunHeight(int at) const;
   // Measured widths and line height follow the runs' sizes and spacing.
-  void ScaleToRuns();
+  // Returns the first character whose width changed.
+  int ScaleToRuns();
   // The definition's face (the default face without one) and its style.
   std::string FontName(bool& bold, bool& italic) const;
 

@@ -511,6 +511,11 @@ int SPlayer::OnFrameTimer(uint32_t now) {
 
 int SPlayer::OnFrameTimer() { return OnFrameTimer(ClockMs()); }
 
+int SPlayer::MsToNextFrame(uint32_t now) const {
+  const int duration = std::max(1, FrameMs());
+  return std::clamp(int(int32_t(m_nextFrame - now)), 1, duration);
+}
+
 // ---------------------------------------------------------------- levels
 
 SMovieLevel* SPlayer::FindLevel(int number) {

@@ -120,6 +120,9 @@ class SPlayer {
   // The frame duration in milliseconds (a movie without a frame rate runs
   // at 12 frames a second).
   int FrameMs() const;
+  // Milliseconds from `now` (of the player's clock) until the next frame is
+  // due, 1 to one frame's time: a host's frame timer need wake no sooner.
+  int MsToNextFrame(uint32_t now) const;
   static constexpr int kDefaultFrameMs = 83;
   // Frames one timer tick may step to catch up with a stream.
   static constexpr int kMaxCatchUpFrames = 30;

@@ -31,16 +31,21 @@ std::string ToLowerAscii(std::string_view s) {
   return r;
 }
 
+// Both conversions write into a string sized for the longest result and
+// cut it to what they wrote: a script's long text (a log grown a line a
+// frame) is converted at memory speed, not a character push at a time.
 std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  std::u16string out(s.size(), u'\0');  // never more units than bytes
+  char16_t* o = out.data();
+  size_t j = 0;
   for (size_t i = 0; i < s.size();) {
     const uint8_t c = uint8_t(s[i]);
     char32_t cp;
     int n;
     if (c < 0x80) {
-      cp = c;
-      n = 1;
+      o[j++] = c;
+      ++i;
+      continue;
     } else if ((c & 0xE0) == 0xC0) {
       cp = c & 0x1F;
       n = 2;
@@ -51,12 +56,12 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       cp = c & 0x07;
       n = 4;
     } else {
-      out.push_back(0xFFFD);
+      o[j++] = 0xFFFD;
       ++i;
       continue;
     }
     if (i + size_t(n) > s.size()) {
-      out.push_back(0xFFFD);
+      o[j++] = 0xFFFD;
       break;
     }
     bool ok = true;
@@ -69,47 +74,52 @@ std::u16string Utf8ToUtf16(std::string_view s) {
       cp = (cp << 6) | (t & 0x3F);
     }
     if (!ok) {
-      out.push_back(0xFFFD);
+      o[j++] = 0xFFFD;
       ++i;
       continue;
     }
     i += size_t(n);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(char16_t(0xD800 + (cp >> 10)));
-      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+      o[j++] = char16_t(0xD800 + (cp >> 10));
+      o[j++] = char16_t(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(char16_t(cp));
+      o[j++] = char16_t(cp);
     }
   }
+  out.resize(j);
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
+  std::string out(s.size() * 3, '\0');  // three bytes a unit at most (a pair takes four)
+  char* o = out.data();
+  size_t j = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     char32_t cp = s[i];
+    if (cp < 0x80) {
+      o[j++] = char(cp);
+      continue;
+    }
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
-    if (cp < 0x80) {
-      out.push_back(char(cp));
-    } else if (cp < 0x800) {
-      out.push_back(char(0xC0 | (cp >> 6)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
+    if (cp < 0x800) {
+      o[j++] = char(0xC0 | (cp >> 6));
+      o[j++] = char(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out.push_back(char(0xE0 | (cp >> 12)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
+      o[j++] = char(0xE0 | (cp >> 12));
+      o[j++] = char(0x80 | ((cp >> 6) & 0x3F));
+      o[j++] = char(0x80 | (cp & 0x3F));
     } else {
-      out.push_back(char(0xF0 | (cp >> 18)));
-      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
+      o[j++] = char(0xF0 | (cp >> 18));
+      o[j++] = char(0x80 | ((cp >> 12) & 0x3F));
+      o[j++] = char(0x80 | ((cp >> 6) & 0x3F));
+      o[j++] = char(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(j);
   return out;
 }
 

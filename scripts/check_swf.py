@@ -37,9 +37,16 @@ files of other tools often get wrong or leave out:
     the end edges, the same number of edges in both), each list ending where
     the next part starts.
 
-Prints one line per file; the exit status is 1 when any file has a problem.
+  - nothing stands between a timeline's last ShowFrame and its End (a
+    player that runs such tags would show a last frame other than the one
+    the file's frames give).
 
-    scripts/check_swf.py [--strict] FILE_OR_FOLDER...
+Prints one line per file; the exit status is 1 when any file has a problem.
+With --display-list it also prints, for each file, the main timeline's
+display list at the end of each frame ("frame N: depth:character ...") and
+as it stands after every tag up to End ("end: ...").
+
+    scripts/check_swf.py [--strict] [--display-list] FILE_OR_FOLDER...
 """
 import os
 import struct
@@ -613,9 +620,74 @@ def check_body(body, code, start, end, problems):
         problems.append("%s: %s" % (where, e))
 
 
+def place_target(body, pos, end, code):
+    """(depth, character id or None, replaces) of a placement tag."""
+    if code == 4:
+        need(pos, 4, end)
+        char_id, depth = struct.unpack_from("<HH", body, pos)
+        return depth, char_id, True
+    if code == 26:
+        need(pos, 3, end)
+        flags = body[pos]
+        depth = struct.unpack_from("<H", body, pos + 1)[0]
+        char_id = None
+        if flags & 2:
+            need(pos + 3, 2, end)
+            char_id = struct.unpack_from("<H", body, pos + 3)[0]
+        return depth, char_id, not flags & 1
+    need(pos, 4, end)
+    flags, flags2 = body[pos], body[pos + 1]
+    depth = struct.unpack_from("<H", body, pos + 2)[0]
+    at = pos + 4
+    if flags2 & 8 or (flags2 & 16 and flags & 2):
+        at = string_end(body, at, end)
+    char_id = None
+    if flags & 2:
+        need(at, 2, end)
+        char_id = struct.unpack_from("<H", body, at)[0]
+    return depth, char_id, not flags & 1
+
+
+def display_text(shown):
+    return " ".join("%d:%d" % (d, shown[d]) for d in sorted(shown))
+
+
+def display_lists(body, start, end):
+    """The main timeline's display list (depth: character) at the end of
+    each frame, and as it stands once every tag up to End has run: a player
+    that runs what follows the last ShowFrame shows that on the last frame."""
+    shown, frames, pos = {}, [], start
+    while pos + 2 <= end:
+        code_len = struct.unpack_from("<H", body, pos)[0]
+        code, length = code_len >> 6, code_len & 0x3F
+        pos += 2
+        if length == 0x3F:
+            length = struct.unpack_from("<I", body, pos)[0]
+            pos += 4
+        if code == 0:
+            break
+        try:
+            if code in (4, 26, 70):
+                depth, char_id, replaces = place_target(body, pos, pos + length, code)
+                if char_id is not None and (replaces or depth in shown):
+                    shown[depth] = char_id
+            elif code == 5 and length >= 4:
+                shown.pop(struct.unpack_from("<H", body, pos + 2)[0], None)
+            elif code == 28 and length >= 2:
+                shown.pop(struct.unpack_from("<H", body, pos)[0], None)
+        except (Short, Bad):
+            pass
+        if code == 1:
+            frames.append(display_text(shown))
+        pos += length
+    return frames, display_text(shown)
+
+
 def walk(body, start, end, depth, problems, counts, frames_claimed):
     pos = start
     shown = 0
+    # Tags since the last ShowFrame: a timeline ends with its last frame.
+    after_last = 0
     while pos < end:
         if pos + 2 > end:
             problems.append("tag header cut at %d" % pos)
@@ -637,6 +709,9 @@ def walk(body, start, end, depth, problems, counts, frames_claimed):
             check_body(body, code, pos, pos + length, problems)
         if code == 1:
             shown += 1
+            after_last = 0
+        elif code != 0:
+            after_last += 1
         if code == 39:
             if depth > 0:
                 problems.append("DefineSprite inside a DefineSprite at %d" % pos)
@@ -650,13 +725,15 @@ def walk(body, start, end, depth, problems, counts, frames_claimed):
                 problems.append("End tag before the end of its timeline at %d" % pos)
             if STRICT and shown != frames_claimed:
                 problems.append("timeline at depth %d claims %d frames and shows %d" % (depth, frames_claimed, shown))
+            if STRICT and shown and after_last:
+                problems.append("%d tags after the last ShowFrame of the timeline at depth %d" % (after_last, depth))
             return
         pos += length
     if depth == 0 or STRICT:
         problems.append("no End tag (depth %d)" % depth)
 
 
-def check(path):
+def check(path, lists=None):
     data = open(path, "rb").read()
     problems = []
     FONTS.clear()
@@ -688,15 +765,21 @@ def check(path):
     walk(body, tags_start, len(body), 0, problems, counts, frames)
     if version == 0:
         problems.append("version 0")
+    if lists is not None:
+        lists.append(display_lists(body, tags_start, len(body)))
     return problems, counts[0]
 
 
 def main(argv):
     global STRICT
     paths = []
+    lists = False
     for arg in argv[1:]:
         if arg == "--strict":
             STRICT = True
+            continue
+        if arg == "--display-list":
+            lists = True
             continue
         if os.path.isdir(arg):
             paths += sorted(os.path.join(arg, n) for n in os.listdir(arg) if n.lower().endswith((".swf", ".exe")))
@@ -704,12 +787,18 @@ def main(argv):
             paths.append(arg)
     bad = 0
     for path in paths:
-        problems, tags = check(path)
+        found = [] if lists else None
+        problems, tags = check(path, found)
         if problems:
             bad += 1
             print("%s: FAIL: %s" % (path, "; ".join(problems)))
         else:
             print("%s: ok (%d tags)" % (path, tags))
+        if found:
+            frames, final = found[0]
+            for i, text in enumerate(frames):
+                print("frame %d: %s" % (i + 1, text))
+            print("end: %s" % final)
     return 1 if bad else 0
 
 

@@ -9,9 +9,12 @@ CPlaybackTimers::CPlaybackTimers(CStagePlayback& playback) : m_playback(playback
   // (Without an owner a timer sends its ticks to itself.)
   m_frame.Bind(wxEVT_TIMER, &CPlaybackTimers::OnFrame, this);
   m_caret.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_playback.BlinkCaret(); });
-  m_playback.onTimersStarted = [this](int frameInterval, int auxInterval) {
+  m_playback.onTimersStarted = [this](int, int auxInterval) {
     m_playersTimers = true;
-    m_frame.Start(std::max(1, frameInterval));
+    // The player asks for ticks at a tenth of a frame; the window wakes
+    // only when the next frame is due, so that a movie that plays costs
+    // what its frames cost and no more.
+    m_frame.StartOnce(m_playback.MsToNextFrame());
     m_caret.Start(std::max(1, auxInterval));
   };
   m_playback.onTimersStopped = [this] {
@@ -41,10 +44,15 @@ void CPlaybackTimers::End() {
 }
 
 void CPlaybackTimers::OnFrame(wxTimerEvent&) {
+  ++m_ticks;
   m_playback.TickAt(m_clock.Time());
-  // Fed to its end without a frame the player could show: nothing will
-  // start the timers any more.
-  if (!m_playersTimers && !m_playback.IsDownloading()) m_frame.Stop();
+  // The frame may have stopped the play, or fed a throttled movie to its
+  // end without a frame the player could show: then nothing more.
+  if (m_playersTimers && m_playback.IsPlaying()) {
+    m_frame.StartOnce(m_playback.MsToNextFrame());
+  } else if (!m_playersTimers && !m_playback.IsDownloading()) {
+    m_frame.Stop();
+  }
 }
 
 wxCursor CursorForPlayer(int kind) {

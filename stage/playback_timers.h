@@ -1,6 +1,8 @@
 // CPlaybackTimers: the timers a movie playing in a window runs on. The
 // player starts them once its movie has shown its first frame: a frame
-// timer at a tenth of the movie's frame duration, at each tick of which
+// timer that ticks when the next frame is due (the player asks for a tenth
+// of the frame duration; waking that often only to find no frame due cost
+// a movie standing still a tenth of a processor), at each tick of which
 // the frames that are due step, and a 400 ms timer at which the caret of a
 // focused text field blinks; it stops them when the movie goes. A movie
 // still arriving over a throttled download has no timers of the player's
@@ -34,6 +36,8 @@ class CPlaybackTimers {
   bool ArePlayersTimers() const { return m_playersTimers; }
   // The play's clock in milliseconds.
   long Now() const { return m_clock.Time(); }
+  // Frame timer ticks since the timers were made.
+  long Ticks() const { return m_ticks; }
 
   // The feed timer's interval while a throttled movie arrives.
   static constexpr int kFeedInterval = 50;
@@ -45,6 +49,7 @@ class CPlaybackTimers {
   wxTimer m_caret;
   wxStopWatch m_clock;
   bool m_playersTimers = false;
+  long m_ticks = 0;
 };
 
 // The pointer a playing movie asks for (SPlayer::CursorKind): the arrow, a

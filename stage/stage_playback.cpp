@@ -29,8 +29,12 @@ class CStagePlayerHost : public NativePlayerWnd {
       return false;
     };
   }
+  // After frames: only what changed is drawn (Tick) and shown again.
   void InvalidateScreenArea(const SFixedRect& r) override {
-    if (m_owner.onInvalidate) m_owner.onInvalidate(CRect(r.xlo, r.ylo, r.xhi, r.yhi));
+    const CRect changed(r.xlo, r.ylo, r.xhi, r.yhi);
+    if (changed.IsRectEmpty()) return;
+    m_owner.m_changed.UnionRect(m_owner.m_changed, changed);
+    if (m_owner.onInvalidate) m_owner.onInvalidate(changed);
   }
   bool UpdateCursor() override {
     if (m_owner.onCursor) m_owner.onCursor(GetCursorKind());
@@ -266,8 +270,25 @@ int CStagePlayback::Tick(uint32_t elapsedMs) {
     if (onStopped) onStopped();
     return stepped;
   }
-  if (stepped > 0 || arrived) Render();
+  if (arrived) {
+    Render();
+  } else if (stepped > 0 && !m_changed.IsRectEmpty()) {
+    // A movie that stands still draws nothing at all.
+    const CRect r = m_changed;
+    m_changed.SetRectEmpty();
+    if (m_messages) m_messages->BeginPaint();
+    m_host->RenderArea({r.left, r.right, r.top, r.bottom});
+    if (m_messages) m_messages->EndPaint();
+  }
   return stepped;
+}
+
+int CStagePlayback::MsToNextFrame() const {
+  if (!m_host) return SPlayer::kDefaultFrameMs;
+  // Paused, or waiting on a question: the clock stands, a frame later is
+  // soon enough to look again.
+  if (m_waitingOnUser || (isPaused && isPaused())) return std::max(1, m_host->FrameMs());
+  return m_host->MsToNextFrame(m_host->ClockMs());
 }
 
 int CStagePlayback::TickAt(long nowMs) {
@@ -297,6 +318,7 @@ void CStagePlayback::BlinkCaret() {
 
 void CStagePlayback::Render() {
   if (!m_host) return;
+  m_changed.SetRectEmpty();
   if (m_messages) m_messages->BeginPaint();
   m_host->RenderArea({0, m_width, 0, m_height});
   if (m_messages) m_messages->EndPaint();

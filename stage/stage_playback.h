@@ -96,6 +96,8 @@ class CStagePlayback : public SPlayerMessageHost {
   // The window's timer at `nowMs` of a clock started with the play: ticks
   // by the time since the last call; nothing while paused.
   int TickAt(long nowMs);
+  // Milliseconds until the next frame is due (the frame timer's next tick).
+  int MsToNextFrame() const;
   // One frame at once (tests, the step command).
   void StepFrame();
   // The second timer's tick: the caret of the focused text field blinks.
@@ -150,6 +152,9 @@ class CStagePlayback : public SPlayerMessageHost {
   SLoadRequest m_request;
   bool m_streaming = false;
   uint32_t m_streamMs = 0;
+  // What the frames stepped changed on the screen, still to be drawn.
+  CRect m_changed;
+  friend class CStagePlayerHost;
   int m_width = 0, m_height = 0;
   std::vector<std::string> m_lines;
   CString m_error;

@@ -130,6 +130,14 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
   // last picture stays.
   m_timers = std::make_unique<CPlaybackTimers>(*m_playback);
   m_playback->onStopped = [this] { m_timers->End(); };
+  // While the movie window is the active one nothing else in the program
+  // takes input, so the pass that brings every toolbar, menu and panel
+  // button of the main window up to date after each wake-up (each frame
+  // of the movie) is left out until another window is active again.
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    SuspendUpdateUI(e.GetActive());
+    e.Skip();
+  });
   // The window goes at the next idle time: a test asked for before then
   // gets a new one.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
@@ -140,8 +148,22 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
 }
 
 CTestPlayerWindow::~CTestPlayerWindow() {
+  SuspendUpdateUI(false);
   StopPlaying();
   if (g_window == this) g_window = nullptr;
+}
+
+void CTestPlayerWindow::SuspendUpdateUI(bool suspend) {
+  if (suspend == m_updateUISuspended) return;
+  m_updateUISuspended = suspend;
+  if (suspend) {
+    // Another movie window that suspended it too gives back the update.
+    const long interval = wxUpdateUIEvent::GetUpdateInterval();
+    m_updateUIInterval = interval < 0 ? 0 : interval;
+    wxUpdateUIEvent::SetUpdateInterval(-1);
+  } else {
+    wxUpdateUIEvent::SetUpdateInterval(m_updateUIInterval);
+  }
 }
 
 void CTestPlayerWindow::StopPlaying() {

@@ -45,10 +45,14 @@ class CTestPlayerWindow : public wxFrame {
   explicit CTestPlayerWindow(wxWindow* parent);
   bool Play(CDocObj& movie, CString& error);
   void StopPlaying();
+  // Leaves out (or brings back) the idle update of commands' states.
+  void SuspendUpdateUI(bool suspend);
 
   wxWindow* m_view = nullptr;
   std::unique_ptr<CStagePlayback> m_playback;
   std::unique_ptr<CPlaybackTimers> m_timers;
   CString m_url;
   int m_cursorKind = 0;
+  bool m_updateUISuspended = false;
+  long m_updateUIInterval = 0;
 };

@@ -432,10 +432,19 @@ int EmitMemberValue(CScriptCompileContext& ctx, CScript& node, const CScriptHand
 
 }  // namespace
 
+int CScript_Dot::Emit(CScriptCompileContext& ctx) {
+  if (const int code = FoldKeyConstant(); code >= 0) {
+    ctx.valueCount = 0;
+    if (ctx.mode != 0 || !ctx.ok) return 0;
+    ctx.valueCount = 1;
+    return ctx.writer->ActionPushInteger(code);
+  }
+  return EmitMemberValue(ctx, *this, m_operand, m_right, true);
+}
+
+int CScript_Subscript::Emit(CScriptCompileContext& ctx) { return EmitMemberValue(ctx, *this, m_operand, m_right, false); }
+
 #define KOVRIN_MEMBER_ACCESS(Class, isDot)                                                            \
-  int Class::Emit(CScriptCompileContext& ctx) {                                                       \
-    return EmitMemberValue(ctx, *this, m_operand, m_right, isDot);                                    \
-  }                                                                                                   \
   int Class::EmitStoreReference(CScriptCompileContext& ctx) {                                         \
     return EmitMemberReference(ctx, *this, m_operand, m_right, isDot);                                \
   }                                                                                                   \

@@ -203,10 +203,12 @@ int CScript_Trace::Emit(CScriptCompileContext& ctx) {
   if (m_first.IsNull()) return 0;
   if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
   int n = EmitStatementPrologue(ctx);
-  n += m_first->EmitValue(ctx);
-  n += ctx.writer->ActionTrace();
-  // A movie without trace output drops the action, not the value.
-  if (n > 0 && ctx.ok && !ctx.writer->IsTraceOutputKept()) n += ctx.writer->ActionPop();
+  // A movie without trace output leaves the traced expression out
+  // altogether: trace(f()) does not call f there.
+  if (ctx.writer->IsTraceOutputKept()) {
+    n += m_first->EmitValue(ctx);
+    n += ctx.writer->ActionTrace();
+  }
   ctx.valueCount = 0;
   return n;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "components/values/qj_value.h"
+#include "model/util/key_codes.h"
 #include "model/util/target_paths.h"
 #include "script/compiler/compile_context.h"
 #include "script/compiler/script_names.h"
@@ -328,7 +329,31 @@ void CScript_Comma::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
   if (!m_right.IsNull()) m_right->Evaluate(out, ctx);
 }
 
+int CScript_Dot::FoldKeyConstant() const {
+  if (!IsComplete() || !m_operand->IsIdentifier() || !m_right->IsIdentifier()) return -1;
+  if (m_operand->GetName() != CString(u"Key")) return -1;
+  const CString member = m_right->GetName();
+  // One letter is that letter's upper-case code; "N" and a digit the digit's.
+  if (member.GetLength() == 1) {
+    const char16_t c = member[0];
+    if (c >= u'A' && c <= u'Z') return int(c);
+    if (c >= u'a' && c <= u'z') return int(c - u'a' + u'A');
+  }
+  if (member.GetLength() == 2 && (member[0] == u'N' || member[0] == u'n') && member[1] >= u'0' && member[1] <= u'9')
+    return int(member[1]);
+  return NamedKeyCode(member.ToUtf8(), true);
+}
+
+void CScript_Dot::Evaluate(CQJValue& out, CScriptCompileContext* ctx) {
+  if (const int code = FoldKeyConstant(); code >= 0) {
+    out = CQJValue(code);
+    return;
+  }
+  CScript_BinaryOp::Evaluate(out, ctx);
+}
+
 bool CScript_Dot::IsConstant(CScriptCompileContext* ctx) const {
+  if (FoldKeyConstant() >= 0) return true;
   if (!IsComplete() || !m_operand->IsIdentifier()) return false;
   const CString object = m_operand->GetName();
   const int version = 0;

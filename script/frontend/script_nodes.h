@@ -813,8 +813,12 @@ class CScript_Dot : public CScript_BinaryOp {
   bool IsDot() const override { return true; }
   bool IsWritable() const override;
   bool IsConstant(CScriptCompileContext* ctx) const override;
+  void Evaluate(CQJValue& out, CScriptCompileContext* ctx) override;
   CString GetStaticTypeName(CScriptCompileContext* ctx) const override;
   CString GetReferenceText() const override;
+  // `Key.LEFT`, `Key.a`, `Key.N5`: the key code the access stands for, or
+  // -1 when it is no key constant.
+  int FoldKeyConstant() const;
 };
 
 class CScript_Subscript : public CScript_BinaryOp {

@@ -5,9 +5,14 @@
 // Escape closes the window, the movie in the editor
 // stays as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "action_editor/debug_output.h"
@@ -224,7 +229,8 @@ TEST(TestInPlayer, TheMovieRunsOnThePlayersTimersAndMayHideThePointer) {
   CDocObj* movie = ActiveMovie()->GetDocObj();
   movie->SetFrameRate(20);
   movie->SetModifiedFlag(false);
-  // 20 frames a second: 50 ms a frame, the timer at 5 ms.
+  // 20 frames a second: 50 ms a frame; the window's timer wakes when the
+  // next one is due, not at each tenth of it.
   const int frameMs = int(65536000 / ((20 * 256) << 8));
 
   ASSERT_NE(CTestPlayerWindow::Test(frame, *movie), nullptr);
@@ -233,7 +239,8 @@ TEST(TestInPlayer, TheMovieRunsOnThePlayersTimersAndMayHideThePointer) {
   ASSERT_TRUE(window->Playback().IsPlaying()) << window->Playback().LastError().ToUtf8();
   const CPlaybackTimers& timers = window->Timers();
   EXPECT_TRUE(timers.ArePlayersTimers());
-  EXPECT_EQ(timers.FrameInterval(), std::max(1, frameMs / 10));
+  EXPECT_GE(timers.FrameInterval(), 1);
+  EXPECT_LE(timers.FrameInterval(), frameMs);
   EXPECT_TRUE(timers.IsCaretTimerRunning());
   const int played = window->Playback().FramesPlayed();
   ASSERT_TRUE(PumpUntil([&] { return window->Playback().FramesPlayed() >= played + 5; }, 5)) << "the frames step";
@@ -249,6 +256,78 @@ TEST(TestInPlayer, TheMovieRunsOnThePlayersTimersAndMayHideThePointer) {
   ASSERT_TRUE(PumpUntil([&] { return stage->Playback().FramesPlayed() >= 3; }, 5));
   stage->StopPlaying();
   EXPECT_FALSE(stage->IsPlaying());
+  CloseEveryMovieUnasked();
+}
+
+// The share of one processor the whole program used while the toolkit's own
+// event loop ran for `seconds` (the loop sleeps when nothing is due, as the
+// program's does).
+double CpuShareWhileIdle(double seconds) {
+  auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(int(seconds * 1000));
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpu();
+  loop.Run();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  return (cpu() - cpu0) / std::max(wall, 0.001);
+}
+
+// A movie that stands still (one frame, nothing moving) playing in the
+// Test in Player window costs next to nothing: the frame timer wakes at the
+// movie's frame rate only, frames that change nothing draw nothing, and
+// once the window is closed nothing goes on.
+TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CSymbolObj* scene = frame->GetStage()->Controller().GetTimeline();
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(scene->AddRectangleShape(CRect(0, 0, 4000, 3000)), nullptr);
+  CDocObj* movie = ActiveMovie()->GetDocObj();
+  movie->SetFrameRate(30);
+  movie->SetModifiedFlag(false);
+  // What the program costs without the window, for comparison.
+  Pump(0.5);
+  const double before = CpuShareWhileIdle(1.5);
+
+  ASSERT_NE(CTestPlayerWindow::Test(frame, *movie), nullptr);
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
+  CTestPlayerWindow* window = CTestPlayerWindow::Get();
+  ASSERT_TRUE(window->Playback().IsPlaying()) << window->Playback().LastError().ToUtf8();
+  ASSERT_TRUE(PumpUntil([&] { return window->Playback().FramesPlayed() >= 3; }, 5));
+  const int played = window->Playback().FramesPlayed();
+  const long ticks = window->Timers().Ticks();
+  const double playing = CpuShareWhileIdle(3);
+  const int frames = window->Playback().FramesPlayed() - played;
+  const long woken = window->Timers().Ticks() - ticks;
+  Screenshot(window, "still-movie");
+  // It plays on (30 frames a second for 3 s), waking about once a frame.
+  EXPECT_GE(frames, 30) << "the frames stopped";
+  EXPECT_LE(woken, frames + frames / 2 + 5) << frames << " frames, " << woken << " ticks";
+  // While the movie window is in front, the main window's commands are
+  // not brought up to date at each wake-up: the window costs next to
+  // nothing beyond what the program costs without it (2 % of a processor,
+  // with margin for a loaded machine; it cost 13 % with the update).
+  EXPECT_LE(playing - before, 0.04) << playing * 100 << " % playing, " << before * 100 << " % without the window";
+  std::printf("still movie at 30 frames a second: %.1f %% of a processor (%.1f %% without it)\n", playing * 100,
+              before * 100);
+  ::testing::Test::RecordProperty("cpuPercentPlaying", int(playing * 1000));
+  ::testing::Test::RecordProperty("cpuPercentBefore", int(before * 1000));
+
+  window->Close();
+  ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
+  Pump(0.3);
+  // The main window's commands follow again.
+  EXPECT_GE(wxUpdateUIEvent::GetUpdateInterval(), 0);
+  const double after = CpuShareWhileIdle(1.5);
+  EXPECT_LE(after, before + 0.02) << "the program stays busy after the window closed: " << after * 100 << " %";
   CloseEveryMovieUnasked();
 }
 

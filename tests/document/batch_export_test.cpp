@@ -222,10 +222,14 @@ TEST(BatchExportTest, PublishingPathsStayInsideTheirFolders) {
       {"absolute", "@/outside.swf", "", "", ""},
       {"a drive", "C:\\outside.swf", "", "", ""},
       {"through a link", "link/outside.swf", "", "", ""},
+      {"a file that links out", "leak.swf", "", "", ""},
+      {"a dangling link that leads out", "dangle.swf", "", "", ""},
+      {"a link to a file inside", "alias.swf", "", "sub/kept.swf", "alias.swf"},
       {"a template beside the movie", "", "mine.qhtml", "page.swf", "page.swf"},
       {"a template by a bare name beside the movie", "", "mine", "page.swf", "page.swf"},
       {"a template elsewhere", "", "@/secret.txt", "", ""},
       {"a template up from the movie", "", "@/movies/../secret.txt", "", ""},
+      {"a template elsewhere without its extension", "", "@/secret", "", ""},
   };
   TempDir dir;
   ::mkdir(dir.File("movies").c_str(), 0700);
@@ -234,6 +238,13 @@ TEST(BatchExportTest, PublishingPathsStayInsideTheirFolders) {
   ::symlink(dir.File("").c_str(), dir.File("out/link").c_str());
   kovrin::test::WriteFileText(dir.File("secret.txt"), "SECRET [[movie]]");
   kovrin::test::WriteFileText(dir.File("movies/mine.qhtml"), "MINE [[movie]]");
+  // The loader adds the extension to a name without one.
+  kovrin::test::WriteFileText(dir.File("secret.qhtml"), "SECRET [[movie]]");
+  kovrin::test::WriteFileText(dir.File("victim.txt"), "VICTIM");
+  ::symlink("../victim.txt", dir.File("out/leak.swf").c_str());
+  ::symlink("../created.swf", dir.File("out/dangle.swf").c_str());
+  kovrin::test::WriteFileText(dir.File("out/sub/kept.swf"), "old");
+  ::symlink("sub/kept.swf", dir.File("out/alias.swf").c_str());
   const std::string root = dir.File("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,6 +262,8 @@ TEST(BatchExportTest, PublishingPathsStayInsideTheirFolders) {
     }
     const int status = RunBatchExport(Parse({"-exportHTML", moviePath.c_str(), dir.File("out/page.html").c_str()}));
     EXPECT_FALSE(FileExists(dir.File("outside.swf")));
+    EXPECT_FALSE(FileExists(dir.File("created.swf")));
+    EXPECT_EQ(kovrin::test::ReadFileText(dir.File("victim.txt")), "VICTIM");
     if (*c.written == 0) {
       EXPECT_EQ(status, 1);
       EXPECT_FALSE(FileExists(dir.File("out/page.html")));

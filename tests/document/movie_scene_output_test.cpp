@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "imaging/image_files.h"
+#include "support/artifacts.h"
+#include "support/produced_swf.h"
 
 namespace movie_scene_output_test {
 
@@ -714,6 +719,85 @@ TEST(MovieSceneOutputTest, OnlyTheStageCompileOutlinesTheStage) {
     }
     EXPECT_EQ(borders, c.borders);
     if (!borders.empty()) EXPECT_LT(lowest, box) << "the outlines lie below the content";
+  }
+}
+
+// A movie ends with its last frame: nothing stands between its last
+// ShowFrame and End (a player that runs such tags would clear the last
+// frame), for the main timeline and its clips alike. The independent SWF
+// reader's display list at the last frame's end is the one after every tag,
+// and it holds the frame's objects; swfplay shows them.
+TEST(MovieSceneOutputTest, TheLastFrameKeepsItsObjects) {
+  ScopedServices<> services;
+  struct Case {
+    const char* name;
+    int frames;
+    bool stopAtEnd;
+    bool inClip;
+    bool secondScene;
+  } const cases[] = {
+      {"OneFrame", 1, false, false, false},
+      {"StopAtEnd", 3, true, false, false},
+      {"ClipOfOneFrame", 1, false, true, false},
+      {"TwoScenes", 2, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDorvoDoc doc;
+    CDocObj& root = *doc.GetDocObj();
+    PrepareMovie(root, 6);
+    CSceneObj* scene = AddScene(root, u"Scene 1");
+    CSymbolObj* holder = scene;
+    if (c.inClip) holder = kovrin::test::AddClip(*scene, u"clip");
+    CSymbolObj* box = AddBox(*holder);
+    ASSERT_NE(box, nullptr);
+    if (c.frames > 1) {
+      ASSERT_TRUE(box->AddShowKeyframe(0, box->GetPlacementMatrix(), CColorTransform(), true));
+      ASSERT_TRUE(box->AddShowKeyframe(c.frames - 1, box->GetPlacementMatrix(), CColorTransform(), true));
+    }
+    if (c.secondScene) {
+      CSceneObj* last = AddScene(root, u"Scene 2");
+      CSymbolObj* other = AddBox(*last);
+      ASSERT_NE(other, nullptr);
+      ASSERT_TRUE(other->AddShowKeyframe(0, other->GetPlacementMatrix(), CColorTransform(), true));
+      ASSERT_TRUE(other->AddShowKeyframe(1, other->GetPlacementMatrix(), CColorTransform(), true));
+      scene = last;
+    }
+    scene->SetStopAtEnd(c.stopAtEnd);
+    // (Compile runs the reader's strict check, which refuses tags after a
+    // timeline's last ShowFrame.)
+    const std::vector<BYTE> swf = Compile(root, (std::string("MovieSceneOutputTest.LastFrame.") + c.name).c_str());
+    ASSERT_FALSE(swf.empty());
+    kovrin::test::TempDir dir;
+    const std::string path = dir.File("movie.swf");
+    kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(swf.data()), swf.size()));
+    const std::string script = kovrin::test::SourcePath("scripts/check_swf.py");
+    const std::string out = dir.File("lists.txt");
+    const std::string check = kovrin::test::CheckerCommand(script) + " --strict --display-list '" + path + "' > '" +
+                              out + "'";
+    ASSERT_EQ(std::system(check.c_str()), 0) << kovrin::test::ReadFileText(out);
+    std::string lastFrame, end;
+    std::istringstream lines(kovrin::test::ReadFileText(out));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("frame ", 0) == 0) lastFrame = line.substr(line.find(':') + 1);
+      if (line.rfind("end:", 0) == 0) end = line.substr(4);
+    }
+    EXPECT_EQ(end, lastFrame);
+    EXPECT_NE(lastFrame.find(':'), std::string::npos) << "the last frame shows nothing: " << lastFrame;
+#ifdef KOVRIN_SWFPLAY
+    const std::string png = dir.File("last.png");
+    const std::string play = std::string(KOVRIN_SWFPLAY) + " --frames " + std::to_string(c.frames + 2) +
+                             " --frame " + std::to_string(c.frames + 1) + " --png '" + png + "' '" + path +
+                             "' > /dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0) << play;
+    const std::vector<unsigned char> bytes = kovrin::test::ReadFileBytes(png);
+    kovrin::test::WriteArtifact(".png", bytes, std::string("MovieSceneOutputTest.LastFrame.") + c.name);
+    SDecodedImage image;
+    ASSERT_TRUE(DecodePngImage(bytes.data(), bytes.size(), SImageLimits(), image));
+    // The blue box at (10, 10)-(50, 50) twips: the pixel (1, 1).
+    ASSERT_GT(image.pixels.size(), size_t(image.width + 1));
+    EXPECT_EQ(image.pixels[size_t(image.width + 1)] & 0xFFFFFFu, 0x0000FFu);
+#endif
   }
 }
 

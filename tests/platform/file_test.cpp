@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -287,4 +290,44 @@ TEST(PathTest, StoredFoldersEndInOneAddedSlash) {
   EXPECT_EQ(NormalizeStoredFolder(CString("media\\")), CString("media/"));
   EXPECT_EQ(NormalizeStoredFolder(CString("/already/posix/")), CString("/already/posix/"));
   EXPECT_EQ(NormalizeStoredFolder(CString()), CString());
+}
+
+// A save killed before its commit leaves its temporary file; the next save
+// of the same file clears such leftovers, and only its own: other files'
+// temporaries, names that merely look alike and a save still under way stay.
+TEST_F(FileTest, AtomicSaveRemovesTheTemporariesOfKilledSavesOfItsFile) {
+  Spit(dir + "/movie.swf", "old");
+  for (int i = 0; i < 2; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CAtomicFile f(Path("movie.swf"));
+      f.Write("half of a movie", 15);
+      ::kill(::getpid(), SIGKILL);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  const std::vector<std::string> kept = {".other.swf.0123456789ab.tmp", ".movie.swf.tmp", "movie.swf.0123456789ab.tmp",
+                                         ".movie.swf.0123456789ab.tmp.keep", ".movie.swf.0123456789AB.tmp",
+                                         ".movie.swf.0123456789a.tmp"};
+  for (const std::string& name : kept) Spit(dir + "/" + name, "x");
+  // The second killed save already removed the first one's leftover.
+  EXPECT_EQ(EntriesInDir(), 1u + 1u + kept.size());
+  CAtomicFile live(Path("movie.swf"));
+  live.Write("live", 4);
+  const std::string liveTemp = ToOsPath(live.GetTempPath());
+  {
+    CAtomicFile f(Path("movie.swf"));
+    f.Write("new", 3);
+    f.Commit();
+  }
+  EXPECT_EQ(Slurp(dir + "/movie.swf"), "new");
+  // The movie, the look-alikes and the save under way.
+  EXPECT_EQ(EntriesInDir(), 1u + kept.size() + 1u);
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(liveTemp));
+  live.Abort();
 }

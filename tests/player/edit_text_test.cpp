@@ -1,6 +1,8 @@
 // Edit-text fields: line breaking, password text, the bound variable, and
 // the glyphs, border and background they draw with embedded and device
 // fonts.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/services.h"
@@ -57,6 +59,81 @@ bool Dark(Rgba c) { return c.r < 100 && c.g < 100 && c.b < 100; }
 constexpr uint16_t kOutlineTextFlags = SEditText::kHasFont | SEditText::kHasText | SEditText::kUseOutlines;
 
 }  // namespace
+
+// A field laid out again keeps the lines, places and widths of what did not
+// change: whatever the change (text added, changed in the middle or cut,
+// formats on part of it, wrapping, alignment or the box changed), the
+// layout must be the one a field laid out once from the same state gives.
+TEST(EditText, AFieldLaidOutAgainIsLaidOutAsAFreshOne) {
+  auto format = [](std::optional<double> size, std::optional<double> spacing) {
+    STextFormat f;
+    f.size = size;
+    f.letterSpacing = spacing;
+    return f;
+  };
+  const std::u16string words = u"the quick brown fox jumps over the lazy dog, ";
+  struct Step {
+    const char* what;
+    std::function<void(SEditText&)> change;
+  };
+  const Step steps[] = {
+      {"empty", [](SEditText&) {}},
+      {"one word", [](SEditText& e) { e.text = u"the"; }},
+      {"wrapped words", [&](SEditText& e) { e.text += words + words + words; }},
+      {"a line end and more", [&](SEditText& e) { e.text += u"\n" + words; }},
+      {"a line a time", [&](SEditText& e) { e.text += u"line 5 of the field\n"; }},
+      {"and another", [&](SEditText& e) { e.text += u"line 6 of the field\n"; }},
+      {"changed in the middle", [](SEditText& e) { e.text[60] = u'W'; }},
+      {"a larger size in the middle",
+       [&](SEditText& e) {
+         e.SyncRuns();
+         ApplyToRange(e.runs, 50, 70, format(24, std::nullopt));
+       }},
+      {"letter spacing near the end",
+       [&](SEditText& e) {
+         e.SyncRuns();
+         ApplyToRange(e.runs, int(e.text.size()) - 12, int(e.text.size()) - 4, format(std::nullopt, 3));
+       }},
+      {"added after the runs", [&](SEditText& e) { e.text += words; }},
+      {"a run taken back", [&](SEditText& e) { ApplyToRange(e.runs, 50, 70, format(12, std::nullopt)); }},
+      {"cut at the start", [](SEditText& e) { e.text.erase(0, 30); }},
+      {"centred", [](SEditText& e) { e.align = 2; }},
+      {"narrower", [](SEditText& e) { e.layout.xhi -= 600; }},
+      {"version 8 spaces", [&](SEditText& e) {
+         e.version = 8;
+         e.text += u"a    b    c    d    e    f    g    h    i    j    k    l";
+       }},
+      {"no wrap", [](SEditText& e) { e.flags &= uint16_t(~SEditText::kWordWrap); }},
+      {"as a password", [](SEditText& e) { e.flags |= SEditText::kPassword | SEditText::kWordWrap; }},
+  };
+  SEditText grown;
+  grown.version = 6;
+  grown.fontHeight = 240;
+  grown.flags = SEditText::kWordWrap | SEditText::kMultiline;
+  grown.layout = {40, 3000, 40, 400};
+  for (const Step& s : steps) {
+    s.change(grown);
+    ASSERT_TRUE(grown.Layout(nullptr)) << s.what;
+    SEditText fresh;
+    fresh.version = grown.version;
+    fresh.fontHeight = grown.fontHeight;
+    fresh.flags = grown.flags;
+    fresh.layout = grown.layout;
+    fresh.align = grown.align;
+    fresh.text = grown.text;
+    fresh.runs = grown.runs;
+    ASSERT_TRUE(fresh.Layout(nullptr)) << s.what;
+    EXPECT_EQ(grown.widths, fresh.widths) << s.what;
+    EXPECT_EQ(grown.lineStarts, fresh.lineStarts) << s.what;
+    EXPECT_EQ(grown.lineX, fresh.lineX) << s.what;
+    EXPECT_EQ(grown.ascent, fresh.ascent) << s.what;
+    EXPECT_EQ(grown.lineHeight, fresh.lineHeight) << s.what;
+    EXPECT_EQ(grown.wide, fresh.wide) << s.what;
+    EXPECT_EQ(grown.TextWidth(), fresh.TextWidth()) << s.what;
+    for (int line = 0; line < fresh.LineCount(); ++line) EXPECT_EQ(grown.LineWidth(line), fresh.LineWidth(line)) << s.what;
+  }
+  EXPECT_GT(grown.LineCount(), 8);
+}
 
 TEST(EditText, LineBreaking) {
   struct Case {
@@ -702,4 +779,44 @@ TEST(EditText, PlainTextOfHtmlMarkup) {
       {"open <b", false, "open "},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainTextOfHtml(c.html, c.condense), c.text) << c.html;
+}
+
+// A field measures again only what changed since it was last measured; what
+// it keeps must be what a fresh measure gives, whatever the change: text
+// added at the end, changed in the middle, cut short, shown as a password,
+// another size.
+TEST(EditText, AFieldMeasuredAgainKeepsTheWidthsAFreshMeasureGives) {
+  struct Step {
+    const char* what;
+    std::u16string text;
+    int32_t height;
+    bool password;
+  };
+  const Step steps[] = {
+      {"empty", u"", 240, false},
+      {"a first line", u"line 1\n", 240, false},
+      {"a line added", u"line 1\nline 2 WWW\n", 240, false},
+      {"changed in the middle", u"lime 1\nline 2 WWW\n", 240, false},
+      {"cut short", u"lim", 240, false},
+      {"another size", u"lim iii WWW", 400, false},
+      {"as a password", u"lim iii WWW", 400, true},
+      {"shown again", u"lim iii WWW!", 400, false},
+  };
+  SEditText grown;
+  grown.version = 6;
+  for (const Step& s : steps) {
+    grown.text = s.text;
+    grown.fontHeight = s.height;
+    grown.flags = s.password ? SEditText::kPassword : 0;
+    ASSERT_TRUE(grown.Measure(nullptr)) << s.what;
+    SEditText fresh;
+    fresh.version = 6;
+    fresh.text = s.text;
+    fresh.fontHeight = s.height;
+    fresh.flags = grown.flags;
+    ASSERT_TRUE(fresh.Measure(nullptr)) << s.what;
+    EXPECT_EQ(grown.widths, fresh.widths) << s.what;
+    EXPECT_EQ(grown.widths.size(), s.text.size()) << s.what;
+  }
+  EXPECT_GT(grown.widths.back(), 0);
 }

@@ -1101,3 +1101,38 @@ TEST(Interpreter, StringFromCharCodeJoinsItsCodesUpToTheFirstZero) {
     EXPECT_EQ(RunActions(a, c.version), std::vector<std::string>{c.traced}) << c.traced << " in SWF " << c.version;
   }
 }
+
+// A call or literal whose count is more than the stack holds is a malformed
+// action: the list stops there with a message, whatever the count (counts
+// near 2^31 once made the player abort reserving room for them).
+TEST(Interpreter, ArgumentCountsBeyondTheStackStopTheList) {
+  struct Case {
+    const char* name;
+    int32_t count;
+    int code;
+    bool named;
+  } const cases[] = {
+      {"InitObject near 2^31", 0x7FFFFFFF, 0x43, false}, {"InitObject of 2^30", 0x40000000, 0x43, false},
+      {"InitObject of 3 pairs", 3, 0x43, false},        {"InitArray near 2^31", 0x7FFFFFFF, 0x42, false},
+      {"CallFunction near 2^31", 0x7FFFFFFF, 0x3D, true}, {"NewObject near 2^31", 0x7FFFFFFF, 0x40, true},
+      {"CallFunction of 5", 5, 0x3D, true},
+  };
+  for (const Case& c : cases) {
+    Actions a;
+    a.PushString("before").Trace().PushString("x").PushString("y");
+    a.PushInt(c.count);
+    if (c.named) a.PushString("f");
+    a.Op(c.code).PushString("after").Trace();
+    Collector col;
+    std::vector<std::string> lines;
+    EXPECT_NO_THROW(lines = RunActions(a, 6, &col)) << c.name;
+    EXPECT_EQ(lines, std::vector<std::string>{"before"}) << c.name;
+    ASSERT_FALSE(col.reports.empty()) << c.name;
+    EXPECT_NE(col.reports.back().find("Too many function arguments"), std::string::npos) << c.name;
+  }
+  // Counts the stack holds still work, the player's own loops included.
+  Actions ok;
+  ok.PushString("k").PushInt(7).PushInt(1).Op(0x43).PushString("k").Op(0x4E).Trace();
+  ok.PushInt(4).PushInt(3).PushInt(2).Op(0x42).PushString("length").Op(0x4E).Trace();
+  EXPECT_EQ(RunActions(ok), (std::vector<std::string>{"7", "2"}));
+}

@@ -391,3 +391,23 @@ TEST(Corpus, EveryMovieLoadsAndRendersItsFirstFrames) {
   }
   EXPECT_GT(count, 100);
 }
+
+// The movies kept as fuzzing seeds for the player (damaged and hostile ones
+// among them) load, play their first frames and draw without taking the
+// player down.
+TEST(HostileInput, TheFuzzSeedMoviesPlay) {
+  const std::filesystem::path dir = kovrin::test::SourcePath("fuzz/seeds/player_render");
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TestPlayer tp(160, 120, true);
+    EXPECT_NO_THROW({
+      tp.LoadFile(bytes);
+      for (int i = 0; i < 3; ++i) tp.Player().DoFrame();
+      (void)tp.Render();
+    }) << entry.path();
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+}

@@ -187,3 +187,30 @@ TEST_F(EntryPoints, ARefusedStatementLeavesNothingAndTheRestIsWrittenWhole) {
     EXPECT_EQ(FinishedBlockText(w), c.code);
   }
 }
+
+// A movie written without its trace output leaves the traced expression out
+// altogether: trace(f()) does not call f, trace(n = 5) stores nothing.
+TEST_F(EntryPoints, TraceWithoutTraceOutputCompilesNoValue) {
+  struct Case {
+    const char* outputPath;
+    bool kept;
+  } const cases[] = {{"", true}, {"/nonexistent/out.swf", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputPath);
+    SSwfExportArgs args;
+    args.outputPath = CString(c.outputPath);
+    CSwf w(args);
+    ASSERT_EQ(w.IsTraceOutputKept(), c.kept);
+    w.SetSwfVersion(6);
+    w.BeginActionBuffer();
+    CScriptCompileContext ctx(&w, 0);
+    CompileStatementsText(CString(u"var n = 0; function f() { n++; return n; }\ntrace(f()); trace(n = 5); n = 7;"), ctx);
+    EXPECT_TRUE(ctx.ok);
+    const std::string code = FinishedBlockText(w);
+    EXPECT_EQ(code.find("CallFunction") != std::string::npos, c.kept) << code;
+    EXPECT_EQ(code.find("Trace") != std::string::npos, c.kept) << code;
+    EXPECT_EQ(code.find(" 5; StoreRegister") != std::string::npos, c.kept) << code;
+    // The statement after the traces is compiled either way.
+    EXPECT_NE(code.find(" 7; SetVariable"), std::string::npos) << code;
+  }
+}
