@@ -229,9 +229,12 @@ class CScriptPanel : public wxPanel {
  private:
   void RebuildTree();
   void ReloadFromObject();
+  // The object's script as the pane may show it (empty when concealed).
+  CString ShownScriptText() const;
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
+  void RunChange(const CString& label, const std::function<void()>& change);
   int EventIndex(const CEventObj* event) const;
   void SelectInParent(CSymbolObj* symbol);
   bool EventAtHeader(CEventObj* event, int code);
@@ -289,6 +292,9 @@ class CScriptPanel : public wxPanel {
   // Writes an event's header values as one undo entry (false when refused
   // or unchanged).
   bool WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values);
+  // Writes the values of an event's own dialog (a declaration, comment,
+  // import, include or function) as one undo entry with its label.
+  bool WriteEventDialog(int index, const std::vector<CString>& values);
   CString m_fieldsKind;
   CString m_fieldsStatement;
   std::vector<CString> m_refusedValues;
@@ -312,6 +318,12 @@ class CScriptPanel : public wxPanel {
   // Set while guided editing changes the pane itself.
   bool m_guiding = false;
   wxTimer m_applyTimer;
+  // Typing applies after the double-click time (10 ms in simplified
+  // scripting), and waits while a key or the mouse button is held.
+  static int ApplyDelay(int requested);
+  void ScheduleApply(int delay);
+  static bool IsUserBusy();
+  int m_applyDelay = 0;
   bool m_loading = false;
   // Set while the panel itself moves a selection (no echo back).
   bool m_syncingTree = false;

@@ -1383,6 +1383,92 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   panel->SetObject(nullptr);
 }
 
+// A component whose author concealed its script or its children shows
+// nothing of them: the pane is empty, grey and takes no typing (nothing
+// can be copied out of it), and the outline lists only the children the
+// component exposes (with what they hold).
+TEST_F(ScriptPanelTest, AConcealedScriptOrConcealedChildrenShowNothing) {
+  CSpriteObj component;
+  component.SetName(CString(u"component"));
+  const CString secret(u"on (press) {\n    trace(\"secret\");\n}\n");
+  component.SetScriptText(secret, false);
+  component.SetConcealScript(true);
+  auto* hidden = new CSpriteObj;
+  hidden->SetName(CString(u"inner"));
+  hidden->SetScriptText(CString(u"on (release) {\n    stop();\n}\n"), false);
+  auto* exposed = new CSpriteObj;
+  exposed->SetName(CString(u"handle"));
+  exposed->SetExposeAsChild(true);
+  auto* holder = new CSpriteObj;
+  holder->SetName(CString(u"holder"));
+  auto* deep = new CSpriteObj;
+  deep->SetName(CString(u"deep"));
+  deep->SetExposeAsChild(true);
+  holder->AddChildTail(deep);
+  component.AddChildTail(hidden);
+  component.AddChildTail(exposed);
+  component.AddChildTail(holder);
+  component.SetConcealChildren(true);
+
+  CScriptPanel* panel = Make();
+  panel->SetObject(&component);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty()) << editor->GetScriptText().ToUtf8();
+  EXPECT_TRUE(editor->IsInert());
+  EXPECT_FALSE(editor->IsScriptEditable());
+  EXPECT_TRUE(editor->GetReadOnly());
+  wxUIActionSimulator sim;
+  editor->SetFocus();
+  Pump(0.05);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(component.GetScriptText(), secret) << "the concealed script is kept";
+  panel->SyncFromObject();
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+
+  // The outline: the component without its events, then only the exposed
+  // children (a concealed child's exposed child under the component).
+  std::vector<std::string> texts;
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) texts.push_back(row.text.ToUtf8());
+  EXPECT_EQ(texts, (std::vector<std::string>{"component", "handle", "deep"}));
+  Pump(0.1);
+  Screenshot(Frame(), "concealed");
+
+  // Revealed, the pane shows the script again in its own colours.
+  component.SetConcealScript(false);
+  component.SetConcealChildren(false);
+  panel->SetObject(&component);
+  EXPECT_EQ(editor->GetScriptText(), secret);
+  EXPECT_FALSE(editor->IsInert());
+  EXPECT_TRUE(editor->IsScriptEditable());
+  texts.clear();
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) texts.push_back(row.text.ToUtf8());
+  EXPECT_EQ(texts, (std::vector<std::string>{"component", "on (press)", "inner", "on (release)", "handle", "holder",
+                                             "deep"}));
+  panel->SetObject(nullptr);
+}
+
+// An event added after text with characters outside ASCII gets its caret
+// in its own body: the editor counts bytes, the template UTF-16 units.
+TEST_F(ScriptPanelTest, AnEventAddedAfterNonAsciiTextGetsTheCaretInItsBody) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"// \u00e9t\u00e9 \u2013 \U0001F600 caf\u00e9\nonFrame (1) {\n    trace(\"\u00fc\");\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  ASSERT_TRUE(panel->AddEvent(35404));
+  const std::string expected =
+      "// \u00e9t\u00e9 \u2013 \U0001F600 caf\u00e9\nonFrame (1) {\n    trace(\"\u00fc\");\n}\non (press) {\n    \n}\n";
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), expected);
+  // The caret sits on the handler's empty body line, after its indent.
+  const CString text = clip.GetScriptText();
+  const int body = text.Find(CString(u"on (press) {\n")) + 13 + 4;
+  EXPECT_EQ(panel->GetEditor()->GetCaretOffset(), body);
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {
@@ -1395,7 +1481,7 @@ TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
     for (size_t i = 0; i < fields.size(); ++i) {
       wxWindow* control = dialog->GetFieldControl(fields[i].label);
       ASSERT_NE(control, nullptr) << id;
-      EXPECT_TRUE(control->IsShown());
+      EXPECT_EQ(control->IsShown(), dialog->GetModel().IsShown(int(i))) << id << " " << fields[i].label.ToUtf8();
     }
     // Shown as it is and applied, the action's text stays.
     const CString before = action->GetScriptText();
