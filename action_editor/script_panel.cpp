@@ -18,6 +18,7 @@
 
 #include "action_editor/action_dialog.h"
 #include "actions/events/event_dialog_model.h"
+#include "actions/events/event_kinds.h"
 #include "action_editor/action_tree.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
@@ -34,6 +35,7 @@
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -815,9 +817,65 @@ bool CScriptPanel::WriteEventHeader(int index, const SEventHeaderDialog& fields,
   RunChange(CString(u"Change event ") + event->GetNameOrTypeName(), [&] {
     ApplyEventHeaderValues(fields, *event, values, nullptr);
     m_symbol->UpdateScriptText();
+    // A frame event moves to its place among the frame events, stays
+    // selected, and its frame becomes the timeline's current one.
+    auto* timeline = dynamic_cast<CSceneObj*>(m_symbol);
+    if (event->IsAtFrame() && timeline) {
+      const int frame = static_cast<CEventAtFrame*>(event)->GetFrame();
+      const int at = MoveFrameEventToItsPlace(index);
+      if (at >= 0) {
+        POSITION moved = m_symbol->GetEditEvents().GetChildren().FindIndex(at);
+        if (moved) m_symbol->GetEditEvents().SelectChild(m_symbol->GetEditEvents().GetChildren().GetAt(moved));
+      }
+      timeline->SetCurrentFrame(frame, true);
+    }
   });
   ReloadFromObject();
   return true;
+}
+
+int CScriptPanel::MoveFrameEventToItsPlace(int index) {
+  const CDorvoObjList& list = m_symbol->GetEditEvents().GetChildren();
+  std::vector<CEventObj*> events;
+  for (POSITION p = list.GetHeadPosition(); p;) events.push_back(dynamic_cast<CEventObj*>(list.GetNext(p)));
+  if (index < 0 || index >= int(events.size()) || !events[size_t(index)]) return -1;
+  const CString text = m_symbol->GetScriptText();
+  // Each event's text runs from its header to the next event's header.
+  auto begin = [&](int i) { return i < int(events.size()) && events[size_t(i)] ? events[size_t(i)]->GetHeaderBeginOffset() : text.GetLength(); };
+  const int key = events[size_t(index)]->GetOrderKey();
+  // The place: before the first other frame event with a later frame.
+  int target = int(events.size());
+  for (int i = 0; i < int(events.size()); ++i) {
+    CEventObj* e = events[size_t(i)];
+    if (i != index && e && e->IsAtFrame() && e->GetOrderKey() >= 0 && e->GetOrderKey() > key) {
+      target = i;
+      break;
+    }
+  }
+  if (target == int(events.size())) {
+    // After the last frame event when none comes later.
+    for (int i = int(events.size()) - 1; i >= 0; --i)
+      if (events[size_t(i)] && events[size_t(i)]->IsAtFrame() && events[size_t(i)]->GetOrderKey() >= 0) {
+        target = i + 1;
+        break;
+      }
+  }
+  if (target == index || target == index + 1) return index;
+  const int from = begin(index), to = begin(index + 1);
+  if (from < 0 || to < from || to > text.GetLength()) return index;
+  CString chunk = text.Mid(from, to - from);
+  if (!chunk.IsEmpty() && chunk[chunk.GetLength() - 1] != u'\n') chunk += u'\n';
+  CString rest = text.Left(from) + text.Mid(to);
+  int insert = begin(target);
+  if (target > index) insert -= to - from;
+  insert = std::clamp(insert, 0, rest.GetLength());
+  if (insert > 0 && rest[insert - 1] != u'\n') {
+    rest.Insert(insert, u'\n');
+    ++insert;
+  }
+  rest.Insert(insert, chunk);
+  m_symbol->SetScriptText(rest, false);
+  return target > index ? target - 1 : target;
 }
 
 bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values) {

@@ -295,6 +295,9 @@ class CScriptPanel : public wxPanel {
   // Writes the values of an event's own dialog (a declaration, comment,
   // import, include or function) as one undo entry with its label.
   bool WriteEventDialog(int index, const std::vector<CString>& values);
+  // Moves the text of the frame event at `index` to its frame's place
+  // among the frame events; answers its new index.
+  int MoveFrameEventToItsPlace(int index);
   CString m_fieldsKind;
   CString m_fieldsStatement;
   std::vector<CString> m_refusedValues;

@@ -29,7 +29,9 @@
 #include "actions/events/add_script_menus.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
+#include "model/button_obj.h"
 #include "model/event_list.h"
+#include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -1466,6 +1468,134 @@ TEST_F(ScriptPanelTest, AnEventAddedAfterNonAsciiTextGetsTheCaretInItsBody) {
   const CString text = clip.GetScriptText();
   const int body = text.Find(CString(u"on (press) {\n")) + 13 + 4;
   EXPECT_EQ(panel->GetEditor()->GetCaretOffset(), body);
+  panel->SetObject(nullptr);
+}
+
+// The events edited like actions open their own dialogs from the panel
+// (a double click in the outline does the same): a comment, an import, a
+// declaration and a function, each written as one undo entry with its own
+// label; a frame event given a later frame moves among the frame events and
+// takes the timeline to its frame.
+TEST_F(ScriptPanelTest, EventDialogsWriteTheirEventsWithTheirOwnUndoLabels) {
+  CSceneObj scene;
+  scene.SetName(CString(u"main"));
+  ASSERT_TRUE(scene.SetScriptText(CString(u"// about\nimport a.b.C;\nvar speed : Number = 4;\nfunction move(a) {\n}\n"
+                                          u"onFrame (1) {\n    stop();\n}\nonFrame (3) {\n    play();\n}\n"),
+                                  false));
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&scene);
+  struct Step {
+    int index;
+    const char* name;
+    std::function<void(CActionFields&)> edit;
+    const char* undoLabel;
+  };
+  const auto text = [](CActionFields& f, int id, const char* value) {
+    auto* entry = dynamic_cast<wxTextCtrl*>(f.GetControlById(id));
+    ASSERT_NE(entry, nullptr) << id;
+    entry->ChangeValue(wxString::FromUTF8(value));
+  };
+  const Step steps[] = {
+      {0, "comment",
+       [&](CActionFields& f) {
+         EXPECT_TRUE(f.GetControlById(1325)->IsShown());
+         EXPECT_FALSE(f.GetControlById(1324)->IsShown());
+         f.ClickControl(1328);  // inline: the text moves to the block field
+         EXPECT_TRUE(f.GetControlById(1324)->IsShown());
+         text(f, 1324, " about\nthis ");
+       },
+       "Change comment "},
+      {1, "import", [&](CActionFields& f) { text(f, 2013, "x.y.Z"); }, "Change import "},
+      {2, "declaration",
+       [&](CActionFields& f) {
+         EXPECT_TRUE(f.GetControlById(2046)->IsShown()) << "an event offers Public";
+         text(f, 2245, "rate");
+         f.ClickControl(2048);
+       },
+       "Change event "},
+      {3, "function",
+       [&](CActionFields& f) {
+         text(f, 1685, "jump");
+         f.ClickControl(1041);  // a parameter added after a, left empty
+       },
+       "Change Function "},
+  };
+  for (const Step& step : steps) {
+    bool seen = false;
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+      EXPECT_NE(actionDialog, nullptr) << step.name;
+      if (!actionDialog) return int(wxID_CANCEL);
+      seen = true;
+      dialog.Show();
+      Pump(0.05);
+      step.edit(actionDialog->GetFields());
+      Pump(0.05);
+      Screenshot(&dialog, std::string("event-") + step.name);
+      dialog.Hide();
+      return int(wxID_OK);
+    });
+    const size_t before = undo.size();
+    EXPECT_TRUE(panel->EditEventHeader(step.index)) << step.name;
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(seen) << step.name;
+    ASSERT_EQ(undo.size(), before + 1) << step.name;
+    EXPECT_EQ(undo.back().Left(CString(step.undoLabel).GetLength()).ToUtf8(), step.undoLabel) << step.name;
+  }
+  EXPECT_EQ(scene.GetScriptText().ToUtf8(),
+            "/* about\nthis */\nimport x.y.Z;\nstatic var rate : Number = 4;\nfunction jump (a, unnamed) {\n}\n"
+            "onFrame (1) {\n    stop();\n}\nonFrame (3) {\n    play();\n}\n");
+
+  // onFrame (1) given frame 5: after onFrame (3), selected, the timeline at
+  // its frame.
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1684));
+    EXPECT_NE(frame, nullptr);
+    if (frame) frame->ChangeValue("5");
+    return int(wxID_OK);
+  });
+  EXPECT_TRUE(panel->EditEventHeader(4));
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(undo.back().Left(13).ToUtf8(), "Change event ");
+  EXPECT_NE(scene.GetScriptText().Find(CString(u"onFrame (3) {\n    play();\n}\nonFrame (5)")), -1)
+      << scene.GetScriptText().ToUtf8();
+  EXPECT_EQ(scene.GetCurrentFrame(), 4);
+  auto* moved = dynamic_cast<CEventObj*>(scene.GetEditEvents().GetFirstSelectedChild());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetHeaderText().ToUtf8(), "onFrame (5)");
+  panel->SetObject(nullptr);
+}
+
+// A button tracked as a menu item never sees a release outside: its
+// handler's dialog does not offer it; a clip inside a button takes no mouse
+// events, so its handler shows no mouse boxes.
+TEST_F(ScriptPanelTest, TheHeaderDialogOffersOnlyTheMouseEventsTheObjectTakes) {
+  CButtonObj button;
+  button.SetTrackAsMenu(true);
+  ASSERT_TRUE(button.SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&button);
+  std::vector<bool> shown;
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    dialog.Show();
+    Pump(0.05);
+    for (int id : {2294, 2295, 2296, 2298, 2291, 2297, 2290}) {
+      wxWindow* box = dialog.FindWindow(id);
+      shown.push_back(box && box->IsShown());
+    }
+    Screenshot(&dialog, "menu-button-header");
+    dialog.Hide();
+    return int(wxID_CANCEL);
+  });
+  panel->EditEventHeader(0);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false, true, true, true, true}));
+  button.SetTrackAsMenu(false);
+  shown.clear();
+  panel->EditEventHeader(0);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true}));
+  SetModalHookForTesting(nullptr);
   panel->SetObject(nullptr);
 }
 
