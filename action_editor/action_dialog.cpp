@@ -52,7 +52,7 @@ void CActionFields::Build(bool live) {
     const SActionDialogField& f = fields[i];
     const int index = int(i);
     SRow& row = m_rows[i];
-    const wxString tip = ToWx(f.label);
+    const wxString tip = ToWx(f.tip.IsEmpty() ? f.label : f.tip);
     if (f.kind == SActionDialogField::kToggle && f.besideField) {
       // Beside the text it turns into an expression.
       wxSizer* target = nullptr;

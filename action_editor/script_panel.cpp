@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 
 #include "action_editor/action_dialog.h"
+#include "actions/declaration_actions.h"
 #include "actions/events/event_dialog_model.h"
 #include "actions/events/event_kinds.h"
 #include "action_editor/action_tree.h"
@@ -1368,7 +1369,11 @@ bool CScriptPanel::WriteBackStatement(CActionObj& edited) {
   // start.
   const int caret = m_editor->GetCaretOffset();
   ClearRanges();
-  ChangeScript(changed, caret >= end ? start : std::min(caret, changed.GetLength()));
+  // A method's dialog names its own step.
+  CString label;
+  if (const auto* method = dynamic_cast<const CActionMethod*>(action))
+    label = CString(u"Change Method ") + (method->GetMethodName().IsEmpty() ? method->GetName() : method->GetMethodName());
+  ChangeScript(changed, caret >= end ? start : std::min(caret, changed.GetLength()), label);
   UpdateAssistant();
   return true;
 }

@@ -248,7 +248,9 @@ class CScriptPanel : public wxPanel {
   bool IsGuidedEditable() const;
   // Replaces the pane's and the object's text as one undo entry, the caret
   // at `caret`.
-  void ChangeScript(const CString& text, int caret);
+  // `label`: the undo label (empty: the script's own, "Event script for "
+  // and the object's name).
+  void ChangeScript(const CString& text, int caret, const CString& label = CString());
   void Beep() const;
 
   CSymbolObj* m_symbol = nullptr;

@@ -213,7 +213,79 @@ void LoadMovieFields(CActionDialogModel& model, bool unload) {
 
 int CriterionOf(const CString& first, const CString& second) { return !second.IsEmpty() ? 2 : !first.IsEmpty() ? 1 : 0; }
 
+// The tooltips of the dialogs' controls, by template and control id.
+struct STip {
+  int templateId, id;
+  const char16_t* text;
+};
+constexpr STip kTips[] = {
+    {5003, 1029, u"The object upon which to apply this script"},
+    {5003, 1156, u"Name of the variable or property"},
+    {5003, 1159, u"How do you want to set/change the variable or property"},
+    {5003, 1161, u"Value to use when you set/change the variable or property"},
+    {5010, 2245, u" The name of the selected object"},
+    {5004, 1029, u"The object upon which to apply this script"},
+    {5004, 1278, u"Frame label to call"},
+    {5005, 1029, u"The object in which to find the function"},
+    {5005, 1276, u"Name of the function to call"},
+    {5006, 1289, u"The value to test for in this case"},
+    {5008, 1324, u"Comments (whatever you want to say)"},
+    {5012, 1663, u"create an 'else if' with another condition"},
+    {5012, 1362, u"The condition under which the script will happen"},
+    {5017, 1362, u"The condition under which the script will happen"},
+    {5013, 1362, u"The condition under which the script will happen"},
+    {5013, 1806, u"Perform this at the end on every loop"},
+    {5019, 1029, u"The object upon which to apply this script"},
+    {5019, 2259, u"How close in x direction"},
+    {5019, 2262, u"How close in y direction"},
+    {5015, 1029, u"The object upon which to apply this script"},
+    {5015, 1880, u"The frame, label or offset"},
+    {5015, 1877, u"Continue playing after going to the frame or label"},
+    {5018, 1029, u"The object upon which to apply this script"},
+    {5018, 1880, u"The frame, label or offset"},
+    {5011, 1029, u"The object upon which to apply this script"},
+    {5011, 1518, u"Name of the duplicate Movie Clip to create"},
+    {5011, 1517, u"When checked, use a calculated value for the name of the duplicate Movie Clip"},
+    {5011, 1516, u"Depth (level) for new duplicate Movie Clip"},
+    {5016, 1038, u"The URL to open in the browser"},
+    {5016, 1032, u"Target frame for the URL"},
+    {5016, 1017, u"Evaluate as expression"},
+    {5014, 1859, u"The FS command to execute"},
+    {5014, 1863, u"Calculate the FS command name"},
+    {5014, 1857, u"The command argument to send to the FS command"},
+    {5014, 1862, u"Calculate the argument value"},
+    {5025, 1029, u"The object into which to load the movie"},
+    {5025, 2145, u"Evaluate as expression"},
+    {5038, 1029, u"The object into which to load the movie"},
+    {5026, 2240, u"Evaluate as expression"},
+    {5026, 2238, u"Evaluate as expression"},
+    {5026, 2239, u"Evaluate as expression"},
+    {5026, 2237, u"Evaluate as expression"},
+    {5032, 1512, u"If true, the reference point of the Movie Clip is locked to the mouse position while dragging"},
+    {5032, 1365, u"When checked, the mouse is constrained to a given rectangle"},
+    {5032, 1369, u"Left x value of constraining box"},
+    {5032, 1371, u"Right x value of constraining box"},
+    {5032, 1373, u"Top y value of constraining box"},
+    {5032, 1366, u"Bottom y value of constraining box"},
+    {5024, 1134, u"Add this frame to the browser history when passing this label to navigate using the browser back and forward buttons"},
+    {5027, 1685, u"Name of the function"},
+    {5130, 1685, u"Name of the function"},
+    {5030, 1785, u"The value to return from the function"},
+    {5034, 2999, u"The expression to test in each case"},
+    {5037, 3093, u"Expression to evaluate and display in the Debug Panel"},
+    {5039, 1362, u"The condition under which the script will happen"},
+};
+
 }  // namespace action_dialog_builders
+
+void CActionDialogModel::Finish(const CDorvoObj& object) {
+  for (SActionDialogField& f : m_fields)
+    for (const action_dialog_builders::STip& t : action_dialog_builders::kTips)
+      if (t.templateId == m_templateId && t.id == f.id) f.tip = CString(t.text);
+  m_values.assign(m_fields.size(), CString());
+  Load(object);
+}
+
 
 std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& action) {
   using namespace action_dialog_builders;

@@ -30,6 +30,7 @@ struct SActionDialogField {
   enum EMarks { kMarksNone, kMarksBoth, kMarksQuotes, kMarksExpression, kMarksLiteral };
   int id = 0;       // the control id
   CString label;    // "Target:", "Frame:" ... (the field's name; see caption)
+  CString tip;      // the control's tooltip (empty: its label)
   EKind kind = kText;
   std::vector<CString> choices;  // kChoice, kRadio: the entries, by index
   std::vector<int> choiceIds;    // kRadio: the control id of each button
@@ -157,11 +158,9 @@ class CActionDialogModel {
   // `write` false: only whether it would change the object.
   using WriteFunction = std::function<bool(CActionDialogModel&, CDorvoObj&, bool write)>;
   void SetWrite(WriteFunction f) { m_write = std::move(f); }
-  // Loads the object once the fields are built.
-  void Finish(const CDorvoObj& object) {
-    m_values.assign(m_fields.size(), CString());
-    Load(object);
-  }
+  // Gives the fields their tooltips and loads the object once the fields
+  // are built.
+  void Finish(const CDorvoObj& object);
 
  private:
   CString m_title;
