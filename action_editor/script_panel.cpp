@@ -889,6 +889,21 @@ bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& value
   for (size_t i = 0; i < values.size(); ++i) model->SetValue(int(i), values[i]);
   // Unchanged values record nothing.
   if (!model->WouldChange(*event)) return false;
+  if (GetScriptEditSettings().simplifiedScripting) {
+    // A header that would break a script that parses now is refused
+    // (with its message): tried on a copy of the event first.
+    std::unique_ptr<CObject> made(event->GetRuntimeClass()->CreateObject());
+    auto* copy = dynamic_cast<CEventObj*>(made.get());
+    const CString text = m_symbol->GetScriptText();
+    const int from = event->GetHeaderBeginOffset(), to = event->GetHeaderEndOffset();
+    if (copy && from >= 0 && to >= from && to <= text.GetLength()) {
+      copy->CopyFrom(*event);
+      std::unique_ptr<CActionDialogModel> trial = EventDialogModelFor(*copy);
+      for (size_t i = 0; trial && i < values.size(); ++i) trial->SetValue(int(i), values[i]);
+      if (trial) trial->Apply(*copy);
+      if (!CheckScriptSyntax(text.Left(from) + copy->GetHeaderText() + text.Mid(to))) return false;
+    }
+  }
   RunChange(model->GetUndoLabel() + event->GetNameOrTypeName(), [&] {
     model->Apply(*event);
     m_symbol->UpdateScriptText();

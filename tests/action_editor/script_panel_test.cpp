@@ -1568,6 +1568,39 @@ TEST_F(ScriptPanelTest, EventDialogsWriteTheirEventsWithTheirOwnUndoLabels) {
   panel->SetObject(nullptr);
 }
 
+// In simplified scripting a function header that would break a script
+// that parses is refused with its message and the event keeps its name; a
+// valid one is written.
+TEST_F(ScriptPanelTest, SimplifiedScriptingRefusesAFunctionHeaderThatBreaksTheScript) {
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  CSpriteObj clip;
+  const CString script(u"function move(a) {\n    trace(a);\n}\n");
+  ASSERT_TRUE(clip.SetScriptText(script, false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  const auto rename = [&](const char* name) {
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1685));
+      EXPECT_NE(field, nullptr);
+      if (field) field->ChangeValue(name);
+      return int(wxID_OK);
+    });
+    const bool written = panel->EditEventHeader(0);
+    SetModalHookForTesting(nullptr);
+    return written;
+  };
+  const size_t before = (*m_services)->messages.size();
+  EXPECT_FALSE(rename("1 bad"));
+  EXPECT_EQ(clip.GetScriptText(), script);
+  EXPECT_EQ((*m_services)->messages.size(), before + 1) << "the refusal says why";
+  EXPECT_TRUE(rename("jump"));
+  EXPECT_NE(clip.GetScriptText().Find(CString(u"function jump")), -1) << clip.GetScriptText().ToUtf8();
+  panel->SetObject(nullptr);
+}
+
 // A button tracked as a menu item never sees a release outside: its
 // handler's dialog does not offer it; a clip inside a button takes no mouse
 // events, so its handler shows no mouse boxes.
