@@ -390,6 +390,14 @@ void CActionFields::ApplyViewRules() {
     }
   }
   Layout();
+  // Rows shown by a rule get their room: the dialog grows (never shrinks
+  // under the user's hand).
+  if (auto* dialog = dynamic_cast<wxDialog*>(GetParent()); dialog && dialog->GetSizer()) {
+    const wxSize best = dialog->GetSizer()->ComputeFittingWindowSize(dialog);
+    const wxSize now = dialog->GetSize();
+    if (best.x > now.x || best.y > now.y) dialog->SetSize(std::max(best.x, now.x), std::max(best.y, now.y));
+    dialog->Layout();
+  }
 }
 
 void CActionFields::Changed() {
