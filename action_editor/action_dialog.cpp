@@ -13,8 +13,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/app.h>
+#include <wx/utils.h>
 
 #include "action_editor/expression_editor.h"
+#include "controls/library_picker.h"
+#include "platform/command.h"
+#include "shell/framework/context_menu.h"
 #include "actions/content_actions.h"
 #include "model/action_obj.h"
 #include "model/symbol_obj.h"
@@ -201,23 +206,134 @@ void CActionFields::Build(bool live) {
   }
   if (fields.empty()) grid->Add(new wxStaticText(this, wxID_ANY, "This action has no options."));
   sizer->Add(grid, 1, wxEXPAND);
-  if (auto* sound = dynamic_cast<CActionPlaySound*>(m_action); sound && !sound->IsStop()) {
-    // The sound's effects, fades and preview are in a dialog of their own.
-    auto* button = new wxButton(this, kIdSoundEffect, "Sound Effect...");
-    button->SetToolTip("The settings for playing this media");
-    sizer->Add(button, 0, wxTOP, 6);
-    button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-      if (EditSoundSettings()) Changed();
-    });
-    button->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-      const int field = m_model->FindField(CString(u"Sound:"));
-      auto* entry = field >= 0 ? dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]) : nullptr;
-      e.Enable(entry && !entry->GetValue().IsEmpty());
-    });
-    m_soundEffect = button;
-  }
+  if (dynamic_cast<CActionPlaySound*>(m_action)) BuildSoundLibrary(sizer);
   SetSizer(sizer);
   WriteControls();
+}
+
+void CActionFields::BuildSoundLibrary(wxSizer* sizer) {
+  // The library's sounds as icons beside the buttons that act on them; the
+  // icon chosen is the sound played.
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  struct SButton {
+    int id;
+    const char* label;
+    const char* tip;
+  };
+  static const SButton buttons[] = {
+      {kIdSoundImport, "Import...", "Import content from an external file"},
+      {kIdSoundReload, "Reload", "Reload the content from the external file"},
+      {kIdSoundDelete, "Delete", "Delete the selected content"},
+      {kIdSoundDetails, "Details...", "Edit the properties or details of this content"},
+      {kIdSoundEffect, "Sound Effect...", "The settings for playing this media"},
+  };
+  for (const SButton& b : buttons) {
+    auto* button = new wxButton(this, b.id, b.label);
+    button->SetToolTip(b.tip);
+    column->Add(button, 0, wxEXPAND | wxBOTTOM, 2);
+    button->Bind(wxEVT_BUTTON, [this, id = b.id](wxCommandEvent&) { SoundCommand(id); });
+    if (b.id == kIdSoundEffect) m_soundEffect = button;
+  }
+  row->Add(column, 0, wxRIGHT, 6);
+  m_picker = new CLibraryPicker(this, kIdSoundPicker, wxDefaultPosition, wxSize(200, 110));
+  m_picker->SetToolTip("Library content");
+  m_picker->Fill(CLibraryPicker::kSounds, wxSize(16, 16));
+  // The picker tells its parent of a click.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SoundPicked(); }, kIdSoundPicker);
+  Bind(EVT_LIBPICKER_CONTEXTMENU, [this](wxContextMenuEvent& e) { SoundContextMenu(e.GetPosition()); });
+  row->Add(m_picker, 1, wxEXPAND);
+  sizer->Add(row, 0, wxEXPAND | wxTOP, 6);
+  // A sound's name typed shows its icon chosen.
+  if (wxWindow* field = GetFieldControl(CString(u"Sound:")))
+    field->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+      e.Skip();
+      ReadControls();
+      SelectTypedSound();
+      ApplyViewRules();
+    });
+}
+
+void CActionFields::SelectTypedSound() {
+  if (!m_picker) return;
+  m_picker->Fill(CLibraryPicker::kSounds, wxSize(16, 16));
+  const CString name = m_model->GetValueOf(CString(u"Sound:"));
+  const LibraryPickerItem* current = m_picker->GetCurrentItem();
+  if (current && current->name == name) return;
+  std::uintptr_t identity = 0;
+  for (const LibraryPickerItem& item : m_picker->GetItems())
+    if (item.name == name) identity = item.identity;
+  m_picker->SelectIdentity(identity);
+}
+
+void CActionFields::SoundPicked() {
+  const LibraryPickerItem* item = m_picker ? m_picker->GetCurrentItem() : nullptr;
+  if (!item) return;
+  ReadControls();
+  const int field = m_model->FindField(CString(u"Sound:"));
+  // The sound already played: nothing changes, nothing is recorded.
+  if (field < 0 || m_model->GetValue(field) == item->name) {
+    ApplyViewRules();
+    return;
+  }
+  m_model->SetValue(field, item->name);
+  WriteControls();
+  Changed();
+}
+
+bool CActionFields::SoundCommand(int id) {
+  const LibraryPickerItem* item = m_picker ? m_picker->GetCurrentItem() : nullptr;
+  bool done = false;
+  switch (id) {
+    case kIdSoundImport: {
+      // The document's own import of sounds to the library, run after this
+      // click; the new sounds then show here.
+      wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+      if (!top) return false;
+      wxWeakRef<CLibraryPicker> picker(m_picker);
+      wxWeakRef<wxWindow> frame(top);
+      top->CallAfter([picker, frame] {
+        if (!frame) return;
+        if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(frame.get())) target->ExecuteCommand(33514);
+        if (picker) picker->Refill();
+      });
+      return true;
+    }
+    case kIdSoundReload:
+      if (item) {
+        wxBusyCursor wait;
+        done = m_picker->ReloadCurrent();
+      }
+      break;
+    case kIdSoundDelete:
+      done = item && m_picker->DeleteCurrent();
+      break;
+    case kIdSoundDetails:
+      done = item && m_picker->EditCurrent();
+      break;
+    case kIdSoundEffect:
+      if (EditSoundSettings()) Changed();
+      return true;
+    default: return false;
+  }
+  if (done) {
+    m_picker->Refill();
+    SelectTypedSound();
+    ApplyViewRules();
+  }
+  return done;
+}
+
+void CActionFields::SoundContextMenu(const wxPoint& screen) {
+  if (!m_picker || !m_picker->GetCurrentItem()) return;
+  wxMenu menu;
+  menu.Append(kIdSoundReload, "&Reload");
+  menu.Append(kIdSoundDelete, "&Delete");
+  menu.AppendSeparator();
+  menu.Append(kIdSoundDetails, "&Details...");
+  const wxPoint client = ScreenToClient(screen);
+  const UINT chosen = XContextMenuManager::ShowOwnMenu(&menu, client.x, client.y, this);
+  if (chosen) SoundCommand(int(chosen));
 }
 
 void CActionFields::EditedByUser(int field, const CString& value) {
@@ -389,6 +505,15 @@ void CActionFields::ApplyViewRules() {
       }
     }
   }
+  if (m_picker) {
+    // The library buttons act on the chosen sound; its playing options
+    // only while the action plays (not stops) a named sound.
+    const bool chosen = m_picker->GetCurrentItem() != nullptr;
+    for (int id : {kIdSoundReload, kIdSoundDelete, kIdSoundDetails})
+      if (wxWindow* b = FindWindow(id)) b->Enable(chosen);
+    auto* sound = dynamic_cast<CActionPlaySound*>(m_action);
+    m_soundEffect->Enable(chosen && sound && !sound->IsStop() && !m_model->GetValueOf(CString(u"Sound:")).IsEmpty());
+  }
   Layout();
   // Rows shown by a rule get their room: the dialog grows (never shrinks
   // under the user's hand).
@@ -486,7 +611,7 @@ std::vector<CString> CActionFields::GetOfferedEntries(const CString& label) cons
 }
 
 void CActionFields::SetFieldText(const CString& label, const CString& text) {
-  if (auto* entry = dynamic_cast<wxTextEntry*>(GetFieldControl(label))) entry->ChangeValue(ToWx(text));
+  if (auto* entry = dynamic_cast<wxTextEntry*>(GetFieldControl(label))) entry->SetValue(ToWx(text));
 }
 
 wxWindow* CActionFields::GetFieldControl(const CString& label) const {
@@ -575,6 +700,7 @@ void CActionFields::WriteControls() {
       if (text->GetValue() != value) text->ChangeValue(value);
     }
   }
+  SelectTypedSound();
   ApplyViewRules();
 }
 

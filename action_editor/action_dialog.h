@@ -21,6 +21,7 @@
 
 class CActionObj;
 class CDorvoObj;
+class CLibraryPicker;
 class CSymbolObj;
 class wxButton;
 class wxDataViewListCtrl;
@@ -80,6 +81,19 @@ class CActionFields : public wxPanel {
   // A play-sound action's "Sound Effect..." button (null for other actions).
   static constexpr int kIdSoundEffect = 1383;
   wxWindow* GetSoundEffectButton() const { return m_soundEffect; }
+  // A play-sound action's library of sounds as icons (null for other
+  // actions) and the buttons beside it; choosing an icon chooses the sound.
+  static constexpr int kIdSoundImport = 1377, kIdSoundReload = 1381, kIdSoundDelete = 1376, kIdSoundDetails = 1380,
+                       kIdSoundPicker = 2113;
+  CLibraryPicker* GetSoundPicker() const { return m_picker; }
+  // The picker's item chosen by the user: the sound field takes its name.
+  void SoundPicked();
+  // Import..., Reload, Delete, Details... and Sound Effect... (and the
+  // picker's menu items) by id; true when the command ran.
+  bool SoundCommand(int id);
+  // The picker's context menu at a point of the screen (only over a chosen
+  // sound).
+  void SoundContextMenu(const wxPoint& screen);
   // Opens the playing options of a play-sound action for the sound typed;
   // after OK the fields show the options chosen there. False when
   // cancelled or the action has none.
@@ -103,6 +117,10 @@ class CActionFields : public wxPanel {
   // Fills a field's list from the model (fields without one: nothing).
   void FillSuggestions(int field);
   void Changed();
+  void BuildSoundLibrary(wxSizer* sizer);
+  // The picker shows the sound the field names (none when the library has
+  // no sound of that name).
+  void SelectTypedSound();
   CDorvoObj* m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
@@ -121,6 +139,7 @@ class CActionFields : public wxPanel {
   // another is a change.
   std::vector<CString> m_shown;
   wxWindow* m_soundEffect = nullptr;
+  CLibraryPicker* m_picker = nullptr;
   CSymbolObj* m_symbol = nullptr;
   std::function<void()> m_onChange;
 };

@@ -40,6 +40,11 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "action_editor/script_prefs_page.h"
+#include "controls/library_picker.h"
+#include "document/content_list.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_content_obj.h"
 #include "app_env.h"
 #include "support/artifacts.h"
 #include "document/dorvo_doc.h"
@@ -726,6 +731,86 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
   EXPECT_NE(output.find("m=12"), std::string::npos) << output;
   EXPECT_NE(output.find("FSCOMMAND cmd=\"FullScreen\" arg=\"true\""), std::string::npos) << output;
   EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
+}
+
+// The play-sound dialog lists the library's sounds as icons: with none
+// chosen the buttons that act on one are grey and a right click shows no
+// menu; a click on an icon names that sound, the picker's menu then offers
+// Reload, Delete and Details..., and OK writes the statement.
+TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  for (const char16_t* name : {u"beep", u"chime"}) {
+    auto* core = new CMediaCharacter(root);
+    std::vector<short> pcm(2205);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(6000 * std::sin(double(i) * 0.3));
+    core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 11025, 1, 2);
+    core->TakeSettingsFromSource();
+    core->SetCompression(CMediaCharacter::kPcm);
+    auto* item = new CMediaContentObj;
+    CContentList* library = root->EnsureLibrary();
+    item->SetParent(library);
+    library->AddChildTail(item);
+    item->SetCore(CSmartHandle<CMediaCore>(core));
+    item->SetName(CString(name));
+  }
+  CLibraryPicker::InvalidateAll();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+
+  std::vector<wxString> menuItems;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) menuItems.push_back(item->GetItemLabel());
+    return 0;
+  });
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = actionDialog->GetFields();
+    CLibraryPicker* picker = f.GetSoundPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->GetItems().size(), 2u);
+    EXPECT_EQ(picker->GetItems()[1].name, u"chime");
+    for (int id : {CActionFields::kIdSoundReload, CActionFields::kIdSoundDelete, CActionFields::kIdSoundDetails,
+                   CActionFields::kIdSoundEffect})
+      EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled())
+          << id << ": no sound chosen";
+    EXPECT_TRUE(dialog.FindWindow(CActionFields::kIdSoundImport)->IsEnabled());
+    f.SoundContextMenu(Centre(picker));
+    EXPECT_TRUE(menuItems.empty()) << "no menu without a chosen sound";
+    Screenshot(&dialog, "play-sound-none");
+
+    const wxRect second = picker->ItemRect(1);
+    Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
+    EXPECT_EQ(picker->GetCurrent(), 1);
+    auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), "chime");
+    for (int id : {CActionFields::kIdSoundReload, CActionFields::kIdSoundDelete, CActionFields::kIdSoundDetails,
+                   CActionFields::kIdSoundEffect})
+      EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id << ": a sound chosen";
+    f.SoundContextMenu(Centre(picker));
+    EXPECT_EQ(menuItems, (std::vector<wxString>{"&Reload", "&Delete", "", "&Details..."}));
+    // The name typed chooses its icon.
+    f.SetFieldText(CString(u"Sound:"), CString(u"beep"));
+    EXPECT_EQ(picker->GetCurrent(), 0);
+    Pump(0.1);
+    Screenshot(&dialog, "play-sound-chosen");
+    if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+  };
+  EXPECT_TRUE(panel->OnAddMenuCommand(35137));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(seen);
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"playSound(\"beep\");")), -1) << clip->GetScriptText().ToUtf8();
 }
 
 // The panel's Settings... opens the preferences at the script editor's
