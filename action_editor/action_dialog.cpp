@@ -349,7 +349,26 @@ void CActionFields::ShowMenu(int field) {
   ReadControls();
   const std::vector<CString> entries = m_model->GetSuggestions(field);
   wxMenu menu;
-  for (size_t i = 0; i < entries.size(); ++i) menu.Append(int(wxID_HIGHEST + 1 + i), ToWx(entries[i]));
+  // Entries in submenus go into them, each submenu where its first entry
+  // falls.
+  std::vector<std::pair<std::vector<CString>, wxMenu*>> submenus;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<CString> path = m_model->GetSuggestionSubmenus(field, entries[i]);
+    wxMenu* into = &menu;
+    for (size_t depth = 1; depth <= path.size(); ++depth) {
+      const std::vector<CString> prefix(path.begin(), path.begin() + long(depth));
+      auto found = std::find_if(submenus.begin(), submenus.end(), [&](const auto& s) { return s.first == prefix; });
+      if (found == submenus.end()) {
+        auto* sub = new wxMenu;
+        into->AppendSubMenu(sub, ToWx(path[depth - 1]));
+        submenus.emplace_back(prefix, sub);
+        into = sub;
+      } else {
+        into = found->second;
+      }
+    }
+    into->Append(int(wxID_HIGHEST + 1 + i), ToWx(entries[i]));
+  }
   const int chosen = GetPopupMenuSelectionFromUser(menu, m_rows[size_t(field)].menu->GetPosition() +
                                                              wxPoint(0, m_rows[size_t(field)].menu->GetSize().y));
   if (chosen == wxID_NONE) return;

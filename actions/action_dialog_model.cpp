@@ -709,6 +709,38 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
   return m;
 }
 
+std::vector<CString> CActionDialogModel::GetSuggestionSubmenus(int field, const CString& entry) const {
+  // The property menu keeps the physics and the seldom used properties in
+  // submenus of their own, and a text's own properties before "&Other".
+  if (field < 0 || field >= int(m_fields.size()) || m_fields[size_t(field)].id != 1156) return {};
+  struct SGroup {
+    const char16_t* first;
+    const char16_t* last;
+    std::vector<const char16_t*> path;
+  };
+  static const SGroup groups[] = {
+      {u"_delta", u"_age", {u"&Physics"}},
+      {u"_vx", u"_valpha", {u"&Physics", u"&Velocity"}},
+      {u"_ax", u"_aalpha", {u"&Physics", u"&Acceleration"}},
+      {u"_fx", u"_falpha", {u"&Physics", u"&Friction"}},
+      {u"_highquality", u"_focusrect", {u"&Other"}},
+  };
+  if (entry == u"text" || entry == u"scroll") return {CString(u"&Text")};
+  const std::vector<CString> all = action_dialog_builders::Texts(action_dialog_builders::kClipProperties);
+  const auto at = std::find(all.begin(), all.end(), entry);
+  if (at == all.end()) return {};
+  for (const SGroup& g : groups) {
+    const auto first = std::find(all.begin(), all.end(), CString(g.first));
+    const auto last = std::find(all.begin(), all.end(), CString(g.last));
+    if (at >= first && at <= last) {
+      std::vector<CString> path;
+      for (const char16_t* p : g.path) path.emplace_back(p);
+      return path;
+    }
+  }
+  return {};
+}
+
 std::vector<CString> CActionDialogModel::GetSuggestions(int field) const {
   if (field < 0 || field >= int(m_fields.size()) || !m_fields[size_t(field)].suggestions) return {};
   return m_fields[size_t(field)].suggestions(*this, m_owner);

@@ -102,6 +102,9 @@ class CActionDialogModel {
   bool IsInClassBlock() const { return m_inClassBlock; }
   // The entries a field offers now (empty when it offers none).
   std::vector<CString> GetSuggestions(int field) const;
+  // The submenus, outermost first, in which a field's menu shows an entry
+  // (empty: at the menu's top).
+  std::vector<CString> GetSuggestionSubmenus(int field, const CString& entry) const;
   bool HasSuggestions(int field) const { return bool(m_fields[size_t(field)].suggestions); }
   // The present value of the field with that label (empty without one).
   CString GetValueOf(const CString& label) const;

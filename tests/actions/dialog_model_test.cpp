@@ -82,6 +82,44 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
   }
 }
 
+// The assign dialog's property menu keeps the physics properties and the
+// seldom used ones in submenus; plain properties stay at the top.
+TEST(ActionDialogModel, ThePropertyMenuGroupsPhysicsAndOtherProperties) {
+  InstallActionFactory();
+  std::unique_ptr<CActionObj> action(CreateActionFromCommand(35101, nullptr));
+  ASSERT_NE(action, nullptr);
+  auto model = CActionDialogModel::For(*action);
+  const int name = model->FindField(CString(u"Name:"));
+  ASSERT_GE(name, 0);
+  const struct {
+    const char16_t* entry;
+    std::vector<const char16_t*> path;
+  } cases[] = {
+      {u"_x", {}},
+      {u"_name", {}},
+      {u"_delta", {u"&Physics"}},
+      {u"_age", {u"&Physics"}},
+      {u"_vx", {u"&Physics", u"&Velocity"}},
+      {u"_valpha", {u"&Physics", u"&Velocity"}},
+      {u"_ayscale", {u"&Physics", u"&Acceleration"}},
+      {u"_frotation", {u"&Physics", u"&Friction"}},
+      {u"_highquality", {u"&Other"}},
+      {u"_focusrect", {u"&Other"}},
+      {u"text", {u"&Text"}},
+  };
+  const std::vector<CString> offered = model->GetSuggestions(name);
+  for (const auto& c : cases) {
+    std::vector<CString> expected;
+    for (const char16_t* p : c.path) expected.emplace_back(p);
+    EXPECT_EQ(model->GetSuggestionSubmenus(name, CString(c.entry)), expected) << CString(c.entry).ToUtf8();
+    if (CString(c.entry) != u"text")
+      EXPECT_NE(std::find(offered.begin(), offered.end(), CString(c.entry)), offered.end()) << CString(c.entry).ToUtf8();
+  }
+  // Other fields' menus have no submenus.
+  const int op = model->FindField(CString(u"Operator:"));
+  EXPECT_TRUE(model->GetSuggestionSubmenus(op, CString(u"_vx")).empty());
+}
+
 TEST(ActionDialogModel, EveryActionKindHasItsDialog) {
   InstallActionFactory();
   for (unsigned id = 35101; id <= 35176; ++id) {
