@@ -1,9 +1,13 @@
-// The editor of an action: the fields of its kind's dialog model as
-// labelled controls (text fields, expression toggles and check boxes,
-// choice lists), filled from the action and written back. The fields are
-// the body of the action's dialog (written back on OK; a value that does
-// not parse keeps the dialog open with its message) and of the script
-// panel's assistant, which writes each finished change back at once.
+// The editor of an action (or of an event edited like one): the fields of
+// its kind's dialog model as controls laid out with sizers: text fields
+// with their quote or parenthesis marks, their "(e)" expression toggles
+// and their menus of ready-made values, check boxes, radio buttons, choice
+// lists, multi-line texts and argument lists with Add, Remove, Up and
+// Down. The model's view rules show, hide, grey and caption them after
+// every change. The fields are the body of the action's dialog (written
+// back on OK; a value that does not parse keeps the dialog open with its
+// message) and of the script panel's assistant, which writes each finished
+// change back at once.
 #pragma once
 
 #include <functional>
@@ -16,7 +20,14 @@
 #include "actions/action_dialog_model.h"
 
 class CActionObj;
+class CDorvoObj;
+class CLibraryPicker;
 class CSymbolObj;
+class wxButton;
+class wxDataViewListCtrl;
+class wxRadioButton;
+class wxSizer;
+class wxStaticText;
 class wxWindow;
 
 class CActionFields : public wxPanel {
@@ -24,11 +35,24 @@ class CActionFields : public wxPanel {
   // `live`: Enter in a text field finishes the change (the assistant);
   // otherwise Enter is the dialog's.
   CActionFields(wxWindow* parent, CActionObj& action, bool live);
+  // An object with a dialog model of its own (an event's).
+  CActionFields(wxWindow* parent, CDorvoObj& object, std::unique_ptr<CActionDialogModel> model, bool live);
 
   CActionDialogModel& GetModel() { return *m_model; }
-  // The action the fields edit (the assistant points them at the
+  // The object the fields edit (the assistant points them at the
   // statement under the caret, found afresh after each change).
-  void SetAction(CActionObj& action) { m_action = &action; }
+  void SetAction(CDorvoObj& action) { m_action = &action; }
+  // The control of a field by its control id; a radio button by its own.
+  wxWindow* GetControlById(int id) const;
+  // The marks shown beside a field ("" when hidden).
+  CString GetMarkText(const CString& label, bool right) const;
+  // The menu button of a field (null without one).
+  wxWindow* GetMenuButton(const CString& label) const;
+  // Picks an entry of a field's menu, as choosing it in the menu does.
+  void PickEntry(const CString& label, const CString& entry);
+  // Clicks a radio button, a check box or a list button by its control id
+  // as the user does (the view rules and follow-ups run).
+  void ClickControl(int id);
   // The control of a field (by its label), for tests and the panel.
   wxWindow* GetFieldControl(const CString& label) const;
   // Reads the controls into the model and writes the action; false (with
@@ -57,6 +81,19 @@ class CActionFields : public wxPanel {
   // A play-sound action's "Sound Effect..." button (null for other actions).
   static constexpr int kIdSoundEffect = 1383;
   wxWindow* GetSoundEffectButton() const { return m_soundEffect; }
+  // A play-sound action's library of sounds as icons (null for other
+  // actions) and the buttons beside it; choosing an icon chooses the sound.
+  static constexpr int kIdSoundImport = 1377, kIdSoundReload = 1381, kIdSoundDelete = 1376, kIdSoundDetails = 1380,
+                       kIdSoundPicker = 2113;
+  CLibraryPicker* GetSoundPicker() const { return m_picker; }
+  // The picker's item chosen by the user: the sound field takes its name.
+  void SoundPicked();
+  // Import..., Reload, Delete, Details... and Sound Effect... (and the
+  // picker's menu items) by id; true when the command ran.
+  bool SoundCommand(int id);
+  // The picker's context menu at a point of the screen (only over a chosen
+  // sound).
+  void SoundContextMenu(const wxPoint& screen);
   // Opens the playing options of a play-sound action for the sound typed;
   // after OK the fields show the options chosen there. False when
   // cancelled or the action has none.
@@ -68,20 +105,41 @@ class CActionFields : public wxPanel {
   void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
  private:
+  void Build(bool live);
   void ReadControls();
-  // Shows the model's values in the controls.
+  // Shows the model's values in the controls, then the view rules.
   void WriteControls();
+  void ApplyViewRules();
+  // A field changed by a click: the model's follow-ups, then the view.
+  void EditedByUser(int field, const CString& value);
+  void ShowMenu(int field);
+  void ListCommand(int field, int command);
   // Fills a field's list from the model (fields without one: nothing).
   void FillSuggestions(int field);
   void Changed();
-  CActionObj* m_action;
+  void BuildSoundLibrary(wxSizer* sizer);
+  // The picker shows the sound the field names (none when the library has
+  // no sound of that name).
+  void SelectTypedSound();
+  CDorvoObj* m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
+  struct SRow {
+    wxStaticText* caption = nullptr;
+    wxStaticText* leftMark = nullptr;
+    wxStaticText* rightMark = nullptr;
+    wxButton* menu = nullptr;
+    wxSizer* sizer = nullptr;
+    std::vector<wxRadioButton*> radios;
+    std::vector<wxButton*> listButtons;
+  };
+  std::vector<SRow> m_rows;
   std::vector<wxWindow*> m_expressionButtons;
   // The values the controls were last given: a text field left with
   // another is a change.
   std::vector<CString> m_shown;
   wxWindow* m_soundEffect = nullptr;
+  CLibraryPicker* m_picker = nullptr;
   CSymbolObj* m_symbol = nullptr;
   std::function<void()> m_onChange;
 };
@@ -93,6 +151,8 @@ void LayOutFormDialog(wxDialog& dialog, wxWindow* form, std::function<bool(CStri
 class CActionDialog : public wxDialog {
  public:
   CActionDialog(wxWindow* parent, CActionObj& action);
+  // An event's dialog over its model.
+  CActionDialog(wxWindow* parent, CDorvoObj& object, std::unique_ptr<CActionDialogModel> model);
 
   CActionFields& GetFields() { return *m_fields; }
   CActionDialogModel& GetModel() { return m_fields->GetModel(); }
@@ -101,6 +161,9 @@ class CActionDialog : public wxDialog {
   // the message shown in the dialog) when a value is refused.
   bool ApplyToAction();
   const CString& GetLastMessage() const { return m_message; }
+  // Off: OK only checks the values (the caller writes them, as one undo
+  // step of its own).
+  void SetApplyOnOk(bool on) { m_applyOnOk = on; }
   void SetSymbol(CSymbolObj* symbol) { m_fields->SetSymbol(symbol); }
   std::vector<CString> GetOfferedEntries(const CString& label) const { return m_fields->GetOfferedEntries(label); }
   void SetFieldText(const CString& label, const CString& text) { m_fields->SetFieldText(label, text); }
@@ -111,6 +174,8 @@ class CActionDialog : public wxDialog {
   bool EditSoundSettings() { return m_fields->EditSoundSettings(); }
 
  private:
+  void Finish();
+  bool m_applyOnOk = true;
   CActionFields* m_fields;
   CString m_message;
 };

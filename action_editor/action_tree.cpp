@@ -3,6 +3,7 @@
 #include <algorithm>
 
 
+#include "model/button_obj.h"
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
@@ -61,11 +62,40 @@ void CActionTree::ReleaseDeletedObjects() {
   });
 }
 
+// A text object lists nothing; a container that conceals its children
+// lists only those exposed as children (and what leads to them).
+static bool CanListChildren(const CDorvoObj* container) {
+  return container && !container->IsTextObj() &&
+         (!container->IsConcealChildren() || container->HasVisibleExposedChild());
+}
+
+// A button does not list the symbols of its up, over and down states: what
+// they hold is listed under the button itself.
+static bool IsHiddenStateChild(const CDorvoObj* container, const CSymbolObj* child) {
+  const auto* button = dynamic_cast<const CButtonObj*>(container);
+  if (!button || !child->IsButtonState()) return false;
+  return child == button->GetUpState() || child == button->GetOverState() || child == button->GetDownState();
+}
+
 void CActionTree::AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows) {
+  if (!CanListChildren(container)) return;
+  AddChildrenOf(container, container, container->IsConcealChildren(), depth, current, rows);
+}
+
+void CActionTree::AddChildrenOf(CDorvoObj* container, CDorvoObj* shownUnder, bool concealed, int depth,
+                                CSymbolObj* current, std::vector<XTreeRow>& rows) {
   const CDorvoObjList& children = container->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
     auto* symbol = dynamic_cast<CSymbolObj*>(children.GetNext(pos));
-    if (symbol) AddObject(symbol, depth, current, rows);
+    if (!symbol) continue;
+    const bool hidden = IsHiddenStateChild(shownUnder, symbol);
+    if (!hidden && (!concealed || symbol->IsExposeAsChild())) {
+      AddObject(symbol, depth, current, rows);
+    } else if (!symbol->IsConcealChildren() && !symbol->IsTextObj()) {
+      // What a hidden or concealed child holds shows under the container,
+      // as far as the container lets it.
+      AddChildrenOf(symbol, shownUnder, concealed, depth, current, rows);
+    }
   }
 }
 
@@ -93,7 +123,7 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
   own.depth = depth;
   own.bold = true;
   own.italic = name.IsEmpty();
-  own.hasChildren = hasEvents || symbol->HasChildren();
+  own.hasChildren = hasEvents || (CanListChildren(symbol) && symbol->HasChildren());
   const bool folded = m_collapsed.count(symbol) != 0;
   own.expanded = own.hasChildren && !folded;
   // Without a selected event, the event that holds the script's caret

@@ -84,6 +84,11 @@ class CActionTree : public CXTree {
   bool ExtendEventSelection(const SItem& item, int modifiers);
   void AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
   void AddChildren(CDorvoObj* container, int depth, CSymbolObj* current, std::vector<XTreeRow>& rows);
+  // The children of `container` listed under the item of `shownUnder`
+  // (itself, or the container a hidden child sits in); `concealed`: only
+  // the children exposed as children get items.
+  void AddChildrenOf(CDorvoObj* container, CDorvoObj* shownUnder, bool concealed, int depth, CSymbolObj* current,
+                     std::vector<XTreeRow>& rows);
   std::vector<SItem> m_items;
   CDorvoObj* m_root = nullptr;
   CSymbolObj* m_current = nullptr;

@@ -32,7 +32,9 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
         auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
         box->SetValue(value == CString(u"1"));
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
-        checks->Add(box);
+        // A box the object cannot use is not offered (its bit stays).
+        if (f.shown && !f.shown(event)) box->Hide();
+        else checks->Add(box);
         break;
       }
       case SEventHeaderField::kText:

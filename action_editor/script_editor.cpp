@@ -113,7 +113,8 @@ void CScriptEditorCtrl::ApplySettings() {
   if (!font.IsOk()) font = wxFont(wxFontInfo(std::clamp(s.fontSize, 4, 96)).Family(wxFONTFAMILY_TELETYPE));
   StyleSetFont(wxSTC_STYLE_DEFAULT, font);
   StyleSetForeground(wxSTC_STYLE_DEFAULT, Colour(s.textColour));
-  StyleSetBackground(wxSTC_STYLE_DEFAULT, Colour(s.backColour));
+  StyleSetBackground(wxSTC_STYLE_DEFAULT,
+                     m_inert ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE) : Colour(s.backColour));
   StyleClearAll();
   // Keywords, built-in names and the user's words share the keyword colour.
   const COLORREF byStyle[kScriptStyleCount] = {s.textColour,    s.keywordColour, s.keywordColour,
@@ -190,6 +191,13 @@ void CScriptEditorCtrl::SetScriptText(const CString& text) {
 }
 
 CString CScriptEditorCtrl::GetScriptText() const { return FromWx(GetText()); }
+
+void CScriptEditorCtrl::SetInert(bool on) {
+  if (on) SetScriptEditable(false);
+  if (on == m_inert) return;
+  m_inert = on;
+  ApplySettings();
+}
 
 void CScriptEditorCtrl::SetScriptEditable(bool on) {
   SetReadOnly(!on);
@@ -511,12 +519,34 @@ void CScriptEditorCtrl::InsertTemplate(int index) {
   SetFocus();
 }
 
+// The editor keeps UTF-8; scripts count UTF-16 units: a character past
+// U+FFFF is four bytes here and two units there.
+namespace {
+int Utf8Length(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+}  // namespace
+
 int CScriptEditorCtrl::OffsetToPosition(int offset) const {
-  return const_cast<CScriptEditorCtrl*>(this)->PositionRelative(0, std::max(0, offset));
+  const int length = GetLength();
+  const char* text = const_cast<CScriptEditorCtrl*>(this)->GetCharacterPointer();
+  int position = 0, units = 0;
+  while (position < length && units < offset) {
+    const int bytes = Utf8Length(static_cast<unsigned char>(text[position]));
+    units += bytes == 4 ? 2 : 1;
+    position = std::min(length, position + bytes);
+  }
+  return position;
 }
 
 int CScriptEditorCtrl::PositionToOffset(int position) const {
-  return const_cast<CScriptEditorCtrl*>(this)->CountCharacters(0, std::clamp(position, 0, GetLength()));
+  const int end = std::clamp(position, 0, GetLength());
+  const char* text = const_cast<CScriptEditorCtrl*>(this)->GetCharacterPointer();
+  int units = 0;
+  for (int at = 0; at < end;) {
+    const int bytes = Utf8Length(static_cast<unsigned char>(text[at]));
+    units += bytes == 4 ? 2 : 1;
+    at += bytes;
+  }
+  return units;
 }
 
 void CScriptEditorCtrl::SetCaretOffset(int offset) {

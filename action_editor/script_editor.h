@@ -104,6 +104,10 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // is a library symbol's) shows without colours and takes no typing.
   void SetScriptEditable(bool on);
   bool IsScriptEditable() const { return m_scriptEditable; }
+  // A pane with nothing it may show (no object, or a script its author
+  // concealed): the button-face background, no colouring, no typing.
+  void SetInert(bool on);
+  bool IsInert() const { return m_inert; }
 
   // ---- guided editing ----
   // In simplified scripting the editor hands these keys to its panel
@@ -238,6 +242,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // The part of the text a search covers.
   void SearchBounds(const SScriptFind& find, int& start, int& end) const;
   void ColourFrom(int startLine, int endPos);
+  bool m_inert = false;
   bool m_scriptEditable = true;
   void OnLeftDown(wxMouseEvent& e);
   bool IsGuided() const;

@@ -10,12 +10,16 @@
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/wrapsizer.h>
 #include <wx/stattext.h>
 
 #include "action_editor/action_dialog.h"
+#include "actions/declaration_actions.h"
+#include "actions/events/event_dialog_model.h"
+#include "actions/events/event_kinds.h"
 #include "action_editor/action_tree.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
@@ -32,6 +36,7 @@
 #include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/script_bridge.h"
+#include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -316,6 +321,12 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   });
   Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
     if (&e.GetTimer() != &m_assistTimer) {
+      // Held keys or a held mouse button are typing or dragging still:
+      // the apply waits until they are let go.
+      if (!GetScriptEditSettings().simplifiedScripting && IsUserBusy()) {
+        m_applyTimer.StartOnce(m_applyDelay);
+        return;
+      }
       ApplyNow();
       return;
     }
@@ -472,7 +483,7 @@ void CScriptPanel::ShowEventSelection() {
   const int offset = event->GetHeaderBeginOffset();
   if (offset < 0 || offset > m_editor->GetScriptText().GetLength()) return;
   if (m_editor->GetScriptText() != m_symbol->GetScriptText()) return;
-  const int at = m_editor->PositionRelative(0, offset);
+  const int at = m_editor->OffsetToPosition(offset);
   m_editor->SetSelection(at, at);
   m_editor->EnsureCaretVisible();
 }
@@ -609,14 +620,22 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
   m_symbol = symbol;
   m_loading = true;
-  m_editor->SetScriptEditable(symbol && !symbol->IsReadonlyScript());
-  m_editor->SetScriptText(symbol ? symbol->GetScriptText() : CString());
-  if (symbol) m_editor->RestoreFolding(FoldBlocks(symbol->GetFoldRegions()));
+  // A script its author concealed is neither shown nor copied: the pane
+  // is empty and takes no typing.
+  const bool shown = symbol && !symbol->IsConcealScript();
+  m_editor->SetInert(!shown);
+  m_editor->SetScriptEditable(shown && !symbol->IsReadonlyScript());
+  m_editor->SetScriptText(ShownScriptText());
+  if (shown) m_editor->RestoreFolding(FoldBlocks(symbol->GetFoldRegions()));
   m_loading = false;
   Enable(symbol != nullptr);
   CheckSyntax();
   RebuildTree();
   UpdateAddButton();
+}
+
+CString CScriptPanel::ShownScriptText() const {
+  return m_symbol && !m_symbol->IsConcealScript() ? m_symbol->GetScriptText() : CString();
 }
 
 void CScriptPanel::ReleaseDeletedObjects() {
@@ -720,7 +739,8 @@ bool CScriptPanel::AddEvent(int commandId) {
   m_editor->SetText(ToWx(text));
   m_loading = false;
   // Into the body, on a line of its own, indented.
-  m_editor->GotoPos(at + caret + 1);
+  // The template's caret counts UTF-16 units; the editor counts bytes.
+  m_editor->GotoPos(m_editor->OffsetToPosition(at + caret + 1));
   m_editor->NewLine();
   const CString changed = m_editor->GetScriptText();
   RunChange([&] { m_symbol->SetScriptText(changed, false); });
@@ -766,7 +786,19 @@ bool CScriptPanel::EditEventHeader(int index) {
   auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
   if (!event) return false;
   const SEventHeaderDialog fields = EventHeaderDialogFor(*event);
-  if (fields.templateId == 0) return false;
+  if (fields.templateId == 0) {
+    // A declaration, comment, import, include or function: its own dialog.
+    std::unique_ptr<CActionDialogModel> model = EventDialogModelFor(*event);
+    if (!model) return false;
+    std::vector<CString> values;
+    {
+      CActionDialog dialog(this, *event, std::move(model));
+      dialog.SetApplyOnOk(false);
+      if (RunModalDialog(dialog) != wxID_OK) return false;
+      values = dialog.GetFields().ReadValues();
+    }
+    return WriteEventDialog(index, values);
+  }
   std::vector<CString> values;
   {
     CEventHeaderDialog dialog(this, fields, *event);
@@ -783,8 +815,97 @@ bool CScriptPanel::WriteEventHeader(int index, const SEventHeaderDialog& fields,
   auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
   if (!event || !CheckEventHeaderValues(fields, values, nullptr) || !EventHeaderValuesDiffer(fields, *event, values))
     return false;
-  RunChange([&] {
+  RunChange(CString(u"Change event ") + event->GetNameOrTypeName(), [&] {
     ApplyEventHeaderValues(fields, *event, values, nullptr);
+    m_symbol->UpdateScriptText();
+    // A frame event moves to its place among the frame events, stays
+    // selected, and its frame becomes the timeline's current one.
+    auto* timeline = dynamic_cast<CSceneObj*>(m_symbol);
+    if (event->IsAtFrame() && timeline) {
+      const int frame = static_cast<CEventAtFrame*>(event)->GetFrame();
+      const int at = MoveFrameEventToItsPlace(index);
+      if (at >= 0) {
+        POSITION moved = m_symbol->GetEditEvents().GetChildren().FindIndex(at);
+        if (moved) m_symbol->GetEditEvents().SelectChild(m_symbol->GetEditEvents().GetChildren().GetAt(moved));
+      }
+      timeline->SetCurrentFrame(frame, true);
+    }
+  });
+  ReloadFromObject();
+  return true;
+}
+
+int CScriptPanel::MoveFrameEventToItsPlace(int index) {
+  const CDorvoObjList& list = m_symbol->GetEditEvents().GetChildren();
+  std::vector<CEventObj*> events;
+  for (POSITION p = list.GetHeadPosition(); p;) events.push_back(dynamic_cast<CEventObj*>(list.GetNext(p)));
+  if (index < 0 || index >= int(events.size()) || !events[size_t(index)]) return -1;
+  const CString text = m_symbol->GetScriptText();
+  // Each event's text runs from its header to the next event's header.
+  auto begin = [&](int i) { return i < int(events.size()) && events[size_t(i)] ? events[size_t(i)]->GetHeaderBeginOffset() : text.GetLength(); };
+  const int key = events[size_t(index)]->GetOrderKey();
+  // The place: before the first other frame event with a later frame.
+  int target = int(events.size());
+  for (int i = 0; i < int(events.size()); ++i) {
+    CEventObj* e = events[size_t(i)];
+    if (i != index && e && e->IsAtFrame() && e->GetOrderKey() >= 0 && e->GetOrderKey() > key) {
+      target = i;
+      break;
+    }
+  }
+  if (target == int(events.size())) {
+    // After the last frame event when none comes later.
+    for (int i = int(events.size()) - 1; i >= 0; --i)
+      if (events[size_t(i)] && events[size_t(i)]->IsAtFrame() && events[size_t(i)]->GetOrderKey() >= 0) {
+        target = i + 1;
+        break;
+      }
+  }
+  if (target == index || target == index + 1) return index;
+  const int from = begin(index), to = begin(index + 1);
+  if (from < 0 || to < from || to > text.GetLength()) return index;
+  CString chunk = text.Mid(from, to - from);
+  if (!chunk.IsEmpty() && chunk[chunk.GetLength() - 1] != u'\n') chunk += u'\n';
+  CString rest = text.Left(from) + text.Mid(to);
+  int insert = begin(target);
+  if (target > index) insert -= to - from;
+  insert = std::clamp(insert, 0, rest.GetLength());
+  if (insert > 0 && rest[insert - 1] != u'\n') {
+    rest.Insert(insert, u'\n');
+    ++insert;
+  }
+  rest.Insert(insert, chunk);
+  m_symbol->SetScriptText(rest, false);
+  return target > index ? target - 1 : target;
+}
+
+bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values) {
+  if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  POSITION pos = events.FindIndex(index);
+  auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
+  std::unique_ptr<CActionDialogModel> model = event ? EventDialogModelFor(*event) : nullptr;
+  if (!model || values.size() != model->GetFields().size()) return false;
+  for (size_t i = 0; i < values.size(); ++i) model->SetValue(int(i), values[i]);
+  // Unchanged values record nothing.
+  if (!model->WouldChange(*event)) return false;
+  if (GetScriptEditSettings().simplifiedScripting) {
+    // A header that would break a script that parses now is refused
+    // (with its message): tried on a copy of the event first.
+    std::unique_ptr<CObject> made(event->GetRuntimeClass()->CreateObject());
+    auto* copy = dynamic_cast<CEventObj*>(made.get());
+    const CString text = m_symbol->GetScriptText();
+    const int from = event->GetHeaderBeginOffset(), to = event->GetHeaderEndOffset();
+    if (copy && from >= 0 && to >= from && to <= text.GetLength()) {
+      copy->CopyFrom(*event);
+      std::unique_ptr<CActionDialogModel> trial = EventDialogModelFor(*copy);
+      for (size_t i = 0; trial && i < values.size(); ++i) trial->SetValue(int(i), values[i]);
+      if (trial) trial->Apply(*copy);
+      if (!CheckScriptSyntax(text.Left(from) + copy->GetHeaderText() + text.Mid(to))) return false;
+    }
+  }
+  RunChange(model->GetUndoLabel() + event->GetNameOrTypeName(), [&] {
+    model->Apply(*event);
     m_symbol->UpdateScriptText();
   });
   ReloadFromObject();
@@ -794,8 +915,9 @@ bool CScriptPanel::WriteEventHeader(int index, const SEventHeaderDialog& fields,
 void CScriptPanel::ReloadFromObject() {
   const int pos = m_editor->GetCurrentPos();
   m_loading = true;
-  m_editor->SetScriptText(m_symbol->GetScriptText());
-  m_editor->RestoreFolding(FoldBlocks(m_symbol->GetFoldRegions()));
+  m_editor->SetInert(m_symbol->IsConcealScript());
+  m_editor->SetScriptText(ShownScriptText());
+  if (!m_symbol->IsConcealScript()) m_editor->RestoreFolding(FoldBlocks(m_symbol->GetFoldRegions()));
   m_loading = false;
   m_editor->GotoPos(std::min(pos, m_editor->GetLength()));
   CheckSyntax();
@@ -804,7 +926,7 @@ void CScriptPanel::ReloadFromObject() {
 
 void CScriptPanel::SyncFromObject() {
   if (!m_symbol || m_applyTimer.IsRunning()) return;
-  if (m_symbol->GetScriptText() == m_editor->GetScriptText()) {
+  if (ShownScriptText() == m_editor->GetScriptText() && m_editor->IsInert() == m_symbol->IsConcealScript()) {
     // An undo may have brought back other folding only.
     if (CScriptEditorCtrl::IsOutliningShown() &&
         CollapsedRegions(m_symbol->GetFoldRegions()) != CollapsedRegions(m_editor->GetCollapsedBlocks()))
@@ -815,7 +937,10 @@ void CScriptPanel::SyncFromObject() {
 }
 
 void CScriptPanel::RunChange(const std::function<void()>& change) {
-  const CString label = CString(u"Event script for ") + m_symbol->GetNameOrTypeName();
+  RunChange(CString(u"Event script for ") + m_symbol->GetNameOrTypeName(), change);
+}
+
+void CScriptPanel::RunChange(const CString& label, const std::function<void()>& change) {
   if (m_runChange) {
     m_runChange(label, change);
   } else {
@@ -832,7 +957,41 @@ void CScriptPanel::SetOpenSettings(std::function<void()> open) {
 
 void CScriptPanel::OnTextChanged() {
   if (m_loading || !m_symbol) return;
-  m_applyTimer.StartOnce(400);
+  ScheduleApply(0);
+}
+
+int CScriptPanel::ApplyDelay(int requested) {
+  if (GetScriptEditSettings().simplifiedScripting) return 10;
+  if (requested > 0) return requested;
+  // A pause as long as a double click's applies what was typed.
+  const int doubleClick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+  return doubleClick > 0 ? doubleClick : 500;
+}
+
+void CScriptPanel::ScheduleApply(int delay) {
+  delay = ApplyDelay(delay);
+  // Fast typing applies once: a running timer with no longer a period
+  // keeps running.
+  if (m_applyTimer.IsRunning() && m_applyDelay <= delay) return;
+  m_applyDelay = delay;
+  m_applyTimer.StartOnce(delay);
+}
+
+bool CScriptPanel::IsUserBusy() {
+  if (wxGetMouseState().LeftIsDown()) return true;
+  // Any key but the modifiers and the lock keys.
+  static const wxKeyCode kKeys[] = {
+      WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE, WXK_END, WXK_HOME, WXK_LEFT, WXK_UP,
+      WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_PAGEUP, WXK_PAGEDOWN, WXK_NUMPAD0, WXK_NUMPAD1, WXK_NUMPAD2,
+      WXK_NUMPAD3, WXK_NUMPAD4, WXK_NUMPAD5, WXK_NUMPAD6, WXK_NUMPAD7, WXK_NUMPAD8, WXK_NUMPAD9, WXK_MULTIPLY,
+      WXK_ADD, WXK_SUBTRACT, WXK_DECIMAL, WXK_DIVIDE};
+  for (wxKeyCode key : kKeys)
+    if (wxGetKeyState(key)) return true;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    if (wxGetKeyState(wxKeyCode(c))) return true;
+  for (int c = '0'; c <= '9'; ++c)
+    if (wxGetKeyState(wxKeyCode(c))) return true;
+  return false;
 }
 
 bool CScriptPanel::ApplyNow() {
@@ -978,7 +1137,7 @@ void CScriptPanel::UpdateAssistant() {
       m_assistStart = m_context->GetTextStart();
       m_assistEnd = m_context->GetTextEnd();
       if (kind != CScriptEditContext::kEventClose && writable &&
-          EventHeaderDialogFor(*m_context->GetEvent()).templateId != 0) {
+          (EventHeaderDialogFor(*m_context->GetEvent()).templateId != 0 || EventDialogModelFor(*m_context->GetEvent()))) {
         const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
         int index = 0;
         for (POSITION p = events.GetHeadPosition(); p; ++index) {
@@ -1101,8 +1260,13 @@ void CScriptPanel::ShowAssistantFields() {
     for (const SActionDialogField& f : model->GetFields()) kind += CString(u"\n") + f.label;
   } else if (header) {
     headerForm = EventHeaderDialogFor(*header);
-    kind = CString(u"header\n") + headerForm.title;
-    for (const SEventHeaderField& f : headerForm.fields) kind += CString(u"\n") + f.label;
+    if (headerForm.templateId != 0) {
+      kind = CString(u"header\n") + headerForm.title;
+      for (const SEventHeaderField& f : headerForm.fields) kind += CString(u"\n") + f.label;
+    } else if (const std::unique_ptr<CActionDialogModel> model = EventDialogModelFor(*header)) {
+      kind = CString(u"event\n") + CString::FromInt(model->GetTemplateId());
+      for (const SActionDialogField& f : model->GetFields()) kind += CString(u"\n") + f.label;
+    }
   }
   if (kind.IsEmpty()) {
     if (m_fields || m_headerFields) {
@@ -1117,7 +1281,8 @@ void CScriptPanel::ShowAssistantFields() {
   if (moved) m_refusedValues.clear();
   wxWindow* form = nullptr;
   if (kind == m_fieldsKind && m_fields) {
-    m_fields->SetAction(*edited);
+    if (edited) m_fields->SetAction(*edited);
+    else m_fields->SetAction(*header);
     if (moved) m_fields->Reload();
     form = m_fields;
   } else if (kind == m_fieldsKind && m_headerFields) {
@@ -1128,6 +1293,10 @@ void CScriptPanel::ShowAssistantFields() {
     const auto commit = [this] { CallAfter([this] { CommitAssistant(); }); };
     if (edited) {
       m_fields = new CActionFields(m_assistArea, *edited, true);
+      m_fields->SetOnChange(commit);
+      form = m_fields;
+    } else if (headerForm.templateId == 0) {
+      m_fields = new CActionFields(m_assistArea, *header, EventDialogModelFor(*header), true);
       m_fields->SetOnChange(commit);
       form = m_fields;
     } else {
@@ -1160,6 +1329,12 @@ bool CScriptPanel::CommitAssistant() {
       return false;
     }
     const bool written = WriteEventHeader(m_headerIndex, m_headerFields->GetHeader(), values);
+    UpdateAssistant();
+    return written;
+  }
+  if (m_fields && m_headerIndex >= 0) {
+    const std::vector<CString> values = m_fields->ReadValues();
+    const bool written = WriteEventDialog(m_headerIndex, values);
     UpdateAssistant();
     return written;
   }
@@ -1209,7 +1384,11 @@ bool CScriptPanel::WriteBackStatement(CActionObj& edited) {
   // start.
   const int caret = m_editor->GetCaretOffset();
   ClearRanges();
-  ChangeScript(changed, caret >= end ? start : std::min(caret, changed.GetLength()));
+  // A method's dialog names its own step.
+  CString label;
+  if (const auto* method = dynamic_cast<const CActionMethod*>(action))
+    label = CString(u"Change Method ") + (method->GetMethodName().IsEmpty() ? method->GetName() : method->GetMethodName());
+  ChangeScript(changed, caret >= end ? start : std::min(caret, changed.GetLength()), label);
   UpdateAssistant();
   return true;
 }

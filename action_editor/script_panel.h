@@ -229,9 +229,12 @@ class CScriptPanel : public wxPanel {
  private:
   void RebuildTree();
   void ReloadFromObject();
+  // The object's script as the pane may show it (empty when concealed).
+  CString ShownScriptText() const;
   void CheckSyntax();
   void OnTextChanged();
   void RunChange(const std::function<void()>& change);
+  void RunChange(const CString& label, const std::function<void()>& change);
   int EventIndex(const CEventObj* event) const;
   void SelectInParent(CSymbolObj* symbol);
   bool EventAtHeader(CEventObj* event, int code);
@@ -245,7 +248,9 @@ class CScriptPanel : public wxPanel {
   bool IsGuidedEditable() const;
   // Replaces the pane's and the object's text as one undo entry, the caret
   // at `caret`.
-  void ChangeScript(const CString& text, int caret);
+  // `label`: the undo label (empty: the script's own, "Event script for "
+  // and the object's name).
+  void ChangeScript(const CString& text, int caret, const CString& label = CString());
   void Beep() const;
 
   CSymbolObj* m_symbol = nullptr;
@@ -289,6 +294,12 @@ class CScriptPanel : public wxPanel {
   // Writes an event's header values as one undo entry (false when refused
   // or unchanged).
   bool WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values);
+  // Writes the values of an event's own dialog (a declaration, comment,
+  // import, include or function) as one undo entry with its label.
+  bool WriteEventDialog(int index, const std::vector<CString>& values);
+  // Moves the text of the frame event at `index` to its frame's place
+  // among the frame events; answers its new index.
+  int MoveFrameEventToItsPlace(int index);
   CString m_fieldsKind;
   CString m_fieldsStatement;
   std::vector<CString> m_refusedValues;
@@ -312,6 +323,12 @@ class CScriptPanel : public wxPanel {
   // Set while guided editing changes the pane itself.
   bool m_guiding = false;
   wxTimer m_applyTimer;
+  // Typing applies after the double-click time (10 ms in simplified
+  // scripting), and waits while a key or the mouse button is held.
+  static int ApplyDelay(int requested);
+  void ScheduleApply(int delay);
+  static bool IsUserBusy();
+  int m_applyDelay = 0;
   bool m_loading = false;
   // Set while the panel itself moves a selection (no echo back).
   bool m_syncingTree = false;

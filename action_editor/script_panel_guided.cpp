@@ -158,7 +158,7 @@ void CScriptPanel::ClearRanges() {
   StoreRangesInObject();
 }
 
-void CScriptPanel::ChangeScript(const CString& text, int caret) {
+void CScriptPanel::ChangeScript(const CString& text, int caret, const CString& label) {
   const int firstLine = m_editor->GetFirstVisibleLine();
   m_guiding = true;
   m_loading = true;
@@ -166,7 +166,9 @@ void CScriptPanel::ChangeScript(const CString& text, int caret) {
   m_loading = false;
   m_editor->SetFirstVisibleLine(firstLine);
   m_editor->SetCaretOffset(std::clamp(caret, 0, text.GetLength()));
-  RunChange([&] { m_symbol->SetScriptText(text, false); });
+  const auto change = [&] { m_symbol->SetScriptText(text, false); };
+  if (label.IsEmpty()) RunChange(change);
+  else RunChange(label, change);
   m_symbol->SetScriptSelection(caret, caret);
   m_guiding = false;
   CheckSyntax();

@@ -52,6 +52,7 @@ class CActionGotoFrame : public CActionObj {
   bool GetFrameLabel(CString& label) const;
   const CString& GetScene() const { return m_scene; }
   void SetScene(const CString& scene) { m_scene = scene; }
+  void SetSceneName(const CString& scene) { SetScene(scene); }
   bool IsPlay() const { return m_play != 0; }
   void SetPlay(bool play) { m_play = play ? 1 : 0; }
   bool IsLegacyScene() const { return m_legacyScene != 0; }

@@ -65,6 +65,10 @@ class CActionDeclaration : public CActionObj {
   bool Has(EModifier m) const { return m_flags[m] != 0; }
   // Public or private clears the other access modifiers.
   void Set(EModifier m, bool on);
+  // The dialog's flags: a modifier, or -1 for const (as the declaration
+  // event has them).
+  bool HasModifier(int m) const { return Has(m < 0 ? kConst : m); }
+  void SetModifier(int m, bool on) { Set(m < 0 ? kConst : m, on); }
   const CString& GetVariableName() const { return m_name; }
   void SetVariableName(const CString& name) { m_name = name; }
   const CString& GetType() const { return m_type; }
@@ -140,6 +144,12 @@ class CActionComment : public CActionObj {
 
   const CString& GetText() const { return m_text; }
   void SetText(const CString& text) { m_text = text; }
+  bool IsBlockForm() const { return m_isBlock != 0; }
+  // An inline (block) comment or an end-of-line one, with its text.
+  void SetComment(const CString& text, bool block) {
+    m_text = text;
+    m_isBlock = block ? 1 : 0;
+  }
 
  private:
   CString m_text;

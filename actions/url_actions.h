@@ -67,6 +67,7 @@ class CActionLoadMovie : public CActionGotoURL {
     if (text != m_level) m_level = text;
   }
   bool IsLoadVariables() const { return m_loadVariables != 0; }
+  void SetLoadVariables(bool on) { m_loadVariables = on ? 1 : 0; }
 
  protected:
   CString BuildText(const CString& url, const CString& window) const override;

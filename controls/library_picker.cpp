@@ -277,6 +277,15 @@ bool CLibraryPicker::DeleteCurrent() {
   return true;
 }
 
+bool CLibraryPicker::ReloadCurrent() {
+  if (m_nCurrent < 0 || m_nCurrent >= int(m_items.size()) || m_bReadOnly || !Actions().reload) return false;
+  const std::uintptr_t identity = m_items[size_t(m_nCurrent)].identity;
+  if (!Actions().reload(m_nKind, identity, this)) return false;
+  InvalidateAll();
+  Refill();
+  return true;
+}
+
 bool CLibraryPicker::DuplicateCurrent() {
   if (!CanDuplicateCurrent()) return false;
   const std::uintptr_t identity = m_items[size_t(m_nCurrent)].identity;

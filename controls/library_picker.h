@@ -47,11 +47,13 @@ void SetLibraryPickerEditor(LibraryPickerEditor editor);
 // What the picker's hosts do to the library itself, installed by the
 // program like the editor: add a colour under a name the user gives (true
 // when added), delete a content (true when deleted) and add a copy of one
-// (true when added). Without them the hosts offer none of it.
+// (true when added), and read a media content's file again (true when
+// read). Without them the hosts offer none of it.
 struct LibraryPickerActions {
   std::function<bool(const CColor& colour, wxWindow* parent)> addColor;
   std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)> remove;
   std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)> duplicate;
+  std::function<bool(int kind, std::uintptr_t identity, wxWindow* parent)> reload;
 };
 void SetLibraryPickerActions(LibraryPickerActions actions);
 
@@ -126,6 +128,8 @@ class CLibraryPicker : public wxWindow {
   // Deletes the chosen content, or adds a copy of it; true when done.
   bool DeleteCurrent();
   bool DuplicateCurrent();
+  // Reads the chosen media content's file again; true when read.
+  bool ReloadCurrent();
   bool CanDeleteCurrent() const;
   bool CanDuplicateCurrent() const;
   // A context menu asked for at a point: the item there becomes the chosen

@@ -157,6 +157,11 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
       return true;
     });
   };
+  actions.reload = [activeMovie](int, std::uintptr_t identity, wxWindow*) {
+    CDorvoDoc* doc = activeMovie();
+    auto* media = dynamic_cast<CMediaContentObj*>(FindLibraryObject(doc ? doc->GetDocObj() : nullptr, identity));
+    return media && content_edit::ReloadContent(doc, {media});
+  };
   SetLibraryPickerActions(std::move(actions));
   // The identity of an item is its library object; it is edited only while
   // the active movie's library still holds it.

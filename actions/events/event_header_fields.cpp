@@ -5,6 +5,7 @@
 
 #include "actions/events/event_kinds.h"
 #include "model/event_obj.h"
+#include "model/symbol_obj.h"
 
 namespace {
 
@@ -13,12 +14,30 @@ using Field = SEventHeaderField;
 CString Bit(bool on) { return CString(on ? u"1" : u"0"); }
 bool On(const CString& v) { return v == CString(u"1"); }
 
+// The mouse boxes show only where the event's symbol takes mouse events
+// in the event's form (a handler of a clip inside a button takes none).
+bool TakesMouse(const CEventObj& e) {
+  auto* symbol = const_cast<CDorvoObj*>(e.GetEnclosingSymbol());
+  if (!symbol) return true;
+  if (!symbol->IsButtonObj() && symbol->GetEnclosingButton()) return false;
+  return e.IsSelfForm() ? symbol->AcceptsEventCategory3() : symbol->AcceptsEventCategory2();
+}
+
+// A button or clip tracked as a menu item never sees a release outside.
+bool TakesReleaseOutside(const CEventObj& e) {
+  const auto* symbol = dynamic_cast<const CSymbolObj*>(e.GetEnclosingSymbol());
+  return TakesMouse(e) && !(symbol && (symbol->IsButtonObj() || symbol->IsSpriteObj()) && symbol->IsTrackAsMenu());
+}
+
 // A mouse condition box: ticked when any of its bits is set; ticking sets
 // all of them, clearing clears all.
 Field Condition(int id, const char16_t* label, DWORD bits) {
-  return {id, CString(label), Field::kCheck,
+  return {id,
+          CString(label),
+          Field::kCheck,
           [bits](const CEventObj& e) { return Bit((e.GetFlags() & bits) != 0); },
-          [bits](CEventObj& e, const CString& v) { e.SetFlags(On(v) ? (e.GetFlags() | bits) : (e.GetFlags() & ~bits)); }};
+          [bits](CEventObj& e, const CString& v) { e.SetFlags(On(v) ? (e.GetFlags() | bits) : (e.GetFlags() & ~bits)); },
+          bits == kEventReleaseOutside ? TakesReleaseOutside : TakesMouse};
 }
 
 bool ParseInt(const CString& text, int& out) {
@@ -91,7 +110,9 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
         flag(1529, u"Interface", &CEventClass::IsInterface, &CEventClass::SetInterface),
         flag(1530, u"Intrinsic", &CEventClass::IsIntrinsic, &CEventClass::SetIntrinsic),
     };
-  } else if (event.IsOnEvent() || event.IsOnSelfEvent()) {
+  } else if ((event.IsOnEvent() || event.IsOnSelfEvent()) && !event.IsComment() && !event.IsImport() &&
+             !event.IsInclude() && !event.IsDeclaration() && !event.IsFunction() && !event.IsBlockBegin() &&
+             !event.IsBlockEnd()) {
     d.templateId = 5125;
     d.title = CString(u"on (...)");
     d.fields = {

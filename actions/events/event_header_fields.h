@@ -23,6 +23,8 @@ struct SEventHeaderField {
   EKind kind = kCheck;
   std::function<CString(const CEventObj&)> get;
   std::function<void(CEventObj&, const CString&)> set;
+  // Null: always shown. A hidden field keeps its value.
+  std::function<bool(const CEventObj&)> shown;
 };
 
 struct SEventHeaderDialog {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "actions/action_fields.h"
 #include "base/content/object_stream.h"
 #include "model/model_services.h"
 #include "model/scene_obj.h"
@@ -332,6 +333,29 @@ CString CEventDeclaration::GetHeaderText() const {
   s += CString(u" : ") + (m_type.IsEmpty() ? CString(u"`type`") : m_type);
   s += CString(u" = ") + (m_value.IsEmpty() ? CString(u"`value`") : m_value);
   return s;
+}
+
+bool CEventDeclaration::HasModifier(int m) const {
+  switch (m) {
+    case kPublic: return m_public;
+    case kPrivate: return m_private;
+    case kStatic: return m_static;
+    case kIntrinsic: return m_intrinsic;
+    case kInternal: return m_internal;
+    default: return m < 0 && m_const;
+  }
+}
+
+void CEventDeclaration::SetModifier(int m, bool on) {
+  switch (m) {
+    case kPublic: SetPublic(on); break;
+    case kPrivate: SetPrivate(on); break;
+    case kStatic: SetStatic(on); break;
+    case kIntrinsic: SetIntrinsic(on); break;
+    case kInternal: SetInternal(on); break;
+    default:
+      if (m < 0) SetConst(on);
+  }
 }
 
 void CEventDeclaration::SetPublic(bool on) {

@@ -194,6 +194,14 @@ class CEventDeclaration : public CEventAtFrame {
   bool IsDeclaration() const override { return true; }
 
   CString GetDeclaredName() const { return m_name; }
+  CString GetVariableName() const { return m_name; }
+  void SetVariableName(const CString& name) { SetName(name); }
+  CString GetType() const { return m_type; }
+  CString GetValue() const { return m_value; }
+  // The dialog's flags: public, private, static (EDeclarationModifier), or
+  // -1 for const.
+  bool HasModifier(int m) const;
+  void SetModifier(int m, bool on);
   // The declared name (the event's tree name stays its header).
   void SetName(const CString& name) override { SetHeaderField(m_name, name); }
   void SetType(const CString& type) { SetHeaderField(m_type, type); }
@@ -294,6 +302,7 @@ class CEventComment : public CEventLine {
   CString GetHeaderText() const override;
   bool IsComment() const override { return true; }
   CString GetComment() const { return m_text; }
+  CString GetText() const { return m_text; }
   bool IsBlockForm() const { return m_block; }
   void SetComment(const CString& text, bool block);
   void SetBlockForm(bool block) { SetHeaderField(m_block, block); }

@@ -3,6 +3,7 @@
 // after a target was typed, the labels of the timeline that target names;
 // a label picked from the list is written into the action.
 #include <wx/combobox.h>
+#include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
@@ -52,17 +53,21 @@ TEST_F(ActionDialogLists, AGotosTargetAndLabelListsFollowTheMovie) {
   Pump(0.1);
 
   const std::vector<std::string> targets = Utf8List(dialog->GetOfferedEntries(CString(u"Target:")));
-  EXPECT_EQ(targets, (std::vector<std::string>{"this", "", "b", "_parent", "_parent.a", "_parent.ball",
-                                                "_parent.btn", "_root"}));
+  // Only clips: a goto plays a timeline.
+  EXPECT_EQ(targets, (std::vector<std::string>{"this", "", "b", "_parent", "_parent.a", "_parent.ball", "_root"}));
   // Without a target, the labels of its own timeline.
   EXPECT_EQ(Utf8List(dialog->GetOfferedEntries(CString(u"Frame:"))), (std::vector<std::string>{"a2"}));
 
   // "_parent" typed as the target...
   wxUIActionSimulator sim;
   auto* target = dynamic_cast<wxComboBox*>(dialog->GetFieldControl(CString(u"Target:")));
-  auto* frame = dynamic_cast<wxComboBox*>(dialog->GetFieldControl(CString(u"Frame:")));
+  auto* frame = dynamic_cast<wxTextCtrl*>(dialog->GetFieldControl(CString(u"Frame:")));
   ASSERT_NE(target, nullptr);
   ASSERT_NE(frame, nullptr);
+  // In label mode the frame is literal: quotes beside it and its label menu.
+  EXPECT_EQ(dialog->GetFields().GetMarkText(CString(u"Frame:"), false).ToUtf8(), "\"");
+  ASSERT_NE(dialog->GetFields().GetMenuButton(CString(u"Frame:")), nullptr);
+  EXPECT_TRUE(dialog->GetFields().GetMenuButton(CString(u"Frame:"))->IsShown());
   sim.MouseMove(Centre(target) - wxPoint(target->GetSize().x / 4, 0));
   sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return target->HasFocus() || wxWindow::FindFocus() == target; }, 5));
@@ -70,19 +75,13 @@ TEST_F(ActionDialogLists, AGotosTargetAndLabelListsFollowTheMovie) {
   sim.Text("_parent");
   ASSERT_TRUE(PumpUntil([&] { return target->GetValue() == "_parent"; }, 5)) << target->GetValue();
 
-  // ...the frame field's list, dropped down, offers the scene's labels.
-  const wxRect r = frame->GetScreenRect();
-  sim.MouseMove(wxPoint(r.GetRight() - 8, r.GetTop() + r.GetHeight() / 2));
-  sim.MouseClick();
-  EXPECT_TRUE(PumpUntil([&] { return frame->GetCount() == 1 && frame->GetString(0) == "intro"; }, 5))
-      << "the list follows the target when it drops down";
+  // ...the frame's label menu offers the scene's labels.
+  EXPECT_EQ(Utf8List(dialog->GetOfferedEntries(CString(u"Frame:"))), (std::vector<std::string>{"intro"}));
   Pump(0.3);
   Screenshot(dialog, "goto-label-list");
-  // The entry picked with the keys.
-  sim.Char(WXK_DOWN);
-  sim.Char(WXK_DOWN);
-  sim.Char(WXK_RETURN);
-  EXPECT_TRUE(PumpUntil([&] { return frame->GetValue() == "intro"; }, 5)) << frame->GetValue();
+  // The entry picked from the menu.
+  dialog->GetFields().PickEntry(CString(u"Frame:"), CString(u"intro"));
+  EXPECT_EQ(frame->GetValue(), "intro");
   Screenshot(dialog, "goto-label-picked");
   EXPECT_TRUE(dialog->ApplyToAction());
   EXPECT_EQ(action->GetScriptText().ToUtf8(), "_parent.gotoAndPlay(\"intro\");");

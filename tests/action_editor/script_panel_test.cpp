@@ -29,7 +29,9 @@
 #include "actions/events/add_script_menus.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
+#include "model/button_obj.h"
 #include "model/event_list.h"
+#include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -1383,6 +1385,253 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   panel->SetObject(nullptr);
 }
 
+// A component whose author concealed its script or its children shows
+// nothing of them: the pane is empty, grey and takes no typing (nothing
+// can be copied out of it), and the outline lists only the children the
+// component exposes (with what they hold).
+TEST_F(ScriptPanelTest, AConcealedScriptOrConcealedChildrenShowNothing) {
+  CSpriteObj component;
+  component.SetName(CString(u"component"));
+  const CString secret(u"on (press) {\n    trace(\"secret\");\n}\n");
+  component.SetScriptText(secret, false);
+  component.SetConcealScript(true);
+  auto* hidden = new CSpriteObj;
+  hidden->SetName(CString(u"inner"));
+  hidden->SetScriptText(CString(u"on (release) {\n    stop();\n}\n"), false);
+  auto* exposed = new CSpriteObj;
+  exposed->SetName(CString(u"handle"));
+  exposed->SetExposeAsChild(true);
+  auto* holder = new CSpriteObj;
+  holder->SetName(CString(u"holder"));
+  auto* deep = new CSpriteObj;
+  deep->SetName(CString(u"deep"));
+  deep->SetExposeAsChild(true);
+  holder->AddChildTail(deep);
+  component.AddChildTail(hidden);
+  component.AddChildTail(exposed);
+  component.AddChildTail(holder);
+  component.SetConcealChildren(true);
+
+  CScriptPanel* panel = Make();
+  panel->SetObject(&component);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty()) << editor->GetScriptText().ToUtf8();
+  EXPECT_TRUE(editor->IsInert());
+  EXPECT_FALSE(editor->IsScriptEditable());
+  EXPECT_TRUE(editor->GetReadOnly());
+  wxUIActionSimulator sim;
+  editor->SetFocus();
+  Pump(0.05);
+  sim.Text("x");
+  Pump(0.1);
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(component.GetScriptText(), secret) << "the concealed script is kept";
+  panel->SyncFromObject();
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+
+  // The outline: the component without its events, then only the exposed
+  // children (a concealed child's exposed child under the component).
+  std::vector<std::string> texts;
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) texts.push_back(row.text.ToUtf8());
+  EXPECT_EQ(texts, (std::vector<std::string>{"component", "handle", "deep"}));
+  Pump(0.1);
+  Screenshot(Frame(), "concealed");
+
+  // Revealed, the pane shows the script again in its own colours.
+  component.SetConcealScript(false);
+  component.SetConcealChildren(false);
+  panel->SetObject(&component);
+  EXPECT_EQ(editor->GetScriptText(), secret);
+  EXPECT_FALSE(editor->IsInert());
+  EXPECT_TRUE(editor->IsScriptEditable());
+  texts.clear();
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) texts.push_back(row.text.ToUtf8());
+  EXPECT_EQ(texts, (std::vector<std::string>{"component", "on (press)", "inner", "on (release)", "handle", "holder",
+                                             "deep"}));
+  panel->SetObject(nullptr);
+}
+
+// An event added after text with characters outside ASCII gets its caret
+// in its own body: the editor counts bytes, the template UTF-16 units.
+TEST_F(ScriptPanelTest, AnEventAddedAfterNonAsciiTextGetsTheCaretInItsBody) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  clip.SetScriptText(CString(u"// \u00e9t\u00e9 \u2013 \U0001F600 caf\u00e9\nonFrame (1) {\n    trace(\"\u00fc\");\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  ASSERT_TRUE(panel->AddEvent(35404));
+  const std::string expected =
+      "// \u00e9t\u00e9 \u2013 \U0001F600 caf\u00e9\nonFrame (1) {\n    trace(\"\u00fc\");\n}\non (press) {\n    \n}\n";
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), expected);
+  // The caret sits on the handler's empty body line, after its indent.
+  const CString text = clip.GetScriptText();
+  const int body = text.Find(CString(u"on (press) {\n")) + 13 + 4;
+  EXPECT_EQ(panel->GetEditor()->GetCaretOffset(), body);
+  panel->SetObject(nullptr);
+}
+
+// The events edited like actions open their own dialogs from the panel
+// (a double click in the outline does the same): a comment, an import, a
+// declaration and a function, each written as one undo entry with its own
+// label; a frame event given a later frame moves among the frame events and
+// takes the timeline to its frame.
+TEST_F(ScriptPanelTest, EventDialogsWriteTheirEventsWithTheirOwnUndoLabels) {
+  CSceneObj scene;
+  scene.SetName(CString(u"main"));
+  ASSERT_TRUE(scene.SetScriptText(CString(u"// about\nimport a.b.C;\nvar speed : Number = 4;\nfunction move(a) {\n}\n"
+                                          u"onFrame (1) {\n    stop();\n}\nonFrame (3) {\n    play();\n}\n"),
+                                  false));
+  CScriptPanel* panel = Make();
+  std::vector<CString> undo;
+  panel->SetBeforeChange([&](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&scene);
+  struct Step {
+    int index;
+    const char* name;
+    std::function<void(CActionFields&)> edit;
+    const char* undoLabel;
+  };
+  const auto text = [](CActionFields& f, int id, const char* value) {
+    auto* entry = dynamic_cast<wxTextCtrl*>(f.GetControlById(id));
+    ASSERT_NE(entry, nullptr) << id;
+    entry->ChangeValue(wxString::FromUTF8(value));
+  };
+  const Step steps[] = {
+      {0, "comment",
+       [&](CActionFields& f) {
+         EXPECT_TRUE(f.GetControlById(1325)->IsShown());
+         EXPECT_FALSE(f.GetControlById(1324)->IsShown());
+         f.ClickControl(1328);  // inline: the text moves to the block field
+         EXPECT_TRUE(f.GetControlById(1324)->IsShown());
+         text(f, 1324, " about\nthis ");
+       },
+       "Change comment "},
+      {1, "import", [&](CActionFields& f) { text(f, 2013, "x.y.Z"); }, "Change import "},
+      {2, "declaration",
+       [&](CActionFields& f) {
+         EXPECT_TRUE(f.GetControlById(2046)->IsShown()) << "an event offers Public";
+         text(f, 2245, "rate");
+         f.ClickControl(2048);
+       },
+       "Change event "},
+      {3, "function",
+       [&](CActionFields& f) {
+         text(f, 1685, "jump");
+         f.ClickControl(1041);  // a parameter added after a, left empty
+       },
+       "Change Function "},
+  };
+  for (const Step& step : steps) {
+    bool seen = false;
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+      EXPECT_NE(actionDialog, nullptr) << step.name;
+      if (!actionDialog) return int(wxID_CANCEL);
+      seen = true;
+      dialog.Show();
+      Pump(0.05);
+      step.edit(actionDialog->GetFields());
+      Pump(0.05);
+      Screenshot(&dialog, std::string("event-") + step.name);
+      dialog.Hide();
+      return int(wxID_OK);
+    });
+    const size_t before = undo.size();
+    EXPECT_TRUE(panel->EditEventHeader(step.index)) << step.name;
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(seen) << step.name;
+    ASSERT_EQ(undo.size(), before + 1) << step.name;
+    EXPECT_EQ(undo.back().Left(CString(step.undoLabel).GetLength()).ToUtf8(), step.undoLabel) << step.name;
+  }
+  EXPECT_EQ(scene.GetScriptText().ToUtf8(),
+            "/* about\nthis */\nimport x.y.Z;\nstatic var rate : Number = 4;\nfunction jump (a, unnamed) {\n}\n"
+            "onFrame (1) {\n    stop();\n}\nonFrame (3) {\n    play();\n}\n");
+
+  // onFrame (1) given frame 5: after onFrame (3), selected, the timeline at
+  // its frame.
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    auto* frame = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1684));
+    EXPECT_NE(frame, nullptr);
+    if (frame) frame->ChangeValue("5");
+    return int(wxID_OK);
+  });
+  EXPECT_TRUE(panel->EditEventHeader(4));
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(undo.back().Left(13).ToUtf8(), "Change event ");
+  EXPECT_NE(scene.GetScriptText().Find(CString(u"onFrame (3) {\n    play();\n}\nonFrame (5)")), -1)
+      << scene.GetScriptText().ToUtf8();
+  EXPECT_EQ(scene.GetCurrentFrame(), 4);
+  auto* moved = dynamic_cast<CEventObj*>(scene.GetEditEvents().GetFirstSelectedChild());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetHeaderText().ToUtf8(), "onFrame (5)");
+  panel->SetObject(nullptr);
+}
+
+// In simplified scripting a function header that would break a script
+// that parses is refused with its message and the event keeps its name; a
+// valid one is written.
+TEST_F(ScriptPanelTest, SimplifiedScriptingRefusesAFunctionHeaderThatBreaksTheScript) {
+  struct SimplifiedOn {
+    SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = true; }
+    ~SimplifiedOn() { GetScriptEditSettings().simplifiedScripting = false; }
+  } simplified;
+  CSpriteObj clip;
+  const CString script(u"function move(a) {\n    trace(a);\n}\n");
+  ASSERT_TRUE(clip.SetScriptText(script, false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  const auto rename = [&](const char* name) {
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1685));
+      EXPECT_NE(field, nullptr);
+      if (field) field->ChangeValue(name);
+      return int(wxID_OK);
+    });
+    const bool written = panel->EditEventHeader(0);
+    SetModalHookForTesting(nullptr);
+    return written;
+  };
+  const size_t before = (*m_services)->messages.size();
+  EXPECT_FALSE(rename("1 bad"));
+  EXPECT_EQ(clip.GetScriptText(), script);
+  EXPECT_EQ((*m_services)->messages.size(), before + 1) << "the refusal says why";
+  EXPECT_TRUE(rename("jump"));
+  EXPECT_NE(clip.GetScriptText().Find(CString(u"function jump")), -1) << clip.GetScriptText().ToUtf8();
+  panel->SetObject(nullptr);
+}
+
+// A button tracked as a menu item never sees a release outside: its
+// handler's dialog does not offer it; a clip inside a button takes no mouse
+// events, so its handler shows no mouse boxes.
+TEST_F(ScriptPanelTest, TheHeaderDialogOffersOnlyTheMouseEventsTheObjectTakes) {
+  CButtonObj button;
+  button.SetTrackAsMenu(true);
+  ASSERT_TRUE(button.SetScriptText(CString(u"on (press) {\n    play();\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&button);
+  std::vector<bool> shown;
+  SetModalHookForTesting([&](wxDialog& dialog) {
+    dialog.Show();
+    Pump(0.05);
+    for (int id : {2294, 2295, 2296, 2298, 2291, 2297, 2290}) {
+      wxWindow* box = dialog.FindWindow(id);
+      shown.push_back(box && box->IsShown());
+    }
+    Screenshot(&dialog, "menu-button-header");
+    dialog.Hide();
+    return int(wxID_CANCEL);
+  });
+  panel->EditEventHeader(0);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false, true, true, true, true}));
+  button.SetTrackAsMenu(false);
+  shown.clear();
+  panel->EditEventHeader(0);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true}));
+  SetModalHookForTesting(nullptr);
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {
@@ -1395,7 +1644,7 @@ TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
     for (size_t i = 0; i < fields.size(); ++i) {
       wxWindow* control = dialog->GetFieldControl(fields[i].label);
       ASSERT_NE(control, nullptr) << id;
-      EXPECT_TRUE(control->IsShown());
+      EXPECT_EQ(control->IsShown(), dialog->GetModel().IsShown(int(i))) << id << " " << fields[i].label.ToUtf8();
     }
     // Shown as it is and applied, the action's text stays.
     const CString before = action->GetScriptText();

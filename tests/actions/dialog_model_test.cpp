@@ -34,8 +34,8 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
   const Case cases[] = {
       {35101, {{u"Name:", u"score"}, {u"Operator:", u"1"}, {u"Expression:", u"10"}}, u"score += 10;"},
       {35101, {{u"Target:", u"_root.mc"}, {u"Name:", u"_alpha"}, {u"Expression:", u"50"}}, u"_root.mc._alpha = 50;"},
-      {35103, {{u"Frame:", u"intro"}}, u"call(\"intro\");"},
-      {35104, {{u"Function:", u"show"}, {u"Arguments:", u"a, \"b, c\", f(1, 2)"}}, u"show(a, \"b, c\", f(1, 2));"},
+      {35103, {{u"Label:", u"intro"}}, u"call(\"intro\");"},
+      {35104, {{u"Function:", u"show"}, {u"Arguments:", u"a\x1f\"b, c\"\x1f f(1, 2)"}}, u"show(a, \"b, c\",  f(1, 2));"},
       {35105, {{u"Value:", u"3"}}, u"case 3 :"},
       {35106, {{u"Comment:", u" note "}}, u"/* note */"},
       {35112, {{u"Condition:", u"x > 1"}}, u"else if (x > 1) {"},
@@ -80,6 +80,44 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
     }
     EXPECT_FALSE(again->Apply(*action)) << c.command;
   }
+}
+
+// The assign dialog's property menu keeps the physics properties and the
+// seldom used ones in submenus; plain properties stay at the top.
+TEST(ActionDialogModel, ThePropertyMenuGroupsPhysicsAndOtherProperties) {
+  InstallActionFactory();
+  std::unique_ptr<CActionObj> action(CreateActionFromCommand(35101, nullptr));
+  ASSERT_NE(action, nullptr);
+  auto model = CActionDialogModel::For(*action);
+  const int name = model->FindField(CString(u"Name:"));
+  ASSERT_GE(name, 0);
+  const struct {
+    const char16_t* entry;
+    std::vector<const char16_t*> path;
+  } cases[] = {
+      {u"_x", {}},
+      {u"_name", {}},
+      {u"_delta", {u"&Physics"}},
+      {u"_age", {u"&Physics"}},
+      {u"_vx", {u"&Physics", u"&Velocity"}},
+      {u"_valpha", {u"&Physics", u"&Velocity"}},
+      {u"_ayscale", {u"&Physics", u"&Acceleration"}},
+      {u"_frotation", {u"&Physics", u"&Friction"}},
+      {u"_highquality", {u"&Other"}},
+      {u"_focusrect", {u"&Other"}},
+      {u"text", {u"&Text"}},
+  };
+  const std::vector<CString> offered = model->GetSuggestions(name);
+  for (const auto& c : cases) {
+    std::vector<CString> expected;
+    for (const char16_t* p : c.path) expected.emplace_back(p);
+    EXPECT_EQ(model->GetSuggestionSubmenus(name, CString(c.entry)), expected) << CString(c.entry).ToUtf8();
+    if (CString(c.entry) != u"text")
+      EXPECT_NE(std::find(offered.begin(), offered.end(), CString(c.entry)), offered.end()) << CString(c.entry).ToUtf8();
+  }
+  // Other fields' menus have no submenus.
+  const int op = model->FindField(CString(u"Operator:"));
+  EXPECT_TRUE(model->GetSuggestionSubmenus(op, CString(u"_vx")).empty());
 }
 
 TEST(ActionDialogModel, EveryActionKindHasItsDialog) {
@@ -210,6 +248,177 @@ TEST(ActionDialogModel, TheProximityCriterionSetsItsDistances) {
     // Loaded again, the dialog shows the criterion chosen.
     EXPECT_EQ(CActionDialogModel::For(*action)->GetValueOf(CString(u"Criteria:")).ToUtf8(),
               CString(s.criterion).ToUtf8());
+  }
+}
+
+// The view rules of each dialog as the user changes its fields: what is
+// shown, greyed and captioned, the marks beside a text and whether its menu
+// of ready-made values is offered (only while the text is literal).
+TEST(ActionDialogModel, TheViewRulesFollowTheFieldsAsTheyAreEdited) {
+  InstallActionFactory();
+  struct Check {
+    const char16_t* label;
+    bool shown, enabled;
+    const char* caption;  // nullptr: not checked
+    const char* marks;    // "()", "\"\"", "" or nullptr: not checked
+    int menu;             // 1 offered, 0 not, -1 not checked
+  };
+  struct Case {
+    const char* name;
+    unsigned command;
+    std::vector<Edit> edits;  // as the user makes them, follow-ups included
+    std::vector<Check> checks;
+  };
+  const Case cases[] = {
+      {"assign ++ takes no value", 35101, {{u"Operator:", u"6"}}, {{u"Expression:", true, false, nullptr, nullptr, -1}}},
+      {"assign pre decrement", 35101, {{u"Operator:", u"15"}}, {{u"Expression:", true, false, nullptr, nullptr, -1}}},
+      {"assign add", 35101, {{u"Operator:", u"1"}}, {{u"Expression:", true, true, nullptr, nullptr, -1}}},
+      {"else without another condition", 35111, {}, {{u"Condition:", true, false, nullptr, nullptr, -1}}},
+      {"else if", 35111, {{u"Else If Another Condition", u"1"}}, {{u"Condition:", true, true, nullptr, nullptr, -1}}},
+      {"near by bounding boxes", 35123, {{u"Criteria:", u"0"}},
+       {{u"Distance:", false, true, nullptr, nullptr, -1}, {u"Y distance:", false, true, nullptr, nullptr, -1}}},
+      {"near by distance", 35123, {{u"Criteria:", u"1"}},
+       {{u"Distance:", true, true, "D:", nullptr, -1}, {u"Y distance:", false, true, nullptr, nullptr, -1}}},
+      {"near by x and y", 35123, {{u"Criteria:", u"2"}},
+       {{u"Distance:", true, true, "X:", nullptr, -1}, {u"Y distance:", true, true, "Y:", nullptr, -1}}},
+      {"for", 35113, {}, {{u"Initialise:", true, true, "for (", nullptr, -1}, {u"Condition:", true, true, nullptr, nullptr, -1},
+                          {u"Next:", true, true, ";", nullptr, -1}}},
+      {"for in", 35113, {{u"For Name in Object", u"1"}},
+       {{u"Condition:", false, true, nullptr, nullptr, -1}, {u"Next:", true, true, "in", nullptr, -1}}},
+      {"for each", 35113, {{u"For Value in Object", u"1"}},
+       {{u"Initialise:", true, true, "for each (", nullptr, -1}, {u"Condition:", false, true, nullptr, nullptr, -1}}},
+      {"url literal", 35119, {},
+       {{u"URL:", true, true, nullptr, "\"\"", -1}, {u"Window:", true, true, nullptr, "\"\"", 1}}},
+      {"url window expression", 35119, {{u"Window is an expression", u"1"}, {u"URL is an expression", u"1"}},
+       {{u"URL:", true, true, nullptr, "()", -1}, {u"Window:", true, true, nullptr, "()", 0}}},
+      {"call label literal", 35103, {}, {{u"Label:", true, true, nullptr, "\"\"", 1}}},
+      {"call label expression", 35103, {{u"Label is an expression", u"1"}}, {{u"Label:", true, true, nullptr, "()", 0}}},
+      {"fs command expression", 35114, {{u"Command is an expression", u"1"}},
+       {{u"Command:", true, true, nullptr, "()", 0}, {u"Arguments:", true, true, "Argument:", "\"\"", -1}}},
+      {"fs command literal", 35114, {}, {{u"Command:", true, true, nullptr, "\"\"", 1}}},
+      {"load movie into a clip", 35127, {},
+       {{u"Target:", true, true, "Movie Clip:", nullptr, -1}, {u"Level:", false, true, nullptr, nullptr, -1},
+        {u"URL:", true, true, nullptr, "\"\"", -1}, {u"Load Vars", true, true, nullptr, nullptr, -1}}},
+      {"load movie into a level", 35127, {{u"Into:", u"0"}},
+       {{u"Target:", false, true, nullptr, nullptr, -1}, {u"Level:", true, true, nullptr, nullptr, -1}}},
+      {"unload shows no url", 35155, {},
+       {{u"URL:", false, true, nullptr, nullptr, -1}, {u"URL is an expression", false, true, nullptr, nullptr, -1},
+        {u"Variables:", false, true, nullptr, nullptr, -1}, {u"Load Vars", false, true, nullptr, nullptr, -1},
+        {u"Into:", true, true, "From:", nullptr, -1}}},
+      {"drag unconstrained", 35146, {{u"Constrain to rectangle", u"0"}},
+       {{u"Left:", true, false, nullptr, nullptr, -1}, {u"Bottom:", true, false, nullptr, nullptr, -1}}},
+      {"drag constrained", 35146, {{u"Constrain to rectangle", u"1"}}, {{u"Top:", true, true, nullptr, nullptr, -1},
+                                                                        {u"Lock to centre:", true, true, "Lock:", nullptr, 1}}},
+      {"declaration outside a class", 35170, {},
+       {{u"Public", false, true, nullptr, nullptr, -1}, {u"Private", false, true, nullptr, nullptr, -1},
+        {u"Static", false, true, nullptr, nullptr, -1}, {u"Constant", true, true, nullptr, nullptr, -1}}},
+      {"goto by target", 35115, {},
+       {{u"Target:", true, true, nullptr, "\"\"", -1}, {u"Scene:", true, false, nullptr, nullptr, -1},
+        {u"Frame:", true, true, nullptr, "", 0}}},
+      {"goto by scene", 35115, {{u"Target or scene", u"1"}},
+       {{u"Target:", true, false, nullptr, nullptr, -1}, {u"Scene:", true, true, nullptr, nullptr, -1}}},
+      {"goto a label", 35117, {}, {{u"Frame:", true, true, nullptr, "\"\"", 1}}},
+      {"duplicate name expression", 35110, {{u"Name is an expression", u"1"}}, {{u"New name:", true, true, "Name:", "()", -1}}},
+      {"label", 35126, {}, {{u"Label:", true, true, nullptr, "\"\"", -1}}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
+    ASSERT_NE(action, nullptr) << c.name;
+    auto model = CActionDialogModel::For(*action);
+    for (const Edit& e : c.edits) ASSERT_TRUE(model->Edit(CString(e.label), CString(e.value))) << c.name;
+    for (const Check& k : c.checks) {
+      const int i = model->FindField(CString(k.label));
+      ASSERT_GE(i, 0) << c.name << " " << CString(k.label).ToUtf8();
+      EXPECT_EQ(model->IsShown(i), k.shown) << c.name << " " << CString(k.label).ToUtf8();
+      EXPECT_EQ(model->IsEnabled(i), k.enabled) << c.name << " " << CString(k.label).ToUtf8();
+      if (k.caption) EXPECT_EQ(model->GetCaption(i).ToUtf8(), k.caption) << c.name;
+      if (k.marks) {
+        const auto marks = model->GetMarks(i);
+        EXPECT_EQ(marks.first.ToUtf8() + marks.second.ToUtf8(), k.marks) << c.name << " " << CString(k.label).ToUtf8();
+      }
+      if (k.menu >= 0) EXPECT_EQ(model->IsMenuShown(i), k.menu == 1) << c.name << " " << CString(k.label).ToUtf8();
+    }
+  }
+  // Inside a class block a declaration offers its access and static flags.
+  std::unique_ptr<CActionObj> declaration(CreateActionFromCommand(35170, nullptr));
+  auto model = CActionDialogModel::For(*declaration);
+  model->SetInClassBlock(true);
+  for (const char16_t* flag : {u"Public", u"Private", u"Static"})
+    EXPECT_TRUE(model->IsShown(model->FindField(CString(flag)))) << CString(flag).ToUtf8();
+}
+
+// Edits with their follow-ups, applied: what the action stores, and what
+// the dialog shows when loaded again.
+TEST(ActionDialogModel, EditsWithTheirFollowUpsWriteTheAction) {
+  InstallActionFactory();
+  struct Case {
+    const char* name;
+    unsigned command;
+    std::vector<Edit> edits;         // Edit() in order ("pick:" picks from the menu)
+    const char16_t* text;            // the script text afterwards
+    std::vector<Edit> shownAfter;    // values of the reloaded dialog
+  };
+  const Case cases[] = {
+      {"goto: a label from scene mode goes to _root", 35115,
+       {{u"Target or scene", u"1"}, {u"Go to:", u"1"}, {u"Frame:", u"intro"}},
+       u"_root.gotoAndPlay(\"intro\");", {{u"Target or scene", u"0"}, {u"Target:", u"_root"}, {u"Scene:", u""}}},
+      {"goto: a scene with none named is the current one", 35115, {{u"Target or scene", u"1"}, {u"Frame:", u"3"}},
+       u"gotoSceneAndPlay(\"<current scene>\", 3);", {{u"Target or scene", u"1"}, {u"Scene:", u"<current scene>"}, {u"Target:", u""}}},
+      {"goto: leaving skip frames drops a leading underscore", 35115,
+       {{u"Go to:", u"2"}, {u"Frame:", u"_next"}, {u"Go to:", u"0"}}, nullptr, {{u"Frame:", u"next"}, {u"Go to:", u"0"}}},
+      {"goto: a label picked switches to label mode", 35115, {{u"pick:Frame:", u"intro"}},
+       u"gotoAndPlay(\"intro\");", {{u"Go to:", u"1"}}},
+      {"if frame loaded: a label to test goes to scene mode", 35122, {{u"Go to:", u"1"}, {u"Frame:", u"end"}},
+       nullptr, {{u"Target or scene", u"1"}, {u"Scene:", u"<current scene>"}}},
+      {"load movie into a level left empty is level 0", 35127, {{u"Into:", u"0"}, {u"URL:", u"a.swf"}},
+       nullptr, {{u"Into:", u"0"}, {u"Level:", u"0"}}},
+      {"load movie into level -1 is level 0", 35127, {{u"Into:", u"0"}, {u"Level:", u"-1"}, {u"URL:", u"a.swf"}},
+       nullptr, {{u"Level:", u"0"}}},
+      {"load movie back into a clip clears the level", 35128, {{u"Into:", u"1"}, {u"Target:", u"holder"}, {u"URL:", u"a.swf"}},
+       nullptr, {{u"Into:", u"1"}, {u"Level:", u""}, {u"Target:", u"holder"}}},
+      {"load variables", 35127, {{u"Load Vars", u"1"}, {u"URL:", u"v.txt"}, {u"Target:", u"mc"}}, nullptr, {{u"Load Vars", u"1"}}},
+      {"call function: an empty argument is an empty string", 35104,
+       {{u"Function:", u"f"}, {u"Arguments:", u"1\x1f\x1f" u"x"}}, u"f(1, \"\", x);", {{u"Arguments:", u"1\x1f\"\"\x1fx"}}},
+      {"call function: a function picked is its name", 35104, {{u"pick:Function:", u"move (a, b)"}, {u"Arguments:", u"1"}},
+       u"move (1);", {{u"Function:", u"move "}}},
+      {"drag: unconstrained keeps the rectangle's texts", 35146,
+       {{u"Constrain to rectangle", u"1"}, {u"Left:", u"0"}, {u"Top:", u"1"}, {u"Right:", u"2"}, {u"Bottom:", u"3"},
+        {u"Constrain to rectangle", u"0"}},
+       nullptr, {{u"Left:", u"0"}, {u"Bottom:", u"3"}, {u"Constrain to rectangle", u"0"}}},
+      {"comment inline to end of line", 35106, {{u"Comment:", u"one\ntwo"}, {u"Comment form", u"1"}},
+       u"//one\n//two", {{u"Comment form", u"1"}}},
+      {"comment end of line to inline", 35163, {{u"//", u"note"}, {u"Comment form", u"0"}}, u"/*note*/",
+       {{u"Comment form", u"0"}, {u"Comment:", u"note"}}},
+      {"method: empty parameter is unnamed, set over get, private over public", 35174,
+       {{u"Name:", u"m"}, {u"Arguments:", u"a\x1f"}, {u"Get", u"1"}, {u"Set", u"1"}, {u"Public", u"1"}, {u"Private", u"1"}},
+       nullptr, {{u"Arguments:", u"a\x1funnamed"}, {u"Get", u"0"}, {u"Set", u"1"}, {u"Public", u"0"}, {u"Private", u"1"}}},
+      {"javascript keeps its line breaks", 35125, {{u"Javascript:", u"a();\nb();"}}, nullptr,
+       {{u"Javascript:", u"a();\nb();"}}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
+    if (!action) {
+      ADD_FAILURE() << c.name;
+      continue;
+    }
+    auto model = CActionDialogModel::For(*action);
+    for (const Edit& e : c.edits) {
+      CString label(e.label);
+      if (label.Left(5) == CString(u"pick:")) {
+        const int i = model->FindField(label.Mid(5));
+        ASSERT_GE(i, 0) << c.name;
+        model->Pick(i, CString(e.value));
+      } else {
+        ASSERT_TRUE(model->Edit(label, CString(e.value))) << c.name << " " << label.ToUtf8();
+      }
+    }
+    EXPECT_TRUE(model->Apply(*action)) << c.name;
+    if (c.text) EXPECT_EQ(action->GetScriptText().ToUtf8(), CString(c.text).ToUtf8()) << c.name;
+    auto again = CActionDialogModel::For(*action);
+    for (const Edit& e : c.shownAfter)
+      EXPECT_EQ(again->GetValueOf(CString(e.label)).ToUtf8(), CString(e.value).ToUtf8())
+          << c.name << " " << CString(e.label).ToUtf8();
+    EXPECT_FALSE(again->Apply(*action)) << c.name << ": applied again, nothing changes";
   }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +40,15 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "action_editor/script_prefs_page.h"
+#include "controls/library_picker.h"
+#include "document/content_list.h"
+#include "media/media_character.h"
+#include "media/media_obj.h"
+#include "media/media_content_obj.h"
 #include "app_env.h"
+#include "support/artifacts.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
 #include "document/state_list.h"
 #include "model/event_list.h"
 #include "model/sprite_obj.h"
@@ -583,6 +593,224 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
   EXPECT_NE(panel->GetEditor()->GetScriptText().Find(CString(u"on (press,release)")), -1)
       << "the pane shows the new header";
   Screenshot(m_frame, "header-changed");
+}
+
+// Every kind of dialog the user opens from the panel's add menu: the
+// fields changed as a user does (a radio that empties another field, a
+// toggle that hides a menu, a list grown with Add), OK, and the statement
+// lands in the clip's frame script; the movie exported and played, its
+// traces print what the statements computed.
+TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+  auto text = [](CActionFields& f, int id, const char* value) {
+    auto* entry = dynamic_cast<wxTextEntry*>(f.GetControlById(id));
+    ASSERT_NE(entry, nullptr) << id;
+    entry->ChangeValue(wxString::FromUTF8(value));
+  };
+  auto choose = [](CActionFields& f, int id, int index) {
+    auto* choice = dynamic_cast<wxChoice*>(f.GetControlById(id));
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, id);
+    e.SetInt(index);
+    e.SetEventObject(choice);
+    choice->ProcessWindowEvent(e);
+  };
+  struct Case {
+    unsigned command;
+    const char* name;
+    std::function<void(CActionFields&)> edit;
+    const char* line;  // the statement written
+  };
+  const Case cases[] = {
+      {35154, "trace", [&](CActionFields& f) { text(f, 3093, "\"dialogs\""); }, "trace(\"dialogs\");"},
+      {35101, "assign",
+       [&](CActionFields& f) {
+         text(f, 1156, "n");
+         text(f, 1161, "5");
+       },
+       "n = 5;"},
+      {35101, "increment",
+       [&](CActionFields& f) {
+         text(f, 1156, "n");
+         text(f, 1161, "7");
+         choose(f, 1159, 6);
+         EXPECT_FALSE(f.GetControlById(1161)->IsEnabled()) << "++ takes no value";
+       },
+       "n++;"},
+      {35170, "var",
+       [&](CActionFields& f) {
+         EXPECT_FALSE(f.GetControlById(2046)->IsShown()) << "no Public outside a class";
+         text(f, 2245, "m");
+         text(f, 3147, "n * 2");
+       },
+       "var m = n * 2;"},
+      {35154, "trace m", [&](CActionFields& f) { text(f, 3093, "\"m=\" + m"); }, "trace(\"m=\" + m);"},
+      {35119, "getURL",
+       [&](CActionFields& f) {
+         text(f, 1038, "page.html");
+         EXPECT_TRUE(f.GetMenuButton(CString(u"Window:"))->IsShown());
+         f.ClickControl(1017);
+         EXPECT_FALSE(f.GetMenuButton(CString(u"Window:"))->IsShown()) << "an expression has no menu";
+         EXPECT_EQ(f.GetMarkText(CString(u"Window:"), false).ToUtf8(), "(");
+         text(f, 1032, "w");
+       },
+       "getURL(\"page.html\", w);"},
+      {35114, "fscommand",
+       [&](CActionFields& f) {
+         f.PickEntry(CString(u"Command:"), CString(u"FullScreen"));
+         text(f, 1857, "true");
+       },
+       "fscommand(\"FullScreen\",\"true\");"},
+      {35104, "call a function",
+       [&](CActionFields& f) {
+         text(f, 1276, "f");
+         f.ClickControl(1041);
+       },
+       "f(\"\", \"\");"},
+      {35127, "loadMovie into a level",
+       [&](CActionFields& f) {
+         text(f, 2147, "a.swf");
+         choose(f, 2036, 0);
+         EXPECT_FALSE(f.GetControlById(1029)->IsShown());
+         EXPECT_TRUE(f.GetControlById(2146)->IsShown());
+       },
+       "loadMovieNum(\"a.swf\",0);"},
+      {35115, "goto a label",
+       [&](CActionFields& f) {
+         f.ClickControl(2624);  // Scene: the target empties
+         f.ClickControl(1883);  // a label: back to a target, _root
+         EXPECT_EQ(f.GetMarkText(CString(u"Frame:"), true).ToUtf8(), "\"");
+         text(f, 1880, "intro");
+       },
+       "_root.gotoAndPlay(\"intro\");"},
+  };
+  for (const Case& c : cases) {
+    bool seen = false;
+    m_onDialog = [&](wxDialog& dialog) {
+      auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+      if (!actionDialog) {
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+      seen = true;
+      c.edit(actionDialog->GetFields());
+      Pump(0.1);
+      Screenshot(&dialog, std::string("dialog-") + c.name);
+      if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+    };
+    EXPECT_TRUE(panel->OnAddMenuCommand(c.command)) << c.name;
+    EXPECT_TRUE(seen) << c.name;
+    EXPECT_NE(clip->GetScriptText().Find(CString::FromUtf8(c.line)), -1) << c.name << ": " << clip->GetScriptText().ToUtf8();
+  }
+  Screenshot(m_frame, "dialogs-script");
+
+  // Exported and played: the traces show what the statements computed.
+  kovrin::test::TempDir dir;
+  const std::string swf = dir.File("dialogs.swf");
+  CString error;
+  // With its trace actions, as the export settings' tracing keeps them.
+  ActiveMovie()->GetDocObj()->SetIncludeTracing(1);
+  ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swf), &error)) << error.ToUtf8();
+  kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileBytes(swf));
+  const std::string program = KOVRIN_PROGRAM;
+  const std::string run = program.substr(0, program.rfind('/')) + "/tools/swfplay --frames 2 --errors " + swf + " 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(run.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+  }
+  EXPECT_NE(output.find("dialogs"), std::string::npos) << output;
+  EXPECT_NE(output.find("m=12"), std::string::npos) << output;
+  EXPECT_NE(output.find("FSCOMMAND cmd=\"FullScreen\" arg=\"true\""), std::string::npos) << output;
+  EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
+}
+
+// The play-sound dialog lists the library's sounds as icons: with none
+// chosen the buttons that act on one are grey and a right click shows no
+// menu; a click on an icon names that sound, the picker's menu then offers
+// Reload, Delete and Details..., and OK writes the statement.
+TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  for (const char16_t* name : {u"beep", u"chime"}) {
+    auto* core = new CMediaCharacter(root);
+    std::vector<short> pcm(2205);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = short(6000 * std::sin(double(i) * 0.3));
+    core->EditMedia().OpenPcm(pcm.data(), int(pcm.size()), 11025, 1, 2);
+    core->TakeSettingsFromSource();
+    core->SetCompression(CMediaCharacter::kPcm);
+    auto* item = new CMediaContentObj;
+    CContentList* library = root->EnsureLibrary();
+    item->SetParent(library);
+    library->AddChildTail(item);
+    item->SetCore(CSmartHandle<CMediaCore>(core));
+    item->SetName(CString(name));
+  }
+  CLibraryPicker::InvalidateAll();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+
+  std::vector<wxString> menuItems;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) menuItems.push_back(item->GetItemLabel());
+    return 0;
+  });
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = actionDialog->GetFields();
+    CLibraryPicker* picker = f.GetSoundPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->GetItems().size(), 2u);
+    EXPECT_EQ(picker->GetItems()[1].name, u"chime");
+    for (int id : {CActionFields::kIdSoundReload, CActionFields::kIdSoundDelete, CActionFields::kIdSoundDetails,
+                   CActionFields::kIdSoundEffect})
+      EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled())
+          << id << ": no sound chosen";
+    EXPECT_TRUE(dialog.FindWindow(CActionFields::kIdSoundImport)->IsEnabled());
+    f.SoundContextMenu(Centre(picker));
+    EXPECT_TRUE(menuItems.empty()) << "no menu without a chosen sound";
+    Screenshot(&dialog, "play-sound-none");
+
+    const wxRect second = picker->ItemRect(1);
+    Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
+    EXPECT_EQ(picker->GetCurrent(), 1);
+    auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), "chime");
+    for (int id : {CActionFields::kIdSoundReload, CActionFields::kIdSoundDelete, CActionFields::kIdSoundDetails,
+                   CActionFields::kIdSoundEffect})
+      EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id << ": a sound chosen";
+    f.SoundContextMenu(Centre(picker));
+    EXPECT_EQ(menuItems, (std::vector<wxString>{"&Reload", "&Delete", "", "&Details..."}));
+    // The name typed chooses its icon.
+    f.SetFieldText(CString(u"Sound:"), CString(u"beep"));
+    EXPECT_EQ(picker->GetCurrent(), 0);
+    Pump(0.1);
+    Screenshot(&dialog, "play-sound-chosen");
+    if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+  };
+  EXPECT_TRUE(panel->OnAddMenuCommand(35137));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(seen);
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"playSound(\"beep\");")), -1) << clip->GetScriptText().ToUtf8();
 }
 
 // The panel's Settings... opens the preferences at the script editor's
