@@ -18,6 +18,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
+#include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "media/audio_obj.h"
 #include "media/lame_mp3.h"
@@ -221,8 +222,8 @@ void BM_ReexportFiftyPhotosAfterOneChange(benchmark::State& state) {
   auto* scene = new CSceneObj(&root);
   root.AddChildTail(scene);
   constexpr LONG kW = 256, kH = 192;
-  std::vector<CSmartHandle<CBitsJPEG>> photos;
   std::vector<CGraphicObj*> graphics;
+  std::vector<CShapeWithStyle*> parts;
   unsigned seed = 99;
   for (int i = 0; i < 50; ++i) {
     std::vector<DWORD> pixels(size_t(kW) * kH);
@@ -237,7 +238,6 @@ void BM_ReexportFiftyPhotosAfterOneChange(benchmark::State& state) {
     bits->GetBitsForWrite()->SetPixelData(pixels.data(), kW, kH);
     bits->SetQuality(80);
     CSmartHandle<CBitsJPEG> handle(bits);
-    photos.push_back(handle);
     auto* graphic = new CGraphicObj(scene);
     auto* part = new CShapeWithStyle();
     graphic->GetOwnCore()->AddShape(part);
@@ -246,6 +246,7 @@ void BM_ReexportFiftyPhotosAfterOneChange(benchmark::State& state) {
     part->AddRectangle(0, 0, kW * 20, kH * 20, 0, 1, 0);
     scene->AddChildTail(graphic);
     graphics.push_back(graphic);
+    parts.push_back(part);
   }
   std::vector<BYTE> swf;
   CString error;
@@ -260,7 +261,15 @@ void BM_ReexportFiftyPhotosAfterOneChange(benchmark::State& state) {
     state.PauseTiming();
     ++n;
     if (state.range(0) == 0) {
-      for (auto& p : photos) p->SetQuality(80 + n % 2);
+      // Every image as if never encoded: the fills' own encodings and the
+      // shared cache dropped.
+      CBitsCore::FlushStaticCache();
+      for (CShapeWithStyle* part : parts) {
+        const CFillStyleArray& fills = part->GetFillStyles();
+        for (int f = 0; f < fills.GetCount(); ++f)
+          if (auto* bitmap = DYNAMIC_DOWNCAST(CFillBitmap, fills.GetAt(f)))
+            if (!bitmap->GetBits().IsNull()) bitmap->GetBits()->InvalidateCache();
+      }
     } else {
       graphics[0]->SetMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 20.0 * (n % 7), 0, 1));
     }
