@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "base/content/content_archive.h"
@@ -19,6 +20,8 @@
 #include "imaging/jpeg_pixels.h"
 #include "swf/format/value_records.h"
 #include "platform/archive.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "platform/exceptions.h"
 
 IMPLEMENT_SERIAL(CBitsObj, CObject, VERSIONABLE_SCHEMA | 10)
@@ -457,6 +460,13 @@ bool CBitsObj::LoadSwfLossless(const std::vector<BYTE>& raw, LONG width, LONG he
     }
   }
   return true;
+}
+
+void CBitsObj::WarnJpegRecompression() const {
+  if (!IsFromJpeg() || !m_jpegBytes.empty()) return;
+  WarningSuppression::Show(6172, FormatString(6173u, CString::FromUtf8(
+                                                         std::filesystem::path(m_fileName.ToUtf8()).filename().string())),
+                           WarningSuppression::kOk);
 }
 
 bool CBitsObj::LoadJpegBytes(std::vector<BYTE> stream, bool keep) {

@@ -130,6 +130,10 @@ class CBitsObj : public CObject, public CPixels {
                        bool withAlpha);
   // The compression choice of archives older than version 8 (255 automatic).
   BYTE GetLegacyCompression() const { return m_legacyCompression; }
+  // A JPEG file whose bytes cannot go into a SWF file as they are (a
+  // progressive or CMYK one) will be compressed again: says so once, in a
+  // warning the user can turn off.
+  void WarnJpegRecompression() const;
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
   // The pixels, file name, source id and JPEG bytes of another object.
