@@ -5,6 +5,7 @@
 // MP3 sound compiled first and again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,12 @@
 #include "base/values/matrix3.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
+#include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
 #include "media/audio_obj.h"
 #include "media/lame_mp3.h"
 #include "media/media_character.h"
@@ -200,3 +207,82 @@ void BM_CompileMinuteOfStreamedMp3(benchmark::State& state) {
 BENCHMARK(BM_CompileMinuteOfStreamedMp3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A movie of 50 photos (256 x 192, grainy, quality 80), each a graphic
+// filled with its own image: the first export encodes every image
+// (argument 0: each image's setting changed before every compile), the
+// export after moving one graphic (argument 1) encodes none again. Goal:
+// the second at most a tenth of the first.
+void BM_ReexportFiftyPhotosAfterOneChange(benchmark::State& state) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  root.ClearMovie();
+  auto* scene = new CSceneObj(&root);
+  root.AddChildTail(scene);
+  constexpr LONG kW = 256, kH = 192;
+  std::vector<CGraphicObj*> graphics;
+  std::vector<CShapeWithStyle*> parts;
+  unsigned seed = 99;
+  for (int i = 0; i < 50; ++i) {
+    std::vector<DWORD> pixels(size_t(kW) * kH);
+    for (LONG y = 0; y < kH; ++y)
+      for (LONG x = 0; x < kW; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const DWORD grain = (seed >> 27) & 7;
+        pixels[size_t(y * kW + x)] = 0xFF000000u | DWORD((x + i * 5) & 0xFF) << 16 | DWORD((y * 2 + grain) & 0xFF) << 8 |
+                                     DWORD((x + y + grain * 3) & 0xFF);
+      }
+    auto* bits = new CBitsJPEG(&root);
+    bits->GetBitsForWrite()->SetPixelData(pixels.data(), kW, kH);
+    bits->SetQuality(80);
+    CSmartHandle<CBitsJPEG> handle(bits);
+    auto* graphic = new CGraphicObj(scene);
+    auto* part = new CShapeWithStyle();
+    graphic->GetOwnCore()->AddShape(part);
+    const CMatrix3 fill(20, 0, 0, 0, 20, 0, kW * 10, kH * 10, 1);
+    part->GetFillStyles().AddClippedBitmapFill(&root, handle, fill);
+    part->AddRectangle(0, 0, kW * 20, kH * 20, 0, 1, 0);
+    scene->AddChildTail(graphic);
+    graphics.push_back(graphic);
+    parts.push_back(part);
+  }
+  std::vector<BYTE> swf;
+  CString error;
+  int n = 0;
+  const size_t encodesBefore = CBitsCore::GetEncodeCount();
+  if (!CompileMovieToSwf(root, CString(u"/tmp/kovrin-bench-photos.swf"), swf, &error)) {
+    state.SkipWithError(error.ToUtf8().c_str());
+    return;
+  }
+  size_t encodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++n;
+    if (state.range(0) == 0) {
+      // Every image as if never encoded: the fills' own encodings and the
+      // shared cache dropped.
+      CBitsCore::FlushStaticCache();
+      for (CShapeWithStyle* part : parts) {
+        const CFillStyleArray& fills = part->GetFillStyles();
+        for (int f = 0; f < fills.GetCount(); ++f)
+          if (auto* bitmap = DYNAMIC_DOWNCAST(CFillBitmap, fills.GetAt(f)))
+            if (!bitmap->GetBits().IsNull()) bitmap->GetBits()->InvalidateCache();
+      }
+    } else {
+      graphics[0]->SetMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 20.0 * (n % 7), 0, 1));
+    }
+    const size_t before = CBitsCore::GetEncodeCount();
+    state.ResumeTiming();
+    if (!CompileMovieToSwf(root, CString(u"/tmp/kovrin-bench-photos.swf"), swf, &error)) {
+      state.SkipWithError(error.ToUtf8().c_str());
+      break;
+    }
+    encodes += CBitsCore::GetEncodeCount() - before;
+  }
+  state.counters["bytes"] = double(swf.size());
+  state.counters["encodes/export"] = double(encodes) / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["first encodes"] = double(CBitsCore::GetEncodeCount() - encodesBefore - encodes);
+}
+BENCHMARK(BM_ReexportFiftyPhotosAfterOneChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

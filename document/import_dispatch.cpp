@@ -199,6 +199,7 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, full, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
+  pixels->WarnJpegRecompression();
   CSmartHandle<CBitsObj> pixelHandle;
   pixelHandle.SetPointer(pixels);
   CSmartHandle<CBitsJPEG> bits;

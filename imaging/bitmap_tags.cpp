@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "imaging/bitmap_encoders.h"
 #include "imaging/bits_core.h"
 #include "imaging/compressed_bytes.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/jpeg_pixels.h"
 #include "imaging/large_pages.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -112,18 +115,118 @@ bool EncodePixelsTag(const std::vector<DWORD>& pixels, LONG width, LONG height, 
   return EncodeAnyTag(pixels, width, height, asJpeg, nullptr, quality, out);
 }
 
-bool CBitsCore::EncodeTag(SBitmapTag& tag) const {
-  tag = SBitmapTag();
+namespace {
+
+// One finished encoding of the shared cache: found again for any character
+// with the same, unchanged pixel block and the same settings.
+struct SEncodingRecord {
+  std::weak_ptr<const std::vector<DWORD>> pixels;
+  size_t jpegBytes = 0;
+  std::vector<LONG> key;
+  std::shared_ptr<const SBitmapEncoding> encoding;
+};
+
+std::vector<SEncodingRecord>& EncodingCache() {
+  static std::vector<SEncodingRecord> cache;
+  return cache;
+}
+
+size_t g_encodeCount = 0;
+
+}  // namespace
+
+void FlushBitmapEncodingCache() { EncodingCache().clear(); }
+void CBitsCore::FlushStaticCache() { FlushBitmapEncodingCache(); }
+size_t CBitsCore::GetEncodeCount() { return g_encodeCount; }
+
+std::vector<LONG> CBitsCore::GetEncodingKey() const {
+  return {m_crop[0], m_crop[1], m_crop[2], m_crop[3], m_resolution, m_effect, m_effectBlend, m_brightness,
+          m_contrast, m_midtone, LONG(m_invert), m_hue, m_lightness, m_saturation, LONG(m_useTransparentColor),
+          LONG(m_transparentColor), m_colourCount, m_bitsPerChannel, m_compression, LONG(m_try8Bit),
+          LONG(m_try16Bit), LONG(m_smoothing), m_quality};
+}
+
+std::shared_ptr<const SBitmapEncoding> CBitsCore::GetEncoding() const {
   const CBitsObj* bits = m_bits.GetPointer();
-  if (!bits) return false;
-  // Forcing JPEG encodes any source as JPEG; forcing a lossless kind, or
-  // automatic for a lossless source, keeps it lossless.
-  const bool jpeg = m_compression == 0 || (bits->IsFromJpeg() && (m_compression == 255 || m_compression == 254));
-  if (!HasProcessing() && jpeg == bits->IsFromJpeg()) return EncodeBitmapTag(*bits, m_quality, tag);
+  const std::shared_ptr<const std::vector<DWORD>> source = bits ? bits->GetSharedPixels() : nullptr;
+  if (m_encoded && m_encodedSource.lock() != source) m_encoded.reset();
+  if (!m_encoded) {
+    m_encoded = Encode();
+    m_encodedSource = source;
+  }
+  return m_encoded;
+}
+
+std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode() const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return nullptr;
+  const std::shared_ptr<const std::vector<DWORD>>& source = bits->GetSharedPixels();
+  const std::vector<LONG> key = GetEncodingKey();
+  std::vector<SEncodingRecord>& cache = EncodingCache();
+  // Records of pixels that are gone go with them.
+  std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
+  for (const SEncodingRecord& r : cache)
+    if (r.pixels.lock() == source && r.jpegBytes == bits->GetJpegBytes().size() && r.key == key) return r.encoding;
+
   std::vector<DWORD> pixels;
   LONG width = 0, height = 0;
   GetProcessedPixels(pixels, width, height);
-  return EncodePixelsTag(pixels, width, height, jpeg, m_quality, tag);
+  // SWF bitmaps with alpha carry colour multiplied by alpha; the imported
+  // JPEG is kept when the pixels are still those it decodes to.
+  const std::vector<DWORD> straight =
+      bits->GetJpegBytes().empty() ? std::vector<DWORD>() : pixels;
+  const bool alpha = PremultiplyPixels(pixels.data(), pixels.size());
+  const bool asImported = m_compression == 254;
+  SBitmapEncodingRequest request;
+  request.pixels = &pixels;
+  if (!straight.empty()) request.straightPixels = &straight;
+  request.width = width;
+  request.height = height;
+  request.hasAlpha = alpha;
+  request.allowPaletteReduction = !asImported && m_try8Bit != 0;
+  request.allowLossy15 = !asImported && m_try16Bit != 0;
+  request.sourceWasJpeg = bits->IsFromJpeg();
+  request.requested = asImported ? kBitmapAutomatic : int(m_compression);
+  request.quality = asImported ? 100 : int(std::clamp<LONG>(m_quality, 1, 100));
+  request.sourcePixels = &bits->GetPixelWords();
+  request.sourceWidth = bits->GetWidth();
+  request.sourceHeight = bits->GetHeight();
+  request.keptJpeg = &bits->GetJpegBytes();
+  request.name = bits->GetFileName();
+  auto encoding = std::make_shared<SBitmapEncoding>();
+  ++g_encodeCount;
+  // Large images take a while: the status bar says which one.
+  const bool large = LONGLONG(width) * height > 65536;
+  if (large) Services().SetStatusText(FormatString(6044u, bits->GetFileName()));
+  if (!ChooseBitmapEncoding(request, *encoding)) return nullptr;
+  if (large) {
+    const CString how = FormatEncodedInfo(width, height, encoding->kind, encoding->hasAlpha, true) + u" " +
+                        FormatEncodedSizeText(width, height, encoding->TotalSize(), false);
+    Services().SetStatusText(FormatString(6043u, bits->GetFileName(), how));
+  }
+  cache.push_back({source, bits->GetJpegBytes().size(), key, encoding});
+  return encoding;
+}
+
+bool CBitsCore::EncodeTag(SBitmapTag& tag) const {
+  tag = SBitmapTag();
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding();
+  if (!e || !e->main || e->main->empty()) return false;
+  const bool jpeg = e->kind == kBitmapJpeg || e->kind == kBitmapImportedJpeg;
+  if (jpeg) {
+    tag.code = e->hasAlpha ? 35 : 21;
+    if (e->hasAlpha) Put32(tag.body, e->main->size());
+    tag.body.insert(tag.body.end(), e->main->begin(), e->main->end());
+    if (e->hasAlpha && e->alpha) tag.body.insert(tag.body.end(), e->alpha->begin(), e->alpha->end());
+    return true;
+  }
+  tag.code = e->hasAlpha ? 36 : 20;
+  tag.body.push_back(BYTE(e->kind));
+  Put16(tag.body, unsigned(e->width));
+  Put16(tag.body, unsigned(e->height));
+  if (e->kind == kBitmapIndexed) tag.body.push_back(BYTE(e->palette.size() - 1));
+  tag.body.insert(tag.body.end(), e->main->begin(), e->main->end());
+  return true;
 }
 
 void CBitsCore::WriteToSwf(CSwf& writer) const {

@@ -6,18 +6,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
 #include "base/content/style_document.h"
 #include "base/values/scalar.h"
+#include "imaging/bitmap_encoders.h"
 #include "imaging/bitmap_tags.h"
 #include "imaging/compressed_bytes.h"
 #include "imaging/pixel_ops.h"
 #include "imaging/jpeg_pixels.h"
 #include "swf/format/value_records.h"
 #include "platform/archive.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 #include "platform/exceptions.h"
 
 IMPLEMENT_SERIAL(CBitsObj, CObject, VERSIONABLE_SCHEMA | 10)
@@ -411,14 +415,14 @@ bool CBitsObj::SetRawPixels(const std::vector<BYTE>& raw, LONG width, LONG heigh
         const size_t index = in[x];
         if (index >= layout.entries) continue;  // transparent black
         const BYTE* c = raw.data() + index * layout.entrySize;
-        out = DWORD(layout.entrySize == 4 ? c[3] : 255) << 24 | DWORD(c[0]) << 16 | DWORD(c[1]) << 8 | c[2];
+        out = DWORD(layout.entrySize == 4 && !layout.opaque ? c[3] : 255) << 24 | DWORD(c[0]) << 16 | DWORD(c[1]) << 8 | c[2];
       } else if (format == 4) {
         const BYTE* p = in + x * 2;
         const unsigned v = layout.littleEndian ? unsigned(p[0]) | unsigned(p[1]) << 8 : unsigned(p[0]) << 8 | p[1];
         out = 0xFF000000u | channel((v >> 10) & 31) << 16 | channel((v >> 5) & 31) << 8 | channel(v & 31);
       } else {
         const BYTE* p = in + x * 4;
-        out = layout.argb ? DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3]
+        out = layout.argb ? DWORD(layout.opaque ? 255 : p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3]
                           : DWORD(p[3]) << 24 | DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | p[0];
       }
     }
@@ -428,6 +432,41 @@ bool CBitsObj::SetRawPixels(const std::vector<BYTE>& raw, LONG width, LONG heigh
   m_sourceBits = LONG(unit * 8);
   m_fromJpeg = 0;
   return true;
+}
+
+bool CBitsObj::LoadSwfLossless(const std::vector<BYTE>& raw, LONG width, LONG height, int format, int colourCount,
+                               bool withAlpha) {
+  if (width <= 0 || height <= 0 || ULONGLONG(width) * ULONGLONG(height) > kMaxPixelCount) return false;
+  // The 15-bit form carries no alpha.
+  if (format == 4 && withAlpha) return false;
+  SRawPixels layout;
+  layout.padded = true;
+  layout.argb = true;
+  layout.opaque = !withAlpha;
+  if (format == 3) {
+    layout.entrySize = withAlpha ? 4 : 3;
+    layout.entries = size_t(std::max(colourCount, 0));
+    layout.tableBytes = layout.entries * layout.entrySize;
+  }
+  if (!SetRawPixels(raw, width, height, format, layout)) return false;
+  m_sourceBits = format == 3 ? 8 : format == 4 ? 16 : 32;
+  if (withAlpha) {
+    // Undone only when some pixel is partly transparent: opaque and fully
+    // transparent pixels read the same either way.
+    std::vector<DWORD> words = GetPixelWords();
+    if (std::any_of(words.begin(), words.end(), [](DWORD w) { return (w >> 24) != 0 && (w >> 24) != 255; })) {
+      UnpremultiplyPixels(words.data(), words.size());
+      SetPixelData(words.data(), width, height);
+    }
+  }
+  return true;
+}
+
+void CBitsObj::WarnJpegRecompression() const {
+  if (!IsFromJpeg() || !m_jpegBytes.empty()) return;
+  WarningSuppression::Show(6172, FormatString(6173u, CString::FromUtf8(
+                                                         std::filesystem::path(m_fileName.ToUtf8()).filename().string())),
+                           WarningSuppression::kOk);
 }
 
 bool CBitsObj::LoadJpegBytes(std::vector<BYTE> stream, bool keep) {
@@ -531,7 +570,7 @@ bool CBitsCore::IsSameFill(const CBitsCore& other) const {
   return IsEqual(&other) && GetSwfFillType() == other.GetSwfFillType();
 }
 
-void CBitsCore::InvalidateCache() {}
+void CBitsCore::InvalidateCache() { m_encoded.reset(); }
 
 void CBitsCore::SetTiled(BYTE tiled) {
   tiled = tiled ? 1 : 0;
@@ -653,29 +692,10 @@ CString CBitsCore::GetImportedInfoText() const {
 }
 
 CString CBitsCore::GetFullInfoText() const {
-  SBitmapTag tag;
-  if (!EncodeTag(tag)) return CString();
-  // The encoded size follows from the tag: the format byte of a lossless
-  // body, the sizes of the processed image.
-  LONG width = GetEncodedWidth(), height = GetEncodedHeight();
-  if (m_compression == 254 || !HasProcessing()) {
-    width = GetWidth();
-    height = GetHeight();
-  }
-  const bool jpeg = tag.code == 21 || tag.code == 35;
-  const bool alpha = tag.code == 35 || tag.code == 36;
-  const bool asImported = jpeg && !HasProcessing() && m_bits.GetPointer() && !m_bits.GetPointer()->GetJpegBytes().empty();
-  const CString format = jpeg ? CString(asImported ? u"As-Imported JPEG" : u"Recompressed JPEG")
-                         : (!tag.body.empty() && tag.body[0] == 3) ? CString(u"GIF")
-                                                                  : CString(u"PNG");
-  const int bpp = jpeg ? (alpha ? 32 : 24) : (!tag.body.empty() && tag.body[0] == 3) ? 8 : 32;
-  // The SWF long tag header and the character id.
-  const size_t bytes = tag.body.size() + 8;
-  const double raw = double(width) * double(height) * 4.0;
-  char text[200];
-  std::snprintf(text, sizeof text, "%dx%d %s %d bpp Size: %d bytes %4.1f%%", int(width), int(height),
-                format.ToUtf8().c_str(), bpp, int(bytes), raw > 0 ? double(bytes) * 100.0 / raw : 0.0);
-  return CString::FromUtf8(text);
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding();
+  if (!e || e->kind == kBitmapAutomatic) return CString();
+  return FormatEncodedInfo(e->width, e->height, e->kind, e->hasAlpha, true) + u" " +
+         FormatEncodedSizeText(e->width, e->height, e->TotalSize(), false);
 }
 
 CBitsObj* CBitsCore::GetBitsForWrite() {
@@ -723,7 +743,9 @@ void CBitsCore::Copy(const CBitsCore& o) {
   m_try16Bit = o.m_try16Bit;
   m_try8Bit = o.m_try8Bit;
   m_compression = o.m_compression;
-  InvalidateCache();
+  // The same pixels and settings: the encoding is the same too.
+  m_encoded = o.m_encoded;
+  m_encodedSource = o.m_encodedSource;
 }
 
 void CBitsCore::CopyFrom(const CChild* other) {

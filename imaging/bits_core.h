@@ -16,6 +16,7 @@
 class CArchive;
 class CSwf;
 class IStyleDocument;
+struct SBitmapEncoding;
 struct SDecodedImage;
 struct SBitmapTag;
 
@@ -37,6 +38,9 @@ class CPixels {
   const CString& GetFormatText() const { return m_formatText; }
   void SetFormatText(const CString& text) { m_formatText = text; }
   const std::vector<DWORD>& GetPixelWords() const;
+  // The pixel block itself: replaced, never changed, when the pixels change,
+  // so a cache can tell its source is unchanged.
+  const std::shared_ptr<const std::vector<DWORD>>& GetSharedPixels() const { return m_pixels; }
   // "640x480 JPEG 24 bpp Size: 48213 bytes"; empty without pixels.
   CString GetFullInfoText() const;
   // Its two parts: "640x480 JPEG 24 bpp" and "Size: 48213 bytes" (empty
@@ -116,8 +120,20 @@ class CBitsObj : public CObject, public CPixels {
   // 3, big-endian 15-bit values for 4, blue, green, red, alpha for 5.
   bool LoadUnpackedPixels(const std::vector<BYTE>& block, LONG width, LONG height, int format,
                           const std::vector<BYTE>& table);
+  // The inflated body of a SWF lossless tag: format 3 a colour table
+  // (`colourCount` entries of red, green, blue and, with alpha, alpha) and
+  // index rows, 4 big-endian 15-bit rows, 5 alpha, red, green, blue pixels
+  // (alpha ignored without `withAlpha`); rows padded to 4 bytes. Colours
+  // stored multiplied by alpha come out straight. False (pixels left as
+  // they were) when the body is short or the format unknown.
+  bool LoadSwfLossless(const std::vector<BYTE>& raw, LONG width, LONG height, int format, int colourCount,
+                       bool withAlpha);
   // The compression choice of archives older than version 8 (255 automatic).
   BYTE GetLegacyCompression() const { return m_legacyCompression; }
+  // A JPEG file whose bytes cannot go into a SWF file as they are (a
+  // progressive or CMYK one) will be compressed again: says so once, in a
+  // warning the user can turn off.
+  void WarnJpegRecompression() const;
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
   // The pixels, file name, source id and JPEG bytes of another object.
@@ -135,7 +151,7 @@ class CBitsObj : public CObject, public CPixels {
   // alpha, red, green, blue (else blue, green, red, alpha).
   struct SRawPixels {
     size_t tableBytes = 0, entrySize = 4, entries = 0;
-    bool padded = false, littleEndian = false, argb = false;
+    bool padded = false, littleEndian = false, argb = false, opaque = false;
   };
   bool SetRawPixels(const std::vector<BYTE>& raw, LONG width, LONG height, int format, const SRawPixels& layout);
   // The forms older than version 8.
@@ -256,8 +272,31 @@ class CBitsCore : public CCharacter {
   // raw size ("... Size: 1234 bytes  5.2%"); empty when nothing is exported.
   CString GetFullInfoText() const;
 
-  // Drops the encoded data (none is kept here yet).
+  // Drops the encoded data; the next export encodes again (or finds the
+  // encoding in the shared cache).
   void InvalidateCache();
+  // The SWF encoding of the processed pixels, made on first use and kept
+  // until a setting or the pixels change; null when nothing can be encoded.
+  // Characters of the same pixels and settings share one encoding.
+  std::shared_ptr<const SBitmapEncoding> GetEncoding() const;
+  // How many encodings were made (not found in a cache) in this process.
+  static size_t GetEncodeCount();
+  // Empties the shared cache of encodings.
+  static void FlushStaticCache();
+  bool GetInvert() const { return m_invert != 0; }
+  void SetInvert(bool on) { SetSetting(m_invert, BYTE(on ? 1 : 0)); }
+  // Colours kept (1..256; 0 all) and bits per channel (1..7; 8 all).
+  LONG GetColourCount() const { return m_colourCount; }
+  void SetColourCount(LONG count) { SetSetting(m_colourCount, count); }
+  LONG GetBitsPerChannel() const { return m_bitsPerChannel; }
+  void SetBitsPerChannel(LONG bits) { SetSetting(m_bitsPerChannel, bits); }
+  // Reads a bitmap definition tag of an imported SWF file (DefineBits with
+  // the file's JPEGTables, DefineBitsJPEG2 and 3, DefineBitsLossless and
+  // 2) into a new pixel object named after the file; false only when the
+  // character id cannot be read.
+  bool ReadFromSwf(CSwfArchive& ar) override;
+  // The tag's body after the id; true when the pixels were decoded.
+  bool ReadBitmapBody(CSwfArchive& ar);
   // The pixels become an 8 x 8 hatch pattern (see CPixels::MakeHatchPattern).
   bool MakeHatchPattern(int hatchStyle, COLORREF lineColor, COLORREF backColor);
 
@@ -283,8 +322,16 @@ class CBitsCore : public CCharacter {
   void ReadEarlySettings(CArchive& ar, BYTE schema);
   void ReadOwnPixels(CArchive& ar, BYTE schema);
 
+  // The settings an encoding depends on, for the shared cache.
+  std::vector<LONG> GetEncodingKey() const;
+  std::shared_ptr<const SBitmapEncoding> Encode() const;
+
   IStyleDocument* m_pDocument = nullptr;
   CSmartHandle<CBitsObj> m_bits;
+  mutable std::shared_ptr<const SBitmapEncoding> m_encoded;
+  // The pixel block the kept encoding was made of: a pixel object changed
+  // behind the character's back is encoded again.
+  mutable std::weak_ptr<const std::vector<DWORD>> m_encodedSource;
   BYTE m_useTransparentColor = 0;
   DWORD m_transparentColor = 0xFF000000u;  // blue, green, red, 255 - tolerance
   LONG m_contrast = 0;

@@ -51,6 +51,14 @@ class JpegReader {
   JpegError m_error;
 };
 
+// SWF JPEG data may carry a tables-only stream (SOI, tables, EOI) in front
+// of the image's own stream; the tables it sets stay for the image.
+bool ReadImageHeader(jpeg_decompress_struct& cinfo) {
+  int header = jpeg_read_header(&cinfo, FALSE);
+  for (int guard = 0; header == JPEG_HEADER_TABLES_ONLY && guard < 4; ++guard) header = jpeg_read_header(&cinfo, FALSE);
+  return header == JPEG_HEADER_OK;
+}
+
 }  // namespace
 
 bool ProbeJpegSize(const std::vector<BYTE>& stream, LONG& width, LONG& height) {
@@ -58,7 +66,7 @@ bool ProbeJpegSize(const std::vector<BYTE>& stream, LONG& width, LONG& height) {
   if (stream.empty()) return false;
   JpegReader reader(stream);
   if (setjmp(reader.m_error.jump)) return false;
-  if (jpeg_read_header(&reader.m_cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (!ReadImageHeader(reader.m_cinfo)) return false;
   width = LONG(reader.m_cinfo.image_width);
   height = LONG(reader.m_cinfo.image_height);
   return width > 0 && height > 0;
@@ -75,7 +83,7 @@ bool DecodeJpegPixels(const std::vector<BYTE>& stream, ULONGLONG maxPixels, SJpe
     out = SJpegPixels();
     return false;
   }
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (!ReadImageHeader(cinfo)) return false;
   if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
       ULONGLONG(cinfo.image_width) * cinfo.image_height > maxPixels) {
     return false;

@@ -1,5 +1,15 @@
 #include "media/media_obj.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "media/media_open.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -212,18 +222,6 @@ void ReadTags(CArchive& ar, std::vector<std::unique_ptr<CFLVTag>>& tags) {
   }
 }
 
-// The description and media type arrays: records of media frameworks that
-// do not exist here. What this program writes holds none; a stored one
-// names a class the archive does not know and refuses the load.
-void ReadForeignArray(CArchive& ar) {
-  const DWORD_PTR n = ar.ReadCountFor(2);
-  for (DWORD_PTR i = 0; i < n; ++i) {
-    bool created = false;
-    CObject* o = ar.ReadObject(nullptr, &created);
-    if (created) delete o;
-  }
-}
-
 bool SameTags(const std::vector<std::unique_ptr<CFLVTag>>& a, const std::vector<std::unique_ptr<CFLVTag>>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -262,6 +260,9 @@ void CMediaObj::Clear() {
   m_videoHandler = 0;
   m_paletteChanges.clear();
   m_paletteFrames.clear();
+  for (auto& d : m_descriptions) d.clear();
+  m_videoTypes.clear();
+  m_soundTypes.clear();
   m_soundRate = m_mp3BitRate = m_mp3FrameSize = 0;
   m_largestSound = m_largestVideo = 0;
   ReleaseCaches(false);
@@ -806,6 +807,11 @@ void CMediaObj::Copy(const CMediaObj& other) {
   for (const auto& t : other.m_video) m_video.push_back(std::make_unique<CFLVTag>(*t));
   for (const auto& t : other.m_sound) m_sound.push_back(std::make_unique<CFLVTag>(*t));
   m_raw = other.m_raw;
+  // The general descriptions stay with the object they were read into.
+  CopyMediaRecords(m_descriptions[1], other.m_descriptions[1]);
+  CopyMediaRecords(m_descriptions[2], other.m_descriptions[2]);
+  CopyMediaRecords(m_videoTypes, other.m_videoTypes);
+  CopyMediaRecords(m_soundTypes, other.m_soundTypes);
   m_rawWidth = other.m_rawWidth;
   m_rawHeight = other.m_rawHeight;
   m_rawDepth = other.m_rawDepth;
@@ -841,6 +847,9 @@ bool CMediaObj::IsEqual(const CMediaObj& o) const {
   if (m_videoDuration != o.m_videoDuration || m_audioDuration != o.m_audioDuration || m_frameRate != o.m_frameRate)
     return false;
   if (m_videoFormat != o.m_videoFormat || m_soundFormat != o.m_soundFormat) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!SameMediaRecords(m_descriptions[i], o.m_descriptions[i])) return false;
+  if (!SameMediaRecords(m_videoTypes, o.m_videoTypes) || !SameMediaRecords(m_soundTypes, o.m_soundTypes)) return false;
   if ((!m_videoFormat.empty() || !m_soundFormat.empty()) && m_videoHandler != o.m_videoHandler) return false;
   return m_paletteFrames == o.m_paletteFrames && m_paletteChanges == o.m_paletteChanges &&
          m_soundRate == o.m_soundRate && m_mp3BitRate == o.m_mp3BitRate && m_mp3FrameSize == o.m_mp3FrameSize &&
@@ -868,7 +877,7 @@ void CMediaObj::Serialize(CArchive& ar) {
     WriteBlock(ar, m_raw);
     ar << LONG(m_rawDepth) << LONG(m_rawRate) << LONG(m_rawChannels) << LONG(m_rawBytesPerSample) << m_rawHasSound
        << LONG(m_rawWidth) << LONG(m_rawHeight) << LONG(m_rawDepth);
-    for (int i = 0; i < 3; ++i) ar.WriteCount(0);
+    for (auto& d : m_descriptions) SerializeSampleDescriptionArray(ar, d);
     WriteSizedBlock(ar, m_videoFormat);
     WriteSizedBlock(ar, m_soundFormat);
     ar << m_videoHandler << LONG(m_paletteChanges.size());
@@ -876,8 +885,8 @@ void CMediaObj::Serialize(CArchive& ar) {
     ar.WriteCount(DWORD_PTR(m_paletteFrames.size()));
     for (LONG f : m_paletteFrames) ar << f;
     ar << LONG(m_soundRate) << LONG(m_mp3BitRate) << LONG(m_mp3FrameSize);
-    ar.WriteCount(0);
-    ar.WriteCount(0);
+    SerializeMediaTypeArray(ar, m_videoTypes);
+    SerializeMediaTypeArray(ar, m_soundTypes);
     ar << LONG(m_largestSound) << LONG(m_largestVideo) << m_videoDuration << m_audioDuration << m_frameRate;
     return;
   }
@@ -894,7 +903,7 @@ void CMediaObj::Serialize(CArchive& ar) {
     m_rawDepth = depth, m_rawRate = rate, m_rawChannels = channels, m_rawBytesPerSample = bytes;
     m_rawHasSound = sound, m_rawWidth = width, m_rawHeight = height;
   }
-  for (int i = 0; i < 3; ++i) ReadForeignArray(ar);
+  for (auto& d : m_descriptions) SerializeSampleDescriptionArray(ar, d);
   if (v < 3) {
     const DWORD_PTR n = ar.ReadCountFor(4);
     for (DWORD_PTR i = 0; i < n; ++i) {
@@ -928,8 +937,8 @@ void CMediaObj::Serialize(CArchive& ar) {
     m_mp3BitRate = GetMp3BitRate();
     m_mp3FrameSize = GetMp3FrameSize();
   }
-  ReadForeignArray(ar);
-  ReadForeignArray(ar);
+  SerializeMediaTypeArray(ar, m_videoTypes);
+  SerializeMediaTypeArray(ar, m_soundTypes);
   LONG largestSound = 0, largestVideo = 0;
   ar >> largestSound >> largestVideo;
   m_largestSound = largestSound, m_largestVideo = largestVideo;
@@ -949,5 +958,63 @@ void CMediaObj::Serialize(CArchive& ar) {
                   : m_videoDuration > 0        ? 1.0 / m_videoDuration
                                                : 0;
   }
+  // Older movies kept whole movie files, decoded when played; here their
+  // pictures and sound are decoded once, as the import decodes a file.
+  if (!m_raw.empty() && m_video.empty() && m_sound.empty()) DecodeRawSource();
   ReleaseCaches(false);
+}
+
+namespace {
+
+// The extension of a movie file by its first bytes, else by its name.
+std::string RawExtension(const std::vector<BYTE>& raw, const CString& path) {
+  auto at = [&](size_t i, const char* text) { return raw.size() >= i + 4 && std::memcmp(raw.data() + i, text, 4) == 0; };
+  if (at(0, "RIFF") && at(8, "WAVE")) return "wav";
+  if (at(0, "RIFF") && at(8, "AVI ")) return "avi";
+  if (at(4, "ftyp") || at(4, "moov") || at(4, "mdat") || at(4, "wide") || at(4, "free")) return "mov";
+  if (at(0, "FLV\x01")) return "flv";
+  if (raw.size() > 3 && raw[0] == 0 && raw[1] == 0 && raw[2] == 1 && (raw[3] == 0xBA || raw[3] == 0xB3)) return "mpg";
+  std::string name = path.ToUtf8();
+  const size_t dot = name.find_last_of('.');
+  const size_t slash = name.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name.substr(dot + 1);
+  return "dat";
+}
+
+}  // namespace
+
+bool CMediaObj::DecodeRawSource() {
+  if (m_raw.empty()) return false;
+  // The decoders read files: the bytes go to a temporary copy beside the
+  // program's other temporary files, removed again at once.
+  static std::atomic<int> counter{0};
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(error) / ("kovrin-" + std::to_string(::getpid()));
+  if (error || (!std::filesystem::create_directories(folder, error) && error)) return false;
+  const std::filesystem::path file =
+      folder / ("video" + std::to_string(++counter) + "." + RawExtension(m_raw, m_path));
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(m_raw.data()), std::streamsize(m_raw.size()));
+    if (!out) {
+      std::filesystem::remove(file, error);
+      return false;
+    }
+  }
+  CMediaObj decoded;
+  const UINT result = OpenMediaFile(decoded, file.string(), true);
+  std::filesystem::remove(file, error);
+  std::filesystem::remove(folder, error);  // only when no other copy is in it
+  if (result != 0 || (decoded.m_video.empty() && decoded.m_sound.empty())) return false;
+  const CString path = m_path;
+  MediaRecordArray<CSampleDescriptionObj> descriptions[3];
+  for (int i = 0; i < 3; ++i) descriptions[i] = std::move(m_descriptions[i]);
+  MediaRecordArray<CMediaTypeObj> videoTypes = std::move(m_videoTypes), soundTypes = std::move(m_soundTypes);
+  Copy(decoded);
+  m_path = path;
+  for (int i = 0; i < 3; ++i) m_descriptions[i] = std::move(descriptions[i]);
+  m_videoTypes = std::move(videoTypes);
+  m_soundTypes = std::move(soundTypes);
+  return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/content/object_stream.h"
+#include "media/media_format_records.h"
 #include "platform/cstring.h"
 #include "platform/object.h"
 
@@ -140,6 +141,15 @@ class CMediaObj : public CObject {
 
   // ---- copies, comparison, sharing ----
   void Copy(const CMediaObj& other);
+  // A media object that holds only a movie file's bytes (kept whole by an
+  // older movie) gets its pictures and sound decoded from them; the bytes
+  // then go. False when they do not decode.
+  bool DecodeRawSource();
+  const MediaRecordArray<CMediaTypeObj>& GetVideoMediaTypes() const { return m_videoTypes; }
+  const MediaRecordArray<CMediaTypeObj>& GetSoundMediaTypes() const { return m_soundTypes; }
+  const MediaRecordArray<CSampleDescriptionObj>& GetSampleDescriptions(int which) const {
+    return m_descriptions[which];
+  }
   bool IsEqual(const CMediaObj& other) const;
   // The same object, or two of the same content; two nulls are the same.
   static bool IsSame(const CMediaObj* a, const CMediaObj* b) { return a == b || (a && b && a->IsEqual(*b)); }
@@ -175,6 +185,11 @@ class CMediaObj : public CObject {
   std::vector<BYTE> m_videoFormat, m_soundFormat;
   DWORD m_videoHandler = 0;
   std::vector<std::vector<BYTE>> m_paletteChanges;
+  // Stream formats of the movie containers and decoders a movie was made
+  // with: the general, video and sound sample descriptions and the video
+  // and sound media types, kept and stored as they were.
+  MediaRecordArray<CSampleDescriptionObj> m_descriptions[3];
+  MediaRecordArray<CMediaTypeObj> m_videoTypes, m_soundTypes;
   std::vector<LONG> m_paletteFrames;
   int m_soundRate = 0, m_mp3BitRate = 0, m_mp3FrameSize = 0;
   int m_largestSound = 0, m_largestVideo = 0;

@@ -11,9 +11,28 @@
 #include "styles/solid_color.h"
 #include "styles/style_content.h"
 #include "swf/format/swf_archive.h"
+#include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
+#include "swf/swf_tag_factory.h"
 
 namespace {
+
+// The bitmap tags of an imported file become the bitmap characters that
+// bitmap fills and library images hold.
+CTag* CreateBitmapCharacter(WORD code, CSwfArchive&) {
+  auto* bits = new CBitsJPEG(nullptr, code);
+  bits->SetPreloadMode(4);
+  return bits;
+}
+
+struct RegisterBitmapTags {
+  RegisterBitmapTags() {
+    for (WORD code : {SwfTag::kDefineBits, SwfTag::kDefineBitsJPEG2, SwfTag::kDefineBitsJPEG3,
+                      SwfTag::kDefineBitsLossless, SwfTag::kDefineBitsLossless2})
+      RegisterSwfTagCreator(code, CreateBitmapCharacter);
+  }
+} const g_registerBitmapTags;
+
 CMatrix3 ExportScaleMatrix(const CDoublePoint& s) { return CMatrix3(s.x, 0, 0, 0, s.y, 0, 0, 0, 1); }
 
 CDoublePoint ExportOffsetOf(const CChild* record) {

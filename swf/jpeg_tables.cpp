@@ -177,6 +177,7 @@ std::vector<BYTE> CJPEGTables::BuildMarkers() const {
 bool CJPEGTables::ReadFromSwf(CSwfArchive& ar) {
   std::vector<BYTE> body(static_cast<size_t>(ar.GetRemaining()));
   if (!body.empty() && !ar.ReadBytes(body.data(), body.size())) return false;
+  ar.SetJpegTableStream(body);
   return ReadMarkers(body.data(), body.size());
 }
 

@@ -115,6 +115,8 @@ bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind) {
     CFilter* filter = current.GetCount() < CFilterList::kMaxFilters ? CreateFilterOfKind(kind) : nullptr;
     if (!filter) return false;
     AppendFilterCopies(current, AllOf(current), list);
+    // A new filter shows its rows.
+    filter->SetExpanded(true);
     list.Add(filter);
     return true;
   });
@@ -131,7 +133,9 @@ bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
   return Edit(doc, object, true, [&preset](const CFilterList& current, CFilterList& list) {
     if (current.GetCount() >= CFilterList::kMaxFilters) return false;
     AppendFilterCopies(current, AllOf(current), list);
-    list.Add(CopyOfFilter(*preset));
+    CFilter* filter = CopyOfFilter(*preset);
+    filter->SetExpanded(true);
+    list.Add(filter);
     return true;
   });
 }

@@ -14,6 +14,7 @@
 #include "imaging/filter_list.h"
 #include "imaging/filter_properties.h"
 #include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "properties/filters/filter_model.h"
@@ -84,6 +85,19 @@ void CFilterListPage::OnCreatePanel() {
       e.Skip();
   });
   m_grid->Bind(wxEVT_PG_CHANGED, &CFilterListPage::OnChanged, this);
+  // Which filters the user opened or closed lives in the filters, so a
+  // rebuild (every edit makes one) shows them as they were left.
+  m_grid->Bind(wxEVT_PG_ITEM_EXPANDED, [this](wxPropertyGridEvent& e) { OnExpandedChanged(e.GetProperty(), true); });
+  m_grid->Bind(wxEVT_PG_ITEM_COLLAPSED, [this](wxPropertyGridEvent& e) { OnExpandedChanged(e.GetProperty(), false); });
+  // The name column keeps the width the user gave it.
+  const int nameWidth = GetProfileInt(CString(u"Settings"), CString(u"FPColWid"), 0);
+  if (nameWidth > 0) m_grid->SetSplitterPosition(nameWidth);
+  m_grid->Bind(wxEVT_PG_COL_END_DRAG, [this](wxPropertyGridEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      if (m_grid) WriteProfileInt(CString(u"Settings"), CString(u"FPColWid"), m_grid->GetSplitterPosition());
+    });
+  });
   m_grid->Bind(wxEVT_PG_SELECTED, [this](wxPropertyGridEvent&) {
     if (m_bFilling) return;
     int index = -1, id = 0;
@@ -91,6 +105,7 @@ void CFilterListPage::OnCreatePanel() {
     if (p && ParseRowName(p->GetName(), index, id)) {
       m_selectedFilter = index;
       m_selectedId = id;
+      StoreRowPath();
     }
     ShowValueEditor();
     UpdateButtons();
@@ -141,6 +156,34 @@ void CFilterListPage::OnValueEdited() {
     SelectAfterEdit(index, id);
     if (object != m_shown || !filter_panel::SetProperty(GetMovie(), object, index, id, edited)) RefreshPanel();
   });
+}
+
+void CFilterListPage::OnExpandedChanged(wxPGProperty* row, bool expanded) {
+  int index = -1, id = 0;
+  if (m_bFilling || !row || !ParseRowName(row->GetName(), index, id) || id) return;
+  CFilterList* list = m_shownList.GetPointer();
+  if (CFilter* filter = list ? list->GetAt(index) : nullptr) filter->SetExpanded(expanded);
+}
+
+void CFilterListPage::StoreRowPath() {
+  CFilterList* list = m_shownList.GetPointer();
+  const CFilter* filter = list ? list->GetAt(m_selectedFilter) : nullptr;
+  if (!filter) return;
+  std::vector<int> path{m_selectedFilter};
+  for (int k = 0; m_selectedId && k < GetFilterPropertyCount(*filter); ++k)
+    if (GetFilterPropertyId(*filter, k) == m_selectedId) path.push_back(k);
+  list->SetRowPath(path);
+}
+
+void CFilterListPage::RestoreRowPath() {
+  const CFilterList* list = m_shownList.GetPointer();
+  const std::vector<int> path = list ? list->GetRowPath() : std::vector<int>();
+  const CFilter* filter = path.empty() ? nullptr : list->GetAt(path[0]);
+  if (!filter) return;
+  m_selectedFilter = path[0];
+  m_selectedId = path.size() > 1 && path[1] >= 0 && path[1] < GetFilterPropertyCount(*filter)
+                     ? GetFilterPropertyId(*filter, path[1])
+                     : 0;
 }
 
 void CFilterListPage::ReleaseDeletedObjects() {
@@ -250,8 +293,11 @@ void CFilterListPage::RefreshPanel() {
     ParseRowName(p->GetName(), m_selectedFilter, m_selectedId);
   }
   m_pendingSelection = false;
+  const bool otherObject = object != m_shown;
   m_shown = object;
   m_shownList = filter_panel::ShownFilters(object);
+  // Another object's list selects the row it had when last shown.
+  if (otherObject) RestoreRowPath();
   const bool oldSwf = doc && doc->GetDocObj() && doc->GetDocObj()->GetSwfVersion() < 8;
   const page_edit::KeyState key = page_edit::KeyStateOf(object);
   m_editable = filter_panel::TakesFilters(object) && !oldSwf;
@@ -273,8 +319,9 @@ void CFilterListPage::RefreshPanel() {
                                     GetFilterProperty(*f, id)));
       if (valueColour.IsOk()) value->GetOrCreateCell(1).SetFgCol(valueColour);
     }
-    // Rows of a filter the panel had collapsed stay collapsed.
-    if (!f->IsExpanded() && i != m_selectedFilter) m_grid->Collapse(row);
+    // A filter shows its rows as the user left them; one of its rows
+    // being the selected one opens it.
+    if (!f->IsExpanded() && !(i == m_selectedFilter && m_selectedId)) m_grid->Collapse(row);
   }
   if (wxPGProperty* keep = FindRow(m_selectedFilter, m_selectedId)) m_grid->SelectProperty(keep, false);
   m_grid->Enable(m_editable);

@@ -77,6 +77,11 @@ class CFilterListPage : public CMoviePanel {
   // Shows the editor of the selected row's stops or matrix, or hides it.
   void ShowValueEditor();
   void OnValueEdited();
+  // A filter's row opened or closed by the user sets the filter's flag.
+  void OnExpandedChanged(wxPGProperty* row, bool expanded);
+  // The selected row as the shown list's row path, and back.
+  void StoreRowPath();
+  void RestoreRowPath();
 
   wxPropertyGrid* m_grid = nullptr;
   wxButton *m_insert = nullptr, *m_delete = nullptr, *m_up = nullptr, *m_down = nullptr;

@@ -93,6 +93,14 @@ class CSwfArchive {
   // Notes of the tag loop for the import log (truncated data, depth limit).
   void AddNote(const CString& text);
   const std::vector<CString>& GetNotes() const { return m_notes; }
+  // The body of the file's JPEGTables tag, which its DefineBits images go
+  // without; `has` false until one was read.
+  void SetJpegTableStream(std::vector<BYTE> stream) {
+    m_jpegTables = std::move(stream);
+    m_bHasJpegTables = true;
+  }
+  bool HasJpegTableStream() const { return m_bHasJpegTables; }
+  const std::vector<BYTE>& GetJpegTableStream() const { return m_jpegTables; }
 
   // ---- writing (store mode) ------------------------------------------------------
   bool FlushBits();
@@ -131,6 +139,8 @@ class CSwfArchive {
   LONGLONG m_nObjects = 0;
   LONGLONG m_nWork = 0;
   std::vector<CString> m_notes;
+  std::vector<BYTE> m_jpegTables;
+  bool m_bHasJpegTables = false;
   // Store mode.
   std::vector<BYTE> m_out;
 };

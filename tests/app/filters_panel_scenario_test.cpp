@@ -495,5 +495,54 @@ TEST_F(FiltersScenario, StopsAndMatrixAreEditedUnderTheGrid) {
   EXPECT_TRUE(PumpUntil([&] { return page->GetValueEditor() == nullptr; }, 3));
 }
 
+TEST_F(FiltersScenario, AFilterOpenedOrClosedInTheGridStaysSoAfterAnEdit) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterBlur));
+  ASSERT_TRUE(InsertKind(page, kFilterGlow));
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
+  // The user closes the glow and opens the blur by their expand boxes.
+  auto toggle = [&](int index) {
+    wxPGProperty* row = page->FindRow(index, 0);
+    grid->EnsureVisible(row);
+    Pump(0.1);
+    const wxRect r = grid->GetPropertyRect(row, row);
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(grid->GetMarginWidth() / 2 + 1, r.y + r.height / 2));
+    ClickAt(grid->GetPanel()->ClientToScreen(at));
+  };
+  auto expanded = [&](int index) {
+    wxPGProperty* row = page->FindRow(index, 0);
+    return row && row->IsExpanded();
+  };
+  if (!expanded(1)) toggle(1);  // brought to the state the user then changes
+  toggle(1);
+  ASSERT_TRUE(PumpUntil([&] { return !expanded(1); }, 3)) << "the click closes the glow's rows";
+  if (expanded(0)) toggle(0);
+  toggle(0);
+  ASSERT_TRUE(PumpUntil([&] { return expanded(0); }, 3)) << "the click opens the blur's rows";
+  EXPECT_TRUE(Filters()->GetAt(0)->IsExpanded());
+  EXPECT_FALSE(Filters()->GetAt(1)->IsExpanded());
+
+  // An edit of the glow rebuilds the grid: each filter shows as it was left.
+  const size_t undos = Undos();
+  SFilterValue blurX = GetFilterProperty(*Filters()->GetAt(1), 7077);
+  blurX.number += 2;
+  ASSERT_TRUE(filter_panel::SetProperty(m_doc, m_box, 1, 7077, blurX));
+  ASSERT_EQ(Undos(), undos + 1);
+  Pump(0.3);
+  EXPECT_TRUE(expanded(0)) << "the blur the user opened stays open";
+  EXPECT_FALSE(expanded(1)) << "the glow the user closed stays closed";
+  Screenshot(m_frame, "filters-expanded");
+
+  // The flags are kept with the movie's filters through an undo.
+  m_doc->OnEditUndo();
+  m_box = dynamic_cast<CGraphicObj*>(filter_panel::CurrentObject(m_doc));
+  ASSERT_NE(m_box, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
+  EXPECT_TRUE(expanded(0));
+  EXPECT_FALSE(expanded(1));
+}
+
 }  // namespace
 }  // namespace app_test

@@ -196,6 +196,33 @@ TEST(ImageImport, EachKindIsPlacedExportedAndShownAsTheDecodedFile) {
   }
 }
 
+TEST(ImageImport, AJpegThatMustBeCompressedAgainIsPointedOut) {
+  const TMadeImage picture = kovrin::test::RampImage(40, 30, false);
+  struct Case {
+    const char* file;
+    ImageBytes bytes;
+    bool warned;
+  } cases[] = {
+      {"baseline.jpg", kovrin::test::MakeJpeg(picture, 90), false},
+      {"progressive.jpg", kovrin::test::MakeJpeg(picture, 90, true), true},
+      {"print.jpg", MakeCmykJpeg(picture, false), true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedServices<> services;
+    TMovieDoc doc;
+    NewMovie(doc);
+    UINT message = 0;
+    ASSERT_NE(doc.root->ImportFile(-1, CString::FromUtf8(WriteFile(dir, c.file, c.bytes)), false, message), nullptr);
+    ASSERT_EQ(services->messages.size(), c.warned ? 1u : 0u);
+    if (!c.warned) continue;
+    EXPECT_EQ(services->messages[0].caption.ToUtf8(), "JPEG Recompression Required");
+    EXPECT_EQ(services->messages[0].text.ToUtf8().rfind(std::string("JPEG image ") + c.file + " will be recompressed", 0), 0u);
+    EXPECT_TRUE(services->messages[0].offerDontShowAgain);
+  }
+}
+
 TEST(ImageImport, DamagedAndOversizedFilesPlaceNothing) {
   const TMadeImage picture = kovrin::test::RampImage(20, 10, true);
   ImageBytes truncated = MakePng(picture, EPngKind::kRgba, false);

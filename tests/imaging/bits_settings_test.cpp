@@ -165,6 +165,7 @@ TEST(BitsSettings, InformationTexts) {
   bits.GetBitsForWrite()->SetFormatText(CString(u"PNG"));
   EXPECT_EQ(bits.GetImportedInfoText().ToUtf8(), "20x10 PNG 0 bpp Size: 0 bytes");
   bits.SetCrop(0, 0, 10, 0);
+  bits.SetCompression(3);
   const std::string exported = bits.GetFullInfoText().ToUtf8();
   EXPECT_EQ(exported.rfind("10x10 GIF 8 bpp Size: ", 0), 0u) << exported;
 }

@@ -1,0 +1,221 @@
+// Media objects of older movies hold media types and sample descriptions
+// of the frameworks they were imported through, and may hold a whole
+// movie file's bytes: such a stored object, built byte by byte in its
+// archive form, opens with its records, decodes its pictures and sound
+// from the kept bytes, and stores and opens again unchanged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/media_format_records.h"
+#include "media/media_obj.h"
+#include "media/media_open.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "support/archive_bytes.h"
+#include "support/artifacts.h"
+#include "support/memory_archive.h"
+#include "support/video_files.h"
+
+namespace media_records_test {
+namespace {
+
+using kovrin::test::ArchiveBytes;
+using kovrin::test::LoadWith;
+using kovrin::test::StoreWith;
+
+template <class T>
+std::unique_ptr<T> Load(const std::vector<BYTE>& bytes) {
+  std::unique_ptr<T> result;
+  LoadWith(bytes, [&](CArchive& ar) { result.reset(static_cast<T*>(ar.ReadObject(RUNTIME_CLASS(T)))); });
+  return result;
+}
+
+std::vector<BYTE> Store(const CObject* o) {
+  return StoreWith([&](CArchive& ar) { ar.WriteObject(o); });
+}
+
+void PutGuid(ArchiveBytes& b, const SMediaGuid& g) { b.Raw(std::vector<uint8_t>(g.begin(), g.end())); }
+
+// A video header of a 25 frames a second, 96 x 64 picture.
+std::vector<uint8_t> VideoInfo() {
+  std::vector<uint8_t> v(88, 0);
+  const int64_t perFrame = 400000;
+  std::memcpy(v.data() + 40, &perFrame, 8);
+  const int32_t header = 40, width = 96, height = 64;
+  std::memcpy(v.data() + 48, &header, 4);
+  std::memcpy(v.data() + 52, &width, 4);
+  std::memcpy(v.data() + 56, &height, 4);
+  return v;
+}
+
+// A wave format of 22,050 Hz 16-bit mono PCM.
+std::vector<uint8_t> WaveFormat() {
+  ArchiveBytes w;
+  w.U16(1).U16(1).U32(22050).U32(44100).U16(2).U16(16).U16(0);
+  return w.b;
+}
+
+// Half a second of a tone as a WAV file.
+std::vector<uint8_t> WavFile() {
+  const int frames = 11025;
+  ArchiveBytes w;
+  w.Ascii("RIFF").U32(36 + frames * 2).Ascii("WAVE").Ascii("fmt ").U32(16);
+  w.U16(1).U16(1).U32(22050).U32(44100).U16(2).U16(16);
+  w.Ascii("data").U32(frames * 2);
+  for (int i = 0; i < frames; ++i) w.U16(uint16_t(int16_t(std::lround(std::sin(i / 9.0) * 8000))));
+  return w.b;
+}
+
+// A media object of schema 9 in its archive form: no samples, the file
+// bytes kept, a video and a sound description, a video and a sound media
+// type.
+std::vector<uint8_t> StoredMedia(const std::string& path, const std::vector<uint8_t>& raw, bool sound) {
+  ArchiveBytes b;
+  b.NewClass("CMediaObj", 9);  // class 1, object 2
+  b.U8(9).Str(std::u16string(path.begin(), path.end()));
+  b.Count(0).Count(0);
+  b.Count(uint32_t(raw.size())).Raw(raw);
+  b.I32(16).I32(sound ? 22050 : 0).I32(sound ? 1 : 0).I32(sound ? 2 : 0).U8(sound ? 1 : 0);
+  b.I32(96).I32(64).I32(16);
+  // General descriptions: none; video: one ("mp4v"); sound: one ("twos").
+  b.Count(0);
+  b.Count(1).NewClass("CSampleDescriptionObj", 1);  // class 3, object 4
+  b.U8(1).U32(16).U32(16).Ascii("mp4v").U32(0).U32(1);
+  b.Count(1).ClassRef(3);  // object 5
+  b.U8(1).U32(12).U32(12).Ascii("twos").U32(0);
+  b.I32(0).I32(0).I32(0).I32(0).Count(0);
+  b.I32(sound ? 22050 : 0).I32(0).I32(0);
+  // Media types: video (class 6, object 7), sound (object 8).
+  b.Count(1).NewClass("CMediaTypeObj", 1);
+  b.U8(1);
+  PutGuid(b, kMediaTypeVideo);
+  PutGuid(b, MediaSubtypeFromFourcc(0x5634504D));  // "MP4V"
+  b.I32(0).I32(1).U32(0);
+  PutGuid(b, kFormatVideoInfo);
+  const std::vector<uint8_t> info = VideoInfo();
+  b.U32(uint32_t(info.size())).Raw(info);
+  b.Count(1).ClassRef(6);
+  b.U8(1);
+  PutGuid(b, kMediaTypeAudio);
+  PutGuid(b, MediaSubtypeFromFourcc(1));
+  b.I32(1).I32(0).U32(2);
+  PutGuid(b, kFormatWaveFormatEx);
+  const std::vector<uint8_t> wave = WaveFormat();
+  b.U32(uint32_t(wave.size())).Raw(wave);
+  b.I32(0).I32(0).F64(0).F64(0).F64(0);
+  return b.b;
+}
+
+TEST(MediaRecords, StoredMediaWithRecordsAndKeptFilesOpensAndDecodes) {
+  kovrin::test::TempDir dir;
+  struct Source {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool video, sound;
+  };
+  std::vector<Source> sources;
+  sources.push_back({"tone.wav", WavFile(), false, true});
+  for (const char* name : {"clip.avi", "clip.mov"}) {
+    const std::string path = dir.File(name);
+    ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 96, 64, 10, 25)) << name;
+    sources.push_back({name, kovrin::test::ReadFileBytes(path), true, false});
+  }
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.name);
+    const std::vector<uint8_t> stored = StoredMedia(std::string("C:\\media\\") + s.name, s.bytes, s.sound);
+    kovrin::test::WriteArtifact(".bin", stored, std::string("stored-media-") + s.name);
+    std::unique_ptr<CMediaObj> media;
+    ASSERT_NO_THROW(media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end())));
+    ASSERT_NE(media, nullptr);
+    // The records, as stored.
+    ASSERT_EQ(media->GetVideoMediaTypes().size(), 1u);
+    ASSERT_EQ(media->GetSoundMediaTypes().size(), 1u);
+    EXPECT_DOUBLE_EQ(media->GetVideoMediaTypes()[0]->GetFrameRate(), 25.0);
+    EXPECT_EQ(media->GetVideoMediaTypes()[0]->majorType, kMediaTypeVideo);
+    EXPECT_EQ(media->GetSoundMediaTypes()[0]->format, WaveFormat());
+    ASSERT_EQ(media->GetSampleDescriptions(1).size(), 1u);
+    EXPECT_EQ(media->GetSampleDescriptions(1)[0]->GetDataFormat(), 0x6D703476u);  // "mp4v"
+    EXPECT_EQ(media->GetSampleDescriptions(2)[0]->GetDataFormat(), 0x74776F73u);  // "twos"
+    // The kept file decoded into pictures and sound.
+    EXPECT_FALSE(media->IsRawSource());
+    if (s.video) {
+      // As many pictures as the import reads from the file itself.
+      CMediaObj direct;
+      ASSERT_EQ(OpenMediaFile(direct, dir.File(s.name), true), 0u);
+      EXPECT_GE(media->GetVideoSampleCount(), 9);
+      EXPECT_EQ(media->GetVideoSampleCount(), direct.GetVideoSampleCount());
+      EXPECT_NEAR(media->GetFrameRate(), 25.0, 0.01);
+    }
+    if (s.sound) {
+      EXPECT_GT(media->GetSoundSampleCount(), 0);
+      EXPECT_EQ(media->GetSampleRate(), 22050);
+      EXPECT_NEAR(media->GetAudioDuration(), 0.5, 0.01);
+    }
+    // Stored again (now decoded) and opened: the same object.
+    const std::vector<BYTE> again = Store(media.get());
+    auto reloaded = Load<CMediaObj>(again);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsEqual(*media));
+    CMediaObj copy;
+    copy.Copy(*media);
+    EXPECT_EQ(copy.GetVideoMediaTypes().size(), 1u);
+    EXPECT_TRUE(SameMediaRecords(copy.GetSoundMediaTypes(), media->GetSoundMediaTypes()));
+  }
+}
+
+TEST(MediaRecords, MediaTypesCompareCopyAndStore) {
+  CMediaTypeObj a;
+  a.majorType = kMediaTypeVideo;
+  a.formatType = kFormatVideoInfo;
+  a.format = VideoInfo();
+  CMediaTypeObj b(a);
+  EXPECT_TRUE(a == b);
+  b.sampleSize = 2;
+  EXPECT_FALSE(a == b) << "only the sample size differs";
+  a = a;
+  EXPECT_EQ(a.format, VideoInfo()) << "copied onto itself, unchanged";
+  EXPECT_DOUBLE_EQ(a.GetFrameRate(), 25.0);
+  a.format.assign(88, 0);
+  EXPECT_DOUBLE_EQ(a.GetFrameRate(), 30.0);
+  a.format.clear();
+  EXPECT_DOUBLE_EQ(a.GetFrameRate(), 30.0);
+  // The archive form: schema, two GUIDs, three integers, a GUID, the format.
+  b.format = {1, 2, 3};
+  const std::vector<BYTE> bytes = Store(&b);
+  ArchiveBytes expected;
+  expected.NewClass("CMediaTypeObj", 1).U8(1);
+  PutGuid(expected, b.majorType);
+  PutGuid(expected, b.subtype);
+  expected.I32(1).I32(0).U32(2);
+  PutGuid(expected, b.formatType);
+  expected.U32(3).U8(1).U8(2).U8(3);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected.b);
+  auto loaded = Load<CMediaTypeObj>(bytes);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(*loaded == b);
+}
+
+TEST(MediaRecords, DamagedOrNewerRecordsAreRefused) {
+  ArchiveBytes newer;
+  newer.NewClass("CSampleDescriptionObj", 1).U8(2).U32(0);
+  ArchiveBytes huge;
+  huge.NewClass("CSampleDescriptionObj", 1).U8(1).U32(0x7FFFFFFF).U8(0);
+  ArchiveBytes shortFormat;
+  shortFormat.NewClass("CMediaTypeObj", 1).U8(1).Raw(std::vector<uint8_t>(60, 0)).U32(10).U8(1);
+  for (const auto* bytes : {&newer.b, &huge.b, &shortFormat.b}) {
+    EXPECT_ANY_THROW(Load<CObject>(std::vector<BYTE>(bytes->begin(), bytes->end())));
+  }
+  // An empty description stored keeps nothing.
+  CSampleDescriptionObj d;
+  auto loaded = Load<CSampleDescriptionObj>(Store(&d));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->bytes.empty());
+}
+
+}  // namespace
+}  // namespace media_records_test
