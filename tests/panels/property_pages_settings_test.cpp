@@ -479,16 +479,7 @@ std::string Describe(const std::vector<BYTE>& swf, const std::string& name) {
   kovrin::test::TempDir dir;
   const std::string path = dir.File("movie.swf");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(swf.data()), std::streamsize(swf.size()));
-  const std::string script = kovrin::test::SourcePath("scripts/check_swf.py");
-  const std::string cmd = kovrin::test::CheckerCommand(script) + " --describe '" + path + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
+  return kovrin::test::DescribeSwfFile(path);
 }
 
 TEST(PageSettingsExport, TheSwfCarriesEachSetting) {
