@@ -93,6 +93,8 @@ class PropertyPagesScenario : public testing::Test {
     m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
     ASSERT_NE(m_scene, nullptr);
     root->SelectOnly(m_scene, false);
+    // A new movie's scene has no name, and its anchor is a label of it.
+    m_scene->SetName(CString(u"Intro"));
     m_a = AddShape(*m_scene, CColor(200, 30, 30), 400, u"a");
     m_b = AddShape(*m_scene, CColor(30, 30, 200), 2400, u"b");
     // b's fill is a gradient: the two shapes' fills differ in kind.
@@ -351,6 +353,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
   ASSERT_NE(scene, nullptr);
   EXPECT_TRUE(scene->IsAnchor());
+  EXPECT_TRUE(scene->IsLabelScene());
   EXPECT_EQ(scene->GetClickLinkUrl(), CString(u"https://example.org/"));
   auto find = [&](const char16_t* name) { return scene->FindDescendantByName(CString(name), false, nullptr, true); };
   auto* a = dynamic_cast<CGraphicObj*>(find(u"a"));
@@ -378,7 +381,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_NE(described.find("border"), std::string::npos) << described;
   EXPECT_NE(described.find("maxlength=10"), std::string::npos) << described;
   EXPECT_NE(described.find("variable=userName"), std::string::npos) << described;
-  EXPECT_NE(described.find(" anchor"), std::string::npos) << described;
+  EXPECT_NE(described.find("label Intro anchor"), std::string::npos) << described;
   const std::string program = KOVRIN_PROGRAM;
   const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
   const std::string framePng = m_dir.File("frame.png");
