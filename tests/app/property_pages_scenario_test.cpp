@@ -136,8 +136,11 @@ class PropertyPagesScenario : public testing::Test {
   }
   void Select(std::initializer_list<CDorvoObj*> objects) {
     DocUpdateScope scope(m_doc);
-    m_scene->ClearSelection();
-    for (CDorvoObj* o : objects) m_scene->AddChildToSelection(o, false);
+    // The open scene (a restore replaces the one read before).
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(scene, nullptr);
+    scene->ClearSelection();
+    for (CDorvoObj* o : objects) scene->AddChildToSelection(o, false);
   }
   void TypeInto(int id, const char* text) {
     wxWindow* w = m_object->FindWindow(id);
@@ -336,13 +339,29 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   // Undo everything back to the drawn rectangle, then redo it all.
   const size_t last = Undos();
   const size_t edits = last - (beforeDraw + 1);
+  // A restore reads the objects again from the snapshot: the ones held
+  // before are freed, so each check finds the present ones by name.
+  const auto openScene = [&] { return dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead()); };
+  const auto present = [&](const char16_t* name) {
+    CSceneObj* scene = openScene();
+    return scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(name), false, nullptr, true))
+                 : nullptr;
+  };
   for (size_t i = 0; i < edits; ++i) m_doc->OnEditUndo();
   Pump(0.3);
-  EXPECT_FALSE(m_scene->IsAnchor());
-  EXPECT_FALSE(shape_page::Read({m_a}).fillKind.Is(FillKind::Bitmap));
+  ASSERT_TRUE(openScene() && present(u"a"));
+  EXPECT_FALSE(openScene()->IsAnchor());
+  EXPECT_FALSE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
   for (size_t i = 0; i < edits; ++i) m_doc->OnEditRedo();
   Pump(0.3);
-  EXPECT_TRUE(m_scene->IsAnchor());
+  ASSERT_TRUE(openScene() && present(u"a"));
+  EXPECT_TRUE(openScene()->IsAnchor());
+  EXPECT_TRUE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  // The page shows the restored objects, not the freed ones.
+  Select({present(u"a")});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  EXPECT_TRUE(m_object->GetValues().fillKind.Is(FillKind::Bitmap));
+  Screenshot(m_frame, "07-after-redo");
 
   // Saved and opened again: all kept.
   const std::string saved = m_dir.File("movie.qmv");
