@@ -1,7 +1,7 @@
 // The movie panels' speed goals: painting the timeline of 200 objects over
 // 2,000 frames, filling the outline tree of 10,000 objects (the model, the
 // tree control and its paint, afresh and after a selection change), and the shape page reading a selection of 1,000
-// shapes. Needs a display (run under xvfb-run).
+// shapes (alike, and mixed: at most 20 ms). Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/values/matrix3.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
@@ -197,6 +198,34 @@ void ShapePageRead(benchmark::State& state) {
   }
 }
 BENCHMARK(ShapePageRead)->Unit(benchmark::kMillisecond);
+
+// The goal of the shape page: loading it for 1,000 shapes whose fills,
+// line styles, caps and flags differ (every field ends undetermined).
+void ShapePageReadMixed(benchmark::State& state) {
+  BenchMovie movie(1000, false);
+  for (size_t i = 0; i < movie.shapes.size(); ++i) {
+    CShapeWithStyle* part = movie.shapes[i]->GetOwnCore()->GetFirstShape();
+    CLineStyle* line = part->GetFirstLineStyle();
+    if (i % 3 == 1) {
+      const CColor colors[2] = {CColor(255, 0, 0), CColor(0, 0, 255)};
+      const BYTE ratios[2] = {0, 255};
+      part->GetFillStyles().SetLinearGradientFillAt(0, nullptr, colors, ratios, 2, CMatrix3());
+    }
+    if (i % 2) {
+      line->AddDash(18);
+      line->AddDash(6);
+    }
+    line->SetStartCap(BYTE(i % 3));
+    line->SetNoHScale(i % 4 == 0);
+    line->SetWidth(WORD(20 + i % 5));
+  }
+  for (auto _ : state) {
+    const ShapePageValues v = shape_page::Read(movie.shapes);
+    benchmark::DoNotOptimize(v.shapeCount);
+  }
+  state.counters["shapes"] = double(movie.shapes.size());
+}
+BENCHMARK(ShapePageReadMixed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -236,6 +236,14 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   // The extensions of the movie kinds (compared without case).
   static bool IsMovieFile(const CString& path);
 
+  // ---- the tool the stage works with ----
+  // Whose defaults the property pages edit while nothing is selected: the
+  // drawing tools' shape template, the text tool's text template, or none
+  // (the stage sets it when its tool changes).
+  enum class ToolTemplate { kNone, kShape, kText };
+  ToolTemplate GetToolTemplate() const { return m_toolTemplate; }
+  void SetToolTemplate(ToolTemplate kind) { m_toolTemplate = kind; }
+
   // ---- the AutoSave setting ----
   // The minutes between automatic saves that the preferences keep in
   // "QMVfiles"/"AutoSave" (0: off). The program keeps and edits the value
@@ -253,6 +261,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   std::vector<bool> m_modifiedStack;
   int m_nUndoRecordMode = 0;
   bool m_bAfterOpenPending = false;
+  ToolTemplate m_toolTemplate = ToolTemplate::kNone;
   // The answer to the question about unsupported audio settings: 0 not
   // asked, 1 changed, 2 kept.
   int m_audioSettingsAnswer = 0;

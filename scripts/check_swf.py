@@ -44,9 +44,14 @@ files of other tools often get wrong or leave out:
 Prints one line per file; the exit status is 1 when any file has a problem.
 With --display-list it also prints, for each file, the main timeline's
 display list at the end of each frame ("frame N: depth:character ...") and
-as it stands after every tag up to End ("end: ...").
+as it stands after every tag up to End ("end: ..."). With --describe it
+also prints, one line each, what the settings of a movie's objects became:
+the first fill and line style arrays of every shape (fill kinds, bitmap ids,
+gradient interpolation and focal point, line widths, caps, joins, miter
+limits and flags), every DefineEditText's flags, maximum length and
+variable, and every FrameLabel with its anchor flag.
 
-    scripts/check_swf.py [--strict] [--display-list] FILE_OR_FOLDER...
+    scripts/check_swf.py [--strict] [--display-list] [--describe] FILE_OR_FOLDER...
 """
 import os
 import struct
@@ -79,6 +84,7 @@ def find_signature(data):
 
 
 STRICT = False
+DESCRIBE = None
 
 FIXED_SIZES = {0: 0, 1: 0, 3: 2, 5: 4, 9: 3, 28: 2}
 
@@ -575,6 +581,128 @@ def check_edit_text(body, start, end):
     return None
 
 
+def describe_fill(body, pos, end, rgba):
+    """One FILLSTYLE as text; the position after it."""
+    pos = need(pos, 1, end)
+    kind = body[pos - 1]
+    if kind == 0x00:
+        n = 4 if rgba else 3
+        pos = need(pos, n, end)
+        return "solid(%s)" % ",".join(str(c) for c in body[pos - n:pos]), pos
+    if kind in (0x10, 0x12, 0x13):
+        pos = read_matrix(Bits(body, pos, end))
+        pos = need(pos, 1, end)
+        head = body[pos - 1]
+        spread, interp, stops = head >> 6, (head >> 4) & 3, head & 0x0F
+        pos = need(pos, stops * (5 if rgba else 4), end)
+        text = "gradient(0x%02x stops=%d spread=%d interpolation=%d" % (kind, stops, spread, interp)
+        if kind == 0x13:
+            pos = need(pos, 2, end)
+            text += " focal=%.3f" % (struct.unpack_from("<h", body, pos - 2)[0] / 256.0)
+        return text + ")", pos
+    if kind in (0x40, 0x41, 0x42, 0x43):
+        pos = need(pos, 2, end)
+        bitmap = struct.unpack_from("<H", body, pos - 2)[0]
+        pos = read_matrix(Bits(body, pos, end))
+        return "bitmap(0x%02x id=%d %s)" % (kind, bitmap, "tiled" if kind in (0x40, 0x42) else "clipped"), pos
+    raise Bad("fill type 0x%02x" % kind)
+
+
+def describe_shape(body, start, end, code):
+    pos = need(start, 2, end)
+    ident = struct.unpack_from("<H", body, start)[0]
+    b = Bits(body, pos, end)
+    read_rect(b)
+    pos = b.byte_pos()
+    if code == 83:
+        b = Bits(body, pos, end)
+        read_rect(b)
+        pos = need(b.byte_pos(), 1, end)
+    rgba = code in (32, 83)
+    count, pos = read_count(body, pos, end)
+    fills = []
+    for _ in range(count):
+        text, pos = describe_fill(body, pos, end, rgba)
+        fills.append(text)
+    count, pos = read_count(body, pos, end)
+    lines = []
+    for _ in range(count):
+        pos = need(pos, 2, end)
+        width = struct.unpack_from("<H", body, pos - 2)[0]
+        if code != 83:
+            pos = need(pos, 4 if rgba else 3, end)
+            lines.append("line(width=%d)" % width)
+            continue
+        pos = need(pos, 2, end)
+        f1, f2 = body[pos - 2], body[pos - 1]
+        start_cap, join, has_fill = f1 >> 6, (f1 >> 4) & 3, f1 & 0x08
+        flags = [name for bit, name in ((0x04, "nohscale"), (0x02, "novscale"), (0x01, "pixelhinting")) if f1 & bit]
+        if f2 & 0x04:
+            flags.append("noclose")
+        text = "line(width=%d startcap=%d join=%d endcap=%d" % (width, start_cap, join, f2 & 3)
+        if join == 2:
+            pos = need(pos, 2, end)
+            text += " miter=%.2f" % (struct.unpack_from("<H", body, pos - 2)[0] / 256.0)
+        if has_fill:
+            fill, pos = describe_fill(body, pos, end, True)
+            text += " fill=" + fill
+        else:
+            pos = need(pos, 4, end)
+        lines.append(text + (" " + " ".join(flags) if flags else "") + ")")
+    return "shape %d: fills [%s] lines [%s]" % (ident, "; ".join(fills), "; ".join(lines))
+
+
+def describe_edit_text(body, start, end):
+    ident = struct.unpack_from("<H", body, start)[0]
+    b = Bits(body, need(start, 2, end), end)
+    read_rect(b)
+    pos = need(b.byte_pos(), 2, end)
+    f1, f2 = body[pos - 2], body[pos - 1]
+    names = ((f1, 0x40, "wordwrap"), (f1, 0x20, "multiline"), (f1, 0x10, "password"), (f1, 0x08, "readonly"),
+             (f2, 0x40, "autosize"), (f2, 0x10, "noselect"), (f2, 0x08, "border"), (f2, 0x02, "html"),
+             (f2, 0x01, "useoutlines"))
+    flags = [name for byte, bit, name in names if byte & bit]
+    has_font, has_class, has_color, has_max, has_layout = f1 & 0x01, f2 & 0x80, f1 & 0x04, f1 & 0x02, f2 & 0x20
+    if has_font:
+        pos = need(pos, 2, end)
+    if has_class:
+        pos = string_end(body, pos, end)
+    if has_font or has_class:
+        pos = need(pos, 2, end)
+    color = ""
+    if has_color:
+        pos = need(pos, 4, end)
+        color = " color=%s" % ",".join(str(c) for c in body[pos - 4:pos])
+    maxlen = ""
+    if has_max:
+        pos = need(pos, 2, end)
+        maxlen = " maxlength=%d" % struct.unpack_from("<H", body, pos - 2)[0]
+    layout = ""
+    if has_layout:
+        pos = need(pos, 9, end)
+        lm, rm, indent, leading = struct.unpack_from("<HHhh", body, pos - 8)
+        layout = " align=%d leftmargin=%d rightmargin=%d indent=%d leading=%d" % (body[pos - 9], lm, rm, indent,
+                                                                                    leading)
+    var_end = string_end(body, pos, end)
+    variable = body[pos:var_end - 1].decode("utf-8", "replace")
+    return "edittext %d: flags [%s]%s%s%s variable=%s" % (ident, " ".join(flags), color, maxlen, layout, variable)
+
+
+def describe_body(body, code, start, end, lines):
+    try:
+        if code in (2, 22, 32, 83):
+            lines.append(describe_shape(body, start, end, code))
+        elif code == 37:
+            lines.append(describe_edit_text(body, start, end))
+        elif code == 43:
+            label_end = string_end(body, start, end)
+            anchor = end - label_end == 1 and body[label_end] == 1
+            lines.append("label %s%s" % (body[start:label_end - 1].decode("utf-8", "replace"),
+                                         " anchor" if anchor else ""))
+    except (Bad, Short, IndexError, struct.error) as e:
+        lines.append("tag %d at %d: cannot describe: %s" % (code, start, e))
+
+
 def check_body(body, code, start, end, problems):
     """Strict record checks of one tag body."""
     length = end - start
@@ -707,6 +835,8 @@ def walk(body, start, end, depth, problems, counts, frames_claimed):
         counts[0] += 1
         if STRICT:
             check_body(body, code, pos, pos + length, problems)
+        if DESCRIBE is not None:
+            describe_body(body, code, pos, pos + length, DESCRIBE)
         if code == 1:
             shown += 1
             after_last = 0
@@ -771,15 +901,19 @@ def check(path, lists=None):
 
 
 def main(argv):
-    global STRICT
+    global STRICT, DESCRIBE
     paths = []
     lists = False
+    describe = False
     for arg in argv[1:]:
         if arg == "--strict":
             STRICT = True
             continue
         if arg == "--display-list":
             lists = True
+            continue
+        if arg == "--describe":
+            describe = True
             continue
         if os.path.isdir(arg):
             paths += sorted(os.path.join(arg, n) for n in os.listdir(arg) if n.lower().endswith((".swf", ".exe")))
@@ -788,7 +922,10 @@ def main(argv):
     bad = 0
     for path in paths:
         found = [] if lists else None
+        DESCRIBE = [] if describe else None
         problems, tags = check(path, found)
+        for line in DESCRIBE or []:
+            print(line)
         if problems:
             bad += 1
             print("%s: FAIL: %s" % (path, "; ".join(problems)))

@@ -252,9 +252,19 @@ void CStageController::SetTool(EStageTool tool) {
   m_toolId = tool;
   m_tool->OnActivate();
   InvalidateAllWindow();
+  // With nothing selected the Object panel edits the defaults of the tool
+  // in hand: the drawing tools' shape, the text tool's text.
+  using T = CDorvoDoc::ToolTemplate;
+  const T templ = tool == EStageTool::kText ? T::kText
+                  : (tool == EStageTool::kRectangle || tool == EStageTool::kEllipse || tool == EStageTool::kLine ||
+                     tool == EStageTool::kPencil || tool == EStageTool::kPen)
+                      ? T::kShape
+                      : T::kNone;
+  const bool templChanged = m_doc && m_doc->GetToolTemplate() != templ;
+  if (m_doc) m_doc->SetToolTemplate(templ);
   // The Transform panel edits the selected fill while the fill transform
   // tool is on.
-  if (wasFill != (tool == EStageTool::kFillTransform) && m_doc) m_doc->GetWindows().RefreshPanels(m_doc);
+  if ((templChanged || wasFill != (tool == EStageTool::kFillTransform)) && m_doc) m_doc->GetWindows().RefreshPanels(m_doc);
 }
 
 CStageController::InputScope::InputScope(CStageController& c) : c(c) { ++c.m_inputDepth; }

@@ -216,6 +216,49 @@ void CLineStyle::SetMiterLimit(double limit) {
   if (s->GetJoin() == CStrokeStyle::kJoinMiter && (old > 1.0 || s->GetMiterLimit() > 1.0)) MarkBoundsStale();
 }
 
+void CLineStyle::SetStartCap(BYTE cap) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (s.IsNull() || s->GetStartCap() == cap) return;
+  s->SetStartCap(cap);
+  MarkBoundsStale();
+}
+
+void CLineStyle::SetEndCap(BYTE cap) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (s.IsNull() || s->GetEndCap() == cap) return;
+  s->SetEndCap(cap);
+  MarkBoundsStale();
+}
+
+void CLineStyle::SetNoHScale(bool on) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->SetNoHScale(on);
+}
+
+void CLineStyle::SetNoVScale(bool on) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->SetNoVScale(on);
+}
+
+void CLineStyle::SetPixelHinting(bool on) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->SetPixelHinting(on);
+}
+
+void CLineStyle::SetNoClose(bool on) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (!s.IsNull()) s->SetNoClose(on);
+}
+
+void CLineStyle::SetDashPattern(const CDWordArray& dashes) {
+  CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
+  if (s.IsNull()) return;
+  CDWordArray& own = s->GetDashes();
+  own.RemoveAll();
+  for (INT_PTR i = 0; i < dashes.GetSize(); ++i) own.Add(dashes[i]);
+  MarkBoundsStale();
+}
+
 void CLineStyle::AddDash(DWORD value) {
   CSmartHandle<CStrokeStyle> s = GetStrokeStyle();
   if (!s.IsNull()) s->GetDashes().Add(value);

@@ -80,6 +80,16 @@ class CLineStyle : public CChild {
   void SetWidth(WORD width);
   void SetJoinStyle(BYTE join);
   void SetMiterLimit(double limit);
+  // Written into the stroke style in effect (a linked library stroke
+  // changes for every line linked to it); nothing without a stroke style.
+  void SetStartCap(BYTE cap);
+  void SetEndCap(BYTE cap);
+  void SetNoHScale(bool on);
+  void SetNoVScale(bool on);
+  void SetPixelHinting(bool on);
+  void SetNoClose(bool on);
+  // The whole dash pattern (pixels, dash and gap alternately; empty: solid).
+  void SetDashPattern(const CDWordArray& dashes);
   void AddDash(DWORD value);
   // The dash pattern of the stroke style as text ("" without a stroke
   // style), emptied, or read from text.

@@ -24,6 +24,12 @@ ScenePageValues Read(const CSceneObj* scene) {
   v.stopAtEnd = scene->IsStopAtEnd();
   v.clickAdvance = scene->IsClickAdvance();
   v.labelScene = scene->IsLabelScene();
+  v.backgroundScene = scene->IsBackgroundScene();
+  v.anchor = scene->IsAnchor();
+  v.overlap = scene->GetOverlap();
+  v.clickAction = scene->IsClickAdvance() ? 1 : scene->HasClickLinkUrl() ? 2 : 0;
+  v.url = scene->GetClickLinkUrl();
+  v.target = scene->GetClickLinkFrame();
   return v;
 }
 
@@ -32,6 +38,11 @@ bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& e) {
   CString name = e.name.value;
   name.Trim();
   if (e.name.set && name.IsEmpty()) return false;
+  if (e.overlap.set && (e.overlap.value < 0 || e.overlap.value > kMaxSceneOverlap)) return false;
+  if (e.clickAction.set && (e.clickAction.value < 0 || e.clickAction.value > 2)) return false;
+  CString url = e.url.set ? e.url.value : scene.GetClickLinkUrl();
+  url.Trim();
+  if (e.clickAction.set && e.clickAction.value == 2 && url.IsEmpty()) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange({&scene});
   if (e.name.set) scene.SetName(name);
@@ -39,6 +50,19 @@ bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& e) {
   if (e.stopAtEnd.set) scene.SetStopAtEnd(e.stopAtEnd.value);
   if (e.clickAdvance.set) scene.SetClickAdvance(e.clickAdvance.value);
   if (e.labelScene.set) scene.SetLabelScene(e.labelScene.value);
+  if (e.anchor.set) scene.SetAnchor(e.anchor.value);
+  if (e.overlap.set) scene.SetOverlap(e.overlap.value);
+  if (e.clickAction.set) {
+    scene.SetClickAdvance(e.clickAction.value == 1);
+    scene.SetClickLinkUrl(e.clickAction.value == 2 ? url : CString());
+    scene.SetClickLinkFrame(e.clickAction.value == 2 && e.target.set ? e.target.value : CString());
+  } else {
+    // A URL or target typed while the scene already opens a link.
+    if (e.url.set && scene.HasClickLinkUrl() && !url.IsEmpty()) scene.SetClickLinkUrl(url);
+    if (e.target.set && scene.HasClickLinkUrl()) scene.SetClickLinkFrame(e.target.value);
+  }
+  // Last: a background scene clears its stop, click advance and overlap.
+  if (e.backgroundScene.set) scene.SetBackgroundScene(e.backgroundScene.value);
   scene.SetModifiedUp();
   return true;
 }
@@ -62,6 +86,12 @@ ClipPageValues Read(const std::vector<CSpriteObj*>& clips) {
     v.targetable.Take(c->IsTargetableFlag());
     v.loop.Take(!c->IsStopAtEnd());
     v.masked.Take(c->IsMasked());
+    v.closedDisplay.Take(c->IsShowAsIconWhenEditing() ? 1 : c->IsShowFirstFrameWhenClosing() ? 2 : 0);
+    v.checkerboard.Take(c->IsCheckerboardShown());
+    CColor colour;
+    c->GetBackgroundColor(colour, false);
+    v.background.Take(CColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
+    v.trackAsMenu.Take(c->IsTrackAsMenu());
   }
   if (clips.size() > 1) v.name.MarkMixed();
   return v;
@@ -72,6 +102,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
   CString name = e.name.value;
   name.Trim();
   if (e.name.set && (name.IsEmpty() || clips.size() != 1)) return false;
+  if (e.closedDisplay.set && (e.closedDisplay.value < 0 || e.closedDisplay.value > 2)) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(clips.begin(), clips.end()));
   for (CSpriteObj* c : clips) {
@@ -79,6 +110,16 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
     if (e.targetable.set) c->SetTargetable(e.targetable.value);
     if (e.loop.set) c->SetLoop(e.loop.value);
     if (e.masked.set) c->SetMasked(e.masked.value);
+    if (e.closedDisplay.set) {
+      c->SetShowAsIconWhenEditing(e.closedDisplay.value == 1);
+      c->SetShowFirstFrameWhenClosing(e.closedDisplay.value == 2);
+    }
+    if (e.checkerboard.set) c->SetShowCheckerboard(e.checkerboard.value);
+    if (e.background.set) {
+      const CColor& b = e.background.value;
+      c->SetBackgroundColor(CColor(b.GetRed(), b.GetGreen(), b.GetBlue(), 255));
+    }
+    if (e.trackAsMenu.set) c->SetTrackAsMenu(e.trackAsMenu.value);
     c->SetModifiedUp();
   }
   return true;

@@ -20,6 +20,15 @@ struct ScenePageValues {
   bool stopAtEnd = false;
   bool clickAdvance = false;
   bool labelScene = false;
+  // The scene stays on stage under the next ones; its first frame is a
+  // named anchor; it overlaps the next scene by frames.
+  bool backgroundScene = false;
+  bool anchor = false;
+  int overlap = 0;
+  // A click on the background: 0 nothing, 1 the next scene, 2 the URL in
+  // the target frame.
+  int clickAction = 0;
+  CString url, target;
   bool valid = false;
 };
 
@@ -27,8 +36,19 @@ struct ScenePageEdits {
   Edit<CString> name;
   Edit<CColor> background;
   Edit<bool> stopAtEnd, clickAdvance, labelScene;
-  bool Any() const { return name.set || background.set || stopAtEnd.set || clickAdvance.set || labelScene.set; }
+  Edit<bool> backgroundScene, anchor;
+  Edit<int> overlap;
+  // With action 2, the URL and target frame (set together).
+  Edit<int> clickAction;
+  Edit<CString> url, target;
+  bool Any() const {
+    return name.set || background.set || stopAtEnd.set || clickAdvance.set || labelScene.set ||
+           backgroundScene.set || anchor.set || overlap.set || clickAction.set || url.set || target.set;
+  }
 };
+
+// The longest overlap the page takes (frames).
+inline constexpr int kMaxSceneOverlap = 16000;
 
 struct ClipPageValues {
   // Shown only for one clip; several have no common name.
@@ -36,13 +56,26 @@ struct ClipPageValues {
   Mixed<bool> targetable;
   Mixed<bool> loop;
   Mixed<bool> masked;
+  // While closed: 0 the static clip, 1 the clip's icon, 2 its first frame.
+  Mixed<int> closedDisplay;
+  // While open for editing: the checkerboard, or the single colour.
+  Mixed<bool> checkerboard;
+  Mixed<CColor> background;
+  Mixed<bool> trackAsMenu;
   int clipCount = 0;
 };
 
 struct ClipPageEdits {
   Edit<CString> name;
   Edit<bool> targetable, loop, masked;
-  bool Any() const { return name.set || targetable.set || loop.set || masked.set; }
+  Edit<int> closedDisplay;
+  Edit<bool> checkerboard;
+  Edit<CColor> background;
+  Edit<bool> trackAsMenu;
+  bool Any() const {
+    return name.set || targetable.set || loop.set || masked.set || closedDisplay.set || checkerboard.set ||
+           background.set || trackAsMenu.set;
+  }
 };
 
 namespace scene_page {
@@ -51,7 +84,10 @@ namespace scene_page {
 // nothing in it is selected.
 CSceneObj* SceneOf(CDorvoDoc* doc);
 ScenePageValues Read(const CSceneObj* scene);
-// An empty name is refused (false, nothing written).
+// An empty name, an overlap outside 0..kMaxSceneOverlap, a click action
+// outside 0..2 or action 2 without a URL is refused (false, nothing
+// written). A background scene neither stops at its end, advances on a
+// click nor overlaps.
 bool Apply(CDorvoDoc* doc, CSceneObj& scene, const ScenePageEdits& edits);
 
 }  // namespace scene_page
@@ -60,7 +96,8 @@ namespace clip_page {
 
 std::vector<CSpriteObj*> Clips(const std::vector<CDorvoObj*>& objects);
 ClipPageValues Read(const std::vector<CSpriteObj*>& clips);
-// A name is written only to a single clip; an empty one is refused.
+// A name is written only to a single clip; an empty one, or a closed
+// display outside 0..2, is refused.
 bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPageEdits& edits);
 
 }  // namespace clip_page

@@ -1,6 +1,7 @@
 // The button, group and media pages of the Object panel.
 #include <algorithm>
 
+#include <wx/scrolwin.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -41,7 +42,7 @@ void ShowTriState(wxCheckBox* box, const Mixed<bool>& v) {
 }  // namespace
 
 void CObjectPage::CreateButtonBox() {
-  m_pButtonBox = new wxPanel(this, kButtonBox);
+  m_pButtonBox = new wxPanel(m_pScroll, kButtonBox);
   auto* grid = new wxFlexGridSizer(2, 2, 8);
   struct Option {
     int id;
@@ -93,7 +94,7 @@ void CObjectPage::RefreshButtonBox(const std::vector<CButtonObj*>& buttons) {
 }
 
 void CObjectPage::CreateGroupBox() {
-  m_pGroupBox = new wxPanel(this, kGroupBox);
+  m_pGroupBox = new wxPanel(m_pScroll, kGroupBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
   m_pGroupTrack = new wxCheckBox(m_pGroupBox, kTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize,
                                  wxCHK_3STATE);
@@ -115,7 +116,7 @@ void CObjectPage::RefreshGroupBox(const std::vector<CSymbolObj*>& groups) {
 }
 
 void CObjectPage::CreateMediaBox() {
-  m_pMediaBox = new wxPanel(this, kMediaBox);
+  m_pMediaBox = new wxPanel(m_pScroll, kMediaBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
   m_pMediaInfo = new wxStaticText(m_pMediaBox, kMediaInfo, wxEmptyString);
   col->Add(m_pMediaInfo, 0, wxEXPAND | wxTOP, 4);
@@ -403,7 +404,7 @@ void CObjectPage::RefreshVideoBox(const std::vector<CMediaStreamObj*>& streams) 
 // ---- the external media page ----
 
 void CObjectPage::CreateExternalBox() {
-  m_pExternalBox = new wxPanel(this, kExternalBox);
+  m_pExternalBox = new wxPanel(m_pScroll, kExternalBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* automatic = new wxCheckBox(m_pExternalBox, kExternalAutomatic, "Use automatic scripting");
   col->Add(automatic, 0, wxTOP, 4);

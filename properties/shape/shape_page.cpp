@@ -7,6 +7,8 @@
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/scrolwin.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -34,7 +36,7 @@
 namespace {
 
 // The fill kinds the choice offers, in its order.
-const FillKind kKinds[] = {FillKind::None, FillKind::Solid, FillKind::Linear, FillKind::Radial};
+const FillKind kKinds[] = {FillKind::None, FillKind::Solid, FillKind::Linear, FillKind::Radial, FillKind::Bitmap};
 
 // The colour of a mixed selection: the button shows "---".
 CColor Undetermined() {
@@ -51,13 +53,16 @@ CColor ColourOf(const XColorButton* b) {
 }  // namespace
 
 void CObjectPage::OnCreatePanel() {
-  m_pShapeBox = new wxPanel(this, kShapeBox);
+  // The pages are taller than a docked panel: they scroll.
+  m_pScroll = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+  m_pScroll->SetScrollRate(0, 10);
+  m_pShapeBox = new wxPanel(m_pScroll, kShapeBox);
   wxWindow* box = m_pShapeBox;
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   auto label = [&](const char* text) { grid->Add(new wxStaticText(box, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL); };
   m_pFillKind = new wxChoice(box, kFillKind);
-  for (const char* k : {"None", "Solid", "Linear gradient", "Radial gradient"}) m_pFillKind->Append(k);
+  for (const char* k : {"None", "Solid", "Linear gradient", "Radial gradient", "Image"}) m_pFillKind->Append(k);
   m_pFillColor = new CColorMenuButton(box, kFillColor, true, false);
   m_pGradientEnd = new CColorMenuButton(box, kGradientEnd, true, false);
   m_pGradientEnd->SetColor(CColor(255, 255, 255));
@@ -82,11 +87,28 @@ void CObjectPage::OnCreatePanel() {
   grid->AddSpacer(1);
   grid->Add(m_pFillTransform, 0);
   m_pFillTransform->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditFillTransform(); });
-  label("Line width:");
-  grid->Add(m_pLineWidth, 1, wxEXPAND);
+  label("Thickness:");
+  // The thickness with its spin: 0.1-pixel steps.
+  auto* thickness = new wxBoxSizer(wxHORIZONTAL);
+  thickness->Add(m_pLineWidth, 1, wxEXPAND);
+  auto* spin = new wxSpinButton(box, kThicknessSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+  spin->SetRange(-1000000, 1000000);
+  thickness->Add(spin, 0, wxEXPAND);
+  grid->Add(thickness, 1, wxEXPAND);
+  spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& e) {
+    StepThickness(1);
+    e.Veto();
+  });
+  spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& e) {
+    StepThickness(-1);
+    e.Veto();
+  });
   label("Line colour:");
   grid->Add(m_pLineColor, 1, wxEXPAND);
-  m_pShapeBox->SetSizer(grid);
+  auto* shapeColumn = new wxBoxSizer(wxVERTICAL);
+  shapeColumn->Add(grid, 0, wxEXPAND);
+  CreateShapeExtras(box, shapeColumn);
+  m_pShapeBox->SetSizer(shapeColumn);
   CreateTextBox();
   CreateSceneBox();
   CreateClipBox();
@@ -94,7 +116,7 @@ void CObjectPage::OnCreatePanel() {
   CreateGroupBox();
   CreateExternalBox();
   CreateMediaBox();
-  m_pSummary = new wxStaticText(this, kSummary, "No selection");
+  m_pSummary = new wxStaticText(m_pScroll, kSummary, "No selection");
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
   s->Add(m_pShapeBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
@@ -105,11 +127,19 @@ void CObjectPage::OnCreatePanel() {
   s->Add(m_pGroupBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pExternalBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pMediaBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-  s->SetMinSize(wxSize(200, 170));
-  SetSizer(s);
+  m_pScroll->SetSizer(s);
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(m_pScroll, 1, wxEXPAND);
+  outer->SetMinSize(wxSize(200, 170));
+  SetSizer(outer);
 
   m_pFillKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     if (m_bFilling || e.GetSelection() < 0) return;
+    // An image fill starts from a chosen image file.
+    if (kKinds[e.GetSelection()] == FillKind::Bitmap) {
+      OpenImageFill();
+      return;
+    }
     ShapePageEdits edits;
     edits.fillKind = kKinds[e.GetSelection()];
     if (edits.fillKind.value == FillKind::Linear || edits.fillKind.value == FillKind::Radial)
@@ -191,14 +221,14 @@ void CObjectPage::EditFillTransform() {
 }
 
 void CObjectPage::CommitLineWidth() {
-  if (m_bFilling || m_shapes.empty()) return;
+  if (m_bFilling || (m_shapes.empty() && !m_shapeTemplate)) return;
   double pixels = 0;
   if (!m_pLineWidth->GetValue().ToCDouble(&pixels) || !std::isfinite(pixels) || pixels < 0) {
     // Not a number: the field shows the shapes' value again.
     RefreshPanel();
     return;
   }
-  const int twips = int(std::lround(std::min(pixels, 255.0) * 20.0));
+  const int twips = int(std::lround(std::min(pixels, kMaxLinePixels) * 20.0));
   if (m_values.lineWidth.Is(twips)) return;
   ShapePageEdits edits;
   edits.lineWidth = twips;
@@ -206,6 +236,12 @@ void CObjectPage::CommitLineWidth() {
 }
 
 bool CObjectPage::ApplyEdits(const ShapePageEdits& edits) {
+  // The drawing tools' defaults: no undo entry; the page shows them again.
+  if (m_shapeTemplate) {
+    const bool done = shape_page::ApplyToTemplate(GetMovie(), edits);
+    if (done) RefreshPanel();
+    return done;
+  }
   // Read the selection again: the shapes may have changed since the fill.
   m_shapes = shape_page::Shapes(GetTargets());
   return shape_page::Apply(GetMovie(), m_shapes, edits);
@@ -231,6 +267,10 @@ CSceneObj* CObjectPage::GetTargetScene() {
 
 void CObjectPage::RefreshPanel() {
   RefreshPages();
+  if (m_pScroll) {
+    m_pScroll->Layout();
+    m_pScroll->FitInside();
+  }
   if (m_afterRefresh) m_afterRefresh();
 }
 
@@ -251,14 +291,22 @@ void CObjectPage::RefreshPages() {
   const std::vector<CMediaStreamObj*> streams = media_page::Streams(selection);
   const std::vector<CExternalObj*> externals = media_page::Externals(selection);
   const auto all = [&](size_t n) { return !selection.empty() && n == selection.size(); };
-  const bool scenePage = scene && selection.empty();
+  // Nothing selected with a drawing or the text tool in hand: the page of
+  // the tool's defaults.
+  const CDorvoDoc::ToolTemplate tool =
+      selection.empty() && !m_targetSource && GetMovie() ? GetMovie()->GetToolTemplate() : CDorvoDoc::ToolTemplate::kNone;
+  m_shapeTemplate = tool == CDorvoDoc::ToolTemplate::kShape && shape_page::Template(GetMovie());
+  m_textTemplate = tool == CDorvoDoc::ToolTemplate::kText && text_page::Template(GetMovie());
+  if (m_shapeTemplate) m_shapes = {shape_page::Template(GetMovie())};
+  if (m_textTemplate) m_texts = {text_page::Template(GetMovie())};
+  const bool scenePage = scene && selection.empty() && !m_shapeTemplate && !m_textTemplate;
   const bool clipPage = !scenePage && all(clips.size());
   const bool buttonPage = !scenePage && all(buttons.size());
   const bool groupPage = !scenePage && all(groups.size());
   const bool mediaPage = !scenePage && all(streams.size());
   const bool externalPage = !scenePage && all(externals.size());
   const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
-  const bool emptyPage = !scenePage && selection.empty();
+  const bool emptyPage = !scenePage && selection.empty() && !m_shapeTemplate && !m_textTemplate;
   const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
                          !emptyPage;
   m_pShapeBox->Show(shapePage);
@@ -320,18 +368,20 @@ void CObjectPage::RefreshPages() {
   }
   if (textPage) {
     RefreshTextBox();
-    m_pSummary->SetLabel(count(m_texts.size(), "text", "texts"));
+    m_pSummary->SetLabel(m_textTemplate ? wxString("Text tool") : count(m_texts.size(), "text", "texts"));
     Layout();
     return;
   }
   m_values = shape_page::Read(m_shapes);
+  m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
-  m_pSummary->SetLabel(any ? wxString::Format("%d shape%s", int(m_shapes.size()), m_shapes.size() == 1 ? "" : "s")
-                           : wxString("No shape selected"));
+  m_pSummary->SetLabel(m_shapeTemplate ? wxString("Drawing tool")
+                       : any ? wxString::Format("%d shape%s", int(m_shapes.size()), m_shapes.size() == 1 ? "" : "s")
+                             : wxString("No shape selected"));
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_pFillKind, m_pFillColor, m_pGradientEnd, m_pLineWidth, m_pLineColor})
     w->Enable(any);
   int kind = wxNOT_FOUND;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 5; ++i)
     if (m_values.fillKind.Is(kKinds[i])) kind = i;
   m_pFillKind->SetSelection(kind);
   if (m_values.fillColor.determined) m_pFillColor->SetColor(m_values.fillColor.value);
@@ -360,11 +410,12 @@ void CObjectPage::RefreshPages() {
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)
                                                           : wxString("---"));
   m_pLineColor->SetColor(m_values.lineColor.determined ? m_values.lineColor.value : Undetermined());
+  RefreshShapeExtras(any);
   Layout();
 }
 
 void CObjectPage::CreateTextBox() {
-  m_pTextBox = new wxPanel(this, kTextBox);
+  m_pTextBox = new wxPanel(m_pScroll, kTextBox);
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
   // The installed families with the recently picked ones on top.
@@ -398,7 +449,7 @@ void CObjectPage::CreateTextBox() {
     if (m_bFilling || e.GetInt() < 0 || m_textValues.textFlow.Is(e.GetInt())) return;
     TextPageEdits edits;
     edits.textFlow = e.GetInt();
-    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+    if (!ApplyTextEdits(edits)) RefreshPanel();
   });
   m_pCharacterOptions = new wxButton(m_pTextBox, kCharacterOptions, "Character Options...");
   m_pCharacterOptions->SetToolTip("Character Options");
@@ -412,10 +463,10 @@ void CObjectPage::CreateTextBox() {
     TextPageEdits edits;
     if (!m_textValues.embedFlags.Is(dialog.GetFlags())) edits.embedFlags = dialog.GetFlags();
     if (!m_textValues.embedCharacters.Is(dialog.GetCharacters())) edits.embedCharacters = dialog.GetCharacters();
-    if (edits.Any() && !text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+    if (edits.Any() && !ApplyTextEdits(edits)) RefreshPanel();
   });
   auto applyText = [this](const TextPageEdits& edits) {
-    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+    if (!ApplyTextEdits(edits)) RefreshPanel();
   };
   m_pFontType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent& e) {
     if (m_bFilling || e.GetInt() < 0 || m_textValues.fontType.Is(e.GetInt())) return;
@@ -433,7 +484,10 @@ void CObjectPage::CreateTextBox() {
     if (!m_textValues.sharpness.Is(dialog.GetSharpness())) edits.sharpness = dialog.GetSharpness();
     if (edits.Any()) applyText(edits);
   });
-  m_pTextBox->SetSizer(grid);
+  auto* textColumn = new wxBoxSizer(wxVERTICAL);
+  textColumn->Add(grid, 0, wxEXPAND);
+  CreateTextExtras(m_pTextBox, textColumn);
+  m_pTextBox->SetSizer(textColumn);
   m_pTextBox->Hide();
   auto commitFace = [this] {
     if (m_bFilling) return;
@@ -442,7 +496,7 @@ void CObjectPage::CreateTextBox() {
     if (m_textValues.face.Is(face) || face.IsEmpty()) return;
     TextPageEdits edits;
     edits.face = face;
-    text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
+    ApplyTextEdits(edits);
   };
   m_pFace->Bind(wxEVT_COMBOBOX, [commitFace](wxCommandEvent&) { commitFace(); });
   m_pFace->Bind(wxEVT_TEXT_ENTER, [commitFace](wxCommandEvent&) { commitFace(); });
@@ -456,7 +510,7 @@ void CObjectPage::CreateTextBox() {
     if (m_textValues.size.Is(int(size))) return;
     TextPageEdits edits;
     edits.size = int(size);
-    text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
+    ApplyTextEdits(edits);
   };
   m_pSize->Bind(wxEVT_TEXT_ENTER, [commitSize](wxCommandEvent&) { commitSize(); });
   m_pSize->Bind(wxEVT_KILL_FOCUS, [commitSize](wxFocusEvent& e) {
@@ -477,7 +531,7 @@ void CObjectPage::CreateTextBox() {
     TextPageEdits edits;
     if (width) edits.boxWidth = value;
     else edits.boxHeight = value;
-    if (!text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits)) RefreshPanel();
+    if (!ApplyTextEdits(edits)) RefreshPanel();
   };
   for (wxTextCtrl* field : {m_pBoxWidth, m_pBoxHeight}) {
     const bool width = field == m_pBoxWidth;
@@ -513,11 +567,22 @@ void CObjectPage::RefreshTextBox() {
                         : m_textValues.textFlow.determined ? m_textValues.textFlow.value
                                                            : -1);
   m_pTextFlow->Enable(m_textValues.flowEditable);
+  RefreshTextExtras();
   // The open window follows the selection: read-only for what cannot be
   // typed over.
   if (popupShown)
     m_pTextPopup->Attach(editable ? this : nullptr, m_textValues.text.determined ? m_textValues.text.value : CString(),
                          false);
+}
+
+bool CObjectPage::ApplyTextEdits(const TextPageEdits& edits) {
+  // The text tool's defaults: no undo entry; the page shows them again.
+  if (m_textTemplate) {
+    const bool done = text_page::ApplyToTemplate(GetMovie(), edits);
+    RefreshPanel();
+    return done;
+  }
+  return text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
 }
 
 void CObjectPage::OpenTextPopup() {
@@ -569,7 +634,7 @@ void ShowMixed(wxCheckBox* box, const Mixed<bool>& v) {
 }  // namespace
 
 void CObjectPage::CreateSceneBox() {
-  m_pSceneBox = new wxPanel(this, kSceneBox);
+  m_pSceneBox = new wxPanel(m_pScroll, kSceneBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, 4, 6);
   grid->AddGrowableCol(1);
@@ -595,6 +660,7 @@ void CObjectPage::CreateSceneBox() {
       scene_page::Apply(GetMovie(), *scene, edits);
     });
   }
+  CreateSceneExtras(col);
   m_pSceneBox->SetSizer(col);
   m_pSceneBox->Hide();
   auto commitName = [this] {
@@ -625,10 +691,11 @@ void CObjectPage::RefreshSceneBox(CSceneObj* scene) {
   m_pSceneFlags[0]->SetValue(v.stopAtEnd);
   m_pSceneFlags[1]->SetValue(v.clickAdvance);
   m_pSceneFlags[2]->SetValue(v.labelScene);
+  RefreshSceneExtras(v);
 }
 
 void CObjectPage::CreateClipBox() {
-  m_pClipBox = new wxPanel(this, kClipBox);
+  m_pClipBox = new wxPanel(m_pScroll, kClipBox);
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   m_pClipName = new wxTextCtrl(m_pClipBox, kClipName, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
@@ -649,6 +716,7 @@ void CObjectPage::CreateClipBox() {
       clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits);
     });
   }
+  CreateClipExtras(col);
   m_pClipBox->SetSizer(col);
   m_pClipBox->Hide();
   auto commitName = [this] {
@@ -671,4 +739,5 @@ void CObjectPage::RefreshClipBox() {
   ShowMixed(m_pClipFlags[0], m_clipValues.targetable);
   ShowMixed(m_pClipFlags[1], m_clipValues.loop);
   ShowMixed(m_pClipFlags[2], m_clipValues.masked);
+  RefreshClipExtras();
 }

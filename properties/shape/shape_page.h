@@ -28,6 +28,8 @@
 #include "properties/text/text_page_model.h"
 
 class CLibraryPicker;
+class CLineStyleComboBox;
+class CLineTypeButton;
 class wxButton;
 
 class CFontCombo;
@@ -37,6 +39,9 @@ class wxButton;
 class CGradientBar;
 class wxCheckBox;
 class wxChoice;
+class wxComboBox;
+class wxRadioButton;
+class wxScrolledWindow;
 class wxPanel;
 class wxSizer;
 class wxWindow;
@@ -59,6 +64,26 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSpreadMode = 1112,
     kFillTransform = 1116,
     kShapeBox = 1107,
+    // The shape's size, the line's look and the fill's further settings.
+    kShapeWidth = 2682,
+    kShapeHeight = 2677,
+    kLineStyle = 2120,
+    kThicknessSpin = 3139,
+    kBitmapType = 1203,
+    kLinearRgb = 3245,
+    kFocalPoint = 3288,
+    kFillOverlaps = 1469,
+    kNoHScale = 3255,
+    kNoVScale = 3256,
+    kPixelHinting = 3264,
+    kNoClose = 3265,
+    kStartCap = 3261,
+    kJoin = 3262,
+    kEndCap = 3254,
+    kMiterLimit = 3267,
+    kImageInfo = 1781,
+    kImageOpen = 1967,
+    kImageReload = 1980,
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
@@ -69,6 +94,28 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kEditText = 1587,
     kCharacterOptions = 3039,
     kTextFlow = 3064,
+    kTextColor = 1818,
+    kTextBold = 1234,
+    kTextItalic = 2049,
+    kTextAlign = 2054,
+    kTextType = 3069,
+    kTextMargins = 3052,
+    kTextIndent = 1810,
+    kTextAutoHeight = 3025,
+    kTextAutoKern = 3026,
+    kTextSpacing = 2063,
+    kTextLeading = 2105,
+    kTextWordWrap = 3063,
+    kTextHtml = 3044,
+    kTextBorder = 3027,
+    kTextSelectable = 3058,
+    kTextPassword = 3057,
+    kTextMultiline = 3055,
+    kTextDeviceFonts = 1488,
+    kTextVariable = 3023,
+    kTextMaxChars = 3053,
+    // Track as menu of texts (the button page's box has 3094).
+    kTextTrackAsMenu = 3096,
     kSceneBox = 1109,
     kClipBox = 1110,
     kSceneName = 1401,
@@ -80,6 +127,18 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipTargetable = 1502,
     kClipLoop = 1503,
     kClipMasked = 1504,
+    kSceneAnchor = 2625,
+    kSceneBackgroundRole = 2626,
+    kSceneOverlap = 2630,
+    kSceneClickAction = 2627,
+    kSceneUrl = 2637,
+    kSceneTarget = 2634,
+    kMovieProperties = 2230,
+    kClipClosedDisplay = 2901,
+    kClipCheckerboard = 1200,
+    kClipSingleColour = 1201,
+    kClipBackground = 2900,
+    kClipTrackAsMenu = 2910,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -146,11 +205,69 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
 
  private:
   void CommitLineWidth();
+  // The line's look, the bitmap and gradient settings and the size (the
+  // rows below the fill and line colours).
+  void CreateShapeExtras(wxWindow* box, wxSizer* sizer);
+  void RefreshShapeExtras(bool any);
+  void StepThickness(int step);
+  void ChooseLineStyle(int index);
+  void OpenImageFill();
+  void CommitShapeNumber(int id);
+  // Whether the page edits the drawing tools' template (nothing selected,
+  // a drawing tool in hand) or the text tool's.
+  bool m_shapeTemplate = false;
+  bool m_textTemplate = false;
+  wxTextCtrl* m_pShapeWidth = nullptr;
+  wxTextCtrl* m_pShapeHeight = nullptr;
+  CLineStyleComboBox* m_pLineStyle = nullptr;
+  CLineTypeButton* m_pCaps[3] = {};  // start cap, join, end cap
+  wxTextCtrl* m_pMiter = nullptr;
+  wxCheckBox* m_pLineFlags[4] = {};  // no h-scale, no v-scale, pixel hint, no close
+  wxChoice* m_pBitmapType = nullptr;
+  wxCheckBox* m_pLinearRgb = nullptr;
+  wxTextCtrl* m_pFocal = nullptr;
+  wxCheckBox* m_pFillOverlaps = nullptr;
+  wxStaticText* m_pImageInfo = nullptr;
+  wxButton* m_pImageOpen = nullptr;
+  wxButton* m_pImageReload = nullptr;
+  // The dash pattern "Custom" draws (the last one read or typed).
+  std::vector<DWORD> m_customDashes{6, 3};
   void CreateTextBox();
+  // The text's colour, styles, paragraph, kind and field options.
+  void CreateTextExtras(wxWindow* box, wxSizer* sizer);
+  void RefreshTextExtras();
+  bool ApplyTextEdits(const TextPageEdits& edits);
+  CColorMenuButton* m_pTextColor = nullptr;
+  wxChoice* m_pTextAlign = nullptr;
+  wxChoice* m_pTextType = nullptr;
+  // Indent, letter spacing, leading, variable, maximum characters.
+  wxTextCtrl* m_pTextNumbers[5] = {};
+  // In the order of kTextCheckIds (text_page_options.cpp).
+  wxCheckBox* m_pTextChecks[13] = {};
   void RefreshTextBox();
   void CreateSceneBox();
   void RefreshSceneBox(CSceneObj* scene);
   void CreateClipBox();
+  // The scene's anchor, background role, overlap and click action; the
+  // clip's closed display, background when opened and button tracking.
+  void CreateSceneExtras(wxSizer* sizer);
+  void RefreshSceneExtras(const ScenePageValues& v);
+  void CreateClipExtras(wxSizer* sizer);
+  void RefreshClipExtras();
+  void ApplySceneEdits(const ScenePageEdits& edits);
+  wxCheckBox* m_pSceneAnchor = nullptr;
+  wxCheckBox* m_pSceneBackgroundRole = nullptr;
+  wxTextCtrl* m_pSceneOverlap = nullptr;
+  wxChoice* m_pSceneClick = nullptr;
+  wxTextCtrl* m_pSceneUrl = nullptr;
+  wxComboBox* m_pSceneTarget = nullptr;
+  wxButton* m_pMovieProperties = nullptr;
+  ScenePageValues m_sceneValues;
+  wxChoice* m_pClipClosed = nullptr;
+  wxRadioButton* m_pClipCheckerboard = nullptr;
+  wxRadioButton* m_pClipSingleColour = nullptr;
+  CColorMenuButton* m_pClipBackground = nullptr;
+  wxCheckBox* m_pClipTrack = nullptr;
   void RefreshClipBox();
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);
@@ -237,6 +354,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   TextPageValues m_textValues;
 
   wxStaticText* m_pSummary = nullptr;
+  wxScrolledWindow* m_pScroll = nullptr;
   wxChoice* m_pFillKind = nullptr;
   CColorMenuButton* m_pFillColor = nullptr;
   CColorMenuButton* m_pGradientEnd = nullptr;

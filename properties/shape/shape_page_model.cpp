@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/values/double_rect.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
+#include "imaging/bits_files.h"
 #include "model/doc_root.h"
+#include "properties/library/stroke_style_dialog.h"
+#include "properties/transform/transform_model.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/gradient.h"
 #include "styles/line_style.h"
 #include "styles/line_style_array.h"
+#include "styles/stroke_style.h"
 
 namespace shape_page {
 
@@ -131,7 +139,220 @@ void WriteLine(CGraphicObj& g, const ShapePageEdits& e) {
   });
 }
 
+std::vector<DWORD> DashesOfLine(const CLineStyle& line) {
+  std::vector<DWORD> out;
+  for (int i = 0; i < line.GetDashCount(); ++i) out.push_back(line.GetDashAt(i));
+  return out;
+}
+
+// The values beyond the fill kind, colours and width.
+void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyle* line, ShapePageValues& v) {
+  if (line) {
+    const std::vector<DWORD> dashes = DashesOfLine(*line);
+    // A morphing shape's line cannot dash (its keys blend widths only).
+    v.lineStyle.Take(g.HasShapeMorph() ? int(kLineSolid) : LineStyleOf(dashes));
+    v.dashes.Take(dashes);
+    v.startCap.Take(line->GetStartCap());
+    v.endCap.Take(line->GetEndCap());
+    v.join.Take(line->GetJoinStyle());
+    v.miterLimit.Take(line->GetMiterLimit());
+    v.noHScale.Take(line->GetNoHScale());
+    v.noVScale.Take(line->GetNoVScale());
+    v.pixelHinting.Take(line->GetPixelHinting());
+    v.noClose.Take(line->GetNoClose());
+  } else {
+    v.lineStyle.Take(kLineNone);
+  }
+  if (fill && fill->IsBitmap()) {
+    const CSmartHandle<CBitsJPEG> bits = static_cast<CFillBitmap*>(fill)->GetBits();
+    v.bitmapTiled.Take(!bits.IsNull() && bits->IsTiled());
+    v.imageFile.Take(bits.IsNull() ? CString() : bits->GetFileName());
+  }
+  if (fill && fill->IsGradient()) {
+    const CSmartHandle<CGradient> h = static_cast<CFillGrad*>(fill)->GetGradient();
+    if (!h.IsNull()) {
+      v.linearRgb.Take(h->GetInterpolationMode() == CGradient::kInterpolationLinear);
+      v.focalPoint.Take(h->GetFocalPoint());
+    }
+  }
+  v.fillOverlaps.Take(g.GetFillOverlaps());
+  (void)part;
+  // The template has no place on the stage.
+  IDocRoot* root = g.GetDocRootInterface();
+  if (!root || root->GetShapeTemplate() != &g) {
+    const CDoublePoint size = transform_panel::SizeOnStage(g);
+    v.width.Take(size.x);
+    v.height.Take(size.y);
+  }
+}
+
+// Every part of every key shape of the graphic (its own core first).
+template <class F>
+void ForEachCorePart(CGraphicObj& g, F&& f) {
+  std::vector<CShapeCore*> cores;
+  g.CollectShapeCores(cores, nullptr);
+  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
+  for (CShapeCore* core : cores) {
+    if (!core) continue;
+    const CShapePartList& parts = core->GetParts();
+    bool first = true;
+    for (POSITION p = parts.GetHeadPosition(); p;) {
+      CShapeWithStyle* part = parts.GetNext(p);
+      if (part) f(*part, first);
+      first = false;
+    }
+  }
+}
+
+void SetEdgeLines(CShapeWithStyle& part, int line) {
+  for (POSITION p = part.GetHeadPosition(); p;)
+    if (auto* edge = dynamic_cast<CEdge*>(part.GetNext(p))) edge->SetLineStyleIndex(line);
+}
+
+void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
+  IStyleDocument* owner = StyleDocumentOf(g);
+  const int kind = e.lineStyle.value;
+  CDWordArray dashes;
+  for (DWORD d : kind == kLineCustom ? (e.dashes.set ? e.dashes.value : std::vector<DWORD>()) : DashesOf(kind))
+    dashes.Add(d);
+  ForEachCorePart(g, [&](CShapeWithStyle& part, bool first) {
+    CLineStyleArray& lines = part.GetLineStyles();
+    if (kind == kLineNone) {
+      if (lines.GetCount() == 0) return;
+      lines.RemoveAll();
+      SetEdgeLines(part, 0);
+      return;
+    }
+    if (lines.GetCount() > 0) {
+      // Each line keeps its width and colour and takes the pattern.
+      for (int i = 0; i < lines.GetCount(); ++i)
+        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) l->SetDashPattern(dashes);
+      return;
+    }
+    if (!first && part.GetFillStyleCount() == 0) return;
+    // A part without a line gets one: the width and colour typed with it,
+    // else a black pixel.
+    const WORD width = WORD(e.lineWidth.set ? std::clamp(e.lineWidth.value, 0, 0xFFFF) : 20);
+    const CColor colour = e.lineColor.set ? e.lineColor.value : CColor(0, 0, 0, 255);
+    const int index = lines.AddSolid(owner, colour, width);
+    if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(index - 1))) l->SetDashPattern(dashes);
+    SetEdgeLines(part, index);
+  });
+}
+
+void WriteLineLook(CGraphicObj& g, const ShapePageEdits& e) {
+  ForEachCorePart(g, [&](CShapeWithStyle& part, bool) {
+    CLineStyleArray& lines = part.GetLineStyles();
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
+      if (!l) continue;
+      if (e.startCap.set) l->SetStartCap(BYTE(e.startCap.value));
+      if (e.endCap.set) l->SetEndCap(BYTE(e.endCap.value));
+      if (e.join.set) l->SetJoinStyle(BYTE(e.join.value));
+      if (e.miterLimit.set) l->SetMiterLimit(e.miterLimit.value);
+      if (e.noHScale.set) l->SetNoHScale(e.noHScale.value);
+      if (e.noVScale.set) l->SetNoVScale(e.noVScale.value);
+      if (e.pixelHinting.set) l->SetPixelHinting(e.pixelHinting.value);
+      if (e.noClose.set) l->SetNoClose(e.noClose.value);
+    }
+  });
+}
+
+// Gives every fill of the shape the bitmap (a copy of `bits`), fitted to
+// the part, or changes tiling of the bitmap fills it has.
+void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e) {
+  IStyleDocument* owner = StyleDocumentOf(g);
+  ForEachPart(g, [&](CShapeWithStyle& part) {
+    CFillStyleArray& fills = part.GetFillStyles();
+    for (int i = 0; i < fills.GetCount(); ++i) {
+      CFillStyle* fill = fills.GetAt(i);
+      if (!fill) continue;
+      if (bits) {
+        const bool tiled = e.bitmapTiled.set ? e.bitmapTiled.value : (fill->IsTiledBitmap());
+        auto made = std::make_unique<CFillBitmap>(owner, tiled);
+        made->SetBitmapFromCharacter(owner, bits);
+        made->SetTiled(tiled ? 1 : 0);
+        if (fills.SetStyleAt(i, made.get())) made.release();
+        if (CFillStyle* now = fills.GetAt(i); now && now->IsBitmap()) FitToPart(now, part);
+      } else if (e.bitmapTiled.set && fill->IsBitmap()) {
+        static_cast<CFillBitmap*>(fill)->SetTiled(e.bitmapTiled.value ? 1 : 0);
+      }
+    }
+  });
+}
+
+void WriteGradientMode(CGraphicObj& g, const ShapePageEdits& e) {
+  ForEachPart(g, [&](CShapeWithStyle& part) {
+    CFillStyleArray& fills = part.GetFillStyles();
+    for (int i = 0; i < fills.GetCount(); ++i) {
+      auto* grad = dynamic_cast<CFillGrad*>(fills.GetAt(i));
+      if (!grad || grad->GetGradient().IsNull()) continue;
+      grad->EnsureGradient();
+      CGradient* own = grad->GetOwnGradient().GetPointer();
+      if (!own) continue;
+      if (e.linearRgb.set)
+        own->SetInterpolationMode(e.linearRgb.value ? CGradient::kInterpolationLinear : CGradient::kInterpolationNormal);
+      if (e.focalPoint.set) own->SetFocalPoint(e.focalPoint.value);
+    }
+  });
+}
+
+bool EditsAllowed(const ShapePageEdits& e) {
+  const auto in = [](const Edit<int>& v, int lo, int hi) { return !v.set || (v.value >= lo && v.value <= hi); };
+  if (!in(e.lineStyle, 0, kLineStyleCount - 1) || !in(e.startCap, 0, 2) || !in(e.endCap, 0, 2) || !in(e.join, 0, 2))
+    return false;
+  if (e.lineStyle.set && e.lineStyle.value == kLineCustom && e.dashes.set)
+    for (DWORD d : e.dashes.value)
+      if (d == 0 || d > 0xFFFF) return false;
+  if (e.miterLimit.set && !(std::isfinite(e.miterLimit.value) && e.miterLimit.value >= 0 && e.miterLimit.value <= 255))
+    return false;
+  if (e.focalPoint.set && !(std::isfinite(e.focalPoint.value) && std::fabs(e.focalPoint.value) <= 1.0)) return false;
+  for (const Edit<double>* size : {&e.width, &e.height})
+    if (size->set && !(std::isfinite(size->value) && size->value >= 0 && size->value <= 100000)) return false;
+  if (e.lineWidth.set && (e.lineWidth.value < 0 || e.lineWidth.value > 0xFFFF)) return false;
+  return true;
+}
+
+// Writes the style fields (not the size) to the shapes.
+bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits, const CBitsJPEG* bits) {
+  const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
+  auto writeMatrix = [&](CGraphicObj& g) {
+    ForEachPart(g, [&](CShapeWithStyle& part) {
+      CFillStyleArray& fills = part.GetFillStyles();
+      for (int i = 0; i < fills.GetCount(); ++i)
+        if (CFillStyle* f = fills.GetAt(i); f && f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
+    });
+  };
+  const bool line = edits.lineWidth.set || edits.lineColor.set;
+  const bool look = edits.startCap.set || edits.endCap.set || edits.join.set || edits.miterLimit.set ||
+                    edits.noHScale.set || edits.noVScale.set || edits.pixelHinting.set || edits.noClose.set;
+  for (CGraphicObj* g : shapes) {
+    if (fill && !(edits.fillKind.set && edits.fillKind.value == FillKind::Bitmap)) WriteFill(*g, edits);
+    if (bits || edits.bitmapTiled.set) WriteBitmap(*g, bits, edits);
+    if (edits.linearRgb.set || edits.focalPoint.set) WriteGradientMode(*g, edits);
+    if (edits.fillMatrix.set) writeMatrix(*g);
+    if (edits.lineStyle.set) WriteLineStyle(*g, edits);
+    if (line) WriteLine(*g, edits);
+    if (look) WriteLineLook(*g, edits);
+    if (edits.fillOverlaps.set) g->SetFillOverlaps(edits.fillOverlaps.value);
+    if (CShapeCore* core = g->GetOwnCore()) core->CollectStyles();
+    g->ResetShapeAtFrameCache();
+    g->SetModifiedUp();
+  }
+  return true;
+}
+
 }  // namespace
+
+// The combo lists "None" before the stroke presets.
+std::vector<DWORD> DashesOf(int lineStyle) { return stroke_form::PresetPattern(lineStyle - 1); }
+
+int LineStyleOf(const std::vector<DWORD>& dashes) { return stroke_form::PresetOf(dashes) + 1; }
+
+CGraphicObj* Template(CDorvoDoc* doc) {
+  IDocRoot* root = doc ? dynamic_cast<IDocRoot*>(doc->GetDocObj()) : nullptr;
+  return root ? dynamic_cast<CGraphicObj*>(root->GetShapeTemplate()) : nullptr;
+}
 
 CDoubleRect FillFitBounds(const CGraphicObj& shape) {
   CShapeWithStyle* part = const_cast<CGraphicObj&>(shape).GetOwnCore()->GetFirstShape();
@@ -171,34 +392,49 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes) {
     v.lineWidth.Take(line ? int(line->GetStrokeWidth()) : 0);
     if (line)
       if (auto* solid = dynamic_cast<CFillSolid*>(line->GetFill())) v.lineColor.Take(solid->GetFillSolidColor());
+    ReadMore(*g, part, fill, line, v);
   }
   return v;
 }
 
+namespace {
+
+// The image an edit names, loaded once for every shape; false when it
+// does not load.
+bool LoadImage(const ShapePageEdits& edits, IStyleDocument* owner, std::unique_ptr<CBitsJPEG>& out) {
+  if (!edits.imageFile.set) return true;
+  out = std::make_unique<CBitsJPEG>(owner);
+  return LoadBitsFromFile(*out, edits.imageFile.value) && out->GetWidth() > 0 && out->GetHeight() > 0;
+}
+
+}  // namespace
+
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
-  if (shapes.empty() || !edits.Any()) return false;
+  if (shapes.empty() || !edits.Any() || !EditsAllowed(edits)) return false;
+  // A typed size is the Transform panel's resize, its own undo entry.
+  if (edits.width.set || edits.height.set) {
+    TransformEdits size;
+    if (edits.width.set) size.width = edits.width.value;
+    if (edits.height.set) size.height = edits.height.value;
+    return transform_panel::Apply(doc, std::vector<CSymbolObj*>(shapes.begin(), shapes.end()), size);
+  }
+  std::unique_ptr<CBitsJPEG> bits;
+  if (!LoadImage(edits, StyleDocumentOf(*shapes.front()), bits)) return false;
   DocUpdateScope scope(doc);
   page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()));
-  const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
-  // A typed transform goes to every gradient and bitmap fill.
-  auto writeMatrix = [&](CGraphicObj& g) {
-    ForEachPart(g, [&](CShapeWithStyle& part) {
-      CFillStyleArray& fills = part.GetFillStyles();
-      for (int i = 0; i < fills.GetCount(); ++i)
-        if (CFillStyle* f = fills.GetAt(i); f && f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
-    });
-  };
-  const bool line = edits.lineWidth.set || edits.lineColor.set;
-  for (CGraphicObj* g : shapes) {
-    if (fill) WriteFill(*g, edits);
-    if (edits.fillMatrix.set) writeMatrix(*g);
-    if (line) WriteLine(*g, edits);
-    g->ResetShapeAtFrameCache();
-    g->SetModifiedUp();
-  }
+  WriteStyles(shapes, edits, bits.get());
   // The next shape drawn takes the styles just given.
   if (IDocRoot* root = shapes.front()->GetDocRootInterface()) root->TakeTemplateFrom(shapes.front());
   return true;
+}
+
+bool ApplyToTemplate(CDorvoDoc* doc, const ShapePageEdits& edits) {
+  CGraphicObj* shape = Template(doc);
+  if (!shape || !edits.Any() || !EditsAllowed(edits) || edits.width.set || edits.height.set) return false;
+  std::unique_ptr<CBitsJPEG> bits;
+  if (!LoadImage(edits, StyleDocumentOf(*shape), bits)) return false;
+  // The template is no part of the movie: no undo entry, no refresh.
+  return WriteStyles({shape}, edits, bits.get());
 }
 
 }  // namespace shape_page

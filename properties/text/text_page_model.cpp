@@ -7,6 +7,8 @@
 
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "document/doc_obj.h"
+#include "model/doc_root.h"
 #include "text/text_obj.h"
 
 namespace {
@@ -39,6 +41,79 @@ bool FlowEditable(const std::vector<CTextObj*>& texts) {
   for (CTextObj* t : texts)
     if (!t->IsStaticText() || t->UsesDeviceFonts() || t->ArePropertiesReadonlyHere()) return false;
   return !texts.empty();
+}
+
+// A double getter's answer as a field value.
+void TakeDouble(Mixed<double>& field, double v) {
+  if (v == CTextContent::kMixedDouble) field.MarkMixed();
+  else field.Take(v);
+}
+
+void TakeTriState(Mixed<bool>& field, int v) {
+  if (v == CTextContent::kMixedInt) field.MarkMixed();
+  else field.Take(v != 0);
+}
+
+void ReadFormats(CTextObj& t, TextPageValues& v) {
+  const int end = t.text.GetLength();
+  const CColor colour = t.GetColorInRange(0, end);
+  if (colour.IsUndefined()) v.color.MarkMixed();
+  else v.color.Take(colour);
+  TakeTriState(v.bold, t.GetBoldInRange(0, end));
+  TakeTriState(v.italic, t.GetItalicInRange(0, end));
+  TakeTriState(v.autoKern, t.GetAutoKernInRange(0, end));
+  TakeDouble(v.letterSpacing, t.GetCharacterSpacingInRange(0, end));
+  const int align = t.GetAlignmentInRange(0, end);
+  if (align == CTextContent::kMixedInt) v.alignment.MarkMixed();
+  else v.alignment.Take(align);
+  TakeDouble(v.indent, t.GetIndentInRangePixels(0, end));
+  TakeDouble(v.leading, t.GetLineSpacingInRange(0, end));
+  v.textType.Take(t.textType);
+  v.margins.Take(t.marginsEnabled);
+  v.autoHeight.Take(t.autoSizeHeight);
+  v.wordWrap.Take(t.wordWrap);
+  v.html.Take(t.html);
+  v.border.Take(t.border);
+  v.selectable.Take(t.selectable);
+  v.password.Take(t.password);
+  v.multiline.Take(t.multiline);
+  v.deviceFonts.Take(t.deviceFonts);
+  v.trackAsMenu.Take(t.IsTrackAsMenu());
+  v.variable.Take(t.variableName);
+  v.maxChars.Take(t.charLimit);
+}
+
+bool VariableNameAllowed(const CString& name) {
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const char16_t c = name[i];
+    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                    c == u'.' || c == u':' || c == u'/' || c == u'$' || c > 0x7F;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits& e) {
+  const auto within = [](const Edit<double>& v, double lo, double hi) {
+    return !v.set || (std::isfinite(v.value) && v.value >= lo && v.value <= hi);
+  };
+  if (e.alignment.set && (e.alignment.value < 0 || e.alignment.value > 3)) return false;
+  if (e.textType.set && (e.textType.value < 0 || e.textType.value > 2)) return false;
+  if (!within(e.indent, -kMaxIndentPixels, kMaxIndentPixels)) return false;
+  if (!within(e.letterSpacing, -kMaxSpacingPercent, kMaxSpacingPercent)) return false;
+  if (!within(e.leading, -kMaxSpacingPercent, kMaxSpacingPercent)) return false;
+  if (e.maxChars.set && (e.maxChars.value < 0 || e.maxChars.value > kMaxTextChars)) return false;
+  if (e.variable.set && !VariableNameAllowed(e.variable.value)) return false;
+  if (e.color.set && e.color.value.IsUndefined()) return false;
+  // The options of fields need fields (a type chosen in the same edit counts).
+  const bool fieldOptions = e.wordWrap.set || e.html.set || e.border.set || e.selectable.set || e.password.set ||
+                            e.multiline.set || e.variable.set;
+  for (CTextObj* t : texts) {
+    const int type = e.textType.set ? e.textType.value : t->textType;
+    if (fieldOptions && type == CTextContent::kStatic) return false;
+    if (e.maxChars.set && type != CTextContent::kInput) return false;
+  }
+  return true;
 }
 
 bool BoxSizeAllowed(const Edit<double>& e) {
@@ -86,7 +161,12 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     v.embedFlags.Take(t->embedFlags);
     v.embedCharacters.Take(t->embedCharacters);
     v.textFlow.Take(t->GetEffectiveOrientation());
+    ReadFormats(*t, v);
   }
+  v.fieldOptionsEditable = !texts.empty() && v.textType.determined && v.textType.value != CTextContent::kStatic;
+  v.maxCharsEditable = v.textType.Is(CTextContent::kInput);
+  for (CTextObj* t : texts)
+    if (t->ArePropertiesReadonlyHere()) v.fieldOptionsEditable = v.maxCharsEditable = false;
   return v;
 }
 
@@ -106,6 +186,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if ((e.embedFlags.set || e.embedCharacters.set) && !EmbedEditable(texts)) return false;
   if (e.embedFlags.set && (e.embedFlags.value < 0 || e.embedFlags.value > 63)) return false;
   if (e.textFlow.set && (e.textFlow.value < 0 || e.textFlow.value > 3 || !FlowEditable(texts))) return false;
+  if (!FormatEditsAllowed(texts, e)) return false;
   DocUpdateScope scope(doc);
   if (recordUndo) page_edit::LogPageChange(std::vector<CDorvoObj*>(texts.begin(), texts.end()));
   for (CTextObj* t : texts) {
@@ -126,10 +207,48 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     // The text turns about its reference point.
     if (e.textFlow.set) t->SetTextFlowInPlace(e.textFlow.value);
+    // The kind first: the options below belong to the new kind.
+    if (e.textType.set) {
+      if (e.textType.value == CTextContent::kStatic) t->SetStaticText();
+      else if (e.textType.value == CTextContent::kDynamic) t->SetDynamicText();
+      else t->SetInputText();
+    }
+    const int length = t->text.GetLength();
+    if (e.color.set) t->SetColorInRange(0, length, e.color.value);
+    if (e.bold.set) t->SetBoldInRange(0, length, e.bold.value);
+    if (e.italic.set) t->SetItalicInRange(0, length, e.italic.value);
+    if (e.autoKern.set) t->SetAutoKernInRange(0, length, e.autoKern.value);
+    if (e.letterSpacing.set) t->SetCharacterSpacingInRange(0, length, e.letterSpacing.value);
+    if (e.alignment.set) t->SetAlignmentInRange(0, length, e.alignment.value);
+    if (e.indent.set) t->SetIndentInRange(0, length, e.indent.value);
+    if (e.leading.set) t->SetLineSpacingInRange(0, length, e.leading.value);
+    if (e.margins.set) t->SetMarginsEnabled(e.margins.value);
+    if (e.autoHeight.set) t->SetAutoSizeHeight(e.autoHeight.value);
+    if (e.wordWrap.set) t->SetWordWrap(e.wordWrap.value);
+    if (e.html.set) t->SetHtml(e.html.value);
+    if (e.border.set) t->SetBorder(e.border.value);
+    if (e.selectable.set) t->SetSelectable(e.selectable.value);
+    if (e.password.set) t->SetPassword(e.password.value);
+    if (e.multiline.set) t->SetMultiline(e.multiline.value);
+    if (e.deviceFonts.set) t->SetUseDeviceFonts(e.deviceFonts.value);
+    if (e.trackAsMenu.set) t->SetTrackAsMenu(e.trackAsMenu.value);
+    if (e.variable.set) t->SetVariableName(e.variable.value);
+    if (e.maxChars.set) t->SetMaxChars(e.maxChars.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }
   return true;
+}
+
+CTextObj* Template(CDorvoDoc* doc) {
+  IDocRoot* root = doc ? dynamic_cast<IDocRoot*>(doc->GetDocObj()) : nullptr;
+  return root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
+}
+
+bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits) {
+  CTextObj* t = Template(doc);
+  // The template is no part of the movie: no undo entry.
+  return t && Apply(doc, {t}, edits, false);
 }
 
 }  // namespace text_page

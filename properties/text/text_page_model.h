@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "base/values/color.h"
 #include "platform/cstring.h"
 #include "properties/page_values.h"
 
@@ -43,6 +44,29 @@ struct TextPageValues {
   // device fonts can flow otherwise, and none may be locked here.
   Mixed<int> textFlow;
   bool flowEditable = false;
+  // Character formats over the whole text (a text whose runs differ is
+  // undetermined): colour, bold, italic, auto-kern, letter spacing (percent
+  // of the font size).
+  Mixed<CColor> color;
+  Mixed<bool> bold, italic, autoKern;
+  Mixed<double> letterSpacing;
+  // Paragraph formats: alignment (0 left .. 3 full), first-line indent
+  // (pixels), leading (extra space between lines, percent).
+  Mixed<int> alignment;
+  Mixed<double> indent, leading;
+  // The kind (0 static, 1 dynamic, 2 input), the box's margins and auto
+  // height, and the options of fields.
+  Mixed<int> textType;
+  Mixed<bool> margins, autoHeight;
+  Mixed<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
+  Mixed<CString> variable;
+  Mixed<int> maxChars;
+  // The options of fields apply to dynamic and input text only; the
+  // maximum characters to input text only.
+  bool fieldOptionsEditable = false;
+  bool maxCharsEditable = false;
+  // The text tool's template is shown (nothing selected): no undo.
+  bool templateMode = false;
   int textCount = 0;
 };
 
@@ -56,15 +80,32 @@ struct TextPageEdits {
   Edit<int> embedFlags;
   Edit<CString> embedCharacters;
   Edit<int> textFlow;
+  Edit<CColor> color;
+  Edit<bool> bold, italic, autoKern;
+  Edit<double> letterSpacing;
+  Edit<int> alignment;
+  Edit<double> indent, leading;
+  Edit<int> textType;
+  Edit<bool> margins, autoHeight;
+  Edit<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
+  Edit<CString> variable;
+  Edit<int> maxChars;
   bool Any() const {
     return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set ||
-           text.set || embedFlags.set || embedCharacters.set || textFlow.set;
+           text.set || embedFlags.set || embedCharacters.set || textFlow.set || color.set || bold.set || italic.set ||
+           autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
+           margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||
+           multiline.set || deviceFonts.set || trackAsMenu.set || variable.set || maxChars.set;
   }
 };
 
 // The ranges of the FlashType settings.
 inline constexpr int kMaxFlashTypeThickness = 200;
 inline constexpr int kMaxFlashTypeSharpness = 400;
+// The limits of the typed paragraph and spacing values.
+inline constexpr double kMaxIndentPixels = 720;
+inline constexpr double kMaxSpacingPercent = 1000;
+inline constexpr int kMaxTextChars = 65535;
 // The largest box side the page takes (pixels): SWF coordinates end there.
 inline constexpr double kMaxBoxPixels = 100000;
 
@@ -81,6 +122,17 @@ TextPageValues Read(const std::vector<CTextObj*>& texts);
 // embed flags or characters are refused unless TextPageValues::embedEditable
 // holds, a text flow outside 0..3 or unless TextPageValues::flowEditable.
 // Without `recordUndo` the change joins the undo entry recorded last.
+// Character and paragraph values go over each text's whole range. An
+// alignment outside 0..3, a text type outside 0..2, an indent beyond
+// kMaxIndentPixels, a spacing beyond kMaxSpacingPercent, a negative or too
+// large maximum, a variable name with characters other than letters,
+// digits, '_', '.', ':', '/' or '$', or a field option while a static text
+// without device fonts is selected (maximum characters: unless all are
+// input texts) is refused.
 bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEdits& edits, bool recordUndo = true);
+// The document's text template (what the text tool gives a new text).
+CTextObj* Template(CDorvoDoc* doc);
+// The edits on the template: no undo entry.
+bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits);
 
 }  // namespace text_page

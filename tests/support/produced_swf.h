@@ -128,4 +128,22 @@ inline void CheckProducedSwf(const Bytes& movie, const std::string& name = {}, c
   }
 }
 
+// What the independent parser says a SWF file's objects carry (its
+// --describe lines: shapes' styles, edit texts' flags, frame labels); empty
+// without an interpreter.
+inline std::string DescribeSwfFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path script = fs::path(kovrin::test::SourcePath("scripts/check_swf.py"));
+  if (CheckerPython().empty() || !fs::exists(script)) return {};
+  const std::string cmd = CheckerCommand(script) + " --describe '" + path + "'";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 }  // namespace kovrin::test

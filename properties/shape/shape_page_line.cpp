@@ -1,0 +1,290 @@
+// The shape page's rows below the colours: the shape's size, the line's
+// style, thickness stepping, caps, join, miter and flags, the bitmap fill's
+// image and tiling, and the gradient's interpolation and focal point.
+#include <algorithm>
+#include <cmath>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "document/dorvo_doc.h"
+#include "platform/services.h"
+#include "properties/library/custom_line_dialog.h"
+#include "properties/library/stroke_style_dialog.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/wx_convert.h"
+#include "styles/ui/line_style_controls.h"
+#include "shell/framework/wx_services.h"
+
+namespace {
+
+void ShowCheck(wxCheckBox* box, const Mixed<bool>& v) {
+  box->Set3StateValue(!v.seen ? wxCHK_UNCHECKED : !v.determined ? wxCHK_UNDETERMINED
+                                                  : v.value       ? wxCHK_CHECKED
+                                                                  : wxCHK_UNCHECKED);
+}
+
+void ShowChoice(wxItemContainer* choice, const Mixed<int>& v) {
+  choice->SetSelection(v.determined && v.value >= 0 && v.value < int(choice->GetCount()) ? v.value : wxNOT_FOUND);
+}
+
+wxString ShowNumber(const Mixed<double>& v, const char* format = "%g") {
+  return !v.seen ? wxString() : v.determined ? wxString::Format(format, v.value) : wxString("---");
+}
+
+}  // namespace
+
+
+void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
+  auto* grid = new wxFlexGridSizer(2, 4, 6);
+  grid->AddGrowableCol(1);
+  auto row = [&](const char* label, wxWindow* w) {
+    grid->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(w, 1, wxEXPAND);
+  };
+  auto edit = [&](int id, const char* tip) {
+    auto* t = new wxTextCtrl(box, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    t->SetToolTip(tip);
+    t->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) { CommitShapeNumber(id); });
+    t->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
+      CommitShapeNumber(id);
+      e.Skip();
+    });
+    return t;
+  };
+  m_pShapeWidth = edit(kShapeWidth, "Width of the shape");
+  m_pShapeHeight = edit(kShapeHeight, "Height of the shape");
+  row("Width:", m_pShapeWidth);
+  row("Height:", m_pShapeHeight);
+
+  // The patterns drawn: "None", the seven presets, "Custom".
+  m_pLineStyle = new CLineStyleComboBox(box, kLineStyle);
+  for (const char* name : kLineStyleNames) m_pLineStyle->Append(name);
+  m_pLineStyle->SetToolTip("Line style");
+  row("Line style:", m_pLineStyle);
+  m_pLineStyle->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+    if (!m_bFilling && e.GetSelection() >= 0) ChooseLineStyle(e.GetSelection());
+  });
+
+  // Start cap, join and end cap: buttons that drop their three choices.
+  static const char* const kCapTips[] = {"Start cap style", "Join style", "End cap style"};
+  const int capIds[] = {kStartCap, kJoin, kEndCap};
+  auto* caps = new wxBoxSizer(wxHORIZONTAL);
+  for (int i = 0; i < 3; ++i) {
+    m_pCaps[i] = new CLineTypeButton(box, capIds[i], i);
+    m_pCaps[i]->SetToolTip(kCapTips[i]);
+    caps->Add(m_pCaps[i], 0, wxRIGHT, 4);
+    m_pCaps[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent& e) {
+      if (m_bFilling || e.GetInt() < 0 || e.GetInt() > 2) return;
+      ShapePageEdits edits;
+      (i == 0 ? edits.startCap : i == 1 ? edits.join : edits.endCap) = e.GetInt();
+      ApplyEdits(edits);
+    });
+  }
+  m_pMiter = edit(kMiterLimit, "Miter limit factor");
+  caps->Add(new wxStaticText(box, wxID_ANY, "Miter:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  caps->Add(m_pMiter, 1, wxEXPAND);
+  grid->Add(new wxStaticText(box, wxID_ANY, "Caps:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(caps, 1, wxEXPAND);
+
+  static const char* const kFlagNames[] = {"NoHScale", "NoVScale", "Pixel Hint", "NoClose"};
+  static const char* const kFlagTips[] = {"Do not scale the line horizontally", "Do not scale the line vertically",
+                                          "Snap the line to whole pixels", "Do not join the line's ends"};
+  const int flagIds[] = {kNoHScale, kNoVScale, kPixelHinting, kNoClose};
+  auto* flags = new wxGridSizer(2, 2, 4);
+  for (int i = 0; i < 4; ++i) {
+    m_pLineFlags[i] = new wxCheckBox(box, flagIds[i], kFlagNames[i], wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_pLineFlags[i]->SetToolTip(kFlagTips[i]);
+    flags->Add(m_pLineFlags[i]);
+    m_pLineFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
+      if (m_bFilling) return;
+      const bool on = e.GetInt() == wxCHK_CHECKED;
+      ShapePageEdits edits;
+      (i == 0 ? edits.noHScale : i == 1 ? edits.noVScale : i == 2 ? edits.pixelHinting : edits.noClose) = on;
+      ApplyEdits(edits);
+    });
+  }
+  grid->AddSpacer(1);
+  grid->Add(flags, 1, wxEXPAND);
+
+  m_pBitmapType = new wxChoice(box, kBitmapType);
+  m_pBitmapType->Append("Single image");
+  m_pBitmapType->Append("Tiled image");
+  m_pBitmapType->SetToolTip("Single or tiled image");
+  row("Image:", m_pBitmapType);
+  m_pBitmapType->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    ShapePageEdits edits;
+    edits.bitmapTiled = e.GetSelection() == 1;
+    ApplyEdits(edits);
+  });
+  auto* imageRow = new wxBoxSizer(wxHORIZONTAL);
+  m_pImageOpen = new wxButton(box, kImageOpen, "Open...");
+  m_pImageOpen->SetToolTip("Fill with an image file");
+  m_pImageReload = new wxButton(box, kImageReload, "Refresh");
+  m_pImageReload->SetToolTip("Load the image again from its file");
+  imageRow->Add(m_pImageOpen, 0, wxRIGHT, 4);
+  imageRow->Add(m_pImageReload, 0);
+  grid->AddSpacer(1);
+  grid->Add(imageRow, 0);
+  m_pImageInfo = new wxStaticText(box, kImageInfo, wxEmptyString);
+  grid->AddSpacer(1);
+  grid->Add(m_pImageInfo, 1, wxEXPAND);
+  m_pImageOpen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenImageFill(); });
+  m_pImageReload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!m_values.imageFile.determined || m_values.imageFile.value.IsEmpty()) return;
+    ShapePageEdits edits;
+    edits.imageFile = m_values.imageFile.value;
+    if (!ApplyEdits(edits)) wxBell();
+  });
+
+  m_pLinearRgb = new wxCheckBox(box, kLinearRgb, "Linear RGB", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pLinearRgb->SetToolTip("Blend the gradient's colours in linear RGB");
+  m_pFocal = edit(kFocalPoint, "Focal position (-1.0 ~ 1.0)");
+  grid->AddSpacer(1);
+  grid->Add(m_pLinearRgb, 0);
+  row("Focal:", m_pFocal);
+  m_pLinearRgb->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    if (m_bFilling) return;
+    ShapePageEdits edits;
+    edits.linearRgb = e.GetInt() == wxCHK_CHECKED;
+    ApplyEdits(edits);
+  });
+  m_pFillOverlaps = new wxCheckBox(box, kFillOverlaps, "Fill overlaps", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pFillOverlaps->SetToolTip("Fill where contours overlap");
+  grid->AddSpacer(1);
+  grid->Add(m_pFillOverlaps, 0);
+  m_pFillOverlaps->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    if (m_bFilling) return;
+    ShapePageEdits edits;
+    edits.fillOverlaps = e.GetInt() == wxCHK_CHECKED;
+    ApplyEdits(edits);
+  });
+  sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
+}
+
+void CObjectPage::RefreshShapeExtras(bool any) {
+  const ShapePageValues& v = m_values;
+  m_pShapeWidth->ChangeValue(ShowNumber(v.width));
+  m_pShapeHeight->ChangeValue(ShowNumber(v.height));
+  m_pShapeWidth->Enable(any && !m_shapeTemplate);
+  m_pShapeHeight->Enable(any && !m_shapeTemplate);
+  ShowChoice(m_pLineStyle, v.lineStyle);
+  m_pLineStyle->Enable(any);
+  if (v.dashes.determined && !v.dashes.value.empty() && v.lineStyle.Is(kLineCustom)) m_customDashes = v.dashes.value;
+  // A shape without a line has no thickness, caps or flags to set.
+  const bool line = any && v.lineStyle.seen && !v.lineStyle.Is(kLineNone);
+  m_pLineWidth->Enable(line);
+  // A mixed cap shows the first shape's (the buttons have no empty state).
+  m_pCaps[0]->SetValue(v.startCap.value);
+  m_pCaps[1]->SetValue(v.join.value);
+  m_pCaps[2]->SetValue(v.endCap.value);
+  for (CLineTypeButton* c : m_pCaps) c->Enable(line);
+  m_pMiter->ChangeValue(ShowNumber(v.miterLimit));
+  // The miter limit counts only for mitred joins.
+  m_pMiter->Enable(line && v.join.Is(2));
+  const Mixed<bool>* flags[] = {&v.noHScale, &v.noVScale, &v.pixelHinting, &v.noClose};
+  for (int i = 0; i < 4; ++i) {
+    ShowCheck(m_pLineFlags[i], *flags[i]);
+    m_pLineFlags[i]->Enable(line);
+  }
+  const bool bitmap = any && v.fillKind.Is(FillKind::Bitmap);
+  const bool gradient = any && (v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial));
+  m_pBitmapType->SetSelection(v.bitmapTiled.determined ? (v.bitmapTiled.value ? 1 : 0) : wxNOT_FOUND);
+  m_pBitmapType->Enable(bitmap);
+  m_pImageOpen->Enable(any);
+  m_pImageReload->Enable(bitmap && v.imageFile.determined && !v.imageFile.value.IsEmpty());
+  wxString info;
+  if (bitmap) {
+    const CString path = v.imageFile.determined ? v.imageFile.value : CString();
+    const int slash = path.ReverseFind(u'/');
+    info = v.imageFile.determined ? ToWx(slash >= 0 ? path.Mid(slash + 1) : path) : wxString("---");
+  }
+  m_pImageInfo->SetLabel(info);
+  ShowCheck(m_pLinearRgb, v.linearRgb);
+  m_pLinearRgb->Enable(gradient);
+  m_pFocal->ChangeValue(ShowNumber(v.focalPoint));
+  // Only a radial gradient has a focal point.
+  m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
+  ShowCheck(m_pFillOverlaps, v.fillOverlaps);
+  m_pFillOverlaps->Enable(any);
+}
+
+void CObjectPage::ChooseLineStyle(int index) {
+  ShapePageEdits edits;
+  edits.lineStyle = index;
+  if (index == kLineCustom) {
+    CCustomLineDlg dialog(this);
+    dialog.m_pattern = custom_line::DashArrayToPattern(m_customDashes);
+    // Cancelling keeps the pattern the page holds; it is still applied.
+    if (RunModalDialog(dialog) == wxID_OK) {
+      const std::vector<DWORD> typed = custom_line::PatternToDashArray(dialog.m_pattern);
+      if (!typed.empty()) m_customDashes = typed;
+    }
+    edits.dashes = m_customDashes;
+  }
+  if (!ApplyEdits(edits)) RefreshPanel();
+}
+
+void CObjectPage::StepThickness(int step) {
+  if (m_bFilling || (m_shapes.empty() && !m_shapeTemplate)) return;
+  double shown = 0;
+  if (!m_pLineWidth->GetValue().ToCDouble(&shown) || !std::isfinite(shown)) shown = 0;
+  const double next = stroke_form::StepThickness(shown, step);
+  m_pLineWidth->ChangeValue(wxString::Format("%g", next));
+  CommitLineWidth();
+}
+
+void CObjectPage::OpenImageFill() {
+  FileChooserRequest request;
+  request.title = u"Open Image";
+  request.filter = u"Images (*.png;*.jpg;*.jpeg;*.gif;*.bmp)|*.png;*.jpg;*.jpeg;*.gif;*.bmp|All files (*.*)|*.*||";
+  const std::vector<CString> paths = Services().ChooseFiles(request);
+  if (paths.empty()) {
+    RefreshPanel();
+    return;
+  }
+  ShapePageEdits edits;
+  edits.fillKind = FillKind::Bitmap;
+  edits.imageFile = paths.front();
+  if (m_pBitmapType->GetSelection() == 1) edits.bitmapTiled = true;
+  if (!ApplyEdits(edits)) {
+    MessageBoxRequest box;
+    box.text = u"The image could not be read: " + paths.front();
+    box.style = MB_OK | MB_ICONERROR;
+    Services().ShowMessageBox(box);
+    RefreshPanel();
+  }
+}
+
+void CObjectPage::CommitShapeNumber(int id) {
+  if (m_bFilling || (m_shapes.empty() && !m_shapeTemplate)) return;
+  wxTextCtrl* field = id == kShapeWidth    ? m_pShapeWidth
+                      : id == kShapeHeight ? m_pShapeHeight
+                      : id == kMiterLimit  ? m_pMiter
+                                           : m_pFocal;
+  const Mixed<double>& shown = id == kShapeWidth    ? m_values.width
+                               : id == kShapeHeight ? m_values.height
+                               : id == kMiterLimit  ? m_values.miterLimit
+                                                    : m_values.focalPoint;
+  if (!field->IsEnabled() || field->GetValue() == "---") return;
+  double typed = 0;
+  if (!field->GetValue().ToCDouble(&typed) || !std::isfinite(typed)) {
+    RefreshPanel();
+    return;
+  }
+  if (shown.determined && std::fabs(shown.value - typed) < 1e-10) return;
+  ShapePageEdits edits;
+  if (id == kShapeWidth) edits.width = typed;
+  else if (id == kShapeHeight) edits.height = typed;
+  else if (id == kMiterLimit) edits.miterLimit = typed;
+  else edits.focalPoint = typed;
+  // A refused value shows the shapes' own again.
+  if (!ApplyEdits(edits)) RefreshPanel();
+}

@@ -1,0 +1,224 @@
+// The scene page's anchor, background role, overlap and click action, and
+// the movie-clip page's closed display, background when opened and button
+// tracking.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include "controls/color_menu.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+// The main frame's "Movie Properties..." command.
+constexpr int kMoviePropertiesCommand = 33588;
+
+wxCheckBoxState StateOf(const Mixed<bool>& v) {
+  return !v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED;
+}
+
+}  // namespace
+
+void CObjectPage::ApplySceneEdits(const ScenePageEdits& edits) {
+  CSceneObj* scene = GetTargetScene();
+  if (m_bFilling || !scene) return;
+  if (!scene_page::Apply(GetMovie(), *scene, edits)) RefreshPanel();
+}
+
+void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
+  wxWindow* box = m_pSceneBox;
+  m_pSceneAnchor = new wxCheckBox(box, kSceneAnchor, "Use as anchor");
+  m_pSceneAnchor->SetToolTip("The scene's first frame is a named anchor the browser's Back button returns to");
+  m_pSceneBackgroundRole = new wxCheckBox(box, kSceneBackgroundRole, "Use as background");
+  m_pSceneBackgroundRole->SetToolTip("Leave objects on stage at end of the scene");
+  sizer->Add(m_pSceneAnchor, 0, wxTOP, 4);
+  sizer->Add(m_pSceneBackgroundRole, 0, wxTOP, 4);
+  m_pSceneAnchor->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    ScenePageEdits edits;
+    edits.anchor = e.IsChecked();
+    ApplySceneEdits(edits);
+  });
+  m_pSceneBackgroundRole->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    ScenePageEdits edits;
+    edits.backgroundScene = e.IsChecked();
+    ApplySceneEdits(edits);
+  });
+  auto* grid = new wxFlexGridSizer(3, 4, 6);
+  grid->AddGrowableCol(1);
+  m_pSceneOverlap = new wxTextCtrl(box, kSceneOverlap, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  grid->Add(new wxStaticText(box, wxID_ANY, "Overlap next scene by:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneOverlap, 1, wxEXPAND);
+  grid->Add(new wxStaticText(box, wxID_ANY, "frames"), 0, wxALIGN_CENTER_VERTICAL);
+  m_pSceneClick = new wxChoice(box, kSceneClickAction);
+  for (const char* a : {"Do nothing", "Go to Next Scene", "Go to Link (URL)"}) m_pSceneClick->Append(a);
+  m_pSceneClick->SetToolTip("Choose action to perform when the scene background is clicked");
+  grid->Add(new wxStaticText(box, wxID_ANY, "On Click:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneClick, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  m_pSceneUrl = new wxTextCtrl(box, kSceneUrl, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  grid->Add(new wxStaticText(box, wxID_ANY, "URL:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneUrl, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  const wxString targets[] = {"_self", "_blank", "_parent", "_top"};
+  m_pSceneTarget = new wxComboBox(box, kSceneTarget, wxEmptyString, wxDefaultPosition, wxDefaultSize, 4, targets,
+                                  wxTE_PROCESS_ENTER);
+  grid->Add(new wxStaticText(box, wxID_ANY, "Target frame:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_pSceneTarget, 1, wxEXPAND);
+  grid->AddSpacer(1);
+  sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
+  m_pMovieProperties = new wxButton(box, kMovieProperties, "Movie Properties...");
+  sizer->Add(m_pMovieProperties, 0, wxTOP, 6);
+  m_pMovieProperties->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // The program's command opens the movie's settings: the panel routes
+    // it as it routes its menus.
+    wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(kMoviePropertiesCommand));
+    wxPostEvent(this, command);
+  });
+  auto commitOverlap = [this] {
+    long frames = 0;
+    if (m_bFilling || !m_sceneValues.valid) return;
+    if (!m_pSceneOverlap->GetValue().ToLong(&frames)) {
+      RefreshPanel();
+      return;
+    }
+    if (frames == m_sceneValues.overlap) return;
+    ScenePageEdits edits;
+    edits.overlap = int(frames);
+    ApplySceneEdits(edits);
+  };
+  m_pSceneOverlap->Bind(wxEVT_TEXT_ENTER, [commitOverlap](wxCommandEvent&) { commitOverlap(); });
+  m_pSceneOverlap->Bind(wxEVT_KILL_FOCUS, [commitOverlap](wxFocusEvent& e) {
+    commitOverlap();
+    e.Skip();
+  });
+  // Choosing the link keeps the choice shown until a URL is typed; the
+  // URL (with the target) then makes the scene open it.
+  m_pSceneClick->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    const bool link = e.GetSelection() == 2;
+    m_pSceneUrl->Enable(link);
+    m_pSceneTarget->Enable(link);
+    if (link && FromWx(m_pSceneUrl->GetValue()).IsEmpty()) {
+      m_pSceneUrl->SetFocus();
+      return;
+    }
+    ScenePageEdits edits;
+    edits.clickAction = e.GetSelection();
+    if (link) {
+      edits.url = FromWx(m_pSceneUrl->GetValue());
+      edits.target = FromWx(m_pSceneTarget->GetValue());
+    }
+    ApplySceneEdits(edits);
+  });
+  auto commitLink = [this] {
+    if (m_bFilling || !m_sceneValues.valid || m_pSceneClick->GetSelection() != 2) return;
+    const CString url = FromWx(m_pSceneUrl->GetValue().Strip(wxString::both));
+    const CString target = FromWx(m_pSceneTarget->GetValue().Strip(wxString::both));
+    if (url.IsEmpty() || (m_sceneValues.clickAction == 2 && url == m_sceneValues.url && target == m_sceneValues.target))
+      return;
+    ScenePageEdits edits;
+    edits.clickAction = 2;
+    edits.url = url;
+    edits.target = target;
+    ApplySceneEdits(edits);
+  };
+  m_pSceneUrl->Bind(wxEVT_TEXT_ENTER, [commitLink](wxCommandEvent&) { commitLink(); });
+  m_pSceneTarget->Bind(wxEVT_TEXT_ENTER, [commitLink](wxCommandEvent&) { commitLink(); });
+  m_pSceneTarget->Bind(wxEVT_COMBOBOX, [commitLink](wxCommandEvent&) { commitLink(); });
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pSceneUrl, m_pSceneTarget})
+    w->Bind(wxEVT_KILL_FOCUS, [commitLink](wxFocusEvent& e) {
+      commitLink();
+      e.Skip();
+    });
+}
+
+void CObjectPage::RefreshSceneExtras(const ScenePageValues& v) {
+  m_sceneValues = v;
+  m_pSceneAnchor->SetValue(v.anchor);
+  m_pSceneBackgroundRole->SetValue(v.backgroundScene);
+  m_pSceneOverlap->ChangeValue(wxString::Format("%d", v.overlap));
+  // The choice of a link stays while its URL is still to be typed.
+  const bool pendingLink = m_pSceneClick->GetSelection() == 2 && v.clickAction == 0 && v.url.IsEmpty();
+  if (!pendingLink) m_pSceneClick->SetSelection(v.clickAction);
+  m_pSceneUrl->ChangeValue(ToWx(v.url));
+  m_pSceneTarget->ChangeValue(ToWx(v.target));
+  const bool link = m_pSceneClick->GetSelection() == 2;
+  m_pSceneUrl->Enable(link);
+  m_pSceneTarget->Enable(link);
+  // A background scene stays on stage: it neither stops, overlaps nor
+  // advances; only a label scene is an anchor.
+  m_pSceneFlags[0]->Enable(!v.backgroundScene);
+  m_pSceneOverlap->Enable(!v.backgroundScene);
+  m_pSceneAnchor->Enable(v.labelScene);
+}
+
+void CObjectPage::CreateClipExtras(wxSizer* sizer) {
+  wxWindow* box = m_pClipBox;
+  auto* closed = new wxBoxSizer(wxHORIZONTAL);
+  m_pClipClosed = new wxChoice(box, kClipClosedDisplay);
+  for (const char* a : {"Static Movie Clip", "Movie Clip Icon", "First frame"}) m_pClipClosed->Append(a);
+  closed->Add(new wxStaticText(box, wxID_ANY, "Display"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  closed->Add(m_pClipClosed, 1, wxEXPAND);
+  closed->Add(new wxStaticText(box, wxID_ANY, "when closed"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  sizer->Add(closed, 0, wxEXPAND | wxTOP, 6);
+  sizer->Add(new wxStaticText(box, wxID_ANY, "Background when opened"), 0, wxTOP, 6);
+  m_pClipCheckerboard = new wxRadioButton(box, kClipCheckerboard, "Checkerboard pattern", wxDefaultPosition,
+                                          wxDefaultSize, wxRB_GROUP);
+  m_pClipSingleColour = new wxRadioButton(box, kClipSingleColour, "Single color:");
+  m_pClipBackground = new CColorMenuButton(box, kClipBackground, false, false);
+  sizer->Add(m_pClipCheckerboard, 0, wxTOP, 4);
+  auto* colour = new wxBoxSizer(wxHORIZONTAL);
+  colour->Add(m_pClipSingleColour, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  colour->Add(m_pClipBackground, 1, wxEXPAND);
+  sizer->Add(colour, 0, wxEXPAND | wxTOP, 4);
+  m_pClipTrack = new wxCheckBox(box, kClipTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  sizer->Add(m_pClipTrack, 0, wxTOP, 4);
+  auto apply = [this](const ClipPageEdits& edits) {
+    if (m_bFilling) return;
+    if (!clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits)) RefreshPanel();
+  };
+  m_pClipClosed->Bind(wxEVT_CHOICE, [apply](wxCommandEvent& e) {
+    if (e.GetSelection() < 0) return;
+    ClipPageEdits edits;
+    edits.closedDisplay = e.GetSelection();
+    apply(edits);
+  });
+  for (wxRadioButton* radio : {m_pClipCheckerboard, m_pClipSingleColour})
+    radio->Bind(wxEVT_RADIOBUTTON, [this, apply, radio](wxCommandEvent&) {
+      ClipPageEdits edits;
+      edits.checkerboard = radio == m_pClipCheckerboard;
+      apply(edits);
+    });
+  m_pClipBackground->Bind(wxEVT_BUTTON, [this, apply](wxCommandEvent&) {
+    if (m_pClipBackground->GetColor().IsUndefined()) return;
+    ClipPageEdits edits;
+    edits.background = m_pClipBackground->GetColor();
+    // A colour chosen means the single colour.
+    if (!m_clipValues.checkerboard.Is(false)) edits.checkerboard = false;
+    apply(edits);
+  });
+  m_pClipTrack->Bind(wxEVT_CHECKBOX, [apply](wxCommandEvent& e) {
+    ClipPageEdits edits;
+    edits.trackAsMenu = e.GetInt() == wxCHK_CHECKED;
+    apply(edits);
+  });
+}
+
+void CObjectPage::RefreshClipExtras() {
+  const ClipPageValues& v = m_clipValues;
+  m_pClipClosed->SetSelection(v.closedDisplay.determined ? v.closedDisplay.value : wxNOT_FOUND);
+  m_pClipCheckerboard->SetValue(v.checkerboard.Is(true));
+  m_pClipSingleColour->SetValue(v.checkerboard.Is(false));
+  if (v.background.determined) m_pClipBackground->SetColor(v.background.value);
+  m_pClipTrack->Set3StateValue(StateOf(v.trackAsMenu));
+}

@@ -1,0 +1,201 @@
+// The text page's rows below the font: colour, bold and italic, alignment,
+// the kind of text, margins, indent, letter spacing and leading, and the
+// options of dynamic and input fields (word wrap, HTML, border, selectable,
+// password, multiline, device fonts, variable, maximum characters), and
+// "Track as menu".
+#include <cmath>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "controls/color_menu.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/wx_convert.h"
+
+namespace {
+
+struct CheckRow {
+  int id;
+  const char* label;
+  const char* tip;
+  Edit<bool> TextPageEdits::*edit;
+  Mixed<bool> TextPageValues::*value;
+  // 0 every text, 1 fields only, 2 placed texts only (not the template).
+  int scope;
+};
+
+const CheckRow kChecks[13] = {
+    {CObjectPage::kTextBold, "Bold", "Make the text bold", &TextPageEdits::bold, &TextPageValues::bold, 0},
+    {CObjectPage::kTextItalic, "Italic", "Make the text italic", &TextPageEdits::italic, &TextPageValues::italic, 0},
+    {CObjectPage::kTextAutoKern, "Auto kern", "Auto Kern (using kerning information in font)",
+     &TextPageEdits::autoKern, &TextPageValues::autoKern, 0},
+    {CObjectPage::kTextMargins, "Margins", "Enable Margins and Indent", &TextPageEdits::margins,
+     &TextPageValues::margins, 0},
+    {CObjectPage::kTextAutoHeight, "Auto height", "Auto-size height", &TextPageEdits::autoHeight,
+     &TextPageValues::autoHeight, 0},
+    {CObjectPage::kTextDeviceFonts, "Device fonts", "Use Device Fonts", &TextPageEdits::deviceFonts,
+     &TextPageValues::deviceFonts, 0},
+    {CObjectPage::kTextWordWrap, "Word wrap", "Wrap text at word-breaks", &TextPageEdits::wordWrap,
+     &TextPageValues::wordWrap, 1},
+    {CObjectPage::kTextHtml, "HTML", "Render text as HTML", &TextPageEdits::html, &TextPageValues::html, 1},
+    {CObjectPage::kTextBorder, "Border", "Black border with white background", &TextPageEdits::border,
+     &TextPageValues::border, 1},
+    {CObjectPage::kTextSelectable, "Selectable", "Text is selectable", &TextPageEdits::selectable,
+     &TextPageValues::selectable, 1},
+    {CObjectPage::kTextPassword, "Password", "Password text (text appears as asterisks)", &TextPageEdits::password,
+     &TextPageValues::password, 1},
+    {CObjectPage::kTextMultiline, "Multiline", "Multiline text (accepts enter key)", &TextPageEdits::multiline,
+     &TextPageValues::multiline, 1},
+    {CObjectPage::kTextTrackAsMenu, "Track as menu", "Track as menu", &TextPageEdits::trackAsMenu,
+     &TextPageValues::trackAsMenu, 2},
+};
+
+struct NumberRow {
+  int id;
+  const char* label;
+  const char* tip;
+};
+const NumberRow kNumbers[5] = {
+    {CObjectPage::kTextIndent, "Indent:", "Amount of indent on first line of the paragraph"},
+    {CObjectPage::kTextSpacing, "Spacing:", "Amount of kerning"},
+    {CObjectPage::kTextLeading, "Leading:", "Amount of leading"},
+    {CObjectPage::kTextVariable, "Var:", "The variable whose value will appear in this text object"},
+    {CObjectPage::kTextMaxChars, "Max chars:",
+     "The limit to how many characters can be typed into the input text field"},
+};
+
+wxString NumberText(const Mixed<double>& v) {
+  return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
+}
+
+}  // namespace
+
+void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
+  auto* grid = new wxFlexGridSizer(2, 4, 6);
+  grid->AddGrowableCol(1);
+  auto row = [&](const char* label, wxWindow* w) {
+    grid->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(w, 1, wxEXPAND);
+  };
+  m_pTextColor = new CColorMenuButton(box, kTextColor, true, false);
+  m_pTextColor->SetToolTip("The color of the text");
+  row("Colour:", m_pTextColor);
+  m_pTextColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_bFilling || m_pTextColor->GetColor().IsUndefined()) return;
+    TextPageEdits edits;
+    edits.color = m_pTextColor->GetColor();
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+  });
+  m_pTextAlign = new wxChoice(box, kTextAlign);
+  for (const char* a : {"Left", "Center", "Right", "Full"}) m_pTextAlign->Append(a);
+  m_pTextAlign->SetToolTip("Text Justification");
+  row("Align:", m_pTextAlign);
+  m_pTextType = new wxChoice(box, kTextType);
+  for (const char* a : {"Static", "Dynamic", "Input"}) m_pTextType->Append(a);
+  m_pTextType->SetToolTip("Choose static, dynamic or input text");
+  row("Type:", m_pTextType);
+  for (wxChoice* choice : {m_pTextAlign, m_pTextType})
+    choice->Bind(wxEVT_CHOICE, [this, choice](wxCommandEvent& e) {
+      if (m_bFilling || e.GetSelection() < 0) return;
+      TextPageEdits edits;
+      (choice == m_pTextAlign ? edits.alignment : edits.textType) = e.GetSelection();
+      if (!ApplyTextEdits(edits)) RefreshPanel();
+    });
+  for (int i = 0; i < 5; ++i) {
+    m_pTextNumbers[i] =
+        new wxTextCtrl(box, kNumbers[i].id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_pTextNumbers[i]->SetToolTip(kNumbers[i].tip);
+    row(kNumbers[i].label, m_pTextNumbers[i]);
+    auto commit = [this, i] {
+      if (m_bFilling) return;
+      wxTextCtrl* field = m_pTextNumbers[i];
+      if (!field->IsEnabled() || field->GetValue() == "---") return;
+      TextPageEdits edits;
+      if (i == 3) {
+        const CString name = FromWx(field->GetValue().Strip(wxString::both));
+        if (m_textValues.variable.Is(name)) return;
+        edits.variable = name;
+      } else if (i == 4) {
+        long chars = 0;
+        if (!field->GetValue().ToLong(&chars)) {
+          RefreshPanel();
+          return;
+        }
+        if (m_textValues.maxChars.Is(int(chars))) return;
+        edits.maxChars = int(chars);
+      } else {
+        double v = 0;
+        if (!field->GetValue().ToCDouble(&v) || !std::isfinite(v)) {
+          RefreshPanel();
+          return;
+        }
+        const Mixed<double>& shown =
+            i == 0 ? m_textValues.indent : i == 1 ? m_textValues.letterSpacing : m_textValues.leading;
+        if (shown.determined && std::fabs(shown.value - v) < 0.005) return;
+        (i == 0 ? edits.indent : i == 1 ? edits.letterSpacing : edits.leading) = v;
+      }
+      if (!ApplyTextEdits(edits)) RefreshPanel();
+    };
+    m_pTextNumbers[i]->Bind(wxEVT_TEXT_ENTER, [commit](wxCommandEvent&) { commit(); });
+    m_pTextNumbers[i]->Bind(wxEVT_KILL_FOCUS, [commit](wxFocusEvent& e) {
+      commit();
+      e.Skip();
+    });
+  }
+  sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
+  auto* checks = new wxGridSizer(2, 2, 4);
+  for (int i = 0; i < 13; ++i) {
+    const CheckRow& r = kChecks[i];
+    m_pTextChecks[i] = new wxCheckBox(box, r.id, r.label, wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+    m_pTextChecks[i]->SetToolTip(r.tip);
+    checks->Add(m_pTextChecks[i]);
+    m_pTextChecks[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
+      if (m_bFilling) return;
+      TextPageEdits edits;
+      edits.*(kChecks[i].edit) = e.GetInt() == wxCHK_CHECKED;
+      if (!ApplyTextEdits(edits)) RefreshPanel();
+    });
+  }
+  sizer->Add(checks, 0, wxEXPAND | wxTOP, 6);
+}
+
+void CObjectPage::RefreshTextExtras() {
+  const TextPageValues& v = m_textValues;
+  const bool any = v.textCount > 0;
+  m_pTextColor->SetColor(v.color.determined ? v.color.value : [] {
+    CColor c(192, 192, 192);
+    c.SetHSV(0, 0, -1);
+    return c;
+  }());
+  m_pTextColor->Enable(any);
+  m_pTextAlign->SetSelection(v.alignment.determined && v.alignment.value >= 0 && v.alignment.value < 4
+                                 ? v.alignment.value
+                                 : wxNOT_FOUND);
+  m_pTextAlign->Enable(any);
+  m_pTextType->SetSelection(v.textType.determined && v.textType.value >= 0 && v.textType.value < 3 ? v.textType.value
+                                                                                                   : wxNOT_FOUND);
+  m_pTextType->Enable(any);
+  m_pTextNumbers[0]->ChangeValue(NumberText(v.indent));
+  m_pTextNumbers[1]->ChangeValue(NumberText(v.letterSpacing));
+  m_pTextNumbers[2]->ChangeValue(NumberText(v.leading));
+  m_pTextNumbers[3]->ChangeValue(v.variable.determined ? ToWx(v.variable.value) : wxString("---"));
+  m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
+  for (int i = 0; i < 3; ++i) m_pTextNumbers[i]->Enable(any);
+  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable);
+  m_pTextNumbers[4]->Enable(v.maxCharsEditable);
+  for (int i = 0; i < 13; ++i) {
+    const Mixed<bool>& value = v.*(kChecks[i].value);
+    m_pTextChecks[i]->Set3StateValue(!value.seen        ? wxCHK_UNCHECKED
+                                     : !value.determined ? wxCHK_UNDETERMINED
+                                     : value.value       ? wxCHK_CHECKED
+                                                         : wxCHK_UNCHECKED);
+    const int scope = kChecks[i].scope;
+    // Track as menu belongs to placed texts, not to the text tool's defaults.
+    m_pTextChecks[i]->Enable(any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) ||
+                                     (scope == 2 && !m_textTemplate)));
+    m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
+  }
+}

@@ -1,0 +1,413 @@
+// The Object panel's pages in the real application, driven with simulated
+// mouse and keys: with nothing selected and the rectangle tool in hand the
+// page edits the tool's defaults (a dashed 3-pixel red line with round
+// caps) and the drawn rectangle has them; two shapes of different fills
+// show as mixed and take an image fill together; a field's colour, indent,
+// leading, letter spacing, word wrap, border, password, variable and
+// maximum characters; the scene's background, anchor and click link; a
+// clip's closed display and background. Each change is one undo entry;
+// Undo and Redo step through all of them; the saved movie keeps them and
+// its export carries them (read back by the independent parser and
+// rendered by swfplay). Screenshots of every page.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/odcombo.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app_env.h"
+#include "controls/color_menu.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "document/movie_export.h"
+#include "document/state_list.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/scene_obj.h"
+#include "model/sprite_obj.h"
+#include "platform/services.h"
+#include "properties/shape/shape_page.h"
+#include "properties/shape/shape_page_model.h"
+#include "properties/text/text_page_model.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/movie_documents.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_manager.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
+#include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
+#include "styles/line_style.h"
+#include "styles/line_style_array.h"
+#include "styles/stroke_style.h"
+#include "styles/ui/line_style_controls.h"
+#include "support/artifacts.h"
+#include "support/find_panel.h"
+#include "support/made_images.h"
+#include "support/produced_swf.h"
+#include "text/text_obj.h"
+
+namespace app_test {
+namespace pages_scenario {
+
+using test_support::FindPanel;
+
+CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, int left, const char16_t* name) {
+  auto* g = new CGraphicObj(&parent);
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, fill);
+  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
+  part->AddRectangle(left, 200, left + 1600, 1400, 1, 1, 0);
+  parent.AddChildTail(g);
+  g->SetName(CString(name));
+  return g;
+}
+
+class PropertyPagesScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    App()->GetMovieDocuments()->OpenDocumentFile(CString());
+    const bool opened = PumpUntil([] { return ActiveMovie() && ActiveMovie()->HasMovieContent(); }, 10);
+    Screenshot(m_frame, "00-new-movie");
+    ASSERT_TRUE(opened) << (ActiveMovie() ? "no content" : "no movie");
+    m_doc = ActiveMovie();
+    CDocObj* root = m_doc->GetDocObj();
+    DocUpdateScope scope(m_doc);
+    m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
+    ASSERT_NE(m_scene, nullptr);
+    root->SelectOnly(m_scene, false);
+    // A new movie's scene has no name, and its anchor is a label of it.
+    m_scene->SetName(CString(u"Intro"));
+    m_a = AddShape(*m_scene, CColor(200, 30, 30), 400, u"a");
+    m_b = AddShape(*m_scene, CColor(30, 30, 200), 2400, u"b");
+    // b's fill is a gradient: the two shapes' fills differ in kind.
+    const CColor ramp[2] = {CColor(0, 0, 0), CColor(255, 255, 255)};
+    const BYTE ratios[2] = {0, 255};
+    m_b->GetOwnCore()->GetFirstShape()->GetFillStyles().SetLinearGradientFillAt(0, nullptr, ramp, ratios, 2,
+                                                                                   CMatrix3());
+    m_text = new CTextObj(u"Name", m_scene);
+    m_scene->AddChildTail(m_text);
+    m_text->SetName(CString(u"field"));
+    m_text->SetInputText();
+    m_clip = new CSpriteObj(m_scene, true);
+    m_scene->AddChildTail(m_clip);
+    m_clip->SetName(CString(u"clip"));
+    AddShape(*m_clip, CColor(0, 160, 0), 0, u"inner");
+    m_scene->ClearSelection();
+    m_object = FindPanel<CObjectPage>();
+    ASSERT_NE(m_object, nullptr);
+    m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(m_object->GetPanelKey()); });
+    m_frame->GetDockManager()->Realize();
+    Pump(0.3);
+  }
+  size_t Undos() const { return m_doc->GetStateList()->GetCount(); }
+  template <class T>
+  T* Control(int id) {
+    auto* w = dynamic_cast<T*>(m_object->FindWindow(id));
+    EXPECT_NE(w, nullptr) << "control " << id;
+    return w;
+  }
+  // Brings the control into the scrolled page's view.
+  void Reveal(wxWindow* w) {
+    auto* scroll = dynamic_cast<wxScrolledWindow*>(m_object->GetChildren().GetFirst()->GetData());
+    if (!scroll) return;
+    const wxPoint in = scroll->CalcUnscrolledPosition(w->GetScreenPosition() - scroll->GetScreenPosition());
+    int unitX = 1, unitY = 1;
+    scroll->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY > 0) scroll->Scroll(-1, std::max(0, in.y - 20) / unitY);
+    Pump(0.2);
+  }
+  void Select(std::initializer_list<CDorvoObj*> objects) {
+    DocUpdateScope scope(m_doc);
+    // The open scene (a restore replaces the one read before).
+    auto* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+    ASSERT_NE(scene, nullptr);
+    scene->ClearSelection();
+    for (CDorvoObj* o : objects) scene->AddChildToSelection(o, false);
+  }
+  void TypeInto(int id, const char* text) {
+    wxWindow* w = m_object->FindWindow(id);
+    ASSERT_NE(w, nullptr) << id;
+    Reveal(w);
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    m_sim.MouseClick();
+    Pump(0.2);
+    w->SetFocus();
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  }
+  void ClickOn(int id) {
+    wxWindow* w = m_object->FindWindow(id);
+    ASSERT_NE(w, nullptr) << id;
+    Reveal(w);
+    const wxRect r = w->GetScreenRect();
+    m_sim.MouseMove(r.x + std::min(8, r.width / 2), r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  }
+  // A choice's pick as the user makes it (the pop-up list is the
+  // toolkit's own).
+  void Choose(int id, int index) {
+    auto* choice = Control<wxChoice>(id);
+    ASSERT_NE(choice, nullptr);
+    Reveal(choice);
+    choice->SetSelection(index);
+    wxCommandEvent picked(wxEVT_CHOICE, id);
+    picked.SetEventObject(choice);
+    picked.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    Pump(0.3);
+  }
+  // A colour picked from a colour button's menu.
+  void PickColour(int id, const CColor& colour) {
+    auto* button = Control<CColorMenuButton>(id);
+    ASSERT_NE(button, nullptr);
+    Reveal(button);
+    button->SetColor(colour);
+    wxCommandEvent picked(wxEVT_BUTTON, id);
+    picked.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(picked);
+    Pump(0.3);
+  }
+  // One edit through `act`: exactly one more undo entry.
+  void OneUndo(const char* what, const std::function<void()>& act) {
+    SCOPED_TRACE(what);
+    const size_t before = Undos();
+    act();
+    EXPECT_TRUE(PumpUntil([&] { return Undos() == before + 1; }, 3)) << Undos() - before << " entries";
+  }
+  CLineStyle* LineOf(CGraphicObj* g) { return g->GetOwnCore()->GetFirstShape()->GetFirstLineStyle(); }
+
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  CSceneObj* m_scene = nullptr;
+  CGraphicObj *m_a = nullptr, *m_b = nullptr;
+  CTextObj* m_text = nullptr;
+  CSpriteObj* m_clip = nullptr;
+  CObjectPage* m_object = nullptr;
+  wxUIActionSimulator m_sim;
+  kovrin::test::TempDir m_dir;
+};
+
+TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  // The rectangle tool with nothing selected: the page of its defaults.
+  wxWindow* rectButton = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kRectangleTool), m_frame);
+  ASSERT_NE(rectButton, nullptr);
+  const wxRect br = rectButton->GetScreenRect();
+  m_sim.MouseMove(br.x + br.width / 2, br.y + br.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().templateMode; }, 3));
+  const size_t beforeTemplate = Undos();
+  {
+    auto* styles = Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle);
+    ASSERT_NE(styles, nullptr);
+    styles->SetSelection(kLineDash);
+    wxCommandEvent picked(wxEVT_COMBOBOX, CObjectPage::kLineStyle);
+    picked.SetEventObject(styles);
+    picked.SetInt(kLineDash);
+    styles->GetEventHandler()->ProcessEvent(picked);
+    Pump(0.3);
+  }
+  TypeInto(CObjectPage::kLineWidth, "3");
+  PickColour(CObjectPage::kLineColor, CColor(255, 0, 0));
+  // Square first, then round: each pick is a change of the defaults.
+  for (int cap : {int(CStrokeStyle::kCapSquare), int(CStrokeStyle::kCapRound)}) {
+    Control<CLineTypeButton>(CObjectPage::kStartCap)->Choose(cap);
+    Control<CLineTypeButton>(CObjectPage::kEndCap)->Choose(cap);
+    Pump(0.2);
+  }
+  EXPECT_EQ(Undos(), beforeTemplate) << "the tool's defaults are no edit of the movie";
+  Screenshot(m_frame, "01-shape-template");
+
+  // The drawn rectangle takes them.
+  const size_t beforeDraw = Undos();
+  const int childrenBefore = int(m_scene->GetChildren().GetCount());
+  const CDoublePoint from = stage->Controller().DocToWindow(CDoublePoint(60 * 20, 120 * 20));
+  const CDoublePoint to = stage->Controller().DocToWindow(CDoublePoint(160 * 20, 180 * 20));
+  const wxPoint s0 = stage->ClientToScreen(wxPoint(int(from.x), int(from.y)));
+  const wxPoint s1 = stage->ClientToScreen(wxPoint(int(to.x), int(to.y)));
+  m_sim.MouseMove(s0);
+  Pump(0.1);
+  m_sim.MouseDown();
+  for (int i = 1; i <= 6; ++i) {
+    m_sim.MouseMove(s0 + (s1 - s0) * i / 6);
+    Pump(0.05);
+  }
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return int(m_scene->GetChildren().GetCount()) == childrenBefore + 1; }, 5));
+  EXPECT_EQ(Undos(), beforeDraw + 1);
+  auto* drawn = dynamic_cast<CGraphicObj*>(m_scene->GetChildren().GetHead());
+  ASSERT_NE(drawn, nullptr);
+  const ShapePageValues drawnValues = shape_page::Read({drawn});
+  EXPECT_TRUE(drawnValues.lineStyle.Is(kLineDash));
+  EXPECT_TRUE(drawnValues.lineWidth.Is(60));
+  EXPECT_TRUE(drawnValues.lineColor.Is(CColor(255, 0, 0)));
+  EXPECT_TRUE(drawnValues.startCap.Is(CStrokeStyle::kCapRound));
+  EXPECT_TRUE(drawnValues.endCap.Is(CStrokeStyle::kCapRound));
+  drawn->SetName(CString(u"drawn"));
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+
+  // Two shapes of different fills: mixed; both take an image fill.
+  Select({m_a, m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 2; }, 3));
+  EXPECT_FALSE(m_object->GetValues().fillKind.determined);
+  EXPECT_EQ(Control<wxChoice>(CObjectPage::kFillKind)->GetSelection(), wxNOT_FOUND);
+  Screenshot(m_frame, "02-shape-mixed");
+  const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string pngPath = m_dir.File("fill.png");
+  std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  ScopedServices<> services;
+  services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+  OneUndo("image fill", [&] { ClickOn(CObjectPage::kImageOpen); });
+  EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+  OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
+  OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
+  EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
+  Screenshot(m_frame, "03-shape-image");
+
+  // The input field's options.
+  Select({m_text});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
+  OneUndo("text colour", [&] { PickColour(CObjectPage::kTextColor, CColor(0, 0, 255)); });
+  OneUndo("indent", [&] { TypeInto(CObjectPage::kTextIndent, "6"); });
+  OneUndo("leading", [&] { TypeInto(CObjectPage::kTextLeading, "20"); });
+  OneUndo("letter spacing", [&] { TypeInto(CObjectPage::kTextSpacing, "5"); });
+  const bool wrapped = m_text->wordWrap;
+  OneUndo("word wrap", [&] { ClickOn(CObjectPage::kTextWordWrap); });
+  EXPECT_NE(m_text->wordWrap, wrapped);
+  OneUndo("border", [&] { ClickOn(CObjectPage::kTextBorder); });
+  OneUndo("password", [&] { ClickOn(CObjectPage::kTextPassword); });
+  OneUndo("variable", [&] { TypeInto(CObjectPage::kTextVariable, "userName"); });
+  OneUndo("max chars", [&] { TypeInto(CObjectPage::kTextMaxChars, "10"); });
+  const TextPageValues tv = text_page::Read({m_text});
+  EXPECT_TRUE(tv.color.Is(CColor(0, 0, 255)));
+  EXPECT_TRUE(tv.indent.Is(6));
+  EXPECT_TRUE(tv.leading.Is(20));
+  EXPECT_TRUE(tv.letterSpacing.Is(5));
+  EXPECT_TRUE(tv.border.Is(true));
+  EXPECT_TRUE(tv.password.Is(true));
+  EXPECT_TRUE(tv.variable.Is(CString(u"userName")));
+  EXPECT_TRUE(tv.maxChars.Is(10));
+  Screenshot(m_frame, "04-text-page");
+
+  // The scene: background, label scene and anchor, a click link.
+  Select({});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kSceneBox)->IsShown(); }, 3));
+  OneUndo("scene background", [&] { PickColour(CObjectPage::kSceneBackground, CColor(255, 255, 200)); });
+  if (!m_scene->IsLabelScene()) OneUndo("label scene", [&] { ClickOn(CObjectPage::kSceneLabel); });
+  OneUndo("anchor", [&] { ClickOn(CObjectPage::kSceneAnchor); });
+  EXPECT_TRUE(m_scene->IsAnchor());
+  Choose(CObjectPage::kSceneClickAction, 2);
+  OneUndo("click link", [&] { TypeInto(CObjectPage::kSceneUrl, "https://example.org/"); });
+  EXPECT_EQ(m_scene->GetClickLinkUrl(), CString(u"https://example.org/"));
+  Screenshot(m_frame, "05-scene-page");
+
+  // The clip: shown by its icon while closed, a single colour when opened.
+  Select({m_clip});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShown(); }, 3));
+  OneUndo("closed display", [&] { Choose(CObjectPage::kClipClosedDisplay, 1); });
+  OneUndo("clip background", [&] { PickColour(CObjectPage::kClipBackground, CColor(40, 40, 40)); });
+  EXPECT_TRUE(m_clip->IsShowAsIconWhenEditing());
+  EXPECT_FALSE(m_clip->IsCheckerboardShown());
+  Screenshot(m_frame, "06-clip-page");
+
+  // Undo everything back to the drawn rectangle, then redo it all.
+  const size_t last = Undos();
+  const size_t edits = last - (beforeDraw + 1);
+  // A restore reads the objects again from the snapshot: the ones held
+  // before are freed, so each check finds the present ones by name.
+  const auto openScene = [&] { return dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead()); };
+  const auto present = [&](const char16_t* name) {
+    CSceneObj* scene = openScene();
+    return scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(name), false, nullptr, true))
+                 : nullptr;
+  };
+  for (size_t i = 0; i < edits; ++i) m_doc->OnEditUndo();
+  Pump(0.3);
+  ASSERT_TRUE(openScene() && present(u"a"));
+  EXPECT_FALSE(openScene()->IsAnchor());
+  EXPECT_FALSE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  for (size_t i = 0; i < edits; ++i) m_doc->OnEditRedo();
+  Pump(0.3);
+  ASSERT_TRUE(openScene() && present(u"a"));
+  EXPECT_TRUE(openScene()->IsAnchor());
+  EXPECT_TRUE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  // The page shows the restored objects, not the freed ones.
+  Select({present(u"a")});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  EXPECT_TRUE(m_object->GetValues().fillKind.Is(FillKind::Bitmap));
+  Screenshot(m_frame, "07-after-redo");
+
+  // Saved and opened again: all kept.
+  const std::string saved = m_dir.File("movie.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  EXPECT_TRUE(scene->IsAnchor());
+  EXPECT_TRUE(scene->IsLabelScene());
+  EXPECT_EQ(scene->GetClickLinkUrl(), CString(u"https://example.org/"));
+  auto find = [&](const char16_t* name) { return scene->FindDescendantByName(CString(name), false, nullptr, true); };
+  auto* a = dynamic_cast<CGraphicObj*>(find(u"a"));
+  auto* text = dynamic_cast<CTextObj*>(find(u"field"));
+  auto* clip = dynamic_cast<CSpriteObj*>(find(u"clip"));
+  auto* drawnAgain = dynamic_cast<CGraphicObj*>(find(u"drawn"));
+  ASSERT_TRUE(a && text && clip && drawnAgain);
+  EXPECT_TRUE(shape_page::Read({a}).fillKind.Is(FillKind::Bitmap));
+  EXPECT_TRUE(shape_page::Read({a}).bitmapTiled.Is(true));
+  EXPECT_TRUE(shape_page::Read({drawnAgain}).lineStyle.Is(kLineDash));
+  EXPECT_EQ(text->variableName, CString(u"userName"));
+  EXPECT_EQ(text->charLimit, 10);
+  EXPECT_TRUE(text->password && text->border);
+  EXPECT_TRUE(clip->IsShowAsIconWhenEditing());
+
+  // The export carries each setting.
+  const std::string swfPath = m_dir.File("movie.swf");
+  ASSERT_TRUE(ExportMovieToSwf(*reloaded.GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
+  const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
+  kovrin::test::CheckProducedSwf(std::vector<BYTE>(swf.begin(), swf.end()), "PropertyPagesScenario");
+  const std::string described = kovrin::test::DescribeSwfFile(swfPath);
+  EXPECT_NE(described.find(" tiled)"), std::string::npos) << described;
+  EXPECT_NE(described.find("pixelhinting"), std::string::npos) << described;
+  EXPECT_NE(described.find("password"), std::string::npos) << described;
+  EXPECT_NE(described.find("border"), std::string::npos) << described;
+  EXPECT_NE(described.find("maxlength=10"), std::string::npos) << described;
+  EXPECT_NE(described.find("variable=userName"), std::string::npos) << described;
+  EXPECT_NE(described.find("label Intro anchor"), std::string::npos) << described;
+  const std::string program = KOVRIN_PROGRAM;
+  const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
+  const std::string framePng = m_dir.File("frame.png");
+  const std::string run = swfplay + " --frames 1 --frame 0 --png " + framePng + " " + swfPath + " > /dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+  kovrin::test::WriteArtifact(".png", kovrin::test::ReadFileBytes(framePng));
+}
+
+}  // namespace pages_scenario
+}  // namespace app_test
