@@ -451,9 +451,47 @@ class CDocObj : public CDorvoObj,
 
   // doc_obj_aids.cpp: the grid, guides and snapping the stage shows and
   // uses.
-  enum LayoutAid { kAidShowGrid, kAidSnapGrid, kAidShowGuides, kAidSnapGuides, kAidLockGuides };
+  enum LayoutAid {
+    kAidShowGrid,
+    kAidSnapGrid,
+    kAidShowGuides,
+    kAidSnapGuides,
+    kAidLockGuides,
+    kAidSnapHandles,
+    kAidSnapPixels
+  };
   bool GetLayoutAid(LayoutAid aid) const;
   void SetLayoutAid(LayoutAid aid, bool on);
+  // A point pulled onto whole pixels, the grid, guides, the handles of the
+  // objects near it or the Shift constraint, as the movie's settings say.
+  struct SnapRequest {
+    // The point's space: the object's placement, or stage pixels (null).
+    CSymbolObj* object = nullptr;
+    CDoublePoint point;
+    CDoublePoint result;   // out, in the same space as `point`
+    double quality = 0;    // out: (best x + best y distance) / n / n, n the axes snapped
+    bool snappedX = false, snappedY = false;  // out
+    bool halfWeight = false;  // every candidate counts at half its distance
+    bool pixelX = true, pixelY = true;
+    bool pixelOnly = false;
+    // The object whose points the Shift constraint pulls to.
+    CSymbolObj* constraintObject = nullptr;
+  };
+  bool SnapPoint(SnapRequest& request);
+  // Searches `object`'s eight handles (mapped into its parent; the stage's
+  // for a scene that is not the symbol editor) and its registration point
+  // or handle centre for the point (stage twips) within `tolerance` twips.
+  // The handle of the object's reference point weighs twice. Normal mode
+  // takes the best candidate of each axis alone, nearest mode the one
+  // nearest on both. `best` and `bestDistance` carry the best so far.
+  void SnapToObjectHandles(CSymbolObj* object, const CDoublePoint& point, double tolerance, CDoublePoint& best,
+                           CDoublePoint& bestDistance, bool halfWeight, bool nearest);
+  // What a move of the selection by the stage tools snaps by: each moved
+  // point (stage twips) is searched against the handles of the objects of
+  // its timeline that are not selected, and the nearest hit per axis
+  // decides; the correction is zero on an axis nothing took.
+  CDoublePoint SnapMoveToObjectHandles(const std::vector<CDoublePoint>& movedPoints, bool* snappedX = nullptr,
+                                       bool* snappedY = nullptr);
   // The grid's spacing in pixels.
   void GetGridSpacing(double& x, double& y) const {
     x = m_gridH;

@@ -13,6 +13,8 @@
 #include "styles/fill_style.h"
 #include "imaging/bits_core.h"
 #include "imaging/image_files.h"
+#include "model/util/text_files.h"
+#include "text/text_obj.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -20,9 +22,7 @@
 namespace {
 
 constexpr UINT kUnableToRead = 7814;
-// Importers whose subsystem is not part of this program yet refuse their
-// files with a message that names the kind.
-constexpr UINT kTextUnavailable = 20013;
+constexpr ULONGLONG kLargestTextFile = 16u << 20;
 // An image file that is damaged or not of a kind we read, and one too
 // large to import.
 constexpr UINT kImageUnreadable = 20120;
@@ -236,8 +236,60 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   return graphic;
 }
 
-CDorvoObj* CDocObj::InsertTextFile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kTextUnavailable);
+CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& messageId) {
+  const CString full = WithImageExtension(path, u".txt");
+  CStdioFileEx file;
+  if (!file.Open(full, CFile::modeRead | CFile::typeText)) return Refuse(messageId, kImportNotSupported);
+  // A text object is no place for a book: a file larger than this is
+  // refused before it is read.
+  if (file.GetLength() > kLargestTextFile) return Refuse(messageId, kImportNotSupported);
+  auto* target = toLibrary ? nullptr : DYNAMIC_DOWNCAST(CSymbolObj, GetImportTimeline());
+  if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
+  // Each line is a paragraph of the text.
+  CString text, line;
+  bool first = true;
+  while (file.ReadString(line)) {
+    if (!first) text += u"\n";
+    text += line;
+    first = false;
+  }
+  file.Close();
+  const CString name = CFile::TitleOfPath(full);
+  auto* object = new CTextObj(u"", toLibrary ? static_cast<CDorvoObj*>(this) : target);
+  if (auto* templ = dynamic_cast<CTextObj*>(GetTextTemplate())) {
+    templ->SyncRightMarginWithOwner();
+    object->CopyContentFrom(*templ);
+  }
+  object->SetName(name);
+  if (object->IsStaticText()) {
+    // A static text wraps at three quarters of the stage's width.
+    object->SetRightMarginScaled(0.75 * m_stageWidth * 20);
+    object->SetMarginsEnabled(true);
+  }
+  object->SetSourceFile(full);
+  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  if (toLibrary) {
+    object->SetText(text);
+    object->RelayoutNow();
+    CDorvoObj* item = AddSymbolToLibrary(object, 0);
+    UpdateAllViews();
+    return item ? item : object;
+  }
+  object->SetText(text);
+  object->RelayoutNow();
+  // Its centre on the middle of the stage for a scene, on the symbol's
+  // origin inside a symbol, as an imported picture.
+  CDoubleRect box;
+  object->GetBoundsInParent(box, nullptr, true);
+  const CDoublePoint centre =
+      target->GetParentObj() == this ? CDoublePoint(m_stageWidth * 10.0, m_stageHeight * 10.0) : CDoublePoint(0, 0);
+  CMatrix3 at = object->GetPlacementMatrix();
+  at.SetTranslation(at.GetTranslation() + centre - box.CenterPoint());
+  object->SetPlacementMatrix(at);
+  target->AddChildHead(object);
+  target->SelectOnly(object, true);
+  UpdateAllViews();
+  return object;
 }
 
 CDorvoObj* CDocObj::InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId) {

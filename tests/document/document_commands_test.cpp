@@ -1016,6 +1016,42 @@ TEST_F(DocumentCommandsTest, AlignToLastSelectedTakesTheObjectSelectedLast) {
   CDocObj::SetAlignTo(0);
 }
 
+// Distributing against the stage spreads the objects flush with it, two
+// are enough; objects with equal keys keep the later selected first.
+TEST_F(DocumentCommandsTest, DistributeSpreadsOverTheReferenceAreaInSelectionOrder) {
+  struct SCase {
+    int alignTo;
+    UINT id;
+    std::vector<const char16_t*> selection;
+    std::map<std::u16string, double> left;  // twips
+  };
+  const SCase cases[] = {
+      // The stage is 560 by 410 pixels: 11200 twips wide.
+      {3, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 11000}}},
+      {3, kDistributeRight, {u"green", u"red"}, {{u"red", 0}, {u"green", 11000}}},
+      {3, kDistributeHCenter, {u"red", u"blue", u"green"}, {{u"red", 0}, {u"blue", 5600 - 300}, {u"green", 11000}}},
+      // Against the selection the outer objects stay.
+      {0, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 3000}}},
+      // Red and twin share a left edge: the one selected later goes first.
+      {0, kDistributeLeft, {u"red", u"twin", u"green"}, {{u"twin", 0}, {u"red", 1500}, {u"green", 3000}}},
+      {0, kDistributeLeft, {u"twin", u"red", u"green"}, {{u"red", 0}, {u"twin", 1500}, {u"green", 3000}}},
+  };
+  for (const SCase& c : cases) {
+    SMovie m;
+    m.Shape(u"twin", CDoubleRect(0, 1000, 100, 1100), CColor(1, 1, 1));
+    m.doc.GetStateList()->Clear();
+    m.Select(c.selection);
+    CDocObj::SetAlignTo(c.alignTo);
+    EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, c.id)) << c.id;
+    const size_t undoBefore = m.UndoCount();
+    RunDocumentCommand(m.doc, c.id);
+    for (const auto& [name, left] : c.left)
+      EXPECT_NEAR(m.Bounds(name.c_str()).left, left, 1e-6) << c.id << " " << CString(name.c_str()).ToUtf8();
+    EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  }
+  CDocObj::SetAlignTo(0);
+}
+
 // Same Size, Same Width and Same Height by the "Size by" choice: scaling
 // changes every object's placement; resizing changes a shape's own points
 // (its placement stays), still scales a text, and leaves a clip as it is.
@@ -1114,8 +1150,10 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{u"star2"}, kSendToBack, false},
       {{u"red"}, kAlignLeft, false},  // aligning to the selection needs two
       {{u"red", u"blue"}, kAlignLeft, true},
-      {{u"red", u"blue"}, kDistributeLeft, false},
-      {{u"red", u"blue", u"green"}, kDistributeLeft, true},
+      {{u"red"}, kDistributeLeft, false},
+      {{u"red", u"blue"}, kDistributeLeft, true},
+      {{u"red"}, kSpaceHorizontally, false},
+      {{u"red", u"blue"}, kSpaceHorizontally, true},
       {{u"red"}, kSameSize, false},
       {{u"star1"}, kBreakLink, true},
       {{u"red"}, kBreakLink, false},
