@@ -37,6 +37,7 @@ class CSwf;
 class CSymbolObj;
 class CTextObj;
 class IDocRootOwner;
+struct SDecodedImage;
 struct SPieceSettings;
 struct SSwfExportArgs;
 
@@ -314,10 +315,21 @@ class CDocObj : public CDorvoObj,
   // A refusal is shown in a message box.
   bool PasteFromClipboard(int mode);
   // Paste Special: the formats the clipboard offers that can be pasted
-  // ("Dorvo.Object", plain text) and the paste of one of them; text becomes
-  // a new text object.
+  // ("Dorvo.Scene", "Dorvo.Object", a PNG or BMP picture, plain text) and
+  // the paste of one of them; a picture becomes an image object, text a new
+  // text object.
   std::vector<CString> GetPasteSpecialFormats();
   bool PasteSpecial(const CString& format);
+  // The selected scenes (when no object of the current one is selected),
+  // in movie order: what Copy and Cut take at the scene level.
+  std::vector<CSceneObj*> GetSelectedScenesToCopy();
+  // Pastes scenes written as "Dorvo.Scene" after the last selected scene
+  // (or at the end), the pasted ones selected, as one undo entry; a name
+  // a scene has already takes the next default scene name.
+  bool PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error);
+  // A picture's bytes (PNG or BMP) as an image object placed in the middle
+  // of the stage, as one undo entry.
+  bool PastePictureBytes(const std::vector<BYTE>& bytes, CString* error);
   // The effects' clipboard ("Dorvo.Effect"): a copy holds the selected
   // effects of the first selected object that has some (the effects the
   // timeline selects). A paste gives every selected object that can carry
@@ -1102,6 +1114,10 @@ class CDocObj : public CDorvoObj,
   // An image file of any kind we read (kind: the EImageFileKind to try
   // first) as a graphic filled with its bitmap, placed or into the library.
   CDorvoObj* InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId);
+  // Decoded pixels as that graphic (the library item named `name`, its
+  // source `sourcePath` when it came from a file), recording `undoLabel`.
+  CDorvoObj* InsertDecodedImage(const SDecodedImage& image, const CString& name, const CString& sourcePath,
+                                const CString& undoLabel, bool toLibrary);
   CDorvoObj* InsertTextFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertMetafile(const CString& path, bool toLibrary, UINT& messageId);

@@ -9,6 +9,8 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/selection_picture.h"
+#include "imaging/image_files.h"
 #include "document/paste_conflicts.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
@@ -46,6 +48,8 @@ constexpr const char16_t* kDeleteScenesText =
     u"Delete selected scene(s) including their contents?\n\nNOTE: If you delete all scenes\na new default scene is created for you";
 
 const char16_t kObjectFormat[] = u"Dorvo.Object";
+const char16_t kSceneFormat[] = u"Dorvo.Scene";
+constexpr char kSceneMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'S', 'c'};
 
 // The copies read from clipboard data: library symbols the objects link to
 // and the objects (movie objects or library items); deleted unless taken.
@@ -413,7 +417,76 @@ bool CDocObj::DeselectAllObjects() {
 // ---------------------------------------------------------------------------
 // The clipboard
 
-bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty(); }
+bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty() || !GetSelectedScenesToCopy().empty(); }
+
+std::vector<CSceneObj*> CDocObj::GetSelectedScenesToCopy() {
+  std::vector<CSceneObj*> out;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->HasSelection() || !owner->IsSceneObj() || !HasSelection()) return out;
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, scenes.GetNext(pos));
+    if (scene && IsChildSelected(here)) out.push_back(scene);
+  }
+  return out;
+}
+
+bool CDocObj::PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  auto fail = [&](const char16_t* why) {
+    if (error) *error = CString(why);
+    return false;
+  };
+  if (IsReadonlyChildren()) return fail(u"The scenes of this movie cannot be changed.");
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  BeginPasteConflicts(sameMovie);
+  TPastedObjects<CSceneObj> pasted;
+  if (const char16_t* why = ReadTransfer(*this, bytes, kSceneMark, RUNTIME_CLASS(CSceneObj), pasted))
+    return fail(*why ? why : u"The clipboard holds no scenes that can be pasted.");
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Paste scene"));
+  SLinkPlan plan;
+  AdoptLinkedMasters(*this, pasted.masters, sameMovie, plan);
+  for (CDorvoObj* m : plan.adopted) RelinkTree(m, 0, &plan);
+  for (CSymbolObj* m : plan.copyOnly) RelinkTree(m, 0, &plan);
+  // After the last selected scene, else at the end.
+  CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  POSITION after = nullptr;
+  for (POSITION pos = scenes.GetHeadPosition(); pos; pos = scenes.Next(pos))
+    if (IsChildSelected(pos)) after = pos;
+  ClearSelectionQuiet();
+  std::vector<CSceneObj*> added;
+  for (CSceneObj*& scene : pasted.objects) {
+    CSceneObj* s = scene;
+    scene = nullptr;
+    // A name another scene has already takes the next default name.
+    bool clash = false;
+    for (POSITION pos = scenes.GetHeadPosition(); pos && !clash;)
+      clash = scenes.GetNext(pos)->GetName() == s->GetName();
+    if (clash) s->SetName(GetDefaultSceneName());
+    s->SetParent(this);
+    after = after ? InsertChildAfter(after, s) : AddChildTail(s);
+    RelinkTree(s, 0, &plan);
+    added.push_back(s);
+  }
+  DropCopyOnlyMasters(*this, plan);
+  for (CSceneObj* s : added) AddChildToSelection(s, false);
+  UpdateAllViews();
+  return true;
+}
+
+bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) {
+  SDecodedImage image;
+  if (!DecodeImageBytes(bytes, int(EImageFileKind::kPng), SImageLimits(), image)) {
+    if (error) *error = CString(u"The picture on the clipboard cannot be read.");
+    return false;
+  }
+  CSymbolObj* timeline = GetCommandTimeline();
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  CDocEditGroup group(this);
+  return InsertDecodedImage(image, CString(u"Pasted image"), CString(),
+                            CString(u"Paste into ") + timeline->GetNameOrTypeName(), false) != nullptr;
+}
 
 std::vector<BYTE> CDocObj::CopySelectionToBytes() { return WriteTransfer(*this, kClipboardMark, GetSelectedObjects()); }
 
@@ -489,12 +562,21 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
 }
 
 bool CDocObj::CopySelectionToClipboard() {
-  std::vector<BYTE> bytes = CopySelectionToBytes();
-  if (bytes.empty()) return false;
   std::vector<std::pair<CString, std::vector<BYTE>>> formats;
-  formats.emplace_back(CString(kObjectFormat), std::move(bytes));
   CString text;
-  for (CSymbolObj* o : GetSelectedObjects()) AppendPlainText(o, text, 0);
+  if (const std::vector<CSceneObj*> scenes = GetSelectedScenesToCopy(); GetSelectedObjects().empty() && !scenes.empty()) {
+    // Scenes go as scenes; their names are the text.
+    formats.emplace_back(CString(kSceneFormat), WriteTransfer(*this, kSceneMark, scenes));
+    for (CSceneObj* scene : scenes) text += (text.IsEmpty() ? CString() : CString(u"\n")) + scene->GetName();
+  } else {
+    std::vector<BYTE> bytes = CopySelectionToBytes();
+    if (bytes.empty()) return false;
+    formats.emplace_back(CString(kObjectFormat), std::move(bytes));
+    // Other programs get a picture of the selection.
+    std::vector<BYTE> picture = RenderSelectionPicture(*this);
+    if (!picture.empty()) formats.emplace_back(CString(kClipboardPng), std::move(picture));
+    for (CSymbolObj* o : GetSelectedObjects()) AppendPlainText(o, text, 0);
+  }
   if (!text.IsEmpty()) {
     const std::string utf8 = text.ToUtf8();
     formats.emplace_back(CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end()));
@@ -503,45 +585,71 @@ bool CDocObj::CopySelectionToClipboard() {
 }
 
 bool CDocObj::CutSelectionToClipboard() {
+  const bool scenes = GetSelectedObjects().empty() && !GetSelectedScenesToCopy().empty();
   if (!CopySelectionToClipboard()) return false;
   CDocEditGroup group(this);
+  if (scenes) return DeleteSelectedScenes(false);
   CSymbolObj* owner = GetSelectionOwner();
   RecordCommandState(CString(u"Cut within ") + owner->GetNameOrTypeName());
   return DeleteSelection();
 }
 
 bool CDocObj::CanPasteFromClipboard() {
+  // Scenes paste at the movie's level; everything else into a timeline.
+  if (Services().HasClipboardFormat(CString(kSceneFormat))) return !IsReadonlyChildren();
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  return Services().HasClipboardFormat(CString(kObjectFormat)) || Services().HasClipboardFormat(CString(kClipboardText));
+  for (const char16_t* f : {kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
+    if (Services().HasClipboardFormat(CString(f))) return true;
+  return false;
 }
 
 bool CDocObj::PasteFromClipboard(int mode) {
   std::vector<BYTE> bytes;
   CString error;
-  if (Services().GetClipboard(CString(kObjectFormat), bytes)) {
+  // The first format offered decides, the program's own before pictures
+  // and pictures before text.
+  if (Services().GetClipboard(CString(kSceneFormat), bytes)) {
+    if (PasteScenesFromBytes(bytes, &error)) return true;
+  } else if (Services().GetClipboard(CString(kObjectFormat), bytes)) {
     if (PasteFromBytes(bytes, mode, &error)) return true;
+  } else if (Services().GetClipboard(CString(kClipboardPng), bytes) ||
+             Services().GetClipboard(CString(kClipboardBmp), bytes)) {
+    if (PastePictureBytes(bytes, &error)) return true;
   } else if (Services().HasClipboardFormat(CString(kClipboardText))) {
     return PasteSpecial(CString(kClipboardText));
   } else {
     error = CString(u"The clipboard holds nothing that can be pasted into a movie.");
   }
+  if (error.IsEmpty()) return false;
   AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 
 std::vector<CString> CDocObj::GetPasteSpecialFormats() {
   std::vector<CString> out;
-  for (const char16_t* f : {kObjectFormat, kClipboardText})
+  for (const char16_t* f : {kSceneFormat, kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
     if (Services().HasClipboardFormat(CString(f))) out.emplace_back(f);
   return out;
 }
 
 bool CDocObj::PasteSpecial(const CString& format) {
+  std::vector<BYTE> bytes;
+  CString error;
+  if (format == kSceneFormat) {
+    if (!Services().GetClipboard(format, bytes)) return false;
+    if (PasteScenesFromBytes(bytes, &error)) return true;
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  std::vector<BYTE> bytes;
   if (!Services().GetClipboard(format, bytes)) return false;
+  if (format == kClipboardPng || format == kClipboardBmp) {
+    if (PastePictureBytes(bytes, &error)) return true;
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   if (format == kObjectFormat) {
     CString error;
     if (PasteFromBytes(bytes, kPasteOffset, &error)) return true;

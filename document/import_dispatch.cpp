@@ -195,20 +195,27 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   SDecodedImage image;
   if (!DecodeImageFile(full.ToUtf8(), kind, SImageLimits(), image))
     return Refuse(messageId, image.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
+  const CString name = CFile::TitleOfPath(full);
+  CDorvoObj* made = InsertDecodedImage(image, name, full, CString(u"Insert ") + name, toLibrary);
+  if (!made) return Refuse(messageId, kImportNotSupported);
+  return made;
+}
+
+CDorvoObj* CDocObj::InsertDecodedImage(const SDecodedImage& image, const CString& name, const CString& sourcePath,
+                                       const CString& undoLabel, bool toLibrary) {
   CDorvoObj* target = toLibrary ? nullptr : GetImportTimeline();
-  if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
+  if (!toLibrary && !target) return nullptr;
   auto* pixels = new CBitsObj();
-  pixels->SetDecodedImage(image, full, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
+  pixels->SetDecodedImage(image, sourcePath, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   CSmartHandle<CBitsObj> pixelHandle;
   pixelHandle.SetPointer(pixels);
   CSmartHandle<CBitsJPEG> bits;
   bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
   bits->SetBits(pixelHandle);
-  // JPEG files keep their full quality.
-  if (kind == int(EImageFileKind::kJpeg)) bits->SetQuality(100);
-  const CString name = CFile::TitleOfPath(full);
+  // JPEG pictures keep their full quality.
+  if (image.formatText.rfind("JPEG", 0) == 0) bits->SetQuality(100);
   if (toLibrary) return AddImportedImageItem(*this, bits, name);
-  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(undoLabel, false, 0);
   // The image becomes a library item, and the placed graphic holds a
   // rectangle of the image's size filled with the clipped bitmap, its fill
   // linked to the item by name.

@@ -24,6 +24,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/image_files.h"
 #include "model/button_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_factory.h"
@@ -1278,6 +1279,97 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   EXPECT_NEAR(first.left + 200, second.left, 1e-6);
   kovrin::test::WriteArtifact("DocumentCommandsTest_Pasted.qmv", kovrin::test::StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &to));
   (void)textOnly;
+}
+
+// A selected scene goes on the clipboard as a scene: Copy and Cut take it
+// whole (its objects and the library symbols they link to) and a paste into
+// another movie adds it after the selected scene, one undo entry.
+TEST_F(DocumentCommandsTest, ScenesCopyAndCutIntoAnotherMovie) {
+  for (UINT take : {kCopy, kCut}) {
+    SCOPED_TRACE(take == kCopy ? "Copy" : "Cut");
+    SMovie from;
+    from.root->AddNewScene();  // a second scene, so that Cut leaves one
+    from.root->ClearSelectionQuiet();
+    from.root->SelectChild(from.scene);
+    from.scene->ClearSelection();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*from.root, take));
+    const size_t fromUndo = from.UndoCount();
+    RunDocumentCommand(from.doc, take);
+    EXPECT_TRUE(services->clipboard.count(CString(u"Dorvo.Scene")));
+    EXPECT_FALSE(services->clipboard.count(CString(u"Dorvo.Object")));
+    EXPECT_EQ(from.root->GetSceneList().GetCount(), take == kCut ? 1 : 2);
+    EXPECT_EQ(from.UndoCount(), fromUndo + (take == kCut ? 1 : 0));
+
+    CDorvoDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    CDocObj* root = other.GetDocObj();
+    if (!root->HasChildren()) root->ResetToSingleScene();
+    root->ClearSelectionQuiet();
+    CDorvoObj* first = root->GetChildAt(root->GetSceneList().GetHeadPosition());
+    first->SetName(CString(u"Main"));  // the pasted scene's name is taken
+    root->SelectChild(first);
+    other.GetStateList()->Clear();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*root, kPaste));
+    ASSERT_TRUE(RunDocumentCommand(other, kPaste));
+    EXPECT_EQ(other.GetStateList()->GetCount(), 1u);
+    ASSERT_EQ(root->GetSceneList().GetCount(), 2);
+    auto* pasted = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->FindChildPositionByIndex(1)));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->GetName(), CString(u"Main"));
+    EXPECT_TRUE(root->IsChildObjectSelected(pasted));
+    EXPECT_EQ(pasted->GetChildCount(), 9);
+    // The instances link to the Star that came along.
+    EXPECT_NE(root->FindLibrarySymbol(CString(u"Star")), nullptr);
+    EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 2u);
+    other.Undo();
+    EXPECT_EQ(root->GetSceneList().GetCount(), 1);
+  }
+}
+
+// Beside its own data, a copy offers a PNG picture of the selection as the
+// player draws it; a PNG another program offers pastes as an image object.
+TEST_F(DocumentCommandsTest, PicturesGoBothWaysThroughTheClipboard) {
+  SMovie m;
+  m.Select({u"red", u"blue"});
+  RunDocumentCommand(m.doc, kCopy);
+  ASSERT_TRUE(services->clipboard.count(CString(u"image/png")));
+  const std::vector<BYTE> png = services->clipboard[CString(u"image/png")];
+  kovrin::test::WriteArtifact(".png", png);
+  SDecodedImage picture;
+  ASSERT_TRUE(DecodePngImage(png.data(), png.size(), SImageLimits(), picture));
+  // Red's left edge to blue's right, red's top to blue's bottom: 80 x 70
+  // pixels; red at the top left, blue at the bottom right, the white stage
+  // between them.
+  EXPECT_NEAR(picture.width, 80, 1);
+  EXPECT_NEAR(picture.height, 70, 1);
+  auto at = [&](int x, int y) { return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] & 0xFFFFFFu; };
+  EXPECT_EQ(at(5, 5), 0xFF0000u);
+  EXPECT_EQ(at(75, 65), 0x0000FFu);
+  EXPECT_EQ(at(30, 5), 0xFFFFFFu);
+
+  // Another program's picture: only the PNG is there.
+  services->clipboard.clear();
+  services->clipboard[CString(u"image/png")] = png;
+  SMovie to;
+  to.scene->ClearSelection();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*to.root, kPaste));
+  const size_t undoBefore = to.UndoCount();
+  const int childrenBefore = to.scene->GetChildCount();
+  ASSERT_TRUE(RunDocumentCommand(to.doc, kPaste));
+  EXPECT_EQ(to.UndoCount(), undoBefore + 1);
+  ASSERT_EQ(to.scene->GetChildCount(), childrenBefore + 1);
+  auto* image = DYNAMIC_DOWNCAST(CSymbolObj, to.scene->GetFirstSelectedChild());
+  ASSERT_NE(image, nullptr);
+  CDoubleRect b;
+  image->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.Width(), 80 * 20, 1e-6);
+  EXPECT_NEAR(b.Height(), 70 * 20, 1e-6);
+  // Its pixels went into the library.
+  EXPECT_GE(to.root->GetContentList()->GetChildCount(), 1);
+  // A damaged picture changes nothing.
+  services->clipboard[CString(u"image/png")] = std::vector<BYTE>{0x89, 'P', 'N', 'G', 1, 2, 3};
+  EXPECT_FALSE(RunDocumentCommand(to.doc, kPaste));
+  EXPECT_EQ(to.scene->GetChildCount(), childrenBefore + 1);
 }
 
 // A script set on an instance of a library symbol is the instance's own:
