@@ -60,6 +60,14 @@ enum FindFlags : unsigned {
   kFindTexts = 0x20000,
   kFindLibrary = 0x40000,
   kFindEverything = kFindNames | kFindScripts | kFindTexts | kFindLibrary,
+  // Find Next and Previous (CDocObj::FindText):
+  kFindForward = 0x1,        // else backwards
+  kFindScriptAgain = 0x20,   // scripts too; the starting script is searched again from its start
+  kFindFromStart = 0x40,     // from the movie's beginning, whatever is selected (forwards)
+  kFindStopAtRoot = 0x100,   // no wrap at the movie's end
+  kFindSelectOnly = 0x200,   // select the object, leave the script panel alone
+  kFindInScriptSelection = 0x400,  // only inside the script editor's selection
+  kFindCurrentScript = 0x800,      // only the selected object's script
 };
 
 // A movie-wide guide: horizontal or vertical, at a position in twips.
@@ -380,6 +388,24 @@ class CDocObj : public CDorvoObj,
   // Replaces every occurrence with one undo state ("Find/replace all");
   // nothing found records nothing. Answers how many were replaced.
   int ReplaceAllInMovie(const CString& text, const CString& replacement, unsigned flags);
+  // Find Next / Find Previous: walks the movie from the selected object (its
+  // script from the script editor's selection) forwards or backwards,
+  // wrapping at the end, to the next place the text occurs in a name, a
+  // script or a text; selects that object and, for a script, selects the
+  // match in the script (the script panel shows it). False when the text
+  // occurs nowhere else. The place found comes back in `found`.
+  bool FindText(const CString& text, unsigned flags, SFindHit* found = nullptr);
+  // Selects the object of a place found and, for a script, its match (as
+  // FindText does on a match; kFindSelectOnly leaves the script alone).
+  void ShowFindHit(const SFindHit& hit, unsigned flags);
+  // Replaces the place `hit` found when the text still stands there, as one
+  // undo entry ("Find/replace"); the script selection then covers the
+  // replacement.
+  bool ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags);
+  // What the last find asked the script panel to show: the symbol whose
+  // script and the range to select; taken once.
+  bool TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end);
+  bool HasScriptReveal() const { return m_revealScript != nullptr; }
 
   // doc_obj_arrange.cpp: stacking order, align, transforms.
   enum ArrangeKind { kBringForward, kBringToFront, kSendBackward, kSendToBack };
@@ -1176,6 +1202,14 @@ class CDocObj : public CDorvoObj,
   // label name it by number (a label lookup a player of old movies could
   // not do); answers how many changed.
   int ResolveFrameLoadedLabels(CDorvoObj* object);
+  // Scripts of older files: their text is made again from the events the
+  // load converted (with `reparse`, a second variant, after which each
+  // scene's symbols parse their text anew: ReparseSymbolScripts).
+  void ReparseAllScripts(bool reparse);
+  static void ReparseSymbolScripts(CSymbolObj* symbol, int depth = 0);
+  // What a load of a file of `version` repairs in the scripts: before 59
+  // every scene's scripts are refreshed (`reparse` as the file stored it).
+  void ApplyLoadScriptFixups(int version, bool reparse);
   // After a movie opens: the first text of the scenes that the player shows
   // with device fonts through a stretch, mirror, turn or skew gets its
   // warning (which the user may turn off); one warning per movie, not one
@@ -1468,6 +1502,12 @@ class CDocObj : public CDorvoObj,
   bool m_shiftConstraint = true;
   int m_gridPosition = 0;
   std::vector<SMovieGuide> m_guides;
+  // The script range a find asked the script panel to show.
+  CSymbolObj* m_revealScript = nullptr;
+  int m_revealStart = -1, m_revealEnd = -1;
+  // The last place Find Next or Previous went to: the next one starts
+  // after it.
+  SFindHit m_lastFind;
   std::vector<CSnapDragRecord> m_guideDrag;
   bool m_guideDragHorizontal = true;
   // ---- tools and view ----

@@ -940,6 +940,247 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
 }
 
 // ---------------------------------------------------------------------------
+// Find Next and Previous
+
+namespace {
+
+// The texts of an object a find looks in, in search order.
+struct SFindPlace {
+  SFindHit::Kind kind;
+  CString text;
+};
+
+std::vector<SFindPlace> PlacesOf(CSymbolObj& s, bool libraryItem, unsigned flags) {
+  std::vector<SFindPlace> out;
+  if (flags & (libraryItem ? kFindLibrary : kFindNames))
+    out.push_back({libraryItem ? SFindHit::kLibraryName : SFindHit::kName, s.GetName()});
+  if ((flags & (kFindScripts | kFindScriptAgain)) && !s.IsConcealScript() && !s.IsLibraryInstance()) {
+    CString script = s.GetRawScriptText();
+    if (flags & kFindInScriptSelection) {
+      // Only the editor's selection counts: the rest is blanked.
+      const int a = std::clamp(s.GetScriptSelStart(), 0, script.GetLength());
+      const int b = std::clamp(s.GetScriptSelEnd(), a, script.GetLength());
+      for (int i = 0; i < script.GetLength(); ++i)
+        if (i < a || i >= b) script.SetAt(i, u' ');
+    }
+    out.push_back({SFindHit::kScript, script});
+  }
+  if (auto* t = DYNAMIC_DOWNCAST(CTextObj, &s); t && (flags & kFindTexts)) out.push_back({SFindHit::kText, t->GetDisplayText()});
+  return out;
+}
+
+// Whether `object` lies below a symbol whose children are concealed.
+bool IsConcealedBelow(const CDorvoObj* object) {
+  for (const CDorvoObj* p = object ? object->GetParentObj() : nullptr; p; p = p->GetParentObj())
+    if (const auto* s = DYNAMIC_DOWNCAST(CSymbolObj, p); s && s->IsConcealChildren()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
+  if (text.IsEmpty()) return false;
+  if (!(flags & (kFindNames | kFindScripts | kFindScriptAgain | kFindTexts | kFindLibrary))) flags |= kFindEverything;
+  if (flags & kFindFromStart) flags |= kFindForward;
+  const bool forward = (flags & kFindForward) != 0;
+  // The objects in tree order: the scenes' and then the library's.
+  std::vector<CSymbolObj*> order;
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) CollectSymbols(scenes.GetNext(pos), order, 0);
+  const size_t sceneObjects = order.size();
+  if (m_pLibrary) {
+    const CDorvoObjList& items = m_pLibrary->GetChildren();
+    for (POSITION pos = items.GetHeadPosition(); pos;) CollectSymbols(items.GetNext(pos), order, 0);
+  }
+  std::erase_if(order, [](CSymbolObj* s) { return IsConcealedBelow(s); });
+  if (flags & kFindCurrentScript) {
+    // Only the selected object's script, wrapping within it.
+    CSymbolObj* current = GetCurrentTimelineSelection();
+    if (!current) current = GetCurrentTimeline();
+    order.assign(1, current);
+    flags = (flags & ~unsigned(kFindEverything | kFindFromStart)) | kFindScripts;
+    if (!current) return false;
+  }
+  if (order.empty()) return false;
+  const size_t n = order.size();
+  // Where the walk starts: the selected object, within its script at the
+  // editor's selection.
+  CSymbolObj* start = nullptr;
+  if (!(flags & kFindFromStart)) {
+    start = GetCurrentTimelineSelection();
+    if (!start) start = GetCurrentTimeline();
+  }
+  size_t at = forward ? 0 : n - 1;
+  bool haveStart = false;
+  // The cursor within the starting object: the kind of place and the
+  // offset in it; the last find's match, else the script editor's
+  // selection, else the object's beginning (forwards) or end (backwards).
+  int cursorKind = -1, cursorOffset = 0;
+  if (start) {
+    if (auto it = std::find(order.begin(), order.end(), start); it != order.end()) {
+      at = size_t(it - order.begin());
+      haveStart = true;
+      const int a = start->GetScriptSelStart(), b = start->GetScriptSelEnd();
+      const int length = start->GetRawScriptText().GetLength();
+      if (m_lastFind.object == start) {
+        cursorKind = m_lastFind.kind;
+        const bool whole = m_lastFind.start < 0;  // a name: passed whole
+        cursorOffset = forward ? (whole ? INT_MAX : m_lastFind.end) : (whole ? 0 : m_lastFind.start);
+      } else if (a >= 0 && b >= a && b <= length) {
+        cursorKind = SFindHit::kScript;
+        cursorOffset = forward ? b : a;
+      }
+      if (flags & kFindScriptAgain) {
+        cursorKind = SFindHit::kScript;
+        cursorOffset = forward ? 0 : length;
+      }
+    }
+  }
+  // Kinds in their order within an object.
+  auto rank = [](int kind) { return kind == SFindHit::kText ? 2 : kind == SFindHit::kScript ? 1 : 0; };
+  auto search = [&](CSymbolObj* s, bool first, bool last, SFindHit& hit) {
+    const size_t index = size_t(std::find(order.begin(), order.end(), s) - order.begin());
+    std::vector<SFindPlace> places = PlacesOf(*s, index >= sceneObjects, flags);
+    if (!forward) std::reverse(places.begin(), places.end());
+    for (const SFindPlace& place : places) {
+      // The starting object is searched from the cursor on; coming back to
+      // it, only up to the cursor.
+      int lo = 0, hi = place.text.GetLength();
+      if (cursorKind >= 0 && (first || last)) {
+        const int r = rank(place.kind), c = rank(cursorKind);
+        const bool after = forward ? r > c : r < c;
+        const bool before = forward ? r < c : r > c;
+        if (first && before) continue;
+        if (last && after) continue;
+        if (r == c) {
+          const int len = place.text.GetLength();
+          const int cursor = std::clamp(cursorOffset, 0, len + 1);
+          if (first == forward) {
+            lo = cursor;
+          } else {
+            hi = std::min(cursor, len);
+          }
+        }
+      } else if (last) {
+        // Back at a starting object searched whole: nothing more there.
+        continue;
+      }
+      const auto occurrences = Occurrences(place.text, text, flags);
+      const std::pair<int, int>* best = nullptr;
+      for (const auto& o : occurrences) {
+        if (o.first < lo || o.second > hi) continue;
+        best = &o;
+        if (forward) break;  // the first; backwards the last one
+      }
+      if (!best) continue;
+      const bool name = place.kind == SFindHit::kName || place.kind == SFindHit::kLibraryName;
+      hit.object = s;
+      hit.kind = place.kind;
+      hit.start = name ? -1 : best->first;
+      hit.end = name ? -1 : best->second;
+      return true;
+    }
+    return false;
+  };
+  SFindHit hit;
+  bool ok = false;
+  for (size_t step = 0; step <= n && !ok; ++step) {
+    if (step == n && !haveStart) break;
+    size_t i = 0;
+    if (forward) {
+      if (at + step >= n && (flags & kFindStopAtRoot)) break;
+      i = (at + step) % n;
+    } else {
+      if (step > at && (flags & kFindStopAtRoot)) break;
+      i = (at + n - step % n) % n;
+    }
+    ok = search(order[i], haveStart && step == 0, haveStart && step == n, hit);
+  }
+  if (!ok) return false;
+  ShowFindHit(hit, flags);
+  if (found) *found = hit;
+  return true;
+}
+
+void CDocObj::ShowFindHit(const SFindHit& hit, unsigned flags) {
+  auto* object = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
+  if (!object || object->IsPendingDeletion()) return;
+  // The object becomes the selected one in its timeline, and each of its
+  // ancestors in theirs.
+  if (hit.kind == SFindHit::kLibraryName || object->GetParentObj() == m_pLibrary) {
+    SelectLibraryItems({object});
+  } else {
+    std::vector<CDorvoObj*> chain;
+    for (CDorvoObj* o = object; o && o != this; o = o->GetParentObj()) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      CDorvoObj* parent = (*it)->GetParentObj();
+      if (parent) parent->SelectChildKeepInner(*it);
+    }
+  }
+  if (!(flags & kFindSelectOnly)) {
+    if (hit.kind == SFindHit::kScript) {
+      object->SetScriptSelection(hit.start, hit.end);
+      m_revealScript = object;
+      m_revealStart = hit.start;
+      m_revealEnd = hit.end;
+    } else {
+      object->SetScriptSelection(-1, -1);
+    }
+  }
+  m_lastFind = hit;
+  UpdateAllViews();
+}
+
+bool CDocObj::TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end) {
+  if (!m_revealScript) return false;
+  symbol = m_revealScript;
+  start = m_revealStart;
+  end = m_revealEnd;
+  m_revealScript = nullptr;
+  return !symbol->IsPendingDeletion();
+}
+
+bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags) {
+  auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
+  if (!s || s->IsPendingDeletion() || text.IsEmpty()) return false;
+  // The place must still hold the text as found.
+  auto standsAt = [&](const CString& in) {
+    for (const auto& o : Occurrences(in, text, flags))
+      if (o.first == hit.start && o.second == hit.end) return true;
+    return false;
+  };
+  CDocEditGroup group(this);
+  switch (hit.kind) {
+    case SFindHit::kName:
+    case SFindHit::kLibraryName: {
+      const auto places = Occurrences(s->GetName(), text, flags);
+      if (places.empty() || s->IsReadonlyProperties()) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      // A name holds the text once or more: its first occurrence goes.
+      s->SetName(ReplaceOccurrences(s->GetName(), {places.front()}, replacement));
+      return true;
+    }
+    case SFindHit::kScript: {
+      const CString script = s->GetRawScriptText();
+      if (s->IsReadonlyScript() || !standsAt(script)) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
+      s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
+      return true;
+    }
+    case SFindHit::kText: {
+      auto* t = static_cast<CTextObj*>(s);
+      const CString shown = t->GetDisplayText();
+      if (t->IsReadonlyProperties() || !standsAt(shown)) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
 // The effects' clipboard
 
 namespace {

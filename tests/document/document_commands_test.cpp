@@ -1372,6 +1372,63 @@ TEST_F(DocumentCommandsTest, PicturesGoBothWaysThroughTheClipboard) {
   EXPECT_EQ(to.scene->GetChildCount(), childrenBefore + 1);
 }
 
+// Find Next walks the movie from the selection: each place found selects
+// its object (a script's match is selected in the script and asked of the
+// script panel), the walk wraps at the end unless told to stop, goes
+// backwards, and Replace changes the place found as one undo entry.
+TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
+  SMovie m;
+  const unsigned forward = kFindEverything | kFindForward;
+  SFindHit hit;
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.kind, SFindHit::kScript);
+  EXPECT_EQ(hit.start, 7);
+  EXPECT_EQ(hit.end, 13);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"clip")));
+  EXPECT_EQ(m.Find(u"clip")->GetScriptSelStart(), 7);
+  CSymbolObj* revealed = nullptr;
+  int a = 0, b = 0;
+  ASSERT_TRUE(m.root->TakeScriptReveal(revealed, a, b));
+  EXPECT_EQ(revealed, m.Find(u"clip"));
+  EXPECT_EQ(a, 7);
+  EXPECT_FALSE(m.root->TakeScriptReveal(revealed, a, b)) << "taken once";
+
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text"));
+  EXPECT_EQ(hit.kind, SFindHit::kText);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"text")));
+  EXPECT_FALSE(m.scene->IsChildObjectSelected(m.Find(u"clip")));
+  // From the last place the walk wraps to the first, unless told to stop.
+  EXPECT_FALSE(m.root->FindText(CString(u"needle"), forward | kFindStopAtRoot));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  // Backwards from the clip's script: the text, wrapping the other way.
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text"));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+
+  // Whole words only: "need" is no word of its own here.
+  EXPECT_FALSE(m.root->FindText(CString(u"need"), forward | kFindWholeWord));
+  // A name: the object is selected and its script has no selection.
+  ASSERT_TRUE(m.root->FindText(CString(u"STAR2"), forward, &hit));
+  EXPECT_EQ(hit.kind, SFindHit::kName);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"star2")));
+  EXPECT_LT(m.Find(u"star2")->GetScriptSelStart(), 0);
+
+  // Replace: the clip's script match, one undo entry.
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  while (hit.kind != SFindHit::kScript) ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  const size_t undoBefore = m.UndoCount();
+  ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"needle"), CString(u"pin"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"// the pin script\n"));
+  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  // The place no longer holds the text: nothing more is replaced.
+  EXPECT_FALSE(m.root->ReplaceHit(hit, CString(u"needle"), CString(u"pin"), forward));
+  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+}
+
 // A script set on an instance of a library symbol is the instance's own:
 // every paste kind, into another movie or the same one, keeps it beside the
 // link (the symbol keeps its own script), and so do saving, reopening, Undo
