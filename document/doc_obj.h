@@ -669,7 +669,9 @@ class CDocObj : public CDorvoObj,
   bool SelectionHasEvents();
   // The selected shapes (and texts, as letter shapes) merged into one
   // shape ("Group as Shape"); groups among them stay.
-  CSymbolObj* GroupSelectionAsShape();
+  // The merged shape fills the regions where its parts of the same fill
+  // overlap, or with `emptyOverlaps` leaves them empty (even-odd).
+  CSymbolObj* GroupSelectionAsShape(bool emptyOverlaps = false);
   bool UngroupSelection();
   // Each selected object becomes a movie clip, a button or a graphic
   // symbol (a group) of its own; `keepEffects` leaves effects and
@@ -1140,9 +1142,9 @@ class CDocObj : public CDorvoObj,
   // An image file of any kind we read (kind: the EImageFileKind to try
   // first) as a graphic filled with its bitmap, placed or into the library.
   CDorvoObj* InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId);
-  // Decoded pixels as that graphic (the library item named `name`, its
+  // Decoded pixels (taken over) as that graphic (the library item named `name`, its
   // source `sourcePath` when it came from a file), recording `undoLabel`.
-  CDorvoObj* InsertDecodedImage(const SDecodedImage& image, const CString& name, const CString& sourcePath,
+  CDorvoObj* InsertDecodedImage(SDecodedImage& image, const CString& name, const CString& sourcePath,
                                 const CString& undoLabel, bool toLibrary);
   CDorvoObj* InsertTextFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId);

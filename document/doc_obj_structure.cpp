@@ -366,7 +366,7 @@ CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind, bool convertEffects) {
   return made;
 }
 
-CSymbolObj* CDocObj::GroupSelectionAsShape() {
+CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
   if (!CanTransformSelection()) return nullptr;
   CSymbolObj* owner = GetSelectionOwner();
   if (owner->IsButtonObj()) return nullptr;
@@ -374,6 +374,7 @@ CSymbolObj* CDocObj::GroupSelectionAsShape() {
   RecordCommandState(CString(u"Group selection as shape within ") + TimelineName(owner));
   CSymbolObj* made = MergeSelectionIntoShape(*owner, true);
   if (!made && group.HasRecorded()) UndoLastState();
+  if (auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, made)) shape->SetFillOverlaps(!emptyOverlaps);
   return made;
 }
 

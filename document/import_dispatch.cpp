@@ -201,10 +201,12 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   return made;
 }
 
-CDorvoObj* CDocObj::InsertDecodedImage(const SDecodedImage& image, const CString& name, const CString& sourcePath,
+CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name, const CString& sourcePath,
                                        const CString& undoLabel, bool toLibrary) {
   CDorvoObj* target = toLibrary ? nullptr : GetImportTimeline();
   if (!toLibrary && !target) return nullptr;
+  // JPEG pictures keep their full quality.
+  const bool jpeg = image.formatText.rfind("JPEG", 0) == 0;
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, sourcePath, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   CSmartHandle<CBitsObj> pixelHandle;
@@ -212,8 +214,7 @@ CDorvoObj* CDocObj::InsertDecodedImage(const SDecodedImage& image, const CString
   CSmartHandle<CBitsJPEG> bits;
   bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
   bits->SetBits(pixelHandle);
-  // JPEG pictures keep their full quality.
-  if (image.formatText.rfind("JPEG", 0) == 0) bits->SetQuality(100);
+  if (jpeg) bits->SetQuality(100);
   if (toLibrary) return AddImportedImageItem(*this, bits, name);
   if (!m_bOpeningForeign) SaveUndoStateWithLibrary(undoLabel, false, 0);
   // The image becomes a library item, and the placed graphic holds a
