@@ -93,7 +93,8 @@ const Row kRows[] = {
     // A new movie's library holds no symbol.
     {doccmd::kInsertLibrarySymbol, {false, false, false, false, false}},
     {doccmd::kAddMotionPath, {false, false, false, false, false}},
-    {doccmd::kSplitScene, {false, false, false, false, false}},
+    // A selected scene splits, or says why it cannot.
+    {doccmd::kSplitScene, {false, true, true, false, true}},
     // Importing needs a movie with a scene to import into.
     {doccmd::kImportAnimation, {false, true, true, true, true}},
     {doccmd::kImportImage, {false, true, true, true, true}},

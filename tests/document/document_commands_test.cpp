@@ -1750,6 +1750,8 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
   ASSERT_TRUE(RunDocumentCommand(m.doc, kSplitScene));
   EXPECT_EQ(m.UndoCount(), 1u);
   ASSERT_EQ(m.root->GetChildCount(), 2);
+  ASSERT_FALSE(services->messages.empty());
+  EXPECT_EQ(services->messages.back().text.ToUtf8(), "Scene 'Main' has been split into 2 smaller scenes\n");
   // Each scene keeps the frames its part played and ends with the frame
   // where its objects leave, as the whole scene did.
   EXPECT_EQ(ChildOf<CSceneObj>(m.root, 0)->GetFrameCountForExport(), 11);
@@ -1757,6 +1759,25 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
   m.doc.Undo();
   EXPECT_EQ(m.root->GetChildCount(), 1);
   EXPECT_EQ(ChildOf<CSceneObj>(m.root, 0)->GetFrameCountForExport(), 26);
+
+  // Every selected scene splits, each with its line of the report; one
+  // that cannot be split says so and stays.
+  CSceneObj* whole = ChildOf<CSceneObj>(m.root, 0);
+  CSceneObj* single = m.root->AddNewScene();
+  single->SetName(CString(u"Single"));
+  single->AddChildTail(CreateRectangleShapeObject(single, CDoubleRect(0, 0, 10, 10), CColor(1, 1, 1), CString(u"only")));
+  m.root->ClearSelectionQuiet();
+  m.root->AddChildToSelection(whole, false);
+  m.root->AddChildToSelection(single, false);
+  whole->ClearSelection();
+  single->ClearSelection();
+  const size_t undoBefore = m.UndoCount();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kSplitScene));
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kSplitScene));
+  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  EXPECT_EQ(m.root->GetChildCount(), 3);
+  EXPECT_EQ(services->messages.back().text.ToUtf8(),
+            "Scene 'Main' has been split into 2 smaller scenes\nCannot split scene 'Single' into smaller scenes\n");
 }
 
 TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {
