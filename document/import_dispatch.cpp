@@ -15,6 +15,7 @@
 #include "imaging/image_files.h"
 #include "model/util/text_files.h"
 #include "text/text_obj.h"
+#include "platform/error_once.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -136,6 +137,8 @@ CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
   for (const CString& file : files) {
     if (file.IsEmpty()) continue;
     UINT messageId = kUnableToRead;
+    // Each file may show the importers' once-only errors again.
+    ResetErrorOnce();
     last = ImportFile(kind, file, toLibrary, messageId);
     if (!last && messageId != kImportCancelled && messageId != 1) {
       MessageBoxRequest box;
