@@ -682,10 +682,13 @@ class CDocObj : public CDorvoObj,
   // stored in the profile (section "Break").
   bool BreakSelection(BreakKind kind);
   static SPieceSettings ReadPieceSettings();
-  bool CanSplitCurrentScene();
-  // The number of scenes the current scene now makes (1: it could not be
-  // split).
-  int SplitCurrentScene();
+  // Split Scene acts on the scenes selected at the movie's level (nothing
+  // selected inside the current one), background and locked ones left
+  // out: each is split, one undo entry, and one message says for each how
+  // many scenes it made or that it could not be split. Answers the number
+  // of scenes the split ones now make (0: none split).
+  bool CanSplitSelectedScenes();
+  int SplitSelectedScenes();
   bool CanMergeSelectedScenes();
   bool MergeSelectedScenes();
   bool CanAddEffectToSelection(int commandId);

@@ -509,9 +509,9 @@ std::vector<CSceneObj*> ScenesToSplit(CDocObj& root) {
 
 }  // namespace
 
-bool CDocObj::CanSplitCurrentScene() { return !ScenesToSplit(*this).empty(); }
+bool CDocObj::CanSplitSelectedScenes() { return !ScenesToSplit(*this).empty(); }
 
-int CDocObj::SplitCurrentScene() {
+int CDocObj::SplitSelectedScenes() {
   const std::vector<CSceneObj*> scenes = ScenesToSplit(*this);
   if (scenes.empty()) return 0;
   CDocEditGroup group(this);
