@@ -142,8 +142,11 @@ bool CDocObj::AlignSelection(AlignKind kind) {
   std::vector<CSymbolObj*> inOrder;
   {
     const CPosList& selection = owner->GetSelection();
-    for (POSITION p = selection.GetTailPosition(); p;)
-      if (auto* o = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetSelectedChildAt(selection.GetPrev(p)))) inOrder.push_back(o);
+    for (POSITION p = selection.GetTailPosition(); p;) {
+      const POSITION entry = p;
+      selection.GetPrev(p);
+      if (auto* o = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetSelectedChildAt(entry))) inOrder.push_back(o);
+    }
   }
   std::vector<SPlaced> items = BoundsOf(inOrder);
   if (items.empty()) return false;

@@ -499,7 +499,9 @@ std::vector<CSceneObj*> ScenesToSplit(CDocObj& root) {
   const std::vector<CSceneObj*> selected = root.GetSelectedScenesToCopy();
   const CPosList& order = root.GetSelection();
   for (POSITION p = order.GetTailPosition(); p;) {
-    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root.GetSelectedChildAt(order.GetPrev(p)));
+    const POSITION entry = p;
+    order.GetPrev(p);
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root.GetSelectedChildAt(entry));
     if (!scene || std::find(selected.begin(), selected.end(), scene) == selected.end()) continue;
     if (scene->IsBackgroundScene() || scene->IsReadonlyChildren()) continue;
     out.push_back(scene);

@@ -58,6 +58,41 @@ CDorvoObj* Refuse(UINT& messageId, UINT why) {
 
 
 // A path without an extension takes the importer's own.
+// The lines of a text file without a byte-order mark when it is well-formed
+// UTF-8 with some character above ASCII, joined by line feeds (its last
+// line end dropped); false otherwise.
+bool ReadUtf8WithoutMark(const CString& path, CString& out) {
+  std::vector<BYTE> bytes;
+  try {
+    CFile f(path, CFile::modeRead);
+    const ULONGLONG n = f.GetLength();
+    if (n > kLargestTextFile) return false;
+    bytes.resize(size_t(n));
+    if (n && f.Read(bytes.data(), UINT(n)) != UINT(n)) return false;
+  } catch (...) {
+    return false;
+  }
+  if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) return false;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return false;
+  bool wide = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const BYTE b = bytes[i];
+    const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 3 : -1;
+    if (more < 0 || i + size_t(more) >= bytes.size()) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((bytes[i + size_t(k)] & 0xC0) != 0x80) return false;
+    wide = wide || more > 0;
+    i += size_t(more) + 1;
+  }
+  if (!wide) return false;
+  CString text = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  text.Replace(CString(u"\r\n"), CString(u"\n"));
+  text.Replace(u'\r', u'\n');
+  if (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n') text = text.Left(text.GetLength() - 1);
+  out = text;
+  return true;
+}
+
 CString WithImageExtension(const CString& path, const char16_t* ext) {
   const int slash = path.ReverseFind(u'/');
   const int dot = path.ReverseFind(u'.');
@@ -242,7 +277,8 @@ CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name
   graphic->SetPlacementMatrix(at);
   graphic->SetParent(target);
   target->AddChildHead(graphic);
-  target->SelectOnly(graphic, true);
+  target->ClearSelection();
+  target->SelectChild(graphic);
   UpdateAllViews();
   return graphic;
 }
@@ -265,6 +301,10 @@ CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& me
     first = false;
   }
   file.Close();
+  // A file without a byte-order mark whose bytes are all well-formed UTF-8
+  // is UTF-8 (what Linux programs write); other such files are in the
+  // ANSI code page.
+  if (CString utf8; ReadUtf8WithoutMark(full, utf8)) text = utf8;
   const CString name = CFile::TitleOfPath(full);
   auto* object = new CTextObj(u"", toLibrary ? static_cast<CDorvoObj*>(this) : target);
   if (auto* templ = dynamic_cast<CTextObj*>(GetTextTemplate())) {
@@ -298,7 +338,8 @@ CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& me
   at.SetTranslation(at.GetTranslation() + centre - box.CenterPoint());
   object->SetPlacementMatrix(at);
   target->AddChildHead(object);
-  target->SelectOnly(object, true);
+  target->ClearSelection();
+  target->SelectChild(object);
   UpdateAllViews();
   return object;
 }

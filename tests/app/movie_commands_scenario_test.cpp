@@ -80,7 +80,7 @@ class MovieCommandsScenario : public testing::Test {
     auto* text = new CTextObj(u"A needle in the text", m_scene);
     m_scene->AddChildTail(text);
     text->SetName(CString(u"words"));
-    m_movie->UpdateAllViews(nullptr);
+    m_root->UpdateAllViews();
     m_movie->GetStateList()->Clear();
     Pump(0.3);
   }
@@ -98,7 +98,7 @@ class MovieCommandsScenario : public testing::Test {
     m_root->SelectChild(m_scene);
     m_scene->ClearSelection();
     for (const char16_t* n : names) m_scene->AddChildToSelection(Find(n), false);
-    m_movie->UpdateAllViews(nullptr);
+    m_root->UpdateAllViews();
     Pump(0.1);
   }
   size_t Undos(CDorvoDoc* doc) { return doc->GetStateList()->GetCount(); }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace doccmd;
+
 struct SSnapMovie : test_support::SOneSceneMovie {
   SSnapMovie() {
     // "a" has its reference point at its top left corner, "b" in its centre.
