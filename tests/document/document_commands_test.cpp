@@ -452,7 +452,10 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          copy->GetBoundsInParent(b, nullptr, true);
          EXPECT_NEAR(b.left, 1000, 1e-6);
        },
-       1, [](SMovie& m) { m.root->CopySelectionToClipboard(); }},
+       1, [](SMovie& m) {
+         m.Select({u"blue"});
+         m.root->CopySelectionToClipboard();
+       }},
       {kSelectAll, {}, [](SMovie& m) { EXPECT_EQ(int(m.scene->GetSelection().GetCount()), m.scene->GetChildCount()); }, 0},
       {kAddToLibrary, {u"green"}, [](SMovie& m) {
          EXPECT_NE(m.root->FindLibrarySymbol(CString(u"green")), nullptr);
@@ -1030,7 +1033,8 @@ TEST_F(DocumentCommandsTest, DistributeSpreadsOverTheReferenceAreaInSelectionOrd
       // The stage is 560 by 410 pixels: 11200 twips wide.
       {3, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 11000}}},
       {3, kDistributeRight, {u"green", u"red"}, {{u"red", 0}, {u"green", 11000}}},
-      {3, kDistributeHCenter, {u"red", u"blue", u"green"}, {{u"red", 0}, {u"blue", 5600 - 300}, {u"green", 11000}}},
+      // Centres from red's (200) to green's (11100): blue's at 5650.
+      {3, kDistributeHCenter, {u"red", u"blue", u"green"}, {{u"red", 0}, {u"blue", 5650 - 300}, {u"green", 11000}}},
       // Against the selection the outer objects stay.
       {0, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 3000}}},
       // Red and twin share a left edge: the one selected later goes first.
@@ -1771,10 +1775,10 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
   m.root->AddChildToSelection(single, false);
   whole->ClearSelection();
   single->ClearSelection();
-  const size_t undoBefore = m.UndoCount();
+  m.doc.GetStateList()->Clear();
   ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kSplitScene));
   ASSERT_TRUE(RunDocumentCommand(m.doc, kSplitScene));
-  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  EXPECT_EQ(m.UndoCount(), 1u);
   EXPECT_EQ(m.root->GetChildCount(), 3);
   EXPECT_EQ(services->messages.back().text.ToUtf8(),
             "Scene 'Main' has been split into 2 smaller scenes\nCannot split scene 'Single' into smaller scenes\n");
