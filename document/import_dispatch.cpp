@@ -306,6 +306,9 @@ CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& me
   // ANSI code page.
   if (CString utf8; ReadUtf8WithoutMark(full, utf8)) text = utf8;
   const CString name = CFile::TitleOfPath(full);
+  // One undo entry, whatever the new text's settings record on their own.
+  CDocEditGroup group(this);
+  if (!m_bOpeningForeign) RecordCommandState(CString(u"Insert ") + name);
   auto* object = new CTextObj(u"", toLibrary ? static_cast<CDorvoObj*>(this) : target);
   if (auto* templ = dynamic_cast<CTextObj*>(GetTextTemplate())) {
     templ->SyncRightMarginWithOwner();
@@ -318,7 +321,6 @@ CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& me
     object->SetMarginsEnabled(true);
   }
   object->SetSourceFile(full);
-  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
   if (toLibrary) {
     object->SetText(text);
     object->RelayoutNow();

@@ -36,8 +36,14 @@ std::vector<BYTE> RenderSelectionPicture(CDocObj& doc, int maxSide) {
   bool any = false;
   for (CSymbolObj* o : selected) {
     if (o->IsAudioObj()) continue;
+    // In the stage's own twips (the stage view's zoom and scroll left out).
     CDoubleRect b;
-    o->GetBoundsOnStage(b, nullptr, 0, false);
+    if (owner == timeline) {
+      o->GetBoundsInParent(b, nullptr, true);
+    } else {
+      o->GetBoundsOnStage(b, nullptr, 0, false);
+      b = doc.GetViewTransform().GetInverse().TransformRect(b);
+    }
     if (b.IsEmpty()) continue;
     if (any) bounds.UnionWith(b);
     else bounds = b;
