@@ -484,8 +484,15 @@ bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) 
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
   CDocEditGroup group(this);
-  return InsertDecodedImage(image, CString(u"Pasted image"), CString(),
-                            CString(u"Paste into ") + timeline->GetNameOrTypeName(), false) != nullptr;
+  CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
+                                         CString(u"Paste into ") + timeline->GetNameOrTypeName(), false);
+  if (!pasted) return false;
+  // What was pasted is the selection.
+  if (CDorvoObj* parent = pasted->GetParentObj()) {
+    parent->ClearSelection();
+    parent->SelectChild(pasted);
+  }
+  return true;
 }
 
 std::vector<BYTE> CDocObj::CopySelectionToBytes() { return WriteTransfer(*this, kClipboardMark, GetSelectedObjects()); }

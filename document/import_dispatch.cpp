@@ -277,8 +277,7 @@ CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name
   graphic->SetPlacementMatrix(at);
   graphic->SetParent(target);
   target->AddChildHead(graphic);
-  target->ClearSelection();
-  target->SelectChild(graphic);
+  target->SelectOnly(graphic, true);
   UpdateAllViews();
   return graphic;
 }
