@@ -5,9 +5,10 @@
 // selection on the toolkit's clipboard and a PNG another program put there
 // pastes as an image object; Import Text brings in a UTF-8 file of two
 // paragraphs; Distribute spreads two objects over the stage; Snap To
-// Object Handles switches from the menu command. Each change is one undo
-// entry; the movie is saved, opened again and exported. Each step leaves a
-// screenshot.
+// Object Handles switches from the menu command, and a shape dragged with it
+// on puts its corner on the other shape's handle until Undo takes it back.
+// Each change is one undo entry; the movie is saved, opened again and
+// exported. Each step leaves a screenshot.
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -264,6 +265,46 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   Frame()->ExecuteCommand(doccmd::kAlignToBounds);
   Pump(0.2);
   Screenshot(m_frame, "06-distributed");
+
+  // ---- a drag that snaps blue's corner onto red's handle, then Undo ----
+  // Blue goes back into view and the texts out of the way: the press must
+  // land on blue's fill, away from its handles and its reference point at
+  // the centre (a press there drags the reference point, not the shape).
+  Find(u"blue")->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 2300, 2000, 1));
+  for (const char16_t* t : {u"words", u"notes"})
+    Find(t)->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 0, 6000, 1));
+  m_root->UpdateAllViews();
+  m_movie->GetStateList()->Clear();
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
+  EXPECT_TRUE(m_root->IsSnapToObjectHandles());
+  EXPECT_TRUE(Frame()->ExecuteCommand(stage_cmd::kSelectTool));
+  Select({u"blue"});
+  const CDoubleRect red = Bounds(u"red"), blue = Bounds(u"blue");
+  // Blue's top left corner is taken to 3 pixels right of and 2 below red's
+  // bottom right handle: the snap pulls it the rest of the way. (Each axis
+  // snaps to the nearest handle line of any object: blue's middle must not
+  // come nearer the clip's middle than its corner comes to red's.)
+  const CDoublePoint grip(blue.left + (blue.right - blue.left) / 4, blue.top + (blue.bottom - blue.top) / 4);
+  const CDoublePoint target =
+      grip + (CDoublePoint(red.right, red.bottom) - CDoublePoint(blue.left, blue.top)) + CDoublePoint(60, 40);
+  MoveTo(grip);
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 8; ++i) MoveTo(grip + (target - grip) * (i / 8.0));
+  Pump(0.1);
+  Screenshot(m_frame, "07-dragging");
+  m_sim.MouseUp();
+  EXPECT_TRUE(PumpUntil([&] { return Undos(m_movie) == 1; }, 3));
+  m_movie->CanUndo(&lastLabel);
+  EXPECT_EQ(lastLabel.ToUtf8(), "Undo Move");
+  EXPECT_NEAR(Bounds(u"blue").left, red.right, 0.5);
+  EXPECT_NEAR(Bounds(u"blue").top, red.bottom, 0.5);
+  Screenshot(m_frame, "08-snapped");
+  Key('Z', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return std::abs(Bounds(u"blue").left - blue.left) < 0.5; }, 3));
+  EXPECT_NEAR(Bounds(u"blue").top, blue.top, 0.5);
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
+  EXPECT_FALSE(m_root->IsSnapToObjectHandles());
 
   // ---- a scene copied into a second movie ----
   Select({});
