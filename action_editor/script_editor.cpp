@@ -87,6 +87,7 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_CONTEXT_MENU, &CScriptEditorCtrl::OnContextMenu, this);
   Bind(wxEVT_CHAR_HOOK, &CScriptEditorCtrl::OnCharHook, this);
   Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &CScriptEditorCtrl::OnLeftDoubleClick, this);
   Bind(wxEVT_STC_MARGINCLICK, &CScriptEditorCtrl::OnMarginClick, this);
 }
 
@@ -621,9 +622,49 @@ int CScriptEditorCtrl::GuidedCodeOfKey(int key, int modifiers) {
   return code && shift ? code | kGuidedShift : code;
 }
 
+bool FindPlaceholderAt(const CString& line, int column, int& start, int& end) {
+  int open = -1;
+  for (int i = 0; i < line.GetLength(); ++i) {
+    if (line[i] != u'`') continue;
+    if (open < 0) {
+      open = i;
+      continue;
+    }
+    if (column > open && column <= i) {
+      start = open;
+      end = i + 1;
+      return true;
+    }
+    open = -1;
+  }
+  return false;
+}
+
+bool CScriptEditorCtrl::SelectPlaceholderAtCaret() {
+  const int caret = GetCurrentPos();
+  const int line = LineFromPosition(caret);
+  const int lineStart = PositionFromLine(line);
+  const CString text = FromWx(GetLine(line));
+  int start = 0, end = 0;
+  const int column = PositionToOffset(caret) - PositionToOffset(lineStart);
+  if (!FindPlaceholderAt(text, column, start, end)) return false;
+  const int from = PositionToOffset(lineStart);
+  SetSelection(OffsetToPosition(from + start), OffsetToPosition(from + end));
+  return true;
+}
+
+void CScriptEditorCtrl::OnLeftDoubleClick(wxMouseEvent& e) {
+  if (IsGuided()) return;  // double clicks do nothing there
+  // On a placeholder it is selected whole rather than a word of it.
+  SetSelection(PositionFromPoint(e.GetPosition()), PositionFromPoint(e.GetPosition()));
+  if (!SelectPlaceholderAtCaret()) e.Skip();
+}
+
 void CScriptEditorCtrl::OnLeftDown(wxMouseEvent& e) {
   if (!IsGuided() || !m_guidedClick) {
     e.Skip();
+    // After the control has put the caret where the click was.
+    if (!e.ShiftDown()) CallAfter([this] { SelectPlaceholderAtCaret(); });
     return;
   }
   if (e.ShiftDown()) {

@@ -27,6 +27,11 @@ struct SScriptFind {
   bool inFindRange = false;
 };
 
+// The placeholder (text between two backticks on one line) that a click at
+// `column` of `line` falls into: [start, end) covers both backticks. A click
+// right before the opening backtick is outside it.
+bool FindPlaceholderAt(const CString& line, int column, int& start, int& end);
+
 class CScriptEditorCtrl : public wxStyledTextCtrl {
  public:
   CScriptEditorCtrl(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -245,6 +250,10 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   bool m_inert = false;
   bool m_scriptEditable = true;
   void OnLeftDown(wxMouseEvent& e);
+  void OnLeftDoubleClick(wxMouseEvent& e);
+  // A click between the backticks of a placeholder selects it whole, the
+  // backticks too; false when the caret is in none.
+  bool SelectPlaceholderAtCaret();
   bool IsGuided() const;
   void DrawActionRange(int indicatorBack, int indicatorText, const SActionRange& range);
   void OnMarginClick(wxStyledTextEvent& e);

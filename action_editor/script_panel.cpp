@@ -513,6 +513,19 @@ void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
   RebuildTree();
 }
 
+void CScriptPanel::SelectScriptRange(CSymbolObj* symbol, int start, int end) {
+  if (!symbol) return;
+  if (symbol != m_symbol) {
+    if (m_applyTimer.IsRunning()) ApplyNow();
+    SetObject(symbol);
+  }
+  const int length = symbol->GetScriptText().GetLength();
+  start = std::clamp(start, 0, length);
+  end = std::clamp(end, start, length);
+  m_editor->SetSelection(m_editor->OffsetToPosition(start), m_editor->OffsetToPosition(end));
+  m_editor->EnsureCaretVisible();
+}
+
 void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
   if (!symbol || !event) return;
   if (symbol != m_symbol) {

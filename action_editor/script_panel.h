@@ -184,6 +184,9 @@ class CScriptPanel : public wxPanel {
   // its end), or one event of it selected; an event deleted from the
   // script as one undo entry (false when it cannot be).
   void ShowObjectScript(CSymbolObj* symbol);
+  // Shows `symbol`'s script with the characters [start, end) selected (a
+  // match that Find went to).
+  void SelectScriptRange(CSymbolObj* symbol, int start, int end);
   void SelectEventFromTree(CSymbolObj* symbol, CEventObj* event);
   bool DeleteEvent(CEventObj* event);
   // The event is one of the selected events of the shown object.

@@ -1,6 +1,7 @@
 #include "actions/old_script_text.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "actions/action_fields.h"
 #include "actions/statement_actions.h"
@@ -120,6 +121,40 @@ void UpgradeOldActionText(CString& text, int version, int operatorsBefore, int e
   if (version < expressionBefore) text = ConvertOldExpression(text);
 }
 
+namespace {
+
+void AddConversionPair(CString oldSpan, CString newSpan) {
+  oldSpan.Trim();
+  newSpan.Trim();
+  if (oldSpan == newSpan) return;
+  for (size_t k = 0; k < g_oldFragments.size(); ++k) {
+    if (g_oldFragments[k] == oldSpan && g_newFragments[k] == newSpan) return;
+  }
+  g_oldFragments.push_back(oldSpan);
+  g_newFragments.push_back(newSpan);
+}
+
+struct SWordRun {
+  int start;
+  int end;
+};
+
+// The runs of characters above the space.
+std::vector<SWordRun> WordRuns(const CString& t, int from, int to) {
+  std::vector<SWordRun> runs;
+  int p = from;
+  while (p < to) {
+    while (p < to && t[p] <= u' ') ++p;
+    if (p >= to) break;
+    const int s = p;
+    while (p < to && t[p] > u' ') ++p;
+    runs.push_back({s, p});
+  }
+  return runs;
+}
+
+}  // namespace
+
 void RecordScriptConversion(const CString& before, const CString& after) {
   if (g_recordSuppressed || before == after) return;
   const int a = before.GetLength(), b = after.GetLength();
@@ -127,7 +162,7 @@ void RecordScriptConversion(const CString& before, const CString& after) {
   while (prefix < a && prefix < b && before[prefix] == after[prefix]) ++prefix;
   int suffix = 0;
   while (suffix < a - prefix && suffix < b - prefix && before[a - 1 - suffix] == after[b - 1 - suffix]) ++suffix;
-  // The changed span, widened to whole words (runs above the space) in
+  // The changed middle, widened to whole words (runs above the space) in
   // both texts.
   auto wordStart = [](const CString& t, int p) {
     while (p > 0 && t[p - 1] > u' ') --p;
@@ -139,14 +174,43 @@ void RecordScriptConversion(const CString& before, const CString& after) {
   };
   const int s1 = wordStart(before, prefix), s2 = wordStart(after, prefix);
   const int e1 = wordEnd(before, a - suffix), e2 = wordEnd(after, b - suffix);
-  CString oldSpan = before.Mid(s1, std::max(0, e1 - s1)), newSpan = after.Mid(s2, std::max(0, e2 - s2));
-  oldSpan.Trim();
-  newSpan.Trim();
-  for (size_t k = 0; k < g_oldFragments.size(); ++k) {
-    if (g_oldFragments[k] == oldSpan && g_newFragments[k] == newSpan) return;
+  // Each difference inside the middle is a pair of its own: the words of
+  // both sides are matched (longest common run of equal words) and each
+  // stretch of unmatched words gives one pair. A middle too long to match
+  // word by word is recorded whole.
+  const std::vector<SWordRun> x = WordRuns(before, s1, std::max(s1, e1)), y = WordRuns(after, s2, std::max(s2, e2));
+  const size_t n = x.size(), m = y.size();
+  auto word = [](const CString& t, const SWordRun& r) { return t.Mid(r.start, r.end - r.start); };
+  if (n == 0 || m == 0 || n * m > 4000000) {
+    AddConversionPair(before.Mid(s1, std::max(0, e1 - s1)), after.Mid(s2, std::max(0, e2 - s2)));
+    return;
   }
-  g_oldFragments.push_back(oldSpan);
-  g_newFragments.push_back(newSpan);
+  std::vector<CString> xw(n), yw(m);
+  for (size_t i = 0; i < n; ++i) xw[i] = word(before, x[i]);
+  for (size_t j = 0; j < m; ++j) yw[j] = word(after, y[j]);
+  // lcs[i][j]: the common words of x[i..] and y[j..].
+  std::vector<uint32_t> lcs((n + 1) * (m + 1), 0);
+  auto at = [&](size_t i, size_t j) -> uint32_t& { return lcs[i * (m + 1) + j]; };
+  for (size_t i = n; i-- > 0;)
+    for (size_t j = m; j-- > 0;) at(i, j) = xw[i] == yw[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && xw[i] == yw[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    const size_t i0 = i, j0 = j;
+    while ((i < n || j < m) && !(i < n && j < m && xw[i] == yw[j])) {
+      if (j >= m || (i < n && at(i + 1, j) >= at(i, j + 1)))
+        ++i;
+      else
+        ++j;
+    }
+    const CString oldSpan = i > i0 ? before.Mid(x[i0].start, x[i - 1].end - x[i0].start) : CString();
+    const CString newSpan = j > j0 ? after.Mid(y[j0].start, y[j - 1].end - y[j0].start) : CString();
+    AddConversionPair(oldSpan, newSpan);
+  }
 }
 
 void SuppressScriptConversionRecord(bool on) { g_recordSuppressed = on; }

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -39,8 +40,16 @@ void CFindReplaceDlg::CreateControls() {
   where->Add(new wxCheckBox(this, kIdScripts, "&Scripts"), 0, wxRIGHT, 8);
   where->Add(new wxCheckBox(this, kIdTexts, "&Texts"), 0, wxRIGHT, 8);
   where->Add(new wxCheckBox(this, kIdLibrary, "&Library"), 0);
+  where->Add(new wxCheckBox(this, kIdCurrentScript, "Curre&nt script only"), 0, wxLEFT, 8);
   s->Add(where, 0, wxEXPAND | wxALL, 8);
+  auto* direction = new wxBoxSizer(wxHORIZONTAL);
+  direction->Add(new wxStaticText(this, wxID_ANY, "Direction:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  direction->Add(new wxRadioButton(this, kIdUp, "&Up", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxRIGHT, 8);
+  direction->Add(new wxRadioButton(this, kIdDown, "&Down"), 0);
+  s->Add(direction, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, kIdFindNext, "&Find Next"), 0, wxRIGHT, 6);
+  if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceOne, "&Replace"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdFindAll, "Find &All"), 0, wxRIGHT, 6);
   if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceAll, "Replace A&ll"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdCancel, "Close"), 0);
@@ -48,6 +57,9 @@ void CFindReplaceDlg::CreateControls() {
   s->Add(new wxListBox(this, kIdResults, wxDefaultPosition, wxSize(-1, 140)), 1, wxEXPAND | wxALL, 8);
   s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNext(); }, kIdFindNext);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceOne(); }, kIdReplaceOne);
+  Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { GoToResult(e.GetSelection()); }, kIdResults);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindAll(); }, kIdFindAll);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceAll(); }, kIdReplaceAll);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(IDCANCEL); }, kIdCancel);
@@ -62,6 +74,10 @@ void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdScripts, m_scripts);
   DDX_Check(pDX, kIdTexts, m_texts);
   DDX_Check(pDX, kIdLibrary, m_library);
+  DDX_Check(pDX, kIdCurrentScript, m_currentScript);
+  int direction = m_up ? 0 : 1;
+  DDX_RadioGroup(pDX, {kIdUp, kIdDown}, direction);
+  m_up = direction == 0;
   CXDialog::DoDataExchange(pDX);
 }
 
@@ -73,6 +89,8 @@ unsigned CFindReplaceDlg::GetFlags() const {
   if (m_scripts) flags |= kFindScripts;
   if (m_texts) flags |= kFindTexts;
   if (m_library) flags |= kFindLibrary;
+  if (m_currentScript) flags |= kFindCurrentScript;
+  if (!m_up) flags |= kFindForward;
   return flags;
 }
 
@@ -90,7 +108,7 @@ void CFindReplaceDlg::ShowResults(const CString& status) {
     list->Clear();
     for (const SFindHit& h : m_results) list->Append(ToWx(DescribeHit(h)));
   }
-  if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus))) text->SetLabel(ToWx(status));
+  ShowResultsStatus(status);
 }
 
 int CFindReplaceDlg::FindAll() {
@@ -115,4 +133,48 @@ int CFindReplaceDlg::ReplaceAll() {
   m_results.clear();
   ShowResults(n ? FormatString(CString(u"%1!d! replaced"), n) : FormatString(CString(u"Cannot find \"%1\""), m_find));
   return n;
+}
+
+bool CFindReplaceDlg::FindNext() {
+  if (IsInitialised()) UpdateData(TRUE);
+  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
+  if (!root || m_find.IsEmpty()) return false;
+  SFindHit hit;
+  bool found = false;
+  {
+    DocUpdateScope scope(m_doc);
+    found = root->FindText(m_find, GetFlags(), &hit);
+  }
+  m_hasCurrent = found;
+  if (found) m_current = hit;
+  ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
+  return found;
+}
+
+bool CFindReplaceDlg::ReplaceOne() {
+  if (IsInitialised()) UpdateData(TRUE);
+  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
+  if (!root || m_find.IsEmpty()) return false;
+  bool replaced = false;
+  if (m_hasCurrent) {
+    DocUpdateScope scope(m_doc);
+    replaced = root->ReplaceHit(m_current, m_find, m_replace, GetFlags());
+  }
+  m_hasCurrent = false;
+  // On to the next place (the first one when nothing was shown yet).
+  FindNext();
+  return replaced;
+}
+
+void CFindReplaceDlg::GoToResult(int row) {
+  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
+  if (!root || row < 0 || row >= int(m_results.size())) return;
+  DocUpdateScope scope(m_doc);
+  root->ShowFindHit(m_results[size_t(row)], GetFlags());
+  m_current = m_results[size_t(row)];
+  m_hasCurrent = true;
+}
+
+void CFindReplaceDlg::ShowResultsStatus(const CString& status) {
+  if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kIdStatus))) text->SetLabel(ToWx(status));
 }

@@ -1,7 +1,11 @@
 // Find and Replace in the movie: the text to look for, the replacement,
-// match case and whole word, where to look (object names, scripts, texts,
-// library names), the list of every place found and Replace All, which
-// changes the movie as one undo step.
+// match case and whole word, the direction, where to look (object names,
+// scripts, texts, library names, or only the selected object's script),
+// Find Next, which walks the movie from the selection to the next place and
+// shows it (the object selected, a script's match selected in the script
+// panel), Replace of that place, the list of every place found (a double
+// click goes to one) and Replace All, which changes the movie as one undo
+// step.
 #pragma once
 
 #include <vector>
@@ -26,6 +30,11 @@ class CFindReplaceDlg : public CXDialog {
   static constexpr int kIdReplaceAll = 1026;
   static constexpr int kIdResults = 1205;
   static constexpr int kIdStatus = 1206;
+  static constexpr int kIdFindNext = 1808;
+  static constexpr int kIdReplaceOne = 2455;
+  static constexpr int kIdUp = 1844;
+  static constexpr int kIdDown = 1839;
+  static constexpr int kIdCurrentScript = 1841;
 
   // `findOnly` hides the replacement and Replace All ("Find").
   CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent = nullptr);
@@ -38,6 +47,13 @@ class CFindReplaceDlg : public CXDialog {
   int FindAll();
   // Replaces every place in one undo step; the number replaced.
   int ReplaceAll();
+  // The next place in the chosen direction, shown; false when none.
+  bool FindNext();
+  // Replaces the place Find Next showed (when it still holds the text) and
+  // goes on to the next one; false when nothing was replaced.
+  bool ReplaceOne();
+  // Shows the place of result row `row`.
+  void GoToResult(int row);
   const std::vector<SFindHit>& GetResults() const { return m_results; }
   // The text a result row shows: what kind of place, and where.
   static CString DescribeHit(const SFindHit& hit);
@@ -45,11 +61,16 @@ class CFindReplaceDlg : public CXDialog {
   CString m_find, m_replace;
   bool m_matchCase = false, m_wholeWord = false;
   bool m_names = true, m_scripts = true, m_texts = true, m_library = true;
+  bool m_up = false;             // search direction: towards the movie's start
+  bool m_currentScript = false;  // only the selected object's script
 
  private:
   void ShowResults(const CString& status);
+  void ShowResultsStatus(const CString& status);
 
   CDorvoDoc* m_doc;
   bool m_findOnly;
   std::vector<SFindHit> m_results;
+  SFindHit m_current;  // the place Find Next showed last
+  bool m_hasCurrent = false;
 };

@@ -61,6 +61,8 @@ CDocObj::LayoutAid AidOf(UINT id) {
   if (id >= kSnapGridFirst && id <= kSnapGridLast) return CDocObj::kAidSnapGrid;
   if (id >= kShowGuidesFirst && id <= kShowGuidesLast) return CDocObj::kAidShowGuides;
   if (id >= kSnapGuidesFirst && id <= kSnapGuidesLast) return CDocObj::kAidSnapGuides;
+  if (id >= kSnapHandlesFirst && id <= kSnapHandlesLast) return CDocObj::kAidSnapHandles;
+  if (id >= kSnapPixelsFirst && id <= kSnapPixelsLast) return CDocObj::kAidSnapPixels;
   return CDocObj::kAidLockGuides;
 }
 

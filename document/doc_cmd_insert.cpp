@@ -125,9 +125,9 @@ bool CanButton(CDocObj& root, UINT) {
 
 bool Button(CDocObj& root, UINT) { return root.InsertEmptyButton() != nullptr; }
 
-bool CanSplitScene(CDocObj& root, UINT) { return root.CanSplitCurrentScene(); }
+bool CanSplitScene(CDocObj& root, UINT) { return root.CanSplitSelectedScenes(); }
 
-bool SplitScene(CDocObj& root, UINT) { return root.SplitCurrentScene() >= 2; }
+bool SplitScene(CDocObj& root, UINT) { return root.SplitSelectedScenes() >= 2; }
 
 bool CanMergeScenes(CDocObj& root, UINT) { return root.CanMergeSelectedScenes(); }
 

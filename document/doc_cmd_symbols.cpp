@@ -9,7 +9,12 @@ namespace doccmd::symbols {
 
 namespace {
 
-enum : UINT { kAskConvertBeforeGrouping = 7212, kAskKeepEffects = 7478, kAskKeepEvents = 7479 };
+enum : UINT {
+  kAskConvertBeforeGrouping = 7212,
+  kAskKeepEffects = 7478,
+  kAskKeepEvents = 7479,
+  kAskEmptyOverlaps = 7417
+};
 
 // A Yes/No/Cancel question: false after Cancel, else `yes` takes the answer.
 bool Ask(UINT question, bool& yes) {
@@ -32,7 +37,13 @@ bool Group(CDocObj& root, UINT id) {
   return root.GroupSelectionAs(kind, convert) != nullptr;
 }
 
-bool GroupAsShape(CDocObj& root, UINT) { return root.GroupSelectionAsShape() != nullptr; }
+// The user says whether the regions where shapes of the same fill overlap
+// are left empty in the merged shape.
+bool GroupAsShape(CDocObj& root, UINT) {
+  bool emptyOverlaps = false;
+  if (!Ask(kAskEmptyOverlaps, emptyOverlaps)) return false;
+  return root.GroupSelectionAsShape(emptyOverlaps) != nullptr;
+}
 
 bool Ungroup(CDocObj& root, UINT) { return root.UngroupSelection(); }
 

@@ -133,6 +133,10 @@ enum : UINT {
   kShowGridLast = 34100,
   kSnapGridFirst = 34101,
   kSnapGridLast = 34102,
+  kSnapHandlesFirst = 34103,
+  kSnapHandlesLast = 34104,
+  kSnapPixelsFirst = 34105,
+  kSnapPixelsLast = 34106,
   kRemoveAllGuides = 33488,
   kExportReport = 33407,
   // The help file that accompanies the movie.

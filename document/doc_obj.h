@@ -37,6 +37,7 @@ class CSwf;
 class CSymbolObj;
 class CTextObj;
 class IDocRootOwner;
+struct SDecodedImage;
 struct SPieceSettings;
 struct SSwfExportArgs;
 
@@ -59,6 +60,14 @@ enum FindFlags : unsigned {
   kFindTexts = 0x20000,
   kFindLibrary = 0x40000,
   kFindEverything = kFindNames | kFindScripts | kFindTexts | kFindLibrary,
+  // Find Next and Previous (CDocObj::FindText):
+  kFindForward = 0x1,        // else backwards
+  kFindScriptAgain = 0x20,   // scripts too; the starting script is searched again from its start
+  kFindFromStart = 0x40,     // from the movie's beginning, whatever is selected (forwards)
+  kFindStopAtRoot = 0x100,   // no wrap at the movie's end
+  kFindSelectOnly = 0x200,   // select the object, leave the script panel alone
+  kFindInScriptSelection = 0x400,  // only inside the script editor's selection
+  kFindCurrentScript = 0x800,      // only the selected object's script
 };
 
 // A movie-wide guide: horizontal or vertical, at a position in twips.
@@ -314,10 +323,21 @@ class CDocObj : public CDorvoObj,
   // A refusal is shown in a message box.
   bool PasteFromClipboard(int mode);
   // Paste Special: the formats the clipboard offers that can be pasted
-  // ("Dorvo.Object", plain text) and the paste of one of them; text becomes
-  // a new text object.
+  // ("Dorvo.Scene", "Dorvo.Object", a PNG or BMP picture, plain text) and
+  // the paste of one of them; a picture becomes an image object, text a new
+  // text object.
   std::vector<CString> GetPasteSpecialFormats();
   bool PasteSpecial(const CString& format);
+  // The selected scenes (when no object of the current one is selected),
+  // in movie order: what Copy and Cut take at the scene level.
+  std::vector<CSceneObj*> GetSelectedScenesToCopy();
+  // Pastes scenes written as "Dorvo.Scene" after the last selected scene
+  // (or at the end), the pasted ones selected, as one undo entry; a name
+  // a scene has already takes the next default scene name.
+  bool PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error);
+  // A picture's bytes (PNG or BMP) as an image object placed in the middle
+  // of the stage, as one undo entry.
+  bool PastePictureBytes(const std::vector<BYTE>& bytes, CString* error);
   // The effects' clipboard ("Dorvo.Effect"): a copy holds the selected
   // effects of the first selected object that has some (the effects the
   // timeline selects). A paste gives every selected object that can carry
@@ -368,6 +388,24 @@ class CDocObj : public CDorvoObj,
   // Replaces every occurrence with one undo state ("Find/replace all");
   // nothing found records nothing. Answers how many were replaced.
   int ReplaceAllInMovie(const CString& text, const CString& replacement, unsigned flags);
+  // Find Next / Find Previous: walks the movie from the selected object (its
+  // script from the script editor's selection) forwards or backwards,
+  // wrapping at the end, to the next place the text occurs in a name, a
+  // script or a text; selects that object and, for a script, selects the
+  // match in the script (the script panel shows it). False when the text
+  // occurs nowhere else. The place found comes back in `found`.
+  bool FindText(const CString& text, unsigned flags, SFindHit* found = nullptr);
+  // Selects the object of a place found and, for a script, its match (as
+  // FindText does on a match; kFindSelectOnly leaves the script alone).
+  void ShowFindHit(const SFindHit& hit, unsigned flags);
+  // Replaces the place `hit` found when the text still stands there, as one
+  // undo entry ("Find/replace"); the script selection then covers the
+  // replacement.
+  bool ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags);
+  // What the last find asked the script panel to show: the symbol whose
+  // script and the range to select; taken once.
+  bool TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end);
+  bool HasScriptReveal() const { return m_revealScript != nullptr; }
 
   // doc_obj_arrange.cpp: stacking order, align, transforms.
   enum ArrangeKind { kBringForward, kBringToFront, kSendBackward, kSendToBack };
@@ -451,9 +489,47 @@ class CDocObj : public CDorvoObj,
 
   // doc_obj_aids.cpp: the grid, guides and snapping the stage shows and
   // uses.
-  enum LayoutAid { kAidShowGrid, kAidSnapGrid, kAidShowGuides, kAidSnapGuides, kAidLockGuides };
+  enum LayoutAid {
+    kAidShowGrid,
+    kAidSnapGrid,
+    kAidShowGuides,
+    kAidSnapGuides,
+    kAidLockGuides,
+    kAidSnapHandles,
+    kAidSnapPixels
+  };
   bool GetLayoutAid(LayoutAid aid) const;
   void SetLayoutAid(LayoutAid aid, bool on);
+  // A point pulled onto whole pixels, the grid, guides, the handles of the
+  // objects near it or the Shift constraint, as the movie's settings say.
+  struct SnapRequest {
+    // The point's space: the object's placement, or stage pixels (null).
+    CSymbolObj* object = nullptr;
+    CDoublePoint point;
+    CDoublePoint result;   // out, in the same space as `point`
+    double quality = 0;    // out: (best x + best y distance) / n / n, n the axes snapped
+    bool snappedX = false, snappedY = false;  // out
+    bool halfWeight = false;  // every candidate counts at half its distance
+    bool pixelX = true, pixelY = true;
+    bool pixelOnly = false;
+    // The object whose points the Shift constraint pulls to.
+    CSymbolObj* constraintObject = nullptr;
+  };
+  bool SnapPoint(SnapRequest& request);
+  // Searches `object`'s eight handles (mapped into its parent; the stage's
+  // for a scene that is not the symbol editor) and its registration point
+  // or handle centre for the point (stage twips) within `tolerance` twips.
+  // The handle of the object's reference point weighs twice. Normal mode
+  // takes the best candidate of each axis alone, nearest mode the one
+  // nearest on both. `best` and `bestDistance` carry the best so far.
+  void SnapToObjectHandles(CSymbolObj* object, const CDoublePoint& point, double tolerance, CDoublePoint& best,
+                           CDoublePoint& bestDistance, bool halfWeight, bool nearest);
+  // What a move of the selection by the stage tools snaps by: each moved
+  // point (stage twips) is searched against the handles of the objects of
+  // its timeline that are not selected, and the nearest hit per axis
+  // decides; the correction is zero on an axis nothing took.
+  CDoublePoint SnapMoveToObjectHandles(const std::vector<CDoublePoint>& movedPoints, bool* snappedX = nullptr,
+                                       bool* snappedY = nullptr);
   // The grid's spacing in pixels.
   void GetGridSpacing(double& x, double& y) const {
     x = m_gridH;
@@ -593,7 +669,9 @@ class CDocObj : public CDorvoObj,
   bool SelectionHasEvents();
   // The selected shapes (and texts, as letter shapes) merged into one
   // shape ("Group as Shape"); groups among them stay.
-  CSymbolObj* GroupSelectionAsShape();
+  // The merged shape fills the regions where its parts of the same fill
+  // overlap, or with `emptyOverlaps` leaves them empty (even-odd).
+  CSymbolObj* GroupSelectionAsShape(bool emptyOverlaps = false);
   bool UngroupSelection();
   // Each selected object becomes a movie clip, a button or a graphic
   // symbol (a group) of its own; `keepEffects` leaves effects and
@@ -604,10 +682,13 @@ class CDocObj : public CDorvoObj,
   // stored in the profile (section "Break").
   bool BreakSelection(BreakKind kind);
   static SPieceSettings ReadPieceSettings();
-  bool CanSplitCurrentScene();
-  // The number of scenes the current scene now makes (1: it could not be
-  // split).
-  int SplitCurrentScene();
+  // Split Scene acts on the scenes selected at the movie's level (nothing
+  // selected inside the current one), background and locked ones left
+  // out: each is split, one undo entry, and one message says for each how
+  // many scenes it made or that it could not be split. Answers the number
+  // of scenes the split ones now make (0: none split).
+  bool CanSplitSelectedScenes();
+  int SplitSelectedScenes();
   bool CanMergeSelectedScenes();
   bool MergeSelectedScenes();
   bool CanAddEffectToSelection(int commandId);
@@ -1064,6 +1145,10 @@ class CDocObj : public CDorvoObj,
   // An image file of any kind we read (kind: the EImageFileKind to try
   // first) as a graphic filled with its bitmap, placed or into the library.
   CDorvoObj* InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId);
+  // Decoded pixels (taken over) as that graphic (the library item named `name`, its
+  // source `sourcePath` when it came from a file), recording `undoLabel`.
+  CDorvoObj* InsertDecodedImage(SDecodedImage& image, const CString& name, const CString& sourcePath,
+                                const CString& undoLabel, bool toLibrary);
   CDorvoObj* InsertTextFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId);
   CDorvoObj* InsertMetafile(const CString& path, bool toLibrary, UINT& messageId);
@@ -1122,6 +1207,14 @@ class CDocObj : public CDorvoObj,
   // label name it by number (a label lookup a player of old movies could
   // not do); answers how many changed.
   int ResolveFrameLoadedLabels(CDorvoObj* object);
+  // Scripts of older files: their text is made again from the events the
+  // load converted (with `reparse`, a second variant, after which each
+  // scene's symbols parse their text anew: ReparseSymbolScripts).
+  void ReparseAllScripts(bool reparse);
+  static void ReparseSymbolScripts(CSymbolObj* symbol, int depth = 0);
+  // What a load of a file of `version` repairs in the scripts: before 59
+  // every scene's scripts are refreshed (`reparse` as the file stored it).
+  void ApplyLoadScriptFixups(int version, bool reparse);
   // After a movie opens: the first text of the scenes that the player shows
   // with device fonts through a stretch, mirror, turn or skew gets its
   // warning (which the user may turn off); one warning per movie, not one
@@ -1414,6 +1507,12 @@ class CDocObj : public CDorvoObj,
   bool m_shiftConstraint = true;
   int m_gridPosition = 0;
   std::vector<SMovieGuide> m_guides;
+  // The script range a find asked the script panel to show.
+  CSymbolObj* m_revealScript = nullptr;
+  int m_revealStart = -1, m_revealEnd = -1;
+  // The last place Find Next or Previous went to: the next one starts
+  // after it.
+  SFindHit m_lastFind;
   std::vector<CSnapDragRecord> m_guideDrag;
   bool m_guideDragHorizontal = true;
   // ---- tools and view ----

@@ -8,7 +8,9 @@
 #include "document/doc_obj.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
+#include "model/guide_line.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 
 bool CDocObj::GetLayoutAid(LayoutAid aid) const {
   switch (aid) {
@@ -17,6 +19,8 @@ bool CDocObj::GetLayoutAid(LayoutAid aid) const {
     case kAidShowGuides: return m_showGuides;
     case kAidSnapGuides: return m_snapGuides;
     case kAidLockGuides: return m_lockGuides;
+    case kAidSnapHandles: return m_snapHandles;
+    case kAidSnapPixels: return m_snapPixels;
   }
   return false;
 }
@@ -28,6 +32,8 @@ void CDocObj::SetLayoutAid(LayoutAid aid, bool on) {
     case kAidShowGuides: m_showGuides = on; break;
     case kAidSnapGuides: m_snapGuides = on; break;
     case kAidLockGuides: m_lockGuides = on; break;
+    case kAidSnapHandles: m_snapHandles = on; break;
+    case kAidSnapPixels: m_snapPixels = on; break;
   }
   UpdateAllViews();
 }
@@ -213,4 +219,190 @@ void CDocObj::RestoreGuideDrag() {
 
 void CDocObj::ForgetDeletedGuideDragObjects() {
   for (CSnapDragRecord& r : m_guideDrag) ForgetIfDeleted(r.object);
+}
+
+// ---------------------------------------------------------------------------
+// Snapping
+
+namespace {
+
+constexpr double kNoDistance = 2147483647.0;
+
+// The timeline the handle search looks in, and the object the user works
+// on there: the selected leaf of the selection owner, else the owner.
+CSymbolObj* SnapTimeline(CDocObj& root) { return root.GetSelectionOwner(); }
+
+// The objects whose handles a point may snap to: the visible, unselected
+// ones (a sound has no handles).
+std::vector<CSymbolObj*> UnselectedChildren(CSymbolObj& timeline) {
+  std::vector<CSymbolObj*> out;
+  const CDorvoObjList& children = timeline.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (s && !s->IsAudioObj() && !timeline.IsChildSelected(here)) out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+void CDocObj::SnapToObjectHandles(CSymbolObj* object, const CDoublePoint& point, double tolerance, CDoublePoint& best,
+                                  CDoublePoint& bestDistance, bool halfWeight, bool nearest) {
+  if (!object) return;
+  std::vector<CDoublePoint> candidates;
+  int referenceHandle = -1;
+  const bool stageScene = object->IsSceneObj() && object != GetSymbolEditor();
+  CDoublePoint handles[8];
+  if (stageScene) {
+    CDoubleRect(0.0, 0.0, m_stageWidth * 20.0, m_stageHeight * 20.0).GetHandlePoints(handles, 8);
+  } else {
+    object->GetHandlePoints(handles, 8, true);
+    const CMatrix3 placement = object->GetPlacementMatrix();
+    const CDoublePoint reference = object->GetReferencePointPos(object->GetReferencePointKind(), -2);
+    for (int i = 0; i < 8; ++i) {
+      if (referenceHandle < 0 && handles[i].IsNear(reference, 1e-6)) referenceHandle = i + 1;
+      handles[i] = placement.TransformPoint(handles[i]);
+    }
+  }
+  // The first candidate: the middle of the corners, or the registration
+  // point (the object's origin).
+  if (nearest || stageScene)
+    candidates.push_back((handles[0] + handles[1] + handles[2] + handles[3]) / 4.0);
+  else
+    candidates.push_back(object->GetPlacementMatrix().TransformPoint(CDoublePoint(0, 0)));
+  candidates.insert(candidates.end(), handles, handles + 8);
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const CDoublePoint& c = candidates[i];
+    double weight = 2;
+    if (int(i) == referenceHandle) weight *= 2;
+    if (halfWeight) weight *= 2;
+    const double dx = std::fabs(c.x - point.x), dy = std::fabs(c.y - point.y);
+    const double wx = dx / weight, wy = dy / weight;
+    if (nearest) {
+      if (dx < tolerance && dy < tolerance && wx * wx + wy * wy < bestDistance.x * bestDistance.x + bestDistance.y * bestDistance.y) {
+        best = c;
+        bestDistance = CDoublePoint(wx, wy);
+      }
+      continue;
+    }
+    if (dx < tolerance && wx < bestDistance.x) {
+      best.x = c.x;
+      bestDistance.x = wx;
+    }
+    if (dy < tolerance && wy < bestDistance.y) {
+      best.y = c.y;
+      bestDistance.y = wy;
+    }
+  }
+}
+
+bool CDocObj::SnapPoint(SnapRequest& r) {
+  r.result = r.point;
+  r.snappedX = r.snappedY = false;
+  r.quality = 0;
+  const bool pixelX = m_snapPixels && (r.pixelOnly || r.pixelX);
+  const bool pixelY = m_snapPixels && (r.pixelOnly || r.pixelY);
+  const bool grid = m_snapGrid && !r.pixelOnly;
+  const bool handles = m_snapHandles && !r.pixelOnly;
+  const bool constraint = m_shiftConstraint && IsShiftDown() && r.constraintObject && !r.pixelOnly;
+  const bool guides = m_snapGuides && !r.pixelOnly;
+  if (!pixelX && !pixelY && !grid && !handles && !constraint && !guides) return false;
+  // Stage twips.
+  const CMatrix3 toStage = r.object ? r.object->GetPlacementMatrix() : CMatrix3(20, 0, 0, 0, 20, 0, 0, 0, 1);
+  const CDoublePoint p = toStage.TransformPoint(r.point);
+  const double tolerance = m_snapTolerance * 20;
+  CDoublePoint best = p, distance(kNoDistance, kNoDistance);
+  if (handles) {
+    if (CSymbolObj* timeline = SnapTimeline(*this)) {
+      if (!timeline->IsSceneObj() || timeline != GetSymbolEditor())
+        SnapToObjectHandles(timeline, p, tolerance, best, distance, r.halfWeight, false);
+      for (CSymbolObj* child : UnselectedChildren(*timeline))
+        if (child != r.object) SnapToObjectHandles(child, p, tolerance, best, distance, r.halfWeight, false);
+    }
+  }
+  if (constraint) SnapToObjectHandles(r.constraintObject, p, tolerance, best, distance, r.halfWeight, true);
+  const double w = r.halfWeight ? 2 : 1;
+  auto tryX = [&](double x) {
+    const double d = std::fabs(x - p.x) / w;
+    if (d < tolerance / w && d < distance.x) {
+      distance.x = d;
+      best.x = x;
+    }
+  };
+  auto tryY = [&](double y) {
+    const double d = std::fabs(y - p.y) / w;
+    if (d < tolerance / w && d < distance.y) {
+      distance.y = d;
+      best.y = y;
+    }
+  };
+  if (guides) {
+    for (const SMovieGuide& g : m_guides) g.horizontal ? tryY(g.position) : tryX(g.position);
+    if (CSceneObj* scene = GuideScene(*this))
+      for (const CGuideLine* g : scene->GetGuideLines())
+        if (g) g->IsHorizontal() ? tryY(g->GetPosition()) : tryX(g->GetPosition());
+  }
+  if (grid && m_gridH > 0 && m_gridV > 0) {
+    tryX(std::round(p.x / (m_gridH * 20)) * m_gridH * 20);
+    tryY(std::round(p.y / (m_gridV * 20)) * m_gridV * 20);
+  }
+  CDoublePoint out = p;
+  int axes = 0;
+  double sum = 0;
+  if (distance.x < tolerance) {
+    out.x = best.x;
+    r.snappedX = true;
+    sum += distance.x;
+    ++axes;
+  }
+  if (distance.y < tolerance) {
+    out.y = best.y;
+    r.snappedY = true;
+    sum += distance.y;
+    ++axes;
+  }
+  if (pixelX && !r.snappedX) {
+    sum += std::fabs(std::round(out.x / 20) * 20 - out.x);
+    out.x = std::round(out.x / 20) * 20;
+    r.snappedX = true;
+    ++axes;
+  }
+  if (pixelY && !r.snappedY) {
+    sum += std::fabs(std::round(out.y / 20) * 20 - out.y);
+    out.y = std::round(out.y / 20) * 20;
+    r.snappedY = true;
+    ++axes;
+  }
+  if (axes == 0) return false;
+  r.quality = sum / axes / axes;
+  r.result = toStage.GetInverse().TransformPoint(out);
+  return true;
+}
+
+CDoublePoint CDocObj::SnapMoveToObjectHandles(const std::vector<CDoublePoint>& moved, bool* snappedX, bool* snappedY) {
+  CDoublePoint correction(0, 0);
+  CDoublePoint bestDistance(kNoDistance, kNoDistance);
+  CSymbolObj* timeline = m_snapHandles ? SnapTimeline(*this) : nullptr;
+  if (timeline) {
+    const double tolerance = m_snapTolerance * 20;
+    std::vector<CSymbolObj*> targets;
+    if (timeline != GetSymbolEditor()) targets.push_back(timeline);
+    for (CSymbolObj* child : UnselectedChildren(*timeline)) targets.push_back(child);
+    for (const CDoublePoint& p : moved) {
+      CDoublePoint best = p, distance(kNoDistance, kNoDistance);
+      for (CSymbolObj* t : targets) SnapToObjectHandles(t, p, tolerance, best, distance, false, false);
+      if (distance.x < bestDistance.x) {
+        bestDistance.x = distance.x;
+        correction.x = best.x - p.x;
+      }
+      if (distance.y < bestDistance.y) {
+        bestDistance.y = distance.y;
+        correction.y = best.y - p.y;
+      }
+    }
+  }
+  if (snappedX) *snappedX = bestDistance.x < kNoDistance;
+  if (snappedY) *snappedY = bestDistance.y < kNoDistance;
+  return correction;
 }

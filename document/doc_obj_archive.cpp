@@ -298,7 +298,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   }
   if (v >= 30) m_framePreview = ReadInt(ar);
   m_sharedMath = v >= 31 ? ReadInt(ar) : 0;
-  if (v >= 32 && v <= 58) ReadInt(ar);
+  const bool reparseScripts = v >= 32 && v <= 58 ? ReadInt(ar) != 0 : false;
   m_physics = v >= 33 ? ReadInt(ar) : 0;
   m_rotateShrinkFix = v >= 34 ? ReadInt(ar) : 0;
   m_swfVersion = v >= 35 ? ReadInt(ar) : -1;
@@ -421,6 +421,7 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   // Older movies started their sounds with play effects: each becomes a
   // move effect as long as its sound.
   if (v < 51) ConvertSoundPlayEffects();
+  ApplyLoadScriptFixups(v, reparseScripts);
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {

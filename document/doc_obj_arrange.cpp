@@ -124,9 +124,12 @@ bool CDocObj::CanTransformSelection() {
 
 bool CDocObj::CanAlignSelection(AlignKind kind) {
   if (!CanTransformSelection()) return false;
-  const size_t n = BoundsOf(GetSelectedObjects()).size();
-  if (kind >= kDistributeLeft && kind <= kDistributeVReference) return n >= 3;
-  if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 3;
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  // A sound among the selection has no place to move to: nothing arranges.
+  if (std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) { return s->IsAudioObj(); })) return false;
+  const size_t n = selected.size();
+  if (kind >= kDistributeLeft && kind <= kDistributeVReference) return n >= 2;
+  if (kind == kSpaceHorizontally || kind == kSpaceVertically) return n >= 2;
   if (kind >= kSameSize && kind <= kSameHeight) return n >= 2;
   return n >= (GetAlignTo() >= 2 ? 1u : 2u);
 }
@@ -134,7 +137,19 @@ bool CDocObj::CanAlignSelection(AlignKind kind) {
 bool CDocObj::AlignSelection(AlignKind kind) {
   if (!CanAlignSelection(kind)) return false;
   CSymbolObj* owner = GetSelectionOwner();
-  std::vector<SPlaced> items = BoundsOf(GetSelectedObjects());
+  // The selected objects in the order they were selected (the selection
+  // list holds the latest at its head).
+  std::vector<CSymbolObj*> inOrder;
+  {
+    const CPosList& selection = owner->GetSelection();
+    for (POSITION p = selection.GetTailPosition(); p;) {
+      const POSITION entry = p;
+      selection.GetPrev(p);
+      if (auto* o = DYNAMIC_DOWNCAST(CSymbolObj, owner->GetSelectedChildAt(entry))) inOrder.push_back(o);
+    }
+  }
+  std::vector<SPlaced> items = BoundsOf(inOrder);
+  if (items.empty()) return false;
   // The reference rectangle.
   CDoubleRect ref = items.front().bounds;
   const int to = GetAlignTo();
@@ -144,13 +159,13 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     CDorvoObj* first = owner->GetSelectedChildAt(owner->GetSelection().GetTailPosition());
     for (const SPlaced& p : items)
       if (p.object == first) ref = p.bounds;
-  } else if (to == 0 || kind >= kDistributeLeft) {
+  } else if (to == 0 || kind >= kSpaceHorizontally || (to == 1 && kind >= kDistributeLeft)) {
     for (const SPlaced& p : items) ref.UnionWith(p.bounds);
   } else if (to == 1) {
     CDorvoObj* last = owner->GetSelectedChildAt(owner->GetSelection().GetHeadPosition());
     for (const SPlaced& p : items)
       if (p.object == last) ref = p.bounds;
-  } else if (to == 2) {
+  } else if (to == 2 && !owner->IsSceneObj()) {
     owner->GetBoundsInParent(ref, nullptr, false);
     CMatrix3 m = owner->GetPlacementMatrix();
     ref = m.GetInverse().TransformRect(ref);
@@ -190,22 +205,43 @@ bool CDocObj::AlignSelection(AlignKind kind) {
     p.object->InvalidateBoundsCache();
     p.object->Invalidate();
   };
-  auto distribute = [&](auto key, bool horizontal) {
-    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return key(a) < key(b); });
-    const double first = key(items.front()), last = key(items.back());
-    const double step = (last - first) / double(items.size() - 1);
-    for (size_t i = 1; i + 1 < items.size(); ++i) {
-      const double d = first + step * double(i) - key(items[i]);
+  // In key order; of two equal keys the later selected comes first.
+  auto orderByKey = [&](auto key) {
+    std::vector<SPlaced> ordered;
+    for (const SPlaced& p : items) {
+      auto at = std::find_if(ordered.begin(), ordered.end(), [&](const SPlaced& q) { return !(key(q) < key(p)); });
+      ordered.insert(at, p);
+    }
+    items = std::move(ordered);
+  };
+  // `lowEdge` and `highEdge` give where the first and the last object's key
+  // sit when they end flush with the reference area (parent or stage).
+  auto distribute = [&](auto key, bool horizontal, auto lowEdge, auto highEdge) {
+    orderByKey(key);
+    double low = key(items.front()), high = key(items.back());
+    if (to >= 2) {
+      low = lowEdge(items.front().bounds);
+      high = highEdge(items.back().bounds);
+    }
+    const double step = (high - low) / double(std::max<size_t>(1, items.size() - 1));
+    for (size_t i = 0; i < items.size(); ++i) {
+      const double d = low + step * double(i) - key(items[i]);
       move(items[i], horizontal ? d : 0, horizontal ? 0 : d);
     }
   };
+  auto width = [](const CDoubleRect& b) { return b.right - b.left; };
+  auto height = [](const CDoubleRect& b) { return b.bottom - b.top; };
+  auto refLeft = [&](const CDoubleRect&) { return ref.left; };
+  auto refRight = [&](const CDoubleRect&) { return ref.right; };
+  auto refTop = [&](const CDoubleRect&) { return ref.top; };
+  auto refBottom = [&](const CDoubleRect&) { return ref.bottom; };
   auto space = [&](bool horizontal) {
     auto lo = [&](const CDoubleRect& r) { return horizontal ? r.left : r.top; };
     auto hi = [&](const CDoubleRect& r) { return horizontal ? r.right : r.bottom; };
-    std::sort(items.begin(), items.end(), [&](const SPlaced& a, const SPlaced& b) { return lo(a.bounds) < lo(b.bounds); });
+    orderByKey([&](const SPlaced& p) { return lo(p.bounds); });
     double total = 0;
     for (const SPlaced& p : items) total += hi(p.bounds) - lo(p.bounds);
-    const double gap = (hi(ref) - lo(ref) - total) / double(items.size() - 1);
+    const double gap = (hi(ref) - lo(ref) - total) / double(std::max<size_t>(1, items.size() - 1));
     double at = lo(ref);
     for (SPlaced& p : items) {
       const double d = at - lo(p.bounds);
@@ -260,14 +296,38 @@ bool CDocObj::AlignSelection(AlignKind kind) {
       break;
     case kAlignHReference: for (SPlaced& p : items) move(p, refPoint.x - p.point.x, 0); break;
     case kAlignVReference: for (SPlaced& p : items) move(p, 0, refPoint.y - p.point.y); break;
-    case kDistributeLeft: distribute([](const SPlaced& p) { return p.bounds.left; }, true); break;
-    case kDistributeRight: distribute([](const SPlaced& p) { return p.bounds.right; }, true); break;
-    case kDistributeTop: distribute([](const SPlaced& p) { return p.bounds.top; }, false); break;
-    case kDistributeBottom: distribute([](const SPlaced& p) { return p.bounds.bottom; }, false); break;
-    case kDistributeHCenter: distribute([](const SPlaced& p) { return p.bounds.CenterPoint().x; }, true); break;
-    case kDistributeVCenter: distribute([](const SPlaced& p) { return p.bounds.CenterPoint().y; }, false); break;
-    case kDistributeHReference: distribute([](const SPlaced& p) { return p.point.x; }, true); break;
-    case kDistributeVReference: distribute([](const SPlaced& p) { return p.point.y; }, false); break;
+    case kDistributeLeft:
+      distribute([](const SPlaced& p) { return p.bounds.left; }, true, refLeft,
+                 [&](const CDoubleRect& b) { return ref.right - width(b); });
+      break;
+    case kDistributeRight:
+      distribute([](const SPlaced& p) { return p.bounds.right; }, true,
+                 [&](const CDoubleRect& b) { return ref.left + width(b); }, refRight);
+      break;
+    case kDistributeTop:
+      distribute([](const SPlaced& p) { return p.bounds.top; }, false, refTop,
+                 [&](const CDoubleRect& b) { return ref.bottom - height(b); });
+      break;
+    case kDistributeBottom:
+      distribute([](const SPlaced& p) { return p.bounds.bottom; }, false,
+                 [&](const CDoubleRect& b) { return ref.top + height(b); }, refBottom);
+      break;
+    case kDistributeHCenter:
+      distribute([](const SPlaced& p) { return p.bounds.CenterPoint().x; }, true,
+                 [&](const CDoubleRect& b) { return ref.left + width(b) / 2; },
+                 [&](const CDoubleRect& b) { return ref.right - width(b) / 2; });
+      break;
+    case kDistributeVCenter:
+      distribute([](const SPlaced& p) { return p.bounds.CenterPoint().y; }, false,
+                 [&](const CDoubleRect& b) { return ref.top + height(b) / 2; },
+                 [&](const CDoubleRect& b) { return ref.bottom - height(b) / 2; });
+      break;
+    case kDistributeHReference:
+      distribute([](const SPlaced& p) { return p.point.x; }, true, refLeft, refRight);
+      break;
+    case kDistributeVReference:
+      distribute([](const SPlaced& p) { return p.point.y; }, false, refTop, refBottom);
+      break;
     case kSameSize: resize(true, true); break;
     case kSameWidth: resize(true, false); break;
     case kSameHeight: resize(false, true); break;

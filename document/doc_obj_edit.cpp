@@ -9,6 +9,8 @@
 
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "document/selection_picture.h"
+#include "imaging/image_files.h"
 #include "document/paste_conflicts.h"
 #include "geometry/gradient_obj.h"
 #include "geometry/image_obj.h"
@@ -46,6 +48,8 @@ constexpr const char16_t* kDeleteScenesText =
     u"Delete selected scene(s) including their contents?\n\nNOTE: If you delete all scenes\na new default scene is created for you";
 
 const char16_t kObjectFormat[] = u"Dorvo.Object";
+const char16_t kSceneFormat[] = u"Dorvo.Scene";
+constexpr char kSceneMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'S', 'c'};
 
 // The copies read from clipboard data: library symbols the objects link to
 // and the objects (movie objects or library items); deleted unless taken.
@@ -413,7 +417,83 @@ bool CDocObj::DeselectAllObjects() {
 // ---------------------------------------------------------------------------
 // The clipboard
 
-bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty(); }
+bool CDocObj::CanCopySelection() { return !GetSelectedObjects().empty() || !GetSelectedScenesToCopy().empty(); }
+
+std::vector<CSceneObj*> CDocObj::GetSelectedScenesToCopy() {
+  std::vector<CSceneObj*> out;
+  CSymbolObj* owner = GetSelectionOwner();
+  if (!owner || owner->HasSelection() || !owner->IsSceneObj() || !HasSelection()) return out;
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+    const POSITION here = pos;
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, scenes.GetNext(pos));
+    if (scene && IsChildSelected(here)) out.push_back(scene);
+  }
+  return out;
+}
+
+bool CDocObj::PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error) {
+  auto fail = [&](const char16_t* why) {
+    if (error) *error = CString(why);
+    return false;
+  };
+  if (IsReadonlyChildren()) return fail(u"The scenes of this movie cannot be changed.");
+  const bool sameMovie = IsTransferFrom(*this, bytes);
+  BeginPasteConflicts(sameMovie);
+  TPastedObjects<CSceneObj> pasted;
+  if (const char16_t* why = ReadTransfer(*this, bytes, kSceneMark, RUNTIME_CLASS(CSceneObj), pasted))
+    return fail(*why ? why : u"The clipboard holds no scenes that can be pasted.");
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Paste scene"));
+  SLinkPlan plan;
+  AdoptLinkedMasters(*this, pasted.masters, sameMovie, plan);
+  for (CDorvoObj* m : plan.adopted) RelinkTree(m, 0, &plan);
+  for (CSymbolObj* m : plan.copyOnly) RelinkTree(m, 0, &plan);
+  // After the last selected scene, else at the end.
+  CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  POSITION after = nullptr;
+  for (POSITION pos = scenes.GetHeadPosition(); pos; pos = scenes.Next(pos))
+    if (IsChildSelected(pos)) after = pos;
+  ClearSelectionQuiet();
+  std::vector<CSceneObj*> added;
+  for (CSceneObj*& scene : pasted.objects) {
+    CSceneObj* s = scene;
+    scene = nullptr;
+    // A name another scene has already takes the next default name.
+    bool clash = false;
+    for (POSITION pos = scenes.GetHeadPosition(); pos && !clash;)
+      clash = scenes.GetNext(pos)->GetName() == s->GetName();
+    if (clash) s->SetName(GetDefaultSceneName());
+    s->SetParent(this);
+    after = after ? InsertChildAfter(after, s) : AddChildTail(s);
+    RelinkTree(s, 0, &plan);
+    added.push_back(s);
+  }
+  DropCopyOnlyMasters(*this, plan);
+  for (CSceneObj* s : added) AddChildToSelection(s, false);
+  UpdateAllViews();
+  return true;
+}
+
+bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) {
+  SDecodedImage image;
+  if (!DecodeImageBytes(bytes, int(EImageFileKind::kPng), SImageLimits(), image)) {
+    if (error) *error = CString(u"The picture on the clipboard cannot be read.");
+    return false;
+  }
+  CSymbolObj* timeline = GetCommandTimeline();
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  CDocEditGroup group(this);
+  CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
+                                         CString(u"Paste into ") + timeline->GetNameOrTypeName(), false);
+  if (!pasted) return false;
+  // What was pasted is the selection.
+  if (CDorvoObj* parent = pasted->GetParentObj()) {
+    parent->ClearSelection();
+    parent->SelectChild(pasted);
+  }
+  return true;
+}
 
 std::vector<BYTE> CDocObj::CopySelectionToBytes() { return WriteTransfer(*this, kClipboardMark, GetSelectedObjects()); }
 
@@ -489,12 +569,21 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
 }
 
 bool CDocObj::CopySelectionToClipboard() {
-  std::vector<BYTE> bytes = CopySelectionToBytes();
-  if (bytes.empty()) return false;
   std::vector<std::pair<CString, std::vector<BYTE>>> formats;
-  formats.emplace_back(CString(kObjectFormat), std::move(bytes));
   CString text;
-  for (CSymbolObj* o : GetSelectedObjects()) AppendPlainText(o, text, 0);
+  if (const std::vector<CSceneObj*> scenes = GetSelectedScenesToCopy(); GetSelectedObjects().empty() && !scenes.empty()) {
+    // Scenes go as scenes; their names are the text.
+    formats.emplace_back(CString(kSceneFormat), WriteTransfer(*this, kSceneMark, scenes));
+    for (CSceneObj* scene : scenes) text += (text.IsEmpty() ? CString() : CString(u"\n")) + scene->GetName();
+  } else {
+    std::vector<BYTE> bytes = CopySelectionToBytes();
+    if (bytes.empty()) return false;
+    formats.emplace_back(CString(kObjectFormat), std::move(bytes));
+    // Other programs get a picture of the selection.
+    std::vector<BYTE> picture = RenderSelectionPicture(*this);
+    if (!picture.empty()) formats.emplace_back(CString(kClipboardPng), std::move(picture));
+    for (CSymbolObj* o : GetSelectedObjects()) AppendPlainText(o, text, 0);
+  }
   if (!text.IsEmpty()) {
     const std::string utf8 = text.ToUtf8();
     formats.emplace_back(CString(kClipboardText), std::vector<BYTE>(utf8.begin(), utf8.end()));
@@ -503,45 +592,71 @@ bool CDocObj::CopySelectionToClipboard() {
 }
 
 bool CDocObj::CutSelectionToClipboard() {
+  const bool scenes = GetSelectedObjects().empty() && !GetSelectedScenesToCopy().empty();
   if (!CopySelectionToClipboard()) return false;
   CDocEditGroup group(this);
+  if (scenes) return DeleteSelectedScenes(false);
   CSymbolObj* owner = GetSelectionOwner();
   RecordCommandState(CString(u"Cut within ") + owner->GetNameOrTypeName());
   return DeleteSelection();
 }
 
 bool CDocObj::CanPasteFromClipboard() {
+  // Scenes paste at the movie's level; everything else into a timeline.
+  if (Services().HasClipboardFormat(CString(kSceneFormat))) return !IsReadonlyChildren();
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  return Services().HasClipboardFormat(CString(kObjectFormat)) || Services().HasClipboardFormat(CString(kClipboardText));
+  for (const char16_t* f : {kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
+    if (Services().HasClipboardFormat(CString(f))) return true;
+  return false;
 }
 
 bool CDocObj::PasteFromClipboard(int mode) {
   std::vector<BYTE> bytes;
   CString error;
-  if (Services().GetClipboard(CString(kObjectFormat), bytes)) {
+  // The first format offered decides, the program's own before pictures
+  // and pictures before text.
+  if (Services().GetClipboard(CString(kSceneFormat), bytes)) {
+    if (PasteScenesFromBytes(bytes, &error)) return true;
+  } else if (Services().GetClipboard(CString(kObjectFormat), bytes)) {
     if (PasteFromBytes(bytes, mode, &error)) return true;
+  } else if (Services().GetClipboard(CString(kClipboardPng), bytes) ||
+             Services().GetClipboard(CString(kClipboardBmp), bytes)) {
+    if (PastePictureBytes(bytes, &error)) return true;
   } else if (Services().HasClipboardFormat(CString(kClipboardText))) {
     return PasteSpecial(CString(kClipboardText));
   } else {
     error = CString(u"The clipboard holds nothing that can be pasted into a movie.");
   }
+  if (error.IsEmpty()) return false;
   AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 
 std::vector<CString> CDocObj::GetPasteSpecialFormats() {
   std::vector<CString> out;
-  for (const char16_t* f : {kObjectFormat, kClipboardText})
+  for (const char16_t* f : {kSceneFormat, kObjectFormat, kClipboardPng, kClipboardBmp, kClipboardText})
     if (Services().HasClipboardFormat(CString(f))) out.emplace_back(f);
   return out;
 }
 
 bool CDocObj::PasteSpecial(const CString& format) {
+  std::vector<BYTE> bytes;
+  CString error;
+  if (format == kSceneFormat) {
+    if (!Services().GetClipboard(format, bytes)) return false;
+    if (PasteScenesFromBytes(bytes, &error)) return true;
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   CSymbolObj* timeline = GetCommandTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  std::vector<BYTE> bytes;
   if (!Services().GetClipboard(format, bytes)) return false;
+  if (format == kClipboardPng || format == kClipboardBmp) {
+    if (PastePictureBytes(bytes, &error)) return true;
+    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   if (format == kObjectFormat) {
     CString error;
     if (PasteFromBytes(bytes, kPasteOffset, &error)) return true;
@@ -829,6 +944,247 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
   }
   if (count == 0 && group.HasRecorded()) UndoLastState();
   return count;
+}
+
+// ---------------------------------------------------------------------------
+// Find Next and Previous
+
+namespace {
+
+// The texts of an object a find looks in, in search order.
+struct SFindPlace {
+  SFindHit::Kind kind;
+  CString text;
+};
+
+std::vector<SFindPlace> PlacesOf(CSymbolObj& s, bool libraryItem, unsigned flags) {
+  std::vector<SFindPlace> out;
+  if (flags & (libraryItem ? kFindLibrary : kFindNames))
+    out.push_back({libraryItem ? SFindHit::kLibraryName : SFindHit::kName, s.GetName()});
+  if ((flags & (kFindScripts | kFindScriptAgain)) && !s.IsConcealScript() && !s.IsLibraryInstance()) {
+    CString script = s.GetRawScriptText();
+    if (flags & kFindInScriptSelection) {
+      // Only the editor's selection counts: the rest is blanked.
+      const int a = std::clamp(s.GetScriptSelStart(), 0, script.GetLength());
+      const int b = std::clamp(s.GetScriptSelEnd(), a, script.GetLength());
+      for (int i = 0; i < script.GetLength(); ++i)
+        if (i < a || i >= b) script.SetAt(i, u' ');
+    }
+    out.push_back({SFindHit::kScript, script});
+  }
+  if (auto* t = DYNAMIC_DOWNCAST(CTextObj, &s); t && (flags & kFindTexts)) out.push_back({SFindHit::kText, t->GetDisplayText()});
+  return out;
+}
+
+// Whether `object` lies below a symbol whose children are concealed.
+bool IsConcealedBelow(const CDorvoObj* object) {
+  for (const CDorvoObj* p = object ? object->GetParentObj() : nullptr; p; p = p->GetParentObj())
+    if (const auto* s = DYNAMIC_DOWNCAST(CSymbolObj, p); s && s->IsConcealChildren()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
+  if (text.IsEmpty()) return false;
+  if (!(flags & (kFindNames | kFindScripts | kFindScriptAgain | kFindTexts | kFindLibrary))) flags |= kFindEverything;
+  if (flags & kFindFromStart) flags |= kFindForward;
+  const bool forward = (flags & kFindForward) != 0;
+  // The objects in tree order: the scenes' and then the library's.
+  std::vector<CSymbolObj*> order;
+  const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+  for (POSITION pos = scenes.GetHeadPosition(); pos;) CollectSymbols(scenes.GetNext(pos), order, 0);
+  const size_t sceneObjects = order.size();
+  if (m_pLibrary) {
+    const CDorvoObjList& items = m_pLibrary->GetChildren();
+    for (POSITION pos = items.GetHeadPosition(); pos;) CollectSymbols(items.GetNext(pos), order, 0);
+  }
+  std::erase_if(order, [](CSymbolObj* s) { return IsConcealedBelow(s); });
+  if (flags & kFindCurrentScript) {
+    // Only the selected object's script, wrapping within it.
+    CSymbolObj* current = GetCurrentTimelineSelection();
+    if (!current) current = GetCurrentTimeline();
+    order.assign(1, current);
+    flags = (flags & ~unsigned(kFindEverything | kFindFromStart)) | kFindScripts;
+    if (!current) return false;
+  }
+  if (order.empty()) return false;
+  const size_t n = order.size();
+  // Where the walk starts: the selected object, within its script at the
+  // editor's selection.
+  CSymbolObj* start = nullptr;
+  if (!(flags & kFindFromStart)) {
+    start = GetCurrentTimelineSelection();
+    if (!start) start = GetCurrentTimeline();
+  }
+  size_t at = forward ? 0 : n - 1;
+  bool haveStart = false;
+  // The cursor within the starting object: the kind of place and the
+  // offset in it; the last find's match, else the script editor's
+  // selection, else the object's beginning (forwards) or end (backwards).
+  int cursorKind = -1, cursorOffset = 0;
+  if (start) {
+    if (auto it = std::find(order.begin(), order.end(), start); it != order.end()) {
+      at = size_t(it - order.begin());
+      haveStart = true;
+      const int a = start->GetScriptSelStart(), b = start->GetScriptSelEnd();
+      const int length = start->GetRawScriptText().GetLength();
+      if (m_lastFind.object == start) {
+        cursorKind = m_lastFind.kind;
+        const bool whole = m_lastFind.start < 0;  // a name: passed whole
+        cursorOffset = forward ? (whole ? INT_MAX : m_lastFind.end) : (whole ? 0 : m_lastFind.start);
+      } else if (a >= 0 && b >= a && b <= length) {
+        cursorKind = SFindHit::kScript;
+        cursorOffset = forward ? b : a;
+      }
+      if (flags & kFindScriptAgain) {
+        cursorKind = SFindHit::kScript;
+        cursorOffset = forward ? 0 : length;
+      }
+    }
+  }
+  // Kinds in their order within an object.
+  auto rank = [](int kind) { return kind == SFindHit::kText ? 2 : kind == SFindHit::kScript ? 1 : 0; };
+  auto search = [&](CSymbolObj* s, bool first, bool last, SFindHit& hit) {
+    const size_t index = size_t(std::find(order.begin(), order.end(), s) - order.begin());
+    std::vector<SFindPlace> places = PlacesOf(*s, index >= sceneObjects, flags);
+    if (!forward) std::reverse(places.begin(), places.end());
+    for (const SFindPlace& place : places) {
+      // The starting object is searched from the cursor on; coming back to
+      // it, only up to the cursor.
+      int lo = 0, hi = place.text.GetLength();
+      if (cursorKind >= 0 && (first || last)) {
+        const int r = rank(place.kind), c = rank(cursorKind);
+        const bool after = forward ? r > c : r < c;
+        const bool before = forward ? r < c : r > c;
+        if (first && before) continue;
+        if (last && after) continue;
+        if (r == c) {
+          const int len = place.text.GetLength();
+          const int cursor = std::clamp(cursorOffset, 0, len + 1);
+          if (first == forward) {
+            lo = cursor;
+          } else {
+            hi = std::min(cursor, len);
+          }
+        }
+      } else if (last) {
+        // Back at a starting object searched whole: nothing more there.
+        continue;
+      }
+      const auto occurrences = Occurrences(place.text, text, flags);
+      const std::pair<int, int>* best = nullptr;
+      for (const auto& o : occurrences) {
+        if (o.first < lo || o.second > hi) continue;
+        best = &o;
+        if (forward) break;  // the first; backwards the last one
+      }
+      if (!best) continue;
+      const bool name = place.kind == SFindHit::kName || place.kind == SFindHit::kLibraryName;
+      hit.object = s;
+      hit.kind = place.kind;
+      hit.start = name ? -1 : best->first;
+      hit.end = name ? -1 : best->second;
+      return true;
+    }
+    return false;
+  };
+  SFindHit hit;
+  bool ok = false;
+  for (size_t step = 0; step <= n && !ok; ++step) {
+    if (step == n && !haveStart) break;
+    size_t i = 0;
+    if (forward) {
+      if (at + step >= n && (flags & kFindStopAtRoot)) break;
+      i = (at + step) % n;
+    } else {
+      if (step > at && (flags & kFindStopAtRoot)) break;
+      i = (at + n - step % n) % n;
+    }
+    ok = search(order[i], haveStart && step == 0, haveStart && step == n, hit);
+  }
+  if (!ok) return false;
+  ShowFindHit(hit, flags);
+  if (found) *found = hit;
+  return true;
+}
+
+void CDocObj::ShowFindHit(const SFindHit& hit, unsigned flags) {
+  auto* object = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
+  if (!object || object->IsPendingDeletion()) return;
+  // The object becomes the selected one in its timeline, and each of its
+  // ancestors in theirs.
+  if (hit.kind == SFindHit::kLibraryName || object->GetParentObj() == m_pLibrary) {
+    SelectLibraryItems({object});
+  } else {
+    std::vector<CDorvoObj*> chain;
+    for (CDorvoObj* o = object; o && o != this; o = o->GetParentObj()) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      CDorvoObj* parent = (*it)->GetParentObj();
+      if (parent) parent->SelectChildKeepInner(*it);
+    }
+  }
+  if (!(flags & kFindSelectOnly)) {
+    if (hit.kind == SFindHit::kScript) {
+      object->SetScriptSelection(hit.start, hit.end);
+      m_revealScript = object;
+      m_revealStart = hit.start;
+      m_revealEnd = hit.end;
+    } else {
+      object->SetScriptSelection(-1, -1);
+    }
+  }
+  m_lastFind = hit;
+  UpdateAllViews();
+}
+
+bool CDocObj::TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end) {
+  if (!m_revealScript) return false;
+  symbol = m_revealScript;
+  start = m_revealStart;
+  end = m_revealEnd;
+  m_revealScript = nullptr;
+  return !symbol->IsPendingDeletion();
+}
+
+bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags) {
+  auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
+  if (!s || s->IsPendingDeletion() || text.IsEmpty()) return false;
+  // The place must still hold the text as found.
+  auto standsAt = [&](const CString& in) {
+    for (const auto& o : Occurrences(in, text, flags))
+      if (o.first == hit.start && o.second == hit.end) return true;
+    return false;
+  };
+  CDocEditGroup group(this);
+  switch (hit.kind) {
+    case SFindHit::kName:
+    case SFindHit::kLibraryName: {
+      const auto places = Occurrences(s->GetName(), text, flags);
+      if (places.empty() || s->IsReadonlyProperties()) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      // A name holds the text once or more: its first occurrence goes.
+      s->SetName(ReplaceOccurrences(s->GetName(), {places.front()}, replacement));
+      return true;
+    }
+    case SFindHit::kScript: {
+      const CString script = s->GetRawScriptText();
+      if (s->IsReadonlyScript() || !standsAt(script)) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
+      s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
+      return true;
+    }
+    case SFindHit::kText: {
+      auto* t = static_cast<CTextObj*>(s);
+      const CString shown = t->GetDisplayText();
+      if (t->IsReadonlyProperties() || !standsAt(shown)) return false;
+      RecordCommandState(CString(u"Find/replace"));
+      t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      return true;
+    }
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

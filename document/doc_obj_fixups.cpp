@@ -228,6 +228,37 @@ int CDocObj::ResolveFrameLoadedLabels(CDorvoObj* object) {
   return changed;
 }
 
+void CDocObj::ReparseSymbolScripts(CSymbolObj* symbol, int depth) {
+  if (!symbol || depth > 256) return;
+  const CString text = symbol->GetRawScriptText();
+  symbol->SetScriptText(CString(), false);
+  symbol->SetScriptText(text, false);
+  const CDorvoObjList& children = symbol->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (auto* child = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos)); child && child != symbol)
+      ReparseSymbolScripts(child, depth + 1);
+}
+
+void CDocObj::ReparseAllScripts(bool reparse) {
+  for (POSITION pos = GetChildren().GetHeadPosition(); pos;) {
+    auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, GetChildren().GetNext(pos));
+    if (!scene) continue;
+    if (reparse) {
+      scene->RegenerateScripts();
+      ReparseSymbolScripts(scene);
+    } else {
+      scene->RebuildScripts();
+    }
+  }
+}
+
+void CDocObj::ApplyLoadScriptFixups(int version, bool reparse) {
+  if (version >= 59) return;
+  // Their actions were converted as they loaded; the scripts are made from
+  // them again. Files up to 20 stored no re-parse flag.
+  ReparseAllScripts(version > 20 && reparse);
+}
+
 namespace {
 bool CheckDeviceFontTextsBelow(CDorvoObj& object) {
   if (auto* text = CachedCrossCast<CTextObj>(&object)) return text->CheckDeviceFontTransform();

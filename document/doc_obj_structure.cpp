@@ -366,7 +366,7 @@ CSymbolObj* CDocObj::GroupSelectionAs(GroupKind kind, bool convertEffects) {
   return made;
 }
 
-CSymbolObj* CDocObj::GroupSelectionAsShape() {
+CSymbolObj* CDocObj::GroupSelectionAsShape(bool emptyOverlaps) {
   if (!CanTransformSelection()) return nullptr;
   CSymbolObj* owner = GetSelectionOwner();
   if (owner->IsButtonObj()) return nullptr;
@@ -374,6 +374,7 @@ CSymbolObj* CDocObj::GroupSelectionAsShape() {
   RecordCommandState(CString(u"Group selection as shape within ") + TimelineName(owner));
   CSymbolObj* made = MergeSelectionIntoShape(*owner, true);
   if (!made && group.HasRecorded()) UndoLastState();
+  if (auto* shape = DYNAMIC_DOWNCAST(CGraphicObj, made)) shape->SetFillOverlaps(!emptyOverlaps);
   return made;
 }
 
@@ -487,18 +488,48 @@ SPieceSettings CDocObj::ReadPieceSettings() {
 // ---------------------------------------------------------------------------
 // Splitting and merging scenes
 
-bool CDocObj::CanSplitCurrentScene() {
-  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, GetCommandTimeline());
-  return scene && !scene->IsSpriteObj() && scene->GetParentObj() == this && scene->GetChildCount() >= 2;
+namespace {
+
+// The scenes Split Scene acts on: those selected at the movie's level
+// (nothing selected inside the current one), in the order they were
+// selected, background scenes and locked ones left out.
+std::vector<CSceneObj*> ScenesToSplit(CDocObj& root) {
+  std::vector<CSceneObj*> out;
+  if (root.IsReadonlyChildren()) return out;
+  const std::vector<CSceneObj*> selected = root.GetSelectedScenesToCopy();
+  const CPosList& order = root.GetSelection();
+  for (POSITION p = order.GetTailPosition(); p;) {
+    const POSITION entry = p;
+    order.GetPrev(p);
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root.GetSelectedChildAt(entry));
+    if (!scene || std::find(selected.begin(), selected.end(), scene) == selected.end()) continue;
+    if (scene->IsBackgroundScene() || scene->IsReadonlyChildren()) continue;
+    out.push_back(scene);
+  }
+  return out;
 }
 
-int CDocObj::SplitCurrentScene() {
-  if (!CanSplitCurrentScene()) return 0;
-  auto* scene = static_cast<CSceneObj*>(GetCommandTimeline());
+}  // namespace
+
+bool CDocObj::CanSplitSelectedScenes() { return !ScenesToSplit(*this).empty(); }
+
+int CDocObj::SplitSelectedScenes() {
+  const std::vector<CSceneObj*> scenes = ScenesToSplit(*this);
+  if (scenes.empty()) return 0;
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Split into scenes"));
-  const int made = scene->SplitScene();
-  if (made < 2 && group.HasRecorded()) UndoLastState();
+  // One line for each scene in one report.
+  CString report;
+  int made = 0;
+  for (CSceneObj* scene : scenes) {
+    const CString name = scene->GetName();
+    const int parts = scene->SplitScene();
+    report += parts < 2 ? FormatString(LoadString(6308), name) : FormatString(LoadString(6309), name, parts);
+    report += u"\n";
+    if (parts >= 2) made += parts;
+  }
+  if (made == 0 && group.HasRecorded()) UndoLastState();
+  AfxMessageBox(report, MB_OK);
   return made;
 }
 

@@ -13,6 +13,9 @@
 #include "styles/fill_style.h"
 #include "imaging/bits_core.h"
 #include "imaging/image_files.h"
+#include "model/util/text_files.h"
+#include "text/text_obj.h"
+#include "platform/error_once.h"
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -20,9 +23,7 @@
 namespace {
 
 constexpr UINT kUnableToRead = 7814;
-// Importers whose subsystem is not part of this program yet refuse their
-// files with a message that names the kind.
-constexpr UINT kTextUnavailable = 20013;
+constexpr ULONGLONG kLargestTextFile = 16u << 20;
 // An image file that is damaged or not of a kind we read, and one too
 // large to import.
 constexpr UINT kImageUnreadable = 20120;
@@ -57,6 +58,41 @@ CDorvoObj* Refuse(UINT& messageId, UINT why) {
 
 
 // A path without an extension takes the importer's own.
+// The lines of a text file without a byte-order mark when it is well-formed
+// UTF-8 with some character above ASCII, joined by line feeds (its last
+// line end dropped); false otherwise.
+bool ReadUtf8WithoutMark(const CString& path, CString& out) {
+  std::vector<BYTE> bytes;
+  try {
+    CFile f(path, CFile::modeRead);
+    const ULONGLONG n = f.GetLength();
+    if (n > kLargestTextFile) return false;
+    bytes.resize(size_t(n));
+    if (n && f.Read(bytes.data(), UINT(n)) != UINT(n)) return false;
+  } catch (...) {
+    return false;
+  }
+  if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) return false;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return false;
+  bool wide = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const BYTE b = bytes[i];
+    const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 3 : -1;
+    if (more < 0 || i + size_t(more) >= bytes.size()) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((bytes[i + size_t(k)] & 0xC0) != 0x80) return false;
+    wide = wide || more > 0;
+    i += size_t(more) + 1;
+  }
+  if (!wide) return false;
+  CString text = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  text.Replace(CString(u"\r\n"), CString(u"\n"));
+  text.Replace(u'\r', u'\n');
+  if (!text.IsEmpty() && text[text.GetLength() - 1] == u'\n') text = text.Left(text.GetLength() - 1);
+  out = text;
+  return true;
+}
+
 CString WithImageExtension(const CString& path, const char16_t* ext) {
   const int slash = path.ReverseFind(u'/');
   const int dot = path.ReverseFind(u'.');
@@ -136,6 +172,8 @@ CDorvoObj* CDocObj::ImportWithDialog(int kind, bool toLibrary) {
   for (const CString& file : files) {
     if (file.IsEmpty()) continue;
     UINT messageId = kUnableToRead;
+    // Each file may show the importers' once-only errors again.
+    ResetErrorOnce();
     last = ImportFile(kind, file, toLibrary, messageId);
     if (!last && messageId != kImportCancelled && messageId != 1) {
       MessageBoxRequest box;
@@ -195,21 +233,29 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   SDecodedImage image;
   if (!DecodeImageFile(full.ToUtf8(), kind, SImageLimits(), image))
     return Refuse(messageId, image.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
+  const CString name = CFile::TitleOfPath(full);
+  CDorvoObj* made = InsertDecodedImage(image, name, full, CString(u"Insert ") + name, toLibrary);
+  if (!made) return Refuse(messageId, kImportNotSupported);
+  return made;
+}
+
+CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name, const CString& sourcePath,
+                                       const CString& undoLabel, bool toLibrary) {
   CDorvoObj* target = toLibrary ? nullptr : GetImportTimeline();
-  if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
+  if (!toLibrary && !target) return nullptr;
+  // JPEG pictures keep their full quality.
+  const bool jpeg = image.formatText.rfind("JPEG", 0) == 0;
   auto* pixels = new CBitsObj();
-  pixels->SetDecodedImage(image, full, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
+  pixels->SetDecodedImage(image, sourcePath, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   pixels->WarnJpegRecompression();
   CSmartHandle<CBitsObj> pixelHandle;
   pixelHandle.SetPointer(pixels);
   CSmartHandle<CBitsJPEG> bits;
   bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
   bits->SetBits(pixelHandle);
-  // JPEG files keep their full quality.
-  if (kind == int(EImageFileKind::kJpeg)) bits->SetQuality(100);
-  const CString name = CFile::TitleOfPath(full);
+  if (jpeg) bits->SetQuality(100);
   if (toLibrary) return AddImportedImageItem(*this, bits, name);
-  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(CString(u"Insert ") + name, false, 0);
+  if (!m_bOpeningForeign) SaveUndoStateWithLibrary(undoLabel, false, 0);
   // The image becomes a library item, and the placed graphic holds a
   // rectangle of the image's size filled with the clipped bitmap, its fill
   // linked to the item by name.
@@ -237,8 +283,67 @@ CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrar
   return graphic;
 }
 
-CDorvoObj* CDocObj::InsertTextFile(const CString&, bool, UINT& messageId) {
-  return Refuse(messageId, kTextUnavailable);
+CDorvoObj* CDocObj::InsertTextFile(const CString& path, bool toLibrary, UINT& messageId) {
+  const CString full = WithImageExtension(path, u".txt");
+  CStdioFileEx file;
+  if (!file.Open(full, CFile::modeRead | CFile::typeText)) return Refuse(messageId, kImportNotSupported);
+  // A text object is no place for a book: a file larger than this is
+  // refused before it is read.
+  if (file.GetLength() > kLargestTextFile) return Refuse(messageId, kImportNotSupported);
+  auto* target = toLibrary ? nullptr : DYNAMIC_DOWNCAST(CSymbolObj, GetImportTimeline());
+  if (!toLibrary && !target) return Refuse(messageId, kImportNotSupported);
+  // Each line is a paragraph of the text.
+  CString text, line;
+  bool first = true;
+  while (file.ReadString(line)) {
+    if (!first) text += u"\n";
+    text += line;
+    first = false;
+  }
+  file.Close();
+  // A file without a byte-order mark whose bytes are all well-formed UTF-8
+  // is UTF-8 (what Linux programs write); other such files are in the
+  // ANSI code page.
+  if (CString utf8; ReadUtf8WithoutMark(full, utf8)) text = utf8;
+  const CString name = CFile::TitleOfPath(full);
+  // One undo entry, whatever the new text's settings record on their own.
+  CDocEditGroup group(this);
+  if (!m_bOpeningForeign) RecordCommandState(CString(u"Insert ") + name);
+  auto* object = new CTextObj(u"", toLibrary ? static_cast<CDorvoObj*>(this) : target);
+  if (auto* templ = dynamic_cast<CTextObj*>(GetTextTemplate())) {
+    templ->SyncRightMarginWithOwner();
+    object->CopyContentFrom(*templ);
+  }
+  object->SetName(name);
+  if (object->IsStaticText()) {
+    // A static text wraps at three quarters of the stage's width.
+    object->SetRightMarginScaled(0.75 * m_stageWidth * 20);
+    object->SetMarginsEnabled(true);
+  }
+  object->SetSourceFile(full);
+  if (toLibrary) {
+    object->SetText(text);
+    object->RelayoutNow();
+    CDorvoObj* item = AddSymbolToLibrary(object, 0);
+    UpdateAllViews();
+    return item ? item : object;
+  }
+  object->SetText(text);
+  object->RelayoutNow();
+  // Its centre on the middle of the stage for a scene, on the symbol's
+  // origin inside a symbol, as an imported picture.
+  CDoubleRect box;
+  object->GetBoundsInParent(box, nullptr, true);
+  const CDoublePoint centre =
+      target->GetParentObj() == this ? CDoublePoint(m_stageWidth * 10.0, m_stageHeight * 10.0) : CDoublePoint(0, 0);
+  CMatrix3 at = object->GetPlacementMatrix();
+  at.SetTranslation(at.GetTranslation() + centre - box.CenterPoint());
+  object->SetPlacementMatrix(at);
+  target->AddChildHead(object);
+  target->ClearSelection();
+  target->SelectChild(object);
+  UpdateAllViews();
+  return object;
 }
 
 CDorvoObj* CDocObj::InsertWmfFile(const CString& path, bool toLibrary, UINT& messageId) {

@@ -8,6 +8,7 @@
 
 #include "components/values/qj_object.h"
 #include "document/doc_obj.h"
+#include "platform/error_once.h"
 #include "document/import_images.h"
 #include "document/dorvo_doc.h"
 #include "model/sprite_obj.h"
@@ -24,6 +25,8 @@
 #include "script/compiler/compile_script.h"
 
 namespace {
+
+constexpr UINT kNonStandardAudio = 7878;
 
 // The player class of external videos is written from its script by the
 // script compiler, which sits above the media objects that need it.
@@ -251,6 +254,17 @@ CDorvoObj* CDocObj::InsertVideoFile(const CString& path, bool toLibrary, UINT& m
   }
   core->ShareIdenticalMedia();
   core->TakeSettingsFromSource();
+  {
+    // Sound of more than 16 bits or two channels cannot go into a movie:
+    // the pictures come without it (an FLV file keeps its own sound).
+    CString ext = path.Mid(path.ReverseFind(u'.') + 1);
+    ext.MakeLower();
+    const CMediaObj& media = core->GetMedia();
+    if (ext != u"flv" && media.HasAudio() && (media.GetBytesPerSample() > 2 || media.GetChannels() > 2)) {
+      core->SetMediaFlags(CMediaCharacter::kExportVideo);
+      ShowErrorOnce(CString(u"video audio format"), kNonStandardAudio);
+    }
+  }
   // Pictures decoded from other formats are kept losslessly as screen
   // video and exported as Sorenson H.263; VP6 can only pass through.
   const int source = core->GetMedia().GetVideoCodec();

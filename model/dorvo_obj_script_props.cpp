@@ -3,6 +3,7 @@
 // call on it.
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
+#include "components/values/qj_scope.h"
 #include "model/doc_root.h"
 #include "model/dorvo_obj.h"
 #include "model/dorvo_script_object.h"
@@ -69,6 +70,18 @@ CDorvoObj* MovieObjectOfValue(const CQJValue& value) {
 
 CQJValue ScriptValueOfObject(CDorvoObj* object) {
   return object ? CQJValue(GetScriptObjectOf(*object)) : CQJValue::Null();
+}
+
+CQJValue EvaluateScriptExpression(CDorvoObj& object, const CString& text) {
+  CQJScope scope;
+  scope.Init(GetScriptObjectOf(object), nullptr);
+  bool ok = false;
+  const CQJValue v = scope.Evaluate(text, ok);
+  return ok ? v : CQJValue();
+}
+
+CDorvoObj* EvaluateScriptObjectExpression(CDorvoObj& object, const CString& text) {
+  return MovieObjectOfValue(EvaluateScriptExpression(object, text));
 }
 
 CQJObjectHandle GetScriptObjectOf(CDorvoObj& object) {

@@ -44,6 +44,13 @@ CDorvoObj* MovieObjectOfValue(const CQJValue& value);
 // The script value of a movie object (its script object); null for none.
 CQJValue ScriptValueOfObject(CDorvoObj* object);
 
+// An expression text evaluated with the object's script object as "this"
+// and the process-wide global; undefined when it does not evaluate.
+CQJValue EvaluateScriptExpression(CDorvoObj& object, const CString& text);
+// The movie object an expression names (its value wraps one), or null: how
+// a user names an object by a script expression.
+CDorvoObj* EvaluateScriptObjectExpression(CDorvoObj& object, const CString& text);
+
 // A movie object's property through all of its tables, as a script sees it.
 bool GetObjectScriptProperty(CDorvoObj& object, const CString& name, CQJValue& out);
 bool SetObjectScriptProperty(CDorvoObj& object, const CString& name, const CQJValue& value);

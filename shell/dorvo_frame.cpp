@@ -380,6 +380,12 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
 }
 
 void CDorvoFrame::UpdateScriptPanel() {
+  // A find that went to a script's match shows the script panel with it.
+  CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  CDocObj* activeRoot = active ? active->GetDocObj() : nullptr;
+  if (activeRoot && activeRoot->HasScriptReveal() && m_pScriptBar && !m_bClosing && !IsProjectWizardMode() &&
+      !IsPanelVisible(m_pScriptBar))
+    ShowPanelBar(m_pScriptBar);
   // A script panel still without its controls follows the selection once
   // they are built.
   CScriptPanel* panel = m_pScriptBar && m_pScriptBar->IsBuilt() ? m_pScriptBar->GetScriptPanel() : nullptr;
@@ -391,6 +397,9 @@ void CDorvoFrame::UpdateScriptPanel() {
   }
   if (object != panel->GetObject()) panel->SetObject(object);
   else panel->SyncFromObject();
+  CSymbolObj* reveal = nullptr;
+  int start = 0, end = 0;
+  if (activeRoot && activeRoot->TakeScriptReveal(reveal, start, end)) panel->SelectScriptRange(reveal, start, end);
 }
 
 // A close that cannot be refused closes the movie with the frame, before

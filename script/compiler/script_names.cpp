@@ -257,3 +257,25 @@ void RegisterScriptWordTests() {
   tests.isObjectMemberName = &IsScriptObjectMemberName;
   SetScriptWordTests(tests);
 }
+
+bool FindScriptWordInTable(EScriptWordTable table, const CString& word, CString& spelling) {
+  switch (table) {
+    case EScriptWordTable::kReservedWords:
+      return FutureReservedWords().Canonical(word, spelling);
+    case EScriptWordTable::kClassNames:
+      return ClassNames().Canonical(word, spelling);
+    case EScriptWordTable::kClassMembers:
+      return MemberNames().Canonical(word, spelling);
+    case EScriptWordTable::kBuiltinNames:
+      return BuiltinNames().Canonical(word, spelling);
+    case EScriptWordTable::kOperatorWords:
+      return OperatorWords().Canonical(word, spelling);
+    case EScriptWordTable::kStatementWords:
+      return ExtensionKeywords().Canonical(word, spelling);
+    case EScriptWordTable::kKeywords:
+      return ReservedWords().Canonical(word, spelling);
+    case EScriptWordTable::kConstantNames:
+      return ConstantNames().Canonical(word, spelling);
+  }
+  return false;
+}

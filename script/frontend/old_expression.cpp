@@ -8,6 +8,8 @@
 
 #include "actions/old_script_text.h"
 #include "model/util/target_paths.h"
+#include "platform/resources.h"
+#include "script/frontend/script_language.h"
 #include "script/frontend/script_lexer.h"
 #include "script/frontend/script_source.h"
 
@@ -44,10 +46,108 @@ bool IsLowerCase(const CString& s) {
   return true;
 }
 
+// Words whose spelling older texts already wrote as the current language
+// wants, or that name things of the player rather than of the language.
+bool IsExemptFromSpelling(const CString& word) {
+  static const char16_t* const kExempt[] = {u"Function", u"function", u"null",    u"Null",    u"StyleSheet", u"styleSheet",
+                                            u"color",    u"Color",    u"decimal", u"DECIMAL", u"e"};
+  for (const char16_t* w : kExempt)
+    if (word == CString(w)) return true;
+  return false;
+}
+
+// 9: a declared name that is now a class name, or a word the language has
+// reserved since, spelt exactly so: its first letter changes case to keep it
+// a name of the user's. 8: a word of the language written in another letter
+// case: it takes the language's spelling. 0: nothing to do.
+int SpellingCode(const CString& word, bool declared, bool member) {
+  CString spelling;
+  if (declared && FindScriptWordInTable(EScriptWordTable::kClassNames, word, spelling)) return word == spelling ? 9 : 0;
+  if (FindScriptWordInTable(EScriptWordTable::kReservedWords, word, spelling)) return word == spelling ? 9 : 0;
+  const bool classNames = !declared && !member;
+  const EScriptWordTable order[] = {EScriptWordTable::kClassNames,     EScriptWordTable::kBuiltinNames,
+                                    EScriptWordTable::kClassMembers,   EScriptWordTable::kOperatorWords,
+                                    EScriptWordTable::kStatementWords, EScriptWordTable::kKeywords};
+  for (EScriptWordTable table : order) {
+    if (table == EScriptWordTable::kClassNames && !classNames) continue;
+    if (FindScriptWordInTable(table, word, spelling)) return spelling != word ? 8 : 0;
+  }
+  return 0;
+}
+
+bool RewrittenSpelling(const CString& word, CString& spelling) {
+  const EScriptWordTable order[] = {EScriptWordTable::kClassNames,     EScriptWordTable::kClassMembers,
+                                    EScriptWordTable::kStatementWords, EScriptWordTable::kOperatorWords,
+                                    EScriptWordTable::kKeywords,       EScriptWordTable::kConstantNames,
+                                    EScriptWordTable::kBuiltinNames};
+  for (EScriptWordTable table : order)
+    if (FindScriptWordInTable(table, word, spelling)) return true;
+  return false;
+}
+
 }  // namespace
 
-CString ConvertOldExpressionText(const CString& text) {
-  if (text.IsEmpty()) return text;
+// Old texts let a string run on over line breaks: each line break inside a
+// string becomes the escape backslash-n, so that the lexer reads the string to its
+// closing quote and the rest of the text is converted too. Each repaired
+// line goes to the conversion record.
+static CString RepairUnterminatedStrings(const CString& text) {
+  const CString unmatched = LoadString(7071);
+  CString work = text;
+  int resume = 0;
+  for (int repairs = 0; repairs < 100000; ++repairs) {
+    CScriptSourceReader reader(work);
+    reader.m_expandIncludes = false;
+    reader.Restart();
+    CScriptLexer lexer(&reader);
+    lexer.m_readOriginal = true;
+    lexer.m_keepComments = true;
+    lexer.Reset();
+    if (resume > 0) {
+      lexer.SetOffset(resume);
+      lexer.NextToken();
+    }
+    int previousStart = resume;
+    int breakAt = -1;
+    for (int guard = 0; !lexer.Token().IsEnd() && guard < 10000000; ++guard) {
+      const CScriptToken& t = lexer.Token();
+      const int at = lexer.GetOffset();
+      if (t.kind == CScriptToken::kError && t.GetText() == unmatched && at < work.GetLength() &&
+          (work[at] == u'\n' || work[at] == u'\r')) {
+        breakAt = at;
+        break;
+      }
+      const int start = lexer.OffsetOf(lexer.TokenStart());
+      if (t.kind != CScriptToken::kError) previousStart = start;
+      lexer.NextToken();
+      if (lexer.GetOffset() <= at && !lexer.Token().IsEnd()) {
+        lexer.SetOffset(at + 1);
+        lexer.NextToken();
+      }
+    }
+    if (breakAt < 0) return work;
+    // A CR LF pair, or a lone CR or LF, becomes the two characters "\n".
+    const int breakLength = work[breakAt] == u'\r' && breakAt + 1 < work.GetLength() && work[breakAt + 1] == u'\n' ? 2 : 1;
+    int lineStart = breakAt;
+    while (lineStart > 0 && work[lineStart - 1] != u'\n' && work[lineStart - 1] != u'\r') --lineStart;
+    auto lineEnd = [](const CString& t, int from) {
+      while (from < t.GetLength() && t[from] != u'\n' && t[from] != u'\r') ++from;
+      return from;
+    };
+    const int oldEnd = lineEnd(work, breakAt + breakLength);
+    const CString before =
+        work.Mid(lineStart, breakAt - lineStart) + work.Mid(breakAt + breakLength, oldEnd - breakAt - breakLength);
+    work = work.Left(breakAt) + u"\\n" + work.Mid(breakAt + breakLength);
+    const CString after = work.Mid(lineStart, lineEnd(work, breakAt + 2) - lineStart);
+    RecordScriptConversion(before, after);
+    resume = previousStart < breakAt ? previousStart : 0;
+  }
+  return work;
+}
+
+CString ConvertOldExpressionText(const CString& original) {
+  if (original.IsEmpty()) return original;
+  const CString text = RepairUnterminatedStrings(original);
   std::vector<SToken> tokens;
   {
     CScriptSourceReader reader(text);
@@ -56,11 +156,18 @@ CString ConvertOldExpressionText(const CString& text) {
     CScriptLexer lexer(&reader);
     lexer.m_readOriginal = true;
     lexer.Reset();
-    for (int guard = 0; !lexer.Token().IsEnd() && guard < 1000000; ++guard) {
+    // A lexical error ends nothing: its token is passed over and the rest of
+    // the text is still converted.
+    for (int guard = 0; !lexer.Token().IsEnd() && guard < 10000000; ++guard) {
       const CScriptToken& t = lexer.Token();
-      if (t.kind == CScriptToken::kError) break;
-      tokens.push_back({t.kind, t.GetText(), lexer.OffsetOf(lexer.TokenStart()), lexer.GetOffset()});
+      const int at = lexer.GetOffset();
+      if (t.kind != CScriptToken::kError)
+        tokens.push_back({t.kind, t.GetText(), lexer.OffsetOf(lexer.TokenStart()), at});
       lexer.NextToken();
+      if (lexer.GetOffset() <= at && !lexer.Token().IsEnd()) {
+        lexer.SetOffset(at + 1);
+        lexer.NextToken();
+      }
     }
   }
   const int n = int(tokens.size());
@@ -81,6 +188,7 @@ CString ConvertOldExpressionText(const CString& text) {
     }
   }
   std::vector<int> code(size_t(text.GetLength()) + 1, 0);
+  std::vector<int> length(size_t(text.GetLength()) + 1, 0);  // of the identifier a code 8 or 9 marks
   for (int i = 0; i < n; ++i) {
     const SToken& t = tokens[size_t(i)];
     const SToken* next = i + 1 < n ? &tokens[size_t(i + 1)] : nullptr;
@@ -105,8 +213,18 @@ CString ConvertOldExpressionText(const CString& text) {
         code[size_t(t.start)] = 1;
         code[size_t(tokens[size_t(close)].start)] = 6;
       }
-    } else if (t.kind == CScriptToken::kIdentifier && GetMovieClipPropertyIndex(t.text) >= 0 && !IsLowerCase(t.text)) {
-      code[size_t(t.start)] = 7;
+    } else if (t.kind == CScriptToken::kIdentifier && GetMovieClipPropertyIndex(t.text) >= 0) {
+      if (!IsLowerCase(t.text)) code[size_t(t.start)] = 7;
+    } else if (t.kind == CScriptToken::kIdentifier && !IsExemptFromSpelling(t.text)) {
+      const SToken* prev = i > 0 ? &tokens[size_t(i - 1)] : nullptr;
+      const bool declared = prev && prev->kind == CScriptToken::kIdentifier &&
+                            (prev->text == CString(u"var") || prev->text == CString(u"const"));
+      const bool member = prev && (prev->Punct(u'.') || prev->Punct(u']'));
+      const int mark = SpellingCode(t.text, declared, member);
+      if (mark != 0) {
+        code[size_t(t.start)] = mark;
+        length[size_t(t.start)] = t.end - t.start;
+      }
     }
   }
   CString out = text;
@@ -138,6 +256,20 @@ CString ConvertOldExpressionText(const CString& text) {
         for (int k = p; k < lowered.GetLength() && (lowered[k] == u'_' || (lowered[k] >= u'A' && lowered[k] <= u'Z')); ++k)
           lowered.SetAt(k, lowered[k] == u'_' ? u'_' : char16_t(lowered[k] - u'A' + u'a'));
         out = lowered;
+        break;
+      }
+      case 8: {
+        const int len = length[size_t(p)];
+        CString spelling;
+        if (RewrittenSpelling(out.Mid(p, len), spelling)) out = out.Left(p) + spelling + out.Mid(p + len);
+        break;
+      }
+      case 9: {
+        const char16_t c = out[p];
+        if (c >= u'a' && c <= u'z')
+          out.SetAt(p, char16_t(c - u'a' + u'A'));
+        else if (c >= u'A' && c <= u'Z')
+          out.SetAt(p, char16_t(c - u'A' + u'a'));
         break;
       }
       default:

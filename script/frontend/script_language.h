@@ -17,3 +17,18 @@ bool IsMovieClipPropertyName(const CString& word);
 CString GetIncludesBaseFolder();
 // The user's documents folder, with a trailing '/'; empty when unknown.
 CString GetUserDocumentsFolder();
+
+// The compiler's case-insensitive name tables, asked by the conversion of
+// older action texts: true and the table's own spelling of `word` when the
+// table knows it in any letter case.
+enum class EScriptWordTable {
+  kReservedWords,  // words kept for later versions of the language (cast, enum, let ...)
+  kClassNames,
+  kClassMembers,   // members of the built-in classes (_alpha, attachMovie, onLoad ...)
+  kBuiltinNames,   // built-in functions and names (eval, floor, getBounds ...)
+  kOperatorWords,  // add, and, le ...
+  kStatementWords, // on, trace, tellTarget ...
+  kKeywords,       // break, class, delete ...
+  kConstantNames,  // PI, NaN, _root ...: consulted only when a word is rewritten
+};
+bool FindScriptWordInTable(EScriptWordTable table, const CString& word, CString& spelling);

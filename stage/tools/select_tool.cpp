@@ -399,7 +399,13 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
         std::vector<CDoublePoint> moved;
         moved.reserve(m_snapCandidates.size());
         for (const CDoublePoint& c : m_snapCandidates) moved.push_back(c + d);
-        d = d + m_stage.Guides().SnapMove(m_stage.View(), moved);
+        // The handles of other objects (the movie's setting) come before
+        // the grid, guides and pixels on each axis they take.
+        bool handleX = false, handleY = false;
+        CDocObj* root = m_stage.GetDocObj();
+        const CDoublePoint h = root ? root->SnapMoveToObjectHandles(moved, &handleX, &handleY) : CDoublePoint();
+        const CDoublePoint g = m_stage.Guides().SnapMove(m_stage.View(), moved);
+        d = d + CDoublePoint(handleX ? h.x : g.x, handleY ? h.y : g.y);
       } else {
         d = m_stage.Snap(m_stage.WindowToDoc(m_current)) - m_stage.WindowToDoc(m_press);
       }

@@ -8,6 +8,7 @@
 
 #include "base/values/double_point.h"
 #include "base/values/matrix3.h"
+#include "platform/error_once.h"
 #include "platform/exceptions.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -110,6 +111,9 @@ void CSwf::FailCompile(CompileError error) {
 }
 
 bool CSwf::CompileMovie() {
+  // Each export, test or report compile shows its once-only errors afresh;
+  // the stage's, made again after every edit, leaves them shown once.
+  if (!IsStage()) ResetErrorOnce();
   m_bOverflow = false;
   bool result = false;
   try {

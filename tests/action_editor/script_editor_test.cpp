@@ -62,6 +62,42 @@ TEST_F(ScriptEditor, ColoursByTheLanguageAndTheUsersKeywords) {
   GetScriptEditSettings().SetDefaults();
 }
 
+// A click between the backticks of a placeholder selects it whole, the
+// backticks too; right before the opening backtick it does not.
+TEST_F(ScriptEditor, AClickInAPlaceholderSelectsItWhole) {
+  struct SCase {
+    const char16_t* line;
+    int column;
+    int start, end;  // -1: no placeholder
+  };
+  const SCase cases[] = {
+      {u"if (`condition`) {", 5, 4, 15},   {u"if (`condition`) {", 10, 4, 15},
+      {u"if (`condition`) {", 14, 4, 15},  {u"if (`condition`) {", 4, -1, -1},
+      {u"if (`condition`) {", 15, -1, -1}, {u"`a` + `b`", 7, 6, 9},
+      {u"`a` + `b`", 4, -1, -1},           {u"only ` one", 7, -1, -1},
+  };
+  for (const SCase& c : cases) {
+    int start = -1, end = -1;
+    const bool found = FindPlaceholderAt(CString(c.line), c.column, start, end);
+    EXPECT_EQ(found, c.start >= 0) << CString(c.line).ToUtf8() << " at " << c.column;
+    if (found) {
+      EXPECT_EQ(start, c.start);
+      EXPECT_EQ(end, c.end);
+    }
+  }
+  // With the mouse in the editor.
+  CScriptEditorCtrl* e = Make(u"x = 1;\nif (`condition`) {\n}\n");
+  const int at = e->PositionFromLine(1) + 8;
+  const wxPoint p = e->ClientToScreen(e->PointFromPosition(at)) + wxPoint(2, e->TextHeight(1) / 2);
+  wxUIActionSimulator sim;
+  sim.MouseMove(p);
+  Pump();
+  sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return e->GetSelectedText() == "`condition`"; }, 3))
+      << e->GetSelectedText().utf8_str();
+  Screenshot(Frame());
+}
+
 TEST_F(ScriptEditor, IndentsNewLinesAndAlignsClosingBraces) {
   CScriptEditorCtrl* e = Make(u"on (press) {");
   e->GotoPos(e->GetLength());

@@ -59,8 +59,45 @@ TEST(OldActionTexts, ExpressionConversion) {
       {u"(clip).play", u"eval(clip).play"},
       {u"(s).toUpperCase", u"(s).toUpperCase"},
       {u"x + y", u"x + y"},
+      // A string that runs on over a line break reads to its closing quote
+      // and the rest of the text is converted as well.
+      {u"s = \"one\r\ntwo\"; _X = 1", u"s = \"one\\ntwo\"; _x = 1"},
+      {u"s = \"one\ntwo\nthree\";\n_Y = a.[b]", u"s = \"one\\ntwo\\nthree\";\n_y = a[b]"},
+      // A lexical error elsewhere ends nothing either.
+      {u"a = b @ c; _ALPHA = 0", u"a = b @ c; _alpha = 0"},
+      {u"_X = 1; s = \"open", u"_x = 1; s = \"open"},
+      // Words of the language take its spelling; names declared with a
+      // class's name, and words reserved since, change the case of their
+      // first letter to stay the user's.
+      {u"X = MATH.FLOOR(y)", u"X = Math.floor(y)"},
+      {u"TRACE(a AND b)", u"trace(a and b)"},
+      {u"var Color = 1; var Sound = 2; let = 3", u"var Color = 1; var sound = 2; Let = 3"},
+      {u"o.Onload = f; null; e", u"o.onLoad = f; null; e"},
+      {u"myVariable = Count", u"myVariable = Count"},
   };
   for (const Case& c : cases) EXPECT_EQ(ConvertOldExpression(CString(c.in)).ToUtf8(), CString(c.out).ToUtf8());
+}
+
+TEST(OldActionTexts, TheRecordKeepsOnePairPerDifference) {
+  InstallOldExpressionConversion();
+  ClearScriptConversionRecord();
+  ConvertOldExpression(CString(u"_X = 1; y = 2; _Y = a.[b]"));
+  const auto& olds = GetConvertedOldFragments();
+  const auto& news = GetConvertedNewFragments();
+  ASSERT_EQ(olds.size(), 3u);
+  EXPECT_EQ(olds[0].ToUtf8(), "_X");
+  EXPECT_EQ(news[0].ToUtf8(), "_x");
+  EXPECT_EQ(olds[1].ToUtf8(), "_Y");
+  EXPECT_EQ(news[1].ToUtf8(), "_y");
+  EXPECT_EQ(olds[2].ToUtf8(), "a.[b]");
+  EXPECT_EQ(news[2].ToUtf8(), "a[b]");
+  // The repaired line of a string that ran on is recorded without its break.
+  ClearScriptConversionRecord();
+  ConvertOldExpression(CString(u"s = \"one\r\ntwo\";"));
+  ASSERT_FALSE(olds.empty());
+  EXPECT_EQ(olds[0].ToUtf8(), "\"onetwo\";");
+  EXPECT_EQ(news[0].ToUtf8(), "\"one\\ntwo\";");
+  ClearScriptConversionRecord();
 }
 
 TEST(OldActionTexts, TheRecordKeepsEachChangeOnce) {

@@ -64,9 +64,10 @@ const Row kRows[] = {
     {cmd::kEditUndo, {false, false, false, true, false}},
     {cmd::kEditRedo, {false, false, false, false, false}},
     // Nothing is selected inside a timeline in any of the states, and the
-    // clipboard is empty.
-    {cmd::kEditCut, {false, false, false, false, false}},
-    {cmd::kEditCopy, {false, false, false, false, false}},
+    // clipboard is empty; where the current scene is selected, Copy and
+    // Cut take the scene.
+    {cmd::kEditCut, {false, true, true, false, true}},
+    {cmd::kEditCopy, {false, true, true, false, true}},
     {cmd::kEditPaste, {false, false, false, false, false}},
     {doccmd::kPasteInPlace, {false, false, false, false, false}},
     {doccmd::kPasteCentered, {false, false, false, false, false}},
@@ -92,7 +93,8 @@ const Row kRows[] = {
     // A new movie's library holds no symbol.
     {doccmd::kInsertLibrarySymbol, {false, false, false, false, false}},
     {doccmd::kAddMotionPath, {false, false, false, false, false}},
-    {doccmd::kSplitScene, {false, false, false, false, false}},
+    // A selected scene splits, or says why it cannot.
+    {doccmd::kSplitScene, {false, true, true, false, true}},
     // Importing needs a movie with a scene to import into.
     {doccmd::kImportAnimation, {false, true, true, true, true}},
     {doccmd::kImportImage, {false, true, true, true, true}},
@@ -276,6 +278,8 @@ const Row kRows[] = {
     {doccmd::kSnapGridFirst, {false, true, true, true, true}},
     {doccmd::kShowGuidesFirst, {false, true, true, true, true}},
     {doccmd::kSnapGuidesFirst, {false, true, true, true, true}},
+    {doccmd::kSnapHandlesFirst, {false, true, true, true, true}},
+    {doccmd::kSnapPixelsFirst, {false, true, true, true, true}},
     {doccmd::kLockGuidesFirst, {false, true, true, true, true}},
     {doccmd::kRemoveAllGuides, {false, false, false, false, false}},
     // The stage plays the active movie; an effect plays when one is

@@ -170,6 +170,28 @@ TEST(ObjectScriptProperties, WritesStoreShadowsAndSkipEqualValues) {
   EXPECT_EQ(p.GetObject(), Get(a, u"properties").GetObject());
 }
 
+// An object named by an expression from another object: "this" is the
+// object asked, names resolve through it; anything that is not a movie
+// object, or a text that does not evaluate, names none.
+TEST(ObjectScriptProperties, ExpressionsNameObjects) {
+  Fixture f;
+  CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");
+  CSymbolObj* b = f.Rect(200, 0, 300, 100, u"b");
+  ASSERT_TRUE(a && b);
+  struct Case {
+    const char16_t* text;
+    CDorvoObj* named;
+  };
+  const Case cases[] = {
+      {u"this", a}, {u"_parent", f.scene}, {u"_parent.b", b}, {u"_root", f.doc.root.get()},
+      {u"_name", nullptr}, {u"1 +", nullptr}, {u"", nullptr}, {u"_parent.nothing", nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EvaluateScriptObjectExpression(*a, CString(c.text)), c.named) << CString(c.text).ToUtf8();
+  EXPECT_EQ(EvaluateScriptExpression(*a, CString(u"_name + '!'")).ToString().ToUtf8(), "a!");
+  EXPECT_TRUE(EvaluateScriptExpression(*a, CString(u"1 +")).IsUndefined());
+}
+
 TEST(ObjectScriptProperties, DetachedObjectsAnswerNothing) {
   Fixture f;
   CSymbolObj* a = f.Rect(0, 0, 100, 100, u"a");

@@ -24,6 +24,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/image_files.h"
 #include "model/button_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_factory.h"
@@ -451,7 +452,10 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
          copy->GetBoundsInParent(b, nullptr, true);
          EXPECT_NEAR(b.left, 1000, 1e-6);
        },
-       1, [](SMovie& m) { m.root->CopySelectionToClipboard(); }},
+       1, [](SMovie& m) {
+         m.Select({u"blue"});
+         m.root->CopySelectionToClipboard();
+       }},
       {kSelectAll, {}, [](SMovie& m) { EXPECT_EQ(int(m.scene->GetSelection().GetCount()), m.scene->GetChildCount()); }, 0},
       {kAddToLibrary, {u"green"}, [](SMovie& m) {
          EXPECT_NE(m.root->FindLibrarySymbol(CString(u"green")), nullptr);
@@ -1016,6 +1020,43 @@ TEST_F(DocumentCommandsTest, AlignToLastSelectedTakesTheObjectSelectedLast) {
   CDocObj::SetAlignTo(0);
 }
 
+// Distributing against the stage spreads the objects flush with it, two
+// are enough; objects with equal keys keep the later selected first.
+TEST_F(DocumentCommandsTest, DistributeSpreadsOverTheReferenceAreaInSelectionOrder) {
+  struct SCase {
+    int alignTo;
+    UINT id;
+    std::vector<const char16_t*> selection;
+    std::map<std::u16string, double> left;  // twips
+  };
+  const SCase cases[] = {
+      // The stage is 560 by 410 pixels: 11200 twips wide.
+      {3, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 11000}}},
+      {3, kDistributeRight, {u"green", u"red"}, {{u"red", 0}, {u"green", 11000}}},
+      // Centres from red's (200) to green's (11100): blue's at 5650.
+      {3, kDistributeHCenter, {u"red", u"blue", u"green"}, {{u"red", 0}, {u"blue", 5650 - 300}, {u"green", 11000}}},
+      // Against the selection the outer objects stay.
+      {0, kDistributeLeft, {u"red", u"green"}, {{u"red", 0}, {u"green", 3000}}},
+      // Red and twin share a left edge: the one selected later goes first.
+      {0, kDistributeLeft, {u"red", u"twin", u"green"}, {{u"twin", 0}, {u"red", 1500}, {u"green", 3000}}},
+      {0, kDistributeLeft, {u"twin", u"red", u"green"}, {{u"red", 0}, {u"twin", 1500}, {u"green", 3000}}},
+  };
+  for (const SCase& c : cases) {
+    SMovie m;
+    m.Shape(u"twin", CDoubleRect(0, 1000, 100, 1100), CColor(1, 1, 1));
+    m.doc.GetStateList()->Clear();
+    m.Select(c.selection);
+    CDocObj::SetAlignTo(c.alignTo);
+    EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, c.id)) << c.id;
+    const size_t undoBefore = m.UndoCount();
+    RunDocumentCommand(m.doc, c.id);
+    for (const auto& [name, left] : c.left)
+      EXPECT_NEAR(m.Bounds(name.c_str()).left, left, 1e-6) << c.id << " " << CString(name.c_str()).ToUtf8();
+    EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  }
+  CDocObj::SetAlignTo(0);
+}
+
 // Same Size, Same Width and Same Height by the "Size by" choice: scaling
 // changes every object's placement; resizing changes a shape's own points
 // (its placement stays), still scales a text, and leaves a clip as it is.
@@ -1114,8 +1155,10 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{u"star2"}, kSendToBack, false},
       {{u"red"}, kAlignLeft, false},  // aligning to the selection needs two
       {{u"red", u"blue"}, kAlignLeft, true},
-      {{u"red", u"blue"}, kDistributeLeft, false},
-      {{u"red", u"blue", u"green"}, kDistributeLeft, true},
+      {{u"red"}, kDistributeLeft, false},
+      {{u"red", u"blue"}, kDistributeLeft, true},
+      {{u"red"}, kSpaceHorizontally, false},
+      {{u"red", u"blue"}, kSpaceHorizontally, true},
       {{u"red"}, kSameSize, false},
       {{u"star1"}, kBreakLink, true},
       {{u"red"}, kBreakLink, false},
@@ -1240,6 +1283,154 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   EXPECT_NEAR(first.left + 200, second.left, 1e-6);
   kovrin::test::WriteArtifact("DocumentCommandsTest_Pasted.qmv", kovrin::test::StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &to));
   (void)textOnly;
+}
+
+// A selected scene goes on the clipboard as a scene: Copy and Cut take it
+// whole (its objects and the library symbols they link to) and a paste into
+// another movie adds it after the selected scene, one undo entry.
+TEST_F(DocumentCommandsTest, ScenesCopyAndCutIntoAnotherMovie) {
+  for (UINT take : {kCopy, kCut}) {
+    SCOPED_TRACE(take == kCopy ? "Copy" : "Cut");
+    SMovie from;
+    from.root->AddNewScene();  // a second scene, so that Cut leaves one
+    from.root->ClearSelectionQuiet();
+    from.root->SelectChild(from.scene);
+    from.scene->ClearSelection();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*from.root, take));
+    const size_t fromUndo = from.UndoCount();
+    RunDocumentCommand(from.doc, take);
+    EXPECT_TRUE(services->clipboard.count(CString(u"Dorvo.Scene")));
+    EXPECT_FALSE(services->clipboard.count(CString(u"Dorvo.Object")));
+    EXPECT_EQ(from.root->GetSceneList().GetCount(), take == kCut ? 1 : 2);
+    EXPECT_EQ(from.UndoCount(), fromUndo + (take == kCut ? 1 : 0));
+
+    CDorvoDoc other;
+    ASSERT_TRUE(other.OnNewDocument());
+    CDocObj* root = other.GetDocObj();
+    if (!root->HasChildren()) root->ResetToSingleScene();
+    root->ClearSelectionQuiet();
+    CDorvoObj* first = root->GetChildAt(root->GetSceneList().GetHeadPosition());
+    first->SetName(CString(u"Main"));  // the pasted scene's name is taken
+    root->SelectChild(first);
+    other.GetStateList()->Clear();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*root, kPaste));
+    ASSERT_TRUE(RunDocumentCommand(other, kPaste));
+    EXPECT_EQ(other.GetStateList()->GetCount(), 1u);
+    ASSERT_EQ(root->GetSceneList().GetCount(), 2);
+    auto* pasted = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildAt(root->FindChildPositionByIndex(1)));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->GetName(), CString(u"Main"));
+    EXPECT_TRUE(root->IsChildObjectSelected(pasted));
+    EXPECT_EQ(pasted->GetChildCount(), 9);
+    // The instances link to the Star that came along.
+    EXPECT_NE(root->FindLibrarySymbol(CString(u"Star")), nullptr);
+    EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 2u);
+    other.Undo();
+    EXPECT_EQ(root->GetSceneList().GetCount(), 1);
+  }
+}
+
+// Beside its own data, a copy offers a PNG picture of the selection as the
+// player draws it; a PNG another program offers pastes as an image object.
+TEST_F(DocumentCommandsTest, PicturesGoBothWaysThroughTheClipboard) {
+  SMovie m;
+  m.Select({u"red", u"blue"});
+  RunDocumentCommand(m.doc, kCopy);
+  ASSERT_TRUE(services->clipboard.count(CString(u"image/png")));
+  const std::vector<BYTE> png = services->clipboard[CString(u"image/png")];
+  kovrin::test::WriteArtifact(".png", png);
+  SDecodedImage picture;
+  ASSERT_TRUE(DecodePngImage(png.data(), png.size(), SImageLimits(), picture));
+  // Red's left edge to blue's right, red's top to blue's bottom: 80 x 70
+  // pixels; red at the top left, blue at the bottom right, the white stage
+  // between them.
+  EXPECT_NEAR(picture.width, 80, 1);
+  EXPECT_NEAR(picture.height, 70, 1);
+  auto at = [&](int x, int y) { return picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] & 0xFFFFFFu; };
+  EXPECT_EQ(at(5, 5), 0xFF0000u);
+  EXPECT_EQ(at(75, 65), 0x0000FFu);
+  EXPECT_EQ(at(30, 5), 0xFFFFFFu);
+
+  // Another program's picture: only the PNG is there.
+  services->clipboard.clear();
+  services->clipboard[CString(u"image/png")] = png;
+  SMovie to;
+  to.scene->ClearSelection();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*to.root, kPaste));
+  const size_t undoBefore = to.UndoCount();
+  const int childrenBefore = to.scene->GetChildCount();
+  ASSERT_TRUE(RunDocumentCommand(to.doc, kPaste));
+  EXPECT_EQ(to.UndoCount(), undoBefore + 1);
+  ASSERT_EQ(to.scene->GetChildCount(), childrenBefore + 1);
+  auto* image = DYNAMIC_DOWNCAST(CSymbolObj, to.scene->GetFirstSelectedChild());
+  ASSERT_NE(image, nullptr);
+  CDoubleRect b;
+  image->GetBoundsInParent(b, nullptr, true);
+  EXPECT_NEAR(b.Width(), 80 * 20, 1e-6);
+  EXPECT_NEAR(b.Height(), 70 * 20, 1e-6);
+  // Its pixels went into the library.
+  EXPECT_GE(to.root->GetContentList()->GetChildCount(), 1);
+  // A damaged picture changes nothing.
+  services->clipboard[CString(u"image/png")] = std::vector<BYTE>{0x89, 'P', 'N', 'G', 1, 2, 3};
+  EXPECT_FALSE(RunDocumentCommand(to.doc, kPaste));
+  EXPECT_EQ(to.scene->GetChildCount(), childrenBefore + 1);
+}
+
+// Find Next walks the movie from the selection: each place found selects
+// its object (a script's match is selected in the script and asked of the
+// script panel), the walk wraps at the end unless told to stop, goes
+// backwards, and Replace changes the place found as one undo entry.
+TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
+  SMovie m;
+  const unsigned forward = kFindEverything | kFindForward;
+  SFindHit hit;
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.kind, SFindHit::kScript);
+  EXPECT_EQ(hit.start, 7);
+  EXPECT_EQ(hit.end, 13);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"clip")));
+  EXPECT_EQ(m.Find(u"clip")->GetScriptSelStart(), 7);
+  CSymbolObj* revealed = nullptr;
+  int a = 0, b = 0;
+  ASSERT_TRUE(m.root->TakeScriptReveal(revealed, a, b));
+  EXPECT_EQ(revealed, m.Find(u"clip"));
+  EXPECT_EQ(a, 7);
+  EXPECT_FALSE(m.root->TakeScriptReveal(revealed, a, b)) << "taken once";
+
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text"));
+  EXPECT_EQ(hit.kind, SFindHit::kText);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"text")));
+  EXPECT_FALSE(m.scene->IsChildObjectSelected(m.Find(u"clip")));
+  // From the last place the walk wraps to the first, unless told to stop.
+  EXPECT_FALSE(m.root->FindText(CString(u"needle"), forward | kFindStopAtRoot));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  // Backwards from the clip's script: the text, wrapping the other way.
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text"));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+
+  // Whole words only: "need" is no word of its own here.
+  EXPECT_FALSE(m.root->FindText(CString(u"need"), forward | kFindWholeWord));
+  // A name: the object is selected and its script has no selection.
+  ASSERT_TRUE(m.root->FindText(CString(u"STAR2"), forward, &hit));
+  EXPECT_EQ(hit.kind, SFindHit::kName);
+  EXPECT_TRUE(m.scene->IsChildObjectSelected(m.Find(u"star2")));
+  EXPECT_LT(m.Find(u"star2")->GetScriptSelStart(), 0);
+
+  // Replace: the clip's script match, one undo entry.
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  while (hit.kind != SFindHit::kScript) ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward, &hit));
+  const size_t undoBefore = m.UndoCount();
+  ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"needle"), CString(u"pin"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"// the pin script\n"));
+  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+  // The place no longer holds the text: nothing more is replaced.
+  EXPECT_FALSE(m.root->ReplaceHit(hit, CString(u"needle"), CString(u"pin"), forward));
+  EXPECT_EQ(m.UndoCount(), undoBefore + 1);
 }
 
 // A script set on an instance of a library symbol is the instance's own:
@@ -1563,6 +1754,8 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
   ASSERT_TRUE(RunDocumentCommand(m.doc, kSplitScene));
   EXPECT_EQ(m.UndoCount(), 1u);
   ASSERT_EQ(m.root->GetChildCount(), 2);
+  ASSERT_FALSE(services->messages.empty());
+  EXPECT_EQ(services->messages.back().text.ToUtf8(), "Scene 'Main' has been split into 2 smaller scenes\n");
   // Each scene keeps the frames its part played and ends with the frame
   // where its objects leave, as the whole scene did.
   EXPECT_EQ(ChildOf<CSceneObj>(m.root, 0)->GetFrameCountForExport(), 11);
@@ -1570,6 +1763,25 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
   m.doc.Undo();
   EXPECT_EQ(m.root->GetChildCount(), 1);
   EXPECT_EQ(ChildOf<CSceneObj>(m.root, 0)->GetFrameCountForExport(), 26);
+
+  // Every selected scene splits, each with its line of the report; one
+  // that cannot be split says so and stays.
+  CSceneObj* whole = ChildOf<CSceneObj>(m.root, 0);
+  CSceneObj* single = m.root->AddNewScene();
+  single->SetName(CString(u"Single"));
+  single->AddChildTail(CreateRectangleShapeObject(single, CDoubleRect(0, 0, 10, 10), CColor(1, 1, 1), CString(u"only")));
+  m.root->ClearSelectionQuiet();
+  m.root->AddChildToSelection(whole, false);
+  m.root->AddChildToSelection(single, false);
+  whole->ClearSelection();
+  single->ClearSelection();
+  m.doc.GetStateList()->Clear();
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kSplitScene));
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kSplitScene));
+  EXPECT_EQ(m.UndoCount(), 1u);
+  EXPECT_EQ(m.root->GetChildCount(), 3);
+  EXPECT_EQ(services->messages.back().text.ToUtf8(),
+            "Scene 'Main' has been split into 2 smaller scenes\nCannot split scene 'Single' into smaller scenes\n");
 }
 
 TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {

@@ -9,6 +9,9 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
+#include "support/one_scene_movie.h"
+#include "document/state_list.h"
+#include "text/text_obj.h"
 
 namespace import_dispatch_test {
 
@@ -32,7 +35,7 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
   const Case cases[] = {
       {2, "photo.JPG", 20120},  {2, "a.bmp", 20120},   {-1, "a.png", 20120},  {3, "picture.png", 7185},
       {2, "a.psd", 7185},       {-1, "a.PSD", 7185},   {-1, "clip.xyz", 7185}, {1, "a.txt", 7185},
-      {0, "a.swf", 7185},      {4, "notes.txt", 7185}, {-1, "notes.txt", 20013}, {5, "notes.TXT", 20013},
+      {0, "a.swf", 7185},      {4, "notes.txt", 7185}, {-1, "notes.txt", 7185}, {5, "notes.TXT", 7185},
       {4, "a.wmf", 7185},       {-1, "a.emf", 7185},  {3, "m.qmv", 7185},    {-1, "m.QBK", 7185},
       {2, "m.qmv", 7185},       {2, "a.gif", 20120},   {3, "a.gif", 20120},   {3, "missing.swf", 7185},
       {5, "a.swf", 7185},       {6, "a.swf", 7185},
@@ -44,6 +47,53 @@ TEST(ImportDispatchTest, ImporterByKindAndExtension) {
     EXPECT_FALSE(LoadString(message).IsEmpty()) << message;
   }
   EXPECT_TRUE(services->messages.empty());
+}
+
+// A text file becomes a text object named after it, one paragraph a line,
+// in the middle of the stage (or in the library), as one undo entry; the
+// byte-order mark decides the encoding.
+TEST(ImportDispatchTest, TextFilesBecomeTextObjects) {
+  ScopedServices<> services;
+  TempDir dir;
+  struct SCase {
+    const char* file;
+    std::string bytes;
+    bool toLibrary;
+  };
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("F\0i\0r\0s\0t\0 \0\xE9\0\r\0\n\0S\0\xE9\0", 22);
+  const SCase cases[] = {
+      {"notes.txt", "First \xC3\xA9\r\nS\xC3\xA9", false},
+      {"plain.TXT", "\xEF\xBB\xBF" "First \xC3\xA9\nS\xC3\xA9\n", false},
+      {"wide.txt", utf16, true},
+  };
+  for (const SCase& c : cases) {
+    kovrin::test::WriteFileText(dir.File(c.file), c.bytes);
+    test_support::SOneSceneMovie m;
+    m.root->ClearSelectionQuiet();
+    m.root->SelectChild(m.scene);
+    const size_t undoBefore = m.doc.GetStateList()->GetCount();
+    UINT message = 0;
+    CDorvoObj* made = m.root->ImportFile(5, CString::FromUtf8(dir.File(c.file)), c.toLibrary, message);
+    auto* text = dynamic_cast<CTextObj*>(made);
+    ASSERT_NE(text, nullptr) << c.file << " " << message;
+    EXPECT_EQ(text->GetDisplayText().ToUtf8(), "First \xC3\xA9\nS\xC3\xA9") << c.file;
+    EXPECT_EQ(text->GetParagraphCount(), 2) << c.file;
+    EXPECT_EQ(text->GetName(), CFile::TitleOfPath(CString::FromUtf8(c.file))) << c.file;
+    EXPECT_EQ(m.doc.GetStateList()->GetCount(), undoBefore + 1) << c.file;
+    if (c.toLibrary) {
+      EXPECT_EQ(m.scene->GetChildCount(), 0);
+      EXPECT_NE(m.root->FindLibrarySymbol(text->GetName()), nullptr);
+    } else {
+      EXPECT_EQ(text->GetParentObj(), m.scene);
+      EXPECT_TRUE(m.scene->IsChildObjectSelected(text));
+      CDoubleRect box;
+      text->GetBoundsInParent(box, nullptr, true);
+      double w = 0, h = 0;
+      m.root->GetStageSize(w, h);
+      EXPECT_NEAR(box.CenterPoint().x, w * 10, 1e-6);
+      EXPECT_NEAR(box.CenterPoint().y, h * 10, 1e-6);
+    }
+  }
 }
 
 TEST(ImportDispatchTest, ReadableSwfWithNothingToPlaceInsertsNothing) {

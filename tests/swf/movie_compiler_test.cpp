@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/values/color.h"
+#include "platform/error_once.h"
 #include "platform/exceptions.h"
 #include "platform/services.h"
 #include "swf/format/swf_document.h"
@@ -98,6 +99,26 @@ TEST(MovieCompilerTest, DefinitionsOfAFrameLandRightBeforeIt) {
   std::vector<int> codes;
   for (const Tag& t : TagsOf(swf)) codes.push_back(t.code);
   EXPECT_EQ(codes, (std::vector<int>{9, 1, 1, 6, 1, 1, 0}));
+}
+
+// A fault met in every compile is shown once per compile, not once per run
+// of the program.
+TEST(MovieCompilerTest, EachCompileShowsItsOnceOnlyErrorsAgain) {
+  ScopedServices<> services;
+  CFakeMovie movie;
+  movie.frames = 1;
+  movie.emit = [](CSwf& w) {
+    ShowErrorOnce(CString(u"missing media"), 7878);
+    ShowErrorOnce(CString(u"missing media"), 7878);
+    return EmitFrames(w, 1, 1);
+  };
+  SSwfExportArgs args;
+  args.document = &movie;
+  for (int i = 0; i < 2; ++i) {
+    CSwf w(args);
+    ASSERT_TRUE(w.GetResult());
+  }
+  EXPECT_EQ(services->messages.size(), 2u);
 }
 
 TEST(MovieCompilerTest, FrameBuffersGetStorageOnlyWhenUsed) {
