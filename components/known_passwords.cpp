@@ -1,5 +1,10 @@
 #include "components/known_passwords.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -297,6 +302,40 @@ bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CStrin
       if (child->GetName() == CString(u"desc")) desc = child->GetChild(0)->GetText();
     }
     if (!id.IsEmpty()) out.emplace_back(id, desc);
+  }
+  return true;
+}
+
+bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString, CString>>& pairs) {
+  CXMLTag root;
+  root.SetName(CString(u"passwords"));
+  for (const auto& [password, description] : pairs) {
+    if (password.IsEmpty()) continue;
+    auto* tag = new CXMLTag;
+    tag->SetName(CString(u"password"));
+    tag->SetAttribute(CString(u"id"), password);
+    tag->SetAttribute(CString(u"desc"), description);
+    root.AddChild(tag);
+  }
+  const std::string bytes = "\xEF\xBB\xBF" + root.ToText(CString()).ToUtf8();
+  // The file holds passwords: its owner alone reads it, and a failed write
+  // leaves the old file.
+  const std::string target = path.ToUtf8();
+  const std::string temp = target + ".kovrin-tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  fchmod(fd, 0600);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const bool ok = done == bytes.size() && fsync(fd) == 0;
+  close(fd);
+  if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
   }
   return true;
 }
