@@ -120,18 +120,22 @@ bool MayOpenForScript(const CString& target, CString& error) {
 void ForgetScriptOpenConsent() { g_allowed.clear(); }
 
 bool WriteScriptTextFile(const std::string& path, const CString& text) {
-  const std::string body = "\xEF\xBB\xBF" + text.ToUtf8();
+  return WriteFileReplacing(path, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode) {
   const std::string temp = path + ".kovrin-tmp";
   // A link planted at the temporary name is not followed.
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
+  fchmod(fd, mode);
   size_t done = 0;
-  while (done < body.size()) {
-    const ssize_t n = write(fd, body.data() + done, body.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) break;
     done += size_t(n);
   }
-  const bool ok = done == body.size() && fsync(fd) == 0;
+  const bool ok = done == bytes.size() && fsync(fd) == 0;
   close(fd);
   if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());

@@ -60,3 +60,6 @@ void ForgetScriptOpenConsent();
 // temporary file beside it renamed over it (a failed write leaves the old
 // file).
 bool WriteScriptTextFile(const std::string& path, const CString& text);
+// The same for any bytes, the new file made with `mode` (0600 for one that
+// holds secrets).
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode);

@@ -1,15 +1,11 @@
 #include "components/known_passwords.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-
 #include <algorithm>
 #include <array>
 #include <map>
 #include <random>
 
+#include "components/design_time_access.h"
 #include "components/xml_tag.h"
 #include "model/util/text_files.h"
 #include "platform/file.h"
@@ -320,24 +316,7 @@ bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString,
   const std::string bytes = "\xEF\xBB\xBF" + root.ToText(CString()).ToUtf8();
   // The file holds passwords: its owner alone reads it, and a failed write
   // leaves the old file.
-  const std::string target = path.ToUtf8();
-  const std::string temp = target + ".kovrin-tmp";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  fchmod(fd, 0600);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  const bool ok = done == bytes.size() && fsync(fd) == 0;
-  close(fd);
-  if (!ok || rename(temp.c_str(), target.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(path.ToUtf8(), bytes, 0600);
 }
 
 int ImportPasswordsXml(const CString& path, bool* readable) {
