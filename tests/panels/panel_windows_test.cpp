@@ -95,6 +95,7 @@
 #include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
@@ -3470,6 +3471,11 @@ TEST_F(PanelWindows, ALibraryImageDroppedOnADropSiteBecomesAPicture) {
   EXPECT_TRUE(placed->IsGraphicObj());
   EXPECT_EQ(placed->GetPlacementMatrix().GetTranslation(), CDoublePoint(600, 800));
   EXPECT_TRUE(m_scene->IsChildObjectSelected(placed));
+  // A later change of the scene is undone with the picture in it.
+  timeline_edit::ToggleFlag(m_doc, *placed, 1);
+  EXPECT_NO_THROW(m_doc->Undo());
+  EXPECT_NO_THROW(m_doc->Undo());
+  EXPECT_NO_THROW(m_doc->Redo());
   Edit([&] { m_scene->SetReadonlyChildren(true); });
   EXPECT_FALSE(content_drag::DropAt(image, screen));
   EXPECT_EQ(m_scene->GetChildCount(), 1);
