@@ -1,6 +1,8 @@
 // Running author-component hooks in the design-time script engine.
 #include "components/component_hook_runner.h"
 
+#include "components/design_time_access.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -219,6 +221,8 @@ bool ScopedStep(CDorvoObj& o, CQJScope& scope, int hook) {
 
 bool RunWithScope(CDorvoObj& o, int hook) {
   o.SetScriptContextName(CString(HookLabel(hook)));
+  // The hook's files and openers are those of its component.
+  const ScriptAccessScope access(ScriptAccessOf(o));
   CQJScope scope;
   scope.Init(GetScriptObjectOf(o), nullptr);
   bool ok = true;

@@ -210,6 +210,30 @@ CString CleanParameterName(const CString& name) {
   return CString(out);
 }
 
+bool IsParameterCellDisabled(int column, int type, int control) {
+  const bool listLike = control == 2 || control == 3;
+  switch (column) {
+    case 5:
+      if (type == -1) return true;
+      if (type == 1 || type == 2 || type == 4 || type == 6 || type == 7 || type == 8 || type == 9) return false;
+      return !(listLike || control == 4 || control == 12);
+    case 6:
+      if (type == -1 || type == 4) return true;
+      if (type == 8 || type == 9) return false;
+      return !listLike;
+    case 7:
+      return type == -1 || type == 0 || type == 6;
+    default:
+      return false;
+  }
+}
+
+bool ParameterListsMismatch(int type, const CString& controlParams, const CString& displayParams) {
+  if (type == COMPONENT_TYPE_FILE_LIST || type == COMPONENT_TYPE_FILE_OPEN) return false;
+  const size_t shown = SplitSemicolons(displayParams).size();
+  return shown > 0 && shown != SplitSemicolons(controlParams).size();
+}
+
 std::vector<int> ControlsForParameterType(int type) {
   // Type codes: 0 group, 1 int, 2 number, 3 string, 4 boolean, 5 colour,
   // 6 documentation, 7 object properties, 8 file list, 9 file, 10 folder.

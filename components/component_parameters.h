@@ -43,6 +43,16 @@ bool ChangeParameterValues(CDorvoObj& object, const std::vector<std::pair<CStrin
 // (by their Unicode classes) and '_', so that scripts can name it.
 CString CleanParameterName(const CString& name);
 
+// Whether a cell of the parameters page takes no input for a parameter of
+// `type` edited with `control` (-1: none chosen): column 5 the control
+// parameters, 6 the display parameters, 7 the associated property; every
+// other column always takes input.
+bool IsParameterCellDisabled(int column, int type, int control);
+// The display parameters are meant one for each control parameter: true
+// when both lists hold items and their counts differ (file types keep
+// other texts there).
+bool ParameterListsMismatch(int type, const CString& controlParams, const CString& displayParams);
+
 // The editing controls that suit a parameter type (control codes, the
 // first one the default); empty for an unknown type.
 std::vector<int> ControlsForParameterType(int type);

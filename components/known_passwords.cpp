@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "components/design_time_access.h"
 #include "components/xml_tag.h"
 #include "model/util/text_files.h"
 #include "platform/file.h"
@@ -299,6 +300,23 @@ bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CStrin
     if (!id.IsEmpty()) out.emplace_back(id, desc);
   }
   return true;
+}
+
+bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString, CString>>& pairs) {
+  CXMLTag root;
+  root.SetName(CString(u"passwords"));
+  for (const auto& [password, description] : pairs) {
+    if (password.IsEmpty()) continue;
+    auto* tag = new CXMLTag;
+    tag->SetName(CString(u"password"));
+    tag->SetAttribute(CString(u"id"), password);
+    tag->SetAttribute(CString(u"desc"), description);
+    root.AddChild(tag);
+  }
+  const std::string bytes = "\xEF\xBB\xBF" + root.ToText(CString()).ToUtf8();
+  // The file holds passwords: its owner alone reads it, and a failed write
+  // leaves the old file.
+  return WriteFileReplacing(path.ToUtf8(), bytes, 0600);
 }
 
 int ImportPasswordsXml(const CString& path, bool* readable) {

@@ -50,6 +50,10 @@ void RestoreKnownPasswordsSnapshot();
 // elements of those names. False when the file cannot be read; a file
 // without the root gives an empty list.
 bool ReadPasswordsXml(const CString& path, std::vector<std::pair<CString, CString>>& out);
+// Writes the pairs with a password as a passwords XML file (UTF-8 with its
+// byte-order mark), readable by its owner only, through a temporary file
+// renamed over the target. False when it cannot be written.
+bool WritePasswordsXml(const CString& path, const std::vector<std::pair<CString, CString>>& pairs);
 // Adds what the file holds; the number of entries that were new.
 int ImportPasswordsXml(const CString& path, bool* readable = nullptr);
 

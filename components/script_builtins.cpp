@@ -850,15 +850,9 @@ void CallGlobalFunction(CQJValue& result, CQJScope* scope, const CString& name, 
       }
       return;
     }
-    // The file, shell and program functions touch the disk and start
-    // programs: a movie's scripts may come from anyone, so they do nothing
-    // at design time.
-    static const char16_t* const refused[] = {u"readTextFile", u"writeTextFile", u"readVars", u"writeVars",
-                                              u"shellOpen", u"shellEdit", u"shellExplore", u"openInPlayer",
-                                              u"openInBrowser", u"makeThumbnail", u"createTemporaryFolder"};
-    for (const char16_t* r : refused) {
-      if (name == r) return;
-    }
+    // The file, shell and program functions reach only the run's folders
+    // and open nothing without the user's consent.
+    if (CallFileFunction(result, name, args)) return;
   }
   // Any other name: nothing (the scope found no variable of that name
   // before it asked here).

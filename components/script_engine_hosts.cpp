@@ -10,6 +10,7 @@
 #include "model/script_bridge.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "script/frontend/script_errors.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ class CEffectExpressionEngine : public IEffectScriptEngine {
     auto* o = static_cast<CQJObjectWithExpressions*>(holder.GetPointer());
     const std::map<CString, CString>& expressions = effect.Expressions();
     for (const auto& e : expressions) o->SetExpression(e.first, e.second);
+    // The effect's length is published whether or not a formula names it
+    // (the value shadows the formula); the custom parameters are formulas
+    // the settings' formulas name.
+    o->SetProperty(CString(u"_eduration"), CQJValue(effect.GetDuration()), false);
+    for (const CEffectBase::CustomParameter& row : effect.CustomParameters())
+      if (!row.name.IsEmpty()) o->SetExpression(row.name, row.value);
     for (const EffectVariable& v : vars) {
       if (o->HasExpression(v.name)) continue;
       double value = 0;
@@ -79,15 +86,33 @@ CString CQJObjectWithExpressions::Normalized(const CString& name) const {
 
 bool CQJObjectWithExpressions::GetProperty(const CString& name, CQJValue& out, bool ownOnly) const {
   if (CQJObjectBase::GetProperty(name, out, ownOnly)) return true;
-  const auto it = m_expressions.find(Normalized(name));
+  const CString key = Normalized(name);
+  const auto it = m_expressions.find(key);
   if (it == m_expressions.end() || it->second.IsEmpty()) return false;
+  if (m_evaluating.count(key)) {
+    // Each read would evaluate the formula again, without end (a movie or
+    // preset may hold such formulas): every formula on the loop reads 0.
+    if (m_reported.insert(key).second)
+      TraceMessage(CString(u"The formula of \"") + name +
+                   u"\" refers to itself, directly or through other formulas: it reads as 0");
+    m_cycleFound = true;
+    out = CQJValue(0);
+    return true;
+  }
+  if (m_evaluating.empty()) m_cycleFound = false;
+  m_evaluating.insert(key);
+  struct Done {
+    std::set<CString>& names;
+    const CString& key;
+    ~Done() { names.erase(key); }
+  } done{m_evaluating, key};
   CQJScope scope;
   auto* self = const_cast<CQJObjectWithExpressions*>(this);
   // The object's own names first, then the global ones (Math, String...).
   scope.Init(CQJObjectHandle(self), nullptr);
   const ScriptRunResult r = RunScriptInScope(scope, it->second, false);
   const CQJValue& v = r.value;
-  if (!r.ok || v.IsUndefined() || (v.GetKind() == CQJValue::kNumber && std::isnan(v.ToNumber()))) {
+  if (m_cycleFound || !r.ok || v.IsUndefined() || (v.GetKind() == CQJValue::kNumber && std::isnan(v.ToNumber()))) {
     out = CQJValue(0);
     return true;
   }

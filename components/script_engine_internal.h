@@ -117,6 +117,8 @@ bool CallStringStatic(CQJValue& result, const CString& name, const CQJValueArray
 bool CallStringMethod(CQJValue& result, const CString& text, const CString& name, const CQJValueArray& args);
 bool CallArrayMethod(CQJValue& result, CQJArray& array, const CString& name, const CQJValueArray& args);
 bool CallFileSpecRoutine(CQJValue& result, const CString& name, const CQJValueArray& args);
+// readTextFile ... createTemporaryFolder; false when the name is none of them.
+bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray& args);
 int ScriptTicks();
 // The trace routine: joins the arguments' source texts with ",", writes the
 // line to the trace output and answers it.

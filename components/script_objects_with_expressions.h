@@ -3,10 +3,13 @@
 // evaluates its expression in the object's own scope and keeps the result,
 // so that settings can refer to one another (an effect's settings, for
 // instance). An expression that gives NaN or undefined reads as 0 and is
-// tried again on the next read.
+// tried again on the next read. A formula that needs its own value, directly
+// or through other formulas, reads 0 at that point, and the script output
+// says so once.
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "components/values/qj_object.h"
 
@@ -32,4 +35,9 @@ class CQJObjectWithExpressions : public CQJObjectBase {
  private:
   CString Normalized(const CString& name) const;
   std::map<CString, CString> m_expressions;
+  // The names whose formulas are being evaluated: a formula that reaches
+  // its own name again (itself or through others) reads 0 there.
+  mutable std::set<CString> m_evaluating;
+  mutable std::set<CString> m_reported;
+  mutable bool m_cycleFound = false;
 };

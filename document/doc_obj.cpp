@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "components/component_hook_runner.h"
+#include "components/design_time_access.h"
+#include "files/file_spec.h"
 #include "components/script_engine.h"
 #include "components/values/qj_object.h"
 #include "components/values/qj_value.h"
@@ -42,6 +44,21 @@ const char16_t* const kRememberedKeys[6] = {u"HalfSizeX", u"HalfSizeY", u"RefOff
 IStyleDocument* ArchiveStyleDocument(CArchive& ar) { return CachedCrossCast<CDocObj>(GetArchiveDocRoot(ar)); }
 IStyleDocument* ActiveStyleDocument() { return dynamic_cast<CDocObj*>(ModelServices().GetActiveDocRoot()); }
 
+// A component's hooks reach the folder of the movie that holds it and the
+// program's scratch folder; the component is named by the nearest symbol
+// that has parameters (or the object).
+ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
+  ScriptAccessContext context;
+  const CDorvoObj* component = &object;
+  while (component && component->GetComponentArrays().paramNames.empty())
+    component = component->GetParentObj();
+  context.component = (component ? *component : object).GetNameOrTypeName();
+  if (auto* root = dynamic_cast<CDocObj*>(object.GetDocObj()); root && !root->GetMoviePath().IsEmpty())
+    context.movieFolder = CFileSpec(root->GetMoviePath()).GetDriveAndPath();
+  context.tempFolder = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
+  return context;
+}
+
 }  // namespace
 
 void CDocObj::SetSceneFactory(CDorvoObj* (*factory)(CDorvoObj* parent)) { g_sceneFactory = factory; }
@@ -67,6 +84,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   // design-time script engine.
   InstallDesignTimeScriptEngine();
   InstallComponentHookRunner();
+  SetScriptAccessLookup(&ScriptAccessOfObject);
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   m_pOwner = owner;

@@ -315,6 +315,9 @@ class CDocObj : public CDorvoObj,
   // left alone and nothing is asked: effects and scripts come along.
   // Records no undo state of its own when the caller has one open.
   bool DuplicateSelectedChildren(CSymbolObj& timeline);
+  // Copies of `objects` (from anywhere in the movie) into `timeline`,
+  // centred on the stage, as one paste; the copies become its selection.
+  bool AddCopiesTo(const std::vector<CSymbolObj*>& objects, CSymbolObj& timeline);
   // Through the system clipboard: the own format and, where it says
   // something, plain text (the copied texts and names).
   bool CopySelectionToClipboard();

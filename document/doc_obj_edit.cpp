@@ -507,6 +507,11 @@ bool CDocObj::DuplicateSelectedChildren(CSymbolObj& timeline) {
   return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteInPlace, nullptr, &timeline, false);
 }
 
+bool CDocObj::AddCopiesTo(const std::vector<CSymbolObj*>& objects, CSymbolObj& timeline) {
+  if (objects.empty()) return false;
+  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteCentered, nullptr, &timeline, false);
+}
+
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
                             bool ask) {
   auto fail = [&](const char16_t* why) {

@@ -13,7 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "effects/effect_options.h"
 #include "effects/effect_row_names.h"
+#include "shell/framework/script_edit.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
 
@@ -76,6 +78,52 @@ CEffectPageView::CEffectPageView(wxWindow* parent, const EffectSettingsPage& pag
   for (const EffectLayoutSection& section : m_layout.sections) BuildSection(top, section);
   SetSizer(top);
   Fill(page);
+  // While custom effects are authored a right click on a value's control
+  // (greyed ones too, which take no clicks of their own) opens its formula.
+  auto formulaAt = [this](const wxPoint& screen) {
+    if (!IsEffectCustomEditingEnabled()) return false;
+    for (const auto& e : m_entries) {
+      std::vector<wxWindow*> parts{e->control};
+      for (wxRadioButton* r : e->radios) parts.push_back(r);
+      for (wxWindow* w : parts)
+        if (w && w->IsShown() && w->GetScreenRect().Contains(screen)) return OpenFormulaEditor(ToWx(e->name));
+    }
+    return false;
+  };
+  Bind(wxEVT_CONTEXT_MENU, [formulaAt](wxContextMenuEvent& e) {
+    if (!formulaAt(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition())) e.Skip();
+  });
+  Bind(wxEVT_RIGHT_DOWN, [this, formulaAt](wxMouseEvent& e) {
+    if (!formulaAt(ClientToScreen(e.GetPosition()))) e.Skip();
+  });
+  Bind(EVT_EDITPOPUP_FINISHED, [this](wxCommandEvent&) {
+    Entry* e = Find(ToWx(m_formulaName));
+    if (!e || e->value.expression == m_formulaText) return;
+    e->value.expression = m_formulaText;
+    Report(e->name);
+  });
+}
+
+bool CEffectPageView::OpenFormulaEditor(const wxString& name) {
+  Entry* e = Find(name);
+  if (!e || !e->control || !IsEffectCustomEditingEnabled()) return false;
+  // One formula editor at a time: an open one keeps what it holds.
+  if (m_formulaEditor) m_formulaEditor->Finish(false);
+  m_formulaName = e->name;
+  m_formulaText = e->value.expression;
+  auto* editor = new CXEditPopup(&m_formulaEditor, 0, &m_formulaText);
+  wxWindow* over = e->radios.empty() ? e->control : e->radios.front();
+  if (!editor->CreateOver(over, this)) {
+    delete editor;
+    return false;
+  }
+  editor->SetToolTip("A formula for this setting: Enter takes it, Escape leaves it");
+  return true;
+}
+
+CString CEffectPageView::GetFormula(const wxString& name) const {
+  const Entry* e = Find(name);
+  return e ? e->value.expression : CString();
 }
 
 CEffectPageView::~CEffectPageView() {
@@ -348,6 +396,7 @@ void CEffectPageView::Read(EffectSettingsPage& page) const {
   for (const auto& e : m_entries) {
     EffectPageValue* v = page.Find(e->name);
     if (!v) continue;
+    v->expression = e->value.expression;
     switch (e->kind) {
       case Entry::kCheck: v->value = static_cast<wxCheckBox*>(e->control)->GetValue() ? 1 : 0; break;
       case Entry::kRadios: {

@@ -18,6 +18,7 @@
 #include "effect_editor/effect_page_layout.h"
 #include "effects/effect_settings.h"
 
+class CXEditPopup;
 class wxCheckBox;
 class wxRadioButton;
 class wxSizer;
@@ -63,6 +64,14 @@ class CEffectPageView : public wxScrolledWindow {
   // The texts of the page's group boxes as shown now.
   std::vector<wxString> GetHeadings() const;
 
+  // ---- formulas (while custom effects are authored) ----
+  // Opens the formula editor over the value's control (a right click on
+  // it does); false outside authoring or without such a value. Enter or
+  // Tab takes the formula (an empty one removes it), Escape leaves it.
+  bool OpenFormulaEditor(const wxString& name);
+  CXEditPopup* GetFormulaEditor() const { return m_formulaEditor; }
+  CString GetFormula(const wxString& name) const;
+
  private:
   struct Entry;
   struct RowWidgets;
@@ -86,4 +95,8 @@ class CEffectPageView : public wxScrolledWindow {
   std::vector<wxStaticBox*> m_boxes;
   std::function<void(const wxString&)> m_onChange;
   bool m_filling = false;
+  // The formula editor open on a value, and the text it edits.
+  CXEditPopup* m_formulaEditor = nullptr;
+  CString m_formulaText;
+  CString m_formulaName;
 };

@@ -1259,15 +1259,6 @@ CString CameraAxisStem(int axis, const char16_t* stem) {
   return CString(axis == 0 ? u"_camerax" : axis == 1 ? u"_cameray" : u"_cameraz") + stem;
 }
 
-// Whether a point's middle code (XYZ, XY, XZ, YZ, X, Y, Z, anything else
-// none) gives this axis a middle value.
-bool MiddleCodeHasAxis(double code, int axis) {
-  static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
-                                   {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-  const int row = code >= 0 && code < 8 ? int(code) : 7;
-  return kAxes[row][axis];
-}
-
 // The rows of the cascade and camera pages that take input only while the
 // settings they hang on say so. In authoring mode every row without a
 // formula stays free: any of them may be given one.
@@ -1382,7 +1373,7 @@ void SetRowStates(const CEffectBase& e, EffectSettingsPage& page) {
     enable(CString(u"_camerarotatemiddle"), on(u"_camerahasrotatemiddle"));
     for (const auto& [code, stem] : kCameraPoints)
       for (int axis = 0; axis < 3; ++axis)
-        enable(CameraAxisStem(axis, stem) + u"middle", MiddleCodeHasAxis(number(code), axis));
+        enable(CameraAxisStem(axis, stem) + u"middle", CameraMiddleCodeHasAxis(int(number(code)), axis));
   }
 }
 
@@ -1478,7 +1469,7 @@ void MeanUnsetCameraMiddles(CEffectBase& e) {
   for (const auto& [code, stem] : kCameraPoints) {
     const EffectVariable* c = find(CString(code));
     for (int axis = 0; axis < 3; ++axis)
-      if (!MiddleCodeHasAxis(c ? c->Get() : -1, axis)) mean(CameraAxisStem(axis, stem));
+      if (!CameraMiddleCodeHasAxis(c ? int(c->Get()) : -1, axis)) mean(CameraAxisStem(axis, stem));
   }
 }
 

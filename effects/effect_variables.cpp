@@ -69,3 +69,17 @@ void CEffectVariableTable::Put(const CString& name, double value) {
   }
   m_values.emplace_back(name, value);
 }
+
+bool CameraMiddleCodeHasAxis(int code, int axis) {
+  static const bool kAxes[8][3] = {{1, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1},
+                                   {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  const int row = code >= 0 && code < 8 ? code : 7;
+  return axis >= 0 && axis < 3 && kAxes[row][axis];
+}
+
+int CameraMiddleCode(bool x, bool y, bool z) {
+  if (x && y) return z ? 0 : 1;
+  if (x) return z ? 2 : 4;
+  if (y) return z ? 3 : 5;
+  return z ? 6 : 7;
+}

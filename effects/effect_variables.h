@@ -43,6 +43,12 @@ struct EffectVariable {
 
 using EffectVariables = std::vector<EffectVariable>;
 
+// Whether a camera point's middle code (0 XYZ, 1 XY, 2 XZ, 3 YZ, 4 X, 5 Y,
+// 6 Z, anything else none) gives axis 0, 1 or 2 a middle value.
+bool CameraMiddleCodeHasAxis(int code, int axis);
+// The code of the axes that have a middle value.
+int CameraMiddleCode(bool x, bool y, bool z);
+
 // Marks the variables from `first` on as shown by `page`.
 void SetVariablesPage(EffectVariables& vars, size_t first, EffectVariable::Page page);
 // Adds a variable of an int field or a double field.

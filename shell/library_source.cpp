@@ -11,6 +11,7 @@
 #include "controls/object_icons.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
+#include "dialogs/content_dialogs.h"
 #include "dialogs/library_dialogs.h"
 #include "document/dorvo_doc.h"
 #include "geometry/gradient_obj.h"
@@ -79,6 +80,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     SetLibraryPickerEditor(nullptr);
     SetLibraryPickerActions({});
     CContentPage::SetLibraryNameAsker(nullptr);
+    CContentPage::SetRenameAsker(nullptr);
     media_page::SetDetailsEditor(nullptr);
     media_page::SetAddToLibraryAsker(nullptr);
     return;
@@ -117,6 +119,16 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     CAddToLibraryDlg dlg(doc ? doc->GetDocObj() : nullptr, parent, true, false, true);
     dlg.m_values.copyOnly = true;
     dlg.m_values.mode = AddToLibraryValues::kCopy;
+    dlg.m_values.name = name;
+    if (dlg.DoModal() != IDOK) return false;
+    name = dlg.m_values.name;
+    return true;
+  });
+  // "Rename..." in the content tree asks the new name in the Rename
+  // dialog, which refuses a name the library already holds.
+  CContentPage::SetRenameAsker([activeMovie](wxWindow* parent, CString& name) {
+    CDorvoDoc* doc = activeMovie();
+    CRenameContentDlg dlg(doc ? doc->GetDocObj() : nullptr, parent);
     dlg.m_values.name = name;
     if (dlg.DoModal() != IDOK) return false;
     name = dlg.m_values.name;

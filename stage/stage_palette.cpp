@@ -220,6 +220,15 @@ wxBitmap CloseIcon(const wxColour& colour) {
 
 CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(parent, wxID_ANY), m_stage(stage) {
   SetName("stage palette");
+  m_holdTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    // Still held: the menu, and the click that follows is the menu's.
+    if (!m_holdButton || !wxGetMouseState().LeftIsDown()) return;
+    wxWindow* button = m_holdButton;
+    m_holdButton = nullptr;
+    if (button->HasCapture()) button->ReleaseMouse();
+    ShowToolMenu(m_holdCommand, button);
+  }, m_holdTimer.GetId());
   auto* column = new wxBoxSizer(wxVERTICAL);
   // The tools and the Options area take the height the View group leaves
   // them, and scroll there in a short window: the View group stays at the
@@ -260,9 +269,24 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
       // A tool with nothing to work with offers its menu at once.
       if (CStageTool* tool = ToolOfButton(command); tool && tool->WantsMenuOnClick()) ShowToolMenu(command, button);
     });
-    // The right button opens a tool's menu, where it has one.
+    // The right button opens a tool's menu, where it has one; so does
+    // holding the left button down on it for half the double-click time.
     button->Bind(wxEVT_RIGHT_DOWN, [this, command, button](wxMouseEvent& e) {
       if (!ShowToolMenu(command, button)) e.Skip();
+    });
+    button->Bind(wxEVT_LEFT_DOWN, [this, command, button](wxMouseEvent& e) {
+      e.Skip();
+      CStageTool* tool = ToolOfButton(command);
+      if (!tool || tool->GetMenu().empty()) return;
+      int doubleMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+      if (doubleMs <= 0) doubleMs = 500;
+      m_holdCommand = command;
+      m_holdButton = button;
+      m_holdTimer.StartOnce(std::max(50, doubleMs / 2));
+    });
+    button->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+      e.Skip();
+      m_holdTimer.Stop();
     });
     grid->Add(button, 0);
   }

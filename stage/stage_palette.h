@@ -16,6 +16,7 @@
 
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <functional>
@@ -101,4 +102,8 @@ class CStagePalette : public wxPanel {
   // is a double click.
   unsigned m_lastToolClick = 0;
   std::chrono::steady_clock::time_point m_lastToolClickTime;
+  // A press held on a tool button that has a menu opens the menu.
+  wxTimer m_holdTimer;
+  unsigned m_holdCommand = 0;
+  wxWindow* m_holdButton = nullptr;
 };

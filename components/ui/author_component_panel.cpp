@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -13,6 +14,7 @@
 #include <wx/treectrl.h>
 
 #include "components/authoring_options.h"
+#include "action_editor/script_editor.h"
 #include "components/component_hook_runner.h"
 #include "components/component_parameters.h"
 #include "document/doc_obj.h"
@@ -233,8 +235,9 @@ void CAuthorComponentPanel::OnCreatePanel() {
   for (size_t i = 0; i < hookPages; ++i) {
     auto* page = new wxPanel(m_pSheet, wxID_ANY);
     auto* label = new wxStaticText(page, wxID_ANY, kHookPages[i].label);
-    auto* editor = new wxTextCtrl(page, kHookEditorId, wxString(), wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_DONTWRAP | wxTE_PROCESS_TAB);
+    // The compact script editor: colours, indentation and templates.
+    auto* editor = new CScriptEditorCtrl(page, kHookEditorId);
+    editor->SetCompact(true);
     auto* ps = new wxBoxSizer(wxVERTICAL);
     ps->Add(label, 0, wxALL, 2);
     ps->Add(editor, 1, wxEXPAND);
@@ -287,7 +290,20 @@ void CAuthorComponentPanel::OnCreatePanel() {
     e.Skip();
     if (!m_bFilling) OnParameterCellChanged(e.GetRow(), e.GetCol());
   });
-  for (const auto& [hook, editor] : m_hookEditors) editor->Bind(wxEVT_TEXT, changed);
+  for (const auto& [hook, editor] : m_hookEditors) {
+    editor->Bind(wxEVT_STC_CHANGE, changed);
+    // Escape takes back what was typed since the hook was last applied.
+    editor->Bind(wxEVT_KEY_DOWN, [this, hook = hook, editor = editor](wxKeyEvent& e) {
+      if (e.GetKeyCode() != WXK_ESCAPE || e.HasAnyModifiers() || editor->AutoCompActive() || editor->CallTipActive()) {
+        e.Skip();
+        return;
+      }
+      CDorvoObj* object = GetAuthoredObject();
+      if (!object) return;
+      editor->ChangeValue(ToWx(object->GetHookText(hook)));
+      CallAfter([this] { UpdateControls(); });
+    });
+  }
   ShowData();
 }
 
@@ -315,6 +331,38 @@ void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
       m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(fitted)));
     SetControlChoices(row, type);
   }
+  if (col == kParamType || col == kParamControl) ShowParameterCellStates(row);
+  if (col == kParamControlParams || col == kParamDisplayParams) {
+    const int type = ParseComponentTypeName(Cell(m_pParameters, row, kParamType));
+    if (ParameterListsMismatch(type, Cell(m_pParameters, row, kParamControlParams),
+                               Cell(m_pParameters, row, kParamDisplayParams)))
+      CallAfter([] {
+        WarningSuppression::Show(kParamCountMismatch,
+                                 CString(u"You must have the same number of display parameters as control parameters "
+                                         u"for this feature to work."),
+                                 WarningSuppression::kOk);
+      });
+  }
+}
+
+void CAuthorComponentPanel::ShowParameterCellStates(int row) {
+  // A cell that means nothing for the row's type and control is greyed and
+  // takes no input; its text stays.
+  if (!m_pParameters || row < 0 || row >= m_pParameters->GetNumberRows()) return;
+  const CString typeText = Cell(m_pParameters, row, kParamType);
+  const CString controlText = Cell(m_pParameters, row, kParamControl);
+  const int type = typeText.IsEmpty() ? -1 : ParseComponentTypeName(typeText);
+  const int control = controlText.IsEmpty() ? -1 : ParseComponentControlName(controlText);
+  for (int col : {int(kParamControlParams), int(kParamDisplayParams), int(kParamAssociated)}) {
+    const bool disabled = IsParameterCellDisabled(col, type, control);
+    m_pParameters->SetReadOnly(row, col, disabled);
+    m_pParameters->SetCellBackgroundColour(
+        row, col, wxSystemSettings::GetColour(disabled ? wxSYS_COLOUR_BTNFACE : wxSYS_COLOUR_WINDOW));
+  }
+}
+
+bool CAuthorComponentPanel::IsParameterCellEditable(int row, int col) const {
+  return m_pParameters && !m_pParameters->IsReadOnly(row, col);
 }
 
 int CAuthorComponentPanel::ListLocation(wxGrid* grid) const {
@@ -488,7 +536,7 @@ bool CAuthorComponentPanel::ExportList(wxGrid* grid, const CString& path, CStrin
   return one.ExportFile(path, Kind(), error, false);
 }
 
-wxTextCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
+CScriptEditorCtrl* CAuthorComponentPanel::GetHookEditor(int hook) const {
   for (const auto& [h, editor] : m_hookEditors)
     if (h == hook) return editor;
   return nullptr;
@@ -625,6 +673,7 @@ void CAuthorComponentPanel::ShowData() {
     m_pParameters->SetCellValue(row, kParamAssociated, ToWx(p.associated));
     m_pParameters->SetCellValue(row, kParamExport, YesNo(p.exported));
     SetControlChoices(row, p.type);
+    ShowParameterCellStates(row);
   }
   SetRows(m_pConstants, int(m_def.constants.size()));
   for (size_t r = 0; r < m_def.constants.size(); ++r) {

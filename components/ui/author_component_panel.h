@@ -23,6 +23,7 @@ class wxButton;
 class wxCheckBox;
 class wxGrid;
 class wxStaticText;
+class CScriptEditorCtrl;
 class wxTextCtrl;
 class wxTreebook;
 
@@ -115,7 +116,12 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   // component panel).
   wxCheckBox* GetIgnoreScriptsBox() const { return m_pIgnoreScripts; }
   // The editor of a hook's page; null when the panel has no page for it.
-  wxTextCtrl* GetHookEditor(int hook) const;
+  CScriptEditorCtrl* GetHookEditor(int hook) const;
+  // Whether a cell of the parameters page takes input (the type and
+  // control of its row decide for the parameter columns).
+  bool IsParameterCellEditable(int row, int col) const;
+  // The warning that display and control parameters differ in number.
+  static constexpr int kParamCountMismatch = 7574;
   // The hooks the panel has pages for, in page order after the lists.
   const std::vector<int>& GetHooks() const;
   bool IsWizardPanel() const { return Kind() == EDefinitionPanel::kWizard; }
@@ -142,6 +148,7 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   void SetControlChoices(int row, int type);
   // Keeps a typed name spellable and the control fitting a typed type.
   void OnParameterCellChanged(int row, int col);
+  void ShowParameterCellStates(int row);
   // Whether `doc` is the movie of the authored object.
   bool IsAuthoringIn(CDocument* doc) const;
   void ShowData();
@@ -166,7 +173,7 @@ class CAuthorComponentPanel : public CMoviePanel, public DocumentActivityObserve
   wxGrid* m_pHandles = nullptr;
   wxGrid* m_pFiles = nullptr;
   wxCheckBox* m_pIgnoreScripts = nullptr;
-  std::vector<std::pair<int, wxTextCtrl*>> m_hookEditors;
+  std::vector<std::pair<int, CScriptEditorCtrl*>> m_hookEditors;
 };
 
 class CAuthorWizardPanel : public CAuthorComponentPanel {

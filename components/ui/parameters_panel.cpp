@@ -1,12 +1,19 @@
 #include "components/ui/parameters_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "components/component_definition.h"
 #include "components/component_parameters.h"
+#include "components/ui/component_commands.h"
+#include "platform/command.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "controls/prop_item.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -25,6 +32,9 @@ void CPropListPage::OnCreatePanel() {
   // own event (the apply refills the list).
   Bind(wxEVT_PROP_CHANGED, [this](wxCommandEvent& e) { ApplyItem(size_t(e.GetInt())); }, kListId);
   Bind(wxEVT_PROP_OWNER_EDIT, [this](wxCommandEvent& e) { EditOwnedValue(size_t(e.GetInt())); }, kListId);
+  Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    ShowMenu(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());
+  });
   RefreshPanel();
 }
 
@@ -40,11 +50,19 @@ CDorvoObj* CPropListPage::GetShownObject() const {
 }
 
 namespace {
+// Whose parameters an object shows: its own, or a library instance's
+// master's.
+CDorvoObj* ParameterSource(CDorvoObj& o) {
+  if (!o.GetComponentArrays().paramNames.empty()) return &o;
+  CDorvoObj* master = o.IsLibraryInstance() ? o.GetLibraryMaster() : nullptr;
+  return master && master != &o && !master->GetComponentArrays().paramNames.empty() ? master : nullptr;
+}
+
 CDorvoObj* ObjectWithParameters(CDorvoDoc* movie) {
   CDocObj* root = movie ? movie->GetDocObj() : nullptr;
   if (!root) return nullptr;
   for (CSymbolObj* o : root->GetSelectedObjects())
-    if (!o->GetComponentArrays().paramNames.empty()) return o;
+    if (ParameterSource(*o)) return o;
   return nullptr;
 }
 }  // namespace
@@ -78,6 +96,7 @@ void CPropListPage::RefreshPanel() {
   PanelFillGuard guard(m_bFilling);
   CDorvoObj* object = FindObjectToShow();
   if (!object) {
+    m_bReadOnly = true;
     m_objectSerial = 0;
     m_signature = CString();
     if (m_pList->GetCount()) m_pList->SetDefinitions({});
@@ -85,7 +104,8 @@ void CPropListPage::RefreshPanel() {
   }
   // The list is built again only when what it shows changed: a refresh
   // while the user edits a row keeps the edit.
-  const std::vector<PropDefinition> defs = ParameterDefinitionsOf(*object);
+  CDorvoObj* source = ParameterSource(*object);
+  const std::vector<PropDefinition> defs = ParameterDefinitionsOf(source ? *source : *object);
   CString signature(std::to_string(object->GetRuntimeSerial()).c_str());
   for (const PropDefinition& d : defs)
     signature += CString(u"\n") + d.name + CString(u"|") + d.caption + CString(u"|") +
@@ -96,8 +116,33 @@ void CPropListPage::RefreshPanel() {
   if (signature == m_signature && m_pList->GetCount()) return;
   m_signature = signature;
   m_pList->SetDefinitions(defs);
+  ShowReadOnly(IsReadOnlyObject(*object));
   m_pList->Layout();
   m_pList->GetGrid()->Refresh();
+}
+
+void CPropListPage::ShowReadOnly(bool readOnly) {
+  // Read-only rows are greyed on the button face and take no input.
+  wxPropertyGrid* grid = m_pList->GetGrid();
+  if (readOnly) {
+    grid->SetCellBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    grid->SetCaptionBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    grid->SetCellTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+  } else {
+    grid->ResetColours();
+    grid->SetCaptionBackgroundColour(wxColour(240, 240, 240));
+    grid->SetCaptionTextColour(wxColour(53, 53, 253));
+  }
+  for (size_t i = 0; i < m_pList->GetCount(); ++i)
+    if (wxPGProperty* row = m_pList->GetRow(i)) row->Enable(!readOnly);
+  m_bReadOnly = readOnly;
+}
+
+bool CPropListPage::IsReadOnlyObject(const CDorvoObj& object) {
+  // A library instance shows its master's parameters; they are changed on
+  // the master.
+  return object.IsLibraryInstance() || object.IsReadonlyParameters() ||
+         object.GetComponentArrays().paramNames.empty();
 }
 
 bool CPropListPage::ApplyItem(size_t index) {
@@ -107,6 +152,48 @@ bool CPropListPage::ApplyItem(size_t index) {
   CQJValue value;
   CProp::ReadValue(m_pList->GetItem(index), name, value);
   if (name.IsEmpty()) return false;
-  DocUpdateScope scope(GetMovie());
-  return ChangeParameterValues(*object, {{name, value}});
+  if (IsReadOnlyObject(*object)) {
+    // An edit that slipped through shows the object's value again.
+    m_signature = CString();
+    RefreshPanel();
+    return false;
+  }
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  // Every other selected component takes the changed value too (only that
+  // one: the values in which they differ from the shown one stay).
+  std::vector<CDorvoObj*> others;
+  if (root) {
+    for (CSymbolObj* o : root->GetSelectedObjects())
+      if (o != object && !IsReadOnlyObject(*o)) {
+        const std::vector<CString>& names = o->GetComponentArrays().paramNames;
+        if (std::find(names.begin(), names.end(), name) != names.end()) others.push_back(o);
+      }
+  }
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  CString label;
+  if (!others.empty()) {
+    // One undo entry for all: the timeline that holds them.
+    CDorvoObj* owner = object->GetParentObj();
+    label = CString(u"Change properties for ") + (owner ? owner->GetNameOrTypeName() : object->GetNameOrTypeName());
+    if (owner) owner->LogChange(label);
+  }
+  bool changed = false;
+  for (CDorvoObj* o : others) changed = ChangeParameterValues(*o, {{name, value}}, label) || changed;
+  changed = ChangeParameterValues(*object, {{name, value}}, label) || changed;
+  return changed;
+}
+
+void CPropListPage::ShowMenu(const wxPoint& screen) {
+  wxMenu menu;
+  menu.Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
+  menu.Append(WxIdFromCommand(component_commands::kAuthorComponent), "A&uthor Component");
+  menu.Append(WxIdFromCommand(component_commands::kObjectAttributes), "Ob&ject Attributes...");
+  menu.AppendSeparator();
+  menu.Append(WxIdFromCommand(kTrackAsMenuCommand), "Trac&k as Menu");
+  XContextMenuManager manager;
+  const UINT command = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+  if (!command) return;
+  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
 }

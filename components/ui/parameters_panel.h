@@ -12,6 +12,7 @@
 
 class CDorvoObj;
 class CPropGrid;
+class wxPoint;
 struct PropDefinition;
 
 // The rows of a parameter list for the object's parameters, with their
@@ -38,6 +39,15 @@ class CPropListPage : public CMoviePanel {
   // A value the list's owner edits: the objects it names (paths from the
   // shown object) in the modal object dialog at the value.
   void EditOwnedValue(size_t index);
+  // Whether the shown object's parameters take no edits (a library
+  // instance, read-only parameters, none at all); the list is greyed.
+  static bool IsReadOnlyObject(const CDorvoObj& object);
+  bool IsReadOnly() const { return m_bReadOnly; }
+  // The panel's menu: Remove Authoring, Author Component, Object
+  // Attributes..., Track as Menu (the frame runs them).
+  void ShowMenu(const wxPoint& screen);
+  static constexpr UINT kRemoveAuthoringCommand = 33347;
+  static constexpr UINT kTrackAsMenuCommand = 33356;
   // Whether the movie has a selected object that has parameters to show.
   static bool HasObjectToShow(CDorvoDoc* doc);
 
@@ -45,7 +55,10 @@ class CPropListPage : public CMoviePanel {
   // The selected object of the active movie that has parameters, else null.
   CDorvoObj* FindObjectToShow();
 
+  void ShowReadOnly(bool readOnly);
+
   CPropGrid* m_pList = nullptr;
+  bool m_bReadOnly = true;
   ULONGLONG m_objectSerial = 0;
   CString m_signature;
 };

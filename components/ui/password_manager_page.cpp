@@ -75,7 +75,8 @@ void CPasswordManagerPage::CreateControls() {
     int id;
     const char* label;
   } kButtons[] = {{kIdAdd, "Add..."}, {kIdDelete, "Delete"}, {kIdUp, "Up"}, {kIdDown, "Down"},
-                  {kIdImport, "Import..."}, {kIdClearAll, "Clear All"}};
+                  {kIdImport, "Import..."}, {kIdExport, "Export..."},
+                  {kIdClearAll, "Clear All"}};
   for (const auto& b : kButtons) buttons->Add(new wxButton(this, b.id, b.label), 0, wxRIGHT | wxBOTTOM, 4);
   top->Add(buttons, 0, wxEXPAND | wxALL, 6);
   auto* list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(420, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
@@ -104,6 +105,7 @@ void CPasswordManagerPage::CreateControls() {
     ShowRows();
   }, kIdDown);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); }, kIdImport);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport(); }, kIdExport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_rows.Clear();
     ShowRows();
@@ -141,6 +143,7 @@ void CPasswordManagerPage::ShowRows() {
 void CPasswordManagerPage::ShowButtons() {
   const bool any = !m_rows.rows.empty();
   EnableItem(kIdClearAll, any);
+  EnableItem(kIdExport, !m_rows.Exportable().empty());
   EnableItem(kIdDelete, m_rows.selected >= 0 && any);
   EnableItem(kIdUp, m_rows.CanMoveUp());
   EnableItem(kIdDown, m_rows.CanMoveDown());
@@ -163,6 +166,27 @@ void CPasswordManagerPage::OnImport() {
   // A file that cannot be read adds nothing.
   if (!ReadPasswordsXml(chosen.front(), pairs)) return;
   if (m_rows.Import(pairs)) ShowRows();
+}
+
+void CPasswordManagerPage::OnExport() {
+  const std::vector<std::pair<CString, CString>> pairs = m_rows.Exportable();
+  if (pairs.empty()) return;
+  FileChooserRequest request;
+  request.save = true;
+  request.title = u"Export passwords";
+  request.filter = u"Passwords XML files (*.xml)|*.xml|All files (*.*)|*.*||";
+  request.defaultExtension = u"xml";
+  const std::vector<CString> chosen = ChooseFilesAt(request, CFileDialogEx::kPasswordLists);
+  if (chosen.empty()) return;
+  if (!WritePasswordsXml(chosen.front(), pairs))
+    AfxMessageBox(CString(u"The passwords could not be written to ") + chosen.front(), MB_OK | MB_ICONERROR);
+}
+
+std::vector<std::pair<CString, CString>> PasswordManagerRows::Exportable() const {
+  std::vector<std::pair<CString, CString>> out;
+  for (const KnownPasswordRow& row : rows)
+    if (!row.password.IsEmpty()) out.emplace_back(row.password, row.description);
+  return out;
 }
 
 void CPasswordManagerPage::SaveColumnWidths() {

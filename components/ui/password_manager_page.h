@@ -21,6 +21,9 @@ struct PasswordManagerRows {
   // Appends the pairs not already shown with the same password and
   // description: the number added.
   int Import(const std::vector<std::pair<CString, CString>>& pairs);
+  // The rows whose password text the page knows (typed or imported here:
+  // the stored list keeps no texts), as the export writes them.
+  std::vector<std::pair<CString, CString>> Exportable() const;
   bool CanMoveUp() const { return selected > 0 && rows.size() >= 2; }
   bool CanMoveDown() const { return selected >= 0 && selected + 1 < int(rows.size()); }
   void Apply() const { SetKnownPasswordRows(rows); }
@@ -36,7 +39,7 @@ class CPasswordManagerPage : public CXPropertyPage {
   static constexpr UINT kTemplateId = 5190;
   enum : int {
     kIdList = 2134, kIdAdd = 2135, kIdDelete = 2136, kIdUp = 2137, kIdDown = 2138, kIdImport = 2139,
-    kIdClearAll = 2141
+    kIdExport = 2140, kIdClearAll = 2141
   };
 
   CPasswordManagerPage() : CXPropertyPage(kTemplateId) {}
@@ -55,4 +58,5 @@ class CPasswordManagerPage : public CXPropertyPage {
   void SaveColumnWidths();
   void OnAdd();
   void OnImport();
+  void OnExport();
 };

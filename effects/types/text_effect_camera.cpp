@@ -14,11 +14,6 @@ IMPLEMENT_DYNAMIC(CTextEffectWithCameraObj, CTextEffectWithCascadeObj)
 
 namespace {
 
-// Which coordinates of a point have a middle value, by middle code.
-constexpr bool kHasMiddle[8][3] = {{true, true, true},  {true, true, false}, {true, false, true},
-                                   {false, true, true}, {true, false, false}, {false, true, false},
-                                   {false, false, true}, {false, false, false}};
-
 double Three(double s, double m, double e, double p) {
   return s * (1 - p) * (1 - 2 * p) + m * 4 * p * (1 - p) + e * p * (2 * p - 1);
 }
@@ -30,8 +25,8 @@ CDouble3DPoint PointAt(const CTextEffectWithCameraObj::Camera3 (&k)[3], int code
   const double* m = &k[1].x;
   const double* e = &k[2].x;
   double out[3];
-  const bool* has = kHasMiddle[code >= 0 && code < 8 ? code : 7];
-  for (int i = 0; i < 3; ++i) out[i] = (has[i] ? Three(s[i], m[i], e[i], p) : Two(s[i], e[i], p)) * 20;
+  for (int i = 0; i < 3; ++i)
+    out[i] = (CameraMiddleCodeHasAxis(code, i) ? Three(s[i], m[i], e[i], p) : Two(s[i], e[i], p)) * 20;
   return {out[0], out[1], out[2]};
 }
 
@@ -265,6 +260,16 @@ void CTextEffectWithCameraObj::AddAlphaAndTintVariables(EffectVariables& out) {
   AddVariable(out, u"_coloraddend", m_tintColor[2]);
 }
 
+namespace {
+
+// The middle codes as formulas see them: a flag per axis of the position
+// and of the focus.
+const char16_t* const kMiddleFlagNames[2][3] = {
+    {u"_camerahasxposmiddle", u"_camerahasyposmiddle", u"_camerahaszposmiddle"},
+    {u"_camerahasxtarmiddle", u"_camerahasytarmiddle", u"_camerahasztarmiddle"}};
+
+}  // namespace
+
 void CTextEffectWithCameraObj::GetScriptVariables(EffectVariables& out) {
   CTextEffectWithCascadeObj::GetScriptVariables(out);
   const size_t first = out.size();
@@ -289,9 +294,44 @@ void CTextEffectWithCameraObj::GetScriptVariables(EffectVariables& out) {
     AddVariable(out, CString(u"_cameraytar") + keys[k], m_target[k].y);
     AddVariable(out, CString(u"_cameraztar") + keys[k], m_target[k].z);
   }
+  // The page shows each point's middle as one choice of axes; formulas see
+  // it as three flags.
   AddVariable(out, u"_camerapositionmiddlecode", m_positionMiddleCode);
   AddVariable(out, u"_cameratargetmiddlecode", m_targetMiddleCode);
+  const size_t flags = out.size();
+  const int codes[2] = {m_positionMiddleCode, m_targetMiddleCode};
+  for (int p = 0; p < 2; ++p) {
+    for (int a = 0; a < 3; ++a) {
+      m_middleFlags[p][a] = CameraMiddleCodeHasAxis(codes[p], a) ? 1 : 0;
+      AddVariable(out, kMiddleFlagNames[p][a], m_middleFlags[p][a]);
+    }
+  }
+  for (size_t i = flags; i < out.size(); ++i) out[i].publishedOnly = true;
   SetVariablesPage(out, first, EffectVariable::kCameraPage);
+}
+
+void CTextEffectWithCameraObj::PullPublishedVariables(IEffectScriptScope& scope) {
+  CTextEffectWithCascadeObj::PullPublishedVariables(scope);
+  int* codes[2] = {&m_positionMiddleCode, &m_targetMiddleCode};
+  for (int p = 0; p < 2; ++p) {
+    bool has[3];
+    bool given = false;
+    for (int a = 0; a < 3; ++a) {
+      has[a] = CameraMiddleCodeHasAxis(*codes[p], a);
+      const CString name(kMiddleFlagNames[p][a]);
+      double value = 0;
+      if (HasExpression(name) && scope.GetValue(name, value)) {
+        EffectVariable flag;
+        flag.kind = EffectVariable::kInteger;
+        int read = 0;
+        flag.integer = &read;
+        flag.Set(value);
+        has[a] = read != 0;
+        given = true;
+      }
+    }
+    if (given) *codes[p] = CameraMiddleCode(has[0], has[1], has[2]);
+  }
 }
 
 // ---------------------------------------------------------------------------

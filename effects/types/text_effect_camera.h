@@ -30,6 +30,9 @@ class CTextEffectWithCameraObj : public CTextEffectWithCascadeObj {
                       const CColorTransform& cx) override;
   // The cascade's variables, then the camera's.
   void GetScriptVariables(EffectVariables& out) override;
+  // The middle flags of the position and the focus a formula gives, coded
+  // again into the two middle codes.
+  void PullPublishedVariables(IEffectScriptScope& scope) override;
 
   // ---- the camera ----
   // Evaluates the camera at p = (t + 1) / d for letter `index`.
@@ -125,6 +128,9 @@ class CTextEffectWithCameraObj : public CTextEffectWithCascadeObj {
   int m_targetMiddleCode = kMiddleNone;
   int m_hasRollMiddle = 0;
   int m_hasZoomMiddle = 0;
+  // The two codes as six flags ("_camerahasxposmiddle" ...), published to
+  // formulas.
+  int m_middleFlags[2][3] = {};
   int m_playDirection = 0;
   int m_commonAxis = 0;
   LetterKey m_scale{100, 100, 100, 0};

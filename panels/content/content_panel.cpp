@@ -2,14 +2,22 @@
 
 #include "geometry/image_obj.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/tglbtn.h>
 
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/command.h"
+#include "platform/services.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
 #include "model/scene_obj.h"
@@ -32,7 +40,7 @@ class CContentTree : public CXTree {
   CContentTree(CContentPage* page, wxWindowID id) : CXTree(page, id), m_page(page) { SetName("content tree"); }
 
  protected:
-  void OnSelectItem(int row, int /*modifiers*/) override { m_page->SelectRow(row); }
+  void OnSelectItem(int row, int modifiers) override { m_page->SelectRow(row, modifiers); }
   void OnExpandItem(int row, bool expand) override { m_page->ExpandRow(row, expand); }
   void OnItemDoubleClick(int row) override {
     if (!m_page->OpenRow(row)) CXTree::OnItemDoubleClick(row);
@@ -52,24 +60,95 @@ class CContentTree : public CXTree {
 }  // namespace
 
 void CContentPage::OnCreatePanel() {
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  // Movie | Library
+  auto* modes = new wxBoxSizer(wxHORIZONTAL);
+  m_pMode[0] = new wxToggleButton(this, kMovieModeId, "Movie");
+  m_pMode[1] = new wxToggleButton(this, kLibraryModeId, "Library");
+  for (int i = 0; i < 2; ++i) {
+    m_pMode[i]->SetCanFocus(false);
+    modes->Add(m_pMode[i], 1, wxEXPAND);
+    m_pMode[i]->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent&) { SetLibraryMode(i == 1); });
+  }
+  m_pMode[0]->SetToolTip("Show the content of the movie");
+  m_pMode[1]->SetToolTip("Show the contents of the library");
+  s->Add(modes, 0, wxEXPAND);
+  // Import (to the stage or the library, by the mode), Reload, Del,
+  // Properties.
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  struct Button {
+    int id;
+    const char* label;
+    const char* tip;
+  };
+  const Button buttons[] = {
+      {kImportToStageId, "Import to Stage", "Import a file onto the stage"},
+      {kImportToLibraryId, "Import to Library", "Import a file into the library"},
+      {kReloadId, "Reload", "Reload the content from the external file"},
+      {kDeleteId, "Del", "Delete the selected content"},
+      {kPropertiesId, "Properties", "Edit the properties or details of this content"},
+  };
+  int slot = 0;
+  for (const Button& b : buttons) {
+    auto* button = new wxButton(this, b.id, b.label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    button->SetCanFocus(false);
+    button->SetToolTip(b.tip);
+    row->Add(button, b.id == kImportToStageId || b.id == kImportToLibraryId ? 1 : 0, wxEXPAND);
+    m_pButtons[slot++] = button;
+  }
+  s->Add(row, 0, wxEXPAND);
   m_pTree = new CContentTree(this, kTreeId);
   m_pTree->SetImageSize(CObjectImages::kSize);
-  auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pTree, 1, wxEXPAND);
+  auto* add = new wxButton(this, kAddToStageId, "Add Link to Stage");
+  add->SetCanFocus(false);
+  add->SetToolTip("Add the selected content to the stage");
+  m_pButtons[slot++] = add;
+  s->Add(add, 0, wxEXPAND);
   s->SetMinSize(wxSize(180, 160));
   SetSizer(s);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowImportMenu(false); }, kImportToStageId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowImportMenu(true); }, kImportToLibraryId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReloadSelection(); }, kReloadId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelection(); }, kDeleteId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditSelectionProperties(); }, kPropertiesId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddSelectionToStage(); }, kAddToStageId);
   m_expansion.Read(kTreeId);
 }
 
 CXTree* CContentPage::GetTree() const { return m_pTree; }
+
+wxButton* CContentPage::GetButton(int id) const {
+  for (wxButton* b : m_pButtons)
+    if (b && b->GetId() == id) return b;
+  return nullptr;
+}
+
+bool CContentPage::CanPlace(const CDorvoObj* item) {
+  return item && ((item->IsSymbolObj() && !item->IsSceneObj()) || dynamic_cast<const CMediaContentObj*>(item) ||
+                  dynamic_cast<const CImageObj*>(item));
+}
+
+void CContentPage::SetLibraryMode(bool library) {
+  if (m_options.libraryMode != library) {
+    m_options.libraryMode = library;
+    m_selection.clear();
+    m_anchor = -1;
+  }
+  RefreshPanel();
+}
 
 void CContentPage::RefreshPanel() {
   if (!m_pTree || m_pDragged) return;
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  m_model.Fill(root ? root->GetLibrary() : nullptr, m_expansion, false);
-  if (m_model.Find(m_pSelected) < 0) m_pSelected = nullptr;
+  m_model.Fill(root, m_options, m_expansion);
+  // Items gone from the tree leave the selection.
+  std::vector<CDorvoObj*> kept;
+  for (CDorvoObj* o : m_selection)
+    if (m_model.Find(o) >= 0) kept.push_back(o);
+  m_selection.swap(kept);
   // Rows drawn as before keep their measured widths; only the rows in view
   // are drawn.
   std::vector<XTreeRow> rows;
@@ -81,9 +160,10 @@ void CContentPage::RefreshPanel() {
     row.depth = item.depth;
     row.hasChildren = item.hasChildren;
     row.expanded = item.expanded;
-    row.selected = item.object == m_pSelected;
+    row.selected = item.object && std::find(m_selection.begin(), m_selection.end(), item.object) != m_selection.end();
+    row.bold = !item.object;
     row.image = item.icon > 0 ? item.icon : -1;
-    if (row.selected) caret = int(rows.size());
+    if (row.selected && (caret < 0 || item.object == m_selection.front())) caret = int(rows.size());
     rows.push_back(std::move(row));
   }
   m_pTree->SetRows(std::move(rows));
@@ -91,6 +171,74 @@ void CContentPage::RefreshPanel() {
   // Items' own pictures (thumbnails) may show what changed.
   m_images.ForgetThumbnails(m_model.GetItems().size());
   if (IsShowFormattingOn()) m_pTree->Refresh(false);
+  ShowButtons();
+}
+
+void CContentPage::ShowButtons() {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const bool library = m_options.libraryMode;
+  const bool hasScenes = root && root->HasChildren();
+  m_pMode[0]->SetValue(!library);
+  m_pMode[1]->SetValue(library);
+  for (wxToggleButton* b : m_pMode) b->Enable(hasScenes);
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  bool placeable = !items.empty(), reloadable = false, deletable = !items.empty();
+  for (CDorvoObj* o : items) {
+    placeable = placeable && (library ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj());
+    reloadable = reloadable || dynamic_cast<CImageObj*>(o);
+    // In movie mode the library's items are not listed; scenes, scripts
+    // and effects are deleted elsewhere.
+    deletable = deletable && library;
+  }
+  GetButton(kImportToStageId)->Show(!library);
+  GetButton(kImportToLibraryId)->Show(library);
+  GetButton(kImportToStageId)->Enable(hasScenes);
+  GetButton(kImportToLibraryId)->Enable(hasScenes);
+  GetButton(kReloadId)->Enable(library && reloadable);
+  GetButton(kDeleteId)->Enable(deletable);
+  GetButton(kPropertiesId)->Enable(items.size() == 1 && (HasContentEditor(items[0]) || items[0]->IsSymbolObj()));
+  wxButton* add = GetButton(kAddToStageId);
+  add->SetLabel(library ? "Add Link to Stage" : "Add Copy to Stage");
+  add->Enable(placeable);
+  Layout();
+}
+
+void CContentPage::ShowImportMenu(bool toLibrary) {
+  // The document's import commands, onto the stage or into the library.
+  struct Item {
+    UINT command;
+    const char* text;
+  };
+  static const Item kToStage[] = {{33515, "So&und..."},     {33521, "&Video..."},  {33512, "Ima&ge..."},
+                                  {33508, "A&nimation..."}, {33519, "V&ector..."}, {33517, "&Text..."}};
+  static const Item kToLibrary[] = {
+      {33513, "So&und..."}, {33520, "&Video..."}, {33511, "I&mage..."}, {33507, "A&nimation..."}, {33518, "V&ector..."}};
+  wxMenu menu;
+  if (toLibrary) {
+    for (const Item& i : kToLibrary) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+  } else {
+    for (const Item& i : kToStage) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+  }
+  wxButton* button = GetButton(toLibrary ? kImportToLibraryId : kImportToStageId);
+  const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().y));
+  const UINT command = tree_menu::Track(menu, this, at.x, at.y);
+  if (!command) return;
+  if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(command);
+}
+
+std::vector<CDorvoObj*> CContentPage::GetSelectedItems() const {
+  std::vector<CDorvoObj*> out;
+  for (const TreeItem& item : m_model.GetItems())
+    if (item.object && std::find(m_selection.begin(), m_selection.end(), item.object) != m_selection.end() &&
+        std::find(out.begin(), out.end(), item.object) == out.end())
+      out.push_back(item.object);
+  return out;
+}
+
+void CContentPage::SelectItems(const std::vector<CDorvoObj*>& items) {
+  m_selection = items;
+  RefreshPanel();
 }
 
 CDorvoObj* CContentPage::ObjectOf(int row) const {
@@ -101,7 +249,7 @@ CDorvoObj* CContentPage::ObjectOf(int row) const {
 void CContentPage::PrepareRows(int first, int last) {
   // Items are read only while the rows are the library's: not inside an
   // edit (the refresh at its end fills them again).
-  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model, first, last);
+  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model.GetItems(), first, last);
 }
 
 const wxBitmap* CContentPage::RowImage(int row) {
@@ -109,24 +257,53 @@ const wxBitmap* CContentPage::RowImage(int row) {
   return m_images.ImageOf(row, m_model.GetItems()[size_t(row)].icon);
 }
 
-void CContentPage::SelectRow(int row) {
+void CContentPage::SelectRow(int row, int modifiers) {
   CDorvoObj* item = ObjectOf(row);
-  if (m_bFilling || !item || item == m_pSelected) return;
-  m_pSelected = item;
+  if (m_bFilling || !item) return;
+  if ((modifiers & wxMOD_SHIFT) && m_anchor >= 0) {
+    // From the anchor to the row, items only.
+    const int a = std::min(m_anchor, row), b = std::max(m_anchor, row);
+    if (!(modifiers & wxMOD_CONTROL)) m_selection.clear();
+    for (int r = a; r <= b; ++r)
+      if (CDorvoObj* o = ObjectOf(r); o && std::find(m_selection.begin(), m_selection.end(), o) == m_selection.end())
+        m_selection.push_back(o);
+  } else if (modifiers & wxMOD_CONTROL) {
+    const auto it = std::find(m_selection.begin(), m_selection.end(), item);
+    if (it != m_selection.end()) {
+      m_selection.erase(it);
+    } else {
+      m_selection.push_back(item);
+    }
+    m_anchor = row;
+  } else {
+    if (m_selection.size() == 1 && m_selection.front() == item) return;
+    m_selection.assign(1, item);
+    m_anchor = row;
+  }
   RefreshPanel();
 }
 
 void CContentPage::ExpandRow(int row, bool expand) {
   if (row < 0 || row >= int(m_model.GetItems().size())) return;
-  m_expansion.SetExpanded(m_model.PathOf(row), expand);
+  // Only groups open and close; the state kept is the closed groups'.
+  if (!m_model.IsGroupRow(row)) return;
+  m_expansion.SetExpanded(m_model.PathOf(row), !expand);
   m_expansion.Write(kTreeId);
   RefreshPanel();
 }
 
+void CContentPage::ExpandGroup(int group, bool expand) {
+  for (int row = 0; row < int(m_model.GetItems().size()); ++row)
+    if (m_model.IsGroupRow(row) && m_model.GroupOfRow(row) == group) {
+      ExpandRow(row, expand);
+      return;
+    }
+}
+
 bool CContentPage::CanRenameRow(int row) const {
-  // Only the library's own items are renamed in place, not the library.
+  // Only the library's own items are renamed in place.
   const CDorvoObj* item = ObjectOf(row);
-  return item && !item->IsContentList();
+  return item && m_options.libraryMode && !item->IsContentList();
 }
 
 void CContentPage::RenameRow(int row, const CString& name) {
@@ -144,9 +321,10 @@ bool CContentPage::OpenRow(int row) {
 }
 
 bool CContentPage::BeginDrag(int row) {
-  // Symbols, sounds and videos have instances to place.
+  // Symbols, images, sounds and videos of the library have instances to
+  // place; one item at a time.
   CDorvoObj* item = ObjectOf(row);
-  if (!item || (!item->IsSymbolObj() && !dynamic_cast<CMediaContentObj*>(item))) return false;
+  if (!m_options.libraryMode || !CanPlace(item) || m_selection.size() > 1) return false;
   m_pDragged = item;
   if (!m_pTree->HasCapture()) m_pTree->CaptureMouse();
   m_pTree->Bind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
@@ -193,6 +371,7 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   if (!item) {
     // Away from the items the menu offers Paste alone (an empty library
     // too).
+    if (!m_options.libraryMode) return;
     root.SelectLibraryItems({});
     if (!doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste)) return;
     std::unique_ptr<wxMenu> menu(tree_menu::BuildContentPasteMenu());
@@ -200,18 +379,38 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
       doccmd::RunDocumentCommand(*doc, doccmd::kLibraryPaste);
     return;
   }
-  // The library commands act on the library's selection: the item.
-  root.SelectLibraryItems({item});
-  tree_menu::SContentClipboard clipboard;
-  clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
-  clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
-  clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
-  std::unique_ptr<wxMenu> menu(
-      tree_menu::BuildContentMenu(item->IsSymbolObj() || dynamic_cast<CMediaContentObj*>(item),
-                                  HasContentEditor(item) || item->IsSymbolObj(), clipboard,
-                                  dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item),
-                                  item->IsSymbolObj()));
-  RunCommand(item, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
+  // The menu acts on the selection when the item is in it, else on the
+  // item alone.
+  if (std::find(m_selection.begin(), m_selection.end(), item) == m_selection.end()) SelectItems({item});
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  const bool library = m_options.libraryMode;
+  bool placeable = !items.empty();
+  for (CDorvoObj* o : items) placeable = placeable && (library ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj());
+  std::unique_ptr<wxMenu> menu;
+  if (library) {
+    root.SelectLibraryItems(items);
+    tree_menu::SContentClipboard clipboard;
+    clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
+    clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
+    clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
+    menu.reset(tree_menu::BuildContentMenu(placeable, HasContentEditor(item) || item->IsSymbolObj(), clipboard,
+                                           dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item),
+                                           item->IsSymbolObj()));
+  } else {
+    // The movie's own objects: a copy goes to the stage; their properties.
+    menu = std::make_unique<wxMenu>();
+    if (placeable) menu->Append(WxIdFromCommand(tree_menu::kPlaceOnStage), "Add &Copy to Stage");
+    if (item->IsSymbolObj()) menu->Append(WxIdFromCommand(tree_menu::kContentProperties), "P&roperties...");
+  }
+  if (library && placeable) {
+    if (wxMenuItem* place = menu->FindItem(WxIdFromCommand(tree_menu::kPlaceOnStage))) place->SetItemLabel("Add &Link to Stage");
+  }
+  if (item->IsSymbolObj() && item->HasAuthoring()) {
+    menu->AppendSeparator();
+    menu->Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
+  }
+  const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  RunCommand(item, command);
 }
 
 bool CContentPage::TreeKey(const wxKeyEvent& key) {
@@ -222,41 +421,115 @@ bool CContentPage::TreeKey(const wxKeyEvent& key) {
                        : control && code == 'X'                        ? doccmd::kLibraryCut
                        : control && code == 'V'                        ? doccmd::kLibraryPaste
                                                                        : 0;
-  if (!m_pSelected || command == 0) return false;
-  RunCommand(m_pSelected, command);
+  CDorvoObj* item = GetSelectedItem();
+  if (!item || command == 0 || !m_options.libraryMode) return false;
+  RunCommand(item, command);
   return true;
 }
 
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askLibraryName;
+std::function<bool(wxWindow*, CString&)> CContentPage::s_askRename;
+
+void CContentPage::SetRenameAsker(std::function<bool(wxWindow* parent, CString& name)> ask) {
+  s_askRename = std::move(ask);
+}
 
 void CContentPage::SetLibraryNameAsker(std::function<bool(wxWindow* parent, CString& name)> ask) {
   s_askLibraryName = std::move(ask);
+}
+
+void CContentPage::AddSelectionToStage() {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  if (!timeline || items.empty() || timeline->IsReadonlyChildren()) return;
+  CWaitCursor wait;
+  DocUpdateScope scope(doc);
+  if (!m_options.libraryMode) {
+    // Copies of the movie's objects.
+    std::vector<CSymbolObj*> symbols;
+    for (CDorvoObj* o : items)
+      if (auto* symbol = dynamic_cast<CSymbolObj*>(o); symbol && !o->IsSceneObj()) symbols.push_back(symbol);
+    root->AddCopiesTo(symbols, *timeline);
+    return;
+  }
+  // Links to the library's items, one undo entry, all selected after.
+  CUndoGroupGuard group(doc);
+  std::vector<CDorvoObj*> placed;
+  for (CDorvoObj* o : items)
+    if (CDorvoObj* p = CanPlace(o) ? tree_edit::PlaceLibraryItem(doc, *timeline, *o, tree_edit::StageCentre(doc)) : nullptr)
+      placed.push_back(p);
+  for (CDorvoObj* p : placed) timeline->AddChildToSelection(p, true);
+}
+
+void CContentPage::DeleteSelection() {
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  if (!items.empty() && m_options.libraryMode) content_edit::DeleteContent(GetMovie(), items);
+}
+
+void CContentPage::ReloadSelection() {
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  if (items.empty() || !m_options.libraryMode) return;
+  CWaitCursor wait;
+  content_edit::ReloadContent(GetMovie(), items);
+}
+
+void CContentPage::EditSelectionProperties() {
+  if (CDorvoObj* item = GetSelectedItem()) RunCommand(item, tree_menu::kContentProperties);
 }
 
 void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || m_model.Find(item) < 0) return;
+  // The selection's commands act on all its items when the item is one of
+  // them.
+  std::vector<CDorvoObj*> items = GetSelectedItems();
+  if (std::find(items.begin(), items.end(), item) == items.end()) items.assign(1, item);
   if (command == doccmd::kLibraryCut || command == doccmd::kLibraryCopy || command == doccmd::kLibraryPaste) {
-    root->SelectLibraryItems({item});
+    root->SelectLibraryItems(items);
     doccmd::RunDocumentCommand(*doc, command);
   } else if (command == tree_menu::kDeleteContent) {
-    content_edit::DeleteContent(doc, {item});
+    if (m_options.libraryMode) content_edit::DeleteContent(doc, items);
   } else if (command == tree_menu::kRename) {
+    if (!m_options.libraryMode) return;
+    if (s_askRename) {
+      CString name = item->GetName();
+      if (s_askRename(this, name) && name != item->GetName()) content_edit::RenameLibraryItem(doc, *item, name);
+      return;
+    }
     const int row = FindItem(item);
     if (row >= 0) m_pTree->EditLabel(row);
   } else if (command == tree_menu::kContentProperties) {
-    // Content opens in its editor; a library symbol opens for editing.
+    // Content opens in its editor; a symbol opens for editing.
     if (HasContentEditor(item)) EditContentObject(item, root, this);
     else EditObjectProperties(item, root);
   } else if (command == tree_menu::kDuplicateContent) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
   } else if (command == tree_menu::kReloadContent) {
-    content_edit::ReloadContent(doc, {item});
+    content_edit::ReloadContent(doc, items);
+  } else if (command == kRemoveAuthoringCommand) {
+    // The items stop being components: their parameters and hooks go, as
+    // one undo entry.
+    std::vector<CSymbolObj*> authored;
+    for (CDorvoObj* o : items)
+      if (auto* symbol = dynamic_cast<CSymbolObj*>(o); symbol && symbol->HasAuthoring()) authored.push_back(symbol);
+    if (authored.empty()) return;
+    DocUpdateScope scope(doc);
+    CUndoGroupGuard group(doc);
+    for (CSymbolObj* symbol : authored) {
+      symbol->LogChange(CString(u"Remove Authoring ") + symbol->GetNameOrTypeName());
+      symbol->ClearComponentData();
+      symbol->Invalidate();
+    }
   } else if (command == tree_menu::kPlaceOnStage) {
-    auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
-    double width = 0, height = 0;
-    root->GetStageSize(width, height);
-    if (timeline) tree_edit::PlaceLibraryItem(doc, *timeline, *item, CDoublePoint(width / 2, height / 2));
+    if (items.size() == 1 && m_options.libraryMode) {
+      auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
+      if (timeline) tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
+    } else {
+      m_selection = items;
+      AddSelectionToStage();
+    }
   }
 }

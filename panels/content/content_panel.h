@@ -1,20 +1,23 @@
-// CContentPage: the content tree of the movie's library. Its items are the
-// library's symbols and content, each with its kind's icon (or its own
-// picture with thumbnails on); the tree draws only the rows in view.
-// Dragging a symbol out of the tree onto a drop site (the stage, the
-// outline) places an instance there. Its context menu places a symbol in
-// the middle of the stage, deletes an item (Delete does too) and opens a
-// stroke style or a colour in its dialog (a double click does too); an item
-// is renamed in place (F2, or a second click on the selected label), and the
-// instances that name it follow. Cut, Copy and Paste (the menu,
-// Ctrl+X/C/V) are the document's library clipboard commands on the item;
-// "Duplicate..." adds a copy under a name the user confirms and "Reload"
-// reads an image again from its file.
+// CContentPage: the docked "Content" panel. Its tree shows the movie's
+// library (Library mode) or what the movie itself holds (Movie mode),
+// sorted into fixed groups (Scenes, Movie Clips ... Video Resources), each
+// item with its kind's icon (or its own picture with thumbnails on); the
+// tree draws only the rows in view. Buttons above the tree switch the mode,
+// import into the library or onto the stage, reload, delete and open the
+// selected item's properties; "Add Link to Stage" (library) or "Add Copy to
+// Stage" (movie) below it places the selection in the middle of the stage.
+// Ctrl and Shift clicks select several items, which delete, copy and place
+// together. Dragging an item onto a drop site (the stage, the outline)
+// places an instance there. Its context menu offers the same commands; an
+// item is renamed in place (F2, or a second click on the selected label),
+// and the instances that name it follow.
 #pragma once
 
 #include <functional>
 
-#include "panels/trees/object_tree_model.h"
+#include <vector>
+
+#include "panels/content/content_tree_model.h"
 #include "panels/trees/tree_images.h"
 #include "platform/types.h"
 #include "properties/movie_panel.h"
@@ -26,30 +29,61 @@ class wxKeyEvent;
 class wxWindow;
 class wxMouseEvent;
 class wxMouseCaptureLostEvent;
+class wxButton;
+class wxToggleButton;
 
 class CContentPage : public CMoviePanel {
   DECLARE_DYNAMIC_INLINE(CContentPage, CMoviePanel, "CContentPage")
 
  public:
   static constexpr int kTreeId = 12340;
+  // The buttons.
+  enum : int {
+    kAddToStageId = 1375, kDeleteId = 1376, kImportToLibraryId = 1378, kImportToStageId = 1379,
+    kPropertiesId = 1380, kReloadId = 1381, kLibraryModeId = 1384, kMovieModeId = 1385
+  };
+  // "Remove Authoring" of the context menu (the frame runs it).
+  static constexpr UINT kRemoveAuthoringCommand = 33347;
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
   CXTree* GetTree() const;
-  const ObjectTreeModel& GetModel() const { return m_model; }
+  const ContentTreeModel& GetModel() const { return m_model; }
+  // Library mode (true) or movie mode; each change fills the tree again.
+  bool IsLibraryMode() const { return m_options.libraryMode; }
+  void SetLibraryMode(bool library);
+  // Opens or closes a group's row (by its group number).
+  void ExpandGroup(int group, bool expand);
+  // The selected items, in the tree's order.
+  std::vector<CDorvoObj*> GetSelectedItems() const;
+  void SelectItems(const std::vector<CDorvoObj*>& items);
+  wxButton* GetButton(int id) const;
+  // What the buttons do.
+  void AddSelectionToStage();
+  void DeleteSelection();
+  void ReloadSelection();
+  void EditSelectionProperties();
   // The tree row of a library item (-1 when not shown).
   int FindItem(const CDorvoObj* object) const { return m_model.Find(object); }
   CDorvoObj* ObjectOf(int row) const;
-  // The item the tree shows selected (the one its menu and keys act on).
-  CDorvoObj* GetSelectedItem() const { return m_pSelected; }
+  // Whether the item has instances to place on the stage (a symbol, an
+  // image, a sound or a video).
+  static bool CanPlace(const CDorvoObj* item);
+  // The first item the tree shows selected (the one its menu and keys act
+  // on).
+  CDorvoObj* GetSelectedItem() const { return m_selection.empty() ? nullptr : m_selection.front(); }
   // Asks the name under which "Duplicate..." copies an item (the program
   // installs the Add to Library dialog); false on Cancel.
   static void SetLibraryNameAsker(std::function<bool(wxWindow* parent, CString& name)> ask);
+  // Asks the new name of an item for "Rename..." (the program installs the
+  // Rename dialog); false on Cancel. Without one the name is edited in
+  // place.
+  static void SetRenameAsker(std::function<bool(wxWindow* parent, CString& name)> ask);
   // Runs a command of the tree's menu on an item (as the menu does).
   void RunCommand(CDorvoObj* item, UINT command);
 
   // What the tree's clicks, keys, renames and drags do.
-  void SelectRow(int row);
+  void SelectRow(int row, int modifiers = 0);
   void ExpandRow(int row, bool expand);
   bool CanRenameRow(int row) const;
   void RenameRow(int row, const CString& name);
@@ -66,12 +100,19 @@ class CContentPage : public CMoviePanel {
   void OnDragUp(wxMouseEvent& e);
   void OnDragCaptureLost(wxMouseCaptureLostEvent& e);
   void EndDrag();
+  void ShowButtons();
+  void ShowImportMenu(bool toLibrary);
   static std::function<bool(wxWindow*, CString&)> s_askLibraryName;
+  static std::function<bool(wxWindow*, CString&)> s_askRename;
 
   CXTree* m_pTree = nullptr;
-  ObjectTreeModel m_model;
+  ContentTreeModel m_model;
+  ContentTreeOptions m_options;
   TreeExpansionState m_expansion;
   CObjectImages m_images;
-  CDorvoObj* m_pSelected = nullptr;
+  std::vector<CDorvoObj*> m_selection;
+  int m_anchor = -1;
+  wxToggleButton* m_pMode[2] = {nullptr, nullptr};
+  wxButton* m_pButtons[7] = {};
   CDorvoObj* m_pDragged = nullptr;
 };

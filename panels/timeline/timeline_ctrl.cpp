@@ -611,6 +611,18 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       break;
     case TimelineHitKind::Flag: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      // Alt on the show column: this object alone shows; Ctrl: the column
+      // of every object takes the flag.
+      if (e.AltDown() && hit.flag == 0) {
+        m_flagObject = nullptr;
+        timeline_edit::SoloObject(doc, *timeline, *object);
+        return;
+      }
+      if (e.ControlDown()) {
+        m_flagObject = nullptr;
+        timeline_edit::ToggleFlagOfAll(doc, *timeline, hit.flag);
+        return;
+      }
       TrackFlagPresses(object, hit.flag);
       if (timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
       return;
@@ -618,7 +630,15 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::Name:
     case TimelineHitKind::Cell: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      timeline_edit::SelectRow(doc, *timeline, object, e.ControlDown(), e.ControlDown() || e.ShiftDown());
+      // A press on a selected name keeps the selection: it may be dragged.
+      const bool keep = hit.kind == TimelineHitKind::Name && hit.row > 0 && !e.ControlDown() && !e.ShiftDown() &&
+                        m_model.GetRows()[size_t(hit.row)].selected;
+      if (!keep) timeline_edit::SelectRow(doc, *timeline, object, e.ControlDown(), e.ControlDown() || e.ShiftDown());
+      if (hit.kind == TimelineHitKind::Name && hit.row > 0 && !e.ControlDown() && !e.ShiftDown()) {
+        // Dragging the names moves the selected objects up or down.
+        m_nameRow = m_nameTarget = m_model.FindRow(object);
+        m_drag = Drag::Names;
+      }
       if (hit.kind == TimelineHitKind::Cell) {
         m_cells.Press(hit.row, hit.frame, e.ShiftDown());
         m_drag = Drag::Cells;
@@ -631,7 +651,19 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::BarEnd:
     case TimelineHitKind::EndMark: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      if (!m_model.GetRows()[size_t(hit.row)].selected) timeline_edit::SelectRow(doc, *timeline, object, false, false);
+      // A selected effect's body drags every selected effect along; the
+      // selection stays as it is then.
+      m_alsoMoved.clear();
+      const std::vector<TimelineBar>& pressedBars = m_model.GetRows()[size_t(hit.row)].bars;
+      const bool barSelected = std::any_of(pressedBars.begin(), pressedBars.end(),
+                                           [&](const TimelineBar& b) { return b.effect == hit.effect && b.selected; });
+      if (hit.kind == TimelineHitKind::Bar && barSelected) {
+        for (const TimelineRow& row : m_model.GetRows())
+          for (const TimelineBar& bar : row.bars)
+            if (bar.selected && bar.effect != hit.effect && row.symbol) m_alsoMoved.emplace_back(row.symbol, bar.effect);
+      }
+      if (!m_model.GetRows()[size_t(hit.row)].selected && m_alsoMoved.empty())
+        timeline_edit::SelectRow(doc, *timeline, object, false, false);
       // The selection rebuilt the rows: find the effect again.
       const int r = m_model.FindRow(object);
       if (r < 0) break;
@@ -688,6 +720,11 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
     case Drag::Cells:
       m_cells.DragTo(std::max(0, m_metrics.RowFromY(e.GetY())), std::max(0, frame));
       break;
+    case Drag::Names: {
+      const int rows = int(m_model.GetRows().size());
+      m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
+      break;
+    }
     case Drag::Effect: {
       const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
       m_pending = DragEffectSpan(m_part, m_before, f);
@@ -900,8 +937,21 @@ void CTimelineCtrl::EndDrag(bool commit) {
   const Drag drag = m_drag;
   m_drag = Drag::None;
   if (HasCapture()) ReleaseMouse();
-  if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before))
-    timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+  if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before)) {
+    if (m_alsoMoved.empty() || m_part != TimelineHitKind::Bar) {
+      timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+    } else {
+      std::vector<std::pair<CSymbolObj*, CEffectObj*>> all = m_alsoMoved;
+      all.emplace_back(m_owner, m_effect);
+      timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
+    }
+  }
+  m_alsoMoved.clear();
+  if (drag == Drag::Names && commit && m_nameRow > 0 && m_nameTarget > 0 && m_nameTarget != m_nameRow) {
+    if (CSceneObj* timeline = m_model.GetTimeline())
+      timeline_edit::RearrangeSelection(m_movie(), *timeline, m_nameTarget - m_nameRow);
+  }
+  m_nameRow = m_nameTarget = -1;
   if (drag == Drag::Overlap && commit && m_overlapScene && m_overlapNow != m_overlapStart)
     timeline_edit::SetSceneOverlap(m_movie(), *m_overlapScene, m_overlapNow);
   m_overlapScene = nullptr;

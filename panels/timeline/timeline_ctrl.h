@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -96,7 +98,7 @@ class CTimelineCtrl : public wxWindow {
   bool DeleteEffectsOfSelection();
 
  private:
-  enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap };
+  enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap, Names };
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
   void OnLeftDown(wxMouseEvent& e);
@@ -156,6 +158,10 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // The other selected effects that move with the pressed one.
+  std::vector<std::pair<CSymbolObj*, CEffectObj*>> m_alsoMoved;
+  // A drag of the names: the row pressed and the row under the pointer.
+  int m_nameRow = -1, m_nameTarget = -1;
   // The overlap drag: the bar pressed, the scene whose overlap changes, its
   // overlap at the press and now, and the press x.
   int m_overlapHandle = -1;

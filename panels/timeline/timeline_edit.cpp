@@ -5,8 +5,10 @@
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,51 @@ bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag) {
     o->SetModifiedUp();
   }
   return true;
+}
+
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object) {
+  std::vector<CDorvoObj*> leaves;
+  CollectLeaves(timeline, leaves);
+  if (std::find(leaves.begin(), leaves.end(), &object) == leaves.end()) leaves.push_back(&object);
+  // Already alone: nothing to do.
+  const bool alone = std::all_of(leaves.begin(), leaves.end(),
+                                 [&](CDorvoObj* o) { return o->IsHiddenOwn() == (o != &object); });
+  if (alone) return false;
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Show only ") + object.GetNameOrTypeName());
+  for (CDorvoObj* o : leaves) {
+    if (o->IsHiddenOwn() == (o != &object)) continue;
+    o->SetHidden(o != &object);
+    o->SetModifiedUp();
+  }
+  return true;
+}
+
+bool MoveEffects(CDorvoDoc* doc, const std::vector<std::pair<CSymbolObj*, CEffectObj*>>& effects, int frames) {
+  if (frames == 0 || effects.empty()) return false;
+  // No effect starts before the first frame: the move stops where the
+  // earliest one reaches it.
+  int earliest = INT_MAX;
+  for (const auto& [owner, effect] : effects) earliest = std::min(earliest, effect->GetStartFrame());
+  frames = std::max(frames, -earliest);
+  if (frames == 0) return false;
+  // Each goes to its place in the order that never lets one run into
+  // another that has not moved yet: the last first when moving later.
+  std::vector<std::pair<CSymbolObj*, CEffectObj*>> order = effects;
+  std::stable_sort(order.begin(), order.end(), [frames](const auto& x, const auto& y) {
+    return frames > 0 ? x.second->GetStartFrame() > y.second->GetStartFrame()
+                      : x.second->GetStartFrame() < y.second->GetStartFrame();
+  });
+  std::vector<int> targets;
+  for (const auto& [owner, effect] : order) targets.push_back(effect->GetStartFrame() + frames);
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  bool moved = false;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const EffectSpan span{targets[i], order[i].second->GetDuration(), -1, 0};
+    moved = CommitEffectSpan(doc, *order[i].first, *order[i].second, span) || moved;
+  }
+  return moved;
 }
 
 bool SetExpanded(CDorvoDoc* doc, CDorvoObj& object, bool expand) {

@@ -4,6 +4,9 @@
 // pending values in the control and commit once, on release.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "panels/timeline/timeline_model.h"
 
 class CDorvoDoc;
@@ -38,6 +41,13 @@ bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
 // too): set on all of them when one lacks it, else taken from all; one undo
 // entry. False when the timeline holds no object.
 bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag);
+// Alt and a click on the show column: the object shows and every other
+// object of the timeline hides; one undo entry. False when it already was
+// so.
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object);
+// Several effects dragged together: each moves by `frames` (never before
+// the first frame); one undo entry.
+bool MoveEffects(CDorvoDoc* doc, const std::vector<std::pair<CSymbolObj*, CEffectObj*>>& effects, int frames);
 
 // Expands or collapses an object (a movie clip opens in the timeline);
 // false when it already was so or cannot be.

@@ -7,9 +7,16 @@
 #include "base/values/double_point.h"
 #include "base/values/matrix3.h"
 #include "components/authoring_options.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/image_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
 #include "media/audio_obj.h"
+#include "styles/fill_style.h"
 #include "media/media_content_obj.h"
 #include "media/video_obj.h"
 #include "model/dorvo_obj.h"
@@ -144,11 +151,40 @@ CDorvoObj* PlaceLibraryMedia(CDorvoDoc* doc, CSceneObj& timeline, CMediaContentO
   return stream;
 }
 
+// A library image placed: a graphic of the image's size filled with it,
+// its fill naming the item, centred on the point.
+CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& item, const CDoublePoint& at) {
+  const CSmartHandle<CBitsJPEG> bits = item.GetBits();
+  if (!bits.GetPointer() || item.GetName().IsEmpty()) return nullptr;
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Add instance of ") + item.GetName() + u" to " + timeline.GetNameOrTypeName());
+  auto* graphic = new CGraphicObj(&timeline);
+  graphic->SetName(item.GetName());
+  auto* part = new CShapeWithStyle();
+  graphic->GetOwnCore()->AddShape(part);
+  // SWF fill type 0x41: a clipped, smoothed bitmap.
+  part->MakeBitmapRectangle(0x41, bits);
+  if (part->GetFillStyleCount() > 0) part->GetFillStyle(1)->SetName(item.GetName());
+  graphic->CenterSymbolOnOrigin();
+  CMatrix3 m;
+  m.SetTranslation(at);
+  graphic->SetPlacementMatrix(m);
+  graphic->SetParent(&timeline);
+  timeline.AddChildHead(graphic);
+  timeline.ClearSelection();
+  timeline.AddChildToSelection(graphic, true);
+  timeline.SetModifiedUp();
+  return graphic;
+}
+
 }  // namespace
 
 CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at) {
+  // Nothing goes into a timeline whose children are read-only.
+  if (timeline.IsReadonlyChildren()) return nullptr;
   if (auto* medium = dynamic_cast<CMediaContentObj*>(&item))
     return item.GetName().IsEmpty() ? nullptr : PlaceLibraryMedia(doc, timeline, *medium, at);
+  if (auto* image = dynamic_cast<CImageObj*>(&item)) return PlaceLibraryImage(doc, timeline, *image, at);
   if (item.GetName().IsEmpty() || !item.IsSymbolObj() || item.IsSceneObj()) return nullptr;
   CObject* made = item.GetRuntimeClass()->CreateObject();
   auto* instance = dynamic_cast<CDorvoObj*>(made);
@@ -175,6 +211,15 @@ CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item
   timeline.AddChildToSelection(placed, true);
   timeline.SetModifiedUp();
   return placed;
+}
+
+CDoublePoint StageCentre(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return CDoublePoint();
+  // The stage's size is kept in pixels.
+  double width = 0, height = 0;
+  root->GetStageSize(width, height);
+  return CDoublePoint(width * 20 / 2, height * 20 / 2);
 }
 
 void SelectObject(CDorvoDoc* doc, CDorvoObj& object, bool add) {

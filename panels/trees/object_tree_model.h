@@ -81,6 +81,9 @@ bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after);
 // Places an instance of the library item on the timeline at a point of the
 // stage (twips) and selects it; null when the item cannot be placed.
 CDorvoObj* PlaceLibraryItem(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj& item, const CDoublePoint& at);
+// The middle of the movie's stage in twips (where "Place on Stage" puts an
+// instance); the origin without a movie.
+CDoublePoint StageCentre(CDorvoDoc* doc);
 // Selects the item's object in its parent (the outline's click).
 void SelectObject(CDorvoDoc* doc, CDorvoObj& object, bool add);
 

@@ -40,7 +40,8 @@ class CSceneTree : public CXTree {
     return o && o->GetParent() && !o->IsSceneObj();
   }
   void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
-  void OnFlagClick(int row, int flag) override { m_page->ToggleRowFlag(row, flag); }
+  void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
+  void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
   void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
@@ -214,11 +215,11 @@ bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
   // right after it among its siblings.
   auto* timeline = dynamic_cast<CSceneObj*>(below->IsSceneObj() ? below : below->GetParent());
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  double w = 0, h = 0;
-  root->GetStageSize(w, h);
   DocUpdateScope scope(doc);
   CUndoGroupGuard group(doc);
-  CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, CDoublePoint(w * 10, h * 10));
+  // A scene other than the current one becomes current first.
+  if (timeline->GetParent() == root && timeline != root->GetCurrentTimelineOpen()) root->SelectChild(timeline);
+  CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
   if (!placed) return false;
   if (below != timeline) tree_edit::MoveTo(doc, *placed, *below, true);
   return true;
@@ -332,7 +333,7 @@ void COutlinePage::RefreshPanel() {
 void COutlinePage::PrepareRows(int first, int last) {
   // Objects are read only while the rows are the movie's: not inside an
   // edit (the refresh at its end fills them again).
-  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model, first, last);
+  if (!DocUpdateScope::IsOpen(GetMovie())) m_images.DrawThumbnails(m_model.GetItems(), first, last);
 }
 
 const wxBitmap* COutlinePage::RowImage(int row) {
@@ -405,11 +406,40 @@ void COutlinePage::DropRow(int from, int to) {
   tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
 }
 
-void COutlinePage::ToggleRowFlag(int row, int flag) {
+void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {
   CDorvoObj* o = ObjectOf(row);
   if (!o) return;
   const TreeItem& item = m_model.GetItems()[size_t(row)];
-  if (item.hasFlags && !item.expanded) timeline_edit::ToggleFlag(GetMovie(), *o, flag);
+  CDorvoDoc* doc = GetMovie();
+  CDorvoObj* timeline = o->GetParent();
+  m_flagToggled = false;
+  if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) && timeline) {
+    // Ctrl: the flag of every object of the timeline; Alt on the show
+    // column: this object alone shows.
+    if (modifiers & wxMOD_ALT) {
+      if (flag == 0) timeline_edit::SoloObject(doc, *timeline, *o);
+    } else {
+      timeline_edit::ToggleFlagOfAll(doc, *timeline, flag);
+    }
+    return;
+  }
+  if (!item.hasFlags || item.expanded) return;
+  m_undoBeforeFlag = doc ? doc->GetStateList()->GetCount() : 0;
+  m_flagToggled = timeline_edit::ToggleFlag(doc, *o, flag);
+}
+
+void COutlinePage::FlagDoubleClick(int row, int flag) {
+  // The double click leaves the flag as it was, without the two undo
+  // entries, and opens the object's attributes.
+  CDorvoObj* o = ObjectOf(row);
+  CDorvoDoc* doc = GetMovie();
+  if (!o || !doc || !m_flagToggled) return;
+  timeline_edit::ToggleFlag(doc, *o, flag);
+  while (doc->GetStateList()->GetCount() > m_undoBeforeFlag) doc->DropLastUndoState();
+  m_flagToggled = false;
+  CallAfter([this] {
+    if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(kObjectAttributesCommand);
+  });
 }
 
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {

@@ -69,7 +69,9 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void RenameRow(int row, const CString& name);
   void DropRow(int from, int to);
   // Show/hide (0), lock (1) or outline view (2) of the row's object.
-  void ToggleRowFlag(int row, int flag);
+  void ToggleRowFlag(int row, int flag, int modifiers = 0);
+  void FlagDoubleClick(int row, int flag);
+  static constexpr UINT kObjectAttributesCommand = 33336;
   void ShowMenu(int row, const wxPoint& screen);
   bool TreeKey(const wxKeyEvent& key);
   // Library content dragged over the tree: the row it would go under (the
@@ -97,6 +99,8 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   CXFlatButton* m_pColumns[3] = {nullptr, nullptr, nullptr};
 
   CSceneTree* m_pTree = nullptr;
+  bool m_flagToggled = false;
+  size_t m_undoBeforeFlag = 0;
   // The object a Shift-click extends the selection from: the one clicked
   // (or reached by the keys) last without Shift. Only compared with the
   // children of the clicked object's parent, never followed.

@@ -339,7 +339,7 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   if (row < 0) return;
   const XTreeRow& r = m_rows[size_t(row)];
   if (where == kOnFlag) {
-    OnFlagClick(row, flag);
+    OnFlagClick(row, flag, e.GetModifiers());
     return;
   }
   if (where == kOnButton) {
@@ -468,7 +468,7 @@ void CXTree::OnLeftDouble(wxMouseEvent& e) {
   if (row < 0) return;
   if (where == kOnFlag) {
     // The second click of a double click toggles the flag back.
-    OnFlagClick(row, flag);
+    OnFlagDoubleClick(row, flag);
     return;
   }
   if (where == kOnButton) {

@@ -111,7 +111,10 @@ class CXTree : public wxScrolledCanvas {
   virtual void OnExpandItem(int /*row*/, bool /*expand*/) {}
   virtual void OnItemDoubleClick(int row);
   // A click on a row's flag cell.
-  virtual void OnFlagClick(int /*row*/, int /*flag*/) {}
+  virtual void OnFlagClick(int /*row*/, int /*flag*/, int /*modifiers*/) {}
+  // The second click of a double click on a flag cell (a plain click again
+  // unless the tree says otherwise).
+  virtual void OnFlagDoubleClick(int row, int flag) { OnFlagClick(row, flag, 0); }
   virtual bool CanEditItemLabel(int /*row*/) const { return false; }
   virtual void OnItemLabelEdited(int /*row*/, const CString& /*text*/) {}
   virtual bool CanDragItem(int /*row*/) const { return false; }

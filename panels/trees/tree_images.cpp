@@ -39,9 +39,8 @@ void CObjectImages::ForgetThumbnails(size_t rows) {
   m_thumbnails.resize(rows);
 }
 
-void CObjectImages::DrawThumbnails(const ObjectTreeModel& model, int first, int last) {
+void CObjectImages::DrawThumbnails(const std::vector<TreeItem>& items, int first, int last) {
   if (!IsShowFormattingOn()) return;
-  const std::vector<TreeItem>& items = model.GetItems();
   if (m_thumbnails.size() != items.size()) ForgetThumbnails(items.size());
   const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
   last = std::min(last, int(items.size()) - 1);

@@ -12,7 +12,7 @@
 
 #include <wx/bitmap.h>
 
-class ObjectTreeModel;
+struct TreeItem;
 
 class CObjectImages {
  public:
@@ -22,9 +22,9 @@ class CObjectImages {
   const wxBitmap& IconOf(int iconId, bool disabled = false);
   // The model was filled again: no row has its thumbnail yet.
   void ForgetThumbnails(size_t rows);
-  // Draws the thumbnails of the model's rows `first` to `last` that have
+  // Draws the thumbnails of the rows `first` to `last` that have
   // none yet (with the thumbnails option on; nothing otherwise).
-  void DrawThumbnails(const ObjectTreeModel& model, int first, int last);
+  void DrawThumbnails(const std::vector<TreeItem>& items, int first, int last);
   // A row's picture: its thumbnail when it has one, else its icon (null for
   // none).
   const wxBitmap* ImageOf(int row, int iconId);

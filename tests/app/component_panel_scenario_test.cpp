@@ -15,6 +15,7 @@
 #include "components/authoring_options.h"
 #include "components/component_definition.h"
 #include "components/component_parameters.h"
+#include "action_editor/script_editor.h"
 #include "components/ui/author_component_panel.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -133,7 +134,7 @@ TEST_F(ComponentPanelScenario, AuthoringAGroupBuildsItsContentFromTheHook) {
   EXPECT_EQ(params->GetCellValue(0, 0), "count");
   EXPECT_EQ(params->GetCellValue(0, CAuthorComponentPanel::kParamType), "Int");
   ShowPage(3);
-  wxTextCtrl* update = m_panel->GetHookEditor(HOOK_UPDATE);
+  auto* update = m_panel->GetHookEditor(HOOK_UPDATE);
   ASSERT_NE(update, nullptr);
   Click(update);
   m_sim.Text("var n = parameters.count > 0 ? parameters.count : 4;");
@@ -177,7 +178,7 @@ TEST_F(ComponentPanelScenario, AnotherObjectAppliesPendingEditsAndStopEndsAuthor
   m_panel->EditObject(m_bars);
   Pump(0.2);
   ShowPage(3);
-  wxTextCtrl* update = m_panel->GetHookEditor(HOOK_UPDATE);
+  auto* update = m_panel->GetHookEditor(HOOK_UPDATE);
   Click(update);
   m_sim.Text("this.built = 1;");
   Pump(0.3);

@@ -297,6 +297,8 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   ASSERT_NE(content, nullptr);
   Activate(content);
   const int starRow = content->FindItem(m_star);
+  if (starRow >= 0) content->GetTree()->EnsureVisible(starRow);
+  Pump(0.1);
   wxRect sr;
   ASSERT_TRUE(starRow >= 0 && content->GetTree()->GetRowRect(starRow, sr, true));
   const size_t beforeDrop = Undos();

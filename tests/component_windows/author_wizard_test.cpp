@@ -13,6 +13,7 @@
 #include "components/authoring_options.h"
 #include "components/component_hook_runner.h"
 #include "components/script_engine.h"
+#include "action_editor/script_editor.h"
 #include "components/ui/author_component_panel.h"
 #include "components/ui/component_commands.h"
 #include "model/component_hooks.h"
@@ -70,8 +71,8 @@ TEST_F(AuthorWizardTest, TheMovieIsAuthoredWithItsFilesAndEveryHook) {
   ASSERT_NE(files, nullptr);
   files->SetCellValue(0, 0, "intro.png");
   files->SetCellValue(0, 2, "Yes");
-  wxTextCtrl* update = wizard->GetHookEditor(HOOK_UPDATE);
-  wxTextCtrl* beforeExport = wizard->GetHookEditor(HOOK_BEFORE_EXPORT);
+  auto* update = wizard->GetHookEditor(HOOK_UPDATE);
+  auto* beforeExport = wizard->GetHookEditor(HOOK_BEFORE_EXPORT);
   ASSERT_TRUE(update && beforeExport);
   update->SetValue("frameRate = 12;");
   beforeExport->SetValue("trace('exporting');");
@@ -115,7 +116,7 @@ TEST_F(AuthorWizardTest, UndoShowsTheObjectAsItWasAndAnnouncesLostEdits) {
   ASSERT_TRUE(m_frame->ExecuteCommand(component_commands::kAuthorWizard));
   CAuthorComponentPanel* wizard = Wizard();
   ASSERT_EQ(wizard->GetAuthoredObject(), root);
-  wxTextCtrl* update = wizard->GetHookEditor(HOOK_UPDATE);
+  auto* update = wizard->GetHookEditor(HOOK_UPDATE);
   update->SetValue("trace(1);");
   Click(*wizard, CAuthorComponentPanel::kApplyId);
   ASSERT_EQ(root->GetHookText(HOOK_UPDATE), CString(u"trace(1);"));

@@ -11,6 +11,10 @@
 #include "components/component_parameters.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/prop_item.h"
+#include "document/content_list.h"
+#include "document/doc_update_scope.h"
+#include "model/sprite_obj.h"
+#include "panels/trees/object_tree_model.h"
 #include "shell/framework/dock_panel.h"
 #include "support/wx_screenshot.h"
 #include "window_fixture.h"
@@ -47,7 +51,109 @@ bool RowsPainted(wxWindow* w) {
   return test_support::PumpUntil([&] { return DarkPixelsOnScreen(w) > 50; }, 5);
 }
 
-class ParametersPanelTest : public FrameTest {};
+class ParametersPanelTest : public FrameTest {
+ protected:
+  // The docked panel, shown.
+  CPropListPage* ShowPanel() {
+    CPropListPage* panel = nullptr;
+    for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+      if (auto* p = dynamic_cast<CPropListPage*>(bar)) panel = p;
+    if (panel) {
+      m_frame->ShowPanelBar(panel);
+      m_frame->RefreshPanels();
+    }
+    return panel;
+  }
+  static std::vector<SComponentParameter> CountAndCaption() {
+    std::vector<SComponentParameter> params(2);
+    params[0].name = u"count";
+    params[0].displayName = u"Count";
+    params[0].type = 1;
+    params[0].control = 4;
+    params[1].name = u"caption";
+    params[1].displayName = u"Caption";
+    params[1].type = 3;
+    params[1].control = 1;
+    return params;
+  }
+  // A movie clip with the two parameters in the library, and an instance of
+  // it on the scene.
+  CDorvoObj* AddLibraryComponentInstance() {
+    CDorvoObj* placed = nullptr;
+    DocUpdateScope scope(m_doc);
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    auto* master = new CSpriteObj(library, true);
+    library->AddChildTail(master);
+    master->SetName(CString(u"Counter"));
+    AddShape(*master, u"face");
+    ApplyParameterDefinitions(*master, CountAndCaption());
+    placed = tree_edit::PlaceLibraryItem(m_doc, *m_scene, *master, CDoublePoint(200, 200));
+    return placed;
+  }
+  // Types a value into a row of the list as the user does.
+  void TypeIntoRow(CPropGrid* list, size_t row, const char* text) {
+    wxPropertyGrid* grid = list->GetGrid();
+    grid->SelectProperty(list->GetRow(row), true);
+    test_support::Pump(0.2);
+    wxUIActionSimulator sim;
+    if (wxWindow* editor = grid->GetEditorControl()) {
+      editor->SetFocus();
+      test_support::Pump(0.1);
+      sim.Char('a', wxMOD_CONTROL);
+    }
+    sim.Text(text);
+    sim.Char(WXK_RETURN);
+  }
+};
+
+TEST_F(ParametersPanelTest, AChangeReachesEverySelectedComponentButLibraryInstances) {
+  CGraphicObj* a = AddShape(*m_scene, u"a");
+  CGraphicObj* b = AddShape(*m_scene, u"b");
+  ApplyParameterDefinitions(*a, CountAndCaption());
+  ApplyParameterDefinitions(*b, CountAndCaption());
+  ChangeParameterValues(*b, {{CString(u"caption"), CQJValue(CString(u"own"))}});
+  CDorvoObj* linked = AddLibraryComponentInstance();
+  ASSERT_NE(linked, nullptr);
+  ASSERT_TRUE(linked->IsLibraryInstance());
+  // Behind the two: the panel shows the first selected object, a or b.
+  tree_edit::MoveTo(m_doc, *linked, *b, true);
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+    m_scene->AddChildToSelection(a, false);
+    m_scene->AddChildToSelection(b, true);
+    m_scene->AddChildToSelection(linked, true);
+  }
+  CPropListPage* panel = ShowPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetShownObject() != nullptr; }, 5));
+  CDorvoObj* shown = panel->GetShownObject();
+  ASSERT_TRUE(shown == a || shown == b);
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  TypeIntoRow(panel->GetList(), 0, "7");
+  ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*a, CString(u"count")).ToInt() == 7; }, 5));
+  EXPECT_EQ(GetParameterValue(*b, CString(u"count")).ToInt(), 7);
+  EXPECT_EQ(GetParameterValue(*b, CString(u"caption")).ToString().ToUtf8(), "own") << "only the changed value goes over";
+  EXPECT_NE(GetParameterValue(*linked, CString(u"count")).ToInt(), 7) << "a library instance stays as its master";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1) << "one undo entry for all";
+  test_support::Screenshot(m_frame, "two_components");
+
+  // The library instance alone: its list is greyed and takes no change.
+  {
+    DocUpdateScope scope(m_doc);
+    m_scene->ClearSelection();
+    m_scene->AddChildToSelection(linked, false);
+  }
+  m_frame->RefreshPanels();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetShownObject() == linked; }, 5));
+  EXPECT_TRUE(panel->IsReadOnly());
+  ASSERT_GT(panel->GetList()->GetCount(), 0u);
+  EXPECT_FALSE(panel->GetList()->GetRow(0)->IsEnabled());
+  panel->GetList()->GetItem(0).SetInt(9);
+  EXPECT_FALSE(panel->ApplyItem(0));
+  EXPECT_NE(GetParameterValue(*linked, CString(u"count")).ToInt(), 9);
+  test_support::Screenshot(m_frame, "library_instance");
+}
 
 
 TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {

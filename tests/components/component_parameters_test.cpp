@@ -122,5 +122,25 @@ TEST(ComponentParameterRules, NamesAndControlsThatFitTheType) {
   }
 }
 
+// Which cells of the parameters page mean something for a row's type and
+// control, and when the display texts do not pair with the control values.
+TEST(ParameterCells, DisabledByTypeAndControlAndMismatchedLists) {
+  struct Case {
+    int column, type, control;
+    bool disabled;
+  } cases[] = {
+      {5, -1, 1, true},  {5, 1, 1, false}, {5, 3, 1, true},   {5, 3, 2, false}, {5, 3, 4, false},
+      {5, 10, 12, false}, {5, 5, 5, true}, {6, 4, 2, true},   {6, 8, 13, false}, {6, 3, 3, false},
+      {6, 1, 4, true},   {7, 0, 0, true},  {7, 6, 10, true},  {7, 3, 1, false}, {2, -1, -1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsParameterCellDisabled(c.column, c.type, c.control), c.disabled)
+        << "column " << c.column << " type " << c.type << " control " << c.control;
+  EXPECT_TRUE(ParameterListsMismatch(3, CString(u"a;b;c"), CString(u"A;B")));
+  EXPECT_FALSE(ParameterListsMismatch(3, CString(u"a;b"), CString(u"A;B")));
+  EXPECT_FALSE(ParameterListsMismatch(3, CString(u"a;b"), CString()));
+  EXPECT_FALSE(ParameterListsMismatch(8 /* a list of files */, CString(u"a"), CString(u"*.png;*.jpg")));
+}
+
 }  // namespace
 }  // namespace kovrin::test

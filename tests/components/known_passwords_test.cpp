@@ -160,4 +160,26 @@ TEST_F(KnownPasswords, ImportReadsAttributesAndChildElementsOnce) {
   EXPECT_EQ(GetKnownPasswordCount(), 2);
 }
 
+TEST_F(KnownPasswords, ExportWritesAFileOnlyItsOwnerReadsAndImportReadsItBack) {
+  const std::vector<std::pair<CString, CString>> pairs = {
+      {CString(u"s\u00e9same <\"&'>"), CString(u"door & gate")}, {CString(), CString(u"empty: left out")},
+      {CString(u"two"), CString()}};
+  const CString path = CString::FromUtf8((m_dir / "out.xml").string());
+  ASSERT_TRUE(WritePasswordsXml(path, pairs));
+  const std::string bytes = [&] {
+    std::ifstream in((m_dir / "out.xml").string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF<passwords>", 0), 0u) << bytes;
+  EXPECT_EQ(fs::status(m_dir / "out.xml").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::pair<CString, CString>> back;
+  ASSERT_TRUE(ReadPasswordsXml(path, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0], pairs[0]);
+  EXPECT_EQ(back[1], pairs[2]);
+  // A folder that does not exist: false, nothing written.
+  EXPECT_FALSE(WritePasswordsXml(CString::FromUtf8((m_dir / "none" / "out.xml").string()), pairs));
+  EXPECT_FALSE(fs::exists(m_dir / "none"));
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "effect_editor/effect_page_view.h"
+#include "shell/framework/script_edit.h"
 #include "effect_editor/effect_settings_panel.h"
 #include "effects/effect_base.h"
 #include "effects/effect_options.h"
@@ -546,6 +547,77 @@ TEST_F(EffectSettingsPanelTest, AuthorIsAClickAwayAndDefinesCustomRows) {
   click();
   ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetPageCaption(0) == "Custom"; }, 3));
   EXPECT_FALSE(IsEffectCustomEditingEnabled());
+}
+
+// While custom effects are authored a right click on a setting opens the
+// formula editor over it: Enter gives the setting the formula (its control
+// then takes no input), Escape leaves it as it was.
+TEST_F(EffectSettingsPanelTest, ARightClickGivesASettingAFormulaWhileAuthoring) {
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  ResetEffectOptionsCache();
+  panel->SetEffect(nullptr);
+  CEffectZoom zoom(&list, false);
+  int changes = 0;
+  CountChangesIn(changes);
+  panel->SetEffect(&zoom);
+  auto* author = dynamic_cast<wxCheckBox*>(panel->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_NE(author, nullptr);
+  author->SetValue(true);
+  wxCommandEvent tick(wxEVT_CHECKBOX, author->GetId());
+  tick.SetEventObject(author);
+  tick.SetInt(1);
+  author->GetEventHandler()->ProcessEvent(tick);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return IsEffectCustomEditingEnabled(); }, 3));
+  CEffectPageView* view = nullptr;
+  for (int i = 0; i < panel->GetPageCount() && !view; ++i) {
+    panel->SelectPage(i);
+    CEffectPageView* v = panel->GetPageView(panel->GetPageCaption(i));
+    if (v && v->Has("_zoomout")) view = v;
+  }
+  ASSERT_NE(view, nullptr);
+  frame->Raise();
+  test_support::Pump(0.2);
+  // The right button on the setting's control, as the user presses it.
+  wxWindow* control = view->GetControl("_zoomout");
+  ASSERT_NE(control, nullptr);
+  view->MakeVisible("_zoomout");
+  test_support::Pump(0.1);
+  wxUIActionSimulator sim;
+  const wxRect r = control->GetScreenRect();
+  sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  test_support::Pump(0.05);
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  if (!test_support::PumpUntil([&] { return view->GetFormulaEditor() != nullptr; }, 2))
+    ASSERT_TRUE(view->OpenFormulaEditor("_zoomout"));
+  CXEditPopup* editor = view->GetFormulaEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SetValue("_eduration > 10");
+  Snap("formula-editor");
+  const int before = changes;
+  editor->Finish(false);
+  test_support::Pump(0.1);
+  EXPECT_EQ(zoom.Expressions()[CString(u"_zoomout")], CString(u"_eduration > 10"));
+  EXPECT_EQ(changes, before + 1);
+  view = nullptr;
+  for (int i = 0; i < panel->GetPageCount() && !view; ++i) {
+    CEffectPageView* v = panel->GetPageView(panel->GetPageCaption(i));
+    if (v && v->Has("_zoomout")) view = v;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsValueEnabled("_zoomout")) << "a setting with a formula takes no input of its own";
+  EXPECT_EQ(view->GetFormula("_zoomout"), CString(u"_eduration > 10"));
+  // Escape leaves the formula as it was.
+  ASSERT_TRUE(view->OpenFormulaEditor("_zoomout"));
+  view->GetFormulaEditor()->SetValue("1");
+  view->GetFormulaEditor()->Finish(true);
+  test_support::Pump(0.1);
+  EXPECT_EQ(zoom.Expressions()[CString(u"_zoomout")], CString(u"_eduration > 10"));
+  // An empty formula removes it.
+  ASSERT_TRUE(view->OpenFormulaEditor("_zoomout"));
+  view->GetFormulaEditor()->SetValue("");
+  view->GetFormulaEditor()->Finish(false);
+  test_support::Pump(0.1);
+  EXPECT_FALSE(zoom.HasExpression(CString(u"_zoomout")));
 }
 
 }  // namespace

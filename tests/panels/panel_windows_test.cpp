@@ -24,6 +24,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/tglbtn.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -94,6 +95,7 @@
 #include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_panel.h"
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
@@ -1394,8 +1396,17 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   ContentMenuOn(content, star);
   EXPECT_TRUE(has(tree_menu::kDeleteContent));
   ASSERT_EQ(m_scene->GetChildCount(), 2);
-  EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance() ||
-              m_scene->GetChildren().GetTail()->IsLibraryInstance());
+  CDorvoObj* placed = m_scene->GetChildren().GetHead()->IsLibraryInstance() ? m_scene->GetChildren().GetHead()
+                                                                            : m_scene->GetChildren().GetTail();
+  ASSERT_TRUE(placed->IsLibraryInstance());
+  {
+    // In the middle of the stage, in twips (the stage's size is in pixels).
+    double w = 0, h = 0;
+    m_doc->GetDocObj()->GetStageSize(w, h);
+    const CDoublePoint at = placed->GetPlacementMatrix().GetTranslation();
+    EXPECT_DOUBLE_EQ(at.x, w * 10);
+    EXPECT_DOUBLE_EQ(at.y, h * 10);
+  }
   Screenshot(m_frame, "tree_menu");
   // Copy and Paste from the menu make a second library symbol as one undo
   // entry; Cut takes it out again as one more.
@@ -3304,3 +3315,298 @@ TEST_F(PanelWindows, EachLibraryItemOpensItsOwnEditorWhereverItIsAsked) {
 }
 
 }  // namespace
+
+// A PNG file of a small ramp in the test's folder, imported into the
+// library: the library's image.
+CImageObj* ImportLibraryImage(CDocObj& root, const kovrin::test::TempDir& dir, const char* name) {
+  const std::string path = dir.File(name);
+  const kovrin::test::ImageBytes png =
+      MakePng(kovrin::test::RampImage(30, 20, false), kovrin::test::EPngKind::kRgb, false);
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  UINT message = 0;
+  return dynamic_cast<CImageObj*>(root.ImportFile(2, CString::FromUtf8(path), true, message));
+}
+
+// The content panel sorts the library into its groups and the movie's own
+// objects, effects and scripts into theirs (Movie mode); its mode buttons
+// switch between them, a group closes and stays closed, Ctrl and Shift
+// clicks select several items which the Del button deletes as one undo
+// entry, and "Add Link to Stage" puts a library image (and a symbol) in
+// the middle of the stage.
+TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
+  kovrin::test::TempDir dir;
+  CSpriteObj* star = AddLibraryStar();
+  CImageObj* image = nullptr;
+  CGraphicObj* shape = nullptr;
+  Edit([&] {
+    image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "ramp.png");
+    shape = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    AddEffect(*shape, 0, 10);
+  });
+  ASSERT_NE(image, nullptr);
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  auto groups = [&] {
+    std::vector<std::string> out;
+    const ContentTreeModel& model = content->GetModel();
+    for (int row = 0; row < int(model.GetItems().size()); ++row)
+      if (model.IsGroupRow(row)) out.push_back(model.GetItems()[size_t(row)].text.ToUtf8());
+    return out;
+  };
+  auto click = [&](wxWindow* w) {
+    ASSERT_NE(w, nullptr);
+    wxCommandEvent e(dynamic_cast<wxToggleButton*>(w) ? wxEVT_TOGGLEBUTTON : wxEVT_BUTTON, w->GetId());
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+  };
+  EXPECT_TRUE(content->IsLibraryMode());
+  EXPECT_EQ(groups(), (std::vector<std::string>{"Movie Clips", "Image Resources"}));
+  EXPECT_GE(content->FindItem(star), 0);
+  EXPECT_GE(content->FindItem(image), 0);
+  EXPECT_LT(content->FindItem(shape), 0) << "the library lists its own items only";
+  PaintTree(content->GetTree(), "content-library-groups");
+  Screenshot(m_frame, "content-library");
+  // Movie mode: the scene, its shape and the shape's effect.
+  click(content->FindWindow(CContentPage::kMovieModeId));
+  EXPECT_FALSE(content->IsLibraryMode());
+  EXPECT_EQ(groups(), (std::vector<std::string>{"Scenes", "Shapes", "Effects"}));
+  EXPECT_GE(content->FindItem(shape), 0);
+  EXPECT_LT(content->FindItem(star), 0);
+  EXPECT_EQ(content->GetButton(CContentPage::kAddToStageId)->GetLabel(), "Add Copy to Stage");
+  EXPECT_TRUE(content->GetButton(CContentPage::kImportToStageId)->IsShown());
+  EXPECT_FALSE(content->GetButton(CContentPage::kImportToLibraryId)->IsShown());
+  PaintTree(content->GetTree(), "content-movie-groups");
+  Screenshot(m_frame, "content-movie");
+  // A copy of the shape goes to the stage.
+  content->SelectItems({shape});
+  click(content->GetButton(CContentPage::kAddToStageId));
+  EXPECT_EQ(m_scene->GetChildCount(), 2);
+  click(content->FindWindow(CContentPage::kLibraryModeId));
+  EXPECT_TRUE(content->IsLibraryMode());
+  EXPECT_EQ(content->GetButton(CContentPage::kAddToStageId)->GetLabel(), "Add Link to Stage");
+  // A closed group stays closed over a refill, in its mode only.
+  content->ExpandGroup(ContentTreeModel::kMovieClips, false);
+  EXPECT_LT(content->FindItem(star), 0);
+  content->SetLibraryMode(false);
+  content->SetLibraryMode(true);
+  EXPECT_LT(content->FindItem(star), 0);
+  content->ExpandGroup(ContentTreeModel::kMovieClips, true);
+  ASSERT_GE(content->FindItem(star), 0);
+
+  // Add Link to Stage: the image as a picture in the middle of the stage.
+  double w = 0, h = 0;
+  m_doc->GetDocObj()->GetStageSize(w, h);
+  content->SelectItems({image});
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  click(content->GetButton(CContentPage::kAddToStageId));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  CDorvoObj* picture = m_scene->GetFirstSelectedChild();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->IsGraphicObj());
+  EXPECT_EQ(picture->GetName(), image->GetName());
+  EXPECT_EQ(picture->GetPlacementMatrix().GetTranslation(), CDoublePoint(w * 10, h * 10));
+
+  // Ctrl and Shift clicks: three items, deleted together as one entry.
+  CSpriteObj* moon = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    moon = new CSpriteObj(library, true);
+    library->AddChildTail(moon);
+    moon->SetName(CString(u"Moon"));
+  });
+  CXTree* tree = content->GetTree();
+  auto press = [&](CDorvoObj* item, int modifiers) {
+    wxRect r;
+    ASSERT_TRUE(ShowContentRow(content, item, r));
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
+    e.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    e.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(e.GetPosition());
+    up.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(up);
+  };
+  press(moon, 0);
+  press(star, wxMOD_SHIFT);  // Moon and Star are both movie clips
+  press(image, wxMOD_CONTROL);
+  EXPECT_EQ(content->GetSelectedItems().size(), 3u);
+  PaintTree(tree, "content-three-selected");
+  m_services->messageAnswers.push_back({IDYES, false});
+  const size_t before = m_doc->GetStateList()->GetCount();
+  click(content->GetButton(CContentPage::kDeleteId));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+  EXPECT_LT(content->FindItem(star), 0);
+  EXPECT_LT(content->FindItem(moon), 0);
+  EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star")), nullptr);
+  m_doc->Undo();
+  EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star")), nullptr);
+  EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Moon")), nullptr);
+}
+
+// A library image dragged onto a drop site (the stage stands for any)
+// becomes a picture there; a timeline whose children are read-only takes
+// nothing.
+TEST_F(PanelWindows, ALibraryImageDroppedOnADropSiteBecomesAPicture) {
+  kovrin::test::TempDir dir;
+  CImageObj* image = nullptr;
+  Edit([&] { image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "drop.png"); });
+  ASSERT_NE(image, nullptr);
+  auto* siteFrame = new wxFrame(nullptr, wxID_ANY, "site", wxPoint(300, 300), wxSize(200, 200));
+  siteFrame->Show();
+  wxWindow* site = new wxWindow(siteFrame, wxID_ANY, wxPoint(0, 0), wxSize(200, 200));
+  content_drag::RegisterDropSite(site, [&](CDorvoObj* item, const wxPoint& p) {
+    return tree_edit::PlaceLibraryItem(m_doc, *m_scene, *item, CDoublePoint(p.x * 20.0, p.y * 20.0)) != nullptr;
+  });
+  Pump(0.1);
+  const wxPoint screen = site->ClientToScreen(wxPoint(30, 40));
+  ASSERT_TRUE(content_drag::DropAt(image, screen));
+  ASSERT_EQ(m_scene->GetChildCount(), 1);
+  CDorvoObj* placed = m_scene->GetChildren().GetHead();
+  EXPECT_TRUE(placed->IsGraphicObj());
+  EXPECT_EQ(placed->GetPlacementMatrix().GetTranslation(), CDoublePoint(600, 800));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(placed));
+  // A later change of the scene is undone with the picture in it.
+  timeline_edit::ToggleFlag(m_doc, *placed, 1);
+  EXPECT_NO_THROW(m_doc->Undo());
+  EXPECT_NO_THROW(m_doc->Undo());
+  EXPECT_NO_THROW(m_doc->Redo());
+  Edit([&] { m_scene->SetReadonlyChildren(true); });
+  EXPECT_FALSE(content_drag::DropAt(image, screen));
+  EXPECT_EQ(m_scene->GetChildCount(), 1);
+  siteFrame->Destroy();
+  Pump(0.1);
+}
+
+// The outline's flag cells with keys: Ctrl-click locks every object of the
+// timeline, Alt-click on the show column shows the object alone; a double
+// click leaves the flag as it was, without undo entries.
+TEST_F(PanelWindows, TheOutlinesFlagClicksWithCtrlAndAltActOnTheTimeline) {
+  CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
+  COutlinePage* outline = OutlineWithShapesAB(a, b);
+  Edit([&] { c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c"); });
+  CXTree* tree = outline->GetTree();
+  auto clickFlag = [&](CDorvoObj* o, int flag, int modifiers, wxEventType type = wxEVT_LEFT_DOWN) {
+    wxRect cell;
+    ASSERT_TRUE(tree->GetFlagRect(outline->FindItem(o), flag, cell));
+    wxMouseEvent e(type);
+    e.SetPosition(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+    e.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    e.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  clickFlag(b, 1, wxMOD_CONTROL);
+  EXPECT_TRUE(a->IsLockedOwn() && b->IsLockedOwn() && c->IsLockedOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  clickFlag(b, 0, wxMOD_ALT);
+  EXPECT_TRUE(a->IsHiddenOwn());
+  EXPECT_FALSE(b->IsHiddenOwn());
+  EXPECT_TRUE(c->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  PaintTree(tree, "outline-solo");
+  // A double click on a's outline cell: press (toggles), then the double
+  // click takes it back with both entries.
+  clickFlag(a, 2, 0);
+  EXPECT_TRUE(a->IsOutlineOwn());
+  clickFlag(a, 2, 0, wxEVT_LEFT_DCLICK);
+  EXPECT_FALSE(a->IsOutlineOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  m_doc->Undo();
+  CDorvoObj* aAgain = m_doc->GetDocObj()->GetChildren().GetHead()->FindDescendantByName(CString(u"a"), false, nullptr, true);
+  ASSERT_NE(aAgain, nullptr);
+  EXPECT_FALSE(aAgain->IsHiddenOwn());
+}
+
+// The timeline by the mouse: Alt-click on a show cell solos the object,
+// dragging a name moves the selected objects down the stacking order, and
+// dragging the body of one of several selected effects moves them all;
+// each one undo entry.
+TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsTogether) {
+  CGraphicObj *a = nullptr, *b = nullptr, *c = nullptr;
+  CEffectObj *ea = nullptr, *eb = nullptr, *ec = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 255, 0), 20, u"b");
+    c = AddShape(*m_scene, CColor(0, 0, 255), 20, u"c");
+    ea = AddEffect(*a, 0, 10);
+    eb = AddEffect(*b, 2, 10);
+    ec = AddEffect(*c, 4, 10);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  m_frame->ShowPanelBar(page);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  CTimelineCtrl* ctrl = page->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput input{ctrl};
+  auto rowOf = [&](CDorvoObj* o) { return ctrl->GetModel().FindRow(o); };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  // Alt on b's show cell.
+  {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 0);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  EXPECT_TRUE(a->IsHiddenOwn() && c->IsHiddenOwn());
+  EXPECT_FALSE(b->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  Edit([&] {
+    for (CGraphicObj* o : {a, c}) o->SetHidden(false);
+  });
+  // a's name dragged down past c: a goes to the back.
+  Edit([&] { m_scene->SelectOnly(a, false); });
+  ctrl->RefreshFromDocument();
+  const size_t beforeName = m_doc->GetStateList()->GetCount();
+  input.Mouse(wxEVT_LEFT_DOWN, input.Name(rowOf(a)), true);
+  input.Mouse(wxEVT_MOTION, input.Name(rowOf(c)), true);
+  input.Mouse(wxEVT_LEFT_UP, input.Name(rowOf(c)), false);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(a)), 2);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeName + 1);
+  // Three selected effects of c: dragging one body three frames on moves
+  // all of them.
+  CEffectObj *c2 = nullptr, *c3 = nullptr;
+  Edit([&] {
+    c2 = AddEffect(*c, 20, 5);
+    c3 = AddEffect(*c, 30, 5);
+    m_scene->SelectOnly(c, false);
+    CEffectList& list = c->GetEffectList();
+    list.ClearSelection();
+    for (CEffectObj* e : {ec, c2, c3}) list.AddChildToSelection(e, true);
+  });
+  ASSERT_TRUE(c->GetEffectList().IsChildObjectSelected(ec) && c->GetEffectList().IsChildObjectSelected(c3));
+  ctrl->RefreshFromDocument();
+  const size_t beforeDrag = m_doc->GetStateList()->GetCount();
+  const int row = rowOf(c);
+  const wxPoint from = ctrl->PointOfCell(row, 22), to = ctrl->PointOfCell(row, 25);
+  input.Mouse(wxEVT_LEFT_DOWN, from, true);
+  input.Mouse(wxEVT_MOTION, to, true);
+  input.Mouse(wxEVT_LEFT_UP, to, false);
+  EXPECT_EQ(ec->GetStartFrame(), 7);
+  EXPECT_EQ(c2->GetStartFrame(), 23);
+  EXPECT_EQ(c3->GetStartFrame(), 33);
+  EXPECT_EQ(ea->GetStartFrame(), 0) << "an effect not selected stays";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
+  Screenshot(m_frame, "timeline-effects-dragged");
+  m_doc->Undo();
+  // Undo brings the objects back as they were (new ones): found by name.
+  auto* cAgain = dynamic_cast<CSymbolObj*>(
+      m_doc->GetDocObj()->GetChildren().GetHead()->FindDescendantByName(CString(u"c"), false, nullptr, true));
+  ASSERT_NE(cAgain, nullptr);
+  std::vector<int> starts;
+  for (POSITION p = cAgain->GetEffectList().GetChildren().GetHeadPosition(); p;)
+    starts.push_back(static_cast<CEffectObj*>(cAgain->GetEffectList().GetChildren().GetNext(p))->GetStartFrame());
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<int>{4, 20, 30}));
+}

@@ -1,0 +1,145 @@
+#include "components/design_time_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+
+#include "platform/services.h"
+
+namespace {
+
+ScriptAccessLookup g_lookup = nullptr;
+const ScriptAccessContext* g_current = nullptr;
+std::set<CString> g_allowed;
+
+// The real path of an existing file or folder ("" when it has none).
+std::string RealPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+  if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+std::string ToPosix(const CString& path) {
+  std::string p = path.ToUtf8();
+  // Paths written for the other system keep working.
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+}  // namespace
+
+void SetScriptAccessLookup(ScriptAccessLookup lookup) { g_lookup = lookup; }
+
+ScriptAccessContext ScriptAccessOf(CDorvoObj& object) { return g_lookup ? g_lookup(object) : ScriptAccessContext(); }
+
+ScriptAccessScope::ScriptAccessScope(const ScriptAccessContext& context) : m_previous(g_current), m_context(context) {
+  g_current = &m_context;
+}
+
+ScriptAccessScope::~ScriptAccessScope() { g_current = m_previous; }
+
+const ScriptAccessContext* CurrentScriptAccess() { return g_current; }
+
+bool ResolveScriptPath(const CString& path, bool forWriting, std::string& resolved, CString& error) {
+  resolved.clear();
+  const ScriptAccessContext* context = g_current;
+  if (!context) {
+    error = CString(u"\"") + path + u"\" was refused: only a component's scripts reach files";
+    return false;
+  }
+  std::string p = ToPosix(path);
+  if (p.empty() || p.find('\0') != std::string::npos) {
+    error = u"An empty file name was refused";
+    return false;
+  }
+  if (p.front() != '/') {
+    const std::string base = ToPosix(context->movieFolder);
+    if (base.empty()) {
+      error = CString(u"\"") + path + u"\" was refused: the movie has no folder yet (save it first)";
+      return false;
+    }
+    p = base + (base.back() == '/' ? "" : "/") + p;
+  }
+  // The file itself when it exists (links followed); else its folder, which
+  // must exist, and a plain name in it.
+  std::string real = RealPath(p);
+  if (real.empty()) {
+    const size_t slash = p.find_last_of('/');
+    const std::string name = p.substr(slash + 1);
+    const std::string folder = RealPath(slash == 0 ? std::string("/") : p.substr(0, slash));
+    if (!forWriting || folder.empty() || name.empty() || name == "." || name == "..") {
+      error = CString(u"\"") + path + u"\" was not found";
+      return false;
+    }
+    real = folder + (folder.back() == '/' ? "" : "/") + name;
+  }
+  for (const CString* root : {&context->movieFolder, &context->componentFolder, &context->tempFolder}) {
+    const std::string folder = RealPath(ToPosix(*root));
+    if (!folder.empty() && IsInside(real, folder)) {
+      resolved = real;
+      return true;
+    }
+  }
+  error = CString(u"\"") + path +
+          u"\" was refused: a component's script reaches only the movie's folder, the component's folder and the "
+          u"temporary folder";
+  return false;
+}
+
+bool MayOpenForScript(const CString& target, CString& error) {
+  const ScriptAccessContext* context = g_current;
+  if (!context) {
+    error = CString(u"Opening \"") + target + u"\" was refused: only a component's scripts open files";
+    return false;
+  }
+  const CString who = context->component.IsEmpty() ? CString(u"(unnamed)") : context->component;
+  if (g_allowed.count(who)) return true;
+  MessageBoxRequest ask;
+  ask.text = CString(u"The component \"") + who + u"\" wants to open \"" + target +
+             u"\" with the desktop's program for it.\n\nAllow this component to open files and addresses until "
+             u"the program ends?";
+  ask.style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+  if (Services().ShowMessageBox(ask).answer != IDYES) {
+    error = CString(u"Opening \"") + target + u"\" was not allowed";
+    return false;
+  }
+  g_allowed.insert(who);
+  return true;
+}
+
+void ForgetScriptOpenConsent() { g_allowed.clear(); }
+
+bool WriteScriptTextFile(const std::string& path, const CString& text) {
+  return WriteFileReplacing(path, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode) {
+  const std::string temp = path + ".kovrin-tmp";
+  // A link planted at the temporary name is not followed.
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  fchmod(fd, mode);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const bool ok = done == bytes.size() && fsync(fd) == 0;
+  close(fd);
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}

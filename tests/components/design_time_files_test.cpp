@@ -1,0 +1,210 @@
+// The design-time file and shell functions in their safe form: a
+// component's script reads and writes inside the movie's folder, the
+// component's folder and the program's temporary folder only (paths that
+// leave them by "..", a link or an absolute path are refused and write
+// nothing), and it opens a file or address with the desktop's opener as
+// one argument only after the user allowed that component once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "components/design_time_access.h"
+#include "components/script_engine.h"
+#include "platform/services.h"
+#include "script/frontend/script_errors.h"
+#include "support/artifacts.h"
+
+namespace design_time_files_test {
+namespace {
+
+using kovrin::test::TempDir;
+
+std::vector<std::string>* g_out = nullptr;
+void Capture(const CString& text) {
+  if (g_out) g_out->push_back(text.ToUtf8());
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+class DesignTimeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallDesignTimeScriptEngine();
+    ForgetScriptOpenConsent();
+    for (const char* d : {"/movie", "/movie/data", "/component", "/temp", "/outside"})
+      ASSERT_EQ(mkdir((root.path() + d).c_str(), 0755), 0);
+    std::ofstream(root.path() + "/movie/in.txt") << "inside";
+    std::ofstream(root.path() + "/movie/vars.txt") << "a=1&b=two&";
+    std::ofstream(root.path() + "/component/own.txt") << "own";
+    std::ofstream(root.path() + "/outside/secret.txt") << "secret";
+    // Links that lead out of the movie's folder, to a file and a folder.
+    ASSERT_EQ(symlink((root.path() + "/outside/secret.txt").c_str(), (root.path() + "/movie/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink((root.path() + "/outside").c_str(), (root.path() + "/movie/away").c_str()), 0);
+    context.component = CString(u"Menu bar");
+    context.movieFolder = CString::FromUtf8(root.path() + "/movie/");
+    context.componentFolder = CString::FromUtf8(root.path() + "/component");
+    context.tempFolder = CString::FromUtf8(root.path() + "/temp/");
+    g_out = &output;
+    old = SetTraceMessageSink(&Capture);
+  }
+  void TearDown() override {
+    SetTraceMessageSink(old);
+    g_out = nullptr;
+  }
+  // The script's value as text, run as the component's hook runs it.
+  std::string Run(const std::string& script) {
+    const ScriptAccessScope access(context);
+    const ScriptRunResult r = RunScriptOnObject(NewScriptObject(), CString::FromUtf8(script), CString(u"test"));
+    EXPECT_TRUE(r.ok) << r.message.ToUtf8();
+    return r.value.ToString().ToUtf8();
+  }
+  std::string Path(const char* rest) const { return root.path() + rest; }
+
+  TempDir root;
+  ScriptAccessContext context;
+  std::vector<std::string> output;
+  TraceMessageSink old = nullptr;
+  ScopedServices<ScriptedServices> services;
+};
+
+TEST_F(DesignTimeFiles, ReadsAndWritesStayInsideTheRunsFolders) {
+  const std::string o = root.path();
+  struct Case {
+    const char* what;
+    std::string path;
+    bool allowed;
+  } reads[] = {
+      {"relative, in the movie's folder", "in.txt", true},
+      {"absolute, in the movie's folder", o + "/movie/in.txt", true},
+      {"the component's folder", o + "/component/own.txt", true},
+      {"back in by ..", "data/../in.txt", true},
+      {"out by ..", "../outside/secret.txt", false},
+      {"absolute, outside", o + "/outside/secret.txt", false},
+      {"a link to a file outside", "link.txt", false},
+      {"through a linked folder", "away/secret.txt", false},
+      {"backslashes out", "..\\\\outside\\\\secret.txt", false},
+      {"the system's files", "/etc/passwd", false},
+  };
+  for (const Case& c : reads) {
+    SCOPED_TRACE(c.what);
+    output.clear();
+    const std::string text = Run("readTextFile(\"" + c.path + "\");");
+    if (c.allowed) {
+      EXPECT_TRUE(text == "inside" || text == "own") << text;
+      EXPECT_TRUE(output.empty());
+    } else {
+      EXPECT_EQ(text, "");
+      ASSERT_EQ(output.size(), 1u);
+      EXPECT_NE(output[0].find("refused"), std::string::npos) << output[0];
+    }
+  }
+  struct Write {
+    const char* what;
+    std::string path;
+    std::string lands;  // where the text is found afterwards; empty: refused
+  } writes[] = {
+      {"new file in the movie's folder", "out.txt", o + "/movie/out.txt"},
+      {"the temporary folder", o + "/temp/t.txt", o + "/temp/t.txt"},
+      {"out by ..", "../outside/new.txt", ""},
+      {"over a file outside through a link", "link.txt", ""},
+      {"into a linked folder", "away/new.txt", ""},
+      {"a folder that does not exist", "missing/new.txt", ""},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    output.clear();
+    Run("writeTextFile(\"" + w.path + "\", \"hello\");");
+    if (!w.lands.empty()) {
+      EXPECT_EQ(Slurp(w.lands), "\xEF\xBB\xBFhello");
+      EXPECT_TRUE(output.empty());
+    } else {
+      EXPECT_EQ(output.size(), 1u);
+    }
+  }
+  // Nothing outside was written or replaced.
+  EXPECT_EQ(Slurp(o + "/outside/secret.txt"), "secret");
+  EXPECT_FALSE(Exists(o + "/outside/new.txt"));
+  EXPECT_FALSE(Exists(o + "/movie/missing"));
+  // Round trip of the variables file, and a refused one.
+  EXPECT_EQ(Run("var v = readVars(\"vars.txt\"); String(v.a + \"/\" + v.b);"), "1/two");
+  Run("writeVars(\"copy.txt\", readVars(\"vars.txt\"));");
+  EXPECT_EQ(Slurp(o + "/movie/copy.txt"), "\xEF\xBB\xBF&a=1&\r\n&b=two&\r\n");
+  Run("writeVars(\"../outside/vars.txt\", readVars(\"vars.txt\"));");
+  EXPECT_FALSE(Exists(o + "/outside/vars.txt"));
+  // A temporary folder is made inside the program's.
+  const std::string made = Run("createTemporaryFolder();");
+  EXPECT_EQ(made.rfind(o + "/temp/TMP", 0), 0u) << made;
+  EXPECT_TRUE(Exists(made));
+}
+
+TEST_F(DesignTimeFiles, WithoutAComponentsRunNothingIsReached) {
+  const ScriptRunResult r =
+      RunScriptOnObject(NewScriptObject(), CString::FromUtf8("readTextFile(\"" + Path("/movie/in.txt") + "\");"));
+  EXPECT_EQ(r.value.ToString().ToUtf8(), "");
+  EXPECT_EQ(output.size(), 1u);
+}
+
+TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
+  const std::string odd = Path("/movie/a b; rm -rf ~ $(x).txt");
+  std::ofstream(odd) << "x";
+  // The user says No: nothing opens; asked again next time.
+  services->messageAnswers.push_back({IDNO, false});
+  Run("shellOpen(\"a b; rm -rf ~ $(x).txt\");");
+  EXPECT_TRUE(services->opened.empty());
+  ASSERT_EQ(services->messages.size(), 1u);
+  EXPECT_NE(services->messages[0].text.Find(CString(u"Menu bar")), -1);
+  EXPECT_NE(services->messages[0].text.Find(CString::FromUtf8(odd)), -1);
+  // Yes: the path goes to the opener as it is, one argument, and the
+  // component is not asked again.
+  services->messageAnswers.push_back({IDYES, false});
+  struct Case {
+    const char* script;
+    std::string opened;  // empty: refused
+  } cases[] = {
+      {"shellOpen(\"a b; rm -rf ~ $(x).txt\");", odd},
+      {"shellEdit(\"in.txt\");", Path("/movie/in.txt")},
+      {"shellExplore(\"data\");", Path("/movie/data")},
+      {"openInBrowser(\"https://example.com/?a=1&b=2\");", "https://example.com/?a=1&b=2"},
+      {"openInBrowser(\"file:///etc/passwd\");", ""},
+      {"shellOpen(\"../outside/secret.txt\");", ""},
+      {"shellOpen(\"link.txt\");", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    services->opened.clear();
+    Run(c.script);
+    if (c.opened.empty()) {
+      EXPECT_TRUE(services->opened.empty());
+    } else {
+      ASSERT_EQ(services->opened.size(), 1u);
+      EXPECT_EQ(services->opened[0].ToUtf8(), c.opened);
+    }
+  }
+  EXPECT_EQ(services->messages.size(), 2u) << "asked once for the component";
+  // Another component is asked for itself.
+  context.component = CString(u"Slide show");
+  services->opened.clear();
+  services->messageAnswers.push_back({IDNO, false});
+  Run("shellOpen(\"in.txt\");");
+  EXPECT_TRUE(services->opened.empty());
+  EXPECT_EQ(services->messages.size(), 3u);
+}
+
+}  // namespace
+}  // namespace design_time_files_test
