@@ -81,11 +81,6 @@ bool IsShowBoundingBoxOn() {
   return option.Get() != 0;
 }
 
-bool IsShowOutlinesOn() {
-  static CachedOption option(u"ShowOutlines", 1);
-  return option.Get() != 0;
-}
-
 bool IsSelectCompletelyWithinOn() {
   static CachedOption option(u"SelectCompletelyWithin", 0);
   return option.Get() != 0;

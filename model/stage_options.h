@@ -6,9 +6,6 @@
 // "Options"/"ShowBoundingBox": selected objects show their frame (their
 // handles show either way).
 bool IsShowBoundingBoxOn();
-// "Options"/"ShowOutlines": selected shapes (and what a drag moves) show
-// their outlines.
-bool IsShowOutlinesOn();
 // "Options"/"SelectCompletelyWithin": the rubber band selects only what
 // lies wholly inside it (off: whatever it touches).
 bool IsSelectCompletelyWithinOn();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "base/values/bezier.h"
 #include "geometry/graphic_obj.h"
@@ -247,12 +248,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       m_mode = code == kHitVertex ? Mode::kPoint : m_control ? Mode::kControl : Mode::kCurve;
       handleOwner = nullptr;
       m_edgeMove = code == kHitCurve && record->IsLine();
-      if (m_edgeMove) {
-        // A straight edge moves as a whole: its two vertices are selected
-        // and the drag moves the selected points.
-        m_mode = Mode::kPoint;
-        SelectEdgeEnds(g, record, m.shift);
-      }
+      // A straight edge moves as a whole: once the drag starts its two
+      // vertices are selected and the drag moves the selected points (a
+      // click leaves the points as they were).
+      if (m_edgeMove) m_mode = Mode::kPoint;
       if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
         // Shift took the point out of the selection: nothing to drag.
         m_mode = Mode::kNone;
@@ -357,7 +356,17 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_constrain = m.shift;
   m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
+  if (!m_moved && m_edgeMove)
+    if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   m_moved = true;
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl) {
+    // The readout of a point drag: how far the pointer took the point,
+    // movie pixels.
+    const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
+    Services().SetStatusText(CString::FromUtf8(readout));
+  }
   if (m_mode == Mode::kPerspective) DragPerspectiveCorner();
   if (m_mode == Mode::kPending && !MayChangeSelection(m_stage)) {
     // Not here (between two keys of a previewed frame, read-only
@@ -492,6 +501,7 @@ void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
       points.Clear();
       break;
     }
+  if (!edge) return;
   for (CShapeRecord* r : {edge->GetPreviousInList(), edge})
     if (r && !r->IsSelected()) points.Toggle(r);
   m_stage.InvalidateAllWindow();

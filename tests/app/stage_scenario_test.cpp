@@ -489,10 +489,13 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   const CDoublePoint out = (mid - (k[0] + k[2]) / 2.0);
   Drag(mid, mid + out * (20 / std::hypot(out.x, out.y)));
   ++edits;
+  // A drag on a straight edge moves the edge whole (both of its vertices);
+  // it stays straight.
   int curves = 0;
   for (POSITION pos = Shape(5)->GetOwnCore()->GetFirstShape()->GetHeadPosition(); pos;)
     curves += Shape(5)->GetOwnCore()->GetFirstShape()->GetNext(pos)->GetPointCount() > 1 ? 1 : 0;
-  EXPECT_EQ(curves, 1);
+  EXPECT_EQ(curves, 0);
+  EXPECT_NEAR(RecordPoint(Shape(5), 4, 0.5).Distance(mid), 20, 3);
   Shot("07-reshaped");
 
   // Cut the ellipse with the knife.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -976,6 +977,7 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
 // taken: a quadratic edge by its control point, a cubic one (as the pen
 // makes) by both of its control points.
 TEST_F(StageControllerTest, BendingACurvePassesThroughTheReleasePoint) {
+  ScopedServices<ScriptedServices> services;
   for (int controls : {1, 2}) {
     SCOPED_TRACE(controls);
     m_stage.SetTool(EStageTool::kRectangle);
@@ -1007,11 +1009,18 @@ TEST_F(StageControllerTest, BendingACurvePassesThroughTheReleasePoint) {
       g->GetViewMatrix(view, false);
       return view.TransformPoint(top->GetShapeMatrix().TransformPoint(p)) / 20.0;
     };
-    // Taken a third of the way along, released 40 pixels above.
+    // Taken a third of the way along, released 40 pixels above; the status
+    // bar reads the drag out.
     const CDoublePoint from = toWindow(top->PointAt(1 / 3.0));
     const CDoublePoint to = from - CDoublePoint(0, 40);
     const size_t undos = m_doc.GetStateList()->GetCount();
+    services->statusTexts.clear();
     Drag(from, to);
+    ASSERT_FALSE(services->statusTexts.empty());
+    const double zoom = m_stage.View().GetZoom();
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", 0.0, -40 / zoom, 40 / zoom);
+    EXPECT_EQ(services->statusTexts.back().ToUtf8(), readout);
     ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
     findTop();
     ASSERT_NE(top, nullptr);
