@@ -7,10 +7,12 @@
 // reported as a counter. No window is made: the controller
 // paints into its picture as the stage window's paint does.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -22,7 +24,14 @@
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_point_selection.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_tool.h"
+#include "stage/tools/shape_tools.h"
 
 namespace {
 
@@ -199,6 +208,125 @@ void BM_RepaintAtAnotherFrame(benchmark::State& state) {
 }
 // Preview on and off, near the first frame and near the last.
 BENCHMARK(BM_RepaintAtAnotherFrame)->Args({1, 10})->Args({1, 290})->Args({0, 290})->Unit(benchmark::kMillisecond);
+
+// The overlay drawn into a 1280 x 720 image as the window draws it: lines,
+// handle squares and circles, filled points.
+class ImageOverlay : public IStageOverlay {
+ public:
+  ImageOverlay() : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720)), m_cr(cairo_create(m_surface)) {
+    cairo_set_line_width(m_cr, 1);
+  }
+  ~ImageOverlay() override {
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+  }
+  void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+    if (points.size() < 2) return;
+    Colour(rgb);
+    cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
+    if (closed) cairo_close_path(m_cr);
+    cairo_stroke(m_cr);
+  }
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+    cairo_set_source_rgb(m_cr, 1, 1, 1);
+    if (round) cairo_arc(m_cr, c.x, c.y, 3, 0, 2 * M_PI);
+    else cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
+    cairo_fill_preserve(m_cr);
+    Colour(rgb);
+    cairo_stroke(m_cr);
+  }
+  void Point(const CDoublePoint& c, uint32_t rgb) override {
+    Colour(rgb);
+    cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
+    cairo_fill(m_cr);
+  }
+
+ private:
+  void Colour(uint32_t rgb) {
+    cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  }
+  cairo_surface_t* m_surface;
+  cairo_t* m_cr;
+};
+
+// The reshape mode's overlay of a selected shape of 5,000 vertices (cubic
+// edges round a wavy circle filling the window): one paint of the overlay,
+// with no vertex selected (argument 0) and with every tenth one selected,
+// so that 500 vertices show their tangents (argument 1).
+void BM_ReshapeOverlay5000Vertices(benchmark::State& state) {
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CStageController stage;
+  ShowNewMovie(doc, stage);
+  CSymbolObj* timeline = stage.GetTimeline();
+  constexpr int kVertices = 5000;
+  std::vector<CDoublePoint> points;
+  std::vector<BYTE> anchors;
+  auto at = [](int i) {
+    const double a = 2 * M_PI * i / kVertices, r = 300 + 20 * std::sin(a * 50);
+    return CDoublePoint(640 + r * std::cos(a), 360 + r * std::sin(a)) * 20.0;
+  };
+  points.push_back(at(0));
+  anchors.push_back(1);
+  for (int i = 0; i < kVertices; ++i) {
+    const CDoublePoint a = at(i), b = at(i + 1);
+    points.push_back(a + (b - a) / 3.0);
+    points.push_back(a + (b - a) * (2.0 / 3.0));
+    points.push_back(b);
+    anchors.insert(anchors.end(), {0, 0, 1});
+  }
+  auto* shape = dynamic_cast<CGraphicObj*>(AddCurvedPathShape(*timeline, points, anchors, true));
+  if (!shape) {
+    state.SkipWithError("no shape");
+    return;
+  }
+  timeline->SelectChild(shape);
+  stage.NotifySelectionChanged();
+  stage.ChooseSelectMode(ESelectMode::kReshape);
+  CShapeWithStyle* part = shape->GetOwnCore()->GetFirstShape();
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (state.range(0) && i % 10 == 0) stage.PointSelection().Toggle(r);
+  }
+  ImageOverlay overlay;
+  for (auto _ : state) stage.DrawOverlay(overlay);
+  state.counters["vertices"] = double(part->GetCount());
+}
+BENCHMARK(BM_ReshapeOverlay5000Vertices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A rubber band dragged past the window's right edge over the scene of
+// 1,000 shapes: each step of the auto-scroll scrolls the view, moves the
+// drag on and repaints the picture (the window's timer runs this every
+// 30 ms). Its rate must stay above 30 repaints a second.
+void BM_AutoScrollDrag(benchmark::State& state) {
+  Scene& s = TheScene();
+  s.stage.SetTool(EStageTool::kSelect);
+  s.stage.View().ScrollTo(CDoublePoint(0, 0));
+  SStageMouse m;
+  m.window = CDoublePoint(5, 5);
+  s.stage.MouseDown(m);
+  m.window = CDoublePoint(1300, 400);  // beyond the right edge
+  double dx = 5;
+  for (auto _ : state) {
+    // Back and forth within the scroll range, so that each step scrolls.
+    const double before = s.stage.View().GetScroll().x;
+    s.stage.ScrollBy(dx, 0);
+    if (s.stage.View().GetScroll().x == before) {
+      dx = -dx;
+      s.stage.ScrollBy(dx, 0);
+    }
+    s.stage.MouseMove(m, true);
+    s.stage.UpdatePicture();
+  }
+  s.stage.MouseUp(m);
+  s.stage.View().ScrollTo(CDoublePoint(0, 0));
+  s.stage.SyncViewMatrix();
+  s.stage.Picture().InvalidateAllContent();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AutoScrollDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -941,7 +941,13 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
         if (t->IsReadonlyProperties()) break;
         const CString shown = t->GetDisplayText();
         const auto places = Occurrences(shown, text, flags);
-        t->SetText(ReplaceOccurrences(shown, places, replacement));
+        if (t->textFromParent) {
+          t->SetText(ReplaceOccurrences(shown, places, replacement));
+        } else {
+          // Each place in turn from the end, so that the styles of the
+          // rest of the text stay where they were.
+          for (auto it = places.rbegin(); it != places.rend(); ++it) t->ReplaceRange(it->first, it->second, replacement);
+        }
         count += int(places.size());
         break;
       }

@@ -102,6 +102,17 @@ CDoublePoint CEdge::PointAt(double t) const {
   }
 }
 
+bool CEdge::BendThrough(double t, const CDoublePoint& target) {
+  if (m_controlCount == 0 || !(t > 0.01 && t < 0.99)) return false;
+  const CDoublePoint d = target - PointAt(t);
+  // The curve point at t moves by weight * (the control points' move).
+  const double weight = (m_controlCount == 1 ? 2.0 : 3.0) * t * (1 - t);
+  const CDoublePoint by = d / weight;
+  for (int k = 1; k <= m_controlCount; ++k) SetPoint(k, GetPoint(k) + by);
+  InvalidateBounds();
+  return true;
+}
+
 CDoublePoint CEdge::PointAtTransformed(double t) const {
   const CMatrix3 m = GetShapeMatrix();
   return m.TransformPointPerspective(PointAt(t));

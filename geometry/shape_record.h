@@ -242,6 +242,12 @@ class CEdge : public CShapeRecord {
   virtual CDoublePoint PointAt(double t) const;
   // PointAt through the shape matrix.
   CDoublePoint PointAtTransformed(double t) const;
+  // Bends the curve so that its point at t passes through `target` (the
+  // record's own coordinates): with d the target's offset from that point,
+  // a quadratic edge's control point moves by d / (2t(1 - t)), both control
+  // points of a cubic one by d / (3t(1 - t)). False for a straight edge and
+  // for t too near an end to bend from.
+  bool BendThrough(double t, const CDoublePoint& target);
 
   // ---- fields -------------------------------------------------------------------
   int GetFillStyle0() const { return m_fill0; }

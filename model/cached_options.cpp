@@ -1,4 +1,5 @@
 #include "model/cached_options.h"
+#include "model/stage_options.h"
 
 #include <memory>
 
@@ -72,6 +73,16 @@ bool IsShowFormattingOn() {
 
 bool IsSelectByBoundingBoxOn() {
   static CachedOption option(u"SelectByBoundingBox", 0);
+  return option.Get() != 0;
+}
+
+bool IsShowBoundingBoxOn() {
+  static CachedOption option(u"ShowBoundingBox", 1);
+  return option.Get() != 0;
+}
+
+bool IsSelectCompletelyWithinOn() {
+  static CachedOption option(u"SelectCompletelyWithin", 0);
   return option.Get() != 0;
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/shape_record.h"
 #include "imaging/filter_list.h"
 #include "model/cached_options.h"
+#include "model/stage_options.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
@@ -434,6 +435,11 @@ void CStageController::UpdateHint() {
     }
   } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
     hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
+  } else if (m_hoverTool == GetTool(EStageTool::kText)) {
+    hint = m_pressed ? u"Drag to draw text box" : u"Press and drag to draw text box";
+  } else if (m_hoverTool == GetTool(EStageTool::kPen)) {
+    hint = u"Press and drag to draw a Bezier curve; Click to draw straight edge; DEL to delete the last anchor; "
+           u"ESC/ENTER to finish drawing";
   }
   if (hint == m_hint) return;
   m_hint = hint;
@@ -503,6 +509,9 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // selection between two keys of a previewed frame).
   const bool readOnly = !CSelectTool::MayChangeSelection(*this);
   DrawAuthoredOutline(overlay);
+  const bool showFrame = IsShowBoundingBoxOn();
+  auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
+  const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
   for (CSymbolObj* o : GetSelectedObjects()) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
@@ -514,7 +523,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint corners[4];
     const bool perspective = selecting && CSelectTool::GetPerspectiveCorners(*this, o, corners);
     if (perspective) overlay.Polyline({corners[0], corners[1], corners[2], corners[3]}, true, colour, false);
-    else overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
+    else if (showFrame) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
     if (selecting) {
@@ -529,8 +538,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
-      // Its selected points.
-      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !PointSelection().IsEmpty()) {
+      // Its points: in the reshape mode all of them with the tangents at
+      // the selected ones, else the selected ones.
+      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
+        CSelectTool::DrawShapePoints(overlay, g, colour);
+      } else if (g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
         g->GetViewMatrix(view, false);
         const CMatrix3 toWindow = MatMul(g->GetOwnCore()->GetScaledMatrix(), view);

@@ -9,6 +9,7 @@
 
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "model/symbol_component_handles.h"
@@ -100,7 +101,17 @@ bool CStageController::RunPointCommand(unsigned command) {
                               : type == kVertexSmooth ? u"Make smooth for "
                                                       : u"Make symmetrical for ";
       return shapeEdit(label, [&](CSymbolObj&) {
-        record->SetVertexType(type, false);
+        // Every selected vertex of the shape takes the type, the clicked
+        // one too.
+        std::vector<CShapeRecord*> vertices{record};
+        for (CShapeRecord* r : PointSelection().GetRecords())
+          if (r != record && r->GetShapeCore() == g->GetOwnCore()) vertices.push_back(r);
+        for (CShapeRecord* r : vertices) {
+          const bool can = type == kVertexCusp ? r->CanMakeCusp()
+                           : type == kVertexSmooth ? r->CanMakeSmooth()
+                                                   : r->CanMakeSymmetrical();
+          if (can) r->SetVertexType(type, false);
+        }
         return true;
       });
     }

@@ -66,7 +66,8 @@ enum EStageKey : int {
   kStageKeyBackspace, kStageKeyHome, kStageKeyEnd,
   // Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V: a tool that edits text takes them
   // before the frame's commands do.
-  kStageKeySelectAll, kStageKeyCopy, kStageKeyCut, kStageKeyPaste
+  kStageKeySelectAll, kStageKeyCopy, kStageKeyCut, kStageKeyPaste,
+  kStageKeyPageUp, kStageKeyPageDown, kStageKeyInsert
 };
 
 class CStageTool {

@@ -1,5 +1,9 @@
 #include "stage/stage_window.h"
 
+#include "controls/mouse_anchor.h"
+
+#include <wx/utils.h>
+
 #include <wx/gdicmn.h>
 
 #include "player/offscreen.h"
@@ -114,7 +118,7 @@ wxStockCursor StockCursor(EStageCursor c) {
 
 CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::make_unique<CStagePlayback>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL);
   SetName("stage");
   // The picture holds what the screen can show (dithered on a screen of
   // fewer colours).
@@ -139,6 +143,17 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION})
     Bind(type, &CStageWindow::OnMouse, this);
   Bind(wxEVT_MOUSEWHEEL, &CStageWindow::OnWheel, this);
+  for (auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+                    wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+                    wxEVT_SCROLLWIN_THUMBRELEASE})
+    Bind(type, &CStageWindow::OnScrollBar, this);
+  // The bars follow the view whenever the events of a change are done.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    UpdateScrollBars();
+    e.Skip();
+  });
+  m_autoScroll = std::make_unique<wxTimer>();
+  m_autoScroll->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AutoScrollStep(); });
   // The rulers' markers go when the pointer leaves the stage.
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
     e.Skip();
@@ -205,6 +220,13 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     if (m_ctrl.GetTool()) m_ctrl.GetTool()->Cancel();
     Refresh(false);
   });
+  // The middle button pans: the anchor scrolls the view by window pixels.
+  // (Bound last, so that while it is shown it sees the mouse and the keys
+  // before the stage does.)
+  AttachMouseAnchor(this, [this](int dx, int dy) {
+    SyncDocument();
+    m_ctrl.ScrollBy(dx, dy);
+  }, [this](bool& h, bool& v) { h = v = m_ctrl.GetDocObj() != nullptr && !m_playback->IsPlaying(); });
 }
 
 CStageWindow::~CStageWindow() {
@@ -431,6 +453,13 @@ wxBitmap CStageWindow::RenderToBitmap() {
   return bmp;
 }
 
+namespace {
+// A line of the scroll bars and the wheel, window pixels.
+constexpr int kScrollLine = 5;
+// The period of the auto-scroll of a drag past the window's edge.
+constexpr int kAutoScrollMs = 30;
+}  // namespace
+
 SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
   SStageMouse m;
   m.window = CDoublePoint(e.GetX(), e.GetY());
@@ -469,13 +498,88 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
     // A double click that opened something keeps no press going.
     if (type == wxEVT_LEFT_DCLICK && !m_ctrl.IsPressed() && HasCapture()) ReleaseMouse();
   } else if (type == wxEVT_LEFT_UP) {
+    m_autoScroll->Stop();
     if (HasCapture()) ReleaseMouse();
     m_ctrl.MouseUp(m);
   } else {
     // Only the tool's state changes here; what it shows waits for the paint.
     m_ctrl.MouseMove(m, e.LeftIsDown());
+    // A drag past the edge scrolls on a timer while the pointer stays out.
+    const wxSize size = GetClientSize();
+    const bool outside = m.window.x < 0 || m.window.y < 0 || m.window.x >= size.x || m.window.y >= size.y;
+    m_dragMouse = m;
+    if (e.LeftIsDown() && m_ctrl.IsPressed() && outside) {
+      if (!m_autoScroll->IsRunning()) m_autoScroll->Start(kAutoScrollMs);
+    } else {
+      m_autoScroll->Stop();
+    }
   }
   ApplyCursor();
+}
+
+void CStageWindow::AutoScrollStep() {
+  if (!m_ctrl.IsPressed() || !wxGetMouseState().LeftIsDown() || m_playback->IsPlaying()) {
+    m_autoScroll->Stop();
+    return;
+  }
+  const wxSize size = GetClientSize();
+  const wxPoint at = ScreenToClient(wxGetMousePosition());
+  // Faster the farther out the pointer is.
+  auto step = [](int p, int extent) {
+    const int d = p < 0 ? p : p >= extent ? p - extent + 1 : 0;
+    if (d == 0) return 0;
+    const int s = std::min(40, std::max(5, std::abs(d) / 2));
+    return d < 0 ? -s : s;
+  };
+  const int dx = step(at.x, size.x), dy = step(at.y, size.y);
+  if (!dx && !dy) {
+    m_autoScroll->Stop();
+    return;
+  }
+  SyncDocument();
+  const CDoublePoint before = m_ctrl.View().GetScroll();
+  m_ctrl.ScrollBy(dx, dy);
+  if (m_ctrl.View().GetScroll().Distance(before) < 1e-9) return;  // at the end of the range
+  // The drag goes on under the pointer, which now stands over another
+  // part of the movie.
+  m_dragMouse.window = CDoublePoint(at.x, at.y);
+  m_ctrl.MouseMove(m_dragMouse, true);
+}
+
+void CStageWindow::UpdateScrollBars() {
+  const CStageView& v = m_ctrl.View();
+  const bool shown = m_ctrl.GetDocObj() != nullptr && !m_playback->IsPlaying();
+  const CDoubleRect r = v.GetScrollRange();
+  const double zoom = v.GetZoom();
+  const int bars[6] = {
+      shown ? int(std::lround((v.GetScroll().x - r.left) * zoom)) : 0, shown ? v.GetWindowWidth() : 0,
+      shown ? int(std::lround((r.right - r.left) * zoom)) + v.GetWindowWidth() : 0,
+      shown ? int(std::lround((v.GetScroll().y - r.top) * zoom)) : 0, shown ? v.GetWindowHeight() : 0,
+      shown ? int(std::lround((r.bottom - r.top) * zoom)) + v.GetWindowHeight() : 0};
+  if (std::equal(bars, bars + 6, m_bars)) return;
+  std::copy(bars, bars + 6, m_bars);
+  SetScrollbar(wxHORIZONTAL, bars[0], bars[1], bars[2]);
+  SetScrollbar(wxVERTICAL, bars[3], bars[4], bars[5]);
+}
+
+void CStageWindow::OnScrollBar(wxScrollWinEvent& e) {
+  if (m_playback->IsPlaying()) return;
+  SyncDocument();
+  const bool horizontal = e.GetOrientation() == wxHORIZONTAL;
+  const int pos = horizontal ? m_bars[0] : m_bars[3];
+  const int page = horizontal ? m_bars[1] : m_bars[4];
+  const int range = horizontal ? m_bars[2] : m_bars[5];
+  const wxEventType type = e.GetEventType();
+  int target = pos;
+  if (type == wxEVT_SCROLLWIN_LINEUP) target = pos - kScrollLine;
+  else if (type == wxEVT_SCROLLWIN_LINEDOWN) target = pos + kScrollLine;
+  else if (type == wxEVT_SCROLLWIN_PAGEUP) target = pos - page;
+  else if (type == wxEVT_SCROLLWIN_PAGEDOWN) target = std::min(range - page + 1, pos + page);
+  else if (type == wxEVT_SCROLLWIN_TOP) target = 0;
+  else if (type == wxEVT_SCROLLWIN_BOTTOM) target = range - page;
+  else target = e.GetPosition();
+  if (target != pos) m_ctrl.ScrollBy(horizontal ? target - pos : 0, horizontal ? 0 : target - pos);
+  UpdateScrollBars();
 }
 
 void CStageWindow::OnWheel(wxMouseEvent& e) {
@@ -484,10 +588,17 @@ void CStageWindow::OnWheel(wxMouseEvent& e) {
   if (e.ControlDown()) {
     const double zoom = CStageView::NextZoomStep(m_ctrl.View().GetZoom(), steps > 0);
     m_ctrl.SetZoom(zoom, CDoublePoint(e.GetX(), e.GetY()));
-  } else if (e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || e.ShiftDown()) {
-    m_ctrl.ScrollBy(-steps * 40, 0);
   } else {
-    m_ctrl.ScrollBy(0, -steps * 40);
+    // One wheel message moves a line (5 pixels) whatever the system's
+    // line count, or a page when the system scrolls by pages.
+    const bool horizontal = e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || e.ShiftDown();
+    const double extent = horizontal ? m_ctrl.View().GetWindowWidth() : m_ctrl.View().GetWindowHeight();
+    const double by = (e.GetLinesPerAction() < 0 ? extent : kScrollLine) * (steps > 0 ? -1 : 1);
+    if (steps == 0) return;
+    // A horizontal wheel turned right scrolls right.
+    const double signedBy = e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? -by : by;
+    if (horizontal) m_ctrl.ScrollBy(signedBy, 0);
+    else m_ctrl.ScrollBy(0, signedBy);
   }
 }
 
@@ -521,7 +632,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   }
   // Space held lends the hand (not while a text takes the space).
   if (code == WXK_SPACE && !control && !e.AltDown() &&
-      !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging())) {
+      !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging() && !m_ctrl.IsPressed())) {
     m_ctrl.SetSpaceHeld(true);
     ApplyCursor();
     return;
@@ -538,6 +649,9 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     case WXK_BACK: key = kStageKeyBackspace; break;
     case WXK_HOME: case WXK_NUMPAD_HOME: key = kStageKeyHome; break;
     case WXK_END: case WXK_NUMPAD_END: key = kStageKeyEnd; break;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: key = kStageKeyPageUp; break;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: key = kStageKeyPageDown; break;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: key = kStageKeyInsert; break;
     default: break;
   }
   if (key && m_ctrl.KeyDown(key, shift, control, repeat)) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -78,6 +79,13 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   void OnKeyDown(wxKeyEvent& e);
   void OnChar(wxKeyEvent& e);
   void OnWheel(wxMouseEvent& e);
+  // The scroll bars show where the view lies in its scroll range (only
+  // when that changed); their arrows move 5 pixels, the track a page.
+  void UpdateScrollBars();
+  void OnScrollBar(wxScrollWinEvent& e);
+  // A drag that leaves the window scrolls the view towards the pointer on
+  // a timer, and the drag follows.
+  void AutoScrollStep();
   void PaintInto(wxDC& dc, const wxRect& area);
   // The rulers' cached pictures, drawn again when the view changed.
   void UpdateRulerPictures(const wxSize& size);
@@ -101,4 +109,8 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   std::vector<double> m_rulerKey;
   SaveUnderMarker m_topMarker, m_leftMarker;
   wxPoint m_rulerPointer{-1, -1};
+  // What the scroll bars show: position, page and range of each.
+  int m_bars[6] = {-1, -1, -1, -1, -1, -1};
+  std::unique_ptr<wxTimer> m_autoScroll;
+  SStageMouse m_dragMouse;  // the last pointer of a drag
 };

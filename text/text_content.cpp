@@ -751,6 +751,42 @@ void CTextContent::SetText(const CString& newText) {
   InvalidateLayout();
 }
 
+void CTextContent::ReplaceRange(int from, int to, const CString& with) {
+  const int n = text.GetLength();
+  from = std::clamp(from, 0, n);
+  to = std::clamp(to, from, n);
+  if (from == to && with.IsEmpty()) return;
+  // The paragraph starts must describe the text the runs describe.
+  RebuildParagraphStarts();
+  if (paraLineSpacing.size() != paragraphStarts.size()) ResizeParagraphArrays();
+  if (to > from) {
+    DeleteRunsInRange(from, to);
+    text = text.Left(from) + text.Mid(to);
+    RebuildParagraphStarts();
+  }
+  if (!with.IsEmpty()) {
+    const int added = with.GetLength();
+    const CString before = text;
+    text = before.Left(from) + with + before.Mid(from);
+    // Line breaks that join one already there (CR then LF) do not make a
+    // paragraph of their own: count what the text gained.
+    std::vector<int> oldStarts = paragraphStarts;
+    RebuildParagraphStarts();
+    const int newParagraphs = std::max(0, int(paragraphStarts.size()) - int(oldStarts.size()));
+    paragraphStarts.swap(oldStarts);
+    ExtendRunsForInsertion(from, from + added, newParagraphs, false);
+    RebuildParagraphStarts();
+  }
+  if (paraLineSpacing.size() != paragraphStarts.size()) {
+    // A damaged list: keep what there is and lengthen by the last entry.
+    const size_t p = paragraphStarts.size();
+    paraLineSpacing.resize(p, paraLineSpacing.empty() ? 0.0 : paraLineSpacing.back());
+    paraIndent.resize(p, paraIndent.empty() ? 0 : paraIndent.back());
+    paraAlignment.resize(p, paraAlignment.empty() ? 0 : paraAlignment.back());
+  }
+  InvalidateLayout();
+}
+
 void CTextContent::SetRightMargin(double pixels) {
   for (int indent : paraIndent) pixels = std::max(pixels, indent / 20.0);
   const int twips = ClampRound(pixels * 20.0);

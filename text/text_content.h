@@ -188,6 +188,25 @@ class CTextContent {
   // character before which a click there puts the caret.
   int CharIndexAtPoint(const CDoublePoint& own) const;
 
+  // ---- caret keys of in-place editing (against the last layout) ----------------------------------
+  enum ECaretMove {
+    kCaretCharLeft, kCaretCharRight, kCaretWordLeft, kCaretWordRight, kCaretLineUp, kCaretLineDown,
+    kCaretLineHome, kCaretLineEnd, kCaretPageUp, kCaretPageDown, kCaretTextHome, kCaretTextEnd
+  };
+  // Where a caret key takes the caret from `pos`: a CR LF or LF CR pair
+  // counts as one character; the line keys keep the caret's place along
+  // the line; Home and End stop at the line's ends (End before its line
+  // break); a page is the lines that fit in the box (static text: the
+  // first or last line).
+  int CaretTarget(int pos, ECaretMove move) const;
+  // The laid-out line holding `pos`.
+  int LineOfPosition(int pos) const;
+  // The caret scrolled into view (in-place editing, after a layout): a
+  // field whose lines do not all fit in its box shows the caret's line
+  // (`wantedLine` when it is 0 or more), and one that does not wrap
+  // scrolls along to the caret.
+  void ScrollToCaret(int wantedLine);
+
   // ---- range getters (mixed sentinels when the range is not uniform) ---------------------------
   CString GetFontNameInRange(int start, int end) const;
   int GetFontSizeInRange(int start, int end) const;
@@ -269,6 +288,11 @@ class CTextContent {
   // Replaces the text: one run of each kind (the first ones) over it, the
   // first paragraph's formats on every paragraph.
   void SetText(const CString& newText);
+  // Replaces the characters [from, to) (clamped) by `with`, keeping the
+  // runs and paragraph formats of the rest: the inserted characters take
+  // the style of the character before them (after them at a paragraph's
+  // start). What typing, pasting and replacing in a text go through.
+  void ReplaceRange(int from, int to, const CString& with);
   void SetRightMargin(double pixels);
 
   // ---- fonts and glyphs of the runs --------------------------------------------------------------

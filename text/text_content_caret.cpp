@@ -162,3 +162,120 @@ int CTextContent::CharIndexAtPoint(const CDoublePoint& own) const {
   // character that ends the line (its break).
   return lastLine ? n : std::max(first, end - 1);
 }
+
+// ---- caret keys ----------------------------------------------------------------------------------
+
+namespace {
+bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+}  // namespace
+
+int CTextContent::LineOfPosition(int pos) const { return LineHoldingIndex(lineStarts, pos); }
+
+int CTextContent::CaretTarget(int pos, ECaretMove move) const {
+  const int n = text.GetLength();
+  pos = std::clamp(pos, 0, n);
+  auto pairAt = [&](int i) {  // a CR LF or LF CR pair starts at i
+    return i + 1 < n && IsBreak(text[i]) && IsBreak(text[i + 1]) && text[i] != text[i + 1];
+  };
+  auto stop = [&](int p) { return p < n && size_t(p) < logAttrs.size() && (logAttrs[size_t(p)] & kAttrWordStop); };
+  const int lines = std::max(1, int(lineStarts.size()));
+  auto lineStart = [&](int line) { return lineStarts.empty() ? 0 : lineStarts[size_t(std::clamp(line, 0, lines - 1))]; };
+  auto lineEnd = [&](int line) {
+    // Before the line's break (both characters of a pair); a wrapped line
+    // ends where the next begins.
+    if (line + 1 >= lines) return n;
+    int e = lineStart(line + 1);
+    if (e > 0 && IsBreak(text[e - 1])) {
+      --e;
+      if (e > 0 && IsBreak(text[e - 1]) && text[e - 1] != text[e]) --e;
+    }
+    return e;
+  };
+  // Along the line: the caret's edge at a position.
+  auto along = [&](int p) {
+    if (charPositions.empty()) return 0.0;
+    if (p < n && size_t(p) < charPositions.size()) return charPositions[size_t(p)].x;
+    const size_t last = std::min(charPositions.size(), size_t(std::max(p, 1))) - 1;
+    return charPositions[last].y;
+  };
+  auto onLine = [&](int line, double x) {
+    const int first = lineStart(line), last = lineEnd(line);
+    for (int i = first; i < last && size_t(i) < charPositions.size(); ++i) {
+      const CDoublePoint e = charPositions[size_t(i)];
+      if (x < (e.x + e.y) / 2) return i;
+    }
+    return last;
+  };
+  const int line = LineOfPosition(pos);
+  switch (move) {
+    case kCaretCharLeft:
+      if (pos == 0) return 0;
+      return pos >= 2 && pairAt(pos - 2) ? pos - 2 : pos - 1;
+    case kCaretCharRight:
+      if (pos >= n) return n;
+      return pairAt(pos) ? pos + 2 : pos + 1;
+    case kCaretWordLeft: {
+      int p = CaretTarget(pos, kCaretCharLeft);
+      while (p > 0 && !stop(p)) --p;
+      return p;
+    }
+    case kCaretWordRight: {
+      int p = CaretTarget(pos, kCaretCharRight);
+      while (p < n && !stop(p)) ++p;
+      return p;
+    }
+    case kCaretLineUp:
+    case kCaretLineDown: {
+      const int to = line + (move == kCaretLineUp ? -1 : 1);
+      if (to < 0 || to >= lines) return pos;
+      return onLine(to, along(pos));
+    }
+    case kCaretLineHome:
+      return lineStart(line);
+    case kCaretLineEnd:
+      return lineEnd(line);
+    case kCaretPageUp:
+    case kCaretPageDown: {
+      const bool up = move == kCaretPageUp;
+      if (!IsEditTextLayout() || IsStaticText()) return up ? onLine(0, along(pos)) : onLine(lines - 1, along(pos));
+      // The lines whose origins lie inside the box, from the first shown.
+      int page = 0;
+      const int first = std::clamp(firstVisibleLine, 0, std::max(0, int(lineOrigins.size()) - 1));
+      const double height = bounds.bottom - bounds.top;
+      for (size_t k = size_t(first); k < lineOrigins.size(); ++k)
+        if (lineOrigins[k].y - lineOrigins[size_t(first)].x <= height) ++page;
+      page = std::max(1, page);
+      return onLine(std::clamp(line + (up ? -page : page), 0, lines - 1), along(pos));
+    }
+    case kCaretTextHome:
+      return 0;
+    case kCaretTextEnd:
+      return n;
+  }
+  return pos;
+}
+
+void CTextContent::ScrollToCaret(int wantedLine) {
+  if (caretPos < 0 || lineOrigins.empty() || IsVerticalOrientation() || !IsEditTextLayout()) return;
+  const int lines = int(lineOrigins.size());
+  const int line = std::clamp(wantedLine >= 0 ? wantedLine : LineOfPosition(caretPos), 0, lines - 1);
+  // The box less the field's gutters (the layout widened it by 40 twips).
+  const double top = bounds.top + 40, bottom = bounds.bottom - 40;
+  const double left = bounds.left + 40, right = bounds.right - 40;
+  firstVisibleLine = std::clamp(firstVisibleLine, 0, lines - 1);
+  if (line < firstVisibleLine) firstVisibleLine = line;
+  auto shownBottom = [&](int k) { return lineOrigins[size_t(k)].y - (lineOrigins[size_t(firstVisibleLine)].x - lineOrigins[0].x); };
+  while (firstVisibleLine < line && shownBottom(line) > bottom && bottom > top) ++firstVisibleLine;
+  if (wordWrap || right <= left) {
+    scrollX = 0;
+    return;
+  }
+  const int n = text.GetLength();
+  double x = 0;
+  if (!charPositions.empty()) {
+    x = caretPos < n && size_t(caretPos) < charPositions.size() ? charPositions[size_t(caretPos)].x
+                                                                : charPositions.back().y;
+  }
+  if (x - scrollX < left) scrollX = std::max(0, int(std::floor(x - left)));
+  else if (x - scrollX > right) scrollX = int(std::ceil(x - right));
+}

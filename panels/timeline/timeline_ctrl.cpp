@@ -19,6 +19,7 @@
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "controls/menu_button.h"
+#include "controls/mouse_anchor.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_menus.h"
 #include "shell/framework/command_ids.h"
@@ -473,6 +474,11 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
   Bind(wxEVT_CONTEXT_MENU, &CTimelineCtrl::OnContextMenu, this);
+  // The middle button pans through the frames and the rows.
+  AttachMouseAnchor(this, [this](int dx, int dy) {
+    ScrollTo(m_metrics.firstFrame + dx, m_metrics.firstRow + dy);
+    if (m_viewChanged) m_viewChanged();
+  }, [this](bool& h, bool& v) { h = v = m_movie && m_movie() != nullptr; });
   m_showOverlaps = GetProfileInt(CString(u"Timeline"), CString(u"ShowSceneOverlaps"), 0) != 0;
   m_showSeconds = GetProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), 0) != 0;
 }

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "base/values/bezier.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
+#include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "document/doc_obj.h"
+#include "model/cached_options.h"
+#include "model/stage_options.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
@@ -43,26 +48,6 @@ EStageCursor HandleCursor(int handle) {
   }
 }
 
-// The matrix from a shape's own coordinates to window twips (perspective
-// terms included: map with TransformPointPerspective).
-CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
-  CMatrix3 view;
-  g->GetViewMatrix(view, false);
-  return MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
-}
-
-// Record `index` of the shape's first part holding records.
-CShapeRecord* RecordAt(CGraphicObj* g, int index) {
-  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part || index < 0) return nullptr;
-  int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (i == index) return r;
-  }
-  return nullptr;
-}
-
 // The record of an auto shape's counter (its value, kept as the record's
 // vertex type, is 3 or more) within reach of a window point, or -1.
 int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
@@ -79,12 +64,6 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
   return -1;
 }
 
-int IndexOf(CShapeWithStyle* part, CShapeRecord* record) {
-  int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i)
-    if (part->GetNext(pos) == record) return i;
-  return -1;
-}
 
 // The movie lets the select tool turn the selection (not while only a
 // perspective may be given to it).
@@ -94,6 +73,32 @@ bool MayRotate(CStageController& stage) {
 }
 
 }  // namespace
+
+// The matrix from a shape's own coordinates to window twips (perspective
+// terms included: map with TransformPointPerspective).
+CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
+  CMatrix3 view;
+  g->GetViewMatrix(view, false);
+  return MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
+}
+
+CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index) {
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part || index < 0) return nullptr;
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (i == index) return r;
+  }
+  return nullptr;
+}
+
+int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record) {
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i)
+    if (part->GetNext(pos) == record) return i;
+  return -1;
+}
 
 bool CSelectTool::MayChangeSelection(const CStageController& stage) {
   CSymbolObj* timeline = stage.GetTimeline();
@@ -134,6 +139,8 @@ void CSelectTool::OnActivate() {
 
 void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
+  m_edgeMove = false;
+  m_bandKeepsShape = false;
   m_constrain = m.shift;
   m_alt = m.alt;
   m_moved = false;
@@ -229,13 +236,22 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
-    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
-    if (part && record && part == g->GetOwnCore()->GetFirstShape() && (code == kHitVertex || code == kHitCurve)) {
+    // The reshape mode offers the control points at the selected vertices.
+    const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
+    if (part && record && part == g->GetOwnCore()->GetFirstShape() &&
+        (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1)) {
       m_shape = g;
-      m_record = IndexOf(part, record);
+      m_record = ShapeRecordIndex(part, record);
       m_t = t;
-      m_mode = code == kHitVertex ? Mode::kPoint : Mode::kCurve;
+      m_control = code == kHitControl0 || code == kHitControl1 ? code : 0;
+      m_mode = code == kHitVertex ? Mode::kPoint : m_control ? Mode::kControl : Mode::kCurve;
       handleOwner = nullptr;
+      m_edgeMove = code == kHitCurve && record->IsLine();
+      // A straight edge moves as a whole: once the drag starts its two
+      // vertices are selected and the drag moves the selected points (a
+      // click leaves the points as they were).
+      if (m_edgeMove) m_mode = Mode::kPoint;
       if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
         // Shift took the point out of the selection: nothing to drag.
         m_mode = Mode::kNone;
@@ -268,7 +284,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     m_handle = -1;
   }
   const bool groupPress = m_group;
-  if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve) m_primary = handleOwner;
+  if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve && m_mode != Mode::kControl)
+    m_primary = handleOwner;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
       m_primary = hit;
@@ -285,7 +302,12 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         m_mode = Mode::kPending;
       }
     } else {
-      if (!m.shift && timeline->HasSelection()) {
+      // The reshape mode keeps the one selected shape for a band over its
+      // points; a click without a drag lets it go at the release.
+      const std::vector<CSymbolObj*> now = m_stage.GetSelectedObjects();
+      m_bandKeepsShape = GetEffectiveMode() == ESelectMode::kReshape && now.size() == 1 &&
+                         dynamic_cast<CGraphicObj*>(now.front()) && MayEditPoints();
+      if (!m.shift && timeline->HasSelection() && !m_bandKeepsShape) {
         timeline->ClearSelection();
         m_stage.NotifySelectionChanged();
       }
@@ -334,7 +356,17 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_constrain = m.shift;
   m_alt = m.alt;
   if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
+  if (!m_moved && m_edgeMove)
+    if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   m_moved = true;
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl) {
+    // The readout of a point drag: how far the pointer took the point,
+    // movie pixels.
+    const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
+    Services().SetStatusText(CString::FromUtf8(readout));
+  }
   if (m_mode == Mode::kPerspective) DragPerspectiveCorner();
   if (m_mode == Mode::kPending && !MayChangeSelection(m_stage)) {
     // Not here (between two keys of a previewed frame, read-only
@@ -443,6 +475,44 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
   return record->IsSelected();
 }
 
+bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
+  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  if (selection.size() != 1) return false;
+  auto* g = dynamic_cast<CGraphicObj*>(selection.front());
+  CShapeWithStyle* part = g && !g->IsAutoShape() && !g->IsLocked() ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return false;
+  CShapePointSelection& points = m_stage.PointSelection();
+  if (!add) points.Clear();
+  for (CShapeRecord* r : points.GetRecords())
+    if (r->GetShapeCore() != g->GetOwnCore()) {
+      points.Clear();
+      break;
+    }
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
+    if (p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom && !r->IsSelected())
+      points.Toggle(r);
+  }
+  m_stage.InvalidateAllWindow();
+  return true;
+}
+
+void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
+  CShapePointSelection& points = m_stage.PointSelection();
+  if (!add) points.Clear();
+  for (CShapeRecord* r : points.GetRecords())
+    if (r->GetShapeCore() != g->GetOwnCore()) {
+      points.Clear();
+      break;
+    }
+  if (!edge) return;
+  for (CShapeRecord* r : {edge->GetPreviousInList(), edge})
+    if (r && !r->IsSelected()) points.Toggle(r);
+  m_stage.InvalidateAllWindow();
+}
+
 std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
   std::vector<CDoublePoint> out;
   auto* g = dynamic_cast<CGraphicObj*>(m_shape);
@@ -492,6 +562,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   PublishDrag(false);
   RepaintFeedback();
   if (!m_moved) {
+    if (mode == Mode::kRubber && m_bandKeepsShape && !m.shift) {
+      if (CSymbolObj* timeline = m_stage.GetTimeline()) timeline->ClearSelection();
+      m_stage.PointSelection().Clear();
+      m_stage.NotifySelectionChanged();
+      m_stage.InvalidateAllWindow();
+    }
     // A click on a component handle with a counter: one more, with Alt one
     // less.
     if (mode == Mode::kComponentHandle && m_shape) m_stage.ChangeHandleCounter(m_shape, m_componentHandle, m_alt || m.alt);
@@ -555,14 +631,20 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       if (!timeline) break;
       const CDoubleRect band(std::min(m_press.x, m_current.x), std::min(m_press.y, m_current.y),
                              std::max(m_press.x, m_current.x), std::max(m_press.y, m_current.y));
+      // The reshape mode's band over the selected shape picks its points
+      // (Shift adds them).
+      if (m_bandKeepsShape && SelectPointsInBand(band, m.shift)) break;
+      const bool whole = IsSelectCompletelyWithinOn();
       std::vector<CDorvoObj*> inside;
       for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
         auto* c = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
         if (!c || c->IsLocked()) continue;
         const CRect r = m_stage.GetObjectWindowRect(c);
         if (r.right <= r.left) continue;
-        if (r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 && r.bottom <= band.bottom + 4)
-          inside.push_back(c);
+        const bool within =
+            r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 && r.bottom <= band.bottom + 4;
+        const bool touches = r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top;
+        if (whole ? within : touches) inside.push_back(c);
       }
       if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
       m_stage.NotifySelectionChanged();
@@ -596,20 +678,45 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       });
       break;
     }
+    case Mode::kControl: {
+      auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+      const int index = m_record, control = m_control;
+      const bool cusp = m_alt;
+      const CDoublePoint to = m_current * 20.0;
+      m_stage.Edit(CString(u"Drag edge for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+        CShapeRecord* r = ShapeRecordAt(g, index);
+        if (!r || control < 1 || control >= r->GetPointCount()) return false;
+        g->NormalizePendingShape();
+        if (cusp) {
+          // Alt breaks the tangent at the control point's vertex: the
+          // vertex the edge ends at for its second control point, the one
+          // it starts at for its first.
+          CShapeRecord* vertex = control == 2 || r->IsQuadratic() ? r : r->GetPrevious();
+          if (vertex && !vertex->IsEdge()) vertex = vertex->GetPrevious();
+          if (vertex) vertex->SetVertexType(kVertexCusp, true);
+        }
+        r->MovePoint(control, ShapeToWindowTwips(g).InverseTransformPoint(to));
+        r->InvalidateBounds();
+        g->ResetShapeAtFrameCache();
+        return true;
+      });
+      break;
+    }
     case Mode::kPoint:
     case Mode::kCurve: {
       auto* g = dynamic_cast<CGraphicObj*>(m_shape);
       const int index = m_record;
       const double t = m_t;
       const CDoublePoint to = m_current * 20.0;
-      if (mode == Mode::kPoint && SelectedPointsInWindow().size() > 1) {
+      if (mode == Mode::kPoint && (m_edgeMove || SelectedPointsInWindow().size() > 1)) {
         // Every selected point moves by the same distance.
-        MoveSelectedPoints(g, m_current - m_press, CString(u"Drag vertex for ") + g->GetNameOrTypeName(), true);
+        MoveSelectedPoints(g, m_current - m_press,
+                           CString(m_edgeMove ? u"Drag edge for " : u"Drag vertex for ") + g->GetNameOrTypeName(), true);
         break;
       }
-      m_stage.Edit(mode == Mode::kPoint ? CString(u"Drag vertex for ") + g->GetNameOrTypeName() : CString(u"Bend edge"),
+      m_stage.Edit(CString(mode == Mode::kPoint ? u"Drag vertex for " : u"Drag edge for ") + g->GetNameOrTypeName(),
                    [&](CSymbolObj&) {
-        CShapeRecord* r = RecordAt(g, index);
+        CShapeRecord* r = ShapeRecordAt(g, index);
         if (!r) return false;
         // The points as drawn: a kept perspective goes into them first.
         g->NormalizePendingShape();
@@ -617,21 +724,10 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
         if (mode == Mode::kPoint) {
           r->MovePoint(0, target);
         } else {
+          // A curve passes through the release point at the parameter it
+          // was taken at.
           auto* edge = dynamic_cast<CEdge*>(r);
-          if (!edge || t <= 0.01 || t >= 0.99) return false;
-          const CDoublePoint p0 = r->GetStartPoint(), p1 = r->GetPoint(0);
-          if (edge->GetPointCount() == 1) {
-            // The straight edge becomes a curve through the dragged point at
-            // the parameter it was taken at.
-            const double a = (1 - t) * (1 - t), b = 2 * t * (1 - t), c = t * t;
-            const CDoublePoint control = (target - p0 * a - p1 * c) / b;
-            edge->AddControlPoint(control.ToPoint());
-          } else {
-            // A curve: its control point moves with the drag.
-            const CDoublePoint before = edge->PointAt(t);
-            const double b = 2 * t * (1 - t);
-            r->SetPoint(1, r->GetPoint(1) + (target - before) / b);
-          }
+          if (!edge || !edge->BendThrough(t, target)) return false;
         }
         r->InvalidateBounds();
         g->ResetShapeAtFrameCache();
@@ -761,6 +857,119 @@ void CSelectTool::ReleaseDeletedObjects() {
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
+namespace {
+
+// An edge's points from its start: start, control points, end (2 to 4).
+int EdgePoints(const CShapeRecord* r, CDoublePoint out[4]) {
+  const int controls = r->GetPointCount() - 1;
+  out[0] = r->GetStartPoint();
+  for (int k = 1; k <= controls; ++k) out[k] = r->GetPoint(k);
+  out[controls + 1] = r->GetPoint(0);
+  return controls + 2;
+}
+
+// An edge given by its points, as a polyline in window pixels.
+void DrawEdge(IStageOverlay& overlay, const CMatrix3& toWindow, const CDoublePoint* p, int count, uint32_t rgb) {
+  CDoublePoint cubic[4] = {p[0], p[0], p[count - 1], p[count - 1]};
+  if (count == 3) {
+    // A quadratic curve as the cubic it equals.
+    cubic[1] = p[0] + (p[1] - p[0]) * (2.0 / 3.0);
+    cubic[2] = p[2] + (p[1] - p[2]) * (2.0 / 3.0);
+  } else if (count == 4) {
+    cubic[1] = p[1];
+    cubic[2] = p[2];
+  }
+  const int steps = count == 2 ? 1 : 24;
+  std::vector<CDoublePoint> line;
+  line.reserve(size_t(steps) + 1);
+  for (int i = 0; i <= steps; ++i)
+    line.push_back(toWindow.TransformPointPerspective(CubicBezierPoint(cubic, double(i) / steps)) / 20.0);
+  overlay.Polyline(line, false, rgb, false);
+}
+
+}  // namespace
+
+void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
+  auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+  CShapeRecord* r = g ? ShapeRecordAt(g, m_record) : nullptr;
+  if (!r || !m_moved) return;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  const CDoublePoint target = toWindow.InverseTransformPoint(m_current * 20.0);
+  if (!std::isfinite(target.x) || !std::isfinite(target.y)) return;
+  const uint32_t rgb = StageHighlightRgb();
+  CDoublePoint p[4];
+  if (m_mode == Mode::kPoint) {
+    // The vertex moves, and the control points next to it with it.
+    const CDoublePoint d = target - r->GetPoint(0);
+    if (r->IsEdge()) {
+      const int n = EdgePoints(r, p);
+      p[n - 1] = target;
+      if (n > 2) p[n - 2] = p[n - 2] + d;
+      DrawEdge(overlay, toWindow, p, n, rgb);
+    }
+    CShapeRecord* next = r->GetNext();
+    if (next && !next->IsEdge()) next = next->GetNext();
+    if (next && next != r && next->IsEdge()) {
+      const int n = EdgePoints(next, p);
+      p[0] = target;
+      if (n > 2) p[1] = p[1] + d;
+      DrawEdge(overlay, toWindow, p, n, rgb);
+    }
+    return;
+  }
+  if (!r->IsEdge()) return;
+  const int n = EdgePoints(r, p);
+  if (m_mode == Mode::kControl && m_control >= 1 && m_control <= n - 2) {
+    p[m_control] = target;
+    // Its tangent from the vertex it belongs to.
+    const CDoublePoint vertex = m_control == 1 ? p[0] : p[n - 1];
+    overlay.Polyline({toWindow.TransformPointPerspective(vertex) / 20.0, m_current}, false, rgb, false);
+  } else if (m_mode == Mode::kCurve && n > 2 && m_t > 0.01 && m_t < 0.99) {
+    // As the release bends it: through the pointer at the parameter taken.
+    const auto* edge = static_cast<const CEdge*>(r);
+    const CDoublePoint by = (target - edge->PointAt(m_t)) / ((n == 3 ? 2.0 : 3.0) * m_t * (1 - m_t));
+    for (int k = 1; k <= n - 2; ++k) p[k] = p[k] + by;
+  }
+  DrawEdge(overlay, toWindow, p, n, rgb);
+}
+
+void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb) {
+  CShapeWithStyle* part = g && !g->IsAutoShape() ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
+  // A dense outline puts many vertices under one handle: a vertex within 3
+  // pixels of the last one drawn adds nothing to see.
+  CDoublePoint last(-1e9, -1e9);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    const CDoublePoint v = at(r->GetPoint(0));
+    if (r->IsSelected()) {
+      overlay.Point(v, rgb);
+    } else if (std::fabs(v.x - last.x) >= 3 || std::fabs(v.y - last.y) >= 3) {
+      overlay.Handle(v, rgb, false);
+      last = v;
+    }
+    if (!r->IsEdge() || r->GetPointCount() < 2) continue;
+    // The control points of a curve at a selected vertex, as the press
+    // finds them, each with its tangent.
+    CShapeRecord* before = r->GetPrevious();
+    if (before && !before->IsEdge()) before = before->GetPrevious();
+    const bool endSelected = r->IsSelected(), startSelected = before && before->IsSelected();
+    if (!endSelected && !startSelected) continue;
+    const CDoublePoint start = at(r->GetStartPoint());
+    const int controls = r->GetPointCount() - 1;
+    for (int k = 1; k <= controls; ++k) {
+      const CDoublePoint c = at(r->GetPoint(k));
+      // A cubic's first control point belongs to its start, the second to
+      // its end; a quadratic's one to both.
+      if (controls == 1 || k == 1) overlay.Polyline({start, c}, false, rgb, false);
+      if (controls == 1 || k == 2) overlay.Polyline({v, c}, false, rgb, false);
+      overlay.Handle(c, rgb, true);
+    }
+  }
+}
+
 void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   // Feedback only while a drag runs (after the release the picture shows
   // the result).
@@ -773,11 +982,13 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_mode == Mode::kPoint) {
     // The selected points where the drag puts them.
     const std::vector<CDoublePoint> points = SelectedPointsInWindow();
+    if (points.size() <= 1) DrawEdgePreview(overlay);
     for (const CDoublePoint& p : points) overlay.Point(p + (m_current - m_press), StageHighlightRgb());
     if (points.size() <= 1) overlay.Handle(m_current, StageHighlightRgb(), true);
     return;
   }
-  if (m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle) {
+  if (m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle || m_mode == Mode::kControl) {
+    DrawEdgePreview(overlay);
     overlay.Handle(m_current, StageHighlightRgb(), true);
     return;
   }

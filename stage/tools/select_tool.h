@@ -36,12 +36,21 @@
 
 class CGraphicObj;
 class CShapeRecord;
+class CShapeRecords;
 class CSymbolObj;
+
+// The points of a shape as the point tools see them: from the shape's own
+// coordinates to window twips (perspective terms included: map with
+// TransformPointPerspective); record `index` of its first part; a
+// record's index in its part (-1 when it is not there).
+CMatrix3 ShapeToWindowTwips(CGraphicObj* g);
+CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index);
+int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 
 class CSelectTool : public CStageTool {
  public:
   enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot,
-                    kPerspective };
+                    kPerspective, kControl };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
@@ -97,11 +106,18 @@ class CSelectTool : public CStageTool {
   // then its frame's four corners in window pixels, from the top-left
   // clockwise.
   static bool GetPerspectiveCorners(const CStageController& stage, CSymbolObj* object, CDoublePoint out[4]);
+  // The reshape mode's points of a selected shape: every vertex (the
+  // selected ones filled), and at the selected vertices the control points
+  // of their curves with their tangents.
+  static void DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb);
   // The frame the current perspective drag has made (window pixels).
   const CDoublePoint* GetPerspectiveQuad() const { return m_perspectiveQuad; }
 
  private:
   void RepaintFeedback();
+  // The edges a point, curve or control-point drag changes, drawn where the
+  // release would put them.
+  void DrawEdgePreview(IStageOverlay& overlay) const;
   // Sets the drag marker from the drag under way (`dragging`) or clears it.
   void PublishDrag(bool dragging);
   // A press on a vertex of shape `g`: the point joins the selection (with
@@ -113,6 +129,13 @@ class CSelectTool : public CStageTool {
   // Moves the selected points of `g` by a distance in window pixels: one
   // undo entry (joined to the last one without `record`).
   bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
+  // The two vertices of a straight edge join the selected points (or, without
+  // `add`, become them).
+  void SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add);
+  // The reshape mode's rubber band over the one selected shape: its
+  // vertices inside the band (window pixels) become the selected points
+  // (with `add`, join them). False when no single shape is selected.
+  bool SelectPointsInBand(const CDoubleRect& band, bool add);
   // Perspective drags (select_perspective.cpp): the selected shape's corner
   // under a window point starts one; each move computes the dragged frame;
   // the release distorts the shape.
@@ -120,6 +143,9 @@ class CSelectTool : public CStageTool {
   void DragPerspectiveCorner();
   void CommitPerspective();
   Mode m_mode = Mode::kNone;
+  bool m_edgeMove = false;  // a point drag that moves a straight edge
+  int m_control = 0;        // the dragged control point (1 or 2)
+  bool m_bandKeepsShape = false;  // a reshape band over the selected shape's points
   ESelectMode m_workMode = ESelectMode::kPlain;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;

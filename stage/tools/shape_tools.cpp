@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "base/values/bezier.h"
@@ -15,6 +16,9 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
+#include "model/dorvo_obj.h"
+#include "geometry/shape_point_selection.h"
+#include "stage/tools/select_tool.h"
 
 namespace {
 
@@ -67,8 +71,10 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
                 LONG(std::lround(std::max(m_start.x, m_end.x))), LONG(std::lround(std::max(m_start.y, m_end.y))));
   const CRect line(LONG(std::lround(m_start.x)), LONG(std::lround(m_start.y)), LONG(std::lround(m_end.x)),
                    LONG(std::lround(m_end.y)));
-  static const char16_t* const kLabels[] = {u"Draw rectangle", u"Draw ellipse", u"Draw line"};
-  if (m_stage.Edit(CString(kLabels[m_kind]), [&](CSymbolObj& timeline) {
+  static const char16_t* const kLabels[] = {u"Add rectangle to ", u"Add ellipse to ", u"Add line to "};
+  CSymbolObj* target = m_stage.GetTimeline();
+  if (!target) return;
+  if (m_stage.Edit(CString(kLabels[m_kind]) + target->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
     switch (m_kind) {
       case kRectangle: return timeline.AddRectangleShape(r) != nullptr;
       case kEllipse: return timeline.AddEllipseShape(r) != nullptr;
@@ -274,38 +280,192 @@ void CPencilTool::DrawOverlay(IStageOverlay& overlay) {
   if (line.size() > 1) overlay.Polyline(line, false, kFeedback, false);
 }
 
+namespace {
+
+// A point of a shape's own coordinates for a document point, and back.
+CDoublePoint DocToShape(const CStageController& stage, CGraphicObj* g, const CDoublePoint& doc) {
+  return ShapeToWindowTwips(g).InverseTransformPoint(stage.DocToWindow(doc) * 20.0);
+}
+CDoublePoint ShapeToDoc(const CStageController& stage, CGraphicObj* g, const CDoublePoint& p) {
+  return stage.WindowToDoc(ShapeToWindowTwips(g).TransformPointPerspective(p) / 20.0);
+}
+
+// The graphic's shape is edited in place: its pending placement goes into
+// its points first, its cached frames after.
+bool EditShape(CStageController& stage, CGraphicObj* g, const CString& label,
+               const std::function<bool(CSymbolObj& timeline)>& edit) {
+  return stage.Edit(label, [&](CSymbolObj& timeline) {
+    g->NormalizePendingShape();
+    if (!edit(timeline)) return false;
+    g->ResetShapeAtFrameCache();
+    return true;
+  });
+}
+
+}  // namespace
+
+bool CPenTool::EditPathAt(const SStageMouse& m) {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  // The selected shapes first, then the shape under the pointer.
+  std::vector<CGraphicObj*> candidates;
+  for (CSymbolObj* o : m_stage.GetSelectedObjects())
+    if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
+  if (auto* g = dynamic_cast<CGraphicObj*>(m_stage.HitObject(m.window))) candidates.push_back(g);
+  for (CGraphicObj* g : candidates) {
+    if (g->IsAutoShape() || g->IsLocked()) continue;
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
+    if (!part || !record || part != g->GetOwnCore()->GetFirstShape()) continue;
+    if (!timeline->IsChildObjectSelected(g)) {
+      timeline->SelectChild(g);
+      m_stage.NotifySelectionChanged();
+    }
+    const CString name = g->GetNameOrTypeName();
+    const int index = ShapeRecordIndex(part, record);
+    if (code == kHitControl0 || code == kHitControl1) {
+      // A control point at a selected anchor: the drag moves it.
+      m_controlShape = g;
+      m_controlRecord = index;
+      m_control = code;
+      m_controlAt = m.window;
+      return true;
+    }
+    if (code == kHitCurve) {
+      auto* edge = dynamic_cast<CEdge*>(record);
+      if (!edge || t <= 1e-10) return true;
+      EditShape(m_stage, g, CString(u"Add vertex to ") + name,
+                [&](CSymbolObj&) { return edge->SplitAt(t, nullptr, false); });
+      return true;
+    }
+    if (code != kHitVertex) continue;
+    const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
+    if (end && !m.alt) {
+      // An open end: drawing goes on from it.
+      m_continued = g;
+      m_fromStart = record == part->GetHead();
+      m_points = {ShapeToDoc(m_stage, g, record->GetPoint(0))};
+      m_tangents = {CDoublePoint(0, 0)};
+      m_hover = m_points.back();
+      m_stage.PointSelection().SelectOnlyShapeRecord(record);
+      return true;
+    }
+    if (m.alt) {
+      // A cusp: the control points beside the anchor move onto it.
+      EditShape(m_stage, g, CString(u"Select vertex in ") + name, [&](CSymbolObj&) {
+        const CDoublePoint v = record->GetPoint(0);
+        record->SetVertexType(kVertexCusp, true);
+        if (record->IsCubic()) record->SetPoint(2, v);
+        CShapeRecord* next = record->GetNext();
+        if (next && !next->IsEdge()) next = next->GetNext();
+        if (next && next != record && next->IsCubic()) next->SetPoint(1, v);
+        record->InvalidateBounds();
+        return true;
+      });
+      return true;
+    }
+    // Any other anchor goes; the last two of a path take the shape with
+    // them.
+    const bool whole = part->GetCount() <= 2 && g->GetOwnCore()->GetParts().GetCount() <= 1;
+    CShapeCore* core = g->GetOwnCore();
+    EditShape(m_stage, g, CString(whole ? u"Delete path from " : u"Delete vertex from ") +
+                              (whole ? timeline->GetNameOrTypeName() : name),
+              [&](CSymbolObj& owner) {
+      m_stage.PointSelection().Clear();
+      part->DeleteVertexLinked(record->GetListPosition(), true, true);
+      bool edges = false;
+      for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
+      if (!edges) core->RemoveShapeAt(part->GetPartPosition());
+      if (core->IsEmpty()) {
+        owner.SelectChild(g);
+        owner.DeleteSelectedChildren();
+      }
+      return true;
+    });
+    return true;
+  }
+  return false;
+}
+
 void CPenTool::OnPress(const SStageMouse& m) {
-  const CDoublePoint p = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  m_lastDrag = m.window;
+  CDoublePoint p = m_stage.Snap(m_stage.WindowToDoc(m.window));
   if (m.clicks >= 2) {
     Finish(false);
     return;
   }
+  if (m_points.empty()) {
+    if (EditPathAt(m)) {
+      m_stage.InvalidateAllWindow();
+      return;
+    }
+  }
   // A click on the first point closes the path.
-  if (m_points.size() >= 3 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 5) {
+  if (!m_continued && m_points.size() >= 3 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 5) {
     Finish(true);
     return;
   }
   if (!m_points.empty() && m_stage.DocToWindow(m_points.back()).Distance(m.window) < 1) return;
+  // Shift keeps the new edge at a multiple of 45 degrees.
+  if (m.shift && !m_points.empty()) p = ConstrainTo45(p, m_points.back());
   m_points.push_back(p);
   m_tangents.emplace_back(0, 0);
   m_hover = p;
+  m_stage.ShowStatusCoordinates(p);
   m_stage.InvalidateAllWindow();
 }
 
 void CPenTool::OnDrag(const SStageMouse& m) {
-  // Dragging from a new anchor pulls out its tangent: the edges on either
-  // side of it curve.
+  if (m_control > 0) {
+    m_controlAt = m.window;
+    m_stage.InvalidateAllWindow();
+    return;
+  }
   if (m_points.empty() || m_tangents.size() != m_points.size()) return;
-  const CDoublePoint anchor = m_points.back();
-  const bool pulled = m_stage.DocToWindow(anchor).Distance(m.window) > 2;
-  m_tangents.back() = pulled ? m_stage.WindowToDoc(m.window) - anchor : CDoublePoint(0, 0);
-  m_hover = anchor;
+  if (m_stage.IsSpaceHeld()) {
+    // Space moves the new anchor instead.
+    m_points.back() = m_points.back() + (m_stage.WindowToDoc(m.window) - m_stage.WindowToDoc(m_lastDrag));
+  } else {
+    // Dragging from a new anchor pulls out its tangent: the edges on
+    // either side of it curve.
+    const CDoublePoint anchor = m_points.back();
+    const bool pulled = m_stage.DocToWindow(anchor).Distance(m.window) > 2;
+    m_tangents.back() = pulled ? m_stage.WindowToDoc(m.window) - anchor : CDoublePoint(0, 0);
+  }
+  m_hover = m_points.back();
+  m_lastDrag = m.window;
   m_stage.InvalidateAllWindow();
+}
+
+void CPenTool::OnRelease(const SStageMouse& m) {
+  if (m_control <= 0) return;
+  CGraphicObj* g = m_controlShape;
+  const int index = m_controlRecord, control = m_control;
+  m_control = 0;
+  m_controlShape = nullptr;
+  m_stage.InvalidateAllWindow();
+  if (!g || m.window.Distance(m_lastDrag) < 1) return;
+  const CDoublePoint to = m.window * 20.0;
+  EditShape(m_stage, g, CString(u"Change Tangent ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+    CShapeRecord* r = ShapeRecordAt(g, index);
+    if (!r || control >= r->GetPointCount()) return false;
+    // The anchor of the control point becomes a cusp: its other tangent
+    // stays.
+    CShapeRecord* vertex = control == 2 || r->IsQuadratic() ? r : r->GetPrevious();
+    if (vertex && !vertex->IsEdge() && vertex != r) vertex = vertex->GetPrevious();
+    if (vertex) vertex->SetVertexType(kVertexCusp, true);
+    r->SetPoint(control, ShapeToWindowTwips(g).InverseTransformPoint(to));
+    r->InvalidateBounds();
+    return true;
+  });
 }
 
 void CPenTool::OnHover(const SStageMouse& m) {
   if (m_points.empty()) return;
   m_hover = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  if (m.shift) m_hover = ConstrainTo45(m_hover, m_points.back());
   m_stage.InvalidateAllWindow();
 }
 
@@ -314,15 +474,72 @@ bool CPenTool::OnKey(int key, bool, bool) {
     Finish(false);
     return true;
   }
+  if ((key == kStageKeyDelete || key == kStageKeyBackspace) && !m_points.empty()) {
+    // The last anchor goes (the first of a continued path stays).
+    if (m_points.size() > 1 || !m_continued) {
+      m_points.pop_back();
+      m_tangents.pop_back();
+    }
+    if (m_points.empty()) m_continued = nullptr;
+    m_stage.InvalidateAllWindow();
+    return true;
+  }
   return false;
+}
+
+void CPenTool::ReleaseDeletedObjects() {
+  if (ForgetIfDeleted(m_continued)) {
+    m_points.clear();
+    m_tangents.clear();
+  }
+  if (ForgetIfDeleted(m_controlShape)) m_control = 0;
 }
 
 void CPenTool::Finish(bool closed) {
   std::vector<CDoublePoint> path, tangents;
   path.swap(m_points);
   tangents.swap(m_tangents);
+  CGraphicObj* continued = m_continued;
+  const bool fromStart = m_fromStart;
+  m_continued = nullptr;
+  m_control = 0;
   m_stage.InvalidateAllWindow();
   if (path.size() < 2 || tangents.size() != path.size()) return;
+  if (continued) {
+    // The new edges join the open outline at the end they started from.
+    EditShape(m_stage, continued, CString(u"Add vertex to ") + continued->GetNameOrTypeName(), [&](CSymbolObj&) {
+      CShapeWithStyle* part = continued->GetOwnCore()->GetFirstShape();
+      if (!part || part->IsClosed() || !part->GetHead()) return false;
+      int line = 0;
+      for (POSITION pos = part->GetHeadPosition(); pos;)
+        if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) line = e->GetLineStyleIndex();
+      std::vector<CDoublePoint> pts, tans;
+      for (size_t i = 0; i < path.size(); ++i) {
+        pts.push_back(DocToShape(m_stage, continued, path[i]));
+        tans.push_back(DocToShape(m_stage, continued, path[i] + tangents[i]) - pts.back());
+      }
+      if (fromStart) {
+        // Drawn backwards from the start: the edges run from the last new
+        // point to the old start, and the outline starts at that point.
+        std::reverse(pts.begin(), pts.end());
+        std::reverse(tans.begin(), tans.end());
+        for (CDoublePoint& t : tans) t = t * -1.0;
+      }
+      const CDoublePoint zero(0, 0);
+      POSITION at = part->GetHeadPosition();
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const CPoint end = pts[i + 1].ToPoint();
+        CEdge* e = !(tans[i] == zero) || !(tans[i + 1] == zero)
+                       ? new CEdge(end, (pts[i] + tans[i]).ToPoint(), (pts[i + 1] - tans[i + 1]).ToPoint(), line, 0, 0)
+                       : new CEdge(end, line, 0, 0);
+        if (fromStart) at = part->InsertAfter(at, e);
+        else part->AddTail(e);
+      }
+      if (fromStart) part->GetHead()->SetEndPoint(pts.front().ToPoint());
+      return true;
+    });
+    return;
+  }
   // An edge is cubic where an anchor at either end has a tangent: its
   // controls lie along the tangent out of the first anchor and against the
   // one into the second.
@@ -340,14 +557,30 @@ void CPenTool::Finish(bool closed) {
     points.push_back(path[j]);
     anchors.push_back(1);
   }
-  if (m_stage.Edit(CString(u"Draw with pen"), [&](CSymbolObj& timeline) {
-    return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return;
+  if (m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
+    return AddCurvedPathShape(t, points, anchors, closed) != nullptr;
   }))
     m_stage.OnOperationDone();
 }
 
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {
-  if (m_points.empty()) return;
+  if (m_points.empty()) {
+    // The anchors of the selected paths, which the pen edits.
+    for (CSymbolObj* o : m_stage.GetSelectedObjects())
+      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !g->IsAutoShape() && !g->IsLocked())
+        CSelectTool::DrawShapePoints(overlay, g, StageHighlightRgb());
+    if (m_control > 0 && m_controlShape) {
+      if (CShapeRecord* r = ShapeRecordAt(m_controlShape, m_controlRecord)) {
+        const CDoublePoint vertex = m_control == 1 ? r->GetStartPoint() : r->GetPoint(0);
+        overlay.Polyline({ShapeToWindowTwips(m_controlShape).TransformPointPerspective(vertex) / 20.0, m_controlAt}, false,
+                         StageHighlightRgb(), false);
+        overlay.Handle(m_controlAt, StageHighlightRgb(), true);
+      }
+    }
+    return;
+  }
   std::vector<CDoublePoint> w = ToWindow(m_stage, m_points);
   for (size_t i = 0; i < w.size(); ++i) {
     overlay.Handle(w[i], StageHighlightRgb(), false);

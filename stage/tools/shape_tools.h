@@ -77,6 +77,17 @@ class CPencilTool : public CStageTool {
   std::vector<BYTE> m_previewFlags;
 };
 
+class CGraphicObj;
+class CShapeRecord;
+
+// The pen: a click per anchor (Shift keeps it at a multiple of 45 degrees
+// from the last; a drag from it pulls out its tangent, Space held moves
+// the anchor instead); a double click, Return or Escape ends the path, a
+// click on its first point closes it into a filled shape, Delete takes the
+// last anchor back. The new path is one undo entry. On a path already
+// there (the selected shape, or a shape clicked) the pen inserts an anchor
+// on an edge, deletes an anchor, makes one a cusp (Alt), drags a control
+// point at a selected anchor, and continues an open path from either end.
 class CPenTool : public CStageTool {
  public:
   using CStageTool::CStageTool;
@@ -84,22 +95,38 @@ class CPenTool : public CStageTool {
   void OnPress(const SStageMouse& m) override;
   void OnHover(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   void OnDeactivate() override { Finish(false); }
-  void Cancel() override {
-    m_points.clear();
-    m_tangents.clear();
-  }
-  bool IsDragging() const override { return !m_points.empty(); }
+  // Escape ends the path as it stands.
+  void Cancel() override { Finish(false); }
+  bool IsDragging() const override { return !m_points.empty() || m_control > 0; }
+  void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kPen; }
-  // Ends the path: a shape when it has two points or more.
+  // Ends the path: a shape when it has two points or more (or, for a path
+  // continued from an open end, the new edges on it).
   void Finish(bool closed);
+  // The path being drawn, document twips.
+  const std::vector<CDoublePoint>& GetPath() const { return m_points; }
 
  private:
+  // A press on a path of the movie: true when it was used.
+  bool EditPathAt(const SStageMouse& m);
   std::vector<CDoublePoint> m_points;    // document twips
   std::vector<CDoublePoint> m_tangents;  // each anchor's outgoing tangent (0: none)
   CDoublePoint m_hover;
+  CDoublePoint m_lastDrag;  // the pointer at the last drag step (window)
+  // A path continued from an open end of a shape: the shape, and whether
+  // from the first point of its outline (else from the last).
+  CGraphicObj* m_continued = nullptr;
+  bool m_fromStart = false;
+  // A control point dragged: its shape, its edge's index in the shape's
+  // first part, which one (1 or 2; 0: none) and where it goes (window).
+  CGraphicObj* m_controlShape = nullptr;
+  int m_controlRecord = -1;
+  int m_control = 0;
+  CDoublePoint m_controlAt;
 };
 
 // The knife: a freehand stroke across the stage, smoothed like the

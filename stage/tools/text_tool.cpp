@@ -1,6 +1,7 @@
 #include "stage/tools/text_tool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/values/matrix3.h"
+#include "document/dorvo_doc.h"
 #include "model/doc_root.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -18,23 +20,76 @@
 namespace {
 
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// When the last double click happened: a click soon after, in its place,
+// selects the line.
+std::chrono::steady_clock::time_point g_doubleTime;
+constexpr auto kTripleClickTime = std::chrono::milliseconds(500);
+
+// The text a paste types: line breaks become the text's own (CR), tabs
+// stay, other controls go.
+CString CleanPasted(const CString& pasted) {
+  std::u16string out;
+  for (int i = 0; i < pasted.GetLength(); ++i) {
+    const char16_t c = pasted[i];
+    if (c == u'\r' || c == u'\n') {
+      out += u'\r';
+      if (i + 1 < pasted.GetLength() && IsLineBreak(pasted[i + 1]) && pasted[i + 1] != c) ++i;
+    } else if (c >= 0x20 && c != 0x7F) {
+      out += c;
+    } else if (c == u'\t') {
+      out += c;
+    }
+  }
+  return CString(out.c_str());
+}
+
+CDoubleRect Normalized(const CDoublePoint& a, const CDoublePoint& b) {
+  return CDoubleRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
 
 }  // namespace
 
+const CString& CTextTool::Text() const {
+  static const CString kEmpty;
+  return m_edited ? m_edited->text : kEmpty;
+}
+
+void CTextTool::Repaint() { m_stage.InvalidateAllWindow(); }
+
 void CTextTool::OnPress(const SStageMouse& m) {
   // A press on the text being edited moves the caret (Shift extends the
-  // selection; a double click selects the word there).
-  if (m_active && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
+  // selection; a double click selects the word there, a third click the
+  // line).
+  if (m_edited && EditedIsThere() && m_stage.HitObject(m.window) == m_edited) {
+    m_typing = false;
+    const bool triple = m.clicks == 1 && m_afterDouble && m.window.Distance(m_doubleAt) <= 4 &&
+                        std::chrono::steady_clock::now() - g_doubleTime < kTripleClickTime;
+    m_afterDouble = false;
     SetCaret(CaretAt(m.window), m.shift);
     if (m.clicks == 2) {
       int from = 0, to = 0;
       MirrorCaret();
       m_edited->GetWordRangeAtCaret(from, to);
-      m_anchor = std::clamp(from, 0, m_text.GetLength());
-      m_caret = std::clamp(to, 0, m_text.GetLength());
+      m_anchor = std::clamp(from, 0, Text().GetLength());
+      m_caret = std::clamp(to, 0, Text().GetLength());
+      MirrorCaret();
+      m_afterDouble = true;
+      m_doubleAt = m.window;
+      g_doubleTime = std::chrono::steady_clock::now();
+    } else if (triple) {
+      m_edited->Relayout();
+      const int line = m_edited->LineOfPosition(m_caret);
+      const int start = line < int(m_edited->lineStarts.size()) ? m_edited->lineStarts[size_t(line)] : 0;
+      m_anchor = start;
+      m_caret = m_edited->CaretTarget(start, CTextContent::kCaretLineEnd);
+      // The whole line, its break too.
+      const CString& t = Text();
+      if (m_caret < t.GetLength() && IsLineBreak(t[m_caret])) m_caret = m_edited->CaretTarget(m_caret, CTextContent::kCaretCharRight);
       MirrorCaret();
     }
-    m_stage.InvalidateAllWindow();
+    Repaint();
     return;
   }
   Commit();
@@ -44,30 +99,137 @@ void CTextTool::OnPress(const SStageMouse& m) {
     SetCaret(CaretAt(m.window), false);
     return;
   }
-  m_active = true;
-  m_at = m_stage.Snap(m_stage.WindowToDoc(m.window));
-  m_text.Empty();
-  m_caret = m_anchor = 0;
-  m_stage.InvalidateAllWindow();
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline || timeline->IsReadonlyChildren()) return;
+  // A new text: its box is drawn by the drag (a click makes a text whose
+  // box follows its content).
+  m_boxing = true;
+  m_boxMoved = false;
+  m_boxFrom = m_boxTo = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  m_lastPointer = m.window;
+  m_stage.ShowStatusCoordinates(m_boxFrom);
+}
+
+CDoublePoint CTextTool::BoxCorner(const SStageMouse& m) const {
+  CDoublePoint to = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  if (m.shift) {
+    // A square: the larger side both ways.
+    const CDoublePoint d = to - m_boxFrom;
+    const double side = std::max(std::fabs(d.x), std::fabs(d.y));
+    to = m_boxFrom + CDoublePoint(d.x < 0 ? -side : side, d.y < 0 ? -side : side);
+  }
+  return to;
 }
 
 void CTextTool::OnDrag(const SStageMouse& m) {
+  if (m_boxing) {
+    if (m_stage.IsSpaceHeld()) {
+      // Space moves the box instead of resizing it.
+      const CDoublePoint d = m_stage.WindowToDoc(m.window) - m_stage.WindowToDoc(m_lastPointer);
+      m_boxFrom = m_boxFrom + d;
+      m_boxTo = m_boxTo + d;
+    } else {
+      m_boxTo = BoxCorner(m);
+    }
+    m_lastPointer = m.window;
+    m_boxMoved = m_boxMoved || m_stage.DocToWindow(m_boxTo).Distance(m_stage.DocToWindow(m_boxFrom)) >= 2;
+    m_stage.ShowStatusCoordinates(m_boxTo);
+    Repaint();
+    return;
+  }
   // Dragging over the edited text selects up to the pointer.
-  if (!m_active || !m_edited) return;
+  if (!m_edited) return;
+  m_typing = false;
   SetCaret(CaretAt(m.window), true);
-  m_stage.InvalidateAllWindow();
+  Repaint();
+}
+
+void CTextTool::OnRelease(const SStageMouse& m) {
+  if (!m_boxing) return;
+  m_boxing = false;
+  if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = BoxCorner(m);
+  CreateText(m_boxFrom, m_boxTo, m_boxMoved);
+  Repaint();
+}
+
+void CTextTool::OnHover(const SStageMouse& m) {
+  if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
+}
+
+CDoubleRect CTextTool::GetBoxFeedback() const {
+  if (!m_boxing || !m_boxMoved) return CDoubleRect();
+  return Normalized(m_stage.DocToWindow(m_boxFrom), m_stage.DocToWindow(m_boxTo));
+}
+
+bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, bool box) {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return false;
+  const CDoubleRect r = Normalized(from, to);
+  CTextObj* made = nullptr;
+  const bool done = m_stage.Edit(CString(u"Add text to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
+    if (t.IsReadonlyChildren()) return false;
+    auto* object = new CTextObj(u"", &t);
+    // A new text looks like the one the user edited last: the document's
+    // text template holds its options, box and format.
+    IDocRoot* root = t.GetDocRootInterface();
+    auto* templ = root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
+    if (templ) {
+      templ->SyncRightMarginWithOwner();
+      object->CopyContentFrom(*templ);
+      object->SetText(CString());
+    } else {
+      object->SetStaticText();
+      object->SetMultiline(false);
+      object->SetWordWrap(false);
+      object->SetBorder(false);
+    }
+    if (box) {
+      // The text wraps at the box's width; a field also keeps its height.
+      const double width = std::max(1.0, (r.right - r.left) / 20.0);
+      object->SetMarginsEnabled(true);
+      object->SetMultiline(true);
+      object->SetWordWrap(true);
+      if (object->IsDynamicText() || object->IsInputText()) {
+        object->SetRightMargin(std::max(1.0, width - 4));
+        object->SetAutoSizeHeight(false);
+        object->SetBoxHeight(std::max(1, int(std::lround((r.bottom - r.top) / 20.0))), true);
+      } else {
+        object->SetRightMargin(width);
+      }
+    }
+    object->RelayoutNow();
+    CMatrix3 m;
+    object->GetMatrix(m);
+    // A box's top-left corner goes where the drag started (its layout may
+    // lie about the text's origin); a click puts the origin there.
+    const CDoublePoint corner = box ? CDoublePoint(object->bounds.left, object->bounds.top) : CDoublePoint(0, 0);
+    m.SetTranslation(CDoublePoint(r.left, r.top) - corner);
+    object->SetMatrix(m);
+    t.SelectChildAt(t.AddChildHead(object));
+    made = object;
+    return true;
+  });
+  if (!done || !made) return false;
+  m_edited = made;
+  m_created = true;
+  m_changed = false;
+  m_typing = false;
+  m_caret = m_anchor = 0;
+  MirrorCaret();
+  Repaint();
+  return true;
 }
 
 bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   Commit();
   if (!text || text->IsLocked()) return false;
-  m_active = true;
   m_edited = text;
-  m_recorded = false;
-  m_text = text->GetDisplayText();
-  m_caret = m_anchor = m_text.GetLength();
+  m_created = false;
+  m_changed = false;
+  m_typing = false;
+  m_caret = m_anchor = Text().GetLength();
   MirrorCaret();
-  m_stage.InvalidateAllWindow();
+  Repaint();
   return true;
 }
 
@@ -81,16 +243,17 @@ bool CTextTool::EditedIsThere() const {
 }
 
 void CTextTool::SetCaret(int caret, bool extend) {
-  m_caret = std::clamp(caret, 0, m_text.GetLength());
+  const CString& t = Text();
+  m_caret = std::clamp(caret, 0, t.GetLength());
   // Never between the two halves of a surrogate pair.
-  if (m_caret > 0 && m_caret < m_text.GetLength() && IsLowSurrogate(m_text[m_caret])) --m_caret;
+  if (m_caret > 0 && m_caret < t.GetLength() && IsLowSurrogate(t[m_caret])) --m_caret;
   if (!extend) m_anchor = m_caret;
   MirrorCaret();
 }
 
 CString CTextTool::GetSelectedText() const {
   const int from = std::min(m_caret, m_anchor), to = std::max(m_caret, m_anchor);
-  return m_text.Mid(from, to - from);
+  return Text().Mid(from, to - from);
 }
 
 void CTextTool::MirrorCaret() {
@@ -101,6 +264,15 @@ void CTextTool::MirrorCaret() {
   m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
   m_edited->caretLine = LineHoldingIndex(m_edited->lineStarts, m_edited->caretPos);
   m_edited->anchorLine = LineHoldingIndex(m_edited->lineStarts, m_edited->anchorPos);
+  // A field scrolls to show the caret (the picture shows the field as
+  // scrolled).
+  const int scrollX = m_edited->scrollX, first = m_edited->firstVisibleLine;
+  m_edited->Relayout();
+  m_edited->ScrollToCaret(-1);
+  if (scrollX != m_edited->scrollX || first != m_edited->firstVisibleLine) {
+    m_edited->Invalidate();
+    m_stage.Picture().InvalidateAllContent();
+  }
 }
 
 int CTextTool::CaretAt(const CDoublePoint& window) const {
@@ -108,23 +280,76 @@ int CTextTool::CaretAt(const CDoublePoint& window) const {
   m_edited->Relayout();
   CMatrix3 view;
   m_edited->GetViewMatrix(view, false);
-  const CDoublePoint own = view.InverseTransformPoint(window * 20.0);
+  CDoublePoint own = view.InverseTransformPoint(window * 20.0);
   if (!std::isfinite(own.x) || !std::isfinite(own.y)) return m_caret;
+  // A scrolled field: the lines above the first shown are out of sight.
+  if (!m_edited->IsVerticalOrientation() && !m_edited->lineOrigins.empty()) {
+    const size_t first = size_t(std::clamp(m_edited->firstVisibleLine, 0, int(m_edited->lineOrigins.size()) - 1));
+    own.y += m_edited->lineOrigins[first].x - m_edited->lineOrigins[0].x;
+  }
   return m_edited->CharIndexAtPoint(own);
 }
 
-void CTextTool::Replace(int from, int to, const CString& with) {
-  from = std::clamp(from, 0, m_text.GetLength());
-  to = std::clamp(to, from, m_text.GetLength());
-  m_text = m_text.Left(from) + with + m_text.Mid(to);
+int CTextTool::Target(int move) const {
+  if (!EditedIsThere()) return m_caret;
+  m_edited->Relayout();
+  return m_edited->CaretTarget(m_caret, CTextContent::ECaretMove(move));
+}
+
+bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* label, bool newStep) {
+  if (!EditedIsThere()) return false;
+  const int n = Text().GetLength();
+  from = std::clamp(from, 0, n);
+  to = std::clamp(to, from, n);
+  if (from == to && with.IsEmpty()) return false;
+  if (with.GetLength() > 0 && m_edited->charLimit > 0 && n - (to - from) + with.GetLength() > m_edited->charLimit)
+    return false;  // a field's character limit
+  CTextObj* text = m_edited;
+  newStep = newStep || !m_changed;
+  const bool done = m_stage.Edit(CString(label) + text->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+    // The object may have gone (an undo while typing): nothing to change.
+    bool found = false;
+    for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
+      found = timeline.GetChildren().GetNext(pos) == text;
+    if (!found) return false;
+    text->ReplaceRange(from, to, with);
+    text->RelayoutNow();
+    text->Invalidate();
+    return true;
+  }, newStep);
+  if (!done) return false;
+  m_changed = true;
   m_caret = m_anchor = from + with.GetLength();
-  if (m_edited) ApplyToEdited();
+  MirrorCaret();
+  m_stage.Picture().InvalidateAllContent();
+  Repaint();
+  return true;
+}
+
+bool CTextTool::Insert(const CString& with, bool typing) {
+  if (with.IsEmpty() || !EditedIsThere()) return false;
+  const int from = std::min(m_caret, m_anchor), to = std::max(m_caret, m_anchor);
+  if (from != to) {
+    // The selection goes first; its label is the operation's.
+    const bool ok = Replace(from, to, with, u"Delete Selection for ", true);
+    m_typing = false;
+    return ok;
+  }
+  int end = from;
+  if (m_overtype) {
+    // As many characters as come in, not past the paragraph's break.
+    const CString& t = Text();
+    for (int k = 0; k < with.GetLength() && end < t.GetLength() && !IsLineBreak(t[end]); ++k) ++end;
+  }
+  const bool ok = Replace(from, end, with, u"Insert text after caret for ", !(typing && m_typing));
+  m_typing = typing && ok;
+  return ok;
 }
 
 bool CTextTool::DeleteSelection() {
   if (m_caret == m_anchor) return false;
-  Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), CString());
-  return true;
+  m_typing = false;
+  return Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), CString(), u"Delete Selection for ", true);
 }
 
 bool CTextTool::CopySelection() {
@@ -138,61 +363,70 @@ bool CTextTool::CopySelection() {
   return false;
 }
 
-void CTextTool::ApplyToEdited() {
-  CTextObj* text = m_edited;
-  const CString now = m_text;
-  const bool first = !m_recorded;
-  m_recorded = true;
-  m_stage.Edit(CString(u"Edit text"), [&](CSymbolObj& timeline) {
-    // The object may have gone (an undo while typing): nothing to change.
-    bool found = false;
-    for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
-      found = timeline.GetChildren().GetNext(pos) == text;
-    if (!found) return false;
-    text->SetText(now);
-    text->RelayoutNow();
-    text->Invalidate();
-    return true;
-  }, first);
-  MirrorCaret();
-  m_stage.Picture().InvalidateAllContent();
-  m_stage.InvalidateAllWindow();
-}
-
-bool CTextTool::OnKey(int key, bool shift, bool) {
-  if (!m_active) return false;
-  const int length = m_text.GetLength();
+bool CTextTool::OnKey(int key, bool shift, bool control) {
+  if (!m_edited) return false;
+  if (!EditedIsThere()) {
+    Commit();
+    return false;
+  }
+  const int length = Text().GetLength();
+  const bool vertical = m_edited->IsVerticalOrientation();
+  const int orientation = m_edited->GetEffectiveOrientation();
+  int move = -1;
   switch (key) {
-    case kStageKeyReturn:
     case kStageKeyEscape:
-      if (key == kStageKeyEscape && !m_edited) Cancel();
-      else Commit();
+      Commit();
+      return true;
+    case kStageKeyReturn:
+      // A new line (a paragraph break).
+      m_typing = false;
+      Insert(CString(u"\r"), false);
       return true;
     case kStageKeyLeft:
     case kStageKeyRight: {
-      const bool left = key == kStageKeyLeft;
+      bool left = key == kStageKeyLeft;
+      if (vertical) {
+        // Across the columns: orientation 1 runs them right to left.
+        move = (left == (orientation == 1)) ? CTextContent::kCaretLineDown : CTextContent::kCaretLineUp;
+        break;
+      }
       // Without Shift a selection collapses to its side first.
       if (!shift && m_caret != m_anchor) {
         SetCaret(left ? std::min(m_caret, m_anchor) : std::max(m_caret, m_anchor), false);
-        break;
+        m_typing = false;
+        Repaint();
+        return true;
       }
-      int to = m_caret;
-      if (left && to > 0) to -= (to > 1 && IsLowSurrogate(m_text[to - 1])) ? 2 : 1;
-      else if (!left && to < length) to += (to + 1 < length && IsLowSurrogate(m_text[to + 1])) ? 2 : 1;
-      SetCaret(to, shift);
+      move = control ? (left ? CTextContent::kCaretWordLeft : CTextContent::kCaretWordRight)
+                     : (left ? CTextContent::kCaretCharLeft : CTextContent::kCaretCharRight);
       break;
     }
-    case kStageKeyHome:
     case kStageKeyUp:
-      SetCaret(0, shift);
+      move = vertical ? CTextContent::kCaretCharLeft : CTextContent::kCaretLineUp;
+      break;
+    case kStageKeyDown:
+      move = vertical ? CTextContent::kCaretCharRight : CTextContent::kCaretLineDown;
+      break;
+    case kStageKeyHome:
+      move = control ? CTextContent::kCaretTextHome : CTextContent::kCaretLineHome;
       break;
     case kStageKeyEnd:
-    case kStageKeyDown:
-      SetCaret(length, shift);
+      move = control ? CTextContent::kCaretTextEnd : CTextContent::kCaretLineEnd;
+      break;
+    case kStageKeyPageUp:
+      move = CTextContent::kCaretPageUp;
+      break;
+    case kStageKeyPageDown:
+      move = CTextContent::kCaretPageDown;
       break;
     case kStageKeySelectAll:
       m_anchor = 0;
       SetCaret(length, true);
+      break;
+    case kStageKeyInsert:
+      if (control) CopySelection();
+      else if (shift) return OnKey(kStageKeyPaste, false, true);
+      else m_overtype = !m_overtype;
       break;
     case kStageKeyCopy:
       CopySelection();
@@ -203,40 +437,50 @@ bool CTextTool::OnKey(int key, bool shift, bool) {
     case kStageKeyPaste: {
       std::vector<BYTE> bytes;
       if (!Services().GetClipboard(CString(kClipboardText), bytes) || bytes.empty()) return true;
-      CString pasted = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-      // One line of text: line breaks and other controls are left out.
-      CString clean;
-      for (int i = 0; i < pasted.GetLength(); ++i)
-        if (pasted[i] >= 0x20 && pasted[i] != 0x7F) clean += CString(std::u16string(1, pasted[i]).c_str());
-      if (clean.IsEmpty()) return true;
-      Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), clean);
+      const CString pasted = CleanPasted(
+          CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+      if (pasted.IsEmpty()) return true;
+      m_typing = false;
+      Insert(pasted, false);
       break;
     }
     case kStageKeyBackspace:
     case kStageKeyDelete: {
-      if (DeleteSelection()) break;
-      int from = m_caret, to = m_caret;
-      if (key == kStageKeyBackspace) {
-        if (m_caret == 0) return true;
-        from = m_caret - ((m_caret > 1 && IsLowSurrogate(m_text[m_caret - 1])) ? 2 : 1);
-      } else {
-        if (m_caret >= length) return true;
-        to = m_caret + ((m_caret + 1 < length && IsLowSurrogate(m_text[m_caret + 1])) ? 2 : 1);
+      if (key == kStageKeyDelete && shift && !control) {
+        if (CopySelection()) DeleteSelection();
+        break;
       }
-      Replace(from, to, CString());
+      if (DeleteSelection()) break;
+      m_typing = false;
+      const bool back = key == kStageKeyBackspace;
+      if (back ? m_caret == 0 : m_caret >= length) return true;
+      int from = m_caret, to = m_caret;
+      if (back) {
+        from = Target(CTextContent::kCaretCharLeft);
+        if (from == m_caret - 1 && from > 0 && IsLowSurrogate(Text()[from])) --from;
+      } else {
+        to = Target(CTextContent::kCaretCharRight);
+        if (to == m_caret + 1 && to < length && IsLowSurrogate(Text()[to])) ++to;
+      }
+      Replace(from, to, CString(), back ? u"Delete char before caret for " : u"Delete char after caret for ", true);
       break;
     }
     default:
       return false;
   }
-  m_stage.InvalidateAllWindow();
+  if (move >= 0) {
+    m_typing = false;
+    int to = Target(move);
+    if (to > 0 && to < Text().GetLength() && IsLowSurrogate(Text()[to])) to += move == CTextContent::kCaretCharLeft ? -1 : 1;
+    SetCaret(to, shift);
+  }
+  Repaint();
   return true;
 }
 
 bool CTextTool::OnChar(char16_t c) {
-  if (!m_active || c < 0x20 || c == 0x7F) return false;
-  Replace(std::min(m_caret, m_anchor), std::max(m_caret, m_anchor), CString(std::u16string(1, c).c_str()));
-  m_stage.InvalidateAllWindow();
+  if (!m_edited || c < 0x20 || c == 0x7F) return false;
+  Insert(CString(std::u16string(1, c).c_str()), true);
   return true;
 }
 
@@ -244,105 +488,101 @@ void CTextTool::EndCaret() {
   if (!EditedIsThere()) return;
   m_edited->caretPos = m_edited->anchorPos = m_edited->caretLine = m_edited->anchorLine = -1;
   m_edited->caretAtLineEnd = m_edited->anchorAtLineEnd = 0;
-}
-
-void CTextTool::Cancel() {
-  m_active = false;
-  EndCaret();
-  m_edited = nullptr;
-  m_recorded = false;
-  m_text.Empty();
-  m_caret = m_anchor = 0;
-  m_stage.InvalidateAllWindow();
+  if (m_edited->scrollX != 0 || m_edited->firstVisibleLine != 0) {
+    m_edited->scrollX = m_edited->firstVisibleLine = 0;
+    m_edited->Invalidate();
+    m_stage.Picture().InvalidateAllContent();
+  }
 }
 
 void CTextTool::ReleaseDeletedObjects() {
   // The edited text went (an undo while typing): what was typed is already
-  // in its undo entries, so the edit ends without making a new text.
+  // in its undo entries, so the edit ends.
   if (!ForgetIfDeleted(m_edited)) return;
-  m_active = false;
-  m_recorded = false;
-  m_text.Empty();
+  m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
-  m_stage.InvalidateAllWindow();
+  Repaint();
 }
 
 bool CTextTool::Commit() {
-  if (!m_active) return false;
-  m_active = false;
-  const CString text = m_text;
-  m_text.Empty();
-  m_caret = m_anchor = 0;
-  m_stage.InvalidateAllWindow();
-  if (m_edited) {
-    // The next new text takes the format the user left at the caret.
-    if (EditedIsThere())
-      if (IDocRoot* root = m_edited->GetDocRootInterface()) root->TakeTemplateFrom(m_edited);
+  m_boxing = false;
+  if (!m_edited) return false;
+  CTextObj* text = m_edited;
+  const bool there = EditedIsThere();
+  const bool changed = m_changed;
+  const bool created = m_created;
+  if (there) {
     EndCaret();
-    // Every change is already in the object.
-    const bool changed = m_recorded;
-    m_edited = nullptr;
-    m_recorded = false;
-    return changed;
+    // The next new text takes the format the user left at the caret.
+    if (!text->text.IsEmpty())
+      if (IDocRoot* root = text->GetDocRootInterface()) root->TakeTemplateFrom(text);
   }
-  if (text.IsEmpty()) return false;
-  const CDoublePoint at = m_at;
-  return m_stage.Edit(CString(u"Type text"), [&](CSymbolObj& timeline) {
-    if (timeline.IsReadonlyChildren()) return false;
-    auto* object = new CTextObj(text.c_str(), &timeline);
-    // A new text looks like the one the user edited last: the document's
-    // text template holds its options, box and format.
-    IDocRoot* root = timeline.GetDocRootInterface();
-    auto* templ = root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
-    if (templ) {
-      templ->SyncRightMarginWithOwner();
-      object->CopyContentFrom(*templ);
-      object->SetText(text);
-    } else {
-      object->SetStaticText();
-      object->SetMultiline(false);
-      object->SetWordWrap(false);
-      object->SetBorder(false);
-    }
-    object->RelayoutNow();
-    CMatrix3 m;
-    object->GetMatrix(m);
-    m.SetTranslation(at);
-    object->SetMatrix(m);
-    timeline.SelectChildAt(timeline.AddChildHead(object));
-    return true;
-  });
+  m_edited = nullptr;
+  m_created = m_changed = m_typing = false;
+  m_caret = m_anchor = 0;
+  if (there && created && text->text.IsEmpty()) {
+    // A new text nobody typed into goes again; without typing its making
+    // was the last undo entry, and that goes too.
+    m_stage.Edit(CString(u"Delete"), [&](CSymbolObj& timeline) {
+      for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        if (timeline.GetChildren().GetNext(pos) == text) {
+          timeline.DeleteChildAt(at);
+          return true;
+        }
+      }
+      return false;
+    }, false);
+    if (!changed) m_stage.GetDocument()->DropLastUndoState();
+    m_stage.Picture().InvalidateAllContent();
+  }
+  Repaint();
+  return changed || created;
 }
 
 void CTextTool::DrawOverlay(IStageOverlay& overlay) {
-  if (!m_active) return;
-  if (m_edited) {
-    // The object shows the text itself; its box, the selection's bands and
-    // the caret where its layout puts it go over it.
-    const CRect r = m_stage.GetObjectWindowRect(m_edited);
-    if (r.right <= r.left) return;
-    const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
-    overlay.Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}}, true, StageHighlightRgb(), true);
-    MirrorCaret();
-    m_edited->Relayout();
-    CMatrix3 view;
-    m_edited->GetViewMatrix(view, false);
-    auto toWindow = [&](const CDoublePoint& own) { return view.TransformPoint(own) / 20.0; };
-    for (const CDoubleRect& band : m_edited->GetRangeRects(m_caret, m_anchor))
-      overlay.Fill({toWindow({band.left, band.top}), toWindow({band.right, band.top}),
-                    toWindow({band.right, band.bottom}), toWindow({band.left, band.bottom})},
-                   0x3399FF);
-    const CDoublePoint caret = m_edited->GetCaretPoint();
-    const int line = std::clamp(m_edited->caretLine, 0, std::max(0, int(m_edited->lineOrigins.size()) - 1));
-    double half = 8 * 20;
-    if (size_t(line) < m_edited->lineOrigins.size())
-      half = std::fabs(m_edited->lineOrigins[size_t(line)].y - m_edited->lineOrigins[size_t(line)].x) / 2;
-    const bool vertical = m_edited->IsVerticalOrientation();
-    const CDoublePoint d = vertical ? CDoublePoint(half, 0) : CDoublePoint(0, half);
-    overlay.Polyline({toWindow(caret - d), toWindow(caret + d)}, false, 0x000000, false);
+  if (m_boxing) {
+    const CDoubleRect r = GetBoxFeedback();
+    if (r.right > r.left || r.bottom > r.top)
+      overlay.Polyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true,
+                       StageHighlightRgb(), false);
     return;
   }
-  const CDoublePoint w = m_stage.DocToWindow(m_at);
-  overlay.Label(w, m_text, 0x000000);
-  overlay.Polyline({w, w + CDoublePoint(0, 16)}, false, 0x000000, false);
+  if (!m_edited || !EditedIsThere()) return;
+  // The object shows the text itself; its box, the selection's bands and
+  // the caret where its layout puts it go over it.
+  const CRect r = m_stage.GetObjectWindowRect(m_edited);
+  if (r.right > r.left) {
+    const double l = r.left, t = r.top, rr = r.right, b = r.bottom;
+    overlay.Polyline({{l, t}, {rr, t}, {rr, b}, {l, b}}, true, StageHighlightRgb(), true);
+  }
+  MirrorCaret();
+  m_edited->Relayout();
+  CMatrix3 view;
+  m_edited->GetViewMatrix(view, false);
+  auto toWindow = [&](const CDoublePoint& own) { return view.TransformPoint(own) / 20.0; };
+  for (const CDoubleRect& band : m_edited->GetRangeRects(m_caret, m_anchor))
+    overlay.Fill({toWindow({band.left, band.top}), toWindow({band.right, band.top}),
+                  toWindow({band.right, band.bottom}), toWindow({band.left, band.bottom})},
+                 0x3399FF);
+  CDoublePoint caret = m_edited->GetCaretPoint();
+  const int line = std::clamp(m_edited->caretLine, 0, std::max(0, int(m_edited->lineOrigins.size()) - 1));
+  double half = 8 * 20;
+  if (size_t(line) < m_edited->lineOrigins.size())
+    half = std::fabs(m_edited->lineOrigins[size_t(line)].y - m_edited->lineOrigins[size_t(line)].x) / 2;
+  const bool vertical = m_edited->IsVerticalOrientation();
+  if (!vertical && !m_edited->lineOrigins.empty()) {
+    // A scrolled field shows the caret where its line and column are shown.
+    const size_t first = size_t(std::clamp(m_edited->firstVisibleLine, 0, int(m_edited->lineOrigins.size()) - 1));
+    caret.x -= m_edited->scrollX;
+    caret.y -= m_edited->lineOrigins[first].x - m_edited->lineOrigins[0].x;
+  }
+  const CDoublePoint d = vertical ? CDoublePoint(half, 0) : CDoublePoint(0, half);
+  // Overtype shows a wider caret.
+  if (m_overtype) {
+    const CDoublePoint w = vertical ? CDoublePoint(0, 40) : CDoublePoint(40, 0);
+    overlay.Fill({toWindow(caret - d), toWindow(caret - d + w), toWindow(caret + d + w), toWindow(caret + d)}, 0x000000);
+  } else {
+    overlay.Polyline({toWindow(caret - d), toWindow(caret + d)}, false, 0x000000, false);
+  }
 }

@@ -1,16 +1,20 @@
-// The text tool: a click places a text insertion point; typed characters
-// gather there and are shown as feedback; Return, a click elsewhere or
-// leaving the tool makes the text object once, as one undoable edit, and
-// selects it. Escape drops it. A text already on the stage (a double click
-// with the select tool, or a click on it with this tool) is edited in
-// place: the caret moves with the arrow keys, Home and End, characters go
-// in at the caret, Backspace and Delete take one out on either side, and
-// the object changes as the user types, one undo entry for the whole
-// editing; Return or Escape ends it. While editing, Shift with the caret
-// keys, a drag over the text or a double click on a word selects; typing
-// replaces the selection; Ctrl+A selects all, Ctrl+C copies the selected
-// characters as plain text, Ctrl+X cuts them and Ctrl+V types the
-// clipboard's text at the caret.
+// The text tool: a click on empty stage makes a text from the document's
+// text template there; a drag draws a text box first (Shift: a square;
+// Space held moves the box), whose text wraps at the box's width. Either
+// way the new text is edited in place at once, as is a text the tool
+// clicks or the select tool double-clicks. While editing, characters go in
+// at the caret (Insert toggles overtype), Return starts a new line,
+// Backspace and Delete take a character (a CR LF pair is one), the caret
+// keys move by character, word (Ctrl), line (Up, Down), line end (Home,
+// End), page and text end (Ctrl+Home, Ctrl+End), Shift extends the
+// selection, a drag over the text selects, a double click selects a word
+// and a third click its line; Ctrl+A selects all, Ctrl+C/X/V (also
+// Ctrl+Insert, Shift+Delete, Shift+Insert) copy, cut and paste plain text,
+// line breaks included. Each operation is one undo entry with its own
+// label (a run of typed characters is one); the text keeps the styles of
+// its other characters, and what is typed takes the style before the
+// caret. Escape, a click beside the text or leaving the tool ends editing;
+// a new text left empty goes again.
 #pragma once
 
 #include "platform/cstring.h"
@@ -24,17 +28,18 @@ class CTextTool : public CStageTool {
   const char* GetName() const override { return "text"; }
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
+  void OnRelease(const SStageMouse& m) override;
+  void OnHover(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   bool OnChar(char16_t c) override;
   void OnDeactivate() override { Commit(); }
-  void Cancel() override;
-  bool IsDragging() const override { return m_active; }
+  void Cancel() override { Commit(); }
+  bool IsDragging() const override { return m_edited != nullptr || m_boxing; }
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kText; }
-  // Makes the text typed so far; false when there is none.
+  // Ends editing; true when the editing changed the movie.
   bool Commit();
-  const CString& GetTyped() const { return m_text; }
   // Starts editing a text of the timeline in place, the caret at its end.
   bool EditExisting(CTextObj* text, const CDoublePoint& window);
   CTextObj* GetEditedText() const { return m_edited; }
@@ -46,29 +51,48 @@ class CTextTool : public CStageTool {
   // Puts the caret (and, unless `extend`, the anchor) at a place of the
   // text, clamped to it.
   void SetCaret(int caret, bool extend);
+  bool IsOvertype() const { return m_overtype; }
+  // The box being drawn, in window pixels (empty while none is).
+  CDoubleRect GetBoxFeedback() const;
 
  private:
-  // The edited object takes the text as it now stands.
-  void ApplyToEdited();
-  // The typed text with [from, to) replaced; the caret after the insert.
-  void Replace(int from, int to, const CString& with);
-  // Deletes the selection; false when it is empty.
+  // The edited text's characters [from, to) replaced by `with` (its styles
+  // kept), as an undo entry with `label` followed by the text's name, or
+  // joined to the last one (`newStep` false); the caret after the insert.
+  bool Replace(int from, int to, const CString& with, const char16_t* label, bool newStep);
+  // Inserts at the caret, replacing the selection (or, in overtype mode,
+  // as many characters of the paragraph as `with` has).
+  bool Insert(const CString& with, bool typing);
   bool DeleteSelection();
   bool CopySelection();
+  const CString& Text() const;
+  // Makes a text at the box (or, for a click, the point) and edits it.
+  bool CreateText(const CDoublePoint& from, const CDoublePoint& to, bool box);
+  // The box's far corner for a pointer position (Shift: a square).
+  CDoublePoint BoxCorner(const SStageMouse& m) const;
   // The edited object carries the caret and the selection, so that its
-  // layout answers where they lie.
+  // layout answers where they lie, and scrolls a field to the caret.
   void MirrorCaret();
-  // The edited object is still one of the timeline's.
   bool EditedIsThere() const;
-  // Editing ends: the object carries no caret.
   void EndCaret();
   // The caret place a window point on the edited text stands for.
   int CaretAt(const CDoublePoint& window) const;
-  bool m_active = false;
-  CDoublePoint m_at;  // document twips
-  CString m_text;
-  int m_caret = 0;    // UTF-16 units before the caret
-  int m_anchor = 0;   // the selection's other end
+  // A caret key's move from the caret, against the text's layout.
+  int Target(int move) const;
+  void Repaint();
+
   CTextObj* m_edited = nullptr;
-  bool m_recorded = false;  // the edit's undo entry exists
+  bool m_created = false;     // this editing made the text
+  bool m_changed = false;     // an undo entry was recorded while editing
+  bool m_typing = false;      // the last operation typed characters
+  bool m_overtype = false;
+  int m_caret = 0;            // UTF-16 units before the caret
+  int m_anchor = 0;           // the selection's other end
+  // A text box being drawn: its corners in document twips.
+  bool m_boxing = false;
+  CDoublePoint m_boxFrom, m_boxTo, m_lastPointer;
+  bool m_boxMoved = false;
+  // A third click inside the double click's place selects the line.
+  CDoublePoint m_doubleAt;
+  bool m_afterDouble = false;
 };

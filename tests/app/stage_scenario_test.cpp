@@ -33,6 +33,9 @@
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
 #include "controls/control_utils.h"
+#include "stage/stage_tool.h"
+#include "platform/services.h"
+#include "controls/mouse_anchor.h"
 #include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -223,6 +226,100 @@ class StageScenario : public testing::Test {
     rect = Stage().GetSelectedObjects().front();
   }
 
+  // The movie saved, closed, opened again (with `children` objects) and
+  // exported; the exported SWF as the player and the stand-alone player
+  // program render it matches the stage within the bound.
+  void SaveReopenAndCompareExport(const std::string& name, int children) {
+    // Save, open again, export.
+    const std::string dir = "/tmp/kovrin-stage-scenario-" + name + "-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/drawing.qmv";
+    m_driver->Next([&](wxDialog&) {
+      m_sim.Char('A', wxMOD_CONTROL);
+      m_sim.Text(file.c_str());
+      m_sim.Char(WXK_RETURN);
+    });
+    PointAndPick("fa");
+    ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 15));
+    PointAndPick("fc");
+    ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName().IsEmpty(); }, 5));
+    PointAndPick("fm1");
+    ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 5));
+    ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
+    EXPECT_EQ(Children(), children);
+    Shot(name + "-reopened");
+
+    const std::string swfPath = dir + "/drawing.swf";
+    CString error;
+    ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
+    const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
+    kovrin::test::WriteArtifact(".swf", swf, "StageScenario-" + name + "-export");
+
+    // The stage's picture of the movie's stage area against the export.
+    Stage().SetZoom(1, CDoublePoint(0, 0));
+    Stage().UpdatePicture();
+    const CStagePicture& pic = Stage().Picture();
+    const CDoublePoint origin = Stage().DocToWindow(CDoublePoint(0, 0));
+    const int w = int(Stage().View().GetStageWidth()), hgt = int(Stage().View().GetStageHeight());
+    const int ox = int(std::lround(origin.x)), oy = int(std::lround(origin.y));
+    ASSERT_GE(ox, 0);
+    ASSERT_GE(oy, 0);
+    // The docked panels may leave the stage window shorter than the movie:
+    // the part of the movie's stage area the window shows is compared.
+    const int shownW = std::min(w, pic.Width() - ox), shownH = std::min(hgt, pic.Height() - oy);
+    ASSERT_GE(shownW, w / 2);
+    ASSERT_GE(shownH, hgt / 2);
+    std::vector<uint32_t> played(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
+    SPlayerTarget target;
+    target.bits = played.data();
+    target.width = w;
+    target.height = hgt;
+    target.stride = w;
+    NativePlayerWnd player;
+    player.SetClientRect({0, w, 0, hgt});
+    player.target = &target;
+    player.UseVirtualClock();
+    ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), swfPath));
+    player.RenderArea({0, w, 0, hgt});
+    std::vector<uint32_t> staged(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
+    double sum = 0;
+    for (int y = 0; y < shownH; ++y) {
+      for (int x = 0; x < shownW; ++x) {
+        const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
+        const uint32_t b = OverWhite(played[size_t(y) * size_t(w) + size_t(x)]);
+        staged[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | a;
+        for (int sh : {0, 8, 16}) sum += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+      }
+    }
+    const double mean = sum / (double(shownW) * shownH * 3);
+    kovrin::test::WriteArtifact(".png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-" + name + "-stage");
+    kovrin::test::WriteArtifact(".png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-" + name + "-export-played");
+    EXPECT_LE(mean, kExportBound);
+
+    // And as the stand-alone player program renders the exported file.
+    const std::string program = KOVRIN_PROGRAM;
+    const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
+    const std::string png = dir + "/drawing.png";
+    const std::string run = swfplay + " --frames 1 --frame 0 --png " + png + " " + swfPath + " > /dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    const std::vector<unsigned char> pngBytes = kovrin::test::ReadFileBytes(png);
+    kovrin::test::WriteArtifact(".png", pngBytes, "StageScenario-" + name + "-export-swfplay");
+    SDecodedImage image;
+    ASSERT_TRUE(DecodePngImage(pngBytes.data(), pngBytes.size(), SImageLimits(), image));
+    ASSERT_EQ(image.width, w);
+    ASSERT_EQ(image.height, hgt);
+    double sumPlayed = 0;
+    for (int y = 0; y < shownH; ++y) {
+      for (int x = 0; x < shownW; ++x) {
+        const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
+        const uint32_t b = OverWhite(uint32_t(image.pixels[size_t(y) * size_t(w) + size_t(x)]));
+        for (int sh : {0, 8, 16}) sumPlayed += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+      }
+    }
+    EXPECT_LE(sumPlayed / (double(shownW) * shownH * 3), kExportBound);
+    std::filesystem::remove_all(dir);
+  }
+
   // A menu item by its mnemonics, with the pointer resting on the frame.
   void PointAndPick(const std::string& keys) {
     const wxRect r = m_frame->GetScreenRect();
@@ -279,7 +376,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   Click(P(360, 220));
   m_sim.Text("Hello");
   Pump(0.2);
-  Key(WXK_RETURN);
+  Key(WXK_ESCAPE);
   EXPECT_EQ(Children(), ++edits) << "text";
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
@@ -392,10 +489,13 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   const CDoublePoint out = (mid - (k[0] + k[2]) / 2.0);
   Drag(mid, mid + out * (20 / std::hypot(out.x, out.y)));
   ++edits;
+  // A drag on a straight edge moves the edge whole (both of its vertices);
+  // it stays straight.
   int curves = 0;
   for (POSITION pos = Shape(5)->GetOwnCore()->GetFirstShape()->GetHeadPosition(); pos;)
     curves += Shape(5)->GetOwnCore()->GetFirstShape()->GetNext(pos)->GetPointCount() > 1 ? 1 : 0;
-  EXPECT_EQ(curves, 1);
+  EXPECT_EQ(curves, 0);
+  EXPECT_NEAR(RecordPoint(Shape(5), 4, 0.5).Distance(mid), 20, 3);
   Shot("07-reshaped");
 
   // Cut the ellipse with the knife.
@@ -435,105 +535,245 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
 
   // Every edit undone, back to the empty stage, and all redone.
   EXPECT_EQ(edits, 15);
-  for (int i = 0; i < edits; ++i) Key('Z', wxMOD_CONTROL);
+  // The text is two entries: the new text and the typing into it.
+  const int undos = edits + 1;
+  for (int i = 0; i < undos; ++i) Key('Z', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return Children() == 0; }, 3));
   EXPECT_FALSE(movie->CanUndo());
   Shot("11-all-undone");
-  for (int i = 0; i < edits; ++i) Key('Y', wxMOD_CONTROL);
+  for (int i = 0; i < undos; ++i) Key('Y', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return Children() == 7; }, 3));
   EXPECT_FALSE(movie->CanRedo());
   Shot("12-all-redone");
 
-  // Save, open again, export.
-  const std::string dir = "/tmp/kovrin-stage-scenario-" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
-  const std::string file = dir + "/drawing.qmv";
-  m_driver->Next([&](wxDialog&) {
-    m_sim.Char('A', wxMOD_CONTROL);
-    m_sim.Text(file.c_str());
-    m_sim.Char(WXK_RETURN);
-  });
-  PointAndPick("fa");
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 15));
-  PointAndPick("fc");
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName().IsEmpty(); }, 5));
-  PointAndPick("fm1");
-  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == CString::FromUtf8(file); }, 5));
-  ASSERT_TRUE(PumpUntil([&] { return Stage().GetDocument() == ActiveMovie(); }, 5));
-  EXPECT_EQ(Children(), 7);
-  Shot("13-reopened");
-
-  const std::string swfPath = dir + "/drawing.swf";
-  CString error;
-  ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
-  const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
-  kovrin::test::WriteArtifact(".swf", swf, "StageScenario-export");
-
-  // The stage's picture of the movie's stage area against the export.
-  Stage().SetZoom(1, CDoublePoint(0, 0));
-  Stage().UpdatePicture();
-  const CStagePicture& pic = Stage().Picture();
-  const CDoublePoint origin = Stage().DocToWindow(CDoublePoint(0, 0));
-  const int w = int(Stage().View().GetStageWidth()), hgt = int(Stage().View().GetStageHeight());
-  const int ox = int(std::lround(origin.x)), oy = int(std::lround(origin.y));
-  ASSERT_GE(ox, 0);
-  ASSERT_GE(oy, 0);
-  // The docked panels may leave the stage window shorter than the movie:
-  // the part of the movie's stage area the window shows is compared.
-  const int shownW = std::min(w, pic.Width() - ox), shownH = std::min(hgt, pic.Height() - oy);
-  ASSERT_GE(shownW, w / 2);
-  ASSERT_GE(shownH, hgt / 2);
-  std::vector<uint32_t> played(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
-  SPlayerTarget target;
-  target.bits = played.data();
-  target.width = w;
-  target.height = hgt;
-  target.stride = w;
-  NativePlayerWnd player;
-  player.SetClientRect({0, w, 0, hgt});
-  player.target = &target;
-  player.UseVirtualClock();
-  ASSERT_TRUE(player.LoadMovieFromBytes(swf.data(), swf.size(), swfPath));
-  player.RenderArea({0, w, 0, hgt});
-  std::vector<uint32_t> staged(size_t(w) * size_t(hgt), 0xFFFFFFFFu);
-  double sum = 0;
-  for (int y = 0; y < shownH; ++y) {
-    for (int x = 0; x < shownW; ++x) {
-      const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
-      const uint32_t b = OverWhite(played[size_t(y) * size_t(w) + size_t(x)]);
-      staged[size_t(y) * size_t(w) + size_t(x)] = 0xFF000000u | a;
-      for (int sh : {0, 8, 16}) sum += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
-    }
-  }
-  const double mean = sum / (double(shownW) * shownH * 3);
-  kovrin::test::WriteArtifact(".png", EncodeFramePng(staged.data(), w, hgt, w), "StageScenario-stage");
-  kovrin::test::WriteArtifact(".png", EncodeFramePng(played.data(), w, hgt, w), "StageScenario-export-played");
-  EXPECT_LE(mean, kExportBound);
-
-  // And as the stand-alone player program renders the exported file.
-  const std::string program = KOVRIN_PROGRAM;
-  const std::string swfplay = program.substr(0, program.rfind('/')) + "/tools/swfplay";
-  const std::string png = dir + "/drawing.png";
-  const std::string run = swfplay + " --frames 1 --frame 0 --png " + png + " " + swfPath + " > /dev/null";
-  ASSERT_EQ(std::system(run.c_str()), 0) << run;
-  const std::vector<unsigned char> pngBytes = kovrin::test::ReadFileBytes(png);
-  kovrin::test::WriteArtifact(".png", pngBytes, "StageScenario-export-swfplay");
-  SDecodedImage image;
-  ASSERT_TRUE(DecodePngImage(pngBytes.data(), pngBytes.size(), SImageLimits(), image));
-  ASSERT_EQ(image.width, w);
-  ASSERT_EQ(image.height, hgt);
-  double sumPlayed = 0;
-  for (int y = 0; y < shownH; ++y) {
-    for (int x = 0; x < shownW; ++x) {
-      const uint32_t a = OverWhite(pic.Pixels()[size_t(y + oy) * size_t(pic.Width()) + size_t(x + ox)]);
-      const uint32_t b = OverWhite(uint32_t(image.pixels[size_t(y) * size_t(w) + size_t(x)]));
-      for (int sh : {0, 8, 16}) sumPlayed += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
-    }
-  }
-  EXPECT_LE(sumPlayed / (double(shownW) * shownH * 3), kExportBound);
-  std::filesystem::remove_all(dir);
+  SaveReopenAndCompareExport("drawing", 7);
 }
 
+
+// Editing paths, texts and the view in earnest: a pen path whose vertices
+// and tangents the reshape mode shows; a control point, a vertex (its edges
+// previewed) and a straight edge of a rectangle dragged; the pen inserting,
+// deleting and cusping anchors and going on from an open end; a text box
+// drawn with two typed lines, a pasted two-line text and typing after a
+// bold word; the view scrolled by its bars, by a drag past the window's
+// edge and with the middle button. Each step is one undo entry; all are
+// undone and redone, and the movie is saved, opened again and exported.
+TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(Beside());
+  auto undos = [&] { return int(movie->GetStateList()->GetCount()); };
+  int expected = undos();
+  const int start = expected;
+  auto lastLabel = [&] {
+    CString label;
+    movie->CanUndo(&label);
+    return label.ToUtf8();
+  };
+  // The points the overlay draws: vertices (squares), control points
+  // (circles) and selected points.
+  struct Counting : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint&, uint32_t, bool round) override { (round ? circles : squares)++; }
+    void Point(const CDoublePoint&, uint32_t) override { ++points; }
+    int squares = 0, circles = 0, points = 0;
+  };
+  auto drawn = [&] {
+    Counting c;
+    Stage().DrawOverlay(c);
+    return c;
+  };
+
+  // A pen path: a corner, a smooth anchor (pressed and dragged), a corner;
+  // Escape finishes it.
+  Key('p');
+  Click(P(100, 100));
+  Drag(P(200, 100), P(240, 130));
+  Click(P(300, 200));
+  Key(WXK_ESCAPE);
+  ASSERT_EQ(Children(), 1);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Add path to "), 0u) << lastLabel();
+  CGraphicObj* path = Shape(0);
+  ASSERT_NE(path, nullptr);
+  Shot("30-pen-path");
+
+  // The reshape mode shows every vertex; the middle one selected shows the
+  // control points of its two curves.
+  Key('a');
+  Click(P(100, 100));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  EXPECT_GE(drawn().squares, 3);
+  Click(P(200, 100));
+  EXPECT_EQ(drawn().points, 1);
+  EXPECT_GE(drawn().circles, 2);
+  Shot("31-reshape-tangents");
+  EXPECT_EQ(undos(), expected) << "selecting is no edit";
+
+  // Drag the incoming control point of the middle vertex; then the last
+  // vertex (its edge previewed during the drag); then, on a rectangle, a
+  // straight edge, which moves both of its vertices.
+  auto control = [&](int record, int k) {
+    CShapeRecord* r = nullptr;
+    int i = 0;
+    CShapeWithStyle* part = path->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* x = part->GetNext(pos);
+      if (i == record) r = x;
+    }
+    CMatrix3 view;
+    path->GetViewMatrix(view, false);
+    return r ? view.TransformPoint(path->GetOwnCore()->GetScaledMatrix().TransformPoint(r->GetPoint(k))) / 20.0
+             : CDoublePoint();
+  };
+  const CDoublePoint handle = control(1, 2);
+  Drag(handle, handle + CDoublePoint(0, 30));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Drag edge for "), 0u) << lastLabel();
+  EXPECT_NEAR(control(1, 2).y, handle.y + 30, 2);
+  Drag(P(300, 200), P(320, 230));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Drag vertex for "), 0u) << lastLabel();
+  Shot("32-reshaped");
+  Key('r');
+  Drag(P(350, 250), P(450, 320));
+  EXPECT_EQ(undos(), ++expected);
+  CGraphicObj* rect = Shape(0);
+  ASSERT_NE(rect, nullptr);
+  Key('a');
+  // (Selected from inside, so that the press on the edge below is no
+  // double click.)
+  Click(P(420, 300));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  const CRect before = Stage().GetObjectWindowRect(rect);
+  Drag(P(400, 250), P(400, 220));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Drag edge for "), 0u) << lastLabel();
+  const CRect after = Stage().GetObjectWindowRect(rect);
+  EXPECT_NEAR(after.top, before.top - (P(0, 30).y - P(0, 0).y), 3);
+  EXPECT_NEAR(after.bottom, before.bottom, 2);
+  Shot("33-edge-moved");
+
+  // The pen on the path: an anchor inserted on its first edge, deleted
+  // again, the middle anchor made a cusp (Alt), and the path continued
+  // from its first point (Escape ends it).
+  Key('p');
+  const CDoublePoint inserted = RecordPoint(path, 1, 0.5);
+  Click(inserted);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Add vertex to "), 0u) << lastLabel();
+  Pump(0.8);  // not a double click
+  Click(inserted);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Delete vertex from "), 0u) << lastLabel();
+  Pump(0.8);
+  MoveTo(P(200, 100));
+  m_sim.KeyDown(WXK_ALT);
+  m_sim.MouseClick();
+  m_sim.KeyUp(WXK_ALT);
+  Pump(0.2);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Select vertex in "), 0u) << lastLabel();
+  const int records = int(path->GetOwnCore()->GetFirstShape()->GetCount());
+  Click(P(100, 100));
+  Click(P(60, 160));
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(int(path->GetOwnCore()->GetFirstShape()->GetCount()), records + 1);
+  Shot("34-pen-edited");
+
+  // A text box dragged with the text tool; two lines typed; a two-line
+  // text pasted; the first word made bold and typed after: the bold stays
+  // on it and what is typed, the rest stays plain.
+  Key('t');
+  Drag(P(100, 280), P(320, 330));
+  auto* tool = dynamic_cast<CTextTool*>(Stage().GetTool());
+  ASSERT_NE(tool, nullptr);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_TRUE(text->marginsEnabled);
+  m_sim.Text("one");
+  Key(WXK_RETURN);
+  m_sim.Text("two");
+  Pump(0.2);
+  EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one\rtwo"); }, 5));
+  const std::string pasted = "\nred\nblue";
+  Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(pasted.begin(), pasted.end())}});
+  Key('v', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"one\rtwo\rred\rblue"); }, 5));
+  text->Relayout();
+  EXPECT_EQ(text->lineStarts.size(), 4u);
+  ASSERT_TRUE(Stage().Edit(CString(u"Bold"), [&](CSymbolObj&) {
+    text->SetBoldInRange(0, 3, true);
+    return true;
+  }));
+  Key(WXK_HOME, wxMOD_CONTROL);
+  for (int i = 0; i < 3; ++i) Key(WXK_RIGHT);
+  m_sim.Text("s");
+  EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"ones\rtwo\rred\rblue"); }, 5));
+  EXPECT_EQ(text->GetBoldInRange(0, 4), 1);
+  EXPECT_EQ(text->GetBoldInRange(5, 8), 0);
+  Shot("35-text-box");
+  Key(WXK_ESCAPE);
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  // Typing (one, Return, two as separate operations), the paste, the bold
+  // and the typed s.
+  EXPECT_GE(undos(), expected + 5);
+  expected = undos();
+
+  // The scroll bars: an arrow moves 5 pixels; a drag past the window's
+  // edge scrolls on its own; the middle button's anchor pans.
+  Key('v');
+  Click(Beside());
+  EXPECT_GT(m_stage->GetScrollThumb(wxVERTICAL), 0);
+  EXPECT_GT(m_stage->GetScrollRange(wxVERTICAL), m_stage->GetScrollThumb(wxVERTICAL));
+  CDoublePoint scroll = Stage().View().GetScroll();
+  wxScrollWinEvent line(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+  line.SetEventObject(m_stage);
+  m_stage->GetEventHandler()->ProcessEvent(line);
+  EXPECT_NEAR((Stage().View().GetScroll().y - scroll.y) * Stage().View().GetZoom(), 5, 0.01);
+  Shot("36-scrolled-by-bar");
+  scroll = Stage().View().GetScroll();
+  const wxSize size = m_stage->GetClientSize();
+  MoveTo(CDoublePoint(size.x - 40, size.y - 25.0));
+  m_sim.MouseDown();
+  Pump(0.05);
+  MoveTo(CDoublePoint(size.x - 20, size.y - 25.0));
+  MoveTo(CDoublePoint(size.x + 30, size.y - 25.0));
+  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetScroll().x > scroll.x + 5; }, 5));
+  m_sim.MouseUp();
+  Pump(0.2);
+  EXPECT_EQ(undos(), expected) << "a rubber band changes nothing";
+  Shot("37-auto-scrolled");
+  scroll = Stage().View().GetScroll();
+  MoveTo(CDoublePoint(size.x / 2.0, size.y / 2.0));
+  m_sim.MouseDown(wxMOUSE_BTN_MIDDLE);
+  m_sim.MouseUp(wxMOUSE_BTN_MIDDLE);
+  Pump(0.1);
+  EXPECT_TRUE(IsMouseAnchorShown(m_stage));
+  MoveTo(CDoublePoint(size.x / 2.0, size.y / 2.0 + 80));
+  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetScroll().y > scroll.y + 10; }, 5));
+  Shot("38-middle-button-pan");
+  m_sim.MouseClick();
+  Pump(0.1);
+  EXPECT_FALSE(IsMouseAnchorShown(m_stage));
+
+  // Every step undone back to the empty stage, and redone.
+  const int steps = undos() - start;
+  for (int i = 0; i < steps; ++i) movie->OnEditUndo();
+  Pump(0.2);
+  EXPECT_EQ(Children(), 0);
+  for (int i = 0; i < steps; ++i) movie->OnEditRedo();
+  Pump(0.2);
+  EXPECT_EQ(Children(), 3);
+  EXPECT_FALSE(movie->CanRedo());
+  Shot("39-redone");
+  Stage().View().ScrollTo(CDoublePoint(0, 0));
+  Stage().SyncViewMatrix();
+  SaveReopenAndCompareExport("editing", 3);
+}
 
 // What surrounds the drawing: the rulers a guide is pulled out of, the
 // context menu and its commands, a double click that edits a text in
@@ -551,7 +791,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   Click(P(250, 200));
   m_sim.Text("Word");
   Pump(0.2);
-  Key(WXK_RETURN);
+  Key(WXK_ESCAPE);
   ASSERT_EQ(Children(), 2);
 
   // A guide out of the top ruler follows the pointer into the stage.
@@ -676,8 +916,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   EXPECT_TRUE(PumpUntil([&] { return text->GetDisplayText() == CString(u"AWord"); }, 5));
   EXPECT_EQ(Children(), 2);
   Shot("21-text-edited");
-  Key(WXK_RETURN);
-  movie->OnEditUndo();
+  Key(WXK_ESCAPE);
+  // Typing, the cut and the paste: an undo entry each.
+  for (int i = 0; i < 3; ++i) movie->OnEditUndo();
   Pump(0.2);
   text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);

@@ -1731,6 +1731,25 @@ TEST_F(DocumentCommandsTest, FindAndReplaceReachNamesScriptsTextsAndTheLibraryIn
   EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Sun")).size(), 2u);
 }
 
+// Replacing inside a text keeps the styles of the characters around each
+// place: a bold word stays bold, the replacement takes its neighbour's.
+TEST_F(DocumentCommandsTest, ReplaceAllInATextKeepsItsStyles) {
+  SMovie m;
+  CTextObj* text = TextOf(m);
+  text->SetBoldInRange(0, 5, true);  // "Hello" bold, " needle" plain
+  ASSERT_EQ(text->fontRuns.size(), 2u);
+  EXPECT_EQ(m.root->ReplaceAllInMovie(CString(u"needle"), CString(u"pin"), kFindTexts), 1);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"Hello pin"));
+  ASSERT_EQ(text->fontRuns.size(), 2u);
+  EXPECT_EQ(text->GetBoldInRange(0, 5), 1);
+  EXPECT_EQ(text->GetBoldInRange(5, 9), 0);
+  // Into the bold word: the replacement is bold too, the rest stays plain.
+  EXPECT_EQ(m.root->ReplaceAllInMovie(CString(u"ell"), CString(u"ELLO"), kFindTexts), 1);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"HELLOo pin"));
+  EXPECT_EQ(text->GetBoldInRange(0, 6), 1);
+  EXPECT_EQ(text->GetBoldInRange(6, 10), 0);
+}
+
 // A scene whose parts play one after another splits into scenes that keep
 // the frames each part played.
 TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -184,6 +185,67 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
     m_doc.OnEditRedo();
     EXPECT_EQ(Children(), i);
   }
+}
+
+// The pen edits a path it made: a click on an edge inserts an anchor, a
+// click on an anchor deletes it, Alt+click makes it a cusp, a click on an
+// open end goes on drawing from it; Escape ends a path (keeping it) and
+// Delete takes the last anchor back. Each is one undo entry.
+TEST_F(StageControllerTest, ThePenEditsItsPaths) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({500, 100});
+  Click({600, 100});
+  Click({600, 200});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  auto records = [&] { return int(path->GetOwnCore()->GetFirstShape()->GetCount()); };
+  auto label = [&] {
+    CString l;
+    m_doc.CanUndo(&l);
+    return l.ToUtf8();
+  };
+  EXPECT_EQ(records(), 3);
+  EXPECT_EQ(label().find("Undo Add path to "), 0u) << label();
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  struct Step {
+    CDoublePoint at;
+    bool alt;
+    int records;
+    const char* label;
+  } steps[] = {
+      {{550, 100}, false, 4, "Undo Add vertex to "},       // on the first edge
+      {{550, 100}, false, 3, "Undo Delete vertex from "},  // the new anchor
+      {{600, 100}, true, 3, "Undo Select vertex in "},     // a cusp
+  };
+  size_t expected = undos;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.label);
+    SStageMouse m;
+    m.window = st.at;
+    m.alt = st.alt;
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(records(), st.records);
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
+    EXPECT_EQ(label().find(st.label), 0u) << label();
+  }
+  // On from the open end, two anchors; Delete takes the second back.
+  Click({600, 200});
+  Click({500, 250});
+  Click({450, 300});
+  m_stage.KeyDown(kStageKeyDelete, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(records(), 4);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
+  EXPECT_EQ(label().find("Undo Add vertex to "), 0u) << label();
+  EXPECT_EQ(Children(), 1);
+  // Undo takes the steps back to the path as drawn.
+  for (size_t i = undos; i < expected; ++i) m_doc.OnEditUndo();
+  path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(records(), 3);
 }
 
 TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
@@ -876,32 +938,103 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 200}, {300, 300});
   m_stage.SetTool(EStageTool::kSelect);
-  auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
+  CGraphicObj* g = shape();
   ASSERT_NE(g, nullptr);
   CDoublePoint h[8];
   ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
   // Drag the bottom-right vertex: the shape's bounds grow to the new place.
   const CDoublePoint corner = h[2] - CDoublePoint(1, 1);
   Drag(corner, corner + CDoublePoint(40, 30));
-  g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  CRect b = Bounds(g);
+  CRect b = Bounds(shape());
   EXPECT_NEAR(b.right, 340, 6);
   EXPECT_NEAR(b.bottom, 330, 6);
-  // Bend the top edge upwards from its middle: it becomes a curve.
-  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  // A drag on the straight top edge moves the edge, both its vertices, and
+  // keeps it straight: one undo entry.
+  const size_t undos = m_doc.GetStateList()->GetCount();
   const CDoublePoint mid(250, 200);
+  const CRect b0 = Bounds(shape());
   Drag(mid, mid - CDoublePoint(0, 40));
-  g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  b = Bounds(g);
-  EXPECT_LT(b.top, 180);
-  int curves = 0;
-  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
-  for (POSITION pos = part->GetHeadPosition(); pos;) curves += part->GetNext(pos)->GetPointCount() > 1 ? 1 : 0;
-  EXPECT_EQ(curves, 1);
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Drag edge for ") + shape()->GetNameOrTypeName());
+  b = Bounds(shape());
+  EXPECT_NEAR(b.top, b0.top - 40, 2);
+  EXPECT_NEAR(b.bottom, b0.bottom, 2);
+  auto curves = [&] {
+    int n = 0;
+    CShapeWithStyle* part = shape()->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos;) n += part->GetNext(pos)->GetPointCount() > 1 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(curves(), 0);
   m_doc.OnEditUndo();
   m_doc.OnEditUndo();
-  g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  EXPECT_NEAR(Bounds(g).right, 300, 6);
+  EXPECT_NEAR(Bounds(shape()).right, 300, 6);
+  EXPECT_NEAR(Bounds(shape()).top, b0.top, 1);
+}
+
+// A drag on a curve bends it through the release point at the place it was
+// taken: a quadratic edge by its control point, a cubic one (as the pen
+// makes) by both of its control points.
+TEST_F(StageControllerTest, BendingACurvePassesThroughTheReleasePoint) {
+  ScopedServices<ScriptedServices> services;
+  for (int controls : {1, 2}) {
+    SCOPED_TRACE(controls);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    m_stage.SetTool(EStageTool::kSelect);
+    CGraphicObj* g = nullptr;
+    CEdge* top = nullptr;
+    // The top edge: both ends at the smallest y.
+    auto findTop = [&] {
+      g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+      top = nullptr;
+      if (!g) return;
+      CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+      double minY = 1e300;
+      for (POSITION pos = part->GetHeadPosition(); pos;) minY = std::min(minY, part->GetNext(pos)->GetPoint(0).y);
+      for (POSITION pos = part->GetHeadPosition(); pos && !top;) {
+        auto* e = dynamic_cast<CEdge*>(part->GetNext(pos));
+        if (e && e->GetPoint(0).y == minY && e->GetStartPoint().y == minY) top = e;
+      }
+    };
+    findTop();
+    ASSERT_NE(top, nullptr);
+    // It becomes a curve that still lies on the straight line.
+    const CDoublePoint s = top->GetStartPoint(), e = top->GetPoint(0);
+    for (int k = 1; k <= controls; ++k) top->AddControlPoint((s + (e - s) * (k / (controls + 1.0))).ToPoint());
+    g->ResetShapeAtFrameCache();
+    auto toWindow = [&](const CDoublePoint& p) {
+      CMatrix3 view;
+      g->GetViewMatrix(view, false);
+      return view.TransformPoint(top->GetShapeMatrix().TransformPoint(p)) / 20.0;
+    };
+    // Taken a third of the way along, released 40 pixels above; the status
+    // bar reads the drag out.
+    const CDoublePoint from = toWindow(top->PointAt(1 / 3.0));
+    const CDoublePoint to = from - CDoublePoint(0, 40);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    services->statusTexts.clear();
+    Drag(from, to);
+    ASSERT_FALSE(services->statusTexts.empty());
+    const double zoom = m_stage.View().GetZoom();
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", 0.0, -40 / zoom, 40 / zoom);
+    EXPECT_EQ(services->statusTexts.back().ToUtf8(), readout);
+    ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    findTop();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Drag edge for ") + g->GetNameOrTypeName());
+    ASSERT_EQ(top->GetPointCount(), controls + 1) << "the edge keeps its kind";
+    double nearest = 1e300;
+    for (int i = 0; i <= 600; ++i) nearest = std::min(nearest, toWindow(top->PointAt(i / 600.0)).Distance(to));
+    EXPECT_LT(nearest, 1.0);
+    // Its vertices stay.
+    EXPECT_EQ(top->GetStartPoint(), s);
+    EXPECT_EQ(top->GetPoint(0), e);
+    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();  // the rectangle
+  }
 }
 
 // Shift+press adds a vertex to the selected points (or takes it out); a
@@ -1414,7 +1547,7 @@ TEST_F(StageControllerTest, ScalingADynamicTextResizesItsBox) {
     m_stage.SetTool(EStageTool::kText);
     Click({200, 200});
     for (char16_t ch : std::u16string(u"Hi")) m_stage.CharInput(ch);
-    m_stage.KeyDown(kStageKeyReturn, false, false);
+    m_stage.KeyDown(kStageKeyEscape, false, false);
     m_stage.SetTool(EStageTool::kSelect);
     auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
     ASSERT_NE(text, nullptr);
@@ -1439,8 +1572,9 @@ TEST_F(StageControllerTest, ScalingADynamicTextResizesItsBox) {
     ASSERT_TRUE(m_stage.GetObjectHandles(text, a));
     // The left edge stays where it was.
     EXPECT_NEAR(a[7].x, h[7].x, 1.5) << c.dynamic;
-    m_doc.OnEditUndo();
-    m_doc.OnEditUndo();
+    m_doc.OnEditUndo();  // the scale
+    m_doc.OnEditUndo();  // the typing
+    m_doc.OnEditUndo();  // the new text
     ASSERT_EQ(Children(), 0);
   }
 }
@@ -1454,7 +1588,7 @@ TEST_F(StageControllerTest, ClickingATurnedDeviceFontTextPointsItOutOnce) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 200});
   for (char16_t ch : std::u16string(u"Turned")) m_stage.CharInput(ch);
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   m_stage.SetTool(EStageTool::kSelect);
   Click({600, 500});
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
@@ -1494,7 +1628,7 @@ TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   Click({200, 200});
   for (char16_t c : std::u16string(u"Hello")) m_stage.CharInput(c);
   m_stage.KeyDown(kStageKeyBackspace, false, false);
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetDisplayText(), CString(u"Hell"));
@@ -1527,7 +1661,7 @@ TEST_F(StageControllerTest, ATypedTextShowsItsLettersWhereTheMovieDefinesThem) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 200});
   for (char16_t c : std::u16string(u"Hello")) m_stage.CharInput(c);
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   m_stage.UpdatePicture();
   const CStagePicture& pic = m_stage.Picture();
   kovrin::test::WriteArtifact(".png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()));
@@ -1914,11 +2048,12 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   EXPECT_EQ(labels.front().Find(CString(u"Undo Add vertex for ")), 0) << labels.front().ToUtf8();
 
   // A text: the text tool edits it where it stands; typing changes it as
-  // the keys come, and the whole editing is one undo entry.
+  // the keys come, each operation one undo entry (a run of typed
+  // characters one).
   m_stage.SetTool(EStageTool::kText);
   Click({400, 300});
   for (char16_t c : std::u16string(u"Halo")) m_stage.CharInput(c);
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   const int before = UndoDepth(m_doc);
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
@@ -1946,10 +2081,18 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
     EXPECT_EQ(text->GetDisplayText(), CString(s.text));
     EXPECT_EQ(tool->GetCaret(), s.caret);
   }
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(tool->GetEditedText(), nullptr);
-  EXPECT_EQ(UndoDepth(m_doc), before + 1);
-  m_doc.OnEditUndo();
+  std::vector<CString> editLabels;
+  // Typed l, Delete, typed H, Backspace, typed o.
+  EXPECT_EQ(UndoDepth(m_doc, &editLabels), before + 5);
+  ASSERT_GE(editLabels.size(), 5u);
+  // (An unnamed text goes by its characters as they were.)
+  const CString expected[] = {u"Insert text after caret for ", u"Delete char before caret for ",
+                              u"Insert text after caret for ", u"Delete char after caret for ",
+                              u"Insert text after caret for "};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(editLabels[size_t(i)].Find(expected[i]), 5) << editLabels[size_t(i)].ToUtf8();
+  for (int i = 0; i < 5; ++i) m_doc.OnEditUndo();
   text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetDisplayText(), CString(u"Halo"));
@@ -1981,6 +2124,114 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   EXPECT_TRUE(scene->IsChildObjectSelected(clip));
 }
 
+// The text tool's drag draws a text box whose text wraps at its width;
+// Return starts a new line and the caret keys move by line; typing after
+// a bold word stays bold and leaves the rest as it was; a new text nobody
+// typed into goes again.
+TEST_F(StageControllerTest, TheTextToolDrawsABoxTypesLinesAndKeepsStyles) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  // A click and Escape with nothing typed leaves nothing behind.
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  Click({150, 150});
+  ASSERT_NE(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(Children(), 1);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(Children(), 0);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos);
+
+  // A Shift-drag draws a square box.
+  Drag({200, 200}, {400, 260}, true);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label.Find(CString(u"Add text to ")), 0);
+  EXPECT_TRUE(text->marginsEnabled);
+  EXPECT_NEAR(text->boxWidth, m_stage.WindowToDoc({400, 0}).x - m_stage.WindowToDoc({200, 0}).x, 40);
+  for (char16_t c : std::u16string(u"one")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyReturn, false, false);
+  for (char16_t c : std::u16string(u"three")) m_stage.CharInput(c);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"one\rthree"));
+  text->Relayout();
+  EXPECT_EQ(text->lineStarts.size(), 2u);
+  // The caret keys by line: Up keeps the place along the line, Home and End
+  // stop at the line's ends (End before its break), Ctrl with them at the
+  // text's; a static text's page is the whole text.
+  struct Step {
+    int key;
+    bool shift, control;
+    int caret, anchor;
+  } steps[] = {
+      {kStageKeyUp, false, false, 3, 3},      {kStageKeyHome, false, false, 0, 0},
+      {kStageKeyEnd, false, false, 3, 3},     {kStageKeyHome, false, false, 0, 0},
+      {kStageKeyDown, true, false, 4, 0},     {kStageKeyEnd, true, false, 9, 0},
+      {kStageKeyHome, true, false, 4, 0},     {kStageKeyEnd, false, true, 9, 9},
+      {kStageKeyHome, false, true, 0, 0},     {kStageKeyPageDown, false, false, 4, 4},
+      {kStageKeyPageUp, false, false, 0, 0},  {kStageKeyRight, false, false, 1, 1},
+      {kStageKeyLeft, false, false, 0, 0},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::to_string(st.key) + " " + std::to_string(st.caret));
+    m_stage.KeyDown(st.key, st.shift, st.control);
+    EXPECT_EQ(tool->GetCaret(), st.caret);
+    EXPECT_EQ(tool->GetAnchor(), st.anchor);
+  }
+  // Bold "one", then type after it: the typed letter is bold, "three"
+  // stays plain.
+  text->SetBoldInRange(0, 3, true);
+  m_stage.KeyDown(kStageKeyEnd, false, false);
+  m_stage.CharInput(u's');
+  EXPECT_EQ(text->GetDisplayText(), CString(u"ones\rthree"));
+  EXPECT_EQ(text->GetBoldInRange(0, 4), 1);
+  EXPECT_EQ(text->GetBoldInRange(5, 10), 0);
+  // Backspace and Delete keep them too.
+  m_stage.KeyDown(kStageKeyBackspace, false, false);
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  m_stage.KeyDown(kStageKeyDelete, false, false);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"ne\rthree"));
+  EXPECT_EQ(text->GetBoldInRange(0, 2), 1);
+  EXPECT_EQ(text->GetBoldInRange(3, 8), 0);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(tool->GetEditedText(), nullptr);
+  // Undo goes back operation by operation to the empty stage.
+  const size_t added = m_doc.GetStateList()->GetCount() - undos;
+  // The new text, "one", Return, "three", "s", Backspace and Delete (the
+  // bold set by hand records nothing).
+  EXPECT_EQ(added, 7u);
+  for (size_t i = 0; i < added; ++i) m_doc.OnEditUndo();
+  EXPECT_EQ(Children(), 0);
+}
+
+// A field whose lines do not fit its box scrolls to the caret while it is
+// edited, and shows its first line again afterwards.
+TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 200});
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  text->SetDynamicText();
+  text->SetMultiline(true);
+  text->SetWordWrap(false);
+  text->SetAutoSizeHeight(false);
+  text->SetBoxLines(2, true);
+  text->RelayoutNow();
+  for (int line = 0; line < 6; ++line) {
+    for (char16_t c : std::u16string(u"line")) m_stage.CharInput(c);
+    if (line < 5) m_stage.KeyDown(kStageKeyReturn, false, false);
+  }
+  text->Relayout();
+  ASSERT_EQ(text->lineStarts.size(), 6u);
+  EXPECT_GE(text->firstVisibleLine, 4);
+  m_stage.KeyDown(kStageKeyHome, false, true);
+  EXPECT_EQ(text->firstVisibleLine, 0);
+  m_stage.KeyDown(kStageKeyEnd, false, true);
+  EXPECT_GE(text->firstVisibleLine, 4);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(text->firstVisibleLine, 0);
+}
+
 // A text edited in place: Shift with the caret keys, a drag over it or a
 // double click on a word selects; typing replaces the selection; the
 // clipboard keys copy, cut and paste plain text; all of it one undo entry.
@@ -1988,7 +2239,7 @@ TEST_F(StageControllerTest, ATextEditedInPlaceSelectsCopiesCutsAndPastes) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 300});
   for (char16_t c : std::u16string(u"Hallo Welt")) m_stage.CharInput(c);
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   // (Counting the undo entries reloads the objects: the text is taken after.)
   const int before = UndoDepth(m_doc);
   auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
@@ -2055,10 +2306,17 @@ TEST_F(StageControllerTest, ATextEditedInPlaceSelectsCopiesCutsAndPastes) {
     EXPECT_EQ(tool->GetAnchor(), s.anchor);
     EXPECT_EQ(clipboard(), s.clip);
   }
-  // Pasted text is one line: its line breaks and controls stay out.
-  setClipboard("a\r\nb\tc");
+  // Pasted text keeps its line breaks (as the text's own) and tabs; other
+  // controls stay out.
+  setClipboard("a\r\nb\tc\x01");
+  m_stage.KeyDown(kStageKeyPaste, false, true);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"a\rb\tcXl"));
+  setClipboard("abcXl");
+  m_stage.KeyDown(kStageKeySelectAll, false, true);
   m_stage.KeyDown(kStageKeyPaste, false, true);
   EXPECT_EQ(text->GetDisplayText(), CString(u"abcXl"));
+  m_stage.KeyDown(kStageKeyHome, false, false);
+  for (int i = 0; i < 3; ++i) m_stage.KeyDown(kStageKeyRight, false, false);
 
   // A double click on the second word selects it; a drag selects from the
   // press to the pointer.
@@ -2074,13 +2332,15 @@ TEST_F(StageControllerTest, ATextEditedInPlaceSelectsCopiesCutsAndPastes) {
   EXPECT_GE(tool->GetCaret(), 1);
   EXPECT_LE(tool->GetCaret(), 4);
 
-  // The whole editing is one undo entry; the ended editing leaves the
-  // object without a caret (the panels read its whole text again).
-  m_stage.KeyDown(kStageKeyReturn, false, false);
+  // Each operation is an undo entry, and undoing them all brings the text
+  // back; the ended editing leaves the object without a caret (the panels
+  // read its whole text again).
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(tool->GetEditedText(), nullptr);
   EXPECT_EQ(text->caretPos, -1);
-  EXPECT_EQ(UndoDepth(m_doc), before + 1);
-  m_doc.OnEditUndo();
+  const int edits = UndoDepth(m_doc) - before;
+  EXPECT_GT(edits, 5);
+  for (int i = 0; i < edits; ++i) m_doc.OnEditUndo();
   text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetDisplayText(), CString(u"Hallo Welt"));
@@ -2653,7 +2913,8 @@ TEST_F(StageControllerTest, TheKnifeCutsShapesAlongAFreehandStroke) {
     // One undo entry when something was cut, else none.
     CString label;
     ASSERT_TRUE(m_doc.CanUndo(&label));
-    EXPECT_EQ(label.ToUtf8(), c.children > 3 ? "Undo Cut Shapes" : "Undo Draw rectangle");
+    EXPECT_EQ(label.ToUtf8(), c.children > 3 ? "Undo Cut Shapes"
+                                             : "Undo Add rectangle to " + Timeline()->GetNameOrTypeName().ToUtf8());
     // The shape no stroke crosses is as it was.
     EXPECT_EQ(m_stage.GetObjectWindowRect(third), thirdRect);
     if (c.stroke == &loop && c.children == 4) {

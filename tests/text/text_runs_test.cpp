@@ -117,6 +117,48 @@ TEST(TextRuns, SpacingIsRoundedToHundredths) {
   EXPECT_EQ(t.GetEffectiveAutoKernInRange(0, 3), 0);
 }
 
+// Replacing a range keeps the runs of the rest: what comes in takes the
+// style before it (after it at a paragraph's start); a line break that
+// comes in makes a paragraph with its paragraph's format.
+TEST(TextRuns, ReplacingARangeKeepsTheOtherRuns) {
+  struct Case {
+    const char16_t* name;
+    int from, to;
+    const char16_t* with;
+    const char16_t* text;
+    const char* runs;
+  } cases[] = {
+      {u"typed at the end of the first run", 3, 3, u"X", u"abcXdef", "4:10 3:11 "},
+      {u"typed at the start", 0, 0, u"X", u"Xabcdef", "4:10 3:11 "},
+      {u"typed at the end", 6, 6, u"XY", u"abcdefXY", "3:10 5:11 "},
+      {u"across the runs", 2, 4, u"Z", u"abZef", "3:10 2:11 "},
+      {u"the whole second run", 3, 6, u"", u"abc", "3:10 "},
+      {u"a line break typed", 1, 1, u"\r", u"a\rbcdef", "4:10 3:11 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.name).ToUtf8());
+    RunsText t(u"abcdef", {3, 3});
+    t.ReplaceRange(c.from, c.to, CString(c.with));
+    EXPECT_EQ(t.text, CString(c.text));
+    EXPECT_EQ(t.Runs(), c.runs);
+    EXPECT_EQ(t.paraLineSpacing.size(), t.paragraphStarts.size());
+  }
+  // Paragraph formats: a break typed into a paragraph copies its format; a
+  // break deleted joins two paragraphs, the first keeping its format.
+  RunsText p(u"ab\rcd", {3, 2});
+  p.RebuildParagraphStarts();
+  p.paraAlignment = {CTextContent::kAlignCenter, CTextContent::kAlignRight};
+  p.paraIndent = {0, 0};
+  p.paraLineSpacing = {0, 0};
+  p.ReplaceRange(4, 4, CString(u"\r"));
+  EXPECT_EQ(p.text, CString(u"ab\rc\rd"));
+  EXPECT_EQ(p.paraAlignment, (std::vector<int>{CTextContent::kAlignCenter, CTextContent::kAlignRight,
+                                                CTextContent::kAlignRight}));
+  p.ReplaceRange(2, 3, CString());
+  EXPECT_EQ(p.text, CString(u"abc\rd"));
+  EXPECT_EQ(p.paraAlignment, (std::vector<int>{CTextContent::kAlignCenter, CTextContent::kAlignRight}));
+}
+
 TEST(TextRuns, DeletingAndInserting) {
   RunsText t(u"abcdef", {3, 3});
   t.text = u"";
