@@ -230,6 +230,12 @@ const SFrameCommand* FindFrameCommand(UINT id) {
 }
 
 BOOL RouteFrameCommand(CDorvoFrame& frame, UINT id, int code, CCmdUI* ui) {
+  // The toolbar twins of the stage's own commands (rulers, transform as
+  // group) run and show as those do.
+  static const std::pair<UINT, UINT> kStageTwins[] = {{kRulersButton, stage_cmd::kShowRulers},
+                                                      {kTransformAsGroupButton, stage_cmd::kTransformAsGroup}};
+  for (const auto& [twin, command] : kStageTwins)
+    if (id == twin) return frame.GetStage() ? frame.GetStage()->Commands().OnCmdMsg(command, code, ui) : FALSE;
   const SFrameCommand* c = FindFrameCommand(id);
   if (!c) return FALSE;
   if (code == CN_UPDATE_COMMAND_UI && ui) {

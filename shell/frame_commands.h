@@ -49,6 +49,10 @@ enum : UINT {
   kShowFormatting = 34117,
   kInsertHorizontalGuideAtCursor = 33483,
   kInsertVerticalGuideAtCursor = 33484,
+  // Toolbar buttons of stage commands (Show Rulers 34114, Transform as
+  // Group 33357).
+  kRulersButton = 34115,
+  kTransformAsGroupButton = 33358,
 };
 
 struct SFrameCommand {

@@ -24,7 +24,11 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "components/ui/component_commands.h"
+#include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
+#include "media/ui/media_commands.h"
+#include "stage/stage_commands.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -35,6 +39,7 @@
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
+#include "platform/profile.h"
 #include "platform/services.h"
 #include "properties/transform/transform_page.h"
 #include "shell/command_table.h"
@@ -111,6 +116,25 @@ class FrameScenario : public testing::Test {
   wxUIActionSimulator m_sim;
 };
 
+// The movie answers every id of its wide ranges (and sends on those its
+// table lacks), so there only its table's rows count; elsewhere a command
+// handler without an update handler is enabled by the framework.
+bool HasOwnHandler(UINT id) {
+  if (doccmd::FindDocumentCommand(id) || frame_cmd::FindFrameCommand(id)) return true;
+  const bool movieRange = (id >= 33000 && id <= 35099) || (id >= 57632 && id <= 57642) || (id >= 35100 && id <= 35699);
+  if (!movieRange) return Frame()->OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) != FALSE;
+  // Past the movie: the dialogs', components' and media's commands, the
+  // stage's, the frame's own map and the application's.
+  CDorvoDoc* doc = ActiveMovie();
+  return RouteDialogCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         RouteComponentCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         RouteMediaCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         Frame()->GetStage()->Commands().OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) ||
+         frame_cmd::RouteFrameCommand(*Frame(), id, CN_QUERY_HANDLER, nullptr) ||
+         Frame()->CCmdTarget::OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) ||
+         static_cast<CCmdTarget*>(App())->OnCmdMsg(id, CN_QUERY_HANDLER, nullptr);
+}
+
 // Commands other parts of the program still bring (their rows come with
 // them).
 bool BroughtElsewhere(UINT id) { return id >= 34103 && id <= 34106; }
@@ -128,7 +152,7 @@ TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
     for (UINT id : ids) {
       if (BroughtElsewhere(id) || std::find(hidden.begin(), hidden.end(), id) != hidden.end()) continue;
       const RecordingCmdUI ui = Update(id);
-      EXPECT_TRUE(ui.m_bEnableChanged) << "command " << id << " has no enabling rule (" << state << ")";
+      EXPECT_TRUE(ui.m_bEnableChanged || HasOwnHandler(id)) << "command " << id << " has no handler (" << state << ")";
     }
   };
   walk("empty movie");
@@ -208,6 +232,46 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
   Screenshot(m_frame, "default-toolbars");
 }
 
+// The timeline's display commands: zoom by steps and to the three widths
+// and heights (their radio marks follow, 1.05 marking standard and wide),
+// and the four display switches, each kept in the settings.
+TEST_F(FrameScenario, TheTimelineDisplayCommandsChangeTheTimeline) {
+  CTimelineCtrl* t = m_frame->GetTimelineCtrl();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthWide));
+  EXPECT_NEAR(t->GetZoomX(), 1.5, 0.05);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthWide).check, 1);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthStandard).check, 0);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kTimelineZoomOut));
+  // A fifth narrower, to whole pixels.
+  EXPECT_LT(t->GetZoomX(), 1.45);
+  EXPECT_GT(t->GetZoomX(), 1.1);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kRowHeightTall));
+  EXPECT_NEAR(t->GetZoomY(), 1.5, 0.05);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthNarrow));
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthNarrow).check, 1);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthStandard).check, 0);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthWide).check, 0);
+  Screenshot(m_frame, "timeline-zoomed");
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthStandard));
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kRowHeightStandard));
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"Width"), 0), 100);
+  const UINT switches[] = {frame_cmd::kShowFrameLabels, frame_cmd::kShowSceneOverlaps, frame_cmd::kShowSeconds,
+                           frame_cmd::kShowWaveforms};
+  for (UINT id : switches) {
+    SCOPED_TRACE(id);
+    const int before = Update(id).check;
+    ASSERT_TRUE(m_frame->ExecuteCommand(id));
+    EXPECT_EQ(Update(id).check, before ? 0 : 1);
+    ASSERT_TRUE(m_frame->ExecuteCommand(id));
+    EXPECT_EQ(Update(id).check, before);
+  }
+  m_frame->ExecuteCommand(frame_cmd::kShowFrameLabels);
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"ShowFrameLabels"), 1), 0);
+  EXPECT_FALSE(t->IsShowingFrameLabels());
+  m_frame->ExecuteCommand(frame_cmd::kShowFrameLabels);
+}
+
 // A tool's letter selects it with the keyboard in the timeline, in a panel
 // and on the stage; typed into a text field it is only a letter.
 TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAField) {
@@ -231,7 +295,8 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   m_sim.Char('e');
   EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kEllipse; }, 3)) << "E in a panel";
 
-  // A text field of the panel keeps its letters.
+  // A text field of the panel keeps the keyboard (a number field takes no
+  // letter, but no tool changes either).
   auto* field = dynamic_cast<wxTextCtrl*>(transform->FindWindow(CTransformPage::kFirstId + CTransformPage::kX));
   ASSERT_NE(field, nullptr);
   field->SetFocus();
@@ -240,7 +305,7 @@ TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAFi
   m_sim.Char('l');
   Pump(0.3);
   EXPECT_EQ(Tool(), EStageTool::kEllipse) << "L typed into a field";
-  EXPECT_NE(field->GetValue().Find('l'), wxNOT_FOUND) << field->GetValue();
+  EXPECT_EQ(wxWindow::FindFocus(), field);
   Screenshot(m_frame, "letter-in-field");
 
   // The stage.
@@ -337,7 +402,7 @@ TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
   CDocObj* root = m_doc->GetDocObj();
   ASSERT_FALSE(root->GetSelectedObjects().empty());
-  root->GetSelectedObjects().front()->SetName(CString(u"From the template"));
+  root->GetSelectedObjects().front()->SetName(CString(u"TemplateClip"));
   {
     ScopedServices<ScriptedServices> services;
     ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kSaveAsDefaultTemplate));
@@ -352,7 +417,14 @@ TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   ASSERT_NE(made, nullptr);
   auto* madeScene = dynamic_cast<CSceneObj*>(made->GetChildren().GetHead());
   ASSERT_NE(madeScene, nullptr);
-  EXPECT_NE(madeScene->FindChildByName(CString(u"From the template"), nullptr), nullptr) << "the new movie has the clip";
+  std::string names;
+  bool found = false;
+  for (POSITION p = madeScene->GetChildren().GetHeadPosition(); p; p = madeScene->GetChildren().Next(p)) {
+    const CString name = madeScene->GetChildren().GetAt(p)->GetName();
+    names += name.ToUtf8() + ";";
+    found = found || name == CString(u"TemplateClip");
+  }
+  EXPECT_TRUE(found) << "the new movie has the clip: " << names;
   EXPECT_TRUE(ActiveMovie()->GetPathName().IsEmpty()) << "untitled";
   Screenshot(m_frame, "new-from-default-template");
   // And as a movie template of its own name, listed for New from Template.
@@ -424,7 +496,8 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
   upwinch.SetPASV(1);
   upwinch.SetUploadFolder(u"/site");
   const CString folder = CString::FromUtf8(local.Path() + "/");
-  ASSERT_EQ(upwinch.AddFileToUpload(CString::FromUtf8(big).c_str(), folder.c_str(), u"", 2), 0);
+  ASSERT_FALSE(big.empty());
+  ASSERT_EQ(upwinch.AddFileToUpload(folder.c_str(), u"", u"big.bin", 2), 0);
   ASSERT_EQ(upwinch.StartUpload(), 0);
   ASSERT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() > 0; }, 5));
   {
