@@ -1268,8 +1268,14 @@ std::vector<UINT> CDorvoFrame::GetHiddenCommands() const {
 }
 
 bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {
+  // Grids start editing a cell with the letter typed on it.
+  static const wxClassInfo* const kTypedInto[] = {wxClassInfo::FindClass("wxGrid"),
+                                                  wxClassInfo::FindClass("wxPropertyGrid"),
+                                                  wxClassInfo::FindClass("wxDataViewCtrl")};
   // Typing goes to the field that has the keyboard.
   for (wxWindow* w = focus; w && w != this; w = w->GetParent()) {
+    for (const wxClassInfo* kind : kTypedInto)
+      if (kind && w->IsKindOf(kind)) return false;
     if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) || dynamic_cast<wxStyledTextCtrl*>(w) ||
         dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxSpinCtrlDouble*>(w) || dynamic_cast<wxToolBar*>(w) ||
         IsScriptEditorWindow(w))

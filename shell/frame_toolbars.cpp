@@ -292,8 +292,7 @@ void CFrameToolbars::Float(int index, int x, int y) {
 }
 
 void CFrameToolbars::ResetToDefault() {
-  // Floated at the frame's left edge, one under another, and hidden; the
-  // Control bar docked left of the Insert bar, both shown.
+  // Floated at the frame's left edge, one under another, and hidden.
   static const int kFloatY[] = {0, 30, 30, 60, 90, 120, 180, 210, 240, 270};
   const wxPoint origin = m_frame->GetScreenPosition();
   const bool loading = m_loading;
@@ -305,8 +304,10 @@ void CFrameToolbars::ResetToDefault() {
     bar.shown = false;
     Place(bar, ESide::kFloating, origin.x + 10, origin.y + kFloatY[std::min(floated++, 9)]);
   }
+  // Docked at the top, Control left of Insert, but hidden until the View
+  // menu shows them: a row of their own would take the panels' height.
   for (int i : {kControl, kInsert}) {
-    m_bars[size_t(i)]->shown = true;
+    m_bars[size_t(i)]->shown = false;
     Place(*m_bars[size_t(i)], ESide::kTop, 0, 0);
   }
   m_loading = loading;

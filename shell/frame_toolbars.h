@@ -56,8 +56,8 @@ class CFrameToolbars {
   void Dock(int index, ESide side);
   // Floats the bar with its top-left corner at `screen`.
   void Float(int index, int x, int y);
-  // The default: Insert and Control docked at the top and shown; every
-  // other bar floated (at the left, one under the other) and hidden.
+  // The default: Insert and Control docked at the top, every other bar
+  // floated (at the left, one under the other); all hidden.
   void ResetToDefault();
   // The picture of a command's button (16 x 16), drawn from its name.
   static wxBitmap DrawButtonPicture(UINT command, const CString& name);

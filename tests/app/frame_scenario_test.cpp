@@ -216,10 +216,16 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
     MenuPick(std::string("vb") + b.key);
     EXPECT_TRUE(PumpUntil([&] { return toolbars->IsShown(index) == before; }, 3));
   }
-  // The default has Insert and Control shown at the top, the rest hidden.
+  // The default has Insert and Control docked at the top, the rest floated;
+  // all hidden until the View menu shows them.
   toolbars->ResetToDefault();
-  for (int i = 0; i < toolbars->Count(); ++i)
-    EXPECT_EQ(toolbars->IsShown(i), i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl) << i;
+  for (int i = 0; i < toolbars->Count(); ++i) {
+    EXPECT_FALSE(toolbars->IsShown(i)) << i;
+    EXPECT_EQ(toolbars->GetSide(i) == CFrameToolbars::ESide::kTop,
+              i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl)
+        << i;
+  }
+  toolbars->Show(CFrameToolbars::kInsert, true);
   // A toolbar's button runs its command: Insert's first inserts a scene.
   const int scenes = m_doc->GetDocObj()->GetChildren().GetCount();
   wxToolBar* insert = toolbars->GetBar(CFrameToolbars::kInsert);
@@ -229,7 +235,8 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
   click.SetEventObject(insert);
   insert->ProcessWindowEvent(click);
   EXPECT_TRUE(PumpUntil([&] { return m_doc->GetDocObj()->GetChildren().GetCount() == scenes + 1; }, 3));
-  Screenshot(m_frame, "default-toolbars");
+  Screenshot(m_frame, "insert-toolbar");
+  toolbars->Show(CFrameToolbars::kInsert, false);
 }
 
 // The timeline's display commands: zoom by steps and to the three widths
