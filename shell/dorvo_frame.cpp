@@ -1269,9 +1269,12 @@ std::vector<UINT> CDorvoFrame::GetHiddenCommands() const {
 
 bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {
   // Grids start editing a cell with the letter typed on it.
-  static const wxClassInfo* const kTypedInto[] = {wxClassInfo::FindClass("wxGrid"),
-                                                  wxClassInfo::FindClass("wxPropertyGrid"),
-                                                  wxClassInfo::FindClass("wxDataViewCtrl")};
+  // So do the combo boxes drawn by the program (a font name is typed).
+  static const wxClassInfo* const kTypedInto[] = {
+      wxClassInfo::FindClass("wxGrid"),          wxClassInfo::FindClass("wxPropertyGrid"),
+      wxClassInfo::FindClass("wxDataViewCtrl"),  wxClassInfo::FindClass("wxComboCtrl"),
+      wxClassInfo::FindClass("wxComboCtrlBase"), wxClassInfo::FindClass("wxOwnerDrawnComboBox"),
+      wxClassInfo::FindClass("wxBitmapComboBox"), wxClassInfo::FindClass("wxSearchCtrl")};
   // Typing goes to the field that has the keyboard.
   for (wxWindow* w = focus; w && w != this; w = w->GetParent()) {
     for (const wxClassInfo* kind : kTypedInto)
