@@ -528,6 +528,10 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
 // The program's scratch folder goes at its end, unless another running
 // program still uses it.
 TEST(FrameScratchFolder, TheScratchFolderGoesAtTheEndUnlessAnotherProgramUsesIt) {
+  // A scratch folder of this test's own: other programs running beside it
+  // share the usual one.
+  kovrin::test::TempDir temp;
+  setenv("TMPDIR", temp.path().c_str(), 1);
   const CString folder = GetAppTempFileName(CString(u"END"));
   ASSERT_FALSE(folder.IsEmpty());
   const CString root = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
