@@ -1,10 +1,14 @@
 // Display commands of the movie document: hide, lock and outline the
 // selected objects while the movie is edited; the stage's grid, guides and
 // snapping; the size report of the movie's export; the movie's own help.
+#include <algorithm>
+#include <vector>
+
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
+#include "model/button_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 
@@ -179,3 +183,37 @@ bool MoveFrame(CDocObj& root, UINT id) {
 }
 
 }  // namespace doccmd::play
+
+namespace doccmd::display {
+
+namespace {
+// The buttons that hold the selected objects, each once.
+std::vector<CButtonObj*> EnclosingButtons(CDocObj& root) {
+  std::vector<CButtonObj*> buttons;
+  for (CSymbolObj* object : root.GetSelectedObjects()) {
+    auto* button = dynamic_cast<CButtonObj*>(object ? object->GetEnclosingButton() : nullptr);
+    if (button && std::find(buttons.begin(), buttons.end(), button) == buttons.end()) buttons.push_back(button);
+  }
+  return buttons;
+}
+bool AllShowAllStates(const std::vector<CButtonObj*>& buttons) {
+  return !buttons.empty() &&
+         std::all_of(buttons.begin(), buttons.end(), [](const CButtonObj* b) { return b->IsShowAllStates(); });
+}
+}  // namespace
+
+bool CanShowAllStates(CDocObj& root, UINT) { return rules::HasScene(root) && !EnclosingButtons(root).empty(); }
+
+// Every enclosing button shows all its states, or, when every one already
+// does, none does.
+bool ShowAllStates(CDocObj& root, UINT) {
+  const std::vector<CButtonObj*> buttons = EnclosingButtons(root);
+  if (buttons.empty()) return false;
+  const bool on = !AllShowAllStates(buttons);
+  for (CButtonObj* b : buttons) b->SetShowAllStates(on);
+  return true;
+}
+
+int ShowAllStatesCheck(CDocObj& root, UINT) { return AllShowAllStates(EnclosingButtons(root)) ? 1 : 0; }
+
+}  // namespace doccmd::display

@@ -158,6 +158,23 @@ const std::vector<SDocCommand>& DocumentCommands() {
       Range(kLockGuidesFirst, kLockGuidesLast, "Lock Guides", HasScene, display::ToggleAid, display::AidCheck),
       One(kRemoveAllGuides, "Remove All Guides", display::CanRemoveGuides, display::RemoveGuides),
       One(kExportReport, "Report", HasScene, display::ShowExportReport),
+      One(kShowAllStates, "Show All States", display::CanShowAllStates, display::ShowAllStates,
+          display::ShowAllStatesCheck),
+      One(kShowAllStatesButton, "Show All States", display::CanShowAllStates, display::ShowAllStates,
+          display::ShowAllStatesCheck),
+      // ---- file ----
+      One(kExportAvi, "Export AVI", file::CanExport, file::Export),
+      One(kExportAviCommandLine, "Export AVI", file::CanExport, file::Export),
+      One(kExportGif, "Export GIF", file::CanExport, file::Export),
+      One(kExportHtmlSwf, "Export HTML and SWF", file::CanExport, file::Export),
+      One(kExportHtml, "Export HTML", file::CanExport, file::Export),
+      One(kExportHtmlClipboard, "Export HTML to Clipboard", file::CanExport, file::ExportHtmlToClipboard),
+      One(kExportPng, "Export PNG", file::CanExport, file::Export),
+      One(kExportSwf, "Export SWF", file::CanExport, file::Export),
+      One(kExportSwfCommandLine, "Export SWF", file::CanExport, file::Export),
+      One(kSaveAsMovieTemplate, "Save as Movie Template", HasScene, file::SaveAsTemplate),
+      One(kSaveAsDefaultTemplate, "Save as Default Template", HasScene, file::SaveAsTemplate),
+      One(kSaveAsComponent, "Save as Component", file::CanSaveAsComponent, file::SaveAsComponent),
       One(kMovieHelp, "Movie Help", display::HasMovieHelp, display::ShowMovieHelp),
       // ---- playing ----
       One(kPlayMovie, "Play Movie", play::CanPlay, play::Play, play::PlayCheck),
@@ -292,7 +309,8 @@ bool CommitsPanelEdits(const SDocCommand& c) {
   static const Run commits[] = {edit::Copy,          edit::Paste,           edit::PasteSpecial,  edit::PasteEffect,
                                 library::PasteContent, display::ShowExportReport, play::Play,  play::Stop,
                                 insert::Scene,       insert::MovieClip,     insert::Button,      insert::LibrarySymbol,
-                                insert::Import};
+                                insert::Import,      file::Export,          file::ExportHtmlToClipboard,
+                                file::SaveAsTemplate, file::SaveAsComponent};
   return std::find(std::begin(commits), std::end(commits), c.run) != std::end(commits);
 }
 

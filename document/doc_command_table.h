@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class CDocObj;
@@ -139,6 +140,23 @@ enum : UINT {
   kSnapPixelsLast = 34106,
   kRemoveAllGuides = 33488,
   kExportReport = 33407,
+  // The buttons enclosing the selection show all their states (menu item
+  // and toolbar button).
+  kShowAllStates = 33352,
+  kShowAllStatesButton = 33353,
+  // ---- file: export in one format, templates, components ----
+  kExportAvi = 33374,
+  kExportAviCommandLine = 33375,
+  kExportGif = 33377,
+  kExportHtmlSwf = 33378,
+  kExportHtml = 33379,
+  kExportHtmlClipboard = 33380,
+  kExportPng = 33381,
+  kExportSwf = 33382,
+  kExportSwfCommandLine = 33383,
+  kSaveAsMovieTemplate = 33401,
+  kSaveAsComponent = 33403,
+  kSaveAsDefaultTemplate = 33404,
   // The help file that accompanies the movie.
   kMovieHelp = 33501,
   // Playing on the stage.
@@ -353,6 +371,26 @@ bool SetKind(CDocObj&, UINT);
 bool CanSetKind(CDocObj&, UINT);
 int KindCheck(CDocObj&, UINT);
 }  // namespace text
+namespace file {
+// Each export command asks where its file goes, then writes it; the
+// movie itself does not change (the handlers answer false).
+bool Export(CDocObj&, UINT);
+bool CanExport(CDocObj&, UINT);
+// The export's file chooser, and the export to a chosen path (also for
+// a caller that already has the path).
+bool ExportPathFor(CDocObj& root, UINT id, CString& path);
+bool ExportTo(CDocObj& root, UINT id, const CString& path, CString* error);
+// The movie's HTML page (naming "<movie>.swf") as text on the clipboard.
+bool ExportHtmlToClipboard(CDocObj&, UINT);
+bool CopyHtmlToClipboard(CDocObj& root, CString* error);
+// A copy of the movie in the movie templates folder (New from Template
+// lists it), or as the default template new movies start from.
+bool SaveAsTemplate(CDocObj&, UINT);
+bool SaveTemplateCopy(CDocObj& root, const CString& path, CString* error);
+// A copy of the movie in the components folder (authoring allowed only).
+bool SaveAsComponent(CDocObj&, UINT);
+bool CanSaveAsComponent(CDocObj&, UINT);
+}  // namespace file
 namespace display {
 bool Hide(CDocObj&, UINT);
 bool CanHide(CDocObj&, UINT);
@@ -370,6 +408,10 @@ bool ShowExportReport(CDocObj&, UINT);
 bool ShowMovieHelp(CDocObj&, UINT);
 bool HasMovieHelp(CDocObj&, UINT);
 bool CanRemoveGuides(CDocObj&, UINT);
+// The buttons that hold the selected objects show all their states.
+bool ShowAllStates(CDocObj&, UINT);
+bool CanShowAllStates(CDocObj&, UINT);
+int ShowAllStatesCheck(CDocObj&, UINT);
 }  // namespace display
 namespace play {
 bool Play(CDocObj&, UINT);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -134,9 +136,50 @@ void DeleteFolderTree(const CString& folder) {
   DeleteBelow(os, 0);
 }
 
+namespace {
+// Each running program marks its use of the shared scratch folder with a
+// file named after its process; the last one to end removes the folder.
+std::string InstanceMarker(const CString& root, long pid) {
+  std::string os = ToOsPath(root);
+  if (!os.empty() && os.back() != '/') os += '/';
+  return os + ".running-" + std::to_string(pid);
+}
+}  // namespace
+
+void MarkAppTempFolderInUse() {
+  const CString root = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
+  if (root.IsEmpty()) return;
+  const int fd = open(InstanceMarker(root, long(getpid())).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
+bool IsAppTempFolderUsedByOthers() {
+  const CString root = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
+  if (root.IsEmpty()) return false;
+  DIR* dir = opendir(ToOsPath(root).c_str());
+  if (!dir) return false;
+  bool others = false;
+  const std::string prefix = ".running-";
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+    if (!end || *end || pid <= 0 || pid == long(getpid())) continue;
+    // A marker left by a program that crashed does not count.
+    if (kill(pid_t(pid), 0) == 0 || errno == EPERM) others = true;
+  }
+  closedir(dir);
+  return others;
+}
+
 void RemoveAppTempFolder() {
   const CString root = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
   if (root.IsEmpty()) return;
+  if (IsAppTempFolderUsedByOthers()) {
+    unlink(InstanceMarker(root, long(getpid())).c_str());
+    return;
+  }
   DeleteFolderTree(root);
   std::string os = ToOsPath(root);
   while (os.size() > 1 && os.back() == '/') os.pop_back();
@@ -189,6 +232,12 @@ CString DocumentsFolder() { return CFileSpec(CFileSpec::kDocuments).GetDriveAndP
 void ResetWorkingFolderCacheForTests() { Options() = WorkingOptions(); }
 
 int GetSpawnIEOnGetURL() { return Options().spawn; }
+
+void SetSpawnIEOnGetURL(int spawn) {
+  WorkingOptions& o = Options();
+  o.spawn = spawn;
+  if (HasApplicationObject()) WriteProfileInt(CString(u"Options"), CString(u"SpawnIEOnGetURL"), spawn);
+}
 int GetWorkingFolderMode() { return Options().mode; }
 
 void SetWorkingFolderMode(int mode) {

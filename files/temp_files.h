@@ -46,14 +46,22 @@ CString GetAppTempFileName(const CString& prefix = CString());
 // Deletes everything below the folder; the folder itself stays. The root
 // and empty texts are refused; symbolic links are removed, not followed.
 void DeleteFolderTree(const CString& folder);
-// At the program's end: the scratch folder with everything in it.
+// At the program's end: the scratch folder with everything in it, unless
+// another running program still uses it (then only this one's mark goes).
 void RemoveAppTempFolder();
+// At the program's start: the scratch folder is in use by this process.
+void MarkAppTempFolderInUse();
+// Whether another running program marked the scratch folder as in use.
+bool IsAppTempFolderUsedByOthers();
 
 // ---- working folders ----
 // Modes: 0 movie files, 1 SWF export, 2 HTML export, 3 the specified
 // folder (and any mode outside 0-9), 4 projector, 5 FLV, 6 AVI, 7 GIF,
 // 8 PNG, 9 project files; -1 the Test/Load movie folder (TmpMode).
+// "Options"/"SpawnIEOnGetURL": a getURL to a browser window of the movie
+// played on the stage opens the user's browser (1, the default) or not (0).
 int GetSpawnIEOnGetURL();
+void SetSpawnIEOnGetURL(int spawn);
 int GetWorkingFolderMode();
 void SetWorkingFolderMode(int mode);
 CString GetCustomWorkingFolder();

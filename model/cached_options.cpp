@@ -66,10 +66,15 @@ bool IsShowOriginalPositionOn() {
   return option.Get() != 0;
 }
 
-bool IsShowFormattingOn() {
+namespace {
+CachedOption& ShowFormattingOption() {
   static CachedOption option(u"ShowFormatting", 0);
-  return option.Get() != 0;
+  return option;
 }
+}  // namespace
+
+bool IsShowFormattingOn() { return ShowFormattingOption().Get() != 0; }
+void SetShowFormatting(bool on) { ShowFormattingOption().Set(on ? 1 : 0); }
 
 bool IsSelectByBoundingBoxOn() {
   static CachedOption option(u"SelectByBoundingBox", 0);

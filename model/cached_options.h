@@ -31,6 +31,9 @@ bool IsShowOriginalPositionOn();
 // "Options"/"ShowFormatting": the trees show each object's own picture (its
 // fill, image or text) in place of its kind's icon.
 bool IsShowFormattingOn();
+// Stores the option; the same value again writes nothing. The caller
+// refreshes the trees.
+void SetShowFormatting(bool on);
 // "Options"/"SelectByBoundingBox": a click anywhere inside a shape's
 // bounds selects it.
 bool IsSelectByBoundingBoxOn();

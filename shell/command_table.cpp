@@ -6,9 +6,19 @@
 #include "effects/ui/effect_menus.h"
 #include "media/ui/media_commands.h"
 #include "publish/publish_commands.h"
+#include "shell/frame_commands.h"
 #include "stage/stage_commands.h"
 
 namespace cmd {
+
+namespace {
+// Menu items of the frame's View lists (0: a separator).
+std::vector<MenuItem> ItemsOf(const std::vector<frame_cmd::SViewItem>& list, bool check) {
+  std::vector<MenuItem> out;
+  for (const frame_cmd::SViewItem& i : list) out.push_back(i.id ? MenuItem{i.id, i.text, check, {}} : MenuItem{0});
+  return out;
+}
+}  // namespace
 
 const std::vector<Menu>& MainMenus() {
   static const std::vector<Menu> menus = {
@@ -19,6 +29,7 @@ const std::vector<Menu>& MainMenus() {
         {kFileOpen, "&Open...\tCtrl+O"},
         {kOpenProject, "Open &Project..."},
         {kRecentMoviesPlaceholder, "Recent &Movies", false, {}},
+        {kRecentProjectsPlaceholder, "R&ecent Projects", false, {}},
         {0},
         {kFileClose, "&Close"},
         {kCloseAll, "Close A&ll"},
@@ -29,9 +40,23 @@ const std::vector<Menu>& MainMenus() {
         {kSaveAll, "Sa&ve All"},
         {kRevert, "&Revert"},
         {0},
+        {doccmd::kSaveAsMovieTemplate, "Save as Mov&ie Template..."},
+        {doccmd::kSaveAsDefaultTemplate, "Save as &Default Template"},
+        {doccmd::kSaveAsComponent, "Save as Component..."},
+        {0},
+        {0, "&Quick Export", false,
+         {{doccmd::kExportSwf, "&SWF..."},
+          {doccmd::kExportHtmlSwf, "&HTML and SWF..."},
+          {doccmd::kExportHtml, "HT&ML..."},
+          {doccmd::kExportGif, "Animated &GIF..."},
+          {doccmd::kExportPng, "&PNG Sequence..."},
+          {doccmd::kExportAvi, "&AVI Video..."},
+          {0},
+          {doccmd::kExportHtmlClipboard, "HTML to &Clipboard"}}},
         {publish_cmd::kExportSettings, "Export Settin&gs..."},
         {publish_cmd::kPublish, "P&ublish"},
         {publish_cmd::kPublishFtp, "Publish by &FTP..."},
+        {frame_cmd::kFtpDialog, "FTP Upload &Window..."},
         {publish_cmd::kExportProjector, "&Export Projector..."},
         {publish_cmd::kTestInBrowser, "Test in &Browser"},
         {publish_cmd::kTestInPlayer, "Test in Pla&yer"},
@@ -66,6 +91,10 @@ const std::vector<Menu>& MainMenus() {
         // Tab on the stage does the same (not a key of the menu: Tab
         // moves between the fields of the panels).
         {kToggleAllPanels, "&Hide All Panels", true},
+        {0, "Pane&ls", false, ItemsOf(frame_cmd::PanelMenuItems(), true)},
+        {0, "Tool&bars", false, ItemsOf(frame_cmd::ToolbarMenuItems(), true)},
+        {0, "Timeline &Options", false, ItemsOf(frame_cmd::TimelineMenuItems(), true)},
+        {frame_cmd::kShowFormatting, "Show For&matting", true},
         {0},
         {0, "&Zoom", false,
          {{stage_cmd::kZoomIn, "Zoom &In"},
@@ -85,7 +114,10 @@ const std::vector<Menu>& MainMenus() {
           {0},
           {doccmd::kSnapHandlesFirst, "Snap to Object &Handles", true},
           {doccmd::kSnapPixelsFirst, "Snap to &Pixels", true},
-          {doccmd::kRemoveAllGuides, "&Remove All Guides"}}},
+          {doccmd::kRemoveAllGuides, "&Remove All Guides"},
+          {0},
+          {frame_cmd::kInsertHorizontalGuideAtCursor, "Insert &Horizontal Guide at Pointer"},
+          {frame_cmd::kInsertVerticalGuideAtCursor, "Insert &Vertical Guide at Pointer"}}},
         {kEffectPanel, "&Effect Panel"},
         {0},
         {kScriptPanel, "S&cript Panel\tF9"},
@@ -310,7 +342,8 @@ const std::vector<Menu>& MainMenus() {
           {doccmd::kButtonOwnDown, "Has Separate &Down State", true},
           {doccmd::kButtonOwnHit, "Has Separate &Hit State", true},
           {doccmd::kButtonBoundsHit, "Use Bounding Bo&x as Hit State", true},
-          {doccmd::kTrackAsMenu, "T&rack as Menu", true}}}}},
+          {doccmd::kTrackAsMenu, "T&rack as Menu", true},
+          {doccmd::kShowAllStates, "Show &All States", true}}}}},
       // Playing on the stage (Ctrl+Enter in the stage plays the movie too).
       {"&Control",
        {{doccmd::kPlayMovie, "Play &Movie", true},
@@ -347,7 +380,8 @@ std::vector<UINT> MainMenuCommands() {
   auto walk = [&](auto& self, const std::vector<MenuItem>& items) -> void {
     for (const MenuItem& i : items) {
       if (!i.submenu.empty()) self(self, i.submenu);
-      else if (i.id && i.id != kRecentMoviesPlaceholder && i.id != kSamplesPlaceholder) out.push_back(i.id);
+      else if (i.id && i.id != kRecentMoviesPlaceholder && i.id != kRecentProjectsPlaceholder &&
+               i.id != kSamplesPlaceholder) out.push_back(i.id);
     }
   };
   for (const Menu& m : MainMenus()) walk(walk, m.items);

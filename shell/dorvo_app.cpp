@@ -1,4 +1,5 @@
 #include "shell/dorvo_app.h"
+#include "files/temp_files.h"
 
 #include <wx/init.h>
 
@@ -135,6 +136,7 @@ int CDorvoApp::Run(CDorvoCommandLineInfo info, int argc, char** argv) {
 CXMainFrame* CDorvoApp::CreateMainFrame() {
   auto* frame = new CDorvoFrame;
   frame->SetRecentMovies(m_pRecentMovies.get());
+  frame->SetRecentProjects(m_pRecentProjects.get());
   if (!frame->LoadFrame(nullptr, "Kovrin", wxDefaultPosition, wxSize(1024, 720))) {
     frame->Destroy();
     return nullptr;
@@ -162,6 +164,9 @@ bool CDorvoApp::OnInit() {
   if (std::shared_ptr<ProfileStore> store = GetAppProfile()) CleanRegistryIfAsked(*store);
   // The texts of the user's language, before any window shows one.
   if (g_programStart) m_strResourceLibrary = LoadLanguageResources(LanguageSearch::ForProgram());
+  // Other running programs leave the shared scratch folder alone at their
+  // end while this one uses it.
+  MarkAppTempFolderInUse();
   LoadRecentFileLists();
   // Script settings, the syntax check of script fields and the debug
   // output, before any window shows a script.
@@ -194,6 +199,7 @@ bool CDorvoApp::OnInit() {
   if (!CXWinApp::OnInit()) return false;
   m_pMovies = std::make_unique<CMovieDocuments>(GetMainFrame());
   m_pMovies->SetRecentList(m_pRecentMovies.get());
+  m_pMovies->SetRecentProjectList(m_pRecentProjects.get());
   if (auto* frame = dynamic_cast<CDorvoFrame*>(GetMainFrame())) frame->SetMovies(m_pMovies.get());
   // The library pickers list the active movie's library.
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr; });
@@ -259,6 +265,9 @@ int CDorvoApp::OnExit() {
   SetHelpDispatcher(nullptr);
   m_pMovies.reset();
   m_pDocManager.reset();
+  // The program's scratch folder goes with it (what cannot be deleted
+  // stays, silently).
+  RemoveAppTempFolder();
   RemoveCrashHandler();
   SetApplicationObject(false);
   return CXWinApp::OnExit();

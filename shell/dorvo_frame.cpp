@@ -59,6 +59,19 @@
 #include "publish/publish_commands.h"
 #include "shell/command_table.h"
 #include "shell/dropped_files.h"
+#include "shell/frame_commands.h"
+#include "shell/frame_toolbars.h"
+#include "shell/framework/app.h"
+#include "shell/framework/customize_dialogs.h"
+#include "document/doc_command_table.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include <wx/combobox.h>
+#include <wx/timer.h>
+#include <wx/display.h>
+#include <wx/textctrl.h>
+#include <wx/stc/stc.h>
+#include <wx/spinctrl.h>
 #include "shell/framework/command_ids.h"
 #include "shell/framework/customize.h"
 #include "shell/framework/status_bar.h"
@@ -82,6 +95,7 @@
 #include "stage/start_page.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_palette.h"
+#include "stage/stage_tool.h"
 #include "stage/stage_window.h"
 #include "stage/test_player_window.h"
 
@@ -227,6 +241,7 @@ CDorvoFrame::CDorvoFrame() : m_pMessages(std::make_unique<FrameMessages>(*this))
 }
 
 CDorvoFrame::~CDorvoFrame() {
+  if (m_pSwitchTimer) m_pSwitchTimer->Stop();
   // The movies outlive the frame: they no longer reach its stage.
   if (m_pMovies) ForgetMovies();
   m_pStage = nullptr;
@@ -338,6 +353,27 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     host->onOwnTabDoubleClick = [] {
       WarningSuppression::Show(int(kLayoutFixedMessage), LoadString(kLayoutFixedMessage), WarningSuppression::kOk);
     };
+  }
+  // Tool letters work wherever the keyboard is but in a field that takes
+  // text; the stage takes its own (a text typed there keeps its letters).
+  // Ctrl+Tab goes through the movies by their last use.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    const int code = e.GetKeyCode();
+    if (code == WXK_TAB && e.ControlDown() && !e.AltDown()) {
+      if (SwitchMovie(!e.ShiftDown())) return;
+    } else if (!e.ControlDown() && !e.AltDown() && !e.MetaDown() && code > 32 && code < 127) {
+      wxWindow* focus = wxWindow::FindFocus();
+      if (!(m_pStage && focus == m_pStage) && MayTakeToolKey(focus) && HandleToolKey(code)) return;
+    }
+    e.Skip();
+  });
+  if (m_pStage) {
+    m_pStage->onToolKey = [this](int key) { return HandleToolKey(key); };
+    // The window cannot shrink the stage below 200 by 100 pixels.
+    m_pStage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      e.Skip();
+      CallAfter([this] { UpdateMinimumSize(); });
+    });
   }
   // The script panel follows the stage's selection; its changes are edits
   // of the stage (one undo entry each).
@@ -845,6 +881,20 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
 int CDorvoFrame::CreateBars() {
   const int result = CXMainFrame::CreateBars();
   if (result < 0) return result;
+  // The twelve toolbars around the docking site, their tips named as the
+  // commands are.
+  if (CustomDockManager* dock = GetDockManager()) {
+    m_pToolbars = std::make_unique<CFrameToolbars>(this, dock->GetDockSite(), [this](UINT id) {
+      if (const doccmd::SDocCommand* c = doccmd::FindDocumentCommand(id)) return CString(c->name);
+      if (const frame_cmd::SFrameCommand* c = frame_cmd::FindFrameCommand(id)) return CString(c->name);
+      for (const MenuCommand& c : CollectMenuCommands(GetMenuBar()))
+        if (c.id == id) return c.name;
+      CString tip;
+      if (HasString(id)) SplitPromptAndTip(LoadString(id), nullptr, &tip);
+      return tip.IsEmpty() ? CString(u"Command ") + CString::FromUInt(id) : tip;
+    });
+    if (!m_pToolbars->Create(GetHiddenCommands())) return -1;
+  }
   // The effect settings panel, a tab of the Object panel's group.
   if (!CreateDockingPanel(new CEffectSheetDlg, "Effect", CEffectSheetDlg::kTemplateId, 0)) return -1;
   // The effects browser, a tab of the trees' group.
@@ -904,8 +954,10 @@ void CDorvoFrame::BuildDefaultLayout() {
 
 wxMenuBar* CDorvoFrame::BuildMenuBar() {
   auto* bar = new wxMenuBar;
+  const std::vector<UINT> hidden = GetHiddenCommands();
   auto fill = [&](auto& self, wxMenu* menu, const std::vector<cmd::MenuItem>& items) -> void {
     for (const cmd::MenuItem& item : items) {
+      if (item.id && std::find(hidden.begin(), hidden.end(), item.id) != hidden.end()) continue;
       // A submenu has no command of its own.
       if (!item.submenu.empty()) {
         auto* sub = new wxMenu;
@@ -920,6 +972,9 @@ wxMenuBar* CDorvoFrame::BuildMenuBar() {
       } else if (item.id == cmd::kSamplesPlaceholder) {
         m_pSamplesMenu = new wxMenu;
         menu->AppendSubMenu(m_pSamplesMenu, wxString::FromUTF8(item.text));
+      } else if (item.id == cmd::kRecentProjectsPlaceholder) {
+        m_pRecentProjectsMenu = new wxMenu;
+        m_pRecentProjectsItem = menu->AppendSubMenu(m_pRecentProjectsMenu, wxString::FromUTF8(item.text));
       } else if (item.id == cmd::kRecentMoviesPlaceholder) {
         m_pRecentMenu = new wxMenu;
         m_pRecentItem = menu->AppendSubMenu(m_pRecentMenu, wxString::FromUTF8(item.text));
@@ -962,6 +1017,7 @@ BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   if (m_pStage && m_pStage->Commands().OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
   if (!m_pActiveView && m_pMovies)
     if (CDorvoDoc* doc = m_pMovies->GetActiveMovieDocument(); doc && doc->OnCmdMsg(nID, nCode, pCmdUI)) return TRUE;
+  if (frame_cmd::RouteFrameCommand(*this, nID, nCode, pCmdUI)) return TRUE;
   return CXMainFrame::OnCmdMsg(nID, nCode, pCmdUI);
 }
 
@@ -1048,6 +1104,18 @@ void CDorvoFrame::PrepareMenus() {
         m_pRecentMenu->Append(WxIdFromCommand(cmd::kRecentFirst + UINT(i)), ToWx(m_pRecent->GetMenuText(i)));
     // An empty list offers nothing to open.
     if (m_pRecentItem) m_pRecentItem->Enable(m_pRecentMenu->GetMenuItemCount() > 0);
+  }
+  if (m_pRecentProjectsMenu) {
+    while (m_pRecentProjectsMenu->GetMenuItemCount())
+      m_pRecentProjectsMenu->Destroy(m_pRecentProjectsMenu->FindItemByPosition(0));
+    // Each project by its shortened name; the full path in its help text.
+    if (m_pRecentProjects)
+      for (int i = 0; i < int(m_pRecentProjects->GetEntries().size()) && i < 8; ++i)
+        m_pRecentProjectsMenu->Append(WxIdFromCommand(cmd::kRecentProjectFirst + UINT(i)),
+                                      ToWx(CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" " +
+                                           m_pRecentProjects->GetDisplayName(i, FromWx(wxGetCwd()))),
+                                      ToWx(m_pRecentProjects->GetEntries()[size_t(i)]));
+    if (m_pRecentProjectsItem) m_pRecentProjectsItem->Enable(m_pRecentProjectsMenu->GetMenuItemCount() > 0);
   }
   // The content menus are refilled before they open, never while they (or
   // a folder inside them) are opening.
@@ -1161,6 +1229,141 @@ void CDorvoFrame::OnUpdateSizePane(CCmdUI* ui) {
 void CDorvoFrame::OnUpdateToggleStatusBar(CCmdUI* ui) { ui->SetCheck(GetStatusBar() && GetStatusBar()->IsShown()); }
 
 CString CDorvoFrame::FindHelpFile() { return help::CurrentHelpFile(); }
+
+// ---- the frame's command table ----------------------------------------------
+
+bool CDorvoFrame::HasPanelOfClass(const CString& panelClass) const {
+  return !panelClass.IsEmpty() && XDockingDialogBar::FindByClassName(panelClass, false) != nullptr;
+}
+
+bool CDorvoFrame::IsPanelOfClassVisible(const CString& panelClass) const {
+  XDockingDialogBar* bar = panelClass.IsEmpty() ? nullptr : XDockingDialogBar::FindByClassName(panelClass, false);
+  return bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey());
+}
+
+void CDorvoFrame::TogglePanelOfClass(const CString& panelClass) {
+  if (IsProjectWizardMode() || !GetDockManager()) return;
+  XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(panelClass);
+  if (!bar) return;
+  if (GetDockManager()->IsPanelVisible(bar->GetPanelKey())) {
+    HidePanelBar(bar);
+  } else {
+    ShowPanelBar(bar);
+    if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->RefreshPanel();
+    if (bar == m_pScriptBar) UpdateScriptPanel();
+  }
+}
+
+void CDorvoFrame::ShowLayoutTab() {
+  if (ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr) host->SetOwnTabActive(true);
+}
+
+bool CDorvoFrame::IsLayoutTabShown() const {
+  ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr;
+  return host && host->IsOwnTabActive();
+}
+
+CTimelineCtrl* CDorvoFrame::GetTimelineCtrl() const {
+  auto* page = dynamic_cast<CTimelinePage*>(XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"), false));
+  return page ? page->GetTimelineCtrl() : nullptr;
+}
+
+std::vector<UINT> CDorvoFrame::GetHiddenCommands() const {
+  std::vector<UINT> hidden;
+  if (LoadString(7115).CompareNoCase(CString(u"TRUE")) != 0) hidden.push_back(frame_cmd::kUndoHistoryPanel);
+  auto* app = dynamic_cast<CXWinApp*>(wxTheApp);
+  if (!app || !app->IsContextHelpEnabled()) hidden.push_back(57669);
+  return hidden;
+}
+
+bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {
+  // Grids start editing a cell with the letter typed on it.
+  // So do the combo boxes drawn by the program (a font name is typed).
+  static const wxClassInfo* const kTypedInto[] = {
+      wxClassInfo::FindClass("wxGrid"),          wxClassInfo::FindClass("wxPropertyGrid"),
+      wxClassInfo::FindClass("wxDataViewCtrl"),  wxClassInfo::FindClass("wxComboCtrl"),
+      wxClassInfo::FindClass("wxComboCtrlBase"), wxClassInfo::FindClass("wxOwnerDrawnComboBox"),
+      wxClassInfo::FindClass("wxBitmapComboBox"), wxClassInfo::FindClass("wxSearchCtrl")};
+  // Typing goes to the field that has the keyboard.
+  for (wxWindow* w = focus; w && w != this; w = w->GetParent()) {
+    for (const wxClassInfo* kind : kTypedInto)
+      if (kind && w->IsKindOf(kind)) return false;
+    if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w) || dynamic_cast<wxStyledTextCtrl*>(w) ||
+        dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxSpinCtrlDouble*>(w) || dynamic_cast<wxToolBar*>(w) ||
+        IsScriptEditorWindow(w))
+      return false;
+    // A window that is not the frame's own (a dialog) keeps its keys.
+    if (w->IsTopLevel()) return false;
+  }
+  if (m_pStage) {
+    if (m_pStage->IsPlaying()) return false;
+    // A text typed on the stage takes its letters.
+    if (m_pStage->Controller().GetToolId() == EStageTool::kText && m_pStage->Controller().GetTool() &&
+        m_pStage->Controller().GetTool()->IsDragging())
+      return false;
+  }
+  return true;
+}
+
+void CDorvoFrame::UpdateMinimumSize() {
+  if (m_bClosing) return;
+  wxSize least(400, 350);
+  if (m_pStage && m_pStage->IsShownOnScreen()) {
+    // What is around the stage stays; the stage itself keeps 200 by 100.
+    const wxSize frame = GetSize(), stage = m_pStage->GetSize();
+    least = wxSize(frame.x - std::max(0, stage.x - 200), frame.y - std::max(0, stage.y - 100));
+  }
+  if (least != GetMinSize()) SetMinSize(least);
+}
+
+bool CDorvoFrame::SwitchMovie(bool forward) {
+  CDorvoDoc* active = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+  // A dialog keeps its own Ctrl+Tab.
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (w->IsTopLevel() && w != this) return false;
+  std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, false);
+  if (!active || docs.size() < 2) return false;
+  // The order is taken when the switching starts: Tab after Tab with Ctrl
+  // held walks further down the movies last used.
+  if (!m_bDocSwitching) m_switchOrder = docs;
+  const auto it = std::find(m_switchOrder.begin(), m_switchOrder.end(), active);
+  if (it == m_switchOrder.end()) return false;
+  const size_t n = m_switchOrder.size();
+  size_t at = size_t(it - m_switchOrder.begin());
+  at = forward ? (at + 1) % n : (at + n - 1) % n;
+  m_pMovies->ActivateDocument(m_switchOrder[at], false);
+  if (!m_bDocSwitching) {
+    m_bDocSwitching = true;
+    // Releasing Ctrl makes the movie reached the most recent one.
+    if (!m_pSwitchTimer) {
+      m_pSwitchTimer = std::make_unique<wxTimer>();
+      m_pSwitchTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (wxGetKeyState(WXK_CONTROL)) return;
+        EndMovieSwitching();
+      });
+    }
+    m_pSwitchTimer->Start(40);
+  }
+  return true;
+}
+
+void CDorvoFrame::EndMovieSwitching() {
+  if (m_pSwitchTimer) m_pSwitchTimer->Stop();
+  if (!m_bDocSwitching) return;
+  m_bDocSwitching = false;
+  m_switchOrder.clear();
+  if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) doc->TouchActivationTime();
+}
+
+bool CDorvoFrame::HandleToolKey(int keyCode) {
+  const UINT command = frame_cmd::ToolCommandOfKey(keyCode);
+  if (!command) return false;
+  // The wizard offers the hand and the zoom only; other letters do nothing.
+  if (IsProjectWizardMode() && command != stage_cmd::kHandTool && command != stage_cmd::kZoomTool) return true;
+  OnCmdMsg(command, CN_COMMAND, nullptr);
+  if (m_pPalette) m_pPalette->Refresh();
+  return true;
+}
 
 void CDorvoFrame::OnHelpTopics() { help::DispatchHelp(help::kFinder, this, 0); }
 

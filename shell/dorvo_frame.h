@@ -8,12 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/frame_messages.h"
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
 
+class CFrameToolbars;
 class CMovieDocuments;
+class CTimelineCtrl;
 class CStagePalette;
 class CStageWindow;
 class CScriptPanelBar;
@@ -21,6 +24,7 @@ class CXRecentFileList;
 class wxMenu;
 class wxMenuEvent;
 class wxMenuItem;
+class wxWindow;
 namespace start_page {
 class CStartPageView;
 }
@@ -124,6 +128,43 @@ class CDorvoFrame : public CXMainFrame {
   // The installed help's first page; empty when the install has none.
   static CString FindHelpFile();
 
+  // ---- panels, toolbars and keys of the frame's command table ----
+  // The docked panel of a run-time class ("COutlinePage"): whether the
+  // frame has it, shows it, and showing it or hiding it when it shows.
+  bool HasPanelOfClass(const CString& panelClass) const;
+  bool IsPanelOfClassVisible(const CString& panelClass) const;
+  void TogglePanelOfClass(const CString& panelClass);
+  // The document view's own tab (the stage) brought forward.
+  void ShowLayoutTab();
+  bool IsLayoutTabShown() const;
+  // The twelve toolbars (null before the frame is loaded).
+  CFrameToolbars* GetFrameToolbars() const { return m_pToolbars.get(); }
+  // The timeline control of the Timeline panel, null while the panel has
+  // not built it.
+  CTimelineCtrl* GetTimelineCtrl() const;
+  // A tool's letter key selects its tool (in the project wizard only the
+  // hand and the zoom); false for other keys. The timeline hands its keys
+  // here too.
+  bool HandleToolKey(int keyCode);
+  // Ctrl+Tab (forward) and Ctrl+Shift+Tab: the next movie by last use; the
+  // movie reached becomes the most recent when Ctrl is released (or
+  // EndMovieSwitching runs). False when there is nothing to switch to.
+  bool SwitchMovie(bool forward);
+  void EndMovieSwitching();
+  bool IsSwitchingMovies() const { return m_bDocSwitching; }
+  // The frame's least size keeps the stage at 200 by 100 pixels.
+  void UpdateMinimumSize();
+  // Whether a key typed with the focus in `focus` may be a tool key: not
+  // in a text field, a combo box or a script, not while a text is typed
+  // on the stage or the stage plays.
+  bool MayTakeToolKey(wxWindow* focus) const;
+  // The commands no toolbar and no menu shows: the undo history's toggle
+  // unless the resources enable it, click-for-help without context help.
+  std::vector<UINT> GetHiddenCommands() const;
+  // The Recent Projects submenu (for tests: null until the menus open).
+  wxMenu* GetRecentProjectsMenu() const { return m_pRecentProjectsMenu; }
+  void SetRecentProjects(CXRecentFileList* list) { m_pRecentProjects = list; }
+
  protected:
   void OnWindowList(UINT id);
   void OnUpdateWindowList(CCmdUI* ui);
@@ -203,7 +244,15 @@ class CDorvoFrame : public CXMainFrame {
   void ForgetMovies();
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
+  CXRecentFileList* m_pRecentProjects = nullptr;
   wxMenu* m_pRecentMenu = nullptr;
+  wxMenu* m_pRecentProjectsMenu = nullptr;
+  wxMenuItem* m_pRecentProjectsItem = nullptr;
+  std::unique_ptr<CFrameToolbars> m_pToolbars;
+  // Ctrl+Tab: the movies in their order of use when the switching began.
+  bool m_bDocSwitching = false;
+  std::vector<class CDorvoDoc*> m_switchOrder;
+  std::unique_ptr<class wxTimer> m_pSwitchTimer;
   // The Insert menu's effect popup.
   wxMenu* m_pEffectMenu = nullptr;
   wxMenuItem* m_pRecentItem = nullptr;

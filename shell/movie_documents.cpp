@@ -14,6 +14,9 @@
 #include "document/dorvo_doc.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc_template.h"
+#include "document/upload_publish.h"
+#include "files/template_info.h"
+#include "platform/resources.h"
 #include "model/dorvo_obj.h"
 #include "model/cached_options.h"
 #include "platform/services.h"
@@ -57,18 +60,42 @@ void CMovieDocuments::SetFrame(CXFrameWnd* frame) {
 namespace {
 
 constexpr UINT kBackupWarningText = 6192;
+// "An FTP upload operation is still in progress.  Do you want to cancel it?"
+constexpr UINT kUploadRunningQuestion = 6158;
 
-bool FileExists(const CString& path) {
+bool IsRegularFileAt(const CString& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path.ToUtf8(), ec);
 }
 
 }  // namespace
 
+CString CMovieDocuments::MovieOfProject(const CString& projectPath) {
+  const int slash = projectPath.ReverseFind(u'/');
+  const CString folder = slash >= 0 ? projectPath.Left(slash + 1) : CString();
+  const int dot = projectPath.ReverseFind(u'.');
+  const CString own = (dot > slash ? projectPath.Left(dot) : projectPath) + u".qmv";
+  TemplateInfoFile info(projectPath);
+  CString open;
+  if (!info.Lookup(CString(u"open"), open) || open.IsEmpty()) return own;
+  open.Replace(u'\\', u'/');
+  // A project file may come from anyone: its movie lies in its own folder.
+  const std::filesystem::path relative(open.ToUtf8());
+  if (relative.is_absolute()) return own;
+  for (const auto& part : relative)
+    if (part == "..") return own;
+  return folder + open;
+}
+
 CDocument* CMovieDocuments::OpenDocumentFile(const CString& path) {
   CString full = path.IsEmpty() ? path : NormalizeOpenPath(path);
+  // A project file opens its movie and joins the recent projects.
+  if (!full.IsEmpty() && ExtensionOfPath(full).CompareNoCase(CString(u".qpj")) == 0 && IsRegularFileAt(full)) {
+    if (m_pRecentProjects) m_pRecentProjects->Add(full);
+    full = MovieOfProject(full);
+  }
   // "movie" opens movie.qmv when only that exists.
-  if (!full.IsEmpty() && !FileExists(full) && FileExists(full + u".qmv")) full += u".qmv";
+  if (!full.IsEmpty() && !IsRegularFileAt(full) && IsRegularFileAt(full + u".qmv")) full += u".qmv";
   bool wasOpen = false;
   for (CDocument* d : m_pTemplate->GetDocuments())
     if (!full.IsEmpty() && d->GetPathName() == full) wasOpen = true;
@@ -306,9 +333,28 @@ void CMovieDocuments::DeleteAllDocuments() {
   }
 }
 
+bool CMovieDocuments::SaveAllModifiedAndStopUploads() {
+  // Each changed movie is saved or given up first; the ones given up keep
+  // their changed mark until the uploads let the program end, so that a
+  // No below leaves nothing to be lost without a question.
+  std::vector<CDorvoDoc*> givenUp;
+  for (CDorvoDoc* doc : GetOpenMovieDocuments(MovieDocumentOrder::Listed, true)) {
+    if (!doc->IsModified()) continue;
+    if (!doc->SaveModified()) return false;
+    if (doc->IsModified()) givenUp.push_back(doc);
+  }
+  if (CUpwinchModule& upwinch = CUpwinchModule::Instance(); upwinch.IsLoaded() && upwinch.GetFTPUploadCount() > 0) {
+    if (AfxMessageBox(LoadString(kUploadRunningQuestion), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    upwinch.StopFTPUpload();
+  }
+  for (CDorvoDoc* doc : givenUp) doc->SetModifiedFlag(FALSE);
+  return true;
+}
+
 void CMovieDocuments::OnFrameClose(wxCloseEvent& e) {
   m_bFrameClosing = true;
-  if (e.CanVeto() && (!OfferToSaveSeveralMovies(m_pFrame) || !CloseAllMovies())) {
+  if (e.CanVeto() &&
+      (!OfferToSaveSeveralMovies(m_pFrame) || !SaveAllModifiedAndStopUploads() || !CloseAllMovies())) {
     m_bFrameClosing = false;
     e.Veto();
     return;

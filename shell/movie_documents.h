@@ -45,6 +45,12 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::function<void()> onMoviesChanged;
   // Opened and saved movies join this list (not owned; null: none).
   void SetRecentList(CXRecentFileList* list) { m_pRecent = list; }
+  // Opened project files join this list (not owned; null: none).
+  void SetRecentProjectList(CXRecentFileList* list) { m_pRecentProjects = list; }
+  // The movie a project file opens: its "open" entry, resolved against the
+  // project's folder (never outside it), else the project's own name with
+  // ".qmv".
+  static CString MovieOfProject(const CString& projectPath);
   DorvoDocTemplate& GetTemplate() { return *m_pTemplate; }
 
   // A movie file, a file to import, or (empty) a new movie; null after the
@@ -57,6 +63,10 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   // Every open movie closed (each asked to save first); false when the
   // user cancelled, and what was not closed stays open.
   bool CloseAllMovies();
+  // Before the program ends: every changed movie saved or given up (each
+  // asked), then, while uploads run, whether to stop them. False when the
+  // user cancelled or wants the uploads to go on: everything stays open.
+  bool SaveAllModifiedAndStopUploads();
   // Deletes the documents without asking (the program ends).
   void DeleteAllDocuments();
 
@@ -133,6 +143,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::unique_ptr<DorvoDocTemplate> m_pTemplate;
   CXFrameWnd* m_pFrame = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
+  CXRecentFileList* m_pRecentProjects = nullptr;
   int m_nScopeDepth = 0;
   // While the outermost update scope lasts: the frame does not draw, and
   // the focus goes back where it was at its end.

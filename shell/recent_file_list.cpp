@@ -48,3 +48,39 @@ CString CXRecentFileList::GetMenuText(int index) const {
   if (index < 0 || index >= int(m_entries.size())) return CString();
   return CString(u"&") + CString::FromUtf8(std::to_string(index + 1)) + u" " + m_entries[size_t(index)];
 }
+
+CString CXRecentFileList::ShortenPath(const CString& path, const CString& currentFolder, int maxLength,
+                                      bool atLeastName) {
+  if (path.IsEmpty()) return CString();
+  const int slash = path.ReverseFind(u'/');
+  const CString folder = slash >= 0 ? path.Left(slash) : CString();
+  const CString name = path.Mid(slash + 1);
+  // A file of the current folder goes by its name alone.
+  CString current = currentFolder;
+  while (current.GetLength() > 1 && current[current.GetLength() - 1] == u'/') current = current.Left(current.GetLength() - 1);
+  if (!current.IsEmpty() && folder == current) return name;
+  if (maxLength <= 0 || path.GetLength() <= maxLength) return path;
+  if (name.GetLength() > maxLength) return atLeastName ? name : CString();
+  // The root stays in front ("/" or "//host"), then "..." stands for the
+  // leading folders dropped until the rest fits.
+  CString volume = u"";
+  CString rest = path;
+  if (path.Left(2) == u"//") {
+    const int end = path.Find(u'/', 2);
+    volume = end > 0 ? path.Left(end) : path;
+    rest = end > 0 ? path.Mid(end) : CString();
+  }
+  if (volume.GetLength() + name.GetLength() + 5 > maxLength) return name;
+  // `rest` starts with '/': drop a folder at a time.
+  while (volume.GetLength() + 4 + rest.GetLength() > maxLength) {
+    const int next = rest.Find(u'/', 1);
+    if (next < 0) break;
+    rest = rest.Mid(next);
+  }
+  return volume + u"/..." + rest;
+}
+
+CString CXRecentFileList::GetDisplayName(int index, const CString& currentFolder, int maxLength) const {
+  if (index < 0 || index >= int(m_entries.size())) return CString();
+  return ShortenPath(m_entries[size_t(index)], currentFolder, maxLength, true);
+}

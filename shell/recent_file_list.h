@@ -22,6 +22,12 @@ class CXRecentFileList {
   void WriteList() const;
   // The text of menu item `index`: "&<n> <full path>".
   CString GetMenuText(int index) const;
+  // Entry `index` as menus and the start page show it: its name alone when
+  // it lies in `currentFolder`, else the path shortened to `maxLength`
+  // characters (0: no limit) by dropping leading folders ("/.../b/c.qmv").
+  CString GetDisplayName(int index, const CString& currentFolder, int maxLength = kDisplayLength) const;
+  static CString ShortenPath(const CString& path, const CString& currentFolder, int maxLength, bool atLeastName);
+  static constexpr int kDisplayLength = 30;
 
  private:
   CString EntryName(int index) const;

@@ -1,6 +1,7 @@
 #include "stage/stage_playback.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -8,6 +9,8 @@
 
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
+#include "files/temp_files.h"
+#include "platform/services.h"
 #include "platform/exceptions.h"
 #include "model/cached_options.h"
 #include "player/player.h"
@@ -49,6 +52,9 @@ class CStagePlayerHost : public NativePlayerWnd {
     NativePlayerWnd::StopTimers();
     if (m_owner.onTimersStopped) m_owner.onTimersStopped();
   }
+  // A getURL to a browser window: the user's browser opens it when the
+  // preferences allow (the player asks only then).
+  bool OpenInBrowser(std::string_view url) override { return m_owner.OpenUrl(url); }
   int FSCommand(std::string_view command, std::string_view arguments) override {
     std::string line = "FSCommand: ";
     line.append(command);
@@ -62,6 +68,26 @@ class CStagePlayerHost : public NativePlayerWnd {
 };
 
 CStagePlayback::CStagePlayback() = default;
+
+bool CStagePlayback::OpenUrl(std::string_view url) {
+  // Web and mail addresses only, and a few per play: a movie cannot start
+  // programs or bury the screen in windows.
+  const std::string text(url);
+  const auto starts = [&](const char* prefix) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (!(starts("http://") || starts("https://") || starts("mailto:")) || m_urlsOpened >= kMaxUrlsOpened) {
+    DebugOutput("getURL not opened: " + text);
+    return false;
+  }
+  ++m_urlsOpened;
+  DebugOutput("getURL: " + text);
+  return onOpenUrl ? onOpenUrl(text) : Services().OpenWithDefault(CString::FromUtf8(text));
+}
 
 CStagePlayback::~CStagePlayback() { Stop(); }
 
@@ -114,6 +140,8 @@ bool CStagePlayback::Play(std::vector<uint8_t> swf, int width, int height, const
   m_host->SetMessageSink(m_messages.get());
   m_host->UseVirtualClock();
   m_host->SetLoop(true);
+  m_host->openUrls = GetSpawnIEOnGetURL() != 0;
+  m_urlsOpened = 0;
   SizeTarget();
   // An endless script loop stops after the preferences' number of actions.
   if (m_host->Engine()) m_host->Engine()->actionLimit = GetPlayerMaxIterations();

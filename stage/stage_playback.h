@@ -62,6 +62,12 @@ class CStagePlayback : public SPlayerMessageHost {
   // While this answers true the movie holds its frame (the debug output's
   // Pause); time paused does not count.
   std::function<bool()> isPaused;
+  // Opens a page a getURL of the playing movie asks for in a browser
+  // window (only while "Options"/"SpawnIEOnGetURL" is on); empty: the
+  // user's browser. At most kMaxUrlsOpened per play, web and mail only.
+  std::function<bool(const std::string&)> onOpenUrl;
+  bool OpenUrl(std::string_view url);
+  static constexpr int kMaxUrlsOpened = 5;
   // The simulated download speed in kilobits a second, read for every
   // chunk; without one, or at 0, the whole movie is there at once.
   std::function<double()> downloadSpeed;
@@ -144,6 +150,7 @@ class CStagePlayback : public SPlayerMessageHost {
   // All of a throttled movie is in, or it is no longer wanted.
   void EndStream();
   std::unique_ptr<CStagePlayerHost> m_host;
+  int m_urlsOpened = 0;
   std::unique_ptr<SPlayerMessages> m_messages;
   std::vector<uint32_t> m_pixels;
   SPlayerTarget m_target;

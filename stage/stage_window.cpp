@@ -706,5 +706,9 @@ void CStageWindow::OnChar(wxKeyEvent& e) {
       return;
     }
   }
+  if (onToolKey && c < 128 && onToolKey(int(wxToupper(c)))) {
+    ApplyCursor();
+    return;
+  }
   e.Skip();
 }

@@ -50,6 +50,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // Tab (without Ctrl or Alt) while the tool does not take it: the frame
   // hides its panels or brings them back.
   std::function<void()> onTogglePanels;
+  // A letter no tool of the stage's own keys takes (upper case): the frame
+  // may select a tool by it; true when it did.
+  std::function<bool(int)> onToolKey;
   // Follows the active movie now (and on every event).
   void SyncDocument();
   // The document changed outside the stage's own edits.

@@ -168,7 +168,8 @@ void PaintOverlapStrip(wxDC& dc, const TimelineMetrics& m, const std::vector<Sce
 
 // The timeline's frame events in row 0: each event's cell, its marker
 // squares along the cell's left edge, and its labels in a box above them.
-void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, int firstFrame, int lastFrame) {
+void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, int firstFrame, int lastFrame,
+                 bool labels) {
   dc.SetClippingRegion(Wx(CRect(m.nameColumnRight, m.HeaderHeight(), m.clientWidth, m.clientHeight)));
   for (int pass = 0; pass < 2; ++pass) {
     // Unselected events first, so that selected ones lie on top.
@@ -180,12 +181,12 @@ void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model,
       dc.DrawRectangle(cell.left, cell.top, cell.Width() + 1, cell.Height() - 1);
       // The marks, stacked on the cell's bottom; the plain one when none
       // is set, or when a cell has no room for more.
-      const wxString text = ToWx(e.labels);
+      const wxString text = labels ? ToWx(e.labels) : wxString();
       const wxSize ext = text.empty() ? wxSize() : dc.GetTextExtent(text);
       const int labelBottom = text.empty() ? cell.top : cell.top - 1 + ext.y;
       for (const EventMark& mark : LayoutEventMarks(e.markers, cell.left, cell.top, cell.bottom - 1, labelBottom))
         PaintIcon(dc, mark.icon, wxRect(mark.x, mark.y, kEventMarkSize, kEventMarkSize));
-      if (e.labels.IsEmpty()) continue;
+      if (text.empty()) continue;
       const wxRect box(cell.left + 1, cell.top - 1, ext.x + 4, std::min(ext.y + 2, cell.Height()));
       dc.SetPen(*wxBLACK_PEN);
       dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
@@ -351,7 +352,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
     // The waveform lies over the bars of the sound's effects.
-    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, true, state.waveformReady);
+    if (row.sound && state.waveforms) PaintSound(dc, m, row, index, firstFrame, lastFrame, true, state.waveformReady);
     dc.SetPen(wxPen(kGrid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
     // The name cell over the rows' frames.
@@ -433,7 +434,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     dc.DestroyClippingRegion();
   }
 
-  if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame);
+  if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame, state.frameLabels);
   if (state.scenes && m.OverlapStripHeight() > 0) PaintOverlapStrip(dc, m, *state.scenes);
   if (model.GetTimeline()) PaintCorner(dc, m, model.GetCorner());
 
@@ -481,6 +482,37 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   }, [this](bool& h, bool& v) { h = v = m_movie && m_movie() != nullptr; });
   m_showOverlaps = GetProfileInt(CString(u"Timeline"), CString(u"ShowSceneOverlaps"), 0) != 0;
   m_showSeconds = GetProfileInt(CString(u"Timeline"), CString(u"ShowSeconds"), 0) != 0;
+  m_showFrameLabels = GetProfileInt(CString(u"Timeline"), CString(u"ShowFrameLabels"), 1) != 0;
+  // Waveforms show unless the user turned them off: a sound row without
+  // one tells nothing of where the sound is loud.
+  m_showWaveforms = GetProfileInt(CString(u"Timeline"), CString(u"ShowWaveforms"), 1) != 0;
+  const int width = GetProfileInt(CString(u"Timeline"), CString(u"Width"), 100);
+  const int height = GetProfileInt(CString(u"Timeline"), CString(u"Height"), 100);
+  m_metrics.SetZoom(std::clamp(width, 10, 4000) / 100.0, std::clamp(height, 10, 4000) / 100.0);
+}
+
+void CTimelineCtrl::SetShowFrameLabels(bool on) {
+  if (on == m_showFrameLabels) return;
+  m_showFrameLabels = on;
+  WriteProfileInt(CString(u"Timeline"), CString(u"ShowFrameLabels"), on ? 1 : 0);
+  Refresh(false);
+  Update();
+}
+
+void CTimelineCtrl::SetShowWaveforms(bool on) {
+  if (on == m_showWaveforms) return;
+  m_showWaveforms = on;
+  WriteProfileInt(CString(u"Timeline"), CString(u"ShowWaveforms"), on ? 1 : 0);
+  Refresh(false);
+  Update();
+}
+
+void CTimelineCtrl::SetZoom(double horizontal, double vertical) {
+  m_metrics.SetZoom(horizontal, vertical);
+  WriteProfileInt(CString(u"Timeline"), CString(u"Width"), int(std::lround(m_metrics.GetZoomX() * 100)));
+  WriteProfileInt(CString(u"Timeline"), CString(u"Height"), int(std::lround(m_metrics.GetZoomY() * 100)));
+  if (m_viewChanged) m_viewChanged();
+  Refresh(false);
 }
 
 void CTimelineCtrl::SetShowSeconds(bool on) {
@@ -560,6 +592,8 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
   state.cells = &m_cells;
   state.icons = &m_icons;
   state.waveformReady = m_waveformReady.Trigger();
+  state.waveforms = m_showWaveforms;
+  state.frameLabels = m_showFrameLabels;
   if (m_showSeconds) state.secondsRate = GetRulerFrameRate();
   if (timeline) timeline->GetFrameSelection(state.rangeStart, state.rangeEnd);
   std::vector<SceneSpan> scenes;

@@ -39,6 +39,9 @@ struct TimelinePaintState {
   // shows without it) and this is called, on another thread, once it is
   // made. Empty: the painting waits for it.
   std::function<void()> waveformReady;
+  // Sounds show their waveforms; frame events show their labels.
+  bool waveforms = true;
+  bool frameLabels = true;
   // The pictures of the rows' icons (null: the names show without them).
   CObjectImages* icons = nullptr;
 };
@@ -77,6 +80,17 @@ class CTimelineCtrl : public wxWindow {
   void SetShowSeconds(bool on);
   bool IsShowingSeconds() const { return m_showSeconds; }
   static constexpr UINT kToggleSecondsCommand = 34038;
+  // Frame events show their labels ("Timeline"/"ShowFrameLabels"), sound
+  // rows their waveforms ("Timeline"/"ShowWaveforms").
+  void SetShowFrameLabels(bool on);
+  bool IsShowingFrameLabels() const { return m_showFrameLabels; }
+  void SetShowWaveforms(bool on);
+  bool IsShowingWaveforms() const { return m_showWaveforms; }
+  // The zoom: cell width and row height over their base sizes; a 0 leaves
+  // that factor as it is. Kept in "Timeline"/"Width" and "Height" (percent).
+  void SetZoom(double horizontal, double vertical);
+  double GetZoomX() const { return m_metrics.GetZoomX(); }
+  double GetZoomY() const { return m_metrics.GetZoomY(); }
   // The commands a double click or a key sends to the panel that holds the
   // control (properties, expand and contract): the handler answers whether
   // it ran the command.
@@ -136,6 +150,8 @@ class CTimelineCtrl : public wxWindow {
   std::function<bool(UINT)> m_panelCommand;
   bool m_showOverlaps = false;
   bool m_showSeconds = false;
+  bool m_showFrameLabels = true;
+  bool m_showWaveforms = true;
   // The right press that marks a frame range is held until release.
   bool m_rightDrag = false;
   // Flag-column toggles of the presses that led to a double click: the

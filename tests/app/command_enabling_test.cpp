@@ -18,6 +18,7 @@
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/frame_commands.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
 #include "support/artifacts.h"
@@ -245,6 +246,8 @@ const Row kRows[] = {
     {doccmd::kButtonOwnHit, {false, false, false, false, false}},
     {doccmd::kButtonBoundsHit, {false, false, false, false, false}},
     {doccmd::kTrackAsMenu, {false, false, false, false, false}},
+    // No selected object lies inside a button.
+    {doccmd::kShowAllStates, {false, false, false, false, false}},
     // Events and actions into the scene's script.
     {35404, {false, true, true, true, true}},
     {35405, {false, true, true, true, true}},
@@ -305,6 +308,63 @@ const Row kRows[] = {
     {dialog_commands::kGuidesPanel, {true, true, true, true, true}},
     {dialog_commands::kReshapePanel, {true, true, true, true, true}},
     {component_commands::kWizardPanel, {true, true, true, true, true}},
+    // The View menu's panels and toolbars: the frame has each from the
+    // start; the authoring panels wait for component authoring.
+    {frame_cmd::kLayoutPanel, {true, true, true, true, true}},
+    {frame_cmd::kTimelinePanel, {true, true, true, true, true}},
+    {frame_cmd::kOutlinePanel, {true, true, true, true, true}},
+    {frame_cmd::kContentPanel, {true, true, true, true, true}},
+    {frame_cmd::kComponentsPanel, {true, true, true, true, true}},
+    {frame_cmd::kObjectPanel, {true, true, true, true, true}},
+    {frame_cmd::kParametersPanel, {true, true, true, true, true}},
+    {frame_cmd::kTransformPanel, {true, true, true, true, true}},
+    {frame_cmd::kFiltersPanel, {true, true, true, true, true}},
+    {frame_cmd::kEffectsBrowserPanel, {true, true, true, true, true}},
+    {frame_cmd::kUndoHistoryPanel, {true, true, true, true, true}},
+    {frame_cmd::kAuthorComponentPanel, {false, false, false, false, false}},
+    {frame_cmd::kAuthorWizardPanel, {false, false, false, false, false}},
+    {9085, {true, true, true, true, true}},
+    {9114, {true, true, true, true, true}},
+    {9074, {true, true, true, true, true}},
+    {9058, {true, true, true, true, true}},
+    {9031, {true, true, true, true, true}},
+    {9082, {true, true, true, true, true}},
+    {34118, {true, true, true, true, true}},
+    {34132, {true, true, true, true, true}},
+    {34068, {true, true, true, true, true}},
+    {34120, {true, true, true, true, true}},
+    {34107, {true, true, true, true, true}},
+    // The timeline's display, while the Timeline panel has its control.
+    {frame_cmd::kTimelineZoomIn, {true, true, true, true, true}},
+    {frame_cmd::kTimelineZoomOut, {true, true, true, true, true}},
+    {frame_cmd::kFrameWidthNarrow, {true, true, true, true, true}},
+    {frame_cmd::kFrameWidthStandard, {true, true, true, true, true}},
+    {frame_cmd::kFrameWidthWide, {true, true, true, true, true}},
+    {frame_cmd::kRowHeightShort, {true, true, true, true, true}},
+    {frame_cmd::kRowHeightStandard, {true, true, true, true, true}},
+    {frame_cmd::kRowHeightTall, {true, true, true, true, true}},
+    {frame_cmd::kShowSceneOverlaps, {true, true, true, true, true}},
+    {frame_cmd::kShowSeconds, {true, true, true, true, true}},
+    {frame_cmd::kShowFrameLabels, {true, true, true, true, true}},
+    {frame_cmd::kShowWaveforms, {true, true, true, true, true}},
+    {frame_cmd::kShowFormatting, {true, true, true, true, true}},
+    // Guides need a timeline on the stage.
+    {frame_cmd::kInsertHorizontalGuideAtCursor, {false, true, true, true, true}},
+    {frame_cmd::kInsertVerticalGuideAtCursor, {false, true, true, true, true}},
+    // The File menu's exports and copies need a movie with a scene; a
+    // component needs component authoring.
+    {doccmd::kSaveAsMovieTemplate, {false, true, true, true, true}},
+    {doccmd::kSaveAsDefaultTemplate, {false, true, true, true, true}},
+    {doccmd::kSaveAsComponent, {false, false, false, false, false}},
+    {doccmd::kExportSwf, {false, true, true, true, true}},
+    {doccmd::kExportHtmlSwf, {false, true, true, true, true}},
+    {doccmd::kExportHtml, {false, true, true, true, true}},
+    {doccmd::kExportGif, {false, true, true, true, true}},
+    {doccmd::kExportPng, {false, true, true, true, true}},
+    {doccmd::kExportAvi, {false, true, true, true, true}},
+    {doccmd::kExportHtmlClipboard, {false, true, true, true, true}},
+    // The upload library is loaded at start-up.
+    {frame_cmd::kFtpDialog, {true, true, true, true, true}},
     {cmd::kPreferences, {true, true, true, true, true}},
     // Until a reset is asked for (then the program ends).
     {cmd::kResetSettings, {true, true, true, true, true}},

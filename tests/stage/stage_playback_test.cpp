@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/doc_obj.h"
+#include "files/temp_files.h"
 #include "model/cached_options.h"
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
@@ -54,6 +55,42 @@ TEST_F(StagePlaybackTest, TracesReachTheDebugOutputAndStopEndsTheMovie) {
   m_play.Stop();
   EXPECT_FALSE(m_play.IsPlaying());
   EXPECT_EQ(m_play.Tick(100), 0);
+}
+
+// A getURL to a browser window opens the user's browser while the option
+// says so, and never for anything but web and mail addresses, nor more
+// than a few times a play.
+TEST_F(StagePlaybackTest, AGetUrlToAWindowOpensTheBrowserOnlyWhileTheOptionIsOn) {
+  struct Case {
+    int option;
+    const char16_t* script;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {1, u"onFrame (1) {\n  getURL(\"http://example.com/page\", \"_blank\");\n  stop();\n}\n",
+       {"http://example.com/page"}},
+      {0, u"onFrame (1) {\n  getURL(\"http://example.com/page\", \"_blank\");\n  stop();\n}\n", {}},
+      {1, u"onFrame (1) {\n  getURL(\"file:///etc/passwd\", \"_blank\");\n  stop();\n}\n", {}},
+      {1,
+       u"onFrame (1) {\n  for (var i = 0; i < 9; i++) { getURL(\"https://example.com/\" + i, \"_blank\"); }\n"
+       u"  stop();\n}\n",
+       {"https://example.com/0", "https://example.com/1", "https://example.com/2", "https://example.com/3",
+        "https://example.com/4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    SetSpawnIEOnGetURL(c.option);
+    std::vector<std::string> opened;
+    m_play.onOpenUrl = [&](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    };
+    ASSERT_TRUE(Start(c.script)) << m_play.LastError().ToUtf8();
+    for (int i = 0; i < 5; ++i) m_play.Tick(40);
+    m_play.Stop();
+    EXPECT_EQ(opened, c.opened);
+  }
+  SetSpawnIEOnGetURL(1);
 }
 
 TEST_F(StagePlaybackTest, AScriptThatNeverEndsCannotHoldTheStage) {

@@ -1,0 +1,192 @@
+// File commands of the movie document: the export of the movie in one
+// format at a time, its HTML page put on the clipboard, and copies of the
+// movie kept as a movie template, as the default template new movies start
+// from, or as a component.
+#include <filesystem>
+#include <system_error>
+
+#include "components/authoring_options.h"
+#include "document/doc_command_table.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/html_template.h"
+#include "document/movie_export.h"
+#include "document/movie_frames.h"
+#include "files/file_location.h"
+#include "files/file_tree.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+namespace doccmd::file {
+
+namespace {
+
+struct SExportKind {
+  UINT id;
+  const char16_t* title;
+  const char16_t* filter;
+  const char16_t* extension;
+};
+
+constexpr SExportKind kExportKinds[] = {
+    {kExportAvi, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi"},
+    {kExportAviCommandLine, u"Export AVI", u"AVI video (*.avi)|*.avi||", u".avi"},
+    {kExportGif, u"Export Animated GIF", u"GIF images (*.gif)|*.gif||", u".gif"},
+    {kExportHtmlSwf, u"Export HTML and SWF", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html"},
+    {kExportHtml, u"Export HTML", u"HTML pages (*.html;*.htm)|*.html;*.htm||", u".html"},
+    {kExportPng, u"Export PNG Sequence", u"PNG images (*.png)|*.png||", u".png"},
+    {kExportSwf, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf"},
+    {kExportSwfCommandLine, u"Export SWF", u"SWF movies (*.swf)|*.swf||", u".swf"},
+};
+
+const SExportKind* KindOf(UINT id) {
+  for (const SExportKind& k : kExportKinds)
+    if (k.id == id) return &k;
+  return nullptr;
+}
+
+CDorvoDoc* DocumentOf(CDocObj& root) { return dynamic_cast<CDorvoDoc*>(root.GetOwnerDocument()); }
+
+// The movie's name without its folder and extension ("Untitled" before it
+// was saved): what an exported file or a template is named at first.
+CString BaseName(CDocObj& root) {
+  CString path = root.GetMoviePath();
+  if (path.IsEmpty()) return CString(u"Untitled");
+  path = path.Mid(path.ReverseFind(u'/') + 1);
+  const int dot = path.ReverseFind(u'.');
+  return dot > 0 ? path.Left(dot) : path;
+}
+
+CString FolderOf(const CString& path) {
+  const int slash = path.ReverseFind(u'/');
+  return slash >= 0 ? path.Left(slash) : CString();
+}
+
+CString AskSavePath(const CString& title, const CString& filter, const CString& folder, const CString& name,
+                    const CString& extension) {
+  FileChooserRequest request;
+  request.save = true;
+  request.title = title;
+  request.filter = filter;
+  request.folder = folder;
+  request.fileName = name + extension;
+  request.defaultExtension = extension.Mid(1);
+  request.forceExtension = true;
+  const std::vector<CString> chosen = Services().ChooseFiles(request);
+  return chosen.empty() ? CString() : chosen.front();
+}
+
+bool MakeFolder(const CString& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder.ToUtf8(), ec);
+  return std::filesystem::is_directory(folder.ToUtf8(), ec);
+}
+
+bool Report(bool ok, const CString& error) {
+  if (!ok && !error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONWARNING);
+  return false;  // the movie itself did not change
+}
+
+}  // namespace
+
+bool CanExport(CDocObj& root, UINT) { return rules::HasScene(root); }
+
+bool ExportPathFor(CDocObj& root, UINT id, CString& path) {
+  const SExportKind* kind = KindOf(id);
+  if (!kind) return false;
+  path = AskSavePath(CString(kind->title), CString(kind->filter), FolderOf(root.GetMoviePath()), BaseName(root),
+                     CString(kind->extension));
+  return !path.IsEmpty();
+}
+
+bool ExportTo(CDocObj& root, UINT id, const CString& path, CString* error) {
+  switch (id) {
+    case kExportAvi:
+    case kExportAviCommandLine: return ExportMovieToAvi(root, path, error);
+    case kExportGif: return ExportMovieToGif(root, path, error);
+    case kExportHtml:
+    case kExportHtmlSwf: return ExportMovieToHtml(root, path, error);
+    case kExportPng: return ExportMovieToPngSequence(root, path, error);
+    case kExportSwf:
+    case kExportSwfCommandLine: return ExportMovieToSwf(root, path, error);
+    default: return false;
+  }
+}
+
+bool Export(CDocObj& root, UINT id) {
+  CString path;
+  if (!ExportPathFor(root, id, path)) return false;
+  CString error;
+  return Report(ExportTo(root, id, path, &error), error);
+}
+
+bool CopyHtmlToClipboard(CDocObj& root, CString* error) {
+  CString templateName = ResolveMovieHtmlTemplate(root, error);
+  if (templateName.IsEmpty() && error && !error->IsEmpty()) return false;
+  const CString text = LoadHtmlTemplateText(templateName);
+  if (text.IsEmpty()) {
+    if (error) *error = FormatString(20003u, templateName);
+    return false;
+  }
+  const CString page = WriteHtmlPage(root, text, BaseName(root) + u".swf");
+  const std::string bytes = page.ToUtf8();
+  return Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(bytes.begin(), bytes.end())}});
+}
+
+bool ExportHtmlToClipboard(CDocObj& root, UINT) {
+  CString error;
+  return Report(CopyHtmlToClipboard(root, &error), error);
+}
+
+bool CanSaveAsComponent(CDocObj& root, UINT) { return rules::HasScene(root) && IsComponentAuthoringAllowed(); }
+
+bool SaveTemplateCopy(CDocObj& root, const CString& path, CString* error) {
+  CDorvoDoc* doc = DocumentOf(root);
+  if (!doc) return false;
+  if (!MakeFolder(FolderOf(path))) {
+    if (error) *error = CString(u"The folder could not be made:\n") + FolderOf(path);
+    return false;
+  }
+  if (!doc->SaveCopy(path, false, error)) return false;
+  ReloadContentTree(EContentTree::kMovieTemplates);
+  return true;
+}
+
+bool SaveAsTemplate(CDocObj& root, UINT id) {
+  CMovieTemplateLocation location;
+  CString error;
+  if (id == kSaveAsDefaultTemplate) {
+    // New movies start from this copy; an older default is replaced only
+    // when the user agrees.
+    const CString path = location.GetActiveFolder() + u"/default.qmv";
+    std::error_code ec;
+    if (std::filesystem::exists(path.ToUtf8(), ec) &&
+        AfxMessageBox(CString(u"Replace the default template new movies start from?\n") + path,
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return false;
+    if (!SaveTemplateCopy(root, path, &error)) return Report(false, error);
+    location.SetDefaultFile(path);
+    return false;
+  }
+  const CString path = AskSavePath(CString(u"Save as Movie Template"), CString(u"Movie templates (*.qmv)|*.qmv||"),
+                                   location.GetActiveFolder(), BaseName(root), CString(u".qmv"));
+  if (path.IsEmpty()) return false;
+  return Report(SaveTemplateCopy(root, path, &error), error);
+}
+
+bool SaveAsComponent(CDocObj& root, UINT) {
+  CDorvoDoc* doc = DocumentOf(root);
+  if (!doc) return false;
+  const CString folder = GetContentTreeActiveFolder(EContentTree::kComponents);
+  const CString extension = GetContentTreeExtension(EContentTree::kComponents);
+  const CString path = AskSavePath(CString(u"Save as Component"), CString(u"Components (*") + extension +
+                                       u")|*" + extension + u"||",
+                                   folder, BaseName(root), extension);
+  if (path.IsEmpty()) return false;
+  CString error;
+  if (!MakeFolder(FolderOf(path)) || !doc->SaveCopy(path, false, &error)) return Report(false, error);
+  ReloadContentTree(EContentTree::kComponents);
+  return false;
+}
+
+}  // namespace doccmd::file

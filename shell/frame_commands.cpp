@@ -1,0 +1,307 @@
+#include "shell/frame_commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/utils.h>
+
+#include "components/authoring_options.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/upload_publish.h"
+#include "model/cached_options.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "platform/command.h"
+#include "platform/resources.h"
+#include "shell/dorvo_frame.h"
+#include "shell/frame_toolbars.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_window.h"
+
+namespace frame_cmd {
+
+namespace {
+
+struct SPanelRow {
+  UINT id;
+  const char16_t* panelClass;
+};
+
+constexpr SPanelRow kPanels[] = {
+    {kOutlinePanel, u"COutlinePage"},          {kTimelinePanel, u"CTimelinePage"},
+    {kTransformPanel, u"CTransformPage"},      {kContentPanel, u"CContentPage"},
+    {kComponentsPanel, u"CComponentsPage"},    {kParametersPanel, u"CPropListPage"},
+    {kFiltersPanel, u"CFilterListPage"},       {kObjectPanel, u"CObjectPage"},
+    {kEffectsBrowserPanel, u"CEffectsBrowserPage"}, {kUndoHistoryPanel, u"CUndoHistoryPage"},
+    {kAuthorComponentPanel, u"CAuthorComponentPanel"}, {kAuthorWizardPanel, u"CAuthorWizardPanel"},
+    {kActionPanel, u"CScriptPanelBar"},
+};
+
+bool AlwaysOn(CDorvoFrame&, UINT) { return true; }
+
+// ---- panels ----
+bool CanTogglePanel(CDorvoFrame& f, UINT id) {
+  if (f.IsProjectWizardMode()) return false;
+  // The authoring panels only while component authoring is allowed.
+  if ((id == kAuthorComponentPanel || id == kAuthorWizardPanel) && !IsComponentAuthoringAllowed()) return false;
+  return f.HasPanelOfClass(PanelClassOf(id));
+}
+void TogglePanel(CDorvoFrame& f, UINT id) {
+  if (!CanTogglePanel(f, id)) return;
+  f.TogglePanelOfClass(PanelClassOf(id));
+  if (id == kAuthorComponentPanel || id == kAuthorWizardPanel) f.RefreshPanels();
+}
+int PanelCheck(CDorvoFrame& f, UINT id) { return f.IsPanelOfClassVisible(PanelClassOf(id)) ? 1 : 0; }
+
+// The Layout panel is the document view's own tab: its command brings
+// the tab forward.
+void ShowLayout(CDorvoFrame& f, UINT) { f.ShowLayoutTab(); }
+int LayoutCheck(CDorvoFrame& f, UINT) { return f.IsLayoutTabShown() ? 1 : 0; }
+
+// ---- toolbars ----
+bool HasToolbar(CDorvoFrame& f, UINT id) {
+  return f.GetFrameToolbars() && CFrameToolbars::IndexOfToggle(id) >= 0;
+}
+void ToggleToolbar(CDorvoFrame& f, UINT id) {
+  if (CFrameToolbars* bars = f.GetFrameToolbars()) bars->Toggle(CFrameToolbars::IndexOfToggle(id));
+}
+int ToolbarCheck(CDorvoFrame& f, UINT id) {
+  CFrameToolbars* bars = f.GetFrameToolbars();
+  return bars && bars->IsShown(CFrameToolbars::IndexOfToggle(id)) ? 1 : 0;
+}
+
+// ---- the timeline ----
+bool HasTimeline(CDorvoFrame& f, UINT) { return f.GetTimelineCtrl() != nullptr; }
+bool CanZoomTimeline(CDorvoFrame& f, UINT id) {
+  CTimelineCtrl* t = f.GetTimelineCtrl();
+  if (!t) return false;
+  return id == kTimelineZoomIn ? t->GetZoomX() < 40 : t->GetZoomX() > 0.1;
+}
+void ZoomTimeline(CDorvoFrame& f, UINT id) {
+  CTimelineCtrl* t = f.GetTimelineCtrl();
+  if (!t) return;
+  switch (id) {
+    case kTimelineZoomIn: t->SetZoom(t->GetZoomX() * 1.25, 0); break;
+    case kTimelineZoomOut: t->SetZoom(t->GetZoomX() / 1.25, 0); break;
+    case kFrameWidthNarrow: t->SetZoom(0.75, 0); break;
+    case kFrameWidthStandard: t->SetZoom(1, 0); break;
+    case kFrameWidthWide: t->SetZoom(1.5, 0); break;
+    case kRowHeightShort: t->SetZoom(0, 0.75); break;
+    case kRowHeightStandard: t->SetZoom(0, 1); break;
+    case kRowHeightTall: t->SetZoom(0, 1.5); break;
+    default: break;
+  }
+}
+// Narrow below 1, standard within 0.1 of 1, wide above 1: a factor of
+// 1.05 marks both standard and wide.
+int ZoomCheck(CDorvoFrame& f, UINT id) {
+  CTimelineCtrl* t = f.GetTimelineCtrl();
+  if (!t) return 0;
+  const bool rows = id == kRowHeightShort || id == kRowHeightStandard || id == kRowHeightTall;
+  const double z = rows ? t->GetZoomY() : t->GetZoomX();
+  if (id == kFrameWidthNarrow || id == kRowHeightShort) return z < 1 ? 1 : 0;
+  if (id == kFrameWidthStandard || id == kRowHeightStandard) return std::fabs(z - 1) <= 0.1 ? 1 : 0;
+  return z > 1 ? 1 : 0;
+}
+void ToggleTimelineOption(CDorvoFrame& f, UINT id) {
+  CTimelineCtrl* t = f.GetTimelineCtrl();
+  if (!t) return;
+  switch (id) {
+    case kShowFrameLabels: t->SetShowFrameLabels(!t->IsShowingFrameLabels()); break;
+    case kShowSceneOverlaps: t->SetShowSceneOverlaps(!t->IsShowingSceneOverlaps()); break;
+    case kShowSeconds: t->SetShowSeconds(!t->IsShowingSeconds()); break;
+    case kShowWaveforms: t->SetShowWaveforms(!t->IsShowingWaveforms()); break;
+    default: break;
+  }
+}
+int TimelineOptionCheck(CDorvoFrame& f, UINT id) {
+  CTimelineCtrl* t = f.GetTimelineCtrl();
+  if (!t) return 0;
+  switch (id) {
+    case kShowFrameLabels: return t->IsShowingFrameLabels();
+    case kShowSceneOverlaps: return t->IsShowingSceneOverlaps();
+    case kShowSeconds: return t->IsShowingSeconds();
+    case kShowWaveforms: return t->IsShowingWaveforms();
+    default: return 0;
+  }
+}
+
+// ---- others ----
+bool IsUpwinchLoaded(CDorvoFrame&, UINT) {
+  CUpwinchModule& upwinch = CUpwinchModule::Instance();
+  if (!upwinch.IsLoaded()) upwinch.Load();
+  return upwinch.IsLoaded();
+}
+void FtpDialog(CDorvoFrame&, UINT) {
+  if (CUpwinchModule::Instance().IsLoaded()) CUpwinchModule::Instance().LaunchFTPDialog(0);
+}
+
+void ToggleShowFormatting(CDorvoFrame& f, UINT) {
+  SetShowFormatting(!IsShowFormattingOn());
+  f.RefreshPanels();
+}
+int ShowFormattingCheck(CDorvoFrame&, UINT) { return IsShowFormattingOn() ? 1 : 0; }
+
+bool CanInsertGuide(CDorvoFrame& f, UINT) {
+  CStageWindow* stage = f.GetStage();
+  return stage && stage->Controller().GetTimeline() != nullptr;
+}
+// A guide through the pointer when it is over the stage, else through the
+// middle of the stage window.
+void InsertGuideAtCursor(CDorvoFrame& f, UINT id) {
+  CStageWindow* stage = f.GetStage();
+  if (!stage || !stage->Controller().GetDocObj()) return;
+  const wxPoint at = stage->ScreenToClient(wxGetMousePosition());
+  const wxSize size = stage->GetClientSize();
+  CDoublePoint point(size.x / 2.0, size.y / 2.0);
+  if (at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y) point = CDoublePoint(at.x, at.y);
+  stage->Controller().InsertGuideAt(id == kInsertHorizontalGuideAtCursor, point);
+}
+
+SFrameCommand Row(UINT id, const char* name, bool (*enabled)(CDorvoFrame&, UINT), void (*run)(CDorvoFrame&, UINT),
+                  int (*check)(CDorvoFrame&, UINT) = nullptr, bool radio = false) {
+  return SFrameCommand{id, name, enabled, run, check, radio};
+}
+
+}  // namespace
+
+CString PanelClassOf(UINT id) {
+  for (const SPanelRow& p : kPanels)
+    if (p.id == id) return CString(p.panelClass);
+  return CString();
+}
+
+const std::vector<SFrameCommand>& FrameCommands() {
+  static const std::vector<SFrameCommand> table = {
+      // ---- panels ----
+      Row(kOutlinePanel, "Outline Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kTimelinePanel, "Timeline Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kTransformPanel, "Transform Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kContentPanel, "Content Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kComponentsPanel, "Components Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kParametersPanel, "Parameters Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kFiltersPanel, "Filters Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kObjectPanel, "Properties Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kEffectsBrowserPanel, "Effects Browser", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kUndoHistoryPanel, "Undo History Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kAuthorComponentPanel, "Author Component Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kAuthorWizardPanel, "Author Wizard Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kActionPanel, "Script Panel", CanTogglePanel, TogglePanel, PanelCheck),
+      Row(kLayoutPanel, "Layout Panel", AlwaysOn, ShowLayout, LayoutCheck),
+      // ---- toolbars ----
+      Row(9085, "Insert Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(9114, "Control Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(9074, "Grouping Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(9058, "Export Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(9031, "Common Commands Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(9082, "Library Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(34118, "Text Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(34132, "View Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(34068, "Alignment Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(34120, "Transform/Reshape Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      Row(34107, "Guides Toolbar", HasToolbar, ToggleToolbar, ToolbarCheck),
+      // ---- the timeline ----
+      Row(kTimelineZoomIn, "Timeline Zoom In", CanZoomTimeline, ZoomTimeline),
+      Row(kTimelineZoomOut, "Timeline Zoom Out", CanZoomTimeline, ZoomTimeline),
+      Row(kFrameWidthNarrow, "Frame Width Narrow", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kFrameWidthStandard, "Frame Width Standard", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kFrameWidthWide, "Frame Width Wide", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kRowHeightShort, "Row Height Short", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kRowHeightStandard, "Row Height Standard", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kRowHeightTall, "Row Height Tall", AlwaysOn, ZoomTimeline, ZoomCheck, true),
+      Row(kShowSceneOverlaps, "Show Scene Overlaps", AlwaysOn, ToggleTimelineOption, TimelineOptionCheck),
+      Row(kShowSeconds, "Show Seconds", AlwaysOn, ToggleTimelineOption, TimelineOptionCheck),
+      Row(kShowFrameLabels, "Show Frame Labels", AlwaysOn, ToggleTimelineOption, TimelineOptionCheck),
+      Row(kShowWaveforms, "Show Waveforms", AlwaysOn, ToggleTimelineOption, TimelineOptionCheck),
+      // ---- others ----
+      Row(kFtpDialog, "FTP Upload", IsUpwinchLoaded, FtpDialog),
+      Row(kShowFormatting, "Show Formatting", AlwaysOn, ToggleShowFormatting, ShowFormattingCheck),
+      Row(kInsertHorizontalGuideAtCursor, "Insert Horizontal Guide", CanInsertGuide, InsertGuideAtCursor),
+      Row(kInsertVerticalGuideAtCursor, "Insert Vertical Guide", CanInsertGuide, InsertGuideAtCursor),
+  };
+  (void)HasTimeline;
+  return table;
+}
+
+const SFrameCommand* FindFrameCommand(UINT id) {
+  for (const SFrameCommand& c : FrameCommands())
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+BOOL RouteFrameCommand(CDorvoFrame& frame, UINT id, int code, CCmdUI* ui) {
+  // The toolbar twins of the stage's own commands (rulers, transform as
+  // group) run and show as those do.
+  static const std::pair<UINT, UINT> kStageTwins[] = {{kRulersButton, stage_cmd::kShowRulers},
+                                                      {kTransformAsGroupButton, stage_cmd::kTransformAsGroup}};
+  for (const auto& [twin, command] : kStageTwins)
+    if (id == twin) return frame.GetStage() ? frame.GetStage()->Commands().OnCmdMsg(command, code, ui) : FALSE;
+  const SFrameCommand* c = FindFrameCommand(id);
+  if (!c) return FALSE;
+  if (code == CN_UPDATE_COMMAND_UI && ui) {
+    ui->Enable(c->enabled(frame, id));
+    if (c->check) {
+      const int mark = c->check(frame, id);
+      if (c->radio) ui->SetRadio(mark > 0);
+      else ui->SetCheck(mark);
+    }
+    return TRUE;
+  }
+  if (code == CN_COMMAND) {
+    if (c->enabled(frame, id)) c->run(frame, id);
+    return TRUE;
+  }
+  return code == CN_QUERY_HANDLER ? TRUE : FALSE;
+}
+
+UINT ToolCommandOfKey(int keyCode) {
+  // The letter of each tool and the command it selects.
+  static const struct {
+    char key;
+    UINT command;
+  } kLetters[] = {{'V', stage_cmd::kSelectTool},   {'A', stage_cmd::kSubselectTool},  {'Q', stage_cmd::kTransformTool},
+                  {'I', stage_cmd::kPerspectiveTool}, {'F', stage_cmd::kFillTransformTool}, {'M', stage_cmd::kKeyframeTool},
+                  {'L', stage_cmd::kLineTool},     {'N', stage_cmd::kPencilTool},     {'P', stage_cmd::kPenTool},
+                  {'T', stage_cmd::kTextTool},     {'E', stage_cmd::kEllipseTool},    {'R', stage_cmd::kRectangleTool},
+                  {'H', stage_cmd::kHandTool},     {'Z', stage_cmd::kZoomTool},       {'X', stage_cmd::kCustomComponentTool},
+                  {'K', stage_cmd::kKnifeTool}};
+  if (keyCode >= 'a' && keyCode <= 'z') keyCode -= 32;
+  for (const auto& l : kLetters)
+    if (l.key == keyCode) return l.command;
+  return 0;
+}
+
+const std::vector<SViewItem>& PanelMenuItems() {
+  static const std::vector<SViewItem> items = {
+      {kLayoutPanel, "&Layout Panel"},       {kTimelinePanel, "&Timeline Panel"},     {kOutlinePanel, "&Outline Panel"},
+      {kContentPanel, "Co&ntent Panel"},     {kComponentsPanel, "Co&mponents Panel"}, {kObjectPanel, "&Properties Panel"},
+      {kParametersPanel, "P&arameters Panel"}, {kTransformPanel, "T&ransform Panel"}, {kFiltersPanel, "&Filters Panel"},
+      {kEffectsBrowserPanel, "Effects &Browser"}, {kUndoHistoryPanel, "&Undo History"},
+      {kAuthorComponentPanel, "Author &Component Panel"}, {kAuthorWizardPanel, "Author &Wizard Panel"},
+  };
+  return items;
+}
+
+const std::vector<SViewItem>& ToolbarMenuItems() {
+  static const std::vector<SViewItem> items = {
+      {9085, "&Insert"},  {9114, "&Control"},   {9074, "&Grouping"},          {9058, "&Export"},
+      {9031, "Co&mmon Commands"}, {9082, "&Library"}, {34118, "&Text"},    {34132, "&View"},
+      {34068, "&Alignment"}, {34120, "T&ransform/Reshape"}, {34107, "G&uides"},
+  };
+  return items;
+}
+
+const std::vector<SViewItem>& TimelineMenuItems() {
+  static const std::vector<SViewItem> items = {
+      {kTimelineZoomIn, "Zoom &In"},          {kTimelineZoomOut, "Zoom &Out"},     {0, nullptr},
+      {kFrameWidthNarrow, "Frame Width &Narrow"}, {kFrameWidthStandard, "Frame Width &Standard"},
+      {kFrameWidthWide, "Frame Width &Wide"}, {0, nullptr},
+      {kRowHeightShort, "Row Height S&hort"}, {kRowHeightStandard, "Row Height St&andard"},
+      {kRowHeightTall, "Row Height &Tall"},   {0, nullptr},
+      {kShowSceneOverlaps, "Show Scene O&verlaps"}, {kShowSeconds, "Show Se&conds"},
+      {kShowFrameLabels, "Show Frame &Labels"}, {kShowWaveforms, "Show Wa&veforms"},
+  };
+  return items;
+}
+
+}  // namespace frame_cmd

@@ -1,0 +1,560 @@
+// The main frame whole, in the real application window with simulated keys:
+// every panel and every toolbar shown and hidden from the View menu; tool
+// letters typed with the keyboard in the timeline, a panel and the stage
+// (and not in a text field); Ctrl+Tab through three movies by their last
+// use; a project opened and found under Recent Projects after the list is
+// read again; a movie kept as the default template and a new movie made
+// from it; GIF, PNG, AVI, HTML and SWF exported by their own commands; Exit
+// during an upload to a local FTP server asks and No keeps the upload
+// going. Every command of the menus and the toolbars has an enabling rule.
+// Screenshots of each step.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include "app_env.h"
+#include "components/ui/component_commands.h"
+#include "dialogs/dialog_commands.h"
+#include "document/doc_command_table.h"
+#include "media/ui/media_commands.h"
+#include "stage/stage_commands.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "document/dorvo_doc_template.h"
+#include "files/file_spec.h"
+#include "document/upload_publish.h"
+#include "files/file_location.h"
+#include "files/temp_files.h"
+#include "model/scene_obj.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "platform/command.h"
+#include "platform/profile.h"
+#include "platform/services.h"
+#include "properties/transform/transform_page.h"
+#include "shell/command_table.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/frame_commands.h"
+#include "shell/frame_toolbars.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_panel.h"
+#include "shell/movie_documents.h"
+#include "shell/recent_file_list.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
+#include "support/artifacts.h"
+#include "support/find_panel.h"
+#include "upload/ftp_fixture.h"
+
+namespace frame_scenario_test {
+
+using app_test::ActiveMovie;
+using app_test::App;
+using app_test::Frame;
+using app_test::Pump;
+using app_test::PumpUntil;
+using app_test::Screenshot;
+
+// A command's enabled state and mark as the menus would show them.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  bool enabled = false;
+  int check = -1;
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    enabled = on != FALSE;
+  }
+  void SetCheck(int c) override { check = c; }
+  void SetRadio(BOOL on) override { check = on ? 1 : 0; }
+};
+
+RecordingCmdUI Update(UINT id) {
+  RecordingCmdUI ui;
+  ui.m_nID = id;
+  Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+  return ui;
+}
+
+class FrameScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = app_test::FrameWithNoMovies();
+    ASSERT_NE(m_frame, nullptr);
+    ASSERT_TRUE(app_test::OpenNewMovie());
+    m_doc = ActiveMovie();
+  }
+  void PointAtFrame() {
+    const wxRect r = m_frame->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+  }
+  void MenuPick(const std::string& keys) {
+    PointAtFrame();
+    m_sim.Char(keys[0], wxMOD_ALT);
+    Pump(0.3);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      m_sim.Char(keys[i]);
+      Pump(0.3);
+    }
+    Pump(0.2);
+  }
+  EStageTool Tool() const { return m_frame->GetStage()->Controller().GetToolId(); }
+  CDorvoFrame* m_frame = nullptr;
+  CDorvoDoc* m_doc = nullptr;
+  wxUIActionSimulator m_sim;
+};
+
+// The movie answers every id of its wide ranges (and sends on those its
+// table lacks), so there only its table's rows count; elsewhere a command
+// handler without an update handler is enabled by the framework.
+bool HasOwnHandler(UINT id) {
+  if (doccmd::FindDocumentCommand(id) || frame_cmd::FindFrameCommand(id)) return true;
+  const bool movieRange = (id >= 33000 && id <= 35099) || (id >= 57632 && id <= 57642) || (id >= 35100 && id <= 35699);
+  if (!movieRange) return Frame()->OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) != FALSE;
+  // Past the movie: the dialogs', components' and media's commands, the
+  // stage's, the frame's own map and the application's.
+  CDorvoDoc* doc = ActiveMovie();
+  return RouteDialogCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         RouteComponentCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         RouteMediaCommand(id, CN_QUERY_HANDLER, nullptr, doc) ||
+         Frame()->GetStage()->Commands().OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) ||
+         frame_cmd::RouteFrameCommand(*Frame(), id, CN_QUERY_HANDLER, nullptr) ||
+         Frame()->CCmdTarget::OnCmdMsg(id, CN_QUERY_HANDLER, nullptr) ||
+         static_cast<CCmdTarget*>(App())->OnCmdMsg(id, CN_QUERY_HANDLER, nullptr);
+}
+
+// Commands other parts of the program still bring (their rows come with
+// them).
+bool BroughtElsewhere(UINT id) { return id >= 34103 && id <= 34106; }
+
+// Every command of the menu bar and of the twelve toolbars answers its
+// update with an enabling rule, with an empty movie, with a selection and
+// with a clip opened on the stage.
+TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
+  std::vector<UINT> ids = cmd::MainMenuCommands();
+  for (const CFrameToolbars::SBarDef& bar : CFrameToolbars::Definitions())
+    for (UINT id : bar.buttons)
+      if (id) ids.push_back(id);
+  const std::vector<UINT> hidden = m_frame->GetHiddenCommands();
+  auto walk = [&](const char* state) {
+    for (UINT id : ids) {
+      if (BroughtElsewhere(id) || std::find(hidden.begin(), hidden.end(), id) != hidden.end()) continue;
+      const RecordingCmdUI ui = Update(id);
+      EXPECT_TRUE(ui.m_bEnableChanged || HasOwnHandler(id)) << "command " << id << " has no handler (" << state << ")";
+    }
+  };
+  walk("empty movie");
+  CDocObj* root = m_doc->GetDocObj();
+  auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  Pump(0.2);
+  EXPECT_FALSE(root->GetSelectedObjects().empty());
+  walk("selection");
+  // The export commands follow the movie: on with a scene.
+  for (UINT id : {doccmd::kExportSwf, doccmd::kExportGif, doccmd::kExportPng, doccmd::kExportAvi, doccmd::kExportHtml,
+                  doccmd::kExportHtmlSwf, doccmd::kExportHtmlClipboard, doccmd::kSaveAsMovieTemplate})
+    EXPECT_TRUE(Update(id).enabled) << id;
+  ASSERT_TRUE(m_frame->ExecuteCommand(33321)) << "edit in place";
+  Pump(0.2);
+  walk("clip opened");
+  Screenshot(m_frame, "clip-opened");
+}
+
+// Each panel and each toolbar shows and hides through the View menu's
+// submenus; its item's check mark follows.
+TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
+  struct Item {
+    UINT id;
+    char key;
+  };
+  // Pane&ls and Tool&bars, then each item's letter.
+  const Item panels[] = {{frame_cmd::kTimelinePanel, 't'}, {frame_cmd::kOutlinePanel, 'o'},
+                         {frame_cmd::kContentPanel, 'n'},  {frame_cmd::kComponentsPanel, 'm'},
+                         {frame_cmd::kObjectPanel, 'p'},   {frame_cmd::kParametersPanel, 'a'},
+                         {frame_cmd::kTransformPanel, 'r'}, {frame_cmd::kFiltersPanel, 'f'},
+                         {frame_cmd::kEffectsBrowserPanel, 'b'}, {frame_cmd::kUndoHistoryPanel, 'u'}};
+  for (const Item& p : panels) {
+    SCOPED_TRACE(p.id);
+    const CString panelClass = frame_cmd::PanelClassOf(p.id);
+    const bool before = m_frame->IsPanelOfClassVisible(panelClass);
+    EXPECT_EQ(Update(p.id).check, before ? 1 : 0);
+    MenuPick(std::string("vl") + p.key);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->IsPanelOfClassVisible(panelClass) != before; }, 3));
+    EXPECT_EQ(Update(p.id).check, before ? 0 : 1);
+    Screenshot(m_frame, "panel-" + std::to_string(p.id) + (before ? "-hidden" : "-shown"));
+    MenuPick(std::string("vl") + p.key);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->IsPanelOfClassVisible(panelClass) == before; }, 3));
+  }
+  const Item bars[] = {{9085, 'i'},  {9114, 'c'},  {9074, 'g'},  {9058, 'e'},  {9031, 'm'}, {9082, 'l'},
+                       {34118, 't'}, {34132, 'v'}, {34068, 'a'}, {34120, 'r'}, {34107, 'u'}};
+  CFrameToolbars* toolbars = m_frame->GetFrameToolbars();
+  ASSERT_NE(toolbars, nullptr);
+  ASSERT_EQ(toolbars->Count(), 12);
+  for (const Item& b : bars) {
+    SCOPED_TRACE(b.id);
+    const int index = CFrameToolbars::IndexOfToggle(b.id);
+    ASSERT_GE(index, 0);
+    const bool before = toolbars->IsShown(index);
+    MenuPick(std::string("vb") + b.key);
+    EXPECT_TRUE(PumpUntil([&] { return toolbars->IsShown(index) != before; }, 3));
+    EXPECT_EQ(toolbars->GetBar(index)->IsShownOnScreen(), !before);
+    EXPECT_EQ(Update(b.id).check, before ? 0 : 1);
+    Screenshot(m_frame, "toolbar-" + std::to_string(b.id));
+    MenuPick(std::string("vb") + b.key);
+    EXPECT_TRUE(PumpUntil([&] { return toolbars->IsShown(index) == before; }, 3));
+  }
+  // The default has Insert and Control docked at the top, the rest floated;
+  // all hidden until the View menu shows them.
+  toolbars->ResetToDefault();
+  for (int i = 0; i < toolbars->Count(); ++i) {
+    EXPECT_FALSE(toolbars->IsShown(i)) << i;
+    EXPECT_EQ(toolbars->GetSide(i) == CFrameToolbars::ESide::kTop,
+              i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl)
+        << i;
+  }
+  toolbars->Show(CFrameToolbars::kInsert, true);
+  // A toolbar's button runs its command: Insert's first inserts a scene.
+  const int scenes = m_doc->GetDocObj()->GetChildren().GetCount();
+  wxToolBar* insert = toolbars->GetBar(CFrameToolbars::kInsert);
+  ASSERT_NE(insert, nullptr);
+  Pump(0.3);
+  wxCommandEvent click(wxEVT_TOOL, insert->GetToolByPos(0)->GetId());
+  click.SetEventObject(insert);
+  insert->ProcessWindowEvent(click);
+  EXPECT_TRUE(PumpUntil([&] { return m_doc->GetDocObj()->GetChildren().GetCount() == scenes + 1; }, 3));
+  Screenshot(m_frame, "insert-toolbar");
+  toolbars->Show(CFrameToolbars::kInsert, false);
+}
+
+// The timeline's display commands: zoom by steps and to the three widths
+// and heights (their radio marks follow, 1.05 marking standard and wide),
+// and the four display switches, each kept in the settings.
+TEST_F(FrameScenario, TheTimelineDisplayCommandsChangeTheTimeline) {
+  CTimelineCtrl* t = m_frame->GetTimelineCtrl();
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthWide));
+  EXPECT_NEAR(t->GetZoomX(), 1.5, 0.05);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthWide).check, 1);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthStandard).check, 0);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kTimelineZoomOut));
+  // A fifth narrower, to whole pixels.
+  EXPECT_LT(t->GetZoomX(), 1.45);
+  EXPECT_GT(t->GetZoomX(), 1.1);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kRowHeightTall));
+  EXPECT_NEAR(t->GetZoomY(), 1.5, 0.05);
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthNarrow));
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthNarrow).check, 1);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthStandard).check, 0);
+  EXPECT_EQ(Update(frame_cmd::kFrameWidthWide).check, 0);
+  Screenshot(m_frame, "timeline-zoomed");
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kFrameWidthStandard));
+  ASSERT_TRUE(m_frame->ExecuteCommand(frame_cmd::kRowHeightStandard));
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"Width"), 0), 100);
+  const UINT switches[] = {frame_cmd::kShowFrameLabels, frame_cmd::kShowSceneOverlaps, frame_cmd::kShowSeconds,
+                           frame_cmd::kShowWaveforms};
+  for (UINT id : switches) {
+    SCOPED_TRACE(id);
+    const int before = Update(id).check;
+    ASSERT_TRUE(m_frame->ExecuteCommand(id));
+    EXPECT_EQ(Update(id).check, before ? 0 : 1);
+    ASSERT_TRUE(m_frame->ExecuteCommand(id));
+    EXPECT_EQ(Update(id).check, before);
+  }
+  m_frame->ExecuteCommand(frame_cmd::kShowFrameLabels);
+  EXPECT_EQ(GetProfileInt(CString(u"Timeline"), CString(u"ShowFrameLabels"), 1), 0);
+  EXPECT_FALSE(t->IsShowingFrameLabels());
+  m_frame->ExecuteCommand(frame_cmd::kShowFrameLabels);
+}
+
+// A tool's letter selects it with the keyboard in the timeline, in a panel
+// and on the stage; typed into a text field it is only a letter.
+TEST_F(FrameScenario, ToolLettersWorkFromTheTimelineAPanelAndTheStageButNotInAField) {
+  CTimelineCtrl* timeline = m_frame->GetTimelineCtrl();
+  ASSERT_NE(timeline, nullptr);
+  PointAtFrame();
+  timeline->SetFocus();
+  Pump(0.2);
+  m_sim.Char('r');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kRectangle; }, 3)) << "R in the timeline";
+  Screenshot(m_frame, "rectangle-from-timeline");
+
+  // A panel that is not a field: the Transform panel itself.
+  auto* transform = test_support::FindPanel<CTransformPage>();
+  ASSERT_NE(transform, nullptr);
+  m_frame->ExecuteCommand(frame_cmd::kTransformPanel);
+  if (!m_frame->IsPanelOfClassVisible(CString(u"CTransformPage"))) m_frame->ExecuteCommand(frame_cmd::kTransformPanel);
+  Pump(0.2);
+  transform->SetFocus();
+  Pump(0.2);
+  m_sim.Char('e');
+  EXPECT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kEllipse; }, 3)) << "E in a panel";
+
+  // A text field of the panel keeps the keyboard (a number field takes no
+  // letter, but no tool changes either).
+  auto* field = dynamic_cast<wxTextCtrl*>(transform->FindWindow(CTransformPage::kFirstId + CTransformPage::kX));
+  ASSERT_NE(field, nullptr);
+  field->SetFocus();
+  field->SelectAll();
+  Pump(0.2);
+  m_sim.Char('l');
+  Pump(0.3);
+  EXPECT_EQ(Tool(), EStageTool::kEllipse) << "L typed into a field";
+  EXPECT_EQ(wxWindow::FindFocus(), field);
+  Screenshot(m_frame, "letter-in-field");
+
+  // The stage.
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  for (auto [key, tool] : {std::pair{'l', EStageTool::kLine}, std::pair{'v', EStageTool::kSelect},
+                           std::pair{'h', EStageTool::kHand}, std::pair{'x', EStageTool::kCustomComponent}}) {
+    m_sim.Char(key);
+    EXPECT_TRUE(PumpUntil([&] { return Tool() == tool; }, 3)) << key << " on the stage";
+  }
+  m_sim.Char('v');
+  PumpUntil([&] { return Tool() == EStageTool::kSelect; }, 3);
+  Screenshot(m_frame, "select-from-stage");
+}
+
+// Ctrl+Tab walks down the movies last used while Ctrl is held; releasing
+// it makes the movie reached the most recent one.
+TEST_F(FrameScenario, CtrlTabGoesThroughThreeMoviesByTheirLastUse) {
+  CDorvoDoc* a = m_doc;
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* b = ActiveMovie();
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* c = ActiveMovie();
+  ASSERT_TRUE(a != b && b != c && a != c);
+  PointAtFrame();
+  m_frame->GetStage()->SetFocus();
+  Pump(0.2);
+  // Used last: c, b, a. One Ctrl+Tab: b.
+  m_sim.Char(WXK_TAB, wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == b && !m_frame->IsSwitchingMovies(); }, 3));
+  Screenshot(m_frame, "ctrl-tab-once");
+  // Now b, c, a: Ctrl held for two Tabs reaches a.
+  m_sim.KeyDown(WXK_CONTROL);
+  Pump(0.1);
+  m_sim.KeyDown(WXK_TAB);
+  m_sim.KeyUp(WXK_TAB);
+  Pump(0.2);
+  EXPECT_EQ(ActiveMovie(), c);
+  m_sim.KeyDown(WXK_TAB);
+  m_sim.KeyUp(WXK_TAB);
+  Pump(0.2);
+  EXPECT_EQ(ActiveMovie(), a);
+  m_sim.KeyUp(WXK_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return !m_frame->IsSwitchingMovies(); }, 3));
+  // a is the most recent now: Ctrl+Shift+Tab goes back to the least recent.
+  const std::vector<CDorvoDoc*> order = GetOpenMovieDocuments(MovieDocumentOrder::ActivationTime, false);
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), a);
+  m_sim.Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == order.back(); }, 3));
+  Screenshot(m_frame, "ctrl-shift-tab");
+}
+
+// A project opened joins Recent Projects, which a restart reads again; its
+// menu item opens it.
+TEST_F(FrameScenario, AnOpenedProjectIsUnderRecentProjectsAfterARestart) {
+  kovrin::test::TempDir dir;
+  const CString movie = CString::FromUtf8(dir.File("site.qmv"));
+  ASSERT_TRUE(m_doc->OnSaveDocument(movie, nullptr));
+  const std::string project = dir.File("site.qpj");
+  kovrin::test::WriteFileText(project, "name=Site\r\nopen=site.qmv\r\n");
+  CMovieDocuments* movies = App()->GetMovieDocuments();
+  ASSERT_NE(movies, nullptr);
+  auto* opened = dynamic_cast<CDorvoDoc*>(movies->OpenDocumentFile(CString::FromUtf8(project)));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->GetPathName(), movie) << "the project's movie opens";
+  // The list as the next run reads it.
+  CXRecentFileList again(u"Recent Project List", u"Project%d", 7);
+  again.ReadList();
+  ASSERT_FALSE(again.GetEntries().empty());
+  EXPECT_EQ(again.GetEntries().front(), CString::FromUtf8(project));
+  // The File menu's submenu lists it by its shortened name.
+  m_frame->PrepareMenus();
+  wxMenu* recent = m_frame->GetRecentProjectsMenu();
+  ASSERT_NE(recent, nullptr);
+  ASSERT_GE(recent->GetMenuItemCount(), 1u);
+  EXPECT_NE(recent->FindItemByPosition(0)->GetItemLabelText().Find("site.qpj"), wxNOT_FOUND);
+  MenuPick("fe");
+  Screenshot(m_frame, "recent-projects");
+  m_sim.Char(WXK_ESCAPE);
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.2);
+  app_test::CloseEveryMovieUnasked();
+  EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kRecentProjectFirst));
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == movie; }, 3));
+}
+
+// The movie kept as the default template: a new movie starts from it.
+TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
+  kovrin::test::TempDir dir;
+  CMovieTemplateLocation location;
+  location.SetMode(1);
+  location.SetFolder(CString::FromUtf8(dir.path()));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  CDocObj* root = m_doc->GetDocObj();
+  ASSERT_FALSE(root->GetSelectedObjects().empty());
+  root->GetSelectedObjects().front()->SetName(CString(u"TemplateClip"));
+  {
+    ScopedServices<ScriptedServices> services;
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kSaveAsDefaultTemplate));
+  }
+  const CString path = location.GetActiveFolder() + u"/default.qmv";
+  struct stat st {};
+  ASSERT_EQ(stat(path.ToUtf8().c_str(), &st), 0) << path.ToUtf8();
+  EXPECT_EQ(CMovieTemplateLocation().GetDefaultFilePath(), path);
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kFileNew));
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie() != m_doc; }, 3));
+  CDocObj* made = ActiveMovie()->GetDocObj();
+  ASSERT_NE(made, nullptr);
+  auto* madeScene = dynamic_cast<CSceneObj*>(made->GetChildren().GetHead());
+  ASSERT_NE(madeScene, nullptr);
+  std::string names;
+  bool found = false;
+  for (POSITION p = madeScene->GetChildren().GetHeadPosition(); p; p = madeScene->GetChildren().Next(p)) {
+    const CString name = madeScene->GetChildren().GetAt(p)->GetName();
+    names += name.ToUtf8() + ";";
+    found = found || name == CString(u"TemplateClip");
+  }
+  EXPECT_TRUE(found) << "the new movie has the clip: " << names;
+  EXPECT_TRUE(ActiveMovie()->GetPathName().IsEmpty()) << "untitled";
+  Screenshot(m_frame, "new-from-default-template");
+  // And as a movie template of its own name, listed for New from Template.
+  {
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({CString::FromUtf8(dir.File("banner.qmv"))});
+    ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kSaveAsMovieTemplate));
+  }
+  EXPECT_EQ(stat(dir.File("banner.qmv").c_str(), &st), 0);
+  location.SetDefaultFile(CString());
+  location.SetMode(0);
+}
+
+// Each export command writes its format where the user says.
+TEST_F(FrameScenario, EachExportCommandWritesItsFormat) {
+  kovrin::test::TempDir dir;
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  struct Export {
+    UINT id;
+    const char* file;
+    const char* written;  // what must exist afterwards
+    const char* magic;
+  };
+  const Export exports[] = {{doccmd::kExportSwf, "m.swf", "m.swf", "CWS"},
+                            {doccmd::kExportGif, "m.gif", "m.gif", "GIF89a"},
+                            {doccmd::kExportPng, "p.png", "p0001.png", "\x89PNG"},
+                            {doccmd::kExportAvi, "m.avi", "m.avi", "RIFF"},
+                            {doccmd::kExportHtml, "m.html", "m.html", "<"}};
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.file);
+    ScopedServices<ScriptedServices> services;
+    services->fileAnswers.push_back({CString::FromUtf8(dir.File(e.file))});
+    m_frame->ExecuteCommand(e.id);
+    EXPECT_TRUE(services->messages.empty()) << (services->messages.empty() ? "" : services->messages[0].text.ToUtf8());
+    const std::string bytes = kovrin::test::ReadFileText(dir.File(e.written));
+    ASSERT_FALSE(bytes.empty());
+    const std::string magic = e.magic;
+    const bool swfMagic = magic == "CWS" && (bytes.rfind("CWS", 0) == 0 || bytes.rfind("FWS", 0) == 0);
+    EXPECT_TRUE(swfMagic || bytes.rfind(magic, 0) == 0 || (magic == "<" && bytes.find('<') != std::string::npos));
+    const std::string extension = std::filesystem::path(e.written).extension().string();
+    kovrin::test::WriteArtifact(extension, bytes, std::string("FrameScenario.Export") + extension);
+  }
+  // The HTML page on the clipboard names the SWF.
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kExportHtmlClipboard));
+  std::vector<BYTE> clip;
+  ASSERT_TRUE(Services().GetClipboard(CString(kClipboardText), clip));
+  const std::string page(clip.begin(), clip.end());
+  EXPECT_NE(page.find(".swf"), std::string::npos);
+  Services().SetClipboard({});
+  Screenshot(m_frame, "exported");
+}
+
+// Exit while an upload runs asks whether to stop it; No keeps it going and
+// the program with it. Yes stops it and the program may end.
+TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
+  upload_test::FtpServerOptions options;
+  options.throttle = 40000;
+  upload_test::FtpServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(options, &error)) << error;
+  upload_test::ScratchDir local;
+  const std::string big = local.Write("big.bin", std::string(400000, 'x'));
+  CUpwinchModule& upwinch = CUpwinchModule::Instance();
+  ASSERT_TRUE(upwinch.IsLoaded() || upwinch.Load());
+  upwinch.ClearFilesToUpload();
+  upwinch.SetHost(u"127.0.0.1", server.Port());
+  upwinch.SetAccount(CString::FromUtf8(options.user).c_str(), CString::FromUtf8(options.password).c_str());
+  upwinch.SetAnonymous(0);
+  upwinch.SetPASV(1);
+  upwinch.SetUploadFolder(u"/site");
+  const CString folder = CString::FromUtf8(local.Path() + "/");
+  ASSERT_FALSE(big.empty());
+  ASSERT_EQ(upwinch.AddFileToUpload(folder.c_str(), u"", u"big.bin", 2), 0);
+  ASSERT_EQ(upwinch.StartUpload(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() > 0; }, 5));
+  {
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({IDNO});
+    EXPECT_FALSE(App()->GetMovieDocuments()->SaveAllModifiedAndStopUploads());
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_NE(services->messages[0].text.Find(u"FTP upload operation is still in progress"), -1);
+  }
+  EXPECT_GT(upwinch.GetFTPUploadCount(), 0) << "No keeps the upload running";
+  EXPECT_TRUE(m_frame->IsShown());
+  Screenshot(m_frame, "upload-still-running");
+  {
+    ScopedServices<ScriptedServices> services;
+    services->messageAnswers.push_back({IDYES});
+    EXPECT_TRUE(App()->GetMovieDocuments()->SaveAllModifiedAndStopUploads());
+  }
+  EXPECT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() == 0; }, 10)) << "Yes stops it";
+}
+
+// The program's scratch folder goes at its end, unless another running
+// program still uses it.
+TEST(FrameScratchFolder, TheScratchFolderGoesAtTheEndUnlessAnotherProgramUsesIt) {
+  // A scratch folder of this test's own: other programs running beside it
+  // share the usual one.
+  kovrin::test::TempDir temp;
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  const CString folder = GetAppTempFileName(CString(u"END"));
+  ASSERT_FALSE(folder.IsEmpty());
+  const CString root = CFileSpec(CFileSpec::kAppTempFolder).GetFullPath();
+  kovrin::test::WriteFileText((folder + u"scratch.txt").ToUtf8(), "x");
+  MarkAppTempFolderInUse();
+  // Another program (a child that sleeps) marks the folder too.
+  const pid_t other = fork();
+  if (other == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string mark = root.ToUtf8() + "/.running-" + std::to_string(other);
+  kovrin::test::WriteFileText(mark, "");
+  EXPECT_TRUE(IsAppTempFolderUsedByOthers());
+  RemoveAppTempFolder();
+  struct stat st {};
+  EXPECT_EQ(stat((folder + u"scratch.txt").ToUtf8().c_str(), &st), 0) << "kept while the other runs";
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  // The other ended (its mark stays behind, as after a crash).
+  EXPECT_FALSE(IsAppTempFolderUsedByOthers());
+  RemoveAppTempFolder();
+  EXPECT_NE(stat(root.ToUtf8().c_str(), &st), 0) << "the folder is gone";
+}
+
+}  // namespace frame_scenario_test
