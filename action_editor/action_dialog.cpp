@@ -178,7 +178,7 @@ void CActionFields::Build(bool live) {
           // The menu of ready-made values (labels, properties, windows...).
           row.menu = new wxButton(this, wxID_ANY, wxString::FromUTF8("\u25be"), wxDefaultPosition, wxDefaultSize,
                                   wxBU_EXACTFIT);
-          row.menu->SetToolTip(tip);
+          row.menu->SetToolTip(f.menuTip.IsEmpty() ? tip : ToWx(f.menuTip));
           row.menu->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { ShowMenu(index); });
           line->Add(row.menu, 0, wxALIGN_CENTER_VERTICAL);
         }

@@ -263,6 +263,11 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_editAction = [this](CActionObj& action) {
     CActionDialog dialog(this, action);
     dialog.SetSymbol(m_symbol);
+    // A declaration in a class block offers its access and static flags.
+    if (InClassBlock(action)) {
+      dialog.GetModel().SetInClassBlock(true);
+      dialog.GetFields().Reload();
+    }
     return RunModalDialog(dialog) == wxID_OK;
   };
   m_editor->Bind(wxEVT_STC_CHANGE, [this](wxStyledTextEvent&) { OnTextChanged(); });
@@ -790,6 +795,30 @@ bool CScriptPanel::AddAction(unsigned commandId) {
   return true;
 }
 
+bool CScriptPanel::InClassBlock(CActionObj& action) const {
+  // The statement's own event when it has one (an edited statement lies in
+  // a copy of its event).
+  if (CDorvoObj* event = action.GetEnclosingEvent()) return dynamic_cast<CEventClass*>(event) != nullptr;
+  // A new statement goes where the caret is: between a class's braces
+  // (its header, its opening brace or a member line), not inside a
+  // method's body.
+  if (!m_symbol) return false;
+  CScriptEditContext at;
+  at.LocateAt(m_editor->GetCaretOffset(), *m_symbol);
+  CEventObj* event = at.GetEvent();
+  if (!event || dynamic_cast<CEventFunction*>(event)) return false;
+  if (dynamic_cast<CEventClass*>(event) || event->IsInClassBody()) return true;
+  if (!event->IsBlockBegin()) return false;
+  CEventObj* before = nullptr;
+  const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
+  for (POSITION pos = events.GetHeadPosition(); pos;) {
+    CDorvoObj* e = events.GetNext(pos);
+    if (e == event) break;
+    before = dynamic_cast<CEventObj*>(e);
+  }
+  return dynamic_cast<CEventClass*>(before) != nullptr;
+}
+
 bool CScriptPanel::EditEventHeader(int index) {
   if (!m_symbol) return false;
   ApplyNow();
@@ -1294,8 +1323,12 @@ void CScriptPanel::ShowAssistantFields() {
   if (moved) m_refusedValues.clear();
   wxWindow* form = nullptr;
   if (kind == m_fieldsKind && m_fields) {
-    if (edited) m_fields->SetAction(*edited);
-    else m_fields->SetAction(*header);
+    if (edited) {
+      m_fields->SetAction(*edited);
+      m_fields->GetModel().SetInClassBlock(InClassBlock(*edited));
+    } else {
+      m_fields->SetAction(*header);
+    }
     if (moved) m_fields->Reload();
     form = m_fields;
   } else if (kind == m_fieldsKind && m_headerFields) {
@@ -1306,6 +1339,10 @@ void CScriptPanel::ShowAssistantFields() {
     const auto commit = [this] { CallAfter([this] { CommitAssistant(); }); };
     if (edited) {
       m_fields = new CActionFields(m_assistArea, *edited, true);
+      if (InClassBlock(*edited)) {
+        m_fields->GetModel().SetInClassBlock(true);
+        m_fields->Reload();
+      }
       m_fields->SetOnChange(commit);
       form = m_fields;
     } else if (headerForm.templateId == 0) {

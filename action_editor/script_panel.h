@@ -70,6 +70,8 @@ class CScriptPanel : public wxPanel {
   // undo entry. False when the event has no header dialog, nothing was
   // changed or the dialog was cancelled.
   bool EditEventHeader(int index);
+  // The action lies (or goes) directly in a class block.
+  bool InClassBlock(CActionObj& action) const;
 
   // Shows the object's script again when it changed outside the panel (an
   // undo, another window), unless typing is waiting to be applied.

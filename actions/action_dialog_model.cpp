@@ -309,6 +309,7 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
             x.SetVariable(v);
           }
         })));
+    f.back().menuTip = CString(u"Select one of the predefined properties to set/change");
     // A dynamic or input text's script also offers the text's own.
     f.back().suggestions = [](const CActionDialogModel&, CDorvoObj* owner) {
       std::vector<CString> list = Texts(kClipProperties);

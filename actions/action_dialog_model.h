@@ -31,6 +31,7 @@ struct SActionDialogField {
   int id = 0;       // the control id
   CString label;    // "Target:", "Frame:" ... (the field's name; see caption)
   CString tip;      // the control's tooltip (empty: its label)
+  CString menuTip;  // the tooltip of its menu button (empty: the field's)
   EKind kind = kText;
   std::vector<CString> choices;  // kChoice, kRadio: the entries, by index
   std::vector<int> choiceIds;    // kRadio: the control id of each button

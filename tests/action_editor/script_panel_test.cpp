@@ -752,6 +752,34 @@ TEST_F(ScriptPanelTest, TheOutlineToggleAndTheSplitAreKept) {
   }
 }
 
+// A declaration added in a class block offers Public, Private and Static;
+// one added in a frame event does not.
+TEST_F(ScriptPanelTest, ADeclarationInAClassBlockOffersItsAccessFlags) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"onFrame (1) {\n}\nclass C {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  for (const int line : {0, 2}) {
+    panel->GetEditor()->GotoPos(panel->GetEditor()->GetLineEndPosition(line));
+    Pump(0.05);
+    int shown = -1;
+    SetModalHookForTesting([&](wxDialog& dialog) {
+      dialog.Show();
+      Pump(0.05);
+      shown = 0;
+      for (int id : {2046, 2045, 2048})
+        if (wxWindow* w = dialog.FindWindow(id); w && w->IsShown()) ++shown;
+      if (line == 2) Screenshot(&dialog, "class-declaration");
+      dialog.Hide();
+      return int(wxID_CANCEL);
+    });
+    panel->OnAddMenuCommand(35170);
+    SetModalHookForTesting(nullptr);
+    EXPECT_EQ(shown, line == 2 ? 3 : 0) << "line " << line;
+  }
+  panel->SetObject(nullptr);
+}
+
 // A class's header dialog: its name (with the package), extends,
 // implements and the three flags, written back as one change.
 TEST_F(ScriptPanelTest, AClassHeaderIsEditedThroughItsDialog) {
