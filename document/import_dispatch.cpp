@@ -28,6 +28,8 @@ constexpr ULONGLONG kLargestTextFile = 16u << 20;
 // large to import.
 constexpr UINT kImageUnreadable = 20120;
 constexpr UINT kImageTooLarge = 20121;
+constexpr UINT kOpeningFileText = 6194;  // "Opening %1 ..."
+constexpr UINT kOpenedFileText = 6193;   // "Opened %1"
 
 // The file dialog of each import kind: filter and caption.
 struct SImportDialog {
@@ -230,9 +232,12 @@ CDorvoObj* CDocObj::InsertPngFile(const CString& path, bool toLibrary, UINT& mes
 }
 
 CDorvoObj* CDocObj::InsertImageFile(const CString& full, int kind, bool toLibrary, UINT& messageId) {
+  // A large image takes a moment to decode: the status bar says which.
+  Services().SetStatusText(FormatString(kOpeningFileText, full));
   SDecodedImage image;
   if (!DecodeImageFile(full.ToUtf8(), kind, SImageLimits(), image))
     return Refuse(messageId, image.error == EImageError::kTooLarge ? kImageTooLarge : kImageUnreadable);
+  Services().SetStatusText(FormatString(kOpenedFileText, full));
   const CString name = CFile::TitleOfPath(full);
   CDorvoObj* made = InsertDecodedImage(image, name, full, CString(u"Insert ") + name, toLibrary);
   if (!made) return Refuse(messageId, kImportNotSupported);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../swf/swf_test_util.h"
 #include "document_fixtures.h"
 #include "platform/resources.h"
+#include "player/frame_png.h"
 #include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/one_scene_movie.h"
@@ -112,6 +114,32 @@ TEST(ImportDispatchTest, ReadableSwfWithNothingToPlaceInsertsNothing) {
   ASSERT_EQ(services->statusTexts.size(), 2u);
   EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + dir.File("clip.swf") + " ..."));
   EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + dir.File("clip.swf")));
+}
+
+TEST(ImportDispatchTest, AnImageFileLoadingShowsInTheStatusBar) {
+  // "Opening" while the file decodes; "Opened" only when it did.
+  ScopedServices<> services;
+  TempDir dir;
+  const uint32_t pixels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+  const std::vector<uint8_t> png = EncodeFramePng(pixels, 2, 2, 2);
+  kovrin::test::WriteFileText(dir.File("dot.png"), std::string(png.begin(), png.end()));
+  kovrin::test::WriteFileText(dir.File("damaged.png"), std::string(png.begin(), png.begin() + 20));
+  TMovieDoc doc;
+  doc.root->ResetToSingleScene();
+  struct Case {
+    const char* file;
+    bool placed;
+  };
+  for (const Case& c : {Case{"dot.png", true}, Case{"damaged.png", false}}) {
+    SCOPED_TRACE(c.file);
+    services->statusTexts.clear();
+    const std::string path = dir.File(c.file);
+    UINT message = 0;
+    EXPECT_EQ(doc.root->ImportFile(2, CString::FromUtf8(path), false, message) != nullptr, c.placed) << message;
+    ASSERT_EQ(services->statusTexts.size(), c.placed ? 2u : 1u);
+    EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + path + " ..."));
+    if (c.placed) EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path));
+  }
 }
 
 TEST(ImportDispatchTest, DialogImportsEveryChosenFile) {

@@ -35,6 +35,7 @@
 #include "support/swf_tags.h"
 #include "swf/format/swf_codes.h"
 #include "movie_compile.h"
+#include "movie_render.h"
 
 namespace media_import_test {
 
@@ -364,18 +365,12 @@ TEST(SoundImport, ThePlayerPlaysTheImportedSound) {
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
     kovrin::test::WriteArtifact(c.compression ? "_adpcm.swf" : "_pcm.swf", swf);
 
-    NativePlayerWnd player;
-    auto device = std::make_unique<SCaptureSoundDevice>();
-    device->lockStep = true;
-    SCaptureSoundDevice* capture = device.get();
-    player.SetSoundDevice(std::move(device));
-    player.LoadMovieFromMemory(swf.data(), swf.size());
-    for (int i = 0; i < 14; ++i) player.DoFrame();
-    ASSERT_GT(capture->rate, 0);
+    const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 14);
+    ASSERT_GT(capture.rate, 0);
     // The left channel, brought back to the source's rate.
     std::vector<short> heard;
-    const double step = double(capture->rate) / rate;
-    for (double at = 0; size_t(at) * 2 < capture->samples.size(); at += step) heard.push_back(capture->samples[size_t(at) * 2]);
+    const double step = double(capture.rate) / rate;
+    for (double at = 0; size_t(at) * 2 < capture.samples.size(); at += step) heard.push_back(capture.samples[size_t(at) * 2]);
     ASSERT_GT(heard.size(), size_t(rate / 2));
     EXPECT_GT(BestCorrelation(tone, heard, 1, 4000), c.least);
   }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/types.h"
 #include "player/player.h"
+#include "player/sound.h"
 
 namespace kovrin::test {
 
@@ -66,5 +68,23 @@ class TRenderedMovie {
   NativePlayerWnd m_player;
   bool m_loaded = false;
 };
+
+// What the built-in player plays of a compiled movie in its first `frames`
+// frames, taken in step with the frames: interleaved stereo at `rate`
+// (0 when no sound was opened).
+struct SHeardSound {
+  std::vector<int16_t> samples;
+  int rate = 0;
+};
+inline SHeardSound PlayAndCapture(const std::vector<BYTE>& swf, int frames) {
+  NativePlayerWnd player;
+  auto device = std::make_unique<SCaptureSoundDevice>();
+  device->lockStep = true;
+  SCaptureSoundDevice* capture = device.get();
+  player.SetSoundDevice(std::move(device));
+  player.LoadMovieFromMemory(swf.data(), swf.size());
+  for (int i = 0; i < frames; ++i) player.DoFrame();
+  return {capture->samples, capture->rate};
+}
 
 }  // namespace kovrin::test

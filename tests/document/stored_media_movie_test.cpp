@@ -1,0 +1,185 @@
+// Media of older movies, stored with their framework records and the whole
+// media file's bytes (a WAV, an AVI and a MOV), opened into a movie: the
+// stage shows the video's first picture, the exported movie carries the
+// sound and video streams, and the built-in player plays them: the tone is
+// heard at its pitch and each frame shows its picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_content_obj.h"
+#include "media/media_obj.h"
+#include "media/video_obj.h"
+#include "platform/archive.h"
+#include "platform/services.h"
+#include "support/artifacts.h"
+#include "support/memory_archive.h"
+#include "support/stored_media.h"
+#include "support/swf_tags.h"
+#include "support/video_files.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
+#include "movie_compile.h"
+#include "movie_render.h"
+
+namespace stored_media_movie_test {
+namespace {
+
+constexpr int kWidth = 96, kHeight = 64;
+
+// The picture the player shows, as (blue, green, red, 255) bytes.
+std::vector<BYTE> Shown(const kovrin::test::TRenderedMovie& shown) {
+  std::vector<BYTE> picture(size_t(kWidth) * kHeight * 4, 255);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t rgb = shown.Pixel(x, y);
+      BYTE* p = &picture[(size_t(y) * kWidth + size_t(x)) * 4];
+      p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
+    }
+  return picture;
+}
+
+TEST(StoredMediaMovie, StoredWavAviAndMovPlayOnTheStageAndExport) {
+  kovrin::test::TempDir dir;
+  struct Source {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool video;
+  };
+  std::vector<Source> sources;
+  sources.push_back({"tone.wav", kovrin::test::WavFile(), false});
+  for (const char* name : {"clip.avi", "clip.mov"}) {
+    const std::string path = dir.File(name);
+    ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", kWidth, kHeight, 10, 25)) << name;
+    sources.push_back({name, kovrin::test::ReadFileBytes(path), true});
+  }
+  for (const Source& s : sources) {
+    SCOPED_TRACE(s.name);
+    const std::vector<uint8_t> stored = kovrin::test::StoredMedia(std::string("C:\\media\\") + s.name, s.bytes, !s.video);
+    std::unique_ptr<CMediaObj> media;
+    kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
+      media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
+    });
+    ASSERT_NE(media, nullptr);
+
+    // The stored media placed as a library item and an object playing it.
+    ScopedServices<> services;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* root = doc.GetDocObj();
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    root->SetStageSize(kWidth, kHeight);
+    root->SetFrameRate(s.video ? 25 : 12);
+    root->SetSoundtrackCompression(0);
+    root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+    root->SetSoundtrackChannelKind(1);     // mono
+    auto* core = new CMediaCharacter(root);
+    CSmartHandle<CMediaCore> handle(core);
+    core->EditMedia() = *media;
+    core->TakeSettingsFromSource();
+    if (s.video) core->SetVideoCodec(CMediaCharacter::kCodecH263);
+    auto* item = new CMediaContentObj();
+    item->SetCore(handle);
+    item->SetName(CString::FromUtf8(s.name));
+    CDorvoObj* kept = root->AddImportToLibrary(item);
+    ASSERT_NE(kept, nullptr);
+    CDorvoObj* target = root->GetImportTimeline();
+    ASSERT_NE(target, nullptr);
+    CDorvoObj* placed = nullptr;
+    if (s.video) {
+      auto* video = new CVideoObj(target);
+      video->SetLibraryName(kept->GetName());
+      placed = video;
+    } else {
+      auto* sound = new CAudioObj(target);
+      sound->SetLibraryName(kept->GetName());
+      placed = sound;
+    }
+    placed->SetName(kept->GetName());
+    placed->SetParent(target);
+    target->AddChildHead(placed);
+
+    // The stage's compile: the video's first picture where the video sits.
+    SSwfExportArgs args;
+    args.document = root;
+    args.object = target;
+    args.stageBorders = true;
+    std::vector<BYTE> stage;
+    {
+      CSwf writer(args);
+      ASSERT_TRUE(writer.GetResult()) << writer.GetCompileMessage().ToUtf8();
+      stage = writer.GetOutput();
+    }
+    if (s.video) {
+      int w = 0, h = 0;
+      const std::vector<DWORD>* first = core->GetMedia().GetPreviewPicture(w, h);
+      ASSERT_NE(first, nullptr);
+      ASSERT_EQ(w, kWidth);
+      kovrin::test::TRenderedMovie onStage(stage, kWidth, kHeight);
+      ASSERT_TRUE(onStage.Loaded());
+      std::vector<BYTE> expected(size_t(kWidth) * kHeight * 4, 255);
+      for (size_t i = 0; i < first->size(); ++i)
+        for (int c = 0; c < 3; ++c) expected[i * 4 + size_t(c)] = BYTE((*first)[i] >> (8 * c));
+      EXPECT_GT(kovrin::test::PictureSnr(Shown(onStage), expected), 30.0) << "the stage shows the first picture";
+    }
+
+    // The export carries the streams.
+    const std::vector<BYTE> swf = kovrin::test::Compile(*root);
+    kovrin::test::WriteArtifact(".swf", swf, std::string("StoredMediaMovie_") + s.name);
+    int videoStreams = 0, soundHeads = 0, soundBlocks = 0;
+    std::vector<std::vector<BYTE>> packets;
+    auto count = [&](const kovrin::test::SSwfTagNode& t) {
+      videoStreams += t.code == SwfTag::kDefineVideoStream;
+      soundHeads += t.code == SwfTag::kSoundStreamHead || t.code == SwfTag::kSoundStreamHead2;
+      soundBlocks += t.code == SwfTag::kSoundStreamBlock;
+      if (t.code == SwfTag::kVideoFrame) packets.emplace_back(t.body.begin() + 4, t.body.end());
+    };
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      count(t);
+      for (const auto& child : t.children) count(child);
+    }
+    if (s.video) {
+      EXPECT_EQ(videoStreams, 1);
+      EXPECT_EQ(int(packets.size()), core->GetMedia().GetVideoSampleCount());
+      // The player shows each frame's picture.
+      const auto decoded = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, kWidth, kHeight, 2);
+      ASSERT_EQ(decoded.size(), packets.size());
+      kovrin::test::TRenderedMovie played(swf, kWidth, kHeight);
+      ASSERT_TRUE(played.Loaded());
+      for (size_t f = 0; f < decoded.size(); ++f) {
+        EXPECT_GT(kovrin::test::PictureSnr(Shown(played), decoded[f]), 30.0) << f;
+        played.Step();
+      }
+      continue;
+    }
+    EXPECT_EQ(soundHeads, 1);
+    EXPECT_GE(soundBlocks, 6) << "half a second at 12 frames a second";
+    // The player plays the tone: sin(i / 9) at 22,050 Hz, about 390 Hz,
+    // crosses zero about 780 times a second.
+    const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 8);
+    ASSERT_GT(capture.rate, 0);
+    const size_t frames = capture.samples.size() / 2;
+    ASSERT_GT(frames, size_t(capture.rate) / 4);
+    int crossings = 0;
+    double energy = 0;
+    for (size_t i = 1; i < frames; ++i) {
+      const int a = capture.samples[(i - 1) * 2], b = capture.samples[i * 2];
+      crossings += (a < 0) != (b < 0);
+      energy += double(b) * b;
+    }
+    const double seconds = double(frames) / capture.rate;
+    EXPECT_GT(std::sqrt(energy / double(frames)), 2000.0) << "the tone, not silence";
+    EXPECT_NEAR(crossings / seconds, 2 * 22050 / (2 * M_PI * 9), 80.0);
+  }
+}
+
+}  // namespace
+}  // namespace stored_media_movie_test
