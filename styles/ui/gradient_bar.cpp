@@ -176,6 +176,14 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
 }
 
 void CGradientBar::OnMotion(wxMouseEvent& e) {
+  // What a click does here; the text is only replaced when it differs.
+  const wxString tip = m_model.HitMarker(e.GetX()) >= 0 ? wxString("Click to change color, drag to move")
+                       : m_model.GetSelected() < 0   ? wxString("Click to add new color")
+                                                     : wxString();
+  if (GetToolTipText() != tip) {
+    if (tip.empty()) UnsetToolTip();
+    else SetToolTip(tip);
+  }
   if (m_dragging < 0 || !e.LeftIsDown()) return;
   m_dragging = m_model.MoveStop(m_dragging, e.GetX(), e.ShiftDown());
   m_changed = true;
