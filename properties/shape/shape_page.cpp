@@ -398,6 +398,10 @@ void CObjectPage::RefreshPages() {
     for (const GradientStop& s : m_values.gradient.value) ramp.push_back({s.color, s.ratio});
   else
     ramp = {{ColourOf(m_pFillColor), 0}, {ColourOf(m_pGradientEnd), 255}};
+  // A movie older than SWF 8 holds eight stops; from SWF 8, fifteen.
+  CDorvoDoc* movie = GetMovie();
+  const bool oldSwf = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() < 8;
+  m_pGradientBar->GetModel().SetMaxStops(oldSwf ? GradientBarModel::kMaxStopsBeforeSwf8 : GradientBarModel::kMaxStops);
   m_pGradientBar->SetStops(ramp);
   const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
   m_pGradientBar->Enable(gradient);

@@ -63,17 +63,19 @@ int GradientBarModel::HitMarker(int x) const {
   return -1;
 }
 
-int GradientBarModel::MoveStop(int index, int x) {
+int GradientBarModel::SnapRatio(int ratio) { return std::min(255, int(std::lround(ratio / 8.0)) * 8); }
+
+int GradientBarModel::MoveStop(int index, int x, bool snap) {
   if (index < 0 || index >= int(m_stops.size())) return -1;
   m_selected = index;
-  m_stops[size_t(index)].ratio = RatioFromX(x);
+  m_stops[size_t(index)].ratio = snap ? SnapRatio(RatioFromX(x)) : RatioFromX(x);
   Sort();
   return m_selected;
 }
 
-int GradientBarModel::AddStopAt(int x) {
-  if (int(m_stops.size()) >= kMaxStops) return -1;
-  const int ratio = RatioFromX(x);
+int GradientBarModel::AddStopAt(int x, bool snap) {
+  if (int(m_stops.size()) >= m_maxStops) return -1;
+  const int ratio = snap ? SnapRatio(RatioFromX(x)) : RatioFromX(x);
   m_stops.push_back({ColorAt(ratio), ratio});
   m_selected = int(m_stops.size()) - 1;
   Sort();
@@ -162,7 +164,7 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   m_changed = false;
   int hit = m_model.HitMarker(e.GetX());
   if (hit < 0) {
-    hit = m_model.AddStopAt(e.GetX());
+    hit = m_model.AddStopAt(e.GetX(), e.ShiftDown());
     m_changed = hit >= 0;
   }
   if (hit < 0) return;
@@ -174,8 +176,16 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
 }
 
 void CGradientBar::OnMotion(wxMouseEvent& e) {
+  // What a click does here; the text is only replaced when it differs.
+  const wxString tip = m_model.HitMarker(e.GetX()) >= 0 ? wxString("Click to change color, drag to move")
+                       : m_model.GetSelected() < 0   ? wxString("Click to add new color")
+                                                     : wxString();
+  if (GetToolTipText() != tip) {
+    if (tip.empty()) UnsetToolTip();
+    else SetToolTip(tip);
+  }
   if (m_dragging < 0 || !e.LeftIsDown()) return;
-  m_dragging = m_model.MoveStop(m_dragging, e.GetX());
+  m_dragging = m_model.MoveStop(m_dragging, e.GetX(), e.ShiftDown());
   m_changed = true;
   Refresh(false);
 }

@@ -47,19 +47,27 @@ class GradientBarModel {
   // Moves stop `index` to the ratio at x; stops keep their order by ratio
   // (the moved stop passes its neighbours and stays selected). Answers the
   // stop's new index.
-  int MoveStop(int index, int x);
+  // With `snap` (Shift held) the ratio goes to the nearest multiple of 8
+  // (256 stands for 255).
+  int MoveStop(int index, int x, bool snap = false);
   // A new stop at x with the ramp's colour there; it becomes selected.
-  int AddStopAt(int x);
+  // None past the stop limit (-1).
+  int AddStopAt(int x, bool snap = false);
+  static int SnapRatio(int ratio);
   // Removes a stop while more than two remain.
   bool RemoveStop(int index);
-  // SWF gradients hold at most this many stops.
+  // SWF gradients hold at most this many stops (8 before SWF 8).
   static constexpr int kMaxStops = 15;
+  static constexpr int kMaxStopsBeforeSwf8 = 8;
+  void SetMaxStops(int limit) { m_maxStops = limit; }
+  int GetMaxStops() const { return m_maxStops; }
 
  private:
   void Sort();
   std::vector<GradientBarStop> m_stops;
   int m_selected = -1;
   int m_width = 200;
+  int m_maxStops = kMaxStops;
 };
 
 wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);

@@ -73,4 +73,24 @@ TEST(GradientBar, EditingSteps) {
   EXPECT_FALSE(two.RemoveStop(-1));
 }
 
+// Shift snaps a dragged or added stop to a multiple of 8 (256 stands for
+// 255); a movie before SWF 8 takes eight stops.
+TEST(GradientBar, ShiftSnapsAndTheLimitFollowsTheMovie) {
+  const struct {
+    int ratio, snapped;
+  } kSnaps[] = {{0, 0}, {3, 0}, {4, 8}, {11, 8}, {12, 16}, {100, 104}, {251, 248}, {252, 255}, {255, 255}};
+  for (const auto& c : kSnaps) EXPECT_EQ(GradientBarModel::SnapRatio(c.ratio), c.snapped) << c.ratio;
+  GradientBarModel m = Bar(264, {{kBlack, 0}, {kRed, 100}, {kWhite, 255}});
+  EXPECT_EQ(m.MoveStop(1, m.XFromRatio(61), true), 1);
+  EXPECT_EQ(m.GetStops()[1].ratio, 64);
+  m.MoveStop(1, m.XFromRatio(61), false);
+  EXPECT_EQ(m.GetStops()[1].ratio, 61);
+  const int added = m.AddStopAt(m.XFromRatio(203), true);
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(m.GetStops()[size_t(added)].ratio, 200);
+  m.SetMaxStops(GradientBarModel::kMaxStopsBeforeSwf8);
+  for (int i = 0; i < 20; ++i) m.AddStopAt(m.XFromRatio(10 + i * 10));
+  EXPECT_EQ(int(m.GetStops().size()), GradientBarModel::kMaxStopsBeforeSwf8);
+}
+
 }  // namespace gradient_bar_test

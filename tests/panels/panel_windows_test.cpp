@@ -3610,3 +3610,35 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<int>{4, 20, 30}));
 }
+namespace {
+
+// The gradient bar's tooltip tells what a click does where the pointer is:
+// over a stop it changes its colour or drags it, over the ramp with no stop
+// selected it adds one, otherwise there is none.
+TEST_F(PanelWindows, TheGradientBarsTooltipFollowsThePointer) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  bar->SetStops({{CColor(0, 0, 0), 0}, {CColor(255, 255, 255), 255}});
+  bar->GetModel().Select(-1);
+  const auto moveTo = [&](int x) {
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetEventObject(bar);
+    move.m_x = x;
+    move.m_y = 30;
+    bar->GetEventHandler()->ProcessEvent(move);
+  };
+  const GradientBarModel& m = bar->GetModel();
+  moveTo(m.XFromRatio(0));
+  EXPECT_EQ(bar->GetToolTipText(), "Click to change color, drag to move");
+  moveTo(m.XFromRatio(128));
+  EXPECT_EQ(bar->GetToolTipText(), "Click to add new color");
+  bar->GetModel().Select(1);
+  moveTo(m.XFromRatio(128));
+  EXPECT_EQ(bar->GetToolTipText(), "");
+  host->Destroy();
+  Pump(0.1);
+}
+
+}  // namespace
