@@ -512,6 +512,28 @@ bool CDocObj::AddCopiesTo(const std::vector<CSymbolObj*>& objects, CSymbolObj& t
   return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteCentered, nullptr, &timeline, false);
 }
 
+namespace {
+
+// An object inside a button's state cannot have mouse events: the first
+// `count` children of a timeline in a button lose theirs, and the user is
+// told when any had some.
+void DropMouseEventsInButtonState(CSymbolObj& timeline, int count) {
+  bool inButton = false;
+  for (CDorvoObj* o = &timeline; o && !inButton; o = o->GetParentObj()) inButton = o->IsButtonState() || o->IsButtonObj();
+  if (!inButton) return;
+  bool removed = false;
+  for (int i = 0; i < count; ++i) {
+    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, timeline.GetChildAt(timeline.FindChildPositionByIndex(i)));
+    if (!s || !s->HasTopLevelOnOrSelfEvent()) continue;
+    s->DeleteOnEvents();
+    removed = true;
+  }
+  constexpr UINT kMouseEventsRemoved = 7685;
+  if (removed) AfxMessageBox(LoadString(kMouseEventsRemoved), MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
                             bool ask) {
   auto fail = [&](const char16_t* why) {
@@ -568,6 +590,7 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
     RelinkTree(o, 0, &plan);
   }
   DropCopyOnlyMasters(*this, plan);
+  DropMouseEventsInButtonState(*timeline, int(pasted.objects.size()));
   for (size_t i = 0; i < pasted.objects.size(); ++i) timeline->AddToSelection(timeline->FindChildPositionByIndex(int(i)), true);
   timeline->InvalidateBoundsCache();
   return true;

@@ -1803,6 +1803,35 @@ TEST_F(DocumentCommandsTest, SplitScenesKeepTheirLength) {
             "Scene 'Main' has been split into 2 smaller scenes\nCannot split scene 'Single' into smaller scenes\n");
 }
 
+// Objects pasted into a button's state lose their mouse events, and the
+// user is told; pasted anywhere else they keep them. (Duplicating pastes
+// the selected children into their own timeline.)
+TEST_F(DocumentCommandsTest, PastingIntoAButtonStateDropsMouseEvents) {
+  SMovie m;
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+  CSymbolObj* up = button->GetUpState();
+  for (CSymbolObj* into : {static_cast<CSymbolObj*>(m.scene), up}) {
+    const bool inButton = into == up;
+    SCOPED_TRACE(inButton ? "into the button state" : "into the scene");
+    auto* clip = new CSpriteObj(into, false);
+    into->AddChildHead(clip);
+    clip->SetScriptText(CString(u"on (press) {\n  trace(1);\n}\n"), false);
+    ASSERT_TRUE(clip->HasTopLevelOnEvent());
+    into->ClearSelection();
+    into->SelectChild(clip);
+    scripted.messages.clear();
+    ASSERT_TRUE(m.root->DuplicateSelectedChildren(*into));
+    auto* pasted = DYNAMIC_DOWNCAST(CSymbolObj, into->GetChildAt(into->GetChildren().GetHeadPosition()));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(pasted, clip);
+    EXPECT_EQ(pasted->HasTopLevelOnEvent(), !inButton);
+    ASSERT_EQ(scripted.messages.size(), inButton ? 1u : 0u);
+    if (inButton)
+      EXPECT_NE(scripted.messages[0].text.Find(u"cannot have mouse events"), -1) << scripted.messages[0].text.ToUtf8();
+  }
+}
+
 TEST_F(DocumentCommandsTest, AButtonNeverGoesInsideAButton) {
   SMovie m;
   auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
