@@ -524,7 +524,7 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
     auto* part = new CShapeWithStyle();
     inside->GetOwnCore()->AddShape(part);
     part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 160, 0));
-    part->AddRectangle(0, 0, 400, 400, 1, 0, 0);
+    part->AddRectangle(0, 0, 400, 400, 0, 1, 0);
     clip->AddChildTail(inside);
     m_scene->SelectChild(clip);
     clip->Expand(true, false);

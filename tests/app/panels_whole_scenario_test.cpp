@@ -58,7 +58,9 @@ CGraphicObj* AddBox(CSymbolObj& parent, const char16_t* name, int x) {
   auto* part = new CShapeWithStyle();
   g->GetOwnCore()->AddShape(part);
   part->GetFillStyles().AddSolidFill(nullptr, CColor(30, 120, 200));
-  part->AddRectangle(x, 0, x + 1000, 1000, 1, 0, 0);
+  // Filled by fill style 1, no outline: a line index with no line style
+  // behind it is a damaged shape the reader refuses.
+  part->AddRectangle(x, 0, x + 1000, 1000, 0, 1, 0);
   parent.AddChildTail(g);
   g->SetName(CString(name));
   return g;
@@ -121,10 +123,7 @@ class PanelsWholeScenario : public testing::Test {
   kovrin::test::TempDir m_dir;
 };
 
-// Off while a fault stands: every step passes up to the save, but the saved
-// movie does not open again ("The format of ... is not valid"), and an Undo
-// after the effects drag in this movie throws the same archive error.
-TEST_F(PanelsWholeScenario, DISABLED_ContentPanelTimelineOutlineFormulasAndParameters) {
+TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   // A library image, a movie clip, and two boxes with effects.
   const std::string pngPath = m_dir.File("ramp.png");
   const kovrin::test::ImageBytes png =
@@ -205,6 +204,12 @@ TEST_F(PanelsWholeScenario, DISABLED_ContentPanelTimelineOutlineFormulasAndParam
   EXPECT_EQ(effects[2]->GetStartFrame(), 27);
   EXPECT_EQ(Undos(), undos + 1);
   Screenshot(m_frame, "05-effects-dragged-together");
+  // The drag is one step back and forward again (the undo list keeps the
+  // box, its shape and its effects through the movie's archive).
+  EXPECT_NO_THROW(m_doc->OnEditUndo());
+  EXPECT_TRUE(m_doc->CanRedo());
+  EXPECT_NO_THROW(m_doc->OnEditRedo());
+  EXPECT_FALSE(m_doc->CanRedo());
   a = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
   b = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true));
   ASSERT_TRUE(a && b);
