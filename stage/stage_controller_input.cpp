@@ -199,6 +199,9 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     OnDocumentChanged();
     return;
   }
+  // The release puts a pulled or moved guide where the pointer rests: the
+  // toolkit may have held the last move back on a busy display.
+  if (m_dragGuide >= 0) UpdateGuideGesture(m);
   // The objects a moved guide carries go back to where they were; the
   // recorded change below moves them again, so that Undo brings them back.
   DropGuideCarried();

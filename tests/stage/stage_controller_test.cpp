@@ -1908,6 +1908,25 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   ASSERT_TRUE(m_doc.CanUndo(&label));
   EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
 
+  // The release puts a pulled or moved guide where the pointer rests,
+  // even when the toolkit held back the last move before it.
+  for (const bool pulled : {true, false}) {
+    SCOPED_TRACE(pulled ? "pulled" : "moved");
+    const size_t count = root->GetGuides().size();
+    m.shift = false;
+    m.window = pulled ? CDoublePoint(300, 8) : CDoublePoint(263, 200);
+    m_stage.MouseDown(m);
+    m.window = {pulled ? 300.0 : 240.0, 100};
+    m_stage.MouseMove(m, true);
+    m.window = {pulled ? 300.0 : 230.0, 140};
+    m_stage.MouseUp(m);
+    ASSERT_EQ(root->GetGuides().size(), pulled ? count + 1 : count);
+    const auto& g = pulled ? root->GetGuides().back() : root->GetGuides()[0];
+    EXPECT_NEAR(g.position, (pulled ? 90 : 130) * 20, 0.5);
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+  }
+
   // Dragged onto a ruler it goes; Undo brings it back.
   Drag({263, 200}, {263, 5});
   ASSERT_EQ(root->GetGuides().size(), 3u);
