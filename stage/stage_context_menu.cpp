@@ -141,9 +141,9 @@ void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
     if (menu.FindItemByPosition(i)->GetId() != deleteId) continue;
     menu.Destroy(menu.FindItemByPosition(i));
     auto* sub = new wxMenu;
-    sub->Append(deleteId, "Delete &Object");
-    sub->Append(WxIdFromCommand(34917), "Delete &Effects");
-    sub->Append(WxIdFromCommand(34918), "Delete &Script");
+    sub->Append(deleteId, "Delete Object");
+    sub->Append(WxIdFromCommand(34917), "Delete Effects");
+    sub->Append(WxIdFromCommand(34918), "Delete Script");
     menu.Insert(i, wxID_ANY, "&Delete", sub);
     return;
   }
