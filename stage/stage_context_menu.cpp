@@ -14,6 +14,7 @@
 #include "geometry/shape_record.h"
 #include "stage/stage_window.h"
 #include "document/doc_obj.h"
+#include "model/symbol_obj.h"
 #include "effects/ui/effect_menus.h"
 
 namespace {
@@ -127,6 +128,27 @@ bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* targ
   return any;
 }
 
+// For a selection where some object not linked to the library carries a
+// script or effects, Delete becomes a popup that can also clear just those.
+void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
+  const int deleteId = WxIdFromCommand(57632);
+  if (menu.FindItem(WxIdFromCommand(34917)) || menu.FindItem(WxIdFromCommand(34918))) return;
+  const bool carries = std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
+    return !s->IsLibraryInstance() && (s->HasEffectsOrEvents() || !s->GetRawScriptText().IsEmpty());
+  });
+  if (!carries) return;
+  for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+    if (menu.FindItemByPosition(i)->GetId() != deleteId) continue;
+    menu.Destroy(menu.FindItemByPosition(i));
+    auto* sub = new wxMenu;
+    sub->Append(deleteId, "Delete Object");
+    sub->Append(WxIdFromCommand(34917), "Delete Effects");
+    sub->Append(WxIdFromCommand(34918), "Delete Script");
+    menu.Insert(i, wxID_ANY, "&Delete", sub);
+    return;
+  }
+}
+
 }  // namespace
 
 void CStageWindow::ShowContextMenu(const wxPoint& at) {
@@ -174,6 +196,7 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   if (kind == 2) {
     const std::vector<CSymbolObj*> selected = m_ctrl.GetDocObj()->GetSelectedObjects();
     CSymbolObj* object = selected.empty() ? nullptr : selected.front();
+    PrepareDeleteMenu(menu, selected);
     if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
   }
   const wxPoint screen = ClientToScreen(at);

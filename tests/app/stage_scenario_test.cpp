@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "model/symbol_obj.h"
 #include "app_env.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
@@ -871,6 +872,28 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Delete")), offered.end());
+  // With a script on it, Delete becomes a popup; its Delete Script empties
+  // the script and keeps the rectangle.
+  CSymbolObj* rect = Stage().GetSelectedObjects().front();
+  ASSERT_TRUE(rect->SetScriptText(CString(u"trace(1);"), false));
+  bool popup = false;
+  offered.clear();
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    wxMenuItem* outer = nullptr;
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (item->GetItemLabelText() == "Delete") outer = item;
+    popup = outer && outer->IsSubMenu();
+    wxMenuItem* script = menu.FindItem(WxIdFromCommand(34918));
+    return popup && script && script->IsEnabled() ? script->GetId() : wxID_NONE;
+  });
+  MoveTo(P(110, 110));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return rect->GetRawScriptText().IsEmpty(); }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(popup) << offered.size();
+  EXPECT_EQ(Children(), 2);
   // On the selected rectangle's top edge: the edge's menu; Cubic is taken.
   offered.clear();
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
