@@ -566,7 +566,10 @@ bool SScriptEngine::CallNative(int id, SObjectInstance* self, SSpriteThread* cli
           if (!t->Get(k, v)) return;
           const double d = Num(this, v);
           if (d != d) return;
-          field = int16_t(std::clamp(mul ? int((int64_t(d) << 8) / 100) : int(d), -32768, 32767));
+          // Any value past a million lands on the field's limit anyway; held
+          // there first, an infinity or a huge number converts to an integer.
+          const int64_t whole = int64_t(std::clamp(d, -1e6, 1e6));
+          field = int16_t(std::clamp<int64_t>(mul ? whole * 256 / 100 : whole, -32768, 32767));
         };
         term("ra", cx.redMul, true);
         term("rb", cx.redAdd, false);
