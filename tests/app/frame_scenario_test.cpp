@@ -523,6 +523,9 @@ TEST_F(FrameScenario, ExitDuringAnUploadAsksAndNoKeepsItRunning) {
     EXPECT_TRUE(App()->GetMovieDocuments()->SaveAllModifiedAndStopUploads());
   }
   EXPECT_TRUE(PumpUntil([&] { return upwinch.GetFTPUploadCount() == 0; }, 10)) << "Yes stops it";
+  // The library lets its workers go while the server still answers them,
+  // not at the program's end after the server is gone.
+  upwinch.Unload();
 }
 
 // The program's scratch folder goes at its end, unless another running
