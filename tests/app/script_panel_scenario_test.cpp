@@ -789,8 +789,19 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
     EXPECT_TRUE(menuItems.empty()) << "no menu without a chosen sound";
     Screenshot(&dialog, "play-sound-none");
 
+    // On a loaded machine the dialog may still be settling on the screen
+    // when its timer fires: click once its place holds still, then give the
+    // press time to arrive.
+    wxPoint placed = picker->GetScreenPosition();
+    PumpUntil([&] {
+      const wxPoint now = picker->GetScreenPosition();
+      const bool still = picker->IsShownOnScreen() && now == placed;
+      placed = now;
+      return still;
+    }, 3);
     const wxRect second = picker->ItemRect(1);
     Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
+    PumpUntil([&] { return picker->GetCurrent() == 1; }, 3);
     EXPECT_EQ(picker->GetCurrent(), 1);
     auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
     ASSERT_NE(field, nullptr);
