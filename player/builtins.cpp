@@ -44,6 +44,14 @@ std::string Radix(int64_t v, int radix) {
   return out;
 }
 
+// A stage coordinate in pixels as twips, held to the range a twip value has:
+// a script may pass any number, and the conversion must not leave int32_t.
+int32_t PixelsToTwips(double pixels) {
+  const double t = std::floor(pixels * 20 + 0.5);
+  if (!(t == t)) return 0;
+  return int32_t(std::clamp(t, -2147483648.0, 2147483647.0));
+}
+
 char16_t Lower(char16_t c) {
   if (c >= 'A' && c <= 'Z') return char16_t(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
@@ -475,8 +483,12 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         return;
       }
       const double x = e->ToNumber(args[0]), y = e->ToNumber(args[1]);
-      const SFixedPoint pt = MatrixTransformPoint(
-          p->display.viewMatrix, {int32_t(std::floor(x * 20 + 0.5)), int32_t(std::floor(y * 20 + 0.5))});
+      // A point that is not a number lies nowhere on the stage.
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        boolean(false);
+        return;
+      }
+      const SFixedPoint pt = MatrixTransformPoint(p->display.viewMatrix, {PixelsToTwips(x), PixelsToTwips(y)});
       if (n == 3 && ToBoolean(e->StoredText(args[2]))) {
         SPlacedObject* hit = p->display.HitTest(p->display.antialias ? SFixedPoint{pt.x / 4, pt.y / 4} : pt);
         bool inside = false;
@@ -531,7 +543,7 @@ void SActionContext::BuiltInMethod(const std::string& name, const SValue& object
         a.object->Get("y", vy);
         const double x = e->ToNumber(vx), y = e->ToNumber(vy);
         if (x == x && y == y) {
-          SFixedPoint pt{int32_t(std::floor(x * 20 + 0.5)), int32_t(std::floor(y * 20 + 0.5))};
+          SFixedPoint pt{PixelsToTwips(x), PixelsToTwips(y)};
           pt = EqualsNoCase(name, "localToGlobal") ? p->display.LocalToGlobal(o, pt) : p->display.GlobalToLocal(o, pt);
           a.object->SetMember("x", SValue::Number(pt.x / 20.0, vx.IsNumberKind() ? vx.kind : kValueNumber));
           a.object->SetMember("y", SValue::Number(pt.y / 20.0, vy.IsNumberKind() ? vy.kind : kValueNumber));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "player/player.h"
@@ -397,5 +398,20 @@ TEST(Clips, AGotoCalledByNameInATellTargetOfAMissingClipMovesTheRootAsTheGotoAct
     m.Sprite(1, inner, 2).Place(1, 1, 0, 0, 0x10000, 0x10000, 0, "mc");
     m.Tag(12, first.Bytes(), true).ShowFrame().Tag(12, second.Bytes(), true).ShowFrame();
     EXPECT_EQ(TracesOf(m, 2, 3), (std::vector<std::string>{"root frame 2"}));
+  }
+}
+
+TEST(Clips, AHitTestOfAPointOutsideTheNumbersIsFalse) {
+  // hitTest(x, y, shapeFlag) with coordinates no twip can hold: not a number
+  // lies nowhere, and a huge one is held to the stage's range.
+  const double nan = std::nan("");
+  const std::vector<std::pair<double, double>> points = {{nan, nan}, {nan, 0}, {1e300, -1e300}, {-1e12, 5}};
+  for (const bool shapeFlag : {false, true}) {
+    Actions a;
+    for (const auto& [x, y] : points) {
+      a.PushBool(shapeFlag).PushDouble(y).PushDouble(x).PushInt(3);
+      a.PushString("mc").Op(0x1C).PushString("hitTest").Op(0x52).Trace();
+    }
+    EXPECT_EQ(RunWithClips(a), (std::vector<std::string>(points.size(), "false"))) << shapeFlag;
   }
 }
