@@ -921,8 +921,17 @@ TEST_F(ScriptPanelScenario, BlocksFoldInTheOutlineMarginAndStayFoldedWithTheClip
     m_sim.Text(line);
     Key(WXK_RETURN);
   }
-  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"trace(2)")) >= 0; }, 5))
-      << clip->GetScriptText().ToUtf8();
+  // Every key typed has reached the pane and the pane's text has been
+  // applied to the clip: a loaded machine may still hold the last keys or
+  // the apply timer when the first lines have arrived.
+  const auto typedAndApplied = [&] {
+    const std::string text = editor->GetScriptText().ToUtf8();
+    return std::count(text.begin(), text.end(), '}') == 2 && text.find("trace(2)") != std::string::npos &&
+           text.back() == '\n' && editor->GetScriptText() == clip->GetScriptText();
+  };
+  ASSERT_TRUE(PumpUntil(typedAndApplied, 5)) << clip->GetScriptText().ToUtf8();
+  Pump(0.2);
+  ASSERT_TRUE(typedAndApplied());
   const size_t before = UndoCount(doc);
 
   // Show Outlining from the pane's menu.
