@@ -299,9 +299,11 @@ double ProcessorShareWhileLooping(double seconds) {
 // A movie that stands still (one shape, one frame, 30 frames a second)
 // playing in the Test in Player window: the whole program's share of a
 // processor over 10 s of playing, against the idle program before the
-// window opened and after it closed. Goals: playing <= 2 % of a processor,
-// and after the window closed no more than before it opened. The counters
-// are percentages of one processor; the time is the span measured.
+// window opened and after it closed (closing: the first 3 s, while the main
+// window draws itself again; after_close: the next 3 s). Goals: playing
+// <= 2 % of a processor, and after the window closed no more than before
+// it opened. The counters are percentages of one processor; the time is
+// the span measured.
 void BM_StillMovieInTestPlayer(benchmark::State& state) {
   CDorvoApp* app = CDorvoApp::Get();
   auto* frame = app ? dynamic_cast<CDorvoFrame*>(app->GetMainFrame()) : nullptr;
@@ -348,8 +350,9 @@ void BM_StillMovieInTestPlayer(benchmark::State& state) {
     state.SetIterationTime(10);
     CTestPlayerWindow::Get()->Close();
     pumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 10);
-    pumpUntil([] { return false; }, 0.3);
+    const double closing = ProcessorShareWhileLooping(3);
     const double after = ProcessorShareWhileLooping(3);
+    state.counters["closing_pct"] = benchmark::Counter(closing * 100);
     state.counters["playing_pct"] = benchmark::Counter(playing * 100);
     state.counters["before_pct"] = benchmark::Counter(before * 100);
     state.counters["after_close_pct"] = benchmark::Counter(after * 100);
