@@ -366,9 +366,19 @@ const char kGrowingFieldScript[] =
     "var n = 0;\n"
     "onEnterFrame = function () { n++; log.text += \"line \" + n + \" of the growing field\\n\"; };\n";
 
-void BM_GrowingTextFieldFrames(benchmark::State& state) {
+// The same log in a field that wraps before autoSize fits it, as a log
+// window is made: it keeps its width and each frame adds one line, so 1,000
+// frames cost ten times 100. (Most of a frame here is drawing the lines on
+// the screen, each of a few dozen glyphs.)
+const char kGrowingWideFieldScript[] =
+    "this.createTextField(\"log\", 1, 10, 10, 300, 20);\n"
+    "log.multiline = true; log.wordWrap = true; log.autoSize = \"left\";\n"
+    "var n = 0;\n"
+    "onEnterFrame = function () { n++; log.text += \"line \" + n + \" of the growing field\\n\"; };\n";
+
+void GrowingFieldFrames(benchmark::State& state, const char* script) {
   std::vector<BYTE> actions;
-  if (!CompileScriptActions(CString(kGrowingFieldScript), 6, actions)) {
+  if (!CompileScriptActions(CString(script), 6, actions)) {
     state.SkipWithError("the script does not compile");
     return;
   }
@@ -396,6 +406,9 @@ void BM_GrowingTextFieldFrames(benchmark::State& state) {
   }
   state.SetComplexityN(frames);
 }
+void BM_GrowingTextFieldFrames(benchmark::State& state) { GrowingFieldFrames(state, kGrowingFieldScript); }
+void BM_GrowingWideTextFieldFrames(benchmark::State& state) { GrowingFieldFrames(state, kGrowingWideFieldScript); }
+BENCHMARK(BM_GrowingWideTextFieldFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_GrowingTextFieldFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -12,13 +12,18 @@
 // with the toolkit already running. And opening a movie of 10,000 objects
 // from the recent movie list until the stage has painted it. Goals:
 // start-up to the first painted frame <= 1 s; the large movie from the
-// recent list to its first painted frame <= 500 ms. Needs a display (run
-// under xvfb-run).
+// recent list to its first painted frame <= 500 ms. And what a still movie
+// playing in the Test in Player window costs the processor (goal: <= 2 %
+// of one, nothing left once the window closed). Needs a display (run under
+// xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +45,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/scene_obj.h"
+#include "model/symbol_obj.h"
 #include "model/shape_object_factory.h"
 #include "media/lame_mp3.h"
 #include "platform/profile.h"
@@ -52,6 +58,9 @@
 #include "shell/dorvo_frame.h"
 #include "shell/language.h"
 #include "shell/movie_documents.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_playback.h"
+#include "stage/test_player_window.h"
 
 namespace {
 
@@ -266,6 +275,94 @@ void BM_OpenLargeMovieFromRecentList(benchmark::State& state) {
   state.counters["slowest_ms"] = benchmark::Counter(slowest);
 }
 BENCHMARK(BM_OpenLargeMovieFromRecentList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The share of one processor the whole process used while the toolkit's
+// event loop ran for `seconds`, as the program's own loop runs between
+// events.
+double ProcessorShareWhileLooping(double seconds) {
+  auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  wxEventLoop loop;
+  wxTimer end;
+  end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+  end.StartOnce(int(seconds * 1000));
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpu();
+  loop.Run();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  return (cpu() - cpu0) / std::max(wall, 0.001);
+}
+
+// A movie that stands still (one shape, one frame, 30 frames a second)
+// playing in the Test in Player window: the whole program's share of a
+// processor over 10 s of playing, against the idle program before the
+// window opened and after it closed (closing: the first 3 s, while the main
+// window draws itself again; after_close: the next 3 s). Goals: playing
+// <= 2 % of a processor, and after the window closed no more than before
+// it opened. The counters are percentages of one processor; the time is
+// the span measured.
+void BM_StillMovieInTestPlayer(benchmark::State& state) {
+  CDorvoApp* app = CDorvoApp::Get();
+  auto* frame = app ? dynamic_cast<CDorvoFrame*>(app->GetMainFrame()) : nullptr;
+  if (!frame || !frame->GetStage() || !app->GetMovieDocuments()) {
+    state.SkipWithError("the application did not start");
+    return;
+  }
+  auto pumpUntil = [](auto done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->Yield(true);
+    }
+    return done();
+  };
+  for (auto _ : state) {
+    app->GetMovieDocuments()->OpenDocumentFile(CString());
+    CDorvoDoc* doc = nullptr;
+    if (!pumpUntil(
+            [&] {
+              doc = app->GetMovieDocuments()->GetActiveMovieDocument();
+              return doc && doc->HasMovieContent() && frame->GetStage()->Controller().GetTimeline();
+            },
+            10)) {
+      state.SkipWithError("no new movie");
+      return;
+    }
+    frame->GetStage()->Controller().GetTimeline()->AddRectangleShape(CRect(0, 0, 4000, 3000));
+    CDocObj* movie = doc->GetDocObj();
+    movie->SetFrameRate(30);
+    // The stage's work after the edit settles first (about 10 % of a
+    // processor over the next 3 s).
+    ProcessorShareWhileLooping(3);
+    const double before = ProcessorShareWhileLooping(3);
+    if (!CTestPlayerWindow::Test(frame, *movie) ||
+        !pumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 10) ||
+        !pumpUntil([] { return CTestPlayerWindow::Get()->Playback().FramesPlayed() >= 3; }, 10)) {
+      state.SkipWithError("the movie did not play in its window");
+      return;
+    }
+    const int played = CTestPlayerWindow::Get()->Playback().FramesPlayed();
+    const double playing = ProcessorShareWhileLooping(10);
+    const int frames = CTestPlayerWindow::Get()->Playback().FramesPlayed() - played;
+    state.SetIterationTime(10);
+    CTestPlayerWindow::Get()->Close();
+    pumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 10);
+    const double closing = ProcessorShareWhileLooping(3);
+    const double after = ProcessorShareWhileLooping(3);
+    state.counters["closing_pct"] = benchmark::Counter(closing * 100);
+    state.counters["playing_pct"] = benchmark::Counter(playing * 100);
+    state.counters["before_pct"] = benchmark::Counter(before * 100);
+    state.counters["after_close_pct"] = benchmark::Counter(after * 100);
+    state.counters["frames_per_s"] = benchmark::Counter(frames / 10.0);
+    doc->SetModifiedFlag(FALSE);
+    app->GetMovieDocuments()->CloseAllMovies();
+    wxTheApp->Yield(true);
+  }
+}
+BENCHMARK(BM_StillMovieInTestPlayer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

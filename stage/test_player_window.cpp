@@ -133,7 +133,10 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
   // While the movie window is the active one nothing else in the program
   // takes input, so the pass that brings every toolbar, menu and panel
   // button of the main window up to date after each wake-up (each frame
-  // of the movie) is left out until another window is active again.
+  // of the movie) is left out until another window is active again, and
+  // so are the idle events of every window of the main one (its status
+  // bar, scroll bars and start page follow them; the toolkit's own idle
+  // work and the program's idle handlers go on).
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
     SuspendUpdateUI(e.GetActive());
     e.Skip();
@@ -161,8 +164,11 @@ void CTestPlayerWindow::SuspendUpdateUI(bool suspend) {
     const long interval = wxUpdateUIEvent::GetUpdateInterval();
     m_updateUIInterval = interval < 0 ? 0 : interval;
     wxUpdateUIEvent::SetUpdateInterval(-1);
+    m_idleMode = wxIdleEvent::GetMode();
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
   } else {
     wxUpdateUIEvent::SetUpdateInterval(m_updateUIInterval);
+    wxIdleEvent::SetMode(m_idleMode);
   }
 }
 

@@ -45,7 +45,8 @@ class CTestPlayerWindow : public wxFrame {
   explicit CTestPlayerWindow(wxWindow* parent);
   bool Play(CDocObj& movie, CString& error);
   void StopPlaying();
-  // Leaves out (or brings back) the idle update of commands' states.
+  // Leaves out (or brings back) the idle update of commands' states and the
+  // idle events of the windows.
   void SuspendUpdateUI(bool suspend);
 
   wxWindow* m_view = nullptr;
@@ -55,4 +56,5 @@ class CTestPlayerWindow : public wxFrame {
   int m_cursorKind = 0;
   bool m_updateUISuspended = false;
   long m_updateUIInterval = 0;
+  wxIdleMode m_idleMode = wxIDLE_PROCESS_ALL;
 };

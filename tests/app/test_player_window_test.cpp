@@ -308,6 +308,9 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   // brought up to date at each wake-up (that pass cost 13 % of a processor
   // at 30 frames a second, the window alone 2 %).
   EXPECT_LT(wxUpdateUIEvent::GetUpdateInterval(), 0);
+  // Nor do the main window's windows get idle events at each wake-up (their
+  // walk cost a third of what remained).
+  EXPECT_EQ(wxIdleEvent::GetMode(), wxIDLE_PROCESS_SPECIFIED);
   const double playing = CpuShareWhileIdle(3);
   const int frames = window->Playback().FramesPlayed() - played;
   const long woken = window->Timers().Ticks() - ticks;
@@ -327,6 +330,7 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   Pump(0.3);
   // The main window's commands follow again.
   EXPECT_GE(wxUpdateUIEvent::GetUpdateInterval(), 0);
+  EXPECT_EQ(wxIdleEvent::GetMode(), wxIDLE_PROCESS_ALL);
   const double after = CpuShareWhileIdle(1.5);
   std::printf("after the window closed: %.1f %% of a processor\n", after * 100);
   CloseEveryMovieUnasked();

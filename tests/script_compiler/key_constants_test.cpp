@@ -13,6 +13,7 @@
 #include "player/script_engine.h"
 #include "script/compiler/compile_script.h"
 #include "support/artifacts.h"
+#include "support/produced_swf.h"
 
 namespace {
 
@@ -127,6 +128,65 @@ TEST(KeyMembersAtRunTime, ThePlayerGivesTheNamedCodes) {
     EXPECT_EQ(compilertest::RunMovie(movie, "foreign.swf"), c.trace)
         << "SWF " << c.version << " Key." << c.member;
   }
+}
+
+// A movie of another tool whose second frame asks, reading the members at
+// run time, Key.isDown(Key.LEFT) and Key.getCode() == Key.ENTER while the
+// keys are down: the named codes are the ones the keys send.
+TEST(KeyMembersAtRunTime, KeyDownAndGetCodeSeeTheNamedCodes) {
+  std::vector<BYTE> a;
+  auto push = [&](const std::string& s) {
+    const size_t len = s.size() + 2;
+    a.insert(a.end(), {0x96, BYTE(len & 0xFF), BYTE(len >> 8), 0x00});
+    a.insert(a.end(), s.begin(), s.end());
+    a.push_back(0);
+  };
+  auto pushInt = [&](int v) { a.insert(a.end(), {0x96, 5, 0, 7, BYTE(v), 0, 0, 0}); };
+  auto keyMember = [&](const std::string& name) {
+    push("Key");
+    a.push_back(0x1C);  // GetVariable
+    push(name);
+    a.push_back(0x4E);  // GetMember
+  };
+  auto callKey = [&](const std::string& method, int args) {
+    pushInt(args);
+    push("Key");
+    a.push_back(0x1C);
+    push(method);
+    a.push_back(0x52);  // CallMethod
+  };
+  keyMember("LEFT");
+  callKey("isDown", 1);
+  a.push_back(0x26);  // Trace
+  callKey("getCode", 0);
+  keyMember("ENTER");
+  a.push_back(0x49);  // Equals2
+  a.push_back(0x26);
+  keyMember("SPACE");
+  pushInt(32);
+  a.push_back(0x49);
+  a.push_back(0x26);
+  a.push_back(0);
+  kovrin::test::Bytes tags;
+  kovrin::test::PutTag(tags, 1, {});
+  kovrin::test::PutTag(tags, 12, a);
+  kovrin::test::PutTag(tags, 1, {});
+  kovrin::test::PutTag(tags, 0, {});
+  const kovrin::test::Bytes movie = kovrin::test::Movie(6, 2, tags);
+  kovrin::test::CheckProducedSwf(movie, "KeyMembersAtRunTime.KeyDownAndGetCode");
+  NativePlayerWnd player;
+  player.UseVirtualClock();
+  struct Sink : SPlayerMessageSink {
+    void Trace(std::string_view text) override { out += std::string(text) + "\n"; }
+    void Report(std::string_view, bool, bool) override {}
+    std::string out;
+  } sink;
+  player.SetMessageSink(&sink);
+  player.LoadMovieFromBytes(movie.data(), movie.size(), "foreign.swf");
+  player.KeyDown(37, false, false);
+  player.KeyDown(13, false, false);
+  player.DoVirtualFrame();
+  EXPECT_EQ(sink.out, "true\ntrue\ntrue\n");
 }
 
 #if defined(KOVRIN_ASCOMPILE) && defined(KOVRIN_SWFPLAY)
