@@ -799,9 +799,14 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
       placed = now;
       return still;
     }, 3);
-    const wxRect second = picker->ItemRect(1);
-    Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
-    PumpUntil([&] { return picker->GetCurrent() == 1; }, 3);
+    // A press that the server delivered before the dialog took the pointer
+    // is lost; the click is made again, well past the double-click time, until
+    // one arrives (a second click on the chosen icon changes nothing).
+    for (int attempt = 0; attempt < 3 && picker->GetCurrent() != 1; ++attempt) {
+      const wxRect second = picker->ItemRect(1);
+      Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
+      PumpUntil([&] { return picker->GetCurrent() == 1; }, 2);
+    }
     EXPECT_EQ(picker->GetCurrent(), 1);
     auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
     ASSERT_NE(field, nullptr);
