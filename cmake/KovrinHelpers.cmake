@@ -269,6 +269,11 @@ function(kovrin_add_gtests program label)
     else()
       add_test(NAME ${program} COMMAND ${program} --gtest_brief=1)
     endif()
-    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT ${limit})
+    # A program of many tests keeps a processor busy; a window scenario
+    # (one test per process) spends most of its time waiting for the
+    # display. CTest gets two slots per processor (scripts/test), and such a
+    # program takes both of its processor's, so that the scenarios fill the
+    # time the display leaves over without crowding the programs.
+    set_tests_properties(${program} PROPERTIES ${props} TIMEOUT ${limit} PROCESSORS 2)
   endif()
 endfunction()
