@@ -100,6 +100,15 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
   }
 }
 
+// A list field's value keeps every list apart: none, one empty item, two
+// empty items, texts with empty ones between.
+TEST(ActionDialogModel, ListValuesKeepTheirItems) {
+  const std::vector<std::vector<CString>> lists = {
+      {}, {CString()}, {CString(), CString()}, {CString(u"a")}, {CString(u"a"), CString()}, {CString(u"1"), CString(), CString(u"x")}};
+  for (const auto& items : lists)
+    EXPECT_EQ(CActionDialogModel::SplitItems(CActionDialogModel::JoinItems(items)), items) << items.size();
+}
+
 // The assign dialog's property menu keeps the physics properties and the
 // seldom used ones in submenus; plain properties stay at the top.
 TEST(ActionDialogModel, ThePropertyMenuGroupsPhysicsAndOtherProperties) {
@@ -410,6 +419,10 @@ TEST(ActionDialogModel, EditsWithTheirFollowUpsWriteTheAction) {
       {"method: empty parameter is unnamed, set over get, private over public", 35174,
        {{u"Name:", u"m"}, {u"Arguments:", u"a\x1f"}, {u"Get", u"1"}, {u"Set", u"1"}, {u"Public", u"1"}, {u"Private", u"1"}},
        nullptr, {{u"Arguments:", u"a\x1funnamed"}, {u"Get", u"0"}, {u"Set", u"1"}, {u"Public", u"0"}, {u"Private", u"1"}}},
+      {"method: one empty parameter is one unnamed", 35174, {{u"Name:", u"m"}, {u"Arguments:", u"\x1e"}},
+       u"function m (unnamed)", {{u"Arguments:", u"unnamed"}}},
+      {"call function: one empty argument is one empty string", 35104, {{u"Function:", u"f"}, {u"Arguments:", u"\x1e"}},
+       u"f(\"\");", {{u"Arguments:", u"\"\""}}},
       {"javascript keeps its line breaks", 35125, {{u"Javascript:", u"a();\nb();"}}, nullptr,
        {{u"Javascript:", u"a();\nb();"}}},
   };
