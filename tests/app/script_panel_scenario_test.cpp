@@ -957,7 +957,8 @@ TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
       WaitUntilStill(ok);
       CActionFields& f = actionDialog->GetFields();
       for (const auto& [label, value] : c.edits) SetDialogField(f, label, value);
-      Pump(0.05);
+      // Painted before its screenshot.
+      Pump(0.15);
       CheckDialogRules(f, c.rules, c.name);
       Screenshot(&dialog, std::string("dialog-") + c.name);
       ClickOk(dialog, c.name);
@@ -1054,7 +1055,7 @@ TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
           if (entry) entry->ChangeValue(c.typed.second);
         }
       }
-      Pump(0.05);
+      Pump(0.15);
       Screenshot(&dialog, std::string("event-") + c.name);
       ClickOk(dialog, c.name);
     };
@@ -1093,7 +1094,7 @@ TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
     for (const auto& [label, value] :
          Edits{{"Name:", "kick"}, {"Arguments:", "p"}, {"Public", "1"}, {"Static", "1"}, {"Get", "1"}})
       SetDialogField(f, label, value);
-    Pump(0.05);
+    Pump(0.15);
     CheckDialogRules(f, {{"Public", true, true}, {"Private", true, true}, {"Static", true, true}}, "method");
     Screenshot(&dialog, "dialog-method");
     ClickOk(dialog, "method");
