@@ -830,6 +830,7 @@ void CActionDialogModel::Pick(int field, const CString& entry) {
 std::vector<CString> CActionDialogModel::SplitItems(const CString& value) {
   std::vector<CString> items;
   if (value.IsEmpty()) return items;
+  if (value.GetLength() == 1 && value[0] == kOneEmptyItem) return {CString()};
   CString current;
   for (int i = 0; i < value.GetLength(); ++i) {
     if (value[i] == kItemSeparator) {
@@ -844,8 +845,9 @@ std::vector<CString> CActionDialogModel::SplitItems(const CString& value) {
 }
 
 CString CActionDialogModel::JoinItems(const std::vector<CString>& items) {
-  // A list of one empty item differs from an empty list.
-  if (items.size() == 1 && items[0].IsEmpty()) return CString(kItemSeparator);
+  // A list of one empty item differs from an empty list and from two
+  // empty items (a lone separator).
+  if (items.size() == 1 && items[0].IsEmpty()) return CString(kOneEmptyItem);
   CString out;
   for (size_t i = 0; i < items.size(); ++i) {
     if (i) out += kItemSeparator;

@@ -148,6 +148,8 @@ class CActionDialogModel {
 
   // The texts of a list field's value, and the value of texts.
   static constexpr char16_t kItemSeparator = u'\x1f';
+  // The whole value of a list of one empty item.
+  static constexpr char16_t kOneEmptyItem = u'\x1e';
   static std::vector<CString> SplitItems(const CString& value);
   static CString JoinItems(const std::vector<CString>& items);
 

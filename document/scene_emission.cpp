@@ -148,7 +148,9 @@ void WriteSharedFonts(CSwf& w, const std::vector<CSceneObj*>& scenes, size_t i, 
 }
 
 // The compiler's scene lookup: the scene of the movie that holds `from`,
-// by name (no case) or as the scene after or before the one `from` is in.
+// by name (no case), as the scene after or before the one `from` is in, or
+// by the markers the frame dialogs' scene menu offers: the current, the
+// first and the last scene.
 // The scene's start is where the movie's export lays it out: after the
 // frames of the scenes before it, less their overlaps.
 bool FindScriptScene(CDorvoObj* from, const CString& name, const CString* label, SScriptSceneInfo& out) {
@@ -164,6 +166,12 @@ bool FindScriptScene(CDorvoObj* from, const CString& name, const CString* label,
     index = current >= 0 ? current + 1 : -1;
   } else if (name == GetPreviousSceneLabel()) {
     index = current - 1;
+  } else if (name.CompareNoCase(CString(u"<current scene>")) == 0) {
+    index = current;
+  } else if (name.CompareNoCase(CString(u"<first scene>")) == 0) {
+    index = 0;
+  } else if (name.CompareNoCase(CString(u"<last scene>")) == 0) {
+    index = int(scenes.size()) - 1;
   } else {
     for (size_t i = 0; i < scenes.size() && index < 0; ++i)
       if (scenes[i]->GetName().CompareNoCase(name) == 0) index = int(i);

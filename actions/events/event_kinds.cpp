@@ -329,9 +329,18 @@ CString CEventDeclaration::GetHeaderText() const {
     if (m.on) s += CString(m.word);
   }
   s += CString(m_const ? u"const " : u"var ");
-  s += m_name.IsEmpty() ? CString(u"`variable name`") : m_name;
-  s += CString(u" : ") + (m_type.IsEmpty() ? CString(u"`type`") : m_type);
-  s += CString(u" = ") + (m_value.IsEmpty() ? CString(u"`value`") : m_value);
+  // A new declaration shows a placeholder for each part to fill in; once
+  // named, a part left empty is left out, so that a declaration without a
+  // type or a value that is changed in its dialog stays one that compiles.
+  if (m_name.IsEmpty()) {
+    s += CString(u"`variable name`");
+    s += CString(u" : ") + (m_type.IsEmpty() ? CString(u"`type`") : m_type);
+    s += CString(u" = ") + (m_value.IsEmpty() ? CString(u"`value`") : m_value);
+    return s;
+  }
+  s += m_name;
+  if (!m_type.IsEmpty()) s += CString(u" : ") + m_type;
+  if (!m_value.IsEmpty()) s += CString(u" = ") + m_value;
   return s;
 }
 

@@ -72,6 +72,10 @@ TEST_F(SceneBlockExport, FrameLoadedInANamedOrRelativeSceneRuns) {
   const Case cases[] = {
       {"named scene", u"Scene 2", CActionIfFrameLoaded::kFrameNumber, u"1", "SceneBlockExport.Named"},
       {"next scene", u"<next scene>", CActionIfFrameLoaded::kFrameNumber, u"1", "SceneBlockExport.Next"},
+      // The markers the scene menu of the frame dialogs offers.
+      {"current scene", u"<current scene>", CActionIfFrameLoaded::kFrameNumber, u"1", "SceneBlockExport.Current"},
+      {"first scene", u"<First Scene>", CActionIfFrameLoaded::kFrameNumber, u"1", "SceneBlockExport.First"},
+      {"last scene", u"<last scene>", CActionIfFrameLoaded::kFrameNumber, u"1", "SceneBlockExport.Last"},
       {"relative frame in the own timeline", u"Scene 2", CActionIfFrameLoaded::kRelativeFrame, u"0",
        "SceneBlockExport.Relative"},
   };

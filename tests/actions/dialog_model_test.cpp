@@ -58,6 +58,24 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
       {35170, {{u"Name:", u"n"}, {u"Type:", u"Number"}, {u"Value:", u"1"}}, u"var n : Number = 1;"},
       {35165, {{u"Name:", u"K"}, {u"Value:", u"2"}}, u"const K = 2;"},
       {35173, {{u"File:", u"lib.as"}}, u"include \"lib.as\""},
+      {35121, {{u"Target:", u"goal"}}, u"if (_droptarget==goal._target) {"},
+      {35122, {{u"Target or scene", u"1"}, {u"Frame:", u"10"}}, u"if (sceneFrameLoaded(\"<current scene>\", 10)) {"},
+      {35123, {{u"Target:", u"mc"}, {u"Near:", u"other"}, {u"Criteria:", u"1"}, {u"Distance:", u"10"}}, u"if (mc.isNearTarget(other, 10)) {"},
+      {35125, {{u"Javascript:", u"alert(1);"}}, u"javascript(\"alert(1);\");"},
+      {35127, {{u"URL:", u"a.swf"}, {u"Target:", u"holder"}}, u"holder.loadMovie(\"a.swf\");"},
+      {35129, {{u"URL:", u"v.txt"}, {u"Target:", u"holder"}, {u"Variables:", u"2"}}, u"holder.loadVariables(\"v.txt\",'POST');"},
+      {35131, {{u"To:", u"a@b.c"}, {u"Subject:", u"hi"}}, u"mailTo(\"a@b.c\", \"\", \"hi\", \"\");"},
+      {35143, {{u"Target:", u"copy"}}, u"copy.removeMovieClip();"},
+      {35145, {{u"Target:", u"mc"}}, u"tellTarget (mc) {"},
+      {35146, {{u"Target:", u"mc"}, {u"Lock to centre:", u"true"}, {u"Constrain to rectangle", u"1"}, {u"Left:", u"0"},
+               {u"Top:", u"1"}, {u"Right:", u"100"}, {u"Bottom:", u"50"}}, u"mc.startDrag(true, 0, 1, 100, 50);"},
+      {35155, {{u"Into:", u"0"}, {u"Level:", u"5"}}, u"unloadMovieNum(5);"},
+      {35115, {{u"Go to:", u"2"}, {u"Frame:", u"2"}}, u"skipFrameAndPlay(2);"},
+      {35174, {{u"Name:", u"m"}, {u"Arguments:", u"a\x1f" u"b"}}, u"function m (a, b)"},
+      {35175, {{u"Class:", u"a.b.C"}}, u"import a.b.C"},
+      {35163, {{u"//", u" note"}}, u"// note"},
+      {35137, {{u"Sound:", u"beep"}, {u"Volume:", u"50"}, {u"Loops:", u"2"}}, u"playSound(\"beep\",false,50,2);"},
+      {35151, {{u"Sound:", u"beep"}}, u"stopSound(\"beep\");"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
@@ -80,6 +98,15 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
     }
     EXPECT_FALSE(again->Apply(*action)) << c.command;
   }
+}
+
+// A list field's value keeps every list apart: none, one empty item, two
+// empty items, texts with empty ones between.
+TEST(ActionDialogModel, ListValuesKeepTheirItems) {
+  const std::vector<std::vector<CString>> lists = {
+      {}, {CString()}, {CString(), CString()}, {CString(u"a")}, {CString(u"a"), CString()}, {CString(u"1"), CString(), CString(u"x")}};
+  for (const auto& items : lists)
+    EXPECT_EQ(CActionDialogModel::SplitItems(CActionDialogModel::JoinItems(items)), items) << items.size();
 }
 
 // The assign dialog's property menu keeps the physics properties and the
@@ -392,6 +419,10 @@ TEST(ActionDialogModel, EditsWithTheirFollowUpsWriteTheAction) {
       {"method: empty parameter is unnamed, set over get, private over public", 35174,
        {{u"Name:", u"m"}, {u"Arguments:", u"a\x1f"}, {u"Get", u"1"}, {u"Set", u"1"}, {u"Public", u"1"}, {u"Private", u"1"}},
        nullptr, {{u"Arguments:", u"a\x1funnamed"}, {u"Get", u"0"}, {u"Set", u"1"}, {u"Public", u"0"}, {u"Private", u"1"}}},
+      {"method: one empty parameter is one unnamed", 35174, {{u"Name:", u"m"}, {u"Arguments:", u"\x1e"}},
+       u"function m (unnamed)", {{u"Arguments:", u"unnamed"}}},
+      {"call function: one empty argument is one empty string", 35104, {{u"Function:", u"f"}, {u"Arguments:", u"\x1e"}},
+       u"f(\"\");", {{u"Arguments:", u"\"\""}}},
       {"javascript keeps its line breaks", 35125, {{u"Javascript:", u"a();\nb();"}}, nullptr,
        {{u"Javascript:", u"a();\nb();"}}},
   };

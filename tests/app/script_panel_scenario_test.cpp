@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/dialog.h>
+#include <wx/dataview.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
@@ -89,6 +90,19 @@ class Later : public wxTimer {
   std::function<void()> m_action;
 };
 
+// Waits until a dialog's OK button is on the screen and holds its place:
+// on a loaded machine a dialog may still be settling when its timer fires.
+void WaitUntilStill(wxWindow* ok) {
+  wxPoint placed = ok->GetScreenPosition();
+  int still = 0;
+  PumpUntil([&] {
+    const wxPoint now = ok->GetScreenPosition();
+    still = ok->IsShownOnScreen() && now == placed ? still + 1 : 0;
+    placed = now;
+    return still >= 3;
+  }, 3);
+}
+
 class ScriptPanelScenario : public testing::Test {
  protected:
   void SetUp() override {
@@ -100,9 +114,10 @@ class ScriptPanelScenario : public testing::Test {
     // Modal dialogs show as for a user; the test's timer answers them.
     SetModalHookForTesting([this](wxDialog& dialog) {
       m_dialog = &dialog;
+      ++m_dialogCount;
       if (m_onDialog) m_later->Run([this] {
           if (auto a = std::move(m_onDialog)) a(*m_dialog);
-        });
+        }, m_dialogDelay);
       const int r = dialog.ShowModal();
       m_dialog = nullptr;
       return r;
@@ -123,6 +138,14 @@ class ScriptPanelScenario : public testing::Test {
     MoveTo(screen);
     m_sim.MouseClick();
     Pump(0.2);
+  }
+  // A click on a button of a dialog that has just opened: the pointer
+  // comes in from outside it, since a button under a pointer that was
+  // already there when its window appeared has not seen it enter and
+  // takes no click.
+  void ClickButton(wxWindow* button) {
+    MoveTo(button->GetScreenRect().GetTopLeft() - wxPoint(8, 8));
+    Click(Centre(button));
   }
   wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetScreenRect().GetSize() / 2; }
   // The middle of the stage window, inside it however little room the
@@ -217,6 +240,28 @@ class ScriptPanelScenario : public testing::Test {
   std::unique_ptr<Later> m_later;
   wxDialog* m_dialog = nullptr;
   std::function<void(wxDialog&)> m_onDialog;
+  // How long after a modal dialog opens m_onDialog runs (a test that waits
+  // for the dialog to hold still itself may take less).
+  int m_dialogDelay = 600;
+  int m_dialogCount = 0;  // modal dialogs opened so far
+
+  // Clicks a dialog's OK once the dialog holds still on the screen. The
+  // click is taken by the dialog's own loop once the test's timer returns
+  // to it; should the dialog still be open a while later, the test fails
+  // and the dialog is cancelled rather than left waiting.
+  void ClickOk(wxDialog& dialog, const std::string& name) {
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr) << name;
+    WaitUntilStill(ok);
+    ClickButton(ok);
+    const int count = m_dialogCount;
+    m_later->Run([this, count, name] {
+      if (m_dialog && m_dialogCount == count && m_dialog->IsShown()) {
+        ADD_FAILURE() << name << ": OK did not close the dialog";
+        m_dialog->EndModal(wxID_CANCEL);
+      }
+    }, 4000);
+  }
 };
 
 TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) {
@@ -673,7 +718,7 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
          text(f, 1276, "f");
          f.ClickControl(1041);
        },
-       "f(\"\", \"\");"},
+       "f(\"\");"},
       {35127, "loadMovie into a level",
        [&](CActionFields& f) {
          text(f, 2147, "a.swf");
@@ -731,6 +776,359 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
   EXPECT_NE(output.find("m=12"), std::string::npos) << output;
   EXPECT_NE(output.find("FSCOMMAND cmd=\"FullScreen\" arg=\"true\""), std::string::npos) << output;
   EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
+}
+
+// Sets a dialog's field as its user does: types its text, ticks or clears
+// its box, picks its radio button or its choice by index, or adds the
+// rows of a list ("|" between them) with Add and types each in place.
+void SetDialogField(CActionFields& f, const char* label, const char* value) {
+  const CActionDialogModel& model = f.GetModel();
+  const int i = model.FindField(CString::FromUtf8(label));
+  ASSERT_GE(i, 0) << label;
+  const SActionDialogField& field = model.GetFields()[size_t(i)];
+  wxWindow* control = f.GetFieldControl(field.label);
+  ASSERT_NE(control, nullptr) << label;
+  const std::string v(value);
+  switch (field.kind) {
+    case SActionDialogField::kToggle: {
+      auto* box = dynamic_cast<wxCheckBox*>(control);
+      ASSERT_NE(box, nullptr) << label;
+      if (box->GetValue() != (v == "1")) f.ClickControl(field.id);
+      break;
+    }
+    case SActionDialogField::kRadio:
+      ASSERT_LT(size_t(std::stoi(v)), field.choiceIds.size()) << label;
+      f.ClickControl(field.choiceIds[size_t(std::stoi(v))]);
+      break;
+    case SActionDialogField::kChoice: {
+      auto* choice = dynamic_cast<wxChoice*>(control);
+      ASSERT_NE(choice, nullptr) << label;
+      choice->SetSelection(std::stoi(v));
+      wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
+      e.SetInt(std::stoi(v));
+      e.SetEventObject(choice);
+      choice->ProcessWindowEvent(e);
+      break;
+    }
+    case SActionDialogField::kList: {
+      // Add opens the new row's cell: the text is typed there and Return
+      // ends it.
+      auto* list = dynamic_cast<wxDataViewListCtrl*>(control);
+      ASSERT_NE(list, nullptr) << label;
+      wxUIActionSimulator sim;
+      size_t start = 0;
+      while (start <= v.size()) {
+        const size_t bar = std::min(v.find('|', start), v.size());
+        const int rows = list->GetItemCount();
+        f.ClickControl(1041);
+        ASSERT_EQ(list->GetItemCount(), rows + 1) << label;
+        Pump(0.1);
+        const std::string item = v.substr(start, bar - start);
+        if (!item.empty()) sim.Text(item.c_str());
+        sim.Char(WXK_RETURN);
+        PumpUntil([&] { return list->GetTextValue(unsigned(list->GetSelectedRow()), 1) == wxString::FromUTF8(item); }, 2);
+        Pump(0.1);
+        start = bar + 1;
+      }
+      break;
+    }
+    default: {
+      auto* entry = dynamic_cast<wxTextEntry*>(control);
+      ASSERT_NE(entry, nullptr) << label;
+      entry->ChangeValue(wxString::FromUTF8(value));
+    }
+  }
+}
+
+// What a field's row shows after the edits: whether it is shown and
+// whether it can be changed.
+struct SRuleCheck {
+  const char* label;
+  bool shown, enabled;
+};
+
+// Checks a dialog in the window against its rules: every field shown and
+// greyed as the rules say for its present values, and the rows a case
+// names as it names them.
+void CheckDialogRules(CActionFields& f, const std::vector<SRuleCheck>& checks, const std::string& name) {
+  CActionDialogModel& model = f.GetModel();
+  for (size_t i = 0; i < model.GetFields().size(); ++i) {
+    wxWindow* control = f.GetFieldControl(model.GetFields()[i].label);
+    if (!control) continue;
+    EXPECT_EQ(control->IsShown(), model.IsShown(int(i))) << name << " " << model.GetFields()[i].label.ToUtf8();
+  }
+  for (const SRuleCheck& c : checks) {
+    wxWindow* control = f.GetFieldControl(CString::FromUtf8(c.label));
+    ASSERT_NE(control, nullptr) << name << " " << c.label;
+    EXPECT_EQ(control->IsShown(), c.shown) << name << " " << c.label << " shown";
+    EXPECT_EQ(control->IsEnabled(), c.enabled) << name << " " << c.label << " enabled";
+  }
+}
+
+// The other action kinds, each opened from the panel's add menu at the
+// caret into one frame script: its fields set in the window as a user sets
+// them, its greyed and hidden rows checked against the rules, OK, and the
+// statement found in the script; the movie exported and played prints
+// what the loops, tests and handlers ran. Then each kind of event of the
+// clip is opened by a double click on its row of the outline and changed,
+// and the clip made a component that conceals its script shows nothing.
+TEST_F(ScriptPanelScenario, EveryOtherActionAndEventDialogWritesItsText) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  m_dialogDelay = 100;
+
+  using Edits = std::vector<std::pair<const char*, const char*>>;
+  struct Case {
+    unsigned command;
+    const char* name;
+    bool inside;  // at the caret the last statement left (in its block)
+    bool dialog;  // the kind has settings to show
+    Edits edits;
+    std::vector<SRuleCheck> rules;
+    const char* line;  // the statement written
+    // An else's, a try's or a catch's block is closed by typing its brace
+    // (its statement is only its opening line).
+    bool close = false;
+  };
+  const Case cases[] = {
+      {35165, "const", false, true, {{"Name:", "K"}, {"Value:", "2"}}, {}, "const K = 2;"},
+      {35170, "var", false, true, {{"Name:", "i"}, {"Value:", "0"}}, {{"Public", false, true}}, "var i = 0;"},
+      {35158, "while", false, true, {{"Condition:", "i < K"}}, {}, "while (i < K) {"},
+      {35101, "increment", true, true, {{"Name:", "i"}, {"Operator:", "6"}}, {{"Expression:", true, false}}, "i++;"},
+      {35120, "if", false, true, {{"Condition:", "i == K"}}, {}, "if (i == K) {"},
+      {35154, "trace in if", true, true, {{"Expression:", "\"while \" + i"}}, {}, "trace(\"while \" + i);"},
+      {35112, "else if", false, true, {{"Condition:", "i > K"}}, {{"Condition:", true, true}}, "else if (i > K) {", true},
+      {35111, "else", false, true, {}, {{"Condition:", true, false}}, "else {", true},
+      {35153, "switch", false, true, {{"Value:", "i"}}, {}, "switch (i) {"},
+      {35105, "case", true, true, {{"Value:", "2"}}, {}, "case 2 :"},
+      {35154, "trace in case", true, true, {{"Expression:", "\"case \" + K"}}, {}, "trace(\"case \" + K);"},
+      {35113, "for", false, true, {{"Initialise:", "j = 0"}, {"Condition:", "j < 1"}, {"Next:", "j++"}},
+       {{"Condition:", true, true}}, "for (j = 0; j < 1; j++) {"},
+      {35159, "for in", false, true, {{"For Name in Object", "1"}, {"Initialise:", "p"}, {"Next:", "this"}},
+       {{"Condition:", false, true}}, "for (p in this) {"},
+      {35160, "with", false, true, {{"Object:", "this"}}, {}, "with (this) {"},
+      {35122, "if frame loaded", false, true, {{"Target or scene", "1"}, {"Frame:", "1"}},
+       {{"Target:", true, false}, {"Scene:", true, true}}, "if (sceneFrameLoaded(\"<current scene>\", 1)) {"},
+      {35124, "if random", false, true, {{"Chance:", "100"}}, {}, "if (chance(100)) {"},
+      {35123, "if near", false, true, {{"Target:", "this"}, {"Near:", "_root"}, {"Criteria:", "1"}, {"Distance:", "10"}},
+       {{"Distance:", true, true}, {"Y distance:", false, true}}, "if (this.isNearTarget(_root, 10)) {"},
+      {35121, "if dropped on", false, true, {{"Target:", "_root"}}, {}, "if (_droptarget==_root._target) {"},
+      {35145, "tell target", false, true, {{"Target:", "ghost"}}, {}, "tellTarget (ghost) {"},
+      {35110, "duplicate", false, true, {{"Target:", "ghost"}, {"New name:", "copy"}, {"Depth:", "5"}}, {},
+       "ghost.duplicateMovieClip(\"copy\", 5);"},
+      {35143, "remove", false, true, {{"Target:", "copy"}}, {}, "copy.removeMovieClip();"},
+      {35146, "drag", false, true,
+       {{"Target:", "this"}, {"Lock to centre:", "true"}, {"Constrain to rectangle", "1"}, {"Left:", "0"},
+        {"Top:", "0"}, {"Right:", "100"}, {"Bottom:", "50"}},
+       {{"Left:", true, true}, {"Bottom:", true, true}}, "this.startDrag(true, 0, 0, 100, 50);"},
+      {35150, "stop drag", false, false, {}, {}, "stopDrag();"},
+      {35126, "label", false, true, {{"Label:", "start"}}, {}, "setLabel(\"start\");"},
+      {35103, "call", false, true, {{"Label:", "nowhere"}}, {}, "call(\"nowhere\");"},
+      {35125, "javascript", false, true, {{"Javascript:", "alert(1);\nalert(2);"}}, {}, "javascript("},
+      {35131, "mailto", false, true, {{"To:", "a@b.c"}, {"Subject:", "hi"}}, {}, "mailTo(\"a@b.c\", \"\", \"hi\", \"\");"},
+      {35129, "load variables", false, true, {{"URL:", "v.txt"}, {"Target:", "this"}, {"Variables:", "1"}},
+       {{"Level:", false, true}, {"Target:", true, true}}, "this.loadVariables(\"v.txt\",'GET');"},
+      {35155, "unload", false, true, {{"Into:", "0"}, {"Level:", "5"}},
+       {{"URL:", false, true}, {"Variables:", false, true}, {"Level:", true, true}}, "unloadMovieNum(5);"},
+      {35115, "skip frames", false, true, {{"Go to:", "2"}, {"Frame:", "2"}}, {}, "skipFrameAndPlay(2);"},
+      {35106, "comment", false, true, {{"Comment:", " all dialogs "}}, {}, "/* all dialogs */"},
+      {35163, "end of line comment", false, true, {{"//", " the end"}}, {}, "// the end"},
+      {35166, "try", false, true, {}, {}, "try {", true},
+      {35169, "throw", true, true, {{"Value:", "\"oops\""}}, {}, "throw \"oops\";"},
+      {35167, "catch", false, true, {{"Variable:", "e"}}, {}, "catch (e) {", true},
+      {35154, "trace in catch", true, true, {{"Expression:", "\"caught \" + e"}}, {}, "trace(\"caught \" + e);"},
+  };
+  for (const Case& c : cases) {
+    // A new statement after the last one, or inside the block just added.
+    if (!c.inside) editor->GotoPos(editor->GetLineEndPosition(editor->GetLineCount() - 3));
+    bool seen = false;
+    m_onDialog = [&](wxDialog& dialog) {
+      auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+      if (!actionDialog) {
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+      seen = true;
+      wxWindow* ok = dialog.FindWindow(wxID_OK);
+      WaitUntilStill(ok);
+      CActionFields& f = actionDialog->GetFields();
+      for (const auto& [label, value] : c.edits) SetDialogField(f, label, value);
+      // Painted before its screenshot.
+      Pump(0.15);
+      CheckDialogRules(f, c.rules, c.name);
+      Screenshot(&dialog, std::string("dialog-") + c.name);
+      ClickOk(dialog, c.name);
+    };
+    EXPECT_TRUE(panel->OnAddMenuCommand(c.command)) << c.name;
+    EXPECT_EQ(seen, c.dialog) << c.name;
+    EXPECT_NE(clip->GetScriptText().Find(CString::FromUtf8(c.line)), -1) << c.name << ": " << clip->GetScriptText().ToUtf8();
+    if (c.close) {
+      editor->InsertText(editor->GetLineEndPosition(editor->GetCurrentLine()), "\n    }");
+      ASSERT_TRUE(panel->ApplyNow()) << c.name;
+    }
+  }
+  m_onDialog = nullptr;
+  Screenshot(m_frame, "other-dialogs-script");
+
+  // Exported and played: the loop ran twice, the switch took its case and
+  // the catch its exception; the javascript and the variables' load with
+  // the clip's variables went to the player.
+  kovrin::test::TempDir dir;
+  const std::string swf = dir.File("other-dialogs.swf");
+  CString error;
+  ActiveMovie()->GetDocObj()->SetIncludeTracing(1);
+  ClearDebugOutput();
+  ASSERT_TRUE(ExportMovieToSwf(*ActiveMovie()->GetDocObj(), CString::FromUtf8(swf), &error)) << error.ToUtf8();
+  // Every statement the dialogs wrote compiles.
+  for (const CString& line : GetDebugOutputLines()) ADD_FAILURE() << line.ToUtf8() << "\n" << clip->GetScriptText().ToUtf8();
+  kovrin::test::WriteArtifact(".swf", kovrin::test::ReadFileBytes(swf));
+  const std::string program = KOVRIN_PROGRAM;
+  const std::string run =
+      "timeout 60 " + program.substr(0, program.rfind('/')) + "/tools/swfplay --frames 2 --errors " + swf + " 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(run.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+  }
+  for (const char* expected :
+       {"while 2", "case 2", "caught oops", "JAVASCRIPT alert(1);alert(2);", "LOADING URL (GET) url=\"v.txt?K=2&i=2"})
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << " in:\n" << output;
+
+  // Each kind of event, opened by a double click on its row of the
+  // outline: a comment, an import, an include, a declaration, a function,
+  // a clip event, a frame event and a class, and a method added between the
+  // class's braces.
+  editor->SetText("// about\nimport a.b.C;\ninclude \"lib.as\"\nvar speed = 4;\nfunction move(a) {\n}\n"
+                  "onSelfEvent (enterFrame) {\n}\nonFrame (2) {\n}\nclass Ball {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  struct EventCase {
+    const char* name;
+    const char* header;  // the event's text before
+    Edits edits;         // an action-like event's fields
+    std::vector<int> ticks;  // a header dialog's boxes clicked
+    std::pair<int, const char*> typed;  // a header dialog's text typed
+    const char* text;    // the script afterwards holds this
+  };
+  const EventCase events[] = {
+      {"comment", "// about", {{"Comment form", "0"}, {"Comment:", " about "}}, {}, {0, nullptr}, "/* about */\n"},
+      {"import", "import a.b.C", {{"Class:", "x.y.Z"}}, {}, {0, nullptr}, "import x.y.Z;\n"},
+      {"include", "include", {{"File:", "other.as"}}, {}, {0, nullptr}, "include \"other.as\""},
+      {"declaration", "var speed", {{"Name:", "rate"}, {"Static", "1"}}, {}, {0, nullptr}, "static var rate = 4;"},
+      {"function", "function move", {{"Name:", "jump"}, {"Arguments:", "b"}}, {}, {0, nullptr}, "function jump (a, b) {"},
+      {"clip event", "onSelfEvent (enterFrame)", {}, {1683}, {0, nullptr}, "onSelfEvent (enterFrame"},
+      {"frame event", "onFrame (2)", {}, {}, {1684, "3"}, "onFrame (3) {"},
+      {"class", "class Ball", {}, {1524}, {1523, "Bat"}, "dynamic class Bat {"},
+  };
+  CActionTree* tree = panel->GetTree();
+  for (const EventCase& c : events) {
+    // The event's row by its header.
+    int row = -1;
+    for (size_t i = 0; i < tree->GetItems().size() && row < 0; ++i) {
+      CEventObj* e = tree->GetItems()[i].event;
+      if (e && e->GetHeaderText().ToUtf8().rfind(c.header, 0) == 0) row = int(i);
+    }
+    ASSERT_GE(row, 0) << c.name << ": " << clip->GetScriptText().ToUtf8();
+    const CString before = clip->GetScriptText();
+    bool seen = false;
+    m_onDialog = [&](wxDialog& dialog) {
+      seen = true;
+      wxWindow* ok = dialog.FindWindow(wxID_OK);
+      WaitUntilStill(ok);
+      if (auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog)) {
+        for (const auto& [label, value] : c.edits) SetDialogField(actionDialog->GetFields(), label, value);
+        CheckDialogRules(actionDialog->GetFields(), {}, c.name);
+      } else {
+        EXPECT_NE(dynamic_cast<CEventHeaderDialog*>(&dialog), nullptr) << c.name;
+        for (int id : c.ticks) {
+          wxWindow* box = dialog.FindWindow(id);
+          EXPECT_NE(box, nullptr) << c.name << " " << id;
+          if (box) Click(Centre(box));
+        }
+        if (c.typed.second) {
+          auto* entry = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(c.typed.first));
+          EXPECT_NE(entry, nullptr) << c.name;
+          if (entry) entry->ChangeValue(c.typed.second);
+        }
+      }
+      Pump(0.15);
+      Screenshot(&dialog, std::string("event-") + c.name);
+      ClickOk(dialog, c.name);
+    };
+    // Scrolled into view, as the user scrolls the outline to it.
+    tree->EnsureVisible(row);
+    Pump(0.05);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true)) << c.name;
+    MoveTo(tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+    const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+    ASSERT_EQ(wxFindWindowAtPoint(at), tree) << c.name << ": the row is not in view";
+    const int opened = m_dialogCount;
+    m_sim.MouseDblClick();
+    EXPECT_TRUE(PumpUntil([&] { return clip->GetScriptText() != before; }, 8))
+        << c.name << " (dialog seen " << seen << ", opened " << (m_dialogCount - opened) << ", row " << row << " at "
+        << r.x << "," << r.y << " in " << tree->GetClientSize().y << "): " << clip->GetScriptText().ToUtf8();
+    m_onDialog = nullptr;
+    EXPECT_NE(clip->GetScriptText().Find(CString::FromUtf8(c.text)), -1) << c.name << ": " << clip->GetScriptText().ToUtf8();
+  }
+
+  // A method between the class's braces offers its access and static
+  // boxes.
+  const int classLine = editor->LineFromPosition(editor->OffsetToPosition(clip->GetScriptText().Find(CString(u"class Bat"))));
+  editor->GotoPos(editor->GetLineEndPosition(classLine));
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    WaitUntilStill(ok);
+    CActionFields& f = actionDialog->GetFields();
+    for (const auto& [label, value] :
+         Edits{{"Name:", "kick"}, {"Arguments:", "p"}, {"Public", "1"}, {"Static", "1"}, {"Get", "1"}})
+      SetDialogField(f, label, value);
+    Pump(0.15);
+    CheckDialogRules(f, {{"Public", true, true}, {"Private", true, true}, {"Static", true, true}}, "method");
+    Screenshot(&dialog, "dialog-method");
+    ClickOk(dialog, "method");
+  };
+  EXPECT_TRUE(panel->OnAddMenuCommand(35174));
+  EXPECT_TRUE(seen);
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"public static function get kick (p)")), -1)
+      << clip->GetScriptText().ToUtf8();
+  Screenshot(m_frame, "event-dialogs-script");
+
+  // Made a component that conceals its script and its children, the clip
+  // shows an empty pane that takes no typing and an outline of itself
+  // alone, once the frame brings the panel up to date with the movie.
+  const CString script = clip->GetScriptText();
+  clip->SetConcealScript(true);
+  clip->SetConcealChildren(true);
+  m_frame->UpdateScriptPanel();
+  ASSERT_EQ(panel->GetObject(), clip);
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty()) << editor->GetScriptText().ToUtf8();
+  EXPECT_TRUE(editor->IsInert());
+  Click(Centre(editor));
+  Key('x');
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+  EXPECT_EQ(clip->GetScriptText(), script) << "the concealed script is kept";
+  // The outline: the scene, then the component's row without its events.
+  std::vector<CEventObj*> listed;
+  bool row = false;
+  for (const CActionTree::SItem& item : tree->GetItems()) {
+    if (item.symbol == clip && !item.event) row = true;
+    if (item.symbol == clip && item.event) listed.push_back(item.event);
+  }
+  EXPECT_TRUE(row);
+  EXPECT_TRUE(listed.empty()) << listed.size() << " events listed";
+  Screenshot(m_frame, "concealed-component");
 }
 
 // The play-sound dialog lists the library's sounds as icons: with none

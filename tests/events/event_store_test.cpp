@@ -261,7 +261,7 @@ TEST(EventStore, OlderKindLayoutsLoad) {
                                           .Str(u"k")
                                           .Str(u"")
                                           .Str(u"2")));
-  EXPECT_EQ(declaration.GetHeaderText().ToUtf8(), "internal const k : `type` = 2");
+  EXPECT_EQ(declaration.GetHeaderText().ToUtf8(), "internal const k = 2");
 
   CEventClass cls;  // version 2: no implements, no interface flags, dynamic read
   LoadEvent(cls, EventRecord(CurrentEventPart()

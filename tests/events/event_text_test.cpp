@@ -117,7 +117,18 @@ TEST(EventHeaders, EachKindWritesItsHeader) {
            e.SetName(CString(u"x"));
          });
        },
-       "private var x : `type` = `value`"},
+       "private var x"},
+      // Named, a declaration leaves out the parts it has not got: changed in
+      // its dialog, it still compiles.
+      {"var without a type",
+       [] {
+         return Make<CEventDeclaration>([](auto& e) {
+           e.SetStatic(true);
+           e.SetName(CString(u"rate"));
+           e.SetValue(CString(u"4"));
+         });
+       },
+       "static var rate = 4"},
       {"class, unnamed", [] { return new CEventClass; }, "class unnamed"},
       {"class in a package",
        [] {
