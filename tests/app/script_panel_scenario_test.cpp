@@ -90,6 +90,24 @@ class Later : public wxTimer {
   std::function<void()> m_action;
 };
 
+// Whether a popup menu is open: the toolkit tells every window's menus as
+// they open and close, and the filter sees them all.
+class MenuWatch : public wxEventFilter {
+ public:
+  MenuWatch() { wxEvtHandler::AddFilter(this); }
+  ~MenuWatch() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_MENU_OPEN) m_open = true;
+    if (event.GetEventType() == wxEVT_MENU_CLOSE) m_open = false;
+    return Event_Skip;
+  }
+  bool IsOpen() const { return m_open; }
+  void Reset() { m_open = false; }
+
+ private:
+  bool m_open = false;
+};
+
 // Waits until a dialog's OK button is on the screen and holds its place:
 // on a loaded machine a dialog may still be settling when its timer fires.
 void WaitUntilStill(wxWindow* ok) {
@@ -175,14 +193,30 @@ class ScriptPanelScenario : public testing::Test {
   // A click on a button that pops up a menu; `keys` are typed into the
   // menu while it is open.
   void PopupPick(wxWindow* button, const std::string& keys) {
-    m_later->Run([this, keys] {
-      for (char c : keys) {
-        m_sim.Char(c == '\n' ? WXK_RETURN : c);
+    std::vector<int> codes;
+    for (char c : keys) codes.push_back(c == '\n' ? WXK_RETURN : c);
+    TypeIntoMenu(codes);
+    Click(Centre(button));
+  }
+  // Types `keys` into the popup menu the next click opens, once the menu is
+  // open: on a loaded machine the click may take longer to arrive than the
+  // timer, and keys typed before the menu is there would leave it waiting.
+  // A menu that never opens fails the test instead of holding it.
+  void TypeIntoMenu(const std::vector<int>& keys, int tries = 40) {
+    if (tries == 40) m_menus.Reset();
+    m_later->Run([this, keys, tries] {
+      if (!m_menus.IsOpen()) {
+        if (tries > 0) TypeIntoMenu(keys, tries - 1);
+        else ADD_FAILURE() << "the menu did not open";
+        return;
+      }
+      wxMilliSleep(100);
+      for (int key : keys) {
+        m_sim.Char(key);
         wxMilliSleep(150);
         wxYield();
       }
-    });
-    Click(Centre(button));
+    }, tries == 40 ? 600 : 250);
   }
   // A new movie by Ctrl+N, shown on the stage.
   bool NewMovie() {
@@ -238,6 +272,7 @@ class ScriptPanelScenario : public testing::Test {
   CStageWindow* m_stage = nullptr;
   wxUIActionSimulator m_sim;
   std::unique_ptr<Later> m_later;
+  MenuWatch m_menus;
   wxDialog* m_dialog = nullptr;
   std::function<void(wxDialog&)> m_onDialog;
   // How long after a modal dialog opens m_onDialog runs (a test that waits
@@ -586,13 +621,7 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   ASSERT_TRUE(PumpUntil([&] { return add->GetLabel() == wxString::FromUTF8("Add Event \u25BE"); }, 5))
       << add->GetLabel();
   Screenshot(m_frame, "guided-06-add-event");
-  m_later->Run([this] {
-    for (int key : {WXK_DOWN, WXK_DOWN, WXK_RETURN}) {
-      m_sim.Char(key);
-      wxMilliSleep(150);
-      wxYield();
-    }
-  });
+  TypeIntoMenu({WXK_DOWN, WXK_DOWN, WXK_RETURN});
   Click(Centre(add));
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"onSelfEvent (enterFrame)")) >= 0; }, 5))
       << clip->GetScriptText().ToUtf8();
