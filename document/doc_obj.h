@@ -1215,6 +1215,10 @@ class CDocObj : public CDorvoObj,
   // scene's symbols parse their text anew: ReparseSymbolScripts).
   void ReparseAllScripts(bool reparse);
   static void ReparseSymbolScripts(CSymbolObj* symbol, int depth = 0);
+  // Go-to-frame and if-frame-loaded actions of the oldest layouts below
+  // `timeline` (and its symbols) apply their scene again now that the
+  // movie's scenes are read; answers how many changed.
+  static int ReapplyFrameActionTargets(CDorvoObj* timeline, int depth = 0);
   // What a load of a file of `version` repairs in the scripts: before 59
   // every scene's scripts are refreshed (`reparse` as the file stored it).
   void ApplyLoadScriptFixups(int version, bool reparse);
