@@ -66,8 +66,8 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
         return TRUE;
       }
       if (!HasScene(doc)) return TRUE;
-      CFindReplaceDlg dlg(doc, id == kFind, MainWindow());
-      dlg.DoModal();
+      // The window stays open beside the stage while the user goes on.
+      CFindReplaceDlg::ShowFor(doc, id == kFind, MainWindow());
       return TRUE;
     }
     case doccmd::kPasteSpecial: {

@@ -138,13 +138,16 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   kovrin::test::TempDir dir;
 
   // ---- Find Next, Up, Replace ----
-  bool seen = false;
-  SetModalHookForTesting([&](wxDialog& dlg) {
-    seen = true;
-    dlg.Show();
-    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+  // The window stays open beside the stage while Find Next walks.
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
+  {
+    CFindReplaceDlg* found = CFindReplaceDlg::GetOpen();
+    ASSERT_NE(found, nullptr);
+    CFindReplaceDlg& dlg = *found;
+    EXPECT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3));
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdFind))->SetValue("needle");
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdReplace))->SetValue("pin");
+    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdScopeEntire))->SetValue(true);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     // The clip comes first; its script shows in the script panel with the
     // match selected.
@@ -179,12 +182,9 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     EXPECT_NE(Find(u"clip")->GetRawScriptText().Find(CString(u"needle")), -1) << "only one place replaced";
     Pump(0.2);
     Screenshot(&dlg, "03-replaced-one");
-    dlg.Hide();
-    return int(wxID_CANCEL);
-  });
-  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
-  SetModalHookForTesting(nullptr);
-  EXPECT_TRUE(seen);
+    test_support::PressControl(dlg, kIdCancel);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  }
 
   // ---- the selection's picture on the toolkit's clipboard ----
   Select({u"red", u"blue"});
