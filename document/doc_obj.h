@@ -1230,6 +1230,23 @@ class CDocObj : public CDorvoObj,
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================
+  // On while the movie compiles to be played on the stage or for a report:
+  // frame preview is off then, and the document's update scopes refresh
+  // nothing. Turning it on with `closeEditor` while a symbol is being
+  // edited first asks to close the symbol editor; false (and still off)
+  // when the user would not.
+  bool SetCompiling(bool on, bool closeEditor = true);
+  bool IsCompiling() const { return m_bCompiling; }
+  // The part of the stage (twips) that the stage view showed
+  // last; false while none was recorded since the movie was made or read.
+  void SetLastStageArea(const CDoubleRect& area) {
+    m_lastStageArea = area;
+    m_lastStageAreaValid = true;
+  }
+  bool GetLastStageArea(CDoubleRect& area) const {
+    if (m_lastStageAreaValid) area = m_lastStageArea;
+    return m_lastStageAreaValid;
+  }
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
   void SetActiveWriter(CSwf* writer) {
     m_derivedVersionWriter = nullptr;
@@ -1459,6 +1476,9 @@ class CDocObj : public CDorvoObj,
   int m_rememberedFirst = -1, m_rememberedLast = -1;
   // A preview has been started and not ended by the document or the stage.
   bool m_bPreviewActive = false;
+  bool m_bCompiling = false;
+  CDoubleRect m_lastStageArea;
+  bool m_lastStageAreaValid = false;
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;
   CColor m_background;

@@ -1,5 +1,6 @@
 #include "document/doc_update_scope.h"
 
+#include "document/doc_obj.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -25,7 +26,9 @@ DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
 DocUpdateScope::~DocUpdateScope() {
   if (!m_doc) return;
   if (--m_doc->m_nUpdateScopeDepth == 0) {
-    if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->EndUpdateScope(m_doc);
+    // A compile in progress shows nothing of its passing changes.
+    CDocObj* root = m_doc->GetDocObj();
+    if (IMovieDocumentWindows* w = WindowsOf(m_doc); w && !(root && root->IsCompiling())) w->EndUpdateScope(m_doc);
     // The next command's cycle asks the panels again.
     m_doc->m_bPanelsCommitted = false;
   }

@@ -186,6 +186,38 @@ TEST_F(DirectEditTest, AnEmptiedEditorLeavesTheSymbolAsItWas) {
   EXPECT_EQ(Star()->GetChildCount(), 1);
 }
 
+TEST_F(DirectEditTest, TheSizeReportCompilesTheWholeMovieOnceTheEditorIsClosed) {
+  ASSERT_TRUE(RunDocumentCommand(doc, kEditLinked));
+  root->SetFramePreviewMode(1);
+  // Kept open: no report, nothing said beyond the question.
+  Scripted().messageAnswers.push_back({IDCANCEL, false});
+  RunDocumentCommand(doc, kExportReport);
+  EXPECT_TRUE(root->IsEditingSymbol());
+  ASSERT_EQ(Scripted().messages.size(), 1u);
+  EXPECT_EQ(Scripted().messages.back().text, CString(u"The Symbol Editor needs to be closed before proceeding"));
+  EXPECT_FALSE(root->IsCompiling());
+  // Closed: the report comes, and the compile is over with it.
+  Scripted().messageAnswers.push_back({IDOK, false});
+  Scripted().messageAnswers.push_back({IDOK, false});
+  RunDocumentCommand(doc, kExportReport);
+  EXPECT_FALSE(root->IsEditingSymbol());
+  ASSERT_EQ(Scripted().messages.size(), 3u);
+  EXPECT_FALSE(root->IsCompiling());
+  // While a compile runs the frame preview is off.
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  ASSERT_TRUE(root->SetCompiling(true));
+  EXPECT_FALSE(root->IsFramePreviewActive());
+  root->SetCompiling(false);
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  // A new movie has no compile running and no stage area remembered.
+  root->SetLastStageArea(CDoubleRect(0, 0, 100, 100));
+  ASSERT_TRUE(root->SetCompiling(true));
+  root->ClearMovie();
+  EXPECT_FALSE(root->IsCompiling());
+  CDoubleRect area;
+  EXPECT_FALSE(root->GetLastStageArea(area));
+}
+
 TEST_F(DirectEditTest, PlayingTheMovieAsksToCloseTheEditorAndSavingSavesTheEdit) {
   ASSERT_TRUE(RunDocumentCommand(doc, kEditLinked));
   // Cancel: the editor stays open and nothing plays.
