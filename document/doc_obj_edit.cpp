@@ -485,7 +485,7 @@ bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) 
   if (!timeline || timeline->IsReadonlyChildren()) return false;
   CDocEditGroup group(this);
   CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
-                                         CString(u"Paste into ") + timeline->GetNameOrTypeName(), false);
+                                         CString(u"Paste bitmap image into ") + timeline->GetNameOrTypeName(), false);
   if (!pasted) return false;
   // What was pasted is the selection.
   if (CDorvoObj* parent = pasted->GetParentObj()) {
@@ -532,6 +532,18 @@ void DropMouseEventsInButtonState(CSymbolObj& timeline, int count) {
   if (removed) AfxMessageBox(LoadString(kMouseEventsRemoved), MB_OK | MB_ICONINFORMATION);
 }
 
+// Whether `object` or anything below it is an instance of the library
+// symbol `name`.
+bool LinksTo(const CDorvoObj& object, const CString& name, int depth) {
+  if (object.IsLibraryInstance() && object.GetLibraryLinkName() == name) return true;
+  if (depth > 256) return false;
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (const CDorvoObj* child = children.GetNext(pos); child && child != &object && LinksTo(*child, name, depth + 1))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
@@ -548,6 +560,34 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   TPastedObjects<CSymbolObj> pasted;
   if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
     return fail(*why ? why : kDamaged);
+  // What cannot stand in the target stays out: an instance of the library
+  // symbol being edited would show itself inside itself without end, and a
+  // sound or video plays only in a scene or a movie clip.
+  {
+    CString editedName;
+    for (CDorvoObj* o = timeline; o; o = o->GetParentObj())
+      if (o->IsSymbolEditor()) {
+        if (CDorvoObj* edited = GetEditedSymbol()) editedName = edited->GetName();
+        break;
+      }
+    const bool mediaHost = timeline->IsSceneObj() || timeline->IsSpriteObj();
+    bool ownMaster = false, media = false;
+    for (CSymbolObj*& o : pasted.objects) {
+      bool refuse = false;
+      if (!editedName.IsEmpty()) refuse = LinksTo(*o, editedName, 0);
+      ownMaster = ownMaster || refuse;
+      if (!refuse && !mediaHost && o->IsMediaStreamObj()) refuse = media = true;
+      if (!refuse) continue;
+      TPastedObjects<CSymbolObj>::Discard(o);
+      o = nullptr;
+    }
+    std::erase(pasted.objects, nullptr);
+    if (ownMaster) AfxMessageBox(CString(u"Cannot paste a Library Symbol within it's own master"), MB_OK | MB_ICONEXCLAMATION);
+    if (media)
+      AfxMessageBox(FormatString(CString(u"You can't add a media stream to this %1 object"), timeline->GetTypeDisplayName()),
+                    MB_OK | MB_ICONEXCLAMATION);
+    if (pasted.objects.empty()) return fail(u"");
+  }
   bool hasEffects = false, hasScript = false, includeEffects = true, includeScript = true;
   NoteEffectsAndScript(pasted.objects, hasEffects, hasScript);
   if (ask) AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
@@ -674,7 +714,7 @@ bool CDocObj::PasteSpecial(const CString& format) {
   if (format == kSceneFormat) {
     if (!Services().GetClipboard(format, bytes)) return false;
     if (PasteScenesFromBytes(bytes, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   CSymbolObj* timeline = GetCommandTimeline();
@@ -682,13 +722,13 @@ bool CDocObj::PasteSpecial(const CString& format) {
   if (!Services().GetClipboard(format, bytes)) return false;
   if (format == kClipboardPng || format == kClipboardBmp) {
     if (PastePictureBytes(bytes, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (format == kObjectFormat) {
     CString error;
     if (PasteFromBytes(bytes, kPasteOffset, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (format != kClipboardText || bytes.empty()) return false;
@@ -696,7 +736,7 @@ bool CDocObj::PasteSpecial(const CString& format) {
   text.Remove(u'\r');
   if (text.IsEmpty()) return false;
   CDocEditGroup group(this);
-  RecordCommandState(CString(u"Paste into ") + timeline->GetNameOrTypeName());
+  RecordCommandState(CString(u"Paste text into ") + timeline->GetNameOrTypeName());
   auto* object = new CTextObj(text.c_str(), timeline);
   timeline->ClearSelection();
   timeline->InsertChild(object, true);

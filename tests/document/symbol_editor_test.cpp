@@ -14,6 +14,7 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "media/audio_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
@@ -184,6 +185,39 @@ TEST_F(DirectEditTest, AnEmptiedEditorLeavesTheSymbolAsItWas) {
   EXPECT_FALSE(root->IsEditingSymbol());
   EXPECT_EQ(Star(), before);
   EXPECT_EQ(Star()->GetChildCount(), 1);
+}
+
+TEST_F(DirectEditTest, WhatCannotStandInTheTargetIsNotPasted) {
+  CSymbolObj* instance = Find(scene, u"star1");
+  auto* sound = new CAudioObj(scene);
+  scene->AddChildTail(sound);
+  sound->SetName(CString(u"voice"));
+  // An instance of the symbol being edited would show itself inside itself.
+  ASSERT_TRUE(RunDocumentCommand(doc, kEditLinked));
+  CSymbolObj* editor = root->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  const int inEditor = editor->GetChildCount();
+  EXPECT_FALSE(root->AddCopiesTo({instance}, *editor));
+  EXPECT_EQ(editor->GetChildCount(), inEditor);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.back().text, CString(u"Cannot paste a Library Symbol within it's own master"));
+  // The rest of what is pasted with it arrives.
+  EXPECT_TRUE(root->AddCopiesTo({instance, Find(scene, u"red")}, *editor));
+  EXPECT_EQ(editor->GetChildCount(), inEditor + 1);
+  RunDocumentCommand(doc, kCloseSymbolEditor);
+  // A sound plays only in a scene or a movie clip, not in a group.
+  auto* group = new CSymbolObj(scene);
+  scene->AddChildTail(group);
+  group->SetName(CString(u"group"));
+  Scripted().messages.clear();
+  EXPECT_FALSE(root->AddCopiesTo({sound}, *group));
+  EXPECT_EQ(group->GetChildCount(), 0);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.back().text.Left(35), CString(u"You can't add a media stream to thi"));
+  auto* clip = new CSpriteObj(scene, false);
+  scene->AddChildTail(clip);
+  EXPECT_TRUE(root->AddCopiesTo({sound}, *clip));
+  EXPECT_EQ(clip->GetChildCount(), 1);
 }
 
 TEST_F(DirectEditTest, TheSizeReportCompilesTheWholeMovieOnceTheEditorIsClosed) {
