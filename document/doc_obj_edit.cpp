@@ -17,6 +17,7 @@
 #include "imaging/bits_core.h"
 #include "styles/gradient.h"
 #include "media/media_content_obj.h"
+#include "model/button_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -571,8 +572,33 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
         break;
       }
     const bool mediaHost = timeline->IsSceneObj() || timeline->IsSpriteObj();
-    bool ownMaster = false, media = false;
+    bool inButton = false;
+    for (CDorvoObj* o = timeline; o && !inButton; o = o->GetParentObj()) inButton = o->IsButtonState() || o->IsButtonObj();
+    bool ownMaster = false, media = false, button = false;
     for (CSymbolObj*& o : pasted.objects) {
+      // A button inside a button cannot be pressed: what its up state shows
+      // comes as a group in its place.
+      if (auto* pressed = inButton ? DYNAMIC_DOWNCAST(CButtonObj, o) : nullptr) {
+        button = true;
+        auto* group = new CSymbolObj(timeline);
+        group->SetName(pressed->GetName());
+        CMatrix3 placement;
+        pressed->GetMatrix(placement);
+        if (CSymbolObj* up = pressed->GetUpState()) {
+          CMatrix3 state;
+          up->GetMatrix(state);
+          placement = state.Multiply(placement);
+          while (up->HasChildren()) {
+            CDorvoObj* child = up->GetChildren().GetHead();
+            up->RemoveChild(child);
+            group->AddChildTail(child);
+            child->SetParent(group);
+          }
+        }
+        group->SetMatrix(placement);
+        TPastedObjects<CSymbolObj>::Discard(o);
+        o = group;
+      }
       bool refuse = false;
       if (!editedName.IsEmpty()) refuse = LinksTo(*o, editedName, 0);
       ownMaster = ownMaster || refuse;
@@ -582,6 +608,9 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
       o = nullptr;
     }
     std::erase(pasted.objects, nullptr);
+    if (button)
+      AfxMessageBox(CString(u"Can't paste a button inside a button. Only the Up-State group is pasted."),
+                    MB_OK | MB_ICONEXCLAMATION);
     if (ownMaster) AfxMessageBox(CString(u"Cannot paste a Library Symbol within it's own master"), MB_OK | MB_ICONEXCLAMATION);
     if (media)
       AfxMessageBox(FormatString(CString(u"You can't add a media stream to this %1 object"), timeline->GetTypeDisplayName()),

@@ -15,6 +15,7 @@
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "media/audio_obj.h"
+#include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
@@ -218,6 +219,29 @@ TEST_F(DirectEditTest, WhatCannotStandInTheTargetIsNotPasted) {
   scene->AddChildTail(clip);
   EXPECT_TRUE(root->AddCopiesTo({sound}, *clip));
   EXPECT_EQ(clip->GetChildCount(), 1);
+  // A button pasted into a button's state comes as the group its up state
+  // shows.
+  CButtonObj* buttons[2] = {new CButtonObj(scene), new CButtonObj(scene)};
+  for (CButtonObj* b : buttons) {
+    scene->AddChildTail(b);
+    b->CreateDefaultStates();
+    CSymbolObj* up = b->GetUpState();
+    ASSERT_NE(up, nullptr);
+    up->AddChildTail(CreateRectangleShapeObject(up, CDoubleRect(0, 0, 60, 30), CColor(1, 2, 3), CString(u"face")));
+  }
+  buttons[0]->SetName(CString(u"press"));
+  CSymbolObj* into = buttons[1]->GetUpState();
+  const int already = into->GetChildCount();
+  Scripted().messages.clear();
+  EXPECT_TRUE(root->AddCopiesTo({buttons[0]}, *into));
+  ASSERT_EQ(into->GetChildCount(), already + 1);
+  CDorvoObj* pasted = into->GetChildren().GetHead();
+  EXPECT_FALSE(pasted->IsButtonObj());
+  EXPECT_EQ(pasted->GetName(), CString(u"press"));
+  EXPECT_EQ(pasted->GetChildCount(), 1);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.front().text,
+            CString(u"Can't paste a button inside a button. Only the Up-State group is pasted."));
 }
 
 TEST_F(DirectEditTest, TheSizeReportCompilesTheWholeMovieOnceTheEditorIsClosed) {
