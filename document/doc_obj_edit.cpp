@@ -1265,7 +1265,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
     case SFindHit::kLibraryName: {
       const auto places = Occurrences(s->GetName(), text, flags);
       if (places.empty() || s->IsReadonlyProperties()) return false;
-      RecordCommandState(CString(u"Find/replace"));
+      RecordCommandState(CString(u"Find/replace rename ") + s->GetName());
       // A name holds the text once or more: its first occurrence goes.
       s->SetName(ReplaceOccurrences(s->GetName(), {places.front()}, replacement));
       return true;
@@ -1273,7 +1273,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
     case SFindHit::kScript: {
       const CString script = s->GetRawScriptText();
       if (s->IsReadonlyScript() || !standsAt(script)) return false;
-      RecordCommandState(CString(u"Find/replace"));
+      RecordCommandState(CString(u"Find/replace script ") + s->GetNameOrTypeName());
       s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
       s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
       return true;
@@ -1282,8 +1282,11 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       auto* t = static_cast<CTextObj*>(s);
       const CString shown = t->GetDisplayText();
       if (t->IsReadonlyProperties() || !standsAt(shown)) return false;
-      RecordCommandState(CString(u"Find/replace"));
-      t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      RecordCommandState(CString(u"Find/replace ") + t->GetNameOrTypeName());
+      // The replacement takes the style of the text it replaces; the rest
+      // keeps its own.
+      if (t->textFromParent) t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      else t->ReplaceRange(hit.start, hit.end, replacement);
       return true;
     }
   }
