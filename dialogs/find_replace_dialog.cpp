@@ -28,7 +28,40 @@ CFindReplaceDlg* g_open = nullptr;
 
 const CString kSettings(u"Settings");
 
+// The last search, for Find Next and Find Previous once the window is closed.
+CString g_searchText;
+unsigned g_searchFlags = kFindEverything;
+
 }  // namespace
+
+void CFindReplaceDlg::RememberSearch() {
+  g_searchText = m_find;
+  g_searchFlags = GetFlags() & ~unsigned(kFindForward);
+}
+
+CString CFindReplaceDlg::GetSearchText() {
+  if (g_open && g_open->IsInitialised()) {
+    g_open->UpdateData(TRUE);
+    if (!g_open->m_find.IsEmpty()) return g_open->m_find;
+  }
+  return g_searchText;
+}
+
+bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
+  if (g_open && g_open->IsInitialised()) {
+    g_open->UpdateData(TRUE);
+    if (!g_open->m_find.IsEmpty()) g_open->RememberSearch();
+  }
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || g_searchText.IsEmpty()) return false;
+  bool found = false;
+  {
+    DocUpdateScope scope(doc);
+    found = root->FindText(g_searchText, g_searchFlags | (forward ? unsigned(kFindForward) : 0u));
+  }
+  if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  return found;
+}
 
 CFindReplaceDlg::CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent)
     : CXDialog(findOnly ? 5142 : kTemplateId, parent), m_doc(doc), m_findOnly(findOnly) {
@@ -230,6 +263,7 @@ void CFindReplaceDlg::ShowResults(const CString& status) {
 
 int CFindReplaceDlg::FindAll() {
   if (IsInitialised()) UpdateData(TRUE);
+  if (!m_find.IsEmpty()) RememberSearch();
   m_results.clear();
   m_resultDocs.clear();
   if (!m_find.IsEmpty()) {
@@ -308,6 +342,7 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
 bool CFindReplaceDlg::FindNext() {
   if (IsInitialised()) UpdateData(TRUE);
   if (m_find.IsEmpty()) return false;
+  RememberSearch();
   if (SearchesAllDocuments()) return FindNextInAllDocuments();
   CDorvoDoc* doc = CurrentDocument();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;

@@ -56,6 +56,13 @@ class CFindReplaceDlg : public CXDialog {
   // other kind closes first). The window open now, null when none.
   static CFindReplaceDlg* ShowFor(CDorvoDoc* doc, bool findOnly, wxWindow* parent);
   static CFindReplaceDlg* GetOpen();
+  // The Find Next and Find Previous commands: the last search again, from
+  // the selection, forwards or backwards (the open window's text and
+  // choices when there is one); "Cannot find" when nothing matches. The
+  // text they search for, empty before the first search (the commands
+  // then bring up the Find window).
+  static bool SearchAgain(CDorvoDoc* doc, bool forward);
+  static CString GetSearchText();
   // Keeps the choices for the next window and closes this one.
   void CloseWindow();
 
@@ -85,6 +92,8 @@ class CFindReplaceDlg : public CXDialog {
   bool m_up = false;            // search direction: towards the movie's start
 
  private:
+  // The search is remembered for Find Next and Find Previous.
+  void RememberSearch();
   void ShowResults(const CString& status);
   void ShowResultsStatus(const CString& status);
   void UpdateControls();

@@ -185,6 +185,10 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     test_support::PressControl(dlg, kIdCancel);
     EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
   }
+  // With the window closed, F3 looks for the same text again.
+  Select({u"red"});
+  Key(WXK_F3);
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"clip")); }, 3));
 
   // ---- the selection's picture on the toolkit's clipboard ----
   Select({u"red", u"blue"});
