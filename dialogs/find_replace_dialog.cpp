@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -103,6 +104,9 @@ void CFindReplaceDlg::CloseWindow() {
   WriteProfileInt(kSettings, CString(u"FindMc"), m_matchCase ? 1 : 0);
   WriteProfileInt(kSettings, CString(u"FindUD"), m_up ? 0 : 1);
   WriteProfileInt(kSettings, CString(u"FindIn"), m_scope);
+  const wxPoint at = GetPosition();
+  WriteProfileInt(kSettings, CString(u"FindXPos"), at.x);
+  WriteProfileInt(kSettings, CString(u"FindYPos"), at.y);
   if (g_open == this) g_open = nullptr;
   Hide();
   Destroy();
@@ -176,6 +180,16 @@ void CFindReplaceDlg::CreateControls() {
 
 BOOL CFindReplaceDlg::OnInitDialog() {
   const BOOL result = CXDialog::OnInitDialog();
+  // Where the last window was, when that is still on a screen.
+  constexpr int kNone = int(0x80000000);
+  const int x = GetProfileInt(kSettings, CString(u"FindXPos"), kNone);
+  const int y = GetProfileInt(kSettings, CString(u"FindYPos"), kNone);
+  if (x != kNone && y != kNone) {
+    wxWindow* anchor = GetParent() ? GetParent() : this;
+    const int display = wxDisplay::GetFromWindow(anchor);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (x < area.GetRight() && y < area.GetBottom()) Move(std::max(x, area.GetLeft()), std::max(y, area.GetTop()));
+  }
   UpdateControls();
   return result;
 }
@@ -200,8 +214,17 @@ void CFindReplaceDlg::UpdateControls() {
   // One movie's scripts only: the other movies have no current script.
   const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
   if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(!scriptScope);
+  // "Selected Script" needs a selected range in the script looked at.
+  bool range = true;
+  if (m_scope == kSelectedScript) {
+    CDorvoDoc* doc = CurrentDocument();
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    CSymbolObj* current = root ? root->GetCurrentTimelineSelection() : nullptr;
+    if (!current && root) current = root->GetCurrentTimeline();
+    range = current && current->GetScriptSelStart() >= 0 && current->GetScriptSelEnd() > current->GetScriptSelStart();
+  }
   for (int id : {kIdFindNext, kIdReplaceOne, kIdFindAll, kIdReplaceAll})
-    if (wxWindow* w = FindWindow(id)) w->Enable(any);
+    if (wxWindow* w = FindWindow(id)) w->Enable(any && range);
 }
 
 CDorvoDoc* CFindReplaceDlg::CurrentDocument() {

@@ -226,7 +226,14 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   Pump(0.1);
   EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdAllDocuments)->IsEnabled(); }, 2));
   Screenshot(dlg, "all-documents");
+  // Selected Script without a selected range in the script: nothing to search.
+  CDocObj* active = ActiveMovie()->GetDocObj();
+  active->ClearSelectionQuiet();
+  active->SelectChild(active->GetChildAt(active->GetChildren().GetHeadPosition()));
+  Check(*dlg, CFindReplaceDlg::kIdSelectedScript, true);
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
   Press(*dlg, kIdCancel);
   EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
   // The next window starts with the choices this one closed with.
