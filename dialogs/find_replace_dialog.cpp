@@ -239,10 +239,15 @@ CDorvoDoc* CFindReplaceDlg::CurrentDocument() {
 std::vector<CDorvoDoc*> CFindReplaceDlg::SearchedDocuments() {
   std::vector<CDorvoDoc*> out;
   CDorvoDoc* current = CurrentDocument();
-  if (current) out.push_back(current);
-  if (!SearchesAllDocuments()) return out;
+  if (!SearchesAllDocuments()) {
+    if (current) out.push_back(current);
+    return out;
+  }
+  // In the order the movies are listed, whichever is active: Find Next then
+  // goes through them all in turn.
   for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
-    if (d && d != current && d->GetDocObj()) out.push_back(d);
+    if (d && d->GetDocObj()) out.push_back(d);
+  if (out.empty() && current) out.push_back(current);
   return out;
 }
 

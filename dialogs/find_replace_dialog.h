@@ -97,8 +97,8 @@ class CFindReplaceDlg : public CXDialog {
   void ShowResults(const CString& status);
   void ShowResultsStatus(const CString& status);
   void UpdateControls();
-  // The movie searched now, and the movies a search covers (the active
-  // one first).
+  // The movie searched now, and the movies a search covers (every open one
+  // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();
   std::vector<CDorvoDoc*> SearchedDocuments();
   bool SearchesAllDocuments() const { return m_allDocuments && m_scope <= kEntireDocument; }

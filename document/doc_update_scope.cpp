@@ -17,6 +17,12 @@ IMovieDocumentWindows* WindowsOf(CDorvoDoc* doc) {
 
 DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
   if (!m_doc) return;
+  // A compile in progress refreshes nothing for what it passes through: a
+  // scope opened meanwhile does nothing (one opened before it still ends).
+  if (CDocObj* root = m_doc->GetDocObj(); root && root->IsCompiling()) {
+    m_doc = nullptr;
+    return;
+  }
   if (m_doc->m_nUpdateScopeDepth++ == 0) {
     heap_pages::PrepareForLargeEdit();
     if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->BeginUpdateScope(m_doc);
@@ -26,9 +32,7 @@ DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
 DocUpdateScope::~DocUpdateScope() {
   if (!m_doc) return;
   if (--m_doc->m_nUpdateScopeDepth == 0) {
-    // A compile in progress shows nothing of its passing changes.
-    CDocObj* root = m_doc->GetDocObj();
-    if (IMovieDocumentWindows* w = WindowsOf(m_doc); w && !(root && root->IsCompiling())) w->EndUpdateScope(m_doc);
+    if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->EndUpdateScope(m_doc);
     // The next command's cycle asks the panels again.
     m_doc->m_bPanelsCommitted = false;
   }
