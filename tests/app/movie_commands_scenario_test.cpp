@@ -159,11 +159,18 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
       CScriptEditorCtrl* editor = panel->GetEditor();
       EXPECT_EQ(std::string(editor->GetSelectedText().utf8_str()), "needle");
     }
-    Pump(0.2);
-    Screenshot(m_frame, "01-find-next-script");
+    // The frame's picture without the window over it.
+    auto frameShot = [&](const char* name) {
+      dlg.Hide();
+      Pump(0.2);
+      Screenshot(m_frame, name);
+      dlg.Show();
+      PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    };
+    frameShot("01-find-next-script");
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
-    Screenshot(m_frame, "02-find-next-text");
+    frameShot("02-find-next-text");
     // At the end it wraps to the clip again.
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"clip")); }, 3));
