@@ -147,7 +147,9 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     EXPECT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3));
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdFind))->SetValue("needle");
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdReplace))->SetValue("pin");
+    // The window starts as the last one was left: the scenario's choices.
     dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdScopeEntire))->SetValue(true);
+    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdDown))->SetValue(true);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     // The clip comes first; its script shows in the script panel with the
     // match selected.
