@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
-#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -17,10 +17,12 @@
 #include "document/document_windows.h"
 #include "document/dorvo_doc_template.h"
 #include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -150,12 +152,13 @@ void CFindReplaceDlg::CreateControls() {
   if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceAll, "Replace A&ll"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdCancel, "Close"), 0);
   s->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 8);
-  s->Add(new wxListBox(this, kIdResults, wxDefaultPosition, wxSize(-1, 140)), 1, wxEXPAND | wxALL, 8);
+  s->Add(new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 140), wxLC_REPORT | wxLC_SINGLE_SEL), 1,
+         wxEXPAND | wxALL, 8);
   s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNext(); }, kIdFindNext);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceOne(); }, kIdReplaceOne);
-  Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { GoToResult(e.GetSelection()); }, kIdResults);
+  Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { GoToResult(int(e.GetIndex())); }, kIdResults);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindAll(); }, kIdFindAll);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceAll(); }, kIdReplaceAll);
   // Modal use (a test's own window) ends as a dialog; the command's window
@@ -275,16 +278,64 @@ CString CFindReplaceDlg::DescribeHit(const SFindHit& hit) {
   return out;
 }
 
+namespace {
+
+// A result row's line: its number (counted from 1) and its text, trimmed,
+// for a place in a script or a text; none for a name.
+void LineOfHit(const SFindHit& hit, CString& number, CString& line) {
+  CString text;
+  if (hit.kind == SFindHit::kScript) {
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object)) text = s->GetRawScriptText();
+  } else if (hit.kind == SFindHit::kText) {
+    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, hit.object)) text = t->GetDisplayText();
+  }
+  if (hit.start < 0 || hit.start > text.GetLength()) {
+    number.Empty();
+    line = hit.object ? hit.object->GetName() : CString();
+    return;
+  }
+  const std::u16string_view all = text.view();
+  const size_t at = size_t(hit.start);
+  size_t begin = 0;
+  if (at > 0)
+    if (const size_t previous = all.rfind(u'\n', at - 1); previous != std::u16string_view::npos) begin = previous + 1;
+  size_t end = all.find(u'\n', at);
+  if (end == std::u16string_view::npos) end = all.size();
+  number = CString::FromInt(static_cast<long long>(std::count(all.begin(), all.begin() + std::ptrdiff_t(at), u'\n') + 1));
+  line = CString(std::u16string(all.substr(begin, end - begin)));
+  line.Remove(u'\r');
+  line.Trim();
+}
+
+}  // namespace
+
 void CFindReplaceDlg::ShowResults(const CString& status) {
-  if (auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdResults))) {
-    list->Clear();
+  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults))) {
+    list->Freeze();
+    list->ClearAll();
+    // Which movie, when more than one was searched.
     const bool several = SearchesAllDocuments();
+    int column = 0;
+    if (several) list->InsertColumn(column++, "Document");
+    const int objectColumn = column++;
+    list->InsertColumn(objectColumn, "Object");
+    const int lineColumn = column++;
+    list->InsertColumn(lineColumn, "Line Number");
+    const int textColumn = column++;
+    list->InsertColumn(textColumn, "Search Results");
+    const int width = std::max(list->GetClientSize().GetWidth(), 200);
+    for (int c = 0; c < column; ++c) list->SetColumnWidth(c, c + 1 < column ? width / 5 : width - (column - 1) * (width / 5));
     for (size_t i = 0; i < m_results.size(); ++i) {
-      CString row = DescribeHit(m_results[i]);
-      // Which movie, when more than one was searched.
-      if (several && i < m_resultDocs.size() && m_resultDocs[i]) row = m_resultDocs[i]->GetTitle() + u" - " + row;
-      list->Append(ToWx(row));
+      const SFindHit& hit = m_results[i];
+      const long row = list->InsertItem(long(i), wxString());
+      if (several && i < m_resultDocs.size() && m_resultDocs[i]) list->SetItem(row, 0, ToWx(m_resultDocs[i]->GetTitle()));
+      list->SetItem(row, objectColumn, ToWx(hit.object ? hit.object->GetNameOrTypeName() : CString()));
+      CString number, line;
+      LineOfHit(hit, number, line);
+      list->SetItem(row, lineColumn, ToWx(number));
+      list->SetItem(row, textColumn, ToWx(line));
     }
+    list->Thaw();
   }
   ShowResultsStatus(status);
 }
@@ -362,7 +413,10 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
         at = i;
   const int next = at < 0 ? (m_up ? n - 1 : 0) : (m_up ? (at + n - 1) % n : (at + 1) % n);
   ShowHit(m_resultDocs[size_t(next)], m_results[size_t(next)]);
-  if (auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdResults))) list->SetSelection(next);
+  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults))) {
+    list->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->EnsureVisible(next);
+  }
   ShowResultsStatus(CString(u"Found in ") + DescribeHit(m_current));
   return true;
 }

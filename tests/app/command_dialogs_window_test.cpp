@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -36,6 +37,7 @@
 #include "model/sprite_obj.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "support/dialog_input.h"
@@ -52,8 +54,8 @@ void Type(wxDialog& dlg, int id, const char* text) {
 }
 
 int Rows(wxDialog& dlg) {
-  auto* list = dynamic_cast<wxListBox*>(dlg.FindWindow(CFindReplaceDlg::kIdResults));
-  return list ? int(list->GetCount()) : -1;
+  auto* list = dynamic_cast<wxListCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdResults));
+  return list ? int(list->GetItemCount()) : -1;
 }
 
 std::string Status(wxDialog& dlg) {
@@ -131,9 +133,20 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   Type(*dlg, CFindReplaceDlg::kIdReplace, "pin");
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
   Press(*dlg, CFindReplaceDlg::kIdFindAll);
-  // Two names and the script.
+  // Two names and the script; the script's row tells its line.
   EXPECT_EQ(Rows(*dlg), 3);
   EXPECT_EQ(Status(*dlg), "3 found");
+  if (auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults))) {
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    bool scriptRow = false;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemText(row, 1) == "2") {
+        scriptRow = true;
+        EXPECT_EQ(list->GetItemText(row, 0), "needle_clip");
+        EXPECT_EQ(list->GetItemText(row, 2), "trace(\"needle\");");
+      }
+    EXPECT_TRUE(scriptRow);
+  }
   Pump(0.3);
   Screenshot(dlg, "found");
   // The layout only: the names change, the script keeps its text.
@@ -211,6 +224,14 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   Check(*dlg, CFindReplaceDlg::kIdAllDocuments, true);
   Press(*dlg, CFindReplaceDlg::kIdFindAll);
   EXPECT_EQ(Rows(*dlg), 4);
+  // Each row names its movie.
+  if (auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults))) {
+    EXPECT_EQ(list->GetColumnCount(), 4);
+    int inSecond = 0;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemText(row, 0) == ToWx(second->GetTitle())) ++inSecond;
+    EXPECT_EQ(inSecond, 1);
+  }
   // Find Next goes through the places of both movies, each one's movie
   // brought to the front with the object selected.
   std::vector<CDorvoDoc*> shown;
