@@ -56,6 +56,9 @@ class CActionGotoFrame : public CActionObj {
   bool IsPlay() const { return m_play != 0; }
   void SetPlay(bool play) { m_play = play ? 1 : 0; }
   bool IsLegacyScene() const { return m_legacyScene != 0; }
+  // Once the movie that loaded it has its scenes, the scene is settled as
+  // for an action made today.
+  void ClearLegacyScene() { m_legacyScene = 0; }
 
  private:
   void LoadOlderLayout(CArchive& ar, BYTE version);

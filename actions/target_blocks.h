@@ -109,6 +109,7 @@ class CActionIfFrameLoaded : public CConditionalAction, public IFrameLoadedActio
   void SetFrameNumber(int number);
   bool GetFrameLabel(CString& label) const;
   bool IsLegacyScene() const { return m_legacyScene != 0; }
+  void ClearLegacyScene() { m_legacyScene = 0; }
 
   // What the load fix-ups ask: the label of a frame named by label.
   CString GetFrameLoadedLabel() const override;

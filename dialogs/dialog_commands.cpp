@@ -66,8 +66,21 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
         return TRUE;
       }
       if (!HasScene(doc)) return TRUE;
-      CFindReplaceDlg dlg(doc, id == kFind, MainWindow());
-      dlg.DoModal();
+      // The window stays open beside the stage while the user goes on.
+      CFindReplaceDlg::ShowFor(doc, id == kFind, MainWindow());
+      return TRUE;
+    }
+    case kFindNext:
+    case kFindPrevious: {
+      if (update) {
+        if (ui) ui->Enable(HasScene(doc));
+        return TRUE;
+      }
+      if (!HasScene(doc)) return TRUE;
+      // Before the first search there is nothing to look for again: the
+      // Find window asks for it.
+      if (CFindReplaceDlg::GetSearchText().IsEmpty()) CFindReplaceDlg::ShowFor(doc, true, MainWindow());
+      else CFindReplaceDlg::SearchAgain(doc, id == kFindNext);
       return TRUE;
     }
     case doccmd::kPasteSpecial: {

@@ -12,6 +12,9 @@ inline constexpr UINT kMovieProperties = 33588;
 inline constexpr UINT kGotoFrame = 33767;
 inline constexpr UINT kFind = 57636;
 inline constexpr UINT kReplace = 57641;
+// The last search again, forwards or backwards from the selection.
+inline constexpr UINT kFindNext = 33323;
+inline constexpr UINT kFindPrevious = 33324;
 // Shows or hides the Align panel (the main frame's command).
 inline constexpr UINT kAlignPanel = 34076;
 // Show or hide the Tint, Guides and Reshape panels.

@@ -1,22 +1,118 @@
 #include "dialogs/find_replace_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/listbox.h>
+#include <wx/display.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "dialogs/dialog_values.h"
 #include "document/doc_update_scope.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc_template.h"
 #include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
+#include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
+#include "text/text_obj.h"
+
+namespace {
+
+// The one Find or Replace window.
+CFindReplaceDlg* g_open = nullptr;
+
+const CString kSettings(u"Settings");
+
+// The last search, for Find Next and Find Previous once the window is closed.
+CString g_searchText;
+unsigned g_searchFlags = kFindEverything;
+
+}  // namespace
+
+void CFindReplaceDlg::RememberSearch() {
+  g_searchText = m_find;
+  g_searchFlags = GetFlags() & ~unsigned(kFindForward);
+}
+
+CString CFindReplaceDlg::GetSearchText() {
+  if (g_open && g_open->IsInitialised()) {
+    g_open->UpdateData(TRUE);
+    if (!g_open->m_find.IsEmpty()) return g_open->m_find;
+  }
+  return g_searchText;
+}
+
+bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
+  if (g_open && g_open->IsInitialised()) {
+    g_open->UpdateData(TRUE);
+    if (!g_open->m_find.IsEmpty()) g_open->RememberSearch();
+  }
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || g_searchText.IsEmpty()) return false;
+  bool found = false;
+  {
+    DocUpdateScope scope(doc);
+    found = root->FindText(g_searchText, g_searchFlags | (forward ? unsigned(kFindForward) : 0u));
+  }
+  if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  return found;
+}
 
 CFindReplaceDlg::CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent)
-    : CXDialog(findOnly ? 5142 : kTemplateId, parent), m_doc(doc), m_findOnly(findOnly) {}
+    : CXDialog(findOnly ? 5142 : kTemplateId, parent), m_doc(doc), m_findOnly(findOnly) {
+  // The choices the last window was closed with.
+  m_wholeWord = GetProfileInt(kSettings, CString(u"FindWd"), 0) != 0;
+  m_matchCase = GetProfileInt(kSettings, CString(u"FindMc"), 0) != 0;
+  m_up = GetProfileInt(kSettings, CString(u"FindUD"), 1) == 0;
+  m_scope = GetProfileInt(kSettings, CString(u"FindIn"), kEntireDocument);
+  if (m_scope < kLayout || m_scope > kSelectedScript) m_scope = kEntireDocument;
+}
+
+CFindReplaceDlg::~CFindReplaceDlg() {
+  if (g_open == this) g_open = nullptr;
+}
+
+CFindReplaceDlg* CFindReplaceDlg::GetOpen() { return g_open; }
+
+CFindReplaceDlg* CFindReplaceDlg::ShowFor(CDorvoDoc* doc, bool findOnly, wxWindow* parent) {
+  if (g_open && g_open->m_findOnly != findOnly) g_open->CloseWindow();
+  if (!g_open) {
+    auto* dlg = new CFindReplaceDlg(doc, findOnly, parent);
+    if (!dlg->Create(parent, findOnly ? "Find" : "Replace")) {
+      dlg->Destroy();
+      return nullptr;
+    }
+    g_open = dlg;
+  }
+  if (doc) g_open->m_doc = doc;
+  g_open->Show();
+  g_open->Raise();
+  if (wxWindow* find = g_open->FindWindow(kIdFind)) find->SetFocus();
+  g_open->UpdateControls();
+  return g_open;
+}
+
+void CFindReplaceDlg::CloseWindow() {
+  if (IsInitialised()) UpdateData(TRUE);
+  WriteProfileInt(kSettings, CString(u"FindWd"), m_wholeWord ? 1 : 0);
+  WriteProfileInt(kSettings, CString(u"FindMc"), m_matchCase ? 1 : 0);
+  WriteProfileInt(kSettings, CString(u"FindUD"), m_up ? 0 : 1);
+  WriteProfileInt(kSettings, CString(u"FindIn"), m_scope);
+  const wxPoint at = GetPosition();
+  WriteProfileInt(kSettings, CString(u"FindXPos"), at.x);
+  WriteProfileInt(kSettings, CString(u"FindYPos"), at.y);
+  if (g_open == this) g_open = nullptr;
+  Hide();
+  Destroy();
+}
 
 void CFindReplaceDlg::CreateControls() {
   SetTitle(m_findOnly ? "Find" : "Replace");
@@ -34,18 +130,20 @@ void CFindReplaceDlg::CreateControls() {
   options->Add(new wxCheckBox(this, kIdMatchCase, "Match &case"), 0, wxRIGHT, 12);
   options->Add(new wxCheckBox(this, kIdWholeWord, "Match &whole word only"), 0);
   s->Add(options, 0, wxLEFT | wxRIGHT, 8);
-  auto* where = new wxBoxSizer(wxHORIZONTAL);
-  where->Add(new wxStaticText(this, wxID_ANY, "Search in:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-  where->Add(new wxCheckBox(this, kIdNames, "Object &names"), 0, wxRIGHT, 8);
-  where->Add(new wxCheckBox(this, kIdScripts, "&Scripts"), 0, wxRIGHT, 8);
-  where->Add(new wxCheckBox(this, kIdTexts, "&Texts"), 0, wxRIGHT, 8);
-  where->Add(new wxCheckBox(this, kIdLibrary, "&Library"), 0);
-  where->Add(new wxCheckBox(this, kIdCurrentScript, "Curre&nt script only"), 0, wxLEFT, 8);
+  auto* where = new wxStaticBoxSizer(wxHORIZONTAL, this, "Search in");
+  wxWindow* box = where->GetStaticBox();
+  where->Add(new wxRadioButton(box, kIdScopeLayout, "&Layout", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+             wxRIGHT, 8);
+  where->Add(new wxRadioButton(box, kIdScopeScript, "&Script"), 0, wxRIGHT, 8);
+  where->Add(new wxRadioButton(box, kIdScopeEntire, "&Entire document"), 0, wxRIGHT, 8);
+  where->Add(new wxRadioButton(box, kIdCurrentScript, "Curre&nt script"), 0, wxRIGHT, 8);
+  where->Add(new wxRadioButton(box, kIdSelectedScript, "Selected Script"), 0);
   s->Add(where, 0, wxEXPAND | wxALL, 8);
   auto* direction = new wxBoxSizer(wxHORIZONTAL);
   direction->Add(new wxStaticText(this, wxID_ANY, "Direction:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   direction->Add(new wxRadioButton(this, kIdUp, "&Up", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxRIGHT, 8);
-  direction->Add(new wxRadioButton(this, kIdDown, "&Down"), 0);
+  direction->Add(new wxRadioButton(this, kIdDown, "&Down"), 0, wxRIGHT, 16);
+  direction->Add(new wxCheckBox(this, kIdAllDocuments, "Search all open documents"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(direction, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdFindNext, "&Find Next"), 0, wxRIGHT, 6);
@@ -54,15 +152,49 @@ void CFindReplaceDlg::CreateControls() {
   if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceAll, "Replace A&ll"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdCancel, "Close"), 0);
   s->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 8);
-  s->Add(new wxListBox(this, kIdResults, wxDefaultPosition, wxSize(-1, 140)), 1, wxEXPAND | wxALL, 8);
+  s->Add(new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 140), wxLC_REPORT | wxLC_SINGLE_SEL), 1,
+         wxEXPAND | wxALL, 8);
   s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNext(); }, kIdFindNext);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceOne(); }, kIdReplaceOne);
-  Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { GoToResult(e.GetSelection()); }, kIdResults);
+  Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { GoToResult(int(e.GetIndex())); }, kIdResults);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindAll(); }, kIdFindAll);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceAll(); }, kIdReplaceAll);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(IDCANCEL); }, kIdCancel);
+  // Modal use (a test's own window) ends as a dialog; the command's window
+  // closes for good.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (IsModal()) EndDialog(IDCANCEL);
+    else CloseWindow();
+  }, kIdCancel);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    if (IsModal()) e.Skip();
+    else CloseWindow();
+  });
+  auto changed = [this](wxCommandEvent& e) {
+    e.Skip();
+    UpdateControls();
+  };
+  for (int id : {kIdScopeLayout, kIdScopeScript, kIdScopeEntire, kIdCurrentScript, kIdSelectedScript})
+    Bind(wxEVT_RADIOBUTTON, changed, id);
+  for (int id : {kIdAllDocuments, kIdWholeWord, kIdMatchCase}) Bind(wxEVT_CHECKBOX, changed, id);
+  Bind(wxEVT_TEXT, changed, kIdFind);
+}
+
+BOOL CFindReplaceDlg::OnInitDialog() {
+  const BOOL result = CXDialog::OnInitDialog();
+  // Where the last window was, when that is still on a screen.
+  constexpr int kNone = int(0x80000000);
+  const int x = GetProfileInt(kSettings, CString(u"FindXPos"), kNone);
+  const int y = GetProfileInt(kSettings, CString(u"FindYPos"), kNone);
+  if (x != kNone && y != kNone) {
+    wxWindow* anchor = GetParent() ? GetParent() : this;
+    const int display = wxDisplay::GetFromWindow(anchor);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    if (x < area.GetRight() && y < area.GetBottom()) Move(std::max(x, area.GetLeft()), std::max(y, area.GetTop()));
+  }
+  UpdateControls();
+  return result;
 }
 
 void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
@@ -70,26 +202,69 @@ void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
   if (!m_findOnly) DDX_Text(pDX, kIdReplace, m_replace);
   DDX_Check(pDX, kIdMatchCase, m_matchCase);
   DDX_Check(pDX, kIdWholeWord, m_wholeWord);
-  DDX_Check(pDX, kIdNames, m_names);
-  DDX_Check(pDX, kIdScripts, m_scripts);
-  DDX_Check(pDX, kIdTexts, m_texts);
-  DDX_Check(pDX, kIdLibrary, m_library);
-  DDX_Check(pDX, kIdCurrentScript, m_currentScript);
+  DDX_RadioGroup(pDX, {kIdScopeLayout, kIdScopeScript, kIdScopeEntire, kIdCurrentScript, kIdSelectedScript}, m_scope);
+  DDX_Check(pDX, kIdAllDocuments, m_allDocuments);
   int direction = m_up ? 0 : 1;
   DDX_RadioGroup(pDX, {kIdUp, kIdDown}, direction);
   m_up = direction == 0;
   CXDialog::DoDataExchange(pDX);
 }
 
+void CFindReplaceDlg::UpdateControls() {
+  if (!IsInitialised()) return;
+  UpdateData(TRUE);
+  const bool any = !m_find.IsEmpty();
+  // One movie's scripts only: the other movies have no current script.
+  const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
+  if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(!scriptScope);
+  // "Selected Script" needs a selected range in the script looked at.
+  bool range = true;
+  if (m_scope == kSelectedScript) {
+    CDorvoDoc* doc = CurrentDocument();
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    CSymbolObj* current = root ? root->GetCurrentTimelineSelection() : nullptr;
+    if (!current && root) current = root->GetCurrentTimeline();
+    range = current && current->GetScriptSelStart() >= 0 && current->GetScriptSelEnd() > current->GetScriptSelStart();
+  }
+  for (int id : {kIdFindNext, kIdReplaceOne, kIdFindAll, kIdReplaceAll})
+    if (wxWindow* w = FindWindow(id)) w->Enable(any && range);
+}
+
+CDorvoDoc* CFindReplaceDlg::CurrentDocument() {
+  const std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  if (docs.empty()) return m_listedDocuments ? nullptr : m_doc;  // headless: the movie it was opened for
+  m_listedDocuments = true;
+  auto open = [&](CDorvoDoc* d) { return d && std::find(docs.begin(), docs.end(), d) != docs.end(); };
+  if (CDorvoDoc* active = docs.front()->GetWindows().GetActiveMovieDocument(); open(active)) return m_doc = active;
+  return open(m_doc) ? m_doc : (m_doc = docs.front());
+}
+
+std::vector<CDorvoDoc*> CFindReplaceDlg::SearchedDocuments() {
+  std::vector<CDorvoDoc*> out;
+  CDorvoDoc* current = CurrentDocument();
+  if (!SearchesAllDocuments()) {
+    if (current) out.push_back(current);
+    return out;
+  }
+  // In the order the movies are listed, whichever is active: Find Next then
+  // goes through them all in turn.
+  for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+    if (d && d->GetDocObj()) out.push_back(d);
+  if (out.empty() && current) out.push_back(current);
+  return out;
+}
+
 unsigned CFindReplaceDlg::GetFlags() const {
   unsigned flags = 0;
   if (m_matchCase) flags |= kFindMatchCase;
   if (m_wholeWord) flags |= kFindWholeWord;
-  if (m_names) flags |= kFindNames;
-  if (m_scripts) flags |= kFindScripts;
-  if (m_texts) flags |= kFindTexts;
-  if (m_library) flags |= kFindLibrary;
-  if (m_currentScript) flags |= kFindCurrentScript;
+  switch (m_scope) {
+    case kLayout: flags |= kFindNames | kFindTexts | kFindLibrary; break;
+    case kScript: flags |= kFindScripts; break;
+    case kCurrentScript: flags |= kFindScripts | kFindCurrentScript; break;
+    case kSelectedScript: flags |= kFindScripts | kFindCurrentScript | kFindInScriptSelection; break;
+    default: flags |= kFindEverything; break;
+  }
   if (!m_up) flags |= kFindForward;
   return flags;
 }
@@ -103,19 +278,83 @@ CString CFindReplaceDlg::DescribeHit(const SFindHit& hit) {
   return out;
 }
 
+namespace {
+
+// A result row's line: its number (counted from 1) and its text, trimmed,
+// for a place in a script or a text; none for a name.
+void LineOfHit(const SFindHit& hit, CString& number, CString& line) {
+  CString text;
+  if (hit.kind == SFindHit::kScript) {
+    if (auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object)) text = s->GetRawScriptText();
+  } else if (hit.kind == SFindHit::kText) {
+    if (auto* t = DYNAMIC_DOWNCAST(CTextObj, hit.object)) text = t->GetDisplayText();
+  }
+  if (hit.start < 0 || hit.start > text.GetLength()) {
+    number.Empty();
+    line = hit.object ? hit.object->GetName() : CString();
+    return;
+  }
+  const std::u16string_view all = text.view();
+  const size_t at = size_t(hit.start);
+  size_t begin = 0;
+  if (at > 0)
+    if (const size_t previous = all.rfind(u'\n', at - 1); previous != std::u16string_view::npos) begin = previous + 1;
+  size_t end = all.find(u'\n', at);
+  if (end == std::u16string_view::npos) end = all.size();
+  number = CString::FromInt(static_cast<long long>(std::count(all.begin(), all.begin() + std::ptrdiff_t(at), u'\n') + 1));
+  line = CString(std::u16string(all.substr(begin, end - begin)));
+  line.Remove(u'\r');
+  line.Trim();
+}
+
+}  // namespace
+
 void CFindReplaceDlg::ShowResults(const CString& status) {
-  if (auto* list = dynamic_cast<wxListBox*>(FindWindow(kIdResults))) {
-    list->Clear();
-    for (const SFindHit& h : m_results) list->Append(ToWx(DescribeHit(h)));
+  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults))) {
+    list->Freeze();
+    list->ClearAll();
+    // Which movie, when more than one was searched.
+    const bool several = SearchesAllDocuments();
+    int column = 0;
+    if (several) list->InsertColumn(column++, "Document");
+    const int objectColumn = column++;
+    list->InsertColumn(objectColumn, "Object");
+    const int lineColumn = column++;
+    list->InsertColumn(lineColumn, "Line Number");
+    const int textColumn = column++;
+    list->InsertColumn(textColumn, "Search Results");
+    const int width = std::max(list->GetClientSize().GetWidth(), 200);
+    for (int c = 0; c < column; ++c) list->SetColumnWidth(c, c + 1 < column ? width / 5 : width - (column - 1) * (width / 5));
+    for (size_t i = 0; i < m_results.size(); ++i) {
+      const SFindHit& hit = m_results[i];
+      const long row = list->InsertItem(long(i), wxString());
+      if (several && i < m_resultDocs.size() && m_resultDocs[i]) list->SetItem(row, 0, ToWx(m_resultDocs[i]->GetTitle()));
+      list->SetItem(row, objectColumn, ToWx(hit.object ? hit.object->GetNameOrTypeName() : CString()));
+      CString number, line;
+      LineOfHit(hit, number, line);
+      list->SetItem(row, lineColumn, ToWx(number));
+      list->SetItem(row, textColumn, ToWx(line));
+    }
+    list->Thaw();
   }
   ShowResultsStatus(status);
 }
 
 int CFindReplaceDlg::FindAll() {
   if (IsInitialised()) UpdateData(TRUE);
-  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
+  if (!m_find.IsEmpty()) RememberSearch();
   m_results.clear();
-  if (root && !m_find.IsEmpty()) m_results = root->FindInMovie(m_find, GetFlags());
+  m_resultDocs.clear();
+  if (!m_find.IsEmpty()) {
+    for (CDorvoDoc* d : SearchedDocuments()) {
+      CDocObj* root = d->GetDocObj();
+      if (!root) continue;
+      for (const SFindHit& h : root->FindInMovie(m_find, GetFlags())) {
+        m_results.push_back(h);
+        m_resultDocs.push_back(d);
+      }
+    }
+  }
   const int n = int(m_results.size());
   ShowResults(n ? FormatString(CString(u"%1!d! found"), n) : FormatString(CString(u"Cannot find \"%1\""), m_find));
   return n;
@@ -123,56 +362,112 @@ int CFindReplaceDlg::FindAll() {
 
 int CFindReplaceDlg::ReplaceAll() {
   if (IsInitialised()) UpdateData(TRUE);
-  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
-  if (!root || m_find.IsEmpty()) return 0;
+  if (m_find.IsEmpty()) return 0;
   int n = 0;
-  {
-    DocUpdateScope scope(m_doc);
-    n = root->ReplaceAllInMovie(m_find, m_replace, GetFlags());
+  // Each movie changes as one undo step of its own.
+  for (CDorvoDoc* d : SearchedDocuments()) {
+    CDocObj* root = d->GetDocObj();
+    if (!root) continue;
+    DocUpdateScope scope(d);
+    n += root->ReplaceAllInMovie(m_find, m_replace, GetFlags());
   }
   m_results.clear();
+  m_resultDocs.clear();
+  m_hasCurrent = false;
   ShowResults(n ? FormatString(CString(u"%1!d! replaced"), n) : FormatString(CString(u"Cannot find \"%1\""), m_find));
+  if (IsShown()) {
+    if (n) AfxMessageBox(FormatString(CString(u"%1!d! replacement(s) made"), n), MB_OK | MB_ICONINFORMATION);
+    else AfxMessageBox(CString(u"No match found"), MB_OK | MB_ICONINFORMATION);
+  }
   return n;
+}
+
+void CFindReplaceDlg::ShowHit(CDorvoDoc* doc, const SFindHit& hit) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return;
+  if (doc != CurrentDocument()) doc->GetWindows().ActivateDocument(doc);
+  DocUpdateScope scope(doc);
+  root->ShowFindHit(hit, GetFlags());
+  m_current = hit;
+  m_currentDoc = doc;
+  m_hasCurrent = true;
+}
+
+bool CFindReplaceDlg::FindNextInAllDocuments() {
+  // The places of every movie in their order; the next one after the place
+  // shown last, wrapping at either end.
+  const SFindHit last = m_current;
+  CDorvoDoc* lastDoc = m_currentDoc;
+  const bool hadLast = m_hasCurrent;
+  FindAll();
+  const int n = int(m_results.size());
+  if (n == 0) {
+    m_hasCurrent = false;
+    return false;
+  }
+  int at = -1;
+  if (hadLast)
+    for (int i = 0; i < n; ++i)
+      if (m_resultDocs[size_t(i)] == lastDoc && m_results[size_t(i)].object == last.object &&
+          m_results[size_t(i)].kind == last.kind && m_results[size_t(i)].start == last.start)
+        at = i;
+  const int next = at < 0 ? (m_up ? n - 1 : 0) : (m_up ? (at + n - 1) % n : (at + 1) % n);
+  ShowHit(m_resultDocs[size_t(next)], m_results[size_t(next)]);
+  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults))) {
+    list->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->EnsureVisible(next);
+  }
+  ShowResultsStatus(CString(u"Found in ") + DescribeHit(m_current));
+  return true;
 }
 
 bool CFindReplaceDlg::FindNext() {
   if (IsInitialised()) UpdateData(TRUE);
-  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
-  if (!root || m_find.IsEmpty()) return false;
+  if (m_find.IsEmpty()) return false;
+  RememberSearch();
+  if (SearchesAllDocuments()) return FindNextInAllDocuments();
+  CDorvoDoc* doc = CurrentDocument();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return false;
   SFindHit hit;
   bool found = false;
   {
-    DocUpdateScope scope(m_doc);
+    DocUpdateScope scope(doc);
     found = root->FindText(m_find, GetFlags(), &hit);
   }
   m_hasCurrent = found;
-  if (found) m_current = hit;
+  if (found) {
+    m_current = hit;
+    m_currentDoc = doc;
+  }
   ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
   return found;
 }
 
 bool CFindReplaceDlg::ReplaceOne() {
   if (IsInitialised()) UpdateData(TRUE);
-  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
-  if (!root || m_find.IsEmpty()) return false;
+  if (m_find.IsEmpty()) return false;
   bool replaced = false;
-  if (m_hasCurrent) {
-    DocUpdateScope scope(m_doc);
-    replaced = root->ReplaceHit(m_current, m_find, m_replace, GetFlags());
+  const std::vector<CDorvoDoc*> open = SearchedDocuments();
+  if (m_hasCurrent && std::find(open.begin(), open.end(), m_currentDoc) != open.end()) {
+    if (CDocObj* root = m_currentDoc->GetDocObj()) {
+      DocUpdateScope scope(m_currentDoc);
+      replaced = root->ReplaceHit(m_current, m_find, m_replace, GetFlags());
+    }
   }
-  m_hasCurrent = false;
   // On to the next place (the first one when nothing was shown yet).
+  if (!SearchesAllDocuments()) m_hasCurrent = false;
   FindNext();
   return replaced;
 }
 
 void CFindReplaceDlg::GoToResult(int row) {
-  CDocObj* root = m_doc ? m_doc->GetDocObj() : nullptr;
-  if (!root || row < 0 || row >= int(m_results.size())) return;
-  DocUpdateScope scope(m_doc);
-  root->ShowFindHit(m_results[size_t(row)], GetFlags());
-  m_current = m_results[size_t(row)];
-  m_hasCurrent = true;
+  if (row < 0 || row >= int(m_results.size()) || size_t(row) >= m_resultDocs.size()) return;
+  CDorvoDoc* doc = m_resultDocs[size_t(row)];
+  const std::vector<CDorvoDoc*> open = SearchedDocuments();
+  // A movie closed since the search has no places to show.
+  if (std::find(open.begin(), open.end(), doc) == open.end()) return;
+  ShowHit(doc, m_results[size_t(row)]);
 }
 
 void CFindReplaceDlg::ShowResultsStatus(const CString& status) {

@@ -1,11 +1,13 @@
-// Find and Replace in the movie: the text to look for, the replacement,
-// match case and whole word, the direction, where to look (object names,
-// scripts, texts, library names, or only the selected object's script),
-// Find Next, which walks the movie from the selection to the next place and
-// shows it (the object selected, a script's match selected in the script
-// panel), Replace of that place, the list of every place found (a double
-// click goes to one) and Replace All, which changes the movie as one undo
-// step.
+// Find and Replace in the movie, a window that stays open beside the stage:
+// the text to look for, the replacement, match case and whole word, the
+// direction, where to look (Layout: object names, texts and library names;
+// Script; the Entire document; the Current script, or only the Selected
+// Script range of it), and whether every open movie is searched. Find Next
+// walks the movie from the selection to the next place and shows it (the
+// object selected, a script's match selected in the script panel); Replace
+// changes that place; Find All lists every place found (a double click goes
+// to one) and Replace All changes them, one undo step per movie. One window
+// at a time: the Find and Replace commands bring it up.
 #pragma once
 
 #include <vector>
@@ -22,10 +24,12 @@ class CFindReplaceDlg : public CXDialog {
   static constexpr int kIdReplace = 1153;
   static constexpr int kIdMatchCase = 1041;
   static constexpr int kIdWholeWord = 1040;
-  static constexpr int kIdNames = 1200;
-  static constexpr int kIdScripts = 1201;
-  static constexpr int kIdTexts = 1202;
-  static constexpr int kIdLibrary = 1203;
+  // The "Search in" choices, in the order of their scope numbers.
+  static constexpr int kIdScopeLayout = 1842;
+  static constexpr int kIdScopeScript = 1843;
+  static constexpr int kIdScopeEntire = 1840;
+  static constexpr int kIdSelectedScript = 3289;
+  static constexpr int kIdAllDocuments = 3284;
   static constexpr int kIdFindAll = 1204;
   static constexpr int kIdReplaceAll = 1026;
   static constexpr int kIdResults = 1205;
@@ -36,10 +40,31 @@ class CFindReplaceDlg : public CXDialog {
   static constexpr int kIdDown = 1839;
   static constexpr int kIdCurrentScript = 1841;
 
-  // `findOnly` hides the replacement and Replace All ("Find").
+  enum EScope : int { kLayout = 0, kScript = 1, kEntireDocument = 2, kCurrentScript = 3, kSelectedScript = 4 };
+
+  // `findOnly` hides the replacement and Replace All ("Find"). `doc` is the
+  // movie searched while the application lists none (later on, the active
+  // movie is). The choices start as the last window left them.
   CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent = nullptr);
+  ~CFindReplaceDlg() override;
   void CreateControls() override;
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+
+  // The Find and Replace commands: shows the one window of that kind for
+  // `doc` (bringing it to the front when it is open already; a window of the
+  // other kind closes first). The window open now, null when none.
+  static CFindReplaceDlg* ShowFor(CDorvoDoc* doc, bool findOnly, wxWindow* parent);
+  static CFindReplaceDlg* GetOpen();
+  // The Find Next and Find Previous commands: the last search again, from
+  // the selection, forwards or backwards (the open window's text and
+  // choices when there is one); "Cannot find" when nothing matches. The
+  // text they search for, empty before the first search (the commands
+  // then bring up the Find window).
+  static bool SearchAgain(CDorvoDoc* doc, bool forward);
+  static CString GetSearchText();
+  // Keeps the choices for the next window and closes this one.
+  void CloseWindow();
 
   // The flag word of the choices (FindFlags).
   unsigned GetFlags() const;
@@ -55,22 +80,38 @@ class CFindReplaceDlg : public CXDialog {
   // Shows the place of result row `row`.
   void GoToResult(int row);
   const std::vector<SFindHit>& GetResults() const { return m_results; }
+  // The movie of each result row.
+  const std::vector<CDorvoDoc*>& GetResultDocuments() const { return m_resultDocs; }
   // The text a result row shows: what kind of place, and where.
   static CString DescribeHit(const SFindHit& hit);
 
   CString m_find, m_replace;
   bool m_matchCase = false, m_wholeWord = false;
-  bool m_names = true, m_scripts = true, m_texts = true, m_library = true;
-  bool m_up = false;             // search direction: towards the movie's start
-  bool m_currentScript = false;  // only the selected object's script
+  int m_scope = kEntireDocument;
+  bool m_allDocuments = false;  // every open movie (Layout, Script or Entire document)
+  bool m_up = false;            // search direction: towards the movie's start
 
  private:
+  // The search is remembered for Find Next and Find Previous.
+  void RememberSearch();
   void ShowResults(const CString& status);
   void ShowResultsStatus(const CString& status);
+  void UpdateControls();
+  // The movie searched now, and the movies a search covers (every open one
+  // in the order they are listed, or the active one).
+  CDorvoDoc* CurrentDocument();
+  std::vector<CDorvoDoc*> SearchedDocuments();
+  bool SearchesAllDocuments() const { return m_allDocuments && m_scope <= kEntireDocument; }
+  // Find Next over the places of every open movie.
+  bool FindNextInAllDocuments();
+  void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
 
   CDorvoDoc* m_doc;
   bool m_findOnly;
+  bool m_listedDocuments = false;  // the application listed its movies once
   std::vector<SFindHit> m_results;
+  std::vector<CDorvoDoc*> m_resultDocs;
   SFindHit m_current;  // the place Find Next showed last
+  CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;
 };

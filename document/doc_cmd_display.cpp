@@ -88,7 +88,7 @@ bool RemoveGuides(CDocObj& root, UINT) { return root.RemoveAllGuides(); }
 bool ShowExportReport(CDocObj& root, UINT) {
   CString report, error;
   if (BuildExportSizeReport(root, report, &error)) AfxMessageBox(report, MB_OK | MB_ICONINFORMATION);
-  else AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  else if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);  // empty: the user kept the symbol editor
   return false;
 }
 

@@ -251,6 +251,8 @@ void CDocObj::ResetSettings(bool resetSelf, bool resetLibrary) {
   m_pencilSmoothing = 50;
   m_pencilValue = 0;
   m_framePreview = 0;
+  m_bCompiling = false;
+  m_lastStageAreaValid = false;
   m_viewMatrix.SetIdentity();
   m_scrollX = m_scrollY = 0;
   for (CString& f : m_folders) f.Empty();

@@ -1215,6 +1215,10 @@ class CDocObj : public CDorvoObj,
   // scene's symbols parse their text anew: ReparseSymbolScripts).
   void ReparseAllScripts(bool reparse);
   static void ReparseSymbolScripts(CSymbolObj* symbol, int depth = 0);
+  // Go-to-frame and if-frame-loaded actions of the oldest layouts below
+  // `timeline` (and its symbols) apply their scene again now that the
+  // movie's scenes are read; answers how many changed.
+  static int ReapplyFrameActionTargets(CDorvoObj* timeline, int depth = 0);
   // What a load of a file of `version` repairs in the scripts: before 59
   // every scene's scripts are refreshed (`reparse` as the file stored it).
   void ApplyLoadScriptFixups(int version, bool reparse);
@@ -1226,6 +1230,23 @@ class CDocObj : public CDorvoObj,
   const std::vector<CDorvoObj*>& GetImportBatch() const { return m_importBatch; }
 
   // ================= compile =================
+  // On while the movie compiles to be played on the stage or for a report:
+  // frame preview is off then, and the document's update scopes refresh
+  // nothing. Turning it on with `closeEditor` while a symbol is being
+  // edited first asks to close the symbol editor; false (and still off)
+  // when the user would not.
+  bool SetCompiling(bool on, bool closeEditor = true);
+  bool IsCompiling() const { return m_bCompiling; }
+  // The part of the stage (twips) that the stage view showed
+  // last; false while none was recorded since the movie was made or read.
+  void SetLastStageArea(const CDoubleRect& area) {
+    m_lastStageArea = area;
+    m_lastStageAreaValid = true;
+  }
+  bool GetLastStageArea(CDoubleRect& area) const {
+    if (m_lastStageAreaValid) area = m_lastStageArea;
+    return m_lastStageAreaValid;
+  }
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
   void SetActiveWriter(CSwf* writer) {
     m_derivedVersionWriter = nullptr;
@@ -1455,6 +1476,9 @@ class CDocObj : public CDorvoObj,
   int m_rememberedFirst = -1, m_rememberedLast = -1;
   // A preview has been started and not ended by the document or the stage.
   bool m_bPreviewActive = false;
+  bool m_bCompiling = false;
+  CDoubleRect m_lastStageArea;
+  bool m_lastStageAreaValid = false;
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;
   CColor m_background;

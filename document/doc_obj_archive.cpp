@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/content/object_stream.h"
 #include "components/values/qj_object.h"
@@ -17,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/archive_read.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -421,7 +423,18 @@ void CDocObj::SerializeLoad(CArchive& ar, bool withLibrary) {
   // Older movies started their sounds with play effects: each becomes a
   // move effect as long as its sound.
   if (v < 51) ConvertSoundPlayEffects();
+  // The first formats take a noticeable while to bring up to date: a movie
+  // opened from its file says so (an undo snapshot in memory does not).
+  std::unique_ptr<ProgressDisplay> converting;
+  if (v < 30 && IsAttached() && !dynamic_cast<CMemFile*>(ar.GetFile())) {
+    converting = Services().BeginProgress(CString(u"Converting loaded movie data to new format"), false);
+    if (converting) {
+      converting->SetRange(0, 100);
+      converting->SetPos(99);
+    }
+  }
   ApplyLoadScriptFixups(v, reparseScripts);
+  if (v < 30) NormalizeSelection();
 }
 
 void CDocObj::ApplyOldHtmlValues(const std::vector<int>& ints, const CString& base) {

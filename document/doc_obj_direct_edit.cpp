@@ -210,6 +210,17 @@ bool CDocObj::SetPlaying(bool on) {
   return true;
 }
 
+bool CDocObj::SetCompiling(bool on, bool closeEditor) {
+  if (on && closeEditor && m_bEditingSymbol) {
+    const int answer =
+        WarningSuppression::Show(kCloseEditorKey, LoadString(kCloseEditorText), WarningSuppression::kOkCancel);
+    if (answer == IDCANCEL) return false;
+    EndDirectEditing();
+  }
+  m_bCompiling = on;
+  return true;
+}
+
 void CDocObj::RelinkLibraryInstances(const CString& oldName, const CString& newName) {
   const bool editing = m_bEditingSymbol;
   m_bEditingSymbol = false;

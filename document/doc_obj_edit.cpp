@@ -17,6 +17,7 @@
 #include "imaging/bits_core.h"
 #include "styles/gradient.h"
 #include "media/media_content_obj.h"
+#include "model/button_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -485,7 +486,7 @@ bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) 
   if (!timeline || timeline->IsReadonlyChildren()) return false;
   CDocEditGroup group(this);
   CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
-                                         CString(u"Paste into ") + timeline->GetNameOrTypeName(), false);
+                                         CString(u"Paste bitmap image into ") + timeline->GetNameOrTypeName(), false);
   if (!pasted) return false;
   // What was pasted is the selection.
   if (CDorvoObj* parent = pasted->GetParentObj()) {
@@ -532,6 +533,18 @@ void DropMouseEventsInButtonState(CSymbolObj& timeline, int count) {
   if (removed) AfxMessageBox(LoadString(kMouseEventsRemoved), MB_OK | MB_ICONINFORMATION);
 }
 
+// Whether `object` or anything below it is an instance of the library
+// symbol `name`.
+bool LinksTo(const CDorvoObj& object, const CString& name, int depth) {
+  if (object.IsLibraryInstance() && object.GetLibraryLinkName() == name) return true;
+  if (depth > 256) return false;
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;)
+    if (const CDorvoObj* child = children.GetNext(pos); child && child != &object && LinksTo(*child, name, depth + 1))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
@@ -548,6 +561,62 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   TPastedObjects<CSymbolObj> pasted;
   if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
     return fail(*why ? why : kDamaged);
+  // What cannot stand in the target stays out: an instance of the library
+  // symbol being edited would show itself inside itself without end, and a
+  // sound or video plays only in a scene or a movie clip.
+  {
+    CString editedName;
+    for (CDorvoObj* o = timeline; o; o = o->GetParentObj())
+      if (o->IsSymbolEditor()) {
+        if (CDorvoObj* edited = GetEditedSymbol()) editedName = edited->GetName();
+        break;
+      }
+    const bool mediaHost = timeline->IsSceneObj() || timeline->IsSpriteObj();
+    bool inButton = false;
+    for (CDorvoObj* o = timeline; o && !inButton; o = o->GetParentObj()) inButton = o->IsButtonState() || o->IsButtonObj();
+    bool ownMaster = false, media = false, button = false;
+    for (CSymbolObj*& o : pasted.objects) {
+      // A button inside a button cannot be pressed: what its up state shows
+      // comes as a group in its place.
+      if (auto* pressed = inButton ? DYNAMIC_DOWNCAST(CButtonObj, o) : nullptr) {
+        button = true;
+        auto* group = new CSymbolObj(timeline);
+        group->SetName(pressed->GetName());
+        CMatrix3 placement;
+        pressed->GetMatrix(placement);
+        if (CSymbolObj* up = pressed->GetUpState()) {
+          CMatrix3 state;
+          up->GetMatrix(state);
+          placement = state.Multiply(placement);
+          while (up->HasChildren()) {
+            CDorvoObj* child = up->GetChildren().GetHead();
+            up->RemoveChild(child);
+            group->AddChildTail(child);
+            child->SetParent(group);
+          }
+        }
+        group->SetMatrix(placement);
+        TPastedObjects<CSymbolObj>::Discard(o);
+        o = group;
+      }
+      bool refuse = false;
+      if (!editedName.IsEmpty()) refuse = LinksTo(*o, editedName, 0);
+      ownMaster = ownMaster || refuse;
+      if (!refuse && !mediaHost && o->IsMediaStreamObj()) refuse = media = true;
+      if (!refuse) continue;
+      TPastedObjects<CSymbolObj>::Discard(o);
+      o = nullptr;
+    }
+    std::erase(pasted.objects, nullptr);
+    if (button)
+      AfxMessageBox(CString(u"Can't paste a button inside a button. Only the Up-State group is pasted."),
+                    MB_OK | MB_ICONEXCLAMATION);
+    if (ownMaster) AfxMessageBox(CString(u"Cannot paste a Library Symbol within it's own master"), MB_OK | MB_ICONEXCLAMATION);
+    if (media)
+      AfxMessageBox(FormatString(CString(u"You can't add a media stream to this %1 object"), timeline->GetTypeDisplayName()),
+                    MB_OK | MB_ICONEXCLAMATION);
+    if (pasted.objects.empty()) return fail(u"");
+  }
   bool hasEffects = false, hasScript = false, includeEffects = true, includeScript = true;
   NoteEffectsAndScript(pasted.objects, hasEffects, hasScript);
   if (ask) AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
@@ -674,7 +743,7 @@ bool CDocObj::PasteSpecial(const CString& format) {
   if (format == kSceneFormat) {
     if (!Services().GetClipboard(format, bytes)) return false;
     if (PasteScenesFromBytes(bytes, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   CSymbolObj* timeline = GetCommandTimeline();
@@ -682,13 +751,13 @@ bool CDocObj::PasteSpecial(const CString& format) {
   if (!Services().GetClipboard(format, bytes)) return false;
   if (format == kClipboardPng || format == kClipboardBmp) {
     if (PastePictureBytes(bytes, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (format == kObjectFormat) {
     CString error;
     if (PasteFromBytes(bytes, kPasteOffset, &error)) return true;
-    AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (format != kClipboardText || bytes.empty()) return false;
@@ -696,7 +765,7 @@ bool CDocObj::PasteSpecial(const CString& format) {
   text.Remove(u'\r');
   if (text.IsEmpty()) return false;
   CDocEditGroup group(this);
-  RecordCommandState(CString(u"Paste into ") + timeline->GetNameOrTypeName());
+  RecordCommandState(CString(u"Paste text into ") + timeline->GetNameOrTypeName());
   auto* object = new CTextObj(text.c_str(), timeline);
   timeline->ClearSelection();
   timeline->InsertChild(object, true);
@@ -1196,7 +1265,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
     case SFindHit::kLibraryName: {
       const auto places = Occurrences(s->GetName(), text, flags);
       if (places.empty() || s->IsReadonlyProperties()) return false;
-      RecordCommandState(CString(u"Find/replace"));
+      RecordCommandState(CString(u"Find/replace rename ") + s->GetName());
       // A name holds the text once or more: its first occurrence goes.
       s->SetName(ReplaceOccurrences(s->GetName(), {places.front()}, replacement));
       return true;
@@ -1204,7 +1273,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
     case SFindHit::kScript: {
       const CString script = s->GetRawScriptText();
       if (s->IsReadonlyScript() || !standsAt(script)) return false;
-      RecordCommandState(CString(u"Find/replace"));
+      RecordCommandState(CString(u"Find/replace script ") + s->GetNameOrTypeName());
       s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
       s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
       return true;
@@ -1213,8 +1282,11 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       auto* t = static_cast<CTextObj*>(s);
       const CString shown = t->GetDisplayText();
       if (t->IsReadonlyProperties() || !standsAt(shown)) return false;
-      RecordCommandState(CString(u"Find/replace"));
-      t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      RecordCommandState(CString(u"Find/replace ") + t->GetNameOrTypeName());
+      // The replacement takes the style of the text it replaces; the rest
+      // keeps its own.
+      if (t->textFromParent) t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
+      else t->ReplaceRange(hit.start, hit.end, replacement);
       return true;
     }
   }

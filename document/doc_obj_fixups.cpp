@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "actions/goto_action.h"
+#include "actions/target_blocks.h"
 #include "base/content/smart_handle.h"
 #include "document/content_list.h"
 #include "document/doc_obj.h"
@@ -252,8 +254,63 @@ void CDocObj::ReparseAllScripts(bool reparse) {
   }
 }
 
+namespace {
+
+// A go-to-frame or if-frame-loaded action read from the oldest layouts had
+// its scene name taken as it was stored, before the movie's scenes were
+// there to settle it; now they are: the scene is applied again (dropped
+// when it is the action's own), and the action settles its target as any
+// other does. Answers whether `object` was such an action.
+template <class T>
+bool ReapplySceneOf(CDorvoObj& object) {
+  auto* action = DYNAMIC_DOWNCAST(T, &object);
+  if (!action || !action->IsLegacyScene()) return false;
+  const CString scene = action->GetScene();
+  const bool own = !scene.IsEmpty() && action->TargetsOwnTimeline();
+  action->SetSceneName(CString());
+  if (!own) action->SetSceneName(scene);
+  action->ClearLegacyScene();
+  return true;
+}
+
+int ReapplyTargetsBelow(CDorvoObj& object, int depth) {
+  if (depth > 256) return 0;
+  int changed = 0;
+  const CDorvoObjList& children = object.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (!child || child == &object) continue;
+    changed += ReapplyTargetsBelow(*child, depth + 1);
+    if (ReapplySceneOf<CActionGotoFrame>(*child) || ReapplySceneOf<CActionIfFrameLoaded>(*child)) ++changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+int CDocObj::ReapplyFrameActionTargets(CDorvoObj* timeline, int depth) {
+  if (!timeline || depth > 256) return 0;
+  int changed = 0;
+  auto* symbol = DYNAMIC_DOWNCAST(CSymbolObj, timeline);
+  if (symbol) {
+    CSymbolScriptLock lock(symbol);
+    const int inScript = ReapplyTargetsBelow(symbol->GetEditEvents(), 0);
+    if (inScript > 0) symbol->SetScriptText(symbol->BuildScriptFromEvents(), false);
+    changed += inScript;
+  }
+  const CDorvoObjList& children = timeline->GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    CDorvoObj* child = children.GetNext(pos);
+    if (child && child != timeline && child->IsSymbolObj()) changed += ReapplyFrameActionTargets(child, depth + 1);
+  }
+  return changed;
+}
+
 void CDocObj::ApplyLoadScriptFixups(int version, bool reparse) {
   if (version >= 59) return;
+  // The oldest files settle the scenes their frame actions name first.
+  if (version <= 20)
+    for (POSITION pos = GetChildren().GetHeadPosition(); pos;) ReapplyFrameActionTargets(GetChildren().GetNext(pos));
   // Their actions were converted as they loaded; the scripts are made from
   // them again. Files up to 20 stored no re-parse flag.
   ReparseAllScripts(version > 20 && reparse);

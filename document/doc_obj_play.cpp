@@ -101,7 +101,18 @@ bool CDocObj::Play(CDorvoObj* start, int first, int last) {
   m_pPlayStart = start;
   m_playFirst = first;
   m_playLast = last;
-  const bool started = m_pOwner->StartPreview();
+  // Playing the whole movie closed the symbol editor above; a part of it
+  // plays with the editor open.
+  SetCompiling(true, false);
+  bool started = false;
+  try {
+    started = m_pOwner->StartPreview();
+  } catch (...) {
+    SetCompiling(false);
+    m_pPlayStart = nullptr;
+    throw;
+  }
+  SetCompiling(false);
   m_pPlayStart = nullptr;
   m_playFirst = m_playLast = -1;
   m_bPlaying = started;
@@ -142,7 +153,7 @@ void CDocObj::SetFramePreviewMode(int on) {
 bool CDocObj::IsFramePreviewActive() {
   // A compile for playing or exporting shows every object as the movie
   // plays it; the stage's own compile draws what the stage shows.
-  if (!m_framePreview || (m_pActiveWriter && !m_pActiveWriter->IsStage())) return false;
+  if (!m_framePreview || m_bCompiling || (m_pActiveWriter && !m_pActiveWriter->IsStage())) return false;
   CSymbolObj* timeline = GetCommandTimeline();
   return !(timeline && timeline->IsSymbolEditor());
 }

@@ -1,5 +1,6 @@
 #include "document/doc_update_scope.h"
 
+#include "document/doc_obj.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -16,6 +17,12 @@ IMovieDocumentWindows* WindowsOf(CDorvoDoc* doc) {
 
 DocUpdateScope::DocUpdateScope(CDorvoDoc* doc) : m_doc(doc) {
   if (!m_doc) return;
+  // A compile in progress refreshes nothing for what it passes through: a
+  // scope opened meanwhile does nothing (one opened before it still ends).
+  if (CDocObj* root = m_doc->GetDocObj(); root && root->IsCompiling()) {
+    m_doc = nullptr;
+    return;
+  }
   if (m_doc->m_nUpdateScopeDepth++ == 0) {
     heap_pages::PrepareForLargeEdit();
     if (IMovieDocumentWindows* w = WindowsOf(m_doc)) w->BeginUpdateScope(m_doc);

@@ -95,6 +95,12 @@ bool BuildExportSizeReport(CDocObj& movie, CString& report, CString* error) {
     args.translateX = width * -10;
     args.translateY = height * -10;
   }
+  // The report compiles the whole movie: the symbol editor closes first.
+  if (!movie.SetCompiling(true)) return false;
+  struct SCompilingOff {
+    CDocObj& movie;
+    ~SCompilingOff() { movie.SetCompiling(false); }
+  } off{movie};
   CSwf writer(args);
   if (!Compiled(movie, writer, error)) return false;
   ReportMovieSize(writer.GetOutputLength());

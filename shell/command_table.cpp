@@ -79,6 +79,8 @@ const std::vector<Menu>& MainMenus() {
         {kEditSelectAll, "Select &All\tCtrl+A"},
         {dialog_commands::kFind, "&Find...\tCtrl+F"},
         {dialog_commands::kReplace, "R&eplace...\tCtrl+H"},
+        {dialog_commands::kFindNext, "Find Ne&xt\tF3"},
+        {dialog_commands::kFindPrevious, "Find Pre&vious\tShift+F3"},
         {dialog_commands::kGotoFrame, "&Go to Frame..."},
         {doccmd::kDeselectAll, "Deselect A&ll\tCtrl+Shift+A"}}},
       {"&View",

@@ -556,6 +556,8 @@ void CStageWindow::UpdateScrollBars() {
       shown ? int(std::lround((r.right - r.left) * zoom)) + v.GetWindowWidth() : 0,
       shown ? int(std::lround((v.GetScroll().y - r.top) * zoom)) : 0, shown ? v.GetWindowHeight() : 0,
       shown ? int(std::lround((r.bottom - r.top) * zoom)) + v.GetWindowHeight() : 0};
+  // The movie keeps the part of the stage shown, for its commands to use.
+  if (CDocObj* root = m_ctrl.GetDocObj(); root && shown) root->SetLastStageArea(v.GetVisibleDocRect());
   if (std::equal(bars, bars + 6, m_bars)) return;
   std::copy(bars, bars + 6, m_bars);
   SetScrollbar(wxHORIZONTAL, bars[0], bars[1], bars[2]);

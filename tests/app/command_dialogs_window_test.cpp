@@ -7,6 +7,8 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -35,6 +37,7 @@
 #include "model/sprite_obj.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "support/dialog_input.h"
@@ -51,13 +54,33 @@ void Type(wxDialog& dlg, int id, const char* text) {
 }
 
 int Rows(wxDialog& dlg) {
-  auto* list = dynamic_cast<wxListBox*>(dlg.FindWindow(CFindReplaceDlg::kIdResults));
-  return list ? int(list->GetCount()) : -1;
+  auto* list = dynamic_cast<wxListCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdResults));
+  return list ? int(list->GetItemCount()) : -1;
 }
 
 std::string Status(wxDialog& dlg) {
   auto* t = dynamic_cast<wxStaticText*>(dlg.FindWindow(CFindReplaceDlg::kIdStatus));
   return t ? std::string(t->GetLabel().utf8_str()) : std::string();
+}
+
+// Sets a box or radio button as a click does: its handlers hear of it.
+void Check(wxDialog& dlg, int id, bool on) {
+  wxWindow* w = dlg.FindWindow(id);
+  ASSERT_NE(w, nullptr) << id;
+  if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
+    box->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(on ? 1 : 0);
+    box->ProcessWindowEvent(e);
+  }
+  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+    radio->SetValue(on);
+    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    e.SetEventObject(radio);
+    e.SetInt(1);
+    radio->ProcessWindowEvent(e);
+  }
 }
 
 class CommandDialogWindows : public testing::Test {
@@ -78,43 +101,74 @@ class CommandDialogWindows : public testing::Test {
     clip->SetScriptText(CString(u"onSelfEvent (load) {\n  trace(\"needle\");\n}\n"), false);
     ActiveMovie()->GetStateList()->Clear();
   }
-  void TearDown() override { SetModalHookForTesting(nullptr); }
+  void TearDown() override {
+    SetModalHookForTesting(nullptr);
+    if (CFindReplaceDlg* find = CFindReplaceDlg::GetOpen()) find->CloseWindow();
+  }
 
   CDocObj* root = nullptr;
   CSceneObj* scene = nullptr;
 };
 
+// The Find or Replace window the command brought up, on the screen.
+CFindReplaceDlg* OpenFindWindow(UINT command) {
+  EXPECT_TRUE(Frame()->ExecuteCommand(command));
+  CFindReplaceDlg* dlg = CFindReplaceDlg::GetOpen();
+  EXPECT_NE(dlg, nullptr);
+  if (dlg) EXPECT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }, 3));
+  return dlg;
+}
+
 TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   ASSERT_TRUE(IsEnabled(dialog_commands::kReplace));
-  bool seen = false;
-  SetModalHookForTesting([&](wxDialog& dlg) {
-    seen = true;
-    dlg.Show();
-    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
-    Type(dlg, CFindReplaceDlg::kIdFind, "needle");
-    Type(dlg, CFindReplaceDlg::kIdReplace, "pin");
-    Press(dlg, CFindReplaceDlg::kIdFindAll);
-    // Two names and the script.
-    EXPECT_EQ(Rows(dlg), 3);
-    EXPECT_EQ(Status(dlg), "3 found");
-    Pump(0.3);
-    Screenshot(&dlg, "found");
-    // Names only: the script keeps its text.
-    auto* scripts = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdScripts));
-    EXPECT_NE(scripts, nullptr);
-    if (scripts) scripts->SetValue(false);
-    Press(dlg, CFindReplaceDlg::kIdReplaceAll);
-    EXPECT_EQ(Status(dlg), "2 replaced");
-    Press(dlg, CFindReplaceDlg::kIdFindAll);
-    EXPECT_EQ(Rows(dlg), 0);
-    EXPECT_EQ(Status(dlg), "Cannot find \"needle\"");
-    Pump(0.2);
-    Screenshot(&dlg, "replaced");
-    dlg.Hide();
-    return int(wxID_CANCEL);
-  });
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kReplace);
+  ASSERT_NE(dlg, nullptr);
+  // It stays open beside the stage; the command again brings the same one.
+  EXPECT_FALSE(dlg->IsModal());
   EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
-  EXPECT_TRUE(seen);
+  EXPECT_EQ(CFindReplaceDlg::GetOpen(), dlg);
+  EXPECT_FALSE(dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled()) << "nothing to look for yet";
+  Type(*dlg, CFindReplaceDlg::kIdFind, "needle");
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
+  Type(*dlg, CFindReplaceDlg::kIdReplace, "pin");
+  Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  // Two names and the script; the script's row tells its line.
+  EXPECT_EQ(Rows(*dlg), 3);
+  EXPECT_EQ(Status(*dlg), "3 found");
+  if (auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults))) {
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    bool scriptRow = false;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemText(row, 1) == "2") {
+        scriptRow = true;
+        EXPECT_EQ(list->GetItemText(row, 0), "needle_clip");
+        EXPECT_EQ(list->GetItemText(row, 2), "trace(\"needle\");");
+      }
+    EXPECT_TRUE(scriptRow);
+  }
+  Pump(0.3);
+  Screenshot(dlg, "found");
+  // The layout only: the names change, the script keeps its text.
+  Check(*dlg, CFindReplaceDlg::kIdScopeLayout, true);
+  std::string told;
+  SetModalHookForTesting([&](wxDialog& box) {
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(&box)) told = std::string(message->GetMessage().utf8_str());
+    return int(wxID_OK);
+  });
+  Press(*dlg, CFindReplaceDlg::kIdReplaceAll);
+  EXPECT_EQ(told, "2 replacement(s) made");
+  EXPECT_EQ(Status(*dlg), "2 replaced");
+  Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  EXPECT_EQ(Rows(*dlg), 1) << "the script's place is left";
+  Check(*dlg, CFindReplaceDlg::kIdScopeLayout, true);
+  Press(*dlg, CFindReplaceDlg::kIdReplaceAll);
+  EXPECT_EQ(told, "No match found");
+  Pump(0.2);
+  Screenshot(dlg, "replaced");
+  Press(*dlg, kIdCancel);
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
   std::vector<CString> names;
   const CDorvoObjList& children = scene->GetChildren();
   for (POSITION p = children.GetHeadPosition(); p;) names.push_back(children.GetNext(p)->GetName());
@@ -133,32 +187,79 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_clip")), names.end());
 }
 
-TEST_F(CommandDialogWindows, FindHasNoReplacement) {
-  bool seen = false;
-  SetModalHookForTesting([&](wxDialog& dlg) {
-    seen = true;
-    EXPECT_EQ(dlg.FindWindow(CFindReplaceDlg::kIdReplace), nullptr);
-    EXPECT_EQ(dlg.FindWindow(CFindReplaceDlg::kIdReplaceAll), nullptr);
-    Type(dlg, CFindReplaceDlg::kIdFind, "NEEDLE");
-    auto* matchCase = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdMatchCase));
-    EXPECT_NE(matchCase, nullptr);
-    if (matchCase) matchCase->SetValue(true);
-    Press(dlg, CFindReplaceDlg::kIdFindAll);
-    EXPECT_EQ(Rows(dlg), 0);
-    if (matchCase) matchCase->SetValue(false);
-    Press(dlg, CFindReplaceDlg::kIdFindAll);
-    EXPECT_EQ(Rows(dlg), 3);
-    return int(wxID_CANCEL);
-  });
-  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kFind));
-  EXPECT_TRUE(seen);
-}
+TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAsked) {
+  CDorvoDoc* first = ActiveMovie();
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kFind);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->FindWindow(CFindReplaceDlg::kIdReplace), nullptr);
+  EXPECT_EQ(dlg->FindWindow(CFindReplaceDlg::kIdReplaceAll), nullptr);
+  Type(*dlg, CFindReplaceDlg::kIdFind, "NEEDLE");
+  Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  Check(*dlg, CFindReplaceDlg::kIdMatchCase, true);
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  EXPECT_EQ(Rows(*dlg), 0);
+  Check(*dlg, CFindReplaceDlg::kIdMatchCase, false);
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  EXPECT_EQ(Rows(*dlg), 3);
+  // Replace while Find is open: Find closes and Replace comes up.
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
+  dlg = CFindReplaceDlg::GetOpen();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_NE(dlg->FindWindow(CFindReplaceDlg::kIdReplace), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }, 3));
 
-void Check(wxDialog& dlg, int id, bool on) {
-  wxWindow* w = dlg.FindWindow(id);
-  ASSERT_NE(w, nullptr) << id;
-  if (auto* box = dynamic_cast<wxCheckBox*>(w)) box->SetValue(on);
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) radio->SetValue(on);
+  // A second movie with a clip of the name: searched only when asked.
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* second = ActiveMovie();
+  ASSERT_NE(second, first);
+  CDocObj* otherRoot = second->GetDocObj();
+  auto* otherScene = DYNAMIC_DOWNCAST(CSceneObj, otherRoot->GetChildAt(otherRoot->GetChildren().GetHeadPosition()));
+  ASSERT_NE(otherScene, nullptr);
+  auto* far = new CSpriteObj(otherScene, false);
+  otherScene->AddChildTail(far);
+  far->SetName(CString(u"far_needle"));
+  Type(*dlg, CFindReplaceDlg::kIdFind, "needle");
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  EXPECT_EQ(Rows(*dlg), 1) << "the active movie only";
+  Check(*dlg, CFindReplaceDlg::kIdAllDocuments, true);
+  Press(*dlg, CFindReplaceDlg::kIdFindAll);
+  EXPECT_EQ(Rows(*dlg), 4);
+  // Each row names its movie.
+  if (auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(CFindReplaceDlg::kIdResults))) {
+    EXPECT_EQ(list->GetColumnCount(), 4);
+    int inSecond = 0;
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      if (list->GetItemText(row, 0) == ToWx(second->GetTitle())) ++inSecond;
+    EXPECT_EQ(inSecond, 1);
+  }
+  // Find Next goes through the places of both movies, each one's movie
+  // brought to the front with the object selected.
+  std::vector<CDorvoDoc*> shown;
+  for (int i = 0; i < 4; ++i) {
+    Press(*dlg, CFindReplaceDlg::kIdFindNext);
+    Pump(0.1);
+    shown.push_back(ActiveMovie());
+  }
+  EXPECT_NE(std::find(shown.begin(), shown.end(), first), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), second), shown.end());
+  // The current script belongs to one movie: the box is off there.
+  Check(*dlg, CFindReplaceDlg::kIdCurrentScript, true);
+  Pump(0.1);
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdAllDocuments)->IsEnabled(); }, 2));
+  Screenshot(dlg, "all-documents");
+  // Selected Script without a selected range in the script: nothing to search.
+  CDocObj* active = ActiveMovie()->GetDocObj();
+  active->ClearSelectionQuiet();
+  active->SelectChild(active->GetChildAt(active->GetChildren().GetHeadPosition()));
+  Check(*dlg, CFindReplaceDlg::kIdSelectedScript, true);
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
+  Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
+  Press(*dlg, kIdCancel);
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  // The next window starts with the choices this one closed with.
+  CFindReplaceDlg again(nullptr, false);
+  EXPECT_EQ(again.m_scope, CFindReplaceDlg::kEntireDocument);
 }
 
 CSymbolObj* Named(CSceneObj* scene, const char16_t* name) {

@@ -138,13 +138,18 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   kovrin::test::TempDir dir;
 
   // ---- Find Next, Up, Replace ----
-  bool seen = false;
-  SetModalHookForTesting([&](wxDialog& dlg) {
-    seen = true;
-    dlg.Show();
-    PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+  // The window stays open beside the stage while Find Next walks.
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
+  {
+    CFindReplaceDlg* found = CFindReplaceDlg::GetOpen();
+    ASSERT_NE(found, nullptr);
+    CFindReplaceDlg& dlg = *found;
+    EXPECT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3));
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdFind))->SetValue("needle");
     dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdReplace))->SetValue("pin");
+    // The window starts as the last one was left: the scenario's choices.
+    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdScopeEntire))->SetValue(true);
+    dynamic_cast<wxRadioButton*>(dlg.FindWindow(CFindReplaceDlg::kIdDown))->SetValue(true);
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     // The clip comes first; its script shows in the script panel with the
     // match selected.
@@ -156,11 +161,18 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
       CScriptEditorCtrl* editor = panel->GetEditor();
       EXPECT_EQ(std::string(editor->GetSelectedText().utf8_str()), "needle");
     }
-    Pump(0.2);
-    Screenshot(m_frame, "01-find-next-script");
+    // The frame's picture without the window over it.
+    auto frameShot = [&](const char* name) {
+      dlg.Hide();
+      Pump(0.2);
+      Screenshot(m_frame, name);
+      dlg.Show();
+      PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
+    };
+    frameShot("01-find-next-script");
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"words")); }, 3));
-    Screenshot(m_frame, "02-find-next-text");
+    frameShot("02-find-next-text");
     // At the end it wraps to the clip again.
     test_support::PressControl(dlg, CFindReplaceDlg::kIdFindNext);
     EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"clip")); }, 3));
@@ -179,12 +191,13 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     EXPECT_NE(Find(u"clip")->GetRawScriptText().Find(CString(u"needle")), -1) << "only one place replaced";
     Pump(0.2);
     Screenshot(&dlg, "03-replaced-one");
-    dlg.Hide();
-    return int(wxID_CANCEL);
-  });
-  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kReplace));
-  SetModalHookForTesting(nullptr);
-  EXPECT_TRUE(seen);
+    test_support::PressControl(dlg, kIdCancel);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  }
+  // With the window closed, F3 looks for the same text again.
+  Select({u"red"});
+  Key(WXK_F3);
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(Find(u"clip")); }, 3));
 
   // ---- the selection's picture on the toolkit's clipboard ----
   Select({u"red", u"blue"});

@@ -1748,6 +1748,14 @@ TEST_F(DocumentCommandsTest, ReplaceAllInATextKeepsItsStyles) {
   EXPECT_EQ(text->GetDisplayText(), CString(u"HELLOo pin"));
   EXPECT_EQ(text->GetBoldInRange(0, 6), 1);
   EXPECT_EQ(text->GetBoldInRange(6, 10), 0);
+  // A single Replace of the place Find Next showed keeps them as well.
+  SFindHit hit;
+  ASSERT_TRUE(m.root->FindText(CString(u"pin"), kFindTexts | kFindFromStart, &hit));
+  ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"needle"), kFindTexts));
+  EXPECT_EQ(text->GetDisplayText(), CString(u"HELLOo needle"));
+  EXPECT_EQ(text->fontRuns.size(), 2u);
+  EXPECT_EQ(text->GetBoldInRange(0, 6), 1);
+  EXPECT_EQ(text->GetBoldInRange(6, 13), 0);
 }
 
 // A scene whose parts play one after another splits into scenes that keep

@@ -14,6 +14,8 @@
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "media/audio_obj.h"
+#include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
@@ -184,6 +186,94 @@ TEST_F(DirectEditTest, AnEmptiedEditorLeavesTheSymbolAsItWas) {
   EXPECT_FALSE(root->IsEditingSymbol());
   EXPECT_EQ(Star(), before);
   EXPECT_EQ(Star()->GetChildCount(), 1);
+}
+
+TEST_F(DirectEditTest, WhatCannotStandInTheTargetIsNotPasted) {
+  CSymbolObj* instance = Find(scene, u"star1");
+  auto* sound = new CAudioObj(scene);
+  scene->AddChildTail(sound);
+  sound->SetName(CString(u"voice"));
+  // An instance of the symbol being edited would show itself inside itself.
+  ASSERT_TRUE(RunDocumentCommand(doc, kEditLinked));
+  CSymbolObj* editor = root->GetSymbolEditor();
+  ASSERT_NE(editor, nullptr);
+  const int inEditor = editor->GetChildCount();
+  EXPECT_FALSE(root->AddCopiesTo({instance}, *editor));
+  EXPECT_EQ(editor->GetChildCount(), inEditor);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.back().text, CString(u"Cannot paste a Library Symbol within it's own master"));
+  // The rest of what is pasted with it arrives.
+  EXPECT_TRUE(root->AddCopiesTo({instance, Find(scene, u"red")}, *editor));
+  EXPECT_EQ(editor->GetChildCount(), inEditor + 1);
+  RunDocumentCommand(doc, kCloseSymbolEditor);
+  // A sound plays only in a scene or a movie clip, not in a group.
+  auto* group = new CSymbolObj(scene);
+  scene->AddChildTail(group);
+  group->SetName(CString(u"group"));
+  Scripted().messages.clear();
+  EXPECT_FALSE(root->AddCopiesTo({sound}, *group));
+  EXPECT_EQ(group->GetChildCount(), 0);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.back().text.Left(35), CString(u"You can't add a media stream to thi"));
+  auto* clip = new CSpriteObj(scene, false);
+  scene->AddChildTail(clip);
+  EXPECT_TRUE(root->AddCopiesTo({sound}, *clip));
+  EXPECT_EQ(clip->GetChildCount(), 1);
+  // A button pasted into a button's state comes as the group its up state
+  // shows.
+  CButtonObj* buttons[2] = {new CButtonObj(scene), new CButtonObj(scene)};
+  for (CButtonObj* b : buttons) {
+    scene->AddChildTail(b);
+    b->CreateDefaultStates();
+    CSymbolObj* up = b->GetUpState();
+    ASSERT_NE(up, nullptr);
+    up->AddChildTail(CreateRectangleShapeObject(up, CDoubleRect(0, 0, 60, 30), CColor(1, 2, 3), CString(u"face")));
+  }
+  buttons[0]->SetName(CString(u"press"));
+  CSymbolObj* into = buttons[1]->GetUpState();
+  const int already = into->GetChildCount();
+  Scripted().messages.clear();
+  EXPECT_TRUE(root->AddCopiesTo({buttons[0]}, *into));
+  ASSERT_EQ(into->GetChildCount(), already + 1);
+  CDorvoObj* pasted = into->GetChildren().GetHead();
+  EXPECT_FALSE(pasted->IsButtonObj());
+  EXPECT_EQ(pasted->GetName(), CString(u"press"));
+  EXPECT_EQ(pasted->GetChildCount(), 1);
+  ASSERT_FALSE(Scripted().messages.empty());
+  EXPECT_EQ(Scripted().messages.front().text,
+            CString(u"Can't paste a button inside a button. Only the Up-State group is pasted."));
+}
+
+TEST_F(DirectEditTest, TheSizeReportCompilesTheWholeMovieOnceTheEditorIsClosed) {
+  ASSERT_TRUE(RunDocumentCommand(doc, kEditLinked));
+  root->SetFramePreviewMode(1);
+  // Kept open: no report, nothing said beyond the question.
+  Scripted().messageAnswers.push_back({IDCANCEL, false});
+  RunDocumentCommand(doc, kExportReport);
+  EXPECT_TRUE(root->IsEditingSymbol());
+  ASSERT_EQ(Scripted().messages.size(), 1u);
+  EXPECT_EQ(Scripted().messages.back().text, CString(u"The Symbol Editor needs to be closed before proceeding"));
+  EXPECT_FALSE(root->IsCompiling());
+  // Closed: the report comes, and the compile is over with it.
+  Scripted().messageAnswers.push_back({IDOK, false});
+  Scripted().messageAnswers.push_back({IDOK, false});
+  RunDocumentCommand(doc, kExportReport);
+  EXPECT_FALSE(root->IsEditingSymbol());
+  ASSERT_EQ(Scripted().messages.size(), 3u);
+  EXPECT_FALSE(root->IsCompiling());
+  // While a compile runs the frame preview is off.
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  ASSERT_TRUE(root->SetCompiling(true));
+  EXPECT_FALSE(root->IsFramePreviewActive());
+  root->SetCompiling(false);
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  // A new movie has no compile running and no stage area remembered.
+  root->SetLastStageArea(CDoubleRect(0, 0, 100, 100));
+  ASSERT_TRUE(root->SetCompiling(true));
+  root->ClearMovie();
+  EXPECT_FALSE(root->IsCompiling());
+  CDoubleRect area;
+  EXPECT_FALSE(root->GetLastStageArea(area));
 }
 
 TEST_F(DirectEditTest, PlayingTheMovieAsksToCloseTheEditorAndSavingSavesTheEdit) {
