@@ -84,6 +84,12 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kImageInfo = 1781,
     kImageOpen = 1967,
     kImageReload = 1980,
+    // The library controls of the shape page: what they work on (line
+    // style, line colour or fill), the library's content of that kind and
+    // the button that adds to the library, links or breaks the link.
+    kEditTarget = 3290,
+    kShapePicker = 2114,
+    kShapeLibrary = 1798,
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
@@ -230,6 +236,15 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxStaticText* m_pImageInfo = nullptr;
   wxButton* m_pImageOpen = nullptr;
   wxButton* m_pImageReload = nullptr;
+  void CreateShapeLibrary(wxWindow* box, wxSizer* sizer);
+  void RefreshShapeLibrary(bool any);
+  void OnShapePicked();
+  void OnShapeLibraryButton();
+  void OnShapePickerMenu(const wxPoint& screen);
+  CDorvoObj* PickedShapeItem();
+  wxChoice* m_pEditTarget = nullptr;
+  CLibraryPicker* m_pShapePicker = nullptr;
+  wxButton* m_pShapeLibrary = nullptr;
   // The dash pattern "Custom" draws (the last one read or typed).
   std::vector<DWORD> m_customDashes{6, 3};
   void CreateTextBox();

@@ -167,6 +167,7 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
     ApplyEdits(edits);
   });
   sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
+  CreateShapeLibrary(box, sizer);
 }
 
 void CObjectPage::RefreshShapeExtras(bool any) {
@@ -214,6 +215,7 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
   ShowCheck(m_pFillOverlaps, v.fillOverlaps);
   m_pFillOverlaps->Enable(any);
+  RefreshShapeLibrary(any);
 }
 
 void CObjectPage::ChooseLineStyle(int index) {
