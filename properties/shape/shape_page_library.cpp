@@ -151,8 +151,10 @@ CString ProposedLibraryName(CGraphicObj& shape, LibraryTarget target) {
   return bits.IsNull() || bits->GetFileName().IsEmpty() ? CString() : FileNameOfPath(bits->GetFileName());
 }
 
-AddToLibraryResult AddToLibrary(CDorvoDoc* doc, CGraphicObj& shape, LibraryTarget target, const CString& name,
-                                bool link) {
+AddToLibraryResult AddToLibrary(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, LibraryTarget target,
+                                const CString& name, bool link) {
+  if (shapes.empty() || !shapes.front()) return AddToLibraryResult::kNothingToAdd;
+  CGraphicObj& shape = *shapes.front();
   CDocObj* root = RootOf(doc);
   CShapeWithStyle* part = FirstPart(shape);
   if (!root || !part) return AddToLibraryResult::kNothingToAdd;
@@ -165,7 +167,7 @@ AddToLibraryResult AddToLibrary(CDorvoDoc* doc, CGraphicObj& shape, LibraryTarge
   CSmartHandle<CGradient> gradient;
   CSmartHandle<CBitsJPEG> image;
   CSmartHandle<CStrokeStyle> stroke;
-  CLineStyle* line = part->GetFirstLineStyle();
+  const CLineStyle* line = part->GetFirstLineStyle();
   CFillStyle* fill = EditedFill(*part, target);
   if (target == LibraryTarget::kLine) {
     const CSmartHandle<CStrokeStyle> shown = line ? line->GetStrokeStyle() : CSmartHandle<CStrokeStyle>();
@@ -201,10 +203,19 @@ AddToLibraryResult AddToLibrary(CDorvoDoc* doc, CGraphicObj& shape, LibraryTarge
     return AddToLibraryResult::kFailed;
   }
   if (kept.IsEmpty()) kept = trimmed;
-  if (link) {
-    if (isLine) line->SetLibraryLink(kept);
-    else fill->SetName(kept);
-    shape.Invalidate();
+  // Every shape edited with the first links to the new item, as far as its
+  // fill or line is of the item's kind.
+  const int kind = PickerKind(&shape, target);
+  for (CGraphicObj* g : shapes) {
+    CShapeWithStyle* p = g && link ? FirstPart(*g) : nullptr;
+    if (!p || PickerKind(g, target) != kind || (g != &shape && !LinkOf(*p, target).IsEmpty())) continue;
+    if (isLine) {
+      if (CLineStyle* l = p->GetFirstLineStyle()) l->SetLibraryLink(kept);
+    } else if (CFillStyle* f = EditedFill(*p, target)) {
+      f->SetName(kept);
+    }
+    g->Invalidate();
+    g->SetModifiedUp();
   }
   shape.SetModifiedUp();
   root->SetModifiedUp();

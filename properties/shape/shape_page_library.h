@@ -43,15 +43,16 @@ bool SetOrBreakLink(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, Lib
                     const CString& name);
 
 enum class AddToLibraryResult { kAdded, kAlreadyLinked, kNothingToAdd, kFailed };
-// Adds the shape's fill (its colour, gradient or image) or its line's
+// Adds the first shape's fill (its colour, gradient or image) or its line's
 // stroke style to the library as `name` (a library item of that kind and
 // name is replaced), one undo entry "Add fill <name> to library" or "Add
-// line <name> to library"; with `link` the shape's fill or line then
-// shows the new item. A fill or line linked already is refused
+// line <name> to library"; with `link` the first shape's fill or line then
+// shows the new item, and so does every other shape's of the same kind
+// that shows its own. A first shape's fill or line linked already is refused
 // (kAlreadyLinked: "This is already an instance!"), an empty name or a
 // shape without such a fill or line adds nothing.
-AddToLibraryResult AddToLibrary(CDorvoDoc* doc, CGraphicObj& shape, LibraryTarget target, const CString& name,
-                                bool link);
+AddToLibraryResult AddToLibrary(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, LibraryTarget target,
+                                const CString& name, bool link);
 // The name the library dialog proposes: the image's file name for a bitmap
 // fill, else empty.
 CString ProposedLibraryName(CGraphicObj& shape, LibraryTarget target);

@@ -132,7 +132,7 @@ void CObjectPage::OnShapeLibraryButton() {
       if (!name.IsEmpty()) break;
       AfxMessageBox(CString(u"Content name must not be empty!"), MB_OK | MB_ICONINFORMATION);
     }
-    const shape_page::AddToLibraryResult done = shape_page::AddToLibrary(doc, first, target, name, link);
+    const shape_page::AddToLibraryResult done = shape_page::AddToLibrary(doc, m_shapes, target, name, link);
     if (done == shape_page::AddToLibraryResult::kAlreadyLinked)
       AfxMessageBox(CString(u"This is already an instance!"), MB_OK | MB_ICONINFORMATION);
     CLibraryPicker::InvalidateAll();

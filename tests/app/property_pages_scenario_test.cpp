@@ -39,6 +39,11 @@
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "properties/shape/shape_page_model.h"
+#include "properties/shape/shape_page_library.h"
+#include "dialogs/library_dialogs.h"
+#include "model/content_obj.h"
+#include "shell/framework/wx_services.h"
+#include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -289,6 +294,25 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
   EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   Screenshot(m_frame, "03-shape-image");
+  // The line's stroke style into the library as a new item the line links to.
+  Choose(CObjectPage::kEditTarget, 0);
+  bool asked = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&host);
+    if (!add) return int(wxID_CANCEL);
+    asked = true;
+    if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Outline");
+    if (auto* link = dynamic_cast<wxRadioButton*>(add->FindWindow(CAddToLibraryDlg::kIdLink))) link->SetValue(true);
+    add->OnOK();
+    return int(wxID_OK);
+  });
+  OneUndo("line to library", [&] { ClickOn(CObjectPage::kShapeLibrary); });
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryContent(CString(u"Outline"), RUNTIME_CLASS(CStrokeStyleObj)), nullptr);
+  EXPECT_EQ(Control<wxButton>(CObjectPage::kShapeLibrary)->GetLabel(), "-") << "the button breaks the link now";
+  Screenshot(m_frame, "03b-shape-line-linked");
 
   // The input field's options.
   Select({m_text});
@@ -352,11 +376,13 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   ASSERT_TRUE(openScene() && present(u"a"));
   EXPECT_FALSE(openScene()->IsAnchor());
   EXPECT_FALSE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  EXPECT_TRUE(shape_page::LinkName(*present(u"a"), shape_page::LibraryTarget::kLine).IsEmpty());
   for (size_t i = 0; i < edits; ++i) m_doc->OnEditRedo();
   Pump(0.3);
   ASSERT_TRUE(openScene() && present(u"a"));
   EXPECT_TRUE(openScene()->IsAnchor());
   EXPECT_TRUE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  EXPECT_EQ(shape_page::LinkName(*present(u"a"), shape_page::LibraryTarget::kLine), CString(u"Outline"));
   // The page shows the restored objects, not the freed ones.
   Select({present(u"a")});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
@@ -383,6 +409,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(shape_page::Read({a}).fillKind.Is(FillKind::Bitmap));
   EXPECT_TRUE(shape_page::Read({a}).bitmapTiled.Is(true));
   EXPECT_TRUE(shape_page::Read({drawnAgain}).lineStyle.Is(kLineDash));
+  EXPECT_EQ(shape_page::LinkName(*a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
   EXPECT_EQ(text->variableName, CString(u"userName"));
   EXPECT_EQ(text->charLimit, 10);
   EXPECT_TRUE(text->password && text->border);

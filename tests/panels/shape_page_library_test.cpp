@@ -53,7 +53,7 @@ TEST(ShapePageLibrary, AddingTheFillOrLineCopiesOrLinksIt) {
     LineOf(g)->SetStartCap(CStrokeStyle::kCapSquare);
     EXPECT_EQ(shape_page::PickerKind(g, c.target), c.kind);
     const int before = movie.UndoCount();
-    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, *g, c.target, CString(u" Brick "), c.link),
+    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, {g}, c.target, CString(u" Brick "), c.link),
               AddToLibraryResult::kAdded);
     EXPECT_EQ(movie.UndoCount(), before + 1);
     EXPECT_EQ(LastUndoLabel(movie), CString(c.label));
@@ -67,11 +67,11 @@ TEST(ShapePageLibrary, AddingTheFillOrLineCopiesOrLinksIt) {
       EXPECT_EQ(stroke->GetStrokeStyle()->GetStartCap(), CStrokeStyle::kCapSquare);
     }
     // A linked property is refused the second time, an unlinked one adds.
-    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, *g, c.target, CString(u"Again"), false),
+    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, {g}, c.target, CString(u"Again"), false),
               c.link ? AddToLibraryResult::kAlreadyLinked : AddToLibraryResult::kAdded);
     // An empty name adds nothing and records nothing.
     const int now = movie.UndoCount();
-    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, *g, c.target, CString(u"  "), false), AddToLibraryResult::kFailed);
+    EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, {g}, c.target, CString(u"  "), false), AddToLibraryResult::kFailed);
     EXPECT_EQ(movie.UndoCount(), now);
   }
 }
@@ -80,10 +80,26 @@ TEST(ShapePageLibrary, AShapeWithoutTheValueAddsNothing) {
   Movie movie;
   CGraphicObj* bare = AddShape(*movie.scene, CColor(1, 2, 3), 0, u"bare");
   const int before = movie.UndoCount();
-  EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, *bare, LibraryTarget::kLine, CString(u"X"), true),
+  EXPECT_EQ(shape_page::AddToLibrary(&movie.doc, {bare}, LibraryTarget::kLine, CString(u"X"), true),
             AddToLibraryResult::kNothingToAdd);
   EXPECT_EQ(shape_page::PickerKind(bare, LibraryTarget::kLineColor), CLibraryPicker::kNone);
   EXPECT_EQ(movie.UndoCount(), before);
+}
+
+TEST(ShapePageLibrary, AddingLinkedLinksEveryEditedShapeOfTheKind) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, CColor(200, 0, 0), 20, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, CColor(0, 0, 200), 40, u"b");
+  CGraphicObj* bare = AddShape(*movie.scene, CColor(0, 90, 0), 0, u"bare");
+  const int before = movie.UndoCount();
+  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {a, b, bare}, LibraryTarget::kLine, CString(u"Edge"), true),
+            AddToLibraryResult::kAdded);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(shape_page::LinkName(*a, LibraryTarget::kLine), CString(u"Edge"));
+  EXPECT_EQ(shape_page::LinkName(*b, LibraryTarget::kLine), CString(u"Edge"));
+  // Linked, b shows the first shape's stroke style.
+  EXPECT_TRUE(shape_page::Read({a, b}).lineWidth.Is(20));
+  EXPECT_EQ(LineOf(bare), nullptr);
 }
 
 TEST(ShapePageLibrary, LinkingSeveralShapesIsOneEntryAndBreakingKeepsTheLook) {
@@ -91,7 +107,7 @@ TEST(ShapePageLibrary, LinkingSeveralShapesIsOneEntryAndBreakingKeepsTheLook) {
   CGraphicObj* a = AddShape(*movie.scene, CColor(200, 0, 0), 20, u"a");
   CGraphicObj* b = AddShape(*movie.scene, CColor(0, 0, 200), 40, u"b");
   // A library stroke style: 5 pixels, round caps, dashed.
-  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, *a, LibraryTarget::kLine, CString(u"Thin"), false),
+  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {a}, LibraryTarget::kLine, CString(u"Thin"), false),
             AddToLibraryResult::kAdded);
   auto* item = dynamic_cast<CStrokeStyleObj*>(
       shape_page::FindLibraryItem(&movie.doc, CString(u"Thin"), CLibraryPicker::kStrokes));
