@@ -231,7 +231,9 @@ bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const
 
 bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent) {
   if (items.empty() || !items.front() || items.front()->GetGradient().IsNull()) return false;
-  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName());
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName(),
+                                root ? root->GetSwfVersion() : 8);
   if (RunModalDialog(dialog) == wxID_OK) SetGradients(doc, items, dialog.GetGradient());
   return true;
 }

@@ -76,6 +76,7 @@ void CObjectPage::OnCreatePanel() {
   grid->Add(m_pGradientEnd, 1, wxEXPAND);
   grid->AddSpacer(1);
   m_pGradientBar = new CGradientBar(box, kGradientBar);
+  m_pGradientBar->SetEditColourOnClick(true);
   grid->Add(m_pGradientBar, 1, wxEXPAND);
   // How the gradient goes on beyond its square (SWF 8 spread modes).
   m_pSpread = new wxChoice(box, kSpreadMode);
@@ -170,10 +171,11 @@ void CObjectPage::OnCreatePanel() {
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
-  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent&) {
+  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
+    edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
     ApplyEdits(edits);
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -99,6 +99,9 @@ struct ShapePageEdits {
   Edit<double> focalPoint;
   Edit<bool> fillOverlaps;
   Edit<double> width, height;
+  // The undo entry's name when it is not "Changes to <object>" (the
+  // gradient bar's "Gradient point 2 moved").
+  CString undoLabel;
   bool Any() const {
     return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
