@@ -15,6 +15,14 @@
 #include "properties/shape/shape_page_model.h"
 #include "styles/gradient.h"
 #include "styles/stroke_style.h"
+#include "components/values/qj_object.h"
+#include "geometry/fill_script_values.h"
+#include "geometry/image_obj.h"
+#include "model/dorvo_script_object.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
+
+#include <fstream>
 
 namespace shape_library_test {
 
@@ -184,6 +192,69 @@ TEST(ShapePageLibrary, ALibraryItemsValuesAreTakenWithoutALink) {
   EXPECT_TRUE(line.lineColor.set && !line.fillColor.set);
   EXPECT_FALSE(shape_page::EditsFromLibraryItem(*colourItem, LibraryTarget::kFill, FillKind::Linear, gradient));
   EXPECT_FALSE(shape_page::EditsFromLibraryItem(*colourItem, LibraryTarget::kLine, FillKind::Solid, gradient));
+}
+
+CString WritePng(const kovrin::test::TempDir& dir, const char* name, int width, int height) {
+  const auto bytes =
+      kovrin::test::MakePng(kovrin::test::RampImage(width, height, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string path = dir.File(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return CString::FromUtf8(path);
+}
+
+// A script's "filename" loads the image into the fill's bitmap; the script
+// value of a linked fill carries its library item.
+TEST(ShapePageLibrary, ScriptImageFilenamesLoadAndLinkedFillsNameTheirItem) {
+  Movie movie;
+  kovrin::test::TempDir dir;
+  CGraphicObj* g = AddShape(*movie.scene, CColor(1, 2, 3), 20, u"g");
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "first.png", 8, 6);
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, image));
+  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+  IStyleDocument* styles = movie.root;
+  auto fileOf = [&] {
+    const CQJObjectHandle v = GetFillScriptValue(styles, g->GetOwnCore(), part, 0);
+    CQJValue file;
+    v->GetProperty(CString(u"filename"), file, false);
+    return file.ToString();
+  };
+  EXPECT_EQ(fileOf(), image.imageFile.value);
+  struct Case {
+    const char* what;
+    CString file;
+    bool loads;
+  };
+  const CString second = WritePng(dir, "second.png", 12, 4);
+  const Case cases[] = {
+      {"another image", second, true},
+      {"no such file", CString::FromUtf8(dir.File("missing.png")), false},
+      {"a folder", CString::FromUtf8(dir.File("")), false},
+      {"not an image", CString::FromUtf8(dir.File("movie.qmv")), false},
+  };
+  std::ofstream(dir.File("movie.qmv")) << "not an image";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString was = fileOf();
+    CQJObjectHandle value = GetFillScriptValue(styles, g->GetOwnCore(), part, 0);
+    value->SetProperty(CString(u"filename"), CQJValue(c.file), false);
+    SetFillFromScriptValue(0, styles, g->GetOwnCore(), part, CQJValue(value));
+    EXPECT_EQ(fileOf(), c.loads ? c.file : was);
+  }
+  EXPECT_TRUE(shape_page::Read({g}).fillKind.Is(FillKind::Bitmap));
+
+  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {g}, LibraryTarget::kFill, CString(u"Pic"), true),
+            AddToLibraryResult::kAdded);
+  const CQJObjectHandle linked = GetFillScriptValue(styles, g->GetOwnCore(), part, 0);
+  CQJValue item, name;
+  linked->GetProperty(CString(u"libraryItem"), item, false);
+  linked->GetProperty(CString(u"libraryItemName"), name, false);
+  EXPECT_EQ(name.ToString(), CString(u"Pic"));
+  CDorvoObj* wrapped = MovieObjectOfValue(item);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_NE(dynamic_cast<CImageObj*>(wrapped), nullptr);
+  EXPECT_EQ(wrapped->GetName(), CString(u"Pic"));
 }
 
 }  // namespace shape_library_test
