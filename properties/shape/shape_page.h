@@ -145,6 +145,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipSingleColour = 1201,
     kClipBackground = 2900,
     kClipTrackAsMenu = 2910,
+    kClipEditInPlace = 2904,
+    kClipClose = 2899,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -283,6 +285,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxRadioButton* m_pClipSingleColour = nullptr;
   CColorMenuButton* m_pClipBackground = nullptr;
   wxCheckBox* m_pClipTrack = nullptr;
+  wxButton* m_pClipEditInPlace = nullptr;
+  wxButton* m_pClipClose = nullptr;
   void RefreshClipBox();
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);

@@ -359,6 +359,15 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(m_clip->IsShowAsIconWhenEditing());
   EXPECT_FALSE(m_clip->IsCheckerboardShown());
   Screenshot(m_frame, "06-clip-page");
+  // Edit in Place opens the clip on the stage, Close closes it; neither is
+  // an edit of the movie.
+  const size_t beforeOpen = Undos();
+  ClickOn(CObjectPage::kClipEditInPlace);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
+  Screenshot(m_frame, "06b-clip-opened");
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
+  EXPECT_EQ(Undos(), beforeOpen);
 
   // Undo everything back to the drawn rectangle, then redo it all.
   const size_t last = Undos();
