@@ -17,6 +17,7 @@
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/media_stream_obj.h"
+#include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "properties/page_values.h"
@@ -302,12 +303,20 @@ void CObjectPage::RefreshPages() {
   if (m_shapeTemplate) m_shapes = {shape_page::Template(GetMovie())};
   if (m_textTemplate) m_texts = {text_page::Template(GetMovie())};
   const bool scenePage = scene && selection.empty() && !m_shapeTemplate && !m_textTemplate;
-  const bool clipPage = !scenePage && all(clips.size());
-  const bool buttonPage = !scenePage && all(buttons.size());
-  const bool groupPage = !scenePage && all(groups.size());
-  const bool mediaPage = !scenePage && all(streams.size());
-  const bool externalPage = !scenePage && all(externals.size());
-  const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
+  // Objects of different kinds: the page of the first one, for the
+  // selected objects of its kind.
+  const bool sameKind = all(clips.size()) || all(buttons.size()) || all(groups.size()) || all(streams.size()) ||
+                        all(externals.size()) || all(m_texts.size()) || all(m_shapes.size());
+  CDorvoObj* first = selection.empty() || sameKind ? nullptr : selection.front();
+  const auto firstOf = [first](const auto& list) {
+    return first && !list.empty() && static_cast<CDorvoObj*>(list.front()) == first;
+  };
+  const bool clipPage = !scenePage && (all(clips.size()) || firstOf(clips));
+  const bool buttonPage = !scenePage && (all(buttons.size()) || (!clipPage && firstOf(buttons)));
+  const bool groupPage = !scenePage && (all(groups.size()) || (!clipPage && !buttonPage && firstOf(groups)));
+  const bool mediaPage = !scenePage && (all(streams.size()) || firstOf(streams));
+  const bool externalPage = !scenePage && (all(externals.size()) || firstOf(externals));
+  const bool textPage = !scenePage && !clipPage && !m_texts.empty() && (m_shapes.empty() || firstOf(m_texts));
   const bool emptyPage = !scenePage && selection.empty() && !m_shapeTemplate && !m_textTemplate;
   const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
                          !emptyPage;

@@ -38,6 +38,7 @@
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
+#include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
 #include "properties/shape/shape_page_library.h"
 #include "dialogs/library_dialogs.h"
@@ -313,6 +314,21 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_NE(m_doc->GetDocObj()->FindLibraryContent(CString(u"Outline"), RUNTIME_CLASS(CStrokeStyleObj)), nullptr);
   EXPECT_EQ(Control<wxButton>(CObjectPage::kShapeLibrary)->GetLabel(), "-") << "the button breaks the link now";
   Screenshot(m_frame, "03b-shape-line-linked");
+
+  // Objects of different kinds: the page of the first one in the
+  // selection's order.
+  bool textFirst = false, shapeFirst = false;
+  for (const auto& pair : {std::pair<CDorvoObj*, CDorvoObj*>{m_text, m_a}, {m_a, m_text}}) {
+    Select({pair.first, pair.second});
+    const std::vector<CDorvoObj*> order = page_edit::SelectedObjects(m_doc);
+    ASSERT_EQ(order.size(), 2u);
+    const bool text = order.front() == m_text;
+    (text ? textFirst : shapeFirst) = true;
+    EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(text ? CObjectPage::kTextBox : CObjectPage::kShapeBox)->IsShown(); }, 3));
+    EXPECT_FALSE(m_object->FindWindow(text ? CObjectPage::kShapeBox : CObjectPage::kTextBox)->IsShown());
+    if (!text) EXPECT_EQ(m_object->GetValues().shapeCount, 1);
+  }
+  EXPECT_TRUE(textFirst && shapeFirst);
 
   // The input field's options.
   Select({m_text});
