@@ -119,8 +119,10 @@ void CObjectPage::OnCreatePanel() {
   CreateExternalBox();
   CreateMediaBox();
   m_pSummary = new wxStaticText(m_pScroll, kSummary, "No selection");
+  CreateHeader();
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
+  s->Add(m_pHeader, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
   s->Add(m_pShapeBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pTextBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pSceneBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
@@ -333,6 +335,8 @@ void CObjectPage::RefreshPages() {
   const auto count = [](size_t n, const char* one, const char* many) {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
+  const auto asObjects = [](const auto& list) { return std::vector<CDorvoObj*>(list.begin(), list.end()); };
+  if (scenePage || emptyPage || clipPage) RefreshHeader({}, false);
   if (scenePage) {
     RefreshSceneBox(scene);
     m_pSummary->SetLabel("Scene");
@@ -353,24 +357,28 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (buttonPage) {
+    RefreshHeader(asObjects(buttons), true);
     RefreshButtonBox(buttons);
     m_pSummary->SetLabel(count(buttons.size(), "button", "buttons"));
     Layout();
     return;
   }
   if (groupPage) {
+    RefreshHeader(asObjects(groups), true);
     RefreshGroupBox(groups);
     m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
     Layout();
     return;
   }
   if (externalPage) {
+    RefreshHeader(asObjects(externals), true);
     RefreshExternalBox(externals);
     m_pSummary->SetLabel(count(externals.size(), "external media", "external media"));
     Layout();
     return;
   }
   if (mediaPage) {
+    RefreshHeader(asObjects(streams), true);
     RefreshMediaBox(streams);
     const bool video = streams.front()->IsVideoObj();
     m_pSummary->SetLabel(count(streams.size(), video ? "video" : "sound", video ? "videos" : "sounds"));
@@ -378,11 +386,13 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (textPage) {
+    RefreshHeader(asObjects(m_texts), !m_textTemplate);
     RefreshTextBox();
     m_pSummary->SetLabel(m_textTemplate ? wxString("Text tool") : count(m_texts.size(), "text", "texts"));
     Layout();
     return;
   }
+  RefreshHeader(asObjects(m_shapes), !m_shapeTemplate);
   m_values = shape_page::Read(m_shapes);
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();

@@ -47,6 +47,7 @@ class wxSizer;
 class wxWindow;
 class CColorMenuButton;
 class wxStaticText;
+class wxStaticBitmap;
 class wxTextCtrl;
 
 class CObjectPage : public CMoviePanel, public ITextPopupOwner {
@@ -147,6 +148,12 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipTrackAsMenu = 2910,
     kClipEditInPlace = 2904,
     kClipClose = 2899,
+    // The header above an object's page: type icon, name, Target box or
+    // the library symbol's name.
+    kHeaderIcon = 2325,
+    kHeaderName = 2245,
+    kHeaderTarget = 3003,
+    kHeaderLink = 3001,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -238,6 +245,15 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxStaticText* m_pImageInfo = nullptr;
   wxButton* m_pImageOpen = nullptr;
   wxButton* m_pImageReload = nullptr;
+  void CreateHeader();
+  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown);
+  void CommitHeaderName();
+  wxPanel* m_pHeader = nullptr;
+  wxStaticBitmap* m_pHeaderIcon = nullptr;
+  wxTextCtrl* m_pHeaderName = nullptr;
+  wxCheckBox* m_pHeaderTarget = nullptr;
+  wxStaticText* m_pHeaderLink = nullptr;
+  std::vector<CDorvoObj*> m_headerObjects;
   void CreateShapeLibrary(wxWindow* box, wxSizer* sizer);
   void RefreshShapeLibrary(bool any);
   void OnShapePicked();
