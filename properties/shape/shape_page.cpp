@@ -405,8 +405,9 @@ void CObjectPage::RefreshPages() {
   for (int i = 0; i < 5; ++i)
     if (m_values.fillKind.Is(kKinds[i])) kind = i;
   m_pFillKind->SetSelection(kind);
-  if (m_values.fillColor.determined) m_pFillColor->SetColor(m_values.fillColor.value);
-  else if (m_values.gradient.determined && !m_values.gradient.value.empty()) {
+  // Fills of different kinds have no one colour to show.
+  if (m_values.fillColor.determined && m_values.fillKind.determined) m_pFillColor->SetColor(m_values.fillColor.value);
+  else if (m_values.fillKind.determined && m_values.gradient.determined && !m_values.gradient.value.empty()) {
     m_pFillColor->SetColor(m_values.gradient.value.front().color);
     m_pGradientEnd->SetColor(m_values.gradient.value.back().color);
   } else {

@@ -283,6 +283,11 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 2; }, 3));
   EXPECT_FALSE(m_object->GetValues().fillKind.determined);
   EXPECT_EQ(Control<wxChoice>(CObjectPage::kFillKind)->GetSelection(), wxNOT_FOUND);
+  EXPECT_TRUE(Control<CColorMenuButton>(CObjectPage::kFillColor)->GetColor().IsUndefined()) << "no one colour";
+  // The header: the two names differ (empty), the Target box is mixed or off.
+  EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->IsShown());
+  EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->GetValue().empty());
+  Reveal(Control<wxTextCtrl>(CObjectPage::kHeaderName));
   Screenshot(m_frame, "02-shape-mixed");
   const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
   const std::string pngPath = m_dir.File("fill.png");
