@@ -31,6 +31,7 @@ class CLibraryPicker;
 class CLineStyleComboBox;
 class CLineTypeButton;
 class wxButton;
+class wxMenu;
 
 class CFontCombo;
 class CFontTypeButton;
@@ -196,6 +197,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
+  // The text page's caption menu item "Use Parent Name as Text".
+  bool OnPanelMenu(wxMenu& menu) override;
+  bool OnPanelCommand(UINT id) override;
+  static constexpr UINT kUseParentNameCommand = 34029;
   const ShapePageValues& GetValues() const { return m_values; }
   // Applies one field's edit to the selected shapes (what the controls call).
   bool ApplyEdits(const ShapePageEdits& edits);

@@ -356,6 +356,7 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
       {"border on static text", {plain, dynamic}, [](TextPageEdits& e) { e.border = true; }},
       {"variable on static text", {plain}, [](TextPageEdits& e) { e.variable = CString(u"v"); }},
       {"max chars on dynamic text", {dynamic}, [](TextPageEdits& e) { e.maxChars = 4; }},
+      {"parent's name on a field", {dynamic}, [](TextPageEdits& e) { e.textFromParent = true; }},
       {"negative max chars", {dynamic}, [](TextPageEdits& e) {
          e.textType = CTextContent::kInput;
          e.maxChars = -1;
@@ -382,6 +383,23 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, input));
   EXPECT_EQ(plain->charLimit, 12);
   EXPECT_EQ(plain->variableName, CString(u"_root.name"));
+}
+
+// "Use Parent Name as Text": static text shows the name of its parent.
+TEST(TextPageSettings, StaticTextShowsItsParentsName) {
+  Movie movie;
+  CTextObj* t = AddText(movie, u"own", CTextContent::kStatic);
+  EXPECT_TRUE(text_page::Read({t}).textFromParent.Is(false));
+  const int before = movie.UndoCount();
+  TextPageEdits edits;
+  edits.textFromParent = true;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(text_page::Read({t}).textFromParent.Is(true));
+  EXPECT_EQ(t->GetDisplayText(), CString(u"Scene 1"));
+  edits.textFromParent = false;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  EXPECT_EQ(t->GetDisplayText(), CString(u"own"));
 }
 
 TEST(TextPageSettings, TheTextToolsTemplateTakesEditsWithoutUndo) {
