@@ -86,8 +86,18 @@ void CObjectPage::OnCreatePanel() {
   grid->Add(m_pSpread, 1, wxEXPAND);
   // The fill's transform as numbers.
   m_pFillTransform = new wxButton(box, kFillTransform, "Transform...");
+  m_pFitToShape = new wxButton(box, kFitToShape, "Fit to Shape");
+  m_pFitToShape->SetToolTip("Fit the gradient or image to the shape's bounds");
+  auto* transformRow = new wxBoxSizer(wxHORIZONTAL);
+  transformRow->Add(m_pFillTransform, 0, wxRIGHT, 4);
+  transformRow->Add(m_pFitToShape, 0);
   grid->AddSpacer(1);
-  grid->Add(m_pFillTransform, 0);
+  grid->Add(transformRow, 0);
+  m_pFitToShape->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShapePageEdits edits;
+    edits.fitToShape = true;
+    if (!ApplyEdits(edits)) RefreshPanel();
+  });
   m_pFillTransform->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditFillTransform(); });
   label("Thickness:");
   // The thickness with its spin: 0.1-pixel steps.
@@ -429,6 +439,7 @@ void CObjectPage::RefreshPages() {
   m_pGradientBar->Enable(gradient);
   m_pSpread->Enable(gradient);
   m_pFillTransform->Enable(gradient && m_values.fillMatrix.determined);
+  m_pFitToShape->Enable(any && (gradient || m_values.fillKind.Is(FillKind::Bitmap)));
   m_pSpread->SetSelection(m_values.gradientSpread.determined && m_values.gradientSpread.value >= 0 &&
                                   m_values.gradientSpread.value < 3
                               ? m_values.gradientSpread.value

@@ -65,6 +65,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kGradientBar = 1111,
     kSpreadMode = 1112,
     kFillTransform = 1116,
+    kFitToShape = 1119,
     kShapeBox = 1107,
     // The shape's size, the line's look and the fill's further settings.
     kShapeWidth = 2682,
@@ -265,6 +266,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void OnShapeLibraryButton();
   void OnShapePickerMenu(const wxPoint& screen);
   CDorvoObj* PickedShapeItem();
+  wxButton* m_pFitToShape = nullptr;
   wxChoice* m_pEditTarget = nullptr;
   CLibraryPicker* m_pShapePicker = nullptr;
   wxButton* m_pShapeLibrary = nullptr;

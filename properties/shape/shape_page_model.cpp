@@ -331,6 +331,12 @@ bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& 
     if (bits || edits.bitmapTiled.set) WriteBitmap(*g, bits, edits);
     if (edits.linearRgb.set || edits.focalPoint.set) WriteGradientMode(*g, edits);
     if (edits.fillMatrix.set) writeMatrix(*g);
+    if (edits.fitToShape)
+      ForEachPart(*g, [](CShapeWithStyle& part) {
+        CFillStyleArray& fills = part.GetFillStyles();
+        for (int i = 0; i < fills.GetCount(); ++i)
+          if (CFillStyle* f = fills.GetAt(i); f && (f->IsGradient() || f->IsBitmap())) FitToPart(f, part);
+      });
     if (edits.lineStyle.set) WriteLineStyle(*g, edits);
     if (line) WriteLine(*g, edits);
     if (look) WriteLineLook(*g, edits);

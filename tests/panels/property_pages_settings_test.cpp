@@ -246,6 +246,27 @@ TEST(ShapePageSettings, GradientInterpolationFocalPointAndOverlaps) {
   EXPECT_FALSE(shape_page::Read({solid}).linearRgb.seen);
 }
 
+// "Fit to Shape": a gradient moved off its shape comes back over the
+// shape's bounds; a solid fill has no transform to fit.
+TEST(ShapePageSettings, FitToShapeFitsTheGradientToTheShape) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, linear));
+  const CMatrix3 first = shape_page::Read({a}).fillMatrix.value;
+  ShapePageEdits moved;
+  moved.fillMatrix = CMatrix3();
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, moved));
+  ASSERT_FALSE(shape_page::Read({a}).fillMatrix.value == first);
+  const int before = movie.UndoCount();
+  ShapePageEdits fit;
+  fit.fitToShape = true;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, fit));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(shape_page::Read({a}).fillMatrix.value == first) << "as the new gradient was fitted";
+}
+
 TEST(ShapePageSettings, TheTemplateTakesEditsWithoutUndoAndNewShapesCopyIt) {
   Movie movie;
   CGraphicObj* templ = shape_page::Template(&movie.doc);
