@@ -88,11 +88,10 @@ void CObjectPage::OnCreatePanel() {
   m_pFillTransform = new wxButton(box, kFillTransform, "Transform...");
   m_pFitToShape = new wxButton(box, kFitToShape, "Fit to Shape");
   m_pFitToShape->SetToolTip("Fit the gradient or image to the shape's bounds");
-  auto* transformRow = new wxBoxSizer(wxHORIZONTAL);
-  transformRow->Add(m_pFillTransform, 0, wxRIGHT, 4);
-  transformRow->Add(m_pFitToShape, 0);
   grid->AddSpacer(1);
-  grid->Add(transformRow, 0);
+  grid->Add(m_pFillTransform, 0);
+  grid->AddSpacer(1);
+  grid->Add(m_pFitToShape, 0);
   m_pFitToShape->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     ShapePageEdits edits;
     edits.fitToShape = true;

@@ -10,6 +10,7 @@
 #include "controls/color_button.h"
 #include "controls/color_menu.h"
 #include "platform/services.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "styles/ui/gradient_point_dialog.h"
 
@@ -397,13 +398,13 @@ void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
   m_model.Select(hit);
   Refresh(false);
   wxMenu menu;
-  if (hit < 0 && m_model.CanAddStop()) menu.Append(kInsertPoint, "Insert Point...");
+  if (hit < 0 && m_model.CanAddStop()) menu.Append(WxIdFromCommand(kInsertPoint), "Insert Point...");
   if (hit >= 0) {
-    menu.Append(kDeletePoint, "Delete Point");
-    menu.Append(kAdjustColor, "Adjust Color...");
-    menu.Append(kPointDetails, "Point Details...");
+    menu.Append(WxIdFromCommand(kDeletePoint), "Delete Point");
+    menu.Append(WxIdFromCommand(kAdjustColor), "Adjust Color...");
+    menu.Append(WxIdFromCommand(kPointDetails), "Point Details...");
   }
-  if (!m_model.IsDefault()) menu.Append(kReset, "Reset");
+  if (!m_model.IsDefault()) menu.Append(WxIdFromCommand(kReset), "Reset");
   if (!menu.GetMenuItemCount()) return;
   const wxPoint screen = ClientToScreen(at);
   const int command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
@@ -61,6 +62,9 @@
 #include "styles/line_style_array.h"
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
+#include "styles/ui/gradient_bar.h"
+#include "styles/ui/gradient_point_dialog.h"
+#include "shell/framework/context_menu.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
@@ -277,6 +281,58 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(drawnValues.endCap.Is(CStrokeStyle::kCapRound));
   drawn->SetName(CString(u"drawn"));
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+
+  // The gradient bar's context menu on b's gradient: a point inserted
+  // (its colour chosen in the colour menu), then moved in Point Details.
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  std::string chosenItem;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem(chosenItem);
+    return id == wxNOT_FOUND ? int(wxID_NONE) : id;
+  });
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (auto* colours = dynamic_cast<CColorMenuDlg*>(&d)) {
+      colours->SetColor(CColor(0, 160, 0));
+      colours->TakeSwatchClick();
+      return 0;
+    }
+    if (auto* details = dynamic_cast<CGradientPointDlg*>(&d)) {
+      if (auto* at = dynamic_cast<wxTextCtrl*>(details->FindWindow(CGradientPointDlg::kPosition))) at->ChangeValue("200");
+      return details->TakeControls() ? int(wxID_OK) : int(wxID_CANCEL);
+    }
+    return int(wxID_CANCEL);
+  });
+  const auto rightClickAt = [&](int ratio, bool onMarker) {
+    const wxRect r = bar->GetScreenRect();
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), onMarker ? r.y + r.height - 3 : r.y + 5);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(0.3);
+  };
+  size_t undoBefore = Undos();
+  chosenItem = "Insert Point...";
+  rightClickAt(128, false);
+  EXPECT_TRUE(PumpUntil([&] { return Undos() == undoBefore + 2; }, 5)) << "added, then its colour";
+  std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
+  ASSERT_EQ(ramp.size(), 3u);
+  EXPECT_EQ(ramp[1].color, CColor(0, 160, 0));
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Gradient point 1 colour changed"), -1) << label.ToUtf8();
+  undoBefore = Undos();
+  chosenItem = "Point Details...";
+  rightClickAt(ramp[1].ratio, true);
+  EXPECT_TRUE(PumpUntil([&] { return Undos() == undoBefore + 1; }, 5));
+  ramp = shape_page::Read({m_b}).gradient.value;
+  ASSERT_EQ(ramp.size(), 3u);
+  EXPECT_EQ(ramp[1].ratio, 200);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  SetModalHookForTesting(nullptr);
+  Screenshot(m_frame, "01b-shape-gradient-points");
 
   // Two shapes of different fills: mixed; both take an image fill.
   Select({m_a, m_b});
