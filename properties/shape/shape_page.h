@@ -87,6 +87,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kImageInfo = 1781,
     kImageOpen = 1967,
     kImageReload = 1980,
+    kImageDetails = 1975,
     // The library controls of the shape page: what they work on (line
     // style, line colour or fill), the library's content of that kind and
     // the button that adds to the library, links or breaks the link.
@@ -251,6 +252,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxStaticText* m_pImageInfo = nullptr;
   wxButton* m_pImageOpen = nullptr;
   wxButton* m_pImageReload = nullptr;
+  wxButton* m_pImageDetails = nullptr;
+  void EditImageDetails();
   void CreateHeader();
   void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown);
   void CommitHeaderName();

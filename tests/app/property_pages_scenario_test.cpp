@@ -63,6 +63,7 @@
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
 #include "styles/ui/gradient_bar.h"
+#include "properties/images/image_properties_dialog.h"
 #include "styles/ui/gradient_point_dialog.h"
 #include "shell/framework/context_menu.h"
 #include "support/artifacts.h"
@@ -352,6 +353,29 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
   OneUndo("image fill", [&] { ClickOn(CObjectPage::kImageOpen); });
   EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+  // Details... opens the image properties on both shapes' images;
+  // cancelled, nothing changes.
+  {
+    bool detailsShown = false;
+    int imagesShown = 0;
+    SetModalHookForTesting([&](wxDialog& d) {
+      // The sheet runs inside a host dialog.
+      for (wxWindow* child : d.GetChildren())
+        if (auto* sheet = dynamic_cast<CImagePropertiesDialog*>(child)) {
+          detailsShown = true;
+          imagesShown = sheet->Images().GetCount();
+        }
+      return int(wxID_CANCEL);
+    });
+    const size_t beforeDetails = Undos();
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxButton>(CObjectPage::kImageDetails)->IsEnabled(); }, 3));
+    ClickOn(CObjectPage::kImageDetails);
+    EXPECT_TRUE(PumpUntil([&] { return detailsShown; }, 5));
+    SetModalHookForTesting(nullptr);
+    EXPECT_EQ(imagesShown, 2);
+    Pump(0.2);
+    EXPECT_EQ(Undos(), beforeDetails);
+  }
   OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
   OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
   EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
