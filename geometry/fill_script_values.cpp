@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 #include "base/values/color.h"
 #include "base/values/matrix3.h"
@@ -9,6 +12,13 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
+#include "imaging/bits_files.h"
+#include "geometry/gradient_obj.h"
+#include "geometry/image_obj.h"
+#include "model/content_obj.h"
+#include "base/content/style_document.h"
+#include "model/doc_root.h"
+#include "model/dorvo_script_object.h"
 #include "model/dorvo_obj.h"
 #include "styles/fill_style.h"
 #include "styles/gradient.h"
@@ -110,6 +120,31 @@ void MakeFill(CShapeWithStyle* part, IStyleDocument* document, Kind kind, int in
 
 double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// The library item a linked fill names: a colour, gradient or image of the
+// fill's kind in the document's library; null without one.
+CDorvoObj* LibraryItemOf(IStyleDocument* document, const CFillStyle& f) {
+  auto* root = dynamic_cast<IDocRoot*>(document);
+  if (!root || f.GetName().IsEmpty()) return nullptr;
+  CRuntimeClass* cls = f.IsSolid()      ? RUNTIME_CLASS(CSolidColorObj)
+                       : f.IsGradient() ? RUNTIME_CLASS(CGradientObj)
+                       : f.IsBitmap()   ? RUNTIME_CLASS(CImageObj)
+                                        : nullptr;
+  return cls ? root->FindLibraryContent(f.GetName(), cls) : nullptr;
+}
+
+// Reads an image file into a bitmap fill's picture. Only a regular file is
+// read (a script's name of a device or a pipe would block), and one that
+// does not decode leaves the fill as it was.
+void LoadFillImage(CFillBitmap& fill, IStyleDocument* document, const CString& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(file.ToUtf8()), error)) return;
+  auto loaded = std::make_unique<CBitsJPEG>(document);
+  if (!LoadBitsFromFile(*loaded, file) || loaded->GetWidth() <= 0 || loaded->GetHeight() <= 0) return;
+  const bool tiled = fill.IsTiledBitmap();
+  fill.SetBitmapFromCharacter(document, loaded.get());
+  fill.SetTiled(tiled ? 1 : 0);
+}
+
 }  // namespace
 
 CFillStyle* GetFillStyleAt(const CShapeWithStyle* part, int index) {
@@ -124,14 +159,18 @@ CLineStyle* GetLineStyleAt(const CShapeWithStyle* part, int index) {
   return index < part->GetLineStyleCount() ? part->GetLineStyles().GetAt(index) : nullptr;
 }
 
-CQJObjectHandle GetFillScriptValue(IStyleDocument*, CShapeCore* core, CShapeWithStyle* part, int index) {
+CQJObjectHandle GetFillScriptValue(IStyleDocument* document, CShapeCore* core, CShapeWithStyle* part, int index) {
   CQJObjectHandle o = GetScriptGlobalObject();
   const CFillStyle* f = GetFillStyleAt(part, index);
   if (!f) {
     Set(o, u"style", CQJValue(u"noFill"));
     return o;
   }
-  if (!f->GetName().IsEmpty()) Set(o, u"libraryItemName", CQJValue(f->GetName()));
+  if (!f->GetName().IsEmpty()) {
+    Set(o, u"libraryItemName", CQJValue(f->GetName()));
+    // The library item itself, when the movie's library holds it.
+    if (CDorvoObj* item = LibraryItemOf(document, *f)) Set(o, u"libraryItem", ScriptValueOfObject(item));
+  }
   const BYTE type = f->GetSwfFillType();
   if (const char16_t* style = StyleName(type)) Set(o, u"style", CQJValue(style));
   const Kind kind = KindOf(f);
@@ -249,8 +288,17 @@ void SetFillFromScriptValue(int index, IStyleDocument* document, CShapeCore* cor
         }
       }
     }
-    // "filename": images load through the image reader of the bitmap
-    // character, which gives them their pixels (not part of this layer).
+    // "filename": an image fill's bitmap loads that file when it names
+    // another one; a file that does not read changes nothing.
+    CQJValue fileValue;
+    if (Member(value, u"filename", fileValue)) {
+      const CString file = fileValue.ToString();
+      if (CFillBitmap* bitmap = DYNAMIC_DOWNCAST(CFillBitmap, f); bitmap && !file.IsEmpty()) {
+        CSmartHandle<CBitsJPEG> bits = bitmap->GetBits();
+        const CString current = bits.IsNull() ? CString() : bits->GetFileName();
+        if (file != current) LoadFillImage(*bitmap, document, file);
+      }
+    }
   } else {
     CString name;
     if (!item.IsUndefined()) {

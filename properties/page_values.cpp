@@ -8,11 +8,11 @@
 
 namespace page_edit {
 
-CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects) {
+CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects, const CString* label) {
   if (objects.empty()) return nullptr;
   CDorvoObj* target = objects.front();
   if (objects.size() > 1 && target->GetParent()) target = target->GetParent();
-  target->LogChange(CString(u"Changes to ") + target->GetNameOrTypeName());
+  target->LogChange(label && !label->IsEmpty() ? *label : CString(u"Changes to ") + target->GetNameOrTypeName());
   return target;
 }
 

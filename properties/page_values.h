@@ -53,7 +53,7 @@ namespace page_edit {
 // "Changes to " and its name on itself; several log on their common parent
 // (the "within" form of the label names the parent). Answers the object the
 // hook was called on (null for an empty list).
-CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects);
+CDorvoObj* LogPageChange(const std::vector<CDorvoObj*>& objects, const CString* label = nullptr);
 // The objects of the active timeline's selection, in selection order (in
 // the symbol editor, the edited symbol itself while it has no timeline of
 // its own).

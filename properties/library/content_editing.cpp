@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -11,6 +12,9 @@
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 #include "imaging/bits_files.h"
+#include "imaging/image_files.h"
+#include "swf/character_map.h"
+#include "swf/swf_file.h"
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
 #include "media/media_obj.h"
@@ -231,7 +235,9 @@ bool SetGradients(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, const
 
 bool EditGradientItems(CDorvoDoc* doc, const std::vector<CGradientObj*>& items, wxWindow* parent) {
   if (items.empty() || !items.front() || items.front()->GetGradient().IsNull()) return false;
-  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName());
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  CGradientPropertiesDlg dialog(parent, *items.front()->GetGradient(), items.front()->GetName(),
+                                root ? root->GetSwfVersion() : 8);
   if (RunModalDialog(dialog) == wxID_OK) SetGradients(doc, items, dialog.GetGradient());
   return true;
 }
@@ -284,18 +290,60 @@ namespace {
 
 constexpr UINT kUnknownSource = 7536;
 
+// How an image's pixels were taken from their source file: the top two
+// bits of the pixels' source word set, the bitmap character of the id in
+// the low 30 bits of an SWF file; the top bit alone, the frame of that
+// index of a multi-frame image (GIF); neither, the whole file.
+constexpr DWORD kFromSwf = 0xC0000000u, kFromFrame = 0x80000000u, kSourceIndex = 0x3FFFFFFFu;
+
+// The bitmap character `id` of an SWF file (only that character is read).
+bool LoadFromSwfFile(CBitsJPEG& out, const CString& file, DWORD id) {
+  if (id == 0 || id > 0xFFFF) return false;
+  CSwfFile swf(nullptr);
+  // The frames of a file read for one character do not count.
+  swf.Open(file, int(id));
+  auto* bits = dynamic_cast<CBitsCore*>(swf.GetCharacterMap().Lookup(WORD(id)));
+  if (!bits || bits->GetBits().IsNull() || bits->GetBits()->GetWidth() <= 0) return false;
+  out.GetBitsForWrite()->Copy(*bits->GetBits());
+  return true;
+}
+
+// One frame of a multi-frame image file.
+bool LoadIndexedImage(CBitsJPEG& out, const CString& file, int frame) {
+  std::vector<BYTE> bytes;
+  if (!ReadImageFileBytes(file.ToUtf8(), bytes) || bytes.empty()) return false;
+  SDecodedImage image;
+  if (!DecodeGifImage(bytes.data(), bytes.size(), SImageLimits(), image, frame)) return false;
+  SetBitsFromDecoded(out, image, file);
+  return !out.GetBits().IsNull();
+}
+
 // Reads a library image's pixels again from its source file: -1 when the
-// source file is not known, 0 when it does not read, 1 when reloaded.
+// source file is not known, 0 when it does not read, 1 when reloaded. An
+// image taken from an SWF file's character or from one frame of a GIF is
+// read from there again, else from the whole file.
 int ReloadImage(CImageObj& image) {
   const CSmartHandle<CBitsJPEG> bits = image.GetBits();
-  CString file = image.GetFileName();
+  if (bits.IsNull() || bits->GetBits().IsNull()) {
+    if (image.GetFileName().IsEmpty() && image.GetSourceFileName().IsEmpty()) return -1;
+    return 0;
+  }
+  const DWORD source = bits->GetBits()->GetSourceId();
+  CString file = bits->GetBits()->GetFileName();
+  if (file.IsEmpty()) file = image.GetFileName();
   if (file.IsEmpty()) file = image.GetSourceFileName();
   if (file.IsEmpty()) return -1;
-  if (bits.IsNull() || bits->GetBits().IsNull()) return 0;
   CBitsJPEG loaded;
-  if (!LoadBitsFromFile(loaded, file) || loaded.GetBits().IsNull()) return 0;
-  // In place: every fill and object that shares the image shows the file.
-  bits->GetBitsForWrite()->Copy(*loaded.GetBits());
+  bool read = false;
+  if ((source & kFromSwf) == kFromSwf) read = LoadFromSwfFile(loaded, file, source & kSourceIndex);
+  if (!read && (source & kFromFrame)) read = LoadIndexedImage(loaded, file, int(source & kSourceIndex));
+  if (!read) read = LoadBitsFromFile(loaded, file);
+  if (!read || loaded.GetBits().IsNull()) return 0;
+  // In place: every fill and object that shares the image shows the file;
+  // the pixels keep the word that says where they came from.
+  CBitsObj* pixels = bits->GetBitsForWrite();
+  pixels->Copy(*loaded.GetBits());
+  pixels->SetSourceId(source);
   return 1;
 }
 

@@ -6,15 +6,24 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/dcbuffer.h>
+#include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
 #include "shell/framework/wx_convert.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_bar.h"
 
-CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name)
-    : wxDialog(parent, wxID_ANY, "Gradient Properties"), m_gradient(std::make_unique<CGradient>(gradient)) {
+CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name,
+                                               int swfVersion)
+    : wxDialog(parent, wxID_ANY, "Gradient Details"), m_gradient(std::make_unique<CGradient>(gradient)),
+      m_swfVersion(swfVersion) {
+  // The copy takes every setting of the gradient (its constructor may not).
+  m_gradient->CopyFrom(&gradient, false);
   auto* col = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, 6, 8);
   grid->AddGrowableCol(1);
@@ -29,7 +38,49 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   m_pSpread = new wxChoice(this, kSpread);
   for (const char* mode : {"Pad", "Reflect", "Repeat"}) m_pSpread->Append(mode);
   grid->Add(m_pSpread, 1, wxEXPAND);
+  m_pSpread->SetToolTip("Spread Mode");
+  m_pKind->SetToolTip("Gradient Type");
+  grid->AddSpacer(1);
+  m_pLinearRgb = new wxCheckBox(this, kLinearRgb, "Linear RGB");
+  m_pLinearRgb->SetToolTip("Interpolation Method (off=sRGB)");
+  grid->Add(m_pLinearRgb, 0);
+  m_pFocalLabel = new wxStaticText(this, kFocalLabel, "Focal:");
+  grid->Add(m_pFocalLabel, 0, wxALIGN_CENTER_VERTICAL);
+  m_pFocal = new wxTextCtrl(this, kFocal, wxString::Format("%g", m_gradient->GetFocalPoint()));
+  m_pFocal->SetToolTip("Focal position (-1.0 ~ 1.0)");
+  grid->Add(m_pFocal, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND | wxALL, 10);
+  // The gradient as it will look, drawn across a strip.
+  m_pPreview = new wxWindow(this, kPreview, wxDefaultPosition, wxSize(220, 40));
+  m_pPreview->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  col->Add(m_pPreview, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  m_pPreview->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(m_pPreview);
+    const wxSize size = m_pPreview->GetClientSize();
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const CGradient& g = *m_gradient;
+    const double cx = size.x / 2.0, cy = size.y / 2.0;
+    for (int x = 0; x < size.x; ++x) {
+      for (int y = 0; y < size.y; y += g.IsRadial() ? 1 : size.y) {
+        // Radial: the distance from the centre (the focal point moves the
+        // centre of the rings along x); linear: the position across.
+        double t = double(x) / std::max(1, size.x - 1);
+        if (g.IsRadial()) {
+          const double fx = cx + g.GetFocalPoint() * cx * 0.5;
+          t = std::hypot((x - fx) / std::max(1.0, cx), (y - cy) / std::max(1.0, cx));
+        }
+        CColor c;
+        g.GetColorAt(c, std::clamp(t, 0.0, 1.0), m_swfVersion < 8);
+        const double a = c.GetAlpha() / 255.0;
+        const int bg = ((x / 8 + y / 8) % 2) ? 204 : 255;
+        auto mix = [&](int ch) { return int(bg * (1 - a) + ch * a + 0.5); };
+        dc.SetPen(wxPen(wxColour(mix(c.GetRed()), mix(c.GetGreen()), mix(c.GetBlue()))));
+        if (g.IsRadial()) dc.DrawPoint(x, y);
+        else dc.DrawLine(x, 0, x, size.y);
+      }
+    }
+  });
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   m_pBar = new CGradientBar(this, kBar, wxDefaultPosition, wxSize(220, 34));
   m_pBar->SetToolTip("Drag a stop along the bar, click the bar to add one, drag one off to remove it");
@@ -54,13 +105,51 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   if (!stops.empty()) m_pBar->GetModel().Select(0);
   LinkStopColourButton(m_pBar, m_pStopColor);
 
-  m_pKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_gradient->SetRadial(m_pKind->GetSelection() == 1); });
-  m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_gradient->SetSpreadMode(m_pSpread->GetSelection()); });
+  m_pLinearRgb->SetValue(m_gradient->GetInterpolationMode() == CGradient::kInterpolationLinear);
+  m_pBar->SetEditColourOnClick(true);
+  m_pBar->GetModel().SetMaxStops(swfVersion >= 8 ? GradientBarModel::kMaxStops : GradientBarModel::kMaxStopsBeforeSwf8);
+  Enabling();
+
+  m_pKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    m_gradient->SetRadial(m_pKind->GetSelection() == 1);
+    Enabling();
+  });
+  m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    m_gradient->SetSpreadMode(m_pSpread->GetSelection());
+    Enabling();
+  });
+  m_pLinearRgb->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_gradient->SetInterpolationMode(m_pLinearRgb->GetValue() ? CGradient::kInterpolationLinear
+                                                              : CGradient::kInterpolationNormal);
+    Enabling();
+  });
+  // Read on every change of the text; what does not read keeps the last
+  // value that did.
+  m_pFocal->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { TakeFocal(); });
   // Every change of the stops, a colour chosen for one included.
   m_pBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     e.Skip();
     TakeBar();
+    Enabling();
   });
+}
+
+void CGradientPropertiesDlg::TakeFocal() {
+  double typed = 0;
+  if (!m_pFocal->GetValue().ToCDouble(&typed) || !std::isfinite(typed)) return;
+  // The gradient holds it within -1..1; the field keeps the text typed.
+  m_gradient->SetFocalPoint(typed);
+  Enabling();
+}
+
+void CGradientPropertiesDlg::Enabling() {
+  const bool swf8 = m_swfVersion >= 8;
+  m_pLinearRgb->Enable(swf8);
+  m_pSpread->Enable(swf8);
+  const bool focal = swf8 && m_pKind->GetSelection() == 1;
+  m_pFocal->Enable(focal);
+  m_pFocalLabel->Enable(focal);
+  if (m_pPreview) m_pPreview->Refresh(false);
 }
 
 CGradientPropertiesDlg::~CGradientPropertiesDlg() = default;

@@ -1,7 +1,10 @@
-// The properties of a library gradient: its kind (linear or radial), how it
-// spreads past its ends and its colour stops on the gradient bar, with the
-// colour of the selected stop. The dialog edits a copy; after OK the caller
-// takes GetGradient() and copies it into the shared gradient.
+// "Gradient Details" of a library gradient: its kind (linear or radial),
+// how it spreads past its ends, linear-RGB interpolation, the focal point
+// of a radial one, its colour stops on the gradient bar with the colour of
+// the selected stop, and a preview. A movie older than SWF 8 has no spread,
+// interpolation or focal point to set (their controls are disabled); the
+// focal point is for radial gradients only. The dialog edits a copy; after
+// OK the caller takes GetGradient() and copies it into the shared gradient.
 #pragma once
 
 #include <wx/dialog.h>
@@ -13,19 +16,31 @@
 class CColorMenuButton;
 class CGradient;
 class CGradientBar;
+class wxCheckBox;
 class wxChoice;
+class wxStaticText;
+class wxTextCtrl;
+class wxWindow;
 
 class CGradientPropertiesDlg : public wxDialog {
  public:
-  static constexpr int kKind = 2601, kSpread = 2602, kBar = 2603, kStopColor = 2604;
-  CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name);
+  static constexpr int kKind = 2601, kSpread = 2602, kBar = 2603, kStopColor = 2604, kLinearRgb = 3245,
+                       kFocal = 3288, kFocalLabel = 3253, kPreview = 1973;
+  CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name, int swfVersion = 8);
   ~CGradientPropertiesDlg() override;
   // The gradient as the controls now set it.
   const CGradient& GetGradient() const { return *m_gradient; }
 
  private:
   void TakeBar();
+  void TakeFocal();
+  void Enabling();
   std::unique_ptr<CGradient> m_gradient;
+  int m_swfVersion = 8;
+  wxCheckBox* m_pLinearRgb = nullptr;
+  wxTextCtrl* m_pFocal = nullptr;
+  wxStaticText* m_pFocalLabel = nullptr;
+  wxWindow* m_pPreview = nullptr;
   wxChoice* m_pKind = nullptr;
   wxChoice* m_pSpread = nullptr;
   CGradientBar* m_pBar = nullptr;

@@ -17,6 +17,7 @@
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/media_stream_obj.h"
+#include "model/button_obj.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "properties/page_values.h"
@@ -76,6 +77,7 @@ void CObjectPage::OnCreatePanel() {
   grid->Add(m_pGradientEnd, 1, wxEXPAND);
   grid->AddSpacer(1);
   m_pGradientBar = new CGradientBar(box, kGradientBar);
+  m_pGradientBar->SetEditColourOnClick(true);
   grid->Add(m_pGradientBar, 1, wxEXPAND);
   // How the gradient goes on beyond its square (SWF 8 spread modes).
   m_pSpread = new wxChoice(box, kSpreadMode);
@@ -84,8 +86,17 @@ void CObjectPage::OnCreatePanel() {
   grid->Add(m_pSpread, 1, wxEXPAND);
   // The fill's transform as numbers.
   m_pFillTransform = new wxButton(box, kFillTransform, "Transform...");
+  m_pFitToShape = new wxButton(box, kFitToShape, "Fit to Shape");
+  m_pFitToShape->SetToolTip("Fit the gradient or image to the shape's bounds");
   grid->AddSpacer(1);
   grid->Add(m_pFillTransform, 0);
+  grid->AddSpacer(1);
+  grid->Add(m_pFitToShape, 0);
+  m_pFitToShape->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    ShapePageEdits edits;
+    edits.fitToShape = true;
+    if (!ApplyEdits(edits)) RefreshPanel();
+  });
   m_pFillTransform->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditFillTransform(); });
   label("Thickness:");
   // The thickness with its spin: 0.1-pixel steps.
@@ -117,8 +128,10 @@ void CObjectPage::OnCreatePanel() {
   CreateExternalBox();
   CreateMediaBox();
   m_pSummary = new wxStaticText(m_pScroll, kSummary, "No selection");
+  CreateHeader();
   auto* s = new wxBoxSizer(wxVERTICAL);
   s->Add(m_pSummary, 0, wxALL, 4);
+  s->Add(m_pHeader, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
   s->Add(m_pShapeBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pTextBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
   s->Add(m_pSceneBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
@@ -170,10 +183,11 @@ void CObjectPage::OnCreatePanel() {
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
-  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent&) {
+  m_pGradientBar->Bind(wxEVT_GRADIENT_BAR_CHANGED, [this](wxCommandEvent& e) {
     if (m_bFilling || !(m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial))) return;
     ShapePageEdits edits;
     edits.gradient = RampWithEnds(nullptr, nullptr);
+    edits.undoLabel = CString::FromUtf8(std::string(e.GetString().utf8_str()));
     ApplyEdits(edits);
   });
   m_pLineColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -300,12 +314,20 @@ void CObjectPage::RefreshPages() {
   if (m_shapeTemplate) m_shapes = {shape_page::Template(GetMovie())};
   if (m_textTemplate) m_texts = {text_page::Template(GetMovie())};
   const bool scenePage = scene && selection.empty() && !m_shapeTemplate && !m_textTemplate;
-  const bool clipPage = !scenePage && all(clips.size());
-  const bool buttonPage = !scenePage && all(buttons.size());
-  const bool groupPage = !scenePage && all(groups.size());
-  const bool mediaPage = !scenePage && all(streams.size());
-  const bool externalPage = !scenePage && all(externals.size());
-  const bool textPage = !scenePage && !clipPage && !m_texts.empty() && m_shapes.empty();
+  // Objects of different kinds: the page of the first one, for the
+  // selected objects of its kind.
+  const bool sameKind = all(clips.size()) || all(buttons.size()) || all(groups.size()) || all(streams.size()) ||
+                        all(externals.size()) || all(m_texts.size()) || all(m_shapes.size());
+  CDorvoObj* first = selection.empty() || sameKind ? nullptr : selection.front();
+  const auto firstOf = [first](const auto& list) {
+    return first && !list.empty() && static_cast<CDorvoObj*>(list.front()) == first;
+  };
+  const bool clipPage = !scenePage && (all(clips.size()) || firstOf(clips));
+  const bool buttonPage = !scenePage && (all(buttons.size()) || (!clipPage && firstOf(buttons)));
+  const bool groupPage = !scenePage && (all(groups.size()) || (!clipPage && !buttonPage && firstOf(groups)));
+  const bool mediaPage = !scenePage && (all(streams.size()) || firstOf(streams));
+  const bool externalPage = !scenePage && (all(externals.size()) || firstOf(externals));
+  const bool textPage = !scenePage && !clipPage && !m_texts.empty() && (m_shapes.empty() || firstOf(m_texts));
   const bool emptyPage = !scenePage && selection.empty() && !m_shapeTemplate && !m_textTemplate;
   const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
                          !emptyPage;
@@ -322,6 +344,8 @@ void CObjectPage::RefreshPages() {
   const auto count = [](size_t n, const char* one, const char* many) {
     return wxString::Format("%d %s", int(n), n == 1 ? one : many);
   };
+  const auto asObjects = [](const auto& list) { return std::vector<CDorvoObj*>(list.begin(), list.end()); };
+  if (scenePage || emptyPage || clipPage) RefreshHeader({}, false);
   if (scenePage) {
     RefreshSceneBox(scene);
     m_pSummary->SetLabel("Scene");
@@ -342,24 +366,28 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (buttonPage) {
+    RefreshHeader(asObjects(buttons), true);
     RefreshButtonBox(buttons);
     m_pSummary->SetLabel(count(buttons.size(), "button", "buttons"));
     Layout();
     return;
   }
   if (groupPage) {
+    RefreshHeader(asObjects(groups), true);
     RefreshGroupBox(groups);
     m_pSummary->SetLabel(count(groups.size(), "group", "groups"));
     Layout();
     return;
   }
   if (externalPage) {
+    RefreshHeader(asObjects(externals), true);
     RefreshExternalBox(externals);
     m_pSummary->SetLabel(count(externals.size(), "external media", "external media"));
     Layout();
     return;
   }
   if (mediaPage) {
+    RefreshHeader(asObjects(streams), true);
     RefreshMediaBox(streams);
     const bool video = streams.front()->IsVideoObj();
     m_pSummary->SetLabel(count(streams.size(), video ? "video" : "sound", video ? "videos" : "sounds"));
@@ -367,11 +395,13 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (textPage) {
+    RefreshHeader(asObjects(m_texts), !m_textTemplate);
     RefreshTextBox();
     m_pSummary->SetLabel(m_textTemplate ? wxString("Text tool") : count(m_texts.size(), "text", "texts"));
     Layout();
     return;
   }
+  RefreshHeader(asObjects(m_shapes), !m_shapeTemplate);
   m_values = shape_page::Read(m_shapes);
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
@@ -384,8 +414,9 @@ void CObjectPage::RefreshPages() {
   for (int i = 0; i < 5; ++i)
     if (m_values.fillKind.Is(kKinds[i])) kind = i;
   m_pFillKind->SetSelection(kind);
-  if (m_values.fillColor.determined) m_pFillColor->SetColor(m_values.fillColor.value);
-  else if (m_values.gradient.determined && !m_values.gradient.value.empty()) {
+  // Fills of different kinds have no one colour to show.
+  if (m_values.fillColor.determined && m_values.fillKind.determined) m_pFillColor->SetColor(m_values.fillColor.value);
+  else if (m_values.fillKind.determined && m_values.gradient.determined && !m_values.gradient.value.empty()) {
     m_pFillColor->SetColor(m_values.gradient.value.front().color);
     m_pGradientEnd->SetColor(m_values.gradient.value.back().color);
   } else {
@@ -407,6 +438,7 @@ void CObjectPage::RefreshPages() {
   m_pGradientBar->Enable(gradient);
   m_pSpread->Enable(gradient);
   m_pFillTransform->Enable(gradient && m_values.fillMatrix.determined);
+  m_pFitToShape->Enable(any && (gradient || m_values.fillKind.Is(FillKind::Bitmap)));
   m_pSpread->SetSelection(m_values.gradientSpread.determined && m_values.gradientSpread.value >= 0 &&
                                   m_values.gradientSpread.value < 3
                               ? m_values.gradientSpread.value

@@ -31,6 +31,7 @@ class CLibraryPicker;
 class CLineStyleComboBox;
 class CLineTypeButton;
 class wxButton;
+class wxMenu;
 
 class CFontCombo;
 class CFontTypeButton;
@@ -47,6 +48,7 @@ class wxSizer;
 class wxWindow;
 class CColorMenuButton;
 class wxStaticText;
+class wxStaticBitmap;
 class wxTextCtrl;
 
 class CObjectPage : public CMoviePanel, public ITextPopupOwner {
@@ -63,6 +65,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kGradientBar = 1111,
     kSpreadMode = 1112,
     kFillTransform = 1116,
+    kFitToShape = 1119,
     kShapeBox = 1107,
     // The shape's size, the line's look and the fill's further settings.
     kShapeWidth = 2682,
@@ -84,6 +87,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kImageInfo = 1781,
     kImageOpen = 1967,
     kImageReload = 1980,
+    kImageDetails = 1975,
+    // The library controls of the shape page: what they work on (line
+    // style, line colour or fill), the library's content of that kind and
+    // the button that adds to the library, links or breaks the link.
+    kEditTarget = 3290,
+    kShapePicker = 2114,
+    kShapeLibrary = 1798,
     kTextBox = 1108,
     kFontFace = 1301,
     kFontSize = 1302,
@@ -139,6 +149,14 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipSingleColour = 1201,
     kClipBackground = 2900,
     kClipTrackAsMenu = 2910,
+    kClipEditInPlace = 2904,
+    kClipClose = 2899,
+    // The header above an object's page: type icon, name, Target box or
+    // the library symbol's name.
+    kHeaderIcon = 2325,
+    kHeaderName = 2245,
+    kHeaderTarget = 3003,
+    kHeaderLink = 3001,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -181,6 +199,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
+  // The text page's caption menu item "Use Parent Name as Text".
+  bool OnPanelMenu(wxMenu& menu) override;
+  bool OnPanelCommand(UINT id) override;
+  static constexpr UINT kUseParentNameCommand = 34029;
   const ShapePageValues& GetValues() const { return m_values; }
   // Applies one field's edit to the selected shapes (what the controls call).
   bool ApplyEdits(const ShapePageEdits& edits);
@@ -230,6 +252,27 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxStaticText* m_pImageInfo = nullptr;
   wxButton* m_pImageOpen = nullptr;
   wxButton* m_pImageReload = nullptr;
+  wxButton* m_pImageDetails = nullptr;
+  void EditImageDetails();
+  void CreateHeader();
+  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown);
+  void CommitHeaderName();
+  wxPanel* m_pHeader = nullptr;
+  wxStaticBitmap* m_pHeaderIcon = nullptr;
+  wxTextCtrl* m_pHeaderName = nullptr;
+  wxCheckBox* m_pHeaderTarget = nullptr;
+  wxStaticText* m_pHeaderLink = nullptr;
+  std::vector<CDorvoObj*> m_headerObjects;
+  void CreateShapeLibrary(wxWindow* box, wxSizer* sizer);
+  void RefreshShapeLibrary(bool any);
+  void OnShapePicked();
+  void OnShapeLibraryButton();
+  void OnShapePickerMenu(const wxPoint& screen);
+  CDorvoObj* PickedShapeItem();
+  wxButton* m_pFitToShape = nullptr;
+  wxChoice* m_pEditTarget = nullptr;
+  CLibraryPicker* m_pShapePicker = nullptr;
+  wxButton* m_pShapeLibrary = nullptr;
   // The dash pattern "Custom" draws (the last one read or typed).
   std::vector<DWORD> m_customDashes{6, 3};
   void CreateTextBox();
@@ -268,6 +311,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxRadioButton* m_pClipSingleColour = nullptr;
   CColorMenuButton* m_pClipBackground = nullptr;
   wxCheckBox* m_pClipTrack = nullptr;
+  wxButton* m_pClipEditInPlace = nullptr;
+  wxButton* m_pClipClose = nullptr;
   void RefreshClipBox();
   void CreateButtonBox();
   void RefreshButtonBox(const std::vector<CButtonObj*>& buttons);

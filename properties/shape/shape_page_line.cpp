@@ -15,7 +15,14 @@
 
 #include "document/dorvo_doc.h"
 #include "platform/services.h"
+#include "controls/library_picker.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "properties/images/image_properties_dialog.h"
 #include "properties/library/custom_line_dialog.h"
+#include "properties/shape/shape_page_library.h"
+#include "styles/fill_style.h"
 #include "properties/library/stroke_style_dialog.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/wx_convert.h"
@@ -129,10 +136,15 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
   m_pImageOpen->SetToolTip("Fill with an image file");
   m_pImageReload = new wxButton(box, kImageReload, "Refresh");
   m_pImageReload->SetToolTip("Load the image again from its file");
+  m_pImageDetails = new wxButton(box, kImageDetails, "Details...");
+  m_pImageDetails->SetToolTip("Edit the properties or details of this content");
   imageRow->Add(m_pImageOpen, 0, wxRIGHT, 4);
   imageRow->Add(m_pImageReload, 0);
+  m_pImageDetails->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditImageDetails(); });
   grid->AddSpacer(1);
   grid->Add(imageRow, 0);
+  grid->AddSpacer(1);
+  grid->Add(m_pImageDetails, 0);
   m_pImageInfo = new wxStaticText(box, kImageInfo, wxEmptyString);
   grid->AddSpacer(1);
   grid->Add(m_pImageInfo, 1, wxEXPAND);
@@ -167,6 +179,7 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
     ApplyEdits(edits);
   });
   sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
+  CreateShapeLibrary(box, sizer);
 }
 
 void CObjectPage::RefreshShapeExtras(bool any) {
@@ -200,6 +213,7 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   m_pBitmapType->Enable(bitmap);
   m_pImageOpen->Enable(any);
   m_pImageReload->Enable(bitmap && v.imageFile.determined && !v.imageFile.value.IsEmpty());
+  m_pImageDetails->Enable(bitmap && !m_shapeTemplate);
   wxString info;
   if (bitmap) {
     const CString path = v.imageFile.determined ? v.imageFile.value : CString();
@@ -214,6 +228,28 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
   ShowCheck(m_pFillOverlaps, v.fillOverlaps);
   m_pFillOverlaps->Enable(any);
+  RefreshShapeLibrary(any);
+}
+
+void CObjectPage::EditImageDetails() {
+  CDorvoDoc* doc = GetMovie();
+  const std::vector<CGraphicObj*> shapes = shape_page::Shapes(GetTargets());
+  if (!doc || shapes.empty()) return;
+  // A fill linked to a library image edits the library's image.
+  const CString link = shape_page::LinkName(*shapes.front(), shape_page::LibraryTarget::kFill);
+  if (CDorvoObj* item = shape_page::FindLibraryItem(doc, link, CLibraryPicker::kImages)) {
+    EditLibraryImage(doc, item, this);
+  } else {
+    std::vector<std::pair<CDorvoObj*, CSmartHandle<CBitsJPEG>>> images;
+    for (CGraphicObj* g : shapes) {
+      CShapeWithStyle* part = g->GetOwnCore() ? g->GetOwnCore()->GetFirstShape() : nullptr;
+      auto* fill = part ? dynamic_cast<CFillBitmap*>(shape_page::EditedFill(*part, shape_page::LibraryTarget::kFill))
+                        : nullptr;
+      if (fill && !fill->GetBits().IsNull()) images.emplace_back(g, fill->GetBits());
+    }
+    if (!images.empty()) EditImageProperties(doc, images, this);
+  }
+  RefreshPanel();
 }
 
 void CObjectPage::ChooseLineStyle(int index) {

@@ -331,6 +331,12 @@ bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& 
     if (bits || edits.bitmapTiled.set) WriteBitmap(*g, bits, edits);
     if (edits.linearRgb.set || edits.focalPoint.set) WriteGradientMode(*g, edits);
     if (edits.fillMatrix.set) writeMatrix(*g);
+    if (edits.fitToShape)
+      ForEachPart(*g, [](CShapeWithStyle& part) {
+        CFillStyleArray& fills = part.GetFillStyles();
+        for (int i = 0; i < fills.GetCount(); ++i)
+          if (CFillStyle* f = fills.GetAt(i); f && (f->IsGradient() || f->IsBitmap())) FitToPart(f, part);
+      });
     if (edits.lineStyle.set) WriteLineStyle(*g, edits);
     if (line) WriteLine(*g, edits);
     if (look) WriteLineLook(*g, edits);
@@ -421,7 +427,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapeP
   std::unique_ptr<CBitsJPEG> bits;
   if (!LoadImage(edits, StyleDocumentOf(*shapes.front()), bits)) return false;
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()));
+  page_edit::LogPageChange(std::vector<CDorvoObj*>(shapes.begin(), shapes.end()), &edits.undoLabel);
   WriteStyles(shapes, edits, bits.get());
   // The next shape drawn takes the styles just given.
   if (IDocRoot* root = shapes.front()->GetDocRootInterface()) root->TakeTemplateFrom(shapes.front());

@@ -99,11 +99,16 @@ struct ShapePageEdits {
   Edit<double> focalPoint;
   Edit<bool> fillOverlaps;
   Edit<double> width, height;
+  // Every gradient or image fill's transform fitted to its part's bounds.
+  bool fitToShape = false;
+  // The undo entry's name when it is not "Changes to <object>" (the
+  // gradient bar's "Gradient point 2 moved").
+  CString undoLabel;
   bool Any() const {
     return fillKind.set || fillColor.set || gradient.set || gradientSpread.set || fillMatrix.set || lineWidth.set ||
            lineColor.set || lineStyle.set || dashes.set || startCap.set || endCap.set || join.set || miterLimit.set ||
            noHScale.set || noVScale.set || pixelHinting.set || noClose.set || imageFile.set || bitmapTiled.set ||
-           linearRgb.set || focalPoint.set || fillOverlaps.set || width.set || height.set;
+           linearRgb.set || focalPoint.set || fillOverlaps.set || width.set || height.set || fitToShape;
   }
 };
 

@@ -22,6 +22,9 @@ namespace {
 
 // The main frame's "Movie Properties..." command.
 constexpr int kMoviePropertiesCommand = 33588;
+// The stage's commands that open the selected clip where it stands and
+// close it again (the symbol editor's close while the clip is edited there).
+constexpr int kEditInPlaceCommand = 33321, kCloseClipCommand = 33305, kCloseSymbolEditorCommand = 33307;
 
 wxCheckBoxState StateOf(const Mixed<bool>& v) {
   return !v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED;
@@ -183,6 +186,26 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   sizer->Add(colour, 0, wxEXPAND | wxTOP, 4);
   m_pClipTrack = new wxCheckBox(box, kClipTrackAsMenu, "Track as menu", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   sizer->Add(m_pClipTrack, 0, wxTOP, 4);
+  auto* open = new wxBoxSizer(wxHORIZONTAL);
+  m_pClipEditInPlace = new wxButton(box, kClipEditInPlace, "Edit in Place");
+  m_pClipEditInPlace->SetToolTip("Open the movie clip on the stage where it stands");
+  m_pClipClose = new wxButton(box, kClipClose, "Close");
+  m_pClipClose->SetToolTip("Close the opened movie clip");
+  open->Add(m_pClipEditInPlace, 0, wxRIGHT, 4);
+  open->Add(m_pClipClose, 0);
+  sizer->Add(open, 0, wxTOP, 6);
+  // The program's commands do it, as its menus do: the panel routes them.
+  auto post = [this](int command) {
+    wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(command));
+    wxPostEvent(this, e);
+    CallAfter([this] { RefreshPanel(); });
+  };
+  m_pClipEditInPlace->Bind(wxEVT_BUTTON, [post](wxCommandEvent&) { post(kEditInPlaceCommand); });
+  m_pClipClose->Bind(wxEVT_BUTTON, [this, post](wxCommandEvent&) {
+    const std::vector<CSpriteObj*> clips = clip_page::Clips(GetTargets());
+    const bool inEditor = clips.size() == 1 && clips.front()->IsInSymbolEditor();
+    post(inEditor ? kCloseSymbolEditorCommand : kCloseClipCommand);
+  });
   auto apply = [this](const ClipPageEdits& edits) {
     if (m_bFilling) return;
     if (!clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits)) RefreshPanel();
@@ -221,4 +244,11 @@ void CObjectPage::RefreshClipExtras() {
   m_pClipSingleColour->SetValue(v.checkerboard.Is(false));
   if (v.background.determined) m_pClipBackground->SetColor(v.background.value);
   m_pClipTrack->Set3StateValue(StateOf(v.trackAsMenu));
+  // One clip of the movie's own (a library instance is edited through its
+  // master) opens in place; closing is for one clip.
+  const std::vector<CSpriteObj*> clips = clip_page::Clips(GetTargets());
+  const bool one = clips.size() == 1;
+  const bool editable = one && !clips.front()->IsLibraryInstance() && !clips.front()->ArePropertiesReadonlyOrLinked();
+  m_pClipEditInPlace->Enable(editable && !clips.front()->IsInSymbolEditor());
+  m_pClipClose->Enable(editable);
 }

@@ -79,6 +79,7 @@ void ReadFormats(CTextObj& t, TextPageValues& v) {
   v.multiline.Take(t.multiline);
   v.deviceFonts.Take(t.deviceFonts);
   v.trackAsMenu.Take(t.IsTrackAsMenu());
+  v.textFromParent.Take(t.textFromParent);
   v.variable.Take(t.variableName);
   v.maxChars.Take(t.charLimit);
 }
@@ -112,6 +113,8 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
     const int type = e.textType.set ? e.textType.value : t->textType;
     if (fieldOptions && type == CTextContent::kStatic) return false;
     if (e.maxChars.set && type != CTextContent::kInput) return false;
+    // Only static text shows its parent's name.
+    if (e.textFromParent.set && e.textFromParent.value && type != CTextContent::kStatic) return false;
   }
   return true;
 }
@@ -234,6 +237,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.trackAsMenu.set) t->SetTrackAsMenu(e.trackAsMenu.value);
     if (e.variable.set) t->SetVariableName(e.variable.value);
     if (e.maxChars.set) t->SetMaxChars(e.maxChars.value);
+    if (e.textFromParent.set) t->textFromParent = e.textFromParent.value;
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

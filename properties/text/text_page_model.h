@@ -59,6 +59,9 @@ struct TextPageValues {
   Mixed<int> textType;
   Mixed<bool> margins, autoHeight;
   Mixed<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
+  // Static text that shows the name of its parent in place of its
+  // characters.
+  Mixed<bool> textFromParent;
   Mixed<CString> variable;
   Mixed<int> maxChars;
   // The options of fields apply to dynamic and input text only; the
@@ -88,6 +91,7 @@ struct TextPageEdits {
   Edit<int> textType;
   Edit<bool> margins, autoHeight;
   Edit<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
+  Edit<bool> textFromParent;
   Edit<CString> variable;
   Edit<int> maxChars;
   bool Any() const {
@@ -95,7 +99,8 @@ struct TextPageEdits {
            text.set || embedFlags.set || embedCharacters.set || textFlow.set || color.set || bold.set || italic.set ||
            autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
            margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||
-           multiline.set || deviceFonts.set || trackAsMenu.set || variable.set || maxChars.set;
+           multiline.set || deviceFonts.set || trackAsMenu.set || variable.set || maxChars.set ||
+           textFromParent.set;
   }
 };
 

@@ -11,7 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <wx/menu.h>
+
 #include "controls/color_menu.h"
+#include "shell/framework/command_ids.h"
+#include "text/text_content.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/wx_convert.h"
 
@@ -198,4 +202,25 @@ void CObjectPage::RefreshTextExtras() {
                                      (scope == 2 && !m_textTemplate)));
     m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
   }
+}
+
+bool CObjectPage::OnPanelMenu(wxMenu& menu) {
+  // While the text page shows: static text may show its parent's name.
+  if (m_pTextBox && m_pTextBox->IsShown() && !m_texts.empty()) {
+    menu.AppendSeparator();
+    wxMenuItem* item = menu.AppendCheckItem(WxIdFromCommand(kUseParentNameCommand), "Use Parent Name as Text");
+    const bool allStatic = m_textValues.textType.Is(CTextContent::kStatic);
+    item->Enable(allStatic);
+    item->Check(allStatic && m_textValues.textFromParent.Is(true));
+  }
+  return CMoviePanel::OnPanelMenu(menu);
+}
+
+bool CObjectPage::OnPanelCommand(UINT id) {
+  if (id != kUseParentNameCommand) return CMoviePanel::OnPanelCommand(id);
+  if (!m_textValues.textType.Is(CTextContent::kStatic)) return true;
+  TextPageEdits edits;
+  edits.textFromParent = !m_textValues.textFromParent.Is(true);
+  if (!ApplyTextEdits(edits)) RefreshPanel();
+  return true;
 }

@@ -4,8 +4,15 @@
 #include <cmath>
 
 #include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
 
 #include "controls/color_button.h"
+#include "controls/color_menu.h"
+#include "platform/services.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "styles/ui/gradient_point_dialog.h"
 
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
@@ -89,6 +96,87 @@ bool GradientBarModel::RemoveStop(int index) {
   return true;
 }
 
+std::vector<GradientBarStop> GradientBarModel::DefaultStops() {
+  return {{CColor(0, 0, 0, 255), 0}, {CColor(255, 255, 255, 255), 255}};
+}
+
+bool GradientBarModel::SetStopColor(int index, const CColor& color) {
+  if (index < 0 || index >= int(m_stops.size()) || m_stops[size_t(index)].color == color) return false;
+  m_stops[size_t(index)].color = color;
+  return true;
+}
+
+int GradientBarModel::SetStopRatio(int index, int ratio) {
+  if (index < 0 || index >= int(m_stops.size())) return -1;
+  m_selected = index;
+  m_stops[size_t(index)].ratio = std::clamp(ratio, 0, 255);
+  Sort();
+  return m_selected;
+}
+
+int GradientBarModel::SideOfZone(int x) const {
+  if (x < XFromRatio(0) - kZoneMargin) return -1;
+  if (x > XFromRatio(255) + kZoneMargin) return 1;
+  return 0;
+}
+
+void GradientBarModel::BeginDrag(int x) {
+  m_parked.reset();
+  m_dragOffset = m_selected >= 0 ? RatioFromX(x) - m_stops[size_t(m_selected)].ratio : 0;
+}
+
+bool GradientBarModel::DragTo(int x, int side, bool snap) {
+  const int span = std::max(1, m_width - kMarkerWidth);
+  int r = std::clamp(int(std::lround(double(x - kMarkerWidth / 2) * 255.0 / span)) - m_dragOffset, 0, 255);
+  if (snap) r = SnapRatio(r);
+  const int n = int(m_stops.size());
+  const int dragged = m_parked ? -1 : m_selected;
+  if (side == 0) {
+    // End stops: a stop other than the first stays off 0 while the first
+    // holds it, and one other than the last stays below the stops at 255.
+    if (r == 0 && dragged != 0) {
+      int at = 0;
+      for (int i = 1; i < n; ++i)
+        if (m_stops[size_t(i)].ratio != 0) {
+          at = i;
+          break;
+        }
+      r = at;
+    }
+    if (r == 255 && dragged != n - 1) {
+      for (int j = n - 1; j > dragged && j >= 0 && m_stops[size_t(j)].ratio == r; --j) --r;
+    }
+    const bool blocked = n > 0 && ((r == 0 && m_stops.front().ratio == 0) || (r == 255 && m_stops.back().ratio == 255));
+    if (blocked) return false;
+    if (m_parked) {
+      m_stops.push_back({*m_parked, r});
+      m_parked.reset();
+      m_selected = int(m_stops.size()) - 1;
+      Sort();
+      return true;
+    }
+    if (dragged < 0 || m_stops[size_t(dragged)].ratio == r) return false;
+    SetStopRatio(dragged, r);
+    return true;
+  }
+  if (dragged < 0 || m_parked) return false;
+  if (n > 1) {
+    m_parked = m_stops[size_t(dragged)].color;
+    m_stops.erase(m_stops.begin() + dragged);
+    m_selected = -1;
+    return true;
+  }
+  // The only stop is parked at the end it left by.
+  const int end = side < 0 ? 0 : 255;
+  if (m_stops.front().ratio == end) return false;
+  m_stops.front().ratio = end;
+  return true;
+}
+
+std::string GradientPointLabel(const char* action, int index) {
+  return "Gradient point " + std::to_string(index) + " " + action;
+}
+
 CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
@@ -103,7 +191,12 @@ CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const w
     Refresh(false);
     e.Skip();
   });
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = -1; });
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+    m_dragging = -1;
+    m_model.EndDrag();
+  });
+  Bind(wxEVT_CONTEXT_MENU, &CGradientBar::OnContextMenu, this);
+  SetCursor(wxCursor(wxCURSOR_ARROW));
   Bind(wxEVT_KEY_DOWN, &CGradientBar::OnKeyDown, this);
 }
 
@@ -119,6 +212,7 @@ void CGradientBar::SetSelectedColor(const CColor& color) {
   std::vector<GradientBarStop> stops = m_model.GetStops();
   stops[size_t(i)].color = color;
   m_model.SetStops(std::move(stops));
+  m_label = GradientPointLabel("colour changed", i);
   Refresh(false);
   Send(wxEVT_GRADIENT_BAR_CHANGED);
 }
@@ -127,6 +221,7 @@ void CGradientBar::Send(const wxEventType& type) {
   wxCommandEvent e(type, GetId());
   e.SetEventObject(this);
   e.SetInt(m_model.GetSelected());
+  e.SetString(m_label);
   ProcessWindowEvent(e);
 }
 
@@ -136,16 +231,44 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
   m_model.SetWidth(s.x);
   dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
   dc.Clear();
+  const bool enabled = IsEnabled();
+  const wxColour lineColour = enabled ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
+                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
   const int rampBottom = std::max(4, s.y - GradientBarModel::kMarkerHeight - 1);
   const int left = m_model.XFromRatio(0), right = m_model.XFromRatio(255);
+  // A translucent colour shows over a diagonal hatch, so its opacity can
+  // be seen.
+  auto over = [](int channel, int background, int alpha) {
+    const double a = alpha / 255.0;
+    return std::min(255, int(background * (1 - a) + a * channel + 0.5));
+  };
   for (int x = left; x <= right; ++x) {
     const CColor c = m_model.ColorAt(m_model.RatioFromX(x));
-    dc.SetPen(wxPen(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
-    dc.DrawLine(x, 1, x, rampBottom);
+    if (c.GetAlpha() >= 255) {
+      dc.SetPen(wxPen(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
+      dc.DrawLine(x, 1, x, rampBottom);
+      continue;
+    }
+    for (int y = 1; y <= rampBottom; ++y) {
+      const int i = x % 8, j = y % 8;
+      const int bg = (i == j || i == 8 - j) ? 192 : 255;
+      dc.SetPen(wxPen(wxColour(over(c.GetRed(), bg, c.GetAlpha()), over(c.GetGreen(), bg, c.GetAlpha()),
+                               over(c.GetBlue(), bg, c.GetAlpha()))));
+      dc.DrawPoint(x, y);
+    }
   }
   dc.SetPen(wxPen(wxColour(90, 90, 90)));
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.DrawRectangle(left - 1, 0, right - left + 3, rampBottom + 1);
+  // Ticks every 8 ratio units, longer every 16 and 64.
+  dc.SetPen(wxPen(lineColour));
+  for (int k = 0; k <= 256; k += 8) {
+    const int x = m_model.XFromRatio(std::min(k, 255));
+    const int length = k % 64 == 0 ? 8 : k % 16 == 0 ? 5 : 2;
+    dc.DrawLine(x, rampBottom + 1, x, rampBottom + 1 + length);
+  }
+  // A disabled bar shows no markers.
+  if (!enabled) return;
   const std::vector<GradientBarStop>& stops = m_model.GetStops();
   for (size_t i = 0; i < stops.size(); ++i) {
     const int x = m_model.XFromRatio(stops[i].ratio);
@@ -156,19 +279,41 @@ void CGradientBar::OnPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(wxColour(c.GetRed(), c.GetGreen(), c.GetBlue())));
     dc.SetPen(wxPen(int(i) == m_model.GetSelected() ? *wxBLACK : wxColour(140, 140, 140), int(i) == m_model.GetSelected() ? 2 : 1));
     dc.DrawPolygon(5, marker);
+    // The swatch inside shows the colour with its opacity.
+    if (c.GetAlpha() < 255) {
+      const int bg = 255;
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(wxColour(over(c.GetRed(), bg, c.GetAlpha()), over(c.GetGreen(), bg, c.GetAlpha()),
+                                   over(c.GetBlue(), bg, c.GetAlpha()))));
+      dc.DrawRectangle(x - 3, s.y - 5, 7, 4);
+    }
   }
 }
 
 void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   SetFocus();
   m_changed = false;
+  m_dragged = false;
+  m_pressX = e.GetX();
   int hit = m_model.HitMarker(e.GetX());
   if (hit < 0) {
+    const int before = int(m_model.GetStops().size());
     hit = m_model.AddStopAt(e.GetX(), e.ShiftDown());
     m_changed = hit >= 0;
+    if (m_changed) m_label = GradientPointLabel("added", before);
+    if (hit >= 0 && m_editColourOnClick) {
+      // The new stop is reported, then its colour asked for; the menu's
+      // choice is a change of its own.
+      Refresh(false);
+      Send(wxEVT_GRADIENT_BAR_CHANGED);
+      m_changed = false;
+      EditStopColour(hit);
+      return;
+    }
   }
   if (hit < 0) return;
   m_model.Select(hit);
+  m_model.BeginDrag(e.GetX());
   m_dragging = hit;
   CaptureMouse();
   Refresh(false);
@@ -184,10 +329,15 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
     if (tip.empty()) UnsetToolTip();
     else SetToolTip(tip);
   }
+  SetCursor(wxCursor(m_model.HitMarker(e.GetX()) >= 0 || m_dragging >= 0 ? wxCURSOR_SIZEWE : wxCURSOR_ARROW));
   if (m_dragging < 0 || !e.LeftIsDown()) return;
-  m_dragging = m_model.MoveStop(m_dragging, e.GetX(), e.ShiftDown());
-  m_changed = true;
-  Refresh(false);
+  if (!m_dragged && std::abs(e.GetX() - m_pressX) < wxSystemSettings::GetMetric(wxSYS_DRAG_X)) return;
+  if (!m_dragged) m_label = GradientPointLabel("moved", m_model.GetSelected());
+  m_dragged = true;
+  if (m_model.DragTo(e.GetX(), m_model.SideOfZone(e.GetX()), e.ShiftDown())) {
+    m_changed = true;
+    Refresh(false);
+  }
 }
 
 void CGradientBar::OnKeyDown(wxKeyEvent& e) {
@@ -196,6 +346,7 @@ void CGradientBar::OnKeyDown(wxKeyEvent& e) {
   const int key = e.GetKeyCode();
   if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE || key == WXK_BACK) && m_dragging < 0 &&
       m_model.RemoveStop(m_model.GetSelected())) {
+    m_label.clear();
     Refresh(false);
     Send(wxEVT_GRADIENT_BAR_CHANGED);
     return;
@@ -207,12 +358,107 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
   if (HasCapture()) ReleaseMouse();
   const int index = m_dragging;
   m_dragging = -1;
+  // A stop dragged out of the zone and released there stays deleted.
+  m_model.EndDrag();
   // Dragged well below the bar: the stop goes.
-  if (index >= 0 && e.GetY() > GetClientSize().y + 2 * GradientBarModel::kMarkerHeight && m_model.RemoveStop(index))
+  if (index >= 0 && e.GetY() > GetClientSize().y + 2 * GradientBarModel::kMarkerHeight &&
+      m_model.GetSelected() >= 0 && m_model.RemoveStop(m_model.GetSelected())) {
     m_changed = true;
+    m_label.clear();
+  }
   Refresh(false);
   if (m_changed) Send(wxEVT_GRADIENT_BAR_CHANGED);
   m_changed = false;
+  // A click on a marker without a drag asks for its colour.
+  if (index >= 0 && !m_dragged && m_editColourOnClick) {
+    const int hit = m_model.HitMarker(e.GetX());
+    if (hit >= 0) EditStopColour(hit);
+  }
+  m_dragged = false;
+}
+
+bool CGradientBar::EditStopColour(int index) {
+  if (index < 0 || index >= int(m_model.GetStops().size())) return false;
+  CColorMenuDlg menu(this, true, false);
+  menu.SetColor(m_model.GetStops()[size_t(index)].color);
+  if (menu.DoModal() != IDOK) return false;
+  const CColor chosen = menu.GetColor();
+  if (!m_model.SetStopColor(index, chosen)) return false;
+  m_model.Select(index);
+  m_label = GradientPointLabel("colour changed", index);
+  Refresh(false);
+  Send(wxEVT_GRADIENT_BAR_CHANGED);
+  return true;
+}
+
+void CGradientBar::OnContextMenu(wxContextMenuEvent& e) {
+  wxPoint at = e.GetPosition();
+  at = at == wxDefaultPosition ? wxPoint(m_model.XFromRatio(128), 0) : ScreenToClient(at);
+  const int hit = m_model.HitMarker(at.x);
+  m_model.Select(hit);
+  Refresh(false);
+  wxMenu menu;
+  if (hit < 0 && m_model.CanAddStop()) menu.Append(WxIdFromCommand(kInsertPoint), "Insert Point...");
+  if (hit >= 0) {
+    menu.Append(WxIdFromCommand(kDeletePoint), "Delete Point");
+    menu.Append(WxIdFromCommand(kAdjustColor), "Adjust Color...");
+    menu.Append(WxIdFromCommand(kPointDetails), "Point Details...");
+  }
+  if (!m_model.IsDefault()) menu.Append(WxIdFromCommand(kReset), "Reset");
+  if (!menu.GetMenuItemCount()) return;
+  const wxPoint screen = ClientToScreen(at);
+  const int command = int(XContextMenuManager::ShowOwnMenu(&menu, screen.x, screen.y, this));
+  RunCommand(command, at.x);
+}
+
+void CGradientBar::RunCommand(int command, int x) {
+  const int selected = m_model.GetSelected();
+  switch (command) {
+    case kAdjustColor: EditStopColour(selected); break;
+    case kDeletePoint:
+      if (m_model.RemoveStop(selected)) {
+        m_label.clear();
+        Refresh(false);
+        Send(wxEVT_GRADIENT_BAR_CHANGED);
+      }
+      break;
+    case kInsertPoint: {
+      const int before = int(m_model.GetStops().size());
+      const int added = m_model.AddStopAt(x, false);
+      if (added < 0) break;
+      m_label = GradientPointLabel("added", before);
+      Refresh(false);
+      Send(wxEVT_GRADIENT_BAR_CHANGED);
+      EditStopColour(added);
+      break;
+    }
+    case kPointDetails: {
+      if (selected < 0) break;
+      const GradientBarStop stop = m_model.GetStops()[size_t(selected)];
+      CGradientPointDlg dialog(this, stop.color, stop.ratio);
+      if (dialog.DoModal() != IDOK) break;
+      bool changed = m_model.SetStopColor(selected, dialog.GetColor());
+      if (dialog.GetPosition() != stop.ratio) {
+        m_model.SetStopRatio(selected, dialog.GetPosition());
+        changed = true;
+      }
+      if (changed) {
+        m_label.clear();
+        Refresh(false);
+        Send(wxEVT_GRADIENT_BAR_CHANGED);
+      }
+      break;
+    }
+    case kReset:
+      if (m_model.IsDefault()) break;
+      m_model.SetStops(GradientBarModel::DefaultStops());
+      m_model.Select(-1);
+      m_label.clear();
+      Refresh(false);
+      Send(wxEVT_GRADIENT_BAR_CHANGED);
+      break;
+    default: break;
+  }
 }
 
 void ShowSelectedStopColour(CGradientBar& bar, XColorButton& button) {

@@ -10,6 +10,8 @@
 // changed.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/window.h>
@@ -61,9 +63,35 @@ class GradientBarModel {
   static constexpr int kMaxStopsBeforeSwf8 = 8;
   void SetMaxStops(int limit) { m_maxStops = limit; }
   int GetMaxStops() const { return m_maxStops; }
+  bool CanAddStop() const { return int(m_stops.size()) < m_maxStops; }
+
+  // Black at 0 to white at 255, both opaque: what "Reset" gives back.
+  static std::vector<GradientBarStop> DefaultStops();
+  bool IsDefault() const { return m_stops == DefaultStops(); }
+  // A stop's colour, and its position (the stops stay ordered; answers
+  // the stop's new index, -1 for no such stop).
+  bool SetStopColor(int index, const CColor& color);
+  int SetStopRatio(int index, int ratio);
+
+  // A drag of the selected stop: begun at x on its marker, the pointer at
+  // x on `side` of the drop zone (-1 left of it, 0 in it, 1 right of it).
+  // In the zone the stop follows the pointer, short of a stop that holds
+  // an end; out of it the stop is taken off (its colour parked) and put
+  // back at the pointer's ratio when the pointer returns, while the only
+  // stop goes to the end instead. True when the stops changed.
+  void BeginDrag(int x);
+  bool DragTo(int x, int side, bool snap);
+  // Ends the drag: a stop still parked stays deleted.
+  void EndDrag() { m_parked.reset(); }
+  bool IsParked() const { return m_parked.has_value(); }
+  // The edge of the drop zone beyond the ramp's ends, in pixels.
+  static constexpr int kZoneMargin = 10;
+  int SideOfZone(int x) const;
 
  private:
   void Sort();
+  int m_dragOffset = 0;
+  std::optional<CColor> m_parked;
   std::vector<GradientBarStop> m_stops;
   int m_selected = -1;
   int m_width = 200;
@@ -73,15 +101,36 @@ class GradientBarModel {
 wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
 
+// The undo labels of the bar's edits (`index` the stop's, or for an added
+// stop the count of stops before it).
+std::string GradientPointLabel(const char* action, int index);
+
 class CGradientBar : public wxWindow {
  public:
+  // Context menu commands.
+  enum : int { kInsertPoint = 33901, kDeletePoint, kAdjustColor, kPointDetails, kReset };
   CGradientBar(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(180, 34));
   GradientBarModel& GetModel() { return m_model; }
   void SetStops(std::vector<GradientBarStop> stops);
   // The selected stop's colour (the colour picker beside the bar sets it).
   void SetSelectedColor(const CColor& color);
+  // With it on, a click on the ramp opens the colour menu for the stop it
+  // added, and a click on a marker (without a drag) opens it for that stop.
+  void SetEditColourOnClick(bool on) { m_editColourOnClick = on; }
+  // The colour menu for a stop; true when it took another colour.
+  bool EditStopColour(int index);
+  // The context menu's commands at a point of the bar.
+  void RunCommand(int command, int x);
+  // What the last change was, for the owner's undo entry ("Gradient point
+  // 2 moved"); empty for a change without its own label.
+  const std::string& GetChangeLabel() const { return m_label; }
 
  private:
+  void OnContextMenu(wxContextMenuEvent& e);
+  bool m_editColourOnClick = false;
+  bool m_dragged = false;
+  int m_pressX = 0;
+  std::string m_label;
   void OnPaint(wxPaintEvent& e);
   void OnLeftDown(wxMouseEvent& e);
   void OnMotion(wxMouseEvent& e);

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
@@ -38,7 +39,13 @@
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
+#include "properties/page_values.h"
 #include "properties/shape/shape_page_model.h"
+#include "properties/shape/shape_page_library.h"
+#include "dialogs/library_dialogs.h"
+#include "model/content_obj.h"
+#include "shell/framework/wx_services.h"
+#include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
@@ -55,6 +62,10 @@
 #include "styles/line_style_array.h"
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
+#include "styles/ui/gradient_bar.h"
+#include "properties/images/image_properties_dialog.h"
+#include "styles/ui/gradient_point_dialog.h"
+#include "shell/framework/context_menu.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
@@ -272,11 +283,68 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   drawn->SetName(CString(u"drawn"));
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
 
+  // The gradient bar's context menu on b's gradient: a point inserted
+  // (its colour chosen in the colour menu), then moved in Point Details.
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  auto* bar = Control<CGradientBar>(CObjectPage::kGradientBar);
+  ASSERT_NE(bar, nullptr);
+  Reveal(bar);
+  std::string chosenItem;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    const int id = menu.FindItem(chosenItem);
+    return id == wxNOT_FOUND ? int(wxID_NONE) : id;
+  });
+  SetModalHookForTesting([&](wxDialog& d) {
+    if (auto* colours = dynamic_cast<CColorMenuDlg*>(&d)) {
+      colours->SetColor(CColor(0, 160, 0));
+      colours->TakeSwatchClick();
+      return 0;
+    }
+    if (auto* details = dynamic_cast<CGradientPointDlg*>(&d)) {
+      if (auto* at = dynamic_cast<wxTextCtrl*>(details->FindWindow(CGradientPointDlg::kPosition))) at->ChangeValue("200");
+      return details->TakeControls() ? int(wxID_OK) : int(wxID_CANCEL);
+    }
+    return int(wxID_CANCEL);
+  });
+  const auto rightClickAt = [&](int ratio, bool onMarker) {
+    const wxRect r = bar->GetScreenRect();
+    m_sim.MouseMove(r.x + bar->GetModel().XFromRatio(ratio), onMarker ? r.y + r.height - 3 : r.y + 5);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Pump(0.3);
+  };
+  size_t undoBefore = Undos();
+  chosenItem = "Insert Point...";
+  rightClickAt(128, false);
+  EXPECT_TRUE(PumpUntil([&] { return Undos() == undoBefore + 2; }, 5)) << "added, then its colour";
+  std::vector<GradientStop> ramp = shape_page::Read({m_b}).gradient.value;
+  ASSERT_EQ(ramp.size(), 3u);
+  EXPECT_EQ(ramp[1].color, CColor(0, 160, 0));
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Gradient point 1 colour changed"), -1) << label.ToUtf8();
+  undoBefore = Undos();
+  chosenItem = "Point Details...";
+  rightClickAt(ramp[1].ratio, true);
+  EXPECT_TRUE(PumpUntil([&] { return Undos() == undoBefore + 1; }, 5));
+  ramp = shape_page::Read({m_b}).gradient.value;
+  ASSERT_EQ(ramp.size(), 3u);
+  EXPECT_EQ(ramp[1].ratio, 200);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  SetModalHookForTesting(nullptr);
+  Screenshot(m_frame, "01b-shape-gradient-points");
+
   // Two shapes of different fills: mixed; both take an image fill.
   Select({m_a, m_b});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 2; }, 3));
   EXPECT_FALSE(m_object->GetValues().fillKind.determined);
   EXPECT_EQ(Control<wxChoice>(CObjectPage::kFillKind)->GetSelection(), wxNOT_FOUND);
+  EXPECT_TRUE(Control<CColorMenuButton>(CObjectPage::kFillColor)->GetColor().IsUndefined()) << "no one colour";
+  // The header: the two names differ (empty), the Target box is mixed or off.
+  EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->IsShown());
+  EXPECT_TRUE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->GetValue().empty());
+  Reveal(Control<wxTextCtrl>(CObjectPage::kHeaderName));
   Screenshot(m_frame, "02-shape-mixed");
   const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
   const std::string pngPath = m_dir.File("fill.png");
@@ -285,10 +353,67 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
   OneUndo("image fill", [&] { ClickOn(CObjectPage::kImageOpen); });
   EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+  // Details... opens the image properties on both shapes' images;
+  // cancelled, nothing changes.
+  {
+    bool detailsShown = false;
+    int imagesShown = 0;
+    SetModalHookForTesting([&](wxDialog& d) {
+      // The sheet runs inside a host dialog.
+      for (wxWindow* child : d.GetChildren())
+        if (auto* sheet = dynamic_cast<CImagePropertiesDialog*>(child)) {
+          detailsShown = true;
+          imagesShown = sheet->Images().GetCount();
+        }
+      return int(wxID_CANCEL);
+    });
+    const size_t beforeDetails = Undos();
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxButton>(CObjectPage::kImageDetails)->IsEnabled(); }, 3));
+    ClickOn(CObjectPage::kImageDetails);
+    EXPECT_TRUE(PumpUntil([&] { return detailsShown; }, 5));
+    SetModalHookForTesting(nullptr);
+    EXPECT_EQ(imagesShown, 2);
+    Pump(0.2);
+    EXPECT_EQ(Undos(), beforeDetails);
+  }
   OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
   OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
   EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   Screenshot(m_frame, "03-shape-image");
+  // The line's stroke style into the library as a new item the line links to.
+  Choose(CObjectPage::kEditTarget, 0);
+  bool asked = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    auto* add = dynamic_cast<CAddToLibraryDlg*>(&host);
+    if (!add) return int(wxID_CANCEL);
+    asked = true;
+    if (auto* name = dynamic_cast<wxTextCtrl*>(add->FindWindow(CAddToLibraryDlg::kIdName))) name->ChangeValue("Outline");
+    if (auto* link = dynamic_cast<wxRadioButton*>(add->FindWindow(CAddToLibraryDlg::kIdLink))) link->SetValue(true);
+    add->OnOK();
+    return int(wxID_OK);
+  });
+  OneUndo("line to library", [&] { ClickOn(CObjectPage::kShapeLibrary); });
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
+  EXPECT_NE(m_doc->GetDocObj()->FindLibraryContent(CString(u"Outline"), RUNTIME_CLASS(CStrokeStyleObj)), nullptr);
+  EXPECT_EQ(Control<wxButton>(CObjectPage::kShapeLibrary)->GetLabel(), "-") << "the button breaks the link now";
+  Screenshot(m_frame, "03b-shape-line-linked");
+
+  // Objects of different kinds: the page of the first one in the
+  // selection's order.
+  bool textFirst = false, shapeFirst = false;
+  for (const auto& pair : {std::pair<CDorvoObj*, CDorvoObj*>{m_text, m_a}, {m_a, m_text}}) {
+    Select({pair.first, pair.second});
+    const std::vector<CDorvoObj*> order = page_edit::SelectedObjects(m_doc);
+    ASSERT_EQ(order.size(), 2u);
+    const bool text = order.front() == m_text;
+    (text ? textFirst : shapeFirst) = true;
+    EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(text ? CObjectPage::kTextBox : CObjectPage::kShapeBox)->IsShown(); }, 3));
+    EXPECT_FALSE(m_object->FindWindow(text ? CObjectPage::kShapeBox : CObjectPage::kTextBox)->IsShown());
+    if (!text) EXPECT_EQ(m_object->GetValues().shapeCount, 1);
+  }
+  EXPECT_TRUE(textFirst && shapeFirst);
 
   // The input field's options.
   Select({m_text});
@@ -335,6 +460,15 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(m_clip->IsShowAsIconWhenEditing());
   EXPECT_FALSE(m_clip->IsCheckerboardShown());
   Screenshot(m_frame, "06-clip-page");
+  // Edit in Place opens the clip on the stage, Close closes it; neither is
+  // an edit of the movie.
+  const size_t beforeOpen = Undos();
+  ClickOn(CObjectPage::kClipEditInPlace);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
+  Screenshot(m_frame, "06b-clip-opened");
+  ClickOn(CObjectPage::kClipClose);
+  EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
+  EXPECT_EQ(Undos(), beforeOpen);
 
   // Undo everything back to the drawn rectangle, then redo it all.
   const size_t last = Undos();
@@ -352,11 +486,13 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   ASSERT_TRUE(openScene() && present(u"a"));
   EXPECT_FALSE(openScene()->IsAnchor());
   EXPECT_FALSE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  EXPECT_TRUE(shape_page::LinkName(*present(u"a"), shape_page::LibraryTarget::kLine).IsEmpty());
   for (size_t i = 0; i < edits; ++i) m_doc->OnEditRedo();
   Pump(0.3);
   ASSERT_TRUE(openScene() && present(u"a"));
   EXPECT_TRUE(openScene()->IsAnchor());
   EXPECT_TRUE(shape_page::Read({present(u"a")}).fillKind.Is(FillKind::Bitmap));
+  EXPECT_EQ(shape_page::LinkName(*present(u"a"), shape_page::LibraryTarget::kLine), CString(u"Outline"));
   // The page shows the restored objects, not the freed ones.
   Select({present(u"a")});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
@@ -383,6 +519,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   EXPECT_TRUE(shape_page::Read({a}).fillKind.Is(FillKind::Bitmap));
   EXPECT_TRUE(shape_page::Read({a}).bitmapTiled.Is(true));
   EXPECT_TRUE(shape_page::Read({drawnAgain}).lineStyle.Is(kLineDash));
+  EXPECT_EQ(shape_page::LinkName(*a, shape_page::LibraryTarget::kLine), CString(u"Outline"));
   EXPECT_EQ(text->variableName, CString(u"userName"));
   EXPECT_EQ(text->charLimit, 10);
   EXPECT_TRUE(text->password && text->border);

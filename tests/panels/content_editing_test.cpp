@@ -14,6 +14,10 @@
 #include "styles/solid_color.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
+#include "imaging/gif_encoder.h"
+#include "document/movie_export.h"
+#include "swf/character_map.h"
+#include "swf/swf_file.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
 #include "panel_fixtures.h"
@@ -374,3 +378,90 @@ TEST(EditGradients, TheSharedGradientTakesTheEditedOne) {
 }
 
 }  // namespace
+
+// An image taken from an SWF file's bitmap character, or from one frame of
+// a GIF, is read from there again, not as the whole file.
+TEST(ReloadContent, AnImageFromAnSwfCharacterOrAGifFrameReadsThatAgain) {
+  LibraryMovie movie;
+  kovrin::test::TempDir dir;
+  const std::string png = dir.File("photo.png");
+  auto writePng = [&](int width, int height) {
+    const kovrin::test::ImageBytes bytes =
+        MakePng(kovrin::test::RampImage(width, height, false), kovrin::test::EPngKind::kRgb, false);
+    kovrin::test::WriteFileText(png, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  writePng(30, 20);
+  UINT message = 0;
+  ASSERT_NE(movie.root->ImportFile(2, CString::FromUtf8(png), false, message), nullptr);
+  CImageObj* image = nullptr;
+  for (POSITION pos = movie.root->GetLibrary()->GetChildren().GetHeadPosition(); pos;)
+    if (auto* i = DYNAMIC_DOWNCAST(CImageObj, movie.root->GetLibrary()->GetChildren().GetNext(pos))) image = i;
+  ASSERT_NE(image, nullptr);
+  // The movie's SWF holds the 30 x 20 picture as a bitmap character.
+  const std::string swfPath = dir.File("movie.swf");
+  CString error;
+  ASSERT_TRUE(ExportMovieToSwf(*movie.root, CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
+  DWORD id = 0;
+  {
+    CSwfFile swf(nullptr);
+    swf.Open(CString::FromUtf8(swfPath));
+    for (DWORD i = 1; i < 64 && !id; ++i)
+      if (dynamic_cast<CBitsCore*>(swf.GetCharacterMap().Lookup(WORD(i)))) id = i;
+  }
+  ASSERT_NE(id, 0u);
+  writePng(12, 8);
+  struct Case {
+    const char* what;
+    std::string file;
+    DWORD source;
+    LONG width;
+  };
+  const Case cases[] = {
+      {"the SWF file's character", swfPath, id | 0xC0000000u, 30},
+      {"the whole file", png, 0, 12},
+      {"a character the SWF file lacks: the whole file instead", swfPath, 999u | 0xC0000000u, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBitsObj* pixels = image->GetBits()->GetBitsForWrite();
+    pixels->SetFileName(CString::FromUtf8(c.file));
+    pixels->SetSourceId(c.source);
+    const bool reloaded = content_edit::ReloadContent(&movie.doc, {image});
+    image = nullptr;
+    for (POSITION pos = movie.doc.GetDocObj()->GetLibrary()->GetChildren().GetHeadPosition(); pos;)
+      if (auto* i = DYNAMIC_DOWNCAST(CImageObj, movie.doc.GetDocObj()->GetLibrary()->GetChildren().GetNext(pos)))
+        image = i;
+    ASSERT_NE(image, nullptr);
+    // An SWF file does not read as a picture of its own.
+    EXPECT_EQ(reloaded, c.width > 0);
+    if (c.width > 0) EXPECT_EQ(image->GetBits()->GetWidth(), c.width);
+    EXPECT_EQ(image->GetBits()->GetBits()->GetSourceId(), c.source) << "the source word stays";
+  }
+
+  // A two-frame GIF: red, then blue.
+  std::vector<uint32_t> red(16, 0xFFFF0000u), blue(16, 0xFF0000FFu);
+  CGifAnimationEncoder encoder(4, 4, 4, 0, false);
+  std::string why;
+  ASSERT_TRUE(encoder.AddFrame(red.data(), 4, 10, why)) << why;
+  ASSERT_TRUE(encoder.AddFrame(blue.data(), 4, 10, why)) << why;
+  const std::vector<uint8_t> gif = encoder.Finish(why);
+  ASSERT_FALSE(gif.empty()) << why;
+  const std::string gifPath = dir.File("frames.gif");
+  kovrin::test::WriteFileText(gifPath, std::string_view(reinterpret_cast<const char*>(gif.data()), gif.size()));
+  auto firstPixelFrom = [&](DWORD source) {
+    CBitsObj* pixels = image->GetBits()->GetBitsForWrite();
+    pixels->SetFileName(CString::FromUtf8(gifPath));
+    pixels->SetSourceId(source);
+    EXPECT_TRUE(content_edit::ReloadContent(&movie.doc, {image}));
+    for (POSITION pos = movie.doc.GetDocObj()->GetLibrary()->GetChildren().GetHeadPosition(); pos;)
+      if (auto* i = DYNAMIC_DOWNCAST(CImageObj, movie.doc.GetDocObj()->GetLibrary()->GetChildren().GetNext(pos)))
+        image = i;
+    EXPECT_EQ(image->GetBits()->GetWidth(), 4);
+    const std::vector<DWORD>& words = image->GetBits()->GetBits()->GetPixelWords();
+    return words.empty() ? DWORD(0) : words.front();
+  };
+  const DWORD whole = firstPixelFrom(0);
+  const DWORD second = firstPixelFrom(0x80000001u);
+  EXPECT_NE(whole, second) << "frame 1 is not the first frame";
+  EXPECT_EQ(firstPixelFrom(0), whole);
+}

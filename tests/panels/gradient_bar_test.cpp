@@ -93,4 +93,86 @@ TEST(GradientBar, ShiftSnapsAndTheLimitFollowsTheMovie) {
   EXPECT_EQ(int(m.GetStops().size()), GradientBarModel::kMaxStopsBeforeSwf8);
 }
 
+// A drag: the stop follows the pointer in the zone, short of the stops
+// holding the ends; out of the zone it is parked off the bar and comes
+// back with its colour where the pointer re-enters; the only stop goes to
+// the end it left by.
+TEST(GradientBar, DraggingKeepsTheEndStopsAndParksAStopOffTheBar) {
+  GradientBarModel m = Bar(264, {{kBlack, 0}, {kRed, 128}, {kWhite, 255}});
+  const int left = m.XFromRatio(0), right = m.XFromRatio(255);
+  EXPECT_EQ(m.SideOfZone(left - GradientBarModel::kZoneMargin), 0);
+  EXPECT_EQ(m.SideOfZone(left - GradientBarModel::kZoneMargin - 1), -1);
+  EXPECT_EQ(m.SideOfZone(right + GradientBarModel::kZoneMargin + 1), 1);
+  struct Case {
+    const char* what;
+    int x;
+    int ratio;  // of the dragged red stop afterwards
+  };
+  const Case cases[] = {
+      {"to the left end: stays beside the black stop", left, 1},
+      {"to the right end: stays below the white stop", right, 254},
+      {"in the middle", m.XFromRatio(64), 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GradientBarModel d = Bar(264, {{kBlack, 0}, {kRed, 128}, {kWhite, 255}});
+    d.Select(1);
+    d.BeginDrag(d.XFromRatio(128));
+    EXPECT_TRUE(d.DragTo(c.x, d.SideOfZone(c.x), false));
+    ASSERT_EQ(d.GetStops().size(), 3u);
+    EXPECT_EQ(d.GetStops()[1].color, kRed);
+    EXPECT_EQ(d.GetStops()[1].ratio, c.ratio);
+  }
+  // The first stop at 0 dragged further left: nothing changes.
+  GradientBarModel first = Bar(264, {{kBlack, 0}, {kWhite, 255}});
+  first.Select(0);
+  first.BeginDrag(first.XFromRatio(0));
+  EXPECT_FALSE(first.DragTo(left - 3, 0, false));
+
+  // Out of the zone: parked; back in: restored at the pointer.
+  m.Select(1);
+  m.BeginDrag(m.XFromRatio(128));
+  EXPECT_TRUE(m.DragTo(right + 40, m.SideOfZone(right + 40), false));
+  EXPECT_TRUE(m.IsParked());
+  EXPECT_EQ(m.GetStops().size(), 2u);
+  EXPECT_EQ(m.GetSelected(), -1);
+  EXPECT_FALSE(m.DragTo(right + 60, 1, false)) << "parked once";
+  EXPECT_TRUE(m.DragTo(m.XFromRatio(200), 0, false));
+  ASSERT_EQ(m.GetStops().size(), 3u);
+  EXPECT_EQ(m.GetStops()[1].color, kRed);
+  EXPECT_EQ(m.GetStops()[1].ratio, 200);
+  EXPECT_EQ(m.GetSelected(), 1);
+  // Released while parked: it stays deleted.
+  m.DragTo(left - 40, -1, false);
+  m.EndDrag();
+  EXPECT_FALSE(m.IsParked());
+  EXPECT_EQ(m.GetStops().size(), 2u);
+
+  // The only stop is parked at the end instead.
+  GradientBarModel one = Bar(264, {{kRed, 100}});
+  one.Select(0);
+  one.BeginDrag(one.XFromRatio(100));
+  EXPECT_TRUE(one.DragTo(left - 40, -1, false));
+  EXPECT_EQ(one.GetStops().size(), 1u);
+  EXPECT_EQ(one.GetStops()[0].ratio, 0);
+  EXPECT_TRUE(one.DragTo(right + 40, 1, false));
+  EXPECT_EQ(one.GetStops()[0].ratio, 255);
+}
+
+TEST(GradientBar, ResetStopsAndUndoLabels) {
+  GradientBarModel m = Bar(264, GradientBarModel::DefaultStops());
+  EXPECT_TRUE(m.IsDefault());
+  EXPECT_TRUE(m.SetStopColor(0, kRed));
+  EXPECT_FALSE(m.SetStopColor(0, kRed)) << "the same colour is no change";
+  EXPECT_FALSE(m.IsDefault());
+  const int moved = m.SetStopRatio(0, 300);
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(m.GetStops()[size_t(moved)].ratio, 255) << "held at the end";
+  EXPECT_EQ(m.GetStops()[size_t(moved)].color, kRed);
+  EXPECT_EQ(m.SetStopRatio(7, 3), -1);
+  EXPECT_EQ(GradientPointLabel("added", 2), "Gradient point 2 added");
+  EXPECT_EQ(GradientPointLabel("moved", 0), "Gradient point 0 moved");
+  EXPECT_EQ(GradientPointLabel("colour changed", 1), "Gradient point 1 colour changed");
+}
+
 }  // namespace gradient_bar_test

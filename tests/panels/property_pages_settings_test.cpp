@@ -246,6 +246,27 @@ TEST(ShapePageSettings, GradientInterpolationFocalPointAndOverlaps) {
   EXPECT_FALSE(shape_page::Read({solid}).linearRgb.seen);
 }
 
+// "Fit to Shape": a gradient moved off its shape comes back over the
+// shape's bounds; a solid fill has no transform to fit.
+TEST(ShapePageSettings, FitToShapeFitsTheGradientToTheShape) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, linear));
+  const CMatrix3 first = shape_page::Read({a}).fillMatrix.value;
+  ShapePageEdits moved;
+  moved.fillMatrix = CMatrix3();
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, moved));
+  ASSERT_FALSE(shape_page::Read({a}).fillMatrix.value == first);
+  const int before = movie.UndoCount();
+  ShapePageEdits fit;
+  fit.fitToShape = true;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, fit));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(shape_page::Read({a}).fillMatrix.value == first) << "as the new gradient was fitted";
+}
+
 TEST(ShapePageSettings, TheTemplateTakesEditsWithoutUndoAndNewShapesCopyIt) {
   Movie movie;
   CGraphicObj* templ = shape_page::Template(&movie.doc);
@@ -356,6 +377,7 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
       {"border on static text", {plain, dynamic}, [](TextPageEdits& e) { e.border = true; }},
       {"variable on static text", {plain}, [](TextPageEdits& e) { e.variable = CString(u"v"); }},
       {"max chars on dynamic text", {dynamic}, [](TextPageEdits& e) { e.maxChars = 4; }},
+      {"parent's name on a field", {dynamic}, [](TextPageEdits& e) { e.textFromParent = true; }},
       {"negative max chars", {dynamic}, [](TextPageEdits& e) {
          e.textType = CTextContent::kInput;
          e.maxChars = -1;
@@ -382,6 +404,23 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, input));
   EXPECT_EQ(plain->charLimit, 12);
   EXPECT_EQ(plain->variableName, CString(u"_root.name"));
+}
+
+// "Use Parent Name as Text": static text shows the name of its parent.
+TEST(TextPageSettings, StaticTextShowsItsParentsName) {
+  Movie movie;
+  CTextObj* t = AddText(movie, u"own", CTextContent::kStatic);
+  EXPECT_TRUE(text_page::Read({t}).textFromParent.Is(false));
+  const int before = movie.UndoCount();
+  TextPageEdits edits;
+  edits.textFromParent = true;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_TRUE(text_page::Read({t}).textFromParent.Is(true));
+  EXPECT_EQ(t->GetDisplayText(), CString(u"Scene 1"));
+  edits.textFromParent = false;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {t}, edits));
+  EXPECT_EQ(t->GetDisplayText(), CString(u"own"));
 }
 
 TEST(TextPageSettings, TheTextToolsTemplateTakesEditsWithoutUndo) {

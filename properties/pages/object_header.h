@@ -1,0 +1,41 @@
+// The header every object page starts with: the icon of the objects' type,
+// their name, the "Target" box that makes them addressable by scripts (or,
+// for an instance of a library symbol, the symbol's name). Reading it over a
+// selection shows what the objects share; a name or Target typed there goes
+// to every selected object as one undo entry. No toolkit header.
+#pragma once
+
+#include <vector>
+
+#include "platform/cstring.h"
+#include "properties/page_values.h"
+
+class CDorvoDoc;
+class CDorvoObj;
+
+struct HeaderValues {
+  Mixed<CString> name;
+  Mixed<bool> targetable;
+  // The icon of the first object's type (0 for none).
+  int iconId = 0;
+  // The library symbol the first object is an instance of (empty for none).
+  CString libraryLink;
+  // Whether the name and the Target box take edits: not while the objects'
+  // parent keeps its children read-only, nor the box for a linked or
+  // read-only object or without a name.
+  bool nameEditable = false;
+  bool targetEditable = false;
+};
+
+namespace object_header {
+
+HeaderValues Read(const std::vector<CDorvoObj*>& objects);
+// Names every object `name` (one undo entry, "Changes to <object>", or to
+// their parent for several); false when nothing changed or the objects'
+// parent keeps its children read-only.
+bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CString& name);
+// Sets or clears the Target flag of every object that can take it; false
+// when nothing changed.
+bool ApplyTargetable(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, bool on);
+
+}  // namespace object_header

@@ -1,0 +1,76 @@
+// The header row of the Object panel's object pages: the type's icon, the
+// name, the Target box, or the library symbol an instance shows.
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "controls/object_icons.h"
+#include "platform/canvas.h"
+#include "properties/pages/object_header.h"
+#include "properties/shape/shape_page.h"
+#include "shell/framework/wx_convert.h"
+
+void CObjectPage::CreateHeader() {
+  m_pHeader = new wxPanel(m_pScroll, wxID_ANY);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  m_pHeaderIcon = new wxStaticBitmap(m_pHeader, kHeaderIcon, wxBitmap(16, 16));
+  m_pHeaderName = new wxTextCtrl(m_pHeader, kHeaderName, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_PROCESS_ENTER);
+  m_pHeaderName->SetToolTip(" The name of the selected object");
+  m_pHeaderTarget = new wxCheckBox(m_pHeader, kHeaderTarget, "Target", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
+  m_pHeaderTarget->SetToolTip("Make the object addressable by scripts");
+  m_pHeaderLink = new wxStaticText(m_pHeader, kHeaderLink, wxEmptyString);
+  m_pHeaderLink->SetToolTip("Instance of named symbol.");
+  row->Add(m_pHeaderIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  row->Add(m_pHeaderName, 1, wxEXPAND | wxRIGHT, 4);
+  row->Add(m_pHeaderTarget, 0, wxALIGN_CENTER_VERTICAL);
+  row->Add(m_pHeaderLink, 0, wxALIGN_CENTER_VERTICAL);
+  m_pHeader->SetSizer(row);
+  m_pHeader->Hide();
+  m_pHeaderName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitHeaderName(); });
+  m_pHeaderName->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    CommitHeaderName();
+    e.Skip();
+  });
+  m_pHeaderTarget->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+    if (m_bFilling) return;
+    if (!object_header::ApplyTargetable(GetMovie(), m_headerObjects, e.GetInt() == wxCHK_CHECKED)) RefreshPanel();
+  });
+}
+
+void CObjectPage::CommitHeaderName() {
+  if (m_bFilling || m_headerObjects.empty() || !m_pHeader->IsShown()) return;
+  const HeaderValues v = object_header::Read(m_headerObjects);
+  const CString typed = FromWx(m_pHeaderName->GetValue());
+  // A mixed name shown as empty stays as it is until one is typed.
+  if ((v.name.determined && typed == v.name.value) || (!v.name.determined && typed.IsEmpty())) return;
+  if (!object_header::ApplyName(GetMovie(), m_headerObjects, typed)) RefreshPanel();
+}
+
+void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown) {
+  m_headerObjects = shown ? objects : std::vector<CDorvoObj*>();
+  m_pHeader->Show(shown && !objects.empty());
+  if (!shown || objects.empty()) return;
+  const HeaderValues v = object_header::Read(objects);
+  CCanvas canvas(16, 16);
+  canvas.FillSolidRect(CRect(0, 0, 16, 16), RGB(m_pHeader->GetBackgroundColour().Red(), m_pHeader->GetBackgroundColour().Green(), m_pHeader->GetBackgroundColour().Blue()));
+  DrawObjectIcon(canvas, v.iconId, CRect(0, 0, 16, 16), false);
+  m_pHeaderIcon->SetBitmap(BitmapOfCanvas(canvas));
+  if (!m_pHeaderName->HasFocus() || m_pHeaderName->GetValue() != ToWx(v.name.value))
+    m_pHeaderName->ChangeValue(v.name.determined ? ToWx(v.name.value) : wxString());
+  m_pHeaderName->Enable(v.nameEditable);
+  // An instance of a library symbol shows the symbol in place of the box.
+  const bool linked = !v.libraryLink.IsEmpty();
+  m_pHeaderLink->SetLabel(linked ? ToWx(v.libraryLink) : wxString());
+  m_pHeaderLink->Show(linked);
+  m_pHeaderTarget->Show(!linked);
+  m_pHeaderTarget->Set3StateValue(!v.targetable.determined ? wxCHK_UNDETERMINED
+                                  : v.targetable.value     ? wxCHK_CHECKED
+                                                           : wxCHK_UNCHECKED);
+  m_pHeaderTarget->Enable(v.targetEditable);
+  m_pHeader->Layout();
+}
