@@ -1,14 +1,18 @@
 #include "properties/filters/filter_rows.h"
 
 #include <wx/button.h>
+#include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "controls/color_menu.h"
+#include "controls/color_picker.h"
 #include "files/file_dialog.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
@@ -102,6 +106,72 @@ void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
 
 }  // namespace
 
+// A colour row: a square of the colour before its AARRGGBB text, and a
+// button that drops down the colour popup (with alpha) under the value;
+// its "more colours" button opens the full picker. The text may still be
+// typed.
+class CFilterColourRow : public wxStringProperty {
+ public:
+  CFilterColourRow(const wxString& label, const wxString& name, DWORD argb)
+      : wxStringProperty(label, name, Hex(argb)) {
+    ChangeFlag(wxPG_PROP_CUSTOMIMAGE, true);
+  }
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+  wxSize OnMeasureImage(int) const override { return wxPG_DEFAULT_IMAGE_SIZE; }
+  void OnCustomPaint(wxDC& dc, const wxRect& rect, wxPGPaintData&) override {
+    DWORD argb = 0;
+    if (!ParseHex(GetValueAsString(), argb)) return;
+    // Over a checker so that the colour's opacity shows.
+    const int half = std::max(1, rect.height / 2);
+    for (int y = 0; y < rect.height; y += half)
+      for (int x = 0; x < rect.width; x += half) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(((x + y) / half) % 2 ? *wxLIGHT_GREY_BRUSH : *wxWHITE_BRUSH);
+        dc.DrawRectangle(rect.x + x, rect.y + y, std::min(half, rect.width - x), std::min(half, rect.height - y));
+      }
+    dc.SetBrush(wxBrush(wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24)));
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(rect);
+  }
+  bool OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON) return false;
+    DWORD argb = 0;
+    if (!ParseHex(GetValueAsString(), argb)) argb = 0xFF000000;
+    DWORD chosen = 0;
+    if (!PickColour(grid, argb, chosen) || chosen == argb) return false;
+    SetValueInEvent(wxVariant(Hex(chosen)));
+    return true;
+  }
+
+  // The popup, opened under the row's button; the way tests open it too.
+  static bool PickColour(wxPropertyGrid* grid, DWORD argb, DWORD& chosen) {
+    wxWindow* opener = grid->GetEditorControlSecondary() ? grid->GetEditorControlSecondary() : grid;
+    CColor colour;
+    colour.SetARGB(argb);
+    int result = 0;
+    {
+      CColorMenuDlg popup(opener, true, false);
+      popup.SetColor(colour);
+      result = popup.DoModal();
+      colour = popup.GetColor();
+    }
+    if (result == colour_menu_ids::kMoreColors) {
+      CColor initial;
+      initial.SetARGB(argb);
+      ModalColourPickerDialog picker(initial, grid);
+      picker.m_bAlphaEnabled = true;
+      if (picker.DoModal() != IDOK) return false;
+      colour = picker.m_resultColor;
+    } else if (result != IDOK) {
+      return false;
+    }
+    chosen = colour.GetARGB();
+    return true;
+  }
+};
+
+bool IsColourRow(const wxPGProperty* row) { return dynamic_cast<const CFilterColourRow*>(row) != nullptr; }
+
 wxArrayString RowOptions(int id) {
   std::vector<int> values;
   switch (id) {
@@ -148,7 +218,7 @@ wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilter
       p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
       return p;
     }
-    case T::kColour: return new wxStringProperty(label, name, Hex(v.colour));
+    case T::kColour: return new CFilterColourRow(label, name, v.colour);
     default: return new wxStringProperty(label, name, ValueText(v));
   }
 }

@@ -21,6 +21,8 @@ namespace filter_rows {
 // colour as AARRGGBB hex, rows and matrices of numbers and gradient stops
 // as text.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& value);
+// A colour row (its button drops down the colour popup).
+bool IsColourRow(const wxPGProperty* row);
 // The values a number row offers in its drop-down, by the label's string
 // id (angles, blurs and distances, passes, strengths); the value may also
 // be typed. Empty for a row without.

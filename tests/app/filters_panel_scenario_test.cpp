@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "controls/color_menu.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -40,6 +41,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -542,6 +544,44 @@ TEST_F(FiltersScenario, AFilterOpenedOrClosedInTheGridStaysSoAfterAnEdit) {
   ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
   EXPECT_TRUE(expanded(0));
   EXPECT_FALSE(expanded(1));
+}
+
+// A colour row shows a square of its colour; its button drops down the
+// colour popup, whose colour (with its opacity) becomes the filter's in
+// one undo entry.
+TEST_F(FiltersScenario, AColourRowsButtonDropsDownTheColourPopup) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterGlow));
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7719) != nullptr; }, 3));
+  wxPGProperty* row = page->FindRow(0, 7719);
+  EXPECT_TRUE(filter_rows::IsColourRow(row));
+  ClickRow(grid, row);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() == page->FindRow(0, 7719); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetEditorControlSecondary() != nullptr; }, 3)) << "the row's button";
+  const size_t undos = Undos();
+  bool popped = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* popup = dynamic_cast<CColorMenuDlg*>(&d);
+    if (!popup) return int(wxID_CANCEL);
+    popped = true;
+    popup->SetColor(CColor(0x22, 0xCC, 0x44, 0x80));
+    popup->TakeSwatchClick();
+    return 0;
+  });
+  wxWindow* button = grid->GetEditorControlSecondary();
+  const wxPoint at = button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+  ClickAt(at);
+  PumpUntil([&] { return popped; }, 3);
+  SetModalHookForTesting(nullptr);
+  ASSERT_TRUE(popped) << "the colour popup";
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 3));
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(0), 7719).colour, 0x8022CC44u);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7719) != nullptr; }, 3));
+  EXPECT_EQ(page->FindRow(0, 7719)->GetValueAsString(), "8022CC44");
+  Pump(0.1);
+  Screenshot(m_frame, "filters-colour-row");
 }
 
 }  // namespace
