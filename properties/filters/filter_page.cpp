@@ -214,9 +214,42 @@ void CFilterListPage::ShowInsertMenu() {
   PopupMenu(menu.get(), m_insert->GetPosition() + wxPoint(0, m_insert->GetSize().y));
 }
 
+wxMenu* CFilterListPage::BuildFilterRowMenu(int index) {
+  const CFilterList* list = m_shownList.GetPointer();
+  const CFilter* filter = list ? list->GetAt(index) : nullptr;
+  return filter_rows::BuildFilterRowMenu(filter ? filter->GetPresetName() : CString());
+}
+
+void CFilterListPage::ShowFilterRowMenu(int index) {
+  wxPGProperty* row = FindRow(index, 0);
+  if (!row || !m_editable) return;
+  std::unique_ptr<wxMenu> menu(BuildFilterRowMenu(index));
+  const wxRect r = m_grid->GetPropertyRect(row, row);
+  const wxPoint at = m_grid->GetPanel()->ClientToScreen(
+      m_grid->CalcScrolledPosition(wxPoint(m_grid->GetSplitterPosition(), r.GetBottom())));
+  // The menu's command arrives while it is shown; it replaces this filter.
+  m_replaceIndex = index;
+  PopupMenu(menu.get(), ScreenToClient(at));
+  m_replaceIndex = -1;
+}
+
 void CFilterListPage::OnInsertCommand(int command) {
   CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
   if (!object) return;
+  const int replace = m_replaceIndex;
+  m_replaceIndex = -1;
+  if (replace >= 0 && command != kSaveAs) {
+    bool replaced = false;
+    SelectAfterEdit(replace, 0);
+    if (command == kBrowse || (command >= kFirstPreset && command <= kLastPreset)) {
+      const CString path = filter_rows::PresetFileOf(command);
+      replaced = !path.IsEmpty() && filter_panel::ReplaceWithPreset(GetMovie(), object, replace, path);
+    } else if (command >= kFirstKind && command < kFirstKind + 8) {
+      replaced = filter_panel::ReplaceFilter(GetMovie(), object, replace, command - kFirstKind);
+    }
+    if (!replaced) m_pendingSelection = false;
+    return;
+  }
   const CFilterListHandle shown = filter_panel::ShownFilters(object);
   const int count = shown.GetPointer() ? shown.GetPointer()->GetCount() : 0;
   bool done = false;
@@ -310,15 +343,20 @@ void CFilterListPage::RefreshPanel() {
   for (int i = 0; list && i < list->GetCount(); ++i) {
     const CFilter* f = list->GetAt(i);
     if (!f) continue;
-    auto* row = new wxPropertyCategory(wxString::FromUTF8(GetFilterDisplayName(*f).ToUtf8()), RowName(i));
+    wxPGProperty* row = filter_rows::MakeFilterRow(wxString::FromUTF8(GetFilterDisplayName(*f).ToUtf8()),
+                                                   RowName(i), f->GetPresetName(),
+                                                   [this, i] { CallAfter([this, i] { ShowFilterRowMenu(i); }); });
     m_grid->Append(row);
     for (int k = 0; k < GetFilterPropertyCount(*f); ++k) {
       const int id = GetFilterPropertyId(*f, k);
       wxPGProperty* value = m_grid->AppendIn(
-          row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
+          // Under the filter's row the grid names a row "<filter>.<own>":
+          // its own name is the id, so that it reads as RowName(i, id).
+          row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), wxString::Format("%d", id),
                                     GetFilterProperty(*f, id)));
       if (valueColour.IsOk()) value->GetOrCreateCell(1).SetFgCol(valueColour);
     }
+    filter_rows::FinishFilterRow(row);
     // A filter shows its rows as the user left them; one of its rows
     // being the selected one opens it.
     if (!f->IsExpanded() && !(i == m_selectedFilter && m_selectedId)) m_grid->Collapse(row);

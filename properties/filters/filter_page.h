@@ -66,6 +66,12 @@ class CFilterListPage : public CMoviePanel {
   // (a CFilterGradientEditor or CFilterMatrixEditor); null while the
   // selected row holds another value.
   wxWindow* GetValueEditor() const { return m_valueEditor; }
+  // A filter row's drop-down: the filter menu, whose choice replaces the
+  // filter at `index` in its place ("Save As..." saves it).
+  wxMenu* BuildFilterRowMenu(int index);
+  void ShowFilterRowMenu(int index);
+  // The filter the menu's next command replaces (-1: it inserts).
+  void SetReplaceIndex(int index) { m_replaceIndex = index; }
 
  private:
   void OnChanged(wxPropertyGridEvent& e);
@@ -105,4 +111,5 @@ class CFilterListPage : public CMoviePanel {
   int m_selectedFilter = -1;
   int m_selectedId = 0;
   bool m_pendingSelection = false;
+  int m_replaceIndex = -1;
 };

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,14 +91,16 @@ wxString ValueText(const SFilterValue& v) {
 }
 
 // The preset tree's menu items into a wx menu, folders as submenus.
-void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
+void AppendFileMenu(wxMenu& menu, const SFileMenu& items, int checked) {
   for (const SFileMenuItem& item : items.items) {
     if (item.popup) {
       auto* sub = new wxMenu;
-      AppendFileMenu(*sub, *item.popup);
+      AppendFileMenu(*sub, *item.popup, checked);
       menu.AppendSubMenu(sub, wxString::FromUTF8(item.text.ToUtf8()));
     } else if (item.IsSeparator()) {
       menu.AppendSeparator();
+    } else if (checked && int(item.id) == checked) {
+      menu.AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()))->Check(true);
     } else {
       menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()));
     }
@@ -169,6 +172,57 @@ class CFilterColourRow : public wxStringProperty {
     return true;
   }
 };
+
+class CFilterNameRow : public wxStringProperty {
+ public:
+  CFilterNameRow(const wxString& label, const wxString& name, const CString& presetPath, std::function<void()> onDrop)
+      : wxStringProperty(label, name, wxString::FromUTF8(PresetTitle(presetPath).ToUtf8())),
+        m_onDrop(std::move(onDrop)) {
+    // Only the button edits: the name is not typed.
+    ChangeFlag(wxPG_PROP_NOEDITOR, true);
+    m_unsaved = presetPath.IsEmpty();
+  }
+  // Once the filter's rows are under it: they take the cells their parent
+  // has when they come, and the italics are this row's own.
+  void ShowUnsaved() {
+    if (!m_unsaved) return;
+    wxFont italic = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    italic.SetStyle(wxFONTSTYLE_ITALIC);
+    GetOrCreateCell(1).SetFont(italic);
+  }
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+  bool OnEvent(wxPropertyGrid*, wxWindow*, wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON || !m_onDrop) return false;
+    // The menu's command rebuilds the grid and this row with it.
+    auto drop = m_onDrop;
+    drop();
+    return false;
+  }
+
+ private:
+  std::function<void()> m_onDrop;
+  bool m_unsaved = false;
+};
+
+void FinishFilterRow(wxPGProperty* row) {
+  if (auto* filterRow = dynamic_cast<CFilterNameRow*>(row)) filterRow->ShowUnsaved();
+}
+
+wxPGProperty* MakeFilterRow(const wxString& label, const wxString& name, const CString& presetPath,
+                            std::function<void()> onDrop) {
+  return new CFilterNameRow(label, name, presetPath, std::move(onDrop));
+}
+
+bool IsFilterRow(const wxPGProperty* row) { return dynamic_cast<const CFilterNameRow*>(row) != nullptr; }
+
+CString PresetTitle(const CString& presetPath) {
+  if (presetPath.IsEmpty()) return LoadString(7866);
+  CString name = presetPath;
+  const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+  name = name.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
 
 bool IsColourRow(const wxPGProperty* row) { return dynamic_cast<const CFilterColourRow*>(row) != nullptr; }
 
@@ -279,7 +333,11 @@ bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out)
   }
 }
 
-wxMenu* BuildInsertMenu(bool withSaveAs) {
+static wxMenu* BuildMenu(bool withSaveAs, int checked);
+
+wxMenu* BuildInsertMenu(bool withSaveAs) { return BuildMenu(withSaveAs, 0); }
+
+static wxMenu* BuildMenu(bool withSaveAs, int checked) {
   auto* menu = new wxMenu;
   menu->Append(WxIdFromCommand(CFilterListPage::kBrowse), "Browse...");
   if (withSaveAs) menu->Append(WxIdFromCommand(CFilterListPage::kSaveAs), "Save As...");
@@ -297,9 +355,19 @@ wxMenu* BuildInsertMenu(bool withSaveAs) {
   if (presets.HasCommand(CFilterListPage::kTreePlaceholder)) presets.items.clear();
   if (!presets.items.empty()) {
     menu->AppendSeparator();
-    AppendFileMenu(*menu, presets);
+    AppendFileMenu(*menu, presets, checked);
   }
   return menu;
+}
+
+wxMenu* BuildFilterRowMenu(const CString& presetPath) {
+  // The preset files get their command ids as the menu is built.
+  LoadContentTreeIfEmpty(EContentTree::kFilters);
+  wxMenu* menu = BuildMenu(true, -1);
+  const int command = presetPath.IsEmpty() ? 0 : FindFileCommandId(presetPath);
+  if (command <= 0) return menu;
+  delete menu;
+  return BuildMenu(true, command);
 }
 
 CString PresetFileOf(int command) {

@@ -6,6 +6,8 @@
 
 #include <wx/arrstr.h>
 
+#include <functional>
+
 #include "imaging/filter_properties.h"
 #include "platform/cstring.h"
 
@@ -21,6 +23,17 @@ namespace filter_rows {
 // colour as AARRGGBB hex, rows and matrices of numbers and gradient stops
 // as text.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& value);
+// A filter's own row: labelled with the kind, its value the name of the
+// preset file the filter came from ("[Unsaved]" in italics without one),
+// and a button that calls `onDrop` (the page drops down the filter menu
+// that replaces the filter). Its property rows go under it.
+wxPGProperty* MakeFilterRow(const wxString& label, const wxString& name, const CString& presetPath,
+                            std::function<void()> onDrop);
+bool IsFilterRow(const wxPGProperty* row);
+// Called once the property rows are under the filter's row.
+void FinishFilterRow(wxPGProperty* row);
+// The name part of a preset path (no folder, no extension), or "[Unsaved]".
+CString PresetTitle(const CString& presetPath);
 // A colour row (its button drops down the colour popup).
 bool IsColourRow(const wxPGProperty* row);
 // The values a number row offers in its drop-down, by the label's string
@@ -38,6 +51,9 @@ wxString RowText(const SFilterValue& value);
 // kinds, then the preset files by folder; its items carry the commands'
 // toolkit ids.
 wxMenu* BuildInsertMenu(bool withSaveAs);
+// The same menu as a filter row drops it down: the item of the filter's
+// preset file is checked.
+wxMenu* BuildFilterRowMenu(const CString& presetPath);
 // The preset file of an Insert command: "Browse..." asks for one in the
 // filters folder; a preset command gives its file. Empty when none.
 CString PresetFileOf(int command);

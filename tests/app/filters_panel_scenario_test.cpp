@@ -157,7 +157,8 @@ class FiltersScenario : public testing::Test {
     grid->EnsureVisible(row);
     Pump(0.1);
     const wxRect r = grid->GetPropertyRect(row, row);
-    const wxPoint at = grid->CalcScrolledPosition(wxPoint(r.x + 24, r.y + r.height / 2));
+    // On the name, past the indent of the filter's rows.
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(r.x + grid->GetSplitterPosition() - 12, r.y + r.height / 2));
     ClickAt(grid->GetPanel()->ClientToScreen(at));
   }
   // The filter of `kind` inserted through the panel's Insert menu.
@@ -582,6 +583,50 @@ TEST_F(FiltersScenario, AColourRowsButtonDropsDownTheColourPopup) {
   EXPECT_EQ(page->FindRow(0, 7719)->GetValueAsString(), "8022CC44");
   Pump(0.1);
   Screenshot(m_frame, "filters-colour-row");
+}
+
+// A filter's row shows "[Unsaved]" for a filter of no preset file, and its
+// button drops down the filter menu: a kind chosen there replaces the
+// filter in its place, one undo entry.
+TEST_F(FiltersScenario, AFilterRowsDropDownReplacesTheFilterInItsPlace) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterBlur));
+  ASSERT_TRUE(InsertKind(page, kFilterGlow));
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
+  EXPECT_EQ(page->FindRow(0, 0)->GetValueAsString(), "[Unsaved]");
+  ClickRow(grid, page->FindRow(0, 0));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() == page->FindRow(0, 0); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetEditorControlSecondary() != nullptr; }, 3)) << "the row's button";
+  const size_t undos = Undos();
+  // When the menu is up the user picks Drop Shadow in it.
+  bool opened = false;
+  auto onOpen = [&](wxMenuEvent& e) {
+    e.Skip();
+    if (opened) return;
+    opened = true;
+    page->CallAfter([&] {
+      wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterDropShadow));
+      pick.SetEventObject(page);
+      page->GetEventHandler()->ProcessEvent(pick);
+      m_sim.Char(WXK_ESCAPE);
+    });
+  };
+  page->Bind(wxEVT_MENU_OPEN, onOpen);
+  wxWindow* button = grid->GetEditorControlSecondary();
+  ClickAt(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+  const bool replaced = PumpUntil([&] { return Undos() == undos + 1; }, 5);
+  page->Unbind(wxEVT_MENU_OPEN, onOpen);
+  ASSERT_TRUE(opened) << "the filter menu dropped down";
+  ASSERT_TRUE(replaced);
+  ASSERT_EQ(FilterCount(), 2) << "replaced, not inserted";
+  EXPECT_EQ(Filters()->GetAt(0)->GetKind(), kFilterDropShadow);
+  EXPECT_EQ(Filters()->GetAt(1)->GetKind(), kFilterGlow);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 0) && page->FindRow(0, 0)->GetLabel() == "Drop Shadow"; }, 3));
+  EXPECT_EQ(page->GetSelectedFilterIndex(), 0);
+  Pump(0.1);
+  Screenshot(m_frame, "filters-row-replaced");
 }
 
 }  // namespace
