@@ -261,6 +261,101 @@ wxString RowText(const SFilterValue& v) {
   }
 }
 
+namespace {
+
+wxString Label(UINT id) { return wxString::FromUTF8(LoadString(id).ToUtf8()); }
+
+wxPGProperty* NumberCell(const wxString& label, const wxString& name, double value) {
+  return new wxFloatProperty(label, name, value);
+}
+
+wxPGProperty* CountCell(const wxString& label, const wxString& name, int value) {
+  wxArrayString options;
+  for (int n = 1; n <= 5; ++n) options.Add(wxString::Format("%d", n));
+  auto* p = new wxEditEnumProperty(label, name, options, wxArrayInt(), wxString::Format("%d", value));
+  return p;
+}
+
+// The cells of a row of numbers: the colour matrix's five weights of a
+// channel formula, each a row of its own.
+void AddFormulaCells(wxPGProperty* row, const SFilterValue& v) {
+  for (size_t k = 0; k < v.numbers.size(); ++k)
+    row->AppendChild(NumberCell(k < 5 ? Label(UINT(7325 + k)) : wxString::Format("%zu", k + 1),
+                                wxString::Format("c%zu", k), v.numbers[k]));
+}
+
+// A matrix's cells: its column and row counts, then one row of cells per
+// matrix row.
+void AddMatrixCells(wxPGProperty* row, const SFilterValue& v) {
+  row->AppendChild(CountCell(Label(7140), "cols", v.columns));
+  row->AppendChild(CountCell(Label(7703), "rows", v.rows));
+  for (int r = 0; r < v.rows; ++r) {
+    auto* line = new wxStringProperty(wxString::Format(Label(7324), r + 1), wxString::Format("r%d", r),
+                                      NumbersText(std::vector<double>(v.numbers.begin() + long(r) * v.columns,
+                                                                      v.numbers.begin() + long(r + 1) * v.columns)));
+    line->ChangeFlag(wxPG_PROP_READONLY, true);
+    for (int c = 0; c < v.columns; ++c)
+      line->AppendChild(NumberCell(wxString::Format(Label(7323), c + 1), wxString::Format("c%d", c),
+                                   v.numbers[size_t(r) * size_t(v.columns) + size_t(c)]));
+    row->AppendChild(line);
+  }
+}
+
+double CellNumber(const wxPGProperty* cell) {
+  const wxVariant v = cell->GetValue();
+  if (v.GetType() == "double") return v.GetDouble();
+  if (v.GetType() == "long") return double(v.GetLong());
+  double d = 0;
+  return v.GetString().ToCDouble(&d) ? d : 0;
+}
+
+int CellCount(const wxPGProperty* cell) {
+  long n = 0;
+  const wxString text = cell->GetValueAsString();
+  if (!text.ToLong(&n)) return -1;
+  return int(n);
+}
+
+}  // namespace
+
+bool IsCellRow(const wxPGProperty* row) {
+  const wxString base = row ? row->GetBaseName() : wxString();
+  return base == "cols" || base == "rows" || ((base.StartsWith("c") || base.StartsWith("r")) && base.Mid(1).IsNumber());
+}
+
+bool ReadCellRows(const wxPGProperty* valueRow, const SFilterValue& now, SFilterValue& out) {
+  out = now;
+  if (now.type == T::kFloatRow) {
+    if (valueRow->GetChildCount() != now.numbers.size()) return false;
+    for (unsigned k = 0; k < valueRow->GetChildCount(); ++k) {
+      const double d = CellNumber(valueRow->Item(k));
+      if (!std::isfinite(d)) return false;
+      out.numbers[k] = d;
+    }
+    return true;
+  }
+  if (now.type != T::kFloatMatrix) return false;
+  const wxPGProperty* cols = valueRow->GetPropertyByName("cols");
+  const wxPGProperty* rows = valueRow->GetPropertyByName("rows");
+  const int columns = cols ? CellCount(cols) : -1, count = rows ? CellCount(rows) : -1;
+  // The SWF record keeps each count in a byte.
+  if (columns < 1 || count < 1 || columns > 255 || count > 255) return false;
+  out.columns = columns;
+  out.rows = count;
+  out.numbers.assign(size_t(columns) * size_t(count), 0.0);
+  // A cell that is not there (the matrix grew) is 0.
+  for (int r = 0; r < count; ++r) {
+    const wxPGProperty* line = valueRow->GetPropertyByName(wxString::Format("r%d", r));
+    for (int c = 0; line && c < columns; ++c)
+      if (const wxPGProperty* cell = line->GetPropertyByName(wxString::Format("c%d", c))) {
+        const double d = CellNumber(cell);
+        if (!std::isfinite(d)) return false;
+        out.numbers[size_t(r) * size_t(columns) + size_t(c)] = d;
+      }
+  }
+  return true;
+}
+
 // The row for one property, showing its value.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& v) {
   switch (v.type) {
@@ -273,6 +368,17 @@ wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilter
       return p;
     }
     case T::kColour: return new CFilterColourRow(label, name, v.colour);
+    case T::kFloatRow: {
+      // The text takes the whole row typed; the cells one number each.
+      auto* row = new wxStringProperty(label, name, ValueText(v));
+      AddFormulaCells(row, v);
+      return row;
+    }
+    case T::kFloatMatrix: {
+      auto* row = new wxStringProperty(label, name, ValueText(v));
+      AddMatrixCells(row, v);
+      return row;
+    }
     default: return new wxStringProperty(label, name, ValueText(v));
   }
 }

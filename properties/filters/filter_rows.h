@@ -40,6 +40,12 @@ bool IsColourRow(const wxPGProperty* row);
 // id (angles, blurs and distances, passes, strengths); the value may also
 // be typed. Empty for a row without.
 wxArrayString RowOptions(int id);
+// The cells under a row of numbers or a matrix (the colour matrix's
+// weights; a matrix's "Columns", "Rows" and its rows of cells) and the
+// value they give together: a changed count resizes the matrix, new cells
+// being 0. False when a count or number does not fit.
+bool IsCellRow(const wxPGProperty* row);
+bool ReadCellRows(const wxPGProperty* valueRow, const SFilterValue& now, SFilterValue& out);
 // The value a row's new value stands for, in the form of `now`; false when
 // the text does not fit.
 bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out);

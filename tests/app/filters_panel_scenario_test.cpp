@@ -629,5 +629,68 @@ TEST_F(FiltersScenario, AFilterRowsDropDownReplacesTheFilterInItsPlace) {
   Screenshot(m_frame, "filters-row-replaced");
 }
 
+// A matrix's cells are rows of their own under its row: a colour matrix
+// weight typed into its cell, and a convolution matrix grown by its
+// "Columns" cell (the new cells 0) and one of its cells typed, each one
+// undo entry, the cell staying selected and its matrix open.
+TEST_F(FiltersScenario, MatrixCellsAreRowsUnderTheirMatrix) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterColorMatrix));
+  ASSERT_TRUE(InsertKind(page, kFilterConvolution));
+  auto typeInto = [&](const wxString& name, const char* text) {
+    wxPGProperty* cell = grid->GetPropertyByName(name);
+    if (!cell) return false;
+    for (wxPGProperty* p = cell->GetParent(); p && !p->IsRoot(); p = p->GetParent()) grid->Expand(p);
+    grid->EnsureVisible(cell);
+    grid->SelectProperty(cell, true);
+    Pump(0.2);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName("f0.7418.c3") != nullptr; }, 3));
+  EXPECT_EQ(grid->GetPropertyByName("f0.7418.c3")->GetLabel(), "wa (A weight)");
+  size_t undos = Undos();
+  ASSERT_TRUE(typeInto("f0.7418.c3", "0.25"));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5)) << "the weight reached the filter";
+  const std::vector<double> green = GetFilterProperty(*Filters()->GetAt(0), 7418).numbers;
+  ASSERT_EQ(green.size(), 5u);
+  EXPECT_DOUBLE_EQ(green[3], 0.25);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() && grid->GetSelection()->GetName() == "f0.7418.c3"; }, 3))
+      << "the cell stays selected";
+  EXPECT_EQ(page->GetSelectedFilterIndex(), 0) << "a cell's filter is the selected one";
+
+  const SFilterValue before = GetFilterProperty(*Filters()->GetAt(1), 7514);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName("f1.7514.cols") != nullptr; }, 3));
+  undos = Undos();
+  ASSERT_TRUE(typeInto("f1.7514.cols", wxString::Format("%d", before.columns + 1).utf8_str()));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5));
+  const SFilterValue grown = GetFilterProperty(*Filters()->GetAt(1), 7514);
+  EXPECT_EQ(grown.columns, before.columns + 1);
+  EXPECT_EQ(grown.rows, before.rows);
+  for (int r = 0; r < grown.rows; ++r) {
+    EXPECT_EQ(grown.numbers[size_t(r * grown.columns + before.columns)], 0) << "a new cell";
+    for (int c = 0; c < before.columns; ++c)
+      EXPECT_EQ(grown.numbers[size_t(r * grown.columns + c)], before.numbers[size_t(r * before.columns + c)]);
+  }
+  const wxString last = wxString::Format("f1.7514.r%d.c%d", grown.rows - 1, grown.columns - 1);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName(last) != nullptr; }, 3)) << "the new column's cells";
+  EXPECT_EQ(grid->GetPropertyByName(last)->GetLabel(), wxString::Format("Column %d", grown.columns));
+  undos = Undos();
+  ASSERT_TRUE(typeInto(last, "-2"));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5));
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(1), 7514).numbers.back(), -2);
+  // A count that does not fit leaves the matrix as it was.
+  undos = Undos();
+  ASSERT_TRUE(typeInto("f1.7514.rows", "0"));
+  Pump(0.5);
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(1), 7514).rows, grown.rows);
+  Screenshot(m_frame, "filters-matrix-cells");
+}
+
 }  // namespace
 }  // namespace app_test
