@@ -502,6 +502,8 @@ void CImportVideoAudioPage::CreateControls() {
   left->Add(Label(this, "!", kIdWarningIcon));
   left->Add(Label(this, "Sample rate 44.1kHz is unavailable.", kIdRateWarning));
   left->Add(Label(this, "No MP3 codec is found which is required for sound export.", kIdNoEncoder));
+  left->Add(Label(this, "for information about how to obtain a codec", kIdNoEncoderHow));
+  left->Add(Label(this, "which supports MP3 export", kIdNoEncoderWhich));
   m_preview = new CMediaPreview(this, kIdPreview);
   EndColumns(left, m_preview, kIdStop, kIdPlay);
 
@@ -644,6 +646,8 @@ void CImportVideoAudioPage::RefreshValues() {
       (trackInUse && !noEncoder && m_track.compression == 2 && !IsMP3SampleRateAvailable(44100));
   ShowId(this, kIdWarningIcon, noEncoder || rateWarning);
   ShowId(this, kIdNoEncoder, noEncoder);
+  ShowId(this, kIdNoEncoderHow, noEncoder);
+  ShowId(this, kIdNoEncoderWhich, noEncoder);
   ShowId(this, kIdRateWarning, rateWarning);
   const int c = m_values.compression;
   ShowId(this, kIdBitRateLabel, c == 2);

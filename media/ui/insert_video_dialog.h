@@ -145,7 +145,7 @@ class CImportVideoAudioPage : public CImportMediaPage {
     kIdImported = 1172, kIdGroup = 1769, kIdCompression = 1164, kIdChannels = 1294, kIdRate = 2513,
     kIdSampleSizeLabel = 2514, kIdSampleSize = 2511, kIdAdpcmBits = 1048, kIdBitRateLabel = 2233, kIdBitRate = 2232,
     kIdExported = 1169, kIdStop = 2986, kIdPlay = 2357, kIdWarningIcon = 2094, kIdRateWarning = 2083,
-    kIdNoEncoder = 2084, kIdPreview = 2390,
+    kIdNoEncoder = 2084, kIdNoEncoderHow = 2088, kIdNoEncoderWhich = 2090, kIdPreview = 2390,
     // The soundtrack group.
     kIdTrackGroup = 2876, kIdTrackCompressionLabel = 2875, kIdTrackCompression = 2872, kIdTrackChannelsLabel = 2873,
     kIdTrackChannels = 2874, kIdTrackRateLabel = 2881, kIdTrackRate = 2880, kIdTrackSampleSizeLabel = 2882,

@@ -372,6 +372,9 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     EXPECT_EQ(audio.FindWindow(CImportVideoAudioPage::kIdGroup)->GetLabel(), "Export settings for playSound");
     EXPECT_EQ(Find<wxChoice>(audio, CImportVideoAudioPage::kIdTrackRate)->GetSelection(),
               root->GetSoundtrackSampleRateKind());
+    // Without an MP3 encoder the page says how to get one.
+    EXPECT_EQ(Shown(audio, CImportVideoAudioPage::kIdNoEncoderHow), Shown(audio, CImportVideoAudioPage::kIdNoEncoder));
+    EXPECT_EQ(Shown(audio, CImportVideoAudioPage::kIdNoEncoderWhich), Shown(audio, CImportVideoAudioPage::kIdNoEncoder));
     const int shownCompression = audio.m_track.compression;
     Choose(audio, CImportVideoAudioPage::kIdTrackCompression, 1);
     EXPECT_EQ(audio.m_track.compression, shownCompression) << "ADPCM is not offered for a soundtrack";
