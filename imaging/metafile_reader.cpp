@@ -597,6 +597,23 @@ class CPlayback {
   }
 
   // ---- texts ---------------------------------------------------------------------
+  // One pixel set to its own colour: a filled square of one logical unit
+  // (a device pixel in the pictures' usual text mapping).
+  bool AddPixel(double x, double y, COLORREF colour) {
+    SMetaFigure f = NewFigure(true);
+    f.stroked = false;
+    f.filled = true;
+    f.fill = colour & 0xFFFFFF;
+    SMetaPath path;
+    path.closed = true;
+    path.start = Map(x, y);
+    for (SMetaPoint q : {Map(x + 1, y), Map(x + 1, y + 1), Map(x, y + 1), Map(x, y)})
+      path.segments.push_back({false, {}, {}, q});
+    f.paths.push_back(std::move(path));
+    Add(std::move(f));
+    return true;
+  }
+
   bool AddText(std::u16string text, SMetaPoint reference) {
     if (text.empty()) return true;
     m_textUnits += text.size();
@@ -1089,6 +1106,28 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.AddText(std::move(text), point32(36))) return false;
         break;
       }
+      case 96: case 97: {  // texts: bounds, mode, scales, count, then one text record each
+        if (!need(40)) return false;
+        const uint32_t count = U32(r + 36);
+        const size_t unit = type == 97 ? 2 : 1;
+        if (count > (length - 40) / 40) return play.Fail("a text runs past its record");
+        for (uint32_t k = 0; k < count; ++k) {
+          const size_t at = 40 + size_t(k) * 40;
+          const uint32_t chars = U32(r + at + 8), offset = U32(r + at + 12);
+          if (offset > length || chars > (length - offset) / unit) return play.Fail("a text runs past its record");
+          std::u16string text;
+          if (type == 97) {
+            for (uint32_t i = 0; i < chars; ++i) text += char16_t(U16(r + offset + 2 * i));
+          } else {
+            text = CString::FromAnsi(std::string_view(reinterpret_cast<const char*>(r + offset), chars)).str();
+          }
+          if (!play.AddText(std::move(text), point32(at))) return false;
+        }
+        break;
+      }
+      case 15:  // a pixel: its point and colour
+        if (!need(20) || !play.AddPixel(S32(r + 8), S32(r + 12), U32(r + 16))) return false;
+        break;
       case 9: case 10: case 11: case 12: {  // window and viewport extents and origins
         if (!need(16)) return false;
         const SMetaPoint v{double(S32(r + 8)), double(S32(r + 12))};
@@ -1316,6 +1355,9 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.AddText(text, play.Map(S16(r + 10 + padded), S16(r + 8 + padded)))) return false;
         break;
       }
+      case 0x041F:  // a pixel: colour, y, x
+        if (!need(14) || !play.AddPixel(S16(r + 12), S16(r + 10), U32(r + 6))) return false;
+        break;
       case 0x0A32: {  // text: y, x, length, options, [clip box], characters
         if (!need(14)) return false;
         const size_t chars = U16(r + 10);

@@ -532,6 +532,46 @@ TEST(MetafileReader, TextsKeepTheirFontColourAlignmentAndPlaceInTheDrawing) {
   EXPECT_TRUE(refused.texts.empty());
 }
 
+// A pixel set to a colour becomes a square of that colour, whatever brush
+// is selected; a record of several texts gives each of them.
+TEST(MetafileReader, PixelsAndTextRunsAreRead) {
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x00FF00, 0}).Add(37, {1});  // a green brush, which the pixel does not take
+  emf.Add(15, {5, 6, 0x0000FF});
+  // Two texts: bounds, mode, two scales, the count, then each text's
+  // point, length, offset, options, box and spacing offset; then the
+  // characters (record offsets 120 and 124).
+  emf.Add(97, {0, 0, 0, 0, 1, 0, 0, 2, 10, 20, 2, 120, 0, 0, 0, 0, 0, 0, 30, 40, 2, 124, 0, 0, 0, 0, 0, 0,
+               int64_t('A' | 'b' << 16), int64_t('C' | 'd' << 16)});
+  const MetaBytes bytes = emf.Bytes();
+  kovrin::test::WriteArtifact("-pixel-texts.emf", bytes);
+  SMetafile file = Read(bytes);
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 1u);
+  EXPECT_TRUE(file.figures[0].filled);
+  EXPECT_FALSE(file.figures[0].stroked);
+  EXPECT_EQ(file.figures[0].fill, 0x0000FFu);
+  EXPECT_NEAR(file.figures[0].paths[0].start.x, 5 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(file.figures[0].paths[0].segments[1].end.y, 7 * kTwipsPerPixel, 1e-6);
+  ASSERT_EQ(file.texts.size(), 2u);
+  EXPECT_EQ(file.texts[0].text, u"Ab");
+  EXPECT_EQ(file.texts[1].text, u"Cd");
+  EXPECT_NEAR(file.texts[1].at.x, 30 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(file.texts[1].at.y, 40 * kTwipsPerPixel, 1e-6);
+  // A text run past its record is refused.
+  file = Read(TEmfMaker().Add(97, {0, 0, 0, 0, 1, 0, 0, 1, 10, 20, 50, 80, 0, 0, 0, 0, 0, 0}).Bytes());
+  EXPECT_NE(file.error.find("runs past"), std::string::npos) << file.error;
+  file = Read(TEmfMaker().Add(97, {0, 0, 0, 0, 1, 0, 0, 0x10000000}).Bytes());
+  EXPECT_NE(file.error.find("runs past"), std::string::npos) << file.error;
+
+  // A Windows metafile's pixel: colour, y, x.
+  TWmfMaker wmf;
+  wmf.Add(0x041F, {0x3412, 0x0056, 60, 50});
+  file = Read(wmf.Bytes());
+  ASSERT_EQ(file.figures.size(), 1u) << file.error;
+  EXPECT_EQ(file.figures[0].fill, 0x563412u);
+}
+
 TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
   // Every truncation, and every byte set to 0x00 and to 0xFF, of files that
   // hold each of the records: read or refused, never read past the data,
