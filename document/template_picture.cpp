@@ -130,7 +130,7 @@ bool PictureFromMetafile(const std::string& path, int box, STemplatePicture& out
     canvas.SelectPen(f.stroked ? CCanvasPen(PS_SOLID, std::max(1, int(std::lround(f.lineWidth * scale))), f.line)
                                : CCanvasPen(PS_NULL, 0, 0));
     LOGBRUSH brush;
-    brush.lbStyle = f.filled ? BS_SOLID : BS_NULL;
+    brush.lbStyle = f.filled && f.fillAlpha ? BS_SOLID : BS_NULL;
     brush.lbColor = f.fill;
     canvas.SelectBrush(brush);
     canvas.BeginPath();
