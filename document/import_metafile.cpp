@@ -51,7 +51,31 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
   auto* part = new CShapeWithStyle();
   graphic->GetOwnCore()->AddShape(part);
   IStyleDocument* styles = static_cast<IStyleDocument*>(&doc);
-  const int fill = figure.filled ? part->GetFillStyles().AddSolidFill(styles, MetafileColour(figure.fill)) : 0;
+  int fill = 0;
+  if (figure.filled && figure.pattern) {
+    // A pattern or hatch brush tiles its bitmap, a pixel of it a twentieth
+    // pixel of the picture (20 twips), from the picture's origin.
+    const SMetaPattern& tile = *figure.pattern;
+    SDecodedImage image;
+    image.width = tile.width;
+    image.height = tile.height;
+    image.sourceBits = 32;
+    image.formatText = "BMP";
+    image.pixels = tile.pixels;
+    auto* pixels = new CBitsObj();
+    pixels->SetDecodedImage(image, CString(u"Pattern"), LONG(tile.pixels.size() * 4));
+    CSmartHandle<CBitsObj> pixelHandle;
+    pixelHandle.SetPointer(pixels);
+    CSmartHandle<CBitsJPEG> bits;
+    bits.SetPointer(new CBitsJPEG(styles));
+    bits->SetBits(pixelHandle);
+    const CMatrix3 m(20, 0, 0, 0, 20, 0, tile.width * 10.0 - centre.x, tile.height * 10.0 - centre.y, 1);
+    fill = part->GetFillStyles().AddTiledBitmapFill(styles, bits, m);
+  } else if (figure.filled) {
+    CColor colour = MetafileColour(figure.fill);
+    colour.SetAlpha(figure.fillAlpha);
+    fill = part->GetFillStyles().AddSolidFill(styles, colour);
+  }
   const int line = figure.stroked
                        ? part->GetLineStyles().AddSolid(styles, MetafileColour(figure.line),
                                                         WORD(std::clamp(RoundTwips(figure.lineWidth), LONG(1), LONG(65535))))

@@ -1,15 +1,18 @@
 #include "document/template_picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "document/movie_export.h"
 #include "document/movie_frames.h"
 #include "imaging/image_files.h"
 #include "imaging/metafile_reader.h"
@@ -64,35 +67,21 @@ bool PictureFromImage(const std::string& path, const std::string& ext, int box, 
   return true;
 }
 
-bool PictureFromSwf(const std::string& path, int box, STemplatePicture& out) {
+bool ReadSwfFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size == 0 || size > kMaxSwfBytes) return false;
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  NativePlayerWnd probe;
-  if (!probe.LoadMovieFromBytes(bytes.data(), bytes.size(), "preview.swf")) return false;
-  const SFixedRect& r = probe.rootLevel.frameRect;
-  int w = 0, h = 0;
-  FitInto(box, int((r.xhi - r.xlo) / 20), int((r.yhi - r.ylo) / 20), w, h);
-  NativePlayerWnd player;
-  player.noHttp = true;
-  player.SetLoop(false);
-  player.UseVirtualClock();
-  player.SetClientRect({0, w, 0, h});
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFFFFFFFFu);
-  SPlayerTarget target;
-  target.bits = pixels.data();
-  target.width = w;
-  target.height = h;
-  target.stride = w;
-  player.target = &target;
-  if (!player.LoadMovieFromBytes(bytes.data(), bytes.size(), "preview.swf")) return false;
-  player.RenderArea(player.GetClientRect());
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(pixels.size());
-  std::transform(pixels.begin(), pixels.end(), out.pixels.begin(), [](uint32_t p) { return OverWhite(p, true); });
+  bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.size() == size;
+}
+
+bool PictureFromSwf(const std::string& path, int box, STemplatePicture& out) {
+  std::vector<uint8_t> bytes;
+  if (!ReadSwfFile(path, bytes)) return false;
+  CSwfPicturePlayer player;
+  if (!player.OpenBytes(std::move(bytes), box)) return false;
+  player.Render(out);
   return true;
 }
 
@@ -141,7 +130,7 @@ bool PictureFromMetafile(const std::string& path, int box, STemplatePicture& out
     canvas.SelectPen(f.stroked ? CCanvasPen(PS_SOLID, std::max(1, int(std::lround(f.lineWidth * scale))), f.line)
                                : CCanvasPen(PS_NULL, 0, 0));
     LOGBRUSH brush;
-    brush.lbStyle = f.filled ? BS_SOLID : BS_NULL;
+    brush.lbStyle = f.filled && f.fillAlpha ? BS_SOLID : BS_NULL;
     brush.lbColor = f.fill;
     canvas.SelectBrush(brush);
     canvas.BeginPath();
@@ -196,3 +185,72 @@ bool RenderTemplatePicture(const CString& path, int box, STemplatePicture& out) 
   if (!ok) out = STemplatePicture();
   return ok;
 }
+
+struct CSwfPicturePlayer::STarget : SPlayerTarget {};
+
+CSwfPicturePlayer::CSwfPicturePlayer() = default;
+CSwfPicturePlayer::~CSwfPicturePlayer() {
+  if (m_player) m_player->EndMovie();
+}
+
+bool CSwfPicturePlayer::OpenFile(const CString& path, int box) {
+  std::string ext = std::filesystem::path(path.ToUtf8()).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::vector<uint8_t> bytes;
+  if (ext == ".swf") {
+    if (!ReadSwfFile(path.ToUtf8(), bytes)) return false;
+  } else {
+    // A movie document plays as it exports, read into a document of its
+    // own that leaves the working folders alone.
+    CDorvoDoc doc;
+    CString error;
+    if (!doc.OpenAsUntitled(path, &error) || !doc.GetDocObj()) return false;
+    std::vector<BYTE> compiled;
+    if (!CompileMovieToSwf(*doc.GetDocObj(), CString(), compiled, &error)) return false;
+    bytes.assign(compiled.begin(), compiled.end());
+  }
+  return OpenBytes(std::move(bytes), box);
+}
+
+bool CSwfPicturePlayer::OpenBytes(std::vector<uint8_t> swf, int box) {
+  m_player.reset();
+  m_swf = std::move(swf);
+  NativePlayerWnd probe;
+  if (m_swf.empty() || !probe.LoadMovieFromBytes(m_swf.data(), m_swf.size(), "preview.swf")) return false;
+  const SFixedRect& r = probe.rootLevel.frameRect;
+  FitInto(std::max(box, 1), int((r.xhi - r.xlo) / 20), int((r.yhi - r.ylo) / 20), m_width, m_height);
+  m_frames = std::max(1, int(probe.rootLevel.frameCount));
+  m_player = std::make_unique<NativePlayerWnd>();
+  m_player->noHttp = true;
+  m_player->SetLoop(true);
+  m_player->UseVirtualClock();
+  m_player->SetClientRect({0, m_width, 0, m_height});
+  m_pixels.assign(size_t(m_width) * size_t(m_height), 0xFFFFFFFFu);
+  m_target = std::make_unique<STarget>();
+  m_target->bits = m_pixels.data();
+  m_target->width = m_width;
+  m_target->height = m_height;
+  m_target->stride = m_width;
+  m_player->target = m_target.get();
+  if (!m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "preview.swf")) {
+    m_player.reset();
+    return false;
+  }
+  return true;
+}
+
+void CSwfPicturePlayer::Render(STemplatePicture& out) {
+  out = STemplatePicture();
+  if (!m_player) return;
+  m_player->RenderArea(m_player->GetClientRect());
+  out.width = m_width;
+  out.height = m_height;
+  out.pixels.resize(m_pixels.size());
+  std::transform(m_pixels.begin(), m_pixels.end(), out.pixels.begin(), [](uint32_t p) { return OverWhite(p, true); });
+}
+
+void CSwfPicturePlayer::Advance() {
+  if (m_player) m_player->DoVirtualFrame();
+}
+
+int CSwfPicturePlayer::FrameMs() const { return m_player ? m_player->FrameMs() : SPlayer::kDefaultFrameMs; }

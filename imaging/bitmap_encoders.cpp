@@ -16,6 +16,24 @@ namespace {
 constexpr ULONGLONG kMax15BitPixels = 8ull * 1024 * 1024;
 constexpr ULONGLONG kMax32BitPixels = 4ull * 1024 * 1024;
 
+// The name of the large image being encoded on this thread, shown with
+// each step in the status bar; none for small images, whose steps are
+// too quick to read.
+thread_local const CString* t_progressName = nullptr;
+constexpr ULONGLONG kProgressPixels = 65536;
+
+void Progress(UINT id) {
+  if (t_progressName) Services().SetStatusText(FormatString(id, *t_progressName));
+}
+
+struct ProgressScope {
+  ProgressScope(const SBitmapEncodingRequest& r) : previous(t_progressName) {
+    t_progressName = ULONGLONG(r.width) * ULONGLONG(r.height) > kProgressPixels ? &r.name : nullptr;
+  }
+  ~ProgressScope() { t_progressName = previous; }
+  const CString* previous;
+};
+
 std::shared_ptr<const std::vector<BYTE>> Share(std::vector<BYTE>&& block) {
   return std::make_shared<const std::vector<BYTE>>(std::move(block));
 }
@@ -36,8 +54,10 @@ void Begin(SBitmapEncoding& out, int kind, LONG width, LONG height, bool hasAlph
 bool PackAlpha(const std::vector<DWORD>& pixels, SBitmapEncoding& out) {
   if (!out.hasAlpha) return true;
   std::vector<BYTE> plane, packed;
+  Progress(6047);
   ReserveLarge(plane, pixels.size());
   for (DWORD p : pixels) plane.push_back(BYTE(p >> 24));
+  Progress(6045);
   if (!CompressBytes(plane.data(), plane.size(), packed)) return false;
   out.alpha = Share(std::move(packed));
   return true;
@@ -150,6 +170,7 @@ size_t SBitmapEncoding::TotalSize() const { return SwfBitmapHeaderSize(kind, has
 
 bool ChooseBitmapEncoding(const SBitmapEncodingRequest& request, SBitmapEncoding& out) {
   out = SBitmapEncoding();
+  const ProgressScope progress(request);
   if (!request.pixels || request.width <= 0 || request.height <= 0 || request.width > 65535 ||
       request.height > 65535 || request.pixels->size() != size_t(request.width) * size_t(request.height))
     return false;
@@ -165,9 +186,11 @@ bool EncodeJpegForSwf(const std::vector<DWORD>& pixels, LONG width, LONG height,
                       SBitmapEncoding& out) {
   Begin(out, kBitmapJpeg, width, height, hasAlpha);
   std::vector<BYTE> jpeg;
+  Progress(6048);
   if (!EncodeJpegPixels(pixels.data(), width, height, quality, jpeg)) return Fail(out);
   out.main = Share(std::move(jpeg));
   if (!PackAlpha(pixels, out)) return Fail(out);
+  Progress(6046);
   return true;
 }
 
@@ -175,6 +198,7 @@ bool EncodeImportedJpeg(const std::vector<DWORD>& pixels, LONG width, LONG heigh
                         const std::vector<BYTE>& jpeg, SBitmapEncoding& out) {
   Begin(out, kBitmapImportedJpeg, width, height, hasAlpha);
   if (jpeg.empty() || !PackAlpha(pixels, out)) return Fail(out);
+  Progress(6046);
   out.main = std::make_shared<const std::vector<BYTE>>(jpeg);
   return true;
 }
@@ -230,6 +254,7 @@ void BuildIndexedPixels(const std::vector<DWORD>& pixels, LONG width, LONG heigh
 
 bool EncodeLossless8(const std::vector<DWORD>& pixels, LONG width, LONG height, bool hasAlpha, SBitmapEncoding& out) {
   Begin(out, kBitmapIndexed, width, height, hasAlpha);
+  Progress(6051);
   std::vector<BYTE> indexes;
   BuildIndexedPixels(pixels, width, height, out.palette, indexes);
   if (out.palette.empty()) return Fail(out);
@@ -240,12 +265,14 @@ bool EncodeLossless8(const std::vector<DWORD>& pixels, LONG width, LONG height, 
     if (hasAlpha) body.push_back(BYTE(w >> 24));
   }
   body.insert(body.end(), indexes.begin(), indexes.end());
+  Progress(6055);
   if (!Compress(body, out)) return Fail(out);
   return true;
 }
 
 bool EncodeLossless15(const std::vector<DWORD>& pixels, LONG width, LONG height, SBitmapEncoding& out) {
   Begin(out, kBitmap15Bit, width, height, false);
+  Progress(6049);
   const size_t stride = (size_t(width) + 1) / 2 * 2;
   std::vector<BYTE> body(stride * 2 * size_t(height), 0);
   for (LONG y = 0; y < height; ++y) {
@@ -257,6 +284,7 @@ bool EncodeLossless15(const std::vector<DWORD>& pixels, LONG width, LONG height,
       row[2 * x + 1] = BYTE(v);
     }
   }
+  Progress(6053);
   if (!Compress(body, out)) return Fail(out);
   return true;
 }
@@ -264,9 +292,11 @@ bool EncodeLossless15(const std::vector<DWORD>& pixels, LONG width, LONG height,
 bool EncodeLossless32(const std::vector<DWORD>& pixels, LONG width, LONG height, bool hasAlpha,
                       SBitmapEncoding& out) {
   Begin(out, kBitmap32Bit, width, height, hasAlpha);
+  Progress(6050);
   std::vector<BYTE> body;
   ReserveLarge(body, pixels.size() * 4);
   for (DWORD w : pixels) body.insert(body.end(), {BYTE(w >> 24), BYTE(w >> 16), BYTE(w >> 8), BYTE(w)});
+  Progress(6054);
   if (!Compress(body, out)) return Fail(out);
   return true;
 }

@@ -640,6 +640,40 @@ bool ImageKindOfExtension(const std::string& ext, EImageFileKind& kind) {
   return true;
 }
 
+bool DecodePackedDib(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out) {
+  auto u16 = [&](size_t at) { return unsigned(data[at] | data[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return uint32_t(data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t(data[at + 3]) << 24); };
+  const uint32_t header = size >= 4 ? u32(0) : 0;
+  if (size < 16 || !(header == 12 || header == 40 || header == 52 || header == 56 || header == 108 || header == 124) ||
+      size < header) {
+    Fail(out, EImageError::kUnreadable, "not a packed bitmap");
+    return false;
+  }
+  // Where the pixel rows start: after the header, the bit masks a
+  // 40-byte header of the bit-field kinds has after it, and the colours.
+  const unsigned bits = header == 12 ? u16(10) : u16(14);
+  const uint32_t compression = header == 12 ? 0 : u32(16);
+  uint32_t colours = header >= 40 ? u32(32) : 0;
+  if (colours == 0 && bits <= 8) colours = 1u << bits;
+  if (colours > 256) {
+    Fail(out, EImageError::kUnreadable, "a packed bitmap of too many colours");
+    return false;
+  }
+  const size_t entry = header == 12 ? 3 : 4;
+  const size_t masks = header == 40 && (compression == 3 || compression == 6) ? (compression == 3 ? 12 : 16) : 0;
+  const size_t offset = 14 + size_t(header) + masks + size_t(colours) * entry;
+  std::vector<BYTE> file(14 + size);
+  file[0] = 'B';
+  file[1] = 'M';
+  auto put32 = [&](size_t at, size_t v) {
+    for (int i = 0; i < 4; ++i) file[at + size_t(i)] = BYTE(v >> (8 * i));
+  };
+  put32(2, file.size());
+  put32(10, offset);
+  std::memcpy(file.data() + 14, data, size);
+  return DecodeBmpImage(file.data(), file.size(), limits, out);
+}
+
 bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimits& limits, SDecodedImage& out) {
   using Decoder = bool (*)(const BYTE*, size_t, const SImageLimits&, SDecodedImage&);
   static const Decoder kDecoders[4] = {
@@ -661,8 +695,13 @@ bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimi
       if (out.error == EImageError::kTooLarge || out.error == EImageError::kBadIndex) return false;
     }
   }
-  if (recognised) out = std::move(first);
-  else Fail(out, EImageError::kUnreadable, "not an image file of a known kind");
+  if (recognised) {
+    out = std::move(first);
+    return false;
+  }
+  // Other programs' clipboard pictures may be bitmaps without a file header.
+  if (DecodePackedDib(bytes.data(), bytes.size(), limits, out)) return true;
+  if (out.reason == "not a packed bitmap") Fail(out, EImageError::kUnreadable, "not an image file of a known kind");
   return false;
 }
 

@@ -94,11 +94,16 @@ struct SGifAnimation {
 // after at least one whole image ends the list there.
 bool DecodeGifAnimation(const BYTE* data, size_t size, const SImageLimits& limits, SGifAnimation& out);
 bool DecodeBmpImage(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
+// A packed device-independent bitmap, as other programs put a picture on
+// the clipboard: a bitmap header (of 12, 40, 52, 56, 108 or 124 bytes),
+// its colour table or bit masks, then the pixel rows, without the file
+// header a BMP file has.
+bool DecodePackedDib(const BYTE* data, size_t size, const SImageLimits& limits, SDecodedImage& out);
 
 // The kind that a file name's extension names; false for other extensions.
 bool ImageKindOfExtension(const std::string& lowerExtension, EImageFileKind& kind);
 // Tries `hint` first (when given), then the other kinds in the order BMP,
-// PNG, JPEG, GIF. A file that is too large, or names a colour beyond its
+// PNG, JPEG, GIF, and last a packed bitmap. A file that is too large, or names a colour beyond its
 // table, fails with that reason rather than being tried as another kind.
 bool DecodeImageBytes(const std::vector<BYTE>& bytes, int hint, const SImageLimits& limits, SDecodedImage& out);
 // The bytes of a file of at most 1 GB; false when it cannot be read.

@@ -40,7 +40,68 @@ struct SObject {
   int weight = 400;
   bool italic = false, underline = false, strikeOut = false;
   std::u16string face;
+  // Brushes: a hatch (0-5, -1 none), or a pattern's tile.
+  int hatch = -1;
+  std::shared_ptr<const SMetaPattern> pattern;
 };
+
+// The largest pattern tile read (a brush's tile is small).
+constexpr LONG kMaxPatternSide = 256;
+
+// A device-independent bitmap (header and colour table, then the rows) as
+// a BMP file, decoded.
+bool DecodeDib(const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, const SImageLimits& limits,
+               SDecodedImage& image) {
+  if (infoSize < 12 || infoSize > (size_t(1) << 20) || bitsSize > (size_t(1) << 30)) return false;
+  std::vector<BYTE> file(14 + infoSize + bitsSize);
+  file[0] = 'B';
+  file[1] = 'M';
+  auto put32 = [&](size_t at, size_t v) {
+    for (int i = 0; i < 4; ++i) file[at + size_t(i)] = BYTE(v >> (8 * i));
+  };
+  put32(2, file.size());
+  put32(10, 14 + infoSize);
+  std::memcpy(file.data() + 14, info, infoSize);
+  if (bitsSize) std::memcpy(file.data() + 14 + infoSize, bits, bitsSize);
+  return DecodeBmpImage(file.data(), file.size(), limits, image);
+}
+
+// A pattern brush's tile from its decoded bitmap; none when it is empty or
+// larger than a tile is.
+std::shared_ptr<const SMetaPattern> PatternOf(SDecodedImage&& image) {
+  if (image.width <= 0 || image.height <= 0 || image.width > kMaxPatternSide || image.height > kMaxPatternSide)
+    return nullptr;
+  auto tile = std::make_shared<SMetaPattern>();
+  tile->width = LONG(image.width);
+  tile->height = LONG(image.height);
+  tile->pixels = std::move(image.pixels);
+  return tile;
+}
+
+// The 8 x 8 tile of a hatch brush: lines of the colour over the
+// background (see-through with a transparent background mode).
+// Hatches: 0 horizontal, 1 vertical, 2 falling diagonal, 3 rising
+// diagonal, 4 cross, 5 diagonal cross.
+std::shared_ptr<const SMetaPattern> HatchTile(int hatch, COLORREF colour, bool opaque, COLORREF background) {
+  auto argb = [](COLORREF c) {
+    return 0xFF000000u | DWORD(c & 0xFF) << 16 | DWORD((c >> 8) & 0xFF) << 8 | DWORD((c >> 16) & 0xFF);
+  };
+  auto tile = std::make_shared<SMetaPattern>();
+  tile->width = tile->height = 8;
+  tile->pixels.assign(64, opaque ? argb(background) : 0u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool horizontal = y == 4, vertical = x == 4, falling = x == y, rising = x + y == 7;
+      const bool on = hatch == 0   ? horizontal
+                      : hatch == 1 ? vertical
+                      : hatch == 2 ? falling
+                      : hatch == 3 ? rising
+                      : hatch == 4 ? horizontal || vertical
+                                   : falling || rising;
+      if (on) tile->pixels[size_t(y * 8 + x)] = argb(colour);
+    }
+  return tile;
+}
 
 // The face name of a font record: up to `units` characters, ending at the
 // first zero.
@@ -104,6 +165,9 @@ class CPlayback {
     f.lineWidth = std::max(20.0, pen ? MapWidth(pen->width) : 0.0);
     f.filled = fill && (brush ? brush->visible : true);
     f.fill = brush ? brush->colour : 0xFFFFFF;
+    if (f.filled && brush && brush->pattern) f.pattern = brush->pattern;
+    if (f.filled && brush && brush->hatch >= 0 && brush->hatch <= 5)
+      f.pattern = HatchTile(brush->hatch, brush->colour, m_opaque, m_background);
     return f;
   }
   void Add(SMetaFigure&& f) {
@@ -597,6 +661,23 @@ class CPlayback {
   }
 
   // ---- texts ---------------------------------------------------------------------
+  // One pixel set to its own colour: a filled square of one logical unit
+  // (a device pixel in the pictures' usual text mapping).
+  bool AddPixel(double x, double y, COLORREF colour) {
+    SMetaFigure f = NewFigure(true);
+    f.stroked = false;
+    f.filled = true;
+    f.fill = colour & 0xFFFFFF;
+    SMetaPath path;
+    path.closed = true;
+    path.start = Map(x, y);
+    for (SMetaPoint q : {Map(x + 1, y), Map(x + 1, y + 1), Map(x, y + 1), Map(x, y)})
+      path.segments.push_back({false, {}, {}, q});
+    f.paths.push_back(std::move(path));
+    Add(std::move(f));
+    return true;
+  }
+
   bool AddText(std::u16string text, SMetaPoint reference) {
     if (text.empty()) return true;
     m_textUnits += text.size();
@@ -770,11 +851,25 @@ class CPlayback {
     o.colour = colour & 0xFFFFFF;
     return o;
   }
-  static SObject Brush(uint32_t style, COLORREF colour) {
+  static SObject Brush(uint32_t style, COLORREF colour, uint32_t hatch = 0) {
     SObject o;
     o.kind = SObject::kBrush;
     o.visible = style != 1;  // a hollow brush fills nothing
     o.colour = colour & 0xFFFFFF;
+    if (style == 2) o.hatch = int(std::min<uint32_t>(hatch, 6));
+    return o;
+  }
+  // A pattern brush of a bitmap; a bitmap that does not decode (or too
+  // large a tile) leaves a brush of its main colour.
+  SObject PatternBrush(SDecodedImage&& image, bool decoded) {
+    SObject o = Brush(0, 0);
+    if (!decoded) return o;
+    // Its main colour: the mean of its pixels.
+    unsigned long long sum[3] = {0, 0, 0};
+    for (DWORD p : image.pixels) sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+    const size_t n = std::max<size_t>(1, image.pixels.size());
+    o.colour = COLORREF(sum[0] / n | (sum[1] / n) << 8 | (sum[2] / n) << 16);
+    o.pattern = PatternOf(std::move(image));
     return o;
   }
 
@@ -984,11 +1079,14 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
           if (!play.AddBitmap(r + infoAt, infoSize, r + bitsAt, bitsSize, point32(24), play.Map(double(x) + w, double(y) + h),
                               S32(r + 44), S32(r + 48), srcW, srcH))
             return false;
-        } else if (U32(r + 40) == 0x00F00021u || U32(r + 40) == 0x00FF0062u) {
-          // Without a bitmap: the brush's colour (or white) over the rectangle.
+        } else {
+          // Without a bitmap: the brush (PATCOPY), white (WHITENESS), or
+          // for any other operation a see-through rectangle.
+          const uint32_t op = U32(r + 40);
           SMetaFigure f = play.NewFigure(true);
           f.stroked = false;
-          if (U32(r + 40) == 0x00FF0062u) f.filled = true, f.fill = 0xFFFFFF;
+          if (op == 0x00FF0062u) f.filled = true, f.fill = 0xFFFFFF, f.pattern.reset();
+          if (op != 0x00F00021u && op != 0x00FF0062u) f.filled = true, f.fill = 0, f.fillAlpha = 0, f.pattern.reset();
           SMetaPath path;
           path.closed = true;
           const double l = x, t = y, rr = double(x) + w, b = double(y) + h;
@@ -1089,6 +1187,28 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.AddText(std::move(text), point32(36))) return false;
         break;
       }
+      case 96: case 97: {  // texts: bounds, mode, scales, count, then one text record each
+        if (!need(40)) return false;
+        const uint32_t count = U32(r + 36);
+        const size_t unit = type == 97 ? 2 : 1;
+        if (count > (length - 40) / 40) return play.Fail("a text runs past its record");
+        for (uint32_t k = 0; k < count; ++k) {
+          const size_t at = 40 + size_t(k) * 40;
+          const uint32_t chars = U32(r + at + 8), offset = U32(r + at + 12);
+          if (offset > length || chars > (length - offset) / unit) return play.Fail("a text runs past its record");
+          std::u16string text;
+          if (type == 97) {
+            for (uint32_t i = 0; i < chars; ++i) text += char16_t(U16(r + offset + 2 * i));
+          } else {
+            text = CString::FromAnsi(std::string_view(reinterpret_cast<const char*>(r + offset), chars)).str();
+          }
+          if (!play.AddText(std::move(text), point32(at))) return false;
+        }
+        break;
+      }
+      case 15:  // a pixel: its point and colour
+        if (!need(20) || !play.AddPixel(S32(r + 8), S32(r + 12), U32(r + 16))) return false;
+        break;
       case 9: case 10: case 11: case 12: {  // window and viewport extents and origins
         if (!need(16)) return false;
         const SMetaPoint v{double(S32(r + 8)), double(S32(r + 12))};
@@ -1113,7 +1233,7 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!need(44) || !play.Create(U32(r + 8), CPlayback::Pen(U32(r + 28), U32(r + 32), U32(r + 40)))) return false;
         break;
       case 39:  // brush
-        if (!need(24) || !play.Create(U32(r + 8), CPlayback::Brush(U32(r + 12), U32(r + 16)))) return false;
+        if (!need(24) || !play.Create(U32(r + 8), CPlayback::Brush(U32(r + 12), U32(r + 16), U32(r + 20)))) return false;
         break;
       case 82: {  // font: its logical font after the slot
         if (!need(104)) return false;
@@ -1123,7 +1243,19 @@ bool ReadEmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
           return false;
         break;
       }
-      case 93: case 94: case 49: case 48: case 100: case 122:  // palettes, pattern brushes
+      case 93: case 94: {  // monochrome and bitmap pattern brushes: usage, then the bitmap's header and rows
+        if (!need(32)) return false;
+        const uint32_t infoAt = U32(r + 16), infoSize = U32(r + 20), bitsAt = U32(r + 24), bitsSize = U32(r + 28);
+        if (infoAt > length || infoSize > length - infoAt || bitsAt > length || bitsSize > length - bitsAt)
+          return play.Fail("a bitmap runs past its record");
+        SImageLimits limits;
+        limits.maxPixels = size_t(kMaxPatternSide) * size_t(kMaxPatternSide);
+        SDecodedImage image;
+        const bool decoded = DecodeDib(r + infoAt, infoSize, r + bitsAt, bitsSize, limits, image);
+        if (!play.Create(U32(r + 8), play.PatternBrush(std::move(image), decoded))) return false;
+        break;
+      }
+      case 49: case 48: case 100: case 122:  // palettes
         if (!need(12) || !play.Create(U32(r + 8), SObject())) return false;
         break;
       default:
@@ -1316,6 +1448,9 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.AddText(text, play.Map(S16(r + 10 + padded), S16(r + 8 + padded)))) return false;
         break;
       }
+      case 0x041F:  // a pixel: colour, y, x
+        if (!need(14) || !play.AddPixel(S16(r + 12), S16(r + 10), U32(r + 6))) return false;
+        break;
       case 0x0A32: {  // text: y, x, length, options, [clip box], characters
         if (!need(14)) return false;
         const size_t chars = U16(r + 10);
@@ -1330,7 +1465,8 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!need(16) || !play.CreateNext(CPlayback::Pen(U16(r + 6), S16(r + 8), U32(r + 12)))) return false;
         break;
       case 0x02FC:  // brush: style, colour, hatch
-        if (!need(12) || !play.CreateNext(CPlayback::Brush(U16(r + 6), U32(r + 8)))) return false;
+        if (!need(12) || !play.CreateNext(CPlayback::Brush(U16(r + 6), U32(r + 8), length >= 14 ? U16(r + 12) : 0)))
+          return false;
         break;
       case 0x02FB: {  // font: height, width, escapement, orientation, weight, styles, ..., face
         if (!need(24)) return false;
@@ -1340,7 +1476,16 @@ bool ReadWmf(const BYTE* data, size_t size, CPlayback& play, const SMetafileLimi
         if (!play.CreateNext(font)) return false;
         break;
       }
-      case 0x00F7: case 0x01F9: case 0x06FF: case 0x0142:  // palettes, patterns, regions
+      case 0x0142: {  // bitmap pattern brush: style, usage, a packed bitmap
+        if (!need(10)) return false;
+        SImageLimits limits;
+        limits.maxPixels = size_t(kMaxPatternSide) * size_t(kMaxPatternSide);
+        SDecodedImage image;
+        const bool decoded = DecodePackedDib(r + 10, length - 10, limits, image);
+        if (!play.CreateNext(play.PatternBrush(std::move(image), decoded))) return false;
+        break;
+      }
+      case 0x00F7: case 0x01F9: case 0x06FF:  // palettes, patterns, regions
         if (!play.CreateNext(SObject())) return false;
         break;
       case 0x012D:  // select object

@@ -8,7 +8,8 @@
 // font, colour, alignment and angle; bitmaps keep their pixels and the
 // rectangle they cover; the window and viewport mapping is followed; clip
 // paths cut the figures and bitmaps drawn under them, and the clip region
-// (rectangles) makes a bitmap's pixels outside it see-through; other
+// (rectangles) makes a bitmap's pixels outside it see-through; pattern
+// and hatch brushes fill with their tiles; single pixels are squares; other
 // records are skipped. Every length, count and
 // object index is checked against the data: a damaged or hostile file is
 // refused with a reason, never read past its end.
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,13 +47,24 @@ struct SMetaRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The tile a pattern or hatch brush fills with: straight ARGB pixels, rows
+// top first, one a device pixel.
+struct SMetaPattern {
+  LONG width = 0, height = 0;
+  std::vector<DWORD> pixels;
+};
+
 struct SMetaFigure {
   std::vector<SMetaPath> paths;
+  // The brush's tile when it is a pattern or hatch brush (`fill` is then
+  // its main colour, for pictures drawn without tiles).
+  std::shared_ptr<const SMetaPattern> pattern;
   // The clip paths in force when it was drawn: what is drawn is the figure
   // cut to every one of them (none: drawn whole).
   std::vector<SMetaClip> clips;
   bool filled = false;
   COLORREF fill = 0;  // red in the low byte
+  BYTE fillAlpha = 255;  // 0: a see-through fill (a block transfer of another raster operation)
   bool stroked = false;
   COLORREF line = 0;
   double lineWidth = 20;  // twips

@@ -10,6 +10,7 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
+#include "model/doc_root.h"
 #include "model/mp3_formats.h"
 #include "platform/resources.h"
 
@@ -247,6 +248,42 @@ bool SAudioPageValues::ShowsNoEncoderWarning() const { return GetMP3FormatCount(
 
 bool SAudioPageValues::ShowsRateWarning() const {
   return GetMP3FormatCount() > 0 && compression == 2 && !IsMP3SampleRateAvailable(44100);
+}
+
+// ---- the soundtrack group -------------------------------------------------
+
+void SSoundtrackPageValues::Fill(IDocRoot& movie) {
+  compression = std::clamp(movie.GetSoundtrackSetting(IDocRoot::kCompression), 0, 2);
+  rateKind = std::clamp(movie.GetSoundtrackSetting(IDocRoot::kSampleRateKind), 0, 5);
+  channelKind = std::clamp(movie.GetSoundtrackSetting(IDocRoot::kChannelKind), 0, 3);
+  sixteenBit = movie.GetSoundtrackSetting(IDocRoot::kEightBit) == 0;
+  adpcmIndex = std::clamp(movie.GetSoundtrackSetting(IDocRoot::kAdpcmBits) - 2, 0, 3);
+  mp3Format = movie.GetSoundtrackSetting(IDocRoot::kMp3Format);
+}
+
+bool SSoundtrackPageValues::InUse(const SDialogChoices& dialog) {
+  return dialog.mode != kConvert && !(dialog.mode == kImport && dialog.importAs == kExternalFlv);
+}
+
+void SSoundtrackPageValues::Adjust() {
+  if (GetMP3FormatCount() == 0 && compression == 2) compression = 0;
+  if (compression == 2) {
+    if (rateKind == 1 && !IsMP3SampleRateAvailable(5512)) rateKind = 2;
+    if (rateKind == 4 && !IsMP3SampleRateAvailable(44100)) rateKind = 5;
+  }
+}
+
+bool SSoundtrackPageValues::CompressionEnabled(int c) {
+  if (c == 1) return false;
+  if (c == 2) return GetMP3FormatCount() > 0;
+  return true;
+}
+
+bool SSoundtrackPageValues::RateEnabled(int kind) const {
+  if (compression != 2) return true;
+  if (kind == 1) return IsMP3SampleRateAvailable(5512);
+  if (kind == 4) return IsMP3SampleRateAvailable(44100);
+  return true;
 }
 
 // ---- the FLV output page -------------------------------------------------

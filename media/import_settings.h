@@ -12,6 +12,7 @@
 #include "platform/cstring.h"
 
 class CMediaCharacter;
+class IDocRoot;
 
 namespace import_settings {
 
@@ -129,6 +130,33 @@ struct SAudioPageValues {
   // Whether the missing-encoder or missing-44-kHz warning lines show.
   bool ShowsNoEncoderWarning() const;
   bool ShowsRateWarning() const;
+};
+
+// The "Export settings for Soundtracks" group of the Audio page: the
+// movie's streamed soundtrack format, edited beside the sound's own while
+// the imported media can stream in the movie.
+struct SSoundtrackPageValues {
+  int compression = 2;   // 0 PCM, 1 ADPCM, 2 MP3
+  int rateKind = 5;      // 0 lowest, 1..4 5.5 to 44 kHz, 5 highest
+  int channelKind = 3;   // 0 lowest, 1 mono, 2 stereo, 3 highest
+  bool sixteenBit = true;
+  int adpcmIndex = 3;    // bits - 2
+  int mp3Format = -1;
+
+  // The movie's settings as they are now.
+  void Fill(IDocRoot& movie);
+  // The group is there for an embedded import and for a placed media's
+  // details, not for a conversion to an FLV file.
+  static bool InUse(const SDialogChoices& dialog);
+  // MP3 without an encoder becomes none; a fixed rate MP3 cannot be made
+  // at becomes the next one that is left.
+  void Adjust();
+  // ADPCM is kept only by a movie that has it already; MP3 needs an encoder.
+  static bool CompressionEnabled(int c);
+  bool RateEnabled(int kind) const;
+  // The MP3 list's rate (1..4 as the sound's index + 1) for the rate the
+  // movie resolves.
+  static int Mp3ListRateIndex(int resolvedRate) { return resolvedRate == 22050 ? 3 : resolvedRate == 44100 ? 4 : 2; }
 };
 
 // ---- the FLV output page ----

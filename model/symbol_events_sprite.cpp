@@ -226,6 +226,9 @@ bool CSymbolObj::NeedsOwnEventsDefinition(CSwf* writer) {
   if (sources.size() < 2 || WritesClipActions(writer)) return false;
   // Constants or parameters that only repeat the master's add nothing.
   CSymbolObj& master = *sources.front();
+  // The physics flag is the instance's own: the master's events clip has
+  // the physics calls only when the master exposes its physics.
+  if (HasPhysics() != master.HasPhysics()) return true;
   if (HasConstants(this) && BuildConstantText(*this, true) != BuildConstantText(master, true)) return true;
   if (HasMembers(this) && BuildParameterText(*this, true, true) != BuildParameterText(master, true, true)) return true;
   EnsureExportEvents();

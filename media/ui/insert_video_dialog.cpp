@@ -22,6 +22,8 @@
 #include <cstring>
 #include <functional>
 
+#include "document/doc_obj.h"
+#include "document/export_settings.h"
 #include "files/file_dialog.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
@@ -479,18 +481,38 @@ void CImportVideoAudioPage::CreateControls() {
   auto* bitRate = new wxChoice(this, kIdBitRate, wxDefaultPosition, wxSize(220, -1));
   group->Add(Row({Label(this, "Bitrate:", kIdBitRateLabel), bitRate}));
   left->Add(group, 0, wxEXPAND | wxBOTTOM, 4);
+  auto* track =
+      new wxStaticBoxSizer(new wxStaticBox(this, kIdTrackGroup, "Export settings for Soundtracks"), wxVERTICAL);
+  track->Add(Row({Label(this, "Compression:", kIdTrackCompressionLabel),
+                  MakeChoice(this, kIdTrackCompression, {"None", "ADPCM", "MP3"})}));
+  track->Add(Row({Label(this, "Channels:", kIdTrackChannelsLabel),
+                  MakeChoice(this, kIdTrackChannels, {"Lowest", "1 = Mono", "2 = Stereo", "Highest"})}));
+  track->Add(Row({Label(this, "Sample rate:", kIdTrackRateLabel),
+                  MakeChoice(this, kIdTrackRate,
+                             {"Lowest", "5.5125 kHz", "11.025 kHz", "22.050 kHz", "44.100 kHz", "Highest"})}));
+  track->Add(Row({Label(this, "Sample size:", kIdTrackSampleSizeLabel),
+                  MakeChoice(this, kIdTrackSampleSize, {"8 bit", "16 bit"}),
+                  MakeChoice(this, kIdTrackAdpcmBits, {"2 bits", "3 bits", "4 bits", "5 bits"})}));
+  auto* trackBitRate = new wxChoice(this, kIdTrackBitRate, wxDefaultPosition, wxSize(220, -1));
+  track->Add(Row({Label(this, "Bitrate:", kIdTrackBitRateLabel), trackBitRate}));
+  left->Add(track, 0, wxEXPAND | wxBOTTOM, 4);
   auto* exportedBox = new wxStaticBoxSizer(wxVERTICAL, this, "Exported sound properties");
   exportedBox->Add(MakeReadOnly(this, kIdExported), 0, wxEXPAND);
   left->Add(exportedBox, 0, wxEXPAND | wxBOTTOM, 4);
   left->Add(Label(this, "!", kIdWarningIcon));
   left->Add(Label(this, "Sample rate 44.1kHz is unavailable.", kIdRateWarning));
   left->Add(Label(this, "No MP3 codec is found which is required for sound export.", kIdNoEncoder));
+  left->Add(Label(this, "for information about how to obtain a codec", kIdNoEncoderHow));
+  left->Add(Label(this, "which supports MP3 export", kIdNoEncoderWhich));
   m_preview = new CMediaPreview(this, kIdPreview);
   EndColumns(left, m_preview, kIdStop, kIdPlay);
 
   for (int id : {int(kIdCompression), int(kIdChannels), int(kIdRate), int(kIdSampleSize), int(kIdAdpcmBits),
                  int(kIdBitRate)})
     Bind(wxEVT_CHOICE, &CImportVideoAudioPage::OnChoice, this, id);
+  for (int id : {int(kIdTrackCompression), int(kIdTrackChannels), int(kIdTrackRate), int(kIdTrackSampleSize),
+                 int(kIdTrackAdpcmBits), int(kIdTrackBitRate)})
+    Bind(wxEVT_CHOICE, &CImportVideoAudioPage::OnTrackChoice, this, id);
 }
 
 void CImportVideoAudioPage::ReadValues() {
@@ -501,6 +523,46 @@ void CImportVideoAudioPage::ReadValues() {
   m_values.rateIndex = Selection(this, kIdRate, m_values.rateIndex);
   m_values.sixteenBit = Selection(this, kIdSampleSize, m_values.sixteenBit ? 1 : 0) == 1;
   m_values.adpcmIndex = Selection(this, kIdAdpcmBits, m_values.adpcmIndex);
+  const int trackCompression = Selection(this, kIdTrackCompression, m_track.compression);
+  if (trackCompression == m_track.compression || SSoundtrackPageValues::CompressionEnabled(trackCompression))
+    m_track.compression = trackCompression;
+  m_track.channelKind = Selection(this, kIdTrackChannels, m_track.channelKind);
+  const int rateKind = Selection(this, kIdTrackRate, m_track.rateKind);
+  if (m_track.RateEnabled(rateKind)) m_track.rateKind = rateKind;
+  m_track.sixteenBit = Selection(this, kIdTrackSampleSize, m_track.sixteenBit ? 1 : 0) == 1;
+  m_track.adpcmIndex = Selection(this, kIdTrackAdpcmBits, m_track.adpcmIndex);
+}
+
+void CImportVideoAudioPage::OnTrackChoice(wxCommandEvent& e) {
+  if (e.GetId() == kIdTrackBitRate) {
+    const int at = Selection(this, kIdTrackBitRate, -1);
+    m_track.mp3Format = at >= 0 && at < int(m_trackFormats.size()) ? m_trackFormats[size_t(at)] : -1;
+  }
+  ReadValues();
+  m_track.Adjust();
+  RefreshValues();
+  FillTrackList();
+}
+
+void CImportVideoAudioPage::FillTrackList() {
+  auto* list = Find<wxChoice>(this, kIdTrackBitRate);
+  CDocObj* movie = m_dialog->GetMovie();
+  if (!list) return;
+  list->Clear();
+  m_trackFormats.clear();
+  if (m_track.compression != 2 || !movie) return;
+  // The rate and channels the movie's soundtrack comes to with this
+  // media's own choice counted.
+  const int rate = movie->ResolveSampleRate(m_track.rateKind, true, nullptr, 0);
+  const int channels = movie->ResolveChannels(m_track.channelKind, true, nullptr, 0);
+  const SMp3FormatChoices choices =
+      ListMP3FormatChoices(SSoundtrackPageValues::Mp3ListRateIndex(rate), channels, m_track.mp3Format);
+  for (const CString& d : choices.descriptions) list->Append(ToWx(d));
+  m_trackFormats = choices.formats;
+  if (choices.selectedEntry >= 0) {
+    list->SetSelection(choices.selectedEntry);
+    m_track.mp3Format = choices.selection;
+  }
 }
 
 void CImportVideoAudioPage::OnChoice(wxCommandEvent& e) {
@@ -512,6 +574,7 @@ void CImportVideoAudioPage::OnChoice(wxCommandEvent& e) {
   if (CMediaCharacter* core = m_dialog->GetWorkingCore()) m_values.Adjust(m_dialog->Choices(), *core);
   FillMp3List();
   RefreshValues();
+  FillTrackList();
 }
 
 void CImportVideoAudioPage::FillMp3List() {
@@ -536,12 +599,23 @@ void CImportVideoAudioPage::ShowValues() {
   Select(this, kIdRate, m_values.rateIndex);
   Select(this, kIdSampleSize, m_values.sixteenBit ? 1 : 0);
   Select(this, kIdAdpcmBits, m_values.adpcmIndex);
+  Select(this, kIdTrackCompression, m_track.compression);
+  Select(this, kIdTrackChannels, m_track.channelKind);
+  Select(this, kIdTrackRate, m_track.rateKind);
+  Select(this, kIdTrackSampleSize, m_track.sixteenBit ? 1 : 0);
+  Select(this, kIdTrackAdpcmBits, m_track.adpcmIndex);
 }
 
 void CImportVideoAudioPage::Fill() {
   CMediaCharacter* core = m_dialog->GetWorkingCore();
   if (!core) return;
   m_values.Fill(*core);
+  if (!m_trackFilled) {
+    if (CDocObj* movie = m_dialog->GetMovie()) m_track.Fill(*movie);
+    m_trackFilled = true;
+    m_trackSixteenFilled = m_track.sixteenBit;
+  }
+  m_track.Adjust();
   ShowText(this, kIdImported, core->GetAudioInfoText(false));
   m_player = CPreviewPlayer();
   ShowWaveform();
@@ -564,10 +638,16 @@ void CImportVideoAudioPage::RefreshValues() {
   if (!core) return;
   const SDialogChoices& dialog = m_dialog->Choices();
   m_values.Adjust(dialog, *core);
+  m_track.Adjust();
+  const bool trackInUse = SSoundtrackPageValues::InUse(dialog) && m_dialog->GetMovie();
   const bool noEncoder = m_values.ShowsNoEncoderWarning();
-  const bool rateWarning = m_values.ShowsRateWarning();
+  const bool rateWarning =
+      m_values.ShowsRateWarning() ||
+      (trackInUse && !noEncoder && m_track.compression == 2 && !IsMP3SampleRateAvailable(44100));
   ShowId(this, kIdWarningIcon, noEncoder || rateWarning);
   ShowId(this, kIdNoEncoder, noEncoder);
+  ShowId(this, kIdNoEncoderHow, noEncoder);
+  ShowId(this, kIdNoEncoderWhich, noEncoder);
   ShowId(this, kIdRateWarning, rateWarning);
   const int c = m_values.compression;
   ShowId(this, kIdBitRateLabel, c == 2);
@@ -575,6 +655,15 @@ void CImportVideoAudioPage::RefreshValues() {
   ShowId(this, kIdAdpcmBits, c == 1);
   ShowId(this, kIdSampleSizeLabel, c == 0 || c == 1);
   ShowId(this, kIdSampleSize, c == 0);
+  const int t = m_track.compression;
+  for (int id : {int(kIdTrackGroup), int(kIdTrackCompressionLabel), int(kIdTrackCompression),
+                 int(kIdTrackChannelsLabel), int(kIdTrackChannels), int(kIdTrackRateLabel), int(kIdTrackRate)})
+    ShowId(this, id, trackInUse);
+  ShowId(this, kIdTrackBitRateLabel, trackInUse && t == 2);
+  ShowId(this, kIdTrackBitRate, trackInUse && t == 2);
+  ShowId(this, kIdTrackAdpcmBits, trackInUse && t == 1);
+  ShowId(this, kIdTrackSampleSizeLabel, trackInUse && t == 0);
+  ShowId(this, kIdTrackSampleSize, trackInUse && t == 0);
   if (wxWindow* box = FindWindow(kIdGroup)) box->SetLabel(ToWx(SAudioPageValues::GroupTitle(dialog)));
   ShowText(this, kIdExported, m_values.ExportedText(*core));
   ShowValues();
@@ -604,6 +693,21 @@ void CImportVideoAudioPage::Apply() {
   m_values.Adjust(m_dialog->Choices(), *first);
   for (size_t i = 0; i < m_dialog->GetWorkingCoreCount(); ++i)
     if (CMediaCharacter* core = m_dialog->GetWorkingCore(i)) m_values.Apply(*core);
+  // The soundtrack settings the group showed go to the movie (an embedded
+  // import edits them as a placed media's details do).
+  CDocObj* movie = m_dialog->GetMovie();
+  if (!movie || !SSoundtrackPageValues::InUse(m_dialog->Choices())) return;
+  m_track.Adjust();
+  SMovieExportValues v;
+  movie->ReadExportValues(v);
+  v.soundCompression = m_track.compression;
+  v.soundSampleRateIndex = m_track.rateKind;
+  v.soundChannelsIndex = m_track.channelKind;
+  v.soundAdpcmBits = m_track.adpcmIndex + 2;
+  v.soundBitRate = m_track.mp3Format;
+  movie->WriteExportValues(v);
+  // A sample size resolved from the sounds stays so unless changed here.
+  if (m_track.sixteenBit != m_trackSixteenFilled) movie->SetSoundtrackSampleSizeKind(m_track.sixteenBit ? 2 : 1);
 }
 
 // ---- the FLV output page -------------------------------------------------
@@ -839,6 +943,14 @@ void CInsertVideoDlg::SetMedia(const CSmartHandle<CMediaCore>& target, const CSm
 
 CMediaCharacter* CInsertVideoDlg::GetWorkingCore(size_t index) const {
   return index < m_working.size() ? dynamic_cast<CMediaCharacter*>(m_working[index].GetPointer()) : nullptr;
+}
+
+CDocObj* CInsertVideoDlg::GetMovie() const {
+  for (const auto& list : {&m_targets, &m_working})
+    for (const auto& handle : *list)
+      if (auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer()))
+        if (auto* movie = dynamic_cast<CDocObj*>(core->GetDocument())) return movie;
+  return nullptr;
 }
 
 CString CInsertVideoDlg::GetOutputFileName() const {

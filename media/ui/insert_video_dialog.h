@@ -16,6 +16,7 @@
 #include "shell/framework/dialog.h"
 #include "shell/framework/property_page.h"
 
+class CDocObj;
 class CMediaCharacter;
 class CMediaCore;
 class CPicture;
@@ -144,7 +145,11 @@ class CImportVideoAudioPage : public CImportMediaPage {
     kIdImported = 1172, kIdGroup = 1769, kIdCompression = 1164, kIdChannels = 1294, kIdRate = 2513,
     kIdSampleSizeLabel = 2514, kIdSampleSize = 2511, kIdAdpcmBits = 1048, kIdBitRateLabel = 2233, kIdBitRate = 2232,
     kIdExported = 1169, kIdStop = 2986, kIdPlay = 2357, kIdWarningIcon = 2094, kIdRateWarning = 2083,
-    kIdNoEncoder = 2084, kIdPreview = 2390
+    kIdNoEncoder = 2084, kIdNoEncoderHow = 2088, kIdNoEncoderWhich = 2090, kIdPreview = 2390,
+    // The soundtrack group.
+    kIdTrackGroup = 2876, kIdTrackCompressionLabel = 2875, kIdTrackCompression = 2872, kIdTrackChannelsLabel = 2873,
+    kIdTrackChannels = 2874, kIdTrackRateLabel = 2881, kIdTrackRate = 2880, kIdTrackSampleSizeLabel = 2882,
+    kIdTrackSampleSize = 2879, kIdTrackAdpcmBits = 2871, kIdTrackBitRateLabel = 2878, kIdTrackBitRate = 2877
   };
   explicit CImportVideoAudioPage(CInsertVideoDlg* dialog) : CImportMediaPage(kTemplateId, dialog) {}
   UINT GetTemplateId() const override { return kTemplateId; }
@@ -157,13 +162,20 @@ class CImportVideoAudioPage : public CImportMediaPage {
 
   import_settings::SAudioPageValues m_values;
   std::vector<int> m_mp3Formats;  // format index of each bit-rate entry
+  // The movie's soundtrack settings; the movie takes them at Apply.
+  import_settings::SSoundtrackPageValues m_track;
+  std::vector<int> m_trackFormats;
+  bool m_trackFilled = false;
+  bool m_trackSixteenFilled = false;  // the sample size the movie's sounds came to
 
  private:
   void OnPreviewStopped() override;
   void ReadValues();
   void ShowValues();
   void FillMp3List();
+  void FillTrackList();
   void OnChoice(wxCommandEvent& e);
+  void OnTrackChoice(wxCommandEvent& e);
   // The sound's waveform in the preview; a long sound's is made aside and
   // shown when it is there.
   void ShowWaveform();
@@ -231,6 +243,8 @@ class CInsertVideoDlg : public CXDialog {
   int GetEncodedSize() const { return m_encodedSize; }
 
   CMediaCharacter* GetWorkingCore(size_t index = 0) const;
+  // The movie the media belongs to (none for a file converted alone).
+  CDocObj* GetMovie() const;
   size_t GetWorkingCoreCount() const { return m_working.size(); }
   const import_settings::SDialogChoices& Choices() const { return m_choices; }
   import_settings::SDialogChoices& Choices() { return m_choices; }

@@ -140,6 +140,43 @@ bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
   });
 }
 
+namespace {
+
+// `index`'s filter out and `filter` in its place; the rows open as the
+// old filter's were.
+bool PutInPlace(CDorvoDoc* doc, CSymbolObj* object, int index, std::unique_ptr<CFilter> filter) {
+  if (!filter) return false;
+  return Edit(doc, object, true, [index, &filter](const CFilterList& current, CFilterList& list) {
+    if (index < 0 || index >= current.GetCount()) return false;
+    std::vector<int> before = AllOf(current), after;
+    after.assign(before.begin() + index + 1, before.end());
+    before.resize(size_t(index));
+    AppendFilterCopies(current, before, list);
+    const CFilter* old = current.GetAt(index);
+    filter->SetExpanded(old ? old->IsExpanded() : true);
+    list.Add(filter.release());
+    AppendFilterCopies(current, after, list);
+    return true;
+  });
+}
+
+}  // namespace
+
+bool ReplaceFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int kind) {
+  return PutInPlace(doc, object, index, std::unique_ptr<CFilter>(CreateFilterOfKind(kind)));
+}
+
+bool ReplaceWithPreset(CDorvoDoc* doc, CSymbolObj* object, int index, const CString& path) {
+  std::unique_ptr<CFilter> preset;
+  try {
+    preset.reset(LoadFilterPreset(path));
+  } catch (const CException&) {
+    return false;
+  }
+  if (!preset) return false;
+  return PutInPlace(doc, object, index, std::unique_ptr<CFilter>(CopyOfFilter(*preset)));
+}
+
 bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index) {
   return Edit(doc, object, true, [index](const CFilterList& current, CFilterList& list) {
     if (index < 0 || index >= current.GetCount()) return false;

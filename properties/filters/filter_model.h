@@ -30,6 +30,10 @@ CFilterListHandle ShownFilters(CSymbolObj* object);
 bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind);
 // A preset file's filter at the end of the list.
 bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path);
+// The filter at `index` replaced by a new one of the kind, or by a preset
+// file's filter, in its place (one undo entry).
+bool ReplaceFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int kind);
+bool ReplaceWithPreset(CDorvoDoc* doc, CSymbolObj* object, int index, const CString& path);
 bool DeleteFilter(CDorvoDoc* doc, CSymbolObj* object, int index);
 // Moves the filter at `index` by `delta` places (-1 up, 1 down).
 bool MoveFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int delta);

@@ -102,6 +102,8 @@ void CFilterListPage::OnCreatePanel() {
     if (m_bFilling) return;
     int index = -1, id = 0;
     wxPGProperty* p = m_grid->GetSelection();
+    if (!m_pendingSelection) m_selectedCell = filter_rows::IsCellRow(p) ? p->GetName() : wxString();
+    while (p && p->GetParent() && filter_rows::IsCellRow(p)) p = p->GetParent();
     if (p && ParseRowName(p->GetName(), index, id)) {
       m_selectedFilter = index;
       m_selectedId = id;
@@ -193,6 +195,7 @@ void CFilterListPage::ReleaseDeletedObjects() {
 void CFilterListPage::SelectAfterEdit(int index, int id) {
   m_selectedFilter = index;
   m_selectedId = id;
+  m_selectedCell.clear();
   m_pendingSelection = true;
 }
 
@@ -214,9 +217,42 @@ void CFilterListPage::ShowInsertMenu() {
   PopupMenu(menu.get(), m_insert->GetPosition() + wxPoint(0, m_insert->GetSize().y));
 }
 
+wxMenu* CFilterListPage::BuildFilterRowMenu(int index) {
+  const CFilterList* list = m_shownList.GetPointer();
+  const CFilter* filter = list ? list->GetAt(index) : nullptr;
+  return filter_rows::BuildFilterRowMenu(filter ? filter->GetPresetName() : CString());
+}
+
+void CFilterListPage::ShowFilterRowMenu(int index) {
+  wxPGProperty* row = FindRow(index, 0);
+  if (!row || !m_editable) return;
+  std::unique_ptr<wxMenu> menu(BuildFilterRowMenu(index));
+  const wxRect r = m_grid->GetPropertyRect(row, row);
+  const wxPoint at = m_grid->GetPanel()->ClientToScreen(
+      m_grid->CalcScrolledPosition(wxPoint(m_grid->GetSplitterPosition(), r.GetBottom())));
+  // The menu's command arrives while it is shown; it replaces this filter.
+  m_replaceIndex = index;
+  PopupMenu(menu.get(), ScreenToClient(at));
+  m_replaceIndex = -1;
+}
+
 void CFilterListPage::OnInsertCommand(int command) {
   CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
   if (!object) return;
+  const int replace = m_replaceIndex;
+  m_replaceIndex = -1;
+  if (replace >= 0 && command != kSaveAs) {
+    bool replaced = false;
+    SelectAfterEdit(replace, 0);
+    if (command == kBrowse || (command >= kFirstPreset && command <= kLastPreset)) {
+      const CString path = filter_rows::PresetFileOf(command);
+      replaced = !path.IsEmpty() && filter_panel::ReplaceWithPreset(GetMovie(), object, replace, path);
+    } else if (command >= kFirstKind && command < kFirstKind + 8) {
+      replaced = filter_panel::ReplaceFilter(GetMovie(), object, replace, command - kFirstKind);
+    }
+    if (!replaced) m_pendingSelection = false;
+    return;
+  }
   const CFilterListHandle shown = filter_panel::ShownFilters(object);
   const int count = shown.GetPointer() ? shown.GetPointer()->GetCount() : 0;
   bool done = false;
@@ -241,17 +277,24 @@ void CFilterListPage::OnChanged(wxPropertyGridEvent& e) {
   if (m_bFilling || !m_shown) return;
   wxPGProperty* p = e.GetProperty();
   int index = -1, id = 0;
-  if (!p || !ParseRowName(p->GetName(), index, id) || !id) return;
+  // A cell under a matrix's row changes the matrix's value.
+  wxPGProperty* valueRow = p;
+  while (valueRow && filter_rows::IsCellRow(valueRow)) valueRow = valueRow->GetParent();
+  if (!valueRow || !ParseRowName(valueRow->GetName(), index, id) || !id) return;
   const CFilterList* list = m_shownList.GetPointer();
   const CFilter* filter = list ? list->GetAt(index) : nullptr;
+  const wxString cell = valueRow != p ? p->GetName() : wxString();
   SFilterValue value;
-  const bool fits = filter && filter_rows::ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value);
+  const bool fits = filter && (valueRow != p
+                                   ? filter_rows::ReadCellRows(valueRow, GetFilterProperty(*filter, id), value)
+                                   : filter_rows::ReadRow(p->GetValue(), GetFilterProperty(*filter, id), value));
   // The model changes (and the grid is rebuilt) once the grid's own event
   // has been handled; a value that does not fit shows the filter's own
   // value again.
-  CallAfter([this, index, id, value, fits] {
+  CallAfter([this, index, id, value, fits, cell] {
     CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
     SelectAfterEdit(index, id);
+    m_selectedCell = cell;
     if (!fits || object != m_shown || !filter_panel::SetProperty(GetMovie(), object, index, id, value)) RefreshPanel();
   });
 }
@@ -264,7 +307,10 @@ int CFilterListPage::GetSelectedFilterIndex() const {
   const CFilterList* list = m_shownList.GetPointer();
   int index = m_selectedFilter, id = 0;
   // The grid's own selection wins: it may have been set without an event.
-  if (wxPGProperty* p = m_grid ? m_grid->GetSelection() : nullptr) ParseRowName(p->GetName(), index, id);
+  if (wxPGProperty* p = m_grid ? m_grid->GetSelection() : nullptr) {
+    while (p->GetParent() && filter_rows::IsCellRow(p)) p = p->GetParent();
+    ParseRowName(p->GetName(), index, id);
+  }
   if (!list || index < 0 || index >= list->GetCount()) return -1;
   return index;
 }
@@ -289,9 +335,13 @@ void CFilterListPage::RefreshPanel() {
     m_selectedFilter = -1;
     m_selectedId = 0;
   } else if (wxPGProperty* p = m_pendingSelection ? nullptr : m_grid->GetSelection()) {
-    // The grid's selection, however it was made, survives the rebuild.
+    // The grid's selection, however it was made, survives the rebuild; a
+    // matrix's cell by its name, in its matrix's row.
+    m_selectedCell = filter_rows::IsCellRow(p) ? p->GetName() : wxString();
+    while (p->GetParent() && filter_rows::IsCellRow(p)) p = p->GetParent();
     ParseRowName(p->GetName(), m_selectedFilter, m_selectedId);
   }
+  if (object != m_shown) m_selectedCell.clear();
   m_pendingSelection = false;
   const bool otherObject = object != m_shown;
   m_shown = object;
@@ -310,20 +360,34 @@ void CFilterListPage::RefreshPanel() {
   for (int i = 0; list && i < list->GetCount(); ++i) {
     const CFilter* f = list->GetAt(i);
     if (!f) continue;
-    auto* row = new wxPropertyCategory(wxString::FromUTF8(GetFilterDisplayName(*f).ToUtf8()), RowName(i));
+    wxPGProperty* row = filter_rows::MakeFilterRow(wxString::FromUTF8(GetFilterDisplayName(*f).ToUtf8()),
+                                                   RowName(i), f->GetPresetName(),
+                                                   [this, i] { CallAfter([this, i] { ShowFilterRowMenu(i); }); });
     m_grid->Append(row);
     for (int k = 0; k < GetFilterPropertyCount(*f); ++k) {
       const int id = GetFilterPropertyId(*f, k);
       wxPGProperty* value = m_grid->AppendIn(
-          row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), RowName(i, id),
+          // Under the filter's row the grid names a row "<filter>.<own>":
+          // its own name is the id, so that it reads as RowName(i, id).
+          row, filter_rows::MakeRow(wxString::FromUTF8(LoadString(UINT(id)).ToUtf8()), wxString::Format("%d", id),
                                     GetFilterProperty(*f, id)));
       if (valueColour.IsOk()) value->GetOrCreateCell(1).SetFgCol(valueColour);
+      // A matrix's cells show when the user opens its row (or one of them
+      // was being edited).
+      if (value->GetChildCount()) {
+        const bool keepOpen = m_selectedCell.StartsWith(RowName(i, id) + ".");
+        if (!keepOpen) m_grid->Collapse(value);
+      }
     }
+    filter_rows::FinishFilterRow(row);
     // A filter shows its rows as the user left them; one of its rows
     // being the selected one opens it.
     if (!f->IsExpanded() && !(i == m_selectedFilter && m_selectedId)) m_grid->Collapse(row);
   }
-  if (wxPGProperty* keep = FindRow(m_selectedFilter, m_selectedId)) m_grid->SelectProperty(keep, false);
+  if (wxPGProperty* cell = m_selectedCell.empty() ? nullptr : m_grid->GetPropertyByName(m_selectedCell))
+    m_grid->SelectProperty(cell, false);
+  else if (wxPGProperty* keep = FindRow(m_selectedFilter, m_selectedId))
+    m_grid->SelectProperty(keep, false);
   m_grid->Enable(m_editable);
   m_grid->Thaw();
   ShowValueEditor();

@@ -1,5 +1,7 @@
 // CFilterListPage: the Filters panel. A property grid shows each filter of
-// the selected object as a category row whose rows are its properties;
+// the selected object as a row naming its preset file (its button drops
+// down the filter menu that replaces it) whose rows are its properties,
+// a matrix's cells in rows under the matrix's row;
 // A gradient's stops and a convolution matrix selected in the grid are
 // also edited under it, on the gradient bar or in the matrix's grid of
 // fields (filter_value_editors.h), each finished edit one undo entry.
@@ -11,6 +13,8 @@
 // with the sign of a key (values in the key-frame colour, edits land in
 // the key) or of a frame between two keys (nothing can be changed).
 #pragma once
+
+#include <wx/string.h>
 
 #include "imaging/filter_list.h"
 #include "properties/key_signs.h"
@@ -66,6 +70,12 @@ class CFilterListPage : public CMoviePanel {
   // (a CFilterGradientEditor or CFilterMatrixEditor); null while the
   // selected row holds another value.
   wxWindow* GetValueEditor() const { return m_valueEditor; }
+  // A filter row's drop-down: the filter menu, whose choice replaces the
+  // filter at `index` in its place ("Save As..." saves it).
+  wxMenu* BuildFilterRowMenu(int index);
+  void ShowFilterRowMenu(int index);
+  // The filter the menu's next command replaces (-1: it inserts).
+  void SetReplaceIndex(int index) { m_replaceIndex = index; }
 
  private:
   void OnChanged(wxPropertyGridEvent& e);
@@ -105,4 +115,7 @@ class CFilterListPage : public CMoviePanel {
   int m_selectedFilter = -1;
   int m_selectedId = 0;
   bool m_pendingSelection = false;
+  int m_replaceIndex = -1;
+  // The full name of the selected matrix cell (empty: none).
+  wxString m_selectedCell;
 };

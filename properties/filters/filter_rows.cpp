@@ -1,14 +1,19 @@
 #include "properties/filters/filter_rows.h"
 
 #include <wx/button.h>
+#include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
+#include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "controls/color_menu.h"
+#include "controls/color_picker.h"
 #include "files/file_dialog.h"
 #include "files/file_spec.h"
 #include "files/file_tree.h"
@@ -86,14 +91,16 @@ wxString ValueText(const SFilterValue& v) {
 }
 
 // The preset tree's menu items into a wx menu, folders as submenus.
-void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
+void AppendFileMenu(wxMenu& menu, const SFileMenu& items, int checked) {
   for (const SFileMenuItem& item : items.items) {
     if (item.popup) {
       auto* sub = new wxMenu;
-      AppendFileMenu(*sub, *item.popup);
+      AppendFileMenu(*sub, *item.popup, checked);
       menu.AppendSubMenu(sub, wxString::FromUTF8(item.text.ToUtf8()));
     } else if (item.IsSeparator()) {
       menu.AppendSeparator();
+    } else if (checked && int(item.id) == checked) {
+      menu.AppendCheckItem(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()))->Check(true);
     } else {
       menu.Append(WxIdFromCommand(item.id), wxString::FromUTF8(item.text.ToUtf8()));
     }
@@ -101,6 +108,123 @@ void AppendFileMenu(wxMenu& menu, const SFileMenu& items) {
 }
 
 }  // namespace
+
+// A colour row: a square of the colour before its AARRGGBB text, and a
+// button that drops down the colour popup (with alpha) under the value;
+// its "more colours" button opens the full picker. The text may still be
+// typed.
+class CFilterColourRow : public wxStringProperty {
+ public:
+  CFilterColourRow(const wxString& label, const wxString& name, DWORD argb)
+      : wxStringProperty(label, name, Hex(argb)) {
+    ChangeFlag(wxPG_PROP_CUSTOMIMAGE, true);
+  }
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+  wxSize OnMeasureImage(int) const override { return wxPG_DEFAULT_IMAGE_SIZE; }
+  void OnCustomPaint(wxDC& dc, const wxRect& rect, wxPGPaintData&) override {
+    DWORD argb = 0;
+    if (!ParseHex(GetValueAsString(), argb)) return;
+    // Over a checker so that the colour's opacity shows.
+    const int half = std::max(1, rect.height / 2);
+    for (int y = 0; y < rect.height; y += half)
+      for (int x = 0; x < rect.width; x += half) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(((x + y) / half) % 2 ? *wxLIGHT_GREY_BRUSH : *wxWHITE_BRUSH);
+        dc.DrawRectangle(rect.x + x, rect.y + y, std::min(half, rect.width - x), std::min(half, rect.height - y));
+      }
+    dc.SetBrush(wxBrush(wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24)));
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(rect);
+  }
+  bool OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON) return false;
+    DWORD argb = 0;
+    if (!ParseHex(GetValueAsString(), argb)) argb = 0xFF000000;
+    DWORD chosen = 0;
+    if (!PickColour(grid, argb, chosen) || chosen == argb) return false;
+    SetValueInEvent(wxVariant(Hex(chosen)));
+    return true;
+  }
+
+  // The popup, opened under the row's button; the way tests open it too.
+  static bool PickColour(wxPropertyGrid* grid, DWORD argb, DWORD& chosen) {
+    wxWindow* opener = grid->GetEditorControlSecondary() ? grid->GetEditorControlSecondary() : grid;
+    CColor colour;
+    colour.SetARGB(argb);
+    int result = 0;
+    {
+      CColorMenuDlg popup(opener, true, false);
+      popup.SetColor(colour);
+      result = popup.DoModal();
+      colour = popup.GetColor();
+    }
+    if (result == colour_menu_ids::kMoreColors) {
+      CColor initial;
+      initial.SetARGB(argb);
+      ModalColourPickerDialog picker(initial, grid);
+      picker.m_bAlphaEnabled = true;
+      if (picker.DoModal() != IDOK) return false;
+      colour = picker.m_resultColor;
+    } else if (result != IDOK) {
+      return false;
+    }
+    chosen = colour.GetARGB();
+    return true;
+  }
+};
+
+class CFilterNameRow : public wxStringProperty {
+ public:
+  CFilterNameRow(const wxString& label, const wxString& name, const CString& presetPath, std::function<void()> onDrop)
+      : wxStringProperty(label, name, wxString::FromUTF8(PresetTitle(presetPath).ToUtf8())),
+        m_onDrop(std::move(onDrop)) {
+    // Only the button edits: the name is not typed.
+    ChangeFlag(wxPG_PROP_NOEDITOR, true);
+    m_unsaved = presetPath.IsEmpty();
+  }
+  // Once the filter's rows are under it: they take the cells their parent
+  // has when they come, and the italics are this row's own.
+  void ShowUnsaved() {
+    if (!m_unsaved) return;
+    wxFont italic = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    italic.SetStyle(wxFONTSTYLE_ITALIC);
+    GetOrCreateCell(1).SetFont(italic);
+  }
+  const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+  bool OnEvent(wxPropertyGrid*, wxWindow*, wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON || !m_onDrop) return false;
+    // The menu's command rebuilds the grid and this row with it.
+    auto drop = m_onDrop;
+    drop();
+    return false;
+  }
+
+ private:
+  std::function<void()> m_onDrop;
+  bool m_unsaved = false;
+};
+
+void FinishFilterRow(wxPGProperty* row) {
+  if (auto* filterRow = dynamic_cast<CFilterNameRow*>(row)) filterRow->ShowUnsaved();
+}
+
+wxPGProperty* MakeFilterRow(const wxString& label, const wxString& name, const CString& presetPath,
+                            std::function<void()> onDrop) {
+  return new CFilterNameRow(label, name, presetPath, std::move(onDrop));
+}
+
+bool IsFilterRow(const wxPGProperty* row) { return dynamic_cast<const CFilterNameRow*>(row) != nullptr; }
+
+CString PresetTitle(const CString& presetPath) {
+  if (presetPath.IsEmpty()) return LoadString(7866);
+  CString name = presetPath;
+  const int slash = std::max(name.ReverseFind(u'/'), name.ReverseFind(u'\\'));
+  name = name.Mid(slash + 1);
+  const int dot = name.ReverseFind(u'.');
+  return dot > 0 ? name.Left(dot) : name;
+}
+
+bool IsColourRow(const wxPGProperty* row) { return dynamic_cast<const CFilterColourRow*>(row) != nullptr; }
 
 wxArrayString RowOptions(int id) {
   std::vector<int> values;
@@ -137,6 +261,101 @@ wxString RowText(const SFilterValue& v) {
   }
 }
 
+namespace {
+
+wxString Label(UINT id) { return wxString::FromUTF8(LoadString(id).ToUtf8()); }
+
+wxPGProperty* NumberCell(const wxString& label, const wxString& name, double value) {
+  return new wxFloatProperty(label, name, value);
+}
+
+wxPGProperty* CountCell(const wxString& label, const wxString& name, int value) {
+  wxArrayString options;
+  for (int n = 1; n <= 5; ++n) options.Add(wxString::Format("%d", n));
+  auto* p = new wxEditEnumProperty(label, name, options, wxArrayInt(), wxString::Format("%d", value));
+  return p;
+}
+
+// The cells of a row of numbers: the colour matrix's five weights of a
+// channel formula, each a row of its own.
+void AddFormulaCells(wxPGProperty* row, const SFilterValue& v) {
+  for (size_t k = 0; k < v.numbers.size(); ++k)
+    row->AppendChild(NumberCell(k < 5 ? Label(UINT(7325 + k)) : wxString::Format("%zu", k + 1),
+                                wxString::Format("c%zu", k), v.numbers[k]));
+}
+
+// A matrix's cells: its column and row counts, then one row of cells per
+// matrix row.
+void AddMatrixCells(wxPGProperty* row, const SFilterValue& v) {
+  row->AppendChild(CountCell(Label(7140), "cols", v.columns));
+  row->AppendChild(CountCell(Label(7703), "rows", v.rows));
+  for (int r = 0; r < v.rows; ++r) {
+    auto* line = new wxStringProperty(wxString::Format(Label(7324), r + 1), wxString::Format("r%d", r),
+                                      NumbersText(std::vector<double>(v.numbers.begin() + long(r) * v.columns,
+                                                                      v.numbers.begin() + long(r + 1) * v.columns)));
+    line->ChangeFlag(wxPG_PROP_READONLY, true);
+    for (int c = 0; c < v.columns; ++c)
+      line->AppendChild(NumberCell(wxString::Format(Label(7323), c + 1), wxString::Format("c%d", c),
+                                   v.numbers[size_t(r) * size_t(v.columns) + size_t(c)]));
+    row->AppendChild(line);
+  }
+}
+
+double CellNumber(const wxPGProperty* cell) {
+  const wxVariant v = cell->GetValue();
+  if (v.GetType() == "double") return v.GetDouble();
+  if (v.GetType() == "long") return double(v.GetLong());
+  double d = 0;
+  return v.GetString().ToCDouble(&d) ? d : 0;
+}
+
+int CellCount(const wxPGProperty* cell) {
+  long n = 0;
+  const wxString text = cell->GetValueAsString();
+  if (!text.ToLong(&n)) return -1;
+  return int(n);
+}
+
+}  // namespace
+
+bool IsCellRow(const wxPGProperty* row) {
+  const wxString base = row ? row->GetBaseName() : wxString();
+  return base == "cols" || base == "rows" || ((base.StartsWith("c") || base.StartsWith("r")) && base.Mid(1).IsNumber());
+}
+
+bool ReadCellRows(const wxPGProperty* valueRow, const SFilterValue& now, SFilterValue& out) {
+  out = now;
+  if (now.type == T::kFloatRow) {
+    if (valueRow->GetChildCount() != now.numbers.size()) return false;
+    for (unsigned k = 0; k < valueRow->GetChildCount(); ++k) {
+      const double d = CellNumber(valueRow->Item(k));
+      if (!std::isfinite(d)) return false;
+      out.numbers[k] = d;
+    }
+    return true;
+  }
+  if (now.type != T::kFloatMatrix) return false;
+  const wxPGProperty* cols = valueRow->GetPropertyByName("cols");
+  const wxPGProperty* rows = valueRow->GetPropertyByName("rows");
+  const int columns = cols ? CellCount(cols) : -1, count = rows ? CellCount(rows) : -1;
+  // The SWF record keeps each count in a byte.
+  if (columns < 1 || count < 1 || columns > 255 || count > 255) return false;
+  out.columns = columns;
+  out.rows = count;
+  out.numbers.assign(size_t(columns) * size_t(count), 0.0);
+  // A cell that is not there (the matrix grew) is 0.
+  for (int r = 0; r < count; ++r) {
+    const wxPGProperty* line = valueRow->GetPropertyByName(wxString::Format("r%d", r));
+    for (int c = 0; line && c < columns; ++c)
+      if (const wxPGProperty* cell = line->GetPropertyByName(wxString::Format("c%d", c))) {
+        const double d = CellNumber(cell);
+        if (!std::isfinite(d)) return false;
+        out.numbers[size_t(r) * size_t(columns) + size_t(c)] = d;
+      }
+  }
+  return true;
+}
+
 // The row for one property, showing its value.
 wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilterValue& v) {
   switch (v.type) {
@@ -148,7 +367,18 @@ wxPGProperty* MakeRow(const wxString& label, const wxString& name, const SFilter
       p->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
       return p;
     }
-    case T::kColour: return new wxStringProperty(label, name, Hex(v.colour));
+    case T::kColour: return new CFilterColourRow(label, name, v.colour);
+    case T::kFloatRow: {
+      // The text takes the whole row typed; the cells one number each.
+      auto* row = new wxStringProperty(label, name, ValueText(v));
+      AddFormulaCells(row, v);
+      return row;
+    }
+    case T::kFloatMatrix: {
+      auto* row = new wxStringProperty(label, name, ValueText(v));
+      AddMatrixCells(row, v);
+      return row;
+    }
     default: return new wxStringProperty(label, name, ValueText(v));
   }
 }
@@ -209,7 +439,11 @@ bool ReadRow(const wxVariant& value, const SFilterValue& now, SFilterValue& out)
   }
 }
 
-wxMenu* BuildInsertMenu(bool withSaveAs) {
+static wxMenu* BuildMenu(bool withSaveAs, int checked);
+
+wxMenu* BuildInsertMenu(bool withSaveAs) { return BuildMenu(withSaveAs, 0); }
+
+static wxMenu* BuildMenu(bool withSaveAs, int checked) {
   auto* menu = new wxMenu;
   menu->Append(WxIdFromCommand(CFilterListPage::kBrowse), "Browse...");
   if (withSaveAs) menu->Append(WxIdFromCommand(CFilterListPage::kSaveAs), "Save As...");
@@ -227,9 +461,19 @@ wxMenu* BuildInsertMenu(bool withSaveAs) {
   if (presets.HasCommand(CFilterListPage::kTreePlaceholder)) presets.items.clear();
   if (!presets.items.empty()) {
     menu->AppendSeparator();
-    AppendFileMenu(*menu, presets);
+    AppendFileMenu(*menu, presets, checked);
   }
   return menu;
+}
+
+wxMenu* BuildFilterRowMenu(const CString& presetPath) {
+  // The preset files get their command ids as the menu is built.
+  LoadContentTreeIfEmpty(EContentTree::kFilters);
+  wxMenu* menu = BuildMenu(true, -1);
+  const int command = presetPath.IsEmpty() ? 0 : FindFileCommandId(presetPath);
+  if (command <= 0) return menu;
+  delete menu;
+  return BuildMenu(true, command);
 }
 
 CString PresetFileOf(int command) {

@@ -203,6 +203,8 @@ CPicture::CPicture(wxWindow* parent, int id, bool processed)
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &CPicture::OnPaint, this);
   Bind(wxEVT_SIZE, &CPicture::OnSize, this);
+  m_swfTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, &CPicture::OnSwfTimer, this, m_swfTimer.GetId());
 }
 
 CPicture::~CPicture() {
@@ -210,6 +212,8 @@ CPicture::~CPicture() {
   // does an image being decoded.
   m_hearing.reset();
   m_reader.reset();
+  m_swfTimer.Stop();
+  m_swf.reset();
 }
 
 void CPicture::SetBitmap(const CBitsJPEG* bits) {
@@ -225,6 +229,9 @@ void CPicture::SetBitmap(const CBitsJPEG* bits) {
 bool CPicture::IsPreviewableExtension(const CString& path) { return PreviewKindOf(path) != EPreviewKind::kNone; }
 
 void CPicture::DropShown() {
+  m_swfTimer.Stop();
+  m_swf.reset();
+  m_swfFrames = 0;
   m_mediaShown = false;
   if (m_hearing) m_hearing->Stop();
   if (m_movie) {
@@ -330,9 +337,15 @@ void CPicture::LoadFile() {
   const wxSize size = GetClientSize();
   const int box = std::max({size.x, size.y, 32});
   if (ReadsOnUiThread(path)) {
-    SFileRead read;
-    read.ok = RenderTemplatePicture(path, box, read.picture);
-    ShowRead(read);
+    // A movie plays: its frames step on the window's timer.
+    m_swf = std::make_unique<CSwfPicturePlayer>();
+    if (!m_swf->OpenFile(path, box)) {
+      m_swf.reset();
+      m_state = kFailed;
+      Refresh();
+      return;
+    }
+    StartSwf();
     return;
   }
   // Read aside; the window stays loading until it is there.
@@ -352,14 +365,7 @@ void CPicture::ShowRead(SFileRead& read) {
     SetBitsFromDecoded(*m_fileBits, read.image, m_requested);
     m_bits = m_fileBits.get();
   } else if (read.ok && read.picture.width > 0) {
-    wxImage image(read.picture.width, read.picture.height);
-    unsigned char* rgb = image.GetData();
-    for (size_t i = 0; i < read.picture.pixels.size(); ++i) {
-      rgb[i * 3] = (unsigned char)(read.picture.pixels[i] >> 16);
-      rgb[i * 3 + 1] = (unsigned char)(read.picture.pixels[i] >> 8);
-      rgb[i * 3 + 2] = (unsigned char)read.picture.pixels[i];
-    }
-    m_filePicture = image;
+    ShowPicture(read.picture);
   } else if (read.ok && read.sound) {
     m_sound = std::move(read.sound);
     if (!m_hearing) m_hearing = std::make_unique<CMediaSoundPreview>();
@@ -369,6 +375,58 @@ void CPicture::ShowRead(SFileRead& read) {
   }
   m_state = read.ok ? kShown : kFailed;
   Refresh();
+}
+
+void CPicture::ShowPicture(const STemplatePicture& picture) {
+  wxImage image(picture.width, picture.height);
+  unsigned char* rgb = image.GetData();
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    rgb[i * 3] = (unsigned char)(picture.pixels[i] >> 16);
+    rgb[i * 3 + 1] = (unsigned char)(picture.pixels[i] >> 8);
+    rgb[i * 3 + 2] = (unsigned char)picture.pixels[i];
+  }
+  m_filePicture = image;
+}
+
+bool CPicture::SetSwf(std::vector<uint8_t> swf) {
+  DropShown();
+  ++m_loadSerial;
+  m_requested.Empty();
+  const wxSize size = GetClientSize();
+  m_swf = std::make_unique<CSwfPicturePlayer>();
+  if (!m_swf->OpenBytes(std::move(swf), std::max({size.x, size.y, 32}))) {
+    m_swf.reset();
+    m_state = kFailed;
+    Refresh();
+    return false;
+  }
+  StartSwf();
+  return true;
+}
+
+bool CPicture::IsPlayingSwf() const { return m_swf && m_swfTimer.IsRunning(); }
+
+void CPicture::StartSwf() {
+  STemplatePicture first;
+  m_swf->Render(first);
+  ShowPicture(first);
+  m_swfFrames = 1;
+  m_state = kShown;
+  if (m_swf->FrameCount() > 1) m_swfTimer.Start(std::max(10, m_swf->FrameMs()));
+  Refresh();
+}
+
+void CPicture::OnSwfTimer(wxTimerEvent&) {
+  if (!m_swf) {
+    m_swfTimer.Stop();
+    return;
+  }
+  m_swf->Advance();
+  STemplatePicture frame;
+  m_swf->Render(frame);
+  ShowPicture(frame);
+  ++m_swfFrames;
+  Refresh(false);
 }
 
 bool CPicture::PlayVideo(const CString& path) {

@@ -2,7 +2,7 @@
 // square, keeping the aspect ratio, over a checkerboard where the image is
 // transparent, either the source pixels or the processed ones (crop,
 // resolution, effect, adjustments, key colour); or it previews a file: an
-// image, a metafile, a SWF movie or movie document (its first frame), a
+// image, a metafile, a SWF movie or movie document (played, looping), a
 // sound (heard, with its waveform) or a video (played with its sound, in a
 // movie window that covers the picture). A file is read after
 // the window has shown that it is loading, on a thread of the window's own
@@ -15,7 +15,11 @@
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/window.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "controls/ui_thread_call.h"
 #include "platform/cstring.h"
@@ -25,7 +29,9 @@ class CBitsJPEG;
 class CMediaObj;
 class CMediaSoundPreview;
 class CMoviePreview;
+class CSwfPicturePlayer;
 struct SDecodedImage;
+struct STemplatePicture;
 
 // The character's pixels (processed by its settings, or the source ones)
 // scaled to fit `box` with their aspect ratio, never enlarged past
@@ -60,6 +66,14 @@ class CPicture : public wxWindow {
   void SetBitmap(const CBitsJPEG* bits);
   // Shows a file (see above); the same file again is read again.
   bool ShowFile(const CString& path);
+  // Plays a compiled movie's bytes ("FWS" or "CWS") fitted into the
+  // window, looping; false (and "Can't preview the file") when they do
+  // not play.
+  bool SetSwf(std::vector<uint8_t> swf);
+  // A SWF movie or movie document being played (its frames step on the
+  // window's timer); the frames drawn since it was shown.
+  bool IsPlayingSwf() const;
+  int GetSwfFramesShown() const { return m_swfFrames; }
   // Shows nothing.
   void ClearPreview();
   // Shows a decoded media (null: nothing): its pictures play in the movie
@@ -107,6 +121,13 @@ class CPicture : public wxWindow {
   struct SFileRead;
   void ShowRead(SFileRead& read);
   void DropShown();
+  // A movie's frames: the first shown, the timer started when it has more.
+  void StartSwf();
+  void ShowPicture(const STemplatePicture& picture);
+  void OnSwfTimer(wxTimerEvent&);
+  std::unique_ptr<CSwfPicturePlayer> m_swf;
+  wxTimer m_swfTimer;
+  int m_swfFrames = 0;
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
   int m_draws = 0;

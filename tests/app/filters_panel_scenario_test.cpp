@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "controls/color_menu.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -40,6 +41,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -155,7 +157,8 @@ class FiltersScenario : public testing::Test {
     grid->EnsureVisible(row);
     Pump(0.1);
     const wxRect r = grid->GetPropertyRect(row, row);
-    const wxPoint at = grid->CalcScrolledPosition(wxPoint(r.x + 24, r.y + r.height / 2));
+    // On the name, past the indent of the filter's rows.
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(r.x + grid->GetSplitterPosition() - 12, r.y + r.height / 2));
     ClickAt(grid->GetPanel()->ClientToScreen(at));
   }
   // The filter of `kind` inserted through the panel's Insert menu.
@@ -542,6 +545,151 @@ TEST_F(FiltersScenario, AFilterOpenedOrClosedInTheGridStaysSoAfterAnEdit) {
   ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
   EXPECT_TRUE(expanded(0));
   EXPECT_FALSE(expanded(1));
+}
+
+// A colour row shows a square of its colour; its button drops down the
+// colour popup, whose colour (with its opacity) becomes the filter's in
+// one undo entry.
+TEST_F(FiltersScenario, AColourRowsButtonDropsDownTheColourPopup) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterGlow));
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7719) != nullptr; }, 3));
+  wxPGProperty* row = page->FindRow(0, 7719);
+  EXPECT_TRUE(filter_rows::IsColourRow(row));
+  ClickRow(grid, row);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() == page->FindRow(0, 7719); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetEditorControlSecondary() != nullptr; }, 3)) << "the row's button";
+  const size_t undos = Undos();
+  bool popped = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* popup = dynamic_cast<CColorMenuDlg*>(&d);
+    if (!popup) return int(wxID_CANCEL);
+    popped = true;
+    popup->SetColor(CColor(0x22, 0xCC, 0x44, 0x80));
+    popup->TakeSwatchClick();
+    return 0;
+  });
+  wxWindow* button = grid->GetEditorControlSecondary();
+  const wxPoint at = button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+  ClickAt(at);
+  PumpUntil([&] { return popped; }, 3);
+  SetModalHookForTesting(nullptr);
+  ASSERT_TRUE(popped) << "the colour popup";
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 3));
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(0), 7719).colour, 0x8022CC44u);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 7719) != nullptr; }, 3));
+  EXPECT_EQ(page->FindRow(0, 7719)->GetValueAsString(), "8022CC44");
+  Pump(0.1);
+  Screenshot(m_frame, "filters-colour-row");
+}
+
+// A filter's row shows "[Unsaved]" for a filter of no preset file, and its
+// button drops down the filter menu: a kind chosen there replaces the
+// filter in its place, one undo entry.
+TEST_F(FiltersScenario, AFilterRowsDropDownReplacesTheFilterInItsPlace) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterBlur));
+  ASSERT_TRUE(InsertKind(page, kFilterGlow));
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(1, 0) != nullptr; }, 3));
+  EXPECT_EQ(page->FindRow(0, 0)->GetValueAsString(), "[Unsaved]");
+  ClickRow(grid, page->FindRow(0, 0));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() == page->FindRow(0, 0); }, 3));
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetEditorControlSecondary() != nullptr; }, 3)) << "the row's button";
+  const size_t undos = Undos();
+  // When the menu is up the user picks Drop Shadow in it.
+  bool opened = false;
+  auto onOpen = [&](wxMenuEvent& e) {
+    e.Skip();
+    if (opened) return;
+    opened = true;
+    page->CallAfter([&] {
+      wxCommandEvent pick(wxEVT_MENU, WxIdFromCommand(CFilterListPage::kFirstKind + kFilterDropShadow));
+      pick.SetEventObject(page);
+      page->GetEventHandler()->ProcessEvent(pick);
+      m_sim.Char(WXK_ESCAPE);
+    });
+  };
+  page->Bind(wxEVT_MENU_OPEN, onOpen);
+  wxWindow* button = grid->GetEditorControlSecondary();
+  ClickAt(button->ClientToScreen(wxPoint(button->GetSize().x / 2, button->GetSize().y / 2)));
+  const bool replaced = PumpUntil([&] { return Undos() == undos + 1; }, 5);
+  page->Unbind(wxEVT_MENU_OPEN, onOpen);
+  ASSERT_TRUE(opened) << "the filter menu dropped down";
+  ASSERT_TRUE(replaced);
+  ASSERT_EQ(FilterCount(), 2) << "replaced, not inserted";
+  EXPECT_EQ(Filters()->GetAt(0)->GetKind(), kFilterDropShadow);
+  EXPECT_EQ(Filters()->GetAt(1)->GetKind(), kFilterGlow);
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, 0) && page->FindRow(0, 0)->GetLabel() == "Drop Shadow"; }, 3));
+  EXPECT_EQ(page->GetSelectedFilterIndex(), 0);
+  Pump(0.1);
+  Screenshot(m_frame, "filters-row-replaced");
+}
+
+// A matrix's cells are rows of their own under its row: a colour matrix
+// weight typed into its cell, and a convolution matrix grown by its
+// "Columns" cell (the new cells 0) and one of its cells typed, each one
+// undo entry, the cell staying selected and its matrix open.
+TEST_F(FiltersScenario, MatrixCellsAreRowsUnderTheirMatrix) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterColorMatrix));
+  ASSERT_TRUE(InsertKind(page, kFilterConvolution));
+  auto typeInto = [&](const wxString& name, const char* text) {
+    wxPGProperty* cell = grid->GetPropertyByName(name);
+    if (!cell) return false;
+    for (wxPGProperty* p = cell->GetParent(); p && !p->IsRoot(); p = p->GetParent()) grid->Expand(p);
+    grid->EnsureVisible(cell);
+    grid->SelectProperty(cell, true);
+    Pump(0.2);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(text);
+    m_sim.Char(WXK_RETURN);
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName("f0.7418.c3") != nullptr; }, 3));
+  EXPECT_EQ(grid->GetPropertyByName("f0.7418.c3")->GetLabel(), "wa (A weight)");
+  size_t undos = Undos();
+  ASSERT_TRUE(typeInto("f0.7418.c3", "0.25"));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5)) << "the weight reached the filter";
+  const std::vector<double> green = GetFilterProperty(*Filters()->GetAt(0), 7418).numbers;
+  ASSERT_EQ(green.size(), 5u);
+  EXPECT_DOUBLE_EQ(green[3], 0.25);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetSelection() && grid->GetSelection()->GetName() == "f0.7418.c3"; }, 3))
+      << "the cell stays selected";
+  EXPECT_EQ(page->GetSelectedFilterIndex(), 0) << "a cell's filter is the selected one";
+
+  const SFilterValue before = GetFilterProperty(*Filters()->GetAt(1), 7514);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName("f1.7514.cols") != nullptr; }, 3));
+  undos = Undos();
+  ASSERT_TRUE(typeInto("f1.7514.cols", wxString::Format("%d", before.columns + 1).utf8_str()));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5));
+  const SFilterValue grown = GetFilterProperty(*Filters()->GetAt(1), 7514);
+  EXPECT_EQ(grown.columns, before.columns + 1);
+  EXPECT_EQ(grown.rows, before.rows);
+  for (int r = 0; r < grown.rows; ++r) {
+    EXPECT_EQ(grown.numbers[size_t(r * grown.columns + before.columns)], 0) << "a new cell";
+    for (int c = 0; c < before.columns; ++c)
+      EXPECT_EQ(grown.numbers[size_t(r * grown.columns + c)], before.numbers[size_t(r * before.columns + c)]);
+  }
+  const wxString last = wxString::Format("f1.7514.r%d.c%d", grown.rows - 1, grown.columns - 1);
+  ASSERT_TRUE(PumpUntil([&] { return grid->GetPropertyByName(last) != nullptr; }, 3)) << "the new column's cells";
+  EXPECT_EQ(grid->GetPropertyByName(last)->GetLabel(), wxString::Format("Column %d", grown.columns));
+  undos = Undos();
+  ASSERT_TRUE(typeInto(last, "-2"));
+  ASSERT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5));
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(1), 7514).numbers.back(), -2);
+  // A count that does not fit leaves the matrix as it was.
+  undos = Undos();
+  ASSERT_TRUE(typeInto("f1.7514.rows", "0"));
+  Pump(0.5);
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(GetFilterProperty(*Filters()->GetAt(1), 7514).rows, grown.rows);
+  Screenshot(m_frame, "filters-matrix-cells");
 }
 
 }  // namespace

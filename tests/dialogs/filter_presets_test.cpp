@@ -33,6 +33,7 @@
 #include "platform/services.h"
 #include "properties/filters/filter_model.h"
 #include "properties/filters/filter_page.h"
+#include "properties/filters/filter_rows.h"
 #include "properties/filters/filter_prefs_page.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
@@ -172,6 +173,17 @@ TEST_F(FilterPresets, TheFiltersPageChoosesTheFolderThePanelListsAndSavesInto) {
   EXPECT_EQ(Filters()->GetAt(0)->GetKind(), 2);
   EXPECT_EQ(Filters()->GetAt(0)->GetPresetName().ToUtf8(), m_extra.File("Soft/Halo.qft"));
   EXPECT_EQ(Undos(), before + 1);
+  // The filter's row names its preset; the row's menu checks its file.
+  ASSERT_TRUE(PumpUntil([&] { return panel->FindRow(0, 0) != nullptr; }, 3));
+  EXPECT_TRUE(filter_rows::IsFilterRow(panel->FindRow(0, 0)));
+  EXPECT_EQ(panel->FindRow(0, 0)->GetValueAsString(), "Halo");
+  EXPECT_EQ(panel->FindRow(0, 0)->GetLabel(), "Glow");
+  {
+    std::unique_ptr<wxMenu> menu(panel->BuildFilterRowMenu(0));
+    const wxMenuItem* item = menu->FindItem(WxIdFromCommand(UINT(halo)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsChecked());
+  }
 
   // Save As... of the selected filter through the save dialog.
   ASSERT_TRUE(PumpUntil([&] { return panel->FindRow(0, 0) != nullptr; }, 3));

@@ -30,6 +30,7 @@
 #include "support/artifacts.h"
 #include "support/made_images.h"
 #include "support/made_metafiles.h"
+#include "support/player_movie.h"
 #include "support/video_files.h"
 #include "support/wx_loop.h"
 #include "support/wx_screenshot.h"
@@ -197,6 +198,42 @@ TEST_F(PicturePreview, FilesOfEachKindShowOrSayWhyNot) {
   m_picture->ShowFile(CString::FromUtf8(png));
   EXPECT_EQ(m_picture->GetState(), CPicture::kLoading);
   EXPECT_TRUE(PumpUntil([&] { return m_picture->GetState() == CPicture::kShown; }, 10));
+}
+
+// A SWF movie plays in the window, looping: a movie of a green frame and
+// a red one shows both, one after the other, again and again; compiled
+// bytes given to the window play the same way.
+TEST_F(PicturePreview, ASwfMoviePlaysLooping) {
+  playertest::Movie movie(8, 100, 100, 10);
+  playertest::ShapeRecords rect;
+  rect.Rect(0, 0, 2000, 2000);
+  movie.Shape(1, 2, {playertest::Solid(0x00A000FF)}, {}, rect, 0, 2000, 0, 2000);
+  movie.Shape(2, 2, {playertest::Solid(0xE00000FF)}, {}, rect, 0, 2000, 0, 2000);
+  movie.Place(1, 1).ShowFrame().Remove(1).Place(1, 2).ShowFrame();
+  const std::vector<uint8_t> bytes = movie.Bytes(2);
+  const std::string swf = m_dir.File("two.swf");
+  WriteBytes(swf, std::vector<BYTE>(bytes.begin(), bytes.end()));
+  kovrin::test::WriteArtifact(".swf", std::vector<BYTE>(bytes.begin(), bytes.end()), "preview-two-frames");
+  auto centre = [&] {
+    const wxImage image = OnScreen();
+    return Rgb(image, image.GetWidth() / 2, image.GetHeight() / 2);
+  };
+  for (bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile);
+    if (fromFile)
+      ASSERT_EQ(Show(swf), CPicture::kShown);
+    else
+      ASSERT_TRUE(m_picture->SetSwf(bytes));
+    EXPECT_TRUE(m_picture->IsPlayingSwf());
+    EXPECT_TRUE(PumpUntil([&] { return centre() == 0x00A000u; }, 5)) << "the first frame";
+    EXPECT_TRUE(PumpUntil([&] { return centre() == 0xE00000u; }, 5)) << "the second frame";
+    test_support::Screenshot(m_host, fromFile ? "swf-second-frame" : "swf-bytes-second-frame");
+    EXPECT_TRUE(PumpUntil([&] { return centre() == 0x00A000u; }, 5)) << "and the first again";
+  }
+  // Bytes that are no movie say so; another file stops the playing.
+  EXPECT_FALSE(m_picture->SetSwf({'F', 'W', 'S', 1, 2, 3}));
+  EXPECT_EQ(m_picture->GetState(), CPicture::kFailed);
+  EXPECT_FALSE(m_picture->IsPlayingSwf());
 }
 
 // A sound file is heard while it is shown ("Playing Sound..."), from its

@@ -289,6 +289,45 @@ TEST(MetafileImport, AClipPathCutsTheFiguresAndBitmapsDrawnUnderIt) {
   }
 }
 
+// Figures of a pattern brush or a hatch brush are filled with their tile,
+// repeated; the movie exports them and the player shows the tile's
+// colours.
+TEST(MetafileImport, PatternAndHatchBrushesBecomeTiledBitmapFills) {
+  ScopedServices<> services;
+  TempDir dir;
+  TMovieDoc doc;
+  NewMovie(doc);
+  const MetaBytes dib = kovrin::test::MakeDib24(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
+  std::vector<int64_t> pattern = {1, 0, 32, 40, 72, int64_t(dib.size() - 40)};
+  for (int64_t w : kovrin::test::MetaWords(dib)) pattern.push_back(w);
+  TEmfMaker emf;
+  emf.AddParams(94, pattern).Add(37, {1}).Add(43, {0, 0, 100, 100});
+  emf.Add(39, {2, 2, 0x00FF00, 4}).Add(37, {2}).Add(18, {1}).Add(43, {120, 0, 220, 100});  // green cross hatch
+  const std::string path = WriteFile(dir, "patterns.emf", emf.Bytes());
+  UINT message = 0;
+  CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+  ASSERT_NE(placed, nullptr) << message;
+  ASSERT_EQ(placed->GetChildren().GetCount(), 2);
+  for (POSITION pos = placed->GetChildren().GetHeadPosition(); pos;) {
+    auto* graphic = dynamic_cast<CGraphicObj*>(placed->GetChildren().GetNext(pos));
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_TRUE(graphic->HasTiledBitmapFill());
+  }
+  const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+  kovrin::test::CheckProducedSwf(swf, "metafile-patterns");
+  kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+  ASSERT_TRUE(movie.Loaded());
+  int red = 0, green = 0;
+  for (int y = 0; y < kStageHeight; ++y)
+    for (int x = 0; x < kStageWidth; ++x) {
+      const uint32_t p = movie.Pixel(x, y) & 0xFFFFFF;
+      red += p == 0xFF0000;
+      green += (p & 0xFF00FF) == 0 && ((p >> 8) & 0xFF) > 200;
+    }
+  EXPECT_GT(red, 100) << "the pattern's tile";
+  EXPECT_GT(green, 10) << "the hatch's lines";
+}
+
 TEST(MetafileImport, ABitmapOfTheDrawingIsStretchedOverItsRectangle) {
   ScopedServices<> services;
   TempDir dir;

@@ -326,6 +326,44 @@ TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCo
   }
 }
 
+// An instance of a library clip that exposes its physics properties when
+// its master does not is written with an events clip of its own, which
+// calls the movie's physics clip; the other instances show the master's
+// definition, without those calls.
+TEST_F(SymbolScriptExport, AnInstancesOwnPhysicsFlagGetsItsOwnEventsClip) {
+  for (bool onMaster : {false, true}) {
+    SCOPED_TRACE(onMaster);
+    Clear(root, 6);
+    CDorvoObj* library = root.GetLibrary();
+    ASSERT_NE(library, nullptr);
+    auto* master = new CSpriteObj(library);
+    library->AddChildTail(master);
+    master->SetName(CString(u"Ball"));
+    CSymbolObj* face =
+        CreateRectangleShapeObject(master, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 255), CString(u"face"));
+    ASSERT_NE(face, nullptr);
+    master->AddChildTail(face);
+    if (onMaster) master->SetPhysics(true);
+    CSceneObj* scene = AddScene(root, u"Main");
+    std::vector<CSpriteObj*> instances;
+    for (const char16_t* name : {u"b1", u"b2"}) {
+      CSpriteObj* instance = AddClip(*scene, name);
+      instance->SetLibraryLink(CString(u"Ball"));
+      instances.push_back(instance);
+    }
+    // The first instance's own flag differs from its master's.
+    instances[0]->SetPhysics(!onMaster);
+    instances[1]->SetPhysics(onMaster);
+    const std::vector<BYTE> swf = CompileAndKeep("SymbolScriptExport.AnInstancesOwnPhysicsFlagGetsItsOwnEventsClip");
+    std::map<std::string, unsigned> placed;
+    CollectNamedPlacements(kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(swf.begin(), swf.end())), placed);
+    ASSERT_EQ(placed.count("b1") + placed.count("b2"), 2u);
+    EXPECT_NE(placed["b1"], placed["b2"]) << "the instance's own definition";
+    const std::string bytes(swf.begin(), swf.end());
+    EXPECT_NE(bytes.find("/_phy:2"), std::string::npos) << "a physics call is written";
+  }
+}
+
 std::string g_reported;
 void KeepReported(const CString& text) { g_reported += text.ToUtf8() + "\n"; }
 

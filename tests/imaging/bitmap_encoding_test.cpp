@@ -237,6 +237,45 @@ TEST(BitmapEncoding, ASecondExportOfUnchangedImagesEncodesNothingAgain) {
   EXPECT_EQ(CBitsCore::GetEncodeCount(), before + 3);
 }
 
+// A large image's encoding tells each step in the status bar, named by
+// the image; a small one's steps are too quick to show.
+TEST(BitmapEncoding, ALargeImageShowsItsEncodingStepsInTheStatusBar) {
+  struct Case {
+    int kind;
+    bool alpha;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {kBitmapIndexed, false, {"big : Converting to 8bpp ...", "big : ZIP Compressing 8bpp ..."}},
+      {kBitmap15Bit, false, {"big : Converting to 16bpp ...", "big : ZIP Compressing 16bpp..."}},
+      {kBitmap32Bit, false, {"big : Converting to 32bpp ...", "big : ZIP Compressing 32bpp..."}},
+      {kBitmapJpeg, true,
+       {"big : JPEG Compressing 24bpp ...", "big : Extracting alpha ...", "big : ZIP Compressing alpha ...",
+        "big : Decompressing JPEG ..."}},
+  };
+  for (const Case& c : cases) {
+    for (LONG side : {LONG(300), LONG(64)}) {
+      ScopedServices<> services;
+      std::vector<DWORD> pixels(size_t(side) * size_t(side), c.alpha ? 0x80402010u : 0xFF808080u);
+      SBitmapEncodingRequest r;
+      r.pixels = &pixels;
+      r.width = r.height = side;
+      r.hasAlpha = c.alpha;
+      r.requested = c.kind;
+      r.quality = 80;
+      r.name = CString(u"big");
+      SBitmapEncoding out;
+      ASSERT_TRUE(ChooseBitmapEncoding(r, out));
+      std::vector<std::string> shown;
+      for (const CString& t : services->statusTexts) shown.push_back(t.ToUtf8());
+      if (side > 256)
+        EXPECT_EQ(shown, c.steps) << c.kind;
+      else
+        EXPECT_TRUE(shown.empty()) << c.kind;
+    }
+  }
+}
+
 TEST(BitmapEncoding, InfoTextsNameTheKindAndSize) {
   EXPECT_EQ(FormatEncodedInfo(640, 480, 3, false, true).ToUtf8(), "640x480 GIF 8 bpp");
   EXPECT_EQ(FormatEncodedInfo(640, 480, 0, true, true).ToUtf8(), "640x480 Recompressed JPEG 32 bpp");

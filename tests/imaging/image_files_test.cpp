@@ -114,6 +114,38 @@ TEST(ImageFiles, EachKindDecodesToThePixelsItWasMadeOf) {
   }
 }
 
+// Another program's clipboard picture may be a bitmap without its file
+// header: each BMP kind without its first 14 bytes decodes to the same
+// pixels, and a cut or lying header is refused without harm.
+TEST(ImageFiles, PackedBitmapsDecodeAsTheirBmpFiles) {
+  const TMadeImage opaque = kovrin::test::RampImage(13, 11, false);
+  const TMadeImage fourOpaque = kovrin::test::PaletteImage(13, 11, kOpaqueFour);
+  const std::vector<uint32_t> two = {0xFF102030u, 0xFFF0E0D0u};
+  const TMadeImage twoColours = kovrin::test::PaletteImage(13, 11, two);
+  const ImageBytes files[] = {kovrin::test::MakeBmp(opaque, 24, false), kovrin::test::MakeBmp(opaque, 24, true),
+                              kovrin::test::MakeBmp(fourOpaque, 8, false, kOpaqueFour, Indexes(13, 11, 4)),
+                              kovrin::test::MakeBmp(twoColours, 1, true, two, Indexes(13, 11, 2))};
+  for (const ImageBytes& file : files) {
+    SDecodedImage whole, packed;
+    ASSERT_TRUE(DecodeImageBytes(file, -1, SImageLimits(), whole)) << whole.reason;
+    const std::vector<BYTE> dib(file.begin() + 14, file.end());
+    ASSERT_TRUE(DecodePackedDib(dib.data(), dib.size(), SImageLimits(), packed)) << packed.reason;
+    EXPECT_EQ(packed.pixels, whole.pixels);
+    SDecodedImage guessed;
+    ASSERT_TRUE(DecodeImageBytes(dib, int(EImageFileKind::kPng), SImageLimits(), guessed)) << "as pasted";
+    EXPECT_EQ(guessed.pixels, whole.pixels);
+    for (size_t cut : {size_t(0), size_t(3), size_t(20), dib.size() / 2, dib.size() - 1}) {
+      SDecodedImage part;
+      EXPECT_FALSE(DecodePackedDib(dib.data(), cut, SImageLimits(), part)) << cut;
+    }
+  }
+  const ImageBytes eight = kovrin::test::MakeBmp(fourOpaque, 8, false, kOpaqueFour, Indexes(13, 11, 4));
+  std::vector<BYTE> lying(eight.begin() + 14, eight.end());
+  lying[32] = 0xFF, lying[33] = 0xFF;  // 65535 colours
+  SDecodedImage refused;
+  EXPECT_FALSE(DecodePackedDib(lying.data(), lying.size(), SImageLimits(), refused));
+}
+
 TEST(ImageFiles, JpegsKeepTheirBytesOnlyWhenASwfFileCanCarryThemUnchanged) {
   const TMadeImage picture = kovrin::test::RampImage(40, 24, false);
   struct Case {

@@ -532,6 +532,96 @@ TEST(MetafileReader, TextsKeepTheirFontColourAlignmentAndPlaceInTheDrawing) {
   EXPECT_TRUE(refused.texts.empty());
 }
 
+// A pixel set to a colour becomes a square of that colour, whatever brush
+// is selected; a record of several texts gives each of them.
+TEST(MetafileReader, PixelsAndTextRunsAreRead) {
+  TEmfMaker emf;
+  emf.Add(39, {1, 0, 0x00FF00, 0}).Add(37, {1});  // a green brush, which the pixel does not take
+  emf.Add(15, {5, 6, 0x0000FF});
+  // Two texts: bounds, mode, two scales, the count, then each text's
+  // point, length, offset, options, box and spacing offset; then the
+  // characters (record offsets 120 and 124).
+  emf.Add(97, {0, 0, 0, 0, 1, 0, 0, 2, 10, 20, 2, 120, 0, 0, 0, 0, 0, 0, 30, 40, 2, 124, 0, 0, 0, 0, 0, 0,
+               int64_t('A' | 'b' << 16), int64_t('C' | 'd' << 16)});
+  const MetaBytes bytes = emf.Bytes();
+  kovrin::test::WriteArtifact("-pixel-texts.emf", bytes);
+  SMetafile file = Read(bytes);
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 1u);
+  EXPECT_TRUE(file.figures[0].filled);
+  EXPECT_FALSE(file.figures[0].stroked);
+  EXPECT_EQ(file.figures[0].fill, 0x0000FFu);
+  EXPECT_NEAR(file.figures[0].paths[0].start.x, 5 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(file.figures[0].paths[0].segments[1].end.y, 7 * kTwipsPerPixel, 1e-6);
+  ASSERT_EQ(file.texts.size(), 2u);
+  EXPECT_EQ(file.texts[0].text, u"Ab");
+  EXPECT_EQ(file.texts[1].text, u"Cd");
+  EXPECT_NEAR(file.texts[1].at.x, 30 * kTwipsPerPixel, 1e-6);
+  EXPECT_NEAR(file.texts[1].at.y, 40 * kTwipsPerPixel, 1e-6);
+  // A text run past its record is refused.
+  file = Read(TEmfMaker().Add(97, {0, 0, 0, 0, 1, 0, 0, 1, 10, 20, 50, 80, 0, 0, 0, 0, 0, 0}).Bytes());
+  EXPECT_NE(file.error.find("runs past"), std::string::npos) << file.error;
+  file = Read(TEmfMaker().Add(97, {0, 0, 0, 0, 1, 0, 0, 0x10000000}).Bytes());
+  EXPECT_NE(file.error.find("runs past"), std::string::npos) << file.error;
+
+  // A Windows metafile's pixel: colour, y, x.
+  TWmfMaker wmf;
+  wmf.Add(0x041F, {0x3412, 0x0056, 60, 50});
+  file = Read(wmf.Bytes());
+  ASSERT_EQ(file.figures.size(), 1u) << file.error;
+  EXPECT_EQ(file.figures[0].fill, 0x563412u);
+}
+
+// A bitmap pattern brush fills with its bitmap as a tile, a hatch brush
+// with its lines over the background (see-through in transparent mode).
+TEST(MetafileReader, PatternAndHatchBrushesFillWithTheirTiles) {
+  const MetaBytes dib = kovrin::test::MakeDib24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+  std::vector<int64_t> pattern = {1, 0, 32, 40, 72, int64_t(dib.size() - 40)};
+  for (int64_t w : kovrin::test::MetaWords(dib)) pattern.push_back(w);
+  TEmfMaker emf;
+  emf.AddParams(94, pattern).Add(37, {1}).Add(43, {0, 0, 100, 100});
+  emf.Add(39, {2, 2, 0x0000FF, 4}).Add(37, {2}).Add(18, {1}).Add(43, {0, 0, 100, 100});  // red cross hatch
+  emf.Add(18, {2}).Add(25, {0x00FFFF}).Add(43, {0, 0, 100, 100});  // opaque over yellow
+  const MetaBytes bytes = emf.Bytes();
+  kovrin::test::WriteArtifact("-patterns.emf", bytes);
+  const SMetafile file = Read(bytes);
+  ASSERT_TRUE(file.error.empty()) << file.error;
+  ASSERT_EQ(file.figures.size(), 3u);
+  ASSERT_TRUE(file.figures[0].pattern);
+  EXPECT_EQ(file.figures[0].pattern->width, 2);
+  EXPECT_EQ(file.figures[0].pattern->pixels,
+            (std::vector<DWORD>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}));
+  for (size_t k : {size_t(1), size_t(2)}) {
+    ASSERT_TRUE(file.figures[k].pattern) << k;
+    const SMetaPattern& hatch = *file.figures[k].pattern;
+    ASSERT_EQ(hatch.width, 8);
+    EXPECT_EQ(hatch.pixels[4 * 8 + 1], 0xFFFF0000u) << "on the horizontal line";
+    EXPECT_EQ(hatch.pixels[1 * 8 + 4], 0xFFFF0000u) << "on the vertical line";
+    EXPECT_EQ(hatch.pixels[1 * 8 + 1], k == 1 ? 0u : 0xFFFFFF00u) << "between the lines";
+  }
+  // A block transfer without a bitmap: the brush's tile for PATCOPY, a
+  // see-through rectangle for another raster operation.
+  auto blit = [](int64_t op) {
+    return std::vector<int64_t>{0, 0, 0, 0, 0, 0, 50, 50, op, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  };
+  const SMetafile blits =
+      Read(TEmfMaker().AddParams(94, pattern).Add(37, {1}).AddParams(76, blit(0x00F00021)).AddParams(76, blit(0x00CC0020)).Bytes());
+  ASSERT_EQ(blits.figures.size(), 2u) << blits.error;
+  EXPECT_TRUE(blits.figures[0].pattern);
+  EXPECT_EQ(blits.figures[0].fillAlpha, 255);
+  EXPECT_TRUE(blits.figures[1].filled);
+  EXPECT_FALSE(blits.figures[1].pattern);
+  EXPECT_EQ(blits.figures[1].fillAlpha, 0);
+  // A pattern brush whose bitmap does not decode fills with a colour.
+  const SMetafile broken =
+      Read(TEmfMaker().Add(94, {1, 0, 32, 4, 36, 0, 0}).Add(37, {1}).Add(43, {0, 0, 10, 10}).Bytes());
+  ASSERT_EQ(broken.figures.size(), 1u) << broken.error;
+  EXPECT_FALSE(broken.figures[0].pattern);
+  // One whose bitmap runs past the record is refused.
+  const SMetafile past = Read(TEmfMaker().Add(94, {1, 0, 32, 400, 72, 0}).Bytes());
+  EXPECT_NE(past.error.find("runs past"), std::string::npos) << past.error;
+}
+
 TEST(MetafileReader, DamageAnywhereInArcsPathsAndTextsIsReadSafely) {
   // Every truncation, and every byte set to 0x00 and to 0xFF, of files that
   // hold each of the records: read or refused, never read past the data,

@@ -312,6 +312,7 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
   EXPECT_EQ(root->GetLibrary() ? root->GetLibrary()->GetChildCount() : 0, 0);
 
   bool seen = false;
+  bool wasSixteen = false;
   SetModalHookForTesting([&](wxDialog& host) {
     seen = true;
     auto* dlg = dynamic_cast<CInsertVideoDlg*>(&host);
@@ -325,6 +326,9 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
     // An FLV file beside the movie first; embedded, the output page goes.
     EXPECT_TRUE(Find<wxRadioButton>(host, CInsertVideoDlg::kIdExternal)->GetValue());
     EXPECT_EQ(PageTitles(*dlg), (std::vector<std::string>{"Video", "Audio", "FLV Export", "Assets"}));
+    // An FLV file has no soundtrack of the movie's to set.
+    ShowPage(*dlg, dlg->GetAudioPage());
+    EXPECT_FALSE(Shown(*dlg->GetAudioPage(), CImportVideoAudioPage::kIdTrackGroup));
     auto* embedded = Find<wxRadioButton>(host, CInsertVideoDlg::kIdEmbedded);
     embedded->SetValue(true);
     wxCommandEvent choice(wxEVT_RADIOBUTTON, CInsertVideoDlg::kIdEmbedded);
@@ -362,6 +366,26 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
           255)
         ++dark;
     EXPECT_GT(dark, 10);
+    // Embedded, the movie's soundtrack settings are edited beside the
+    // sound's own, starting from the movie's.
+    EXPECT_TRUE(Shown(audio, CImportVideoAudioPage::kIdTrackGroup));
+    EXPECT_EQ(audio.FindWindow(CImportVideoAudioPage::kIdGroup)->GetLabel(), "Export settings for playSound");
+    EXPECT_EQ(Find<wxChoice>(audio, CImportVideoAudioPage::kIdTrackRate)->GetSelection(),
+              root->GetSoundtrackSampleRateKind());
+    // Without an MP3 encoder the page says how to get one.
+    EXPECT_EQ(Shown(audio, CImportVideoAudioPage::kIdNoEncoderHow), Shown(audio, CImportVideoAudioPage::kIdNoEncoder));
+    EXPECT_EQ(Shown(audio, CImportVideoAudioPage::kIdNoEncoderWhich), Shown(audio, CImportVideoAudioPage::kIdNoEncoder));
+    const int shownCompression = audio.m_track.compression;
+    Choose(audio, CImportVideoAudioPage::kIdTrackCompression, 1);
+    EXPECT_EQ(audio.m_track.compression, shownCompression) << "ADPCM is not offered for a soundtrack";
+    Choose(audio, CImportVideoAudioPage::kIdTrackCompression, 0);
+    EXPECT_TRUE(Shown(audio, CImportVideoAudioPage::kIdTrackSampleSize));
+    EXPECT_FALSE(Shown(audio, CImportVideoAudioPage::kIdTrackBitRate));
+    Choose(audio, CImportVideoAudioPage::kIdTrackRate, 3);
+    Choose(audio, CImportVideoAudioPage::kIdTrackChannels, 1);
+    // The size the movie's sounds come to now, changed.
+    wasSixteen = audio.m_track.sixteenBit;
+    Choose(audio, CImportVideoAudioPage::kIdTrackSampleSize, wasSixteen ? 0 : 1);
     Choose(audio, CImportVideoAudioPage::kIdCompression, 0);
     EXPECT_TRUE(Shown(audio, CImportVideoAudioPage::kIdSampleSize));
     EXPECT_FALSE(Shown(audio, CImportVideoAudioPage::kIdBitRate));
@@ -393,6 +417,11 @@ TEST_F(MediaWindows, VideoImportAsksFirstAndTheSoundPageSettingsReachTheLibrary)
   EXPECT_EQ(core->GetVideoCodec(), CMediaCharacter::kCodecH263);
   EXPECT_TRUE(core->IsAssetEnabled());
   EXPECT_EQ(core->GetAssetName(), CString(u"intro"));
+  // The soundtrack group's choices are the movie's now.
+  EXPECT_EQ(root->GetSoundtrackCompression(), 0);
+  EXPECT_EQ(root->GetSoundtrackSampleRateKind(), 3);
+  EXPECT_EQ(root->GetSoundtrackChannelKind(), 1);
+  EXPECT_EQ(root->GetSoundtrackSampleSizeKind(), wasSixteen ? 1 : 2);
 }
 
 }  // namespace
