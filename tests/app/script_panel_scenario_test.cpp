@@ -512,18 +512,26 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
   const auto offsetOf = [&](const char* what) { return clip->GetScriptText().Find(CString::FromUtf8(what)); };
   const auto clickAt = [&](int offset, int modifiers = wxMOD_NONE) {
     const int position = editor->OffsetToPosition(offset);
-    // The line scrolled into the pane first (the assistant leaves it low).
     const int line = editor->LineFromPosition(position);
-    if (line < editor->GetFirstVisibleLine() || line >= editor->GetFirstVisibleLine() + editor->LinesOnScreen()) {
-      editor->ScrollToLine(std::max(0, line - 1));
-      Pump(0.1);
+    // A plain click that a loaded machine delivered while the pane was
+    // still laying itself out (the assistant bar coming or going moves the
+    // text) is made again: it only puts the caret.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // The line scrolled into the pane first (the assistant leaves it low).
+      if (line < editor->GetFirstVisibleLine() || line >= editor->GetFirstVisibleLine() + editor->LinesOnScreen()) {
+        editor->ScrollToLine(std::max(0, line - 1));
+        Pump(0.1);
+      }
+      const wxPoint p = editor->PointFromPosition(position);
+      MoveTo(editor->ClientToScreen(p + wxPoint(2, editor->TextHeight(0) / 2)));
+      if (modifiers & wxMOD_SHIFT) m_sim.KeyDown(WXK_SHIFT);
+      m_sim.MouseClick();
+      if (modifiers & wxMOD_SHIFT) m_sim.KeyUp(WXK_SHIFT);
+      Pump(0.3);
+      if (modifiers & wxMOD_SHIFT) return;
+      if (PumpUntil([&] { return editor->LineFromPosition(editor->GetCurrentPos()) == line; }, 1)) return;
+      Pump(0.5);
     }
-    const wxPoint p = editor->PointFromPosition(position);
-    MoveTo(editor->ClientToScreen(p + wxPoint(2, editor->TextHeight(0) / 2)));
-    if (modifiers & wxMOD_SHIFT) m_sim.KeyDown(WXK_SHIFT);
-    m_sim.MouseClick();
-    if (modifiers & wxMOD_SHIFT) m_sim.KeyUp(WXK_SHIFT);
-    Pump(0.3);
   };
   const auto selected = [&]() -> std::string {
     const auto& r = editor->GetSelectedActionRange();
