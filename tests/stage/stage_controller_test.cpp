@@ -29,6 +29,7 @@
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
+#include "model/stage_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -412,6 +413,69 @@ TEST_F(StageControllerTest, TheSelectionIsDrawnInTheEditingColoursTheUserChose) 
   EXPECT_EQ(locked.colours, (std::set<uint32_t>{0xEFCDAB, 0x808080}));
   SetHighlightColor(GetDefaultHighlightColor());
   SetDisabledColor(GetDefaultDisabledColor());
+}
+
+// The lines the overlay draws in the selection's colour: closed (a
+// frame, the pivot's circle) and open (a shape's edges, the pivot's cross).
+class SelectionLines : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool closed, uint32_t rgb, bool) override {
+    if (rgb != 0x4F80FF) return;
+    (closed ? frames : edges) += 1;
+  }
+  void Handle(const CDoublePoint&, uint32_t, bool) override {}
+  int frames = 0, edges = 0;
+};
+
+// Each appearance option of the selection changes what the stage draws:
+// the frame of a selected object, the outline of a selected shape, and the
+// outline of a dragged shape where the drag puts it.
+TEST_F(StageControllerTest, TheSelectionAppearanceOptionsChangeWhatIsDrawn) {
+  struct Case {
+    const char* option;
+    void (*set)(bool);
+    bool dragging;
+    int SelectionLines::*counted;
+  } cases[] = {
+      {"ShowBoundingBox", &SetShowBoundingBox, false, &SelectionLines::frames},
+      {"ShowOutlines", &SetShowOutlines, false, &SelectionLines::edges},
+      {"ShowOriginalPosition", &SetShowOriginalPosition, true, &SelectionLines::edges},
+  };
+  DrawSelectedSquare();
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  for (const Case& c : cases) {
+    int drawn[2] = {0, 0};
+    for (bool on : {false, true}) {
+      SetShowBoundingBox(true);
+      SetShowOutlines(true);
+      SetShowOriginalPosition(true);
+      c.set(on);
+      SStageMouse m;
+      if (c.dragging) {
+        // Half way through a move of the square; the outlines at rest are
+        // off so that only the drag's own show.
+        SetShowOutlines(false);
+        // (Away from the centre, which holds the pivot.)
+        m.window = {220, 230};
+        m_stage.MouseDown(m);
+        m.window = {240, 240};
+        m_stage.MouseMove(m, true);
+      }
+      SelectionLines lines;
+      m_stage.DrawOverlay(lines);
+      drawn[on] = lines.*c.counted;
+      if (c.dragging) {
+        m_stage.MouseUp(m);
+        ASSERT_TRUE(m_doc.CanUndo());
+        m_doc.OnEditUndo();
+      }
+    }
+    // (The pivot's circle and cross are drawn either way.)
+    EXPECT_GT(drawn[1], drawn[0]) << c.option;
+  }
+  SetShowBoundingBox(true);
+  SetShowOutlines(true);
+  SetShowOriginalPosition(true);
 }
 
 // The wide outlines the overlay draws: colour, pen width and corners.
