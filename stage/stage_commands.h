@@ -26,6 +26,8 @@ enum : UINT {
   kEditGuide = 33489,
   kPasteHere = 33341,
   kCloseMovieClip = 33305,
+  // The same close, for the clip whose own timeline is the one shown.
+  kCloseMovieClipToo = 33306,
   kEditInPlace = 33321,
   kCollapse = 33309,
   // The tools, as the palette's buttons send them.
