@@ -147,6 +147,12 @@ TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
   for (const CFrameToolbars::SBarDef& bar : CFrameToolbars::Definitions())
     for (UINT id : bar.buttons)
       if (id) ids.push_back(id);
+  // Commands that only context menus, keys and the second ids of pairs
+  // reach: close movie clip and symbol editor, edit in place, paste here,
+  // the effects' clipboard, collapse, show the script panel, the export
+  // settings from the movie's shortcut.
+  for (UINT id : {33305u, 33306u, 33307u, 33308u, 33321u, 33341u, 33310u, 33314u, 33338u, 33309u, 34075u, 33370u})
+    ids.push_back(id);
   const std::vector<UINT> hidden = m_frame->GetHiddenCommands();
   auto walk = [&](const char* state) {
     for (UINT id : ids) {
