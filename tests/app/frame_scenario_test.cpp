@@ -406,6 +406,33 @@ TEST_F(FrameScenario, AnOpenedProjectIsUnderRecentProjectsAfterARestart) {
   EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == movie; }, 3));
 }
 
+// "Open documents at 100%" shows a movie the stage takes up at 100 %; off,
+// the movie's stage is fitted into the window.
+TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
+  // A movie twice the usual size, then another one in front of it.
+  CDorvoDoc* big = m_doc;
+  big->GetDocObj()->SetStageSize(1100, 800);
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* small = ActiveMovie();
+  ASSERT_NE(small, big);
+  for (int setting : {1, 2}) {
+    WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), setting);
+    App()->GetMovieDocuments()->ActivateDocument(big, true);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetStage()->Controller().GetDocument() == big; }, 3));
+    CStageView fitted = m_frame->GetStage()->Controller().View();
+    fitted.ZoomToFit();
+    ASSERT_LT(fitted.GetZoom(), 0.99) << "the window holds the large movie at 100 %";
+    EXPECT_DOUBLE_EQ(m_frame->GetStage()->Controller().View().GetZoom(), setting == 2 ? 1.0 : fitted.GetZoom())
+        << "InitialZoom " << setting;
+    Screenshot(m_frame, setting == 2 ? "shown-at-100" : "shown-fitted");
+    App()->GetMovieDocuments()->ActivateDocument(small, true);
+    PumpUntil([&] { return m_frame->GetStage()->Controller().GetDocument() == small; }, 3);
+  }
+  // The other scenarios expect 100 %.
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+  big->SetModifiedFlag(FALSE);
+}
+
 // The movie kept as the default template: a new movie starts from it.
 TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   kovrin::test::TempDir dir;
