@@ -1,4 +1,6 @@
 #include "shell/dorvo_frame.h"
+
+#include "document/state_list.h"
 #include "shell/tool_options.h"
 
 #include <algorithm>
@@ -816,12 +818,33 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->onMoviesChanged = nullptr;
   m_pMovies->onStartPlaying = nullptr;
   m_pMovies->onStopPlaying = nullptr;
+  m_pMovies->onEditEnded = nullptr;
   m_pMovies->canPlay = nullptr;
   m_pMovies->getStageZoom = nullptr;
   m_pMovies->setStageZoom = nullptr;
   m_pMovies->refreshPanels = nullptr;
   m_pMovies->runFrameCommand = nullptr;
   m_pMovies->getSelectToolState = nullptr;
+}
+
+std::tuple<size_t, int, const void*> CDorvoFrame::EditMark(CDorvoDoc* doc) {
+  CStateList* states = doc ? doc->GetStateList() : nullptr;
+  if (!states) return {0, 0, nullptr};
+  return {states->GetCount(), states->GetCurrentIndex(),
+          states->GetCount() ? states->GetState(states->GetCount() - 1) : nullptr};
+}
+
+void CDorvoFrame::RestartPreviewAfterEdit(CDorvoDoc* doc) {
+  if (!m_pStage || !doc || !m_pStage->IsPlaying() || m_pStage->Controller().GetDocument() != doc) return;
+  CDocObj* root = doc->GetDocObj();
+  if (!root || EditMark(doc) == m_previewEditMark) return;
+  root->StopPreviewToRestart();
+  // Once the edit is shown: the same kind of preview, on the changed movie.
+  CallAfter([this, doc] {
+    if (m_bClosing || !m_pMovies || m_pMovies->GetActiveMovieDocument() != doc || !m_pStage || m_pStage->IsPlaying())
+      return;
+    if (CDocObj* r = doc->GetDocObj()) r->RestartStagePreview();
+  });
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
@@ -835,8 +858,10 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     m_pMovies->onStartPlaying = [this](CDorvoDoc* doc) {
       if (!m_pMovies->canPlay(doc)) return false;
       m_pStage->StopPlaying();
+      m_previewEditMark = EditMark(doc);
       return m_pStage->StartPlaying();
     };
+    m_pMovies->onEditEnded = [this](CDorvoDoc* doc) { RestartPreviewAfterEdit(doc); };
     m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {
       if (m_pStage && doc && m_pStage->Controller().GetDocument() == doc) m_pStage->StopPlaying();
     };

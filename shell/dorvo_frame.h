@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
 
+class CDorvoDoc;
 class CFrameToolbars;
 class CMovieDocuments;
 class CTimelineCtrl;
@@ -242,6 +244,12 @@ class CDorvoFrame : public CXMainFrame {
  private:
   // The movies no longer reach this frame.
   void ForgetMovies();
+  // An edit of the movie the stage plays ends the preview and starts it
+  // again on the changed movie (what the undo list holds tells an edit
+  // from a mere refresh).
+  void RestartPreviewAfterEdit(CDorvoDoc* doc);
+  static std::tuple<size_t, int, const void*> EditMark(CDorvoDoc* doc);
+  std::tuple<size_t, int, const void*> m_previewEditMark{0, 0, nullptr};
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   CXRecentFileList* m_pRecentProjects = nullptr;
