@@ -168,6 +168,28 @@ void DDX_RadioboxCheck(CDataExchange* pDX, int id, CXFlat* previous, int& value)
   DDX_RadioboxCheckImage(pDX, id, previous, value, wxBitmap());
 }
 
+void DDX_FlatButton(CDataExchange* pDX, int id, const wxBitmap& icon) {
+  auto* flat = FlatControlOf<CXFlatButton>(pDX, id);
+  if (!flat || pDX->m_bSaveAndValidate) return;
+  if (icon.IsOk()) flat->SetIcon(icon);
+  flat->SetCheckGlyph(false);
+}
+
+void DDX_FlatPushButton(CDataExchange* pDX, int id, const wxBitmap& icon) {
+  if (auto* flat = FlatControlOf<CXFlatButton>(pDX, id); flat && !pDX->m_bSaveAndValidate) flat->SetToolbarLook(false);
+  DDX_FlatButton(pDX, id, icon);
+}
+
+void DDX_FlatButtonCentred(CDataExchange* pDX, int id) {
+  DDX_FlatButton(pDX, id, wxBitmap());
+  if (auto* flat = FlatControlOf<CXFlatButton>(pDX, id); flat && !pDX->m_bSaveAndValidate) flat->SetLeftText(false);
+}
+
+void DDX_FlatPushButtonCentred(CDataExchange* pDX, int id) {
+  DDX_FlatPushButton(pDX, id, wxBitmap());
+  if (auto* flat = FlatControlOf<CXFlatButton>(pDX, id); flat && !pDX->m_bSaveAndValidate) flat->SetLeftText(false);
+}
+
 void DDX_FlatStaticWithIcon(CDataExchange* pDX, int id, const wxBitmap& icon) {
   auto* flat = FlatControlOf<CFlatStatic>(pDX, id);
   if (!flat || pDX->m_bSaveAndValidate) return;

@@ -58,6 +58,12 @@ void DDX_RadioboxButtonImage(CDataExchange* pDX, int id, CXFlat* previous, const
 void DDX_RadioboxButton(CDataExchange* pDX, int id, CXFlat* previous);
 void DDX_RadioboxCheckImage(CDataExchange* pDX, int id, CXFlat* previous, int& value, const wxBitmap& image);
 void DDX_RadioboxCheck(CDataExchange* pDX, int id, CXFlat* previous, int& value);
+// A flat button with `icon` (none when not valid), without check glyph; the
+// push form without the toolbar look; the centred forms centre the text.
+void DDX_FlatButton(CDataExchange* pDX, int id, const wxBitmap& icon);
+void DDX_FlatPushButton(CDataExchange* pDX, int id, const wxBitmap& icon);
+void DDX_FlatButtonCentred(CDataExchange* pDX, int id);
+void DDX_FlatPushButtonCentred(CDataExchange* pDX, int id);
 // A flat static with an icon (its frame-only look off).
 void DDX_FlatStaticWithIcon(CDataExchange* pDX, int id, const wxBitmap& icon);
 void DDX_FlatStatic(CDataExchange* pDX, int id);

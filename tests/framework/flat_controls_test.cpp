@@ -93,6 +93,13 @@ TEST_F(FlatCheckAndStatic, TheCheckExchangeLoadsAndSavesTheValue) {
   }
   EXPECT_FALSE(smooth);
   EXPECT_EQ(value, 1);
+  // A push button: no toolbar look, no glyph, its text centred.
+  auto* push = new CXFlatButton(m_panel, 303, "Apply", wxPoint(10, 70), wxSize(120, 24));
+  CDataExchange dx(m_panel, false);
+  DDX_FlatPushButtonCentred(&dx, 303);
+  EXPECT_FALSE(push->Has(CXFlat::kToolbarLook));
+  EXPECT_FALSE(push->Has(CXFlat::kCheckGlyph));
+  EXPECT_FALSE(push->Has(CXFlat::kLeftText));
 }
 
 // A static's sunken and raised looks exclude each other; the exchange turns
