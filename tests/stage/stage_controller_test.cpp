@@ -1687,6 +1687,47 @@ TEST_F(StageControllerTest, ClickingATurnedDeviceFontTextPointsItOutOnce) {
   EXPECT_EQ(warnings(), 1);
 }
 
+// While a text is typed on the stage, the Edit menu's Copy, Cut, Paste and
+// Delete act on its characters and say so; otherwise they are the movie's.
+TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
+  ScopedServices<ScriptedServices> services;
+  CStageCommands commands(m_stage);
+  auto update = [&](UINT id) {
+    CCmdUIState ui(id);
+    const bool handled = commands.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) != FALSE;
+    return std::make_pair(handled, ui);
+  };
+  EXPECT_FALSE(update(stage_cmd::kEditCopy).first) << "no text typed: the movie's Copy";
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 200});
+  for (char16_t ch : std::u16string(u"Hello")) m_stage.CharInput(ch);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  // Nothing selected: Copy, Cut and Delete are off.
+  auto [handled, copy] = update(stage_cmd::kEditCopy);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(copy.enabled.value_or(true));
+  EXPECT_EQ(copy.text.value_or(CString()), CString(u"Copy Text"));
+  EXPECT_EQ(update(stage_cmd::kEditCut).second.text.value_or(CString()), CString(u"Cut Text"));
+  EXPECT_EQ(update(stage_cmd::kEditClear).second.text.value_or(CString()), CString(u"Delete Text"));
+  // "llo" selected, cut, and pasted back at the start.
+  tool->SetCaret(2, false);
+  tool->SetCaret(5, true);
+  EXPECT_TRUE(update(stage_cmd::kEditCut).second.enabled.value_or(false));
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditCut, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
+  EXPECT_TRUE(update(stage_cmd::kEditPaste).second.enabled.value_or(false));
+  tool->SetCaret(0, false);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
+  tool->SetCaret(0, false);
+  tool->SetCaret(3, true);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditClear, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
+  // The text still exists: Delete took its characters, not the object.
+  EXPECT_EQ(Children(), 1);
+}
+
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
   m_stage.SetTool(EStageTool::kText);
   Click({200, 200});
