@@ -964,6 +964,14 @@ int CDorvoFrame::CreateBars() {
   return hidden(new CExportPanel, "Export", 0) ? result : -1;
 }
 
+bool CDorvoFrame::UsesSmallWorkArea() const {
+  constexpr int kSmallHeight = 740;
+  const int display = wxDisplay::GetFromWindow(this);
+  int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+  if (height > kSmallHeight) height = GetSize().y;
+  return height <= kSmallHeight;
+}
+
 void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
@@ -971,6 +979,9 @@ void CDorvoFrame::BuildDefaultLayout() {
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
   layout.DockAsTab(u"CEffectsBrowserPage", u"COutlinePage");
   layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+  // A small work area (or a frame no taller) keeps the reshape boxes
+  // beside the transform boxes, as tabs of the Properties group.
+  if (UsesSmallWorkArea()) layout.DockAsTab(u"CReshapePage", u"CObjectPage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);

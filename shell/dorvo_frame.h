@@ -76,6 +76,9 @@ class CDorvoFrame : public CXMainFrame {
   // panels reach the current frame and the selection through its
   // controller.
   CStageWindow* GetStage() const { return m_pStage; }
+  // The default arrangement's test: the work area of the frame's monitor,
+  // or the frame when that is taller, is at most 740 pixels high.
+  bool UsesSmallWorkArea() const;
   // The tools palette beside the stage (a row above it in the wizard mode).
   CStagePalette* GetPalette() const { return m_pPalette; }
   // The script panel with the debug output below it (null before the frame

@@ -433,6 +433,33 @@ TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
   big->SetModifiedFlag(FALSE);
 }
 
+// The default arrangement on a work area (or a frame) at most 740 pixels
+// high has the Reshape panel as a tab of the Properties group; a taller one
+// leaves it hidden.
+TEST_F(FrameScenario, ASmallWorkAreaArrangesReshapeBesideTheProperties) {
+  const wxRect was = m_frame->GetRect();
+  for (int height : {700, 900}) {
+    m_frame->SetSize(was.x, was.y, was.width, height);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == height; }, 3)) << height;
+    ASSERT_EQ(m_frame->UsesSmallWorkArea(), height <= 740) << "the display's work area is taller than the frame";
+    m_frame->ResetToDefaultLayout();
+    Pump(0.2);
+    const DockLocation at = m_frame->GetDockManager()->GetLayout().Find(u"CReshapePage");
+    const DockLocation properties = m_frame->GetDockManager()->GetLayout().Find(u"CObjectPage");
+    if (height <= 740) {
+      EXPECT_NE(at.kind, DockLocation::kNone) << height;
+      EXPECT_EQ(at.side, properties.side);
+      EXPECT_EQ(at.group, properties.group) << "a tab of the Properties group";
+    } else {
+      EXPECT_EQ(at.kind, DockLocation::kNone) << height;
+    }
+    Screenshot(m_frame, "default-arrangement-" + std::to_string(height));
+  }
+  m_frame->SetSize(was);
+  PumpUntil([&] { return m_frame->GetSize() == was.GetSize(); }, 3);
+  m_frame->ResetToDefaultLayout();
+}
+
 // The movie kept as the default template: a new movie starts from it.
 TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   kovrin::test::TempDir dir;
