@@ -10,6 +10,7 @@
 #include "controls/picker_icons.h"
 #include "platform/services.h"
 #include "shell/framework/ddx.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 CCheckboxButton::CCheckboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
@@ -21,6 +22,7 @@ CCheckboxButton::CCheckboxButton(wxWindow* parent, int id, const wxString& label
   SetLeftText(true);
   SetStyleBit3(true);
   SetNotifyParent(true);
+  BindFlatCheckKeys(this, this);
 }
 
 CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
@@ -32,6 +34,7 @@ CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label
   SetLeftText(true);
   SetStyleBit3(true);
   SetNotifyParent(true);
+  BindFlatCheckKeys(this, this);
 }
 
 CDropdownButton::CDropdownButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)

@@ -25,6 +25,7 @@ bool CanEditLinked(CDocObj& root, UINT) { return root.CanEditLinked(); }
 bool EditLinked(CDocObj& root, UINT) { return root.EditLinked(); }
 
 bool CanCloseSymbolEditor(CDocObj& root, UINT) { return root.IsEditingSymbol() && root.GetSymbolEditor(); }
+bool CanEndSymbolEditing(CDocObj& root, UINT) { return root.IsEditingSymbol(); }
 
 // The symbol as edited takes its place in the library.
 bool CloseSymbolEditor(CDocObj& root, UINT) {

@@ -254,6 +254,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kChangeLinkedSymbol, "Change Linked Symbol", library::CanLinkToSymbol, library::LinkToSymbol),
       One(kEditLinked, "Edit Linked", library::CanEditLinked, library::EditLinked),
       One(kCloseSymbolEditor, "Close Symbol Editor", library::CanCloseSymbolEditor, library::CloseSymbolEditor),
+      One(kCloseSymbolEditorToo, "Close Symbol Editor", library::CanEndSymbolEditing, library::CloseSymbolEditor),
       One(kLibraryCopy, "Copy Library Content", library::CanCopyContent, library::CopyContent),
       One(kLibraryCut, "Cut Library Content", library::CanCutContent, library::CutContent),
       One(kLibraryPaste, "Paste to Library", library::CanPasteContent, library::PasteContent),

@@ -240,6 +240,8 @@ enum : UINT {
   // A library symbol edited on its own, and the end of it.
   kEditLinked = 33334,
   kCloseSymbolEditor = 33307,
+  // The same end from a shortcut or toolbar: on whenever a symbol is edited.
+  kCloseSymbolEditorToo = 33308,
   // The library's own clipboard: the library's selected items.
   kLibraryCopy = 33069,
   kLibraryCut = 33070,
@@ -467,6 +469,7 @@ bool EditLinked(CDocObj&, UINT);
 bool CanEditLinked(CDocObj&, UINT);
 bool CloseSymbolEditor(CDocObj&, UINT);
 bool CanCloseSymbolEditor(CDocObj&, UINT);
+bool CanEndSymbolEditing(CDocObj&, UINT);
 bool BreakLink(CDocObj&, UINT);
 bool CanBreakLink(CDocObj&, UINT);
 bool LinkToSymbol(CDocObj&, UINT);

@@ -4,6 +4,7 @@
 // command to the active movie before it looks at its own table, so these
 // run for the movie the user sees.
 #include "document/doc_command_table.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
 #include "document/dorvo_doc.h"
@@ -33,6 +34,19 @@ void UpdateUndoItem(CCmdUI* ui, bool can, const CString& text, UINT bareText) {
     CString bare = FormatString(bareText, CString());
     bare.Trim();
     ui->SetText(bare);
+  }
+}
+
+// "Copy Object" / "Copy Scene", and the same for Cut and Delete: the
+// Edit menu's generic items say what they take (the item's key stays).
+constexpr UINT kObjectTexts[][2] = {{57634, 7254}, {57635, 7260}, {57632, 7266}};
+constexpr UINT kSceneTextOffset = 1;
+
+void NameWhatTheEditItemTakes(CCmdUI* ui, CDocObj& root) {
+  for (const auto& [id, objectText] : kObjectTexts) {
+    if (ui->m_nID != id) continue;
+    const bool scenes = root.GetSelectedObjects().empty() && !root.GetSelectedScenesToCopy().empty();
+    ui->SetText(LoadString(objectText + (scenes ? kSceneTextOffset : 0)));
   }
 }
 
@@ -73,6 +87,7 @@ void CDorvoDoc::OnUpdateDocumentCommand(CCmdUI* ui) {
   CDocObj* root = m_pRoot.get();
   ui->Enable(root && doccmd::IsDocumentCommandEnabled(*root, ui->m_nID));
   if (const int check = root ? doccmd::GetDocumentCommandCheck(*root, ui->m_nID) : -1; check >= 0) ui->SetCheck(check);
+  if (root) NameWhatTheEditItemTakes(ui, *root);
 }
 
 void CDorvoDoc::OnCloseCommand() { OnFileClose(); }

@@ -829,6 +829,13 @@ class CDocObj : public CDorvoObj,
   bool PreviewSelectedFrames(bool repeat);
   // Starts the last kind of preview again, while a preview is active.
   void RepeatLastPreview();
+  // An edit made while the stage plays ends the preview, which then starts
+  // again on the changed movie: the stop keeps a note to restart it, and
+  // the restart (a moment later, once the edit is shown) plays the kind of
+  // preview last started. A preview the user stopped is not restarted.
+  void StopPreviewToRestart();
+  bool IsPreviewRestartPending() const { return m_bRestartPreview; }
+  bool RestartStagePreview();
   // Plays `start`'s timeline (null: the whole movie) from `first` to `last`
   // (-1: its own ends) on the stage; false when nothing started.
   bool Play(CDorvoObj* start, int first, int last);
@@ -1479,6 +1486,8 @@ class CDocObj : public CDorvoObj,
   bool m_bCompiling = false;
   CDoubleRect m_lastStageArea;
   bool m_lastStageAreaValid = false;
+  // The preview was ended by an edit, to start again.
+  bool m_bRestartPreview = false;
   // ---- movie settings ----
   double m_stageWidth = 560, m_stageHeight = 410;
   CColor m_background;

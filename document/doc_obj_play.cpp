@@ -94,6 +94,21 @@ void CDocObj::RepeatLastPreview() {
   }
 }
 
+void CDocObj::StopPreviewToRestart() {
+  const bool was = m_bPlaying || m_bPreviewActive;
+  StopPlaying();
+  m_bRestartPreview = was;
+}
+
+bool CDocObj::RestartStagePreview() {
+  if (!m_bRestartPreview || m_bPlaying) return false;
+  m_bRestartPreview = false;
+  m_bPreviewActive = true;
+  RepeatLastPreview();
+  if (!m_bPlaying) m_bPreviewActive = false;
+  return m_bPlaying;
+}
+
 bool CDocObj::Play(CDorvoObj* start, int first, int last) {
   if (m_bPlaying) StopPlaying();
   if (!m_pOwner || !SetPlaying(true)) return false;
@@ -124,6 +139,7 @@ void CDocObj::StopPlaying() {
   if (m_pOwner) m_pOwner->StopPreview();
   m_bPlaying = false;
   m_bPreviewActive = false;
+  m_bRestartPreview = false;
 }
 
 void CDocObj::GetPreviewCompile(SSwfExportArgs& args) {

@@ -61,8 +61,26 @@ bool GetOptionResetFrameOnCollapse() {
   return option.Get() != 0;
 }
 
-bool IsShowOriginalPositionOn() {
+namespace {
+CachedOption& ShowOriginalPositionOption() {
   static CachedOption option(u"ShowOriginalPosition", 1);
+  return option;
+}
+CachedOption& ShowBoundingBoxOption() {
+  static CachedOption option(u"ShowBoundingBox", 1);
+  return option;
+}
+CachedOption& ShowOutlinesOption() {
+  static CachedOption option(u"ShowOutlines", 1);
+  return option;
+}
+}  // namespace
+
+bool IsShowOriginalPositionOn() { return ShowOriginalPositionOption().Get() != 0; }
+void SetShowOriginalPosition(bool on) { ShowOriginalPositionOption().Set(on ? 1 : 0); }
+
+bool IsUseLameEncoderOn() {
+  static CachedOption option(u"UseLameEncoder", 1);
   return option.Get() != 0;
 }
 
@@ -81,10 +99,10 @@ bool IsSelectByBoundingBoxOn() {
   return option.Get() != 0;
 }
 
-bool IsShowBoundingBoxOn() {
-  static CachedOption option(u"ShowBoundingBox", 1);
-  return option.Get() != 0;
-}
+bool IsShowBoundingBoxOn() { return ShowBoundingBoxOption().Get() != 0; }
+void SetShowBoundingBox(bool on) { ShowBoundingBoxOption().Set(on ? 1 : 0); }
+bool IsShowOutlinesOn() { return ShowOutlinesOption().Get() != 0; }
+void SetShowOutlines(bool on) { ShowOutlinesOption().Set(on ? 1 : 0); }
 
 bool IsSelectCompletelyWithinOn() {
   static CachedOption option(u"SelectCompletelyWithin", 0);

@@ -26,8 +26,14 @@ COLORREF GetOptionBackgroundColor();
 // sends it back to its first frame.
 bool GetOptionResetFrameOnCollapse();
 // "Options"/"ShowOriginalPosition": a drag shows outlines and leaves the
-// stored placement alone until it ends.
+// stored placement alone until it ends; the select tool draws the dragged
+// shapes' outlines where the drag puts them.
 bool IsShowOriginalPositionOn();
+void SetShowOriginalPosition(bool on);
+// "Options"/"UseLameEncoder": sounds are encoded to MP3 by the program's
+// own encoder; off, a sound's own settings may choose another installed
+// encoder.
+bool IsUseLameEncoderOn();
 // "Options"/"ShowFormatting": the trees show each object's own picture (its
 // fill, image or text) in place of its kind's icon.
 bool IsShowFormattingOn();

@@ -6,6 +6,11 @@
 // "Options"/"ShowBoundingBox": selected objects show their frame (their
 // handles show either way).
 bool IsShowBoundingBoxOn();
+void SetShowBoundingBox(bool on);
+// "Options"/"ShowOutlines": a selected shape shows its outline while no
+// drag runs.
+bool IsShowOutlinesOn();
+void SetShowOutlines(bool on);
 // "Options"/"SelectCompletelyWithin": the rubber band selects only what
 // lies wholly inside it (off: whatever it touches).
 bool IsSelectCompletelyWithinOn();

@@ -14,6 +14,8 @@ namespace publish_cmd {
 // Command ids of the File menu.
 enum : unsigned {
   kExportSettings = 33410,
+  // The same dialog from the movie's own shortcut.
+  kExportSettingsToo = 33370,
   kPublish = 33411,
   kPublishFtp = 33412,
   kTestInBrowser = 33405,

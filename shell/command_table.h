@@ -60,6 +60,8 @@ enum : UINT {
   kKeyboardMap = 33496,
   kResetPanels = 33605,
   kScriptPanel = 34074,
+  // Shows the script panel without toggling it.
+  kShowScriptPanel = 34075,
   kDebugPanel = 34083,
   kEffectPanel = 34084,
   kCheckForUpdate = 33504,

@@ -1,4 +1,6 @@
 #include "shell/dorvo_frame.h"
+
+#include "document/state_list.h"
 #include "shell/tool_options.h"
 
 #include <algorithm>
@@ -188,6 +190,7 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(cmd::kSampleFirst, cmd::kSampleLast, &CDorvoFrame::OnUpdateWindowList)
   ON_COMMAND(cmd::kToggleStatusBar, &CDorvoFrame::OnToggleStatusBar)
   ON_COMMAND(cmd::kScriptPanel, &CDorvoFrame::OnScriptPanel)
+  ON_COMMAND(cmd::kShowScriptPanel, &CDorvoFrame::OnScriptPanel)
   ON_COMMAND(CDebugPage::kShowCommand, &CDorvoFrame::OnDebugPanel)
   ON_COMMAND(script_menus::kShowAdvancedActions, &CDorvoFrame::OnShowAdvancedActions)
   ON_UPDATE_COMMAND_UI(script_menus::kShowAdvancedActions, &CDorvoFrame::OnUpdateShowAdvancedActions)
@@ -213,6 +216,8 @@ BEGIN_COMMAND_MAP(CDorvoFrame, CXMainFrame)
   ON_COMMAND(cmd::kHelpFinder, &CDorvoFrame::OnHelpTopics)
   ON_UPDATE_COMMAND_UI(cmd::kHelpFinder, &CDorvoFrame::OnUpdateHelpFinder)
   ON_COMMAND(publish_cmd::kExportSettings, &CDorvoFrame::OnExportSettings)
+  ON_COMMAND(publish_cmd::kExportSettingsToo, &CDorvoFrame::OnExportSettings)
+  ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettingsToo, &CDorvoFrame::OnUpdatePublish)
   ON_COMMAND(publish_cmd::kPublish, &CDorvoFrame::OnPublish)
   ON_COMMAND(publish_cmd::kPublishFtp, &CDorvoFrame::OnPublishFtp)
   ON_UPDATE_COMMAND_UI(publish_cmd::kExportSettings, &CDorvoFrame::OnUpdatePublish)
@@ -813,12 +818,33 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->onMoviesChanged = nullptr;
   m_pMovies->onStartPlaying = nullptr;
   m_pMovies->onStopPlaying = nullptr;
+  m_pMovies->onEditEnded = nullptr;
   m_pMovies->canPlay = nullptr;
   m_pMovies->getStageZoom = nullptr;
   m_pMovies->setStageZoom = nullptr;
   m_pMovies->refreshPanels = nullptr;
   m_pMovies->runFrameCommand = nullptr;
   m_pMovies->getSelectToolState = nullptr;
+}
+
+std::tuple<size_t, int, const void*> CDorvoFrame::EditMark(CDorvoDoc* doc) {
+  CStateList* states = doc ? doc->GetStateList() : nullptr;
+  if (!states) return {0, 0, nullptr};
+  return {states->GetCount(), states->GetCurrentIndex(),
+          states->GetCount() ? states->GetState(states->GetCount() - 1) : nullptr};
+}
+
+void CDorvoFrame::RestartPreviewAfterEdit(CDorvoDoc* doc) {
+  if (!m_pStage || !doc || !m_pStage->IsPlaying() || m_pStage->Controller().GetDocument() != doc) return;
+  CDocObj* root = doc->GetDocObj();
+  if (!root || EditMark(doc) == m_previewEditMark) return;
+  root->StopPreviewToRestart();
+  // Once the edit is shown: the same kind of preview, on the changed movie.
+  CallAfter([this, doc] {
+    if (m_bClosing || !m_pMovies || m_pMovies->GetActiveMovieDocument() != doc || !m_pStage || m_pStage->IsPlaying())
+      return;
+    if (CDocObj* r = doc->GetDocObj()) r->RestartStagePreview();
+  });
 }
 
 void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
@@ -832,8 +858,10 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     m_pMovies->onStartPlaying = [this](CDorvoDoc* doc) {
       if (!m_pMovies->canPlay(doc)) return false;
       m_pStage->StopPlaying();
+      m_previewEditMark = EditMark(doc);
       return m_pStage->StartPlaying();
     };
+    m_pMovies->onEditEnded = [this](CDorvoDoc* doc) { RestartPreviewAfterEdit(doc); };
     m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {
       if (m_pStage && doc && m_pStage->Controller().GetDocument() == doc) m_pStage->StopPlaying();
     };
@@ -936,6 +964,14 @@ int CDorvoFrame::CreateBars() {
   return hidden(new CExportPanel, "Export", 0) ? result : -1;
 }
 
+bool CDorvoFrame::UsesSmallWorkArea() const {
+  constexpr int kSmallHeight = 740;
+  const int display = wxDisplay::GetFromWindow(this);
+  int height = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().height;
+  if (height > kSmallHeight) height = GetSize().y;
+  return height <= kSmallHeight;
+}
+
 void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
@@ -943,6 +979,9 @@ void CDorvoFrame::BuildDefaultLayout() {
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
   layout.DockAsTab(u"CEffectsBrowserPage", u"COutlinePage");
   layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+  // A small work area (or a frame no taller) keeps the reshape boxes
+  // beside the transform boxes, as tabs of the Properties group.
+  if (UsesSmallWorkArea()) layout.DockAsTab(u"CReshapePage", u"CObjectPage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "shell/framework/main_frame.h"
 #include "shell/status_panes.h"
 
+class CDorvoDoc;
 class CFrameToolbars;
 class CMovieDocuments;
 class CTimelineCtrl;
@@ -74,6 +76,9 @@ class CDorvoFrame : public CXMainFrame {
   // panels reach the current frame and the selection through its
   // controller.
   CStageWindow* GetStage() const { return m_pStage; }
+  // The default arrangement's test: the work area of the frame's monitor,
+  // or the frame when that is taller, is at most 740 pixels high.
+  bool UsesSmallWorkArea() const;
   // The tools palette beside the stage (a row above it in the wizard mode).
   CStagePalette* GetPalette() const { return m_pPalette; }
   // The script panel with the debug output below it (null before the frame
@@ -242,6 +247,12 @@ class CDorvoFrame : public CXMainFrame {
  private:
   // The movies no longer reach this frame.
   void ForgetMovies();
+  // An edit of the movie the stage plays ends the preview and starts it
+  // again on the changed movie (what the undo list holds tells an edit
+  // from a mere refresh).
+  void RestartPreviewAfterEdit(CDorvoDoc* doc);
+  static std::tuple<size_t, int, const void*> EditMark(CDorvoDoc* doc);
+  std::tuple<size_t, int, const void*> m_previewEditMark{0, 0, nullptr};
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   CXRecentFileList* m_pRecentProjects = nullptr;

@@ -223,8 +223,9 @@ void CMovieDocuments::BeginUpdateScope(CDorvoDoc*) {
   m_pScopeCover = std::make_unique<RedrawCover>(m_pFrame, RedrawCover::kRepaintErase, false, false, false, false);
 }
 
-void CMovieDocuments::EndUpdateScope(CDorvoDoc*) {
+void CMovieDocuments::EndUpdateScope(CDorvoDoc* doc) {
   if (m_nScopeDepth <= 0 || --m_nScopeDepth > 0) return;
+  if (onEditEnded) onEditEnded(doc);
   // The outermost scope ends: everything that shows the movie refreshes once.
   ++m_nRefreshes;
   m_pScopeCover.reset();

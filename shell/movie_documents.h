@@ -43,6 +43,8 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   // or redo, and when another movie becomes the active one: the stage
   // follows.
   std::function<void()> onMoviesChanged;
+  // The outermost edit scope of a movie ended (after the refresh).
+  std::function<void(CDorvoDoc*)> onEditEnded;
   // Opened and saved movies join this list (not owned; null: none).
   void SetRecentList(CXRecentFileList* list) { m_pRecent = list; }
   // Opened project files join this list (not owned; null: none).

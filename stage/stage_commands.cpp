@@ -10,6 +10,9 @@
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/text_tool.h"
+#include "platform/resources.h"
+#include "platform/services.h"
 
 BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_COMMAND_EX(stage_cmd::kZoom100, &CStageCommands::OnZoom)
@@ -38,9 +41,21 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kInsertVerticalGuide, &CStageCommands::OnUpdateInsertGuide)
   ON_COMMAND(stage_cmd::kEditGuide, &CStageCommands::OnEditGuide)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditGuide, &CStageCommands::OnUpdateEditGuide)
+  // While a text is typed on the stage, the Edit menu acts on its
+  // characters; otherwise these go on to the movie.
+  ON_COMMAND_EX(stage_cmd::kEditClear, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditCopy, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditCut, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditPaste, &CStageCommands::OnTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditClear, &CStageCommands::OnUpdateTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditCopy, &CStageCommands::OnUpdateTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditCut, &CStageCommands::OnUpdateTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditPaste, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
   ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
+  ON_COMMAND_EX(stage_cmd::kCloseMovieClipToo, &CStageCommands::OnOpenClose)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kCloseMovieClipToo, &CStageCommands::OnUpdateOpenClose)
   ON_COMMAND_EX(stage_cmd::kEditInPlace, &CStageCommands::OnOpenClose)
   ON_COMMAND_EX(stage_cmd::kCollapse, &CStageCommands::OnOpenClose)
   ON_UPDATE_COMMAND_UI(stage_cmd::kCloseMovieClip, &CStageCommands::OnUpdateOpenClose)
@@ -133,6 +148,38 @@ CDoubleRect SelectionRect(CStageController& stage) {
 }
 
 }  // namespace
+
+CTextTool* CStageCommands::TypedText() const {
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  return m_stage.GetToolId() == EStageTool::kText && tool && tool->GetEditedText() ? tool : nullptr;
+}
+
+BOOL CStageCommands::OnTextEdit(UINT id) {
+  CTextTool* text = TypedText();
+  if (!text) return FALSE;
+  const int key = id == stage_cmd::kEditCopy  ? kStageKeyCopy
+                  : id == stage_cmd::kEditCut ? kStageKeyCut
+                  : id == stage_cmd::kEditPaste ? kStageKeyPaste
+                                                : kStageKeyDelete;
+  text->OnKey(key, false, true);
+  return TRUE;
+}
+
+void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
+  CTextTool* text = TypedText();
+  if (!text) {
+    ui->ContinueRouting();
+    return;
+  }
+  if (ui->m_nID == stage_cmd::kEditPaste) {
+    ui->Enable(Services().HasClipboardFormat(CString(kClipboardText)));
+    return;
+  }
+  // "Copy Text", "Cut Text", "Delete Text": on while characters are
+  // selected.
+  ui->Enable(text->GetCaret() != text->GetAnchor());
+  ui->SetText(LoadString(ui->m_nID == stage_cmd::kEditCopy ? 7257u : ui->m_nID == stage_cmd::kEditCut ? 7263u : 7269u));
+}
 
 BOOL CStageCommands::OnZoom(UINT id) {
   if (!m_stage.GetDocObj()) return FALSE;

@@ -25,7 +25,14 @@ enum : UINT {
   kInsertVerticalGuide = 33486,
   kEditGuide = 33489,
   kPasteHere = 33341,
+  // The Edit menu's generic items.
+  kEditClear = 57632,
+  kEditCopy = 57634,
+  kEditCut = 57635,
+  kEditPaste = 57637,
   kCloseMovieClip = 33305,
+  // The same close, for the clip whose own timeline is the one shown.
+  kCloseMovieClipToo = 33306,
   kEditInPlace = 33321,
   kCollapse = 33309,
   // The tools, as the palette's buttons send them.
@@ -60,6 +67,8 @@ bool ToolOfCommand(UINT id, EStageTool& tool);
 bool SelectModeOfCommand(UINT id, ESelectMode& mode);
 }  // namespace stage_cmd
 
+class CTextTool;
+
 class CStageCommands : public CCmdTarget {
  public:
   explicit CStageCommands(CStageController& stage) : m_stage(stage) {}
@@ -77,6 +86,10 @@ class CStageCommands : public CCmdTarget {
 
  private:
   BOOL OnZoom(UINT id);
+  // The text typed on the stage (null while none is).
+  CTextTool* TypedText() const;
+  BOOL OnTextEdit(UINT id);
+  void OnUpdateTextEdit(CCmdUI* ui);
   void OnUpdateZoom(CCmdUI* ui);
   void OnShowRulers();
   void OnUpdateShowRulers(CCmdUI* ui);

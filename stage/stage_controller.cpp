@@ -524,6 +524,10 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     const bool perspective = selecting && CSelectTool::GetPerspectiveCorners(*this, o, corners);
     if (perspective) overlay.Polyline({corners[0], corners[1], corners[2], corners[3]}, true, colour, false);
     else if (showFrame) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, colour, false);
+    // A selected shape's own outline, while no drag moves it.
+    if (IsShowOutlinesOn() && !(m_tool && m_tool->IsDragging()))
+      for (const std::vector<CDoublePoint>& line : CSelectTool::ShapeOutline(dynamic_cast<CGraphicObj*>(o)))
+        overlay.Polyline(line, false, colour, false);
     // Where its effects carry it.
     DrawMotionPath(overlay, *o);
     if (selecting) {

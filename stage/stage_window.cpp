@@ -242,9 +242,20 @@ void CStageWindow::SyncDocument() {
   m_ctrl.SetDocument(doc);
   const wxSize s = GetClientSize();
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (doc) m_ctrl.View().CenterStage();
+  if (doc) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
   Refresh(false);
+}
+
+void CStageWindow::ApplyInitialZoom() {
+  CStageView& view = m_ctrl.View();
+  const wxSize s = GetClientSize();
+  // A window not laid out yet has nothing to fit into.
+  constexpr int kLeastFitted = 40;
+  if (GetProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 1) == 2 || s.x < kLeastFitted || s.y < kLeastFitted)
+    view.CenterStage();
+  else
+    view.ZoomToFit();
 }
 
 void CStageWindow::OnDocumentClosed(CDocument* doc) {

@@ -55,6 +55,10 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   std::function<bool(int)> onToolKey;
   // Follows the active movie now (and on every event).
   void SyncDocument();
+  // A movie the stage starts showing: at 100 % with "Open documents at
+  // 100%" ("Settings"/"InitialZoom" 2), otherwise its stage fitted into the
+  // window.
+  void ApplyInitialZoom();
   // The document changed outside the stage's own edits.
   void OnDocumentChanged();
 

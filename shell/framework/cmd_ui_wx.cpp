@@ -52,7 +52,17 @@ void KeepMenuItemKey(wxMenu* menu, wxUpdateUIEvent& e) {
   const wxMenuItem* item = menu->FindItem(e.GetId());
   if (!item) return;
   const wxString label = item->GetItemLabel();
-  OriginalLabels().emplace(e.GetId(), label);
+  const wxString original = OriginalLabels().emplace(e.GetId(), label).first->second;
   if (e.GetText().Contains('\t')) return;
-  if (label.Contains('\t')) e.SetText(e.GetText() + "\t" + label.AfterFirst('\t'));
+  // A new text without a mnemonic keeps the item's letter where the text
+  // has it ("&Delete" read as "Delete Object" is still picked by D).
+  wxString text = e.GetText();
+  const int amp = original.BeforeFirst('\t').Find('&');
+  if (!text.Contains('&') && amp != wxNOT_FOUND && size_t(amp + 1) < original.length()) {
+    const wxString letter = wxString(original[size_t(amp + 1)]).Lower();
+    const int at = text.Lower().Find(letter);
+    if (at != wxNOT_FOUND) text.insert(size_t(at), "&");
+  }
+  if (label.Contains('\t')) text += "\t" + label.AfterFirst('\t');
+  e.SetText(text);
 }

@@ -155,6 +155,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_componentHandle = -1;
   m_corner = -1;
   m_outlines.clear();
+  m_shapeOutlines.clear();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline) return;
   const CDoublePoint twips = m.window * 20.0;
@@ -317,6 +318,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
     CDoublePoint h[8];
     if (m_stage.GetObjectHandles(o, h)) m_outlines.push_back(Quad(h));
+    if (IsShowOriginalPositionOn())
+      for (std::vector<CDoublePoint>& line : ShapeOutline(dynamic_cast<CGraphicObj*>(o)))
+        m_shapeOutlines.push_back(std::move(line));
   }
   if (hasFrame && (groupPress || (m_mode == Mode::kPending && m_primary && timeline->IsChildObjectSelected(m_primary) &&
                                   CGroupTransform::IsActiveFor(m_stage)))) {
@@ -970,6 +974,51 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
   }
 }
 
+std::vector<std::vector<CDoublePoint>> CSelectTool::ShapeOutline(CGraphicObj* g) {
+  std::vector<std::vector<CDoublePoint>> lines;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core) return lines;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
+  constexpr int kSteps = 8;
+  std::vector<CDoublePoint> line;
+  auto flush = [&] {
+    if (line.size() >= 2) lines.push_back(std::move(line));
+    line.clear();
+  };
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos;) {
+      CShapeRecord* r = part->GetNext(pos);
+      if (!r->IsEdge()) {
+        // A move starts a new run.
+        flush();
+        continue;
+      }
+      const CDoublePoint s = r->GetStartPoint(), e = r->GetPoint(0);
+      if (line.empty()) line.push_back(at(s));
+      if (r->IsQuadratic()) {
+        const CDoublePoint c = r->GetPoint(1);
+        for (int k = 1; k < kSteps; ++k) {
+          const double t = double(k) / kSteps, u = 1 - t;
+          line.push_back(at(s * (u * u) + c * (2 * u * t) + e * (t * t)));
+        }
+      } else if (r->IsCubic()) {
+        const CDoublePoint c1 = r->GetPoint(1), c2 = r->GetPoint(2);
+        for (int k = 1; k < kSteps; ++k) {
+          const double t = double(k) / kSteps, u = 1 - t;
+          line.push_back(at(s * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + e * (t * t * t)));
+        }
+      }
+      line.push_back(at(e));
+    }
+    flush();
+  }
+  return lines;
+}
+
 void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   // Feedback only while a drag runs (after the release the picture shows
   // the result).
@@ -1006,5 +1055,10 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     std::vector<CDoublePoint> moved;
     for (const CDoublePoint& p : q) moved.push_back(w.TransformPoint(p));
     overlay.Polyline(moved, true, kFeedback, true);
+  }
+  for (const auto& line : m_shapeOutlines) {
+    std::vector<CDoublePoint> moved;
+    for (const CDoublePoint& p : line) moved.push_back(w.TransformPoint(p));
+    overlay.Polyline(moved, false, StageHighlightRgb(), false);
   }
 }

@@ -110,6 +110,9 @@ class CSelectTool : public CStageTool {
   // selected ones filled), and at the selected vertices the control points
   // of their curves with their tangents.
   static void DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb);
+  // The edges of a shape as open lines in window pixels, curves in short
+  // straight steps; one line for each run of connected edges.
+  static std::vector<std::vector<CDoublePoint>> ShapeOutline(CGraphicObj* g);
   // The frame the current perspective drag has made (window pixels).
   const CDoublePoint* GetPerspectiveQuad() const { return m_perspectiveQuad; }
 
@@ -166,6 +169,9 @@ class CSelectTool : public CStageTool {
   SHandleQuad m_quad;
   int m_handle = -1;
   std::vector<std::vector<CDoublePoint>> m_outlines;  // the selection's quads at the press
+  // The selected shapes' edges at the press, drawn where the drag puts them
+  // while "Show shape outlines when dragging" is on.
+  std::vector<std::vector<CDoublePoint>> m_shapeOutlines;
   // Point and curve drags: the shape, and where on it (record index in its
   // first part; the edge's parameter for a curve).
   CSymbolObj* m_shape = nullptr;

@@ -18,6 +18,9 @@ CDorvoApp* App() {
   if (!started) {
     started = true;
     profile = std::make_unique<ScopedAppProfile>();
+    // The scenarios place their clicks for movies shown at 100 %, as the
+    // preferences' "Open documents at 100%" shows them.
+    WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
     wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                           const wxString& msg) {
       ADD_FAILURE() << "toolkit assertion " << cond.utf8_str() << " in " << func.utf8_str() << " ("

@@ -201,8 +201,21 @@ TEST_F(DocumentCommandsScenario, TheControlMenuPlaysAndStopsTheMovieOnTheStage) 
   MenuPick("ct");
   ASSERT_TRUE(PumpUntil([&] { return stage->IsPlaying(); }, 5));
   EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayTimeline);
+  // An edit while it plays ends the preview, which starts again on the
+  // changed movie, the same kind of preview.
+  const INT_PTR objects = m_scene->GetChildren().GetCount();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), objects + 1);
+  EXPECT_FALSE(stage->IsPlaying()) << "ended by the edit";
+  EXPECT_TRUE(PumpUntil([&] { return stage->IsPlaying() && m_root->IsPlaying(); }, 5)) << "started again";
+  EXPECT_EQ(m_root->GetPlayMode(), CDocObj::kPlayTimeline);
+  Screenshot(m_frame, "play-restarted-after-edit");
   MenuPick("cs");
   EXPECT_TRUE(PumpUntil([&] { return !stage->IsPlaying(); }, 5));
+  // Stopped by the user, it stays stopped after an edit.
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  Pump(0.3);
+  EXPECT_FALSE(stage->IsPlaying());
 }
 
 // Play Timeline on a clip open in place plays the clip where it stands,

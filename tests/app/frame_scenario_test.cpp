@@ -147,6 +147,12 @@ TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
   for (const CFrameToolbars::SBarDef& bar : CFrameToolbars::Definitions())
     for (UINT id : bar.buttons)
       if (id) ids.push_back(id);
+  // Commands that only context menus, keys and the second ids of pairs
+  // reach: close movie clip and symbol editor, edit in place, paste here,
+  // the effects' clipboard, collapse, show the script panel, the export
+  // settings from the movie's shortcut.
+  for (UINT id : {33305u, 33306u, 33307u, 33308u, 33321u, 33341u, 33310u, 33314u, 33338u, 33309u, 34075u, 33370u})
+    ids.push_back(id);
   const std::vector<UINT> hidden = m_frame->GetHiddenCommands();
   auto walk = [&](const char* state) {
     for (UINT id : ids) {
@@ -398,6 +404,60 @@ TEST_F(FrameScenario, AnOpenedProjectIsUnderRecentProjectsAfterARestart) {
   app_test::CloseEveryMovieUnasked();
   EXPECT_TRUE(m_frame->ExecuteCommand(cmd::kRecentProjectFirst));
   EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie()->GetPathName() == movie; }, 3));
+}
+
+// "Open documents at 100%" shows a movie the stage takes up at 100 %; off,
+// the movie's stage is fitted into the window.
+TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
+  // A movie twice the usual size, then another one in front of it.
+  CDorvoDoc* big = m_doc;
+  big->GetDocObj()->SetStageSize(1100, 800);
+  ASSERT_TRUE(app_test::OpenNewMovie());
+  CDorvoDoc* small = ActiveMovie();
+  ASSERT_NE(small, big);
+  for (int setting : {1, 2}) {
+    WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), setting);
+    App()->GetMovieDocuments()->ActivateDocument(big, true);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetStage()->Controller().GetDocument() == big; }, 3));
+    CStageView fitted = m_frame->GetStage()->Controller().View();
+    fitted.ZoomToFit();
+    ASSERT_LT(fitted.GetZoom(), 0.99) << "the window holds the large movie at 100 %";
+    EXPECT_DOUBLE_EQ(m_frame->GetStage()->Controller().View().GetZoom(), setting == 2 ? 1.0 : fitted.GetZoom())
+        << "InitialZoom " << setting;
+    Screenshot(m_frame, setting == 2 ? "shown-at-100" : "shown-fitted");
+    App()->GetMovieDocuments()->ActivateDocument(small, true);
+    PumpUntil([&] { return m_frame->GetStage()->Controller().GetDocument() == small; }, 3);
+  }
+  // The other scenarios expect 100 %.
+  WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+  big->SetModifiedFlag(FALSE);
+}
+
+// The default arrangement on a work area (or a frame) at most 740 pixels
+// high has the Reshape panel as a tab of the Properties group; a taller one
+// leaves it hidden.
+TEST_F(FrameScenario, ASmallWorkAreaArrangesReshapeBesideTheProperties) {
+  const wxRect was = m_frame->GetRect();
+  for (int height : {700, 900}) {
+    m_frame->SetSize(was.x, was.y, was.width, height);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == height; }, 3)) << height;
+    ASSERT_EQ(m_frame->UsesSmallWorkArea(), height <= 740) << "the display's work area is taller than the frame";
+    m_frame->ResetToDefaultLayout();
+    Pump(0.2);
+    const DockLocation at = m_frame->GetDockManager()->GetLayout().Find(u"CReshapePage");
+    const DockLocation properties = m_frame->GetDockManager()->GetLayout().Find(u"CObjectPage");
+    if (height <= 740) {
+      EXPECT_NE(at.kind, DockLocation::kNone) << height;
+      EXPECT_EQ(at.side, properties.side);
+      EXPECT_EQ(at.group, properties.group) << "a tab of the Properties group";
+    } else {
+      EXPECT_EQ(at.kind, DockLocation::kNone) << height;
+    }
+    Screenshot(m_frame, "default-arrangement-" + std::to_string(height));
+  }
+  m_frame->SetSize(was);
+  PumpUntil([&] { return m_frame->GetSize() == was.GetSize(); }, 3);
+  m_frame->ResetToDefaultLayout();
 }
 
 // The movie kept as the default template: a new movie starts from it.

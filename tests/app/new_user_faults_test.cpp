@@ -149,8 +149,8 @@ TEST_F(NewUserFaults, HelpFindsItsFileAndTheWebLinksOpenTheirPages) {
 }
 
 // The Undo and Redo items read as the step they take, and keep their keys
-// (the menu's key is what makes the key work); the keyboard map still lists
-// them by name.
+// (the menu's key is what makes the key work) and their letters; the
+// keyboard map still lists them by name.
 TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
   ASSERT_NE(FrameWithNoMovies(), nullptr);
   ASSERT_TRUE(OpenNewMovie());
@@ -161,13 +161,13 @@ TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
     const wxMenuItem* item = menus->FindItem(WxIdFromCommand(id));
     return item ? std::string(item->GetItemLabel().utf8_str()) : std::string("(no item)");
   };
-  EXPECT_EQ(label(cmd::kEditUndo), "Undo\tCtrl+Z");
-  EXPECT_EQ(label(cmd::kEditRedo), "Redo\tCtrl+Y");
+  EXPECT_EQ(label(cmd::kEditUndo), "&Undo\tCtrl+Z");
+  EXPECT_EQ(label(cmd::kEditRedo), "&Redo\tCtrl+Y");
 
   ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kInsertScene));
   CString step;
   ASSERT_TRUE(ActiveMovie()->CanUndo(&step));
-  EXPECT_EQ(label(cmd::kEditUndo), step.ToUtf8() + "\tCtrl+Z");
+  EXPECT_EQ(label(cmd::kEditUndo), "&" + step.ToUtf8() + "\tCtrl+Z");
   EXPECT_TRUE(IsEnabled(cmd::kEditUndo));
   // The keyboard map still names the command, not the step.
   bool listed = false;
@@ -180,9 +180,9 @@ TEST_F(NewUserFaults, TheUndoAndRedoItemsNameTheirStepAndKeepTheirKeys) {
 
   ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kEditUndo));
   ASSERT_TRUE(ActiveMovie()->CanRedo(&step));
-  EXPECT_EQ(label(cmd::kEditRedo), step.ToUtf8() + "\tCtrl+Y");
+  EXPECT_EQ(label(cmd::kEditRedo), "&" + step.ToUtf8() + "\tCtrl+Y");
   EXPECT_EQ(step.Left(5), CString(u"Redo "));
-  EXPECT_EQ(label(cmd::kEditUndo), "Undo\tCtrl+Z");
+  EXPECT_EQ(label(cmd::kEditUndo), "&Undo\tCtrl+Z");
   EXPECT_FALSE(IsEnabled(cmd::kEditUndo));
   ActiveMovie()->SetModifiedFlag(FALSE);
 }

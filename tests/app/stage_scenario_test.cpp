@@ -872,7 +872,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Arrange")), offered.end());
   EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u);
-  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Delete")), offered.end());
+  // (The item says what it deletes.)
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Delete Object")), offered.end());
   // With a script on it, Delete becomes a popup; its Delete Script empties
   // the script and keeps the rectangle.
   CSymbolObj* rect = Stage().GetSelectedObjects().front();

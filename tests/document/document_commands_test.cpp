@@ -1285,6 +1285,28 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   (void)textOnly;
 }
 
+// The Edit menu's Copy, Cut and Delete say what they take: the selected
+// objects, or the selected scene.
+TEST_F(DocumentCommandsTest, TheEditItemsNameWhatTheyTake) {
+  SMovie m;
+  m.root->AddNewScene();
+  auto textOf = [&](UINT id) {
+    CCmdUIState ui(id);
+    ui.DoUpdate(&m.doc, true);
+    return ui.text.value_or(CString());
+  };
+  m.root->ClearSelectionQuiet();
+  m.root->SelectChild(m.scene);
+  m.scene->SelectChild(m.scene->GetChildAt(m.scene->GetChildren().GetHeadPosition()));
+  EXPECT_EQ(textOf(kCopy), CString(u"Copy Object"));
+  EXPECT_EQ(textOf(kCut), CString(u"Cut Object"));
+  EXPECT_EQ(textOf(kDelete), CString(u"Delete Object"));
+  m.scene->ClearSelection();
+  EXPECT_EQ(textOf(kCopy), CString(u"Copy Scene"));
+  EXPECT_EQ(textOf(kCut), CString(u"Cut Scene"));
+  EXPECT_EQ(textOf(kDelete), CString(u"Delete Scene"));
+}
+
 // A selected scene goes on the clipboard as a scene: Copy and Cut take it
 // whole (its objects and the library symbols they link to) and a paste into
 // another movie adds it after the selected scene, one undo entry.

@@ -29,6 +29,7 @@
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
+#include "model/stage_options.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -412,6 +413,69 @@ TEST_F(StageControllerTest, TheSelectionIsDrawnInTheEditingColoursTheUserChose) 
   EXPECT_EQ(locked.colours, (std::set<uint32_t>{0xEFCDAB, 0x808080}));
   SetHighlightColor(GetDefaultHighlightColor());
   SetDisabledColor(GetDefaultDisabledColor());
+}
+
+// The lines the overlay draws in the selection's colour: closed (a
+// frame, the pivot's circle) and open (a shape's edges, the pivot's cross).
+class SelectionLines : public IStageOverlay {
+ public:
+  void Polyline(const std::vector<CDoublePoint>&, bool closed, uint32_t rgb, bool) override {
+    if (rgb != 0x4F80FF) return;
+    (closed ? frames : edges) += 1;
+  }
+  void Handle(const CDoublePoint&, uint32_t, bool) override {}
+  int frames = 0, edges = 0;
+};
+
+// Each appearance option of the selection changes what the stage draws:
+// the frame of a selected object, the outline of a selected shape, and the
+// outline of a dragged shape where the drag puts it.
+TEST_F(StageControllerTest, TheSelectionAppearanceOptionsChangeWhatIsDrawn) {
+  struct Case {
+    const char* option;
+    void (*set)(bool);
+    bool dragging;
+    int SelectionLines::*counted;
+  } cases[] = {
+      {"ShowBoundingBox", &SetShowBoundingBox, false, &SelectionLines::frames},
+      {"ShowOutlines", &SetShowOutlines, false, &SelectionLines::edges},
+      {"ShowOriginalPosition", &SetShowOriginalPosition, true, &SelectionLines::edges},
+  };
+  DrawSelectedSquare();
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  for (const Case& c : cases) {
+    int drawn[2] = {0, 0};
+    for (bool on : {false, true}) {
+      SetShowBoundingBox(true);
+      SetShowOutlines(true);
+      SetShowOriginalPosition(true);
+      c.set(on);
+      SStageMouse m;
+      if (c.dragging) {
+        // Half way through a move of the square; the outlines at rest are
+        // off so that only the drag's own show.
+        SetShowOutlines(false);
+        // (Away from the centre, which holds the pivot.)
+        m.window = {220, 230};
+        m_stage.MouseDown(m);
+        m.window = {240, 240};
+        m_stage.MouseMove(m, true);
+      }
+      SelectionLines lines;
+      m_stage.DrawOverlay(lines);
+      drawn[on] = lines.*c.counted;
+      if (c.dragging) {
+        m_stage.MouseUp(m);
+        ASSERT_TRUE(m_doc.CanUndo());
+        m_doc.OnEditUndo();
+      }
+    }
+    // (The pivot's circle and cross are drawn either way.)
+    EXPECT_GT(drawn[1], drawn[0]) << c.option;
+  }
+  SetShowBoundingBox(true);
+  SetShowOutlines(true);
+  SetShowOriginalPosition(true);
 }
 
 // The wide outlines the overlay draws: colour, pen width and corners.
@@ -1621,6 +1685,47 @@ TEST_F(StageControllerTest, ClickingATurnedDeviceFontTextPointsItOutOnce) {
   Drag(middle, middle + CDoublePoint(40, 0));
   EXPECT_NEAR(Bounds(text).left, box.left + 40, 2);
   EXPECT_EQ(warnings(), 1);
+}
+
+// While a text is typed on the stage, the Edit menu's Copy, Cut, Paste and
+// Delete act on its characters and say so; otherwise they are the movie's.
+TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
+  ScopedServices<ScriptedServices> services;
+  CStageCommands commands(m_stage);
+  auto update = [&](UINT id) {
+    CCmdUIState ui(id);
+    const bool handled = commands.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui) != FALSE;
+    return std::make_pair(handled, ui);
+  };
+  EXPECT_FALSE(update(stage_cmd::kEditCopy).first) << "no text typed: the movie's Copy";
+  m_stage.SetTool(EStageTool::kText);
+  Click({200, 200});
+  for (char16_t ch : std::u16string(u"Hello")) m_stage.CharInput(ch);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  // Nothing selected: Copy, Cut and Delete are off.
+  auto [handled, copy] = update(stage_cmd::kEditCopy);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(copy.enabled.value_or(true));
+  EXPECT_EQ(copy.text.value_or(CString()), CString(u"Copy Text"));
+  EXPECT_EQ(update(stage_cmd::kEditCut).second.text.value_or(CString()), CString(u"Cut Text"));
+  EXPECT_EQ(update(stage_cmd::kEditClear).second.text.value_or(CString()), CString(u"Delete Text"));
+  // "llo" selected, cut, and pasted back at the start.
+  tool->SetCaret(2, false);
+  tool->SetCaret(5, true);
+  EXPECT_TRUE(update(stage_cmd::kEditCut).second.enabled.value_or(false));
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditCut, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
+  EXPECT_TRUE(update(stage_cmd::kEditPaste).second.enabled.value_or(false));
+  tool->SetCaret(0, false);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
+  tool->SetCaret(0, false);
+  tool->SetCaret(3, true);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditClear, CN_COMMAND, nullptr));
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
+  // The text still exists: Delete took its characters, not the object.
+  EXPECT_EQ(Children(), 1);
 }
 
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {

@@ -203,6 +203,31 @@ TEST_F(StagePreviewTest, ARepeatPlaysTheRememberedRange) {
   EXPECT_EQ(m_windows.starts, starts);
 }
 
+// A preview an edit ended starts again with the same frames; one the user
+// stopped after that does not.
+TEST_F(StagePreviewTest, APreviewEndedByAnEditStartsAgain) {
+  m_scene->SetFrameSelection(6, 8);
+  ASSERT_TRUE(m_root->PreviewSelectedFrames(false));
+  m_scene->SetFrameSelection(-1, -1);
+  m_root->StopPreviewToRestart();
+  EXPECT_FALSE(m_windows.play.IsPlaying());
+  EXPECT_TRUE(m_root->IsPreviewRestartPending());
+  const int starts = m_windows.starts;
+  EXPECT_TRUE(m_root->RestartStagePreview());
+  EXPECT_EQ(m_windows.starts, starts + 1);
+  EXPECT_EQ(m_windows.first, 6);
+  EXPECT_EQ(m_windows.last, 8);
+  EXPECT_FALSE(m_root->IsPreviewRestartPending());
+  // Stopped by the user in between: nothing starts.
+  m_root->StopPreviewToRestart();
+  m_root->StopPlaying();
+  EXPECT_FALSE(m_root->RestartStagePreview());
+  EXPECT_EQ(m_windows.starts, starts + 1);
+  // Nothing was playing: nothing to restart.
+  m_root->StopPreviewToRestart();
+  EXPECT_FALSE(m_root->IsPreviewRestartPending());
+}
+
 TEST_F(StagePreviewTest, StopEndsThePreviewAndThePlayCommandsWaitForAStage) {
   ASSERT_FALSE(doccmd::IsDocumentCommandEnabled(*m_root, doccmd::kStopPlaying));
   doccmd::RunDocumentCommand(*m_doc, doccmd::kPlayMovie);
