@@ -129,13 +129,26 @@ class ScriptPanelScenario : public testing::Test {
     m_stage = m_frame->GetStage();
     ASSERT_NE(m_stage, nullptr);
     m_later = std::make_unique<Later>();
+    m_guard = std::make_unique<Later>();
     // Modal dialogs show as for a user; the test's timer answers them.
     SetModalHookForTesting([this](wxDialog& dialog) {
       m_dialog = &dialog;
       ++m_dialogCount;
-      if (m_onDialog) m_later->Run([this] {
-          if (auto a = std::move(m_onDialog)) a(*m_dialog);
-        }, m_dialogDelay);
+      if (m_onDialog) {
+        m_later->Run([this] {
+            if (auto a = std::move(m_onDialog)) a(*m_dialog);
+          }, m_dialogDelay);
+      } else {
+        // A dialog the test did not ask for (a click that a loaded machine
+        // delivered somewhere else) fails the test instead of holding it.
+        const int count = m_dialogCount;
+        m_guard->Run([this, count] {
+            if (m_dialog && m_dialogCount == count && m_dialog->IsShown()) {
+              ADD_FAILURE() << "a dialog opened that the test did not ask for: " << m_dialog->GetTitle();
+              m_dialog->EndModal(wxID_CANCEL);
+            }
+          }, 5000);
+      }
       const int r = dialog.ShowModal();
       m_dialog = nullptr;
       return r;
@@ -272,6 +285,7 @@ class ScriptPanelScenario : public testing::Test {
   CStageWindow* m_stage = nullptr;
   wxUIActionSimulator m_sim;
   std::unique_ptr<Later> m_later;
+  std::unique_ptr<Later> m_guard;
   MenuWatch m_menus;
   wxDialog* m_dialog = nullptr;
   std::function<void(wxDialog&)> m_onDialog;
@@ -522,8 +536,14 @@ TEST_F(ScriptPanelScenario, SimplifiedScriptingEditsWholeStatementsByKeysAndClic
         editor->ScrollToLine(std::max(0, line - 1));
         Pump(0.1);
       }
-      const wxPoint p = editor->PointFromPosition(position);
-      MoveTo(editor->ClientToScreen(p + wxPoint(2, editor->TextHeight(0) / 2)));
+      // The point is the editor's on the screen before the click is made:
+      // the assistant bar may still be moving the pane when it first shows.
+      wxPoint at;
+      PumpUntil([&] {
+        at = editor->ClientToScreen(editor->PointFromPosition(position) + wxPoint(2, editor->TextHeight(0) / 2));
+        return wxFindWindowAtPoint(at) == editor;
+      }, 2);
+      MoveTo(at);
       if (modifiers & wxMOD_SHIFT) m_sim.KeyDown(WXK_SHIFT);
       m_sim.MouseClick();
       if (modifiers & wxMOD_SHIFT) m_sim.KeyUp(WXK_SHIFT);
