@@ -77,6 +77,7 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
+  m_sliceShape = nullptr;
   if (doc != m_doc) m_points.Clear();
   m_doc = doc;
   m_opened = nullptr;
@@ -373,6 +374,11 @@ void CStageController::MouseDown(const SStageMouse& m) {
 
 void CStageController::MouseMove(const SStageMouse& m, bool down) {
   if (!m_tool || !GetDocObj()) return;
+  if (m_sliceShape) {
+    // The slice's line follows the pointer.
+    m_pointer = m.window;
+    InvalidateAllWindow();
+  }
   if (IsGuideGesture()) {
     if (down && m_pressed) UpdateGuideGesture(m);
     else CancelGuideGesture();
@@ -558,6 +564,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
+  // A pending slice: from its start to the pointer.
+  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
   // The movie's stage: its resize handles, and the size a drag gives it.
   if (m_toolId == EStageTool::kSelect && GetDocObj() && !GetOpenedObject()) {
     const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize

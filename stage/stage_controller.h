@@ -165,7 +165,7 @@ class CStageController {
   enum EPointCommand : unsigned {
     kPointCusp = 33035, kPointRemove = 33036, kPointSharpen = 33037, kPointSmooth = 33038,
     kPointSymmetrical = 33039, kEdgeCubic = 33295, kPointInsert = 33296, kEdgeLinear = 33297,
-    kEdgeQuadratic = 33298, kPointCloseShape = 33587
+    kEdgeQuadratic = 33298, kPointSlice = 33299, kPointCloseShape = 33587
   };
   struct SPointMenu {
     bool vertex = false;  // else a point on an edge
@@ -179,6 +179,16 @@ class CStageController {
   // Carries out a menu command on the point PreparePointMenu found: one
   // undo entry, none when nothing would change.
   bool RunPointCommand(unsigned command);
+  // A slice waits for its second vertex: the first "Slice" of a vertex or
+  // edge menu marks where the cut starts (an edge gets a vertex there); the
+  // second, on another vertex or edge of the same outline, cuts it between
+  // the two (one undo entry). Any other point command, or a press in the
+  // Subselection mode, lets it go. While it waits the overlay draws a line
+  // from its start to the pointer.
+  bool HasPendingSlice() const { return m_sliceShape != nullptr; }
+  void CancelSlice();
+  // Where the pending slice starts (window pixels).
+  CDoublePoint GetSliceStart() const;
 
   // ---- counters of component handles ----
   enum ECounterCommand : unsigned { kCounterDecrease = 33481, kCounterIncrease = 33482 };
@@ -385,6 +395,11 @@ class CStageController {
   CShapeRecord* m_pointRecord = nullptr;
   double m_pointT = 0;
   bool m_pointVertex = false;
+  // A pending slice: its shape, the index of its part and of its start
+  // vertex's record in that part; the pointer's last place (window).
+  CGraphicObj* m_sliceShape = nullptr;
+  int m_slicePart = -1, m_sliceRecord = -1;
+  CDoublePoint m_pointer;
   // The component handle the counter menu was opened on.
   CSymbolObj* m_counterObject = nullptr;
   int m_counterHandle = -1;

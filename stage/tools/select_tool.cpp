@@ -155,6 +155,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_componentHandle = -1;
   m_corner = -1;
   m_outlines.clear();
+  // A press in the Subselection mode lets a pending slice go.
+  if (GetEffectiveMode() == ESelectMode::kReshape) m_stage.CancelSlice();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline) return;
   const CDoublePoint twips = m.window * 20.0;

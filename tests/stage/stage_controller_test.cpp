@@ -2479,6 +2479,102 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   EXPECT_EQ(Children(), shapes - 1);
 }
 
+// "Slice" in two steps: the first marks a vertex (or puts one on an edge),
+// the second cuts the outline from there to another vertex or edge point,
+// one undo entry; the overlay draws the cut's line to the pointer while it
+// waits, and a press in the Subselection mode lets it go.
+TEST_F(StageControllerTest, SliceCutsAnOutlineBetweenTwoPoints) {
+  using C = CStageController;
+  auto outlines = [](CGraphicObj* g) {
+    int moves = 0;
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos;) moves += part->GetNext(pos)->IsEdge() ? 0 : 1;
+    return moves;
+  };
+  struct Dashed : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool d) override { dashed += d ? 1 : 0; }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    int dashed = 0;
+  };
+  auto dashedLines = [&] {
+    Dashed d;
+    m_stage.DrawOverlay(d);
+    return d.dashed;
+  };
+  auto entries = [&] { return int(m_doc.GetStateList()->GetCount()); };
+  struct Case {
+    const char* what;
+    CDoublePoint from, to;
+    int pointsAdded;
+  } cases[] = {
+      {"vertex to vertex", {200, 150}, {300, 250}, 0},
+      {"edge to edge", {250, 150}, {250, 250}, 2},
+      {"vertex to edge", {200, 150}, {300, 200}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 150}, {300, 250});
+    auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(rect, nullptr);
+    m_stage.SetTool(EStageTool::kSelect);
+    const int points = rect->GetOwnCore()->GetPointCount();
+    const int before = dashedLines();
+    C::SPointMenu menu;
+    ASSERT_TRUE(m_stage.PreparePointMenu(c.from, menu));
+    EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+    EXPECT_TRUE(m_stage.HasPendingSlice());
+    EXPECT_NEAR(m_stage.GetSliceStart().x, c.from.x, 1);
+    EXPECT_NEAR(m_stage.GetSliceStart().y, c.from.y, 1);
+    m_stage.MouseMove({{280, 230}}, false);
+    EXPECT_EQ(dashedLines(), before + 1) << "the slice's line";
+    const int undo = entries();
+    ASSERT_TRUE(m_stage.PreparePointMenu(c.to, menu));
+    EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+    EXPECT_FALSE(m_stage.HasPendingSlice());
+    EXPECT_EQ(entries(), undo + 1);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label.Find(u"Undo Start Slice for "), 0) << label.ToUtf8();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 2);
+    EXPECT_EQ(dashedLines(), before);
+    // The second piece's start, and the cut closing each piece.
+    EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + c.pointsAdded + 3);
+    m_doc.OnEditUndo();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 1);
+    m_doc.OnEditRedo();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 2);
+    m_stage.GetDocObj()->DeleteSelection();
+  }
+
+  // A press in the Subselection mode lets a pending slice go; the second
+  // "Slice" then only starts a new one.
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  C::SPointMenu menu;
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  Click({250, 200});
+  EXPECT_FALSE(m_stage.HasPendingSlice());
+  // Another command also lets it go.
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  ASSERT_TRUE(m_stage.PreparePointMenu({250, 150}, menu));
+  m_stage.RunPointCommand(C::kEdgeCubic);
+  EXPECT_FALSE(m_stage.HasPendingSlice());
+  // Two ends of one straight edge make no piece: no cut, no entry.
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  const int undo = entries();
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 250}, menu));
+  EXPECT_FALSE(m_stage.RunPointCommand(C::kPointSlice));
+  EXPECT_EQ(entries(), undo);
+}
+
 // Arrow keys nudge the selection; a held key repeats with twice the step
 // and stays one undo entry; several objects nudge under an empty label.
 TEST_F(StageControllerTest, AHeldArrowKeyIsOneUndoEntry) {
