@@ -2479,6 +2479,92 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   EXPECT_EQ(Children(), shapes - 1);
 }
 
+// The rectangle, ellipse and line tools: a plain click on a shape takes its
+// fill as the template of the next shapes (no undo entry, no shape); a drag
+// that comes back to its start still draws (a degenerate shape); Space held
+// moves the rubber band instead of growing it; the status bar reads out
+// the size of the step before.
+TEST_F(StageControllerTest, BoxToolsPickAStyleByClickMoveWithSpaceAndReadOutTheirSize) {
+  ScopedServices<ScriptedServices> services;
+  auto entries = [&] { return int(m_doc.GetStateList()->GetCount()); };
+  auto fillOf = [](CDorvoObj* o) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    CFillStyle* f = g && g->GetOwnCore()->GetFirstShape() ? g->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false)
+                                                          : nullptr;
+    auto* solid = dynamic_cast<CFillSolid*>(f);
+    return solid ? solid->GetFillSolidColor() : CColor(0, 0, 0, 0);
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  CDorvoObj* red = Timeline()->GetChildren().GetHead();
+  auto* solid = dynamic_cast<CFillSolid*>(
+      dynamic_cast<CGraphicObj*>(red)->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(solid, nullptr);
+  CColor picked;
+  for (EStageTool tool : {EStageTool::kEllipse, EStageTool::kPencil}) {
+    picked = CColor(tool == EStageTool::kPencil ? 20 : 200, 20, 30, 255);
+    solid->SetColor(picked);
+    m_stage.SetTool(tool);
+    const int before = entries(), children = Children();
+    Click({250, 200});
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Children(), children);
+    EXPECT_EQ(fillOf(m_doc.GetDocObj()->GetShapeTemplate()), picked);
+  }
+  m_stage.SetTool(EStageTool::kEllipse);
+  Drag({400, 300}, {450, 350});
+  EXPECT_EQ(fillOf(Timeline()->GetChildren().GetHead()), picked) << "drawn with the picked fill";
+
+  // Out and back to the start: a degenerate rectangle, one entry.
+  m_stage.SetTool(EStageTool::kRectangle);
+  int before = entries();
+  SStageMouse m;
+  m.window = {500, 100};
+  m_stage.MouseDown(m);
+  m.window = {530, 120};
+  m_stage.MouseMove(m, true);
+  m.window = {500, 100};
+  m_stage.MouseMove(m, true);
+  m_stage.MouseUp(m);
+  EXPECT_EQ(entries(), before + 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.Find(u"Undo Add rectangle to "), 0) << label.ToUtf8();
+
+  // Space held moves the band: the rectangle keeps the size it had.
+  m.window = {100, 400};
+  m_stage.MouseDown(m);
+  m.window = {150, 450};
+  m_stage.MouseMove(m, true);
+  m.window = {160, 450};
+  m_stage.MouseMove(m, true);
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=50.0 dy=50.0") << "the size of the step before";
+  m_stage.SetSpaceHeld(true);
+  m.window = {200, 470};
+  m_stage.MouseMove(m, true);
+  m_stage.SetSpaceHeld(false);
+  m.window = {200, 470};
+  m_stage.MouseMove(m, true);
+  m_stage.MouseUp(m);
+  auto* moved = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  const CRect r = m_stage.GetObjectWindowRect(moved);
+  // (The window rectangle takes in the stroke.)
+  EXPECT_NEAR((r.left + r.right) / 2.0, 170, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, 445, 1);
+  EXPECT_NEAR(r.Width() - r.Height(), 60 - 50, 1);
+
+  // The line adds its length.
+  m_stage.SetTool(EStageTool::kLine);
+  m.window = {100, 100};
+  m_stage.MouseDown(m);
+  for (CDoublePoint p : {CDoublePoint(130, 140), CDoublePoint(131, 140)}) {
+    m.window = p;
+    m_stage.MouseMove(m, true);
+  }
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=30.0 dy=40.0 len=50.0");
+  m_stage.MouseUp(m);
+}
+
 // "Slice" in two steps: the first marks a vertex (or puts one on an edge),
 // the second cuts the outline from there to another vertex or edge point,
 // one undo entry; the overlay draws the cut's line to the pointer while it
