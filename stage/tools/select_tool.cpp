@@ -384,6 +384,16 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     CSymbolObj* timeline = m_stage.GetTimeline();
     m_duplicate = m.alt && timeline && !timeline->IsButtonObj();
   }
+  if (m_mode == Mode::kMove) {
+    // The readout of a move: how far the selection goes (snapped and
+    // constrained as it will be), movie pixels of whole twips.
+    const CDoublePoint to = PreviewMatrix().TransformPoint(m_press);
+    const CDoublePoint twips = m_stage.WindowToDoc(to) - m_stage.WindowToDoc(m_press);
+    const CDoublePoint d(std::round(twips.x) / 20.0, std::round(twips.y) / 20.0);
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, twips.Length() / 20.0);
+    Services().SetStatusText(CString::FromUtf8(readout));
+  }
   PublishDrag(true);
   RepaintFeedback();
 }

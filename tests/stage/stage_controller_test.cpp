@@ -2565,6 +2565,18 @@ TEST_F(StageControllerTest, BoxToolsPickAStyleByClickMoveWithSpaceAndReadOutThei
   m_stage.MouseUp(m);
 }
 
+// A move reads out in the status bar how far the selection goes.
+TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
+  ScopedServices<ScriptedServices> services;
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  // (Beside the centre, where the reference point would drag.)
+  Drag({240, 190}, {270, 230});
+  ASSERT_FALSE(services->statusTexts.empty());
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=30.0 dy=40.0 len=50.0");
+}
+
 // "Slice" in two steps: the first marks a vertex (or puts one on an edge),
 // the second cuts the outline from there to another vertex or edge point,
 // one undo entry; the overlay draws the cut's line to the pointer while it
