@@ -341,8 +341,8 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   if (m_gesture) return m_gesture;
   const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
   // Space held: the hand pans, whatever the tool (unless it takes the space
-  // as a character).
-  if (m_spaceHeld && !typing) return GetTool(EStageTool::kHand);
+  // as a character); with Ctrl too the zoom tool zooms (in, with Alt out).
+  if (m_spaceHeld && !typing) return GetTool(m.control ? EStageTool::kZoom : EStageTool::kHand);
   // Ctrl held with a drawing tool: the select tool's click and drag, so a
   // shape is picked and moved without changing tools (never while only the
   // view tools may be used).
@@ -604,7 +604,10 @@ EStageCursor CStageController::GetCursor() const {
                                                                  : EStageCursor::kGuideVertical;
   const int resize = m_resizeHandle >= 0 ? m_resizeHandle : m_hoverStageHandle;
   if (resize >= 0) return resize == 2 ? EStageCursor::kSizeNWSE : resize == 5 ? EStageCursor::kSizeWE : EStageCursor::kSizeNS;
-  if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) return EStageCursor::kHand;
+  if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) {
+    if (!m_controlHeld) return EStageCursor::kHand;
+    if (CStageTool* zoom = GetTool(EStageTool::kZoom)) return zoom->GetCursor();
+  }
   CStageTool* current = m_gesture ? m_gesture : m_hoverTool ? m_hoverTool : m_tool;
   const EStageCursor tool = current ? current->GetCursor() : EStageCursor::kArrow;
   // A guide under the pointer moves when pressed, unless the tool has

@@ -630,8 +630,9 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     if (!repeat) onTogglePanels();
     return;
   }
-  // Space held lends the hand (not while a text takes the space).
-  if (code == WXK_SPACE && !control && !e.AltDown() &&
+  // Space held lends the hand, with Ctrl the zoom (not while a text takes
+  // the space).
+  if (code == WXK_SPACE && !e.AltDown() &&
       !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging() && !m_ctrl.IsPressed())) {
     m_ctrl.SetSpaceHeld(true);
     ApplyCursor();

@@ -1733,6 +1733,28 @@ TEST_F(StageControllerTest, PanAndZoomToolsMoveTheView) {
   m_stage.UpdatePicture();
   EXPECT_EQ(m_stage.Picture().CompileCount(), compiles);
   EXPECT_EQ(m_stage.Picture().LastRenderedArea(), 800LL * 600);
+
+  // Ctrl+Space lends any tool the zoom: a click zooms in about the point,
+  // with Alt out; the tool stays, even when tools revert after one use.
+  m_stage.SetZoom(1, at);
+  m_stage.SetTool(EStageTool::kRectangle);
+  m_stage.SetToolsStaySelected(false);
+  m_stage.SetSpaceHeld(true);
+  SStageMouse zoom;
+  zoom.window = at;
+  zoom.control = true;
+  m_stage.MouseMove(zoom, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kZoomIn);
+  m_stage.MouseDown(zoom);
+  m_stage.MouseUp(zoom);
+  EXPECT_EQ(m_stage.View().GetZoom(), 1.5);
+  zoom.alt = true;
+  m_stage.MouseDown(zoom);
+  m_stage.MouseUp(zoom);
+  EXPECT_EQ(m_stage.View().GetZoom(), 1.0);
+  m_stage.SetSpaceHeld(false);
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kRectangle);
+  EXPECT_EQ(Children(), 0);
 }
 
 TEST_F(StageControllerTest, EscapeDropsAGestureAndChangesNothing) {
