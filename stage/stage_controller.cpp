@@ -216,6 +216,7 @@ void CStageController::SyncGuidesWithMovie() {
   m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
   m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
   m_guides.snapToPixels = root->IsSnapToPixels();
+  m_guides.gridInFront = root->GetGridPosition() == 1;
   if (root->GetSnapTolerance() > 0) m_guides.snapTolerance = root->GetSnapTolerance();
   const CColor grid = root->GetGridColor(), guide = root->GetGuideColor();
   m_guides.gridColour = (uint32_t(grid.GetRed()) << 16) | (uint32_t(grid.GetGreen()) << 8) | grid.GetBlue();
@@ -564,6 +565,15 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
+  // An opened movie clip: the cross at its origin.
+  if (CSymbolObj* opened = GetOpenedObject()) {
+    CMatrix3 view;
+    opened->GetViewMatrix(view, false);
+    const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
+    const CDoublePoint p(std::round(o.x), std::round(o.y));
+    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, kSelection, false);
+    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, kSelection, false);
+  }
   // A pending slice: from its start to the pointer.
   if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
   // The movie's stage: its resize handles, and the size a drag gives it.

@@ -33,6 +33,7 @@ class CStageGuides {
   bool lockGuides = false;
   bool showRulers = false;
   bool snapToPixels = false;  // moved objects land on whole movie pixels
+  bool gridInFront = false;   // the grid lies over the movie (else under it)
   double snapTolerance = 6;  // window pixels
   // Line colours as 0xRRGGBB.
   uint32_t gridColour = 0xCC9966;
@@ -65,6 +66,11 @@ class CStageGuides {
   // Window positions of the grid lines that cross the window (none when the
   // lines would be closer than 4 pixels).
   void GridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const;
+  // With snapping to pixels at a zoom of 400 % or more the stage shows the
+  // pixels it snaps to: the lines between the movie's pixels that cross
+  // the window (none otherwise).
+  bool ShowsPixelGrid(const CStageView& view) const;
+  void PixelGridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const;
   // The marks of a ruler along x (horizontal) or y.
   static std::vector<SRulerMark> RulerMarks(const CStageView& view, bool horizontal);
   // The step between labelled ruler marks, in document pixels, for a zoom.

@@ -2159,6 +2159,24 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   // The picture still shows the whole scene.
   EXPECT_NE(Pixel(250, 200), 0xFFFFFFu);
   EXPECT_EQ(DifferingFromFreshPictureOf(scene), 0);
+  // The clip's origin shows as a cross of two 12-pixel lines.
+  {
+    struct Lines : IStageOverlay {
+      void Polyline(const std::vector<CDoublePoint>& p, bool, uint32_t, bool) override {
+        if (p.size() == 2) lines.push_back({p[0], p[1]});
+      }
+      void Handle(const CDoublePoint&, uint32_t, bool) override {}
+      std::vector<std::pair<CDoublePoint, CDoublePoint>> lines;
+    } drawn;
+    m_stage.DrawOverlay(drawn);
+    CMatrix3 view;
+    clip->GetViewMatrix(view, false);
+    const CDoublePoint origin = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
+    int arms = 0;
+    for (const auto& [a, b] : drawn.lines)
+      if (a.Distance(b) == 12 && ((a + b) / 2.0).Distance(origin) < 1) ++arms;
+    EXPECT_EQ(arms, 2);
+  }
   Click({600, 500}, false, 2);
   EXPECT_EQ(Timeline(), scene);
   EXPECT_EQ(m_stage.GetOpenedObject(), nullptr);
@@ -2585,6 +2603,28 @@ TEST_F(StageControllerTest, BoxToolsPickAStyleByClickMoveWithSpaceAndReadOutThei
   }
   EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=30.0 dy=40.0 len=50.0");
   m_stage.MouseUp(m);
+}
+
+// With snapping to pixels the stage shows the pixel grid from 400 % on:
+// a line between each two movie pixels.
+TEST_F(StageControllerTest, ThePixelGridShowsFrom400PercentWhenSnappingToPixels) {
+  CStageGuides guides;
+  std::vector<double> xs, ys;
+  struct Case {
+    bool snap;
+    double zoom;
+    bool shown;
+  } cases[] = {{true, 4, true}, {true, 8, true}, {true, 2, false}, {false, 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    guides.snapToPixels = c.snap;
+    m_stage.View().SetZoom(c.zoom, CDoublePoint(0, 0));
+    guides.PixelGridLines(m_stage.View(), xs, ys);
+    EXPECT_EQ(guides.ShowsPixelGrid(m_stage.View()), c.shown);
+    EXPECT_EQ(!xs.empty(), c.shown);
+    EXPECT_EQ(!ys.empty(), c.shown);
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], c.zoom, 1e-6);
+  }
 }
 
 // A move reads out in the status bar how far the selection goes.
