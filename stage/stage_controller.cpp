@@ -344,10 +344,10 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   // Space held: the hand pans, whatever the tool (unless it takes the space
   // as a character); with Ctrl too the zoom tool zooms (in, with Alt out).
   if (m_spaceHeld && !typing) return GetTool(m.control ? EStageTool::kZoom : EStageTool::kHand);
-  // Ctrl held with a drawing tool: the select tool's click and drag, so a
-  // shape is picked and moved without changing tools (never while only the
-  // view tools may be used).
-  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kHand && !m_viewToolsOnly;
+  // Ctrl held with a drawing tool or the hand: the select tool's click and
+  // drag, so a shape is picked and moved without changing tools (never
+  // while only the view tools may be used).
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
   if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
     return GetTool(EStageTool::kSelect);
   return m_tool;
@@ -576,16 +576,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   // A pending slice: from its start to the pointer.
   if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
-  // The movie's stage: its resize handles, and the size a drag gives it.
-  if (m_toolId == EStageTool::kSelect && GetDocObj() && !GetOpenedObject()) {
-    const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize
-                                                  : CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
-    const CDoubleRect r = m_view.DocToWindow(CDoubleRect(0.0, 0.0, size.x * 20.0, size.y * 20.0));
-    if (m_resizeHandle >= 0)
-      overlay.Polyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true, 0x000000, true);
-    for (const CDoublePoint& p : {CDoublePoint(r.right, r.bottom), CDoublePoint(r.right, (r.top + r.bottom) / 2),
-                                  CDoublePoint((r.left + r.right) / 2, r.bottom)})
-      overlay.Handle(p, 0x808080, false);
+  // The movie's stage: its resize handles, and the frame a drag gives it.
+  if (ResizesStage() && GetDocObj() && !GetOpenedObject()) {
+    const std::vector<CDoublePoint> h = StageHandlePoints();
+    if (m_resizeHandle >= 0) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, 0x000000, true);
+    for (const CDoublePoint& p : h) overlay.Handle(p, 0x808080, false);
   }
 }
 
@@ -613,7 +608,12 @@ EStageCursor CStageController::GetCursor() const {
     return m_guides.GetGuides()[size_t(m_dragGuide)].horizontal ? EStageCursor::kGuideHorizontal
                                                                  : EStageCursor::kGuideVertical;
   const int resize = m_resizeHandle >= 0 ? m_resizeHandle : m_hoverStageHandle;
-  if (resize >= 0) return resize == 2 ? EStageCursor::kSizeNWSE : resize == 5 ? EStageCursor::kSizeWE : EStageCursor::kSizeNS;
+  if (resize >= 0) {
+    static const EStageCursor kCursors[] = {EStageCursor::kSizeNWSE, EStageCursor::kSizeNESW, EStageCursor::kSizeNWSE,
+                                            EStageCursor::kSizeNESW, EStageCursor::kSizeNS,   EStageCursor::kSizeWE,
+                                            EStageCursor::kSizeNS,   EStageCursor::kSizeWE};
+    return kCursors[resize & 7];
+  }
   if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) {
     if (!m_controlHeld) return EStageCursor::kHand;
     if (CStageTool* zoom = GetTool(EStageTool::kZoom)) return zoom->GetCursor();

@@ -268,10 +268,21 @@ class CStageController {
   // they stand. Leaves the opened clip (its parent is edited again).
   bool OpenObject(CSymbolObj* clip);
   bool CloseOpenedObject();
-  // The handles on the movie's right edge (5), bottom edge (6) and
-  // bottom-right corner (2) resize its stage with the select tool; the
+  // The eight handles of the movie's frame resize its stage with the
+  // select and hand tools (0-3 the corners from the top-left clockwise,
+  // 4-7 the middles of the top, right, bottom and left edges); a left or
+  // top handle moves the stage's origin, and every scene's objects move
+  // the other way, so that they keep their places on the screen. The
   // handle under a window point, or -1. At the scene's top level only.
   int HitStageHandle(const CDoublePoint& window) const;
+  // The handles where the frame is (during a resize, where the drag has
+  // it), window pixels.
+  std::vector<CDoublePoint> StageHandlePoints() const;
+  bool ResizesStage() const { return m_toolId == EStageTool::kSelect || m_toolId == EStageTool::kHand; }
+  // Where a resize puts the stage's origin (pixels of the old stage).
+  CDoublePoint GetResizeOrigin() const { return m_resizeOrigin; }
+  // Moves the objects of every scene (their effects too).
+  static void OffsetScenes(CDocObj& movie, const CDoublePoint& twips);
   bool IsResizingStage() const { return m_resizeHandle >= 0; }
   // The stage size a resize drag would give (pixels).
   CDoublePoint GetResizePreview() const { return m_resizeSize; }
@@ -387,7 +398,7 @@ class CStageController {
   int m_hoverStageHandle = -1;
   // A resize of the movie's stage: the handle, the press, the sizes.
   int m_resizeHandle = -1;
-  CDoublePoint m_resizePress, m_resizeStart, m_resizeSize;
+  CDoublePoint m_resizePress, m_resizeStart, m_resizeSize, m_resizeOrigin;
   CDoublePoint m_contextPoint;
   CSceneObj* m_opened = nullptr;  // the movie clip opened on the stage
   // The point the last point menu was prepared for.

@@ -2888,6 +2888,66 @@ TEST_F(StageControllerTest, TheStagesHandlesResizeTheMovie) {
 }
 
 
+// The handles on the left and top of the movie's frame move its origin:
+// the stage gets smaller or larger on that side and the objects keep their
+// places on the screen (their place in the movie moves the other way); one
+// undo entry takes both back. The hand tool has the handles too.
+TEST_F(StageControllerTest, TheLeftAndTopHandlesMoveTheStagesOriginAndKeepTheObjects) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  auto* rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  double w = 0, h = 0;
+  m_doc.GetDocObj()->GetStageSize(w, h);
+  struct Case {
+    const char* what;
+    EStageTool tool;
+    int handle;
+    CDoublePoint by;
+    double dw, dh;  // change of the stage's size
+  } cases[] = {
+      {"top-left", EStageTool::kSelect, 0, {20, 10}, -20, -10},
+      {"left edge", EStageTool::kHand, 7, {-30, 0}, 30, 0},
+      {"top edge", EStageTool::kSelect, 4, {0, 15}, 0, -15},
+      {"bottom-left", EStageTool::kSelect, 3, {10, 20}, -10, 20},
+      {"top-right", EStageTool::kHand, 1, {25, 5}, 25, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stage.SetTool(c.tool);
+    m_doc.GetDocObj()->GetStageSize(w, h);
+    const CRect before = m_stage.GetObjectWindowRect(rect);
+    const CDoublePoint handle = m_stage.StageHandlePoints()[size_t(c.handle)];
+    ASSERT_EQ(m_stage.HitStageHandle(handle), c.handle);
+    const int entries = int(m_doc.GetStateList()->GetCount());
+    Drag(handle, handle + c.by);
+    double nw = 0, nh = 0;
+    m_doc.GetDocObj()->GetStageSize(nw, nh);
+    EXPECT_NEAR(nw, w + c.dw, 0.5);
+    EXPECT_NEAR(nh, h + c.dh, 0.5);
+    EXPECT_EQ(int(m_doc.GetStateList()->GetCount()), entries + 1);
+    rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    const CRect after = m_stage.GetObjectWindowRect(rect);
+    EXPECT_NEAR(after.left, before.left, 1);
+    EXPECT_NEAR(after.top, before.top, 1);
+    // The frame's handles are where the drag left them.
+    EXPECT_NEAR(m_stage.StageHandlePoints()[size_t(c.handle)].x, handle.x + c.by.x, 1);
+    EXPECT_NEAR(m_stage.StageHandlePoints()[size_t(c.handle)].y, handle.y + c.by.y, 1);
+  }
+  // Undone: the size and the object's place in the movie come back.
+  CMatrix3 moved;
+  rect->GetMatrix(moved);
+  m_doc.OnEditUndo();
+  rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  CMatrix3 back;
+  rect->GetMatrix(back);
+  EXPECT_NEAR(back.GetTranslation().y - moved.GetTranslation().y, 5 * 20, 1);
+  double nw = 0, nh = 0;
+  m_doc.GetDocObj()->GetStageSize(nw, nh);
+  EXPECT_NEAR(nw, w, 0.5);
+  EXPECT_NEAR(nh, h, 0.5);
+}
+
 // Edges of a shape's first part: how many are straight, quadratic and
 // cubic, and whether any is filled.
 struct SEdgeCount {
