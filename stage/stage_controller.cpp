@@ -428,18 +428,8 @@ void CStageController::UpdateHint() {
   // already said it.
   if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0) return;
   CString hint;
-  if (m_hoverTool == GetTool(EStageTool::kSelect)) {
-    switch (m_hoverTool->GetCursor()) {
-      case EStageCursor::kMove: hint = u"Click-drag-release to move selection"; break;
-      case EStageCursor::kRotate: hint = u"Click-drag-release to rotate the selection"; break;
-      case EStageCursor::kSkew: hint = u"Click-drag-release to skew the selection"; break;
-      case EStageCursor::kSizeNWSE:
-      case EStageCursor::kSizeNESW:
-      case EStageCursor::kSizeNS:
-      case EStageCursor::kSizeWE: hint = u"Drag to reshape the selection"; break;
-      case EStageCursor::kPoint: hint = u"Click-drag-release to reshape"; break;
-      default: hint = u"Click an object to select, click-drag-release or ctrl+click to multiselect"; break;
-    }
+  if (auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect)); select && m_hoverTool == select) {
+    hint = select->GetHoverHint();
   } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
     hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   } else if (m_hoverTool == GetTool(EStageTool::kText)) {

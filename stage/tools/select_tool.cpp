@@ -804,9 +804,50 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     }
   }
   if (PivotAt(m_stage, m.window)) cursor = EStageCursor::kMovePivot;
-  if (cursor == EStageCursor::kArrow && m_stage.HitObject(m.window)) cursor = EStageCursor::kMove;
-  if (cursor == EStageCursor::kMovePivot && m_cursor != cursor)
-    Services().SetStatusText(CString(u"Click-drag-release to move the anchor point"));
+  // A point of the one selected shape that a press would drag: the point
+  // cursor (a vertex, a control point, an edge).
+  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
+  CDoublePoint corners[4];
+  bool point = false;
+  if (g && !m.control && cursor != EStageCursor::kMovePivot && cursor != EStageCursor::kNotAllowed &&
+      !g->IsAutoShape() && !g->IsLocked() && MayEditPoints() && !GetPerspectiveCorners(m_stage, g, corners)) {
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+    CShapeWithStyle* part =
+        g->FindRecordAt(m.window * 20.0, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
+    point = part && record && part == g->GetOwnCore()->GetFirstShape() &&
+            (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
+    // (It wins over a handle lying there, as the press does.)
+    if (point) cursor = EStageCursor::kPoint;
+  }
+  CSymbolObj* under = m_stage.HitObject(m.window);
+  if (cursor == EStageCursor::kArrow && under) cursor = EStageCursor::kMove;
+  // The status bar's hint for the place.
+  const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+  const bool selected = under && std::find(selection.begin(), selection.end(), under) != selection.end();
+  switch (cursor) {
+    case EStageCursor::kMovePivot: m_hint = u"Click-drag-release to move the anchor point"; break;
+    case EStageCursor::kNotAllowed: m_hint = u"The object under the cursor cannot be selected"; break;
+    case EStageCursor::kPoint: m_hint = u"Click-drag-release to reshape"; break;
+    case EStageCursor::kRotate: m_hint = u"Click-drag-release to rotate the selection"; break;
+    case EStageCursor::kSkew: m_hint = u"Click-drag-release to skew the selection"; break;
+    case EStageCursor::kSizeNWSE:
+    case EStageCursor::kSizeNESW:
+    case EStageCursor::kSizeNS:
+    case EStageCursor::kSizeWE: m_hint = u"Drag to reshape the selection"; break;
+    case EStageCursor::kMove:
+      m_hint = selected  ? (reshape ? u"Drag to reshape the selection" : u"Click-drag-release to move selection")
+               : reshape ? u"Click and drag to reshape"
+                         : u"Click to select, click-drag-release or ctrl+click to multiselect";
+      break;
+    default:
+      m_hint = reshape ? u"Drag to reshape the selection"
+                       : u"Click an object to select, click-drag-release or ctrl+click to multiselect";
+      break;
+  }
   m_cursor = cursor;
 }
 

@@ -72,6 +72,9 @@ class CSelectTool : public CStageTool {
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
+  // The status bar's hint for what a press would do where the pointer
+  // last hovered.
+  const CString& GetHoverHint() const { return m_hint; }
   Mode GetMode() const { return m_mode; }
   // The matrix the current drag would apply (window pixels).
   CMatrix3 PreviewMatrix() const;
@@ -178,5 +181,6 @@ class CSelectTool : public CStageTool {
   CDoublePoint m_perspectiveStart[4];
   CDoublePoint m_perspectiveQuad[4];
   EStageCursor m_cursor = EStageCursor::kArrow;
+  CString m_hint;
   bool m_nudgeRecorded = false;  // the held arrow key's undo entry exists
 };

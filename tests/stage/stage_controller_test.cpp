@@ -2627,6 +2627,44 @@ TEST_F(StageControllerTest, ThePixelGridShowsFrom400PercentWhenSnappingToPixels)
   }
 }
 
+// The select tool's cursor and status bar hint tell what a press would do
+// where the pointer is: a vertex or an edge of the selected shape reshapes,
+// its body moves, another object is selected, empty stage starts a band;
+// in the Subselection mode the hints speak of reshaping.
+TEST_F(StageControllerTest, HoveringTellsWhatAPressWouldDo) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  Drag({400, 150}, {500, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({240, 190});
+  struct Case {
+    ESelectMode mode;
+    CDoublePoint at;
+    EStageCursor cursor;
+    const char* hint;
+  } cases[] = {
+      {ESelectMode::kPlain, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kPlain, {250, 150}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kPlain, {240, 190}, EStageCursor::kMove, "Click-drag-release to move selection"},
+      {ESelectMode::kPlain, {440, 190}, EStageCursor::kMove,
+       "Click to select, click-drag-release or ctrl+click to multiselect"},
+      {ESelectMode::kPlain, {650, 450}, EStageCursor::kArrow,
+       "Click an object to select, click-drag-release or ctrl+click to multiselect"},
+      {ESelectMode::kReshape, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kReshape, {240, 190}, EStageCursor::kMove, "Drag to reshape the selection"},
+      {ESelectMode::kReshape, {440, 190}, EStageCursor::kMove, "Click and drag to reshape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    if (m_stage.GetSelectMode() != c.mode) ASSERT_TRUE(m_stage.ChooseSelectMode(c.mode));
+    SStageMouse hover;
+    hover.window = c.at;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), c.cursor);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint);
+  }
+}
+
 // A move reads out in the status bar how far the selection goes.
 TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
   ScopedServices<ScriptedServices> services;
