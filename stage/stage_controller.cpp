@@ -496,6 +496,13 @@ uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
 uint32_t StageAuthoredRgb() { return OverlayRgb(GetACColor()); }
 
+uint32_t LightenRgb(uint32_t rgb) {
+  if ((rgb & 0xFFFFFF) == 0xFFFFFF) return 0xBBBBBB;
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out |= std::min<uint32_t>(255, (((rgb >> shift) & 0xFF) + 85) * 3 / 4) << shift;
+  return out;
+}
+
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
   const uint32_t kSelection = StageHighlightRgb();
@@ -509,12 +516,15 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool showFrame = IsShowBoundingBoxOn();
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
-  for (CSymbolObj* o : GetSelectedObjects()) {
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     // What cannot be changed here (a locked object, or every object where
-    // the selection may not change) shows in the disabled colour.
-    const uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    // the selection may not change) shows in the disabled colour; an
+    // object after the first selected one in a lighter one.
+    uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    if (o != selected.front() && !group) colour = LightenRgb(colour);
     // A shape the perspective mode distorts shows its points' frame with
     // its four corners instead of its handles.
     CDoublePoint corners[4];
@@ -526,12 +536,21 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     if (selecting) {
       if (perspective)
         for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
-      else if (!group)
-        for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
+      else if (!group) {
+        // A box too small for its handles shows them pushed out; a box
+        // without width or height only those that can change it.
+        CDoublePoint twips[8];
+        for (int i = 0; i < 8; ++i) twips[i] = h[i] * 20.0;
+        const bool crowded = CSymbolObj::HandlesCrowded(twips);
+        for (int i = 0; i < 8; ++i) {
+          if (!CSymbolObj::IsHandleOffered(twips, i)) continue;
+          overlay.Handle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, false);
+        }
+      }
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
       // The pivot of its turns and scales, which the select tool moves.
-      if (!group && GetSelectedObjects().size() == 1) {
+      if (!group && selected.size() == 1) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }

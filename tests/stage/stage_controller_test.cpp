@@ -351,8 +351,12 @@ class StageShowsTheMovie : public IMovieDocumentWindows {
 class HandleCount : public IStageOverlay {
  public:
   void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
-  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override { count += rgb == 0x4F80FF && !round ? 1 : 0; }
-  int count = 0;
+  // (The handles of the selected objects after the first are lighter.)
+  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override {
+    count += (rgb == 0x4F80FF || rgb == LightenRgb(0x4F80FF)) && !round ? 1 : 0;
+    lighter += rgb == LightenRgb(0x4F80FF) && !round ? 1 : 0;
+  }
+  int count = 0, lighter = 0;
 };
 
 // With "Adjust zoom on layout change" on, a window made smaller or larger
@@ -523,6 +527,7 @@ TEST_F(StageControllerTest, ASelectionOfSeveralObjectsTransformsAsOne) {
   HandleCount separate;
   m_stage.DrawOverlay(separate);
   EXPECT_EQ(separate.count, 16);
+  EXPECT_EQ(separate.lighter, 8) << "the second object's";
   EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
   EXPECT_TRUE(CGroupTransform::IsEnabled());
 }
@@ -2663,6 +2668,38 @@ TEST_F(StageControllerTest, HoveringTellsWhatAPressWouldDo) {
     EXPECT_EQ(m_stage.GetCursor(), c.cursor);
     EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint);
   }
+}
+
+// Handles of a box too small for them are pushed out of it, where a press
+// finds them too; a line without height offers only its side handles.
+TEST_F(StageControllerTest, NarrowObjectsShowTheirHandlesOutside) {
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint& at, uint32_t rgb, bool round) override {
+      if (rgb == 0x4F80FF && !round) handles.push_back(at);
+    }
+    std::vector<CDoublePoint> handles;
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {208, 156});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drawn small;
+  m_stage.DrawOverlay(small);
+  ASSERT_EQ(small.handles.size(), 8u);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(small.handles[size_t(i)].Distance(h[i]), 5.9) << "pushed out";
+    EXPECT_EQ(g->HitTestHandle(small.handles[size_t(i)] * 20.0, false), i) << "and pressed where drawn";
+  }
+  m_stage.SetTool(EStageTool::kLine);
+  Drag({300, 300}, {400, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drawn line;
+  m_stage.DrawOverlay(line);
+  EXPECT_EQ(line.handles.size(), 2u);
 }
 
 // A move reads out in the status bar how far the selection goes.
