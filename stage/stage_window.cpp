@@ -335,53 +335,56 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   const wxRect shown = area.Intersect(wxRect(0, 0, pic.Width(), pic.Height()));
   m_ctrl.SyncGuidesWithMovie();
   CStageGuides& guides = m_ctrl.Guides();
-  std::vector<double> xs, ys;
+  std::vector<double> xs, ys, px, py;
   if (guides.showGrid) guides.GridLines(m_ctrl.View(), xs, ys);
+  // The pixel grid, in the colour halfway between the grid's and the
+  // movie's background, goes with the grid: behind the movie or in front.
+  guides.PixelGridLines(m_ctrl.View(), px, py);
   CDocObj* root = m_ctrl.GetDocObj();
   const bool playing = root && root->IsPlaying();
+  const COLORREF bg = root ? root->GetBackgroundColor() : 0xFFFFFF;
+  const uint32_t background = (uint32_t(bg & 0xFF) << 16) | (bg & 0xFF00) | ((bg >> 16) & 0xFF);
+  const uint32_t g = guides.gridColour;
+  const uint32_t pixelColour = (((((g >> 16) & 0xFF) + ((background >> 16) & 0xFF)) / 2) << 16) |
+                               (((((g >> 8) & 0xFF) + ((background >> 8) & 0xFF)) / 2) << 8) |
+                               (((g & 0xFF) + (background & 0xFF)) / 2);
+  const bool anyLines = !xs.empty() || !ys.empty() || !px.empty() || !py.empty();
   wxBitmap b;
-  if (guides.showGrid && !guides.gridInFront && !shown.IsEmpty() && root) {
-    // The grid behind the movie: its dotted lines show only where the
-    // picture shows the movie's background or the pasteboard.
+  if (anyLines && !guides.gridInFront && !shown.IsEmpty() && root) {
+    // Behind the movie: the lines show only where the picture shows the
+    // movie's background or the pasteboard.
     wxImage img(shown.width, shown.height, false);
     PixelsToRgb(pic.Pixels(), pic.Width(), shown.x, shown.y, shown.width, shown.height, img.GetData());
-    const COLORREF bg = root->GetBackgroundColor();
-    const uint32_t background = (uint32_t(bg & 0xFF) << 16) | (bg & 0xFF00) | ((bg >> 16) & 0xFF);
     const uint32_t pasteboard = pic.GetPasteboardColour() & 0xFFFFFF;
     unsigned char* data = img.GetData();
-    const unsigned char gr = (guides.gridColour >> 16) & 0xFF, gg = (guides.gridColour >> 8) & 0xFF, gb = guides.gridColour & 0xFF;
-    auto plot = [&](int x, int y) {
-      if (x < shown.x || y < shown.y || x >= shown.GetRight() + 1 || y >= shown.GetBottom() + 1) return;
-      unsigned char* px = data + (size_t(y - shown.y) * size_t(shown.width) + size_t(x - shown.x)) * 3;
-      const uint32_t rgb = (uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2];
-      if (rgb != background && rgb != pasteboard) return;
-      px[0] = gr;
-      px[1] = gg;
-      px[2] = gb;
+    auto plot = [&](int x, int y, uint32_t colour) {
+      if (x < shown.x || y < shown.y || x > shown.GetRight() || y > shown.GetBottom()) return;
+      unsigned char* p = data + (size_t(y - shown.y) * size_t(shown.width) + size_t(x - shown.x)) * 3;
+      const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+      if (rgb != background && rgb != pasteboard && rgb != pixelColour) return;
+      p[0] = (colour >> 16) & 0xFF;
+      p[1] = (colour >> 8) & 0xFF;
+      p[2] = colour & 0xFF;
     };
-    for (double x : xs)
-      for (int y = shown.y; y <= shown.GetBottom(); y += 2) plot(int(std::lround(x)), y);
-    for (double y : ys)
-      for (int x = shown.x; x <= shown.GetRight(); x += 2) plot(x, int(std::lround(y)));
+    auto lines = [&](const std::vector<double>& vx, const std::vector<double>& vy, uint32_t colour, int step) {
+      for (double x : vx)
+        for (int y = shown.y; y <= shown.GetBottom(); y += step) plot(int(std::lround(x)), y, colour);
+      for (double y : vy)
+        for (int x = shown.x; x <= shown.GetRight(); x += step) plot(x, int(std::lround(y)), colour);
+    };
+    lines(px, py, pixelColour, 1);
+    lines(xs, ys, g, 2);
     b = wxBitmap(img);
   } else {
     b = PictureBitmap(pic.Pixels(), pic.Width(), pic.Height(), shown);
   }
   if (b.IsOk()) dc.DrawBitmap(b, shown.x, shown.y);
-  // The pixel grid, halfway between the grid's colour and the movie's
-  // background; the grid in front; guides; then the selection and the
-  // tool's feedback.
-  std::vector<double> px, py;
-  guides.PixelGridLines(m_ctrl.View(), px, py);
-  if (!px.empty() || !py.empty()) {
-    const COLORREF bg = root ? root->GetBackgroundColor() : 0xFFFFFF;
-    const uint32_t g = guides.gridColour;
-    dc.SetPen(wxPen(wxColour((((g >> 16) & 0xFF) + (bg & 0xFF)) / 2, (((g >> 8) & 0xFF) + ((bg >> 8) & 0xFF)) / 2,
-                             ((g & 0xFF) + ((bg >> 16) & 0xFF)) / 2)));
+  // In front: the pixel grid and the grid (not while the movie plays);
+  // then the guides, the selection and the tool's feedback.
+  if (guides.gridInFront && !playing) {
+    dc.SetPen(wxPen(Colour(pixelColour)));
     for (double x : px) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
     for (double y : py) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
-  }
-  if (guides.showGrid && guides.gridInFront && !playing) {
     dc.SetPen(wxPen(Colour(guides.gridColour), 1, wxPENSTYLE_DOT));
     for (double x : xs) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
     for (double y : ys) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
