@@ -16,6 +16,7 @@
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "model/handle_drag.h"
+#include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -207,6 +208,8 @@ void CStageController::InvalidateContent(const CDoubleRect& docBounds) {
 
 CDoublePoint CStageController::Snap(const CDoublePoint& p) const { return m_guides.Snap(m_view, p); }
 
+CSceneObj* CStageController::GuideScene() const { return dynamic_cast<CSceneObj*>(GetTimeline()); }
+
 void CStageController::SyncGuidesWithMovie() {
   CDocObj* root = GetDocObj();
   if (!root) return;
@@ -230,8 +233,13 @@ void CStageController::SyncGuidesWithMovie() {
   // A guide being pulled or moved keeps its place on the stage until the
   // gesture ends.
   if (IsGuideGesture()) return;
+  // The movie's guides, then those of the timeline edited.
   std::vector<SStageGuide> guides;
-  for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position});
+  for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position, false});
+  m_movieGuides = int(guides.size());
+  if (CSceneObj* scene = GuideScene())
+    for (const CGuideLine* g : scene->GetGuideLines())
+      if (g) guides.push_back(SStageGuide{g->IsHorizontal(), g->GetPosition(), true});
   m_guides.SetGuides(std::move(guides));
 }
 

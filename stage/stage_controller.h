@@ -109,6 +109,10 @@ class CStageController {
   // The grid, guides and snapping as the movie keeps them (the menus
   // change them there); the paint and each press take them up.
   void SyncGuidesWithMovie();
+  // The timeline whose own guides the stage shows after the movie's (null:
+  // none); the guides from this index of Guides() on are its.
+  CSceneObj* GuideScene() const;
+  int GetMovieGuideCount() const { return m_movieGuides; }
   // A document point snapped to the grid and the guides when on.
   CDoublePoint Snap(const CDoublePoint& docTwips) const;
   // The rulers along the top and the left edge of the window (pixels wide;
@@ -395,6 +399,7 @@ class CStageController {
   bool m_newGuide = false;
   CString m_hint;
   int m_hoverGuide = -1;  // the guide under the pointer while no button is down
+  int m_movieGuides = 0;  // the movie's guides among Guides() (the first ones)
   int m_hoverStageHandle = -1;
   // A resize of the movie's stage: the handle, the press, the sizes.
   int m_resizeHandle = -1;

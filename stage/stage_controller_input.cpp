@@ -12,6 +12,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -122,8 +123,8 @@ bool CStageController::BeginGuideGesture(const SStageMouse& m) {
   }
   m_dragGuide = hit;
   m_newGuide = false;
-  // What touches the guide goes with it.
-  root->BeginGuideDrag(hit);
+  // What touches a movie guide goes with it.
+  if (hit < m_movieGuides) root->BeginGuideDrag(hit);
   return true;
 }
 
@@ -269,6 +270,29 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     return;
   }
   CDocObj* root = GetDocObj();
+  if (index >= m_movieGuides) {
+    // The timeline's own guide: moved, or dropped onto a ruler and gone.
+    CSceneObj* scene = GuideScene();
+    const int own = index - m_movieGuides;
+    if (!root || !scene || own >= int(scene->GetGuideLines().size())) {
+      SyncGuidesWithMovie();
+      return;
+    }
+    if (onRuler) {
+      Edit(CString(u"Remove guideline from ") + scene->GetNameOrTypeName(), [&](CSymbolObj&) {
+        scene->RemoveGuideline(own, false);
+        return true;
+      });
+    } else if (scene->GetGuideline(own)->GetPosition() != g.position) {
+      Edit(CString(u"Dragging Local Guideline"), [&](CSymbolObj&) {
+        scene->GetGuideline(own)->SetPosition(g.position);
+        return true;
+      });
+    }
+    SyncGuidesWithMovie();
+    InvalidateAllWindow();
+    return;
+  }
   if (!root || index >= int(root->GetGuides().size())) {
     SyncGuidesWithMovie();
     return;
@@ -283,7 +307,7 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     return;
   }
   root->BeginGuideDrag(index);
-  EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
+  EditMovie(CString(u"Dragging Global Guideline"), [&](CDocObj& movie) {
     movie.GetGuidesMutable()[size_t(index)].position = g.position;
     movie.ApplyGuideDrag(g.position);
     movie.EndGuideDrag();
@@ -383,6 +407,21 @@ bool CStageController::EditGuideAt(const CDoublePoint& window) {
   CStageGuides all = m_guides;
   all.lockGuides = false;
   const int index = all.HitGuide(m_view, window);
+  if (index >= m_movieGuides && index < int(m_guides.GetGuides().size())) {
+    // The timeline's own guide.
+    CSceneObj* scene = GuideScene();
+    const int own = index - m_movieGuides;
+    if (!scene || own >= int(scene->GetGuideLines().size())) return false;
+    CGuideLine* guide = scene->GetGuideline(own);
+    double pixels = guide->GetPosition() / 20.0;
+    if (!askGuidePosition(guide->IsHorizontal(), false, pixels) || !std::isfinite(pixels)) return false;
+    const double position = std::round(pixels * 20.0);
+    if (position == guide->GetPosition()) return false;
+    return Edit(CString(u"Editing Guideline"), [&](CSymbolObj&) {
+      guide->SetPosition(position);
+      return true;
+    });
+  }
   if (index < 0 || index >= int(root->GetGuides().size())) return false;
   const SMovieGuide guide = root->GetGuides()[size_t(index)];
   double pixels = guide.position / 20.0;

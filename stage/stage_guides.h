@@ -14,6 +14,7 @@ class CStageView;
 struct SStageGuide {
   bool horizontal = true;  // a horizontal line at y = position
   double position = 0;     // twips
+  bool local = false;      // the timeline's own guide (else the movie's)
 };
 
 struct SRulerMark {

@@ -26,6 +26,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/guide_line.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
@@ -1921,7 +1922,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_EQ(m_stage.GetDraggedGuide(), -1);
 
   // Moved with the constrain key: on the ruler's minor marks (5 pixels at
-  // 100 %); the move is "Editing Guideline".
+  // 100 %); the move is "Dragging Global Guideline".
   SStageMouse m;
   m.window = {250, 120};
   m_stage.MouseDown(m);
@@ -1933,7 +1934,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
   CString label;
   ASSERT_TRUE(m_doc.CanUndo(&label));
-  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Global Guideline");
 
   // The release puts a pulled or moved guide where the pointer rests,
   // even when the toolkit held back the last move before it.
@@ -2700,6 +2701,38 @@ TEST_F(StageControllerTest, NarrowObjectsShowTheirHandlesOutside) {
   Drawn line;
   m_stage.DrawOverlay(line);
   EXPECT_EQ(line.handles.size(), 2u);
+}
+
+// The timeline's own guides show on the stage after the movie's and move
+// with a drag ("Dragging Local Guideline", one undo entry); dropped onto a
+// ruler one goes.
+TEST_F(StageControllerTest, TheTimelinesOwnGuidesShowAndMove) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+  ASSERT_NE(scene, nullptr);
+  scene->AddGuideline(false, 300 * 20, false);
+  m_stage.SyncGuidesWithMovie();
+  ASSERT_EQ(m_stage.Guides().GetGuides().size(), root->GetGuides().size() + 1);
+  EXPECT_TRUE(m_stage.Guides().GetGuides().back().local);
+  // At window x 400 (the stage starts at 100).
+  Drag({400, 300}, {420, 310});
+  ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+  EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 320 * 20, 0.5);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Local Guideline");
+  m_doc.OnEditUndo();
+  scene = dynamic_cast<CSceneObj*>(Timeline());
+  ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+  EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 300 * 20, 0.5);
+  m_doc.OnEditRedo();
+  // Back onto the left ruler: gone.
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  m_stage.Guides().showRulers = true;
+  Drag({420, 300}, {5, 300});
+  scene = dynamic_cast<CSceneObj*>(Timeline());
+  EXPECT_TRUE(scene->GetGuideLines().empty());
 }
 
 // A move reads out in the status bar how far the selection goes.
