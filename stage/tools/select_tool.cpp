@@ -993,7 +993,7 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
   // A dense outline puts many vertices under one handle: a vertex within 3
   // pixels of the last one drawn adds nothing to see.
-  CDoublePoint last(-1e9, -1e9);
+  CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
   for (POSITION pos = part->GetHeadPosition(); pos;) {
     CShapeRecord* r = part->GetNext(pos);
     const CDoublePoint v = at(r->GetPoint(0));
@@ -1014,10 +1014,17 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
     const int controls = r->GetPointCount() - 1;
     for (int k = 1; k <= controls; ++k) {
       const CDoublePoint c = at(r->GetPoint(k));
+      // Like the vertices, a control point within 3 pixels of the last one
+      // drawn adds nothing to see, nor does a tangent under a pixel long.
+      if (std::fabs(c.x - lastControl.x) < 3 && std::fabs(c.y - lastControl.y) < 3) continue;
+      lastControl = c;
       // A cubic's first control point belongs to its start, the second to
       // its end; a quadratic's one to both.
-      if (controls == 1 || k == 1) overlay.Polyline({start, c}, false, rgb, false);
-      if (controls == 1 || k == 2) overlay.Polyline({v, c}, false, rgb, false);
+      auto tangent = [&](const CDoublePoint& from) {
+        if (std::fabs(from.x - c.x) >= 1 || std::fabs(from.y - c.y) >= 1) overlay.Polyline({from, c}, false, rgb, false);
+      };
+      if (controls == 1 || k == 1) tangent(start);
+      if (controls == 1 || k == 2) tangent(v);
       overlay.Handle(c, rgb, true);
     }
   }
