@@ -48,6 +48,21 @@ EStageCursor HandleCursor(int handle) {
   }
 }
 
+// The resize cursor of a handle as the object lies on the screen: the
+// direction from the frame's centre to the handle (a turned object's
+// handles turn their cursors too).
+EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
+  const CDoublePoint centre = (h[0] + h[2]) / 2.0;
+  const CDoublePoint d = h[handle] - centre;
+  if (d.Length() < 1e-6) return HandleCursor(handle);
+  double a = std::atan2(d.y, d.x) * 180 / M_PI;  // y grows downwards
+  if (a < 0) a += 180;
+  if (a < 22.5 || a >= 157.5) return EStageCursor::kSizeWE;
+  if (a < 67.5) return EStageCursor::kSizeNWSE;
+  if (a < 112.5) return EStageCursor::kSizeNS;
+  return EStageCursor::kSizeNESW;
+}
+
 // The record of an auto shape's counter (its value, kept as the record's
 // vertex type, is 3 or more) within reach of a window point, or -1.
 int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
@@ -766,7 +781,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
       m_cursor = rotate ? EStageCursor::kRotate
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
-                                                 : HandleCursor(groupHandle);
+                                                 : HandleCursor(frame, groupHandle);
       return;
     }
     if (GetEffectiveMode() == ESelectMode::kPerspective && handles) {
@@ -798,7 +813,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
       else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
-      else cursor = HandleCursor(handle);
+      else cursor = HandleCursor(q.h, handle);
     } else if (o) {
       cursor = EStageCursor::kMove;
     }

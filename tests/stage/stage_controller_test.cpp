@@ -2735,6 +2735,33 @@ TEST_F(StageControllerTest, TheTimelinesOwnGuidesShowAndMove) {
   EXPECT_TRUE(scene->GetGuideLines().empty());
 }
 
+// The resize cursors of a turned object's handles turn with it (an
+// ellipse's corner handles, which lie off its outline).
+TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
+  m_stage.SetTool(EStageTool::kEllipse);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  // A quarter turn about the centre (window twips, row vectors).
+  const CDoublePoint c(250 * 20, 200 * 20);
+  const CMatrix3 turn = MatMul(MatMul(TranslationMatrix(c * -1.0), CMatrix3(0, 1, 0, -1, 0, 0, 0, 0, 1)),
+                               TranslationMatrix(c));
+  ASSERT_TRUE(m_stage.TransformSelection(turn, CString(u"Rotate")));
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  struct Case {
+    int handle;
+    EStageCursor cursor;
+  } cases[] = {{0, EStageCursor::kSizeNESW}, {1, EStageCursor::kSizeNWSE}, {2, EStageCursor::kSizeNESW}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.handle);
+    SStageMouse hover;
+    hover.window = h[k.handle];
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), k.cursor);
+  }
+}
+
 // A move reads out in the status bar how far the selection goes.
 TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
   ScopedServices<ScriptedServices> services;
