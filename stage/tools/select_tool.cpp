@@ -269,7 +269,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       // vertices are selected and the drag moves the selected points (a
       // click leaves the points as they were).
       if (m_edgeMove) m_mode = Mode::kPoint;
-      if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
+      // Alt in the Subselection mode takes every vertex within 3 pixels of
+      // the press (vertices lying on one another move together).
+      if (code == kHitVertex && reshape && m.alt) SelectPointsNear(g, m.window, m.shift);
+      else if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
         // Shift took the point out of the selection: nothing to drag.
         m_mode = Mode::kNone;
         m_shape = nullptr;
@@ -500,6 +503,23 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
   else if (!record->IsSelected()) points.SelectOnlyShapeRecord(record);
   m_stage.InvalidateAllWindow();
   return record->IsSelected();
+}
+
+void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
+  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+  if (!part) return;
+  CShapePointSelection& points = m_stage.PointSelection();
+  bool other = false;
+  for (CShapeRecord* r : points.GetRecords()) other = other || r->GetShapeCore() != g->GetOwnCore();
+  if (other || !toggle) points.Clear();
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
+    if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
+    if (toggle || !r->IsSelected()) points.Toggle(r);
+  }
+  m_stage.InvalidateAllWindow();
 }
 
 bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {

@@ -127,6 +127,10 @@ class CSelectTool : public CStageTool {
   // `toggle` it joins or leaves it; otherwise it becomes the only one unless
   // it is selected already). False when it is not selected afterwards.
   bool SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggle);
+  // Alt's press in the Subselection mode: every vertex of `g` within 3
+  // pixels of a window point becomes a selected point (with `toggle`
+  // joins or leaves the selection).
+  void SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle);
   // The selected points of the pressed shape in window pixels.
   std::vector<CDoublePoint> SelectedPointsInWindow() const;
   // Moves the selected points of `g` by a distance in window pixels: one

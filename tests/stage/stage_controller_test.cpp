@@ -2762,6 +2762,30 @@ TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
   }
 }
 
+// In the Subselection mode Alt's press takes every vertex within 3 pixels
+// (vertices on one another); a plain press the one under the pointer.
+TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 200});
+  Click({202, 201});
+  Click({300, 260});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  Click({250, 230});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  for (const bool alt : {false, true}) {
+    SCOPED_TRACE(alt);
+    m_stage.PointSelection().Clear();
+    SStageMouse m;
+    m.window = {200, 200};
+    m.alt = alt;
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), alt ? 2u : 1u);
+  }
+}
+
 // A move reads out in the status bar how far the selection goes.
 TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
   ScopedServices<ScriptedServices> services;
