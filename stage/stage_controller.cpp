@@ -431,6 +431,11 @@ void CStageController::SetSpaceHeld(bool held) {
   if (!held) m_hoverTool = nullptr;
 }
 
+void CStageController::ShowReadout(const CString& text) {
+  if (onReadout) onReadout(text);
+  else Services().SetStatusText(text);
+}
+
 void CStageController::UpdateHint() {
   // What a press would do here, unless a guide or the stage's handles
   // already said it.

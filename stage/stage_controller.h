@@ -80,6 +80,12 @@ class CStageController {
   void ShowStatusCoordinates(const CDoublePoint& docTwips) {
     if (onStatusCoordinates) onStatusCoordinates(docTwips / 20.0);
   }
+  // A drag's readout for the status bar (a size, a distance). The window
+  // shows it once the input event has been handled, so that the status
+  // bar's own update never paints the stage in the middle of a drag;
+  // unset, it goes to the status bar at once.
+  std::function<void(const CString&)> onReadout;
+  void ShowReadout(const CString& text);
 
   // ---- view ----
   CStageView& View() { return m_view; }

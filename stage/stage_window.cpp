@@ -174,6 +174,18 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     return RunEditGuideDialog(this, horizontal, insert, pixels);
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
+  // A drag's readouts reach the status bar after the event that made them
+  // (the status bar's update would paint the stage at once); a burst of
+  // them shows the last.
+  m_ctrl.onReadout = [this](const CString& text) {
+    m_readout = text;
+    if (m_readoutQueued) return;
+    m_readoutQueued = true;
+    CallAfter([this] {
+      m_readoutQueued = false;
+      Services().SetStatusText(m_readout);
+    });
+  };
   m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);

@@ -385,7 +385,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
     char readout[96];
     std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
-    Services().SetStatusText(CString::FromUtf8(readout));
+    m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   if (m_mode == Mode::kPerspective) DragPerspectiveCorner();
   if (m_mode == Mode::kPending && !MayChangeSelection(m_stage)) {
@@ -410,7 +410,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     const CDoublePoint d(std::round(twips.x) / 20.0, std::round(twips.y) / 20.0);
     char readout[96];
     std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, twips.Length() / 20.0);
-    Services().SetStatusText(CString::FromUtf8(readout));
+    m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   PublishDrag(true);
   RepaintFeedback();

@@ -75,15 +75,15 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   } else {
     m_end = current;
   }
-  m_stage.ShowStatusCoordinates(current);
-  // The size readout (movie pixels) of the step before, as the rubber
-  // band shows it.
+  // (The pointer's moves update the status bar's coordinates on their
+  // own.) The size readout (movie pixels) of the step before, as the
+  // rubber band shows it.
   if (m_hasLast) {
     const CDoublePoint d = (m_last - m_start) / 20.0;
     char readout[96];
     if (m_kind == kLine) std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
     else std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f", d.x, d.y);
-    Services().SetStatusText(CString::FromUtf8(readout));
+    m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   m_last = m_stage.IsSpaceHeld() ? current : m_end;
   m_hasLast = true;
