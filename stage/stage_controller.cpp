@@ -439,10 +439,18 @@ void CStageController::ShowReadout(const CString& text) {
 void CStageController::UpdateHint() {
   // What a press would do here, unless a guide or the stage's handles
   // already said it.
-  if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0) return;
+  if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0 || m_hoverRuler) return;
   CString hint;
   if (auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect)); select && m_hoverTool == select) {
     hint = select->GetHoverHint();
+  } else if (m_hoverTool == GetTool(EStageTool::kRectangle)) {
+    hint = u"Press and drag to draw rectangle";
+  } else if (m_hoverTool == GetTool(EStageTool::kEllipse)) {
+    hint = u"Press and drag to draw ellipse";
+  } else if (m_hoverTool == GetTool(EStageTool::kLine)) {
+    hint = u"Press and drag to draw line; Use Shift to constrain to 45 degree multiples";
+  } else if (m_hoverTool == GetTool(EStageTool::kPencil)) {
+    hint = u"Press and drag to draw a freehand curve; Use Alt to create closed shape";
   } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
     hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   } else if (m_hoverTool == GetTool(EStageTool::kText)) {

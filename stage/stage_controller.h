@@ -406,6 +406,7 @@ class CStageController {
   CString m_hint;
   int m_hoverGuide = -1;  // the guide under the pointer while no button is down
   int m_movieGuides = 0;  // the movie's guides among Guides() (the first ones)
+  bool m_hoverRuler = false;
   int m_hoverStageHandle = -1;
   // A resize of the movie's stage: the handle, the press, the sizes.
   int m_resizeHandle = -1;

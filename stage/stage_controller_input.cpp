@@ -334,11 +334,14 @@ void CStageController::HoverGuides(const SStageMouse& m) {
     all.lockGuides = false;
     const int hit = all.HitGuide(m_view, m.window);
     if (hit >= 0) {
+      // A guide that moves says so; a locked one tells where it is.
       const SStageGuide& g = m_guides.GetGuides()[size_t(hit)];
-      hint = GuideHint(g.horizontal, g.position);
+      hint = m_guides.lockGuides ? GuideHint(g.horizontal, g.position) : CString(u"Click-drag-release to move guide");
       if (!m_guides.lockGuides) m_hoverGuide = hit;
     }
   }
+  m_hoverRuler = RulerAt(m.window) != 0;
+  if (m_hoverRuler) hint = CString(u"Click or drag from ruler to generate guide");
   m_hoverStageHandle = -1;
   if (m_hoverGuide < 0 && ResizesStage()) {
     m_hoverStageHandle = HitStageHandle(m.window);

@@ -2786,6 +2786,36 @@ TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress
   }
 }
 
+// The drawing tools, a guide and the rulers tell in the status bar what a
+// press there does.
+TEST_F(StageControllerTest, TheStatusBarTellsWhatAPressDoes) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  ASSERT_TRUE(root->AddGuide(false, 300 * 20, false, true));
+  m_stage.SyncGuidesWithMovie();
+  m_stage.Guides().showRulers = true;
+  struct Case {
+    EStageTool tool;
+    CDoublePoint at;
+    const char* hint;
+  } cases[] = {
+      {EStageTool::kRectangle, {200, 200}, "Press and drag to draw rectangle"},
+      {EStageTool::kEllipse, {200, 200}, "Press and drag to draw ellipse"},
+      {EStageTool::kLine, {200, 200}, "Press and drag to draw line; Use Shift to constrain to 45 degree multiples"},
+      {EStageTool::kPencil, {200, 200}, "Press and drag to draw a freehand curve; Use Alt to create closed shape"},
+      {EStageTool::kSelect, {400, 250}, "Click-drag-release to move guide"},
+      {EStageTool::kSelect, {250, 5}, "Click or drag from ruler to generate guide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    m_stage.SetTool(c.tool);
+    SStageMouse hover;
+    hover.window = c.at;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint);
+  }
+}
+
 // A move reads out in the status bar how far the selection goes.
 TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
   ScopedServices<ScriptedServices> services;
