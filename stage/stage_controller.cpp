@@ -455,6 +455,9 @@ void CStageController::UpdateHint() {
     hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   } else if (m_hoverTool == GetTool(EStageTool::kText)) {
     hint = m_pressed ? u"Drag to draw text box" : u"Press and drag to draw text box";
+  } else if (auto* pen = dynamic_cast<CPenTool*>(GetTool(EStageTool::kPen)); pen && m_hoverTool == pen &&
+                                                                               !pen->GetHoverHint().IsEmpty()) {
+    hint = pen->GetHoverHint();
   } else if (m_hoverTool == GetTool(EStageTool::kPen)) {
     hint = u"Press and drag to draw a Bezier curve; Click to draw straight edge; DEL to delete the last anchor; "
            u"ESC/ENTER to finish drawing";

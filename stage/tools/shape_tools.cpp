@@ -520,7 +520,36 @@ void CPenTool::OnRelease(const SStageMouse& m) {
 }
 
 void CPenTool::OnHover(const SStageMouse& m) {
-  if (m_points.empty()) return;
+  m_hint.Empty();
+  if (m_points.empty()) {
+    // What a press on a path here does.
+    std::vector<CGraphicObj*> candidates;
+    for (CSymbolObj* o : m_stage.GetSelectedObjects())
+      if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
+    if (auto* g = dynamic_cast<CGraphicObj*>(m_stage.HitObject(m.window))) candidates.push_back(g);
+    for (CGraphicObj* g : candidates) {
+      if (g->IsAutoShape() || g->IsLocked()) continue;
+      CShapeRecord* record = nullptr;
+      int code = kHitNothing;
+      double t = 0;
+      CShapeWithStyle* part = g->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
+      if (!part || !record || part != g->GetOwnCore()->GetFirstShape()) continue;
+      if (code == kHitControl0 || code == kHitControl1) {
+        m_hint = u"Press and drag to move the control point";
+      } else if (code == kHitCurve) {
+        m_hint = u"Press to insert a new anchor to the edge; Drag to change the tangent";
+      } else if (code == kHitVertex) {
+        const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
+        if (end && !m.alt) m_hint = u"Press to continue the drawing from the end point and drag to change the tangent";
+        else if (m.alt) m_hint = u"Press and drag to change the tangent; Click to make the anchor a cusp";
+      }
+      if (!m_hint.IsEmpty()) break;
+    }
+    return;
+  }
+  // On the first anchor the path closes.
+  if (m_points.size() > 2 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 3)
+    m_hint = u"Press to close the shape and drag to change the tangent";
   m_hover = m_stage.Snap(m_stage.WindowToDoc(m.window));
   if (m.shift) m_hover = ConstrainTo45(m_hover, m_points.back());
   m_stage.InvalidateAllWindow();

@@ -122,6 +122,9 @@ class CPenTool : public CStageTool {
   void Finish(bool closed);
   // The path being drawn, document twips.
   const std::vector<CDoublePoint>& GetPath() const { return m_points; }
+  // What a press where the pointer hovers would do (empty: the pen's
+  // general hint).
+  const CString& GetHoverHint() const { return m_hint; }
 
  private:
   // A press on a path of the movie: true when it was used.
@@ -137,6 +140,7 @@ class CPenTool : public CStageTool {
   // A control point dragged: its shape, its edge's index in the shape's
   // first part, which one (1 or 2; 0: none) and where it goes (window).
   CGraphicObj* m_controlShape = nullptr;
+  CString m_hint;
   int m_controlRecord = -1;
   int m_control = 0;
   CDoublePoint m_controlAt;

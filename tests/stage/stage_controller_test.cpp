@@ -2805,7 +2805,16 @@ TEST_F(StageControllerTest, TheStatusBarTellsWhatAPressDoes) {
       {EStageTool::kPencil, {200, 200}, "Press and drag to draw a freehand curve; Use Alt to create closed shape"},
       {EStageTool::kSelect, {400, 250}, "Click-drag-release to move guide"},
       {EStageTool::kSelect, {250, 5}, "Click or drag from ruler to generate guide"},
+      // On the open path drawn below.
+      {EStageTool::kPen, {250, 150}, "Press to insert a new anchor to the edge; Drag to change the tangent"},
+      {EStageTool::kPen, {200, 150}, "Press to continue the drawing from the end point and drag to change the tangent"},
   };
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 150});
+  Click({300, 150});
+  Click({300, 220});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);
     m_stage.SetTool(c.tool);
