@@ -689,6 +689,90 @@ void CShapeRecords::DeleteVertexLinked(POSITION pos, bool keepCurve, bool keepCl
   }
 }
 
+bool CShapeRecords::Slice(CShapeRecord* a, CShapeRecord* b) {
+  if (!a || !b || a == b || a->GetOwnerList() != this || b->GetOwnerList() != this) return false;
+  // The outline of `a`: its move-to record and its edges, in order.
+  std::vector<CShapeRecord*> outline;
+  bool found = false;
+  for (POSITION pos = GetHeadPosition(); pos && !found;) {
+    CShapeRecord* r = GetNext(pos);
+    if (!r->IsEdge()) outline.clear();
+    outline.push_back(r);
+    if (r != a) continue;
+    // The rest of this outline.
+    while (pos) {
+      POSITION here = pos;
+      CShapeRecord* next = GetNext(pos);
+      if (!next->IsEdge()) {
+        pos = here;
+        break;
+      }
+      outline.push_back(next);
+    }
+    found = true;
+  }
+  if (!found || outline.size() < 2 || outline.front()->IsEdge()) return false;
+  const int n = int(outline.size()) - 1;  // edges 1..n
+  auto indexOf = [&](CShapeRecord* r) {
+    const auto it = std::find(outline.begin(), outline.end(), r);
+    return it == outline.end() ? -1 : int(it - outline.begin());
+  };
+  int ia = indexOf(a), ib = indexOf(b);
+  if (ia < 0 || ib < 0) return false;
+  const bool closed = outline[size_t(n)]->GetEndPoint() == outline[0]->GetEndPoint();
+  // On a closed outline the start is the end of its last edge.
+  if (closed) {
+    if (ia == 0) ia = n;
+    if (ib == 0) ib = n;
+  }
+  if (ia == ib) return false;
+  if (ia > ib) std::swap(ia, ib);
+  auto edge = [&](int i) { return static_cast<CEdge*>(outline[size_t(i)]); };
+  auto copy = [](const CShapeRecord* r) {
+    CShapeRecord* c = r->IsEdge() ? static_cast<CShapeRecord*>(new CEdge()) : new CShapeRecord();
+    c->CopyFrom(r);
+    return c;
+  };
+  auto straight = [&](int to, const CEdge* like) {
+    return new CEdge(outline[size_t(to)]->GetEndPoint(), like->GetLineStyleIndex(), like->GetFillStyle0(),
+                     like->GetFillStyle1());
+  };
+  // The piece from a to b is closed by the cut; it must have more than a
+  // single straight edge.
+  const bool pieceOk = ib - ia > 1 || edge(ib)->GetControlPointCount() > 0;
+  std::vector<CShapeRecord*> made;
+  auto addPiece = [&](int from, const std::vector<int>& edges) {
+    made.push_back(new CShapeRecord(outline[size_t(from)]->GetEndPoint(), outline[size_t(from)]->GetVertexType()));
+    for (int e : edges) made.push_back(copy(edge(e)));
+    made.push_back(straight(from, edge(edges.back())));
+  };
+  std::vector<int> inner;
+  for (int i = ia + 1; i <= ib; ++i) inner.push_back(i);
+  if (closed) {
+    // The other piece: from b round to a.
+    std::vector<int> outer;
+    for (int i = ib + 1; i <= n; ++i) outer.push_back(i);
+    for (int i = 1; i <= ia; ++i) outer.push_back(i);
+    const bool outerOk = outer.size() > 1 || (outer.size() == 1 && edge(outer[0])->GetControlPointCount() > 0);
+    if (!pieceOk || !outerOk) return false;
+    addPiece(ia, inner);
+    addPiece(ib, outer);
+  } else {
+    if (!pieceOk) return false;
+    addPiece(ia, inner);
+    // The rest: the start up to a, across the cut, on from b to the end.
+    made.push_back(copy(outline[0]));
+    for (int i = 1; i <= ia; ++i) made.push_back(copy(edge(i)));
+    made.push_back(straight(ib, edge(ib)));
+    for (int i = ib + 1; i <= n; ++i) made.push_back(copy(edge(i)));
+  }
+  POSITION at = outline.back()->GetListPosition();
+  for (CShapeRecord* r : made) at = InsertAfter(at, r);
+  for (CShapeRecord* r : outline) RemoveAt(r->GetListPosition());
+  InvalidateCaches();
+  return true;
+}
+
 void CShapeRecords::RemoveVerticesBetween(POSITION a, POSITION b) {
   if (!a || !b) return;
   CShapeRecord* ra = GetAt(a);

@@ -129,6 +129,15 @@ class CShapeRecords : public CChild {
   void DeleteVertex(CShapeRecord* record, bool keepCurve, bool keepClosed);
   void DeleteVertexLinked(POSITION pos, bool keepCurve, bool keepClosed);
   void RemoveVerticesBetween(POSITION a, POSITION b);
+  // Cuts the outline that holds vertices `a` and `b` (a move-to record or
+  // an edge, whose end is its vertex) along a straight edge between them.
+  // A closed outline becomes two closed outlines that share the cut; an
+  // open one gives up the piece between the two vertices as a closed
+  // outline of its own and goes on across the cut. The cut takes the line
+  // and fills of the edges beside it. False, and nothing changes, when the
+  // vertices are not two different ones of one outline or a piece would be
+  // empty (they are the ends of one straight edge).
+  bool Slice(CShapeRecord* a, CShapeRecord* b);
 
   // ---- caches ---------------------------------------------------------------------------
   void InvalidateCaches() {

@@ -1368,25 +1368,38 @@ CDoublePoint HandleOffset(const CDoublePoint* h, int i, double pixels) {
 
 }  // namespace
 
+CDoublePoint CSymbolObj::HandleOutwardOffset(const CDoublePoint* points, int i, double pixels) {
+  return HandleOffset(points, i, pixels);
+}
+
+bool CSymbolObj::IsHandleOffered(const CDoublePoint* points, int i) {
+  const bool noWidth = std::fabs(points[0].x - points[2].x) < 1e-10;
+  const bool noHeight = std::fabs(points[0].y - points[2].y) < 1e-10;
+  if (noWidth && i != 4 && i != 6) return false;
+  if (noHeight && i != 5 && i != 7) return false;
+  return true;
+}
+
 int CSymbolObj::HitTestHandle(const CDoublePoint& point, bool withTransformationPoint) {
   IDocRoot* doc = GeometryDocOf(this);
   CDoublePoint handles[8];
   GetHandlePointsOnStage(handles, 8, 0);
   const bool fillEditing = doc && doc->IsFillTransformEditing() && IsGraphicObj();
   const bool crowded = !fillEditing && HandlesCrowded(handles);
-  int nearest = 0;
+  int nearest = -1;
   double best = 0;
   for (int i = 0; i < 8; ++i) {
+    if (!IsHandleOffered(handles, i)) continue;
     const CDoublePoint p = crowded ? handles[i] + HandleOffset(handles, i, 6) : handles[i];
     const double d = p.Distance(point);
-    if (i == 0 || d < best) {
+    if (nearest < 0 || d < best) {
       best = d;
       nearest = i;
     }
   }
   int result = kNoHandle;
   bool rotate = false;
-  {
+  if (nearest >= 0) {
     const CDoublePoint pi = crowded ? handles[nearest] + HandleOffset(handles, nearest, 6) : handles[nearest];
     const CDoublePoint o6 = HandleOffset(handles, nearest, 6);
     const CDoublePoint o3 = HandleOffset(handles, nearest, 3);

@@ -624,6 +624,13 @@ class CSymbolObj : public CSimpleSymbolObj {
   void InflateForHandles(CRect& rect);
   static void UnionPixelSquare(const CDoublePoint& point, const CMatrix3& matrix, CRect& rect);
   static bool HandlesCrowded(const CDoublePoint* points);
+  // Where a crowded box draws and hits its handle i: pushed out by a
+  // number of pixels along its dominant axis (an offset in the points'
+  // twips).
+  static CDoublePoint HandleOutwardOffset(const CDoublePoint* points, int i, double pixels);
+  // A box of no width offers only its top and bottom handles, one of no
+  // height only its side handles, one of neither none.
+  static bool IsHandleOffered(const CDoublePoint* points, int i);
   bool IsAbsentAtCurrentFrame();
   void GetEditBounds(CDoubleRect& out, bool inView);
   // Set while reference points are re-derived from bounds: masked sprites

@@ -235,6 +235,8 @@ void CStageWindow::ShowPointMenu(const wxPoint& at, const CStageController::SPoi
   }
   menu.AppendSeparator();
   add(C::kPointCloseShape, "Close S&hape", pm.canClose, false, false);
+  menu.AppendSeparator();
+  add(C::kPointSlice, "S&lice", true, false, false);
   SetCursor(wxCursor(wxCURSOR_ARROW));
   SetFocus();
   const wxPoint screen = ClientToScreen(at);

@@ -16,6 +16,7 @@
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "model/handle_drag.h"
+#include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -77,6 +78,7 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
+  m_sliceShape = nullptr;
   if (doc != m_doc) m_points.Clear();
   m_doc = doc;
   m_opened = nullptr;
@@ -206,6 +208,8 @@ void CStageController::InvalidateContent(const CDoubleRect& docBounds) {
 
 CDoublePoint CStageController::Snap(const CDoublePoint& p) const { return m_guides.Snap(m_view, p); }
 
+CSceneObj* CStageController::GuideScene() const { return dynamic_cast<CSceneObj*>(GetTimeline()); }
+
 void CStageController::SyncGuidesWithMovie() {
   CDocObj* root = GetDocObj();
   if (!root) return;
@@ -215,6 +219,7 @@ void CStageController::SyncGuidesWithMovie() {
   m_guides.snapToGuides = root->GetLayoutAid(CDocObj::kAidSnapGuides);
   m_guides.lockGuides = root->GetLayoutAid(CDocObj::kAidLockGuides);
   m_guides.snapToPixels = root->IsSnapToPixels();
+  m_guides.gridInFront = root->GetGridPosition() == 1;
   if (root->GetSnapTolerance() > 0) m_guides.snapTolerance = root->GetSnapTolerance();
   const CColor grid = root->GetGridColor(), guide = root->GetGuideColor();
   m_guides.gridColour = (uint32_t(grid.GetRed()) << 16) | (uint32_t(grid.GetGreen()) << 8) | grid.GetBlue();
@@ -228,8 +233,13 @@ void CStageController::SyncGuidesWithMovie() {
   // A guide being pulled or moved keeps its place on the stage until the
   // gesture ends.
   if (IsGuideGesture()) return;
+  // The movie's guides, then those of the timeline edited.
   std::vector<SStageGuide> guides;
-  for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position});
+  for (const SMovieGuide& g : root->GetGuides()) guides.push_back(SStageGuide{g.horizontal, g.position, false});
+  m_movieGuides = int(guides.size());
+  if (CSceneObj* scene = GuideScene())
+    for (const CGuideLine* g : scene->GetGuideLines())
+      if (g) guides.push_back(SStageGuide{g->IsHorizontal(), g->GetPosition(), true});
   m_guides.SetGuides(std::move(guides));
 }
 
@@ -340,12 +350,12 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   if (m_gesture) return m_gesture;
   const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
   // Space held: the hand pans, whatever the tool (unless it takes the space
-  // as a character).
-  if (m_spaceHeld && !typing) return GetTool(EStageTool::kHand);
-  // Ctrl held with a drawing tool: the select tool's click and drag, so a
-  // shape is picked and moved without changing tools (never while only the
-  // view tools may be used).
-  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kHand && !m_viewToolsOnly;
+  // as a character); with Ctrl too the zoom tool zooms (in, with Alt out).
+  if (m_spaceHeld && !typing) return GetTool(m.control ? EStageTool::kZoom : EStageTool::kHand);
+  // Ctrl held with a drawing tool or the hand: the select tool's click and
+  // drag, so a shape is picked and moved without changing tools (never
+  // while only the view tools may be used).
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
   if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
     return GetTool(EStageTool::kSelect);
   return m_tool;
@@ -373,6 +383,11 @@ void CStageController::MouseDown(const SStageMouse& m) {
 
 void CStageController::MouseMove(const SStageMouse& m, bool down) {
   if (!m_tool || !GetDocObj()) return;
+  if (m_sliceShape) {
+    // The slice's line follows the pointer.
+    m_pointer = m.window;
+    InvalidateAllWindow();
+  }
   if (IsGuideGesture()) {
     if (down && m_pressed) UpdateGuideGesture(m);
     else CancelGuideGesture();
@@ -416,27 +431,33 @@ void CStageController::SetSpaceHeld(bool held) {
   if (!held) m_hoverTool = nullptr;
 }
 
+void CStageController::ShowReadout(const CString& text) {
+  if (onReadout) onReadout(text);
+  else Services().SetStatusText(text);
+}
+
 void CStageController::UpdateHint() {
   // What a press would do here, unless a guide or the stage's handles
   // already said it.
-  if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0) return;
+  if (m_hoverGuide >= 0 || m_hoverStageHandle >= 0 || m_hoverRuler) return;
   CString hint;
-  if (m_hoverTool == GetTool(EStageTool::kSelect)) {
-    switch (m_hoverTool->GetCursor()) {
-      case EStageCursor::kMove: hint = u"Click-drag-release to move selection"; break;
-      case EStageCursor::kRotate: hint = u"Click-drag-release to rotate the selection"; break;
-      case EStageCursor::kSkew: hint = u"Click-drag-release to skew the selection"; break;
-      case EStageCursor::kSizeNWSE:
-      case EStageCursor::kSizeNESW:
-      case EStageCursor::kSizeNS:
-      case EStageCursor::kSizeWE: hint = u"Drag to reshape the selection"; break;
-      case EStageCursor::kPoint: hint = u"Click-drag-release to reshape"; break;
-      default: hint = u"Click an object to select, click-drag-release or ctrl+click to multiselect"; break;
-    }
+  if (auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect)); select && m_hoverTool == select) {
+    hint = select->GetHoverHint();
+  } else if (m_hoverTool == GetTool(EStageTool::kRectangle)) {
+    hint = u"Press and drag to draw rectangle";
+  } else if (m_hoverTool == GetTool(EStageTool::kEllipse)) {
+    hint = u"Press and drag to draw ellipse";
+  } else if (m_hoverTool == GetTool(EStageTool::kLine)) {
+    hint = u"Press and drag to draw line; Use Shift to constrain to 45 degree multiples";
+  } else if (m_hoverTool == GetTool(EStageTool::kPencil)) {
+    hint = u"Press and drag to draw a freehand curve; Use Alt to create closed shape";
   } else if (m_hoverTool == GetTool(EStageTool::kKeyframe)) {
     hint = u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples";
   } else if (m_hoverTool == GetTool(EStageTool::kText)) {
     hint = m_pressed ? u"Drag to draw text box" : u"Press and drag to draw text box";
+  } else if (auto* pen = dynamic_cast<CPenTool*>(GetTool(EStageTool::kPen)); pen && m_hoverTool == pen &&
+                                                                               !pen->GetHoverHint().IsEmpty()) {
+    hint = pen->GetHoverHint();
   } else if (m_hoverTool == GetTool(EStageTool::kPen)) {
     hint = u"Press and drag to draw a Bezier curve; Click to draw straight edge; DEL to delete the last anchor; "
            u"ESC/ENTER to finish drawing";
@@ -499,6 +520,13 @@ uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
 uint32_t StageAuthoredRgb() { return OverlayRgb(GetACColor()); }
 
+uint32_t LightenRgb(uint32_t rgb) {
+  if ((rgb & 0xFFFFFF) == 0xFFFFFF) return 0xBBBBBB;
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) out |= std::min<uint32_t>(255, (((rgb >> shift) & 0xFF) + 85) * 3 / 4) << shift;
+  return out;
+}
+
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
   const uint32_t kSelection = StageHighlightRgb();
@@ -512,12 +540,15 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool showFrame = IsShowBoundingBoxOn();
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
-  for (CSymbolObj* o : GetSelectedObjects()) {
+  const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     // What cannot be changed here (a locked object, or every object where
-    // the selection may not change) shows in the disabled colour.
-    const uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    // the selection may not change) shows in the disabled colour; an
+    // object after the first selected one in a lighter one.
+    uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    if (o != selected.front() && !group) colour = LightenRgb(colour);
     // A shape the perspective mode distorts shows its points' frame with
     // its four corners instead of its handles.
     CDoublePoint corners[4];
@@ -533,12 +564,21 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     if (selecting) {
       if (perspective)
         for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
-      else if (!group)
-        for (const CDoublePoint& p : h) overlay.Handle(p, colour, false);
+      else if (!group) {
+        // A box too small for its handles shows them pushed out; a box
+        // without width or height only those that can change it.
+        CDoublePoint twips[8];
+        for (int i = 0; i < 8; ++i) twips[i] = h[i] * 20.0;
+        const bool crowded = CSymbolObj::HandlesCrowded(twips);
+        for (int i = 0; i < 8; ++i) {
+          if (!CSymbolObj::IsHandleOffered(twips, i)) continue;
+          overlay.Handle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, false);
+        }
+      }
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
       // The pivot of its turns and scales, which the select tool moves.
-      if (!group && GetSelectedObjects().size() == 1) {
+      if (!group && selected.size() == 1) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
@@ -562,16 +602,22 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
-  // The movie's stage: its resize handles, and the size a drag gives it.
-  if (m_toolId == EStageTool::kSelect && GetDocObj() && !GetOpenedObject()) {
-    const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize
-                                                  : CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
-    const CDoubleRect r = m_view.DocToWindow(CDoubleRect(0.0, 0.0, size.x * 20.0, size.y * 20.0));
-    if (m_resizeHandle >= 0)
-      overlay.Polyline({{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}, true, 0x000000, true);
-    for (const CDoublePoint& p : {CDoublePoint(r.right, r.bottom), CDoublePoint(r.right, (r.top + r.bottom) / 2),
-                                  CDoublePoint((r.left + r.right) / 2, r.bottom)})
-      overlay.Handle(p, 0x808080, false);
+  // An opened movie clip: the cross at its origin.
+  if (CSymbolObj* opened = GetOpenedObject()) {
+    CMatrix3 view;
+    opened->GetViewMatrix(view, false);
+    const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
+    const CDoublePoint p(std::round(o.x), std::round(o.y));
+    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, kSelection, false);
+    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, kSelection, false);
+  }
+  // A pending slice: from its start to the pointer.
+  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
+  // The movie's stage: its resize handles, and the frame a drag gives it.
+  if (ResizesStage() && GetDocObj() && !GetOpenedObject()) {
+    const std::vector<CDoublePoint> h = StageHandlePoints();
+    if (m_resizeHandle >= 0) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, 0x000000, true);
+    for (const CDoublePoint& p : h) overlay.Handle(p, 0x808080, false);
   }
 }
 
@@ -599,8 +645,16 @@ EStageCursor CStageController::GetCursor() const {
     return m_guides.GetGuides()[size_t(m_dragGuide)].horizontal ? EStageCursor::kGuideHorizontal
                                                                  : EStageCursor::kGuideVertical;
   const int resize = m_resizeHandle >= 0 ? m_resizeHandle : m_hoverStageHandle;
-  if (resize >= 0) return resize == 2 ? EStageCursor::kSizeNWSE : resize == 5 ? EStageCursor::kSizeWE : EStageCursor::kSizeNS;
-  if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) return EStageCursor::kHand;
+  if (resize >= 0) {
+    static const EStageCursor kCursors[] = {EStageCursor::kSizeNWSE, EStageCursor::kSizeNESW, EStageCursor::kSizeNWSE,
+                                            EStageCursor::kSizeNESW, EStageCursor::kSizeNS,   EStageCursor::kSizeWE,
+                                            EStageCursor::kSizeNS,   EStageCursor::kSizeWE};
+    return kCursors[resize & 7];
+  }
+  if (m_spaceHeld && !m_gesture && !(m_toolId == EStageTool::kText && m_tool->IsDragging())) {
+    if (!m_controlHeld) return EStageCursor::kHand;
+    if (CStageTool* zoom = GetTool(EStageTool::kZoom)) return zoom->GetCursor();
+  }
   CStageTool* current = m_gesture ? m_gesture : m_hoverTool ? m_hoverTool : m_tool;
   const EStageCursor tool = current ? current->GetCursor() : EStageCursor::kArrow;
   // A guide under the pointer moves when pressed, unless the tool has

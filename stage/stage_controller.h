@@ -80,6 +80,12 @@ class CStageController {
   void ShowStatusCoordinates(const CDoublePoint& docTwips) {
     if (onStatusCoordinates) onStatusCoordinates(docTwips / 20.0);
   }
+  // A drag's readout for the status bar (a size, a distance). The window
+  // shows it once the input event has been handled, so that the status
+  // bar's own update never paints the stage in the middle of a drag;
+  // unset, it goes to the status bar at once.
+  std::function<void(const CString&)> onReadout;
+  void ShowReadout(const CString& text);
 
   // ---- view ----
   CStageView& View() { return m_view; }
@@ -109,6 +115,10 @@ class CStageController {
   // The grid, guides and snapping as the movie keeps them (the menus
   // change them there); the paint and each press take them up.
   void SyncGuidesWithMovie();
+  // The timeline whose own guides the stage shows after the movie's (null:
+  // none); the guides from this index of Guides() on are its.
+  CSceneObj* GuideScene() const;
+  int GetMovieGuideCount() const { return m_movieGuides; }
   // A document point snapped to the grid and the guides when on.
   CDoublePoint Snap(const CDoublePoint& docTwips) const;
   // The rulers along the top and the left edge of the window (pixels wide;
@@ -165,7 +175,7 @@ class CStageController {
   enum EPointCommand : unsigned {
     kPointCusp = 33035, kPointRemove = 33036, kPointSharpen = 33037, kPointSmooth = 33038,
     kPointSymmetrical = 33039, kEdgeCubic = 33295, kPointInsert = 33296, kEdgeLinear = 33297,
-    kEdgeQuadratic = 33298, kPointCloseShape = 33587
+    kEdgeQuadratic = 33298, kPointSlice = 33299, kPointCloseShape = 33587
   };
   struct SPointMenu {
     bool vertex = false;  // else a point on an edge
@@ -179,6 +189,16 @@ class CStageController {
   // Carries out a menu command on the point PreparePointMenu found: one
   // undo entry, none when nothing would change.
   bool RunPointCommand(unsigned command);
+  // A slice waits for its second vertex: the first "Slice" of a vertex or
+  // edge menu marks where the cut starts (an edge gets a vertex there); the
+  // second, on another vertex or edge of the same outline, cuts it between
+  // the two (one undo entry). Any other point command, or a press in the
+  // Subselection mode, lets it go. While it waits the overlay draws a line
+  // from its start to the pointer.
+  bool HasPendingSlice() const { return m_sliceShape != nullptr; }
+  void CancelSlice();
+  // Where the pending slice starts (window pixels).
+  CDoublePoint GetSliceStart() const;
 
   // ---- counters of component handles ----
   enum ECounterCommand : unsigned { kCounterDecrease = 33481, kCounterIncrease = 33482 };
@@ -258,10 +278,21 @@ class CStageController {
   // they stand. Leaves the opened clip (its parent is edited again).
   bool OpenObject(CSymbolObj* clip);
   bool CloseOpenedObject();
-  // The handles on the movie's right edge (5), bottom edge (6) and
-  // bottom-right corner (2) resize its stage with the select tool; the
+  // The eight handles of the movie's frame resize its stage with the
+  // select and hand tools (0-3 the corners from the top-left clockwise,
+  // 4-7 the middles of the top, right, bottom and left edges); a left or
+  // top handle moves the stage's origin, and every scene's objects move
+  // the other way, so that they keep their places on the screen. The
   // handle under a window point, or -1. At the scene's top level only.
   int HitStageHandle(const CDoublePoint& window) const;
+  // The handles where the frame is (during a resize, where the drag has
+  // it), window pixels.
+  std::vector<CDoublePoint> StageHandlePoints() const;
+  bool ResizesStage() const { return m_toolId == EStageTool::kSelect || m_toolId == EStageTool::kHand; }
+  // Where a resize puts the stage's origin (pixels of the old stage).
+  CDoublePoint GetResizeOrigin() const { return m_resizeOrigin; }
+  // Moves the objects of every scene (their effects too).
+  static void OffsetScenes(CDocObj& movie, const CDoublePoint& twips);
   bool IsResizingStage() const { return m_resizeHandle >= 0; }
   // The stage size a resize drag would give (pixels).
   CDoublePoint GetResizePreview() const { return m_resizeSize; }
@@ -374,10 +405,12 @@ class CStageController {
   bool m_newGuide = false;
   CString m_hint;
   int m_hoverGuide = -1;  // the guide under the pointer while no button is down
+  int m_movieGuides = 0;  // the movie's guides among Guides() (the first ones)
+  bool m_hoverRuler = false;
   int m_hoverStageHandle = -1;
   // A resize of the movie's stage: the handle, the press, the sizes.
   int m_resizeHandle = -1;
-  CDoublePoint m_resizePress, m_resizeStart, m_resizeSize;
+  CDoublePoint m_resizePress, m_resizeStart, m_resizeSize, m_resizeOrigin;
   CDoublePoint m_contextPoint;
   CSceneObj* m_opened = nullptr;  // the movie clip opened on the stage
   // The point the last point menu was prepared for.
@@ -385,6 +418,11 @@ class CStageController {
   CShapeRecord* m_pointRecord = nullptr;
   double m_pointT = 0;
   bool m_pointVertex = false;
+  // A pending slice: its shape, the index of its part and of its start
+  // vertex's record in that part; the pointer's last place (window).
+  CGraphicObj* m_sliceShape = nullptr;
+  int m_slicePart = -1, m_sliceRecord = -1;
+  CDoublePoint m_pointer;
   // The component handle the counter menu was opened on.
   CSymbolObj* m_counterObject = nullptr;
   int m_counterHandle = -1;

@@ -12,6 +12,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -112,17 +113,18 @@ bool CStageController::BeginGuideGesture(const SStageMouse& m) {
   // Guides lie over the drawing: a press on one moves it, whatever the tool.
   const int hit = m_guides.showGuides && !m_guides.lockGuides ? m_guides.HitGuide(m_view, m.window) : -1;
   if (hit < 0) {
-    const int handle = m_toolId == EStageTool::kSelect ? HitStageHandle(m.window) : -1;
+    const int handle = ResizesStage() ? HitStageHandle(m.window) : -1;
     if (handle < 0) return false;
     m_resizeHandle = handle;
     m_resizePress = m.window;
     m_resizeStart = m_resizeSize = CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
+    m_resizeOrigin = CDoublePoint(0, 0);
     return true;
   }
   m_dragGuide = hit;
   m_newGuide = false;
-  // What touches the guide goes with it.
-  root->BeginGuideDrag(hit);
+  // What touches a movie guide goes with it.
+  if (hit < m_movieGuides) root->BeginGuideDrag(hit);
   return true;
 }
 
@@ -146,20 +148,45 @@ void CStageController::DropGuideCarried() {
 
 void CStageController::UpdateGuideGesture(const SStageMouse& m) {
   if (m_resizeHandle >= 0) {
-    // Whole pixels, from 0 to the largest stage a movie may have.
+    // Whole pixels, from 0 to the largest stage a movie may have. The
+    // handles number the frame's corners from the top-left clockwise, then
+    // the middles of its top, right, bottom and left edges; a left or top
+    // handle moves the stage's origin, and the objects keep their places
+    // on the screen.
     constexpr double kLargest = 3277;
-    const CDoublePoint d = (m.window - m_resizePress) / std::max(1e-6, m_view.GetZoom());
-    CDoublePoint size = m_resizeStart;
-    if (m_resizeHandle != 6) size.x = std::clamp(std::round(m_resizeStart.x + d.x), 0.0, kLargest);
-    if (m_resizeHandle != 5) size.y = std::clamp(std::round(m_resizeStart.y + d.y), 0.0, kLargest);
-    if (m_resizeHandle == 2 && m.shift && m_resizeStart.x > 0 && m_resizeStart.y > 0) {
-      // The constrain key keeps the stage's proportions.
-      const double k = std::max(size.x / m_resizeStart.x, size.y / m_resizeStart.y);
-      size = CDoublePoint(std::min(kLargest, std::round(m_resizeStart.x * k)),
-                          std::min(kLargest, std::round(m_resizeStart.y * k)));
+    const int h = m_resizeHandle;
+    const bool left = h == 0 || h == 3 || h == 7, right = h == 1 || h == 2 || h == 5;
+    const bool top = h == 0 || h == 1 || h == 4, bottom = h == 2 || h == 3 || h == 6;
+    CDoublePoint d = (m.window - m_resizePress) / std::max(1e-6, m_view.GetZoom());
+    d = CDoublePoint(std::round(d.x), std::round(d.y));
+    const CDoublePoint start = m_resizeStart;
+    CDoublePoint size = start, origin(0, 0);
+    if (left) {
+      d.x = std::clamp(d.x, start.x - kLargest, start.x);
+      size.x = start.x - d.x;
+      origin.x = d.x;
+    } else if (right) {
+      size.x = std::clamp(start.x + d.x, 0.0, kLargest);
     }
-    if (size == m_resizeSize) return;
+    if (top) {
+      d.y = std::clamp(d.y, start.y - kLargest, start.y);
+      size.y = start.y - d.y;
+      origin.y = d.y;
+    } else if (bottom) {
+      size.y = std::clamp(start.y + d.y, 0.0, kLargest);
+    }
+    if (h < 4 && m.shift && start.x > 0 && start.y > 0) {
+      // The constrain key keeps the stage's proportions about the opposite
+      // corner.
+      const double k = std::min(kLargest / std::max(start.x, start.y), std::max(size.x / start.x, size.y / start.y));
+      const CDoublePoint kept(std::round(start.x * k), std::round(start.y * k));
+      if (left) origin.x = start.x - kept.x;
+      if (top) origin.y = start.y - kept.y;
+      size = kept;
+    }
+    if (size == m_resizeSize && origin == m_resizeOrigin) return;
     m_resizeSize = size;
+    m_resizeOrigin = origin;
     InvalidateAllWindow();
     return;
   }
@@ -189,13 +216,21 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     UpdateGuideGesture(m);
     m_resizeHandle = -1;
     InvalidateAllWindow();
-    const CDoublePoint size = m_resizeSize;
+    const CDoublePoint size = m_resizeSize, origin = m_resizeOrigin;
     // A drag that ends where it began leaves no undo entry.
-    if (size == m_resizeStart) return;
+    if (size == m_resizeStart && origin == CDoublePoint(0, 0)) return;
     EditMovie(CString(u"Resize movie"), [&](CDocObj& movie) {
       movie.SetStageSize(size.x, size.y);
+      if (origin != CDoublePoint(0, 0)) OffsetScenes(movie, origin * -20.0);
       return true;
     });
+    // The new origin lies where the old stage had it: the view follows, so
+    // that nothing moves on the screen.
+    if (origin != CDoublePoint(0, 0)) {
+      m_view.ScrollTo(m_view.GetScroll() - origin);
+      SyncViewMatrix();
+      if (onViewChanged) onViewChanged();
+    }
     OnDocumentChanged();
     return;
   }
@@ -235,6 +270,29 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     return;
   }
   CDocObj* root = GetDocObj();
+  if (index >= m_movieGuides) {
+    // The timeline's own guide: moved, or dropped onto a ruler and gone.
+    CSceneObj* scene = GuideScene();
+    const int own = index - m_movieGuides;
+    if (!root || !scene || own >= int(scene->GetGuideLines().size())) {
+      SyncGuidesWithMovie();
+      return;
+    }
+    if (onRuler) {
+      Edit(CString(u"Remove guideline from ") + scene->GetNameOrTypeName(), [&](CSymbolObj&) {
+        scene->RemoveGuideline(own, false);
+        return true;
+      });
+    } else if (scene->GetGuideline(own)->GetPosition() != g.position) {
+      Edit(CString(u"Dragging Local Guideline"), [&](CSymbolObj&) {
+        scene->GetGuideline(own)->SetPosition(g.position);
+        return true;
+      });
+    }
+    SyncGuidesWithMovie();
+    InvalidateAllWindow();
+    return;
+  }
   if (!root || index >= int(root->GetGuides().size())) {
     SyncGuidesWithMovie();
     return;
@@ -249,7 +307,7 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
     return;
   }
   root->BeginGuideDrag(index);
-  EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
+  EditMovie(CString(u"Dragging Global Guideline"), [&](CDocObj& movie) {
     movie.GetGuidesMutable()[size_t(index)].position = g.position;
     movie.ApplyGuideDrag(g.position);
     movie.EndGuideDrag();
@@ -276,13 +334,16 @@ void CStageController::HoverGuides(const SStageMouse& m) {
     all.lockGuides = false;
     const int hit = all.HitGuide(m_view, m.window);
     if (hit >= 0) {
+      // A guide that moves says so; a locked one tells where it is.
       const SStageGuide& g = m_guides.GetGuides()[size_t(hit)];
-      hint = GuideHint(g.horizontal, g.position);
+      hint = m_guides.lockGuides ? GuideHint(g.horizontal, g.position) : CString(u"Click-drag-release to move guide");
       if (!m_guides.lockGuides) m_hoverGuide = hit;
     }
   }
+  m_hoverRuler = RulerAt(m.window) != 0;
+  if (m_hoverRuler) hint = CString(u"Click or drag from ruler to generate guide");
   m_hoverStageHandle = -1;
-  if (m_hoverGuide < 0 && m_toolId == EStageTool::kSelect) {
+  if (m_hoverGuide < 0 && ResizesStage()) {
     m_hoverStageHandle = HitStageHandle(m.window);
     if (m_hoverStageHandle >= 0) hint = CString(u"Click-drag-release to resize scene");
   }
@@ -319,6 +380,7 @@ void CStageController::ReleaseDeletedObjects() {
     InvalidateAllWindow();
   }
   if (ForgetIfDeleted(m_pointGraphic)) m_pointRecord = nullptr;
+  ForgetIfDeleted(m_sliceShape);
   ForgetIfDeleted(m_counterObject);
   if (CDocObj* root = GetDocObj()) root->ForgetDeletedGuideDragObjects();
   for (auto& [id, tool] : m_tools)
@@ -348,6 +410,21 @@ bool CStageController::EditGuideAt(const CDoublePoint& window) {
   CStageGuides all = m_guides;
   all.lockGuides = false;
   const int index = all.HitGuide(m_view, window);
+  if (index >= m_movieGuides && index < int(m_guides.GetGuides().size())) {
+    // The timeline's own guide.
+    CSceneObj* scene = GuideScene();
+    const int own = index - m_movieGuides;
+    if (!scene || own >= int(scene->GetGuideLines().size())) return false;
+    CGuideLine* guide = scene->GetGuideline(own);
+    double pixels = guide->GetPosition() / 20.0;
+    if (!askGuidePosition(guide->IsHorizontal(), false, pixels) || !std::isfinite(pixels)) return false;
+    const double position = std::round(pixels * 20.0);
+    if (position == guide->GetPosition()) return false;
+    return Edit(CString(u"Editing Guideline"), [&](CSymbolObj&) {
+      guide->SetPosition(position);
+      return true;
+    });
+  }
   if (index < 0 || index >= int(root->GetGuides().size())) return false;
   const SMovieGuide guide = root->GetGuides()[size_t(index)];
   double pixels = guide.position / 20.0;
@@ -456,18 +533,29 @@ int CStageController::PrepareContextMenu(const CDoublePoint& window) {
 int CStageController::HitStageHandle(const CDoublePoint& window) const {
   // Only at the top level of a scene, not inside an opened clip.
   if (!GetDocObj() || GetOpenedObject()) return -1;
-  const CDoubleRect stage =
-      m_view.DocToWindow(CDoubleRect(0.0, 0.0, m_view.GetStageWidth() * 20.0, m_view.GetStageHeight() * 20.0));
-  const struct {
-    int index;
-    CDoublePoint at;
-  } handles[] = {{2, {stage.right, stage.bottom}},
-                 {5, {stage.right, (stage.top + stage.bottom) / 2}},
-                 {6, {(stage.left + stage.right) / 2, stage.bottom}}};
+  const std::vector<CDoublePoint> handles = StageHandlePoints();
   const double x = std::round(window.x), y = std::round(window.y);
-  for (const auto& h : handles) {
-    const double hx = std::round(h.at.x), hy = std::round(h.at.y);
-    if (x >= hx - 3 && x < hx + 4 && y >= hy - 3 && y < hy + 4) return h.index;
+  for (size_t i = 0; i < handles.size(); ++i) {
+    const double hx = std::round(handles[i].x), hy = std::round(handles[i].y);
+    if (x >= hx - 3 && x < hx + 4 && y >= hy - 3 && y < hy + 4) return int(i);
   }
   return -1;
+}
+
+std::vector<CDoublePoint> CStageController::StageHandlePoints() const {
+  const CDoublePoint size = m_resizeHandle >= 0 ? m_resizeSize : CDoublePoint(m_view.GetStageWidth(), m_view.GetStageHeight());
+  const CDoublePoint o = m_resizeHandle >= 0 ? m_resizeOrigin : CDoublePoint(0, 0);
+  const CDoubleRect r = m_view.DocToWindow(CDoubleRect(o.x * 20.0, o.y * 20.0, (o.x + size.x) * 20.0, (o.y + size.y) * 20.0));
+  const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom},
+          {cx, r.top},     {r.right, cy},    {cx, r.bottom},      {r.left, cy}};
+}
+
+void CStageController::OffsetScenes(CDocObj& movie, const CDoublePoint& twips) {
+  for (POSITION pos = movie.GetChildren().GetHeadPosition(); pos;) {
+    auto* scene = dynamic_cast<CSymbolObj*>(movie.GetChildren().GetNext(pos));
+    if (!scene || !scene->IsSceneObj() || scene->IsSpriteObj()) continue;
+    for (POSITION c = scene->GetChildren().GetHeadPosition(); c;)
+      if (auto* child = dynamic_cast<CSymbolObj*>(scene->GetChildren().GetNext(c))) child->OffsetWithEffects(twips);
+  }
 }

@@ -115,6 +115,17 @@ void CStageGuides::GridLines(const CStageView& view, std::vector<double>& xs, st
   for (double y = std::ceil(r.top / gridY) * gridY; y <= r.bottom; y += gridY) ys.push_back(view.DocToWindow(CDoublePoint(0, y)).y);
 }
 
+bool CStageGuides::ShowsPixelGrid(const CStageView& view) const { return snapToPixels && view.GetZoom() >= 4; }
+
+void CStageGuides::PixelGridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const {
+  xs.clear();
+  ys.clear();
+  if (!ShowsPixelGrid(view)) return;
+  const CDoubleRect r = view.GetVisibleDocRect();
+  for (double x = std::ceil(r.left / 20) * 20; x <= r.right; x += 20) xs.push_back(view.DocToWindow(CDoublePoint(x, 0)).x);
+  for (double y = std::ceil(r.top / 20) * 20; y <= r.bottom; y += 20) ys.push_back(view.DocToWindow(CDoublePoint(0, y)).y);
+}
+
 double CStageGuides::RulerStep(double zoom) {
   // Labelled marks at least 50 window pixels apart, on 1, 2, 5 times a power
   // of ten document pixels.

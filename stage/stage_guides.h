@@ -14,6 +14,7 @@ class CStageView;
 struct SStageGuide {
   bool horizontal = true;  // a horizontal line at y = position
   double position = 0;     // twips
+  bool local = false;      // the timeline's own guide (else the movie's)
 };
 
 struct SRulerMark {
@@ -33,6 +34,7 @@ class CStageGuides {
   bool lockGuides = false;
   bool showRulers = false;
   bool snapToPixels = false;  // moved objects land on whole movie pixels
+  bool gridInFront = false;   // the grid lies over the movie (else under it)
   double snapTolerance = 6;  // window pixels
   // Line colours as 0xRRGGBB.
   uint32_t gridColour = 0xCC9966;
@@ -65,6 +67,11 @@ class CStageGuides {
   // Window positions of the grid lines that cross the window (none when the
   // lines would be closer than 4 pixels).
   void GridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const;
+  // With snapping to pixels at a zoom of 400 % or more the stage shows the
+  // pixels it snaps to: the lines between the movie's pixels that cross
+  // the window (none otherwise).
+  bool ShowsPixelGrid(const CStageView& view) const;
+  void PixelGridLines(const CStageView& view, std::vector<double>& xs, std::vector<double>& ys) const;
   // The marks of a ruler along x (horizontal) or y.
   static std::vector<SRulerMark> RulerMarks(const CStageView& view, bool horizontal);
   // The step between labelled ruler marks, in document pixels, for a zoom.

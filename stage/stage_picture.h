@@ -65,6 +65,7 @@ class CStagePicture {
 
   // The colour outside the movie's stage (0xRRGGBB).
   void SetPasteboardColour(uint32_t rgb) { m_pasteboard = rgb; }
+  uint32_t GetPasteboardColour() const { return m_pasteboard; }
   // The screen's pixel format (see player/pixel_formats.h): on a screen of
   // fewer colours than 24 bits the picture holds what that screen can show,
   // dithered, so that gradients do not break into bands. The whole picture

@@ -1,10 +1,12 @@
 // The menus of a point of a selected shape: on a vertex its type (cusp,
 // smooth, symmetrical), sharpening, removing it, a vertex inserted on it
 // and closing the outline; on an edge its kind (straight, quadratic,
-// cubic), a vertex inserted there and closing the outline. Each command
-// is one undo entry; one that would change nothing makes none.
+// cubic), a vertex inserted there and closing the outline; on both a slice
+// between two points of an outline. Each command is one undo entry; one
+// that would change nothing makes none.
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "geometry/graphic_obj.h"
@@ -15,11 +17,56 @@
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/select_tool.h"
+
+namespace {
+
+// A record's place in its shape: the index of its part and its own index
+// in the part (both -1 when it is not in the shape); and back.
+std::pair<int, int> RecordPlace(CShapeCore* core, CShapeRecord* record) {
+  int partIndex = 0;
+  for (POSITION pp = core ? core->GetParts().GetHeadPosition() : nullptr; pp; ++partIndex) {
+    CShapeWithStyle* part = core->GetParts().GetNext(pp);
+    int i = 0;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i)
+      if (part->GetNext(pos) == record) return {partIndex, i};
+  }
+  return {-1, -1};
+}
+
+CShapeRecord* RecordAtPlace(CShapeCore* core, int partIndex, int index) {
+  int p = 0;
+  for (POSITION pp = core ? core->GetParts().GetHeadPosition() : nullptr; pp; ++p) {
+    CShapeWithStyle* part = core->GetParts().GetNext(pp);
+    if (p != partIndex) continue;
+    int i = 0;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = part->GetNext(pos);
+      if (i == index) return r;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CStageController::CancelSlice() {
+  if (!m_sliceShape) return;
+  m_sliceShape = nullptr;
+  InvalidateAllWindow();
+}
+
+CDoublePoint CStageController::GetSliceStart() const {
+  CShapeRecord* r = m_sliceShape ? RecordAtPlace(m_sliceShape->GetOwnCore(), m_slicePart, m_sliceRecord) : nullptr;
+  if (!r) return CDoublePoint();
+  return ShapeToWindowTwips(m_sliceShape).TransformPointPerspective(r->GetPoint(0)) / 20.0;
+}
 
 bool CStageController::PreparePointMenu(const CDoublePoint& window, SPointMenu& out) {
   m_pointGraphic = nullptr;
   m_pointRecord = nullptr;
   out = SPointMenu();
+  m_pointer = window;
   if (!GetTimeline()) return false;
   SyncViewMatrix();
   const CDoublePoint twips = window * 20.0;
@@ -83,6 +130,37 @@ bool CStageController::RunPointCommand(unsigned command) {
     });
   };
   auto* edge = record->IsEdge() ? static_cast<CEdge*>(record) : nullptr;
+  // Any other command lets a pending slice go.
+  if (command != kPointSlice) CancelSlice();
+  if (command == kPointSlice) {
+    CShapeRecord* start = m_sliceShape == g ? RecordAtPlace(g->GetOwnCore(), m_slicePart, m_sliceRecord) : nullptr;
+    if (!start) {
+      // The first step: a vertex marks the start; an edge gets one where it
+      // was clicked, which is the start (one undo entry of its own).
+      // (The split edge ends at the new vertex.)
+      if (!vertex && !shapeEdit(u"End slice for ",
+                                [&](CSymbolObj&) { return edge && edge->SplitAt(t, nullptr, false); }))
+        return false;
+      CShapeRecord* vertexRecord = record;
+      const auto [partIndex, index] = RecordPlace(g->GetOwnCore(), vertexRecord);
+      if (partIndex < 0) return false;
+      m_sliceShape = g;
+      m_slicePart = partIndex;
+      m_sliceRecord = index;
+      InvalidateAllWindow();
+      return true;
+    }
+    // The second step: cut from the start to this vertex (an edge first
+    // gets a vertex where it was clicked), one undo entry.
+    m_sliceShape = nullptr;
+    InvalidateAllWindow();
+    return shapeEdit(u"Start Slice for ", [&](CSymbolObj&) {
+      CShapeRecord* end = record;
+      if (!vertex && (!edge || !edge->SplitAt(t, nullptr, false))) return false;
+      CShapeRecords* part = start->GetOwnerList();
+      return part && end->GetOwnerList() == part && part->Slice(start, end);
+    });
+  }
   switch (command) {
     case kPointCusp:
     case kPointSmooth:

@@ -59,6 +59,9 @@ uint32_t StageSpecialHandleRgb();
 uint32_t StageDisabledRgb();
 // The outline of the object being authored as a component.
 uint32_t StageAuthoredRgb();
+// The lighter colour the handles of every selected object but the first
+// are drawn in (white gives a light grey).
+uint32_t LightenRgb(uint32_t rgb);
 
 // Keys the tools answer (the window maps its own key codes to these).
 enum EStageKey : int {

@@ -174,6 +174,18 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     return RunEditGuideDialog(this, horizontal, insert, pixels);
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
+  // A drag's readouts reach the status bar after the event that made them
+  // (the status bar's update would paint the stage at once); a burst of
+  // them shows the last.
+  m_ctrl.onReadout = [this](const CString& text) {
+    m_readout = text;
+    if (m_readoutQueued) return;
+    m_readoutQueued = true;
+    CallAfter([this] {
+      m_readoutQueued = false;
+      Services().SetStatusText(m_readout);
+    });
+  };
   m_commands.onToolChanged = [this] { ApplyCursor(); };
   m_commands.onRulersChanged = [](bool on) { WriteProfileInt(CString(u"Options"), CString(u"ShowRuler"), on ? 1 : 0); };
   Bind(wxEVT_KEY_DOWN, &CStageWindow::OnKeyDown, this);
@@ -344,14 +356,58 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
   m_ctrl.UpdatePicture();
   const CStagePicture& pic = m_ctrl.Picture();
   const wxRect shown = area.Intersect(wxRect(0, 0, pic.Width(), pic.Height()));
-  const wxBitmap b = PictureBitmap(pic.Pixels(), pic.Width(), pic.Height(), shown);
-  if (b.IsOk()) dc.DrawBitmap(b, shown.x, shown.y);
-  // Grid, guides, then the selection and the tool's feedback.
   m_ctrl.SyncGuidesWithMovie();
   CStageGuides& guides = m_ctrl.Guides();
-  if (guides.showGrid) {
-    std::vector<double> xs, ys;
-    guides.GridLines(m_ctrl.View(), xs, ys);
+  std::vector<double> xs, ys, px, py;
+  if (guides.showGrid) guides.GridLines(m_ctrl.View(), xs, ys);
+  // The pixel grid, in the colour halfway between the grid's and the
+  // movie's background, goes with the grid: behind the movie or in front.
+  guides.PixelGridLines(m_ctrl.View(), px, py);
+  CDocObj* root = m_ctrl.GetDocObj();
+  const bool playing = root && root->IsPlaying();
+  const COLORREF bg = root ? root->GetBackgroundColor() : 0xFFFFFF;
+  const uint32_t background = (uint32_t(bg & 0xFF) << 16) | (bg & 0xFF00) | ((bg >> 16) & 0xFF);
+  const uint32_t g = guides.gridColour;
+  const uint32_t pixelColour = (((((g >> 16) & 0xFF) + ((background >> 16) & 0xFF)) / 2) << 16) |
+                               (((((g >> 8) & 0xFF) + ((background >> 8) & 0xFF)) / 2) << 8) |
+                               (((g & 0xFF) + (background & 0xFF)) / 2);
+  const bool anyLines = !xs.empty() || !ys.empty() || !px.empty() || !py.empty();
+  wxBitmap b;
+  if (anyLines && !guides.gridInFront && !shown.IsEmpty() && root) {
+    // Behind the movie: the lines show only where the picture shows the
+    // movie's background or the pasteboard.
+    wxImage img(shown.width, shown.height, false);
+    PixelsToRgb(pic.Pixels(), pic.Width(), shown.x, shown.y, shown.width, shown.height, img.GetData());
+    const uint32_t pasteboard = pic.GetPasteboardColour() & 0xFFFFFF;
+    unsigned char* data = img.GetData();
+    auto plot = [&](int x, int y, uint32_t colour) {
+      if (x < shown.x || y < shown.y || x > shown.GetRight() || y > shown.GetBottom()) return;
+      unsigned char* p = data + (size_t(y - shown.y) * size_t(shown.width) + size_t(x - shown.x)) * 3;
+      const uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+      if (rgb != background && rgb != pasteboard && rgb != pixelColour) return;
+      p[0] = (colour >> 16) & 0xFF;
+      p[1] = (colour >> 8) & 0xFF;
+      p[2] = colour & 0xFF;
+    };
+    auto lines = [&](const std::vector<double>& vx, const std::vector<double>& vy, uint32_t colour, int step) {
+      for (double x : vx)
+        for (int y = shown.y; y <= shown.GetBottom(); y += step) plot(int(std::lround(x)), y, colour);
+      for (double y : vy)
+        for (int x = shown.x; x <= shown.GetRight(); x += step) plot(x, int(std::lround(y)), colour);
+    };
+    lines(px, py, pixelColour, 1);
+    lines(xs, ys, g, 2);
+    b = wxBitmap(img);
+  } else {
+    b = PictureBitmap(pic.Pixels(), pic.Width(), pic.Height(), shown);
+  }
+  if (b.IsOk()) dc.DrawBitmap(b, shown.x, shown.y);
+  // In front: the pixel grid and the grid (not while the movie plays);
+  // then the guides, the selection and the tool's feedback.
+  if (guides.gridInFront && !playing) {
+    dc.SetPen(wxPen(Colour(pixelColour)));
+    for (double x : px) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
+    for (double y : py) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
     dc.SetPen(wxPen(Colour(guides.gridColour), 1, wxPENSTYLE_DOT));
     for (double x : xs) dc.DrawLine(int(std::lround(x)), 0, int(std::lround(x)), s.y);
     for (double y : ys) dc.DrawLine(0, int(std::lround(y)), s.x, int(std::lround(y)));
@@ -643,8 +699,9 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     if (!repeat) onTogglePanels();
     return;
   }
-  // Space held lends the hand (not while a text takes the space).
-  if (code == WXK_SPACE && !control && !e.AltDown() &&
+  // Space held lends the hand, with Ctrl the zoom (not while a text takes
+  // the space).
+  if (code == WXK_SPACE && !e.AltDown() &&
       !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging() && !m_ctrl.IsPressed())) {
     m_ctrl.SetSpaceHeld(true);
     ApplyCursor();

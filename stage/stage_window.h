@@ -109,6 +109,8 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   std::unique_ptr<CPlaybackTimers> m_playTimers;
   int m_playerCursorKind = 0;
   int m_paints = 0;
+  CString m_readout;  // the drag readout the status bar shows next
+  bool m_readoutQueued = false;
   // The key last pressed and not yet released: a second press of it is the
   // keyboard's repeat (the toolkit's own repeat flag is not filled in under GTK).
   int m_keyHeld = 0;

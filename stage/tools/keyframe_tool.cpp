@@ -172,7 +172,8 @@ CDoublePoint CKeyframeTool::ToWindow(CSymbolObj& object, const CDoublePoint& par
 }
 
 void CKeyframeTool::OnPress(const SStageMouse& m) {
-  m_press = m_current = m.window;
+  m_press = m_current = m_lastDrag = m.window;
+  m_keyMove = CDoublePoint(0, 0);
   m_delegated = m_dragged = m_tangentDrag = false;
   m_altAtPress = m.alt;
   m_hit = {};
@@ -276,10 +277,46 @@ void CKeyframeTool::OnDrag(const SStageMouse& m) {
     return;
   }
   if (!m_pressed || !m_hit.object || m_hit.part < 0) return;
+  if (m_stage.IsSpaceHeld() && m_hit.part == 0) {
+    // Space held during the drag moves the keyframe instead of its
+    // tangent (parent twips); the tangent's handle stays where it was.
+    m_keyMove = m_keyMove + (ToParent(*m_hit.object, m.window) - ToParent(*m_hit.object, m_lastDrag));
+    m_lastDrag = m.window;
+    m_stage.InvalidateAllWindow();
+    return;
+  }
+  m_lastDrag = m.window;
   m_current = m.window;
   if (!m_dragged && m_current.Distance(m_press) < 2) return;
   m_dragged = true;
   m_stage.InvalidateAllWindow();
+}
+
+bool CKeyframeTool::MoveKeyframe(CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by) {
+  return m_stage.Edit(CString(u"Move keyframe in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
+    const std::vector<SMotionPiece> path = MotionPathOf(object);
+    if (!effect) {
+      // The first keyframe is where the object itself stands.
+      CMatrix3 placement = object.GetPlacementMatrix();
+      placement.SetTranslation(placement.GetTranslation() + by);
+      object.SetPlacementMatrix(placement);
+      if (!path.empty()) path.front().effect->SetPathStartPoint(path.front().start + by);
+      object.ResetFrameMatrixCache();
+      return true;
+    }
+    const SMotionPiece* piece = nullptr;
+    for (const SMotionPiece& p : path)
+      if (p.effect == effect) piece = &p;
+    if (!piece) return false;
+    CMatrix3 m;
+    object.GetMatrixAtFrame(m, effect->GetLastFrame(), nullptr);
+    m.SetTranslation(m.GetTranslation() + by);
+    effect->ApplyEndMatrix(m, effect->GetPreviousEffect());
+    effect->SetPathEndPoint(piece->end + by);
+    if (CEffectBase* next = effect->GetNextEffect()) next->SetPathStartPoint(piece->end + by);
+    object.ResetFrameMatrixCache();
+    return true;
+  });
 }
 
 void CKeyframeTool::OnRelease(const SStageMouse& m) {
@@ -291,6 +328,15 @@ void CKeyframeTool::OnRelease(const SStageMouse& m) {
   }
   const bool wasPressed = m_pressed;
   m_pressed = false;
+  if (wasPressed && m_hit.object && m_hit.part == 0 && !(m_keyMove == CDoublePoint(0, 0))) {
+    // The keyframe moved with Space held (one undo entry); a tangent
+    // pulled before goes with it.
+    const CDoublePoint by = m_keyMove.Round();
+    m_keyMove = CDoublePoint(0, 0);
+    if (MoveKeyframe(*m_hit.object, m_hit.effect, by)) m_stage.OnDocumentChanged();
+    if (!m_dragged) return;
+  }
+  m_keyMove = CDoublePoint(0, 0);
   if (!wasPressed || !m_dragged || !m_hit.object || m_hit.part < 0) {
     m_dragged = false;
     return;

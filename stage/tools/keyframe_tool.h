@@ -95,5 +95,10 @@ class CKeyframeTool : public CStageTool {
   SMotionHit m_hit;
   CDoublePoint m_pendingTangent;
   CDoublePoint m_press, m_current;  // window pixels
+  CDoublePoint m_lastDrag;          // the pointer at the last drag step (window)
+  CDoublePoint m_keyMove;           // the keyframe's move with Space (parent twips)
+  // Moves a keyframe (the end of `effect`; null: the object's own place,
+  // where the path starts) by parent twips: one undo entry.
+  bool MoveKeyframe(CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by);
   EStageCursor m_cursor = EStageCursor::kCross;
 };

@@ -48,6 +48,21 @@ EStageCursor HandleCursor(int handle) {
   }
 }
 
+// The resize cursor of a handle as the object lies on the screen: the
+// direction from the frame's centre to the handle (a turned object's
+// handles turn their cursors too).
+EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
+  const CDoublePoint centre = (h[0] + h[2]) / 2.0;
+  const CDoublePoint d = h[handle] - centre;
+  if (d.Length() < 1e-6) return HandleCursor(handle);
+  double a = std::atan2(d.y, d.x) * 180 / M_PI;  // y grows downwards
+  if (a < 0) a += 180;
+  if (a < 22.5 || a >= 157.5) return EStageCursor::kSizeWE;
+  if (a < 67.5) return EStageCursor::kSizeNWSE;
+  if (a < 112.5) return EStageCursor::kSizeNS;
+  return EStageCursor::kSizeNESW;
+}
+
 // The record of an auto shape's counter (its value, kept as the record's
 // vertex type, is 3 or more) within reach of a window point, or -1.
 int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
@@ -156,6 +171,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_corner = -1;
   m_outlines.clear();
   m_shapeOutlines.clear();
+  // A press in the Subselection mode lets a pending slice go.
+  if (GetEffectiveMode() == ESelectMode::kReshape) m_stage.CancelSlice();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline) return;
   const CDoublePoint twips = m.window * 20.0;
@@ -253,7 +270,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       // vertices are selected and the drag moves the selected points (a
       // click leaves the points as they were).
       if (m_edgeMove) m_mode = Mode::kPoint;
-      if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
+      // Alt in the Subselection mode takes every vertex within 3 pixels of
+      // the press (vertices lying on one another move together).
+      if (code == kHitVertex && reshape && m.alt) SelectPointsNear(g, m.window, m.shift);
+      else if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
         // Shift took the point out of the selection: nothing to drag.
         m_mode = Mode::kNone;
         m_shape = nullptr;
@@ -369,7 +389,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
     char readout[96];
     std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
-    Services().SetStatusText(CString::FromUtf8(readout));
+    m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   if (m_mode == Mode::kPerspective) DragPerspectiveCorner();
   if (m_mode == Mode::kPending && !MayChangeSelection(m_stage)) {
@@ -385,6 +405,16 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     // inside a button, whose states hold its objects).
     CSymbolObj* timeline = m_stage.GetTimeline();
     m_duplicate = m.alt && timeline && !timeline->IsButtonObj();
+  }
+  if (m_mode == Mode::kMove) {
+    // The readout of a move: how far the selection goes (snapped and
+    // constrained as it will be), movie pixels of whole twips.
+    const CDoublePoint to = PreviewMatrix().TransformPoint(m_press);
+    const CDoublePoint twips = m_stage.WindowToDoc(to) - m_stage.WindowToDoc(m_press);
+    const CDoublePoint d(std::round(twips.x) / 20.0, std::round(twips.y) / 20.0);
+    char readout[96];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, twips.Length() / 20.0);
+    m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   PublishDrag(true);
   RepaintFeedback();
@@ -477,6 +507,23 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
   else if (!record->IsSelected()) points.SelectOnlyShapeRecord(record);
   m_stage.InvalidateAllWindow();
   return record->IsSelected();
+}
+
+void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
+  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+  if (!part) return;
+  CShapePointSelection& points = m_stage.PointSelection();
+  bool other = false;
+  for (CShapeRecord* r : points.GetRecords()) other = other || r->GetShapeCore() != g->GetOwnCore();
+  if (other || !toggle) points.Clear();
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
+    if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
+    if (toggle || !r->IsSelected()) points.Toggle(r);
+  }
+  m_stage.InvalidateAllWindow();
 }
 
 bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
@@ -758,7 +805,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
       m_cursor = rotate ? EStageCursor::kRotate
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
-                                                 : HandleCursor(groupHandle);
+                                                 : HandleCursor(frame, groupHandle);
       return;
     }
     if (GetEffectiveMode() == ESelectMode::kPerspective && handles) {
@@ -790,15 +837,56 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
       else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
-      else cursor = HandleCursor(handle);
+      else cursor = HandleCursor(q.h, handle);
     } else if (o) {
       cursor = EStageCursor::kMove;
     }
   }
   if (PivotAt(m_stage, m.window)) cursor = EStageCursor::kMovePivot;
-  if (cursor == EStageCursor::kArrow && m_stage.HitObject(m.window)) cursor = EStageCursor::kMove;
-  if (cursor == EStageCursor::kMovePivot && m_cursor != cursor)
-    Services().SetStatusText(CString(u"Click-drag-release to move the anchor point"));
+  // A point of the one selected shape that a press would drag: the point
+  // cursor (a vertex, a control point, an edge).
+  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
+  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
+  CDoublePoint corners[4];
+  bool point = false;
+  if (g && !m.control && cursor != EStageCursor::kMovePivot && cursor != EStageCursor::kNotAllowed &&
+      !g->IsAutoShape() && !g->IsLocked() && MayEditPoints() && !GetPerspectiveCorners(m_stage, g, corners)) {
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+    CShapeWithStyle* part =
+        g->FindRecordAt(m.window * 20.0, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
+    point = part && record && part == g->GetOwnCore()->GetFirstShape() &&
+            (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
+    // (It wins over a handle lying there, as the press does.)
+    if (point) cursor = EStageCursor::kPoint;
+  }
+  CSymbolObj* under = m_stage.HitObject(m.window);
+  if (cursor == EStageCursor::kArrow && under) cursor = EStageCursor::kMove;
+  // The status bar's hint for the place.
+  const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+  const bool selected = under && std::find(selection.begin(), selection.end(), under) != selection.end();
+  switch (cursor) {
+    case EStageCursor::kMovePivot: m_hint = u"Click-drag-release to move the anchor point"; break;
+    case EStageCursor::kNotAllowed: m_hint = u"The object under the cursor cannot be selected"; break;
+    case EStageCursor::kPoint: m_hint = u"Click-drag-release to reshape"; break;
+    case EStageCursor::kRotate: m_hint = u"Click-drag-release to rotate the selection"; break;
+    case EStageCursor::kSkew: m_hint = u"Click-drag-release to skew the selection"; break;
+    case EStageCursor::kSizeNWSE:
+    case EStageCursor::kSizeNESW:
+    case EStageCursor::kSizeNS:
+    case EStageCursor::kSizeWE: m_hint = u"Drag to reshape the selection"; break;
+    case EStageCursor::kMove:
+      m_hint = selected  ? (reshape ? u"Drag to reshape the selection" : u"Click-drag-release to move selection")
+               : reshape ? u"Click and drag to reshape"
+                         : u"Click to select, click-drag-release or ctrl+click to multiselect";
+      break;
+    default:
+      m_hint = reshape ? u"Drag to reshape the selection"
+                       : u"Click an object to select, click-drag-release or ctrl+click to multiselect";
+      break;
+  }
   m_cursor = cursor;
 }
 
@@ -944,7 +1032,7 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
   // A dense outline puts many vertices under one handle: a vertex within 3
   // pixels of the last one drawn adds nothing to see.
-  CDoublePoint last(-1e9, -1e9);
+  CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
   for (POSITION pos = part->GetHeadPosition(); pos;) {
     CShapeRecord* r = part->GetNext(pos);
     const CDoublePoint v = at(r->GetPoint(0));
@@ -965,10 +1053,17 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
     const int controls = r->GetPointCount() - 1;
     for (int k = 1; k <= controls; ++k) {
       const CDoublePoint c = at(r->GetPoint(k));
+      // Like the vertices, a control point within 3 pixels of the last one
+      // drawn adds nothing to see, nor does a tangent under a pixel long.
+      if (std::fabs(c.x - lastControl.x) < 3 && std::fabs(c.y - lastControl.y) < 3) continue;
+      lastControl = c;
       // A cubic's first control point belongs to its start, the second to
       // its end; a quadratic's one to both.
-      if (controls == 1 || k == 1) overlay.Polyline({start, c}, false, rgb, false);
-      if (controls == 1 || k == 2) overlay.Polyline({v, c}, false, rgb, false);
+      auto tangent = [&](const CDoublePoint& from) {
+        if (std::fabs(from.x - c.x) >= 1 || std::fabs(from.y - c.y) >= 1) overlay.Polyline({from, c}, false, rgb, false);
+      };
+      if (controls == 1 || k == 1) tangent(start);
+      if (controls == 1 || k == 2) tangent(v);
       overlay.Handle(c, rgb, true);
     }
   }

@@ -72,6 +72,9 @@ class CSelectTool : public CStageTool {
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
+  // The status bar's hint for what a press would do where the pointer
+  // last hovered.
+  const CString& GetHoverHint() const { return m_hint; }
   Mode GetMode() const { return m_mode; }
   // The matrix the current drag would apply (window pixels).
   CMatrix3 PreviewMatrix() const;
@@ -127,6 +130,10 @@ class CSelectTool : public CStageTool {
   // `toggle` it joins or leaves it; otherwise it becomes the only one unless
   // it is selected already). False when it is not selected afterwards.
   bool SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggle);
+  // Alt's press in the Subselection mode: every vertex of `g` within 3
+  // pixels of a window point becomes a selected point (with `toggle`
+  // joins or leaves the selection).
+  void SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle);
   // The selected points of the pressed shape in window pixels.
   std::vector<CDoublePoint> SelectedPointsInWindow() const;
   // Moves the selected points of `g` by a distance in window pixels: one
@@ -184,5 +191,6 @@ class CSelectTool : public CStageTool {
   CDoublePoint m_perspectiveStart[4];
   CDoublePoint m_perspectiveQuad[4];
   EStageCursor m_cursor = EStageCursor::kArrow;
+  CString m_hint;
   bool m_nudgeRecorded = false;  // the held arrow key's undo entry exists
 };

@@ -1,6 +1,7 @@
 #include "stage/tools/shape_tools.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -51,22 +52,56 @@ CDoublePoint CBoxShapeTool::Constrained(const CDoublePoint& p, bool constrain) c
 
 void CBoxShapeTool::OnPress(const SStageMouse& m) {
   m_active = true;
+  m_moved = false;
+  m_hasLast = false;
   m_start = m_end = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  m_stage.ShowStatusCoordinates(m_start);
+  Services().SetStatusText(CString(m_kind == kRectangle ? u"Drag to define rectangle; Hold Shift for square"
+                                   : m_kind == kEllipse ? u"Drag to draw ellipse; Hold Shift for circle"
+                                                        : u"Drag to draw line; Use Shift to constrain to 45 degree multiples"));
 }
 
 void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   if (!m_active) return;
-  m_end = Constrained(m_stage.WindowToDoc(m.window), m.shift);
+  if (!m_moved && m_stage.DocToWindow(m_start).Distance(m.window) < 3) return;
+  m_moved = true;
+  CDoublePoint current = Constrained(m_stage.WindowToDoc(m.window), m.shift);
+  if (m_stage.IsSpaceHeld()) {
+    // Space held: the drawn shape moves with the pointer instead of
+    // growing.
+    const CDoublePoint by = current - (m_hasLast ? m_last : m_start);
+    m_start = m_start + by;
+    m_end = m_end + by;
+  } else {
+    m_end = current;
+  }
+  // (The pointer's moves update the status bar's coordinates on their
+  // own.) The size readout (movie pixels) of the step before, as the
+  // rubber band shows it.
+  if (m_hasLast) {
+    const CDoublePoint d = (m_last - m_start) / 20.0;
+    char readout[96];
+    if (m_kind == kLine) std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, d.Length());
+    else std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f", d.x, d.y);
+    m_stage.ShowReadout(CString::FromUtf8(readout));
+  }
+  m_last = m_stage.IsSpaceHeld() ? current : m_end;
+  m_hasLast = true;
   m_stage.InvalidateAllWindow();
 }
 
 void CBoxShapeTool::OnRelease(const SStageMouse& m) {
   if (!m_active) return;
   m_active = false;
-  m_end = Constrained(m_stage.WindowToDoc(m.window), m.shift);
   m_stage.InvalidateAllWindow();
-  // A click without a drag draws nothing.
-  if (m_stage.DocToWindow(m_start).Distance(m_stage.DocToWindow(m_end)) < 2) return;
+  // A plain click picks the style of the shape under the pointer.
+  if (!m_moved) {
+    TakeTemplateFromShapeAt(m_stage, m.window);
+    return;
+  }
+  if (!m_stage.IsSpaceHeld()) m_end = Constrained(m_stage.WindowToDoc(m.window), m.shift);
+  m_stage.ShowStatusCoordinates(m_end);
+  // A drag that came back to its start still draws: a degenerate shape.
   const CRect r(LONG(std::lround(std::min(m_start.x, m_end.x))), LONG(std::lround(std::min(m_start.y, m_end.y))),
                 LONG(std::lround(std::max(m_start.x, m_end.x))), LONG(std::lround(std::max(m_start.y, m_end.y))));
   const CRect line(LONG(std::lround(m_start.x)), LONG(std::lround(m_start.y)), LONG(std::lround(m_end.x)),
@@ -83,6 +118,14 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
     return false;
   }))
     m_stage.OnOperationDone();
+}
+
+bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window) {
+  CDocObj* movie = stage.GetDocObj();
+  auto* g = dynamic_cast<CGraphicObj*>(stage.HitObject(window));
+  if (!movie || !g) return false;
+  movie->TakeTemplateFrom(g);
+  return true;
 }
 
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
@@ -151,6 +194,7 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
 void CPencilTool::OnPress(const SStageMouse& m) {
   m_points.clear();
   m_points.push_back(m_stage.WindowToDoc(m.window));
+  m_last = m_points.back();
   m_stage.ShowStatusCoordinates(m_points.back());
   Services().SetStatusText(CString(u"Drag to draw curve; Curve is smoothed on release"));
 }
@@ -158,6 +202,15 @@ void CPencilTool::OnPress(const SStageMouse& m) {
 void CPencilTool::OnDrag(const SStageMouse& m) {
   if (m_points.empty()) return;
   const CDoublePoint p = m_stage.WindowToDoc(m.window);
+  if (m_stage.IsSpaceHeld()) {
+    // Space held: the stroke so far moves with the pointer.
+    const CDoublePoint by = p - m_last;
+    for (CDoublePoint& q : m_points) q = q + by;
+    m_last = p;
+    m_stage.InvalidateAllWindow();
+    return;
+  }
+  m_last = p;
   if (p.Distance(m_points.back()) * m_stage.View().GetZoom() / 20.0 < 1) return;
   m_points.push_back(p);
   m_stage.InvalidateAllWindow();
@@ -173,7 +226,11 @@ void CPencilTool::OnRelease(const SStageMouse& m) {
   std::vector<CDoublePoint> stroke;
   stroke.swap(m_points);
   m_stage.InvalidateAllWindow();
-  if (stroke.size() < 2) return;
+  // A plain click picks the style of the shape under the pointer.
+  if (stroke.size() < 2) {
+    TakeTemplateFromShapeAt(m_stage, m.window);
+    return;
+  }
   CDocObj* movie = m_stage.GetDocObj();
   const int amount = movie ? movie->GetPencilSmoothing() : 50;
   if (stroke.size() > 2 && movie && movie->GetPencilOption() && m_stage.adjustSmoothing) {
@@ -463,7 +520,36 @@ void CPenTool::OnRelease(const SStageMouse& m) {
 }
 
 void CPenTool::OnHover(const SStageMouse& m) {
-  if (m_points.empty()) return;
+  m_hint.Empty();
+  if (m_points.empty()) {
+    // What a press on a path here does.
+    std::vector<CGraphicObj*> candidates;
+    for (CSymbolObj* o : m_stage.GetSelectedObjects())
+      if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
+    if (auto* g = dynamic_cast<CGraphicObj*>(m_stage.HitObject(m.window))) candidates.push_back(g);
+    for (CGraphicObj* g : candidates) {
+      if (g->IsAutoShape() || g->IsLocked()) continue;
+      CShapeRecord* record = nullptr;
+      int code = kHitNothing;
+      double t = 0;
+      CShapeWithStyle* part = g->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
+      if (!part || !record || part != g->GetOwnCore()->GetFirstShape()) continue;
+      if (code == kHitControl0 || code == kHitControl1) {
+        m_hint = u"Press and drag to move the control point";
+      } else if (code == kHitCurve) {
+        m_hint = u"Press to insert a new anchor to the edge; Drag to change the tangent";
+      } else if (code == kHitVertex) {
+        const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
+        if (end && !m.alt) m_hint = u"Press to continue the drawing from the end point and drag to change the tangent";
+        else if (m.alt) m_hint = u"Press and drag to change the tangent; Click to make the anchor a cusp";
+      }
+      if (!m_hint.IsEmpty()) break;
+    }
+    return;
+  }
+  // On the first anchor the path closes.
+  if (m_points.size() > 2 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 3)
+    m_hint = u"Press to close the shape and drag to change the tangent";
   m_hover = m_stage.Snap(m_stage.WindowToDoc(m.window));
   if (m.shift) m_hover = ConstrainTo45(m_hover, m_points.back());
   m_stage.InvalidateAllWindow();

@@ -1,11 +1,15 @@
 // The drawing tools. Each shows its outline as feedback while it is drawn
 // and makes the shape once, at the end, as one undoable edit:
 // - rectangle, ellipse and line: a drag from corner to corner (the
-//   constrain key makes a square, a circle, or a line at 45 degrees);
+//   constrain key makes a square, a circle, or a line at 45 degrees; Space
+//   held moves the rubber band; the status bar reads out its size); a drag
+//   that comes back to its start makes a degenerate shape;
 // - pencil: a freehand stroke, fitted with curves on release as smoothly
 //   as the movie's pencil smoothing says (with its "After" option the user
 //   adjusts the smoothing first); released at its start (or with Alt) it
-//   is closed and filled;
+//   is closed and filled; Space held moves the stroke;
+// A plain click of these tools on a shape takes its fill and line as the
+// template of the next shapes.
 // - pen: a click per vertex (a drag from it pulls out its tangent and the
 //   edges beside it curve); a double click or Return ends the path, a
 //   click on its first point closes it into a filled shape;
@@ -37,8 +41,16 @@ class CBoxShapeTool : public CStageTool {
   CDoublePoint Constrained(const CDoublePoint& docTwips, bool constrain) const;
   Kind m_kind;
   bool m_active = false;
+  bool m_moved = false;         // the pointer left the press: a drawing
   CDoublePoint m_start, m_end;  // document twips
+  CDoublePoint m_last;          // the pointer at the last step (document twips)
+  bool m_hasLast = false;
 };
+
+// A plain click of a drawing tool on a shape makes the shape's fill and
+// line the template of the next shapes drawn (nothing to undo: the
+// movie's template only). True when the click was on a shape.
+bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window);
 
 // Makes a shape of straight edges through document points (twips) in the
 // timeline: filled and closed when `closed`, else an open stroke.
@@ -71,6 +83,7 @@ class CPencilTool : public CStageTool {
   void AdjustAndAdd(const std::vector<CDoublePoint>& stroke, bool closed);
   // Makes the shape of a smoothed path (window twips, 1 for anchors).
   void AddSmoothed(const std::vector<CPoint>& path, const std::vector<BYTE>& flags, bool closed);
+  CDoublePoint m_last;                 // the pointer at the last step (document twips)
   std::vector<CDoublePoint> m_points;  // document twips
   // The smoothing being adjusted, shown over the stage (window twips).
   std::vector<CPoint> m_preview;
@@ -109,6 +122,9 @@ class CPenTool : public CStageTool {
   void Finish(bool closed);
   // The path being drawn, document twips.
   const std::vector<CDoublePoint>& GetPath() const { return m_points; }
+  // What a press where the pointer hovers would do (empty: the pen's
+  // general hint).
+  const CString& GetHoverHint() const { return m_hint; }
 
  private:
   // A press on a path of the movie: true when it was used.
@@ -124,6 +140,7 @@ class CPenTool : public CStageTool {
   // A control point dragged: its shape, its edge's index in the shape's
   // first part, which one (1 or 2; 0: none) and where it goes (window).
   CGraphicObj* m_controlShape = nullptr;
+  CString m_hint;
   int m_controlRecord = -1;
   int m_control = 0;
   CDoublePoint m_controlAt;

@@ -38,11 +38,16 @@ void CZoomTool::OnRelease(const SStageMouse& m) {
     const double z = view.GetZoom();
     view.ScrollTo(centreDoc / 20.0 - CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0) / z);
     m_stage.SetZoom(z, CDoublePoint(0, 0));
-    m_stage.OnOperationDone();
+    Done();
     return;
   }
   m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), !m_out), m_end);
-  m_stage.OnOperationDone();
+  Done();
+}
+
+void CZoomTool::Done() {
+  // Lent for Ctrl+Space, the zoom leaves the current tool as it is.
+  if (m_stage.GetTool() == this) m_stage.OnOperationDone();
 }
 
 void CZoomTool::DrawOverlay(IStageOverlay& overlay) {

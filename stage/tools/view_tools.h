@@ -1,6 +1,7 @@
 // The pan tool (a drag moves the view) and the zoom tool (a click zooms in
 // one step about the point, with alt or shift out; a drag zooms to the
-// rectangle dragged).
+// rectangle dragged). Space held lends any tool the pan tool, Ctrl+Space
+// the zoom tool.
 #pragma once
 
 #include "stage/stage_tool.h"
@@ -35,6 +36,8 @@ class CZoomTool : public CStageTool {
   EStageCursor GetCursor() const override { return m_out ? EStageCursor::kZoomOut : EStageCursor::kZoomIn; }
 
  private:
+  // One zoom done: back to the default tool when asked (not when lent).
+  void Done();
   bool m_active = false, m_out = false;
   CDoublePoint m_start, m_end;
 };

@@ -557,8 +557,10 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
 // deleting and cusping anchors and going on from an open end; a text box
 // drawn with two typed lines, a pasted two-line text and typing after a
 // bold word; the view scrolled by its bars, by a drag past the window's
-// edge and with the middle button. Each step is one undo entry; all are
-// undone and redone, and the movie is saved, opened again and exported.
+// edge and with the middle button; an edge sliced; a move snapped to
+// another object's handles and to whole pixels. Each step is one undo
+// entry; all are undone and redone, and the movie is saved, opened again
+// and exported.
 TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
@@ -656,6 +658,39 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   EXPECT_NEAR(after.bottom, before.bottom, 2);
   Shot("33-edge-moved");
 
+  // Slice from the rectangle's left edge to its right edge, from the edge
+  // menus: the first Slice puts a vertex on the left edge (an entry), the
+  // second cuts the outline in two there (an entry).
+  auto sliceAt = [&](CDoublePoint at) {
+    bool offered = false;
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* slice = menu.FindItem(WxIdFromCommand(CStageController::kPointSlice));
+      offered = slice && slice->IsEnabled();
+      return offered ? slice->GetId() : wxID_NONE;
+    });
+    MoveTo(at);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    Pump(0.2);
+  };
+  sliceAt(P(350, 280));
+  EXPECT_TRUE(PumpUntil([&] { return Stage().HasPendingSlice(); }, 5));
+  EXPECT_EQ(undos(), ++expected);
+  MoveTo(P(420, 270));
+  Shot("33b-slice-pending");
+  sliceAt(P(450, 280));
+  EXPECT_TRUE(PumpUntil([&] { return !Stage().HasPendingSlice(); }, 5));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Start Slice for "), 0u) << lastLabel();
+  rect = Shape(0);
+  ASSERT_NE(rect, nullptr);
+  int moves = 0;
+  CShapeWithStyle* sliced = rect->GetOwnCore()->GetFirstShape();
+  for (POSITION pos = sliced->GetHeadPosition(); pos;) moves += sliced->GetNext(pos)->IsEdge() ? 0 : 1;
+  EXPECT_EQ(moves, 2) << "two outlines";
+  Shot("33c-sliced");
+
   // The pen on the path: an anchor inserted on its first edge, deleted
   // again, the middle anchor made a cusp (Alt), and the path continued
   // from its first point (Escape ends it).
@@ -724,6 +759,43 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   EXPECT_GE(undos(), expected + 5);
   expected = undos();
 
+  // Snapping: a small square dragged near the rectangle lands on its
+  // right edge (object handles); at 400 % with snapping to pixels a move
+  // by a fraction of a movie pixel lands on a whole one.
+  Key('r');
+  Drag(P(500, 240), P(530, 270));
+  EXPECT_EQ(undos(), ++expected);
+  CGraphicObj* square = Shape(0);
+  ASSERT_NE(square, nullptr);
+  Key('v');
+  ASSERT_TRUE(m_frame->ExecuteCommand(34103));
+  ASSERT_TRUE(movie->GetDocObj()->IsSnapToObjectHandles());
+  CDoublePoint corners[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(square, corners));
+  const CDoublePoint grab = P(512, 262);
+  Drag(grab, grab - CDoublePoint(corners[0].x - P(450, 0).x - 3, 0));
+  EXPECT_EQ(undos(), ++expected);
+  ASSERT_TRUE(Stage().GetObjectHandles(square, corners));
+  EXPECT_NEAR(corners[0].x, P(450, 0).x, 0.6) << "on the rectangle's right edge";
+  Shot("35b-snapped-to-handles");
+  ASSERT_TRUE(m_frame->ExecuteCommand(34103));
+  ASSERT_TRUE(m_frame->ExecuteCommand(34105));
+  ASSERT_TRUE(movie->GetDocObj()->IsSnapToPixels());
+  Stage().SetZoom(4, P(470, 255));
+  Pump(0.2);
+  ASSERT_TRUE(Stage().GetObjectHandles(square, corners));
+  const CDoublePoint inside = (corners[0] + corners[2]) / 2.0 + CDoublePoint(-15, -15);
+  Drag(inside, inside + CDoublePoint(6, 7));
+  EXPECT_EQ(undos(), ++expected);
+  ASSERT_TRUE(Stage().GetObjectHandles(square, corners));
+  const CDoublePoint at = Stage().WindowToDoc(corners[0]);
+  EXPECT_NEAR(std::remainder(at.x, 20.0), 0, 1) << at.x;
+  EXPECT_NEAR(std::remainder(at.y, 20.0), 0, 1) << at.y;
+  Shot("35c-snapped-to-pixels");
+  ASSERT_TRUE(m_frame->ExecuteCommand(34105));
+  Stage().SetZoom(1, P(470, 255));
+  Pump(0.2);
+
   // The scroll bars: an arrow moves 5 pixels; a drag past the window's
   // edge scrolls on its own; the middle button's anchor pans.
   Key('v');
@@ -768,12 +840,12 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   EXPECT_EQ(Children(), 0);
   for (int i = 0; i < steps; ++i) movie->OnEditRedo();
   Pump(0.2);
-  EXPECT_EQ(Children(), 3);
+  EXPECT_EQ(Children(), 4);
   EXPECT_FALSE(movie->CanRedo());
   Shot("39-redone");
   Stage().View().ScrollTo(CDoublePoint(0, 0));
   Stage().SyncViewMatrix();
-  SaveReopenAndCompareExport("editing", 3);
+  SaveReopenAndCompareExport("editing", 4);
 }
 
 // What surrounds the drawing: the rulers a guide is pulled out of, the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "geometry/pending_control_points.h"
 #include "geometry/shape_services.h"
@@ -419,4 +420,59 @@ TEST(ShapeRecordLists, CopyAndCompare) {
   b.CopyRecords(b);
   EXPECT_EQ(b.GetCount(), 4);
   for (POSITION pos = b.GetHeadPosition(); pos;) EXPECT_EQ(b.GetNext(pos)->GetOwnerList(), &b);
+}
+
+// Slicing between two vertices of one outline: a closed outline becomes
+// two closed ones sharing the cut; an open one gives up the piece between
+// the vertices, closed by the cut, and goes on across it. Vertices of
+// different outlines, the same vertex, or the two ends of one straight
+// edge cut nothing.
+TEST(ShapeRecords, SliceCutsAnOutlineBetweenTwoVertices) {
+  auto points = [](const CShapeRecords& part) {
+    std::string out;
+    for (POSITION pos = part.GetHeadPosition(); pos;) {
+      const CShapeRecord* r = part.GetNext(pos);
+      out += (r->IsEdge() ? "L" : "M") + std::to_string(r->GetX()) + "," + std::to_string(r->GetY()) + " ";
+    }
+    return out;
+  };
+  {
+    // A square: cut from (0, 0) to (100, 100).
+    CShapeRecords part;
+    CShapeRecord* start = part.AddMoveTo(0, 0);
+    part.AddEdge(100, 0, 1, 1, 0);
+    CEdge* corner = part.AddEdge(100, 100, 1, 1, 0);
+    part.AddEdge(0, 100, 1, 1, 0);
+    part.AddEdge(0, 0, 1, 1, 0);
+    EXPECT_TRUE(part.Slice(start, corner));
+    EXPECT_EQ(points(part), "M100,100 L0,100 L0,0 L100,100 M0,0 L100,0 L100,100 L0,0 ");
+    EXPECT_TRUE(part.IsClosed());
+  }
+  {
+    // An open zigzag: the piece between its second and fourth vertices is
+    // cut off; the rest goes straight across.
+    CShapeRecords part;
+    part.AddMoveTo(0, 0);
+    CEdge* a = part.AddEdge(100, 0, 1, 0, 0);
+    part.AddEdge(100, 100, 1, 0, 0);
+    CEdge* b = part.AddEdge(0, 100, 1, 0, 0);
+    part.AddEdge(0, 200, 1, 0, 0);
+    EXPECT_TRUE(part.Slice(b, a));
+    EXPECT_EQ(points(part), "M100,0 L100,100 L0,100 L100,0 M0,0 L100,0 L0,100 L0,200 ");
+  }
+  {
+    CShapeRecords part;
+    CShapeRecord* start = part.AddMoveTo(0, 0);
+    CEdge* next = part.AddEdge(100, 0, 1, 1, 0);
+    part.AddEdge(100, 100, 1, 1, 0);
+    part.AddEdge(0, 0, 1, 1, 0);
+    CShapeRecord* other = part.AddMoveTo(500, 500);
+    part.AddEdge(600, 500, 1, 1, 0);
+    const std::string before = points(part);
+    EXPECT_FALSE(part.Slice(start, next)) << "the ends of one straight edge";
+    EXPECT_FALSE(part.Slice(next, next));
+    EXPECT_FALSE(part.Slice(start, other)) << "two outlines";
+    EXPECT_FALSE(part.Slice(nullptr, next));
+    EXPECT_EQ(points(part), before);
+  }
 }

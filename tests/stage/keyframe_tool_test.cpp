@@ -182,6 +182,39 @@ TEST_F(KeyframeToolTest, AClickOnAKeyframeInsideThePathDeletesItAndAltShapesIt) 
   EXPECT_EQ(Effects().size(), 3u);
 }
 
+// Space pressed during a drag from a keyframe moves the keyframe instead
+// of its tangent: the pieces on both sides follow it, one undo entry.
+TEST_F(KeyframeToolTest, SpaceDuringATangentDragMovesTheKeyframe) {
+  for (CDoublePoint p : {CDoublePoint(320, 220), CDoublePoint(320, 320), CDoublePoint(420, 320)}) Press(p, p);
+  ASSERT_EQ(Effects().size(), 3u);
+  const int entries = int(m_doc.GetStateList()->GetCount());
+  SStageMouse m;
+  m.alt = true;
+  m.window = {320, 320};
+  m_stage.MouseDown(m);
+  m.alt = false;
+  m_stage.SetSpaceHeld(true);
+  for (int i = 1; i <= 4; ++i) {
+    m.window = CDoublePoint(320, 320) + CDoublePoint(30, -20) * (i / 4.0);
+    m_stage.MouseMove(m, true);
+  }
+  m_stage.MouseUp(m);
+  m_stage.SetSpaceHeld(false);
+  EXPECT_EQ(int(m_doc.GetStateList()->GetCount()), entries + 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.Find(u"Undo Move keyframe in motion path of "), 0) << label.ToUtf8();
+  const std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_NEAR(keys[2].x, 350, 0.5);
+  EXPECT_NEAR(keys[2].y, 300, 0.5);
+  EXPECT_NEAR(keys[3].x, 420, 0.5) << "the others stay";
+  EXPECT_NEAR(keys[1].y, 220, 0.5);
+  // The object stands on the moved keyframe at its frame.
+  std::vector<CEffectBase*> effects = Effects();
+  EXPECT_EQ(effects[1]->GetMotionPathType(), 0) << "no tangent was pulled";
+}
+
 TEST_F(KeyframeToolTest, ShiftKeepsNewKeyframesOn45DegreeLinesOrOnThePath) {
   Press({320, 220}, {320, 220});
   // About the last keyframe: (80, 30) goes onto the horizontal.

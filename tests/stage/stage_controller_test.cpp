@@ -26,6 +26,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/guide_line.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
@@ -352,8 +353,12 @@ class StageShowsTheMovie : public IMovieDocumentWindows {
 class HandleCount : public IStageOverlay {
  public:
   void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
-  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override { count += rgb == 0x4F80FF && !round ? 1 : 0; }
-  int count = 0;
+  // (The handles of the selected objects after the first are lighter.)
+  void Handle(const CDoublePoint&, uint32_t rgb, bool round) override {
+    count += (rgb == 0x4F80FF || rgb == LightenRgb(0x4F80FF)) && !round ? 1 : 0;
+    lighter += rgb == LightenRgb(0x4F80FF) && !round ? 1 : 0;
+  }
+  int count = 0, lighter = 0;
 };
 
 // With "Adjust zoom on layout change" on, a window made smaller or larger
@@ -587,6 +592,7 @@ TEST_F(StageControllerTest, ASelectionOfSeveralObjectsTransformsAsOne) {
   HandleCount separate;
   m_stage.DrawOverlay(separate);
   EXPECT_EQ(separate.count, 16);
+  EXPECT_EQ(separate.lighter, 8) << "the second object's";
   EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kTransformAsGroup));
   EXPECT_TRUE(CGroupTransform::IsEnabled());
 }
@@ -1838,6 +1844,28 @@ TEST_F(StageControllerTest, PanAndZoomToolsMoveTheView) {
   m_stage.UpdatePicture();
   EXPECT_EQ(m_stage.Picture().CompileCount(), compiles);
   EXPECT_EQ(m_stage.Picture().LastRenderedArea(), 800LL * 600);
+
+  // Ctrl+Space lends any tool the zoom: a click zooms in about the point,
+  // with Alt out; the tool stays, even when tools revert after one use.
+  m_stage.SetZoom(1, at);
+  m_stage.SetTool(EStageTool::kRectangle);
+  m_stage.SetToolsStaySelected(false);
+  m_stage.SetSpaceHeld(true);
+  SStageMouse zoom;
+  zoom.window = at;
+  zoom.control = true;
+  m_stage.MouseMove(zoom, false);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kZoomIn);
+  m_stage.MouseDown(zoom);
+  m_stage.MouseUp(zoom);
+  EXPECT_EQ(m_stage.View().GetZoom(), 1.5);
+  zoom.alt = true;
+  m_stage.MouseDown(zoom);
+  m_stage.MouseUp(zoom);
+  EXPECT_EQ(m_stage.View().GetZoom(), 1.0);
+  m_stage.SetSpaceHeld(false);
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kRectangle);
+  EXPECT_EQ(Children(), 0);
 }
 
 TEST_F(StageControllerTest, EscapeDropsAGestureAndChangesNothing) {
@@ -1999,7 +2027,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_EQ(m_stage.GetDraggedGuide(), -1);
 
   // Moved with the constrain key: on the ruler's minor marks (5 pixels at
-  // 100 %); the move is "Editing Guideline".
+  // 100 %); the move is "Dragging Global Guideline".
   SStageMouse m;
   m.window = {250, 120};
   m_stage.MouseDown(m);
@@ -2011,7 +2039,7 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
   CString label;
   ASSERT_TRUE(m_doc.CanUndo(&label));
-  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Global Guideline");
 
   // The release puts a pulled or moved guide where the pointer rests,
   // even when the toolkit held back the last move before it.
@@ -2242,6 +2270,24 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   // The picture still shows the whole scene.
   EXPECT_NE(Pixel(250, 200), 0xFFFFFFu);
   EXPECT_EQ(DifferingFromFreshPictureOf(scene), 0);
+  // The clip's origin shows as a cross of two 12-pixel lines.
+  {
+    struct Lines : IStageOverlay {
+      void Polyline(const std::vector<CDoublePoint>& p, bool, uint32_t, bool) override {
+        if (p.size() == 2) lines.push_back({p[0], p[1]});
+      }
+      void Handle(const CDoublePoint&, uint32_t, bool) override {}
+      std::vector<std::pair<CDoublePoint, CDoublePoint>> lines;
+    } drawn;
+    m_stage.DrawOverlay(drawn);
+    CMatrix3 view;
+    clip->GetViewMatrix(view, false);
+    const CDoublePoint origin = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
+    int arms = 0;
+    for (const auto& [a, b] : drawn.lines)
+      if (a.Distance(b) == 12 && ((a + b) / 2.0).Distance(origin) < 1) ++arms;
+    EXPECT_EQ(arms, 2);
+  }
   Click({600, 500}, false, 2);
   EXPECT_EQ(Timeline(), scene);
   EXPECT_EQ(m_stage.GetOpenedObject(), nullptr);
@@ -2584,6 +2630,414 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   EXPECT_EQ(Children(), shapes - 1);
 }
 
+// The rectangle, ellipse and line tools: a plain click on a shape takes its
+// fill as the template of the next shapes (no undo entry, no shape); a drag
+// that comes back to its start still draws (a degenerate shape); Space held
+// moves the rubber band instead of growing it; the status bar reads out
+// the size of the step before.
+TEST_F(StageControllerTest, BoxToolsPickAStyleByClickMoveWithSpaceAndReadOutTheirSize) {
+  ScopedServices<ScriptedServices> services;
+  auto entries = [&] { return int(m_doc.GetStateList()->GetCount()); };
+  auto fillOf = [](CDorvoObj* o) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    CFillStyle* f = g && g->GetOwnCore()->GetFirstShape() ? g->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false)
+                                                          : nullptr;
+    auto* solid = dynamic_cast<CFillSolid*>(f);
+    return solid ? solid->GetFillSolidColor() : CColor(0, 0, 0, 0);
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  CDorvoObj* red = Timeline()->GetChildren().GetHead();
+  auto* solid = dynamic_cast<CFillSolid*>(
+      dynamic_cast<CGraphicObj*>(red)->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(solid, nullptr);
+  CColor picked;
+  for (EStageTool tool : {EStageTool::kEllipse, EStageTool::kPencil}) {
+    picked = CColor(tool == EStageTool::kPencil ? 20 : 200, 20, 30, 255);
+    solid->SetColor(picked);
+    m_stage.SetTool(tool);
+    const int before = entries(), children = Children();
+    Click({250, 200});
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Children(), children);
+    EXPECT_EQ(fillOf(m_doc.GetDocObj()->GetShapeTemplate()), picked);
+  }
+  m_stage.SetTool(EStageTool::kEllipse);
+  Drag({400, 300}, {450, 350});
+  EXPECT_EQ(fillOf(Timeline()->GetChildren().GetHead()), picked) << "drawn with the picked fill";
+
+  // Out and back to the start: a degenerate rectangle, one entry.
+  m_stage.SetTool(EStageTool::kRectangle);
+  int before = entries();
+  SStageMouse m;
+  m.window = {500, 100};
+  m_stage.MouseDown(m);
+  m.window = {530, 120};
+  m_stage.MouseMove(m, true);
+  m.window = {500, 100};
+  m_stage.MouseMove(m, true);
+  m_stage.MouseUp(m);
+  EXPECT_EQ(entries(), before + 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.Find(u"Undo Add rectangle to "), 0) << label.ToUtf8();
+
+  // Space held moves the band: the rectangle keeps the size it had.
+  m.window = {100, 400};
+  m_stage.MouseDown(m);
+  m.window = {150, 450};
+  m_stage.MouseMove(m, true);
+  m.window = {160, 450};
+  m_stage.MouseMove(m, true);
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=50.0 dy=50.0") << "the size of the step before";
+  m_stage.SetSpaceHeld(true);
+  m.window = {200, 470};
+  m_stage.MouseMove(m, true);
+  m_stage.SetSpaceHeld(false);
+  m.window = {200, 470};
+  m_stage.MouseMove(m, true);
+  m_stage.MouseUp(m);
+  auto* moved = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  const CRect r = m_stage.GetObjectWindowRect(moved);
+  // (The window rectangle takes in the stroke.)
+  EXPECT_NEAR((r.left + r.right) / 2.0, 170, 1);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, 445, 1);
+  EXPECT_NEAR(r.Width() - r.Height(), 60 - 50, 1);
+
+  // The line adds its length.
+  m_stage.SetTool(EStageTool::kLine);
+  m.window = {100, 100};
+  m_stage.MouseDown(m);
+  for (CDoublePoint p : {CDoublePoint(130, 140), CDoublePoint(131, 140)}) {
+    m.window = p;
+    m_stage.MouseMove(m, true);
+  }
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=30.0 dy=40.0 len=50.0");
+  m_stage.MouseUp(m);
+}
+
+// With snapping to pixels the stage shows the pixel grid from 400 % on:
+// a line between each two movie pixels.
+TEST_F(StageControllerTest, ThePixelGridShowsFrom400PercentWhenSnappingToPixels) {
+  CStageGuides guides;
+  std::vector<double> xs, ys;
+  struct Case {
+    bool snap;
+    double zoom;
+    bool shown;
+  } cases[] = {{true, 4, true}, {true, 8, true}, {true, 2, false}, {false, 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    guides.snapToPixels = c.snap;
+    m_stage.View().SetZoom(c.zoom, CDoublePoint(0, 0));
+    guides.PixelGridLines(m_stage.View(), xs, ys);
+    EXPECT_EQ(guides.ShowsPixelGrid(m_stage.View()), c.shown);
+    EXPECT_EQ(!xs.empty(), c.shown);
+    EXPECT_EQ(!ys.empty(), c.shown);
+    for (size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], c.zoom, 1e-6);
+  }
+}
+
+// The select tool's cursor and status bar hint tell what a press would do
+// where the pointer is: a vertex or an edge of the selected shape reshapes,
+// its body moves, another object is selected, empty stage starts a band;
+// in the Subselection mode the hints speak of reshaping.
+TEST_F(StageControllerTest, HoveringTellsWhatAPressWouldDo) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  Drag({400, 150}, {500, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({240, 190});
+  struct Case {
+    ESelectMode mode;
+    CDoublePoint at;
+    EStageCursor cursor;
+    const char* hint;
+  } cases[] = {
+      {ESelectMode::kPlain, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kPlain, {250, 150}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kPlain, {240, 190}, EStageCursor::kMove, "Click-drag-release to move selection"},
+      {ESelectMode::kPlain, {440, 190}, EStageCursor::kMove,
+       "Click to select, click-drag-release or ctrl+click to multiselect"},
+      {ESelectMode::kPlain, {650, 450}, EStageCursor::kArrow,
+       "Click an object to select, click-drag-release or ctrl+click to multiselect"},
+      {ESelectMode::kReshape, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kReshape, {240, 190}, EStageCursor::kMove, "Drag to reshape the selection"},
+      {ESelectMode::kReshape, {440, 190}, EStageCursor::kMove, "Click and drag to reshape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    if (m_stage.GetSelectMode() != c.mode) ASSERT_TRUE(m_stage.ChooseSelectMode(c.mode));
+    SStageMouse hover;
+    hover.window = c.at;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), c.cursor);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint);
+  }
+}
+
+// Handles of a box too small for them are pushed out of it, where a press
+// finds them too; a line without height offers only its side handles.
+TEST_F(StageControllerTest, NarrowObjectsShowTheirHandlesOutside) {
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint& at, uint32_t rgb, bool round) override {
+      if (rgb == 0x4F80FF && !round) handles.push_back(at);
+    }
+    std::vector<CDoublePoint> handles;
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {208, 156});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drawn small;
+  m_stage.DrawOverlay(small);
+  ASSERT_EQ(small.handles.size(), 8u);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(small.handles[size_t(i)].Distance(h[i]), 5.9) << "pushed out";
+    EXPECT_EQ(g->HitTestHandle(small.handles[size_t(i)] * 20.0, false), i) << "and pressed where drawn";
+  }
+  m_stage.SetTool(EStageTool::kLine);
+  Drag({300, 300}, {400, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drawn line;
+  m_stage.DrawOverlay(line);
+  EXPECT_EQ(line.handles.size(), 2u);
+}
+
+// The timeline's own guides show on the stage after the movie's and move
+// with a drag ("Dragging Local Guideline", one undo entry); dropped onto a
+// ruler one goes.
+TEST_F(StageControllerTest, TheTimelinesOwnGuidesShowAndMove) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+  ASSERT_NE(scene, nullptr);
+  scene->AddGuideline(false, 300 * 20, false);
+  m_stage.SyncGuidesWithMovie();
+  ASSERT_EQ(m_stage.Guides().GetGuides().size(), root->GetGuides().size() + 1);
+  EXPECT_TRUE(m_stage.Guides().GetGuides().back().local);
+  // At window x 400 (the stage starts at 100).
+  Drag({400, 300}, {420, 310});
+  ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+  EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 320 * 20, 0.5);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Dragging Local Guideline");
+  m_doc.OnEditUndo();
+  scene = dynamic_cast<CSceneObj*>(Timeline());
+  ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+  EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 300 * 20, 0.5);
+  m_doc.OnEditRedo();
+  // Back onto the left ruler: gone.
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  m_stage.Guides().showRulers = true;
+  Drag({420, 300}, {5, 300});
+  scene = dynamic_cast<CSceneObj*>(Timeline());
+  EXPECT_TRUE(scene->GetGuideLines().empty());
+}
+
+// The resize cursors of a turned object's handles turn with it (an
+// ellipse's corner handles, which lie off its outline).
+TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
+  m_stage.SetTool(EStageTool::kEllipse);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  // A quarter turn about the centre (window twips, row vectors).
+  const CDoublePoint c(250 * 20, 200 * 20);
+  const CMatrix3 turn = MatMul(MatMul(TranslationMatrix(c * -1.0), CMatrix3(0, 1, 0, -1, 0, 0, 0, 0, 1)),
+                               TranslationMatrix(c));
+  ASSERT_TRUE(m_stage.TransformSelection(turn, CString(u"Rotate")));
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  struct Case {
+    int handle;
+    EStageCursor cursor;
+  } cases[] = {{0, EStageCursor::kSizeNESW}, {1, EStageCursor::kSizeNWSE}, {2, EStageCursor::kSizeNESW}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.handle);
+    SStageMouse hover;
+    hover.window = h[k.handle];
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), k.cursor);
+  }
+}
+
+// In the Subselection mode Alt's press takes every vertex within 3 pixels
+// (vertices on one another); a plain press the one under the pointer.
+TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 200});
+  Click({202, 201});
+  Click({300, 260});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  Click({250, 230});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  for (const bool alt : {false, true}) {
+    SCOPED_TRACE(alt);
+    m_stage.PointSelection().Clear();
+    SStageMouse m;
+    m.window = {200, 200};
+    m.alt = alt;
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), alt ? 2u : 1u);
+  }
+}
+
+// The drawing tools, a guide and the rulers tell in the status bar what a
+// press there does.
+TEST_F(StageControllerTest, TheStatusBarTellsWhatAPressDoes) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  ASSERT_TRUE(root->AddGuide(false, 300 * 20, false, true));
+  m_stage.SyncGuidesWithMovie();
+  m_stage.Guides().showRulers = true;
+  struct Case {
+    EStageTool tool;
+    CDoublePoint at;
+    const char* hint;
+  } cases[] = {
+      {EStageTool::kRectangle, {200, 200}, "Press and drag to draw rectangle"},
+      {EStageTool::kEllipse, {200, 200}, "Press and drag to draw ellipse"},
+      {EStageTool::kLine, {200, 200}, "Press and drag to draw line; Use Shift to constrain to 45 degree multiples"},
+      {EStageTool::kPencil, {200, 200}, "Press and drag to draw a freehand curve; Use Alt to create closed shape"},
+      {EStageTool::kSelect, {400, 250}, "Click-drag-release to move guide"},
+      {EStageTool::kSelect, {250, 5}, "Click or drag from ruler to generate guide"},
+      // On the open path drawn below.
+      {EStageTool::kPen, {250, 150}, "Press to insert a new anchor to the edge; Drag to change the tangent"},
+      {EStageTool::kPen, {200, 150}, "Press to continue the drawing from the end point and drag to change the tangent"},
+  };
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 150});
+  Click({300, 150});
+  Click({300, 220});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hint);
+    m_stage.SetTool(c.tool);
+    SStageMouse hover;
+    hover.window = c.at;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint);
+  }
+}
+
+// A move reads out in the status bar how far the selection goes.
+TEST_F(StageControllerTest, AMoveReadsOutItsDistance) {
+  ScopedServices<ScriptedServices> services;
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  m_stage.SetTool(EStageTool::kSelect);
+  // (Beside the centre, where the reference point would drag.)
+  Drag({240, 190}, {270, 230});
+  ASSERT_FALSE(services->statusTexts.empty());
+  EXPECT_EQ(services->statusTexts.back().ToUtf8(), "dx=30.0 dy=40.0 len=50.0");
+}
+
+// "Slice" in two steps: the first marks a vertex (or puts one on an edge),
+// the second cuts the outline from there to another vertex or edge point,
+// one undo entry; the overlay draws the cut's line to the pointer while it
+// waits, and a press in the Subselection mode lets it go.
+TEST_F(StageControllerTest, SliceCutsAnOutlineBetweenTwoPoints) {
+  using C = CStageController;
+  auto outlines = [](CGraphicObj* g) {
+    int moves = 0;
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = part->GetHeadPosition(); pos;) moves += part->GetNext(pos)->IsEdge() ? 0 : 1;
+    return moves;
+  };
+  struct Dashed : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool d) override { dashed += d ? 1 : 0; }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    int dashed = 0;
+  };
+  auto dashedLines = [&] {
+    Dashed d;
+    m_stage.DrawOverlay(d);
+    return d.dashed;
+  };
+  auto entries = [&] { return int(m_doc.GetStateList()->GetCount()); };
+  struct Case {
+    const char* what;
+    CDoublePoint from, to;
+    int pointsAdded;
+  } cases[] = {
+      {"vertex to vertex", {200, 150}, {300, 250}, 0},
+      {"edge to edge", {250, 150}, {250, 250}, 2},
+      {"vertex to edge", {200, 150}, {300, 200}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 150}, {300, 250});
+    auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(rect, nullptr);
+    m_stage.SetTool(EStageTool::kSelect);
+    const int points = rect->GetOwnCore()->GetPointCount();
+    const int before = dashedLines();
+    C::SPointMenu menu;
+    ASSERT_TRUE(m_stage.PreparePointMenu(c.from, menu));
+    EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+    EXPECT_TRUE(m_stage.HasPendingSlice());
+    EXPECT_NEAR(m_stage.GetSliceStart().x, c.from.x, 1);
+    EXPECT_NEAR(m_stage.GetSliceStart().y, c.from.y, 1);
+    m_stage.MouseMove({{280, 230}}, false);
+    EXPECT_EQ(dashedLines(), before + 1) << "the slice's line";
+    const int undo = entries();
+    ASSERT_TRUE(m_stage.PreparePointMenu(c.to, menu));
+    EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+    EXPECT_FALSE(m_stage.HasPendingSlice());
+    EXPECT_EQ(entries(), undo + 1);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label.Find(u"Undo Start Slice for "), 0) << label.ToUtf8();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 2);
+    EXPECT_EQ(dashedLines(), before);
+    // The second piece's start, and the cut closing each piece.
+    EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + c.pointsAdded + 3);
+    m_doc.OnEditUndo();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 1);
+    m_doc.OnEditRedo();
+    rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    EXPECT_EQ(outlines(rect), 2);
+    m_stage.GetDocObj()->DeleteSelection();
+  }
+
+  // A press in the Subselection mode lets a pending slice go; the second
+  // "Slice" then only starts a new one.
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  C::SPointMenu menu;
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  Click({250, 200});
+  EXPECT_FALSE(m_stage.HasPendingSlice());
+  // Another command also lets it go.
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  ASSERT_TRUE(m_stage.PreparePointMenu({250, 150}, menu));
+  m_stage.RunPointCommand(C::kEdgeCubic);
+  EXPECT_FALSE(m_stage.HasPendingSlice());
+  // Two ends of one straight edge make no piece: no cut, no entry.
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 150}, menu));
+  EXPECT_TRUE(m_stage.RunPointCommand(C::kPointSlice));
+  const int undo = entries();
+  ASSERT_TRUE(m_stage.PreparePointMenu({200, 250}, menu));
+  EXPECT_FALSE(m_stage.RunPointCommand(C::kPointSlice));
+  EXPECT_EQ(entries(), undo);
+}
+
 // Arrow keys nudge the selection; a held key repeats with twice the step
 // and stays one undo entry; several objects nudge under an empty label.
 TEST_F(StageControllerTest, AHeldArrowKeyIsOneUndoEntry) {
@@ -2736,6 +3190,66 @@ TEST_F(StageControllerTest, TheStagesHandlesResizeTheMovie) {
   EXPECT_EQ(Children(), 1);
 }
 
+
+// The handles on the left and top of the movie's frame move its origin:
+// the stage gets smaller or larger on that side and the objects keep their
+// places on the screen (their place in the movie moves the other way); one
+// undo entry takes both back. The hand tool has the handles too.
+TEST_F(StageControllerTest, TheLeftAndTopHandlesMoveTheStagesOriginAndKeepTheObjects) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  auto* rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  double w = 0, h = 0;
+  m_doc.GetDocObj()->GetStageSize(w, h);
+  struct Case {
+    const char* what;
+    EStageTool tool;
+    int handle;
+    CDoublePoint by;
+    double dw, dh;  // change of the stage's size
+  } cases[] = {
+      {"top-left", EStageTool::kSelect, 0, {20, 10}, -20, -10},
+      {"left edge", EStageTool::kHand, 7, {-30, 0}, 30, 0},
+      {"top edge", EStageTool::kSelect, 4, {0, 15}, 0, -15},
+      {"bottom-left", EStageTool::kSelect, 3, {10, 20}, -10, 20},
+      {"top-right", EStageTool::kHand, 1, {25, 5}, 25, -5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stage.SetTool(c.tool);
+    m_doc.GetDocObj()->GetStageSize(w, h);
+    const CRect before = m_stage.GetObjectWindowRect(rect);
+    const CDoublePoint handle = m_stage.StageHandlePoints()[size_t(c.handle)];
+    ASSERT_EQ(m_stage.HitStageHandle(handle), c.handle);
+    const int entries = int(m_doc.GetStateList()->GetCount());
+    Drag(handle, handle + c.by);
+    double nw = 0, nh = 0;
+    m_doc.GetDocObj()->GetStageSize(nw, nh);
+    EXPECT_NEAR(nw, w + c.dw, 0.5);
+    EXPECT_NEAR(nh, h + c.dh, 0.5);
+    EXPECT_EQ(int(m_doc.GetStateList()->GetCount()), entries + 1);
+    rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    const CRect after = m_stage.GetObjectWindowRect(rect);
+    EXPECT_NEAR(after.left, before.left, 1);
+    EXPECT_NEAR(after.top, before.top, 1);
+    // The frame's handles are where the drag left them.
+    EXPECT_NEAR(m_stage.StageHandlePoints()[size_t(c.handle)].x, handle.x + c.by.x, 1);
+    EXPECT_NEAR(m_stage.StageHandlePoints()[size_t(c.handle)].y, handle.y + c.by.y, 1);
+  }
+  // Undone: the size and the object's place in the movie come back.
+  CMatrix3 moved;
+  rect->GetMatrix(moved);
+  m_doc.OnEditUndo();
+  rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  CMatrix3 back;
+  rect->GetMatrix(back);
+  EXPECT_NEAR(back.GetTranslation().y - moved.GetTranslation().y, 5 * 20, 1);
+  double nw = 0, nh = 0;
+  m_doc.GetDocObj()->GetStageSize(nw, nh);
+  EXPECT_NEAR(nw, w, 0.5);
+  EXPECT_NEAR(nh, h, 0.5);
+}
 
 // Edges of a shape's first part: how many are straight, quadratic and
 // cubic, and whether any is filled.
