@@ -40,6 +40,9 @@ class CSceneTree : public CXTree {
     return o && o->GetParent() && !o->IsSceneObj();
   }
   void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
+  bool OnDragOver(int over) override { return m_page->DragSelectionOver(over); }
+  void OnDragFinished() override { m_page->EndSelectionDrag(); }
+  void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
   void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
@@ -358,7 +361,14 @@ void COutlinePage::SelectRow(int row, int modifiers) {
     return;
   }
   m_anchor = o;
+  m_pressedInSelection = nullptr;
   if (!toggle && parent->IsChildObjectSelected(o) && parent->HasSingleSelection()) return;
+  if (!toggle && parent->IsChildObjectSelected(o)) {
+    // Several selected: they may be dragged together; a release without a
+    // drag chooses this one alone.
+    m_pressedInSelection = o;
+    return;
+  }
   DocUpdateScope scope(doc);
   parent->ChangeSelection(o, toggle, false, false);
 }
@@ -404,6 +414,90 @@ void COutlinePage::DropRow(int from, int to) {
   if (!dragged || !target || target == dragged) return;
   // Dropped on a sibling further down: below it; further up: above it.
   tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
+}
+
+void COutlinePage::PressReleased(int row) {
+  CDorvoObj* o = ObjectOf(row);
+  const bool chosen = o && o == m_pressedInSelection;
+  m_pressedInSelection = nullptr;
+  if (!chosen || !o->GetParent() || !GetMovie()) return;
+  DocUpdateScope scope(GetMovie());
+  o->GetParent()->ChangeSelection(o, false, false, false);
+}
+
+bool COutlinePage::DragSelectionOver(int over) {
+  m_pressedInSelection = nullptr;
+  CDorvoDoc* doc = GetMovie();
+  if (!doc) return false;
+  // The parent of the first selected object: the one whose children move.
+  CDorvoObj* parent = m_dragParent;
+  if (!parent) {
+    CDorvoObj* first = nullptr;
+    for (int r = 0; r < int(m_model.GetItems().size()) && !first; ++r) {
+      CDorvoObj* o = ObjectOf(r);
+      if (o && o->GetParent() && !o->IsSceneObj() && o->GetParent()->IsChildObjectSelected(o)) first = o;
+    }
+    if (!first) return false;
+    parent = first->GetParent();
+    m_dragParent = parent;
+    m_reorderPending = true;
+  }
+  if (!parent->HasSelection()) return false;
+  // The first selected row of the tree: the selected child nearest the
+  // start of the list.
+  CDorvoObjList& children = parent->GetChildren();
+  CDorvoObj* selected = nullptr;
+  for (POSITION pos = children.GetHeadPosition(); pos && !selected;) {
+    const POSITION here = pos;
+    CDorvoObj* c = children.GetNext(pos);
+    if (parent->IsChildSelected(here)) selected = c;
+  }
+  if (!selected) return false;
+  auto record = [&] {
+    if (!m_reorderPending) return;
+    parent->LogChange(CString(u"Reordering with ") + parent->GetNameOrTypeName());
+    m_reorderPending = false;
+  };
+  if (over < 0) {
+    // Below every row: the first selected object goes to the end.
+    const POSITION pos = parent->FindChild(selected);
+    if (!pos || pos == children.GetTailPosition()) return true;
+    DocUpdateScope scope(doc);
+    record();
+    parent->MoveChildAfter(pos, children.GetTailPosition());
+    parent->SetModifiedUp();
+    return true;
+  }
+  CDorvoObj* hit = ObjectOf(over);
+  // Over one of the dragged objects themselves: nothing moves.
+  if (!hit || hit == selected || (hit->GetParent() == parent && parent->IsChildObjectSelected(hit))) return true;
+  int distance = 0;
+  if (hit->GetParent() == parent) {
+    int is = -1, ih = -1, i = 0;
+    for (POSITION pos = children.GetHeadPosition(); pos; ++i) {
+      const CDorvoObj* c = children.GetNext(pos);
+      if (c == selected) is = i;
+      if (c == hit) ih = i;
+    }
+    if (is >= 0 && ih >= 0) distance = ih - is;
+    // Not below an open object that shows its children.
+    if (distance > 0 && m_model.GetItems()[size_t(over)].expanded && m_model.GetItems()[size_t(over)].hasChildren && !hit->IsSceneObj()) distance = 0;
+  } else {
+    // Inside another object of the parent: one place on when the row after
+    // it is one of the parent's children again.
+    bool inside = false;
+    for (CDorvoObj* up = hit->GetParent(); up && !inside; up = up->GetParent()) inside = up->GetParent() == parent;
+    CDorvoObj* next = ObjectOf(over + 1);
+    if (inside && next && next->GetParent() == parent && next != selected) distance = 1;
+  }
+  if (distance == 0) return true;
+  DocUpdateScope scope(doc);
+  const bool possible = distance > 0 ? parent->CanSendSelectionBackward() : parent->CanBringSelectionForward();
+  if (!possible) return true;
+  record();
+  const bool moved = distance > 0 ? parent->SendSelectionBackward(distance) : parent->BringSelectionForward(-distance);
+  if (moved) parent->SetModifiedUp();
+  return true;
 }
 
 void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {

@@ -68,6 +68,15 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void ExpandRow(int row, bool expand);
   void RenameRow(int row, const CString& name);
   void DropRow(int from, int to);
+  // A drag of the selection over a row (-1: below the last one): the
+  // selected siblings move there step by step, the first step recording
+  // the one undo entry "Reordering with " and their parent's name; below
+  // the last row the first selected object goes to the end of its list.
+  bool DragSelectionOver(int over);
+  void EndSelectionDrag() { m_reorderPending = false; m_dragParent = nullptr; }
+  // A plain press on one of several selected objects keeps them selected
+  // (they may be dragged); let go without a drag, it is chosen alone.
+  void PressReleased(int row);
   // Show/hide (0), lock (1) or outline view (2) of the row's object.
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
   void FlagDoubleClick(int row, int flag);
@@ -101,6 +110,12 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   CSceneTree* m_pTree = nullptr;
   bool m_flagToggled = false;
   size_t m_undoBeforeFlag = 0;
+  // A selection drag: its undo entry is still to record; the parent whose
+  // children it moves.
+  bool m_reorderPending = false;
+  CDorvoObj* m_dragParent = nullptr;
+  // The object a plain press left among several selected ones.
+  const CDorvoObj* m_pressedInSelection = nullptr;
   // The object a Shift-click extends the selection from: the one clicked
   // (or reached by the keys) last without Shift. Only compared with the
   // children of the clicked object's parent, never followed.

@@ -2,7 +2,9 @@
 // formula in the real application, by the mouse where a user would use
 // them: the content panel's modes and groups, a library image dragged onto
 // the stage, a movie clip added in the middle of the stage; three effects
-// dragged together (one undo entry); every object locked
+// dragged together (one undo entry), a frame event dragged to another
+// frame, two objects reordered by their names, one shown alone by an
+// Alt-click; every object locked
 // by a Ctrl-click; a formula that names a custom parameter changes the
 // exported motion; the movie is saved, opened again and exported.
 // Screenshots of each step. (Several items deleted together, the
@@ -214,6 +216,74 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   b = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true));
   ASSERT_TRUE(a && b);
 
+  // ---- a frame event dragged to another frame ----
+  {
+    DocUpdateScope scope(m_doc);
+    ASSERT_TRUE(m_scene->SetScriptText(CString(u"onFrame (3) {\n  stop();\n}\n"), false));
+    m_scene->ClearSelection();
+  }
+  ctrl->RefreshFromDocument();
+  Pump(0.2);
+  ASSERT_NE(ctrl->GetModel().EventAt(2), nullptr);
+  undos = Undos();
+  DragScreen(ctrl->ClientToScreen(ctrl->PointOfCell(0, 2)), ctrl->ClientToScreen(ctrl->PointOfCell(0, 6)));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetScriptText().Find(u"onFrame (7)") >= 0; }, 3)) << "the event at frame 7";
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05b-frame-event-dragged");
+  EXPECT_NO_THROW(m_doc->OnEditUndo());
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (3)"), -1);
+  EXPECT_NO_THROW(m_doc->OnEditRedo());
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (7)"), -1);
+  a = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
+  b = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true));
+  ASSERT_TRUE(a && b);
+
+  // ---- two objects reordered by dragging a name ----
+  ctrl->RefreshFromDocument();
+  Pump(0.2);
+  auto namePoint = [&](CDorvoObj* o) {
+    const int row = ctrl->GetModel().FindRow(o);
+    EXPECT_GT(row, 0);
+    const CRect flags = ctrl->GetMetrics().FlagColumnRect(row, 0);
+    return ctrl->ClientToScreen(wxPoint(flags.left / 2, (flags.top + flags.bottom) / 2));
+  };
+  const int aBefore = ctrl->GetModel().FindRow(a);
+  ASSERT_EQ(ctrl->GetModel().FindRow(b), aBefore + 1);
+  undos = Undos();
+  DragScreen(namePoint(a), namePoint(b));
+  ASSERT_TRUE(PumpUntil([&] {
+    ctrl->RefreshFromDocument();
+    return ctrl->GetModel().FindRow(b) == aBefore;
+  }, 3)) << "a goes below b";
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05c-objects-reordered");
+
+  // ---- Alt-click on a show cell: a alone shows ----
+  auto altClickShow = [&](CDorvoObj* o) {
+    ctrl->RefreshFromDocument();
+    const CRect cell = ctrl->GetMetrics().FlagColumnRect(ctrl->GetModel().FindRow(o), 0);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(e.GetPosition());
+    up.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(up);
+  };
+  undos = Undos();
+  altClickShow(a);
+  EXPECT_FALSE(a->IsHiddenOwn());
+  EXPECT_TRUE(b->IsHiddenOwn());
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05d-solo");
+  // A second Alt-click there shows them all again.
+  altClickShow(a);
+  EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn());
+  EXPECT_EQ(Undos(), undos + 2);
+
   // Place on Stage: the movie clip in the middle of the stage.
   content->SelectItems({star});
   ClickOn(content->GetButton(CContentPage::kAddToStageId));
@@ -229,6 +299,8 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   Activate(outline);
   {
     CXTree* tree = outline->GetTree();
+    tree->EnsureVisible(outline->FindItem(a));
+    Pump(0.1);
     wxRect cell;
     ASSERT_TRUE(tree->GetFlagRect(outline->FindItem(a), 1, cell));
     wxMouseEvent e(wxEVT_LEFT_DOWN);

@@ -477,6 +477,46 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), m_scene->GetChildIndex(m_scene->FindChild(a)) - 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   Screenshot(m_frame, "outline-moved");
+  // Two selected objects dragged together follow the pointer step by step;
+  // below the last row the first selected one goes to the end of the list.
+  // The whole drag is one undo entry.
+  auto index = [&](CDorvoObj* o) { return m_scene->GetChildIndex(m_scene->FindChild(o)); };
+  ASSERT_EQ(index(a), index(c) + 1);
+  ASSERT_EQ(index(b), index(a) + 1);
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(c));
+  mouse(wxEVT_LEFT_UP, outline->FindItem(c));
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a), wxMOD_CONTROL);
+  mouse(wxEVT_LEFT_UP, outline->FindItem(a), wxMOD_CONTROL);
+  const size_t beforeTogether = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(c)) << "a press on a selected object keeps the others";
+  mouse(wxEVT_MOTION, outline->FindItem(a), 0, wxPoint(20, 0));
+  mouse(wxEVT_MOTION, outline->FindItem(b));
+  EXPECT_EQ(index(c), index(b) + 1) << "both moved below b";
+  EXPECT_EQ(index(a), index(c) + 1);
+  wxRect lastRow;
+  ASSERT_TRUE(tree->GetRowRect(tree->GetCount() - 1, lastRow, true));
+  const wxPoint belowRows(lastRow.x + 4, lastRow.GetBottom() + 3);
+  ASSERT_LT(belowRows.y, tree->GetClientSize().y) << "room below the rows";
+  {
+    wxMouseEvent e(wxEVT_MOTION);
+    e.SetPosition(belowRows);
+    e.SetEventObject(tree);
+    e.m_leftDown = true;
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_EQ(index(c), m_scene->GetChildCount() - 1) << "the first selected object at the end";
+  {
+    wxMouseEvent e(wxEVT_LEFT_UP);
+    e.SetPosition(belowRows);
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeTogether + 1);
+  const CStateList::State* last = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(ToStd(last->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(c)) << "the selection stays";
 }
 
 // The cells at an object row's right end toggle its show/hide, lock and
@@ -3562,6 +3602,61 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_TRUE(a->IsHiddenOwn() && c->IsHiddenOwn());
   EXPECT_FALSE(b->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  // A second Alt-click on the object shown alone shows them all again.
+  {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 0);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn() || c->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  // Frame events of row 0: Shift selects from the first selected one to
+  // the pressed one, and dragging one moves all selected ones (never before
+  // the first frame), one undo entry "Drag event for ".
+  Edit([&] {
+    ASSERT_TRUE(m_scene->SetScriptText(
+        CString(u"onFrame (3) {\n  stop();\n}\nonFrame (5) {\n  play();\n}\nonFrame (9) {\n  stop();\n}\n"), false));
+    m_scene->ClearSelection();
+  });
+  ctrl->RefreshFromDocument();
+  auto eventFrames = [&](bool selectedOnly) {
+    std::vector<int> frames;
+    for (const TimelineEvent& ev : ctrl->GetModel().GetEvents())
+      if (!selectedOnly || ev.selected) frames.push_back(ev.frame);
+    return frames;
+  };
+  ASSERT_EQ(eventFrames(false), (std::vector<int>{2, 4, 8}));
+  input.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(0, 2), true);
+  input.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(0, 2), false);
+  {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(ctrl->PointOfCell(0, 4));
+    e.m_leftDown = true;
+    e.SetShiftDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  ctrl->RefreshFromDocument();
+  EXPECT_EQ(eventFrames(true), (std::vector<int>{2, 4}));
+  const size_t beforeEvents = m_doc->GetStateList()->GetCount();
+  // Dragged four frames back: the first stops at frame 0, the spacing stays.
+  input.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(0, 4), true);
+  input.Mouse(wxEVT_MOTION, ctrl->PointOfCell(0, 0), true);
+  input.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(0, 0), false);
+  ctrl->RefreshFromDocument();
+  EXPECT_EQ(eventFrames(false), (std::vector<int>{0, 2, 8}));
+  EXPECT_EQ(eventFrames(true), (std::vector<int>{0, 2})) << "the moved events stay selected";
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (1)"), -1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEvents + 1);
+  const CStateList::State* dragged = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(ToStd(dragged->label), "Drag event for " + ToStd(m_scene->GetNameOrTypeName()));
   Edit([&] {
     for (CGraphicObj* o : {a, c}) o->SetHidden(false);
   });
