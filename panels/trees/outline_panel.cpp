@@ -536,11 +536,27 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   });
 }
 
-void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
+  movie = false;
+  if (!GetMovie()) return nullptr;
+  if (row < 0 || row >= int(m_model.GetItems().size())) {
+    movie = true;
+    return tree_menu::BuildMovieMenu();
+  }
   CDorvoObj* o = ObjectOf(row);
-  if (!o || !GetMovie()) return;
-  std::unique_ptr<wxMenu> menu(tree_menu::BuildOutlineMenu(!o->IsSceneObj()));
-  RunCommand(o, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
+  return o ? tree_menu::BuildOutlineMenu(!o->IsSceneObj()) : nullptr;
+}
+
+void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+  bool movie = false;
+  std::unique_ptr<wxMenu> menu(BuildMenuFor(row, movie));
+  if (!menu) return;
+  const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  if (movie) {
+    if (command) RunDocumentCommand(command);
+    return;
+  }
+  RunCommand(ObjectOf(row), command);
 }
 
 bool COutlinePage::TreeKey(const wxKeyEvent& key) {

@@ -82,6 +82,10 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void FlagDoubleClick(int row, int flag);
   static constexpr UINT kObjectAttributesCommand = 33336;
   void ShowMenu(int row, const wxPoint& screen);
+  // The menu a right click on a row shows: the object's; away from the
+  // rows the movie's, whatever is selected; none (null) on the grey
+  // "empty" row of an empty movie clip. `movie` tells which it is.
+  wxMenu* BuildMenuFor(int row, bool& movie);
   bool TreeKey(const wxKeyEvent& key);
   // Library content dragged over the tree: the row it would go under (the
   // last row below them all; -1 above the rows or without rows).

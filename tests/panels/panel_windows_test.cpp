@@ -8,6 +8,8 @@
 #include <map>
 
 #include "support/find_panel.h"
+#include "model/sprite_obj.h"
+#include "shell/framework/command_ids.h"
 #include "actions/events/add_script_menus.h"
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
@@ -517,6 +519,67 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(ToStd(last->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(c)) << "the selection stays";
+}
+
+// An empty movie clip opens onto a grey "empty" row that takes no click,
+// no rename and no menu; away from the rows the menu is the movie's, with
+// its own commands, whatever is selected.
+TEST_F(PanelWindows, TheOutlineShowsAnEmptyClipsPlaceholderAndTheMovieMenu) {
+  CSpriteObj* clip = nullptr;
+  CGraphicObj* box = nullptr;
+  Edit([&] {
+    box = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"hollow"));
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  const int row = outline->FindItem(clip);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(outline->GetModel().GetItems()[size_t(row)].hasChildren) << "an empty clip can be opened";
+  outline->ExpandRow(row, true);
+  Pump(0.1);
+  const int clipRow = outline->FindItem(clip);
+  ASSERT_LT(size_t(clipRow + 1), outline->GetModel().GetItems().size());
+  const TreeItem& empty = outline->GetModel().GetItems()[size_t(clipRow + 1)];
+  EXPECT_EQ(empty.object, nullptr);
+  EXPECT_EQ(ToStd(empty.text), "empty");
+  EXPECT_TRUE(outline->GetTree()->GetRows()[size_t(clipRow + 1)].grey);
+  // A click on it selects nothing and leaves the selection.
+  Edit([&] { m_scene->SelectChild(box); });
+  ASSERT_TRUE(m_scene->IsChildObjectSelected(box));
+  CXTree* tree = outline->GetTree();
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(clipRow + 1, r, true));
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent e(type);
+    e.SetPosition(r.GetPosition() + wxPoint(4, r.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(box));
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(clip));
+  bool movie = true;
+  std::unique_ptr<wxMenu> none(outline->BuildMenuFor(clipRow + 1, movie));
+  EXPECT_EQ(none, nullptr) << "no menu on the placeholder";
+  std::unique_ptr<wxMenu> objectMenu(outline->BuildMenuFor(outline->FindItem(box), movie));
+  ASSERT_NE(objectMenu, nullptr);
+  EXPECT_FALSE(movie);
+  std::unique_ptr<wxMenu> movieMenu(outline->BuildMenuFor(-1, movie));
+  ASSERT_NE(movieMenu, nullptr);
+  EXPECT_TRUE(movie);
+  EXPECT_NE(movieMenu->FindItem(WxIdFromCommand(33588)), nullptr) << "the movie's properties";
+  EXPECT_NE(movieMenu->FindItem(WxIdFromCommand(57642)), nullptr) << "Select All";
+  // A clip with something in it has no placeholder.
+  Edit([&] { AddShape(*clip, CColor(0, 0, 255), 10, u"inner"); });
+  Pump(0.1);
+  const int filled = outline->FindItem(clip);
+  ASSERT_LT(size_t(filled + 1), outline->GetModel().GetItems().size());
+  EXPECT_NE(outline->GetModel().GetItems()[size_t(filled + 1)].object, nullptr);
 }
 
 // The cells at an object row's right end toggle its show/hide, lock and
