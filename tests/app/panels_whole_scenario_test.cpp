@@ -34,6 +34,7 @@
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
@@ -311,6 +312,34 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   }
   EXPECT_TRUE(a->IsLockedOwn() && b->IsLockedOwn());
   Screenshot(m_frame, "06-outline-all-locked");
+
+  // The library image dropped on the outline: a picture placed after the
+  // object it is dropped on. The content panel shares the outline's tab
+  // group, so the drag's hover and release reach the outline as the
+  // content tree sends them.
+  {
+    CXTree* tree = outline->GetTree();
+    const int row = outline->FindItem(a);
+    tree->EnsureVisible(row);
+    Pump(0.1);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    const int children = m_scene->GetChildCount();
+    undos = Undos();
+    const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(8, r.height / 2));
+    content_drag::HoverAt(image, at);
+    EXPECT_EQ(tree->GetInsertLine(), row);
+    Screenshot(m_frame, "06a-image-over-the-outline");
+    ASSERT_TRUE(content_drag::DropAt(image, at));
+    content_drag::EndHover();
+    ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3)) << "the image lands in the outline";
+    EXPECT_EQ(Undos(), undos + 1);
+    CDorvoObj* dropped = m_scene->GetFirstSelectedChild();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->IsGraphicObj());
+    EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(dropped)), m_scene->GetChildIndex(m_scene->FindChild(a)) + 1);
+    Screenshot(m_frame, "06b-image-dropped-on-the-outline");
+  }
 
   // ---- a custom parameter reaching a formula ----
   CTextObj* text = nullptr;
