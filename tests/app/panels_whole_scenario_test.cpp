@@ -13,11 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
 #include "app_env.h"
 #include "components/component_parameters.h"
+#include "effect_editor/effect_page_view.h"
+#include "effect_editor/effect_settings_panel.h"
+#include "effect_editor/effect_sheet_dlg.h"
+#include "shell/framework/script_edit.h"
+#include "effects/effect_options.h"
+#include "shell/command_table.h"
+#include "platform/profile.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/prop_item.h"
 #include "document/content_list.h"
@@ -355,25 +363,103 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
     text->AddEffect(e);
     et = e;
   }
-  CEffectBase::CustomParameter spread;
-  spread.name = CString(u"spread");
-  spread.value = CString(u"20");
+  // The effect's pages while authoring: the Author page names a custom
+  // parameter, a formula on the X offset uses it, the Custom page changes
+  // its value; each change one undo entry.
   {
     DocUpdateScope scope(m_doc);
-    et->LogChange(CString(u"Formula"));
-    et->CustomParameters().push_back(spread);
-    et->Expressions()[CString(u"_xoffsetend")] = CString(u"spread * 10");
+    m_scene->SelectChild(text);
+    text->GetEffectList().ClearSelection();
+    text->GetEffectList().AddChildToSelection(et, true);
   }
+  // Authoring is allowed in the preferences (Options/AllowAuthoring).
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  ResetEffectOptionsCache();
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
+  auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return sheet->IsShownOnScreen(); }, 5));
+  CEffectSettingsPanel* settings = sheet->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == et; }, 3)) << "the panel shows the text's effect";
+  auto* author = dynamic_cast<wxCheckBox*>(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_NE(author, nullptr);
+  if (!author->GetValue()) {
+    author->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, author->GetId());
+    tick.SetEventObject(author);
+    tick.SetInt(1);
+    author->GetEventHandler()->ProcessEvent(tick);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return IsEffectCustomEditingEnabled(); }, 3));
+  auto pageWith = [&](const wxString& name) -> CEffectPageView* {
+    for (int i = 0; i < settings->GetPageCount(); ++i) {
+      CEffectPageView* v = settings->GetPageView(settings->GetPageCaption(i));
+      if (!v || !v->Has(name)) continue;
+      settings->SelectPage(i);
+      Pump(0.2);
+      return settings->GetPageView(settings->GetPageCaption(i));
+    }
+    return nullptr;
+  };
+  // Typed as the user types: a click into the field, the old text
+  // selected and replaced, Enter.
+  auto typeInto = [&](const wxString& name, const char* typed) {
+    CEffectPageView* view = pageWith(name);
+    ASSERT_NE(view, nullptr) << name;
+    view->MakeVisible(name);
+    Pump(0.1);
+    wxWindow* control = view->GetControl(name);
+    ASSERT_TRUE(control && control->IsShownOnScreen()) << name;
+    const wxRect r = control->GetScreenRect();
+    m_sim.MouseMove(r.x + std::min(12, r.width / 4), r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.1);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(typed);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  };
+  undos = Undos();
+  typeInto("variable1", "spread");
+  ASSERT_TRUE(PumpUntil([&] { return !et->CustomParameters().empty() && et->CustomParameters()[0].name == CString(u"spread"); }, 3))
+      << "the Author page names the parameter";
+  EXPECT_EQ(Undos(), undos + 1);
+  undos = Undos();
+  typeInto("value1", "20");
+  ASSERT_TRUE(PumpUntil([&] { return et->CustomParameters()[0].value == CString(u"20"); }, 3)) << "the Custom page sets it";
+  EXPECT_EQ(Undos(), undos + 1);
+  // The formula: a right click on the setting's control opens its editor.
+  CEffectPageView* motion = pageWith("_xoffsetend");
+  ASSERT_NE(motion, nullptr);
+  motion->MakeVisible("_xoffsetend");
+  Pump(0.1);
+  {
+    wxWindow* control = motion->GetControl("_xoffsetend");
+    ASSERT_NE(control, nullptr);
+    const wxRect r = control->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return motion->GetFormulaEditor() != nullptr; }, 3)) << "the formula editor opens";
+  motion->GetFormulaEditor()->SetValue("spread * 10");
+  Screenshot(m_frame, "07-formula-editor");
+  undos = Undos();
+  motion->GetFormulaEditor()->Finish(false);
+  Pump(0.2);
+  EXPECT_EQ(et->Expressions()[CString(u"_xoffsetend")], CString(u"spread * 10"));
+  EXPECT_EQ(Undos(), undos + 1);
   std::vector<BYTE> before, after;
   CString error;
   bool compiled = false;
   ASSERT_NO_THROW(compiled = CompileMovieToSwf(*m_root, CString::FromUtf8(m_dir.File("a.swf")), before, &error)) << "compile";
   ASSERT_TRUE(compiled) << error.ToUtf8();
-  {
-    DocUpdateScope scope(m_doc);
-    et->LogChange(CString(u"Custom"));
-    et->CustomParameters()[0].value = CString(u"40");
-  }
+  undos = Undos();
+  typeInto("value1", "40");
+  ASSERT_TRUE(PumpUntil([&] { return et->CustomParameters()[0].value == CString(u"40"); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "08-custom-parameter-changed");
   ASSERT_TRUE(CompileMovieToSwf(*m_root, CString::FromUtf8(m_dir.File("b.swf")), after, &error)) << error.ToUtf8();
   EXPECT_NE(before, after) << "the changed parameter changes the exported motion";
 
