@@ -399,6 +399,18 @@ void COutlinePage::ExpandRow(int row, bool expand) {
   if (row < 0 || row >= int(m_model.GetItems().size())) return;
   m_expansion.SetExpanded(m_model.PathOf(row), expand);
   m_expansion.Write(kTreeId);
+  // A symbol opened or closed by the user is opened or closed itself (its
+  // children show on the timeline too): one undo entry "Expand Symbol".
+  // Rows the tree opens while it fills itself change no object.
+  CDorvoObj* o = ObjectOf(row);
+  CDorvoDoc* doc = GetMovie();
+  if (o && doc && !m_bFilling && o->IsSymbolObj() && !o->IsSceneObj() && o->IsExpanded() != expand &&
+      (!expand || o->CanExpand())) {
+    DocUpdateScope scope(doc);
+    o->LogChange(CString(u"Expand Symbol"));
+    o->Expand(expand, false);
+    o->SetModifiedUp();
+  }
   RefreshPanel();
 }
 

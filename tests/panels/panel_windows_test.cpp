@@ -650,19 +650,27 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
     m_scene->AddChildTail(group);
     group->SetName(CString(u"g"));
     AddShape(*group, CColor(0, 0, 255), 20, u"inner");
+    group->Expand(false, false);
     sound = new CAudioObj(m_scene);
     m_scene->AddChildTail(sound);
   });
   EXPECT_TRUE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
   EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(sound), 0, cell));
+  const size_t beforeExpand = m_doc->GetStateList()->GetCount();
   outline->ExpandRow(outline->FindItem(group), true);
   ASSERT_TRUE(tree->GetRows()[size_t(outline->FindItem(group))].expanded);
+  // The group itself opens (its children show on the timeline too), one
+  // undo entry.
+  EXPECT_TRUE(group->IsExpanded());
+  ASSERT_EQ(m_doc->GetStateList()->GetCount(), beforeExpand + 1);
+  EXPECT_EQ(ToStd(m_doc->GetStateList()->GetState(beforeExpand)->label), "Expand Symbol");
   EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
   const size_t before = m_doc->GetStateList()->GetCount();
   outline->ToggleRowFlag(outline->FindItem(group), 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before) << "no cell to click";
   EXPECT_FALSE(group->IsLockedOwn());
   outline->ExpandRow(outline->FindItem(group), false);
+  EXPECT_FALSE(group->IsExpanded());
 }
 
 // Each outline row shows its object's icon before the label (one picture
