@@ -768,7 +768,23 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
     }
     return;
   }
-  if (m_drag == Drag::None) UpdateToolTip(e.GetX(), e.GetY());
+  if (m_drag == Drag::None) {
+    UpdateToolTip(e.GetX(), e.GetY());
+    // The pointer tells what a press there would drag: a frame event or an
+    // effect's body moves, an effect's edge, its end mark and the gutter
+    // stretch.
+    const TimelineHit hover = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
+    wxStockCursor cursor = wxCURSOR_ARROW;
+    if (hover.kind == TimelineHitKind::Bar || (hover.kind == TimelineHitKind::Cell && hover.row == 0 && m_model.EventAt(hover.frame)))
+      cursor = wxCURSOR_SIZING;
+    else if (hover.kind == TimelineHitKind::BarStart || hover.kind == TimelineHitKind::BarEnd ||
+             hover.kind == TimelineHitKind::EndMark || hover.kind == TimelineHitKind::Gutter)
+      cursor = wxCURSOR_SIZEWE;
+    if (cursor != m_hoverCursor) {
+      m_hoverCursor = cursor;
+      SetCursor(cursor == wxCURSOR_ARROW ? wxNullCursor : wxCursor(cursor));
+    }
+  }
   if (m_drag == Drag::None || !e.LeftIsDown()) return;
   const int frame = m_metrics.FrameFromX(e.GetX());
   switch (m_drag) {
@@ -1038,6 +1054,7 @@ void CTimelineCtrl::EndDrag(bool commit) {
   m_nameRow = m_nameTarget = -1;
   if (drag == Drag::Events) {
     SetCursor(wxNullCursor);
+    m_hoverCursor = wxCURSOR_ARROW;
     CSceneObj* timeline = m_model.GetTimeline();
     if (commit && timeline && m_eventShift != 0) {
       timeline_edit::MoveFrameEvents(m_movie(), *timeline, m_draggedEvents, m_eventShift);

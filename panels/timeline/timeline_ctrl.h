@@ -184,6 +184,8 @@ class CTimelineCtrl : public wxWindow {
   CEventObj* m_pressedEvent = nullptr;
   bool m_selectPressedAlone = false;
   int m_eventShift = 0;
+  // The cursor the pointer shows over the rows (a wxStockCursor).
+  int m_hoverCursor = 1;
   // A drag of the names: the row pressed and the row under the pointer.
   int m_nameRow = -1, m_nameTarget = -1;
   // The overlap drag: the bar pressed, the scene whose overlap changes, its
