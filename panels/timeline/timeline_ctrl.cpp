@@ -656,11 +656,11 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       break;
     case TimelineHitKind::Flag: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      // Alt on the show column: this object alone shows; Ctrl: the column
-      // of every object takes the flag.
-      if (e.AltDown() && hit.flag == 0) {
+      // Alt: this object alone goes without the column's flag (on the show
+      // column it alone shows); Ctrl: the column of every object takes it.
+      if (e.AltDown()) {
         m_flagObject = nullptr;
-        timeline_edit::SoloObject(doc, *timeline, *object);
+        timeline_edit::SoloObject(doc, *timeline, *object, hit.flag);
         return;
       }
       if (e.ControlDown()) {

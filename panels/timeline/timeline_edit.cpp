@@ -239,28 +239,36 @@ bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag) {
   return true;
 }
 
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object) {
+namespace {
+
+void SetFlag(CDorvoObj& o, int flag, bool on) {
+  if (HasFlag(o, flag) == on) return;
+  switch (flag) {
+    case 0: o.SetHidden(on); break;
+    case 1: o.SetLocked(on); break;
+    default: o.SetOutline(on); break;
+  }
+  o.SetModifiedUp();
+}
+
+}  // namespace
+
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag) {
+  if (flag < 0 || flag > 2) return false;
   // The object's siblings (an open group by its objects).
   CDorvoObj* parent = object.GetParent() ? object.GetParent() : &timeline;
   std::vector<CDorvoObj*> others;
   CollectLeaves(*parent, others);
   others.erase(std::remove(others.begin(), others.end(), &object), others.end());
-  if (others.empty() && !object.IsHiddenOwn()) return false;
-  // Alone already: a second Alt-click shows them all again.
-  const bool alone = !object.IsHiddenOwn() &&
-                     std::all_of(others.begin(), others.end(), [](CDorvoObj* o) { return o->IsHiddenOwn(); });
+  if (others.empty() && !HasFlag(object, flag)) return false;
+  // Alone already: a second Alt-click takes the flag from them all.
+  const bool alone = !HasFlag(object, flag) &&
+                     std::all_of(others.begin(), others.end(), [&](CDorvoObj* o) { return HasFlag(*o, flag); });
   DocUpdateScope scope(doc);
   // Logged on the parent: the siblings change too.
-  parent->LogChange(CString(u"Change 0 for ") + object.GetNameOrTypeName());
-  for (CDorvoObj* o : others) {
-    if (o->IsHiddenOwn() == !alone) continue;
-    o->SetHidden(!alone);
-    o->SetModifiedUp();
-  }
-  if (object.IsHiddenOwn()) {
-    object.SetHidden(false);
-    object.SetModifiedUp();
-  }
+  parent->LogChange(CString(u"Change ") + CString(std::to_string(flag)) + u" for " + object.GetNameOrTypeName());
+  for (CDorvoObj* o : others) SetFlag(*o, flag, !alone);
+  SetFlag(object, flag, false);
   return true;
 }
 

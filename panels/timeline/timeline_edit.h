@@ -42,10 +42,11 @@ bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
 // too): set on all of them when one lacks it, else taken from all; one undo
 // entry. False when the timeline holds no object.
 bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag);
-// Alt and a click on the show column: the object shows and its siblings
-// hide; when it already showed alone, they all show again. One undo entry
-// "Change 0 for " and the object's name.
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object);
+// Alt and a click on a flag column (0 show, 1 lock, 2 outline view): the
+// object alone goes without the flag, its siblings take it (hidden,
+// locked or outlined); when it already stood alone so, the flag goes from
+// them all. One undo entry "Change <flag> for " and the object's name.
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag = 0);
 // Several effects dragged together: each moves by `frames` (never before
 // the first frame); one undo entry.
 bool MoveEffects(CDorvoDoc* doc, const std::vector<std::pair<CSymbolObj*, CEffectObj*>>& effects, int frames);

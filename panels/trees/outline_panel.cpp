@@ -520,10 +520,10 @@ void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {
   CDorvoObj* timeline = o->GetParent();
   m_flagToggled = false;
   if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) && timeline) {
-    // Ctrl: the flag of every object of the timeline; Alt on the show
-    // column: this object alone shows.
+    // Ctrl: the flag of every object of the timeline; Alt: this object
+    // alone goes without it (on the show column it alone shows).
     if (modifiers & wxMOD_ALT) {
-      if (flag == 0) timeline_edit::SoloObject(doc, *timeline, *o);
+      timeline_edit::SoloObject(doc, *timeline, *o, flag);
     } else {
       timeline_edit::ToggleFlagOfAll(doc, *timeline, flag);
     }

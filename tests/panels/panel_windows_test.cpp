@@ -3686,6 +3686,23 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   }
   EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn() || c->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  // Alt on b's lock cell: the others are locked, b alone is not.
+  {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 1);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  EXPECT_TRUE(a->IsLockedOwn() && c->IsLockedOwn());
+  EXPECT_FALSE(b->IsLockedOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 3);
+  Edit([&] {
+    for (CGraphicObj* o : {a, c}) o->SetLocked(false);
+  });
   // Frame events of row 0: Shift selects from the first selected one to
   // the pressed one, and dragging one moves all selected ones (never before
   // the first frame), one undo entry "Drag event for ".
