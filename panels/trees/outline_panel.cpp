@@ -428,6 +428,22 @@ void COutlinePage::DropRow(int from, int to) {
   tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
 }
 
+bool COutlinePage::MoveSelectionInStack(int steps) {
+  CDorvoDoc* doc = GetMovie();
+  CDorvoObj* parent = nullptr;
+  for (int r = 0; r < int(m_model.GetItems().size()) && !parent; ++r) {
+    CDorvoObj* o = ObjectOf(r);
+    if (o && o->GetParent() && !o->IsSceneObj() && o->GetParent()->IsChildObjectSelected(o)) parent = o->GetParent();
+  }
+  if (!doc || !parent || steps == 0) return false;
+  if (steps < 0 ? !parent->CanBringSelectionForward() : !parent->CanSendSelectionBackward()) return false;
+  DocUpdateScope scope(doc);
+  parent->LogChange(CString(u"Reordering with ") + parent->GetNameOrTypeName());
+  const bool moved = steps < 0 ? parent->BringSelectionForward(-steps) : parent->SendSelectionBackward(steps);
+  if (moved) parent->SetModifiedUp();
+  return moved;
+}
+
 void COutlinePage::PressReleased(int row) {
   CDorvoObj* o = ObjectOf(row);
   const bool chosen = o && o == m_pressedInSelection;
@@ -572,6 +588,14 @@ void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
 }
 
 bool COutlinePage::TreeKey(const wxKeyEvent& key) {
+  // Ctrl+Up and Ctrl+Down move the selected objects one place in their
+  // list, one undo entry each.
+  const int code = key.GetKeyCode();
+  if (key.ControlDown() && !key.ShiftDown() && !key.AltDown() &&
+      (code == WXK_UP || code == WXK_DOWN || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN)) {
+    MoveSelectionInStack(code == WXK_UP || code == WXK_NUMPAD_UP ? -1 : 1);
+    return true;
+  }
   CDorvoObj* o = ObjectOf(m_pTree->GetCaret());
   const UINT command = tree_menu::EditCommandForKey(key.GetKeyCode(), key.ControlDown(), key.ShiftDown());
   if (!o || command == 0) return false;

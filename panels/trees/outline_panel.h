@@ -73,6 +73,10 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // the one undo entry "Reordering with " and their parent's name; below
   // the last row the first selected object goes to the end of its list.
   bool DragSelectionOver(int over);
+  // The selected objects `steps` places on in their list (negative: toward
+  // its start, the top row); one undo entry "Reordering with " and their
+  // parent's name. Ctrl+Up and Ctrl+Down.
+  bool MoveSelectionInStack(int steps);
   void EndSelectionDrag() { m_reorderPending = false; m_dragParent = nullptr; }
   // A plain press on one of several selected objects keeps them selected
   // (they may be dragged); let go without a drag, it is chosen alone.

@@ -519,6 +519,19 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(ToStd(last->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(c)) << "the selection stays";
+  // Ctrl+Up moves both one place toward the top, one undo entry.
+  const int aWas = index(a), cWas = index(c);
+  const size_t beforeKey = m_doc->GetStateList()->GetCount();
+  {
+    wxKeyEvent k(wxEVT_KEY_DOWN);
+    k.m_keyCode = WXK_UP;
+    k.m_controlDown = true;
+    k.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(k);
+  }
+  EXPECT_EQ(index(a), aWas - 1);
+  EXPECT_EQ(index(c), cWas - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeKey + 1);
 }
 
 // An empty movie clip opens onto a grey "empty" row that takes no click,
