@@ -716,22 +716,33 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::BarEnd:
     case TimelineHitKind::EndMark: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      CSymbolObj* owner = m_model.GetRows()[size_t(hit.row)].symbol;
       // A selected effect's body drags every selected effect along; the
-      // selection stays as it is then.
+      // selection stays as it is then (a release that moved nothing
+      // chooses the pressed effect alone). Shift and Ctrl choose effects.
       m_alsoMoved.clear();
-      const std::vector<TimelineBar>& pressedBars = m_model.GetRows()[size_t(hit.row)].bars;
-      const bool barSelected = std::any_of(pressedBars.begin(), pressedBars.end(),
-                                           [&](const TimelineBar& b) { return b.effect == hit.effect && b.selected; });
-      if (hit.kind == TimelineHitKind::Bar && barSelected) {
+      m_selectEffectAlone = false;
+      const auto selectedBar = [&](int row) {
+        const std::vector<TimelineBar>& bars = m_model.GetRows()[size_t(row)].bars;
+        return std::any_of(bars.begin(), bars.end(),
+                           [&](const TimelineBar& b) { return b.effect == hit.effect && b.selected; });
+      };
+      const bool wasSelected = selectedBar(hit.row);
+      const bool control = e.ControlDown(), shift = e.ShiftDown();
+      if (control || shift || !wasSelected) {
+        if (!m_model.GetRows()[size_t(hit.row)].selected) timeline_edit::SelectRow(doc, *timeline, object, false, false);
+        if (owner && hit.effect) timeline_edit::PressEffect(doc, *owner, *hit.effect, control, shift);
+      } else {
+        m_selectEffectAlone = true;
+      }
+      // The selection rebuilt the rows: find the effect again.
+      const int r = m_model.FindRow(object);
+      if (r < 0 || !selectedBar(r)) break;
+      if (hit.kind == TimelineHitKind::Bar) {
         for (const TimelineRow& row : m_model.GetRows())
           for (const TimelineBar& bar : row.bars)
             if (bar.selected && bar.effect != hit.effect && row.symbol) m_alsoMoved.emplace_back(row.symbol, bar.effect);
       }
-      if (!m_model.GetRows()[size_t(hit.row)].selected && m_alsoMoved.empty())
-        timeline_edit::SelectRow(doc, *timeline, object, false, false);
-      // The selection rebuilt the rows: find the effect again.
-      const int r = m_model.FindRow(object);
-      if (r < 0) break;
       const TimelineRow& now = m_model.GetRows()[size_t(r)];
       const auto it = std::find_if(now.bars.begin(), now.bars.end(),
                                    [&](const TimelineBar& b) { return b.effect == hit.effect; });
@@ -1046,6 +1057,14 @@ void CTimelineCtrl::EndDrag(bool commit) {
       timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
     }
   }
+  if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending == m_before && m_selectEffectAlone) {
+    // A press on one of several selected effects that moved nothing
+    // chooses it alone.
+    DocUpdateScope scope(m_movie());
+    m_owner->GetEffectList().ClearSelection();
+    m_owner->GetEffectList().AddChildToSelection(m_effect, true);
+  }
+  m_selectEffectAlone = false;
   m_alsoMoved.clear();
   if (drag == Drag::Names && commit && m_nameRow > 0 && m_nameTarget > 0 && m_nameTarget != m_nameRow) {
     if (CSceneObj* timeline = m_model.GetTimeline())

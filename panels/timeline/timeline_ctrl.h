@@ -176,6 +176,8 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // A plain press on a selected effect: chosen alone unless it is dragged.
+  bool m_selectEffectAlone = false;
   // The other selected effects that move with the pressed one.
   std::vector<std::pair<CSymbolObj*, CEffectObj*>> m_alsoMoved;
   // A drag of frame events: the selected events, the pressed one (chosen

@@ -73,6 +73,36 @@ void PressFrameEvent(CDorvoDoc* doc, CSceneObj& timeline, CEventObj& event, bool
   }
 }
 
+void PressEffect(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, bool control, bool shift) {
+  DocUpdateScope scope(doc);
+  CEffectList& list = owner.GetEffectList();
+  const bool selected = list.IsChildObjectSelected(&effect);
+  CEffectObj* first = owner.GetFirstSelectedEffect();
+  if (shift && first && first != &effect) {
+    // Every effect between the two in the list, both ends included.
+    const std::vector<CEffectObj*> effects = list.GetEffects();
+    const auto a = std::find(effects.begin(), effects.end(), first);
+    const auto b = std::find(effects.begin(), effects.end(), &effect);
+    if (a == effects.end() || b == effects.end()) return;
+    for (auto it = std::min(a, b); it <= std::max(a, b); ++it)
+      if (!list.IsChildObjectSelected(*it)) list.AddChildToSelection(*it, true);
+    return;
+  }
+  if (control) {
+    if (selected) list.Deselect(&effect);
+    else list.AddChildToSelection(&effect, true);
+    return;
+  }
+  if (shift) {
+    if (!selected) list.AddChildToSelection(&effect, true);
+    return;
+  }
+  if (!selected) {
+    list.ClearSelection();
+    list.AddChildToSelection(&effect, true);
+  }
+}
+
 bool MoveFrameEvents(CDorvoDoc* doc, CSceneObj& timeline, const std::vector<CEventObj*>& events, int frames) {
   int lowest = INT_MAX;
   for (CEventObj* e : events)

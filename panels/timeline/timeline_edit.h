@@ -57,6 +57,12 @@ std::vector<CEventObj*> SelectedFrameEvents(CSceneObj& timeline);
 // on an unselected one selects it alone (a plain press on a selected one
 // keeps the selection: it may be dragged). No undo entry.
 void PressFrameEvent(CDorvoDoc* doc, CSceneObj& timeline, CEventObj& event, bool control, bool shift);
+// A press on an effect's bar: Shift selects every effect of the object
+// from its first selected one to this one, Ctrl adds or takes it away, a
+// plain press on an unselected one selects it alone (on a selected one it
+// keeps the selection: the selected effects may be dragged). No undo
+// entry.
+void PressEffect(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, bool control, bool shift);
 // The frame events move `frames` frames later (never before the first
 // frame) and stay selected; the script is written again from its events.
 // One undo entry "Drag event for " and the timeline's name; false when

@@ -2,7 +2,8 @@
 // formula in the real application, by the mouse where a user would use
 // them: the content panel's modes and groups, a library image dragged onto
 // the stage, a movie clip added in the middle of the stage; three effects
-// dragged together (one undo entry), a frame event dragged to another
+// chosen by clicks and Ctrl-clicks and dragged together (one undo entry),
+// a frame event dragged to another
 // frame, two objects reordered by their names, one shown alone by an
 // Alt-click; every object locked
 // by a Ctrl-click; a formula that names a custom parameter changes the
@@ -11,6 +12,8 @@
 // Parameters panel on two components and the hook editor have their own
 // window tests.)
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -197,18 +200,35 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
       b->AddEffect(e);
       effects[i] = e;
     }
-    m_scene->SelectOnly(b, false);
     b->GetEffectList().ClearSelection();
-    for (CEffectObj* e : effects) b->GetEffectList().AddChildToSelection(e, true);
   }
   auto* timelinePage = FindPanel<CTimelinePage>();
   Activate(timelinePage);
   CTimelineCtrl* ctrl = timelinePage->GetTimelineCtrl();
   ctrl->RefreshFromDocument();
   Pump(0.2);
-  undos = Undos();
   const int rowB = ctrl->GetModel().FindRow(b);
   ASSERT_GT(rowB, 0);
+  // The three chosen by the mouse: a click on the first, Ctrl-clicks on
+  // the others.
+  auto clickCell = [&](int frame, bool control) {
+    m_sim.MouseMove(ctrl->ClientToScreen(ctrl->PointOfCell(rowB, frame)));
+    Pump(0.1);
+    if (control) m_sim.KeyDown(WXK_CONTROL);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.1);
+    if (control) m_sim.KeyUp(WXK_CONTROL);
+    Pump(0.2);
+  };
+  clickCell(2, false);
+  clickCell(14, true);
+  clickCell(26, true);
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::all_of(std::begin(effects), std::end(effects),
+                       [&](CEffectObj* e) { return b->GetEffectList().IsChildObjectSelected(e); });
+  }, 3)) << "three effects chosen";
+  undos = Undos();
   DragScreen(ctrl->ClientToScreen(ctrl->PointOfCell(rowB, 14)), ctrl->ClientToScreen(ctrl->PointOfCell(rowB, 17)));
   EXPECT_EQ(effects[0]->GetStartFrame(), 3);
   EXPECT_EQ(effects[1]->GetStartFrame(), 15);

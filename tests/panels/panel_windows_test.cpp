@@ -3795,6 +3795,36 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_EQ(ea->GetStartFrame(), 0) << "an effect not selected stays";
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   Screenshot(m_frame, "timeline-effects-dragged");
+  // Effects chosen by the mouse: a plain click on one of the selected ones
+  // chooses it alone, Ctrl adds or takes away, Shift reaches from the
+  // first chosen one; no undo entries.
+  auto clickBar = [&](int frame, bool control, bool shift) {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(ctrl->PointOfCell(rowOf(c), frame));
+    e.m_leftDown = true;
+    e.SetControlDown(control);
+    e.SetShiftDown(shift);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  };
+  auto chosen = [&] {
+    std::vector<int> starts;
+    for (CEffectObj* e : c->GetEffectList().GetEffects())
+      if (c->GetEffectList().IsChildObjectSelected(e)) starts.push_back(e->GetStartFrame());
+    std::sort(starts.begin(), starts.end());
+    return starts;
+  };
+  const size_t beforeClicks = m_doc->GetStateList()->GetCount();
+  clickBar(25, false, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{23}));
+  clickBar(35, true, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{23, 33}));
+  clickBar(10, false, true);
+  EXPECT_EQ(chosen(), (std::vector<int>{7, 23, 33}));
+  clickBar(25, true, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{7, 33}));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeClicks);
   m_doc->Undo();
   // Undo brings the objects back as they were (new ones): found by name.
   auto* cAgain = dynamic_cast<CSymbolObj*>(
