@@ -1,16 +1,16 @@
 // The content panel, the timeline, the outline and a custom effect's
 // formula in the real application, by the mouse where a user would use
 // them: the content panel's modes and groups, a library image dragged onto
-// the stage, a movie clip added in the middle of the stage; three effects
-// chosen by clicks and Ctrl-clicks and dragged together (one undo entry),
-// a frame event dragged to another
-// frame, two objects reordered by their names, one shown alone by an
-// Alt-click; every object locked
-// by a Ctrl-click; a formula that names a custom parameter changes the
-// exported motion; the movie is saved, opened again and exported.
-// Screenshots of each step. (Several items deleted together, the
-// Parameters panel on two components and the hook editor have their own
-// window tests.)
+// the stage and dropped on the outline, a movie clip added in the middle
+// of the stage; three effects chosen by clicks and Ctrl-clicks and dragged
+// together (one undo entry), a frame event dragged to another frame, two
+// objects reordered by their names, one shown alone by an Alt-click and
+// all again by a second; every object locked by a Ctrl-click; a custom
+// parameter named on the Author page, used in a formula given by a right
+// click and changed on the Custom page changes the exported motion; the
+// movie is saved, opened again and exported. Screenshots of each step.
+// (Several items deleted together, the Parameters panel on two components
+// and the hook editor have their own window tests.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
