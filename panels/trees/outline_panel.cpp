@@ -363,7 +363,7 @@ void COutlinePage::SelectRow(int row, int modifiers) {
   m_anchor = o;
   m_pressedInSelection = nullptr;
   if (!toggle && parent->IsChildObjectSelected(o) && parent->HasSingleSelection()) return;
-  if (!toggle && parent->IsChildObjectSelected(o)) {
+  if (!toggle && parent->IsChildObjectSelected(o) && m_pTree->IsInPress()) {
     // Several selected: they may be dragged together; a release without a
     // drag chooses this one alone.
     m_pressedInSelection = o;

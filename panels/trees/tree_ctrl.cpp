@@ -349,7 +349,9 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   const bool wasSelected = r.selected;
   const int mods = e.GetModifiers();
   m_caret = row;
+  m_inPress = true;
   OnSelectItem(row, mods);
+  m_inPress = false;
   // The owner may have filled the rows again.
   if (row >= int(m_rows.size())) return;
   m_pressRow = row;

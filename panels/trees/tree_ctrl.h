@@ -103,6 +103,8 @@ class CXTree : public wxScrolledCanvas {
   // (-1: none).
   void SetInsertLine(int row);
   int GetInsertLine() const { return m_insertLine; }
+  // A mouse press is choosing a row now (not a key that moved the caret).
+  bool IsInPress() const { return m_inPress; }
 
  protected:
   // A click on a row's label, indent or beyond it (`modifiers`: wxMOD_*
@@ -190,6 +192,7 @@ class CXTree : public wxScrolledCanvas {
   bool m_dragging = false;
   // The owner moves the dragged rows itself as the pointer goes.
   bool m_liveDrag = false;
+  bool m_inPress = false;
   int m_dropRow = -1;
   int m_insertLine = -1;
   wxTimer m_renameTimer;

@@ -3607,6 +3607,60 @@ TEST_F(PanelWindows, ALibraryImageDroppedOnADropSiteBecomesAPicture) {
   Pump(0.1);
 }
 
+// Several selected library items dragged from the content tree onto a
+// drop site are all placed there, one undo entry; a press on one of them
+// let go without a drag chooses it alone.
+TEST_F(PanelWindows, SeveralLibraryItemsDraggedTogetherArePlacedAsOneEntry) {
+  kovrin::test::TempDir dir;
+  CSpriteObj* star = AddLibraryStar();
+  CImageObj* image = nullptr;
+  Edit([&] { image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "two.png"); });
+  ASSERT_NE(image, nullptr);
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  auto* siteFrame = new wxFrame(nullptr, wxID_ANY, "site", wxPoint(300, 300), wxSize(200, 200));
+  siteFrame->Show();
+  wxWindow* site = new wxWindow(siteFrame, wxID_ANY, wxPoint(0, 0), wxSize(200, 200));
+  content_drag::RegisterDropSite(site, [&](CDorvoObj* item, const wxPoint& p) {
+    return tree_edit::PlaceLibraryItem(m_doc, *m_scene, *item, CDoublePoint(p.x * 20.0, p.y * 20.0)) != nullptr;
+  });
+  Pump(0.1);
+  content->SelectItems({star, image});
+  ASSERT_EQ(content->GetSelectedItems().size(), 2u);
+  wxRect r;
+  CXTree* tree = ShowContentRow(content, star, r);
+  ASSERT_NE(tree, nullptr);
+  const wxPoint press = r.GetPosition() + wxPoint(3, r.height / 2);
+  auto mouse = [&](wxEventType type, const wxPoint& at) {
+    wxMouseEvent e(type);
+    e.SetPosition(at);
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, press);
+  EXPECT_EQ(content->GetSelectedItems().size(), 2u) << "the press keeps both";
+  mouse(wxEVT_MOTION, press + wxPoint(20, 0));
+  const wxPoint drop = tree->ScreenToClient(site->ClientToScreen(wxPoint(30, 40)));
+  mouse(wxEVT_MOTION, drop);
+  mouse(wxEVT_LEFT_UP, drop);
+  EXPECT_EQ(m_scene->GetChildCount(), 2) << "both placed";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  // A click without a drag on one of two selected items: it alone.
+  content->SelectItems({star, image});
+  ASSERT_TRUE(ShowContentRow(content, star, r));
+  mouse(wxEVT_LEFT_DOWN, r.GetPosition() + wxPoint(3, r.height / 2));
+  mouse(wxEVT_LEFT_UP, r.GetPosition() + wxPoint(3, r.height / 2));
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  EXPECT_EQ(content->GetSelectedItems()[0], star);
+  siteFrame->Destroy();
+  Pump(0.1);
+}
+
 // The outline's flag cells with keys: Ctrl-click locks every object of the
 // timeline, Alt-click on the show column shows the object alone; a double
 // click leaves the flag as it was, without undo entries.
