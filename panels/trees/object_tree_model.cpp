@@ -124,12 +124,26 @@ void ObjectTreeModel::Capture(TreeExpansionState& out) const {
 
 namespace tree_edit {
 
-bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& nameIn) {
+bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& nameIn, CString* refusal) {
   CString name = nameIn;
   name.Trim();
-  if (name.IsEmpty() || name == object.GetName()) return false;
+  const CString old = object.GetName();
+  const CString shown = object.GetNameOrTypeName();
+  if (name.IsEmpty() || name == old) return false;
+  // The label cannot stand for a name of several lines, nor for one it
+  // shows otherwise: the object's own panel edits those.
+  if (!old.IsEmpty() && (old.Find(u"\r\n") >= 0 || old.Find(u'\n') >= 0 || old != shown)) {
+    if (refusal) {
+      *refusal = old.Find(u'\n') >= 0
+                     ? CString(u"You cannot directly change this item name in the outline view\nbecause the original name "
+                               u"contains multiple lines\n\nPlease use the corresponding object panel\n")
+                     : CString(u"You cannot directly change this item name in the outline view\nbecause the original name "
+                               u"contains special characters\n\nPlease use the corresponding object panel");
+    }
+    return false;
+  }
   DocUpdateScope scope(doc);
-  object.LogChange(CString(u"Rename ") + object.GetNameOrTypeName());
+  object.LogChange(CString(u"Change name of ") + shown);
   object.SetName(name);
   object.SetModifiedUp();
   return true;

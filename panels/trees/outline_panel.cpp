@@ -19,6 +19,7 @@
 #include "model/dorvo_obj.h"
 #include "model/scene_obj.h"
 #include "panels/content/content_drag.h"
+#include "platform/services.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/command_ids.h"
@@ -417,7 +418,8 @@ void COutlinePage::ExpandRow(int row, bool expand) {
 void COutlinePage::RenameRow(int row, const CString& name) {
   CDorvoObj* o = ObjectOf(row);
   // The tree shows what the document says: the refresh writes the label.
-  if (o) tree_edit::Rename(GetMovie(), *o, name);
+  CString refusal;
+  if (o && !tree_edit::Rename(GetMovie(), *o, name, &refusal) && !refusal.IsEmpty()) AfxMessageBox(refusal, MB_OK);
 }
 
 void COutlinePage::DropRow(int from, int to) {
