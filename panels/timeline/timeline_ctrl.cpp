@@ -846,6 +846,11 @@ void CTimelineCtrl::OnLeftUp(wxMouseEvent& e) {
   } else if (m_drag == Drag::Names) {
     const int rows = int(m_model.GetRows().size());
     m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
+  } else if (m_drag == Drag::Effect) {
+    const int frame = m_metrics.FrameFromX(e.GetX());
+    const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
+    m_pending = DragEffectSpan(m_part, m_before, f);
+    if (m_part != TimelineHitKind::EndMark) m_pending.nextStart = -1;
   }
   EndDrag(true);
 }
@@ -1057,7 +1062,8 @@ void CTimelineCtrl::EndDrag(bool commit) {
       timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
     }
   }
-  if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending == m_before && m_selectEffectAlone) {
+  if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending.start == m_before.start &&
+      m_pending.duration == m_before.duration && m_selectEffectAlone) {
     // A press on one of several selected effects that moved nothing
     // chooses it alone.
     DocUpdateScope scope(m_movie());
