@@ -48,6 +48,7 @@ class CContentTree : public CXTree {
   bool CanEditItemLabel(int row) const override { return m_page->CanRenameRow(row); }
   void OnItemLabelEdited(int row, const CString& text) override { m_page->RenameRow(row, text); }
   bool OnBeginDrag(int row) override { return m_page->BeginDrag(row); }
+  void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
   void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
@@ -277,9 +278,24 @@ void CContentPage::SelectRow(int row, int modifiers) {
     m_anchor = row;
   } else {
     if (m_selection.size() == 1 && m_selection.front() == item) return;
-    m_selection.assign(1, item);
     m_anchor = row;
+    // A press on one of several selected items keeps them (they may be
+    // dragged together); let go without a drag, it is chosen alone.
+    if (m_pTree->IsInPress() && std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end()) {
+      m_pressedInSelection = item;
+      return;
+    }
+    m_selection.assign(1, item);
   }
+  RefreshPanel();
+}
+
+void CContentPage::PressReleased(int row) {
+  CDorvoObj* item = ObjectOf(row);
+  const bool chosen = item && item == m_pressedInSelection;
+  m_pressedInSelection = nullptr;
+  if (!chosen) return;
+  m_selection.assign(1, item);
   RefreshPanel();
 }
 
@@ -322,9 +338,16 @@ bool CContentPage::OpenRow(int row) {
 
 bool CContentPage::BeginDrag(int row) {
   // Symbols, images, sounds and videos of the library have instances to
-  // place; one item at a time.
+  // place: the pressed item, or every selected one when it is selected.
   CDorvoObj* item = ObjectOf(row);
-  if (!m_options.libraryMode || !CanPlace(item) || m_selection.size() > 1) return false;
+  if (!m_options.libraryMode || !CanPlace(item)) return false;
+  m_dragSet.clear();
+  m_pressedInSelection = nullptr;
+  if (std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end()) {
+    for (CDorvoObj* selected : m_selection)
+      if (CanPlace(selected)) m_dragSet.push_back(selected);
+  }
+  if (m_dragSet.empty()) m_dragSet.push_back(item);
   m_pDragged = item;
   if (!m_pTree->HasCapture()) m_pTree->CaptureMouse();
   m_pTree->Bind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
@@ -345,9 +368,20 @@ void CContentPage::OnDragMotion(wxMouseEvent& e) {
 
 void CContentPage::OnDragUp(wxMouseEvent& e) {
   CDorvoObj* item = m_pDragged;
+  std::vector<CDorvoObj*> items = m_dragSet;
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
   EndDrag();
-  if (item && m_model.Find(item) >= 0) content_drag::DropAt(item, screen);
+  if (!item || m_model.Find(item) < 0) return;
+  if (items.size() <= 1) {
+    content_drag::DropAt(item, screen);
+    return;
+  }
+  // Several items: each placed where the drop is, all one undo entry.
+  CDorvoDoc* doc = GetMovie();
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  for (CDorvoObj* one : items)
+    if (m_model.Find(one) >= 0) content_drag::DropAt(one, screen);
 }
 
 void CContentPage::OnDragCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(); }
@@ -356,6 +390,7 @@ void CContentPage::EndDrag() {
   if (!m_pTree) return;
   if (m_pDragged) content_drag::EndHover();
   m_pDragged = nullptr;
+  m_dragSet.clear();
   m_pTree->Unbind(wxEVT_MOTION, &CContentPage::OnDragMotion, this);
   m_pTree->Unbind(wxEVT_LEFT_UP, &CContentPage::OnDragUp, this);
   m_pTree->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CContentPage::OnDragCaptureLost, this);

@@ -90,6 +90,9 @@ class CContentPage : public CMoviePanel {
   // Opens the item's properties where it has a dialog; false where not.
   bool OpenRow(int row);
   bool BeginDrag(int row);
+  // A press let go without a drag on one of several selected items
+  // chooses it alone.
+  void PressReleased(int row);
   void ShowMenu(int row, const wxPoint& screen);
   bool TreeKey(const wxKeyEvent& key);
   void PrepareRows(int first, int last);
@@ -111,6 +114,10 @@ class CContentPage : public CMoviePanel {
   TreeExpansionState m_expansion;
   CObjectImages m_images;
   std::vector<CDorvoObj*> m_selection;
+  // The library items a drag carries (the selection when it was pressed
+  // on a selected item).
+  std::vector<CDorvoObj*> m_dragSet;
+  const CDorvoObj* m_pressedInSelection = nullptr;
   int m_anchor = -1;
   wxToggleButton* m_pMode[2] = {nullptr, nullptr};
   wxButton* m_pButtons[7] = {};

@@ -1,6 +1,7 @@
 #include "panels/timeline/timeline_ctrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -10,12 +11,14 @@
 #include <wx/settings.h>
 
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
 #include "effects/ui/effect_menus.h"
 #include "model/cached_options.h"
 #include "model/effect_obj.h"
 #include "media/media_obj.h"
+#include "model/event_list.h"
 #include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "controls/menu_button.h"
@@ -169,13 +172,14 @@ void PaintOverlapStrip(wxDC& dc, const TimelineMetrics& m, const std::vector<Sce
 // The timeline's frame events in row 0: each event's cell, its marker
 // squares along the cell's left edge, and its labels in a box above them.
 void PaintEvents(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, int firstFrame, int lastFrame,
-                 bool labels) {
+                 bool labels, int shift) {
   dc.SetClippingRegion(Wx(CRect(m.nameColumnRight, m.HeaderHeight(), m.clientWidth, m.clientHeight)));
   for (int pass = 0; pass < 2; ++pass) {
     // Unselected events first, so that selected ones lie on top.
     for (const TimelineEvent& e : model.GetEvents()) {
-      if (e.selected != (pass == 1) || e.frame < firstFrame || e.frame > lastFrame) continue;
-      CRect cell = m.CellRect(0, e.frame);
+      const int frame = e.selected ? std::max(0, e.frame + shift) : e.frame;
+      if (e.selected != (pass == 1) || frame < firstFrame || frame > lastFrame) continue;
+      CRect cell = m.CellRect(0, frame);
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.SetBrush(wxBrush(e.selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT) : *wxWHITE));
       dc.DrawRectangle(cell.left, cell.top, cell.Width() + 1, cell.Height() - 1);
@@ -434,7 +438,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
     dc.DestroyClippingRegion();
   }
 
-  if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame, state.frameLabels);
+  if (!rows.empty()) PaintEvents(dc, m, model, firstFrame, lastFrame, state.frameLabels, state.eventShift);
   if (state.scenes && m.OverlapStripHeight() > 0) PaintOverlapStrip(dc, m, *state.scenes);
   if (model.GetTimeline()) PaintCorner(dc, m, model.GetCorner());
 
@@ -594,6 +598,7 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
   state.waveformReady = m_waveformReady.Trigger();
   state.waveforms = m_showWaveforms;
   state.frameLabels = m_showFrameLabels;
+  state.eventShift = m_drag == Drag::Events ? m_eventShift : 0;
   if (m_showSeconds) state.secondsRate = GetRulerFrameRate();
   if (timeline) timeline->GetFrameSelection(state.rangeStart, state.rangeEnd);
   std::vector<SceneSpan> scenes;
@@ -651,11 +656,11 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       break;
     case TimelineHitKind::Flag: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
-      // Alt on the show column: this object alone shows; Ctrl: the column
-      // of every object takes the flag.
-      if (e.AltDown() && hit.flag == 0) {
+      // Alt: this object alone goes without the column's flag (on the show
+      // column it alone shows); Ctrl: the column of every object takes it.
+      if (e.AltDown()) {
         m_flagObject = nullptr;
-        timeline_edit::SoloObject(doc, *timeline, *object);
+        timeline_edit::SoloObject(doc, *timeline, *object, hit.flag);
         return;
       }
       if (e.ControlDown()) {
@@ -667,8 +672,28 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       if (timeline_edit::ToggleFlag(doc, *object, hit.flag)) ++m_flagToggles;
       return;
     }
-    case TimelineHitKind::Name:
-    case TimelineHitKind::Cell: {
+    case TimelineHitKind::Cell:
+      if (hit.row == 0 && m_model.EventAt(hit.frame)) {
+        // A frame event of the timeline: selected by the press, then
+        // dragged with every selected event.
+        CEventObj* event = m_model.EventAt(hit.frame)->event;
+        const bool wasSelected = m_model.EventAt(hit.frame)->selected;
+        timeline_edit::PressFrameEvent(doc, *timeline, *event, e.ControlDown(), e.ShiftDown());
+        m_draggedEvents = timeline_edit::SelectedFrameEvents(*timeline);
+        if (std::find(m_draggedEvents.begin(), m_draggedEvents.end(), event) == m_draggedEvents.end()) {
+          m_draggedEvents.clear();
+          break;
+        }
+        m_pressedEvent = event;
+        m_selectPressedAlone = wasSelected && !e.ControlDown() && !e.ShiftDown();
+        m_eventShift = 0;
+        m_pressFrame = hit.frame;
+        m_drag = Drag::Events;
+        timeline_edit::SetCurrentFrame(doc, *timeline, hit.frame);
+        break;
+      }
+      [[fallthrough]];
+    case TimelineHitKind::Name: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
       // A press on a selected name keeps the selection: it may be dragged.
       const bool keep = hit.kind == TimelineHitKind::Name && hit.row > 0 && !e.ControlDown() && !e.ShiftDown() &&
@@ -691,22 +716,33 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::BarEnd:
     case TimelineHitKind::EndMark: {
       CDorvoObj* object = m_model.GetRows()[size_t(hit.row)].object;
+      CSymbolObj* owner = m_model.GetRows()[size_t(hit.row)].symbol;
       // A selected effect's body drags every selected effect along; the
-      // selection stays as it is then.
+      // selection stays as it is then (a release that moved nothing
+      // chooses the pressed effect alone). Shift and Ctrl choose effects.
       m_alsoMoved.clear();
-      const std::vector<TimelineBar>& pressedBars = m_model.GetRows()[size_t(hit.row)].bars;
-      const bool barSelected = std::any_of(pressedBars.begin(), pressedBars.end(),
-                                           [&](const TimelineBar& b) { return b.effect == hit.effect && b.selected; });
-      if (hit.kind == TimelineHitKind::Bar && barSelected) {
+      m_selectEffectAlone = false;
+      const auto selectedBar = [&](int row) {
+        const std::vector<TimelineBar>& bars = m_model.GetRows()[size_t(row)].bars;
+        return std::any_of(bars.begin(), bars.end(),
+                           [&](const TimelineBar& b) { return b.effect == hit.effect && b.selected; });
+      };
+      const bool wasSelected = selectedBar(hit.row);
+      const bool control = e.ControlDown(), shift = e.ShiftDown();
+      if (control || shift || !wasSelected) {
+        if (!m_model.GetRows()[size_t(hit.row)].selected) timeline_edit::SelectRow(doc, *timeline, object, false, false);
+        if (owner && hit.effect) timeline_edit::PressEffect(doc, *owner, *hit.effect, control, shift);
+      } else {
+        m_selectEffectAlone = true;
+      }
+      // The selection rebuilt the rows: find the effect again.
+      const int r = m_model.FindRow(object);
+      if (r < 0 || !selectedBar(r)) break;
+      if (hit.kind == TimelineHitKind::Bar) {
         for (const TimelineRow& row : m_model.GetRows())
           for (const TimelineBar& bar : row.bars)
             if (bar.selected && bar.effect != hit.effect && row.symbol) m_alsoMoved.emplace_back(row.symbol, bar.effect);
       }
-      if (!m_model.GetRows()[size_t(hit.row)].selected && m_alsoMoved.empty())
-        timeline_edit::SelectRow(doc, *timeline, object, false, false);
-      // The selection rebuilt the rows: find the effect again.
-      const int r = m_model.FindRow(object);
-      if (r < 0) break;
       const TimelineRow& now = m_model.GetRows()[size_t(r)];
       const auto it = std::find_if(now.bars.begin(), now.bars.end(),
                                    [&](const TimelineBar& b) { return b.effect == hit.effect; });
@@ -743,7 +779,23 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
     }
     return;
   }
-  if (m_drag == Drag::None) UpdateToolTip(e.GetX(), e.GetY());
+  if (m_drag == Drag::None) {
+    UpdateToolTip(e.GetX(), e.GetY());
+    // The pointer tells what a press there would drag: a frame event or an
+    // effect's body moves, an effect's edge, its end mark and the gutter
+    // stretch.
+    const TimelineHit hover = m_model.HitTest(m_metrics, e.GetX(), e.GetY());
+    wxStockCursor cursor = wxCURSOR_ARROW;
+    if (hover.kind == TimelineHitKind::Bar || (hover.kind == TimelineHitKind::Cell && hover.row == 0 && m_model.EventAt(hover.frame)))
+      cursor = wxCURSOR_SIZING;
+    else if (hover.kind == TimelineHitKind::BarStart || hover.kind == TimelineHitKind::BarEnd ||
+             hover.kind == TimelineHitKind::EndMark || hover.kind == TimelineHitKind::Gutter)
+      cursor = wxCURSOR_SIZEWE;
+    if (cursor != m_hoverCursor) {
+      m_hoverCursor = cursor;
+      SetCursor(cursor == wxCURSOR_ARROW ? wxNullCursor : wxCursor(cursor));
+    }
+  }
   if (m_drag == Drag::None || !e.LeftIsDown()) return;
   const int frame = m_metrics.FrameFromX(e.GetX());
   switch (m_drag) {
@@ -760,6 +812,13 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
     case Drag::Cells:
       m_cells.DragTo(std::max(0, m_metrics.RowFromY(e.GetY())), std::max(0, frame));
       break;
+    case Drag::Events: {
+      int lowest = INT_MAX;
+      for (CEventObj* ev : m_draggedEvents) lowest = std::min(lowest, ev->GetOrderKey());
+      m_eventShift = std::max(frame - m_pressFrame, lowest == INT_MAX ? 0 : -lowest);
+      SetCursor(wxCursor(wxCURSOR_SIZING));
+      break;
+    }
     case Drag::Names: {
       const int rows = int(m_model.GetRows().size());
       m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
@@ -777,7 +836,24 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
   Refresh(false);
 }
 
-void CTimelineCtrl::OnLeftUp(wxMouseEvent&) { EndDrag(true); }
+void CTimelineCtrl::OnLeftUp(wxMouseEvent& e) {
+  // A busy display may hold back the last move before the release: the
+  // events and the names go where the pointer is let go.
+  if (m_drag == Drag::Events) {
+    int lowest = INT_MAX;
+    for (CEventObj* ev : m_draggedEvents) lowest = std::min(lowest, ev->GetOrderKey());
+    m_eventShift = std::max(m_metrics.FrameFromX(e.GetX()) - m_pressFrame, lowest == INT_MAX ? 0 : -lowest);
+  } else if (m_drag == Drag::Names) {
+    const int rows = int(m_model.GetRows().size());
+    m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
+  } else if (m_drag == Drag::Effect) {
+    const int frame = m_metrics.FrameFromX(e.GetX());
+    const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
+    m_pending = DragEffectSpan(m_part, m_before, f);
+    if (m_part != TimelineHitKind::EndMark) m_pending.nextStart = -1;
+  }
+  EndDrag(true);
+}
 
 void CTimelineCtrl::OnRightDown(wxMouseEvent& e) {
   SetFocus();
@@ -986,12 +1062,40 @@ void CTimelineCtrl::EndDrag(bool commit) {
       timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
     }
   }
+  if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending.start == m_before.start &&
+      m_pending.duration == m_before.duration && m_selectEffectAlone) {
+    // A press on one of several selected effects that moved nothing
+    // chooses it alone.
+    DocUpdateScope scope(m_movie());
+    m_owner->GetEffectList().ClearSelection();
+    m_owner->GetEffectList().AddChildToSelection(m_effect, true);
+  }
+  m_selectEffectAlone = false;
   m_alsoMoved.clear();
   if (drag == Drag::Names && commit && m_nameRow > 0 && m_nameTarget > 0 && m_nameTarget != m_nameRow) {
     if (CSceneObj* timeline = m_model.GetTimeline())
       timeline_edit::RearrangeSelection(m_movie(), *timeline, m_nameTarget - m_nameRow);
   }
   m_nameRow = m_nameTarget = -1;
+  if (drag == Drag::Events) {
+    SetCursor(wxNullCursor);
+    m_hoverCursor = wxCURSOR_ARROW;
+    CSceneObj* timeline = m_model.GetTimeline();
+    if (commit && timeline && m_eventShift != 0) {
+      timeline_edit::MoveFrameEvents(m_movie(), *timeline, m_draggedEvents, m_eventShift);
+    } else if (commit && timeline && m_selectPressedAlone && m_pressedEvent && m_draggedEvents.size() > 1) {
+      // A press on one of several selected events that moved nothing
+      // chooses it alone.
+      DocUpdateScope scope(m_movie());
+      CSymbolScriptLock lock(timeline);
+      timeline->GetEditEvents().ClearSelection();
+      timeline->GetEditEvents().AddChildToSelection(m_pressedEvent, true);
+    }
+  }
+  m_draggedEvents.clear();
+  m_pressedEvent = nullptr;
+  m_selectPressedAlone = false;
+  m_eventShift = 0;
   if (drag == Drag::Overlap && commit && m_overlapScene && m_overlapNow != m_overlapStart)
     timeline_edit::SetSceneOverlap(m_movie(), *m_overlapScene, m_overlapNow);
   m_overlapScene = nullptr;
@@ -1003,6 +1107,11 @@ void CTimelineCtrl::EndDrag(bool commit) {
 void CTimelineCtrl::ReleaseDeletedObjects() {
   ForgetIfDeleted(m_flagObject);
   const auto gone = [](const CDorvoObj* o) { return o && o->IsPendingDeletion(); };
+  if (gone(m_pressedEvent) || std::any_of(m_draggedEvents.begin(), m_draggedEvents.end(), gone)) {
+    m_draggedEvents.clear();
+    m_pressedEvent = nullptr;
+    if (m_drag == Drag::Events) EndDrag(false);
+  }
   if (gone(m_effect) || gone(m_owner) || gone(m_overlapScene)) {
     m_effect = nullptr;
     m_owner = nullptr;

@@ -29,6 +29,8 @@ struct TimelinePaintState {
   CEffectObj* pendingEffect = nullptr;
   EffectSpan pendingSpan;
   const CellSelection* cells = nullptr;
+  // Selected frame events being dragged show this many frames later.
+  int eventShift = 0;
   // The scene bars of the overlap strip (when it shows).
   const std::vector<SceneSpan>* scenes = nullptr;
   // The ruler marks seconds at this frame rate (0: it does not).
@@ -112,7 +114,7 @@ class CTimelineCtrl : public wxWindow {
   bool DeleteEffectsOfSelection();
 
  private:
-  enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap, Names };
+  enum class Drag { None, Ruler, Effect, Cells, Gutter, Overlap, Names, Events };
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
   void OnLeftDown(wxMouseEvent& e);
@@ -174,8 +176,18 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // A plain press on a selected effect: chosen alone unless it is dragged.
+  bool m_selectEffectAlone = false;
   // The other selected effects that move with the pressed one.
   std::vector<std::pair<CSymbolObj*, CEffectObj*>> m_alsoMoved;
+  // A drag of frame events: the selected events, the pressed one (chosen
+  // alone at a release that moved nothing), the frames they move by.
+  std::vector<CEventObj*> m_draggedEvents;
+  CEventObj* m_pressedEvent = nullptr;
+  bool m_selectPressedAlone = false;
+  int m_eventShift = 0;
+  // The cursor the pointer shows over the rows (a wxStockCursor).
+  int m_hoverCursor = 1;
   // A drag of the names: the row pressed and the row under the pointer.
   int m_nameRow = -1, m_nameTarget = -1;
   // The overlap drag: the bar pressed, the scene whose overlap changes, its

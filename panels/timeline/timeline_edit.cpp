@@ -4,6 +4,8 @@
 #include "document/dorvo_doc.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
 
@@ -13,6 +15,138 @@
 #include <vector>
 
 namespace timeline_edit {
+
+namespace {
+
+bool IsFrameEvent(const CEventObj* e) { return e && e->IsAtFrame() && e->GetOrderKey() >= 0; }
+
+std::vector<CEventObj*> FrameEventsOf(CSceneObj& timeline) {
+  std::vector<CEventObj*> out;
+  const CDorvoObjList& list = timeline.GetEditEvents().GetChildren();
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEventObj*>(list.GetNext(pos));
+    if (IsFrameEvent(e)) out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<CEventObj*> SelectedFrameEvents(CSceneObj& timeline) {
+  CSymbolScriptLock lock(&timeline);
+  std::vector<CEventObj*> out;
+  for (CEventObj* e : FrameEventsOf(timeline))
+    if (timeline.GetEditEvents().IsChildObjectSelected(e)) out.push_back(e);
+  return out;
+}
+
+void PressFrameEvent(CDorvoDoc* doc, CSceneObj& timeline, CEventObj& event, bool control, bool shift) {
+  DocUpdateScope scope(doc);
+  CSymbolScriptLock lock(&timeline);
+  CEventList& list = timeline.GetEditEvents();
+  const bool selected = list.IsChildObjectSelected(&event);
+  CEventObj* first = nullptr;
+  for (CEventObj* e : SelectedFrameEvents(timeline)) {
+    first = e;
+    break;
+  }
+  if (shift && first && first != &event) {
+    // Every frame event between the two frames, both ends included.
+    const int a = std::min(first->GetOrderKey(), event.GetOrderKey());
+    const int b = std::max(first->GetOrderKey(), event.GetOrderKey());
+    for (CEventObj* e : FrameEventsOf(timeline))
+      if (e->GetOrderKey() >= a && e->GetOrderKey() <= b && !list.IsChildObjectSelected(e)) list.AddChildToSelection(e, true);
+    return;
+  }
+  if (control) {
+    if (selected) list.Deselect(&event);
+    else list.AddChildToSelection(&event, true);
+    return;
+  }
+  if (shift) {
+    if (!selected) list.AddChildToSelection(&event, true);
+    return;
+  }
+  if (!selected) {
+    list.ClearSelection();
+    list.AddChildToSelection(&event, true);
+  }
+}
+
+void PressEffect(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, bool control, bool shift) {
+  DocUpdateScope scope(doc);
+  CEffectList& list = owner.GetEffectList();
+  const bool selected = list.IsChildObjectSelected(&effect);
+  CEffectObj* first = owner.GetFirstSelectedEffect();
+  if (shift && first && first != &effect) {
+    // Every effect between the two in the list, both ends included.
+    const std::vector<CEffectObj*> effects = list.GetEffects();
+    const auto a = std::find(effects.begin(), effects.end(), first);
+    const auto b = std::find(effects.begin(), effects.end(), &effect);
+    if (a == effects.end() || b == effects.end()) return;
+    for (auto it = std::min(a, b); it <= std::max(a, b); ++it)
+      if (!list.IsChildObjectSelected(*it)) list.AddChildToSelection(*it, true);
+    return;
+  }
+  if (control) {
+    if (selected) list.Deselect(&effect);
+    else list.AddChildToSelection(&effect, true);
+    return;
+  }
+  if (shift) {
+    if (!selected) list.AddChildToSelection(&effect, true);
+    return;
+  }
+  if (!selected) {
+    list.ClearSelection();
+    list.AddChildToSelection(&effect, true);
+  }
+}
+
+bool MoveFrameEvents(CDorvoDoc* doc, CSceneObj& timeline, const std::vector<CEventObj*>& events, int frames) {
+  int lowest = INT_MAX;
+  for (CEventObj* e : events)
+    if (IsFrameEvent(e)) lowest = std::min(lowest, e->GetOrderKey());
+  if (lowest == INT_MAX) return false;
+  // None moves before the first frame; the others keep their spacing.
+  frames = std::max(frames, -lowest);
+  if (frames == 0) return false;
+  DocUpdateScope scope(doc);
+  timeline.LogChange(CString(u"Drag event for ") + timeline.GetNameOrTypeName());
+  std::vector<int> moved;
+  CString text;
+  {
+    CSymbolScriptLock lock(&timeline);
+    for (CEventObj* e : events) {
+      if (!IsFrameEvent(e)) continue;
+      e->SetFrame(e->GetOrderKey() + frames);
+      moved.push_back(e->GetOrderKey());
+    }
+    // The script again from its events: those without a frame first, then
+    // the frame events by frame (each event's text names its new frame).
+    std::vector<CEventObj*> all;
+    const CDorvoObjList& list = timeline.GetEditEvents().GetChildren();
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+      if (auto* e = dynamic_cast<CEventObj*>(list.GetNext(pos))) all.push_back(e);
+    std::stable_sort(all.begin(), all.end(), [](const CEventObj* a, const CEventObj* b) {
+      const int ka = a->GetOrderKey(), kb = b->GetOrderKey();
+      if ((ka < 0) != (kb < 0)) return ka < 0;
+      return ka >= 0 && ka < kb;
+    });
+    for (const CEventObj* e : all) text += e->GetFullText();
+    text.Remove(u'\r');
+  }
+  timeline.SetScriptText(text, false);
+  // The events read from the new text are the moved ones: select them again.
+  CSymbolScriptLock lock(&timeline);
+  CEventList& list = timeline.GetEditEvents();
+  list.ClearSelection();
+  for (CEventObj* e : FrameEventsOf(timeline))
+    if (std::find(moved.begin(), moved.end(), e->GetOrderKey()) != moved.end()) list.AddChildToSelection(e, true);
+  timeline.SetCurrentFrame(moved.back(), true);
+  timeline.SetModifiedUp();
+  return true;
+}
 
 bool CommitEffectSpan(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, const EffectSpan& span) {
   CEffectObj* next = nullptr;
@@ -135,21 +269,36 @@ bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag) {
   return true;
 }
 
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object) {
-  std::vector<CDorvoObj*> leaves;
-  CollectLeaves(timeline, leaves);
-  if (std::find(leaves.begin(), leaves.end(), &object) == leaves.end()) leaves.push_back(&object);
-  // Already alone: nothing to do.
-  const bool alone = std::all_of(leaves.begin(), leaves.end(),
-                                 [&](CDorvoObj* o) { return o->IsHiddenOwn() == (o != &object); });
-  if (alone) return false;
-  DocUpdateScope scope(doc);
-  timeline.LogChange(CString(u"Show only ") + object.GetNameOrTypeName());
-  for (CDorvoObj* o : leaves) {
-    if (o->IsHiddenOwn() == (o != &object)) continue;
-    o->SetHidden(o != &object);
-    o->SetModifiedUp();
+namespace {
+
+void SetFlag(CDorvoObj& o, int flag, bool on) {
+  if (HasFlag(o, flag) == on) return;
+  switch (flag) {
+    case 0: o.SetHidden(on); break;
+    case 1: o.SetLocked(on); break;
+    default: o.SetOutline(on); break;
   }
+  o.SetModifiedUp();
+}
+
+}  // namespace
+
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag) {
+  if (flag < 0 || flag > 2) return false;
+  // The object's siblings (an open group by its objects).
+  CDorvoObj* parent = object.GetParent() ? object.GetParent() : &timeline;
+  std::vector<CDorvoObj*> others;
+  CollectLeaves(*parent, others);
+  others.erase(std::remove(others.begin(), others.end(), &object), others.end());
+  if (others.empty() && !HasFlag(object, flag)) return false;
+  // Alone already: a second Alt-click takes the flag from them all.
+  const bool alone = !HasFlag(object, flag) &&
+                     std::all_of(others.begin(), others.end(), [&](CDorvoObj* o) { return HasFlag(*o, flag); });
+  DocUpdateScope scope(doc);
+  // Logged on the parent: the siblings change too.
+  parent->LogChange(CString(u"Change ") + CString(std::to_string(flag)) + u" for " + object.GetNameOrTypeName());
+  for (CDorvoObj* o : others) SetFlag(*o, flag, !alone);
+  SetFlag(object, flag, false);
   return true;
 }
 

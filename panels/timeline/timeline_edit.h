@@ -12,6 +12,7 @@
 class CDorvoDoc;
 class CDorvoObj;
 class CEffectObj;
+class CEventObj;
 class CSceneObj;
 class CSymbolObj;
 
@@ -41,13 +42,32 @@ bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag);
 // too): set on all of them when one lacks it, else taken from all; one undo
 // entry. False when the timeline holds no object.
 bool ToggleFlagOfAll(CDorvoDoc* doc, CDorvoObj& timeline, int flag);
-// Alt and a click on the show column: the object shows and every other
-// object of the timeline hides; one undo entry. False when it already was
-// so.
-bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object);
+// Alt and a click on a flag column (0 show, 1 lock, 2 outline view): the
+// object alone goes without the flag, its siblings take it (hidden,
+// locked or outlined); when it already stood alone so, the flag goes from
+// them all. One undo entry "Change <flag> for " and the object's name.
+bool SoloObject(CDorvoDoc* doc, CDorvoObj& timeline, CDorvoObj& object, int flag = 0);
 // Several effects dragged together: each moves by `frames` (never before
 // the first frame); one undo entry.
 bool MoveEffects(CDorvoDoc* doc, const std::vector<std::pair<CSymbolObj*, CEffectObj*>>& effects, int frames);
+// The timeline's selected frame events, in list order.
+std::vector<CEventObj*> SelectedFrameEvents(CSceneObj& timeline);
+// A press on a frame event of row 0: Shift selects every frame event from
+// the first selected one to it, Ctrl adds or takes it away, a plain press
+// on an unselected one selects it alone (a plain press on a selected one
+// keeps the selection: it may be dragged). No undo entry.
+void PressFrameEvent(CDorvoDoc* doc, CSceneObj& timeline, CEventObj& event, bool control, bool shift);
+// A press on an effect's bar: Shift selects every effect of the object
+// from its first selected one to this one, Ctrl adds or takes it away, a
+// plain press on an unselected one selects it alone (on a selected one it
+// keeps the selection: the selected effects may be dragged). No undo
+// entry.
+void PressEffect(CDorvoDoc* doc, CSymbolObj& owner, CEffectObj& effect, bool control, bool shift);
+// The frame events move `frames` frames later (never before the first
+// frame) and stay selected; the script is written again from its events.
+// One undo entry "Drag event for " and the timeline's name; false when
+// nothing moved.
+bool MoveFrameEvents(CDorvoDoc* doc, CSceneObj& timeline, const std::vector<CEventObj*>& events, int frames);
 
 // Expands or collapses an object (a movie clip opens in the timeline);
 // false when it already was so or cannot be.

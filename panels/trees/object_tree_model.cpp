@@ -32,6 +32,20 @@ void ObjectTreeModel::Fill(CDorvoObj* top, const TreeExpansionState& expansion, 
   if (top) AddChildren(top, -1, 0, expansion, expandTop, context && context != top);
 }
 
+namespace {
+
+// The object or an ancestor conceals its children (an ancestor's
+// concealing stops at an object exposed as its child).
+bool ConcealsChildren(const CDorvoObj& object) {
+  for (const CDorvoObj* o = &object; o; o = o->GetParent()) {
+    if (o->IsConcealChildren()) return true;
+    if (o != &object && o->IsExposeAsChild()) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth, const TreeExpansionState& expansion,
                                   bool expandTop, bool parentDimmed) {
   // The parent's selection once, not a search per child.
@@ -66,12 +80,26 @@ void ObjectTreeModel::AddChildren(CDorvoObj* parent, int parentIndex, int depth,
     item.dimmed = dimmed;
     item.authored = child == m_authored;
     item.icon = child->GetIconId();
+    // A movie clip with nothing in it opens onto a grey "empty" row,
+    // unless it or an ancestor keeps its children out of view.
+    const bool empty = child->IsSpriteObj() && !child->HasChildren() && !ConcealsChildren(*child);
+    if (empty) item.hasChildren = true;
     const int index = int(m_items.size());
     m_items.push_back(std::move(item));
     if (!m_items.back().hasChildren) continue;
     const bool expanded = (expandTop && depth == 0) || expansion.IsExpanded(PathOf(index));
     m_items.back().expanded = expanded;
-    if (expanded) AddChildren(child, index, depth + 1, expansion, expandTop, dimmed);
+    if (expanded && empty) {
+      TreeItem placeholder;
+      placeholder.depth = depth + 1;
+      placeholder.parent = index;
+      placeholder.text = CString(u"empty");
+      placeholder.symbol = false;
+      placeholder.dimmed = true;
+      m_items.push_back(std::move(placeholder));
+    } else if (expanded) {
+      AddChildren(child, index, depth + 1, expansion, expandTop, dimmed);
+    }
   }
 }
 
@@ -96,12 +124,26 @@ void ObjectTreeModel::Capture(TreeExpansionState& out) const {
 
 namespace tree_edit {
 
-bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& nameIn) {
+bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& nameIn, CString* refusal) {
   CString name = nameIn;
   name.Trim();
-  if (name.IsEmpty() || name == object.GetName()) return false;
+  const CString old = object.GetName();
+  const CString shown = object.GetNameOrTypeName();
+  if (name.IsEmpty() || name == old) return false;
+  // The label cannot stand for a name of several lines, nor for one it
+  // shows otherwise: the object's own panel edits those.
+  if (!old.IsEmpty() && (old.Find(u"\r\n") >= 0 || old.Find(u'\n') >= 0 || old != shown)) {
+    if (refusal) {
+      *refusal = old.Find(u'\n') >= 0
+                     ? CString(u"You cannot directly change this item name in the outline view\nbecause the original name "
+                               u"contains multiple lines\n\nPlease use the corresponding object panel\n")
+                     : CString(u"You cannot directly change this item name in the outline view\nbecause the original name "
+                               u"contains special characters\n\nPlease use the corresponding object panel");
+    }
+    return false;
+  }
   DocUpdateScope scope(doc);
-  object.LogChange(CString(u"Rename ") + object.GetNameOrTypeName());
+  object.LogChange(CString(u"Change name of ") + shown);
   object.SetName(name);
   object.SetModifiedUp();
   return true;

@@ -72,9 +72,12 @@ class ObjectTreeModel {
 
 namespace tree_edit {
 
-// Renames the object (the name is trimmed; an empty name is refused).
+// Renames the object (the name is trimmed; an empty name is refused); one
+// undo entry "Change name of " and the name shown before. A name of
+// several lines, or one the tree shows otherwise than it is stored, is
+// not renamed here: `refusal` (when given) says to use the object's panel.
 // False when nothing changed.
-bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& name);
+bool Rename(CDorvoDoc* doc, CDorvoObj& object, const CString& name, CString* refusal = nullptr);
 // Moves `object` to the place of `target` among their parent's children:
 // before it, or after it when `after`. Both must share the parent.
 bool MoveTo(CDorvoDoc* doc, CDorvoObj& object, CDorvoObj& target, bool after);

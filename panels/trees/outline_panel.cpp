@@ -19,6 +19,7 @@
 #include "model/dorvo_obj.h"
 #include "model/scene_obj.h"
 #include "panels/content/content_drag.h"
+#include "platform/services.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/trees/tree_menus.h"
 #include "shell/framework/command_ids.h"
@@ -40,6 +41,9 @@ class CSceneTree : public CXTree {
     return o && o->GetParent() && !o->IsSceneObj();
   }
   void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
+  bool OnDragOver(int over) override { return m_page->DragSelectionOver(over); }
+  void OnDragFinished() override { m_page->EndSelectionDrag(); }
+  void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
   void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
@@ -358,7 +362,14 @@ void COutlinePage::SelectRow(int row, int modifiers) {
     return;
   }
   m_anchor = o;
+  m_pressedInSelection = nullptr;
   if (!toggle && parent->IsChildObjectSelected(o) && parent->HasSingleSelection()) return;
+  if (!toggle && parent->IsChildObjectSelected(o) && m_pTree->IsInPress()) {
+    // Several selected: they may be dragged together; a release without a
+    // drag chooses this one alone.
+    m_pressedInSelection = o;
+    return;
+  }
   DocUpdateScope scope(doc);
   parent->ChangeSelection(o, toggle, false, false);
 }
@@ -389,13 +400,26 @@ void COutlinePage::ExpandRow(int row, bool expand) {
   if (row < 0 || row >= int(m_model.GetItems().size())) return;
   m_expansion.SetExpanded(m_model.PathOf(row), expand);
   m_expansion.Write(kTreeId);
+  // A symbol opened or closed by the user is opened or closed itself (its
+  // children show on the timeline too): one undo entry "Expand Symbol".
+  // Rows the tree opens while it fills itself change no object.
+  CDorvoObj* o = ObjectOf(row);
+  CDorvoDoc* doc = GetMovie();
+  if (o && doc && !m_bFilling && o->IsSymbolObj() && !o->IsSceneObj() && o->IsExpanded() != expand &&
+      (!expand || o->CanExpand())) {
+    DocUpdateScope scope(doc);
+    o->LogChange(CString(u"Expand Symbol"));
+    o->Expand(expand, false);
+    o->SetModifiedUp();
+  }
   RefreshPanel();
 }
 
 void COutlinePage::RenameRow(int row, const CString& name) {
   CDorvoObj* o = ObjectOf(row);
   // The tree shows what the document says: the refresh writes the label.
-  if (o) tree_edit::Rename(GetMovie(), *o, name);
+  CString refusal;
+  if (o && !tree_edit::Rename(GetMovie(), *o, name, &refusal) && !refusal.IsEmpty()) AfxMessageBox(refusal, MB_OK);
 }
 
 void COutlinePage::DropRow(int from, int to) {
@@ -406,6 +430,106 @@ void COutlinePage::DropRow(int from, int to) {
   tree_edit::MoveTo(GetMovie(), *dragged, *target, to > from);
 }
 
+bool COutlinePage::MoveSelectionInStack(int steps) {
+  CDorvoDoc* doc = GetMovie();
+  CDorvoObj* parent = nullptr;
+  for (int r = 0; r < int(m_model.GetItems().size()) && !parent; ++r) {
+    CDorvoObj* o = ObjectOf(r);
+    if (o && o->GetParent() && !o->IsSceneObj() && o->GetParent()->IsChildObjectSelected(o)) parent = o->GetParent();
+  }
+  if (!doc || !parent || steps == 0) return false;
+  if (steps < 0 ? !parent->CanBringSelectionForward() : !parent->CanSendSelectionBackward()) return false;
+  DocUpdateScope scope(doc);
+  parent->LogChange(CString(u"Reordering with ") + parent->GetNameOrTypeName());
+  const bool moved = steps < 0 ? parent->BringSelectionForward(-steps) : parent->SendSelectionBackward(steps);
+  if (moved) parent->SetModifiedUp();
+  return moved;
+}
+
+void COutlinePage::PressReleased(int row) {
+  CDorvoObj* o = ObjectOf(row);
+  const bool chosen = o && o == m_pressedInSelection;
+  m_pressedInSelection = nullptr;
+  if (!chosen || !o->GetParent() || !GetMovie()) return;
+  DocUpdateScope scope(GetMovie());
+  o->GetParent()->ChangeSelection(o, false, false, false);
+}
+
+bool COutlinePage::DragSelectionOver(int over) {
+  m_pressedInSelection = nullptr;
+  CDorvoDoc* doc = GetMovie();
+  if (!doc) return false;
+  // The parent of the first selected object: the one whose children move.
+  CDorvoObj* parent = m_dragParent;
+  if (!parent) {
+    CDorvoObj* first = nullptr;
+    for (int r = 0; r < int(m_model.GetItems().size()) && !first; ++r) {
+      CDorvoObj* o = ObjectOf(r);
+      if (o && o->GetParent() && !o->IsSceneObj() && o->GetParent()->IsChildObjectSelected(o)) first = o;
+    }
+    if (!first) return false;
+    parent = first->GetParent();
+    m_dragParent = parent;
+    m_reorderPending = true;
+  }
+  if (!parent->HasSelection()) return false;
+  // The first selected row of the tree: the selected child nearest the
+  // start of the list.
+  CDorvoObjList& children = parent->GetChildren();
+  CDorvoObj* selected = nullptr;
+  for (POSITION pos = children.GetHeadPosition(); pos && !selected;) {
+    const POSITION here = pos;
+    CDorvoObj* c = children.GetNext(pos);
+    if (parent->IsChildSelected(here)) selected = c;
+  }
+  if (!selected) return false;
+  auto record = [&] {
+    if (!m_reorderPending) return;
+    parent->LogChange(CString(u"Reordering with ") + parent->GetNameOrTypeName());
+    m_reorderPending = false;
+  };
+  if (over < 0) {
+    // Below every row: the first selected object goes to the end.
+    const POSITION pos = parent->FindChild(selected);
+    if (!pos || pos == children.GetTailPosition()) return true;
+    DocUpdateScope scope(doc);
+    record();
+    parent->MoveChildAfter(pos, children.GetTailPosition());
+    parent->SetModifiedUp();
+    return true;
+  }
+  CDorvoObj* hit = ObjectOf(over);
+  // Over one of the dragged objects themselves: nothing moves.
+  if (!hit || hit == selected || (hit->GetParent() == parent && parent->IsChildObjectSelected(hit))) return true;
+  int distance = 0;
+  if (hit->GetParent() == parent) {
+    int is = -1, ih = -1, i = 0;
+    for (POSITION pos = children.GetHeadPosition(); pos; ++i) {
+      const CDorvoObj* c = children.GetNext(pos);
+      if (c == selected) is = i;
+      if (c == hit) ih = i;
+    }
+    if (is >= 0 && ih >= 0) distance = ih - is;
+    // Not below an open object that shows its children.
+    if (distance > 0 && m_model.GetItems()[size_t(over)].expanded && m_model.GetItems()[size_t(over)].hasChildren && !hit->IsSceneObj()) distance = 0;
+  } else {
+    // Inside another object of the parent: one place on when the row after
+    // it is one of the parent's children again.
+    bool inside = false;
+    for (CDorvoObj* up = hit->GetParent(); up && !inside; up = up->GetParent()) inside = up->GetParent() == parent;
+    CDorvoObj* next = ObjectOf(over + 1);
+    if (inside && next && next->GetParent() == parent && next != selected) distance = 1;
+  }
+  if (distance == 0) return true;
+  DocUpdateScope scope(doc);
+  const bool possible = distance > 0 ? parent->CanSendSelectionBackward() : parent->CanBringSelectionForward();
+  if (!possible) return true;
+  record();
+  const bool moved = distance > 0 ? parent->SendSelectionBackward(distance) : parent->BringSelectionForward(-distance);
+  if (moved) parent->SetModifiedUp();
+  return true;
+}
+
 void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {
   CDorvoObj* o = ObjectOf(row);
   if (!o) return;
@@ -414,10 +538,10 @@ void COutlinePage::ToggleRowFlag(int row, int flag, int modifiers) {
   CDorvoObj* timeline = o->GetParent();
   m_flagToggled = false;
   if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) && timeline) {
-    // Ctrl: the flag of every object of the timeline; Alt on the show
-    // column: this object alone shows.
+    // Ctrl: the flag of every object of the timeline; Alt: this object
+    // alone goes without it (on the show column it alone shows).
     if (modifiers & wxMOD_ALT) {
-      if (flag == 0) timeline_edit::SoloObject(doc, *timeline, *o);
+      timeline_edit::SoloObject(doc, *timeline, *o, flag);
     } else {
       timeline_edit::ToggleFlagOfAll(doc, *timeline, flag);
     }
@@ -442,14 +566,38 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   });
 }
 
-void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
+  movie = false;
+  if (!GetMovie()) return nullptr;
+  if (row < 0 || row >= int(m_model.GetItems().size())) {
+    movie = true;
+    return tree_menu::BuildMovieMenu();
+  }
   CDorvoObj* o = ObjectOf(row);
-  if (!o || !GetMovie()) return;
-  std::unique_ptr<wxMenu> menu(tree_menu::BuildOutlineMenu(!o->IsSceneObj()));
-  RunCommand(o, tree_menu::Track(*menu, m_pTree, screen.x, screen.y));
+  return o ? tree_menu::BuildOutlineMenu(!o->IsSceneObj()) : nullptr;
+}
+
+void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+  bool movie = false;
+  std::unique_ptr<wxMenu> menu(BuildMenuFor(row, movie));
+  if (!menu) return;
+  const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  if (movie) {
+    if (command) RunDocumentCommand(command);
+    return;
+  }
+  RunCommand(ObjectOf(row), command);
 }
 
 bool COutlinePage::TreeKey(const wxKeyEvent& key) {
+  // Ctrl+Up and Ctrl+Down move the selected objects one place in their
+  // list, one undo entry each.
+  const int code = key.GetKeyCode();
+  if (key.ControlDown() && !key.ShiftDown() && !key.AltDown() &&
+      (code == WXK_UP || code == WXK_DOWN || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN)) {
+    MoveSelectionInStack(code == WXK_UP || code == WXK_NUMPAD_UP ? -1 : 1);
+    return true;
+  }
   CDorvoObj* o = ObjectOf(m_pTree->GetCaret());
   const UINT command = tree_menu::EditCommandForKey(key.GetKeyCode(), key.ControlDown(), key.ShiftDown());
   if (!o || command == 0) return false;

@@ -68,11 +68,28 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void ExpandRow(int row, bool expand);
   void RenameRow(int row, const CString& name);
   void DropRow(int from, int to);
+  // A drag of the selection over a row (-1: below the last one): the
+  // selected siblings move there step by step, the first step recording
+  // the one undo entry "Reordering with " and their parent's name; below
+  // the last row the first selected object goes to the end of its list.
+  bool DragSelectionOver(int over);
+  // The selected objects `steps` places on in their list (negative: toward
+  // its start, the top row); one undo entry "Reordering with " and their
+  // parent's name. Ctrl+Up and Ctrl+Down.
+  bool MoveSelectionInStack(int steps);
+  void EndSelectionDrag() { m_reorderPending = false; m_dragParent = nullptr; }
+  // A plain press on one of several selected objects keeps them selected
+  // (they may be dragged); let go without a drag, it is chosen alone.
+  void PressReleased(int row);
   // Show/hide (0), lock (1) or outline view (2) of the row's object.
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
   void FlagDoubleClick(int row, int flag);
   static constexpr UINT kObjectAttributesCommand = 33336;
   void ShowMenu(int row, const wxPoint& screen);
+  // The menu a right click on a row shows: the object's; away from the
+  // rows the movie's, whatever is selected; none (null) on the grey
+  // "empty" row of an empty movie clip. `movie` tells which it is.
+  wxMenu* BuildMenuFor(int row, bool& movie);
   bool TreeKey(const wxKeyEvent& key);
   // Library content dragged over the tree: the row it would go under (the
   // last row below them all; -1 above the rows or without rows).
@@ -101,6 +118,12 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   CSceneTree* m_pTree = nullptr;
   bool m_flagToggled = false;
   size_t m_undoBeforeFlag = 0;
+  // A selection drag: its undo entry is still to record; the parent whose
+  // children it moves.
+  bool m_reorderPending = false;
+  CDorvoObj* m_dragParent = nullptr;
+  // The object a plain press left among several selected ones.
+  const CDorvoObj* m_pressedInSelection = nullptr;
   // The object a Shift-click extends the selection from: the one clicked
   // (or reached by the keys) last without Shift. Only compared with the
   // children of the clicked object's parent, never followed.

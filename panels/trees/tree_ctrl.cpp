@@ -349,7 +349,9 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   const bool wasSelected = r.selected;
   const int mods = e.GetModifiers();
   m_caret = row;
+  m_inPress = true;
   OnSelectItem(row, mods);
+  m_inPress = false;
   // The owner may have filled the rows again.
   if (row >= int(m_rows.size())) return;
   m_pressRow = row;
@@ -426,6 +428,9 @@ void CXTree::OnMotion(wxMouseEvent& e) {
   const int over = HitTest(e.GetPosition());
   if (over != m_dropRow) {
     m_dropRow = over;
+    // Below the last row counts as a place too: the end of the list.
+    const bool below = over < 0 && !m_rows.empty() && e.GetPosition().y > 0;
+    if ((over >= 0 || below) && OnDragOver(over)) m_liveDrag = true;
     Refresh(false);
   }
   // Near the edges the tree scrolls along.
@@ -439,21 +444,30 @@ void CXTree::OnLeftUp(wxMouseEvent& e) {
   if (m_dragging) {
     m_dropRow = HitTest(e.GetPosition());
     EndDrag(true);
+  } else if (m_pressRow >= 0) {
+    const int row = m_pressRow;
+    m_pressRow = -1;
+    OnPressReleased(row);
   }
   m_pressRow = -1;
 }
 
 void CXTree::EndDrag(bool drop) {
   const int from = m_pressRow, to = m_dropRow;
+  const bool live = m_liveDrag;
   m_dragging = false;
+  m_liveDrag = false;
   m_dropRow = -1;
   m_pressRow = -1;
   if (HasCapture()) ReleaseMouse();
   Refresh(false);
-  if (drop && from >= 0 && to >= 0 && from != to) OnEndDrag(from, to);
+  if (live) OnDragFinished();
+  else if (drop && from >= 0 && to >= 0 && from != to) OnEndDrag(from, to);
 }
 
 void CXTree::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  if (m_liveDrag) OnDragFinished();
+  m_liveDrag = false;
   m_dragging = false;
   m_dropRow = -1;
   m_pressRow = -1;

@@ -103,6 +103,8 @@ class CXTree : public wxScrolledCanvas {
   // (-1: none).
   void SetInsertLine(int row);
   int GetInsertLine() const { return m_insertLine; }
+  // A mouse press is choosing a row now (not a key that moved the caret).
+  bool IsInPress() const { return m_inPress; }
 
  protected:
   // A click on a row's label, indent or beyond it (`modifiers`: wxMOD_*
@@ -124,6 +126,13 @@ class CXTree : public wxScrolledCanvas {
   virtual bool OnBeginDrag(int /*row*/) { return false; }
   // A drag of `from` dropped on `to` (another row).
   virtual void OnEndDrag(int /*from*/, int /*to*/) {}
+  // A drag of rows is over row `over` (-1: below the last row): true when
+  // the owner moves what is dragged along with the pointer, step by step
+  // (the drop then only ends the drag through OnDragFinished).
+  virtual bool OnDragOver(int /*over*/) { return false; }
+  virtual void OnDragFinished() {}
+  // A press on a row let go without a drag.
+  virtual void OnPressReleased(int /*row*/) {}
   // The context menu on a row (-1: away from the rows), at a screen point.
   virtual void ShowContextMenu(int /*row*/, const wxPoint& /*screen*/) {}
   // A key the tree does not use itself; true when it was used.
@@ -181,6 +190,9 @@ class CXTree : public wxScrolledCanvas {
   int m_pressRow = -1;
   wxPoint m_pressAt;
   bool m_dragging = false;
+  // The owner moves the dragged rows itself as the pointer goes.
+  bool m_liveDrag = false;
+  bool m_inPress = false;
   int m_dropRow = -1;
   int m_insertLine = -1;
   wxTimer m_renameTimer;

@@ -37,6 +37,18 @@ wxMenu* BuildOutlineMenu(bool nested) {
   return menu;
 }
 
+wxMenu* BuildMovieMenu() {
+  auto* menu = new wxMenu;
+  Add(*menu, kPaste, "&Paste\tCtrl+V");
+  Add(*menu, 57642, "Select &All\tCtrl+A");
+  menu->AppendSeparator();
+  Add(*menu, 33588, "Movie P&roperties...");
+  Add(*menu, 33041, "Author Wi&zard");
+  menu->AppendSeparator();
+  Add(*menu, 33344, "P&roperties");
+  return menu;
+}
+
 wxMenu* BuildContentMenu(bool placeable, bool editable, const SContentClipboard& clipboard, bool reloadable,
                          bool symbol) {
   auto* menu = new wxMenu;

@@ -25,6 +25,8 @@ inline constexpr UINT kReloadContent = 33076;
 
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
+// The outline's menu away from its rows: the movie's own commands.
+wxMenu* BuildMovieMenu();
 // The content tree's menu for a library item (`placeable`: it can be
 // placed; `editable`: its properties open in a dialog; `reloadable`: it is
 // read from a source file; `symbol`: the properties item is "Details..."

@@ -1,21 +1,34 @@
 // The content panel, the timeline, the outline and a custom effect's
 // formula in the real application, by the mouse where a user would use
 // them: the content panel's modes and groups, a library image dragged onto
-// the stage, a movie clip added in the middle of the stage; three effects
-// dragged together (one undo entry); every object locked
-// by a Ctrl-click; a formula that names a custom parameter changes the
-// exported motion; the movie is saved, opened again and exported.
-// Screenshots of each step. (Several items deleted together, the
-// Parameters panel on two components and the hook editor have their own
-// window tests.)
+// the stage and dropped on the outline, a movie clip added in the middle
+// of the stage; three effects chosen by clicks and Ctrl-clicks and dragged
+// together (one undo entry), a frame event dragged to another frame, two
+// objects reordered by their names, one shown alone by an Alt-click and
+// all again by a second; every object locked by a Ctrl-click; a custom
+// parameter named on the Author page, used in a formula given by a right
+// click and changed on the Custom page changes the exported motion; the
+// movie is saved, opened again and exported. Screenshots of each step.
+// (Several items deleted together, the Parameters panel on two components
+// and the hook editor have their own window tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
 #include "app_env.h"
 #include "components/component_parameters.h"
+#include "effect_editor/effect_page_view.h"
+#include "effect_editor/effect_settings_panel.h"
+#include "effect_editor/effect_sheet_dlg.h"
+#include "shell/framework/script_edit.h"
+#include "effects/effect_options.h"
+#include "shell/command_table.h"
+#include "platform/profile.h"
 #include "components/ui/parameters_panel.h"
 #include "controls/prop_item.h"
 #include "document/content_list.h"
@@ -32,6 +45,7 @@
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
+#include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
@@ -186,18 +200,35 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
       b->AddEffect(e);
       effects[i] = e;
     }
-    m_scene->SelectOnly(b, false);
     b->GetEffectList().ClearSelection();
-    for (CEffectObj* e : effects) b->GetEffectList().AddChildToSelection(e, true);
   }
   auto* timelinePage = FindPanel<CTimelinePage>();
   Activate(timelinePage);
   CTimelineCtrl* ctrl = timelinePage->GetTimelineCtrl();
   ctrl->RefreshFromDocument();
   Pump(0.2);
-  undos = Undos();
   const int rowB = ctrl->GetModel().FindRow(b);
   ASSERT_GT(rowB, 0);
+  // The three chosen by the mouse: a click on the first, Ctrl-clicks on
+  // the others.
+  auto clickCell = [&](int frame, bool control) {
+    m_sim.MouseMove(ctrl->ClientToScreen(ctrl->PointOfCell(rowB, frame)));
+    Pump(0.1);
+    if (control) m_sim.KeyDown(WXK_CONTROL);
+    Pump(0.05);
+    m_sim.MouseClick();
+    Pump(0.1);
+    if (control) m_sim.KeyUp(WXK_CONTROL);
+    Pump(0.2);
+  };
+  clickCell(2, false);
+  clickCell(14, true);
+  clickCell(26, true);
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::all_of(std::begin(effects), std::end(effects),
+                       [&](CEffectObj* e) { return b->GetEffectList().IsChildObjectSelected(e); });
+  }, 3)) << "three effects chosen";
+  undos = Undos();
   DragScreen(ctrl->ClientToScreen(ctrl->PointOfCell(rowB, 14)), ctrl->ClientToScreen(ctrl->PointOfCell(rowB, 17)));
   EXPECT_EQ(effects[0]->GetStartFrame(), 3);
   EXPECT_EQ(effects[1]->GetStartFrame(), 15);
@@ -214,6 +245,74 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   b = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true));
   ASSERT_TRUE(a && b);
 
+  // ---- a frame event dragged to another frame ----
+  {
+    DocUpdateScope scope(m_doc);
+    ASSERT_TRUE(m_scene->SetScriptText(CString(u"onFrame (3) {\n  stop();\n}\n"), false));
+    m_scene->ClearSelection();
+  }
+  ctrl->RefreshFromDocument();
+  Pump(0.2);
+  ASSERT_NE(ctrl->GetModel().EventAt(2), nullptr);
+  undos = Undos();
+  DragScreen(ctrl->ClientToScreen(ctrl->PointOfCell(0, 2)), ctrl->ClientToScreen(ctrl->PointOfCell(0, 6)));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetScriptText().Find(u"onFrame (7)") >= 0; }, 3)) << "the event at frame 7";
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05b-frame-event-dragged");
+  EXPECT_NO_THROW(m_doc->OnEditUndo());
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (3)"), -1);
+  EXPECT_NO_THROW(m_doc->OnEditRedo());
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (7)"), -1);
+  a = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
+  b = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"b"), false, nullptr, true));
+  ASSERT_TRUE(a && b);
+
+  // ---- two objects reordered by dragging a name ----
+  ctrl->RefreshFromDocument();
+  Pump(0.2);
+  auto namePoint = [&](CDorvoObj* o) {
+    const int row = ctrl->GetModel().FindRow(o);
+    EXPECT_GT(row, 0);
+    const CRect flags = ctrl->GetMetrics().FlagColumnRect(row, 0);
+    return ctrl->ClientToScreen(wxPoint(flags.left / 2, (flags.top + flags.bottom) / 2));
+  };
+  const int aBefore = ctrl->GetModel().FindRow(a);
+  ASSERT_EQ(ctrl->GetModel().FindRow(b), aBefore + 1);
+  undos = Undos();
+  DragScreen(namePoint(a), namePoint(b));
+  ASSERT_TRUE(PumpUntil([&] {
+    ctrl->RefreshFromDocument();
+    return ctrl->GetModel().FindRow(b) == aBefore;
+  }, 3)) << "a goes below b";
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05c-objects-reordered");
+
+  // ---- Alt-click on a show cell: a alone shows ----
+  auto altClickShow = [&](CDorvoObj* o) {
+    ctrl->RefreshFromDocument();
+    const CRect cell = ctrl->GetMetrics().FlagColumnRect(ctrl->GetModel().FindRow(o), 0);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(e.GetPosition());
+    up.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(up);
+  };
+  undos = Undos();
+  altClickShow(a);
+  EXPECT_FALSE(a->IsHiddenOwn());
+  EXPECT_TRUE(b->IsHiddenOwn());
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "05d-solo");
+  // A second Alt-click there shows them all again.
+  altClickShow(a);
+  EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn());
+  EXPECT_EQ(Undos(), undos + 2);
+
   // Place on Stage: the movie clip in the middle of the stage.
   content->SelectItems({star});
   ClickOn(content->GetButton(CContentPage::kAddToStageId));
@@ -229,6 +328,8 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   Activate(outline);
   {
     CXTree* tree = outline->GetTree();
+    tree->EnsureVisible(outline->FindItem(a));
+    Pump(0.1);
     wxRect cell;
     ASSERT_TRUE(tree->GetFlagRect(outline->FindItem(a), 1, cell));
     wxMouseEvent e(wxEVT_LEFT_DOWN);
@@ -239,6 +340,34 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   }
   EXPECT_TRUE(a->IsLockedOwn() && b->IsLockedOwn());
   Screenshot(m_frame, "06-outline-all-locked");
+
+  // The library image dropped on the outline: a picture placed after the
+  // object it is dropped on. The content panel shares the outline's tab
+  // group, so the drag's hover and release reach the outline as the
+  // content tree sends them.
+  {
+    CXTree* tree = outline->GetTree();
+    const int row = outline->FindItem(a);
+    tree->EnsureVisible(row);
+    Pump(0.1);
+    wxRect r;
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    const int children = m_scene->GetChildCount();
+    undos = Undos();
+    const wxPoint at = tree->ClientToScreen(r.GetPosition() + wxPoint(8, r.height / 2));
+    content_drag::HoverAt(image, at);
+    EXPECT_EQ(tree->GetInsertLine(), row);
+    Screenshot(m_frame, "06a-image-over-the-outline");
+    ASSERT_TRUE(content_drag::DropAt(image, at));
+    content_drag::EndHover();
+    ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3)) << "the image lands in the outline";
+    EXPECT_EQ(Undos(), undos + 1);
+    CDorvoObj* dropped = m_scene->GetFirstSelectedChild();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->IsGraphicObj());
+    EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(dropped)), m_scene->GetChildIndex(m_scene->FindChild(a)) + 1);
+    Screenshot(m_frame, "06b-image-dropped-on-the-outline");
+  }
 
   // ---- a custom parameter reaching a formula ----
   CTextObj* text = nullptr;
@@ -254,25 +383,103 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
     text->AddEffect(e);
     et = e;
   }
-  CEffectBase::CustomParameter spread;
-  spread.name = CString(u"spread");
-  spread.value = CString(u"20");
+  // The effect's pages while authoring: the Author page names a custom
+  // parameter, a formula on the X offset uses it, the Custom page changes
+  // its value; each change one undo entry.
   {
     DocUpdateScope scope(m_doc);
-    et->LogChange(CString(u"Formula"));
-    et->CustomParameters().push_back(spread);
-    et->Expressions()[CString(u"_xoffsetend")] = CString(u"spread * 10");
+    m_scene->SelectChild(text);
+    text->GetEffectList().ClearSelection();
+    text->GetEffectList().AddChildToSelection(et, true);
   }
+  // Authoring is allowed in the preferences (Options/AllowAuthoring).
+  WriteProfileInt(u"Options", u"AllowAuthoring", 1);
+  ResetEffectOptionsCache();
+  ASSERT_TRUE(m_frame->ExecuteCommand(cmd::kEffectPanel));
+  auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return sheet->IsShownOnScreen(); }, 5));
+  CEffectSettingsPanel* settings = sheet->GetSettings();
+  ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == et; }, 3)) << "the panel shows the text's effect";
+  auto* author = dynamic_cast<wxCheckBox*>(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
+  ASSERT_NE(author, nullptr);
+  if (!author->GetValue()) {
+    author->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, author->GetId());
+    tick.SetEventObject(author);
+    tick.SetInt(1);
+    author->GetEventHandler()->ProcessEvent(tick);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return IsEffectCustomEditingEnabled(); }, 3));
+  auto pageWith = [&](const wxString& name) -> CEffectPageView* {
+    for (int i = 0; i < settings->GetPageCount(); ++i) {
+      CEffectPageView* v = settings->GetPageView(settings->GetPageCaption(i));
+      if (!v || !v->Has(name)) continue;
+      settings->SelectPage(i);
+      Pump(0.2);
+      return settings->GetPageView(settings->GetPageCaption(i));
+    }
+    return nullptr;
+  };
+  // Typed as the user types: a click into the field, the old text
+  // selected and replaced, Enter.
+  auto typeInto = [&](const wxString& name, const char* typed) {
+    CEffectPageView* view = pageWith(name);
+    ASSERT_NE(view, nullptr) << name;
+    view->MakeVisible(name);
+    Pump(0.1);
+    wxWindow* control = view->GetControl(name);
+    ASSERT_TRUE(control && control->IsShownOnScreen()) << name;
+    const wxRect r = control->GetScreenRect();
+    m_sim.MouseMove(r.x + std::min(12, r.width / 4), r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.1);
+    m_sim.Char('A', wxMOD_CONTROL);
+    m_sim.Text(typed);
+    m_sim.Char(WXK_RETURN);
+    Pump(0.3);
+  };
+  undos = Undos();
+  typeInto("variable1", "spread");
+  ASSERT_TRUE(PumpUntil([&] { return !et->CustomParameters().empty() && et->CustomParameters()[0].name == CString(u"spread"); }, 3))
+      << "the Author page names the parameter";
+  EXPECT_EQ(Undos(), undos + 1);
+  undos = Undos();
+  typeInto("value1", "20");
+  ASSERT_TRUE(PumpUntil([&] { return et->CustomParameters()[0].value == CString(u"20"); }, 3)) << "the Custom page sets it";
+  EXPECT_EQ(Undos(), undos + 1);
+  // The formula: a right click on the setting's control opens its editor.
+  CEffectPageView* motion = pageWith("_xoffsetend");
+  ASSERT_NE(motion, nullptr);
+  motion->MakeVisible("_xoffsetend");
+  Pump(0.1);
+  {
+    wxWindow* control = motion->GetControl("_xoffsetend");
+    ASSERT_NE(control, nullptr);
+    const wxRect r = control->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return motion->GetFormulaEditor() != nullptr; }, 3)) << "the formula editor opens";
+  motion->GetFormulaEditor()->SetValue("spread * 10");
+  Screenshot(m_frame, "07-formula-editor");
+  undos = Undos();
+  motion->GetFormulaEditor()->Finish(false);
+  Pump(0.2);
+  EXPECT_EQ(et->Expressions()[CString(u"_xoffsetend")], CString(u"spread * 10"));
+  EXPECT_EQ(Undos(), undos + 1);
   std::vector<BYTE> before, after;
   CString error;
   bool compiled = false;
   ASSERT_NO_THROW(compiled = CompileMovieToSwf(*m_root, CString::FromUtf8(m_dir.File("a.swf")), before, &error)) << "compile";
   ASSERT_TRUE(compiled) << error.ToUtf8();
-  {
-    DocUpdateScope scope(m_doc);
-    et->LogChange(CString(u"Custom"));
-    et->CustomParameters()[0].value = CString(u"40");
-  }
+  undos = Undos();
+  typeInto("value1", "40");
+  ASSERT_TRUE(PumpUntil([&] { return et->CustomParameters()[0].value == CString(u"40"); }, 3));
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "08-custom-parameter-changed");
   ASSERT_TRUE(CompileMovieToSwf(*m_root, CString::FromUtf8(m_dir.File("b.swf")), after, &error)) << error.ToUtf8();
   EXPECT_NE(before, after) << "the changed parameter changes the exported motion";
 

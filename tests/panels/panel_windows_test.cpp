@@ -8,6 +8,8 @@
 #include <map>
 
 #include "support/find_panel.h"
+#include "model/sprite_obj.h"
+#include "shell/framework/command_ids.h"
 #include "actions/events/add_script_menus.h"
 #include "base/values/matrix3.h"
 #include "properties/library/font_style_dialog.h"
@@ -477,6 +479,120 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(c)), m_scene->GetChildIndex(m_scene->FindChild(a)) - 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   Screenshot(m_frame, "outline-moved");
+  // Two selected objects dragged together follow the pointer step by step;
+  // below the last row the first selected one goes to the end of the list.
+  // The whole drag is one undo entry.
+  auto index = [&](CDorvoObj* o) { return m_scene->GetChildIndex(m_scene->FindChild(o)); };
+  ASSERT_EQ(index(a), index(c) + 1);
+  ASSERT_EQ(index(b), index(a) + 1);
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(c));
+  mouse(wxEVT_LEFT_UP, outline->FindItem(c));
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a), wxMOD_CONTROL);
+  mouse(wxEVT_LEFT_UP, outline->FindItem(a), wxMOD_CONTROL);
+  const size_t beforeTogether = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(a));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(c)) << "a press on a selected object keeps the others";
+  mouse(wxEVT_MOTION, outline->FindItem(a), 0, wxPoint(20, 0));
+  mouse(wxEVT_MOTION, outline->FindItem(b));
+  EXPECT_EQ(index(c), index(b) + 1) << "both moved below b";
+  EXPECT_EQ(index(a), index(c) + 1);
+  wxRect lastRow;
+  ASSERT_TRUE(tree->GetRowRect(tree->GetCount() - 1, lastRow, true));
+  const wxPoint belowRows(lastRow.x + 4, lastRow.GetBottom() + 3);
+  ASSERT_LT(belowRows.y, tree->GetClientSize().y) << "room below the rows";
+  {
+    wxMouseEvent e(wxEVT_MOTION);
+    e.SetPosition(belowRows);
+    e.SetEventObject(tree);
+    e.m_leftDown = true;
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_EQ(index(c), m_scene->GetChildCount() - 1) << "the first selected object at the end";
+  {
+    wxMouseEvent e(wxEVT_LEFT_UP);
+    e.SetPosition(belowRows);
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeTogether + 1);
+  const CStateList::State* last = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(ToStd(last->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a) && m_scene->IsChildObjectSelected(c)) << "the selection stays";
+  // Ctrl+Up moves both one place toward the top, one undo entry.
+  const int aWas = index(a), cWas = index(c);
+  const size_t beforeKey = m_doc->GetStateList()->GetCount();
+  {
+    wxKeyEvent k(wxEVT_KEY_DOWN);
+    k.m_keyCode = WXK_UP;
+    k.m_controlDown = true;
+    k.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(k);
+  }
+  EXPECT_EQ(index(a), aWas - 1);
+  EXPECT_EQ(index(c), cWas - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeKey + 1);
+}
+
+// An empty movie clip opens onto a grey "empty" row that takes no click,
+// no rename and no menu; away from the rows the menu is the movie's, with
+// its own commands, whatever is selected.
+TEST_F(PanelWindows, TheOutlineShowsAnEmptyClipsPlaceholderAndTheMovieMenu) {
+  CSpriteObj* clip = nullptr;
+  CGraphicObj* box = nullptr;
+  Edit([&] {
+    box = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"hollow"));
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  const int row = outline->FindItem(clip);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(outline->GetModel().GetItems()[size_t(row)].hasChildren) << "an empty clip can be opened";
+  outline->ExpandRow(row, true);
+  Pump(0.1);
+  const int clipRow = outline->FindItem(clip);
+  ASSERT_LT(size_t(clipRow + 1), outline->GetModel().GetItems().size());
+  const TreeItem& empty = outline->GetModel().GetItems()[size_t(clipRow + 1)];
+  EXPECT_EQ(empty.object, nullptr);
+  EXPECT_EQ(ToStd(empty.text), "empty");
+  EXPECT_TRUE(outline->GetTree()->GetRows()[size_t(clipRow + 1)].grey);
+  // A click on it selects nothing and leaves the selection.
+  Edit([&] { m_scene->SelectChild(box); });
+  ASSERT_TRUE(m_scene->IsChildObjectSelected(box));
+  CXTree* tree = outline->GetTree();
+  wxRect r;
+  ASSERT_TRUE(tree->GetRowRect(clipRow + 1, r, true));
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent e(type);
+    e.SetPosition(r.GetPosition() + wxPoint(4, r.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  }
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(box));
+  EXPECT_FALSE(m_scene->IsChildObjectSelected(clip));
+  bool movie = true;
+  std::unique_ptr<wxMenu> none(outline->BuildMenuFor(clipRow + 1, movie));
+  EXPECT_EQ(none, nullptr) << "no menu on the placeholder";
+  std::unique_ptr<wxMenu> objectMenu(outline->BuildMenuFor(outline->FindItem(box), movie));
+  ASSERT_NE(objectMenu, nullptr);
+  EXPECT_FALSE(movie);
+  std::unique_ptr<wxMenu> movieMenu(outline->BuildMenuFor(-1, movie));
+  ASSERT_NE(movieMenu, nullptr);
+  EXPECT_TRUE(movie);
+  EXPECT_NE(movieMenu->FindItem(WxIdFromCommand(33588)), nullptr) << "the movie's properties";
+  EXPECT_NE(movieMenu->FindItem(WxIdFromCommand(57642)), nullptr) << "Select All";
+  // A clip with something in it has no placeholder.
+  Edit([&] { AddShape(*clip, CColor(0, 0, 255), 10, u"inner"); });
+  Pump(0.1);
+  const int filled = outline->FindItem(clip);
+  ASSERT_LT(size_t(filled + 1), outline->GetModel().GetItems().size());
+  EXPECT_NE(outline->GetModel().GetItems()[size_t(filled + 1)].object, nullptr);
 }
 
 // The cells at an object row's right end toggle its show/hide, lock and
@@ -547,19 +663,27 @@ TEST_F(PanelWindows, TheOutlinesFlagCellsToggleShowLockAndOutline) {
     m_scene->AddChildTail(group);
     group->SetName(CString(u"g"));
     AddShape(*group, CColor(0, 0, 255), 20, u"inner");
+    group->Expand(false, false);
     sound = new CAudioObj(m_scene);
     m_scene->AddChildTail(sound);
   });
   EXPECT_TRUE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
   EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(sound), 0, cell));
+  const size_t beforeExpand = m_doc->GetStateList()->GetCount();
   outline->ExpandRow(outline->FindItem(group), true);
   ASSERT_TRUE(tree->GetRows()[size_t(outline->FindItem(group))].expanded);
+  // The group itself opens (its children show on the timeline too), one
+  // undo entry.
+  EXPECT_TRUE(group->IsExpanded());
+  ASSERT_EQ(m_doc->GetStateList()->GetCount(), beforeExpand + 1);
+  EXPECT_EQ(ToStd(m_doc->GetStateList()->GetState(beforeExpand)->label), "Expand Symbol");
   EXPECT_FALSE(tree->GetFlagRect(outline->FindItem(group), 0, cell));
   const size_t before = m_doc->GetStateList()->GetCount();
   outline->ToggleRowFlag(outline->FindItem(group), 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before) << "no cell to click";
   EXPECT_FALSE(group->IsLockedOwn());
   outline->ExpandRow(outline->FindItem(group), false);
+  EXPECT_FALSE(group->IsExpanded());
 }
 
 // Each outline row shows its object's icon before the label (one picture
@@ -3483,6 +3607,60 @@ TEST_F(PanelWindows, ALibraryImageDroppedOnADropSiteBecomesAPicture) {
   Pump(0.1);
 }
 
+// Several selected library items dragged from the content tree onto a
+// drop site are all placed there, one undo entry; a press on one of them
+// let go without a drag chooses it alone.
+TEST_F(PanelWindows, SeveralLibraryItemsDraggedTogetherArePlacedAsOneEntry) {
+  kovrin::test::TempDir dir;
+  CSpriteObj* star = AddLibraryStar();
+  CImageObj* image = nullptr;
+  Edit([&] { image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "two.png"); });
+  ASSERT_NE(image, nullptr);
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  auto* siteFrame = new wxFrame(nullptr, wxID_ANY, "site", wxPoint(300, 300), wxSize(200, 200));
+  siteFrame->Show();
+  wxWindow* site = new wxWindow(siteFrame, wxID_ANY, wxPoint(0, 0), wxSize(200, 200));
+  content_drag::RegisterDropSite(site, [&](CDorvoObj* item, const wxPoint& p) {
+    return tree_edit::PlaceLibraryItem(m_doc, *m_scene, *item, CDoublePoint(p.x * 20.0, p.y * 20.0)) != nullptr;
+  });
+  Pump(0.1);
+  content->SelectItems({star, image});
+  ASSERT_EQ(content->GetSelectedItems().size(), 2u);
+  wxRect r;
+  CXTree* tree = ShowContentRow(content, star, r);
+  ASSERT_NE(tree, nullptr);
+  const wxPoint press = r.GetPosition() + wxPoint(3, r.height / 2);
+  auto mouse = [&](wxEventType type, const wxPoint& at) {
+    wxMouseEvent e(type);
+    e.SetPosition(at);
+    e.m_leftDown = type != wxEVT_LEFT_UP;
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, press);
+  EXPECT_EQ(content->GetSelectedItems().size(), 2u) << "the press keeps both";
+  mouse(wxEVT_MOTION, press + wxPoint(20, 0));
+  const wxPoint drop = tree->ScreenToClient(site->ClientToScreen(wxPoint(30, 40)));
+  mouse(wxEVT_MOTION, drop);
+  mouse(wxEVT_LEFT_UP, drop);
+  EXPECT_EQ(m_scene->GetChildCount(), 2) << "both placed";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  // A click without a drag on one of two selected items: it alone.
+  content->SelectItems({star, image});
+  ASSERT_TRUE(ShowContentRow(content, star, r));
+  mouse(wxEVT_LEFT_DOWN, r.GetPosition() + wxPoint(3, r.height / 2));
+  mouse(wxEVT_LEFT_UP, r.GetPosition() + wxPoint(3, r.height / 2));
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  EXPECT_EQ(content->GetSelectedItems()[0], star);
+  siteFrame->Destroy();
+  Pump(0.1);
+}
+
 // The outline's flag cells with keys: Ctrl-click locks every object of the
 // timeline, Alt-click on the show column shows the object alone; a double
 // click leaves the flag as it was, without undo entries.
@@ -3562,6 +3740,78 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_TRUE(a->IsHiddenOwn() && c->IsHiddenOwn());
   EXPECT_FALSE(b->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  // A second Alt-click on the object shown alone shows them all again.
+  {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 0);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn() || c->IsHiddenOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
+  // Alt on b's lock cell: the others are locked, b alone is not.
+  {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 1);
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    e.m_leftDown = true;
+    e.SetAltDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  EXPECT_TRUE(a->IsLockedOwn() && c->IsLockedOwn());
+  EXPECT_FALSE(b->IsLockedOwn());
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 3);
+  Edit([&] {
+    for (CGraphicObj* o : {a, c}) o->SetLocked(false);
+  });
+  // Frame events of row 0: Shift selects from the first selected one to
+  // the pressed one, and dragging one moves all selected ones (never before
+  // the first frame), one undo entry "Drag event for ".
+  Edit([&] {
+    ASSERT_TRUE(m_scene->SetScriptText(
+        CString(u"onFrame (3) {\n  stop();\n}\nonFrame (5) {\n  play();\n}\nonFrame (9) {\n  stop();\n}\n"), false));
+    m_scene->ClearSelection();
+  });
+  ctrl->RefreshFromDocument();
+  auto eventFrames = [&](bool selectedOnly) {
+    std::vector<int> frames;
+    for (const TimelineEvent& ev : ctrl->GetModel().GetEvents())
+      if (!selectedOnly || ev.selected) frames.push_back(ev.frame);
+    return frames;
+  };
+  ASSERT_EQ(eventFrames(false), (std::vector<int>{2, 4, 8}));
+  input.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(0, 2), true);
+  input.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(0, 2), false);
+  {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(ctrl->PointOfCell(0, 4));
+    e.m_leftDown = true;
+    e.SetShiftDown(true);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  }
+  ctrl->RefreshFromDocument();
+  EXPECT_EQ(eventFrames(true), (std::vector<int>{2, 4}));
+  const size_t beforeEvents = m_doc->GetStateList()->GetCount();
+  // Dragged four frames back: the first stops at frame 0, the spacing stays.
+  input.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(0, 4), true);
+  input.Mouse(wxEVT_MOTION, ctrl->PointOfCell(0, 0), true);
+  input.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(0, 0), false);
+  ctrl->RefreshFromDocument();
+  EXPECT_EQ(eventFrames(false), (std::vector<int>{0, 2, 8}));
+  EXPECT_EQ(eventFrames(true), (std::vector<int>{0, 2})) << "the moved events stay selected";
+  EXPECT_NE(m_scene->GetScriptText().Find(u"onFrame (1)"), -1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEvents + 1);
+  const CStateList::State* dragged = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_EQ(ToStd(dragged->label), "Drag event for " + ToStd(m_scene->GetNameOrTypeName()));
   Edit([&] {
     for (CGraphicObj* o : {a, c}) o->SetHidden(false);
   });
@@ -3599,6 +3849,36 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_EQ(ea->GetStartFrame(), 0) << "an effect not selected stays";
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   Screenshot(m_frame, "timeline-effects-dragged");
+  // Effects chosen by the mouse: a plain click on one of the selected ones
+  // chooses it alone, Ctrl adds or takes away, Shift reaches from the
+  // first chosen one; no undo entries.
+  auto clickBar = [&](int frame, bool control, bool shift) {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(ctrl->PointOfCell(rowOf(c), frame));
+    e.m_leftDown = true;
+    e.SetControlDown(control);
+    e.SetShiftDown(shift);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+  };
+  auto chosen = [&] {
+    std::vector<int> starts;
+    for (CEffectObj* e : c->GetEffectList().GetEffects())
+      if (c->GetEffectList().IsChildObjectSelected(e)) starts.push_back(e->GetStartFrame());
+    std::sort(starts.begin(), starts.end());
+    return starts;
+  };
+  const size_t beforeClicks = m_doc->GetStateList()->GetCount();
+  clickBar(25, false, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{23}));
+  clickBar(35, true, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{23, 33}));
+  clickBar(10, false, true);
+  EXPECT_EQ(chosen(), (std::vector<int>{7, 23, 33}));
+  clickBar(25, true, false);
+  EXPECT_EQ(chosen(), (std::vector<int>{7, 33}));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeClicks);
   m_doc->Undo();
   // Undo brings the objects back as they were (new ones): found by name.
   auto* cAgain = dynamic_cast<CSymbolObj*>(

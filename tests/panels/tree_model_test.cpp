@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "document/content_list.h"
+#include "document/state_list.h"
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/outline_panel.h"
@@ -187,6 +188,14 @@ TEST(ObjectTree, RenameAndReorderAreOneUndoEntryEach) {
   // An empty or unchanged name changes nothing.
   EXPECT_FALSE(tree_edit::Rename(&movie.doc, *movie.a, CString(u"  ")));
   EXPECT_FALSE(tree_edit::Rename(&movie.doc, *movie.a, CString(u"hero")));
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+  EXPECT_EQ(movie.doc.GetStateList()->GetState(size_t(before))->label, CString(u"Change name of a"));
+  // A name of several lines is renamed on the object's panel, not here.
+  movie.b->SetName(CString(u"two\r\nlines"));
+  CString refusal;
+  EXPECT_FALSE(tree_edit::Rename(&movie.doc, *movie.b, CString(u"one"), &refusal));
+  EXPECT_NE(refusal.Find(u"multiple lines"), -1);
+  EXPECT_EQ(movie.b->GetName(), CString(u"two\r\nlines"));
   EXPECT_EQ(movie.UndoCount(), before + 1);
   // Drag a below d: the order is box, d, a.
   EXPECT_TRUE(tree_edit::MoveTo(&movie.doc, *movie.a, *movie.d, true));
