@@ -924,14 +924,23 @@ bool SActionContext::Execute() {
             if (!found && version >= 5) {
               static const char* const kTokens[] = {"String", "Number", "Boolean", "Key",
                                                     "Mouse",  "Stage",  "Function"};
-              // Names ignore case below SWF 7, these too.
+              // Names ignore case below SWF 7, these too; but a variable of
+              // the movie's that differs in case ("string") stays its own.
+              const char* noCase = nullptr;
               for (const char* tok : kTokens) {
-                if (version < 7 ? EqualsNoCase(name, tok) : name == tok) {
+                if (name == tok) {
                   v = SValue();
                   v.text = std::string("\x01") + tok;
                   found = true;
                   break;
                 }
+                if (!noCase && version < 7 && EqualsNoCase(name, tok)) noCase = tok;
+              }
+              SValue held;
+              if (!found && noCase && !(scope && ScopedName(name) && GetVariable(p, scope, name, held, true, true, true))) {
+                v = SValue();
+                v.text = std::string("\x01") + noCase;
+                found = true;
               }
               // `this` in a function body is the call's object (a method's
               // object, the object made by new), not the clip.

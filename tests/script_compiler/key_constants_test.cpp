@@ -141,6 +141,8 @@ TEST(KeyMembersAtRunTime, KeyIsAnObjectToTheMovie) {
   } const cases[] = {
       {6, "trace(key.LEFT); trace(KEY.isDown(37)); trace(kEy.getCode());", "37\nfalse\n0"},
       {7, "trace(key.LEFT);", "undefined"},
+      // A variable of the movie's that differs from the name in case stays its own.
+      {6, "var string = \"abc\"; trace(string.length); var key = 5; trace(key);", "3\n5"},
       {5, "with (Key) { trace(LEFT); trace(SPACE + 1); }", "37\n33"},
       {7, "with (Key) { trace(ENTER); }", "13"},
       {6, "trace(eval(\"Key.LEFT\")); trace(eval(\"key.space\"));", "37\n32"},
