@@ -406,7 +406,17 @@ void GrowingFieldFrames(benchmark::State& state, const char* script) {
   }
   state.SetComplexityN(frames);
 }
+// The same log kept as HTML: each frame adds a paragraph to htmlText, so
+// the field is given its whole markup again each frame.
+const char kGrowingHtmlFieldScript[] =
+    "this.createTextField(\"log\", 1, 10, 10, 300, 20);\n"
+    "log.multiline = true; log.wordWrap = true; log.html = true; log.autoSize = \"left\";\n"
+    "var n = 0;\n"
+    "onEnterFrame = function () { n++; log.htmlText += \"<p>line \" + n + \" of the growing field</p>\"; };\n";
+
 void BM_GrowingTextFieldFrames(benchmark::State& state) { GrowingFieldFrames(state, kGrowingFieldScript); }
+void BM_GrowingHtmlTextFieldFrames(benchmark::State& state) { GrowingFieldFrames(state, kGrowingHtmlFieldScript); }
+BENCHMARK(BM_GrowingHtmlTextFieldFrames)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 void BM_GrowingWideTextFieldFrames(benchmark::State& state) { GrowingFieldFrames(state, kGrowingWideFieldScript); }
 BENCHMARK(BM_GrowingWideTextFieldFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_GrowingTextFieldFrames)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();

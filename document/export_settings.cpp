@@ -12,6 +12,7 @@
 #include "document/content_list.h"
 #include "document/doc_obj.h"
 #include "document/html_template.h"
+#include "document/movie_export.h"
 #include "document/upload_publish.h"
 #include "model/mp3_formats.h"
 #include "platform/media_decoding.h"
@@ -1178,6 +1179,7 @@ class CHtmlPage : public CHtmlExportPage {
     specify = m.htmlDefaultSwfName ? 0 : 1;
     templatePath = m.htmlTemplatePath;
     swfName = m.htmlSwfFileName;
+    if (movie) m_movieFolder = movie->GetMovieFolder();
     // The template folder as it is now: a template added since the last
     // sheet is listed.
     ReloadHtmlTemplatesTree();
@@ -1299,7 +1301,10 @@ class CHtmlPage : public CHtmlExportPage {
   // and the list filled from them.
   void ReloadTemplate() {
     if (!m_working) return;
-    if (!DeclareHtmlTemplateParameters(TemplateInUse(), m_working.get())) m_working->ClearComponentParameters();
+    // The stored name comes from the movie file: it is read only where the
+    // export would read it (the template folder, the movie's folder).
+    const CString file = custom ? ResolveStoredHtmlTemplate(templatePath, m_movieFolder, nullptr) : TemplateInUse();
+    if (file.IsEmpty() || !DeclareHtmlTemplateParameters(file, m_working.get())) m_working->ClearComponentParameters();
     m_parameters.clear();
     const CComponentArrays& arrays = m_working->GetComponentArrays();
     for (size_t i = 0; i < arrays.paramNames.size(); ++i) {
@@ -1330,6 +1335,7 @@ class CHtmlPage : public CHtmlExportPage {
   }
   std::unique_ptr<CExportSettingsObj> m_working;
   SFileMenu m_menu;
+  CString m_movieFolder;  // where a stored template name may also lie
   std::vector<SHtmlTemplateParameter> m_parameters;
   std::vector<SHtmlTemplateParameter> m_initial;
 };

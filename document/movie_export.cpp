@@ -1,5 +1,7 @@
 #include "document/movie_export.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -139,6 +141,7 @@ constexpr UINT kOverMovieText = 20021;       // "%1 is the movie being exported 
 constexpr UINT kSwfOutsideText = 20022;      // "The SWF file %1 named in the movie ..."
 constexpr UINT kTemplateOutsideText = 20023; // "The HTML template %1 lies outside ..."
 constexpr UINT kSwfIsPageText = 20025;       // "The SWF file and the page would both be %1."
+constexpr UINT kLinkLeadsOutText = 20026;    // "%1 is a link that leads out of its folder ..."
 
 bool Fail(CString* error, const CString& text) {
   if (error) *error = text;
@@ -197,33 +200,56 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// Where a write to `path` lands: its folder's real path and the name, with
-// the links the name itself is (which a save follows) followed too, also
-// to a file that does not exist yet; empty when the folder does not exist
-// or the links go round.
-std::string FinalWritePath(const CString& path) {
-  std::string at = ToOsPath(path);
-  for (int hops = 0; hops < 40; ++hops) {
-    const size_t slash = at.find_last_of('/');
-    const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
-    const std::string folder = RealPath(CString::FromUtf8(FolderOfPath(at)));
-    if (folder.empty() || name.empty() || name == "." || name == "..") return {};
-    const std::string full = (folder == "/" ? std::string() : folder) + "/" + name;
+// The name by which an export keeps a target's old file while it puts
+// several in place: ".kovrin-old-" pid "-" index.
+constexpr char kKeptPrefix[] = ".kovrin-old-";
+
+// Removes the kept old files that exports killed between their commits left
+// in `folder`: only names of that pattern, only those of a process that is
+// gone (a running export's are its own to remove).
+void RemoveStaleKeptFiles(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const size_t prefix = sizeof kKeptPrefix - 1;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix, kKeptPrefix) != 0) continue;
+    const size_t dash = name.find('-', prefix);
+    if (dash == std::string::npos || dash == prefix || dash + 1 == name.size()) continue;
+    auto digits = [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+      return to - from <= 9;
+    };
+    if (!digits(prefix, dash) || !digits(dash + 1, name.size())) continue;
+    const pid_t pid = pid_t(std::stol(name.substr(prefix, dash - prefix)));
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + "/" + name;
     struct stat st {};
-    if (::lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return full;
-    std::string target(size_t(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(full.c_str(), target.data(), target.size());
-    if (n <= 0) return {};
-    target.resize(size_t(n));
-    at = target[0] == '/' ? target : folder + "/" + target;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
-  return {};
+  ::closedir(d);
+}
+
+// The file a save of `path` replaces: the one a link names, as the atomic
+// file follows it.
+std::string ReplacedFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string out = real;
+      std::free(real);
+      return out;
+    }
+  }
+  return path;
 }
 
 // Puts several files in place together: each is written beside its target
 // first, then they replace their targets one after the other; when one
 // cannot, those already replaced get their old contents back.
 bool WriteFilesTogether(const std::vector<std::pair<CString, std::string_view>>& files, CString* error) {
+  for (const auto& [path, bytes] : files) RemoveStaleKeptFiles(FolderOfPath(ReplacedFile(ToOsPath(path))));
   std::vector<std::unique_ptr<CAtomicFile>> written;
   try {
     for (const auto& [path, bytes] : files) {
@@ -243,12 +269,12 @@ bool WriteFilesTogether(const std::vector<std::pair<CString, std::string_view>>&
     }
   };
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string target = ToOsPath(files[i].first);
+    const std::string target = ReplacedFile(ToOsPath(files[i].first));
     std::string kept;
     if (i + 1 < files.size() || !replaced.empty()) {
       struct stat st {};
       if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        kept = FolderOfPath(target) + "/.kovrin-old-" + std::to_string(::getpid()) + "-" + std::to_string(i);
+        kept = FolderOfPath(target) + "/" + kKeptPrefix + std::to_string(::getpid()) + "-" + std::to_string(i);
         ::unlink(kept.c_str());
         if (::link(target.c_str(), kept.c_str()) != 0) {
           restore();
@@ -351,13 +377,21 @@ bool ExportMovieToProjector(CDocObj& movie, const CString& path, CString* error)
   return true;
 }
 
+bool CheckMadeUpOutputName(const CString& path, CString* error) {
+  if (WriteStaysInFolder(path)) return true;
+  return Fail(error, FormatString(kLinkLeadsOutText, path));
+}
+
 CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* error) {
   const int slash = htmlPath.ReverseFind(u'/');
   const CString folder = slash >= 0 ? htmlPath.Left(slash + 1) : CString();
   if (movie.UsesDefaultSwfFile() || movie.GetSpecifiedSwfFile().IsEmpty()) {
     const CString file = slash >= 0 ? htmlPath.Mid(slash + 1) : htmlPath;
     const int dot = file.ReverseFind(u'.');
-    return folder + (dot > 0 ? file.Left(dot) : file) + CString(u".swf");
+    const CString path = folder + (dot > 0 ? file.Left(dot) : file) + CString(u".swf");
+    // The name is made from the page's: a link planted under it must not
+    // aim the movie at a file elsewhere.
+    return CheckMadeUpOutputName(path, error) ? path : CString();
   }
   // The name comes from the movie file: it may only lead to a file inside
   // the page's folder.
@@ -390,9 +424,13 @@ CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* erro
 CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
   if (movie.UsesDefaultTemplate() || movie.GetCustomTemplate().IsEmpty())
     return HtmlTemplateFiles::GetChosenDefaultFile();
-  CString name = NormalizeStoredPath(movie.GetCustomTemplate());
+  return ResolveStoredHtmlTemplate(movie.GetCustomTemplate(), movie.GetMovieFolder(), error);
+}
+
+CString ResolveStoredHtmlTemplate(const CString& stored, const CString& movieFolder, CString* error) {
+  if (stored.IsEmpty()) return HtmlTemplateFiles::GetChosenDefaultFile();
+  CString name = NormalizeStoredPath(stored);
   const CString builtIn = HtmlTemplateFiles::GetBuiltInFolder();
-  const CString movieFolder = movie.GetMovieFolder();
   // The loader adds the extension to a name without one: the file it will
   // open is the one to check.
   auto withExtension = [](CString p) {
@@ -410,9 +448,12 @@ CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error) {
     // Not there at all: the reader says it cannot be read.
     return path;
   }
-  if ((!builtIn.IsEmpty() && LiesInside(path, builtIn)) || (!movieFolder.IsEmpty() && LiesInside(path, movieFolder)))
+  // The folder of templates the user chose lists its own too.
+  const CString chosen = CHTMLTemplateLocation().GetActiveFolder();
+  if ((!builtIn.IsEmpty() && LiesInside(path, builtIn)) || (!movieFolder.IsEmpty() && LiesInside(path, movieFolder)) ||
+      (!chosen.IsEmpty() && LiesInside(path, chosen)))
     return path;
-  Fail(error, FormatString(kTemplateOutsideText, movie.GetCustomTemplate()));
+  Fail(error, FormatString(kTemplateOutsideText, stored));
   return CString();
 }
 

@@ -60,8 +60,16 @@ CString HtmlSwfPath(const CDocObj& movie, const CString& htmlPath, CString* erro
 // it lies in the template folder or the movie's own folder (a bare name is
 // looked for there); else empty with the message.
 CString ResolveMovieHtmlTemplate(const CDocObj& movie, CString* error);
+// The same for a stored template name (as the movie or the settings hold
+// it) and the folder of the movie it came with.
+CString ResolveStoredHtmlTemplate(const CString& stored, const CString& movieFolder, CString* error);
 // Whether two paths name the same file (the same text when either does not
 // exist yet).
 bool IsSameFile(const CString& a, const CString& b);
 // Writes bytes into a file through a temporary beside it.
 bool WriteFileAtomically(const CString& path, const void* data, size_t size, CString* error);
+// Whether a file whose name the export makes up beside the one the user
+// chose (a page's SWF, a frame of a sequence, the files of a publish) may
+// be written: not when it is a link that leads out of its folder (an
+// archive unpacked into the folder may have planted one). Sets `error`.
+bool CheckMadeUpOutputName(const CString& path, CString* error);

@@ -173,7 +173,7 @@ bool ExportMovieToPngSequence(CDocObj& movie, const CString& path, CString* erro
     std::snprintf(number, sizeof number, "%04d.png", f + 1);
     const CString file = CString(base.c_str()) + CString::FromUtf8(number);
     if (IsSameFile(file, movie.GetMoviePath())) return FailFrames(error, CString(u"The export would write over the movie."));
-    if (!WriteFileAtomically(file, png.data(), png.size(), error)) return false;
+    if (!CheckMadeUpOutputName(file, error) || !WriteFileAtomically(file, png.data(), png.size(), error)) return false;
     if (written) written->push_back(file);
     if (!progress.Step(f + 1)) return FailFrames(error, CString(u"The export was cancelled."));
     if (f + 1 < total) renderer.Advance();

@@ -167,12 +167,15 @@ bool PublishMovieFiles(CDocObj& movie, const CString& basePath, std::vector<CStr
   const size_t dot = base.find_last_of(u'.');
   if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) base.resize(dot);
   const CString html = CString(base.c_str()) + CString(u".html");
+  const CString gif = CString(base.c_str()) + CString(u".gif");
+  // The page and the picture are named after the movie: links planted
+  // under those names must not aim them elsewhere.
+  if (!CheckMadeUpOutputName(html, error) || !CheckMadeUpOutputName(gif, error)) return false;
   const CString swf = HtmlSwfPath(movie, html, error);
   if (swf.IsEmpty()) return false;
   if (!ExportMovieToHtml(movie, html, error)) return false;
   written.push_back(html);
   written.push_back(swf);
-  const CString gif = CString(base.c_str()) + CString(u".gif");
   if (!ExportMovieToGif(movie, gif, error)) return false;
   written.push_back(gif);
   return true;

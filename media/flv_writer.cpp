@@ -1,6 +1,9 @@
 #include "media/flv_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "media/sound_encoders.h"
 #include "media/video_stream.h"
 #include "model/video_coding_plan.h"
+#include "platform/file.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -301,14 +305,25 @@ bool WriteFlvFile(const CMediaObj& media, const std::string& path, std::string& 
     error = "The media holds neither sound nor video.";
     return false;
   }
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) || !out.flush()) {
-      std::remove(temp.c_str());
-      error = "The file cannot be written: " + path;
-      return false;
-    }
+  // A new file of its own beside the target, never a fixed name a link
+  // could be planted under.
+  std::string temp;
+  const int fd = CreateUniqueTempBeside(path, ".part", temp);
+  if (fd < 0) {
+    error = "The file cannot be written: " + path;
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  if (::close(fd) != 0 || done != bytes.size()) {
+    ::unlink(temp.c_str());
+    error = "The file cannot be written: " + path;
+    return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());

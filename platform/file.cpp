@@ -106,6 +106,63 @@ void SyncDirectory(const std::string& dir) {
 
 std::string ToOsPath(const CString& path) { return path.ToUtf8(); }
 
+std::string FinalWritePath(const CString& path) {
+  std::string at = ToOsPath(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    const size_t slash = at.find_last_of('/');
+    const std::string name = slash == std::string::npos ? at : at.substr(slash + 1);
+    char* real = ::realpath(DirectoryOf(at).c_str(), nullptr);
+    if (!real) return {};
+    const std::string folder = real;
+    std::free(real);
+    if (name.empty() || name == "." || name == "..") return {};
+    const std::string full = (folder == "/" ? std::string() : folder) + "/" + name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return full;
+    std::string target(size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(full.c_str(), target.data(), target.size());
+    if (n <= 0) return {};
+    target.resize(size_t(n));
+    at = target[0] == '/' ? target : folder + "/" + target;
+  }
+  return {};
+}
+
+bool WriteStaysInFolder(const CString& path, const CString& folder) {
+  const std::string final = FinalWritePath(path);
+  if (final.empty()) return false;
+  const std::string named = folder.IsEmpty() ? DirectoryOf(ToOsPath(path)) : ToOsPath(folder);
+  char* real = ::realpath(named.c_str(), nullptr);
+  if (!real) return false;
+  std::string base = real;
+  std::free(real);
+  if (base.back() != '/') base += '/';
+  return final.compare(0, base.size(), base) == 0;
+}
+
+int CreateUniqueTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath) {
+  const std::string dir = DirectoryOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::random_device rd;
+  std::mt19937_64 rng((ULONGLONG(rd()) << 32) ^ rd());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%012llx", (unsigned long long)(rng() & 0xFFFFFFFFFFFFull));
+    const std::string temp = (dir == "/" ? std::string("/") : dir + "/") + "." + base + "." + digits + suffix;
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      tempPath = temp;
+      return fd;
+    }
+    if (errno != EEXIST && errno != EINTR) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+
+
 CString NormalizeStoredPath(const CString& storedPath) {
   CString r = storedPath;
   r.Replace(u'\\', u'/');

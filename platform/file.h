@@ -185,6 +185,22 @@ class CAtomicFile : public CFile {
   unsigned m_newFileMode = 0666;
 };
 
+// Where a write to `path` lands: its folder's real path and the name, with
+// the links the name itself is (which a save follows) followed too, also to
+// a file that does not exist yet; empty when the folder does not exist or
+// the links go round.
+std::string FinalWritePath(const CString& path);
+// Whether a write to `path` lands inside `folder` (or a folder below it)
+// once every link is followed; an empty `folder` means the folder `path`
+// names. A name the program makes up beside a file the user chose (a page's
+// SWF, a frame of a sequence, a temporary file) is checked so before it is
+// written: a link planted under that name must not aim the write elsewhere.
+bool WriteStaysInFolder(const CString& path, const CString& folder = CString());
+// Creates a new, empty file beside `path` for writing, named "." + the
+// name + "." + random digits + `suffix`, never one that exists (O_EXCL):
+// returns its descriptor and sets `tempPath`, or -1 with errno set.
+int CreateUniqueTempBeside(const std::string& path, const std::string& suffix, std::string& tempPath);
+
 // A path read from a file may use '\' as separator; this gives the POSIX form.
 CString NormalizeStoredPath(const CString& storedPath);
 // The same for a folder, which also gets a '/' at its end unless it has one

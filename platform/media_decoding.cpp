@@ -1,4 +1,5 @@
 #include "platform/media_decoding.h"
+#include "platform/file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@ extern "C" {
 }
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -767,7 +769,7 @@ CVideoFileWriter::~CVideoFileWriter() {
   if (m_state) {
     const std::string temp = m_state->temp;
     delete m_state;
-    std::remove(temp.c_str());
+    if (!temp.empty()) std::remove(temp.c_str());
   }
 }
 
@@ -784,7 +786,6 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   m_state = new State;
   State& s = *m_state;
   s.path = path;
-  s.temp = path + ".part";
   s.width = width;
   s.height = height;
   const AVOutputFormat* format = Av().av_guess_format(nullptr, path.c_str(), nullptr);
@@ -804,7 +805,7 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   const bool even = Subsampled(pixels);
   const int w = even ? (width + 1) & ~1 : width, h = even ? (height + 1) & ~1 : height;
   if (width < 1 || height < 1 || width > 8192 || height > 8192 || frameRate <= 0 || !format || !encoder ||
-      Av().avformat_alloc_output_context2(&s.out, format, nullptr, s.temp.c_str()) < 0) {
+      Av().avformat_alloc_output_context2(&s.out, format, nullptr, path.c_str()) < 0) {
     error = "The video file cannot be made.";
     return false;
   }
@@ -866,7 +867,16 @@ bool CVideoFileWriter::Open(const std::string& path, int width, int height, doub
   s.frame->width = w;
   s.frame->height = h;
   s.sws = Av().sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.sws || Av().av_frame_get_buffer(s.frame, 0) < 0 || Av().avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
+  // The file is written under a new name of its own beside the target
+  // (made exclusively: a link planted under a fixed name would take the
+  // video elsewhere), renamed over it when complete.
+  if (s.sws) {
+    const int fd = CreateUniqueTempBeside(path, ".part", s.temp);
+    if (fd < 0) s.temp.clear();
+    else ::close(fd);
+  }
+  if (!s.sws || s.temp.empty() || Av().av_frame_get_buffer(s.frame, 0) < 0 ||
+      Av().avio_open(&s.out->pb, s.temp.c_str(), AVIO_FLAG_WRITE) < 0 ||
       Av().avformat_write_header(s.out, nullptr) < 0) {
     error = "The video file cannot be written: " + path;
     return false;

@@ -190,6 +190,20 @@ bool FromClipPrototype(SScriptEngine* e, std::string_view name, SValue& out, SOb
   return true;
 }
 
+// A member of Key: a named code (its case as the version has it) or one of
+// the methods the object holds.
+bool KeyMember(SScriptEngine* e, std::string_view name, int version, SValue& out) {
+  const int code = NamedKeyCode(name, version < 7);
+  if (code >= 0) {
+    out = SValue::Number(code, kValueInteger);
+    return true;
+  }
+  // (The object's own copies of the codes would answer any case.)
+  if (NamedKeyCode(name, true) >= 0) return false;
+  SObjectInstance* key = e->TokenBroadcaster("Key");
+  return key && key->Get(name, out);
+}
+
 // The innermost with object of the frame that holds the name, or null.
 SObjectInstance* FindInWithScopes(SPlayer* p, SCallFrame* frame, std::string_view name, SValue& out) {
   if (frame->withScopes.empty() || !ScopedName(name)) return nullptr;
@@ -910,6 +924,9 @@ bool SActionContext::Execute() {
             if (!found && version >= 5) {
               static const char* const kTokens[] = {"String", "Number", "Boolean", "Key",
                                                     "Mouse",  "Stage",  "Function"};
+              // Names ignore case below SWF 7, these too; but a variable of
+              // the movie's that differs in case ("string") stays its own.
+              const char* noCase = nullptr;
               for (const char* tok : kTokens) {
                 if (name == tok) {
                   v = SValue();
@@ -917,6 +934,13 @@ bool SActionContext::Execute() {
                   found = true;
                   break;
                 }
+                if (!noCase && version < 7 && EqualsNoCase(name, tok)) noCase = tok;
+              }
+              SValue held;
+              if (!found && noCase && !(scope && ScopedName(name) && GetVariable(p, scope, name, held, true, true, true))) {
+                v = SValue();
+                v.text = std::string("\x01") + noCase;
+                found = true;
               }
               // `this` in a function body is the call's object (a method's
               // object, the object made by new), not the clip.
@@ -929,6 +953,14 @@ bool SActionContext::Execute() {
                 v.kind = kValueUndefined;
                 found = true;
               }
+            }
+            if (!found && version >= 5) {
+              // A path through Key ("Key.LEFT", as eval gives it): its member.
+              const size_t dot = name.find('.');
+              if (dot != std::string::npos && name.find('.', dot + 1) == std::string::npos &&
+                  (version < 7 ? EqualsNoCase(std::string_view(name).substr(0, dot), "Key")
+                               : std::string_view(name).substr(0, dot) == "Key"))
+                found = KeyMember(e, std::string_view(name).substr(dot + 1), version, v);
             }
             if (!found && version >= 5 && scope && ScopedName(name))
               found = GetVariable(p, scope, name, v, true, true, true) || FromClipPrototype(e, name, v, scope->view);
@@ -981,12 +1013,8 @@ bool SActionContext::Execute() {
               b->Get("_listeners", v);
             } else if (version >= 6 && EqualsNoCase(obj.text, "\x01Stage")) {
               v = p->StageMember(name);
-            } else if (const int key = version >= 5 && !obj.object && obj.text == "\x01Key"
-                                           ? NamedKeyCode(name, version < 7)
-                                           : -1;
-                       key >= 0) {
-              // Key.LEFT and the other named codes.
-              v = SValue::Number(key, kValueInteger);
+            } else if (version >= 5 && !obj.object && obj.text == "\x01Key" && KeyMember(e, name, version, v)) {
+              // Key.LEFT and the other named codes, and its methods as values.
             } else if (version >= 5) {
               int id = kErrUndefinedMember;
               if (obj.kind == kValueString) id = kErrStringMember;
@@ -1386,8 +1414,13 @@ bool SActionContext::Execute() {
             if (version < 5) break;
             const SValue object = st.Pop();
             const uint32_t end = opLen >= 2 ? std::min(next + U16(ops), len) : next;
-            if (object.IsObject()) {
-              if (frame->withScopes.size() < kMaxWithScopes) frame->withScopes.push_back({object.object, next, end});
+            // Key, Mouse and Stage look names up in their own objects.
+            SObjectInstance* token = !object.object && object.text.size() > 1 && object.text[0] == '\x01'
+                                         ? e->TokenBroadcaster(std::string_view(object.text).substr(1))
+                                         : nullptr;
+            if (object.IsObject() || token) {
+              if (frame->withScopes.size() < kMaxWithScopes)
+                frame->withScopes.push_back({token ? token : object.object, next, end});
             } else if (object.kind == kValueUndefined || object.kind == kValueNull) {
               // Nothing to look names up in: the block does not run.
               jumpTo = end;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/util/key_codes.h"
 #include "player/actions.h"
 #include "player/display.h"
 #include "player/edit_text.h"
@@ -289,6 +290,16 @@ void SScriptEngine::InstallDataClasses() {
     b->SetHiddenMember("__proto__", SValue::Object(objectProto));
     MakeBroadcaster(this, b);
   }
+  // Key's object holds its named codes and methods too, for a movie that
+  // reads them off the object (in a with block, by a path, as a value).
+  SObjectInstance* key = m_tokenBroadcasters[0];
+  for (size_t i = 0; const char* name = NamedKeyAt(i); ++i)
+    key->SetHiddenMember(name, SValue::Number(NamedKeyCode(name, false), kValueInteger));
+  static const std::pair<const char*, int> kKeyMethods[] = {{"getAscii", kNativeKeyGetAscii},
+                                                            {"getCode", kNativeKeyGetCode},
+                                                            {"isDown", kNativeKeyIsDown},
+                                                            {"isToggled", kNativeKeyIsToggled}};
+  for (const auto& [name, id] : kKeyMethods) AddMethod(this, key, name, id);
 }
 
 SObjectInstance* SScriptEngine::TokenBroadcaster(std::string_view token) {
@@ -441,6 +452,21 @@ bool SScriptEngine::CallDataNative(int id, SObjectInstance* self, SSpriteThread*
     case kNativeSelectionCaretIndex:
     case kNativeSelectionSetSelection:
       r = SelectionMethod(this, m_player, id, args);
+      return true;
+    case kNativeKeyGetAscii:
+      r = SValue::Number(m_player ? m_player->keyAscii : 0, kValueInteger);
+      return true;
+    case kNativeKeyGetCode:
+      r = SValue::Number(m_player ? m_player->keyCode : 0, kValueInteger);
+      return true;
+    case kNativeKeyIsDown: {
+      const double code = n >= 1 ? ToNumber(args[0]) : -1;
+      r = SValue::Boolean(m_player && code >= 0 && code < double(m_player->keysDown.size()) &&
+                          m_player->keysDown[size_t(code)]);
+      return true;
+    }
+    case kNativeKeyIsToggled:
+      r = SValue::Boolean(false);
       return true;
     case kNativeBroadcastInitialize:
       if (n >= 1 && args[0].IsObject() && !args[0].object->isClipView) MakeBroadcaster(this, args[0].object);

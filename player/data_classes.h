@@ -74,6 +74,11 @@ enum : int {
   kNativeSelectionEndIndex,
   kNativeSelectionCaretIndex,
   kNativeSelectionSetSelection,
+  // Key methods, for a movie that reads them as functions.
+  kNativeKeyGetAscii,
+  kNativeKeyGetCode,
+  kNativeKeyIsDown,
+  kNativeKeyIsToggled,
 };
 
 // How far a load of the object has come: nothing asked yet (-1), or the

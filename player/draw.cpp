@@ -598,6 +598,7 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
     const int64_t above = (screenTop - e->layout.ylo - 2 * int64_t(e->lineHeight)) / e->lineHeight - 2;
     firstRow = int(std::clamp<int64_t>(above, 0, std::max(0, lines - e->vscroll - e->extraLines)));
   }
+  SRunCursor runs(e->runs);
   for (int line = e->vscroll + e->extraLines + firstRow, row = firstRow; line < lines; ++line, ++row) {
     const int32_t top = e->layout.ylo + row * e->lineHeight;
     if (row > 0 && top + e->ascent > e->layout.yhi) break;
@@ -632,9 +633,9 @@ void BuildEditText(SPlayerDisplay* d, SPlacedObject* o, const SDrawState& state,
       }
       const char16_t c = shown[size_t(i)];
       // The character's run: its colour, size and style.
-      const STextFormat* run = FormatAt(e->runs, i);
+      const STextFormat* run = runs.At(i);
       SFillRecord* fill = selected ? selectedFill : runFill(run);
-      const int32_t height = e->RunHeight(i);
+      const int32_t height = !run || !run->size ? e->fontHeight : int32_t(std::clamp(*run->size, 0.0, 3000.0) * 20);
       const int32_t glyphScale = height == e->fontHeight ? scale : height << 6;
       // Italic leans the glyph; bold draws it twice, a little apart.
       const bool italic = run && run->italic.value_or(false) && !e->useEmbedded;

@@ -262,9 +262,13 @@ void SEditText::SetInitialText() {
   }
   // Markup: its text in the runs its tags give (the same text keeps the
   // runs scripts may have set since).
+  if (initialText == parsedMarkup && parsedText == text && parsedCondensed == condenseWhite &&
+      parsedFormat == newFormat)
+    return;
   std::u16string plain;
   std::vector<STextRun> parsed;
   ParseHtmlText(initialText, newFormat, condenseWhite, plain, parsed);
+  RememberParse(initialText, plain);
   if (plain == text) return;
   if (plain.size() > kMaxFieldText) plain.resize(kMaxFieldText);
   text = std::move(plain);
@@ -569,8 +573,9 @@ int SEditText::ScaleToRuns() {
   // Characters in another size take their share of the field's measures;
   // the lines are as high as the largest size needs.
   int32_t tallest = from > 0 ? tallestUpTo[from - 1] : 0;
+  SRunCursor cursor(runs);
   for (size_t i = from; i < n; ++i) {
-    const STextFormat* f = FormatAt(runs, int(i));
+    const STextFormat* f = cursor.At(int(i));
     const int32_t h = !f || !f->size ? fontHeight : int32_t(std::clamp(*f->size, 0.0, 3000.0) * 20);
     tallest = std::max(tallest, h);
     int32_t w = measuredWidths[i];

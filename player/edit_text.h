@@ -232,6 +232,19 @@ struct SEditText {
   // The first text is markup (an HTML field's from its definition, or
   // htmlText a script set) rather than plain text.
   bool initialIsHtml = false;
+  // The markup last read into text and the text it gave (with the format
+  // and white-space rule it was read with): the text refreshed each frame
+  // from unchanged markup is not read again.
+  std::string parsedMarkup;
+  std::u16string parsedText;
+  STextFormat parsedFormat;
+  bool parsedCondensed = false;
+  void RememberParse(const std::string& markup, const std::u16string& plain) {
+    parsedMarkup = markup;
+    parsedText = plain;
+    parsedFormat = newFormat;
+    parsedCondensed = condenseWhite;
+  }
   // The field takes its first text (as markup when it is).
   void SetInitialText();
   // The runs cover the text again after it changed length.

@@ -171,6 +171,7 @@ bool TextFieldMember(SPlayer* p, SPlacedObject* o, std::string_view name, SValue
       std::vector<STextRun> runs;
       const std::string markup = e->ToText(*set);
       ParseHtmlText(markup, f->newFormat, f->condenseWhite, text, runs);
+      f->RememberParse(markup, text);
       setText(WideToEngine(text, version >= 6));
       // A rebuild of the timeline takes the markup again, not its text.
       f->initialText = markup;

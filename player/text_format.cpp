@@ -353,12 +353,26 @@ void ParseHtmlText(std::string_view html, const STextFormat& base, bool condense
     STextFormat format;
   };
   std::vector<SOpen> stack{{std::string(), base}};
+  // Text only ever goes at the end: it joins the last run when that has
+  // its format (the runs before are merged already), so a long markup is
+  // read in one pass rather than rebuilding every run for each character.
+  // (The formats are compared only after a tag changed the open ones.)
+  bool sameFormat = false;
+  auto append = [&](const std::u16string& w) {
+    if (w.empty()) return;
+    text += w;
+    const STextFormat& f = stack.back().format;
+    if (!runs.empty() && (sameFormat || runs.back().format == f)) {
+      runs.back().length += int(w.size());
+    } else {
+      runs.push_back(STextRun{int(w.size()), f});
+    }
+    sameFormat = true;
+  };
   auto put = [&](char32_t c) {
     std::string one;
     AppendUtf8(one, c);
-    const std::u16string w = Utf8ToUtf16(one);
-    text += w;
-    ReplaceRuns(runs, int(text.size() - w.size()), int(text.size() - w.size()), int(w.size()), stack.back().format);
+    append(Utf8ToUtf16(one));
   };
   auto lineBreak = [&]() { put(U'\r'); };
   // Paragraph members go to the paragraph's format and to what follows.
@@ -376,6 +390,7 @@ void ParseHtmlText(std::string_view html, const STextFormat& base, bool condense
       if (end == std::string_view::npos) break;  // an unclosed tag ends the text
       const SHtmlTag tag = ReadHtmlTag(html.substr(i + 1, end - i - 1));
       i = end + 1;
+      sameFormat = false;
       if (tag.name == "BR" || tag.name == "SBR") {
         if (!tag.closing) lineBreak();
         continue;
@@ -480,9 +495,7 @@ void ParseHtmlText(std::string_view html, const STextFormat& base, bool condense
       len = 2;
     }
     len = std::min(len, html.size() - i);
-    const std::u16string w = Utf8ToUtf16(html.substr(i, len));
-    text += w;
-    ReplaceRuns(runs, int(text.size() - w.size()), int(text.size() - w.size()), int(w.size()), stack.back().format);
+    append(Utf8ToUtf16(html.substr(i, len)));
     i += len;
   }
 }

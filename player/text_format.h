@@ -54,6 +54,25 @@ STextFormat FormatOfRange(const std::vector<STextRun>& runs, int begin, int end)
 void ApplyToRange(std::vector<STextRun>& runs, int begin, int end, const STextFormat& format);
 // The format of the character at `at` (the last one past the end).
 const STextFormat* FormatAt(const std::vector<STextRun>& runs, int at);
+// FormatAt for positions read mostly in increasing order (drawing a field,
+// scaling its characters): one walk over the runs rather than one from the
+// start for each character, which a field of many runs (a paragraph or two
+// each) cannot afford.
+class SRunCursor {
+ public:
+  explicit SRunCursor(const std::vector<STextRun>& runs) : m_runs(runs) {}
+  const STextFormat* At(int at) {
+    if (m_runs.empty()) return nullptr;
+    if (at < m_start) m_index = 0, m_start = 0;
+    while (m_index + 1 < m_runs.size() && at >= m_start + m_runs[m_index].length) m_start += m_runs[m_index++].length;
+    return &m_runs[m_index].format;
+  }
+
+ private:
+  const std::vector<STextRun>& m_runs;
+  size_t m_index = 0;
+  int m_start = 0;
+};
 // Text [begin, end) becomes `count` characters in `format`.
 void ReplaceRuns(std::vector<STextRun>& runs, int begin, int end, int count, const STextFormat& format);
 

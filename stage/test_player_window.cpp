@@ -137,8 +137,12 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
   // so are the idle events of every window of the main one (its status
   // bar, scroll bars and start page follow them; the toolkit's own idle
   // work and the program's idle handlers go on).
+  // When the user works in the main window while the movie plays, its
+  // commands are brought up to date as usual, but no more often than a
+  // person can see (not at each of the movie's frames).
+  SuspendUpdateUI(kUpdateThrottled);
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
-    SuspendUpdateUI(e.GetActive());
+    SuspendUpdateUI(e.GetActive() ? kUpdateSuspended : kUpdateThrottled);
     e.Skip();
   });
   // The window goes at the next idle time: a test asked for before then
@@ -151,24 +155,34 @@ CTestPlayerWindow::CTestPlayerWindow(wxWindow* parent)
 }
 
 CTestPlayerWindow::~CTestPlayerWindow() {
-  SuspendUpdateUI(false);
+  SuspendUpdateUI(kUpdateNormal);
   StopPlaying();
   if (g_window == this) g_window = nullptr;
 }
 
-void CTestPlayerWindow::SuspendUpdateUI(bool suspend) {
-  if (suspend == m_updateUISuspended) return;
-  m_updateUISuspended = suspend;
-  if (suspend) {
-    // Another movie window that suspended it too gives back the update.
+void CTestPlayerWindow::SuspendUpdateUI(EUpdateState state) {
+  if (state == m_updateState) return;
+  if (m_updateState == kUpdateNormal) {
+    // What the program had before (another movie window that changed it
+    // too gives it back).
     const long interval = wxUpdateUIEvent::GetUpdateInterval();
     m_updateUIInterval = interval < 0 ? 0 : interval;
-    wxUpdateUIEvent::SetUpdateInterval(-1);
     m_idleMode = wxIdleEvent::GetMode();
-    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
-  } else {
-    wxUpdateUIEvent::SetUpdateInterval(m_updateUIInterval);
-    wxIdleEvent::SetMode(m_idleMode);
+  }
+  m_updateState = state;
+  switch (state) {
+    case kUpdateSuspended:
+      wxUpdateUIEvent::SetUpdateInterval(-1);
+      wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+      break;
+    case kUpdateThrottled:
+      wxUpdateUIEvent::SetUpdateInterval(std::max(m_updateUIInterval, kThrottledUpdateInterval));
+      wxIdleEvent::SetMode(m_idleMode);
+      break;
+    case kUpdateNormal:
+      wxUpdateUIEvent::SetUpdateInterval(m_updateUIInterval);
+      wxIdleEvent::SetMode(m_idleMode);
+      break;
   }
 }
 

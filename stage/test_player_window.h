@@ -45,16 +45,20 @@ class CTestPlayerWindow : public wxFrame {
   explicit CTestPlayerWindow(wxWindow* parent);
   bool Play(CDocObj& movie, CString& error);
   void StopPlaying();
-  // Leaves out (or brings back) the idle update of commands' states and the
-  // idle events of the windows.
-  void SuspendUpdateUI(bool suspend);
+  // The idle update of commands' states and the idle events of the
+  // windows: as the program has them, left out (the movie window is
+  // active), or the update no more often than kThrottledUpdateInterval
+  // (another window is active while the movie plays).
+  enum EUpdateState { kUpdateNormal, kUpdateThrottled, kUpdateSuspended };
+  static constexpr long kThrottledUpdateInterval = 200;  // milliseconds
+  void SuspendUpdateUI(EUpdateState state);
 
   wxWindow* m_view = nullptr;
   std::unique_ptr<CStagePlayback> m_playback;
   std::unique_ptr<CPlaybackTimers> m_timers;
   CString m_url;
   int m_cursorKind = 0;
-  bool m_updateUISuspended = false;
+  EUpdateState m_updateState = kUpdateNormal;
   long m_updateUIInterval = 0;
   wxIdleMode m_idleMode = wxIDLE_PROCESS_ALL;
 };

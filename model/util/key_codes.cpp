@@ -1,6 +1,7 @@
 #include "model/util/key_codes.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -32,3 +33,5 @@ int NamedKeyCode(std::string_view name, bool ignoreCase) {
     if (SameName(name, k.name, ignoreCase)) return k.code;
   return -1;
 }
+
+const char* NamedKeyAt(size_t i) { return i < std::size(kNamedKeys) ? kNamedKeys[i].name : nullptr; }

@@ -201,7 +201,10 @@ int CScript_Trace::Emit(CScriptCompileContext& ctx) {
   SetCurrentStatement();
   ctx.valueCount = 0;
   if (m_first.IsNull()) return 0;
-  if (ctx.mode != 0) return m_first->EmitDiscard(ctx);
+  // Only the action code has a trace: the passes that collect tags, sounds
+  // and facts do not see the traced expression, which a movie without
+  // trace output leaves out altogether.
+  if (ctx.mode != 0) return 0;
   int n = EmitStatementPrologue(ctx);
   // A movie without trace output leaves the traced expression out
   // altogether: trace(f()) does not call f there.

@@ -325,6 +325,20 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   ::testing::Test::RecordProperty("cpuPercentPlaying", int(playing * 1000));
   ::testing::Test::RecordProperty("cpuPercentBefore", int(before * 1000));
 
+  // The user goes back to the main window while the movie plays: its
+  // commands and windows follow again, but the update of the commands no
+  // longer runs at each of the movie's frames.
+  {
+    wxActivateEvent away(wxEVT_ACTIVATE, false, window->GetId());
+    away.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(away);
+  }
+  EXPECT_GE(wxUpdateUIEvent::GetUpdateInterval(), 1000 / 30) << "at most once a frame";
+  EXPECT_LE(wxUpdateUIEvent::GetUpdateInterval(), 500) << "soon enough for the eye";
+  EXPECT_EQ(wxIdleEvent::GetMode(), wxIDLE_PROCESS_ALL);
+  ASSERT_TRUE(PumpUntil([&] { return window->Playback().FramesPlayed() >= played + 40; }, 5));
+  EXPECT_TRUE(window->Playback().IsPlaying());
+
   window->Close();
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 5));
   Pump(0.3);

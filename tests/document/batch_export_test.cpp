@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -281,6 +282,51 @@ TEST(BatchExportTest, PublishingPathsStayInsideTheirFolders) {
     ::unlink(dir.File("out/page.html").c_str());
     ::unlink(dir.File(std::string("out/") + c.written).c_str());
   }
+}
+
+// An export killed between putting the page and its SWF in place leaves
+// the old SWF under a hidden name; the next export into that folder removes
+// those of a process that is gone, and nothing else.
+TEST(BatchExportTest, AKilledExportsKeptOldFilesGoWithTheNextExport) {
+  TempDir dir;
+  SaveMovie(dir, "movie.qmv");
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string stale = ".kovrin-old-" + std::to_string(child) + "-0";
+  // A live process's (pid 1 always runs) and names not of the pattern stay.
+  const std::vector<std::string> kept = {".kovrin-old-1-0", ".kovrin-old-x-0", ".kovrin-old-" + std::to_string(child)};
+  kovrin::test::WriteFileText(dir.File(stale), "old swf");
+  for (const std::string& name : kept) kovrin::test::WriteFileText(dir.File(name), "other");
+  ScopedServices<> services;
+  ASSERT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("movie.qmv").c_str(), dir.File("page.html").c_str()})), 0);
+  EXPECT_FALSE(FileExists(dir.File(stale)));
+  for (const std::string& name : kept) EXPECT_TRUE(FileExists(dir.File(name))) << name;
+}
+
+// The page's default SWF name is made from the page's own: a link planted
+// under it (an archive unpacked into the folder) must not take the movie
+// elsewhere; one to a file inside the folder still works.
+TEST(BatchExportTest, TheDefaultSwfBesideThePageIsNotWrittenThroughALinkLeadingOut) {
+  TempDir dir;
+  SaveMovie(dir, "movie.qmv");
+  ::mkdir(dir.File("out").c_str(), 0700);
+  kovrin::test::WriteFileText(dir.File("victim"), "VICTIM");
+  ::symlink("../victim", dir.File("out/page.swf").c_str());
+  {
+    ScopedServices<> services;
+    EXPECT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("movie.qmv").c_str(), dir.File("out/page.html").c_str()})), 1);
+    EXPECT_EQ(services->messages.size(), 1u);
+  }
+  EXPECT_EQ(kovrin::test::ReadFileText(dir.File("victim")), "VICTIM");
+  EXPECT_FALSE(FileExists(dir.File("out/page.html")));
+  ::unlink(dir.File("out/page.swf").c_str());
+  kovrin::test::WriteFileText(dir.File("out/kept.swf"), "old");
+  ::symlink("kept.swf", dir.File("out/page.swf").c_str());
+  EXPECT_EQ(RunBatchExport(Parse({"-exportHTML", dir.File("movie.qmv").c_str(), dir.File("out/page.html").c_str()})), 0);
+  CSwfFile swf;
+  EXPECT_TRUE(swf.Open(CString::FromUtf8(dir.File("out/kept.swf"))));
 }
 
 #ifdef KOVRIN_PROGRAM

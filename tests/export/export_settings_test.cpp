@@ -462,6 +462,39 @@ TEST_F(ExportPagesTest, HtmlPageListsTheTemplatesParametersAndAppliesTheirValues
   EXPECT_EQ(GetParameterValue(*loaded.root->GetExportSettings(), CString(u"ratio")).ToNumber(), 2.5);
 }
 
+// The template name a movie stores is outside input: the page reads it only
+// where the export would (the template folder, the movie's folder), so a
+// movie naming any other file does not have the page open it.
+TEST_F(ExportPagesTest, HtmlPageDoesNotReadAStoredTemplateFromElsewhere) {
+  TempDir templates, elsewhere;
+  kovrin::test::WriteFileText(templates.File("inside.qhtml"), "[[<parameter name=\"inside\" type=\"Int\"/>]]");
+  kovrin::test::WriteFileText(elsewhere.File("secret.qhtml"), "[[<parameter name=\"secret\" type=\"Int\"/>]]");
+  ScopedTemplateFolder folder(templates.path());
+  struct Case {
+    std::string stored;
+    const char16_t* listed;  // the parameter the page lists, or none
+  };
+  const Case cases[] = {
+      {elsewhere.File("secret.qhtml"), nullptr},
+      {elsewhere.File("secret"), nullptr},
+      {templates.File("inside.qhtml"), u"inside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    doc.root->SetCustomTemplate(CString::FromUtf8(c.stored), false);
+    auto made = Page(kPageHtml);
+    auto* page = dynamic_cast<CHtmlExportPage*>(made.get());
+    ASSERT_NE(page, nullptr);
+    bool secret = false, wanted = c.listed == nullptr;
+    for (const SHtmlTemplateParameter& p : page->Parameters()) {
+      secret = secret || p.name == CString(u"secret");
+      wanted = wanted || (c.listed && p.name == CString(c.listed));
+    }
+    EXPECT_FALSE(secret);
+    EXPECT_TRUE(wanted);
+  }
+}
+
 TEST_F(ExportPagesTest, SoundtrackPageShowsItsMenusByCompression) {
   struct Case {
     int compression;

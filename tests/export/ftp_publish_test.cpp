@@ -2,6 +2,7 @@
 // through the upload library, loaded by name as the program loads it, to a
 // real FTP server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -44,6 +45,29 @@ TEST(FtpListRowTest, SplitsIntoRootSubFolderAndMask) {
     EXPECT_EQ(root, CString(c.wantRoot)) << CString(c.file).ToUtf8();
     EXPECT_EQ(sub, CString(c.wantSub));
     EXPECT_EQ(mask, CString(c.wantMask));
+  }
+}
+
+// The page and the picture a publish writes are named after the movie: a
+// link planted under either name (an archive unpacked into the folder) must
+// not take it elsewhere.
+TEST(FtpPublishTest, PublishingRefusesMadeUpNamesThatLinkOutOfTheFolder) {
+  for (const char* planted : {"out/movie.html", "out/movie.gif"}) {
+    SCOPED_TRACE(planted);
+    ScratchDir local;
+    ScopedServices<> services;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* root = doc.GetDocObj();
+    export_test::BuildAnimatedMovie(*root, 2);
+    local.Write("victim", "VICTIM");
+    local.Write("out/movie.qmv", "");
+    ::symlink((local.Path() + "/victim").c_str(), (local.Path() + "/" + planted).c_str());
+    std::vector<CString> written;
+    CString error;
+    EXPECT_FALSE(PublishMovieFiles(*root, CString::FromUtf8(local.Path() + "/out/movie.qmv"), written, &error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(kovrin::test::ReadFileText(local.Path() + "/victim"), "VICTIM");
   }
 }
 

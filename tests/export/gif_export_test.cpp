@@ -174,6 +174,20 @@ TEST_F(MovieFramesTest, GifFollowsTheSizeColoursLoopAndExtraFrames) {
   EXPECT_EQ(gif.frames[9], gif.frames[11]);
 }
 
+// The frames' names are made from the one the user chose: a link planted
+// under one of them must not take that frame elsewhere.
+TEST_F(MovieFramesTest, PngSequenceRefusesAFrameNameThatLinksOutOfTheFolder) {
+  kovrin::test::TempDir outside;
+  kovrin::test::WriteFileText(outside.File("victim"), "VICTIM");
+  ::symlink(outside.File("victim").c_str(), dir.File("shot0003.png").c_str());
+  std::vector<CString> written;
+  CString error;
+  EXPECT_FALSE(ExportMovieToPngSequence(*root, CString::FromUtf8(dir.File("shot.png")), &error, &written));
+  EXPECT_NE(error.ToUtf8().find("shot0003.png"), std::string::npos) << error.ToUtf8();
+  EXPECT_EQ(kovrin::test::ReadFileText(outside.File("victim")), "VICTIM");
+  EXPECT_EQ(written.size(), 2u);
+}
+
 TEST_F(MovieFramesTest, PngSequenceWritesOneExactFilePerFrame) {
   std::vector<CString> written;
   CString error;

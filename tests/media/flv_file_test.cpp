@@ -3,6 +3,7 @@
 // offset past the end, codecs it can only embed, one picture, wrapped
 // timestamps, a cut file) and the metadata size scan.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,22 @@ void FillMedia(CMediaObj& media) {
   }
   media.SetSoundRate(22050);
   media.SetDurations(0.901, 1.0, 10);
+}
+
+// The file is first written under a name of its own beside the target: a
+// link planted under a name the writer could be expected to use receives
+// nothing.
+TEST(FlvFile, ALinkPlantedBesideTheTargetReceivesNothing) {
+  CMediaObj media;
+  FillMedia(media);
+  kovrin::test::TempDir dir, outside;
+  const std::string path = dir.File("clip.flv");
+  kovrin::test::WriteFileText(outside.File("victim"), "VICTIM");
+  ::symlink(outside.File("victim").c_str(), (path + ".part").c_str());
+  std::string error;
+  ASSERT_TRUE(WriteFlvFile(media, path, error)) << error;
+  EXPECT_EQ(kovrin::test::ReadFileText(outside.File("victim")), "VICTIM");
+  EXPECT_GT(kovrin::test::ReadFileBytes(path).size(), 100u);
 }
 
 TEST(FlvFile, WrittenFilesReadInFfmpegAndBackHere) {

@@ -4,6 +4,7 @@
 #include "platform/media_decoding.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -33,6 +34,10 @@ TEST(MediaLibraries, LoadOnFirstUseAndWriteProbeAndDecodeAVideoWithSound) {
   kovrin::test::TempDir dir;
   const std::string path = dir.File("four.avi");
   const int width = 16, height = 12, frames = 4;
+  // The video is written under a name of its own first: a link planted
+  // under one the writer could be expected to use receives nothing.
+  kovrin::test::WriteFileText(dir.File("victim"), "VICTIM");
+  ::symlink(dir.File("victim").c_str(), (path + ".part").c_str());
   {
     CVideoFileWriter writer;
     std::string error;
@@ -53,6 +58,7 @@ TEST(MediaLibraries, LoadOnFirstUseAndWriteProbeAndDecodeAVideoWithSound) {
     ASSERT_TRUE(writer.Close(error)) << error;
   }
   kovrin::test::WriteArtifact(".avi", kovrin::test::ReadFileBytes(path));
+  EXPECT_EQ(kovrin::test::ReadFileText(dir.File("victim")), "VICTIM");
 
   SVideoInfo info;
   std::string error;

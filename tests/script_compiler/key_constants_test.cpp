@@ -119,7 +119,7 @@ TEST(KeyMembersAtRunTime, ThePlayerGivesTheNamedCodes) {
   } const cases[] = {
       {6, "LEFT", "37"},     {6, "SPACE", "32"},        {6, "ENTER", "13"},     {6, "ALT", "18"},
       {6, "CAPSLOCK", "20"}, {6, "left", "37"},         {7, "LEFT", "37"},      {7, "left", "undefined"},
-      {6, "A", "undefined"}, {6, "isDown", "undefined"}, {5, "INSERT", "45"},
+      {6, "A", "undefined"}, {6, "isDown", "[type Function]"}, {5, "INSERT", "45"},
   };
   for (const Case& c : cases) {
     std::vector<BYTE> actions = TraceKeyMember(c.member);
@@ -128,6 +128,30 @@ TEST(KeyMembersAtRunTime, ThePlayerGivesTheNamedCodes) {
     EXPECT_EQ(compilertest::RunMovie(movie, "foreign.swf"), c.trace)
         << "SWF " << c.version << " Key." << c.member;
   }
+}
+
+// Key read as an object, as movies of other tools do: by a name in any case
+// below SWF 7, as the object of a with block, by a path given to eval, and
+// its methods as values.
+TEST(KeyMembersAtRunTime, KeyIsAnObjectToTheMovie) {
+  struct Case {
+    int version;
+    const char* script;
+    const char* trace;
+  } const cases[] = {
+      {6, "trace(key.LEFT); trace(KEY.isDown(37)); trace(kEy.getCode());", "37\nfalse\n0"},
+      {7, "trace(key.LEFT);", "undefined"},
+      // A variable of the movie's that differs from the name in case stays its own.
+      {6, "var string = \"abc\"; trace(string.length); var key = 5; trace(key);", "3\n5"},
+      {5, "with (Key) { trace(LEFT); trace(SPACE + 1); }", "37\n33"},
+      {7, "with (Key) { trace(ENTER); }", "13"},
+      {6, "trace(eval(\"Key.LEFT\")); trace(eval(\"key.space\"));", "37\n32"},
+      {7, "trace(eval(\"Key.DOWN\"));", "40"},
+      {6, "trace(Key.getCode); trace(typeof Key.isDown); var f = Key.getCode; trace(f());",
+       "[type Function]\nfunction\n0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(compilertest::Run(c.script, c.version), c.trace) << "SWF " << c.version << ": " << c.script;
 }
 
 // A movie of another tool whose second frame asks, reading the members at

@@ -44,6 +44,8 @@ TEST(ScanPass, CollectsLabelsAndUnconditionalUses) {
       {"switch (a) { case 1: stop(); }", false, false, false, {}},
       {"tellTarget (\"/m\") { stop(); }", false, false, false, {}},
       {"x = a ? stop() : 1;", false, false, false, {}},
+      // What is traced is action code only, and none when tracing is off.
+      {"trace(stop()); trace(gotoAndPlay(2));", false, false, false, {}},
       {"gotoAndStop(3); setLabel(\"one\"); setLabelAnchor(\"two\");", false, true, false, {"one", "two"}},
       {"nextScene(); if (a) { nextFrame(); }", false, true, false, {}},
   };
