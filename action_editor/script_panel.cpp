@@ -30,6 +30,7 @@
 #include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
 #include "controls/dropdown_picker.h"
+#include "document/doc_obj.h"
 #include "controls/picker_icons.h"
 #include "model/action_factory.h"
 #include "model/action_obj.h"
@@ -292,7 +293,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   auto selectedEvents = [this](int code) {
     return [this, code](CSymbolObj* symbol, CEventObj* event) {
       if (!IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
-      if (symbol == m_symbol) SelectedEventsCommand(code);
+      if (symbol && ScriptSymbolOf(symbol) == m_symbol) SelectedEventsCommand(code);
     };
   };
   m_tree->onDeleteEvent = selectedEvents(CScriptEditorCtrl::kGuidedDelete);
@@ -314,7 +315,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
     if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
     else if (!event) ShowObjectScript(symbol);
-    if (symbol != m_symbol) return;
+    if (!symbol || ScriptSymbolOf(symbol) != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
     if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree))
       OnOutlineMenuCommand(chosen);
@@ -503,27 +504,30 @@ void CScriptPanel::SelectTreeItemOfEvent() {
 void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
   if (!symbol) return;
   // The object's whole script, the caret at its end, no event selected.
-  if (symbol != m_symbol) {
+  if (ScriptSymbolOf(symbol) != m_symbol) {
     if (m_applyTimer.IsRunning()) ApplyNow();
     SetObject(symbol);
   }
   m_syncingTree = true;
   SelectInParent(symbol);
-  symbol->GetEditEvents().ClearSelection();
+  if (m_symbol) m_symbol->GetEditEvents().ClearSelection();
   m_syncingTree = false;
+  if (!m_symbol) return;
   const int end = m_editor->GetLength();
   m_editor->SetSelection(end, end);
   m_editor->EnsureCaretVisible();
-  symbol->SetScriptSelection(INT_MAX, INT_MAX);
+  m_symbol->SetScriptSelection(INT_MAX, INT_MAX);
   RebuildTree();
 }
 
 void CScriptPanel::SelectScriptRange(CSymbolObj* symbol, int start, int end) {
   if (!symbol) return;
-  if (symbol != m_symbol) {
+  if (ScriptSymbolOf(symbol) != m_symbol) {
     if (m_applyTimer.IsRunning()) ApplyNow();
     SetObject(symbol);
   }
+  if (!m_symbol) return;
+  symbol = m_symbol;
   const int length = symbol->GetScriptText().GetLength();
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
@@ -535,17 +539,21 @@ void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
   if (!symbol || !event) return;
   if (symbol != m_symbol) {
     // Showing another object may parse its script again: its event is
-    // found again by its place.
+    // found again by its place (in the library symbol's script for an
+    // instance's row).
     const CDorvoObjList& before = symbol->GetEditEvents().GetChildren();
     const POSITION at = before.Find(event);
     int index = 0;
     for (POSITION p = before.GetHeadPosition(); p && p != at; before.GetNext(p)) ++index;
     if (!at) return;
-    if (m_applyTimer.IsRunning()) ApplyNow();
-    SetObject(symbol);
+    if (ScriptSymbolOf(symbol) != m_symbol) {
+      if (m_applyTimer.IsRunning()) ApplyNow();
+      SetObject(symbol);
+    }
+    if (!m_symbol) return;
     // A syntax check still due parses the script again too: done first.
-    symbol->IsScriptSyntaxValid();
-    const CDorvoObjList& after = symbol->GetEditEvents().GetChildren();
+    m_symbol->IsScriptSyntaxValid();
+    const CDorvoObjList& after = m_symbol->GetEditEvents().GetChildren();
     const POSITION again = after.FindIndex(index);
     event = again ? dynamic_cast<CEventObj*>(after.GetAt(again)) : nullptr;
     if (!event) return;
@@ -634,8 +642,17 @@ bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
   }
 }
 
+CSymbolObj* CScriptPanel::ScriptSymbolOf(CSymbolObj* object) {
+  if (!object || object->IsButtonState()) return nullptr;
+  if (!object->IsLibraryInstance()) return object;
+  // The instance's script is its library symbol's: that is the one edited.
+  auto* master = dynamic_cast<CSymbolObj*>(object->GetLibraryMaster());
+  return master && !master->IsButtonState() ? master : nullptr;
+}
+
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
+  symbol = ScriptSymbolOf(symbol);
   m_symbol = symbol;
   m_loading = true;
   // A script its author concealed is neither shown nor copied: the pane
@@ -1015,6 +1032,10 @@ void CScriptPanel::ScheduleApply(int delay) {
   // Fast typing applies once: a running timer with no longer a period
   // keeps running.
   if (m_applyTimer.IsRunning() && m_applyDelay <= delay) return;
+  // While the movie plays on the stage (or without a movie) nothing waits
+  // on the typing: the change applies, and stops the playing, at once.
+  CDocObj* root = m_symbol ? dynamic_cast<CDocObj*>(m_symbol->GetDocObj()) : nullptr;
+  if (!root || root->IsPlaying()) delay = 1;
   m_applyDelay = delay;
   m_applyTimer.StartOnce(delay);
 }
@@ -1049,6 +1070,15 @@ bool CScriptPanel::ApplyNow() {
     foldChanged = folds != CollapsedRegions(m_symbol->GetFoldRegions());
   }
   if (!textChanged && !foldChanged) return false;
+  if (textChanged) {
+    // A script changed under a playing movie stops it: what plays is the
+    // old script. The stage takes back its tool; the typing goes on.
+    auto* root = dynamic_cast<CDocObj*>(m_symbol->GetDocObj());
+    if (root && root->IsPlaying()) {
+      root->StopPlaying();
+      m_editor->SetFocus();
+    }
+  }
   RunChange([&] {
     if (textChanged) m_symbol->SetScriptText(text, false);
     if (foldChanged) m_symbol->SetFoldRegions(folds);

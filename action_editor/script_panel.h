@@ -43,8 +43,12 @@ class CScriptPanel : public wxPanel {
   ~CScriptPanel() override;
 
   // The object whose script is shown (null: none; the panel is empty).
+  // A library instance shows and edits its library symbol's script; a
+  // button's state symbol carries no script of its own and shows nothing.
   void SetObject(CSymbolObj* symbol);
   CSymbolObj* GetObject() const { return m_symbol; }
+  // The symbol whose script the panel edits for a selected object.
+  static CSymbolObj* ScriptSymbolOf(CSymbolObj* object);
 
   // Called before each change the panel makes to the object, with the undo
   // label.

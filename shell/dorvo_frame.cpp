@@ -431,7 +431,7 @@ void CDorvoFrame::UpdateScriptPanel() {
     const std::vector<CSymbolObj*> selected = m_pStage->Controller().GetSelectedObjects();
     object = selected.empty() ? m_pStage->Controller().GetTimeline() : selected.front();
   }
-  if (object != panel->GetObject()) panel->SetObject(object);
+  if (CScriptPanel::ScriptSymbolOf(object) != panel->GetObject()) panel->SetObject(object);
   else panel->SyncFromObject();
   CSymbolObj* reveal = nullptr;
   int start = 0, end = 0;

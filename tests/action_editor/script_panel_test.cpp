@@ -27,6 +27,8 @@
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
 #include "actions/events/add_script_menus.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/button_obj.h"
@@ -1407,9 +1409,59 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   EXPECT_NE(editor->GetStyleAt(0), 0) << "coloured again (\"on\" a keyword)";
   editor->GotoPos(keyword);
   sim.Text("x");
-  Pump(0.1);
-  EXPECT_TRUE(panel->ApplyNow());
-  EXPECT_GE(clip.GetScriptText().Find(CString(u"xplay")), 0) << clip.GetScriptText().ToUtf8();
+  // Outside a movie nothing waits on the typing: applied at once.
+  EXPECT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"xplay")) >= 0; }, 5))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
+  panel->SetObject(nullptr);
+}
+
+// A library instance on the stage carries its library symbol's script:
+// the pane shows and edits that one (an instance's own copy is not
+// editable). A button's state symbol has no script of its own: nothing
+// shows. Typing applied while the movie plays stops the playing.
+TEST_F(ScriptPanelTest, AnInstanceEditsItsLibrarySymbolsScriptAndAButtonStateShowsNothing) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* master = new CSpriteObj(root, false);
+  master->SetName(CString(u"Knob"));
+  root->AddSymbolToLibrary(master, 0);
+  master->SetScriptText(CString(u"onClipEvent (load) {\n    stop();\n}\n"), false);
+  auto* instance = new CSpriteObj(scene, false);
+  scene->AddChildTail(instance);
+  ASSERT_NE(instance->SetLibraryLink(CString(u"Knob")), nullptr);
+  ASSERT_TRUE(instance->IsLibraryInstance());
+  ASSERT_TRUE(instance->IsReadonlyScript()) << "the instance's own copy cannot be edited";
+
+  CScriptPanel* panel = Make();
+  EXPECT_EQ(CScriptPanel::ScriptSymbolOf(instance), master);
+  panel->SetObject(instance);
+  EXPECT_EQ(panel->GetObject(), master);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_TRUE(editor->IsScriptEditable());
+  EXPECT_EQ(editor->GetScriptText(), master->GetScriptText());
+
+  // Typed while the movie plays on the stage: applied, and the playing ends.
+  root->OnPreviewStarted();
+  ASSERT_TRUE(root->IsPlaying());
+  editor->GotoPos(editor->GetText().Find("stop"));
+  editor->AddText("play();");
+  EXPECT_TRUE(PumpUntil([&] { return master->GetScriptText().Find(CString(u"play();")) >= 0; }, 5))
+      << "applied at once while playing";
+  EXPECT_FALSE(root->IsPlaying());
+
+  // A button state symbol: the pane has no object.
+  CSymbolObj state;
+  state.SetButtonStateKind(CSymbolObj::kUpState);
+  state.SetScriptText(CString(u"on (press) {\n}\n"), false);
+  EXPECT_EQ(CScriptPanel::ScriptSymbolOf(&state), nullptr);
+  panel->SetObject(&state);
+  EXPECT_EQ(panel->GetObject(), nullptr);
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+  EXPECT_FALSE(panel->IsEnabled());
   panel->SetObject(nullptr);
 }
 
