@@ -1362,7 +1362,9 @@ void CScriptPanel::ShowAssistantFields() {
     if (moved) m_fields->Reload();
     form = m_fields;
   } else if (kind == m_fieldsKind && m_headerFields) {
-    if (moved) m_headerFields->Reload(*header);
+    // The header's values and the rules over its fields, at every
+    // refresh (a value refused is left as typed).
+    if (moved || m_refusedValues.empty()) m_headerFields->Reload(*header);
     form = m_headerFields;
   } else {
     DestroyAssistantForm();

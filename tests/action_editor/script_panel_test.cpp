@@ -33,6 +33,8 @@
 #include "model/action_obj.h"
 #include "model/button_obj.h"
 #include "model/event_list.h"
+#include "model/event_obj.h"
+#include "actions/events/event_header_fields.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
@@ -1710,6 +1712,59 @@ TEST_F(ScriptPanelTest, TheHeaderDialogOffersOnlyTheMouseEventsTheObjectTakes) {
   EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true}));
   SetModalHookForTesting(nullptr);
   panel->SetObject(nullptr);
+}
+
+// The assistant's header form is kept from one mouse event to the next:
+// showing another event asks the rules again (Release outside goes on a
+// button tracked as a menu and comes back off it), each control carries
+// its tip, and a key chosen in the menu shows as the header writes it.
+TEST_F(ScriptPanelTest, TheHeaderFormAsksItsRulesAgainForEachEvent) {
+  CButtonObj button;
+  ASSERT_TRUE(button.SetScriptText(CString(u"on (press) {\n}\non (release) {\n}\n"), false));
+  const CDorvoObjList& events = button.GetEditEvents().GetChildren();
+  ASSERT_EQ(events.GetCount(), 2);
+  auto* first = dynamic_cast<CEventObj*>(events.GetHead());
+  auto* second = dynamic_cast<CEventObj*>(events.GetTail());
+  ASSERT_TRUE(first && second);
+  const SEventHeaderDialog form = EventHeaderDialogFor(*first);
+  auto* fields = new CEventHeaderFields(Frame(), form, *first, true);
+  FillFrame(fields);
+  auto shown = [&](int id) {
+    wxWindow* w = fields->FindWindow(id);
+    return w && w->IsShown();
+  };
+  EXPECT_TRUE(shown(2296));
+  button.SetTrackAsMenu(true);
+  fields->Reload(*second);
+  EXPECT_FALSE(shown(2296)) << "a menu-tracked button sees no release outside";
+  EXPECT_TRUE(shown(2295));
+  EXPECT_EQ(fields->GetValues()[1], CString(u"1")) << "the second event's values";
+  button.SetTrackAsMenu(false);
+  fields->Reload(*first);
+  EXPECT_TRUE(shown(2296));
+  const struct {
+    int id;
+    const char* tip;
+  } tips[] = {{2294, "When user presses the mouse button over this"},
+              {2296, "When user releases the mouse button outside this"},
+              {2291, "When user drags the mouse outside and back over this"},
+              {2292, "When user presses a key"},
+              {CEventHeaderDialog::kIdKeyMenu, "Select a key"},
+              {CEventHeaderDialog::kIdThisObject, "Script within this event refers to this object"},
+              {2642, "Script within this event refers to the parent object"}};
+  for (const auto& t : tips) {
+    wxWindow* w = fields->FindWindow(t.id);
+    ASSERT_NE(w, nullptr) << t.id;
+    EXPECT_EQ(w->GetToolTipText().ToStdString(), t.tip) << t.id;
+  }
+  // A key stored in the flags shows quoted, a code without a name in hex.
+  first->SetFlags(kEventPress | ParseKeyPressKey(CString(u"Left")));
+  fields->Reload(*first);
+  EXPECT_EQ(fields->GetValues()[7].ToUtf8(), "\"<Left>\"");
+  first->SetFlags(kEventPress | (DWORD(7) << kEventKeyShift));
+  fields->Reload(*first);
+  EXPECT_EQ(fields->GetValues()[7].ToUtf8(), "0x07");
+  fields->Destroy();
 }
 
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
