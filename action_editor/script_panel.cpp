@@ -849,14 +849,11 @@ bool CScriptPanel::EditEventHeader(int index) {
     // A declaration, comment, import, include or function: its own dialog.
     std::unique_ptr<CActionDialogModel> model = EventDialogModelFor(*event);
     if (!model) return false;
-    std::vector<CString> values;
-    {
-      CActionDialog dialog(this, *event, std::move(model));
-      dialog.SetApplyOnOk(false);
-      if (RunModalDialog(dialog) != wxID_OK) return false;
-      values = dialog.GetFields().ReadValues();
-    }
-    return WriteEventDialog(index, values);
+    CActionDialog dialog(this, *event, std::move(model));
+    dialog.SetApplyOnOk(false);
+    if (RunModalDialog(dialog) != wxID_OK) return false;
+    const std::vector<CString> values = dialog.GetFields().ReadValues();
+    return WriteEventDialog(index, values, &dialog.GetFields().GetModel());
   }
   std::vector<CString> values;
   {
@@ -938,14 +935,24 @@ int CScriptPanel::MoveFrameEventToItsPlace(int index) {
   return target > index ? target - 1 : target;
 }
 
-bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values) {
+bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values, const CActionDialogModel* edited) {
   if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
   const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
   POSITION pos = events.FindIndex(index);
   auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
   std::unique_ptr<CActionDialogModel> model = event ? EventDialogModelFor(*event) : nullptr;
   if (!model || values.size() != model->GetFields().size()) return false;
-  for (size_t i = 0; i < values.size(); ++i) model->SetValue(int(i), values[i]);
+  // A text that spans lines keeps its lines while its one-line view is as
+  // the form showed it.
+  auto take = [&](CActionDialogModel& into) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      into.SetValue(int(i), values[i]);
+      if (edited && edited->GetFields().size() == values.size() && into.GetFields()[i].multiline &&
+          values[i] == CActionDialogModel::OneLineView(edited->GetMultilineValue(int(i)), CActionDialogModel::GetTabWidth()))
+        into.SetMultilineValue(int(i), edited->GetMultilineValue(int(i)));
+    }
+  };
+  take(*model);
   // Unchanged values record nothing.
   if (!model->WouldChange(*event)) return false;
   if (GetScriptEditSettings().simplifiedScripting) {
@@ -958,7 +965,7 @@ bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& value
     if (copy && from >= 0 && to >= from && to <= text.GetLength()) {
       copy->CopyFrom(*event);
       std::unique_ptr<CActionDialogModel> trial = EventDialogModelFor(*copy);
-      for (size_t i = 0; trial && i < values.size(); ++i) trial->SetValue(int(i), values[i]);
+      if (trial) take(*trial);
       if (trial) trial->Apply(*copy);
       if (!CheckScriptSyntax(text.Left(from) + copy->GetHeaderText() + text.Mid(to))) return false;
     }
@@ -1416,7 +1423,7 @@ bool CScriptPanel::CommitAssistant() {
   }
   if (m_fields && m_headerIndex >= 0) {
     const std::vector<CString> values = m_fields->ReadValues();
-    const bool written = WriteEventDialog(m_headerIndex, values);
+    const bool written = WriteEventDialog(m_headerIndex, values, &m_fields->GetModel());
     UpdateAssistant();
     return written;
   }

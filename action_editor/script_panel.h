@@ -31,6 +31,7 @@ class wxSizer;
 class wxSplitterWindow;
 class wxScrolledWindow;
 class CActionFields;
+class CActionDialogModel;
 class CEventHeaderFields;
 struct SEventHeaderDialog;
 
@@ -305,7 +306,7 @@ class CScriptPanel : public wxPanel {
   bool WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values);
   // Writes the values of an event's own dialog (a declaration, comment,
   // import, include or function) as one undo entry with its label.
-  bool WriteEventDialog(int index, const std::vector<CString>& values);
+  bool WriteEventDialog(int index, const std::vector<CString>& values, const CActionDialogModel* edited = nullptr);
   // Moves the text of the frame event at `index` to its frame's place
   // among the frame events; answers its new index.
   int MoveFrameEventToItsPlace(int index);
