@@ -274,14 +274,41 @@ constexpr STip kTips[] = {
     {5034, 2999, u"The expression to test in each case"},
     {5037, 3093, u"Expression to evaluate and display in the Debug Panel"},
     {5039, 1362, u"The condition under which the script will happen"},
+    // The buttons of radio groups, by their own ids.
+    {5019, 2258, u"Compare based on distance between origin points"},
+    {5019, 2261, u"How close in x and y direction"},
+    {5015, 1879, u"Go to a frame, either by number or calculated"},
+    {5015, 1883, u"Go to a frame with the specified label"},
+    {5015, 1885, u"Go to a frame relative to the current frame"},
+    {5018, 1879, u"Go to a frame, either by number or calculated"},
+    {5018, 1883, u"Go to a frame with the specified label"},
+};
+
+// The tooltips of the menu buttons beside fields, by template and the
+// field's control id.
+constexpr STip kMenuTips[] = {
+    {5004, 1278, u"Chose a frame label to call"},
+    {5005, 1276, u"Choose a function to call"},
+    {5015, 1880, u"Select a label to go to"},
+    {5018, 1880, u"Select a label to go to"},
+    {5016, 1032, u"Select a target frame for the URL"},
+    {5014, 1859, u"Select an FS command from the one supported by projector exe"},
 };
 
 }  // namespace action_dialog_builders
 
 void CActionDialogModel::Finish(const CDorvoObj& object) {
-  for (SActionDialogField& f : m_fields)
-    for (const action_dialog_builders::STip& t : action_dialog_builders::kTips)
-      if (t.templateId == m_templateId && t.id == f.id) f.tip = CString(t.text);
+  for (SActionDialogField& f : m_fields) {
+    if (f.kind == SActionDialogField::kRadio) f.choiceTips.assign(f.choiceIds.size(), CString());
+    for (const action_dialog_builders::STip& t : action_dialog_builders::kTips) {
+      if (t.templateId != m_templateId) continue;
+      if (t.id == f.id) f.tip = CString(t.text);
+      for (size_t c = 0; c < f.choiceTips.size(); ++c)
+        if (f.choiceIds[c] == t.id) f.choiceTips[c] = CString(t.text);
+    }
+    for (const action_dialog_builders::STip& t : action_dialog_builders::kMenuTips)
+      if (t.templateId == m_templateId && t.id == f.id && f.menuTip.IsEmpty()) f.menuTip = CString(t.text);
+  }
   m_values.assign(m_fields.size(), CString());
   Load(object);
 }

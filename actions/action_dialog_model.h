@@ -35,6 +35,7 @@ struct SActionDialogField {
   EKind kind = kText;
   std::vector<CString> choices;  // kChoice, kRadio: the entries, by index
   std::vector<int> choiceIds;    // kRadio: the control id of each button
+  std::vector<CString> choiceTips;  // kRadio: each button's tooltip (empty: none)
   // An expression that may span lines: the dialog offers the expression
   // editor beside it.
   bool multiline = false;
