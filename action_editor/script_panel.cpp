@@ -317,8 +317,18 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     else if (!event) ShowObjectScript(symbol);
     if (!symbol || ScriptSymbolOf(symbol) != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
-    if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree))
-      OnOutlineMenuCommand(chosen);
+    // An object's row also offers the ordinary edit commands on the
+    // object (now the selected one), as the document enables them; the
+    // frame carries them out once the menu has closed.
+    if (!event) AddObjectEditCommands(*menu);
+    const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree);
+    if (!chosen) return;
+    if (IsObjectEditCommand(chosen)) {
+      wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
+      if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+      return;
+    }
+    OnOutlineMenuCommand(chosen);
   };
   OpenPanels().insert(this);
   CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
@@ -629,6 +639,35 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent, bool onRow) const {
   events->Enable(onRow && !readOnly);
   actions->Enable(onRow && !readOnly);
   return menu;
+}
+
+namespace {
+// The edit commands of an object's row: cut, copy, paste and delete.
+constexpr struct {
+  unsigned id;
+  const char* text;
+} kObjectEditCommands[] = {{57635, "Cu&t"}, {57634, "&Copy"}, {57637, "&Paste"}, {57632, "&Delete"}};
+}  // namespace
+
+bool CScriptPanel::IsObjectEditCommand(unsigned command) {
+  for (const auto& c : kObjectEditCommands)
+    if (c.id == command) return true;
+  return false;
+}
+
+void CScriptPanel::AddObjectEditCommands(wxMenu& menu) const {
+  // Their states are the document's: asked on a menu of them alone (the
+  // outline's own items keep theirs).
+  wxMenu asked;
+  for (const auto& c : kObjectEditCommands) asked.Append(WxIdFromCommand(c.id), wxString::FromUTF8(c.text));
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(const_cast<CScriptPanel*>(this));
+  if (target) UpdateMenuCmdUI(&asked, target);
+  size_t at = 0;
+  for (const auto& c : kObjectEditCommands) {
+    wxMenuItem* item = menu.Insert(at++, WxIdFromCommand(c.id), wxString::FromUTF8(c.text));
+    item->Enable(target && asked.IsEnabled(WxIdFromCommand(c.id)));
+  }
+  menu.InsertSeparator(at);
 }
 
 bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {

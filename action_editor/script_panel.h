@@ -209,6 +209,10 @@ class CScriptPanel : public wxPanel {
   // object's script; then the add-event and add-action menus for the
   // object. Its commands go to OnOutlineMenuCommand.
   // Away from every row (`onRow` false) only Paste Script is offered.
+  // The edit commands an object's row of the outline adds to its menu,
+  // enabled as the document allows them.
+  void AddObjectEditCommands(wxMenu& menu) const;
+  static bool IsObjectEditCommand(unsigned command);
   wxMenu* BuildOutlineMenu(bool onEvent, bool onRow = true) const;
   bool OnOutlineMenuCommand(unsigned command);
   enum : unsigned {

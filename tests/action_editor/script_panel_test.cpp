@@ -1832,6 +1832,39 @@ TEST_F(ScriptPanelTest, TabMovesBetweenArgumentCellsAndAddsOneAtTheEnd) {
   gotoFields->Destroy();
 }
 
+// An event's row is indented by four blanks for each of its two nesting
+// marks (inside a block, inside a class body): a class's members by
+// eight, its braces and the events outside it by none.
+TEST_F(ScriptPanelTest, TheOutlineIndentsEventsByTheirBlocks) {
+  CSpriteObj clip;
+  ASSERT_TRUE(clip.SetScriptText(
+      CString(u"class A {\n    var n : Number;\n    function f() {\n    }\n}\nonFrame (1) {\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  std::vector<std::string> rows;
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) rows.push_back(row.text.ToUtf8());
+  ASSERT_FALSE(rows.empty());
+  rows.erase(rows.begin());  // the clip itself
+  EXPECT_EQ(rows, (std::vector<std::string>{"class A", "{", "        var n : Number", "        function f ()", "}",
+                                            "onFrame (1)"}));
+  panel->SetObject(nullptr);
+}
+
+// An object's row offers the ordinary edit commands beside the outline's
+// own; an event's row does not.
+TEST_F(ScriptPanelTest, AnObjectsRowOffersTheEditCommands) {
+  CSpriteObj clip;
+  ASSERT_TRUE(clip.SetScriptText(CString(u"onFrame (1) {\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  wxMenu menu;
+  panel->AddObjectEditCommands(menu);
+  for (unsigned id : {57635u, 57634u, 57637u, 57632u}) EXPECT_NE(menu.FindItem(WxIdFromCommand(id)), nullptr) << id;
+  EXPECT_TRUE(CScriptPanel::IsObjectEditCommand(57632));
+  EXPECT_FALSE(CScriptPanel::IsObjectEditCommand(33302)) << "Delete event is the outline's own";
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, EveryActionDialogOpensOnItsAction) {
   int opened = 0;
   for (unsigned id = 35101; id <= 35176; ++id) {
