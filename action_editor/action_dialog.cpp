@@ -43,43 +43,6 @@ CActionFields::CActionFields(wxWindow* parent, CDorvoObj& object, std::unique_pt
 }
 
 namespace {
-// An argument cell: its text, edited in place in a text field of the
-// dialog's own (so that Tab can end the edit with the text kept and move
-// on to the next cell).
-class CArgumentCellRenderer : public wxDataViewCustomRenderer {
- public:
-  CArgumentCellRenderer() : wxDataViewCustomRenderer("string", wxDATAVIEW_CELL_EDITABLE) {}
-  bool SetValue(const wxVariant& value) override {
-    m_text = value.GetString();
-    return true;
-  }
-  bool GetValue(wxVariant& value) const override {
-    value = m_text;
-    return true;
-  }
-  bool Render(wxRect cell, wxDC* dc, int state) override {
-    RenderText(m_text, 0, cell, dc, state);
-    return true;
-  }
-  wxSize GetSize() const override { return GetTextExtent(m_text.IsEmpty() ? wxString("M") : m_text); }
-  bool HasEditorCtrl() const override { return true; }
-  wxWindow* CreateEditorCtrl(wxWindow* parent, wxRect rect, const wxVariant& value) override {
-    auto* text = new wxTextCtrl(parent, wxID_ANY, value.GetString(), rect.GetPosition(), rect.GetSize(),
-                                wxTE_PROCESS_ENTER);
-    text->SetInsertionPointEnd();
-    return text;
-  }
-  bool GetValueFromEditorCtrl(wxWindow* editor, wxVariant& value) override {
-    auto* text = dynamic_cast<wxTextCtrl*>(editor);
-    if (!text) return false;
-    value = text->GetValue();
-    return true;
-  }
-
- private:
-  wxString m_text;
-};
-
 // The same width for every mark, so that fields line up whatever they show.
 wxStaticText* MakeMark(wxWindow* parent) {
   auto* mark = new wxStaticText(parent, wxID_ANY, "\"", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
@@ -158,16 +121,10 @@ void CActionFields::Build(bool live) {
         auto* list = new wxDataViewListCtrl(this, f.id, wxDefaultPosition, wxSize(220, 90),
                                             wxDV_SINGLE | wxDV_ROW_LINES);
         list->AppendTextColumn("Seq", wxDATAVIEW_CELL_INERT, 36);
-        list->AppendColumn(new wxDataViewColumn("Arg", new CArgumentCellRenderer, 1, 170));
+        list->AppendTextColumn("Arg", wxDATAVIEW_CELL_EDITABLE, 170);
         list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { ApplyViewRules(); });
-        list->Bind(wxEVT_DATAVIEW_ITEM_EDITING_STARTED, [this, index, list](wxDataViewEvent& e) {
+        list->Bind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, [this](wxDataViewEvent& e) {
           e.Skip();
-          m_editingListField = index;
-          m_editingListRow = list->ItemToRow(e.GetItem());
-        });
-        list->Bind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, [this, index](wxDataViewEvent& e) {
-          e.Skip();
-          if (m_editingListField == index) m_editingListField = -1;
           CallAfter([this] {
             ReadControls();
             Changed();
@@ -260,13 +217,6 @@ void CActionFields::Build(bool live) {
   if (dynamic_cast<CActionPlaySound*>(m_action)) BuildSoundLibrary(sizer);
   SetSizer(sizer);
   WriteControls();
-  // Tab and Shift+Tab move between the argument cells while one is edited.
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-    if (e.GetKeyCode() == WXK_TAB && !e.ControlDown() && !e.AltDown() && m_editingListField >= 0 &&
-        TabToNextCell(e.ShiftDown()))
-      return;
-    e.Skip();
-  });
 }
 
 void CActionFields::BuildSoundLibrary(wxSizer* sizer) {
@@ -486,40 +436,6 @@ void CActionFields::ListCommand(int field, int command) {
     list->SetFocus();
     list->EditItem(list->RowToItem(select), list->GetColumn(1));
   }
-}
-
-bool CActionFields::TabToNextCell(bool back) {
-  const int field = m_editingListField;
-  if (field < 0 || field >= int(m_controls.size())) return false;
-  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
-  if (!list) return false;
-  const int row = m_editingListRow;
-  // The text typed so far is the cell's before the next one opens: the
-  // cell's editor gives it up when it loses the keyboard.
-  if (wxDataViewColumn* column = list->GetColumn(1)) column->GetRenderer()->FinishEditing();
-  list->SetFocus();
-  m_editingListField = -1;
-  CallAfter([this, field, row, back] { OpenNextCell(field, row, back); });
-  return true;
-}
-
-void CActionFields::OpenNextCell(int field, int row, bool back) {
-  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
-  if (!list) return;
-  ReadControls();
-  const int count = list->GetItemCount();
-  const int next = back ? row - 1 : row + 1;
-  if (next < 0) return;
-  if (next >= count) {
-    // Past the last cell: a new argument at the end, open for typing.
-    if (count > 0) list->SelectRow(count - 1);
-    ListCommand(field, 1041);
-    return;
-  }
-  list->SelectRow(next);
-  list->EnsureVisible(list->RowToItem(next));
-  ApplyViewRules();
-  list->EditItem(list->RowToItem(next), list->GetColumn(1));
 }
 
 void CActionFields::ClickControl(int id) {

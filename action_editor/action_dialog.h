@@ -78,8 +78,7 @@ class CActionFields : public wxPanel {
   // Opens the expression editor over the field; OK puts its text in the
   // field. False when cancelled or the field has no editor.
   bool EditExpression(int field);
-  // Tab (Shift+Tab: back) pressed in the argument cell being edited.
-  bool TabInListCell(bool back) { return TabToNextCell(back); }
+
   // A play-sound action's "Sound Effect..." button (null for other actions).
   static constexpr int kIdSoundEffect = 1383;
   wxWindow* GetSoundEffectButton() const { return m_soundEffect; }
@@ -142,12 +141,7 @@ class CActionFields : public wxPanel {
   std::vector<CString> m_shown;
   wxWindow* m_soundEffect = nullptr;
   CLibraryPicker* m_picker = nullptr;
-  // The list field and row whose cell is being edited in place (-1: none).
-  int m_editingListField = -1, m_editingListRow = -1;
-  // Tab in an argument cell: the next cell (Shift: the one before); past
-  // the last a new argument. False when there is no cell edited.
-  bool TabToNextCell(bool back);
-  void OpenNextCell(int field, int row, bool back);
+
   CSymbolObj* m_symbol = nullptr;
   std::function<void()> m_onChange;
 };

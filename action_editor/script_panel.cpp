@@ -646,7 +646,7 @@ namespace {
 constexpr struct {
   unsigned id;
   const char* text;
-} kObjectEditCommands[] = {{57635, "Cu&t"}, {57634, "&Copy"}, {57637, "&Paste"}, {57632, "&Delete"}};
+} kObjectEditCommands[] = {{57635, "Cu&t"}, {57634, "&Copy"}, {57637, "Pa&ste"}, {57632, "&Delete"}};
 }  // namespace
 
 bool CScriptPanel::IsObjectEditCommand(unsigned command) {

@@ -1768,51 +1768,18 @@ TEST_F(ScriptPanelTest, TheHeaderFormAsksItsRulesAgainForEachEvent) {
   fields->Destroy();
 }
 
-// Typing the arguments of a function call: Tab ends a cell and opens the
-// next; past the last one a new argument is added and opened; the
-// function menu lists nothing outside a movie and is greyed; each menu and
-// radio button carries its tip.
-TEST_F(ScriptPanelTest, TabMovesBetweenArgumentCellsAndAddsOneAtTheEnd) {
+// The function menu lists nothing outside a movie and is greyed; each menu
+// and radio button carries its tip.
+TEST_F(ScriptPanelTest, EmptyMenusAreGreyedAndMenusAndModesCarryTheirTips) {
   std::unique_ptr<CActionObj> call(CreateActionFromCommand(35104, nullptr));
   ASSERT_NE(call, nullptr);
   auto* fields = new CActionFields(Frame(), *call, false);
   FillFrame(fields);
-  auto* list = dynamic_cast<wxDataViewListCtrl*>(fields->GetFieldControl(CString(u"Arguments:")));
-  ASSERT_NE(list, nullptr);
   wxWindow* menu = fields->GetMenuButton(CString(u"Function:"));
   ASSERT_NE(menu, nullptr);
   EXPECT_FALSE(menu->IsEnabled()) << "no functions to offer";
   EXPECT_EQ(menu->GetToolTipText().ToStdString(), "Choose a function to call");
-  fields->ClickControl(1041);
-  ASSERT_EQ(list->GetItemCount(), 1);
-  // The new cell is open; typed into, then Tab.
-  wxUIActionSimulator sim;
-  // The cell's editor has the keyboard.
-  auto cellOpen = [&] {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-      if (w == list) return dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()) != nullptr;
-    return false;
-  };
-  ASSERT_TRUE(PumpUntil(cellOpen, 5));
-  Pump(0.1);
-  sim.Text("a1");
-  Pump(0.1);
-  sim.Char(WXK_TAB);
-  ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 2; }, 5)) << "a new argument at the end";
-  EXPECT_EQ(FromWx(list->GetTextValue(0, 1)).ToUtf8(), "a1");
-  EXPECT_EQ(list->GetSelectedRow(), 1);
-  ASSERT_TRUE(PumpUntil(cellOpen, 5));
-  sim.Text("b2");
-  Pump(0.1);
-  // Back: the first cell opens again, nothing is added.
-  sim.Char(WXK_TAB, wxMOD_SHIFT);
-  ASSERT_TRUE(PumpUntil([&] { return list->GetSelectedRow() == 0; }, 5));
-  EXPECT_EQ(list->GetItemCount(), 2);
-  EXPECT_EQ(FromWx(list->GetTextValue(1, 1)).ToUtf8(), "b2");
-  sim.Char(WXK_ESCAPE);
-  Pump(0.1);
   fields->Destroy();
-  Pump(0.05);
 
   // The radio buttons of a goto's frame mode carry their own tips.
   std::unique_ptr<CActionObj> go(CreateActionFromCommand(35115, nullptr));
