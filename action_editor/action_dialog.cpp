@@ -24,6 +24,7 @@
 #include "model/action_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
+#include "script/frontend/script_edit_settings.h"
 #include "shell/framework/wx_services.h"
 #include "shell/framework/wx_convert.h"
 
@@ -32,6 +33,12 @@ CActionFields::CActionFields(wxWindow* parent, CActionObj& action, bool live)
 
 CActionFields::CActionFields(wxWindow* parent, CDorvoObj& object, std::unique_ptr<CActionDialogModel> model, bool live)
     : wxPanel(parent, wxID_ANY), m_action(&object), m_model(std::move(model)) {
+  // The one-line views of multi-line texts count tabs as the script
+  // editor does.
+  if (CActionDialogModel::GetTabWidth() != std::max(1, GetScriptEditSettings().indent)) {
+    CActionDialogModel::SetTabWidth(GetScriptEditSettings().indent);
+    m_model->Load(object);
+  }
   Build(live);
 }
 
@@ -102,6 +109,7 @@ void CActionFields::Build(bool live) {
           const int id = c < f.choiceIds.size() ? f.choiceIds[c] : wxID_ANY;
           auto* radio = new wxRadioButton(this, id, ToWx(f.choices[c]), wxDefaultPosition, wxDefaultSize,
                                           c == 0 ? wxRB_GROUP : 0);
+          if (c < f.choiceTips.size() && !f.choiceTips[c].IsEmpty()) radio->SetToolTip(ToWx(f.choiceTips[c]));
           radio->Bind(wxEVT_RADIOBUTTON, [this, index, c](wxCommandEvent&) { EditedByUser(index, CString::FromInt(int(c))); });
           row.radios.push_back(radio);
           line->Add(radio, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -510,7 +518,12 @@ void CActionFields::ApplyViewRules() {
     }
     // The menu of ready-made values only while the text is literal; the
     // field then widens to the mark.
-    if (row.menu) row.menu->Show(shown && m_model->IsMenuShown(index));
+    if (row.menu) {
+      const bool menuShown = shown && m_model->IsMenuShown(index);
+      row.menu->Show(menuShown);
+      // A menu with nothing to offer (no functions, no labels) is greyed.
+      if (menuShown) row.menu->Enable(enabled && (!f.suggestions || !m_model->GetSuggestions(index).empty()));
+    }
     if (!row.listButtons.empty()) {
       auto* list = static_cast<wxDataViewListCtrl*>(m_controls[i]);
       const int selected = list->GetSelectedRow();
@@ -601,6 +614,7 @@ void CActionFields::SetSymbol(CSymbolObj* symbol) {
   m_symbol = symbol;
   m_model->SetScriptOwner(symbol);
   for (size_t i = 0; i < m_controls.size(); ++i) FillSuggestions(int(i));
+  ApplyViewRules();
 }
 
 void CActionFields::FillSuggestions(int field) {
@@ -647,11 +661,22 @@ bool CActionFields::EditExpression(int field) {
   if (field < 0 || field >= int(m_controls.size()) || !m_expressionButtons[size_t(field)]) return false;
   auto* text = dynamic_cast<wxTextEntry*>(m_controls[size_t(field)]);
   if (!text) return false;
-  const CString before = FromWx(text->GetValue());
+  // The editor opens on the whole text, line breaks and all (the field
+  // shows it on one line): typed over, the field's own text.
+  ReadControls();
+  CActionDialogModel& model = *m_model;
+  const CString shown = FromWx(text->GetValue());
+  if (shown != CActionDialogModel::OneLineView(model.GetMultilineValue(field), CActionDialogModel::GetTabWidth()))
+    model.SetMultilineValue(field, shown);
+  const CString before = model.GetEditorStartText(field);
   ExpressionEditDialog popup(this, before, m_controls[size_t(field)]->GetScreenRect(), m_symbol);
   if (RunModalDialog(popup) != wxID_OK) return false;
-  const CString after = popup.GetText();
-  if (after != before) text->ChangeValue(ToWx(after));
+  CString after = popup.GetText();
+  after.Replace(CString(u"\r\n"), CString(u"\n"));
+  if (after == before) return false;
+  model.SetMultilineValue(field, after);
+  text->ChangeValue(ToWx(model.GetValue(field)));
+  m_shown[size_t(field)] = model.GetValue(field);
   return true;
 }
 

@@ -78,6 +78,7 @@ class CActionFields : public wxPanel {
   // Opens the expression editor over the field; OK puts its text in the
   // field. False when cancelled or the field has no editor.
   bool EditExpression(int field);
+
   // A play-sound action's "Sound Effect..." button (null for other actions).
   static constexpr int kIdSoundEffect = 1383;
   wxWindow* GetSoundEffectButton() const { return m_soundEffect; }
@@ -140,6 +141,7 @@ class CActionFields : public wxPanel {
   std::vector<CString> m_shown;
   wxWindow* m_soundEffect = nullptr;
   CLibraryPicker* m_picker = nullptr;
+
   CSymbolObj* m_symbol = nullptr;
   std::function<void()> m_onChange;
 };

@@ -147,8 +147,9 @@ void CActionTree::AddObject(CSymbolObj* symbol, int depth, CSymbolObj* current, 
       XTreeRow row;
       CString header = e->GetHeaderText();
       header.Trim();
-      // Four blanks for an event inside a block, four more inside a class.
-      const int indent = 4 * (std::min(blockDepth, 1) + (e->IsInClassBody() ? 1 : 0));
+      // Four blanks for an event inside a block, four more inside a second
+      // one or a class: 0, 4 or 8.
+      const int indent = 4 * ((blockDepth >= 1 ? 1 : 0) + (blockDepth >= 2 || e->IsInClassBody() ? 1 : 0));
       row.text = CString(std::u16string(size_t(indent), u' ')) + header;
       row.depth = depth + 1;
       row.selected = symbol == current && (events.IsChildObjectSelected(e) || e == caretEvent);

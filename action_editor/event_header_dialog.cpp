@@ -1,5 +1,7 @@
 #include "action_editor/event_header_dialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -31,10 +33,9 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
       case SEventHeaderField::kCheck: {
         auto* box = new wxCheckBox(this, f.id, ToWx(f.label));
         box->SetValue(value == CString(u"1"));
+        if (!f.tip.IsEmpty()) box->SetToolTip(ToWx(f.tip));
         box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Changed(); });
-        // A box the object cannot use is not offered (its bit stays).
-        if (f.shown && !f.shown(event)) box->Hide();
-        else checks->Add(box);
+        m_boxes.push_back(box);
         break;
       }
       case SEventHeaderField::kText:
@@ -45,6 +46,7 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
         auto* text = new wxTextCtrl(this, f.id, ToWx(value), wxDefaultPosition,
                                     wxSize(f.kind == SEventHeaderField::kPlainText ? 220 : 120, -1),
                                     live ? wxTE_PROCESS_ENTER : 0);
+        if (!f.tip.IsEmpty()) text->SetToolTip(ToWx(f.tip));
         if (live) text->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Changed(); });
         const size_t index = m_shown.size() - 1;
         text->Bind(wxEVT_KILL_FOCUS, [this, text, index](wxFocusEvent& e) {
@@ -56,13 +58,20 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
           // The key menu fills the key field.
           auto* menuButton = new wxButton(this, CEventHeaderDialog::kIdKeyMenu, wxString::FromUTF8("\u25BE"),
                                           wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT);
+          menuButton->SetToolTip("Select a key");
           row->Add(menuButton, 0, wxLEFT, 2);
           menuButton->Bind(wxEVT_BUTTON, [this, text, menuButton](wxCommandEvent&) {
             wxMenu menu;
             const std::vector<CString>& keys = EventKeyMenuTexts();
+            // The key the field holds is marked.
+            const int current = EventKeyCodeOfText(FromWx(text->GetValue()));
             for (size_t i = 0; i < keys.size(); ++i) {
-              if (keys[i].IsEmpty()) menu.AppendSeparator();
-              else menu.Append(kKeyMenuBase + int(i), ToWx(keys[i]));
+              if (keys[i].IsEmpty()) {
+                menu.AppendSeparator();
+              } else {
+                menu.AppendCheckItem(kKeyMenuBase + int(i), ToWx(keys[i]));
+                if (current > 0 && EventKeyCodeOfText(keys[i]) == current) menu.Check(kKeyMenuBase + int(i), true);
+              }
             }
             menu.Bind(wxEVT_MENU, [this, text](wxCommandEvent& e) {
               const size_t i = size_t(e.GetId() - kKeyMenuBase);
@@ -81,6 +90,8 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
         auto* self = new wxRadioButton(box->GetStaticBox(), CEventHeaderDialog::kIdThisObject, "This object",
                                        wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         auto* parentRadio = new wxRadioButton(box->GetStaticBox(), f.id, ToWx(f.label));
+        if (!f.selfTip.IsEmpty()) self->SetToolTip(ToWx(f.selfTip));
+        if (!f.tip.IsEmpty()) parentRadio->SetToolTip(ToWx(f.tip));
         (value == CString(u"1") ? parentRadio : self)->SetValue(true);
         for (wxRadioButton* radio : {self, parentRadio})
           radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Changed(); });
@@ -91,9 +102,33 @@ CEventHeaderFields::CEventHeaderFields(wxWindow* parent, const SEventHeaderDialo
       }
     }
   }
-  if (checks->GetItemCount() > 0) sizer->Add(checks, 0, wxBOTTOM, 4);
+  m_checks = checks;
+  if (!m_boxes.empty()) sizer->Add(checks, 0, wxBOTTOM, 4);
   sizer->Add(rest, 0, wxEXPAND);
   SetSizer(sizer);
+  ShowFieldsFor(event);
+}
+
+// A box the object cannot use is not offered (its bit stays): the rules
+// are asked again for each event the form shows, as the scope or the
+// object may have changed what the event takes.
+void CEventHeaderFields::ShowFieldsFor(const CEventObj& event) {
+  bool changed = false;
+  std::vector<wxCheckBox*> shown;
+  for (wxCheckBox* box : m_boxes) {
+    const SEventHeaderField* field = nullptr;
+    for (const SEventHeaderField& f : m_fields.fields)
+      if (f.id == box->GetId()) field = &f;
+    const bool show = !field || !field->shown || field->shown(event);
+    if (show) shown.push_back(box);
+    if (box->IsShown() != show) changed = true;
+  }
+  if (!changed && m_checks->GetItemCount() == shown.size()) return;
+  m_checks->Clear(false);
+  for (wxCheckBox* box : m_boxes) box->Show(std::find(shown.begin(), shown.end(), box) != shown.end());
+  for (wxCheckBox* box : shown) m_checks->Add(box);
+  Layout();
+  if (GetParent()) GetParent()->Layout();
 }
 
 void CEventHeaderFields::Changed() {
@@ -101,6 +136,7 @@ void CEventHeaderFields::Changed() {
 }
 
 void CEventHeaderFields::Reload(const CEventObj& event) {
+  ShowFieldsFor(event);
   for (size_t i = 0; i < m_fields.fields.size(); ++i) {
     const SEventHeaderField& f = m_fields.fields[i];
     m_shown[i] = f.get(event);

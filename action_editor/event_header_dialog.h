@@ -14,6 +14,8 @@
 #include "actions/events/event_header_fields.h"
 
 class CEventObj;
+class wxCheckBox;
+class wxGridSizer;
 
 // The header's fields as controls: the dialog's body, and the script
 // panel's assistant on a header, which writes each finished change back at
@@ -36,7 +38,10 @@ class CEventHeaderFields : public wxPanel {
 
  private:
   void Changed();
+  void ShowFieldsFor(const CEventObj& event);
   const SEventHeaderDialog m_fields;
+  std::vector<wxCheckBox*> m_boxes;
+  wxGridSizer* m_checks = nullptr;
   std::vector<CString> m_shown;
   std::function<void()> m_onChange;
 };

@@ -30,6 +30,7 @@
 #include "actions/events/event_header_fields.h"
 #include "actions/events/event_factory.h"
 #include "controls/dropdown_picker.h"
+#include "document/doc_obj.h"
 #include "controls/picker_icons.h"
 #include "model/action_factory.h"
 #include "model/action_obj.h"
@@ -292,7 +293,7 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   auto selectedEvents = [this](int code) {
     return [this, code](CSymbolObj* symbol, CEventObj* event) {
       if (!IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
-      if (symbol == m_symbol) SelectedEventsCommand(code);
+      if (symbol && ScriptSymbolOf(symbol) == m_symbol) SelectedEventsCommand(code);
     };
   };
   m_tree->onDeleteEvent = selectedEvents(CScriptEditorCtrl::kGuidedDelete);
@@ -314,10 +315,20 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_tree->onContextMenu = [this](CSymbolObj* symbol, CEventObj* event, const wxPoint& screen) {
     if (event && !IsSelectedEvent(symbol, event)) SelectEventFromTree(symbol, event);
     else if (!event) ShowObjectScript(symbol);
-    if (symbol != m_symbol) return;
+    if (!symbol || ScriptSymbolOf(symbol) != m_symbol) return;
     std::unique_ptr<wxMenu> menu(BuildOutlineMenu(event != nullptr));
-    if (const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree))
-      OnOutlineMenuCommand(chosen);
+    // An object's row also offers the ordinary edit commands on the
+    // object (now the selected one), as the document enables them; the
+    // frame carries them out once the menu has closed.
+    if (!event) AddObjectEditCommands(*menu);
+    const UINT chosen = XContextMenuManager::ShowOwnMenu(menu.get(), screen.x, screen.y, m_tree);
+    if (!chosen) return;
+    if (IsObjectEditCommand(chosen)) {
+      wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
+      if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+      return;
+    }
+    OnOutlineMenuCommand(chosen);
   };
   OpenPanels().insert(this);
   CSymbolObj::SetScriptViewHook([](CSymbolObj& symbol) {
@@ -503,27 +514,30 @@ void CScriptPanel::SelectTreeItemOfEvent() {
 void CScriptPanel::ShowObjectScript(CSymbolObj* symbol) {
   if (!symbol) return;
   // The object's whole script, the caret at its end, no event selected.
-  if (symbol != m_symbol) {
+  if (ScriptSymbolOf(symbol) != m_symbol) {
     if (m_applyTimer.IsRunning()) ApplyNow();
     SetObject(symbol);
   }
   m_syncingTree = true;
   SelectInParent(symbol);
-  symbol->GetEditEvents().ClearSelection();
+  if (m_symbol) m_symbol->GetEditEvents().ClearSelection();
   m_syncingTree = false;
+  if (!m_symbol) return;
   const int end = m_editor->GetLength();
   m_editor->SetSelection(end, end);
   m_editor->EnsureCaretVisible();
-  symbol->SetScriptSelection(INT_MAX, INT_MAX);
+  m_symbol->SetScriptSelection(INT_MAX, INT_MAX);
   RebuildTree();
 }
 
 void CScriptPanel::SelectScriptRange(CSymbolObj* symbol, int start, int end) {
   if (!symbol) return;
-  if (symbol != m_symbol) {
+  if (ScriptSymbolOf(symbol) != m_symbol) {
     if (m_applyTimer.IsRunning()) ApplyNow();
     SetObject(symbol);
   }
+  if (!m_symbol) return;
+  symbol = m_symbol;
   const int length = symbol->GetScriptText().GetLength();
   start = std::clamp(start, 0, length);
   end = std::clamp(end, start, length);
@@ -535,17 +549,21 @@ void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
   if (!symbol || !event) return;
   if (symbol != m_symbol) {
     // Showing another object may parse its script again: its event is
-    // found again by its place.
+    // found again by its place (in the library symbol's script for an
+    // instance's row).
     const CDorvoObjList& before = symbol->GetEditEvents().GetChildren();
     const POSITION at = before.Find(event);
     int index = 0;
     for (POSITION p = before.GetHeadPosition(); p && p != at; before.GetNext(p)) ++index;
     if (!at) return;
-    if (m_applyTimer.IsRunning()) ApplyNow();
-    SetObject(symbol);
+    if (ScriptSymbolOf(symbol) != m_symbol) {
+      if (m_applyTimer.IsRunning()) ApplyNow();
+      SetObject(symbol);
+    }
+    if (!m_symbol) return;
     // A syntax check still due parses the script again too: done first.
-    symbol->IsScriptSyntaxValid();
-    const CDorvoObjList& after = symbol->GetEditEvents().GetChildren();
+    m_symbol->IsScriptSyntaxValid();
+    const CDorvoObjList& after = m_symbol->GetEditEvents().GetChildren();
     const POSITION again = after.FindIndex(index);
     event = again ? dynamic_cast<CEventObj*>(after.GetAt(again)) : nullptr;
     if (!event) return;
@@ -623,6 +641,35 @@ wxMenu* CScriptPanel::BuildOutlineMenu(bool onEvent, bool onRow) const {
   return menu;
 }
 
+namespace {
+// The edit commands of an object's row: cut, copy, paste and delete.
+constexpr struct {
+  unsigned id;
+  const char* text;
+} kObjectEditCommands[] = {{57635, "Cu&t"}, {57634, "&Copy"}, {57637, "Pa&ste"}, {57632, "&Delete"}};
+}  // namespace
+
+bool CScriptPanel::IsObjectEditCommand(unsigned command) {
+  for (const auto& c : kObjectEditCommands)
+    if (c.id == command) return true;
+  return false;
+}
+
+void CScriptPanel::AddObjectEditCommands(wxMenu& menu) const {
+  // Their states are the document's: asked on a menu of them alone (the
+  // outline's own items keep theirs).
+  wxMenu asked;
+  for (const auto& c : kObjectEditCommands) asked.Append(WxIdFromCommand(c.id), wxString::FromUTF8(c.text));
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(const_cast<CScriptPanel*>(this));
+  if (target) UpdateMenuCmdUI(&asked, target);
+  size_t at = 0;
+  for (const auto& c : kObjectEditCommands) {
+    wxMenuItem* item = menu.Insert(at++, WxIdFromCommand(c.id), wxString::FromUTF8(c.text));
+    item->Enable(target && asked.IsEnabled(WxIdFromCommand(c.id)));
+  }
+  menu.InsertSeparator(at);
+}
+
 bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
   if (!m_symbol) return false;
   switch (command) {
@@ -634,8 +681,17 @@ bool CScriptPanel::OnOutlineMenuCommand(unsigned command) {
   }
 }
 
+CSymbolObj* CScriptPanel::ScriptSymbolOf(CSymbolObj* object) {
+  if (!object || object->IsButtonState()) return nullptr;
+  if (!object->IsLibraryInstance()) return object;
+  // The instance's script is its library symbol's: that is the one edited.
+  auto* master = dynamic_cast<CSymbolObj*>(object->GetLibraryMaster());
+  return master && !master->IsButtonState() ? master : nullptr;
+}
+
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_applyTimer.Stop();
+  symbol = ScriptSymbolOf(symbol);
   m_symbol = symbol;
   m_loading = true;
   // A script its author concealed is neither shown nor copied: the pane
@@ -832,14 +888,11 @@ bool CScriptPanel::EditEventHeader(int index) {
     // A declaration, comment, import, include or function: its own dialog.
     std::unique_ptr<CActionDialogModel> model = EventDialogModelFor(*event);
     if (!model) return false;
-    std::vector<CString> values;
-    {
-      CActionDialog dialog(this, *event, std::move(model));
-      dialog.SetApplyOnOk(false);
-      if (RunModalDialog(dialog) != wxID_OK) return false;
-      values = dialog.GetFields().ReadValues();
-    }
-    return WriteEventDialog(index, values);
+    CActionDialog dialog(this, *event, std::move(model));
+    dialog.SetApplyOnOk(false);
+    if (RunModalDialog(dialog) != wxID_OK) return false;
+    const std::vector<CString> values = dialog.GetFields().ReadValues();
+    return WriteEventDialog(index, values, &dialog.GetFields().GetModel());
   }
   std::vector<CString> values;
   {
@@ -921,14 +974,24 @@ int CScriptPanel::MoveFrameEventToItsPlace(int index) {
   return target > index ? target - 1 : target;
 }
 
-bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values) {
+bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& values, const CActionDialogModel* edited) {
   if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
   const CDorvoObjList& events = m_symbol->GetEditEvents().GetChildren();
   POSITION pos = events.FindIndex(index);
   auto* event = pos ? dynamic_cast<CEventObj*>(events.GetAt(pos)) : nullptr;
   std::unique_ptr<CActionDialogModel> model = event ? EventDialogModelFor(*event) : nullptr;
   if (!model || values.size() != model->GetFields().size()) return false;
-  for (size_t i = 0; i < values.size(); ++i) model->SetValue(int(i), values[i]);
+  // A text that spans lines keeps its lines while its one-line view is as
+  // the form showed it.
+  auto take = [&](CActionDialogModel& into) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      into.SetValue(int(i), values[i]);
+      if (edited && edited->GetFields().size() == values.size() && into.GetFields()[i].multiline &&
+          values[i] == CActionDialogModel::OneLineView(edited->GetMultilineValue(int(i)), CActionDialogModel::GetTabWidth()))
+        into.SetMultilineValue(int(i), edited->GetMultilineValue(int(i)));
+    }
+  };
+  take(*model);
   // Unchanged values record nothing.
   if (!model->WouldChange(*event)) return false;
   if (GetScriptEditSettings().simplifiedScripting) {
@@ -941,7 +1004,7 @@ bool CScriptPanel::WriteEventDialog(int index, const std::vector<CString>& value
     if (copy && from >= 0 && to >= from && to <= text.GetLength()) {
       copy->CopyFrom(*event);
       std::unique_ptr<CActionDialogModel> trial = EventDialogModelFor(*copy);
-      for (size_t i = 0; trial && i < values.size(); ++i) trial->SetValue(int(i), values[i]);
+      if (trial) take(*trial);
       if (trial) trial->Apply(*copy);
       if (!CheckScriptSyntax(text.Left(from) + copy->GetHeaderText() + text.Mid(to))) return false;
     }
@@ -1015,6 +1078,10 @@ void CScriptPanel::ScheduleApply(int delay) {
   // Fast typing applies once: a running timer with no longer a period
   // keeps running.
   if (m_applyTimer.IsRunning() && m_applyDelay <= delay) return;
+  // While the movie plays on the stage (or without a movie) nothing waits
+  // on the typing: the change applies, and stops the playing, at once.
+  CDocObj* root = m_symbol ? dynamic_cast<CDocObj*>(m_symbol->GetDocObj()) : nullptr;
+  if (!root || root->IsPlaying()) delay = 1;
   m_applyDelay = delay;
   m_applyTimer.StartOnce(delay);
 }
@@ -1049,6 +1116,15 @@ bool CScriptPanel::ApplyNow() {
     foldChanged = folds != CollapsedRegions(m_symbol->GetFoldRegions());
   }
   if (!textChanged && !foldChanged) return false;
+  if (textChanged) {
+    // A script changed under a playing movie stops it: what plays is the
+    // old script. The stage takes back its tool; the typing goes on.
+    auto* root = dynamic_cast<CDocObj*>(m_symbol->GetDocObj());
+    if (root && root->IsPlaying()) {
+      root->StopPlaying();
+      m_editor->SetFocus();
+    }
+  }
   RunChange([&] {
     if (textChanged) m_symbol->SetScriptText(text, false);
     if (foldChanged) m_symbol->SetFoldRegions(folds);
@@ -1332,7 +1408,9 @@ void CScriptPanel::ShowAssistantFields() {
     if (moved) m_fields->Reload();
     form = m_fields;
   } else if (kind == m_fieldsKind && m_headerFields) {
-    if (moved) m_headerFields->Reload(*header);
+    // The header's values and the rules over its fields, at every
+    // refresh (a value refused is left as typed).
+    if (moved || m_refusedValues.empty()) m_headerFields->Reload(*header);
     form = m_headerFields;
   } else {
     DestroyAssistantForm();
@@ -1384,7 +1462,7 @@ bool CScriptPanel::CommitAssistant() {
   }
   if (m_fields && m_headerIndex >= 0) {
     const std::vector<CString> values = m_fields->ReadValues();
-    const bool written = WriteEventDialog(m_headerIndex, values);
+    const bool written = WriteEventDialog(m_headerIndex, values, &m_fields->GetModel());
     UpdateAssistant();
     return written;
   }

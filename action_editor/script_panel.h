@@ -31,6 +31,7 @@ class wxSizer;
 class wxSplitterWindow;
 class wxScrolledWindow;
 class CActionFields;
+class CActionDialogModel;
 class CEventHeaderFields;
 struct SEventHeaderDialog;
 
@@ -43,8 +44,12 @@ class CScriptPanel : public wxPanel {
   ~CScriptPanel() override;
 
   // The object whose script is shown (null: none; the panel is empty).
+  // A library instance shows and edits its library symbol's script; a
+  // button's state symbol carries no script of its own and shows nothing.
   void SetObject(CSymbolObj* symbol);
   CSymbolObj* GetObject() const { return m_symbol; }
+  // The symbol whose script the panel edits for a selected object.
+  static CSymbolObj* ScriptSymbolOf(CSymbolObj* object);
 
   // Called before each change the panel makes to the object, with the undo
   // label.
@@ -204,6 +209,10 @@ class CScriptPanel : public wxPanel {
   // object's script; then the add-event and add-action menus for the
   // object. Its commands go to OnOutlineMenuCommand.
   // Away from every row (`onRow` false) only Paste Script is offered.
+  // The edit commands an object's row of the outline adds to its menu,
+  // enabled as the document allows them.
+  void AddObjectEditCommands(wxMenu& menu) const;
+  static bool IsObjectEditCommand(unsigned command);
   wxMenu* BuildOutlineMenu(bool onEvent, bool onRow = true) const;
   bool OnOutlineMenuCommand(unsigned command);
   enum : unsigned {
@@ -301,7 +310,7 @@ class CScriptPanel : public wxPanel {
   bool WriteEventHeader(int index, const SEventHeaderDialog& fields, const std::vector<CString>& values);
   // Writes the values of an event's own dialog (a declaration, comment,
   // import, include or function) as one undo entry with its label.
-  bool WriteEventDialog(int index, const std::vector<CString>& values);
+  bool WriteEventDialog(int index, const std::vector<CString>& values, const CActionDialogModel* edited = nullptr);
   // Moves the text of the frame event at `index` to its frame's place
   // among the frame events; answers its new index.
   int MoveFrameEventToItsPlace(int index);

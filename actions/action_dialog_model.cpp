@@ -274,14 +274,41 @@ constexpr STip kTips[] = {
     {5034, 2999, u"The expression to test in each case"},
     {5037, 3093, u"Expression to evaluate and display in the Debug Panel"},
     {5039, 1362, u"The condition under which the script will happen"},
+    // The buttons of radio groups, by their own ids.
+    {5019, 2258, u"Compare based on distance between origin points"},
+    {5019, 2261, u"How close in x and y direction"},
+    {5015, 1879, u"Go to a frame, either by number or calculated"},
+    {5015, 1883, u"Go to a frame with the specified label"},
+    {5015, 1885, u"Go to a frame relative to the current frame"},
+    {5018, 1879, u"Go to a frame, either by number or calculated"},
+    {5018, 1883, u"Go to a frame with the specified label"},
+};
+
+// The tooltips of the menu buttons beside fields, by template and the
+// field's control id.
+constexpr STip kMenuTips[] = {
+    {5004, 1278, u"Chose a frame label to call"},
+    {5005, 1276, u"Choose a function to call"},
+    {5015, 1880, u"Select a label to go to"},
+    {5018, 1880, u"Select a label to go to"},
+    {5016, 1032, u"Select a target frame for the URL"},
+    {5014, 1859, u"Select an FS command from the one supported by projector exe"},
 };
 
 }  // namespace action_dialog_builders
 
 void CActionDialogModel::Finish(const CDorvoObj& object) {
-  for (SActionDialogField& f : m_fields)
-    for (const action_dialog_builders::STip& t : action_dialog_builders::kTips)
-      if (t.templateId == m_templateId && t.id == f.id) f.tip = CString(t.text);
+  for (SActionDialogField& f : m_fields) {
+    if (f.kind == SActionDialogField::kRadio) f.choiceTips.assign(f.choiceIds.size(), CString());
+    for (const action_dialog_builders::STip& t : action_dialog_builders::kTips) {
+      if (t.templateId != m_templateId) continue;
+      if (t.id == f.id) f.tip = CString(t.text);
+      for (size_t c = 0; c < f.choiceTips.size(); ++c)
+        if (f.choiceIds[c] == t.id) f.choiceTips[c] = CString(t.text);
+    }
+    for (const action_dialog_builders::STip& t : action_dialog_builders::kMenuTips)
+      if (t.templateId == m_templateId && t.id == f.id && f.menuTip.IsEmpty()) f.menuTip = CString(t.text);
+  }
   m_values.assign(m_fields.size(), CString());
   Load(object);
 }
@@ -856,9 +883,69 @@ CString CActionDialogModel::JoinItems(const std::vector<CString>& items) {
   return out;
 }
 
+namespace {
+int g_tabWidth = 4;
+}  // namespace
+
+void CActionDialogModel::SetTabWidth(int width) { g_tabWidth = std::clamp(width, 1, 32); }
+int CActionDialogModel::GetTabWidth() { return g_tabWidth; }
+
+CString CActionDialogModel::OneLineView(const CString& text, int tabWidth) {
+  if (text.Find(u'\n') < 0 && text.Find(u'\r') < 0) return text;
+  std::u16string out;
+  bool quoted = false;
+  auto blank = [&] {
+    if (quoted || out.empty() || out.back() != u' ') out += u' ';
+  };
+  for (char16_t c : text.str()) {
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      blank();
+    } else if (c == u'\t') {
+      if (quoted) out.append(size_t(std::max(1, tabWidth)), u' ');
+      else blank();
+    } else if (c == u' ') {
+      blank();
+    } else {
+      if (c == u'"') quoted = !quoted;
+      out += c;
+    }
+  }
+  return CString(out);
+}
+
+CString CActionDialogModel::GetEditorStartText(int field) const {
+  std::u16string out;
+  for (char16_t c : m_full[size_t(field)].str()) {
+    if (c == u'\t') out.append(size_t(g_tabWidth), u' ');
+    else out += c;
+  }
+  return CString(out);
+}
+
+void CActionDialogModel::SetMultilineValue(int field, const CString& text) {
+  CString lf = text;
+  lf.Replace(CString(u"\r\n"), CString(u"\n"));
+  m_full[size_t(field)] = lf;
+  m_values[size_t(field)] = OneLineView(lf, g_tabWidth);
+}
+
+CString CActionDialogModel::WrittenValue(size_t field) const {
+  if (m_fields[field].multiline && m_values[field] == OneLineView(m_full[field], g_tabWidth)) return m_full[field];
+  return m_values[field];
+}
+
 void CActionDialogModel::Load(const CDorvoObj& object) {
-  for (size_t i = 0; i < m_fields.size(); ++i) m_values[i] = m_fields[i].get(object);
+  m_full.assign(m_fields.size(), CString());
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    m_values[i] = m_fields[i].get(object);
+    if (m_fields[i].multiline) {
+      m_full[i] = m_values[i];
+      m_values[i] = OneLineView(m_full[i], g_tabWidth);
+    }
+  }
   m_loaded = m_values;
+  m_loadedFull = m_full;
 }
 
 bool CActionDialogModel::SetValue(const CString& label, const CString& value) {
@@ -891,7 +978,7 @@ bool CActionDialogModel::WouldChange(const CDorvoObj& object) {
   if (m_normalise) m_normalise(*this);
   if (m_write && m_write(*this, const_cast<CDorvoObj&>(object), false)) return true;
   for (size_t i = 0; i < m_fields.size(); ++i)
-    if (m_fields[i].set && m_values[i] != m_loaded[i] && m_fields[i].get(object) != m_values[i]) return true;
+    if (m_fields[i].set && IsEdited(i) && m_fields[i].get(object) != WrittenValue(i)) return true;
   return false;
 }
 
@@ -903,10 +990,17 @@ bool CActionDialogModel::Apply(CDorvoObj& object, CString* message) {
   // object as the fields before it left it (ticking both public and
   // private leaves the second).
   for (size_t i = 0; i < m_fields.size(); ++i) {
-    if (!m_fields[i].set || m_values[i] == m_loaded[i] || m_fields[i].get(object) == m_values[i]) continue;
-    m_fields[i].set(object, m_values[i]);
+    if (!m_fields[i].set || !IsEdited(i)) continue;
+    const CString value = WrittenValue(i);
+    if (m_fields[i].get(object) == value) continue;
+    m_fields[i].set(object, value);
     changed = true;
   }
+  // What is written is what the fields hold now: a one-line view typed
+  // over is the field's text from here on.
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    if (m_fields[i].multiline) m_full[i] = WrittenValue(i);
   m_loaded = m_values;
+  m_loadedFull = m_full;
   return changed;
 }

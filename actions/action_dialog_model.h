@@ -35,6 +35,7 @@ struct SActionDialogField {
   EKind kind = kText;
   std::vector<CString> choices;  // kChoice, kRadio: the entries, by index
   std::vector<int> choiceIds;    // kRadio: the control id of each button
+  std::vector<CString> choiceTips;  // kRadio: each button's tooltip (empty: none)
   // An expression that may span lines: the dialog offers the expression
   // editor beside it.
   bool multiline = false;
@@ -123,8 +124,27 @@ class CActionDialogModel {
   // The field's menu of ready-made values is offered now.
   bool IsMenuShown(int field) const;
 
-  // The members: one text per field.
+  // The members: one text per field. A field that may span lines holds
+  // its one-line view (OneLineView of the stored text); the stored text
+  // itself is written back only while that view is left as it was, so
+  // editing another field keeps its line breaks.
   void Load(const CDorvoObj& object);
+  // The multi-line text of such a field: as stored, or as the expression
+  // editor last returned it.
+  const CString& GetMultilineValue(int field) const { return m_full[size_t(field)]; }
+  // The expression editor's result for the field: it becomes the field's
+  // multi-line text (and its one-line view the value).
+  void SetMultilineValue(int field, const CString& text);
+  // The text the expression editor starts from: the multi-line text with
+  // each tab made as many blanks as the tab width.
+  CString GetEditorStartText(int field) const;
+  // A text as one line: taken as it is without a line break; otherwise
+  // each line feed a blank, each tab `tabWidth` blanks, and a blank that
+  // follows another outside double-quoted text dropped.
+  static CString OneLineView(const CString& text, int tabWidth);
+  // The script editor's tab width the views use.
+  static void SetTabWidth(int width);
+  static int GetTabWidth();
   const CString& GetValue(int field) const { return m_values[size_t(field)]; }
   void SetValue(int field, const CString& value) { m_values[size_t(field)] = value; }
   bool SetValue(const CString& label, const CString& value);
@@ -174,8 +194,19 @@ class CActionDialogModel {
   int m_templateId = 0;
   std::vector<SActionDialogField> m_fields;
   std::vector<CString> m_values;
+  // The multi-line texts of the fields that may span lines (empty for
+  // the others).
+  std::vector<CString> m_full;
+  // The value a field writes: its multi-line text while its one-line view
+  // is unchanged.
+  CString WrittenValue(size_t field) const;
   // The values as loaded: what the user has not edited is not written.
   std::vector<CString> m_loaded;
+  std::vector<CString> m_loadedFull;
+  // Edited since the load: its value, or its multi-line text.
+  bool IsEdited(size_t field) const {
+    return m_values[field] != m_loaded[field] || (m_fields[field].multiline && m_full[field] != m_loadedFull[field]);
+  }
   CDorvoObj* m_owner = nullptr;
   bool m_inClassBlock = false;
   // Runs before the comparison: values made whole for the mode chosen (an

@@ -205,16 +205,23 @@ std::vector<CString> ListSceneChoices(CDorvoObj* owner) {
 
 std::vector<CString> ListScriptFunctions(CDorvoObj* owner) {
   std::vector<CString> out;
-  auto* symbol = dynamic_cast<CSymbolObj*>(EnclosingSymbol(owner));
+  CDorvoObj* scope = EnclosingSymbol(owner);
+  // An instance's functions are those of the library symbol it shows.
+  if (scope && scope->IsLibraryInstance()) scope = scope->GetLibraryMasterDeep();
+  auto* symbol = dynamic_cast<CSymbolObj*>(scope);
   if (!symbol) return out;
   CSymbolScriptLock lock(symbol);
   CDorvoObjList& events = symbol->GetEditEvents().GetChildren();
   for (POSITION p = events.GetHeadPosition(); p;) {
     auto* event = dynamic_cast<CEventObj*>(events.GetNext(p));
-    if (!event) continue;
-    CString name = event->GetFunctionName();
-    name.Trim();
-    if (!name.IsEmpty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+    if (!event || !event->IsFunction()) continue;
+    // The header from the name on: "move (dx, dy) : Number", "unnamed ()".
+    const CString header = event->GetHeaderText();
+    const int at = header.Find(CString(u"function "));
+    if (at < 0) continue;
+    CString entry = header.Mid(at + 9);
+    entry.Trim();
+    if (!entry.IsEmpty() && std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(entry);
   }
   return out;
 }

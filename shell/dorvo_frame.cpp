@@ -406,12 +406,26 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
         CToolsOptionsDialog dlg(this, RUNTIME_CLASS(CScriptEditorPrefsPage));
         dlg.DoModal();
       });
-      panel->SetChangeRunner([this](const CString& label, const std::function<void()>& change) {
-        if (!m_pStage || !m_pStage->Controller().Edit(label, [&](CSymbolObj&) {
-              change();
-              return true;
-            }))
+      panel->SetChangeRunner([this, panel](const CString& label, const std::function<void()>& change) {
+        if (!m_pStage) {
           change();
+          return;
+        }
+        CStageController& stage = m_pStage->Controller();
+        // A library symbol's script (an instance's, edited in its symbol)
+        // lies outside the open timeline: the change is the movie's.
+        CSymbolObj* edited = panel->GetObject();
+        CSymbolObj* timeline = stage.GetTimeline();
+        const bool inTimeline = !edited || !timeline || edited == timeline || CDorvoObj::IsAncestorOf(timeline, edited);
+        const bool done = inTimeline ? stage.Edit(label, [&](CSymbolObj&) {
+          change();
+          return true;
+        })
+                                     : stage.EditMovie(label, [&](CDocObj&) {
+                                         change();
+                                         return true;
+                                       });
+        if (!done) change();
       });
       // It shows the selection as it is when it is built.
       UpdateScriptPanel();
@@ -436,7 +450,7 @@ void CDorvoFrame::UpdateScriptPanel() {
     const std::vector<CSymbolObj*> selected = m_pStage->Controller().GetSelectedObjects();
     object = selected.empty() ? m_pStage->Controller().GetTimeline() : selected.front();
   }
-  if (object != panel->GetObject()) panel->SetObject(object);
+  if (CScriptPanel::ScriptSymbolOf(object) != panel->GetObject()) panel->SetObject(object);
   else panel->SyncFromObject();
   CSymbolObj* reveal = nullptr;
   int start = 0, end = 0;

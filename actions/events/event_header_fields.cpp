@@ -1,6 +1,8 @@
 #include "actions/events/event_header_fields.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "actions/events/event_kinds.h"
@@ -40,6 +42,11 @@ Field Condition(int id, const char16_t* label, DWORD bits) {
           bits == kEventReleaseOutside ? TakesReleaseOutside : TakesMouse};
 }
 
+Field WithTip(Field f, const char16_t* tip) {
+  f.tip = CString(tip);
+  return f;
+}
+
 bool ParseInt(const CString& text, int& out) {
   CString t = text;
   t.Trim();
@@ -54,16 +61,21 @@ bool ParseInt(const CString& text, int& out) {
 SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
   SEventHeaderDialog d;
   auto scope = [](const char16_t* parentLabel) {
-    return Field{2642, CString(parentLabel), Field::kScope,
-                 [](const CEventObj& e) { return Bit(!e.IsSelfForm()); },
-                 [](CEventObj& e, const CString& v) { e.SetSelfForm(!On(v)); }};
+    Field f{2642, CString(parentLabel), Field::kScope,
+            [](const CEventObj& e) { return Bit(!e.IsSelfForm()); },
+            [](CEventObj& e, const CString& v) { e.SetSelfForm(!On(v)); }};
+    f.tip = CString(u"Script within this event refers to the parent object");
+    f.selfTip = CString(u"Script within this event refers to this object");
+    return f;
   };
   if (event.IsKindOf(RUNTIME_CLASS(CEventEnterFrame))) {
     d.templateId = 5129;
     d.title = CString(u"onSelfEvent (enterFrame)");
-    d.fields.push_back({1683, CString(u"Every frame including first"), Field::kCheck,
-                        [](const CEventObj& e) { return Bit(e.IsIncludingFirstFrame()); },
-                        [](CEventObj& e, const CString& v) { e.SetIncludingFirstFrame(On(v)); }});
+    d.fields.push_back(WithTip({1683, CString(u"Every frame including first"), Field::kCheck,
+                                [](const CEventObj& e) { return Bit(e.IsIncludingFirstFrame()); },
+                                [](CEventObj& e, const CString& v) { e.SetIncludingFirstFrame(On(v)); }},
+                               u"Script runs on every frame including first, otherwise only second and subsequent "
+                               u"frames"));
   } else if (event.IsKindOf(RUNTIME_CLASS(CEventChanged))) {
     d.templateId = 5127;
     d.title = CString(u"on (changed)");
@@ -71,18 +83,22 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
   } else if (event.IsAtFrame()) {
     d.templateId = 5126;
     d.title = CString(u"onFrame");
-    d.fields.push_back({1684, CString(u"On Frame:"), Field::kInteger,
-                        [](const CEventObj& e) {
-                          // The header counts frames from 1.
-                          return CString::FromInt(static_cast<const CEventAtFrame&>(e).GetFrame() + 1);
-                        },
-                        [](CEventObj& e, const CString& v) {
-                          int frame = 0;
-                          if (ParseInt(v, frame) && frame >= 1) e.SetFrame(frame - 1, true);
-                        }});
-    d.fields.push_back({1681, CString(u"After events for placed objects"), Field::kCheck,
-                        [](const CEventObj& e) { return Bit(e.IsAfterPlacedObjectEvents()); },
-                        [](CEventObj& e, const CString& v) { e.SetAfterPlacedObjectEvents(On(v), true); }});
+    d.fields.push_back(WithTip({1684, CString(u"On Frame:"), Field::kInteger,
+                                [](const CEventObj& e) {
+                                  // The header counts frames from 1.
+                                  const int frame = static_cast<const CEventAtFrame&>(e).GetFrame();
+                                  return CString::FromInt(frame >= 0 ? frame + 1 : frame);
+                                },
+                                [](CEventObj& e, const CString& v) {
+                                  // Zero or less is the first frame.
+                                  int frame = 0;
+                                  if (ParseInt(v, frame)) e.SetFrame(frame >= 1 ? frame - 1 : 0, true);
+                                }},
+                               u"Frame number at which the script should run"));
+    d.fields.push_back(WithTip({1681, CString(u"After events for placed objects"), Field::kCheck,
+                                [](const CEventObj& e) { return Bit(e.IsAfterPlacedObjectEvents()); },
+                                [](CEventObj& e, const CString& v) { e.SetAfterPlacedObjectEvents(On(v), true); }},
+                               u"Script runs after any script for objects placed in this frame"));
     d.fields.push_back({1682, CString(u"Once, before the frame's other scripts (initClip)"), Field::kCheck,
                         [](const CEventObj& e) { return Bit(e.IsInitClip()); },
                         [](CEventObj& e, const CString& v) { e.SetInitClip(On(v), true); }});
@@ -116,20 +132,22 @@ SEventHeaderDialog EventHeaderDialogFor(const CEventObj& event) {
     d.templateId = 5125;
     d.title = CString(u"on (...)");
     d.fields = {
-        Condition(2294, u"&Press", kEventPress),
-        Condition(2295, u"&Release", kEventRelease),
-        Condition(2296, u"Release outsi&de", kEventReleaseOutside),
-        Condition(2298, u"Roll o&ver", kEventRollOver),
-        Condition(2291, u"&Drag over", kEventDragOver),
-        Condition(2297, u"Roll &out", kEventRollOut),
-        Condition(2290, u"Dra&g out", kEventDragOut),
-        {2292, CString(u"Key: "), Field::kText,
-         [](const CEventObj& e) {
-           CString name = GetKeyPressKeyName(e.GetFlags());
-           name.Remove(u'"');
-           return name;
-         },
-         [](CEventObj& e, const CString& v) { e.SetFlags((e.GetFlags() & 0x1FF) | ParseKeyPressKey(v)); }},
+        WithTip(Condition(2294, u"&Press", kEventPress), u"When user presses the mouse button over this"),
+        WithTip(Condition(2295, u"&Release", kEventRelease), u"When user releases the mouse button over this"),
+        WithTip(Condition(2296, u"Release outsi&de", kEventReleaseOutside),
+                u"When user releases the mouse button outside this"),
+        WithTip(Condition(2298, u"Roll o&ver", kEventRollOver), u"When user moves the mouse over this"),
+        WithTip(Condition(2291, u"&Drag over", kEventDragOver),
+                u"When user drags the mouse outside and back over this"),
+        WithTip(Condition(2297, u"Roll &out", kEventRollOut), u"When user moves the mouse outside this"),
+        WithTip(Condition(2290, u"Dra&g out", kEventDragOut), u"When user drags the mouse outside this"),
+        WithTip({2292, CString(u"Key: "), Field::kText,
+                 [](const CEventObj& e) { return EventKeyTextOfCode(int((e.GetFlags() & kEventKeyMask) >> kEventKeyShift)); },
+                 [](CEventObj& e, const CString& v) {
+                   const int code = std::max(0, EventKeyCodeOfText(v));
+                   e.SetFlags((e.GetFlags() & 0x1FF) | (DWORD(code) << kEventKeyShift));
+                 }},
+                u"When user presses a key"),
         scope(u"Parent"),
     };
   }
@@ -141,11 +159,11 @@ bool CheckEventHeaderValues(const SEventHeaderDialog& dialog, const std::vector<
   for (size_t i = 0; i < values.size(); ++i) {
     const Field& f = dialog.fields[i];
     int n = 0;
-    if (f.kind == Field::kInteger && (!ParseInt(values[i], n) || n < 1)) {
-      if (message) *message = CString(u"Enter a frame number of 1 or more.");
+    if (f.kind == Field::kInteger && !ParseInt(values[i], n)) {
+      if (message) *message = CString(u"Please enter an integer.");
       return false;
     }
-    if (f.kind == Field::kText && !values[i].IsEmpty() && ParseKeyPressKey(values[i]) == 0) {
+    if (f.kind == Field::kText && EventKeyCodeOfText(values[i]) < 0) {
       if (message) *message = CString(u"Enter a key: one character or a key name such as Enter.");
       return false;
     }
@@ -153,11 +171,23 @@ bool CheckEventHeaderValues(const SEventHeaderDialog& dialog, const std::vector<
   return true;
 }
 
+namespace {
+// A key is the same key however it is written ("Left", "<Left>", quoted);
+// a frame the same frame with blanks around it.
+bool SameValue(const Field& f, const CString& shown, const CString& typed) {
+  if (shown == typed) return true;
+  if (f.kind == Field::kText) return EventKeyCodeOfText(shown) == EventKeyCodeOfText(typed);
+  int a = 0, b = 0;
+  if (f.kind == Field::kInteger) return ParseInt(shown, a) && ParseInt(typed, b) && std::max(a, 1) == std::max(b, 1);
+  return false;
+}
+}  // namespace
+
 bool EventHeaderValuesDiffer(const SEventHeaderDialog& dialog, const CEventObj& event,
                              const std::vector<CString>& values) {
   if (values.size() != dialog.fields.size()) return false;
   for (size_t i = 0; i < values.size(); ++i)
-    if (dialog.fields[i].get(event) != values[i]) return true;
+    if (!SameValue(dialog.fields[i], dialog.fields[i].get(event), values[i])) return true;
   return false;
 }
 
@@ -165,8 +195,41 @@ bool ApplyEventHeaderValues(const SEventHeaderDialog& dialog, CEventObj& event, 
                             CString* message) {
   if (!CheckEventHeaderValues(dialog, values, message) || !EventHeaderValuesDiffer(dialog, event, values)) return false;
   for (size_t i = 0; i < values.size(); ++i)
-    if (dialog.fields[i].get(event) != values[i]) dialog.fields[i].set(event, values[i]);
+    if (!SameValue(dialog.fields[i], dialog.fields[i].get(event), values[i])) dialog.fields[i].set(event, values[i]);
   return true;
+}
+
+int EventKeyCodeOfText(const CString& text) {
+  CString t = text;
+  t.Trim();
+  if (t.IsEmpty()) return 0;
+  // A code by number: "0x" and one or more hex digits, a key code of the
+  // condition's seven bits.
+  if (t.GetLength() > 2 && t[0] == u'0' && (t[1] == u'x' || t[1] == u'X')) {
+    int code = 0;
+    for (int i = 2; i < t.GetLength(); ++i) {
+      const char16_t c = t[i];
+      int digit = -1;
+      if (c >= u'0' && c <= u'9') digit = c - u'0';
+      else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+      else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+      if (digit < 0) return -1;
+      code = code * 16 + digit;
+      if (code > int(kEventKeyMask >> kEventKeyShift)) return -1;
+    }
+    return code > 0 ? code : -1;
+  }
+  const DWORD key = ParseKeyPressKey(t);
+  return key ? int(key >> kEventKeyShift) : -1;
+}
+
+CString EventKeyTextOfCode(int code) {
+  if (code <= 0) return CString();
+  const CString name = GetKeyPressKeyName(DWORD(code) << kEventKeyShift);
+  if (!name.IsEmpty()) return name;
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%2.2x", unsigned(code));
+  return CString::FromUtf8(hex);
 }
 
 const std::vector<CString>& EventKeyMenuTexts() {

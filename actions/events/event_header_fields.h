@@ -25,6 +25,10 @@ struct SEventHeaderField {
   std::function<void(CEventObj&, const CString&)> set;
   // Null: always shown. A hidden field keeps its value.
   std::function<bool(const CEventObj&)> shown;
+  // The control's tooltip; for the scope pair, the Parent radio's (the
+  // This object radio's is `selfTip`).
+  CString tip;
+  CString selfTip;
 };
 
 struct SEventHeaderDialog {
@@ -49,3 +53,10 @@ bool ApplyEventHeaderValues(const SEventHeaderDialog& dialog, CEventObj& event, 
 
 // The keys the key menu offers, in its order ("" separates groups).
 const std::vector<CString>& EventKeyMenuTexts();
+// The key code a key field's text stands for: a key name ("Left", "<Left>"
+// or quoted), one printable character (quoted or not) or a code written
+// "0x" and hex digits. 0 for an empty text; -1 when the text names no key.
+int EventKeyCodeOfText(const CString& text);
+// The key field's text of a code: the quoted name or character, or "0x.."
+// for a code with neither. Empty for 0.
+CString EventKeyTextOfCode(int code);

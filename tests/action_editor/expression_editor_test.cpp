@@ -181,7 +181,7 @@ TEST_F(ExpressionEditor, TheButtonBesideAnExpressionFieldOpensIt) {
   timer.Stop();
   auto* field = dynamic_cast<wxTextCtrl*>(dialog->GetFieldControl(CString(u"Expression:")));
   ASSERT_TRUE(PumpUntil([&] { return field->GetValue().StartsWith("a +"); }, 5)) << field->GetValue();
-  EXPECT_EQ(FromWx(field->GetValue()).ToUtf8(), "a +\nb") << "the line break stays in the field";
+  EXPECT_EQ(FromWx(field->GetValue()).ToUtf8(), "a + b") << "the field shows the lines joined";
   ASSERT_TRUE(dialog->ApplyToAction());
   EXPECT_EQ(assign.GetExpression().ToUtf8(), "a +\nb");
   dialog->Destroy();

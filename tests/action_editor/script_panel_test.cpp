@@ -4,6 +4,7 @@
 // recorded for undo. Also every action dialog opening on its action, and
 // the debug output.
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -27,10 +28,14 @@
 #include "action_editor/script_panel.h"
 #include "actions/action_factory.h"
 #include "actions/events/add_script_menus.h"
+#include "document/doc_obj.h"
+#include "document/dorvo_doc.h"
 #include "editor_env.h"
 #include "model/action_obj.h"
 #include "model/button_obj.h"
 #include "model/event_list.h"
+#include "model/event_obj.h"
+#include "actions/events/event_header_fields.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
@@ -1407,9 +1412,59 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   EXPECT_NE(editor->GetStyleAt(0), 0) << "coloured again (\"on\" a keyword)";
   editor->GotoPos(keyword);
   sim.Text("x");
-  Pump(0.1);
-  EXPECT_TRUE(panel->ApplyNow());
-  EXPECT_GE(clip.GetScriptText().Find(CString(u"xplay")), 0) << clip.GetScriptText().ToUtf8();
+  // Outside a movie nothing waits on the typing: applied at once.
+  EXPECT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"xplay")) >= 0; }, 5))
+      << clip.GetScriptText().ToUtf8();
+  EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
+  panel->SetObject(nullptr);
+}
+
+// A library instance on the stage carries its library symbol's script:
+// the pane shows and edits that one (an instance's own copy is not
+// editable). A button's state symbol has no script of its own: nothing
+// shows. Typing applied while the movie plays stops the playing.
+TEST_F(ScriptPanelTest, AnInstanceEditsItsLibrarySymbolsScriptAndAButtonStateShowsNothing) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* master = new CSpriteObj(root, false);
+  master->SetName(CString(u"Knob"));
+  root->AddSymbolToLibrary(master, 0);
+  master->SetScriptText(CString(u"onClipEvent (load) {\n    stop();\n}\n"), false);
+  auto* instance = new CSpriteObj(scene, false);
+  scene->AddChildTail(instance);
+  ASSERT_NE(instance->SetLibraryLink(CString(u"Knob")), nullptr);
+  ASSERT_TRUE(instance->IsLibraryInstance());
+  ASSERT_TRUE(instance->IsReadonlyScript()) << "the instance's own copy cannot be edited";
+
+  CScriptPanel* panel = Make();
+  EXPECT_EQ(CScriptPanel::ScriptSymbolOf(instance), master);
+  panel->SetObject(instance);
+  EXPECT_EQ(panel->GetObject(), master);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  EXPECT_TRUE(editor->IsScriptEditable());
+  EXPECT_EQ(editor->GetScriptText(), master->GetScriptText());
+
+  // Typed while the movie plays on the stage: applied, and the playing ends.
+  root->OnPreviewStarted();
+  ASSERT_TRUE(root->IsPlaying());
+  editor->GotoPos(editor->GetText().Find("stop"));
+  editor->AddText("play();");
+  EXPECT_TRUE(PumpUntil([&] { return master->GetScriptText().Find(CString(u"play();")) >= 0; }, 5))
+      << "applied at once while playing";
+  EXPECT_FALSE(root->IsPlaying());
+
+  // A button state symbol: the pane has no object.
+  CSymbolObj state;
+  state.SetButtonStateKind(CSymbolObj::kUpState);
+  state.SetScriptText(CString(u"on (press) {\n}\n"), false);
+  EXPECT_EQ(CScriptPanel::ScriptSymbolOf(&state), nullptr);
+  panel->SetObject(&state);
+  EXPECT_EQ(panel->GetObject(), nullptr);
+  EXPECT_TRUE(editor->GetScriptText().IsEmpty());
+  EXPECT_FALSE(panel->IsEnabled());
   panel->SetObject(nullptr);
 }
 
@@ -1657,6 +1712,123 @@ TEST_F(ScriptPanelTest, TheHeaderDialogOffersOnlyTheMouseEventsTheObjectTakes) {
   panel->EditEventHeader(0);
   EXPECT_EQ(shown, (std::vector<bool>{true, true, true, true, true, true, true}));
   SetModalHookForTesting(nullptr);
+  panel->SetObject(nullptr);
+}
+
+// The assistant's header form is kept from one mouse event to the next:
+// showing another event asks the rules again (Release outside goes on a
+// button tracked as a menu and comes back off it), each control carries
+// its tip, and a key chosen in the menu shows as the header writes it.
+TEST_F(ScriptPanelTest, TheHeaderFormAsksItsRulesAgainForEachEvent) {
+  CButtonObj button;
+  ASSERT_TRUE(button.SetScriptText(CString(u"on (press) {\n}\non (release) {\n}\n"), false));
+  const CDorvoObjList& events = button.GetEditEvents().GetChildren();
+  ASSERT_EQ(events.GetCount(), 2);
+  auto* first = dynamic_cast<CEventObj*>(events.GetHead());
+  auto* second = dynamic_cast<CEventObj*>(events.GetTail());
+  ASSERT_TRUE(first && second);
+  const SEventHeaderDialog form = EventHeaderDialogFor(*first);
+  auto* fields = new CEventHeaderFields(Frame(), form, *first, true);
+  FillFrame(fields);
+  auto shown = [&](int id) {
+    wxWindow* w = fields->FindWindow(id);
+    return w && w->IsShown();
+  };
+  EXPECT_TRUE(shown(2296));
+  button.SetTrackAsMenu(true);
+  fields->Reload(*second);
+  EXPECT_FALSE(shown(2296)) << "a menu-tracked button sees no release outside";
+  EXPECT_TRUE(shown(2295));
+  EXPECT_EQ(fields->GetValues()[1], CString(u"1")) << "the second event's values";
+  button.SetTrackAsMenu(false);
+  fields->Reload(*first);
+  EXPECT_TRUE(shown(2296));
+  const struct {
+    int id;
+    const char* tip;
+  } tips[] = {{2294, "When user presses the mouse button over this"},
+              {2296, "When user releases the mouse button outside this"},
+              {2291, "When user drags the mouse outside and back over this"},
+              {2292, "When user presses a key"},
+              {CEventHeaderDialog::kIdKeyMenu, "Select a key"},
+              {CEventHeaderDialog::kIdThisObject, "Script within this event refers to this object"},
+              {2642, "Script within this event refers to the parent object"}};
+  for (const auto& t : tips) {
+    wxWindow* w = fields->FindWindow(t.id);
+    ASSERT_NE(w, nullptr) << t.id;
+    EXPECT_EQ(w->GetToolTipText().ToStdString(), t.tip) << t.id;
+  }
+  // A key stored in the flags shows quoted, a code without a name in hex.
+  first->SetFlags(kEventPress | ParseKeyPressKey(CString(u"Left")));
+  fields->Reload(*first);
+  EXPECT_EQ(fields->GetValues()[7].ToUtf8(), "\"<Left>\"");
+  first->SetFlags(kEventPress | (DWORD(7) << kEventKeyShift));
+  fields->Reload(*first);
+  EXPECT_EQ(fields->GetValues()[7].ToUtf8(), "0x07");
+  fields->Destroy();
+}
+
+// The function menu lists nothing outside a movie and is greyed; each menu
+// and radio button carries its tip.
+TEST_F(ScriptPanelTest, EmptyMenusAreGreyedAndMenusAndModesCarryTheirTips) {
+  std::unique_ptr<CActionObj> call(CreateActionFromCommand(35104, nullptr));
+  ASSERT_NE(call, nullptr);
+  auto* fields = new CActionFields(Frame(), *call, false);
+  FillFrame(fields);
+  wxWindow* menu = fields->GetMenuButton(CString(u"Function:"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->IsEnabled()) << "no functions to offer";
+  EXPECT_EQ(menu->GetToolTipText().ToStdString(), "Choose a function to call");
+  fields->Destroy();
+
+  // The radio buttons of a goto's frame mode carry their own tips.
+  std::unique_ptr<CActionObj> go(CreateActionFromCommand(35115, nullptr));
+  ASSERT_NE(go, nullptr);
+  auto* gotoFields = new CActionFields(Frame(), *go, false);
+  const struct {
+    int id;
+    const char* tip;
+  } tips[] = {{1879, "Go to a frame, either by number or calculated"},
+              {1883, "Go to a frame with the specified label"},
+              {1885, "Go to a frame relative to the current frame"}};
+  for (const auto& t : tips) {
+    wxWindow* w = gotoFields->GetControlById(t.id);
+    ASSERT_NE(w, nullptr) << t.id;
+    EXPECT_EQ(w->GetToolTipText().ToStdString(), t.tip);
+  }
+  gotoFields->Destroy();
+}
+
+// An event's row is indented by four blanks for each of its two nesting
+// marks (inside a block, inside a class body): a class's members by
+// eight, its braces and the events outside it by none.
+TEST_F(ScriptPanelTest, TheOutlineIndentsEventsByTheirBlocks) {
+  CSpriteObj clip;
+  ASSERT_TRUE(clip.SetScriptText(
+      CString(u"class A {\n    var n : Number;\n    function f() {\n    }\n}\nonFrame (1) {\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  std::vector<std::string> rows;
+  for (const XTreeRow& row : panel->GetTree()->GetRows()) rows.push_back(row.text.ToUtf8());
+  ASSERT_FALSE(rows.empty());
+  rows.erase(rows.begin());  // the clip itself
+  EXPECT_EQ(rows, (std::vector<std::string>{"class A", "{", "        var n : Number", "        function f ()", "}",
+                                            "onFrame (1)"}));
+  panel->SetObject(nullptr);
+}
+
+// An object's row offers the ordinary edit commands beside the outline's
+// own; an event's row does not.
+TEST_F(ScriptPanelTest, AnObjectsRowOffersTheEditCommands) {
+  CSpriteObj clip;
+  ASSERT_TRUE(clip.SetScriptText(CString(u"onFrame (1) {\n}\n"), false));
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  wxMenu menu;
+  panel->AddObjectEditCommands(menu);
+  for (unsigned id : {57635u, 57634u, 57637u, 57632u}) EXPECT_NE(menu.FindItem(WxIdFromCommand(id)), nullptr) << id;
+  EXPECT_TRUE(CScriptPanel::IsObjectEditCommand(57632));
+  EXPECT_FALSE(CScriptPanel::IsObjectEditCommand(33302)) << "Delete event is the outline's own";
   panel->SetObject(nullptr);
 }
 

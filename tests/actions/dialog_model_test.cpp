@@ -100,6 +100,73 @@ TEST(ActionDialogModel, EditedFieldsGiveTheActionsText) {
   }
 }
 
+// A value that spans lines shows on one line: line feeds and runs of
+// blanks become one blank outside quoted text, tabs inside it as many
+// blanks as the tab width; a text on one line is shown as it is.
+TEST(ActionDialogModel, MultiLineValuesShowOnOneLine) {
+  const struct {
+    const char16_t* stored;
+    const char* shown;
+  } cases[] = {
+      {u"a +\tb", "a +\tb"},
+      {u"a +\n    b", "a + b"},
+      {u"f(1,\r\n\t2)", "f(1, 2)"},
+      {u"\"x\ty  z\" +\n  1", "\"x    y  z\" + 1"},
+      {u"a\n\n\nb", "a b"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CActionDialogModel::OneLineView(CString(c.stored), 4).ToUtf8(), c.shown) << CString(c.stored).ToUtf8();
+}
+
+// The assign expression and the declaration value keep their line breaks
+// when another field is edited; the one-line view typed over replaces the
+// text; the expression editor starts from the stored lines (tabs as
+// blanks) and its result is stored with its lines.
+TEST(ActionDialogModel, MultiLineValuesKeepTheirLinesUntilTypedOver) {
+  InstallActionFactory();
+  CActionDialogModel::SetTabWidth(4);
+  const struct {
+    unsigned command;
+    const char16_t* valueLabel;
+    const char16_t* otherLabel;
+    const char16_t* otherValue;
+  } cases[] = {
+      {35101, u"Expression:", u"Name:", u"total"},
+      {35170, u"Value:", u"Name:", u"total"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(c.command, nullptr));
+    ASSERT_NE(action, nullptr);
+    auto first = CActionDialogModel::For(*action);
+    first->SetValue(CString(u"Name:"), CString(u"n"));
+    const int field = first->FindField(CString(c.valueLabel));
+    ASSERT_GE(field, 0);
+    ASSERT_TRUE(first->GetFields()[size_t(field)].multiline);
+    first->SetMultilineValue(field, CString(u"f(1,\r\n\t2)"));
+    EXPECT_EQ(first->GetValue(field).ToUtf8(), "f(1, 2)");
+    ASSERT_TRUE(first->Apply(*action));
+    EXPECT_NE(action->GetScriptText().Find(CString(u"f(1,\n\t2)")), -1) << action->GetScriptText().ToUtf8();
+
+    // Another field edited: the lines stay.
+    auto second = CActionDialogModel::For(*action);
+    EXPECT_EQ(second->GetValue(field).ToUtf8(), "f(1, 2)");
+    EXPECT_EQ(second->GetMultilineValue(field).ToUtf8(), "f(1,\n\t2)");
+    EXPECT_EQ(second->GetEditorStartText(field).ToUtf8(), "f(1,\n    2)");
+    ASSERT_TRUE(second->SetValue(CString(c.otherLabel), CString(c.otherValue)));
+    ASSERT_TRUE(second->Apply(*action));
+    EXPECT_NE(action->GetScriptText().Find(CString(u"total")), -1);
+    EXPECT_NE(action->GetScriptText().Find(CString(u"f(1,\n\t2)")), -1) << action->GetScriptText().ToUtf8();
+
+    // The one-line view typed over: that text is the value.
+    auto third = CActionDialogModel::For(*action);
+    third->SetValue(field, CString(u"f(1, 3)"));
+    ASSERT_TRUE(third->Apply(*action));
+    EXPECT_NE(action->GetScriptText().Find(CString(u"f(1, 3)")), -1) << action->GetScriptText().ToUtf8();
+    EXPECT_FALSE(CActionDialogModel::For(*action)->Apply(*action)) << "nothing left to write";
+  }
+}
+
 // A list field's value keeps every list apart: none, one empty item, two
 // empty items, texts with empty ones between.
 TEST(ActionDialogModel, ListValuesKeepTheirItems) {

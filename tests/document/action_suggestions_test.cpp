@@ -50,7 +50,7 @@ class ActionSuggestions : public ::testing::Test {
     ASSERT_TRUE(main->SetScriptText(CString(u"onFrame (1) {\n  setLabel(\"intro\");\n}\n"), false));
     ASSERT_TRUE(a->SetScriptText(CString(u"onFrame (2) {\n  setLabel(\"a2\");\n}\n"), false));
     ASSERT_TRUE(b->SetScriptText(
-        CString(u"function move(dx, dy) {\n}\nonFrame (1) {\n  move(1, 2);\n}\nfunction jump() {\n}\n"), false));
+        CString(u"function move(dx, dy) {\n}\nonFrame (1) {\n  move(1, 2);\n}\nfunction jump() : Number {\n}\n"), false));
   }
 
   ScopedServices<> services;
@@ -115,7 +115,8 @@ TEST_F(ActionSuggestions, FrameLabelsOfTheTimelineATargetNames) {
 }
 
 TEST_F(ActionSuggestions, FunctionsAndScenes) {
-  EXPECT_EQ(Utf8List(ListScriptFunctions(b)), (std::vector<std::string>{"move", "jump"}));
+  // Each function as its header names it, from its name on.
+  EXPECT_EQ(Utf8List(ListScriptFunctions(b)), (std::vector<std::string>{"move (dx, dy)", "jump () : Number"}));
   EXPECT_TRUE(ListScriptFunctions(a).empty());
   // A clip's script: no previous or next scene of its own.
   const std::vector<std::string> fixed = {"Background", "Main", "<current scene>", "<first scene>", "<last scene>"};

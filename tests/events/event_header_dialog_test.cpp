@@ -55,6 +55,12 @@ TEST_F(EventHeaderDialog, EachKindShowsItsFieldsAndWritesItsHeader) {
       {u"onFrame (2) {\n}\n", 5126, {"2", "0", "0"}, {u"7", u"1", u"0"}, "onFrame (7, afterPlacedObjectEvents) {\n}\n"},
       {u"onFrame (2) {\n}\n", 5126, {"2", "0", "0"}, {u"3", u"0", u"1"}, "onFrame (3, initClip) {\n}\n"},
       {u"onFrame (1, initClip) {\n}\n", 5126, {"1", "0", "1"}, {u"1", u"0", u"0"}, "onFrame (1) {\n}\n"},
+      // Zero or less is the first frame.
+      {u"onFrame (4) {\n}\n", 5126, {"4", "0", "0"}, {u"0", u"0", u"0"}, "onFrame (1) {\n}\n"},
+      {u"onFrame (4) {\n}\n", 5126, {"4", "0", "0"}, {u"-3", u"0", u"0"}, "onFrame (1) {\n}\n"},
+      // A key by its code: "0x" and hex digits.
+      {u"on (press) {\n}\n", 5125, {"1", "0", "0", "0", "0", "0", "0", "", "1"},
+       {u"1", u"0", u"0", u"0", u"0", u"0", u"0", u"0x41", u"1"}, "on (press,keyPress(\"A\")) {\n}\n"},
       {u"onSelfEvent (enterFrame) {\n}\n", 5129, {"0"}, {u"1"}, "onSelfEvent (enterFrame, includingFirstFrame) {\n}\n"},
       // Class: name (package included), extends, implements, dynamic,
       // interface, intrinsic; a dotted name is split into package and name.
@@ -81,7 +87,45 @@ TEST_F(EventHeaderDialog, EachKindShowsItsFieldsAndWritesItsHeader) {
   CEventObj* e = First(u"on (rollOver) {\n}\n");
   ASSERT_NE(e, nullptr);
   e->SetFlags(kEventRollOver | ParseKeyPressKey(CString(u"Left")));
-  EXPECT_EQ(Values(EventHeaderDialogFor(*e), *e)[7], "<Left>");
+  EXPECT_EQ(Values(EventHeaderDialogFor(*e), *e)[7], "\"<Left>\"");
+  // The same key however it is typed changes nothing.
+  const SEventHeaderDialog d = EventHeaderDialogFor(*e);
+  for (const char16_t* same : {u"Left", u"<left>", u"\"<Left>\"", u"0x01"}) {
+    std::vector<CString> typed;
+    for (const auto& f : d.fields) typed.push_back(f.get(*e));
+    typed[7] = CString(same);
+    EXPECT_FALSE(EventHeaderValuesDiffer(d, *e, typed)) << CString(same).ToUtf8();
+  }
+}
+
+// The key field shows a named key as the header writes it, a printable
+// key quoted, any other code in hex; it reads all of these and "0x.."
+// codes back.
+TEST(EventHeaderKeys, TextsAndCodes) {
+  const struct {
+    const char16_t* text;
+    int code;
+    const char* shown;
+  } cases[] = {
+      {u"", 0, ""},
+      {u"Left", 1, "\"<Left>\""},
+      {u"<Enter>", 13, "\"<Enter>\""},
+      {u"a", 'a', "\"a\""},
+      {u"\"b\"", 'b', "\"b\""},
+      {u"0x41", 0x41, "\"A\""},
+      {u"0x7", 7, "0x07"},
+      {u"0X1f", 0x1f, "0x1f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    EXPECT_EQ(EventKeyCodeOfText(CString(c.text)), c.code);
+    EXPECT_EQ(EventKeyTextOfCode(c.code).ToUtf8(), c.shown);
+    EXPECT_EQ(EventKeyCodeOfText(EventKeyTextOfCode(c.code)), c.code) << "reads back";
+  }
+  // Not keys: no such name, not hex, beyond the condition's seven bits,
+  // a zero code.
+  for (const char16_t* bad : {u"<NoSuchKey>", u"0xg1", u"0x80", u"0x0", u"ab"})
+    EXPECT_EQ(EventKeyCodeOfText(CString(bad)), -1) << CString(bad).ToUtf8();
 }
 
 TEST_F(EventHeaderDialog, RefusedValuesAndUnchangedValuesWriteNothing) {
@@ -91,8 +135,8 @@ TEST_F(EventHeaderDialog, RefusedValuesAndUnchangedValuesWriteNothing) {
     bool refused;
   };
   const Case cases[] = {
-      {u"onFrame (2) {\n}\n", {u"0", u"0", u"0"}, true},
       {u"onFrame (2) {\n}\n", {u"two", u"0", u"0"}, true},
+      {u"onFrame (2) {\n}\n", {u"", u"0", u"0"}, true},
       {u"on (press) {\n}\n", {u"1", u"0", u"0", u"0", u"0", u"0", u"0", u"<NoSuchKey>", u"1"}, true},
       {u"onFrame (2) {\n}\n", {u"2", u"0", u"0"}, false},
   };
