@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include "support/find_panel.h"
+#include "support/rect_shape.h"
 #include "app_env.h"
 #include "controls/handles_ctrl.h"
 #include "document/content_list.h"
@@ -67,15 +68,7 @@ namespace {
 using test_support::FindPanel;
 
 CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, const char16_t* name) {
-  auto* g = new CGraphicObj(&parent);
-  auto* part = new CShapeWithStyle();
-  g->GetOwnCore()->AddShape(part);
-  part->GetFillStyles().AddSolidFill(nullptr, fill);
-  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
-  part->AddRectangle(0, 0, 2000, 1000, 1, 1, 0);
-  parent.AddChildTail(g);
-  g->SetName(CString(name));
-  return g;
+  return test_support::AddRectShape(parent, fill, 0, 0, 2000, 1000, true, name);
 }
 
 class PanelScenario : public testing::Test {
@@ -520,12 +513,7 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
     clip = new CSpriteObj(m_scene, false);
     m_scene->AddChildTail(clip);
     clip->SetName(CString(u"spinner"));
-    auto* inside = new CGraphicObj(clip);
-    auto* part = new CShapeWithStyle();
-    inside->GetOwnCore()->AddShape(part);
-    part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 160, 0));
-    part->AddRectangle(0, 0, 400, 400, 0, 1, 0);
-    clip->AddChildTail(inside);
+    test_support::AddRectShape(*clip, CColor(0, 160, 0), 0, 0, 400, 400, false);
     m_scene->SelectChild(clip);
     clip->Expand(true, false);
     clip->SetEditedInOwnTimeline(true);

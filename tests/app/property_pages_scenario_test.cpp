@@ -70,6 +70,7 @@
 #include "support/find_panel.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
+#include "support/rect_shape.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -78,15 +79,7 @@ namespace pages_scenario {
 using test_support::FindPanel;
 
 CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, int left, const char16_t* name) {
-  auto* g = new CGraphicObj(&parent);
-  auto* part = new CShapeWithStyle();
-  g->GetOwnCore()->AddShape(part);
-  part->GetFillStyles().AddSolidFill(nullptr, fill);
-  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
-  part->AddRectangle(left, 200, left + 1600, 1400, 1, 1, 0);
-  parent.AddChildTail(g);
-  g->SetName(CString(name));
-  return g;
+  return test_support::AddRectShape(parent, fill, left, 200, left + 1600, 1400, true, name);
 }
 
 class PropertyPagesScenario : public testing::Test {
