@@ -23,6 +23,7 @@
 #include "support/find_panel.h"
 #include "support/rect_shape.h"
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "controls/handles_ctrl.h"
 #include "document/content_list.h"
 #include "document/doc_command_table.h"
@@ -104,11 +105,7 @@ class PanelScenario : public testing::Test {
     AddShape(*m_star, CColor(240, 200, 0), u"point");
     m_scene->SelectChild(m_a);
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
   // The panel's tab comes to the front of its group.
   void Activate(XDockingDialogBar* bar) {
     m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
