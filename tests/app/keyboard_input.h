@@ -41,4 +41,18 @@ inline void MenuPickByKeys(wxUIActionSimulator& sim, wxWindow* frame, const std:
   if (settle > 0) test_support::Pump(settle);
 }
 
+// A text field clicked, focused, its text replaced by `text` (Ctrl+A
+// and typing) and Return pressed.
+inline void TypeIntoField(wxUIActionSimulator& sim, wxWindow* w, const char* text) {
+  const wxRect r = w->GetScreenRect();
+  sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  sim.MouseClick();
+  test_support::Pump(0.2);
+  w->SetFocus();
+  sim.Char('A', wxMOD_CONTROL);
+  sim.Text(text);
+  sim.Char(WXK_RETURN);
+  test_support::Pump(0.3);
+}
+
 }  // namespace app_test

@@ -131,15 +131,7 @@ class PanelScenario : public testing::Test {
     Pump(0.2);
   }
   void TypeInto(wxWindow* w, const char* text) {
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    m_sim.MouseClick();
-    Pump(0.2);
-    w->SetFocus();
-    m_sim.Char('A', wxMOD_CONTROL);
-    m_sim.Text(text);
-    m_sim.Char(WXK_RETURN);
-    Pump(0.3);
+    TypeIntoField(m_sim, w, text);
   }
 
   void ClickOn(wxWindow* w) {

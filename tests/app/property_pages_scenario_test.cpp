@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "controls/color_menu.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -150,15 +151,7 @@ class PropertyPagesScenario : public testing::Test {
     wxWindow* w = m_object->FindWindow(id);
     ASSERT_NE(w, nullptr) << id;
     Reveal(w);
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    m_sim.MouseClick();
-    Pump(0.2);
-    w->SetFocus();
-    m_sim.Char('A', wxMOD_CONTROL);
-    m_sim.Text(text);
-    m_sim.Char(WXK_RETURN);
-    Pump(0.3);
+    TypeIntoField(m_sim, w, text);
   }
   void ClickOn(int id) {
     wxWindow* w = m_object->FindWindow(id);
