@@ -19,11 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 

@@ -5,13 +5,8 @@
 // Escape closes the window, the movie in the editor
 // stays as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
