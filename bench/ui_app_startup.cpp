@@ -19,11 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -61,6 +58,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_playback.h"
 #include "stage/test_player_window.h"
+#include "support/loop_processor_share.h"
 
 namespace {
 
@@ -276,26 +274,6 @@ void BM_OpenLargeMovieFromRecentList(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeMovieFromRecentList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The share of one processor the whole process used while the toolkit's
-// event loop ran for `seconds`, as the program's own loop runs between
-// events.
-double ProcessorShareWhileLooping(double seconds) {
-  auto cpu = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  };
-  wxEventLoop loop;
-  wxTimer end;
-  end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-  end.StartOnce(int(seconds * 1000));
-  const auto wall0 = std::chrono::steady_clock::now();
-  const double cpu0 = cpu();
-  loop.Run();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  return (cpu() - cpu0) / std::max(wall, 0.001);
-}
-
 // A movie that stands still (one shape, one frame, 30 frames a second)
 // playing in the Test in Player window: the whole program's share of a
 // processor over 10 s of playing, against the idle program before the
@@ -336,8 +314,8 @@ void BM_StillMovieInTestPlayer(benchmark::State& state) {
     movie->SetFrameRate(30);
     // The stage's work after the edit settles first (about 10 % of a
     // processor over the next 3 s).
-    ProcessorShareWhileLooping(3);
-    const double before = ProcessorShareWhileLooping(3);
+    test_support::ProcessorShareWhileLooping(3);
+    const double before = test_support::ProcessorShareWhileLooping(3);
     if (!CTestPlayerWindow::Test(frame, *movie) ||
         !pumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 10) ||
         !pumpUntil([] { return CTestPlayerWindow::Get()->Playback().FramesPlayed() >= 3; }, 10)) {
@@ -345,13 +323,13 @@ void BM_StillMovieInTestPlayer(benchmark::State& state) {
       return;
     }
     const int played = CTestPlayerWindow::Get()->Playback().FramesPlayed();
-    const double playing = ProcessorShareWhileLooping(10);
+    const double playing = test_support::ProcessorShareWhileLooping(10);
     const int frames = CTestPlayerWindow::Get()->Playback().FramesPlayed() - played;
     state.SetIterationTime(10);
     CTestPlayerWindow::Get()->Close();
     pumpUntil([] { return CTestPlayerWindow::Get() == nullptr; }, 10);
-    const double closing = ProcessorShareWhileLooping(3);
-    const double after = ProcessorShareWhileLooping(3);
+    const double closing = test_support::ProcessorShareWhileLooping(3);
+    const double after = test_support::ProcessorShareWhileLooping(3);
     state.counters["closing_pct"] = benchmark::Counter(closing * 100);
     state.counters["playing_pct"] = benchmark::Counter(playing * 100);
     state.counters["before_pct"] = benchmark::Counter(before * 100);

@@ -45,6 +45,27 @@ double Turn(const SMetaPath& path) {
   return sum;
 }
 
+// A bitmap of the movie's styles holding the 32-bit pixels (top row
+// first) of a picture's bitmap or brush tile, stored as the source file's
+// bitmap under `name`.
+CSmartHandle<CBitsJPEG> BitmapOf(IStyleDocument* styles, LONG width, LONG height, const std::vector<DWORD>& rows,
+                                 const CString& name) {
+  SDecodedImage image;
+  image.width = width;
+  image.height = height;
+  image.sourceBits = 32;
+  image.formatText = "BMP";
+  image.pixels = rows;
+  auto* pixels = new CBitsObj();
+  pixels->SetDecodedImage(image, name, LONG(std::min<size_t>(rows.size() * 4, 0x7FFFFFFF)));
+  CSmartHandle<CBitsObj> pixelHandle;
+  pixelHandle.SetPointer(pixels);
+  CSmartHandle<CBitsJPEG> bits;
+  bits.SetPointer(new CBitsJPEG(styles));
+  bits->SetBits(pixelHandle);
+  return bits;
+}
+
 // A graphic of one figure, its points moved by -centre.
 CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figure, const SMetaPoint& centre) {
   auto* graphic = new CGraphicObj(parent);
@@ -56,19 +77,7 @@ CGraphicObj* MakeFigure(CDocObj& doc, CDorvoObj* parent, const SMetaFigure& figu
     // A pattern or hatch brush tiles its bitmap, a pixel of it a twentieth
     // pixel of the picture (20 twips), from the picture's origin.
     const SMetaPattern& tile = *figure.pattern;
-    SDecodedImage image;
-    image.width = tile.width;
-    image.height = tile.height;
-    image.sourceBits = 32;
-    image.formatText = "BMP";
-    image.pixels = tile.pixels;
-    auto* pixels = new CBitsObj();
-    pixels->SetDecodedImage(image, CString(u"Pattern"), LONG(tile.pixels.size() * 4));
-    CSmartHandle<CBitsObj> pixelHandle;
-    pixelHandle.SetPointer(pixels);
-    CSmartHandle<CBitsJPEG> bits;
-    bits.SetPointer(new CBitsJPEG(styles));
-    bits->SetBits(pixelHandle);
+    CSmartHandle<CBitsJPEG> bits = BitmapOf(styles, tile.width, tile.height, tile.pixels, CString(u"Pattern"));
     const CMatrix3 m(20, 0, 0, 0, 20, 0, tile.width * 10.0 - centre.x, tile.height * 10.0 - centre.y, 1);
     fill = part->GetFillStyles().AddTiledBitmapFill(styles, bits, m);
   } else if (figure.filled) {
@@ -215,19 +224,8 @@ std::vector<CDorvoObj*> MakeText(CDocObj& doc, CDorvoObj* parent, const SMetaTex
 // -centre).
 CGraphicObj* MakeBitmap(CDocObj& doc, CDorvoObj* parent, const SMetaBitmap& b, const SMetaPoint& centre,
                         const CString& fileName) {
-  SDecodedImage image;
-  image.width = b.width;
-  image.height = b.height;
-  image.sourceBits = 32;
-  image.formatText = "BMP";
-  image.pixels = b.pixels;
-  auto* pixels = new CBitsObj();
-  pixels->SetDecodedImage(image, fileName, LONG(std::min<size_t>(b.pixels.size() * 4, 0x7FFFFFFF)));
-  CSmartHandle<CBitsObj> pixelHandle;
-  pixelHandle.SetPointer(pixels);
-  CSmartHandle<CBitsJPEG> bits;
-  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&doc)));
-  bits->SetBits(pixelHandle);
+  CSmartHandle<CBitsJPEG> bits =
+      BitmapOf(static_cast<IStyleDocument*>(&doc), b.width, b.height, b.pixels, fileName);
   auto* graphic = new CGraphicObj(parent);
   auto* part = new CShapeWithStyle();
   graphic->GetOwnCore()->AddShape(part);

@@ -716,24 +716,13 @@ class CPlayback {
   // the limits allow refuses the file.
   bool AddBitmap(const BYTE* info, size_t infoSize, const BYTE* bits, size_t bitsSize, SMetaPoint a, SMetaPoint b,
                  long srcX, long srcY, long srcW, long srcH) {
-    if (infoSize < 12 || infoSize > (size_t(1) << 20) || bitsSize > (size_t(1) << 30)) return true;
-    // As a BMP file: a file header in front, the pixels right after the
-    // colour table.
-    std::vector<BYTE> file(14 + infoSize + bitsSize);
-    file[0] = 'B';
-    file[1] = 'M';
-    auto put32 = [&](size_t at, size_t v) {
-      for (int i = 0; i < 4; ++i) file[at + size_t(i)] = BYTE(v >> (8 * i));
-    };
-    put32(2, file.size());
-    put32(10, 14 + infoSize);
-    std::memcpy(file.data() + 14, info, infoSize);
-    if (bitsSize) std::memcpy(file.data() + 14 + infoSize, bits, bitsSize);
     SImageLimits limits;
     const size_t left = m_limits.maxBitmapPixels > m_bitmapPixels ? m_limits.maxBitmapPixels - m_bitmapPixels : 0;
     limits.maxPixels = left;
     SDecodedImage image;
-    if (!DecodeBmpImage(file.data(), file.size(), limits, image)) {
+    // A header or pixel block of an impossible size fails without a reason
+    // and so is left out like any other bitmap that does not decode.
+    if (!DecodeDib(info, infoSize, bits, bitsSize, limits, image)) {
       if (image.error == EImageError::kTooLarge) return Fail("the bitmaps hold too many pixels");
       return true;
     }

@@ -91,6 +91,15 @@ bool Edit(CDorvoDoc* doc, CSymbolObj* object, bool bothKeys,
   return true;
 }
 
+// The filter a preset file holds; none when it does not read.
+std::unique_ptr<CFilter> ReadPreset(const CString& path) {
+  try {
+    return std::unique_ptr<CFilter>(LoadFilterPreset(path));
+  } catch (const CException&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 bool TakesFilters(CSymbolObj* object) {
@@ -123,12 +132,7 @@ bool InsertFilter(CDorvoDoc* doc, CSymbolObj* object, int kind) {
 }
 
 bool InsertPreset(CDorvoDoc* doc, CSymbolObj* object, const CString& path) {
-  std::unique_ptr<CFilter> preset;
-  try {
-    preset.reset(LoadFilterPreset(path));
-  } catch (const CException&) {
-    return false;
-  }
+  std::unique_ptr<CFilter> preset = ReadPreset(path);
   if (!preset) return false;
   return Edit(doc, object, true, [&preset](const CFilterList& current, CFilterList& list) {
     if (current.GetCount() >= CFilterList::kMaxFilters) return false;
@@ -167,12 +171,7 @@ bool ReplaceFilter(CDorvoDoc* doc, CSymbolObj* object, int index, int kind) {
 }
 
 bool ReplaceWithPreset(CDorvoDoc* doc, CSymbolObj* object, int index, const CString& path) {
-  std::unique_ptr<CFilter> preset;
-  try {
-    preset.reset(LoadFilterPreset(path));
-  } catch (const CException&) {
-    return false;
-  }
+  std::unique_ptr<CFilter> preset = ReadPreset(path);
   if (!preset) return false;
   return PutInPlace(doc, object, index, std::unique_ptr<CFilter>(CopyOfFilter(*preset)));
 }

@@ -80,6 +80,21 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
 }
 
 
+// The stage's point selection made ready for points of `g`: it holds the
+// points of one shape at a time, so another shape's points go; `keep` says
+// whether the ones of `g` stay.
+CShapePointSelection& PointsOfShape(CStageController& stage, CGraphicObj* g, bool keep) {
+  CShapePointSelection& points = stage.PointSelection();
+  bool other = false;
+  for (CShapeRecord* r : points.GetRecords())
+    if (r->GetShapeCore() != g->GetOwnCore()) {
+      other = true;
+      break;
+    }
+  if (other || !keep) points.Clear();
+  return points;
+}
+
 // The movie lets the select tool turn the selection (not while only a
 // perspective may be given to it).
 bool MayRotate(CStageController& stage) {
@@ -496,13 +511,7 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
 }
 
 bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggle) {
-  CShapePointSelection& points = m_stage.PointSelection();
-  // Only the points of one shape are selected at a time.
-  for (CShapeRecord* r : points.GetRecords())
-    if (r->GetShapeCore() != g->GetOwnCore()) {
-      points.Clear();
-      break;
-    }
+  CShapePointSelection& points = PointsOfShape(m_stage, g, true);
   if (toggle) points.Toggle(record);
   else if (!record->IsSelected()) points.SelectOnlyShapeRecord(record);
   m_stage.InvalidateAllWindow();
@@ -512,10 +521,7 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
 void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
   CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
   if (!part) return;
-  CShapePointSelection& points = m_stage.PointSelection();
-  bool other = false;
-  for (CShapeRecord* r : points.GetRecords()) other = other || r->GetShapeCore() != g->GetOwnCore();
-  if (other || !toggle) points.Clear();
+  CShapePointSelection& points = PointsOfShape(m_stage, g, toggle);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   for (POSITION pos = part->GetHeadPosition(); pos;) {
     CShapeRecord* r = part->GetNext(pos);
@@ -532,13 +538,7 @@ bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
   auto* g = dynamic_cast<CGraphicObj*>(selection.front());
   CShapeWithStyle* part = g && !g->IsAutoShape() && !g->IsLocked() ? g->GetOwnCore()->GetFirstShape() : nullptr;
   if (!part) return false;
-  CShapePointSelection& points = m_stage.PointSelection();
-  if (!add) points.Clear();
-  for (CShapeRecord* r : points.GetRecords())
-    if (r->GetShapeCore() != g->GetOwnCore()) {
-      points.Clear();
-      break;
-    }
+  CShapePointSelection& points = PointsOfShape(m_stage, g, add);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   for (POSITION pos = part->GetHeadPosition(); pos;) {
     CShapeRecord* r = part->GetNext(pos);
@@ -551,13 +551,7 @@ bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
 }
 
 void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
-  CShapePointSelection& points = m_stage.PointSelection();
-  if (!add) points.Clear();
-  for (CShapeRecord* r : points.GetRecords())
-    if (r->GetShapeCore() != g->GetOwnCore()) {
-      points.Clear();
-      break;
-    }
+  CShapePointSelection& points = PointsOfShape(m_stage, g, add);
   if (!edge) return;
   for (CShapeRecord* r : {edge->GetPreviousInList(), edge})
     if (r && !r->IsSelected()) points.Toggle(r);

@@ -359,23 +359,43 @@ bool EditShape(CStageController& stage, CGraphicObj* g, const CString& label,
   });
 }
 
+// The shapes a press of the pen tool can edit the path of: the selected
+// ones first, then the one under the pointer.
+std::vector<CGraphicObj*> PathCandidates(const CStageController& stage, const CDoublePoint& window) {
+  std::vector<CGraphicObj*> candidates;
+  for (CSymbolObj* o : stage.GetSelectedObjects())
+    if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
+  if (auto* g = dynamic_cast<CGraphicObj*>(stage.HitObject(window))) candidates.push_back(g);
+  return candidates;
+}
+
+// Where the pointer is on a candidate's own drawn path (an auto shape, a
+// locked one or a point off its first path has none to edit).
+struct SPathHit {
+  CShapeWithStyle* part = nullptr;
+  CShapeRecord* record = nullptr;
+  int code = kHitNothing;
+  double t = 0;
+};
+
+bool PathHitAt(CGraphicObj* g, const CDoublePoint& window, SPathHit& hit) {
+  if (g->IsAutoShape() || g->IsLocked()) return false;
+  hit.part = g->FindRecordAt(window * 20.0, hit.record, hit.code, hit.t, kHitModeNormal);
+  return hit.part && hit.record && hit.part == g->GetOwnCore()->GetFirstShape();
+}
+
 }  // namespace
 
 bool CPenTool::EditPathAt(const SStageMouse& m) {
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  // The selected shapes first, then the shape under the pointer.
-  std::vector<CGraphicObj*> candidates;
-  for (CSymbolObj* o : m_stage.GetSelectedObjects())
-    if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
-  if (auto* g = dynamic_cast<CGraphicObj*>(m_stage.HitObject(m.window))) candidates.push_back(g);
-  for (CGraphicObj* g : candidates) {
-    if (g->IsAutoShape() || g->IsLocked()) continue;
-    CShapeRecord* record = nullptr;
-    int code = kHitNothing;
-    double t = 0;
-    CShapeWithStyle* part = g->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
-    if (!part || !record || part != g->GetOwnCore()->GetFirstShape()) continue;
+  for (CGraphicObj* g : PathCandidates(m_stage, m.window)) {
+    SPathHit hit;
+    if (!PathHitAt(g, m.window, hit)) continue;
+    CShapeWithStyle* part = hit.part;
+    CShapeRecord* record = hit.record;
+    const int code = hit.code;
+    const double t = hit.t;
     if (!timeline->IsChildObjectSelected(g)) {
       timeline->SelectChild(g);
       m_stage.NotifySelectionChanged();
@@ -523,17 +543,12 @@ void CPenTool::OnHover(const SStageMouse& m) {
   m_hint.Empty();
   if (m_points.empty()) {
     // What a press on a path here does.
-    std::vector<CGraphicObj*> candidates;
-    for (CSymbolObj* o : m_stage.GetSelectedObjects())
-      if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
-    if (auto* g = dynamic_cast<CGraphicObj*>(m_stage.HitObject(m.window))) candidates.push_back(g);
-    for (CGraphicObj* g : candidates) {
-      if (g->IsAutoShape() || g->IsLocked()) continue;
-      CShapeRecord* record = nullptr;
-      int code = kHitNothing;
-      double t = 0;
-      CShapeWithStyle* part = g->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
-      if (!part || !record || part != g->GetOwnCore()->GetFirstShape()) continue;
+    for (CGraphicObj* g : PathCandidates(m_stage, m.window)) {
+      SPathHit hit;
+      if (!PathHitAt(g, m.window, hit)) continue;
+      CShapeWithStyle* part = hit.part;
+      CShapeRecord* record = hit.record;
+      const int code = hit.code;
       if (code == kHitControl0 || code == kHitControl1) {
         m_hint = u"Press and drag to move the control point";
       } else if (code == kHitCurve) {

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "components/authoring_options.h"
 #include "components/component_definition.h"
 #include "components/component_parameters.h"
@@ -74,11 +75,7 @@ class ComponentPanelScenario : public testing::Test {
     g->AddRectangleShape(box);
     return g;
   }
-  void PointAt(wxWindow* w) {
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
+  void PointAt(wxWindow* w) { PointAtMiddle(m_sim, w); }
   void Click(wxWindow* w) {
     PointAt(w);
     m_sim.MouseClick();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -72,27 +73,10 @@ class DocumentCommandsScenario : public testing::Test {
     m_scene->ClearSelection();
     for (const char16_t* n : names) m_scene->AddChildToSelection(Find(n), false);
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    PointAtFrame();
-    m_sim.Char(key, modifiers);
-    Pump(0.3);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
+  void Key(int key, int modifiers = wxMOD_NONE) { KeyOn(m_sim, m_frame, key, modifiers); }
   // A menu item by its mnemonics, as a keyboard user picks it.
-  void MenuPick(const std::string& keys) {
-    PointAtFrame();
-    m_sim.Char(keys[0], wxMOD_ALT);
-    Pump(0.4);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i]);
-      Pump(0.4);
-    }
-    Pump(0.3);
-  }
+  void MenuPick(const std::string& keys) { MenuPickByKeys(m_sim, m_frame, keys); }
   // The command by its menu, then undone, then by its shortcut: `done`
   // holds after both, and not after the undo.
   void MenuAndShortcut(const char* name, const std::string& menu, int key, int modifiers,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -62,21 +63,8 @@ class ExportPanelScenario : public testing::Test {
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
     if (CExportPanel* panel = FindExportPanel(); panel && m_frame) m_frame->HidePanelBar(panel);
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
-  void MenuPick(const std::string& keys) {
-    PointAtFrame();
-    m_sim.Char(keys[0], wxMOD_ALT);
-    Pump(0.4);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i]);
-      Pump(0.4);
-    }
-    Pump(0.3);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
+  void MenuPick(const std::string& keys) { MenuPickByKeys(m_sim, m_frame, keys); }
   bool PanelShown() {
     CExportPanel* panel = FindExportPanel();
     return panel && m_frame->GetDockManager()->IsPanelVisible(panel->GetPanelKey()) && panel->IsShownOnScreen();

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
@@ -94,26 +95,9 @@ class ExportSheetScenario : public testing::Test {
     SetSoundCaptureDevicesForTesting(nullptr);
     if (m_movie) m_movie->SetModifiedFlag(FALSE);
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    PointAtFrame();
-    m_sim.Char(key, modifiers);
-    Pump(0.3);
-  }
-  void MenuPick(const std::string& keys) {
-    PointAtFrame();
-    m_sim.Char(keys[0], wxMOD_ALT);
-    Pump(0.4);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i]);
-      Pump(0.4);
-    }
-    Pump(0.3);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
+  void Key(int key, int modifiers = wxMOD_NONE) { KeyOn(m_sim, m_frame, key, modifiers); }
+  void MenuPick(const std::string& keys) { MenuPickByKeys(m_sim, m_frame, keys); }
   void Click(wxWindow* w) {
     ASSERT_NE(w, nullptr);
     const wxRect r = w->GetScreenRect();

@@ -51,6 +51,7 @@
 #include "support/artifacts.h"
 #include "support/key_colour_option.h"
 #include "support/swf_tags.h"
+#include "support/rect_shape.h"
 
 namespace app_test {
 namespace {
@@ -123,15 +124,9 @@ class FiltersScenario : public testing::Test {
     m_scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetHead());
     ASSERT_NE(m_scene, nullptr);
     root->SelectOnly(m_scene, false);
-    m_box = new CGraphicObj(m_scene);
-    auto* part = new CShapeWithStyle();
-    m_box->GetOwnCore()->AddShape(part);
-    part->GetFillStyles().AddSolidFill(nullptr, CColor(200, 60, 40));
-    // No line style: the outline is drawn with none (a line index past
-    // the styles would be a shape the undo list cannot read back).
-    part->AddRectangle(0, 0, 2400, 1600, 0, 1, 0);
-    m_scene->AddChildTail(m_box);
-    m_box->SetName(CString(u"box"));
+    // No line style: a line index past the styles would be a shape the
+    // undo list cannot read back.
+    m_box = test_support::AddRectShape(*m_scene, CColor(200, 60, 40), 0, 0, 2400, 1600, false, u"box");
     m_scene->SelectChild(m_box);
   }
   size_t Undos() const { return m_doc->GetStateList()->GetCount(); }

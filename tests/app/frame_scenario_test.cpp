@@ -24,6 +24,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
 #include "document/doc_command_table.h"
@@ -62,6 +63,8 @@ namespace frame_scenario_test {
 using app_test::ActiveMovie;
 using app_test::App;
 using app_test::Frame;
+using app_test::MenuPickByKeys;
+using app_test::PointAtMiddle;
 using app_test::Pump;
 using app_test::PumpUntil;
 using app_test::Screenshot;
@@ -95,21 +98,8 @@ class FrameScenario : public testing::Test {
     ASSERT_TRUE(app_test::OpenNewMovie());
     m_doc = ActiveMovie();
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
-  void MenuPick(const std::string& keys) {
-    PointAtFrame();
-    m_sim.Char(keys[0], wxMOD_ALT);
-    Pump(0.3);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i]);
-      Pump(0.3);
-    }
-    Pump(0.2);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
+  void MenuPick(const std::string& keys) { MenuPickByKeys(m_sim, m_frame, keys, 0.3, 0.2); }
   EStageTool Tool() const { return m_frame->GetStage()->Controller().GetToolId(); }
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;

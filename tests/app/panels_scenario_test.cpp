@@ -21,7 +21,9 @@
 #include <wx/uiaction.h>
 
 #include "support/find_panel.h"
+#include "support/rect_shape.h"
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "controls/handles_ctrl.h"
 #include "document/content_list.h"
 #include "document/doc_command_table.h"
@@ -67,15 +69,7 @@ namespace {
 using test_support::FindPanel;
 
 CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, const char16_t* name) {
-  auto* g = new CGraphicObj(&parent);
-  auto* part = new CShapeWithStyle();
-  g->GetOwnCore()->AddShape(part);
-  part->GetFillStyles().AddSolidFill(nullptr, fill);
-  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
-  part->AddRectangle(0, 0, 2000, 1000, 1, 1, 0);
-  parent.AddChildTail(g);
-  g->SetName(CString(name));
-  return g;
+  return test_support::AddRectShape(parent, fill, 0, 0, 2000, 1000, true, name);
 }
 
 class PanelScenario : public testing::Test {
@@ -111,11 +105,7 @@ class PanelScenario : public testing::Test {
     AddShape(*m_star, CColor(240, 200, 0), u"point");
     m_scene->SelectChild(m_a);
   }
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
   // The panel's tab comes to the front of its group.
   void Activate(XDockingDialogBar* bar) {
     m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
@@ -141,15 +131,7 @@ class PanelScenario : public testing::Test {
     Pump(0.2);
   }
   void TypeInto(wxWindow* w, const char* text) {
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    m_sim.MouseClick();
-    Pump(0.2);
-    w->SetFocus();
-    m_sim.Char('A', wxMOD_CONTROL);
-    m_sim.Text(text);
-    m_sim.Char(WXK_RETURN);
-    Pump(0.3);
+    TypeIntoField(m_sim, w, text);
   }
 
   void ClickOn(wxWindow* w) {
@@ -520,12 +502,7 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
     clip = new CSpriteObj(m_scene, false);
     m_scene->AddChildTail(clip);
     clip->SetName(CString(u"spinner"));
-    auto* inside = new CGraphicObj(clip);
-    auto* part = new CShapeWithStyle();
-    inside->GetOwnCore()->AddShape(part);
-    part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 160, 0));
-    part->AddRectangle(0, 0, 400, 400, 0, 1, 0);
-    clip->AddChildTail(inside);
+    test_support::AddRectShape(*clip, CColor(0, 160, 0), 0, 0, 400, 400, false);
     m_scene->SelectChild(clip);
     clip->Expand(true, false);
     clip->SetEditedInOwnTimeline(true);

@@ -60,6 +60,7 @@
 #include "support/artifacts.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
+#include "support/rect_shape.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -68,16 +69,7 @@ namespace {
 using test_support::FindPanel;
 
 CGraphicObj* AddBox(CSymbolObj& parent, const char16_t* name, int x) {
-  auto* g = new CGraphicObj(&parent);
-  auto* part = new CShapeWithStyle();
-  g->GetOwnCore()->AddShape(part);
-  part->GetFillStyles().AddSolidFill(nullptr, CColor(30, 120, 200));
-  // Filled by fill style 1, no outline: a line index with no line style
-  // behind it is a damaged shape the reader refuses.
-  part->AddRectangle(x, 0, x + 1000, 1000, 0, 1, 0);
-  parent.AddChildTail(g);
-  g->SetName(CString(name));
-  return g;
+  return test_support::AddRectShape(parent, CColor(30, 120, 200), x, 0, x + 1000, 1000, false, name);
 }
 
 class PanelsWholeScenario : public testing::Test {

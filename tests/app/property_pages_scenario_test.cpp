@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "controls/color_menu.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -70,6 +71,7 @@
 #include "support/find_panel.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
+#include "support/rect_shape.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -78,15 +80,7 @@ namespace pages_scenario {
 using test_support::FindPanel;
 
 CGraphicObj* AddShape(CSymbolObj& parent, const CColor& fill, int left, const char16_t* name) {
-  auto* g = new CGraphicObj(&parent);
-  auto* part = new CShapeWithStyle();
-  g->GetOwnCore()->AddShape(part);
-  part->GetFillStyles().AddSolidFill(nullptr, fill);
-  part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), 20));
-  part->AddRectangle(left, 200, left + 1600, 1400, 1, 1, 0);
-  parent.AddChildTail(g);
-  g->SetName(CString(name));
-  return g;
+  return test_support::AddRectShape(parent, fill, left, 200, left + 1600, 1400, true, name);
 }
 
 class PropertyPagesScenario : public testing::Test {
@@ -157,15 +151,7 @@ class PropertyPagesScenario : public testing::Test {
     wxWindow* w = m_object->FindWindow(id);
     ASSERT_NE(w, nullptr) << id;
     Reveal(w);
-    const wxRect r = w->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    m_sim.MouseClick();
-    Pump(0.2);
-    w->SetFocus();
-    m_sim.Char('A', wxMOD_CONTROL);
-    m_sim.Text(text);
-    m_sim.Char(WXK_RETURN);
-    Pump(0.3);
+    TypeIntoField(m_sim, w, text);
   }
   void ClickOn(int id) {
     wxWindow* w = m_object->FindWindow(id);

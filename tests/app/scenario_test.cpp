@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app_env.h"
+#include "keyboard_input.h"
 #include "model/cached_options.h"
 #include "controls/divider.h"
 #include "controls/link_controls.h"
@@ -79,26 +80,11 @@ class Scenario : public testing::Test {
   }
 
   // The pointer rests on the frame, whose window then gets the keys.
-  void PointAtFrame() {
-    const wxRect r = m_frame->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    Pump(0.1);
-  }
-  void Key(int key, int modifiers = wxMOD_NONE) {
-    PointAtFrame();
-    m_sim.Char(key, modifiers);
-    Pump(0.3);
-  }
+  void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
+  void Key(int key, int modifiers = wxMOD_NONE) { KeyOn(m_sim, m_frame, key, modifiers); }
   // A menu item by its mnemonics, as a keyboard user picks it.
   void MenuPick(const std::string& keys, bool andSettle = true) {
-    PointAtFrame();
-    m_sim.Char(keys[0], wxMOD_ALT);
-    Pump(0.4);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      m_sim.Char(keys[i]);
-      Pump(0.4);
-    }
-    if (andSettle) Pump(0.3);
+    MenuPickByKeys(m_sim, m_frame, keys, 0.4, andSettle ? 0.3 : 0);
   }
   void ClickOn(wxWindow* w) {
     ASSERT_NE(w, nullptr);

@@ -5,13 +5,8 @@
 // Escape closes the window, the movie in the editor
 // stays as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +26,7 @@
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
 #include "stage/test_player_window.h"
+#include "support/loop_processor_share.h"
 
 namespace app_test {
 namespace {
@@ -259,26 +255,6 @@ TEST(TestInPlayer, TheMovieRunsOnThePlayersTimersAndMayHideThePointer) {
   CloseEveryMovieUnasked();
 }
 
-// The share of one processor the whole program used while the toolkit's own
-// event loop ran for `seconds` (the loop sleeps when nothing is due, as the
-// program's does).
-double CpuShareWhileIdle(double seconds) {
-  auto cpu = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  };
-  wxEventLoop loop;
-  wxTimer end;
-  end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-  end.StartOnce(int(seconds * 1000));
-  const auto wall0 = std::chrono::steady_clock::now();
-  const double cpu0 = cpu();
-  loop.Run();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  return (cpu() - cpu0) / std::max(wall, 0.001);
-}
-
 // A movie that stands still (one frame, nothing moving) playing in the
 // Test in Player window costs next to nothing: the frame timer wakes at the
 // movie's frame rate only, frames that change nothing draw nothing, and
@@ -295,7 +271,7 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   movie->SetModifiedFlag(false);
   // What the program costs without the window, for comparison.
   Pump(0.5);
-  const double before = CpuShareWhileIdle(1.5);
+  const double before = test_support::ProcessorShareWhileLooping(1.5);
 
   ASSERT_NE(CTestPlayerWindow::Test(frame, *movie), nullptr);
   ASSERT_TRUE(PumpUntil([] { return CTestPlayerWindow::Get() && CTestPlayerWindow::Get()->IsShownOnScreen(); }, 5));
@@ -311,7 +287,7 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   // Nor do the main window's windows get idle events at each wake-up (their
   // walk cost a third of what remained).
   EXPECT_EQ(wxIdleEvent::GetMode(), wxIDLE_PROCESS_SPECIFIED);
-  const double playing = CpuShareWhileIdle(3);
+  const double playing = test_support::ProcessorShareWhileLooping(3);
   const int frames = window->Playback().FramesPlayed() - played;
   const long woken = window->Timers().Ticks() - ticks;
   Screenshot(window, "still-movie");
@@ -345,7 +321,7 @@ TEST(TestInPlayer, AStillMovieCostsNextToNothing) {
   // The main window's commands follow again.
   EXPECT_GE(wxUpdateUIEvent::GetUpdateInterval(), 0);
   EXPECT_EQ(wxIdleEvent::GetMode(), wxIDLE_PROCESS_ALL);
-  const double after = CpuShareWhileIdle(1.5);
+  const double after = test_support::ProcessorShareWhileLooping(1.5);
   std::printf("after the window closed: %.1f %% of a processor\n", after * 100);
   CloseEveryMovieUnasked();
 }

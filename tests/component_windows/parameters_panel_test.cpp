@@ -158,24 +158,11 @@ TEST_F(ParametersPanelTest, AChangeReachesEverySelectedComponentButLibraryInstan
 
 TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   CGraphicObj* shape = AddShape(*m_scene, u"comp");
-  std::vector<SComponentParameter> params(2);
-  params[0].name = u"count";
-  params[0].displayName = u"Count";
-  params[0].type = 1;
-  params[0].control = 4;
-  params[1].name = u"caption";
-  params[1].displayName = u"Caption";
-  params[1].type = 3;
-  params[1].control = 1;
-  ApplyParameterDefinitions(*shape, params);
+  ApplyParameterDefinitions(*shape, CountAndCaption());
   m_scene->ClearSelection();
   m_scene->AddChildToSelection(shape, false);
-  CPropListPage* panel = nullptr;
-  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
-    if (auto* p = dynamic_cast<CPropListPage*>(bar)) panel = p;
+  CPropListPage* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
-  m_frame->ShowPanelBar(panel);
-  m_frame->RefreshPanels();
   ASSERT_TRUE(
       test_support::PumpUntil([&] { return panel->IsShownOnScreen() && panel->GetShownObject() == shape; }, 5));
   CPropGrid* list = panel->GetList();
@@ -183,17 +170,7 @@ TEST_F(ParametersPanelTest, RowsArePaintedAndStayPaintedAfterATypedValue) {
   EXPECT_EQ(list->GetGrid()->GetSize(), panel->GetClientSize()) << "the grid fills the panel";
   EXPECT_TRUE(RowsPainted(list->GetGrid())) << "the rows' names are painted";
 
-  wxPropertyGrid* grid = list->GetGrid();
-  grid->SelectProperty(list->GetRow(0), true);
-  test_support::Pump(0.2);
-  wxUIActionSimulator sim;
-  if (wxWindow* editor = grid->GetEditorControl()) {
-    editor->SetFocus();
-    test_support::Pump(0.1);
-    sim.Char('a', wxMOD_CONTROL);
-  }
-  sim.Text("5");
-  sim.Char(WXK_RETURN);
+  TypeIntoRow(list, 0, "5");
   ASSERT_TRUE(test_support::PumpUntil([&] { return GetParameterValue(*shape, CString(u"count")).ToInt() == 5; }, 5));
   test_support::Pump(0.2);
   EXPECT_EQ(list->GetCount(), 2u);

@@ -46,6 +46,21 @@ CSymbolObj* AddBox(CDocObj& root, double side = 1000) {
   return shape;
 }
 
+// A movie clip of the name in the movie's library drawing a blue square
+// "face" of 20 pixels; null when the square cannot be made.
+CSpriteObj* AddMasterClip(CDocObj& root, const char16_t* name) {
+  CDorvoObj* library = root.GetLibrary();
+  if (!library) return nullptr;
+  auto* master = new CSpriteObj(library);
+  library->AddChildTail(master);
+  master->SetName(CString(name));
+  CSymbolObj* face =
+      CreateRectangleShapeObject(master, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 255), CString(u"face"));
+  if (!face) return nullptr;
+  master->AddChildTail(face);
+  return master;
+}
+
 class SymbolScriptExport : public kovrin::test::TSmallMovieTest {};
 
 // A shape with handlers is written as a clip around the shape: the clip
@@ -268,15 +283,8 @@ TEST_F(SymbolScriptExport, AnInstancesOwnConstantsAndParametersReachItsMastersCo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Clear(root, c.version);
-    CDorvoObj* library = root.GetLibrary();
-    ASSERT_NE(library, nullptr);
-    auto* master = new CSpriteObj(library);
-    library->AddChildTail(master);
-    master->SetName(CString(u"Gauge"));
-    CSymbolObj* face =
-        CreateRectangleShapeObject(master, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 255), CString(u"face"));
-    ASSERT_NE(face, nullptr);
-    master->AddChildTail(face);
+    CSpriteObj* master = AddMasterClip(root, u"Gauge");
+    ASSERT_NE(master, nullptr);
     const CQJValue colour(u"blue");
     kovrin::test::AddComponentConstant(*master, u"unit", COMPONENT_TYPE_STRING, u"px");
     kovrin::test::AddComponentParameter(*master, u"colour", COMPONENT_TYPE_STRING, u"", true, &colour);
@@ -334,15 +342,8 @@ TEST_F(SymbolScriptExport, AnInstancesOwnPhysicsFlagGetsItsOwnEventsClip) {
   for (bool onMaster : {false, true}) {
     SCOPED_TRACE(onMaster);
     Clear(root, 6);
-    CDorvoObj* library = root.GetLibrary();
-    ASSERT_NE(library, nullptr);
-    auto* master = new CSpriteObj(library);
-    library->AddChildTail(master);
-    master->SetName(CString(u"Ball"));
-    CSymbolObj* face =
-        CreateRectangleShapeObject(master, CDoubleRect(0, 0, 400, 400), CColor(0, 0, 255), CString(u"face"));
-    ASSERT_NE(face, nullptr);
-    master->AddChildTail(face);
+    CSpriteObj* master = AddMasterClip(root, u"Ball");
+    ASSERT_NE(master, nullptr);
     if (onMaster) master->SetPhysics(true);
     CSceneObj* scene = AddScene(root, u"Main");
     std::vector<CSpriteObj*> instances;

@@ -2555,6 +2555,19 @@ struct TimelineInput {
     e.SetEventObject(ctrl);
     ctrl->GetEventHandler()->ProcessEvent(e);
   }
+  // A left click with the modifiers (wxMOD_ALT, wxMOD_CONTROL,
+  // wxMOD_SHIFT) held on the press.
+  void ClickWith(const wxPoint& p, int modifiers) const {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(p);
+    e.m_leftDown = true;
+    e.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    e.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    e.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    e.SetEventObject(ctrl);
+    ctrl->GetEventHandler()->ProcessEvent(e);
+    Mouse(wxEVT_LEFT_UP, p, false);
+  }
   // A double click as GTK reports it: press, release, press, double
   // click, release.
   void DoubleClick(const wxPoint& p) const {
@@ -3725,45 +3738,23 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   ctrl->RefreshFromDocument();
   const TimelineInput input{ctrl};
   auto rowOf = [&](CDorvoObj* o) { return ctrl->GetModel().FindRow(o); };
+  // An Alt-click on one of b's flag cells (0 show, 1 lock).
+  auto altOnFlag = [&](int column) {
+    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), column);
+    input.ClickWith(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2), wxMOD_ALT);
+  };
   const size_t undos = m_doc->GetStateList()->GetCount();
   // Alt on b's show cell.
-  {
-    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 0);
-    wxMouseEvent e(wxEVT_LEFT_DOWN);
-    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
-    e.m_leftDown = true;
-    e.SetAltDown(true);
-    e.SetEventObject(ctrl);
-    ctrl->GetEventHandler()->ProcessEvent(e);
-    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
-  }
+  altOnFlag(0);
   EXPECT_TRUE(a->IsHiddenOwn() && c->IsHiddenOwn());
   EXPECT_FALSE(b->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
   // A second Alt-click on the object shown alone shows them all again.
-  {
-    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 0);
-    wxMouseEvent e(wxEVT_LEFT_DOWN);
-    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
-    e.m_leftDown = true;
-    e.SetAltDown(true);
-    e.SetEventObject(ctrl);
-    ctrl->GetEventHandler()->ProcessEvent(e);
-    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
-  }
+  altOnFlag(0);
   EXPECT_FALSE(a->IsHiddenOwn() || b->IsHiddenOwn() || c->IsHiddenOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 2);
   // Alt on b's lock cell: the others are locked, b alone is not.
-  {
-    const CRect r = ctrl->GetMetrics().FlagColumnRect(rowOf(b), 1);
-    wxMouseEvent e(wxEVT_LEFT_DOWN);
-    e.SetPosition(wxPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
-    e.m_leftDown = true;
-    e.SetAltDown(true);
-    e.SetEventObject(ctrl);
-    ctrl->GetEventHandler()->ProcessEvent(e);
-    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
-  }
+  altOnFlag(1);
   EXPECT_TRUE(a->IsLockedOwn() && c->IsLockedOwn());
   EXPECT_FALSE(b->IsLockedOwn());
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 3);
@@ -3788,15 +3779,7 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   ASSERT_EQ(eventFrames(false), (std::vector<int>{2, 4, 8}));
   input.Mouse(wxEVT_LEFT_DOWN, ctrl->PointOfCell(0, 2), true);
   input.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(0, 2), false);
-  {
-    wxMouseEvent e(wxEVT_LEFT_DOWN);
-    e.SetPosition(ctrl->PointOfCell(0, 4));
-    e.m_leftDown = true;
-    e.SetShiftDown(true);
-    e.SetEventObject(ctrl);
-    ctrl->GetEventHandler()->ProcessEvent(e);
-    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
-  }
+  input.ClickWith(ctrl->PointOfCell(0, 4), wxMOD_SHIFT);
   ctrl->RefreshFromDocument();
   EXPECT_EQ(eventFrames(true), (std::vector<int>{2, 4}));
   const size_t beforeEvents = m_doc->GetStateList()->GetCount();
@@ -3853,14 +3836,7 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   // chooses it alone, Ctrl adds or takes away, Shift reaches from the
   // first chosen one; no undo entries.
   auto clickBar = [&](int frame, bool control, bool shift) {
-    wxMouseEvent e(wxEVT_LEFT_DOWN);
-    e.SetPosition(ctrl->PointOfCell(rowOf(c), frame));
-    e.m_leftDown = true;
-    e.SetControlDown(control);
-    e.SetShiftDown(shift);
-    e.SetEventObject(ctrl);
-    ctrl->GetEventHandler()->ProcessEvent(e);
-    input.Mouse(wxEVT_LEFT_UP, e.GetPosition(), false);
+    input.ClickWith(ctrl->PointOfCell(rowOf(c), frame), (control ? wxMOD_CONTROL : 0) | (shift ? wxMOD_SHIFT : 0));
   };
   auto chosen = [&] {
     std::vector<int> starts;

@@ -13,6 +13,7 @@
 #include "player/script_engine.h"
 #include "script/compiler/compile_script.h"
 #include "support/artifacts.h"
+#include "support/player_traces.h"
 #include "support/produced_swf.h"
 
 namespace {
@@ -74,11 +75,7 @@ TEST(KeyFold, KeyDownAndGetCodeMatchTheConstants) {
   NativePlayerWnd player;
   player.SetLoop(true);
   player.UseVirtualClock();
-  struct Sink : SPlayerMessageSink {
-    void Trace(std::string_view text) override { out += std::string(text) + "\n"; }
-    void Report(std::string_view, bool, bool) override {}
-    std::string out;
-  } sink;
+  playertest::TraceText sink;
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(movie.data(), movie.size(), "keys.swf");
   sink.out.clear();
@@ -200,11 +197,7 @@ TEST(KeyMembersAtRunTime, KeyDownAndGetCodeSeeTheNamedCodes) {
   kovrin::test::CheckProducedSwf(movie, "KeyMembersAtRunTime.KeyDownAndGetCode");
   NativePlayerWnd player;
   player.UseVirtualClock();
-  struct Sink : SPlayerMessageSink {
-    void Trace(std::string_view text) override { out += std::string(text) + "\n"; }
-    void Report(std::string_view, bool, bool) override {}
-    std::string out;
-  } sink;
+  playertest::TraceText sink;
   player.SetMessageSink(&sink);
   player.LoadMovieFromBytes(movie.data(), movie.size(), "foreign.swf");
   player.KeyDown(37, false, false);

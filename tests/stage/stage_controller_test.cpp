@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,12 @@ class StageControllerTest : public testing::Test {
     m.clicks = clicks;
     m_stage.MouseDown(m);
     m_stage.MouseUp(m);
+  }
+  // An open path drawn with the pen through the anchors, ended by Escape.
+  void DrawOpenPenPath(std::initializer_list<CDoublePoint> anchors) {
+    m_stage.SetTool(EStageTool::kPen);
+    for (const CDoublePoint& p : anchors) Click(p);
+    m_stage.KeyDown(kStageKeyEscape, false, false);
   }
   // 0xRRGGBB of the picture at a window pixel.
   uint32_t Pixel(int x, int y) {
@@ -194,11 +201,7 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
 // open end goes on drawing from it; Escape ends a path (keeping it) and
 // Delete takes the last anchor back. Each is one undo entry.
 TEST_F(StageControllerTest, ThePenEditsItsPaths) {
-  m_stage.SetTool(EStageTool::kPen);
-  Click({500, 100});
-  Click({600, 100});
-  Click({600, 200});
-  m_stage.KeyDown(kStageKeyEscape, false, false);
+  DrawOpenPenPath({{500, 100}, {600, 100}, {600, 200}});
   ASSERT_EQ(Children(), 1);
   auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(path, nullptr);
@@ -2870,11 +2873,7 @@ TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
 // In the Subselection mode Alt's press takes every vertex within 3 pixels
 // (vertices on one another); a plain press the one under the pointer.
 TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress) {
-  m_stage.SetTool(EStageTool::kPen);
-  Click({200, 200});
-  Click({202, 201});
-  Click({300, 260});
-  m_stage.KeyDown(kStageKeyEscape, false, false);
+  DrawOpenPenPath({{200, 200}, {202, 201}, {300, 260}});
   ASSERT_EQ(Children(), 1);
   ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   Click({250, 230});
@@ -2914,11 +2913,7 @@ TEST_F(StageControllerTest, TheStatusBarTellsWhatAPressDoes) {
       {EStageTool::kPen, {250, 150}, "Press to insert a new anchor to the edge; Drag to change the tangent"},
       {EStageTool::kPen, {200, 150}, "Press to continue the drawing from the end point and drag to change the tangent"},
   };
-  m_stage.SetTool(EStageTool::kPen);
-  Click({200, 150});
-  Click({300, 150});
-  Click({300, 220});
-  m_stage.KeyDown(kStageKeyEscape, false, false);
+  DrawOpenPenPath({{200, 150}, {300, 150}, {300, 220}});
   ASSERT_EQ(Children(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hint);
