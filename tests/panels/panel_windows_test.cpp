@@ -3819,9 +3819,12 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   Edit([&] { m_scene->SelectOnly(a, false); });
   ctrl->RefreshFromDocument();
   const size_t beforeName = m_doc->GetStateList()->GetCount();
+  // The pointer stays where c's name was: a moves there as it passes.
+  const wxPoint overC = input.Name(rowOf(c));
   input.Mouse(wxEVT_LEFT_DOWN, input.Name(rowOf(a)), true);
-  input.Mouse(wxEVT_MOTION, input.Name(rowOf(c)), true);
-  input.Mouse(wxEVT_LEFT_UP, input.Name(rowOf(c)), false);
+  input.Mouse(wxEVT_MOTION, overC, true);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(a)), 2) << "before the release";
+  input.Mouse(wxEVT_LEFT_UP, overC, false);
   EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(a)), 2);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeName + 1);
   // Three selected effects of c: dragging one body three frames on moves
@@ -3890,6 +3893,69 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<int>{4, 20, 30}));
 }
+// A name dragged over the timeline's rows moves its object as the pointer
+// passes them, before the release; held below the rows in view it keeps
+// going one place at a time, the rows scrolling with it, until it is the
+// last. The whole drag is one undo entry.
+TEST_F(PanelWindows, ANameDraggedPastTheTimelinesBottomMovesStepByStepAndScrolls) {
+  std::vector<CGraphicObj*> shapes;
+  Edit([&] {
+    for (int i = 0; i < 40; ++i) {
+      const std::u16string name = u"o" + CString::FromInt(i).str();
+      shapes.push_back(AddShape(*m_scene, CColor(200, 10, 10), 10, name.c_str()));
+    }
+    m_scene->SelectOnly(shapes[0], false);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  m_frame->ShowPanelBar(page);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  CTimelineCtrl* ctrl = page->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput input{ctrl};
+  CGraphicObj* moved = shapes[0];
+  auto place = [&] { return m_scene->GetChildIndex(m_scene->FindChild(moved)); };
+  const int visible = ctrl->GetMetrics().VisibleRowCount() - 1;
+  ASSERT_GT(visible, 2) << "the timeline shows a few rows";
+  ASSERT_LT(visible, int(shapes.size())) << "more rows than the timeline shows";
+  ASSERT_EQ(place(), 0);
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const int row = ctrl->GetModel().FindRow(moved);
+  input.Mouse(wxEVT_LEFT_DOWN, input.Name(row), true);
+  input.Mouse(wxEVT_MOTION, input.Name(row + 2), true);
+  EXPECT_EQ(place(), 2) << "moved before the release";
+  EXPECT_TRUE(ctrl->IsDraggingNames());
+  // Below the last whole row.
+  const TimelineMetrics& m = ctrl->GetMetrics();
+  const wxPoint below(12, m.HeaderHeight() + (visible + 1) * m.rowHeight + m.rowHeight / 2);
+  const int firstRowBefore = m.firstRow;
+  // Pointer moves arrive, and the control lets a step through once the
+  // moment after the last scroll has passed.
+  const bool reachedEnd = test_support::PumpUntil([&] {
+    input.Mouse(wxEVT_MOTION, below, true);
+    return place() == int(shapes.size()) - 1;
+  }, 60);
+  EXPECT_TRUE(reachedEnd) << "the object went to the end of the list";
+  EXPECT_GT(ctrl->GetMetrics().firstRow, firstRowBefore) << "the rows scrolled along";
+  EXPECT_EQ(m_scene->GetFirstTimelineRow(), ctrl->GetMetrics().firstRow) << "the timeline keeps its view";
+  const int rowNow = ctrl->GetModel().FindRow(moved);
+  EXPECT_GE(ctrl->GetMetrics().YFromRow(rowNow), m.HeaderHeight()) << "the moved row is in view";
+  input.Mouse(wxEVT_LEFT_UP, below, false);
+  EXPECT_FALSE(ctrl->IsDraggingNames());
+  EXPECT_EQ(place(), int(shapes.size()) - 1) << "the release moves nothing more";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  const CStateList::State* last = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(ToStd(last->label), "Rearrange objects within " + ToStd(m_scene->GetNameOrTypeName()));
+  Screenshot(m_frame, "timeline-name-dragged-past-bottom");
+  // The one entry takes the whole drag back.
+  m_doc->Undo();
+  CSceneObj* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_FALSE(scene->GetChildren().IsEmpty());
+  EXPECT_EQ(ToStd(scene->GetChildren().GetHead()->GetName()), "o0");
+}
+
 namespace {
 
 // The gradient bar's tooltip tells what a click does where the pointer is:
