@@ -532,6 +532,33 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(index(a), aWas - 1);
   EXPECT_EQ(index(c), cWas - 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeKey + 1);
+  // Held beyond the tree's top during a drag (the tree looks every 170 ms),
+  // the dragged object climbs one place a look until it is first; beyond
+  // the bottom it goes down again. All in the drag's one undo entry.
+  Edit([&] {
+    m_scene->MoveChildAfter(m_scene->FindChild(c), m_scene->GetChildren().GetTailPosition());
+    m_scene->SelectOnly(c, false);
+  });
+  ASSERT_EQ(index(c), m_scene->GetChildCount() - 1);
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, -20))) << "no drag: nothing moves";
+  const size_t beforeEdge = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(c));
+  mouse(wxEVT_MOTION, outline->FindItem(c), 0, wxPoint(20, 0));
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, tree->GetClientSize().y / 2))) << "inside the tree: nothing";
+  EXPECT_TRUE(tree->DragEdgeTick(wxPoint(4, -20)));
+  EXPECT_EQ(index(c), m_scene->GetChildCount() - 2) << "one place a look";
+  for (int i = 0; i < m_scene->GetChildCount() && tree->DragEdgeTick(wxPoint(4, -20)); ++i) {
+  }
+  EXPECT_EQ(index(c), 0);
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, -20))) << "first already";
+  EXPECT_TRUE(tree->DragEdgeTick(wxPoint(4, tree->GetClientSize().y + 20)));
+  EXPECT_EQ(index(c), 1);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(c)) << "the selection stays";
+  mouse(wxEVT_LEFT_UP, outline->FindItem(c));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEdge + 1);
+  const CStateList::State* edge = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(ToStd(edge->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
 }
 
 // An empty movie clip opens onto a grey "empty" row that takes no click,
