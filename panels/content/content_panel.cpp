@@ -398,11 +398,54 @@ void CContentPage::EndDrag() {
   m_pTree->SetCursor(wxNullCursor);
 }
 
+void CContentPage::ExpandCollapseAll(bool expand, int keepRow) {
+  const int count = int(m_model.GetItems().size());
+  if (keepRow >= count || (keepRow >= 0 && !m_model.IsGroupRow(keepRow))) keepRow = -1;
+  // The state kept is the closed groups'.
+  for (int row = 0; row < count; ++row)
+    if (m_model.IsGroupRow(row)) m_expansion.SetExpanded(m_model.PathOf(row), row == keepRow ? expand : !expand);
+  m_expansion.Write(kTreeId);
+  if (!expand) m_selection.clear();
+  RefreshPanel();
+}
+
+namespace {
+
+// The tree's own items at the head of its menu: open or close every group,
+// or every other one than the group clicked.
+void AppendExpandItems(wxMenu& menu, bool onGroup) {
+  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllCommand), "&Collapse All");
+  menu.Append(WxIdFromCommand(CContentPage::kExpandAllCommand), "&Expand All");
+  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), "C&ollapse All Except");
+  menu.Append(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), "E&xpand All Except");
+  menu.Enable(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), onGroup);
+  menu.Enable(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), onGroup);
+}
+
+bool IsExpandCommand(UINT command) {
+  return command == CContentPage::kCollapseAllCommand || command == CContentPage::kExpandAllCommand ||
+         command == CContentPage::kCollapseAllExceptCommand || command == CContentPage::kExpandAllExceptCommand;
+}
+
+}  // namespace
+
 void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   CDorvoDoc* doc = GetMovie();
   if (!doc) return;
   CDocObj& root = *doc->GetDocObj();
   CDorvoObj* item = ObjectOf(row);
+  if (!item && row >= 0 && row < int(m_model.GetItems().size()) && m_model.IsGroupRow(row)) {
+    // A group's heading: the tree's own items.
+    wxMenu menu;
+    AppendExpandItems(menu, true);
+    const UINT command = tree_menu::Track(menu, m_pTree, screen.x, screen.y);
+    if (IsExpandCommand(command)) {
+      const bool expand = command == kExpandAllCommand || command == kExpandAllExceptCommand;
+      const bool except = command == kCollapseAllExceptCommand || command == kExpandAllExceptCommand;
+      ExpandCollapseAll(expand, except ? row : -1);
+    }
+    return;
+  }
   if (!item) {
     // Away from the items the menu offers Paste alone (an empty library
     // too).
@@ -444,7 +487,23 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
     menu->AppendSeparator();
     menu->Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
   }
+  // The tree's own items come first (an item has no rows under it: the
+  // "Except" forms are for a group's heading).
+  {
+    wxMenu head;
+    AppendExpandItems(head, false);
+    size_t at = 0;
+    while (head.GetMenuItemCount() > 0) {
+      wxMenuItem* moved = head.Remove(head.FindItemByPosition(0));
+      menu->Insert(at++, moved);
+    }
+    menu->InsertSeparator(at);
+  }
   const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  if (IsExpandCommand(command)) {
+    ExpandCollapseAll(command == kExpandAllCommand || command == kExpandAllExceptCommand);
+    return;
+  }
   RunCommand(item, command);
 }
 

@@ -94,6 +94,12 @@ class CContentPage : public CMoviePanel {
   // chooses it alone.
   void PressReleased(int row);
   void ShowMenu(int row, const wxPoint& screen);
+  // Expand All, Collapse All and their "Except" forms (the menu's first
+  // items): every group opens or closes; `keepRow`, a group row, gets the
+  // opposite (-1: none). Closing deselects every item.
+  static constexpr UINT kCollapseAllCommand = 33681, kExpandAllCommand = 33739, kCollapseAllExceptCommand = 33682,
+                        kExpandAllExceptCommand = 33740;
+  void ExpandCollapseAll(bool expand, int keepRow = -1);
   bool TreeKey(const wxKeyEvent& key);
   void PrepareRows(int first, int last);
   const wxBitmap* RowImage(int row);

@@ -3515,6 +3515,43 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   };
   EXPECT_TRUE(content->IsLibraryMode());
   EXPECT_EQ(groups(), (std::vector<std::string>{"Movie Clips", "Image Resources"}));
+  // The tree's own items head the menu: Collapse All closes every group
+  // (and nothing stays chosen); on a group's heading the "Except" forms
+  // leave that group the other way.
+  {
+    MenuAnswers menus;
+    auto has = [&](int command) { return menus.Offered(command); };
+    CXTree* tree = content->GetTree();
+    const size_t undosBefore = m_doc->GetStateList()->GetCount();
+    const int starGroup = content->GetModel().GroupOfRow(content->FindItem(star));
+    menus.choose = WxIdFromCommand(CContentPage::kCollapseAllCommand);
+    ContentMenuOn(content, star);
+    EXPECT_TRUE(has(CContentPage::kExpandAllCommand) && has(CContentPage::kExpandAllExceptCommand));
+    EXPECT_EQ(menus.offered.front(), int(CContentPage::kCollapseAllCommand));
+    EXPECT_LT(content->FindItem(star), 0) << "its group closed";
+    EXPECT_TRUE(content->GetSelectedItems().empty());
+    auto menuOnHeading = [&](bool ofStar, UINT command) {
+      const ContentTreeModel& model = content->GetModel();
+      int row = -1;
+      for (int r = 0; r < int(model.GetItems().size()) && row < 0; ++r)
+        if (model.IsGroupRow(r) && (model.GroupOfRow(r) == starGroup) == ofStar) row = r;
+      ASSERT_GE(row, 0);
+      tree->EnsureVisible(row);
+      wxRect r;
+      ASSERT_TRUE(tree->GetRowRect(row, r, true));
+      menus.choose = WxIdFromCommand(command);
+      wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+      e.SetEventObject(tree);
+      tree->GetEventHandler()->ProcessEvent(e);
+    };
+    menuOnHeading(false, CContentPage::kExpandAllExceptCommand);
+    EXPECT_GE(content->FindItem(star), 0) << "every other group opened";
+    menuOnHeading(true, CContentPage::kExpandAllExceptCommand);
+    EXPECT_LT(content->FindItem(star), 0) << "all open but the star's";
+    menuOnHeading(true, CContentPage::kExpandAllCommand);
+    EXPECT_GE(content->FindItem(star), 0);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undosBefore) << "the tree's view is no change of the movie";
+  }
   EXPECT_GE(content->FindItem(star), 0);
   EXPECT_GE(content->FindItem(image), 0);
   EXPECT_LT(content->FindItem(shape), 0) << "the library lists its own items only";
