@@ -481,7 +481,14 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
     if (item->IsSymbolObj()) menu->Append(WxIdFromCommand(tree_menu::kContentProperties), "P&roperties...");
   }
   if (library && placeable) {
-    if (wxMenuItem* place = menu->FindItem(WxIdFromCommand(tree_menu::kPlaceOnStage))) place->SetItemLabel("Add &Link to Stage");
+    const int placeId = WxIdFromCommand(tree_menu::kPlaceOnStage);
+    if (wxMenuItem* place = menu->FindItem(placeId)) {
+      place->SetItemLabel("Add &Link to Stage");
+      // The same placed as copies, right after it.
+      size_t at = 0;
+      menu->FindChildItem(placeId, &at);
+      menu->Insert(at + 1, WxIdFromCommand(kAddCopyToStageCommand), "&Add Copy to Stage");
+    }
   }
   if (item->IsSymbolObj() && item->HasAuthoring()) {
     menu->AppendSeparator();
@@ -557,6 +564,19 @@ void CContentPage::AddSelectionToStage() {
   for (CDorvoObj* p : placed) timeline->AddChildToSelection(p, true);
 }
 
+void CContentPage::AddSelectionCopiesToStage() {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+  if (!m_options.libraryMode || !timeline || GetSelectedItems().empty() || timeline->IsReadonlyChildren()) return;
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  // Only the placed objects are selected when their links are broken.
+  timeline->ClearSelection();
+  AddSelectionToStage();
+  if (timeline->HasSelection()) root->BreakSelectionLibraryLinks();
+}
+
 void CContentPage::DeleteSelection() {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
   if (!items.empty() && m_options.libraryMode) content_edit::DeleteContent(GetMovie(), items);
@@ -617,6 +637,9 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
       symbol->ClearComponentData();
       symbol->Invalidate();
     }
+  } else if (command == kAddCopyToStageCommand) {
+    m_selection = items;
+    AddSelectionCopiesToStage();
   } else if (command == tree_menu::kPlaceOnStage) {
     if (items.size() == 1 && m_options.libraryMode) {
       auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());

@@ -100,6 +100,10 @@ class CContentPage : public CMoviePanel {
   static constexpr UINT kCollapseAllCommand = 33681, kExpandAllCommand = 33739, kCollapseAllExceptCommand = 33682,
                         kExpandAllExceptCommand = 33740;
   void ExpandCollapseAll(bool expand, int keepRow = -1);
+  // In library mode, beside Add Link to Stage: the items placed as copies
+  // of their own, not linked to the library (one undo entry).
+  static constexpr UINT kAddCopyToStageCommand = 33067;
+  void AddSelectionCopiesToStage();
   bool TreeKey(const wxKeyEvent& key);
   void PrepareRows(int first, int last);
   const wxBitmap* RowImage(int row);

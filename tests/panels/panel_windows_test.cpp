@@ -1594,6 +1594,25 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   EXPECT_FALSE(content->FindItem(star) >= 0);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
+  // Add Copy to Stage, beside Add Link: the symbol placed in the middle of
+  // the stage as a copy of its own, not linked to the library; one entry.
+  auto* other = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0"));
+  ASSERT_NE(other, nullptr);
+  const size_t beforeCopy = m_doc->GetStateList()->GetCount();
+  menus.choose = WxIdFromCommand(CContentPage::kAddCopyToStageCommand);
+  ContentMenuOn(content, other);
+  EXPECT_TRUE(has(tree_menu::kPlaceOnStage));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  CDorvoObj* copied = m_scene->GetFirstSelectedChild();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->IsLibraryInstance());
+  EXPECT_TRUE(copied->IsSymbolObj());
+  {
+    double w = 0, h = 0;
+    m_doc->GetDocObj()->GetStageSize(w, h);
+    EXPECT_EQ(copied->GetPlacementMatrix().GetTranslation(), CDoublePoint(w * 10, h * 10));
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeCopy + 1);
 }
 
 TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
