@@ -4,6 +4,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
+#include <wx/dc.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -176,6 +178,25 @@ wxString YesNo(bool v) { return v ? "Yes" : ""; }
 bool IsYes(const CString& s) { return !s.IsEmpty() && (s.CompareNoCase(CString(u"yes")) == 0 || s == u"1"); }
 
 CString NumberText(int n) { return CString(std::to_string(n)); }
+
+// A cell that means nothing for its row shows "Unused" in grey over the
+// list's background (its text stays in the cell, for a later type that
+// uses it).
+class CUnusedCellRenderer : public wxGridCellStringRenderer {
+ public:
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int, int, bool isSelected) override {
+    const bool current = isSelected && grid.HasFocus();
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(current ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetFont(attr.GetFont());
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    const wxString text = wxControl::Ellipsize(kText, dc, wxELLIPSIZE_END, std::max(0, rect.width - 4));
+    grid.DrawTextRectangle(dc, text, rect.Deflate(2, 0), wxALIGN_LEFT, wxALIGN_CENTRE);
+  }
+  wxGridCellRenderer* Clone() const override { return new CUnusedCellRenderer; }
+  static constexpr const char* kText = "Unused";
+};
 
 int ParseInt(const CString& s, int fallback) {
   try {
@@ -360,8 +381,8 @@ void CAuthorComponentPanel::ShowParameterCellStates(int row) {
   for (int col : {int(kParamControlParams), int(kParamDisplayParams), int(kParamAssociated)}) {
     const bool disabled = IsParameterCellDisabled(col, type, control);
     m_pParameters->SetReadOnly(row, col, disabled);
-    m_pParameters->SetCellBackgroundColour(
-        row, col, wxSystemSettings::GetColour(disabled ? wxSYS_COLOUR_BTNFACE : wxSYS_COLOUR_WINDOW));
+    if (disabled) m_pParameters->SetCellRenderer(row, col, new CUnusedCellRenderer);
+    else m_pParameters->SetCellRenderer(row, col, new wxGridCellStringRenderer);
   }
 }
 

@@ -146,6 +146,15 @@ TEST_F(AuthorPagesTest, TheParametersPageShowsItsOwnTextsForTypesAndControls) {
     EXPECT_EQ(grid->GetCellValue(0, P::kParamType), c.type);
     EXPECT_EQ(grid->GetCellValue(0, P::kParamControl), c.control);
   }
+  // Object properties take control parameters but no display parameters:
+  // that cell reads "Unused" and takes no input.
+  EXPECT_FALSE(grid->IsReadOnly(0, P::kParamControlParams));
+  EXPECT_TRUE(grid->IsReadOnly(0, P::kParamDisplayParams));
+  m_frame->ShowPanelBar(m_panel);
+  m_frame->GetDockManager()->Realize();
+  grid->MakeCellVisible(0, P::kParamAssociated);
+  test_support::Pump(0.3);
+  test_support::Screenshot(m_frame, "parameters-unused-cell");
   // A control that the type offers is chosen from the page's words.
   Edit(grid, 0, P::kParamType, "File List");
   Edit(grid, 0, P::kParamControl, "Image Files");
