@@ -119,6 +119,40 @@ int ParseComponentControlName(const CString& name) {
   return NoCase(name, u"File List") ? 13 : -1;
 }
 
+namespace {
+
+const char16_t* const kTypeTexts[] = {u"Group",   u"Int",   u"Number",           u"String",    u"Boolean", u"Color",
+                                      u"Documentation", u"Object Properties", u"File List", u"File", u"Folder"};
+
+const char16_t* const kControlTexts[] = {
+    u"group",       u"edit",         u"list",        u"combo",           u"spin",        u"color+alpha",
+    u"color",       nullptr,         u"large edit",  u"URL",             u"Local file",  u"Static text",
+    u"Object Properties", u"Other files", u"Audio Files", u"Video Files", u"Image Files", u"Animation Files",
+    u"Vector Files", u"Text Files",  u"checkbox",    u"pushbutton",      u"popup edit",  u"Folder Picker"};
+
+}  // namespace
+
+CString ParameterTypeText(int type) { return type >= 0 && type <= 10 ? CString(kTypeTexts[type]) : CString(); }
+
+int ParseParameterTypeText(const CString& text) {
+  for (int i = 0; i <= 10; ++i)
+    if (NoCase(text, kTypeTexts[i])) return i;
+  return ParseComponentTypeName(text);
+}
+
+CString ControlText(int control) {
+  return control >= 0 && control <= 23 && kControlTexts[control] ? CString(kControlTexts[control]) : CString();
+}
+
+int ParseControlText(const CString& text) {
+  if (text.IsEmpty()) return -1;
+  for (int i = 0; i <= 23; ++i)
+    if (kControlTexts[i] && NoCase(text, kControlTexts[i])) return i;
+  return ParseComponentControlName(text);
+}
+
+std::vector<int> ParameterTypeChoiceOrder() { return {3, 2, 1, 4, 5, 0, 6, 8, 9, 10, 7}; }
+
 CString WizardFileTypeName(int kind) { return kind >= 1 && kind <= 8 ? CString(kFileTypeNames[kind - 1]) : CString(); }
 
 int ParseWizardFileTypeName(const CString& name) {

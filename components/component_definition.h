@@ -98,6 +98,16 @@ CString ComponentTypeName(int type);
 int ParseComponentTypeName(const CString& name);
 CString ComponentControlName(int control);
 int ParseComponentControlName(const CString& name);
+// The texts the Parameters page shows for a type and a control, which are
+// not all the file's names ("File List", "Object Properties", "Image
+// Files", "Folder Picker" ...); empty for an unknown code. Reading back
+// ignores case and takes the file's names too; -1 for any other text.
+CString ParameterTypeText(int type);
+int ParseParameterTypeText(const CString& text);
+CString ControlText(int control);
+int ParseControlText(const CString& text);
+// The Type column's choices in the order the page offers them.
+std::vector<int> ParameterTypeChoiceOrder();
 CString WizardFileTypeName(int kind);
 int ParseWizardFileTypeName(const CString& name);
 CString HandleTypeName(int constraint);

@@ -409,8 +409,10 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
     const CEffectBase::CustomParameter* p = Row(e, row);
     EffectPageValue prompt{RowName(u"prompt", row), EffectVariable::kText};
     prompt.text = p ? p->text : CString();
+    prompt.tooltip = CString(u"The prompt for this value");
     EffectPageValue name{RowName(u"variable", row), EffectVariable::kText};
     name.text = p ? p->name : CString();
+    name.tooltip = CString(u"The variable name for this value.  Use this in any formulas");
     page.values.push_back(prompt);
     page.values.push_back(name);
     page.values.push_back({RowName(u"type", row), EffectVariable::kInteger, double(p ? p->a : -1)});
@@ -423,6 +425,7 @@ EffectSettingsPage AuthorPage(CEffectBase& e) {
   EffectPageValue only{CString(u"_isonlycustompage"), EffectVariable::kInteger, e.IsOnlyCustomPages() ? 1.0 : 0.0};
   only.flag = true;
   only.label = CString(u"Only show the \"Custom\" page");
+  only.tooltip = CString(u"Only show the custom pages, hide the standard effect setting pages");
   page.values.push_back(only);
   return page;
 }

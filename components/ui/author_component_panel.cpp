@@ -4,6 +4,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
+#include <wx/dc.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -177,6 +179,25 @@ bool IsYes(const CString& s) { return !s.IsEmpty() && (s.CompareNoCase(CString(u
 
 CString NumberText(int n) { return CString(std::to_string(n)); }
 
+// A cell that means nothing for its row shows "Unused" in grey over the
+// list's background (its text stays in the cell, for a later type that
+// uses it).
+class CUnusedCellRenderer : public wxGridCellStringRenderer {
+ public:
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int, int, bool isSelected) override {
+    const bool current = isSelected && grid.HasFocus();
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(current ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+    dc.SetFont(attr.GetFont());
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    const wxString text = wxControl::Ellipsize(kText, dc, wxELLIPSIZE_END, std::max(0, rect.width - 4));
+    grid.DrawTextRectangle(dc, text, rect.Deflate(2, 0), wxALIGN_LEFT, wxALIGN_CENTRE);
+  }
+  wxGridCellRenderer* Clone() const override { return new CUnusedCellRenderer; }
+  static constexpr const char* kText = "Unused";
+};
+
 int ParseInt(const CString& s, int fallback) {
   try {
     size_t used = 0;
@@ -210,13 +231,17 @@ void CAuthorComponentPanel::OnCreatePanel() {
 
   // The sheet: its pages listed in a tree beside the page area.
   m_pSheet = new wxTreebook(this, wxID_ANY);
-  m_pParameters = MakeListPage({"Name", "Display Name", "Prompt", "Type", "Control", "Control Params",
-                                "Display Params", "Associated Property", "Export"},
+  m_pParameters = MakeListPage({"Name", "Display Name", "Prompt", "Type", "Control", "Control Parameters",
+                                "Display Parameters", "Assoc Property", "Export"},
                                "Parameters", u"CAuthorComponentParameters", true);
   m_pConstants =
       MakeListPage({"Name", "Type", "Value", "Exported", "Comment"}, "Constants", u"CAuthorComponentConstants");
-  SetColumnChoices(m_pParameters, kParamType, Names(&ComponentTypeName, 0, 10));
-  SetColumnChoices(m_pParameters, kParamControl, Names(&ComponentControlName, 0, 23));
+  {
+    std::vector<CString> types;
+    for (int t : ParameterTypeChoiceOrder()) types.push_back(ParameterTypeText(t));
+    SetColumnChoices(m_pParameters, kParamType, types);
+  }
+  SetColumnChoices(m_pParameters, kParamControl, Names(&ControlText, 0, 23));
   SetColumnChoices(m_pParameters, kParamExport, YesChoices());
   SetColumnChoices(m_pConstants, 1, Names(&ComponentTypeName, 0, 10));
   SetColumnChoices(m_pConstants, 3, YesChoices());
@@ -309,8 +334,8 @@ void CAuthorComponentPanel::OnCreatePanel() {
 
 void CAuthorComponentPanel::SetControlChoices(int row, int type) {
   std::vector<CString> names;
-  for (int control : ControlsForParameterType(type)) names.push_back(ComponentControlName(control));
-  if (names.empty()) names = Names(&ComponentControlName, 0, 23);
+  for (int control : ControlsForParameterType(type)) names.push_back(ControlText(control));
+  if (names.empty()) names = Names(&ControlText, 0, 23);
   m_pParameters->SetCellEditor(row, kParamControl, CompletingEditor(names));
 }
 
@@ -323,17 +348,17 @@ void CAuthorComponentPanel::OnParameterCellChanged(int row, int col) {
     if (clean != typed) m_pParameters->SetCellValue(row, kParamName, ToWx(clean));
   } else if (col == kParamType) {
     // The control follows the type when it does not suit it.
-    const int type = ParseComponentTypeName(Cell(m_pParameters, row, kParamType));
+    const int type = ParseParameterTypeText(Cell(m_pParameters, row, kParamType));
     const CString controlText = Cell(m_pParameters, row, kParamControl);
-    const int control = controlText.IsEmpty() ? -1 : ParseComponentControlName(controlText);
+    const int control = controlText.IsEmpty() ? -1 : ParseControlText(controlText);
     const int fitted = ControlFittingParameterType(type, control);
     if (fitted != control && fitted >= 0)
-      m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(fitted)));
+      m_pParameters->SetCellValue(row, kParamControl, ToWx(ControlText(fitted)));
     SetControlChoices(row, type);
   }
   if (col == kParamType || col == kParamControl) ShowParameterCellStates(row);
   if (col == kParamControlParams || col == kParamDisplayParams) {
-    const int type = ParseComponentTypeName(Cell(m_pParameters, row, kParamType));
+    const int type = ParseParameterTypeText(Cell(m_pParameters, row, kParamType));
     if (ParameterListsMismatch(type, Cell(m_pParameters, row, kParamControlParams),
                                Cell(m_pParameters, row, kParamDisplayParams)))
       CallAfter([] {
@@ -351,13 +376,13 @@ void CAuthorComponentPanel::ShowParameterCellStates(int row) {
   if (!m_pParameters || row < 0 || row >= m_pParameters->GetNumberRows()) return;
   const CString typeText = Cell(m_pParameters, row, kParamType);
   const CString controlText = Cell(m_pParameters, row, kParamControl);
-  const int type = typeText.IsEmpty() ? -1 : ParseComponentTypeName(typeText);
-  const int control = controlText.IsEmpty() ? -1 : ParseComponentControlName(controlText);
+  const int type = typeText.IsEmpty() ? -1 : ParseParameterTypeText(typeText);
+  const int control = controlText.IsEmpty() ? -1 : ParseControlText(controlText);
   for (int col : {int(kParamControlParams), int(kParamDisplayParams), int(kParamAssociated)}) {
     const bool disabled = IsParameterCellDisabled(col, type, control);
     m_pParameters->SetReadOnly(row, col, disabled);
-    m_pParameters->SetCellBackgroundColour(
-        row, col, wxSystemSettings::GetColour(disabled ? wxSYS_COLOUR_BTNFACE : wxSYS_COLOUR_WINDOW));
+    if (disabled) m_pParameters->SetCellRenderer(row, col, new CUnusedCellRenderer);
+    else m_pParameters->SetCellRenderer(row, col, new wxGridCellStringRenderer);
   }
 }
 
@@ -598,8 +623,8 @@ void CAuthorComponentPanel::TakeData() {
     p.prompt = Cell(m_pParameters, r, kParamPrompt);
     // Untouched Type and Control cells: a string edited in a box.
     const CString type = Cell(m_pParameters, r, kParamType), control = Cell(m_pParameters, r, kParamControl);
-    p.type = type.IsEmpty() ? 3 : ParseComponentTypeName(type);
-    p.control = control.IsEmpty() ? 1 : ParseComponentControlName(control);
+    p.type = type.IsEmpty() ? 3 : ParseParameterTypeText(type);
+    p.control = control.IsEmpty() ? 1 : ParseControlText(control);
     p.controlParams = Cell(m_pParameters, r, kParamControlParams);
     p.displayParams = Cell(m_pParameters, r, kParamDisplayParams);
     p.associated = Cell(m_pParameters, r, kParamAssociated);
@@ -666,8 +691,8 @@ void CAuthorComponentPanel::ShowData() {
     m_pParameters->SetCellValue(row, kParamName, ToWx(p.name));
     m_pParameters->SetCellValue(row, kParamDisplayName, ToWx(p.displayName));
     m_pParameters->SetCellValue(row, kParamPrompt, ToWx(p.prompt));
-    m_pParameters->SetCellValue(row, kParamType, ToWx(ComponentTypeName(p.type)));
-    m_pParameters->SetCellValue(row, kParamControl, ToWx(ComponentControlName(p.control)));
+    m_pParameters->SetCellValue(row, kParamType, ToWx(ParameterTypeText(p.type)));
+    m_pParameters->SetCellValue(row, kParamControl, ToWx(ControlText(p.control)));
     m_pParameters->SetCellValue(row, kParamControlParams, ToWx(p.controlParams));
     m_pParameters->SetCellValue(row, kParamDisplayParams, ToWx(p.displayParams));
     m_pParameters->SetCellValue(row, kParamAssociated, ToWx(p.associated));

@@ -398,11 +398,54 @@ void CContentPage::EndDrag() {
   m_pTree->SetCursor(wxNullCursor);
 }
 
+void CContentPage::ExpandCollapseAll(bool expand, int keepRow) {
+  const int count = int(m_model.GetItems().size());
+  if (keepRow >= count || (keepRow >= 0 && !m_model.IsGroupRow(keepRow))) keepRow = -1;
+  // The state kept is the closed groups'.
+  for (int row = 0; row < count; ++row)
+    if (m_model.IsGroupRow(row)) m_expansion.SetExpanded(m_model.PathOf(row), row == keepRow ? expand : !expand);
+  m_expansion.Write(kTreeId);
+  if (!expand) m_selection.clear();
+  RefreshPanel();
+}
+
+namespace {
+
+// The tree's own items at the head of its menu: open or close every group,
+// or every other one than the group clicked.
+void AppendExpandItems(wxMenu& menu, bool onGroup) {
+  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllCommand), "&Collapse All");
+  menu.Append(WxIdFromCommand(CContentPage::kExpandAllCommand), "&Expand All");
+  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), "C&ollapse All Except");
+  menu.Append(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), "E&xpand All Except");
+  menu.Enable(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), onGroup);
+  menu.Enable(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), onGroup);
+}
+
+bool IsExpandCommand(UINT command) {
+  return command == CContentPage::kCollapseAllCommand || command == CContentPage::kExpandAllCommand ||
+         command == CContentPage::kCollapseAllExceptCommand || command == CContentPage::kExpandAllExceptCommand;
+}
+
+}  // namespace
+
 void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   CDorvoDoc* doc = GetMovie();
   if (!doc) return;
   CDocObj& root = *doc->GetDocObj();
   CDorvoObj* item = ObjectOf(row);
+  if (!item && row >= 0 && row < int(m_model.GetItems().size()) && m_model.IsGroupRow(row)) {
+    // A group's heading: the tree's own items.
+    wxMenu menu;
+    AppendExpandItems(menu, true);
+    const UINT command = tree_menu::Track(menu, m_pTree, screen.x, screen.y);
+    if (IsExpandCommand(command)) {
+      const bool expand = command == kExpandAllCommand || command == kExpandAllExceptCommand;
+      const bool except = command == kCollapseAllExceptCommand || command == kExpandAllExceptCommand;
+      ExpandCollapseAll(expand, except ? row : -1);
+    }
+    return;
+  }
   if (!item) {
     // Away from the items the menu offers Paste alone (an empty library
     // too).
@@ -438,13 +481,36 @@ void CContentPage::ShowMenu(int row, const wxPoint& screen) {
     if (item->IsSymbolObj()) menu->Append(WxIdFromCommand(tree_menu::kContentProperties), "P&roperties...");
   }
   if (library && placeable) {
-    if (wxMenuItem* place = menu->FindItem(WxIdFromCommand(tree_menu::kPlaceOnStage))) place->SetItemLabel("Add &Link to Stage");
+    const int placeId = WxIdFromCommand(tree_menu::kPlaceOnStage);
+    if (wxMenuItem* place = menu->FindItem(placeId)) {
+      place->SetItemLabel("Add &Link to Stage");
+      // The same placed as copies, right after it.
+      size_t at = 0;
+      menu->FindChildItem(placeId, &at);
+      menu->Insert(at + 1, WxIdFromCommand(kAddCopyToStageCommand), "&Add Copy to Stage");
+    }
   }
   if (item->IsSymbolObj() && item->HasAuthoring()) {
     menu->AppendSeparator();
     menu->Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
   }
+  // The tree's own items come first (an item has no rows under it: the
+  // "Except" forms are for a group's heading).
+  {
+    wxMenu head;
+    AppendExpandItems(head, false);
+    size_t at = 0;
+    while (head.GetMenuItemCount() > 0) {
+      wxMenuItem* moved = head.Remove(head.FindItemByPosition(0));
+      menu->Insert(at++, moved);
+    }
+    menu->InsertSeparator(at);
+  }
   const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
+  if (IsExpandCommand(command)) {
+    ExpandCollapseAll(command == kExpandAllCommand || command == kExpandAllExceptCommand);
+    return;
+  }
   RunCommand(item, command);
 }
 
@@ -496,6 +562,19 @@ void CContentPage::AddSelectionToStage() {
     if (CDorvoObj* p = CanPlace(o) ? tree_edit::PlaceLibraryItem(doc, *timeline, *o, tree_edit::StageCentre(doc)) : nullptr)
       placed.push_back(p);
   for (CDorvoObj* p : placed) timeline->AddChildToSelection(p, true);
+}
+
+void CContentPage::AddSelectionCopiesToStage() {
+  CDorvoDoc* doc = GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+  if (!m_options.libraryMode || !timeline || GetSelectedItems().empty() || timeline->IsReadonlyChildren()) return;
+  DocUpdateScope scope(doc);
+  CUndoGroupGuard group(doc);
+  // Only the placed objects are selected when their links are broken.
+  timeline->ClearSelection();
+  AddSelectionToStage();
+  if (timeline->HasSelection()) root->BreakSelectionLibraryLinks();
 }
 
 void CContentPage::DeleteSelection() {
@@ -558,6 +637,9 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
       symbol->ClearComponentData();
       symbol->Invalidate();
     }
+  } else if (command == kAddCopyToStageCommand) {
+    m_selection = items;
+    AddSelectionCopiesToStage();
   } else if (command == tree_menu::kPlaceOnStage) {
     if (items.size() == 1 && m_options.libraryMode) {
       auto* timeline = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());

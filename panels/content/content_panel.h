@@ -94,6 +94,16 @@ class CContentPage : public CMoviePanel {
   // chooses it alone.
   void PressReleased(int row);
   void ShowMenu(int row, const wxPoint& screen);
+  // Expand All, Collapse All and their "Except" forms (the menu's first
+  // items): every group opens or closes; `keepRow`, a group row, gets the
+  // opposite (-1: none). Closing deselects every item.
+  static constexpr UINT kCollapseAllCommand = 33681, kExpandAllCommand = 33739, kCollapseAllExceptCommand = 33682,
+                        kExpandAllExceptCommand = 33740;
+  void ExpandCollapseAll(bool expand, int keepRow = -1);
+  // In library mode, beside Add Link to Stage: the items placed as copies
+  // of their own, not linked to the library (one undo entry).
+  static constexpr UINT kAddCopyToStageCommand = 33067;
+  void AddSelectionCopiesToStage();
   bool TreeKey(const wxKeyEvent& key);
   void PrepareRows(int first, int last);
   const wxBitmap* RowImage(int row);

@@ -9,6 +9,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -475,6 +477,11 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_CHAR, &CTimelineCtrl::OnChar, this);
   Bind(wxEVT_MOTION, &CTimelineCtrl::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &CTimelineCtrl::OnLeftUp, this);
+  m_nameTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    const wxPoint at = ScreenToClient(wxGetMousePosition());
+    if (!NameDragTick(at.y, wxGetMouseState().LeftIsDown())) m_nameTimer.Stop();
+  }, m_nameTimer.GetId());
   Bind(wxEVT_MOUSEWHEEL, &CTimelineCtrl::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
@@ -701,7 +708,9 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       if (!keep) timeline_edit::SelectRow(doc, *timeline, object, e.ControlDown(), e.ControlDown() || e.ShiftDown());
       if (hit.kind == TimelineHitKind::Name && hit.row > 0 && !e.ControlDown() && !e.ShiftDown()) {
         // Dragging the names moves the selected objects up or down.
-        m_nameRow = m_nameTarget = m_model.FindRow(object);
+        m_nameRow = m_model.FindRow(object);
+        m_nameUndoPending = true;
+        m_nameStepAt = 0;
         m_drag = Drag::Names;
       }
       if (hit.kind == TimelineHitKind::Cell) {
@@ -819,11 +828,10 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
       SetCursor(wxCursor(wxCURSOR_SIZING));
       break;
     }
-    case Drag::Names: {
-      const int rows = int(m_model.GetRows().size());
-      m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
+    case Drag::Names:
+      NameDragTo(e.GetY());
+      if (m_drag == Drag::Names && !m_nameTimer.IsRunning()) m_nameTimer.Start(50);
       break;
-    }
     case Drag::Effect: {
       const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
       m_pending = DragEffectSpan(m_part, m_before, f);
@@ -844,8 +852,7 @@ void CTimelineCtrl::OnLeftUp(wxMouseEvent& e) {
     for (CEventObj* ev : m_draggedEvents) lowest = std::min(lowest, ev->GetOrderKey());
     m_eventShift = std::max(m_metrics.FrameFromX(e.GetX()) - m_pressFrame, lowest == INT_MAX ? 0 : -lowest);
   } else if (m_drag == Drag::Names) {
-    const int rows = int(m_model.GetRows().size());
-    m_nameTarget = std::clamp(m_metrics.RowFromY(e.GetY()), 1, std::max(1, rows - 1));
+    NameDragTo(e.GetY());
   } else if (m_drag == Drag::Effect) {
     const int frame = m_metrics.FrameFromX(e.GetX());
     const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
@@ -1072,11 +1079,11 @@ void CTimelineCtrl::EndDrag(bool commit) {
   }
   m_selectEffectAlone = false;
   m_alsoMoved.clear();
-  if (drag == Drag::Names && commit && m_nameRow > 0 && m_nameTarget > 0 && m_nameTarget != m_nameRow) {
-    if (CSceneObj* timeline = m_model.GetTimeline())
-      timeline_edit::RearrangeSelection(m_movie(), *timeline, m_nameTarget - m_nameRow);
-  }
-  m_nameRow = m_nameTarget = -1;
+  // The names' drag moved the objects as it went: nothing is left to do.
+  m_nameTimer.Stop();
+  m_nameRow = -1;
+  m_nameUndoPending = false;
+  m_nameStepAt = 0;
   if (drag == Drag::Events) {
     SetCursor(wxNullCursor);
     m_hoverCursor = wxCURSOR_ARROW;
@@ -1102,6 +1109,38 @@ void CTimelineCtrl::EndDrag(bool commit) {
   m_effect = nullptr;
   m_owner = nullptr;
   Refresh(false);
+}
+
+void CTimelineCtrl::NameDragTo(int y) {
+  CSceneObj* timeline = m_model.GetTimeline();
+  CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+  if (m_drag != Drag::Names || !timeline || !doc || m_nameRow < 1) return;
+  // A step that scrolled holds the next one back for a moment.
+  const long long now = wxGetUTCTimeMillis().GetValue();
+  if (m_nameStepAt != 0 && now - m_nameStepAt <= timeline_edit::kNameDragStepMs) return;
+  const int children = int(m_model.GetRows().size()) - 1;
+  const int visible = std::max(0, m_metrics.VisibleRowCount() - 1);
+  const bool below = y >= m_metrics.HeaderHeight() + (visible + 1) * m_metrics.rowHeight;
+  const timeline_edit::NameDragStep step =
+      timeline_edit::StepNameDrag(m_nameRow, m_metrics.RowFromY(y), below, children, m_metrics.firstRow, visible);
+  if (step.delta == 0) return;
+  if (!timeline_edit::RearrangeSelection(doc, *timeline, step.delta, m_nameUndoPending)) return;
+  m_nameUndoPending = false;
+  m_nameRow = step.row;
+  m_nameStepAt = step.scrolled ? now : 0;
+  if (step.firstRow != m_metrics.firstRow) {
+    m_metrics.firstRow = step.firstRow;
+    SyncViewState();
+    ViewChanged();
+  }
+  RefreshFromDocument();
+  Update();
+}
+
+bool CTimelineCtrl::NameDragTick(int y, bool leftDown) {
+  if (m_drag != Drag::Names || !leftDown || !m_model.GetTimeline()) return false;
+  NameDragTo(y);
+  return true;
 }
 
 void CTimelineCtrl::ReleaseDeletedObjects() {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "model/dorvo_obj.h"  // CDeletedObjectsWatch
@@ -188,8 +189,23 @@ class CTimelineCtrl : public wxWindow {
   int m_eventShift = 0;
   // The cursor the pointer shows over the rows (a wxStockCursor).
   int m_hoverCursor = 1;
-  // A drag of the names: the row pressed and the row under the pointer.
-  int m_nameRow = -1, m_nameTarget = -1;
+  // A drag of the names moves the selected objects as the pointer passes
+  // rows: the dragged row now, whether the drag's one undo entry is still
+  // to be made, and when a step last scrolled the view (0: no wait).
+  int m_nameRow = -1;
+  bool m_nameUndoPending = false;
+  long long m_nameStepAt = 0;
+  // While a name drag runs the pointer is looked at every 50 ms, so that a
+  // pointer held beyond the list keeps the selection moving.
+  wxTimer m_nameTimer;
+  void NameDragTo(int y);
+ public:
+  // One look at the pointer during a name drag (the timer's tick): client
+  // y and whether the left button is still down. False ends the ticks.
+  bool NameDragTick(int y, bool leftDown);
+  bool IsDraggingNames() const { return m_drag == Drag::Names; }
+
+ private:
   // The overlap drag: the bar pressed, the scene whose overlap changes, its
   // overlap at the press and now, and the press x.
   int m_overlapHandle = -1;

@@ -208,14 +208,42 @@ void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool togg
   timeline.ChangeSelection(object, toggle, add, false);
 }
 
-bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta) {
+bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta, bool record) {
   if (delta == 0 || !timeline.HasSelection()) return false;
   if (delta > 0 ? !timeline.CanSendSelectionBackward() : !timeline.CanBringSelectionForward()) return false;
   DocUpdateScope scope(doc);
-  timeline.LogChange(CString(u"Rearrange objects within ") + timeline.GetNameOrTypeName());
+  if (record) timeline.LogChange(CString(u"Rearrange objects within ") + timeline.GetNameOrTypeName());
   const bool moved = delta > 0 ? timeline.SendSelectionBackward(delta) : timeline.BringSelectionForward(-delta);
   if (moved) timeline.SetModifiedUp();
   return moved;
+}
+
+NameDragStep StepNameDrag(int row, int pointerRow, bool below, int childCount, int firstRow, int visibleRows) {
+  NameDragStep step;
+  step.row = row;
+  step.firstRow = firstRow;
+  if (childCount <= 0 || row < 1) return step;
+  const int r = std::clamp(pointerRow, 0, childCount);
+  // Above the child rows the selection climbs one place a step.
+  const bool up = r == 0 && row > 0;
+  int delta = (up ? row - 1 : r) - row;
+  // Below the rows in view, with rows hidden under them: one place down a
+  // step, the view following.
+  const bool hiddenBelow = firstRow + visibleRows < childCount;
+  if (below && hiddenBelow) delta = 1;
+  step.row = std::clamp(row + delta, 1, childCount);
+  step.delta = step.row - row;
+  if (step.delta == 0) return step;
+  if (up) {
+    if (firstRow > 0) {
+      step.firstRow = std::max(0, firstRow + step.delta);
+      step.scrolled = true;
+    }
+  } else if (below && firstRow + 1 + visibleRows <= childCount) {
+    step.firstRow = firstRow + 1;
+    step.scrolled = true;
+  }
+  return step;
 }
 
 bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag) {

@@ -32,7 +32,27 @@ bool SelectScene(CDorvoDoc* doc, CSceneObj& scene);
 void SelectRow(CDorvoDoc* doc, CSceneObj& timeline, CDorvoObj* object, bool toggle, bool add);
 // Moves the selected children of the timeline `delta` places toward the
 // back (positive) or the front; one undo entry.
-bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta);
+// With `record` false no undo entry is made: a later step of a drag whose
+// first step made the one entry.
+bool RearrangeSelection(CDorvoDoc* doc, CSceneObj& timeline, int delta, bool record = true);
+// One step of a drag of the selected objects by their names. `row` is the
+// dragged row (1 the first child row), `pointerRow` the row under the
+// pointer (0 or less above the child rows), `below` whether the pointer is
+// below the last whole visible row; `firstRow` and `visibleRows` are the
+// view's first child row and how many child rows it shows whole.
+struct NameDragStep {
+  // Places the selection moves (positive: down, toward the back).
+  int delta = 0;
+  // The dragged row and the view's first child row afterwards.
+  int row = 0;
+  int firstRow = 0;
+  // The view scrolled: the next step waits a moment, so that a pointer held
+  // beyond the list moves the selection at a readable pace.
+  bool scrolled = false;
+};
+NameDragStep StepNameDrag(int row, int pointerRow, bool below, int childCount, int firstRow, int visibleRows);
+// How long a step that scrolled the view holds back the next one.
+constexpr int kNameDragStepMs = 130;
 // The scene overlaps the next one by `frames` (at least 0); one undo entry
 // "Change overlap for " and the scene's name. False when unchanged.
 bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames);

@@ -43,6 +43,7 @@ class CSceneTree : public CXTree {
   void OnEndDrag(int from, int to) override { m_page->DropRow(from, to); }
   bool OnDragOver(int over) override { return m_page->DragSelectionOver(over); }
   void OnDragFinished() override { m_page->EndSelectionDrag(); }
+  bool OnDragStep(int direction) override { return m_page->DragSelectionStep(direction); }
   void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
   void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
@@ -453,6 +454,32 @@ void COutlinePage::PressReleased(int row) {
   if (!chosen || !o->GetParent() || !GetMovie()) return;
   DocUpdateScope scope(GetMovie());
   o->GetParent()->ChangeSelection(o, false, false, false);
+}
+
+bool COutlinePage::DragSelectionStep(int direction) {
+  m_pressedInSelection = nullptr;
+  CDorvoDoc* doc = GetMovie();
+  if (!doc || direction == 0) return false;
+  CDorvoObj* parent = m_dragParent;
+  if (!parent) {
+    for (int r = 0; r < int(m_model.GetItems().size()) && !parent; ++r) {
+      CDorvoObj* o = ObjectOf(r);
+      if (o && o->GetParent() && !o->IsSceneObj() && o->GetParent()->IsChildObjectSelected(o)) parent = o->GetParent();
+    }
+    if (!parent) return false;
+    m_dragParent = parent;
+    m_reorderPending = true;
+  }
+  if (!parent->HasSelection()) return false;
+  if (direction < 0 ? !parent->CanBringSelectionForward() : !parent->CanSendSelectionBackward()) return false;
+  DocUpdateScope scope(doc);
+  if (m_reorderPending) {
+    parent->LogChange(CString(u"Reordering with ") + parent->GetNameOrTypeName());
+    m_reorderPending = false;
+  }
+  const bool moved = direction < 0 ? parent->BringSelectionForward(1) : parent->SendSelectionBackward(1);
+  if (moved) parent->SetModifiedUp();
+  return moved;
 }
 
 bool COutlinePage::DragSelectionOver(int over) {

@@ -73,6 +73,9 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // the one undo entry "Reordering with " and their parent's name; below
   // the last row the first selected object goes to the end of its list.
   bool DragSelectionOver(int over);
+  // The drag is held beyond the tree's top (-1) or bottom (+1): the
+  // selected siblings go one place that way, in the drag's one undo entry.
+  bool DragSelectionStep(int direction);
   // The selected objects `steps` places on in their list (negative: toward
   // its start, the top row); one undo entry "Reordering with " and their
   // parent's name. Ctrl+Up and Ctrl+Down.

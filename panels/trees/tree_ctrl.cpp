@@ -1,5 +1,7 @@
 #include "panels/trees/tree_ctrl.h"
 
+#include <wx/utils.h>
+
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
@@ -32,7 +34,8 @@ int FontIndex(const XTreeRow& row) { return (row.bold ? 1 : 0) | (row.italic ? 2
 CXTree::CXTree(wxWindow* parent, wxWindowID id)
     : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize,
                        wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxBORDER_THEME),
-      m_renameTimer(this) {
+      m_renameTimer(this),
+      m_dragTimer(this) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   const wxFont base = GetFont().IsOk() ? GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -64,6 +67,10 @@ CXTree::CXTree(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_KEY_DOWN, &CXTree::OnKeyDown, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CXTree::OnCaptureLost, this);
   Bind(wxEVT_TIMER, &CXTree::OnRenameTimer, this, m_renameTimer.GetId());
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    // A button let go where the tree did not hear it moves nothing more.
+    if (wxGetMouseState().LeftIsDown()) DragEdgeTick(ScreenToClient(wxGetMousePosition()));
+  }, m_dragTimer.GetId());
   Bind(wxEVT_SIZE, &CXTree::OnSize, this);
   Bind(wxEVT_SET_FOCUS, &CXTree::OnFocus, this);
   Bind(wxEVT_KILL_FOCUS, &CXTree::OnFocus, this);
@@ -71,6 +78,7 @@ CXTree::CXTree(wxWindow* parent, wxWindowID id)
 
 CXTree::~CXTree() {
   m_renameTimer.Stop();
+  m_dragTimer.Stop();
   if (HasCapture()) ReleaseMouse();
 }
 
@@ -423,6 +431,7 @@ void CXTree::OnMotion(wxMouseEvent& e) {
     }
     m_renameTimer.Stop();
     m_dragging = true;
+    m_dragTimer.Start(kDragEdgeMs);
     if (!HasCapture()) CaptureMouse();
   }
   const int over = HitTest(e.GetPosition());
@@ -452,7 +461,24 @@ void CXTree::OnLeftUp(wxMouseEvent& e) {
   m_pressRow = -1;
 }
 
+bool CXTree::DragEdgeTick(const wxPoint& client) {
+  if (!m_dragging) return false;
+  const int direction = client.y < 0 ? -1 : client.y >= GetClientSize().y ? 1 : 0;
+  if (direction == 0 || !OnDragStep(direction)) return false;
+  m_liveDrag = true;
+  // The owner's refresh gave the rows anew: the first selected one comes
+  // into view.
+  for (int r = 0; r < int(m_rows.size()); ++r) {
+    if (!m_rows[size_t(r)].selected) continue;
+    EnsureVisible(r);
+    break;
+  }
+  Update();
+  return true;
+}
+
 void CXTree::EndDrag(bool drop) {
+  m_dragTimer.Stop();
   const int from = m_pressRow, to = m_dropRow;
   const bool live = m_liveDrag;
   m_dragging = false;
@@ -466,6 +492,7 @@ void CXTree::EndDrag(bool drop) {
 }
 
 void CXTree::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  m_dragTimer.Stop();
   if (m_liveDrag) OnDragFinished();
   m_liveDrag = false;
   m_dragging = false;

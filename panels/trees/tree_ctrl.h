@@ -105,6 +105,12 @@ class CXTree : public wxScrolledCanvas {
   int GetInsertLine() const { return m_insertLine; }
   // A mouse press is choosing a row now (not a key that moved the caret).
   bool IsInPress() const { return m_inPress; }
+  // While rows are dragged the pointer is looked at every 170 ms: beyond
+  // the top or the bottom of the tree the dragged rows go one place on that
+  // way and the tree scrolls to them. One look at a client point (the
+  // timer's tick); true when the rows moved.
+  bool DragEdgeTick(const wxPoint& client);
+  static constexpr int kDragEdgeMs = 170;
 
  protected:
   // A click on a row's label, indent or beyond it (`modifiers`: wxMOD_*
@@ -131,6 +137,9 @@ class CXTree : public wxScrolledCanvas {
   // (the drop then only ends the drag through OnDragFinished).
   virtual bool OnDragOver(int /*over*/) { return false; }
   virtual void OnDragFinished() {}
+  // The pointer is held beyond an edge during a drag: the dragged rows go
+  // one place toward the start (-1) or the end (+1); true when they moved.
+  virtual bool OnDragStep(int /*direction*/) { return false; }
   // A press on a row let go without a drag.
   virtual void OnPressReleased(int /*row*/) {}
   // The context menu on a row (-1: away from the rows), at a screen point.
@@ -196,6 +205,7 @@ class CXTree : public wxScrolledCanvas {
   int m_dropRow = -1;
   int m_insertLine = -1;
   wxTimer m_renameTimer;
+  wxTimer m_dragTimer;
   int m_renameRow = -1;
   wxTextCtrl* m_editor = nullptr;
   int m_editRow = -1;

@@ -4,11 +4,13 @@
 // the stage and dropped on the outline, a movie clip added in the middle
 // of the stage; three effects chosen by clicks and Ctrl-clicks and dragged
 // together (one undo entry), a frame event dragged to another frame, two
-// objects reordered by their names, one shown alone by an Alt-click and
-// all again by a second; every object locked by a Ctrl-click; a custom
-// parameter named on the Author page, used in a formula given by a right
-// click and changed on the Custom page changes the exported motion; the
-// movie is saved, opened again and exported. Screenshots of each step.
+// objects reordered by their names (the object moving as the pointer
+// passes rows and on to the end while held below them), one shown alone
+// by an Alt-click and all again by a second; every object locked by a
+// Ctrl-click; a custom parameter named on the Author page, used in a
+// formula given by a right click and changed on the Custom page changes
+// the exported motion; the movie is saved, opened again and exported.
+// Screenshots of each step.
 // (Several items deleted together, the Parameters panel on two components
 // and the hook editor have their own window tests.)
 #include <gtest/gtest.h>
@@ -270,13 +272,28 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   };
   const int aBefore = ctrl->GetModel().FindRow(a);
   ASSERT_EQ(ctrl->GetModel().FindRow(b), aBefore + 1);
+  auto place = [&](CDorvoObj* o) { return m_scene->GetChildIndex(m_scene->FindChild(o)); };
   undos = Undos();
-  DragScreen(namePoint(a), namePoint(b));
-  ASSERT_TRUE(PumpUntil([&] {
-    ctrl->RefreshFromDocument();
-    return ctrl->GetModel().FindRow(b) == aBefore;
-  }, 3)) << "a goes below b";
-  EXPECT_EQ(Undos(), undos + 1);
+  // The name is pressed and carried over b's: a moves there while the
+  // button is still held.
+  const wxPoint fromA = namePoint(a), overB = namePoint(b);
+  m_sim.MouseMove(fromA);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  for (int i = 1; i <= 8; ++i) {
+    m_sim.MouseMove(fromA + (overB - fromA) * i / 8);
+    Pump(0.05);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return place(a) > place(b); }, 5)) << "a goes below b before the release";
+  // Carried on below the timeline's rows: a goes on to the end of the list.
+  m_sim.MouseMove(ctrl->ClientToScreen(wxPoint(ctrl->ScreenToClient(overB).x, ctrl->GetClientSize().y + 12)));
+  EXPECT_TRUE(PumpUntil([&] { return place(a) == m_scene->GetChildCount() - 1; }, 10)) << "a is the last";
+  Screenshot(m_frame, "05c-name-held-below-the-rows");
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return !ctrl->IsDraggingNames(); }, 5));
+  ctrl->RefreshFromDocument();
+  EXPECT_EQ(Undos(), undos + 1) << "the whole drag is one entry";
   Screenshot(m_frame, "05c-objects-reordered");
 
   // ---- Alt-click on a show cell: a alone shows ----

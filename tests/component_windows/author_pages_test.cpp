@@ -106,6 +106,65 @@ TEST_F(AuthorPagesTest, ParameterRowsAsTheUserFillsThem) {
   EXPECT_FALSE(m_panel->HasPendingEdits());
 }
 
+// The page speaks the author's words, not the file's: its column titles,
+// and the type and control texts that the lists offer and the cells show,
+// which the file writes under other names.
+TEST_F(AuthorPagesTest, TheParametersPageShowsItsOwnTextsForTypesAndControls) {
+  using P = CAuthorComponentPanel;
+  CGraphicObj* shape = AddShape(*m_scene, u"gallery");
+  m_panel->EditObject(shape);
+  wxGrid* grid = m_panel->GetParameterGrid();
+  EXPECT_EQ(grid->GetColLabelValue(P::kParamControlParams), "Control Parameters");
+  EXPECT_EQ(grid->GetColLabelValue(P::kParamDisplayParams), "Display Parameters");
+  EXPECT_EQ(grid->GetColLabelValue(P::kParamAssociated), "Assoc Property");
+  struct Case {
+    const char* type;
+    const char* control;  // what the control becomes
+    int typeCode, controlCode;
+  };
+  const Case cases[] = {
+      {"File List", "Other files", 8, 13},
+      {"File", "Other files", 9, 13},
+      {"Folder", "Folder Picker", 10, 23},
+      {"Object Properties", "Object Properties", 7, 12},
+  };
+  Edit(grid, 0, P::kParamName, "pick");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Edit(grid, 0, P::kParamControl, "edit");
+    Edit(grid, 0, P::kParamType, c.type);
+    EXPECT_EQ(grid->GetCellValue(0, P::kParamControl), c.control);
+    ASSERT_TRUE(m_panel->Apply());
+    CComponentDefinition stored;
+    stored.ReadFrom(*shape);
+    ASSERT_EQ(stored.parameters.size(), 1u);
+    EXPECT_EQ(stored.parameters[0].type, c.typeCode);
+    EXPECT_EQ(stored.parameters[0].control, c.controlCode);
+    // Shown again from the object, in the page's texts.
+    m_panel->EditObject(shape);
+    grid = m_panel->GetParameterGrid();
+    EXPECT_EQ(grid->GetCellValue(0, P::kParamType), c.type);
+    EXPECT_EQ(grid->GetCellValue(0, P::kParamControl), c.control);
+  }
+  // Object properties take control parameters but no display parameters:
+  // that cell reads "Unused" and takes no input.
+  EXPECT_FALSE(grid->IsReadOnly(0, P::kParamControlParams));
+  EXPECT_TRUE(grid->IsReadOnly(0, P::kParamDisplayParams));
+  m_frame->ShowPanelBar(m_panel);
+  m_frame->GetDockManager()->Realize();
+  grid->MakeCellVisible(0, P::kParamAssociated);
+  test_support::Pump(0.3);
+  test_support::Screenshot(m_frame, "parameters-unused-cell");
+  // A control that the type offers is chosen from the page's words.
+  Edit(grid, 0, P::kParamType, "File List");
+  Edit(grid, 0, P::kParamControl, "Image Files");
+  ASSERT_TRUE(m_panel->Apply());
+  CComponentDefinition stored;
+  stored.ReadFrom(*shape);
+  ASSERT_EQ(stored.parameters.size(), 1u);
+  EXPECT_EQ(stored.parameters[0].control, 16);
+}
+
 TEST_F(AuthorPagesTest, ListPagesAddDeleteMoveAndTheirOwnFiles) {
   using P = CAuthorComponentPanel;
   CGraphicObj* shape = AddShape(*m_scene, u"dial");

@@ -530,6 +530,15 @@ TEST_F(EffectSettingsPanelTest, AuthorIsAClickAwayAndDefinesCustomRows) {
   ASSERT_TRUE(test_support::PumpUntil([&] { return panel->GetPageCount() > 0 && panel->GetPageCaption(0) == "Author"; }, 3));
   EXPECT_EQ(panel->GetPageCaption(1), "Custom");
   EXPECT_EQ(changes, 0) << "authoring is no change of the effect";
+  // The author page's fields say what they are for.
+  if (CEffectPageView* author = panel->GetPageView("Author")) {
+    EXPECT_EQ(author->GetToolTipText("prompt1"), "The prompt for this value");
+    EXPECT_EQ(author->GetToolTipText("variable1"), "The variable name for this value.  Use this in any formulas");
+    EXPECT_EQ(author->GetToolTipText("_isonlycustompage"),
+              "Only show the custom pages, hide the standard effect setting pages");
+  } else {
+    ADD_FAILURE() << "no Author page view";
+  }
 
   ASSERT_TRUE(panel->SetPageText("variable1", "speed"));
   ASSERT_TRUE(panel->SetPageText("prompt1", "Speed"));

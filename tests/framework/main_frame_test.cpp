@@ -185,13 +185,22 @@ TEST_F(MainFrame, KeysAndToolbarCustomisedSurviveARestart) {
   ASSERT_NE(f, nullptr);
   // A run-time command in the menus never reaches the lists.
   f->GetMenuBar()->GetMenu(0)->Append(WxIdFromCommand(36001), "Recent 1");
+  // A command's description is its prompt.
+  f->GetMenuBar()->GetMenu(0)->Append(WxIdFromCommand(57632), "Delete");
   SetModalHookForTesting([](wxDialog& d) {
     if (auto* map = dynamic_cast<XKeyMapDlg*>(&d)) {
       auto* list = dynamic_cast<wxListCtrl*>(map->FindWindow(kIdKeyMapList));
       EXPECT_NE(list, nullptr);
       if (list) {
         EXPECT_GT(list->GetItemCount(), 5);
-        for (long i = 0; i < list->GetItemCount(); ++i) EXPECT_FALSE(IsDynamicCommand(UINT(list->GetItemData(i))));
+        bool deleteListed = false;
+        for (long i = 0; i < list->GetItemCount(); ++i) {
+          EXPECT_FALSE(IsDynamicCommand(UINT(list->GetItemData(i))));
+          if (UINT(list->GetItemData(i)) != 57632) continue;
+          deleteListed = true;
+          EXPECT_EQ(list->GetItemText(i, 2), "Deletes the selection");
+        }
+        EXPECT_TRUE(deleteListed);
       }
       return int(IDCANCEL);
     }

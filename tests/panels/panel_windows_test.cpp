@@ -532,6 +532,33 @@ TEST_F(PanelWindows, TheOutlineTreeTakesClicksKeysAndDrags) {
   EXPECT_EQ(index(a), aWas - 1);
   EXPECT_EQ(index(c), cWas - 1);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeKey + 1);
+  // Held beyond the tree's top during a drag (the tree looks every 170 ms),
+  // the dragged object climbs one place a look until it is first; beyond
+  // the bottom it goes down again. All in the drag's one undo entry.
+  Edit([&] {
+    m_scene->MoveChildAfter(m_scene->FindChild(c), m_scene->GetChildren().GetTailPosition());
+    m_scene->SelectOnly(c, false);
+  });
+  ASSERT_EQ(index(c), m_scene->GetChildCount() - 1);
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, -20))) << "no drag: nothing moves";
+  const size_t beforeEdge = m_doc->GetStateList()->GetCount();
+  mouse(wxEVT_LEFT_DOWN, outline->FindItem(c));
+  mouse(wxEVT_MOTION, outline->FindItem(c), 0, wxPoint(20, 0));
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, tree->GetClientSize().y / 2))) << "inside the tree: nothing";
+  EXPECT_TRUE(tree->DragEdgeTick(wxPoint(4, -20)));
+  EXPECT_EQ(index(c), m_scene->GetChildCount() - 2) << "one place a look";
+  for (int i = 0; i < m_scene->GetChildCount() && tree->DragEdgeTick(wxPoint(4, -20)); ++i) {
+  }
+  EXPECT_EQ(index(c), 0);
+  EXPECT_FALSE(tree->DragEdgeTick(wxPoint(4, -20))) << "first already";
+  EXPECT_TRUE(tree->DragEdgeTick(wxPoint(4, tree->GetClientSize().y + 20)));
+  EXPECT_EQ(index(c), 1);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(c)) << "the selection stays";
+  mouse(wxEVT_LEFT_UP, outline->FindItem(c));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeEdge + 1);
+  const CStateList::State* edge = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(ToStd(edge->label), "Reordering with " + ToStd(m_scene->GetNameOrTypeName()));
 }
 
 // An empty movie clip opens onto a grey "empty" row that takes no click,
@@ -1567,6 +1594,25 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   EXPECT_FALSE(content->FindItem(star) >= 0);
   EXPECT_EQ(m_scene->GetChildCount(), 1);
+  // Add Copy to Stage, beside Add Link: the symbol placed in the middle of
+  // the stage as a copy of its own, not linked to the library; one entry.
+  auto* other = m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0"));
+  ASSERT_NE(other, nullptr);
+  const size_t beforeCopy = m_doc->GetStateList()->GetCount();
+  menus.choose = WxIdFromCommand(CContentPage::kAddCopyToStageCommand);
+  ContentMenuOn(content, other);
+  EXPECT_TRUE(has(tree_menu::kPlaceOnStage));
+  ASSERT_EQ(m_scene->GetChildCount(), 2);
+  CDorvoObj* copied = m_scene->GetFirstSelectedChild();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_FALSE(copied->IsLibraryInstance());
+  EXPECT_TRUE(copied->IsSymbolObj());
+  {
+    double w = 0, h = 0;
+    m_doc->GetDocObj()->GetStageSize(w, h);
+    EXPECT_EQ(copied->GetPlacementMatrix().GetTranslation(), CDoublePoint(w * 10, h * 10));
+  }
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeCopy + 1);
 }
 
 TEST_F(PanelWindows, AStrokeStyleOfTheLibraryIsEditedInItsDialog) {
@@ -3501,6 +3547,43 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   };
   EXPECT_TRUE(content->IsLibraryMode());
   EXPECT_EQ(groups(), (std::vector<std::string>{"Movie Clips", "Image Resources"}));
+  // The tree's own items head the menu: Collapse All closes every group
+  // (and nothing stays chosen); on a group's heading the "Except" forms
+  // leave that group the other way.
+  {
+    MenuAnswers menus;
+    auto has = [&](int command) { return menus.Offered(command); };
+    CXTree* tree = content->GetTree();
+    const size_t undosBefore = m_doc->GetStateList()->GetCount();
+    const int starGroup = content->GetModel().GroupOfRow(content->FindItem(star));
+    menus.choose = WxIdFromCommand(CContentPage::kCollapseAllCommand);
+    ContentMenuOn(content, star);
+    EXPECT_TRUE(has(CContentPage::kExpandAllCommand) && has(CContentPage::kExpandAllExceptCommand));
+    EXPECT_EQ(menus.offered.front(), int(CContentPage::kCollapseAllCommand));
+    EXPECT_LT(content->FindItem(star), 0) << "its group closed";
+    EXPECT_TRUE(content->GetSelectedItems().empty());
+    auto menuOnHeading = [&](bool ofStar, UINT command) {
+      const ContentTreeModel& model = content->GetModel();
+      int row = -1;
+      for (int r = 0; r < int(model.GetItems().size()) && row < 0; ++r)
+        if (model.IsGroupRow(r) && (model.GroupOfRow(r) == starGroup) == ofStar) row = r;
+      ASSERT_GE(row, 0);
+      tree->EnsureVisible(row);
+      wxRect r;
+      ASSERT_TRUE(tree->GetRowRect(row, r, true));
+      menus.choose = WxIdFromCommand(command);
+      wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+      e.SetEventObject(tree);
+      tree->GetEventHandler()->ProcessEvent(e);
+    };
+    menuOnHeading(false, CContentPage::kExpandAllExceptCommand);
+    EXPECT_GE(content->FindItem(star), 0) << "every other group opened";
+    menuOnHeading(true, CContentPage::kExpandAllExceptCommand);
+    EXPECT_LT(content->FindItem(star), 0) << "all open but the star's";
+    menuOnHeading(true, CContentPage::kExpandAllCommand);
+    EXPECT_GE(content->FindItem(star), 0);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undosBefore) << "the tree's view is no change of the movie";
+  }
   EXPECT_GE(content->FindItem(star), 0);
   EXPECT_GE(content->FindItem(image), 0);
   EXPECT_LT(content->FindItem(shape), 0) << "the library lists its own items only";
@@ -3802,9 +3885,12 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   Edit([&] { m_scene->SelectOnly(a, false); });
   ctrl->RefreshFromDocument();
   const size_t beforeName = m_doc->GetStateList()->GetCount();
+  // The pointer stays where c's name was: a moves there as it passes.
+  const wxPoint overC = input.Name(rowOf(c));
   input.Mouse(wxEVT_LEFT_DOWN, input.Name(rowOf(a)), true);
-  input.Mouse(wxEVT_MOTION, input.Name(rowOf(c)), true);
-  input.Mouse(wxEVT_LEFT_UP, input.Name(rowOf(c)), false);
+  input.Mouse(wxEVT_MOTION, overC, true);
+  EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(a)), 2) << "before the release";
+  input.Mouse(wxEVT_LEFT_UP, overC, false);
   EXPECT_EQ(m_scene->GetChildIndex(m_scene->FindChild(a)), 2);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeName + 1);
   // Three selected effects of c: dragging one body three frames on moves
@@ -3866,6 +3952,69 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<int>{4, 20, 30}));
 }
+// A name dragged over the timeline's rows moves its object as the pointer
+// passes them, before the release; held below the rows in view it keeps
+// going one place at a time, the rows scrolling with it, until it is the
+// last. The whole drag is one undo entry.
+TEST_F(PanelWindows, ANameDraggedPastTheTimelinesBottomMovesStepByStepAndScrolls) {
+  std::vector<CGraphicObj*> shapes;
+  Edit([&] {
+    for (int i = 0; i < 40; ++i) {
+      const std::u16string name = u"o" + CString::FromInt(i).str();
+      shapes.push_back(AddShape(*m_scene, CColor(200, 10, 10), 10, name.c_str()));
+    }
+    m_scene->SelectOnly(shapes[0], false);
+  });
+  auto* page = FindPanel<CTimelinePage>();
+  m_frame->ShowPanelBar(page);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  CTimelineCtrl* ctrl = page->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput input{ctrl};
+  CGraphicObj* moved = shapes[0];
+  auto place = [&] { return m_scene->GetChildIndex(m_scene->FindChild(moved)); };
+  const int visible = ctrl->GetMetrics().VisibleRowCount() - 1;
+  ASSERT_GT(visible, 2) << "the timeline shows a few rows";
+  ASSERT_LT(visible, int(shapes.size())) << "more rows than the timeline shows";
+  ASSERT_EQ(place(), 0);
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const int row = ctrl->GetModel().FindRow(moved);
+  input.Mouse(wxEVT_LEFT_DOWN, input.Name(row), true);
+  input.Mouse(wxEVT_MOTION, input.Name(row + 2), true);
+  EXPECT_EQ(place(), 2) << "moved before the release";
+  EXPECT_TRUE(ctrl->IsDraggingNames());
+  // Below the last whole row.
+  const TimelineMetrics& m = ctrl->GetMetrics();
+  const wxPoint below(12, m.HeaderHeight() + (visible + 1) * m.rowHeight + m.rowHeight / 2);
+  const int firstRowBefore = m.firstRow;
+  // Pointer moves arrive, and the control lets a step through once the
+  // moment after the last scroll has passed.
+  const bool reachedEnd = test_support::PumpUntil([&] {
+    input.Mouse(wxEVT_MOTION, below, true);
+    return place() == int(shapes.size()) - 1;
+  }, 60);
+  EXPECT_TRUE(reachedEnd) << "the object went to the end of the list";
+  EXPECT_GT(ctrl->GetMetrics().firstRow, firstRowBefore) << "the rows scrolled along";
+  EXPECT_EQ(m_scene->GetFirstTimelineRow(), ctrl->GetMetrics().firstRow) << "the timeline keeps its view";
+  const int rowNow = ctrl->GetModel().FindRow(moved);
+  EXPECT_GE(ctrl->GetMetrics().YFromRow(rowNow), m.HeaderHeight()) << "the moved row is in view";
+  input.Mouse(wxEVT_LEFT_UP, below, false);
+  EXPECT_FALSE(ctrl->IsDraggingNames());
+  EXPECT_EQ(place(), int(shapes.size()) - 1) << "the release moves nothing more";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+  const CStateList::State* last = m_doc->GetStateList()->GetState(m_doc->GetStateList()->GetCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(ToStd(last->label), "Rearrange objects within " + ToStd(m_scene->GetNameOrTypeName()));
+  Screenshot(m_frame, "timeline-name-dragged-past-bottom");
+  // The one entry takes the whole drag back.
+  m_doc->Undo();
+  CSceneObj* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_FALSE(scene->GetChildren().IsEmpty());
+  EXPECT_EQ(ToStd(scene->GetChildren().GetHead()->GetName()), "o0");
+}
+
 namespace {
 
 // The gradient bar's tooltip tells what a click does where the pointer is:

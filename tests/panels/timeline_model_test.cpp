@@ -306,6 +306,55 @@ TEST(TimelineEdit, FrameCursorRearrangeAndFlags) {
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 
+// A drag by the names: within the rows in view the dragged row follows the
+// pointer; above the child rows it climbs one place a step and the view
+// follows when it was scrolled; below the rows in view, with more hidden
+// under them, it goes one place down a step and the view scrolls one row.
+TEST(TimelineEdit, ANameDragStepsTowardThePointerAndScrollsPastTheEdges) {
+  struct Case {
+    const char* what;
+    int row, pointer;
+    bool below;
+    int children, firstRow, visible;
+    int delta, rowAfter, firstAfter;
+    bool scrolled;
+  };
+  const Case cases[] = {
+      {"over its own row", 2, 2, false, 5, 0, 5, 0, 2, 0, false},
+      {"two rows down at once", 1, 3, false, 5, 0, 5, 2, 3, 0, false},
+      {"up to the first row", 4, 1, false, 5, 0, 5, -3, 1, 0, false},
+      {"past the last child", 2, 9, false, 5, 0, 5, 3, 5, 0, false},
+      {"above the rows, view at the top", 3, 0, false, 5, 0, 5, -1, 2, 0, false},
+      {"above the rows, first row already", 1, -1, false, 5, 0, 5, 0, 1, 0, false},
+      {"above the rows, view scrolled", 4, 0, false, 20, 3, 5, -1, 3, 2, true},
+      {"below with rows hidden under", 5, 6, true, 20, 0, 5, 1, 6, 1, true},
+      {"below, the last hidden row comes", 19, 20, true, 20, 14, 5, 1, 20, 15, true},
+      {"below with every row in view", 2, 5, true, 5, 0, 5, 3, 5, 0, false},
+      {"below at the end of the list", 20, 20, true, 20, 15, 5, 0, 20, 15, false},
+      {"no children", 1, 1, false, 0, 0, 5, 0, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const timeline_edit::NameDragStep step =
+        timeline_edit::StepNameDrag(c.row, c.pointer, c.below, c.children, c.firstRow, c.visible);
+    EXPECT_EQ(step.delta, c.delta);
+    EXPECT_EQ(step.row, c.rowAfter);
+    EXPECT_EQ(step.firstRow, c.firstAfter);
+    EXPECT_EQ(step.scrolled, c.scrolled);
+  }
+}
+
+// The later steps of one drag make no undo entry of their own.
+TEST(TimelineEdit, RearrangeStepsAfterTheFirstRecordNothing) {
+  EffectMovie movie;
+  const int before = movie.UndoCount();
+  movie.SelectAll({movie.a});
+  EXPECT_TRUE(timeline_edit::RearrangeSelection(&movie.doc, *movie.scene, 1, true));
+  EXPECT_TRUE(timeline_edit::RearrangeSelection(&movie.doc, *movie.scene, 1, false));
+  EXPECT_EQ(movie.scene->GetChildren().GetTail(), movie.a);
+  EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
 TEST(TimelineMetrics, TheRulerMarksSecondsAtTheMoviesRate) {
   // Sub-second marks and labelled seconds, by rate: the steps, the frames
   // (fractional) at which the marks and labels of the first 40 columns fall.
