@@ -8,6 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <set>
+#include <mutex>
 
 #include "base/content/content_archive.h"
 #include "base/content/object_stream.h"
@@ -217,7 +220,75 @@ void CPixels::ReadArchive(CArchive& ar) {
 
 // ---------------------------------------------------------------- CBitsObj
 
-CBitsObj::~CBitsObj() { CLoadFailObjs::Forget(this); }
+namespace {
+
+// Every live pixel object, for dropping all scaled copies at once.
+std::mutex g_liveBitsMutex;
+std::set<const CBitsObj*>& LiveBits() {
+  static std::set<const CBitsObj*> live;
+  return live;
+}
+
+}  // namespace
+
+CBitsObj::CBitsObj() {
+  std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+  LiveBits().insert(this);
+}
+
+CBitsObj::~CBitsObj() {
+  {
+    std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+    LiveBits().erase(this);
+  }
+  CLoadFailObjs::Forget(this);
+}
+
+void CBitsObj::ClearCache() const { m_scaled.clear(); }
+
+void CBitsObj::ClearAllCaches() {
+  std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+  for (const CBitsObj* bits : LiveBits()) bits->ClearCache();
+}
+
+bool CBitsObj::Draw(CCanvas& dc, const CRect& rect, bool keepAspect, bool smooth) const {
+  const LONG width = GetWidth(), height = GetHeight();
+  const std::vector<DWORD>& words = GetPixelWords();
+  if (width <= 0 || height <= 0 || words.size() < size_t(width) * size_t(height)) return false;
+  const CRect drawn = DrawnPixelRect(width, height, rect, keepAspect);
+  const LONG w = std::max<LONG>(drawn.right - drawn.left, 1), h = std::max<LONG>(drawn.bottom - drawn.top, 1);
+  // Close to the full size (or drawn as it is) the source is drawn directly.
+  if (!smooth || (w * 2 >= width && h * 2 >= height) || rect.right <= rect.left || rect.bottom <= rect.top)
+    return DrawPixels(words.data(), width, height, dc, rect, keepAspect, smooth, false);
+  const std::shared_ptr<const std::vector<DWORD>>& source = GetSharedPixels();
+  // Copies of replaced pixels can never be drawn again.
+  std::erase_if(m_scaled, [&](const SScaled& c) {
+    return c.source != source || c.sourceWidth != width || c.sourceHeight != height;
+  });
+  const LONG cw = std::min(w, width), ch = std::min(h, height);
+  const SScaled* found = nullptr;
+  for (const SScaled& c : m_scaled)
+    if (c.width == cw && c.height == ch) found = &c;
+  // One retry after every image cache was emptied; the source otherwise.
+  for (int attempt = 0; attempt < 2 && !found; ++attempt) {
+    try {
+      SScaled copy;
+      copy.source = source;
+      copy.sourceWidth = width;
+      copy.sourceHeight = height;
+      copy.width = cw;
+      copy.height = ch;
+      copy.pixels.resize(size_t(cw) * size_t(ch));
+      ResamplePixels(words.data(), width, height, copy.pixels.data(), cw, ch, true);
+      m_scaled.push_back(std::move(copy));
+      found = &m_scaled.back();
+    } catch (const std::bad_alloc&) {
+      if (attempt == 0) ClearAllCaches();
+    }
+  }
+  if (!found) return DrawPixels(words.data(), width, height, dc, rect, keepAspect, smooth, false);
+  return DrawPixels(found->pixels.data(), found->width, found->height, dc, drawn, false, smooth, false);
+}
 
 void CBitsObj::Clear() {
   m_fileName.Empty();

@@ -11,6 +11,7 @@
 
 #include "base/content/smart_handle.h"
 #include "platform/cstring.h"
+#include "platform/types.h"
 #include "swf/format/swf_tag.h"
 
 class CArchive;
@@ -74,11 +75,25 @@ class CPixels {
 
 // The shared pixel object: the source raster of an imported image, the file
 // it came from and, for JPEG images, the imported JPEG bytes.
+class CCanvas;
+
 class CBitsObj : public CObject, public CPixels {
   DECLARE_SERIAL(CBitsObj)
  public:
-  CBitsObj() = default;
+  CBitsObj();
   ~CBitsObj() override;
+
+  // Draws the pixels into the rectangle as DrawPixels does. A smoothed
+  // drawing to less than half the size in either direction is made from a
+  // scaled copy kept for that size, so that a thumbnail or preview painted
+  // again is not averaged down from the full image every time; copies of
+  // pixels since replaced are never drawn.
+  bool Draw(CCanvas& dc, const CRect& rect, bool keepAspect, bool smooth) const;
+  // Drops the scaled copies of this object, or of every live one (when
+  // memory runs short).
+  void ClearCache() const;
+  static void ClearAllCaches();
+  size_t GetScaledCopyCount() const { return m_scaled.size(); }
 
   void Serialize(CArchive& ar) override;
   // Called by the handle registry when the last counted handle goes.
@@ -145,6 +160,13 @@ class CBitsObj : public CObject, public CPixels {
   DWORD m_fromJpeg = 0;
   std::vector<BYTE> m_jpegBytes;
   BYTE m_legacyCompression = 255;
+  // A scaled copy: made from that pixel block at that size.
+  struct SScaled {
+    std::shared_ptr<const std::vector<DWORD>> source;
+    LONG sourceWidth = 0, sourceHeight = 0, width = 0, height = 0;
+    std::vector<DWORD> pixels;
+  };
+  mutable std::vector<SScaled> m_scaled;
 
   // How raw pixel bytes of the first formats lie: a colour table in front,
   // rows padded to 4 bytes, 15-bit values little-endian, 32-bit pixels as

@@ -58,6 +58,5 @@ void SetBitsSourceFileName(CBitsCore& bits, const CString& name) {
 bool DrawBits(const CBitsCore& bits, CCanvas& dc, const CRect& rect, bool keepAspect) {
   const CBitsObj* pixels = bits.GetBits().GetPointer();
   if (!pixels || pixels->GetWidth() <= 0 || pixels->GetHeight() <= 0) return false;
-  return DrawPixels(pixels->GetPixelWords().data(), pixels->GetWidth(), pixels->GetHeight(), dc, rect, keepAspect,
-                    bits.IsSmoothed(), false);
+  return pixels->Draw(dc, rect, keepAspect, bits.IsSmoothed());
 }

@@ -451,22 +451,24 @@ void SetAlphaBytes(DWORD* pixels, size_t count, const std::vector<BYTE>& alpha) 
   for (size_t i = 0; i < n; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | (DWORD(alpha[i]) << 24);
 }
 
+CRect DrawnPixelRect(LONG width, LONG height, const CRect& dest, bool keepAspect) {
+  if (!keepAspect || width <= 0 || height <= 0) return dest;
+  const double aspect = double(width) / double(height);
+  const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  const LONG cx = (dest.left + dest.right) / 2, cy = (dest.top + dest.bottom) / 2;
+  LONG w = dw, h = dh;
+  if (dw < aspect * dh) {
+    h = ClampRound(dw / aspect);
+  } else {
+    w = ClampRound(aspect * dh);
+  }
+  return CRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h);
+}
+
 bool DrawPixels(const DWORD* pixels, LONG width, LONG height, CCanvas& dc, const CRect& dest, bool keepAspect,
                 bool smooth, bool tiled) {
   if (!pixels || width <= 0 || height <= 0 || dest.right <= dest.left || dest.bottom <= dest.top) return false;
-  CRect drawn = dest;
-  if (keepAspect) {
-    const double aspect = double(width) / double(height);
-    const LONG dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-    const LONG cx = (dest.left + dest.right) / 2, cy = (dest.top + dest.bottom) / 2;
-    LONG w = dw, h = dh;
-    if (dw < aspect * dh) {
-      h = ClampRound(dw / aspect);
-    } else {
-      w = ClampRound(aspect * dh);
-    }
-    drawn = CRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h);
-  }
+  const CRect drawn = DrawnPixelRect(width, height, dest, keepAspect);
   const LONG drawnW = std::max<LONG>(drawn.right - drawn.left, 1), drawnH = std::max<LONG>(drawn.bottom - drawn.top, 1);
   const LONG tileW = tiled ? std::max<LONG>(drawnW * 3 / 4, 1) : drawnW;
   const LONG tileH = tiled ? std::max<LONG>(drawnH * 3 / 4, 1) : drawnH;

@@ -73,3 +73,5 @@ void SetAlphaBytes(DWORD* pixels, size_t count, const std::vector<BYTE>& alpha);
 // was drawn.
 bool DrawPixels(const DWORD* pixels, LONG width, LONG height, CCanvas& dc, const CRect& dest, bool keepAspect,
                 bool smooth, bool tiled);
+// Where DrawPixels puts an image of that size in `dest`.
+CRect DrawnPixelRect(LONG width, LONG height, const CRect& dest, bool keepAspect);

@@ -507,6 +507,16 @@ void CEventObj::ReportNotAllowed() const {
   c->RecordError(FormatString(8607, GetName(), s ? s->GetFullPath() : CString()));
 }
 
+bool CEventObj::ReportIfRefused() {
+  if (IsComment() || IsAllowedForTarget()) return false;
+  IEventCompiler* c = GetEventCompiler();
+  if (!c) return false;
+  c->ResetErrors();
+  ReportNotAllowed();
+  c->ReportPendingError();
+  return true;
+}
+
 int CEventObj::CompilePass(CSwf* writer, int pass, bool fromHeader, bool emitting) {
   if (CSymbolObj* s = GetOwnerSymbol()) s->ClearScriptContextName();
   IEventCompiler* c = GetEventCompiler();

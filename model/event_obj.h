@@ -174,6 +174,9 @@ class CEventObj : public CActionParentObj {
   virtual bool IsOnEventDefault() const { return IsOnEvent(); }
   // The owning symbol accepts this kind of event.
   virtual bool IsAllowedForTarget() const;
+  // Says "Cannot have a %1 event in %2" when the owner does not take this
+  // event (a comment is never said); true when it was said.
+  bool ReportIfRefused();
   virtual void MarkStale() {}
   // Names and four flags that a pass over an at-frame body collected (frame
   // labels; stop, frame navigation and preloading used; sound records).

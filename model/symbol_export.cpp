@@ -7,6 +7,8 @@
 
 #include "model/doc_root.h"
 #include "model/effect_list.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/effect_obj.h"
 #include "model/export_scopes.h"
 #include "model/media_core.h"
@@ -801,6 +803,17 @@ void CSymbolObj::UpdateCachedPlacement(CSwf* writer, bool includeHidden) {
           !writer->WantsStageBorders())
         ScriptFrontEnd().ReportScriptParseError(*this, GetScriptText());
       ClearImports();
+      // A library instance runs its master's script, not handlers of its
+      // own (one it still carries, from a stored movie or a design-time
+      // script, would otherwise be left out without a word): each is said
+      // by name; the stage's own picture leaves that to the script panel.
+      if (IsLibraryInstance() && !writer->WantsStageBorders()) {
+        EnsureExportEvents();
+        AnyTopLevelEvent(GetExportEvents(), [](CEventObj& e) {
+          e.ReportIfRefused();
+          return false;
+        });
+      }
     }
   }
   // The copy made for the last compile goes; an export makes a new one.

@@ -368,6 +368,45 @@ TEST_F(SymbolScriptExport, AnInstancesOwnPhysicsFlagGetsItsOwnEventsClip) {
 std::string g_reported;
 void KeepReported(const CString& text) { g_reported += text.ToUtf8() + "\n"; }
 
+// A placed instance of a library clip takes no handlers of its own (its
+// script is the master's, read-only in the script panel): a handler it
+// still carries (from a stored movie or a design-time script) is said to the user by name and place when the movie is written, and the
+// movie is written without it, at every version that has mouse handlers.
+TEST_F(SymbolScriptExport, AnInstancesOwnMouseHandlerIsRefusedAndSaid) {
+  for (int version : {5, 6, 8}) {
+    SCOPED_TRACE(version);
+    Clear(root, version);
+    CDorvoObj* library = root.GetLibrary();
+    ASSERT_NE(library, nullptr);
+    auto* master = new CSpriteObj(library);
+    library->AddChildTail(master);
+    master->SetName(CString(u"Key"));
+    CSymbolObj* face =
+        CreateRectangleShapeObject(master, CDoubleRect(0, 0, 1000, 1000), CColor(0, 0, 255), CString(u"face"));
+    ASSERT_NE(face, nullptr);
+    master->AddChildTail(face);
+    CSceneObj* scene = AddScene(root, u"Main");
+    CSpriteObj* own = AddClip(*scene, u"k1");
+    own->SetLibraryLink(CString(u"Key"));
+    ASSERT_TRUE(own->SetScriptText(CString(u"on (release) {\n  trace(\"hit \" + _name);\n}\n"), false));
+    EXPECT_TRUE(own->IsReadonlyScript()) << "the panel offers no edit of an instance's script";
+    g_reported.clear();
+    const TraceMessageSink old = SetTraceMessageSink(&KeepReported);
+    const std::vector<BYTE> swf = CompileAndKeep("SymbolScriptExport.AnInstancesOwnMouseHandlerIsRefusedAndSaid");
+    SetTraceMessageSink(old);
+    EXPECT_NE(g_reported.find("Cannot have a"), std::string::npos) << g_reported;
+    EXPECT_NE(g_reported.find("k1"), std::string::npos) << g_reported;
+    const std::string bytes(swf.begin(), swf.end());
+    EXPECT_EQ(bytes.find("hit "), std::string::npos) << "no code of the refused handler";
+    TPlayedMovie movie(swf);
+    ASSERT_TRUE(movie.loaded);
+    movie.Frames(3);
+    movie.Click(25, 25);
+    movie.Frames(1);
+    EXPECT_EQ(movie.Trace(), "");
+  }
+}
+
 // A script that does not parse is said to the user when the movie is
 // exported or played, naming the object and the line, and the movie is
 // still written with the handlers read before the error; the stage's own

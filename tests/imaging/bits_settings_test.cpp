@@ -9,6 +9,8 @@
 
 #include "imaging/bitmap_tags.h"
 #include "imaging/bits_core.h"
+#include "imaging/pixel_ops.h"
+#include "platform/canvas.h"
 
 namespace bits_settings_test {
 namespace {
@@ -172,3 +174,54 @@ TEST(BitsSettings, InformationTexts) {
 
 }  // namespace
 }  // namespace bits_settings_test
+
+// A picture drawn smaller than half its size (a library thumbnail, say) is
+// drawn from a scaled copy that is made once for that size and looks as the
+// picture averaged down would; new pixels are drawn, not the old copy; at
+// about its own size the picture is drawn directly.
+TEST(BitsSettings, SmallDrawingsComeFromAKeptScaledCopy) {
+  auto stripes = [](DWORD a, DWORD b) {
+    std::vector<DWORD> p(64 * 32);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = (i % 64) < 32 ? a : b;
+    return p;
+  };
+  const std::vector<DWORD> first = stripes(0xFFFF0000, 0xFF0000FF), second = stripes(0xFF00FF00, 0xFFFFFFFF);
+  CBitsObj bits;
+  bits.SetPixelData(first.data(), 64, 32);
+  struct Case {
+    const char* name;
+    CRect rect;
+    bool keepAspect, smooth;
+    size_t copies;
+  };
+  const Case cases[] = {
+      {"a quarter, smoothed", CRect(0, 0, 16, 8), false, true, 1},
+      {"a quarter in a square, aspect kept", CRect(0, 0, 16, 16), true, true, 1},
+      {"half the size", CRect(0, 0, 32, 16), false, true, 0},
+      {"not smoothed", CRect(0, 0, 16, 8), false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bits.ClearCache();
+    CCanvas direct(20, 20), kept(20, 20);
+    direct.Clear(RGB(0, 0, 0));
+    kept.Clear(RGB(0, 0, 0));
+    ASSERT_TRUE(DrawPixels(first.data(), 64, 32, direct, c.rect, c.keepAspect, c.smooth, false));
+    ASSERT_TRUE(bits.Draw(kept, c.rect, c.keepAspect, c.smooth));
+    ASSERT_TRUE(bits.Draw(kept, c.rect, c.keepAspect, c.smooth));
+    EXPECT_EQ(bits.GetScaledCopyCount(), c.copies) << "one copy, drawn again";
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(kept.GetPixel(x, y), direct.GetPixel(x, y)) << x << "," << y;
+  }
+  // New pixels: the next drawing shows them, from a new copy.
+  bits.ClearCache();
+  CCanvas dc(20, 20);
+  ASSERT_TRUE(bits.Draw(dc, CRect(0, 0, 16, 8), false, true));
+  EXPECT_EQ(dc.GetPixel(2, 4), RGB(255, 0, 0));
+  bits.SetPixelData(second.data(), 64, 32);
+  ASSERT_TRUE(bits.Draw(dc, CRect(0, 0, 16, 8), false, true));
+  EXPECT_EQ(dc.GetPixel(2, 4), RGB(0, 255, 0));
+  EXPECT_EQ(bits.GetScaledCopyCount(), 1u) << "the copy of the old pixels went";
+  CBitsObj::ClearAllCaches();
+  EXPECT_EQ(bits.GetScaledCopyCount(), 0u);
+}
