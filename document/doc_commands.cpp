@@ -40,13 +40,14 @@ void UpdateUndoItem(CCmdUI* ui, bool can, const CString& text, UINT bareText) {
 // "Copy Object" / "Copy Scene", and the same for Cut and Delete: the
 // Edit menu's generic items say what they take (the item's key stays).
 constexpr UINT kObjectTexts[][2] = {{57634, 7254}, {57635, 7260}, {57632, 7266}};
-constexpr UINT kSceneTextOffset = 1;
+constexpr UINT kSceneTextOffset = 1, kSelectedScriptTextOffset = 2;
 
-void NameWhatTheEditItemTakes(CCmdUI* ui, CDocObj& root) {
+void NameWhatTheEditItemTakes(CCmdUI* ui, CDorvoDoc& doc, CDocObj& root) {
   for (const auto& [id, objectText] : kObjectTexts) {
     if (ui->m_nID != id) continue;
     const bool scenes = root.GetSelectedObjects().empty() && !root.GetSelectedScenesToCopy().empty();
-    ui->SetText(LoadString(objectText + (scenes ? kSceneTextOffset : 0)));
+    const bool script = root.HasChildren() && doc.GetWindows().HasScriptTextSelection(&doc);
+    ui->SetText(LoadString(objectText + (script ? kSelectedScriptTextOffset : scenes ? kSceneTextOffset : 0)));
   }
 }
 
@@ -87,7 +88,7 @@ void CDorvoDoc::OnUpdateDocumentCommand(CCmdUI* ui) {
   CDocObj* root = m_pRoot.get();
   ui->Enable(root && doccmd::IsDocumentCommandEnabled(*root, ui->m_nID));
   if (const int check = root ? doccmd::GetDocumentCommandCheck(*root, ui->m_nID) : -1; check >= 0) ui->SetCheck(check);
-  if (root) NameWhatTheEditItemTakes(ui, *root);
+  if (root) NameWhatTheEditItemTakes(ui, *this, *root);
 }
 
 void CDorvoDoc::OnCloseCommand() { OnFileClose(); }
