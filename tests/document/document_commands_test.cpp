@@ -18,6 +18,7 @@
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
 #include "document/dorvo_doc.h"
+#include "document/selection_picture.h"
 #include "document/state_list.h"
 #include "effects/effect_base.h"
 #include "geometry/graphic_obj.h"
@@ -1307,6 +1308,24 @@ TEST_F(DocumentCommandsTest, TheEditItemsNameWhatTheyTake) {
   EXPECT_EQ(textOf(kCopy), CString(u"Copy Scene"));
   EXPECT_EQ(textOf(kCut), CString(u"Cut Scene"));
   EXPECT_EQ(textOf(kDelete), CString(u"Delete Scene"));
+  // Paste names the first thing the clipboard offers.
+  const struct {
+    std::vector<const char16_t*> formats;
+    const char16_t* text;
+  } pastes[] = {
+      {{u"Dorvo.Event", kClipboardText}, u"Paste Script"},
+      {{u"Dorvo.Effect"}, u"Paste Effect"},
+      {{u"Dorvo.Scene", kClipboardText}, u"Paste Scene"},
+      {{u"Dorvo.Object", kClipboardPng, kClipboardText}, u"Paste Object"},
+      {{kClipboardPng, kClipboardText}, u"Paste Image"},
+      {{kClipboardText}, u"Paste Text"},
+  };
+  for (const auto& p : pastes) {
+    std::vector<std::pair<CString, std::vector<BYTE>>> offered;
+    for (const char16_t* f : p.formats) offered.emplace_back(CString(f), std::vector<BYTE>{'x'});
+    ASSERT_TRUE(Services().SetClipboard(offered));
+    EXPECT_EQ(textOf(kPaste), CString(p.text));
+  }
 }
 
 // A selected scene goes on the clipboard as a scene: Copy and Cut take it
