@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include "dialogs/dialog_values.h"
 #include "document/doc_update_scope.h"
@@ -86,7 +87,9 @@ CFindReplaceDlg* CFindReplaceDlg::ShowFor(CDorvoDoc* doc, bool findOnly, wxWindo
   if (g_open && g_open->m_findOnly != findOnly) g_open->CloseWindow();
   if (!g_open) {
     auto* dlg = new CFindReplaceDlg(doc, findOnly, parent);
-    if (!dlg->Create(parent, findOnly ? "Find" : "Replace")) {
+    // Sizable: the full window takes the size its user gives it, the
+    // compact one keeps its own (SetAdvanced).
+    if (!dlg->Create(parent, findOnly ? "Find" : "Replace", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)) {
       dlg->Destroy();
       return nullptr;
     }
@@ -150,17 +153,20 @@ void CFindReplaceDlg::CreateControls() {
   if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceOne, "&Replace"), 0, wxRIGHT, 6);
   buttons->Add(new wxButton(this, kIdFindAll, "Find &All"), 0, wxRIGHT, 6);
   if (!m_findOnly) buttons->Add(new wxButton(this, kIdReplaceAll, "Replace A&ll"), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, kIdCancel, "Close"), 0);
+  buttons->Add(new wxButton(this, kIdCancel, "Close"), 0, wxRIGHT, 6);
+  buttons->Add(new wxToggleButton(this, kIdAdvanced, "Advanced"), 0);
   s->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 8);
+  // The compact window ends below the status line; the list follows.
+  s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
   s->Add(new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 140), wxLC_REPORT | wxLC_SINGLE_SEL), 1,
          wxEXPAND | wxALL, 8);
-  s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNext(); }, kIdFindNext);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceOne(); }, kIdReplaceOne);
   Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { GoToResult(int(e.GetIndex())); }, kIdResults);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindAll(); }, kIdFindAll);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceAll(); }, kIdReplaceAll);
+  Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& e) { SetAdvanced(e.IsChecked()); }, kIdAdvanced);
   // Modal use (a test's own window) ends as a dialog; the command's window
   // closes for good.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -193,8 +199,32 @@ BOOL CFindReplaceDlg::OnInitDialog() {
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     if (x < area.GetRight() && y < area.GetBottom()) Move(std::max(x, area.GetLeft()), std::max(y, area.GetTop()));
   }
-  UpdateControls();
+  SetAdvanced(m_advanced);
   return result;
+}
+
+void CFindReplaceDlg::SetAdvanced(bool on) {
+  if (IsInitialised()) UpdateData(TRUE);
+  // The script scopes search one movie: turning the full window on keeps
+  // it to that movie.
+  if (on && !m_advanced && (m_scope == kCurrentScript || m_scope == kSelectedScript)) m_allDocuments = false;
+  m_advanced = on;
+  if (auto* toggle = dynamic_cast<wxToggleButton*>(FindWindow(kIdAdvanced))) toggle->SetValue(on);
+  for (int id : {kIdFindAll, kIdAllDocuments, kIdResults})
+    if (wxWindow* w = FindWindow(id)) w->Show(on);
+  if (IsInitialised()) UpdateData(FALSE);
+  // The window was laid out full; the compact one is cut below the status
+  // line and keeps its size, the full one can be sized.
+  if (m_fullSize == wxDefaultSize) {
+    m_fullSize = GetSize();
+    const wxWindow* status = FindWindow(kIdStatus);
+    const int cut = status ? status->GetRect().GetBottom() + 9 : GetClientSize().y;
+    m_compactSize = wxSize(m_fullSize.x, m_fullSize.y - std::max(0, GetClientSize().y - cut));
+  }
+  const wxSize size = on ? m_fullSize : m_compactSize;
+  SetSizeHints(size, on ? wxDefaultSize : size);
+  SetSize(size);
+  UpdateControls();
 }
 
 void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
@@ -216,10 +246,13 @@ void CFindReplaceDlg::UpdateControls() {
   const bool any = !m_find.IsEmpty();
   // One movie's scripts only: the other movies have no current script.
   const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
-  if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(!scriptScope);
+  if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(m_advanced && !scriptScope);
+  const bool everyMovie = m_advanced && m_allDocuments;
+  if (auto* current = FindWindow(kIdCurrentScript)) current->Enable(!everyMovie);
+  if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie);
   // "Selected Script" needs a selected range in the script looked at.
-  bool range = true;
-  if (m_scope == kSelectedScript) {
+  bool range = !(everyMovie && scriptScope);
+  if (range && m_scope == kSelectedScript) {
     CDorvoDoc* doc = CurrentDocument();
     CDocObj* root = doc ? doc->GetDocObj() : nullptr;
     CSymbolObj* current = root ? root->GetCurrentTimelineSelection() : nullptr;

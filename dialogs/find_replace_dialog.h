@@ -39,6 +39,9 @@ class CFindReplaceDlg : public CXDialog {
   static constexpr int kIdUp = 1844;
   static constexpr int kIdDown = 1839;
   static constexpr int kIdCurrentScript = 1841;
+  // Compact (the search fields and buttons) or full (also Find All, the
+  // all-documents box and the result list, in a window that can be sized).
+  static constexpr int kIdAdvanced = 3292;
 
   enum EScope : int { kLayout = 0, kScript = 1, kEntireDocument = 2, kCurrentScript = 3, kSelectedScript = 4 };
 
@@ -65,6 +68,11 @@ class CFindReplaceDlg : public CXDialog {
   static CString GetSearchText();
   // Keeps the choices for the next window and closes this one.
   void CloseWindow();
+
+  // The Advanced toggle: the full window or the compact one. Each window
+  // opens compact.
+  void SetAdvanced(bool on);
+  bool IsAdvanced() const { return m_advanced; }
 
   // The flag word of the choices (FindFlags).
   unsigned GetFlags() const;
@@ -101,7 +109,7 @@ class CFindReplaceDlg : public CXDialog {
   // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();
   std::vector<CDorvoDoc*> SearchedDocuments();
-  bool SearchesAllDocuments() const { return m_allDocuments && m_scope <= kEntireDocument; }
+  bool SearchesAllDocuments() const { return m_advanced && m_allDocuments && m_scope <= kEntireDocument; }
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();
   void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
@@ -114,4 +122,6 @@ class CFindReplaceDlg : public CXDialog {
   SFindHit m_current;  // the place Find Next showed last
   CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;
+  bool m_advanced = false;
+  wxSize m_fullSize = wxDefaultSize, m_compactSize = wxDefaultSize;
 };

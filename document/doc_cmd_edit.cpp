@@ -2,37 +2,92 @@
 // select and deselect all, and the copy, cut and paste of effects.
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+#include "model/symbol_obj.h"
 #include "platform/services.h"
 
 namespace doccmd::edit {
 
+namespace {
+
+CDorvoDoc* DocumentOf(CDocObj& root) { return dynamic_cast<CDorvoDoc*>(root.GetOwnerDocument()); }
+
+// Delete, Copy and Cut act on the text selected in the script panel while
+// it shows some: the Edit menu item says so and its key does the same.
+bool ScriptTextSelected(CDocObj& root) {
+  CDorvoDoc* doc = DocumentOf(root);
+  return doc && rules::HasScene(root) && doc->GetWindows().HasScriptTextSelection(doc);
+}
+
+UINT GenericOf(UINT id) {
+  switch (id) {
+    case kDeleteSelectedScript: return kDelete;
+    case kCopySelectedScript: return kCopy;
+    case kCutSelectedScript: return kCut;
+    default: return id;
+  }
+}
+
+bool RunOnScriptText(CDocObj& root, UINT id) {
+  CDorvoDoc* doc = DocumentOf(root);
+  if (doc) doc->GetWindows().RunScriptTextCommand(doc, GenericOf(id));
+  // The panel applies what changed to the script as its own edit.
+  return false;
+}
+
+bool IsGeneric(UINT id) { return id == kDelete || id == kCopy || id == kCut; }
+
+const char16_t kEventFormat[] = u"Dorvo.Event";
+
+}  // namespace
+
+bool HasScriptText(CDocObj& root, UINT) { return ScriptTextSelected(root); }
+
+bool ScriptTextCommand(CDocObj& root, UINT id) { return RunOnScriptText(root, id); }
+
 // Cut takes what Copy can take: placed objects, not scenes.
 bool CanDelete(CDocObj& root, UINT id) {
+  if (IsGeneric(id) && ScriptTextSelected(root)) return true;
   if ((id == kCut || id == kCutObject) && !root.CanCopySelection()) return false;
   return rules::HasScene(root) && root.CanDeleteSelection();
 }
 
-bool Delete(CDocObj& root, UINT) { return root.DeleteSelection(); }
+bool Delete(CDocObj& root, UINT id) {
+  if (IsGeneric(id) && ScriptTextSelected(root)) return RunOnScriptText(root, id);
+  return root.DeleteSelection();
+}
 
-bool CanCopy(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanCopySelection(); }
+bool CanCopy(CDocObj& root, UINT id) {
+  if (IsGeneric(id) && ScriptTextSelected(root)) return true;
+  return rules::HasScene(root) && root.CanCopySelection();
+}
 
-bool Copy(CDocObj& root, UINT) {
+bool Copy(CDocObj& root, UINT id) {
+  if (IsGeneric(id) && ScriptTextSelected(root)) return RunOnScriptText(root, id);
   root.CopySelectionToClipboard();
   // The movie itself does not change.
   return false;
 }
 
-bool Cut(CDocObj& root, UINT) { return root.CutSelectionToClipboard(); }
+bool Cut(CDocObj& root, UINT id) {
+  if (IsGeneric(id) && ScriptTextSelected(root)) return RunOnScriptText(root, id);
+  return root.CutSelectionToClipboard();
+}
 
-// Effects on the clipboard go to the selected objects; everything else
-// into the timeline.
-bool CanPaste(CDocObj& root, UINT) {
+// Events on the clipboard go into the script of the selection, effects to
+// the selected objects; everything else into the timeline. The first of
+// them the clipboard offers decides.
+bool CanPaste(CDocObj& root, UINT id) {
   if (!rules::HasScene(root)) return false;
+  if (Services().HasClipboardFormat(CString(kEventFormat))) return id == kPaste && root.CanPasteEventsHere();
   if (Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.CanPasteEffectsHere();
   return root.CanPasteFromClipboard();
 }
 
 bool Paste(CDocObj& root, UINT id) {
+  if (Services().HasClipboardFormat(CString(kEventFormat)))
+    return id == kPaste && root.PasteEventsFromClipboard(false);
   if (id == kPaste && Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.PasteEffectsFromClipboard();
   const int mode = id == kPasteInPlace ? CDocObj::kPasteInPlace
                    : id == kPasteCentered ? CDocObj::kPasteCentered
@@ -72,5 +127,26 @@ bool CutEffect(CDocObj& root, UINT) { return root.CutEffectsToClipboard(); }
 bool CanPasteEffect(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteEffects(); }
 
 bool PasteEffect(CDocObj& root, UINT) { return root.PasteEffectsFromClipboard(); }
+
+bool CanDeleteEvent(CDocObj& root, UINT) {
+  CSymbolObj* target = root.GetScriptTarget();
+  return rules::HasScene(root) && target && !target->IsReadonlyScript() && root.CanCopyEvents();
+}
+
+bool DeleteEvent(CDocObj& root, UINT) { return root.DeleteSelectedEvents(); }
+
+bool CanCopyEvent(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanCopyEvents(); }
+
+bool CopyEvent(CDocObj& root, UINT) {
+  root.CopyEventsToClipboard();
+  // The movie itself does not change.
+  return false;
+}
+
+bool CutEvent(CDocObj& root, UINT) { return root.CutEventsToClipboard(); }
+
+bool CanPasteScript(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanPasteEvents(); }
+
+bool PasteScript(CDocObj& root, UINT id) { return root.PasteEventsFromClipboard(id == kPasteEventsAtFrame); }
 
 }  // namespace doccmd::edit

@@ -36,6 +36,18 @@ enum : UINT {
   kCopyEffect = 33310,
   kCutEffect = 33314,
   kPasteEffect = 33338,
+  // The events (scripts) the script panel selects; Paste Script puts them
+  // behind the selected event, the frame paste renumbers frame events so
+  // that the first lands on the current frame.
+  kDeleteEvent = 33302,
+  kCopyEvent = 33311,
+  kCutEvent = 33315,
+  kPasteScript = 33339,
+  kPasteEventsAtFrame = 33340,
+  // Delete, Copy and Cut of the text selected in the script panel.
+  kDeleteSelectedScript = 33304,
+  kCopySelectedScript = 33313,
+  kCutSelectedScript = 33317,
   // ---- arrange, align, transform ----
   kBringForward = 33462,
   kBringToFront = 33463,
@@ -339,6 +351,16 @@ bool CanCopyEffect(CDocObj&, UINT);
 bool CutEffect(CDocObj&, UINT);
 bool PasteEffect(CDocObj&, UINT);
 bool CanPasteEffect(CDocObj&, UINT);
+bool DeleteEvent(CDocObj&, UINT);
+bool CanDeleteEvent(CDocObj&, UINT);
+bool CopyEvent(CDocObj&, UINT);
+bool CanCopyEvent(CDocObj&, UINT);
+bool CutEvent(CDocObj&, UINT);
+bool PasteScript(CDocObj&, UINT);
+bool CanPasteScript(CDocObj&, UINT);
+// The text selected in the script panel.
+bool HasScriptText(CDocObj&, UINT);
+bool ScriptTextCommand(CDocObj&, UINT);
 }  // namespace edit
 namespace arrange {
 bool Arrange(CDocObj&, UINT);

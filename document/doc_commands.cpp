@@ -7,6 +7,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
+#include "document/selection_picture.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_dialog.h"
@@ -40,13 +41,29 @@ void UpdateUndoItem(CCmdUI* ui, bool can, const CString& text, UINT bareText) {
 // "Copy Object" / "Copy Scene", and the same for Cut and Delete: the
 // Edit menu's generic items say what they take (the item's key stays).
 constexpr UINT kObjectTexts[][2] = {{57634, 7254}, {57635, 7260}, {57632, 7266}};
-constexpr UINT kSceneTextOffset = 1;
+constexpr UINT kSceneTextOffset = 1, kSelectedScriptTextOffset = 2;
 
-void NameWhatTheEditItemTakes(CCmdUI* ui, CDocObj& root) {
+// "Paste Script", "Paste Effect", ...: the first thing the clipboard
+// offers decides what Paste takes (the item keeps its text when the
+// clipboard offers nothing to paste).
+void NamePasteItem(CCmdUI* ui) {
+  static const std::pair<const char16_t*, UINT> kKinds[] = {
+      {u"Dorvo.Event", 7275}, {u"Dorvo.Effect", 7273}, {u"Dorvo.Scene", 7279}, {u"Dorvo.Object", 7277},
+      {kClipboardPng, 7272},  {kClipboardBmp, 7272},   {kClipboardText, 7280}};
+  for (const auto& [format, text] : kKinds)
+    if (Services().HasClipboardFormat(CString(format))) {
+      ui->SetText(LoadString(text));
+      return;
+    }
+}
+
+void NameWhatTheEditItemTakes(CCmdUI* ui, CDorvoDoc& doc, CDocObj& root) {
+  if (ui->m_nID == doccmd::kPaste) NamePasteItem(ui);
   for (const auto& [id, objectText] : kObjectTexts) {
     if (ui->m_nID != id) continue;
     const bool scenes = root.GetSelectedObjects().empty() && !root.GetSelectedScenesToCopy().empty();
-    ui->SetText(LoadString(objectText + (scenes ? kSceneTextOffset : 0)));
+    const bool script = root.HasChildren() && doc.GetWindows().HasScriptTextSelection(&doc);
+    ui->SetText(LoadString(objectText + (script ? kSelectedScriptTextOffset : scenes ? kSceneTextOffset : 0)));
   }
 }
 
@@ -87,7 +104,7 @@ void CDorvoDoc::OnUpdateDocumentCommand(CCmdUI* ui) {
   CDocObj* root = m_pRoot.get();
   ui->Enable(root && doccmd::IsDocumentCommandEnabled(*root, ui->m_nID));
   if (const int check = root ? doccmd::GetDocumentCommandCheck(*root, ui->m_nID) : -1; check >= 0) ui->SetCheck(check);
-  if (root) NameWhatTheEditItemTakes(ui, *root);
+  if (root) NameWhatTheEditItemTakes(ui, *this, *root);
 }
 
 void CDorvoDoc::OnCloseCommand() { OnFileClose(); }

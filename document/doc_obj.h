@@ -359,6 +359,29 @@ class CDocObj : public CDorvoObj,
   bool CanPasteEffects();
   // A refusal is shown in a message box.
   bool PasteEffectsFromClipboard();
+  // The events' clipboard ("Dorvo.Event", the form the script panel copies
+  // and pastes): the selected events of the object whose script the
+  // script panel shows, as their script text, each on its own lines. A
+  // paste puts the events behind the selected event (else at the end of
+  // the script) of that object when its script may change and takes
+  // events ("Paste event into <name>", one undo entry); the pasted events
+  // become the selection. With `atCurrentFrame` the frame events are
+  // renumbered so that the first lands on the current frame of the
+  // timeline. Cut copies and deletes the events as one entry.
+  std::vector<CEventObj*> GetSelectedEventsToCopy();
+  bool CanCopyEvents();
+  CString CopyEventsToText();
+  bool CanPasteEventsHere();
+  bool PasteEventsFromText(const CString& text, bool atCurrentFrame, CString* error);
+  bool CopyEventsToClipboard();
+  bool DeleteSelectedEvents();
+  bool CutEventsToClipboard();
+  bool CanPasteEvents();
+  // A refusal is shown in a message box.
+  bool PasteEventsFromClipboard(bool atCurrentFrame);
+  // The frame events of `text` moved so that the first lands on frame
+  // `currentFrame` (counted from 0; the headers count from 1).
+  static CString MoveFrameEvents(const CString& text, int currentFrame);
   // The library's clipboard ("Dorvo.Content"): the library items the
   // commands act on are the library's selected children. A copy carries
   // the items with the library symbols their contents link to; a paste adds

@@ -21,6 +21,8 @@
 #include "model/content_obj.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/link_rebind_scope.h"
 #include "base/content/object_stream.h"
 #include "model/archive_document.h"
@@ -31,6 +33,7 @@
 #include "platform/file.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "script/frontend/script_edit_context.h"
 #include "styles/solid_color.h"
 #include "styles/stroke_style.h"
 #include "text/lib_font_obj.h"
@@ -1413,6 +1416,227 @@ bool CDocObj::PasteEffectsFromClipboard() {
   std::vector<BYTE> bytes;
   CString error(u"The clipboard holds no effects that can be pasted.");
   if (Services().GetClipboard(CString(kEffectFormat), bytes) && PasteEffectsFromBytes(bytes, &error)) return true;
+  AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The events' clipboard
+
+namespace {
+
+const char16_t kEventFormat[] = u"Dorvo.Event";
+
+// An event's place in its script: from the start of its header's line
+// (when only blanks stand before it) to the line end after its body.
+bool EventSpan(const CString& text, const CEventObj& event, int& start, int& end) {
+  if (!event.HasSourceRange() || event.GetHeaderBeginOffset() < 0) return false;
+  start = event.GetHeaderBeginOffset();
+  end = std::max({event.GetHeaderEndOffset(), event.GetBodyBeginOffset(), event.GetBodyEndOffset()});
+  if (end > text.GetLength() || start > end) return false;
+  if (script_lines::OnlyBlanksBetween(text, script_lines::LineStart(text, start), start))
+    start = script_lines::LineStart(text, start);
+  if (script_lines::OnlyBlanksBetween(text, end, script_lines::LineEnd(text, end)))
+    end = std::min(script_lines::LineEnd(text, end) + 1, text.GetLength());
+  return end > start;
+}
+
+// The selected events' spans in script order; one inside another goes
+// with it. Empty when an event has no place in the text.
+std::vector<std::pair<int, int>> SelectedEventSpans(CSymbolObj& owner, const std::vector<CEventObj*>& events) {
+  const CString text = owner.GetRawScriptText();
+  std::vector<std::pair<int, int>> spans;
+  for (CEventObj* e : events) {
+    int start = 0, end = 0;
+    if (!EventSpan(text, *e, start, end)) return {};
+    spans.emplace_back(start, end);
+  }
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& span : spans) {
+    if (!merged.empty() && span.first < merged.back().second) merged.back().second = std::max(merged.back().second, span.second);
+    else merged.push_back(span);
+  }
+  return merged;
+}
+
+bool IsIdentChar(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+}  // namespace
+
+std::vector<CEventObj*> CDocObj::GetSelectedEventsToCopy() {
+  std::vector<CEventObj*> out;
+  CSymbolObj* owner = GetScriptTarget();
+  if (!owner) return out;
+  CEventList& events = owner->GetEditEvents();
+  const CDorvoObjList& list = events.GetChildren();
+  for (POSITION p = list.GetHeadPosition(); p;) {
+    CDorvoObj* e = list.GetNext(p);
+    if (events.IsChildObjectSelected(e))
+      if (auto* event = dynamic_cast<CEventObj*>(e)) out.push_back(event);
+  }
+  return out;
+}
+
+bool CDocObj::CanCopyEvents() {
+  CSymbolObj* owner = GetScriptTarget();
+  // A concealed script is not given away.
+  return owner && !owner->IsConcealScript() && !GetSelectedEventsToCopy().empty();
+}
+
+CString CDocObj::CopyEventsToText() {
+  if (!CanCopyEvents()) return CString();
+  CSymbolObj* owner = GetScriptTarget();
+  const std::vector<CEventObj*> events = GetSelectedEventsToCopy();
+  const CString text = owner->GetRawScriptText();
+  CString out;
+  const std::vector<std::pair<int, int>> spans = SelectedEventSpans(*owner, events);
+  auto add = [&](CString event) {
+    event.TrimRight();
+    if (!event.IsEmpty()) out += event + CString(u"\n");
+  };
+  if (!spans.empty()) {
+    for (const auto& [start, end] : spans) add(text.Mid(start, end - start));
+  } else {
+    // Events without a place in the text (made in code) write their own.
+    for (CEventObj* e : events) add(e->GetFullText());
+  }
+  return out;
+}
+
+bool CDocObj::CanPasteEventsHere() {
+  CSymbolObj* target = GetScriptTarget();
+  return target && !target->IsReadonlyScript() && target->AcceptsAnyEventCategory();
+}
+
+CString CDocObj::MoveFrameEvents(const CString& text, int currentFrame) {
+  // Every "onFrame (n)" header: the first gives the shift.
+  CString out;
+  bool haveFirst = false;
+  long long shift = 0;
+  int i = 0;
+  const CString word(u"onFrame");
+  while (i < text.GetLength()) {
+    const int at = text.Find(word, i);
+    if (at < 0) break;
+    int j = at + word.GetLength();
+    const bool wordAlone = (at == 0 || !IsIdentChar(text[at - 1])) && (j >= text.GetLength() || !IsIdentChar(text[j]));
+    while (j < text.GetLength() && script_lines::IsBlank(text[j])) ++j;
+    if (!wordAlone || j >= text.GetLength() || text[j] != u'(') {
+      out += text.Mid(i, at + word.GetLength() - i);
+      i = at + word.GetLength();
+      continue;
+    }
+    ++j;
+    while (j < text.GetLength() && script_lines::IsBlank(text[j])) ++j;
+    int k = j;
+    while (k < text.GetLength() && text[k] >= u'0' && text[k] <= u'9' && k - j < 9) ++k;
+    if (k == j) {
+      out += text.Mid(i, j - i);
+      i = j;
+      continue;
+    }
+    const long long n = std::stoll(text.Mid(j, k - j).ToUtf8());
+    if (!haveFirst) {
+      haveFirst = true;
+      shift = static_cast<long long>(currentFrame) + 1 - n;
+    }
+    // A frame before the first stays on the first.
+    const long long moved = std::clamp<long long>(n + shift, 1, 1000000000LL);
+    out += text.Mid(i, j - i) + CString::FromUtf8(std::to_string(moved));
+    i = k;
+  }
+  out += text.Mid(i);
+  return out;
+}
+
+bool CDocObj::PasteEventsFromText(const CString& pasted, bool atCurrentFrame, CString* error) {
+  auto fail = [&](const char16_t* why) {
+    if (error) *error = CString(why);
+    return false;
+  };
+  if (!CanPasteEventsHere()) return fail(u"The script of the selection cannot take events.");
+  CString events = pasted;
+  events.Remove(u'\r');
+  events.Trim();
+  if (events.IsEmpty()) return fail(u"The clipboard holds no events that can be pasted.");
+  CSymbolObj* target = GetScriptTarget();
+  if (atCurrentFrame) {
+    CSymbolObj* timeline = GetCommandTimeline();
+    auto* scene = DYNAMIC_DOWNCAST(CSceneObj, timeline);
+    events = MoveFrameEvents(events, scene ? std::max(0, scene->GetCurrentFrame()) : 0);
+  }
+  events += u'\n';
+  // Behind the selected event, else on a line of its own at the end.
+  const CString text = target->GetRawScriptText();
+  int at = text.GetLength();
+  if (CEventObj* selected = target->GetFirstSelectedEvent()) {
+    int start = 0, end = 0;
+    if (EventSpan(text, *selected, start, end)) at = end;
+  }
+  CString before = text.Left(at);
+  if (!before.IsEmpty() && before[before.GetLength() - 1] != u'\n') before += u'\n';
+  const CString changed = before + events + text.Mid(at);
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Paste event into ") + target->GetNameOrTypeName());
+  target->SetScriptSelection(before.GetLength(), before.GetLength() + events.GetLength());
+  target->SetScriptText(changed, false);
+  // The events whose headers stand in the pasted text are the pasted ones.
+  CEventList& list = target->GetEditEvents();
+  list.ClearSelection();
+  const int from = before.GetLength(), to = from + events.GetLength();
+  for (POSITION p = list.GetChildren().GetHeadPosition(); p; list.GetChildren().GetNext(p)) {
+    auto* e = dynamic_cast<CEventObj*>(list.GetChildren().GetAt(p));
+    if (e && e->HasSourceRange() && e->GetHeaderBeginOffset() >= from && e->GetHeaderBeginOffset() < to)
+      list.AddToSelection(p, false);
+  }
+  target->SetModifiedUp();
+  return true;
+}
+
+bool CDocObj::CopyEventsToClipboard() {
+  const CString text = CopyEventsToText();
+  if (text.IsEmpty()) return false;
+  const std::string utf8 = text.ToUtf8();
+  const std::vector<BYTE> bytes(utf8.begin(), utf8.end());
+  return Services().SetClipboard({{CString(kEventFormat), bytes}, {CString(kClipboardText), bytes}});
+}
+
+bool CDocObj::DeleteSelectedEvents() {
+  CSymbolObj* owner = GetScriptTarget();
+  if (!owner || owner->IsReadonlyScript()) return false;
+  const std::vector<CEventObj*> events = GetSelectedEventsToCopy();
+  if (events.empty()) return false;
+  const std::vector<std::pair<int, int>> spans = SelectedEventSpans(*owner, events);
+  if (spans.empty()) return false;
+  CString changed = owner->GetRawScriptText();
+  for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+    changed = changed.Left(span->first) + changed.Mid(span->second);
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Delete event from ") + owner->GetNameOrTypeName());
+  owner->GetEditEvents().ClearSelection();
+  owner->SetScriptSelection(spans.front().first, spans.front().first);
+  owner->SetScriptText(changed, false);
+  owner->SetModifiedUp();
+  return true;
+}
+
+bool CDocObj::CutEventsToClipboard() {
+  CSymbolObj* owner = GetScriptTarget();
+  if (!owner || owner->IsReadonlyScript() || !CopyEventsToClipboard()) return false;
+  CDocEditGroup group(this);
+  RecordCommandState(CString(u"Cut event from ") + owner->GetNameOrTypeName());
+  return DeleteSelectedEvents();
+}
+
+bool CDocObj::CanPasteEvents() { return Services().HasClipboardFormat(CString(kEventFormat)) && CanPasteEventsHere(); }
+
+bool CDocObj::PasteEventsFromClipboard(bool atCurrentFrame) {
+  std::vector<BYTE> bytes;
+  CString error(u"The clipboard holds no events that can be pasted.");
+  if (Services().GetClipboard(CString(kEventFormat), bytes) &&
+      PasteEventsFromText(CString::FromUtf8(std::string(bytes.begin(), bytes.end())), atCurrentFrame, &error))
+    return true;
   AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
   return false;
 }

@@ -89,6 +89,14 @@ class IMovieDocumentWindows {
   // keyboard focus back to where it was.
   virtual void ShowProperties(CDorvoDoc*, bool /*listOnly*/, bool /*scriptFirst*/, bool /*keepFocus*/) {}
 
+  // ---- the script panel ----
+  // The script panel shows the document's script with part of its text
+  // selected: the Edit menu's Delete, Copy and Cut then act on that text.
+  virtual bool HasScriptTextSelection(CDorvoDoc*) { return false; }
+  // Runs Delete, Copy or Cut (57632, 57634, 57635) on the script panel's
+  // selected text; false when the panel is not showing.
+  virtual bool RunScriptTextCommand(CDorvoDoc*, UINT /*editId*/) { return false; }
+
   // ---- the stage ----
   // The select tool of the stage that shows the document; false when no
   // stage shows it (the permissions then take their headless rules).

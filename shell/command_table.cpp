@@ -74,6 +74,8 @@ const std::vector<Menu>& MainMenus() {
         {doccmd::kPasteInPlace, "Paste &In Place\tCtrl+Shift+V"},
         {doccmd::kPasteCentered, "Paste Ce&ntered"},
         {doccmd::kPasteSpecial, "Paste &Special..."},
+        {doccmd::kPasteScript, "Paste Scr&ipt"},
+        {doccmd::kPasteEventsAtFrame, "Paste Script at Current F&rame"},
         {kEditClear, "&Delete\tDel"},
         {0},
         {kEditSelectAll, "Select &All\tCtrl+A"},

@@ -7,6 +7,9 @@
 
 #include <wx/textctrl.h>
 
+#include "action_editor/script_editor.h"
+#include "action_editor/script_panel.h"
+#include "action_editor/script_panel_bar.h"
 #include "components/authoring_options.h"
 #include "controls/library_picker.h"
 #include "controls/redraw_cover.h"
@@ -276,6 +279,38 @@ void CMovieDocuments::ShowProperties(CDorvoDoc* doc, bool listOnly, bool scriptF
   if (auto* panel = dynamic_cast<CMoviePanel*>(bar)) panel->RefreshPanel();
   if (focus) focus->Restore();
   else bar->SetFocus();
+}
+
+namespace {
+
+// The script editor of the shown script panel while it shows the script
+// of the document's selection; null otherwise.
+CScriptEditorCtrl* ShownScriptEditor(CDorvoDoc* doc, CDorvoDoc* active) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || doc != active) return nullptr;
+  auto* bar = dynamic_cast<CScriptPanelBar*>(XDockingDialogBar::FindByClassName(CString(u"CScriptPanelBar")));
+  if (!bar || !bar->IsShownOnScreen()) return nullptr;
+  CScriptPanel* panel = bar->GetScriptPanel();
+  if (!panel || !panel->GetObject() || panel->GetObject() != root->GetScriptTarget()) return nullptr;
+  return panel->GetEditor();
+}
+
+}  // namespace
+
+bool CMovieDocuments::HasScriptTextSelection(CDorvoDoc* doc) {
+  CScriptEditorCtrl* editor = ShownScriptEditor(doc, GetActiveMovieDocument());
+  return editor && editor->GetSelectionStart() != editor->GetSelectionEnd();
+}
+
+bool CMovieDocuments::RunScriptTextCommand(CDorvoDoc* doc, UINT editId) {
+  CScriptEditorCtrl* editor = ShownScriptEditor(doc, GetActiveMovieDocument());
+  if (!editor) return false;
+  switch (editId) {
+    case 57632: editor->RunContextCommand(CScriptEditorCtrl::kMenuDelete); return true;
+    case 57634: editor->RunContextCommand(CScriptEditorCtrl::kMenuCopy); return true;
+    case 57635: editor->RunContextCommand(CScriptEditorCtrl::kMenuCut); return true;
+    default: return false;
+  }
 }
 
 void CMovieDocuments::ReleaseDeletedObjects() {

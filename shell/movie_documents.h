@@ -110,6 +110,8 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   void PostAutoShowProjectWizard() override;
   void CommitPanelEdits(CDorvoDoc* doc) override;
   void ShowProperties(CDorvoDoc* doc, bool listOnly, bool scriptFirst, bool keepFocus) override;
+  bool HasScriptTextSelection(CDorvoDoc* doc) override;
+  bool RunScriptTextCommand(CDorvoDoc* doc, UINT editId) override;
   // Whether an update scope of the frame is open.
   bool IsInUpdateScope() const { return m_nScopeDepth > 0; }
   // How many times the frame refreshed at the end of its outermost scope.

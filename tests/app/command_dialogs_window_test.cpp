@@ -132,6 +132,20 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
   Type(*dlg, CFindReplaceDlg::kIdReplace, "pin");
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
+  // The window opens compact: Find All, the all-documents box and the
+  // list come with Advanced, in a taller window that can be sized.
+  EXPECT_FALSE(dlg->IsAdvanced());
+  for (int id : {CFindReplaceDlg::kIdFindAll, CFindReplaceDlg::kIdAllDocuments, CFindReplaceDlg::kIdResults})
+    EXPECT_FALSE(dlg->FindWindow(id)->IsShown()) << id;
+  EXPECT_TRUE(dlg->FindWindow(CFindReplaceDlg::kIdReplaceAll)->IsShown());
+  const int compactHeight = dlg->GetSize().y;
+  Pump(0.2);
+  Screenshot(dlg, "compact");
+  Press(*dlg, CFindReplaceDlg::kIdAdvanced);
+  EXPECT_TRUE(dlg->IsAdvanced());
+  for (int id : {CFindReplaceDlg::kIdFindAll, CFindReplaceDlg::kIdAllDocuments, CFindReplaceDlg::kIdResults})
+    EXPECT_TRUE(dlg->FindWindow(id)->IsShown()) << id;
+  EXPECT_TRUE(PumpUntil([&] { return dlg->GetSize().y > compactHeight; }, 3)) << dlg->GetSize().y << " compact " << compactHeight;
   Press(*dlg, CFindReplaceDlg::kIdFindAll);
   // Two names and the script; the script's row tells its line.
   EXPECT_EQ(Rows(*dlg), 3);
@@ -196,6 +210,7 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   Type(*dlg, CFindReplaceDlg::kIdFind, "NEEDLE");
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
   Check(*dlg, CFindReplaceDlg::kIdMatchCase, true);
+  Press(*dlg, CFindReplaceDlg::kIdAdvanced);
   Press(*dlg, CFindReplaceDlg::kIdFindAll);
   EXPECT_EQ(Rows(*dlg), 0);
   Check(*dlg, CFindReplaceDlg::kIdMatchCase, false);
@@ -207,6 +222,7 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   ASSERT_NE(dlg, nullptr);
   EXPECT_NE(dlg->FindWindow(CFindReplaceDlg::kIdReplace), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return dlg->IsShownOnScreen(); }, 3));
+  Press(*dlg, CFindReplaceDlg::kIdAdvanced);
 
   // A second movie with a clip of the name: searched only when asked.
   ASSERT_TRUE(OpenNewMovie());
@@ -242,7 +258,12 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   }
   EXPECT_NE(std::find(shown.begin(), shown.end(), first), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), second), shown.end());
-  // The current script belongs to one movie: the box is off there.
+  // The current script belongs to one movie: while every movie is
+  // searched the script scopes are off, and with one of them the box is.
+  EXPECT_FALSE(dlg->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
+  EXPECT_FALSE(dlg->FindWindow(CFindReplaceDlg::kIdSelectedScript)->IsEnabled());
+  Check(*dlg, CFindReplaceDlg::kIdAllDocuments, false);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdCurrentScript, true);
   Pump(0.1);
   EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdAllDocuments)->IsEnabled(); }, 2));

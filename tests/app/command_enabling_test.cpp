@@ -72,6 +72,9 @@ const Row kRows[] = {
     {cmd::kEditPaste, {false, false, false, false, false}},
     {doccmd::kPasteInPlace, {false, false, false, false, false}},
     {doccmd::kPasteCentered, {false, false, false, false, false}},
+    // No events on the clipboard.
+    {doccmd::kPasteScript, {false, false, false, false, false}},
+    {doccmd::kPasteEventsAtFrame, {false, false, false, false, false}},
     {doccmd::kPasteSpecial, {false, false, false, false, false}},
     // Where the current scene is selected, Delete offers to delete it.
     {cmd::kEditClear, {false, true, true, false, true}},

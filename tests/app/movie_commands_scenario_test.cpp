@@ -34,9 +34,11 @@
 #include "document/movie_export.h"
 #include "document/state_list.h"
 #include "imaging/image_files.h"
+#include "model/event_list.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "platform/command.h"
 #include "platform/services.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
@@ -160,6 +162,18 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
     if (panel && panel->GetObject() == Find(u"clip")) {
       CScriptEditorCtrl* editor = panel->GetEditor();
       EXPECT_EQ(std::string(editor->GetSelectedText().utf8_str()), "needle");
+      // With script text selected in the panel, the Edit menu's Copy says
+      // so and copies that text, not the clip.
+      CCmdUIState copyItem(doccmd::kCopy);
+      copyItem.DoUpdate(m_movie, true);
+      EXPECT_EQ(copyItem.text.value_or(CString()).ToUtf8(), "Copy Selected Script");
+      ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>{'x'}}}));
+      EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kCopy));
+      std::vector<BYTE> copied;
+      EXPECT_TRUE(PumpUntil([&] {
+        return Services().GetClipboard(CString(kClipboardText), copied) && std::string(copied.begin(), copied.end()) == "needle";
+      }, 3)) << std::string(copied.begin(), copied.end());
+      EXPECT_FALSE(Services().HasClipboardFormat(CString(u"Dorvo.Object")));
     }
     // The frame's picture without the window over it.
     auto frameShot = [&](const char* name) {
@@ -338,6 +352,27 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   Pump(0.2);
   Screenshot(m_frame, "09-scene-pasted");
 
+  // ---- an event copied and pasted again at the current frame ----
+  auto* shown = DYNAMIC_DOWNCAST(CSceneObj, second->GetCommandTimeline());
+  ASSERT_NE(shown, nullptr);
+  shown->ClearSelection();
+  ASSERT_TRUE(shown->SetScriptText(CString(u"onFrame (1) {\n  stop();\n}\n"), false));
+  CEventList& events = shown->GetEditEvents();
+  ASSERT_TRUE(events.GetChildren().GetHeadPosition());
+  events.AddToSelection(events.GetChildren().GetHeadPosition(), false);
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kCopyEvent));
+  ASSERT_TRUE(PumpUntil([&] { return Services().HasClipboardFormat(CString(u"Dorvo.Event")); }, 3));
+  shown->SetCurrentFrame(4, false);
+  m_second->GetStateList()->Clear();
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kPasteEventsAtFrame));
+  ASSERT_TRUE(PumpUntil([&] { return shown->GetRawScriptText().Find(u"onFrame (5)") >= 0; }, 3)) << shown->GetRawScriptText().ToUtf8();
+  EXPECT_EQ(shown->GetRawScriptText(), CString(u"onFrame (1) {\n  stop();\n}\nonFrame (5) {\n  stop();\n}\n"));
+  EXPECT_EQ(Undos(m_second), 1u);
+  m_second->CanUndo(&lastLabel);
+  EXPECT_EQ(lastLabel.ToUtf8(), "Undo Paste event into " + shown->GetNameOrTypeName().ToUtf8());
+  Pump(0.2);
+  Screenshot(m_frame, "09b-event-pasted");
+
   // ---- save, open again, export ----
   const CString path = CString::FromUtf8(dir.File("pasted.qmv"));
   ASSERT_TRUE(m_second->OnSaveDocument(path, nullptr));
@@ -353,6 +388,11 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   CDorvoObj* again = reopened->GetChildAt(reopened->FindChildPositionByIndex(scenes));
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again->FindChildByName(CString(u"notes"), nullptr), nullptr);
+  bool pastedEventKept = false;
+  for (POSITION p = reopened->GetChildren().GetHeadPosition(); p;)
+    if (auto* scene = DYNAMIC_DOWNCAST(CSceneObj, reopened->GetChildren().GetNext(p)))
+      pastedEventKept = pastedEventKept || scene->GetRawScriptText().Find(u"onFrame (5)") >= 0;
+  EXPECT_TRUE(pastedEventKept);
   std::vector<BYTE> swf;
   CString error;
   ASSERT_TRUE(CompileMovieToSwf(*reopened, CString::FromUtf8(dir.File("pasted.swf")), swf, &error)) << error.ToUtf8();

@@ -18,6 +18,7 @@
 #include "document/doc_obj.h"
 #include "document/movie_export.h"
 #include "document/dorvo_doc.h"
+#include "document/selection_picture.h"
 #include "document/state_list.h"
 #include "effects/effect_base.h"
 #include "geometry/graphic_obj.h"
@@ -30,6 +31,8 @@
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
+#include "model/event_list.h"
+#include "model/event_obj.h"
 #include "model/guide_line.h"
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
@@ -1305,6 +1308,24 @@ TEST_F(DocumentCommandsTest, TheEditItemsNameWhatTheyTake) {
   EXPECT_EQ(textOf(kCopy), CString(u"Copy Scene"));
   EXPECT_EQ(textOf(kCut), CString(u"Cut Scene"));
   EXPECT_EQ(textOf(kDelete), CString(u"Delete Scene"));
+  // Paste names the first thing the clipboard offers.
+  const struct {
+    std::vector<const char16_t*> formats;
+    const char16_t* text;
+  } pastes[] = {
+      {{u"Dorvo.Event", kClipboardText}, u"Paste Script"},
+      {{u"Dorvo.Effect"}, u"Paste Effect"},
+      {{u"Dorvo.Scene", kClipboardText}, u"Paste Scene"},
+      {{u"Dorvo.Object", kClipboardPng, kClipboardText}, u"Paste Object"},
+      {{kClipboardPng, kClipboardText}, u"Paste Image"},
+      {{kClipboardText}, u"Paste Text"},
+  };
+  for (const auto& p : pastes) {
+    std::vector<std::pair<CString, std::vector<BYTE>>> offered;
+    for (const char16_t* f : p.formats) offered.emplace_back(CString(f), std::vector<BYTE>{'x'});
+    ASSERT_TRUE(Services().SetClipboard(offered));
+    EXPECT_EQ(textOf(kPaste), CString(p.text));
+  }
 }
 
 // A selected scene goes on the clipboard as a scene: Copy and Cut take it
@@ -1859,6 +1880,147 @@ TEST_F(DocumentCommandsTest, PastingIntoAButtonStateDropsMouseEvents) {
     ASSERT_EQ(scripted.messages.size(), inButton ? 1u : 0u);
     if (inButton)
       EXPECT_NE(scripted.messages[0].text.Find(u"cannot have mouse events"), -1) << scripted.messages[0].text.ToUtf8();
+  }
+}
+
+// Selects the events of `s` whose header holds `needle`.
+void SelectEventsHolding(CSymbolObj& s, std::initializer_list<const char16_t*> needles) {
+  CEventList& events = s.GetEditEvents();
+  events.ClearSelection();
+  const CDorvoObjList& list = events.GetChildren();
+  for (POSITION p = list.GetHeadPosition(); p; list.GetNext(p)) {
+    auto* e = dynamic_cast<CEventObj*>(list.GetAt(p));
+    const CString text = e ? e->GetFullText() : CString();
+    for (const char16_t* needle : needles)
+      if (text.Find(needle) >= 0) events.AddToSelection(p, false);
+  }
+}
+
+int SelectedEventCount(CSymbolObj& s) {
+  int n = 0;
+  CEventList& events = s.GetEditEvents();
+  const CDorvoObjList& list = events.GetChildren();
+  for (POSITION p = list.GetHeadPosition(); p; list.GetNext(p)) n += events.IsChildSelected(p) ? 1 : 0;
+  return n;
+}
+
+// The selected events of the script the script panel shows travel by the
+// clipboard as script text: a copy changes nothing, a cut takes them out of
+// the script, a paste puts them behind the selected event of another
+// script, and the frame paste moves frame events to the current frame;
+// each change is one undo entry that Undo takes back.
+TEST_F(DocumentCommandsTest, EventsTravelThroughTheClipboardIntoScriptsAndFrames) {
+  const CString sceneScript(u"onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\nonFrame (9) {\n  c = 3;\n}\n");
+  struct SCase {
+    const char* what;
+    UINT take;
+    const char16_t* into;  // the object selected for the paste (none: the scene)
+    UINT paste;
+    int currentFrame;
+    CString script;  // the target's script after the paste
+    const char16_t* label;
+  };
+  const std::vector<SCase> cases = {
+      {"copy, paste into a clip", kCopyEvent, u"clip", kPaste, 0,
+       CString(u"// the needle script\nonFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n"), u"Paste event into clip"},
+      {"cut, Paste Script into a clip", kCutEvent, u"clip", kPasteScript, 0,
+       CString(u"// the needle script\nonFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n"), u"Paste event into clip"},
+      // Frames 5 and 8 pasted at frame 19 (counted from 0) become 20 and 23,
+      // behind the selected event of the scene.
+      {"copy, paste at the current frame", kCopyEvent, nullptr, kPasteEventsAtFrame, 19,
+       CString(u"onFrame (5) {\n  a = 1;\n}\nonFrame (20) {\n  a = 1;\n}\nonFrame (23) {\n  b = 2;\n}\nonFrame (8) {\n  b = 2;\n}\n"
+               u"onFrame (9) {\n  c = 3;\n}\n"),
+       u"Paste event into "},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    services->clipboard.clear();
+    SMovie m;
+    m.scene->SetName(CString(u"Main"));
+    ASSERT_TRUE(m.scene->SetScriptText(sceneScript, false));
+    m.Select({});
+    SelectEventsHolding(*m.scene, {u"a = 1", u"b = 2"});
+    ASSERT_EQ(SelectedEventCount(*m.scene), 2);
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kCopyEvent));
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPasteScript)) << "nothing on the clipboard yet";
+    m.doc.GetStateList()->Clear();
+    RunDocumentCommand(m.doc, c.take);
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(Services().GetClipboard(CString(u"Dorvo.Event"), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\n");
+    std::vector<BYTE> plain;
+    ASSERT_TRUE(Services().GetClipboard(CString(kClipboardText), plain));
+    EXPECT_EQ(plain, bytes);
+    if (c.take == kCutEvent) {
+      EXPECT_EQ(m.scene->GetRawScriptText(), CString(u"onFrame (9) {\n  c = 3;\n}\n"));
+      EXPECT_EQ(m.UndoCount(), 1u);
+      EXPECT_EQ(m.UndoLabel(), CString(u"Cut event from Main"));
+    } else {
+      EXPECT_EQ(m.scene->GetRawScriptText(), sceneScript);
+      EXPECT_EQ(m.UndoCount(), 0u);
+    }
+
+    CSymbolObj* target = c.into ? m.Find(c.into) : m.scene;
+    m.Select(c.into ? std::vector<const char16_t*>{c.into} : std::vector<const char16_t*>{});
+    if (!c.into) SelectEventsHolding(*m.scene, {u"a = 1"});
+    m.scene->SetCurrentFrame(c.currentFrame, false);
+    m.doc.GetStateList()->Clear();
+    const CString before = target->GetRawScriptText();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, c.paste));
+    ASSERT_TRUE(RunDocumentCommand(m.doc, c.paste));
+    EXPECT_EQ(target->GetRawScriptText(), c.script);
+    EXPECT_EQ(SelectedEventCount(*target), 2) << "the pasted events are selected";
+    EXPECT_EQ(m.UndoCount(), 1u);
+    EXPECT_EQ(m.UndoLabel().Find(CString(c.label)), 0) << m.UndoLabel().ToUtf8();
+    m.doc.Undo();
+    EXPECT_EQ(m.root->GetScriptTarget()->GetRawScriptText(), before);
+  }
+}
+
+// With events on the clipboard (and text beside them) a selection whose
+// script cannot change takes no paste at all, not even of the text.
+TEST_F(DocumentCommandsTest, EventsOnTheClipboardPasteOnlyIntoAScriptThatTakesThem) {
+  SMovie m;
+  ASSERT_TRUE(Services().SetClipboard({{CString(u"Dorvo.Event"), {'o', 'n', 'F'}}, {CString(kClipboardText), {'x'}}}));
+  m.Select({u"star1"});  // a library instance: its script is the library's
+  for (UINT id : {kPaste, kPasteScript, kPasteEventsAtFrame, kPasteInPlace, kPasteCentered}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, id));
+  }
+  m.Select({u"clip"});
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kPaste));
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kPasteInPlace)) << "events have no place to keep";
+  // Nothing selected in a script, nothing to copy; a concealed script is
+  // not given away.
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kCopyEvent));
+  ClipOf(m)->SetScriptText(CString(u"onFrame (1) {\n}\n"), false);
+  SelectEventsHolding(*ClipOf(m), {u"onFrame"});
+  EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kCopyEvent));
+  ClipOf(m)->SetConcealScript(true);
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kCopyEvent));
+  // Without a script panel showing a selection the generic items keep to
+  // objects.
+  EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kCopySelectedScript));
+}
+
+TEST(MoveFrameEventsTest, TheFirstFrameEventLandsOnTheCurrentFrame) {
+  const struct {
+    const char16_t* text;
+    int current;
+    const char16_t* expected;
+  } cases[] = {
+      {u"onFrame (5) {\n}\nonFrame (8) {\n}\n", 19, u"onFrame (20) {\n}\nonFrame (23) {\n}\n"},
+      {u"onFrame(3){}", 0, u"onFrame(1){}"},
+      // Frames before the first keep to frame 1.
+      {u"onFrame (9) {}\nonFrame (2) {}", 0, u"onFrame (1) {}\nonFrame (1) {}"},
+      // Only headers: a name that merely starts with the word, and a call
+      // without a number, stay.
+      {u"onFrameX (4) {}\nonFrame (4) {\n  onFrame();\n}", 9, u"onFrameX (4) {}\nonFrame (10) {\n  onFrame();\n}"},
+      {u"on (press) {}", 7, u"on (press) {}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.text).ToUtf8());
+    EXPECT_EQ(CDocObj::MoveFrameEvents(CString(c.text), c.current), CString(c.expected));
   }
 }
 
