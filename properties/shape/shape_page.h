@@ -38,6 +38,7 @@ class CFontTypeButton;
 class CTextFlowButton;
 class wxButton;
 class CGradientBar;
+class CSpreadModeButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -372,7 +373,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
-  wxChoice* m_pSpread = nullptr;
+  CSpreadModeButton* m_pSpread = nullptr;
   wxButton* m_pFillTransform = nullptr;
   void EditFillTransform();
   wxPanel* m_pShapeBox = nullptr;

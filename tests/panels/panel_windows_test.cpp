@@ -15,6 +15,7 @@
 #include "properties/library/font_style_dialog.h"
 #include "script/frontend/script_edit_settings.h"
 #include "controls/color_menu.h"
+#include "controls/dropdown_picker.h"
 #include "controls/library_picker.h"
 #include "controls/menu_utils.h"
 #include "shell/framework/flat.h"
@@ -3062,23 +3063,35 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   ASSERT_NE(content, nullptr);
   ASSERT_TRUE(content->FindItem(item) >= 0);
   bool shown = false;
+  int pick = 0;  // the item the next popup is to choose
   SetModalHookForTesting([&](wxDialog& d) {
+    // The type and spread buttons' popups: the item asked for is chosen.
+    if (auto* popup = dynamic_cast<DropdownButtonDlg*>(&d)) {
+      popup->Show();
+      Pump(0.05);
+      Screenshot(popup, "gradient_dialog_popup_" + std::to_string(pick));
+      popup->OnItemCommand(pick);
+      return int(IDOK);
+    }
     auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
     if (!dialog) return int(wxID_CANCEL);
     shown = true;
     dialog->Show();
     Pump(0.1);
-    auto choose = [&](int id, int index) {
-      auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
-      ASSERT_NE(choice, nullptr);
-      choice->SetSelection(index);
-      wxCommandEvent pick(wxEVT_CHOICE, id);
-      pick.SetEventObject(choice);
-      pick.SetInt(index);
-      choice->GetEventHandler()->ProcessEvent(pick);
+    auto choose = [&](int id, int item) {
+      auto* button = dynamic_cast<CDropdownButton*>(dialog->FindWindow(id));
+      ASSERT_NE(button, nullptr);
+      pick = item;
+      // A press drops the popup; the button's click follows its closing.
+      button->OnLButtonDown(wxPoint(3, 3));
+      Pump(0.1);
     };
-    choose(CGradientPropertiesDlg::kKind, 1);
-    choose(CGradientPropertiesDlg::kSpread, 1);
+    wxWindow* focal = dialog->FindWindow(CGradientPropertiesDlg::kFocal);
+    EXPECT_TRUE(focal && !focal->IsEnabled()) << "a linear gradient has no focal point";
+    choose(CGradientPropertiesDlg::kKind, 1890);
+    EXPECT_TRUE(focal && focal->IsEnabled()) << "radial: the focal point is enabled at once";
+    choose(CGradientPropertiesDlg::kSpread, 3246);
+    EXPECT_EQ(dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kSpread))->GetValue(), 1);
     auto* colour = dynamic_cast<CColorMenuButton*>(dialog->FindWindow(CGradientPropertiesDlg::kStopColor));
     EXPECT_TRUE(colour && colour->IsEnabled()) << "the first stop is selected";
     if (colour) {
