@@ -3905,6 +3905,48 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
 }
 namespace {
 
+// "More Colors..." in a stop's colour menu opens the full colour picker on
+// the stop's colour; its OK gives the stop the colour picked, its Cancel
+// leaves the stop as it was.
+TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  const CColor black(0, 0, 0), teal(0, 128, 128, 200);
+  struct Case {
+    int pickerAnswer;
+    bool changed;
+  } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+  for (const Case& c : cases) {
+    bar->SetStops({{black, 0}, {CColor(255, 255, 255), 255}});
+    CColor offered(1, 2, 3);
+    bool menuUp = false, pickerUp = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      if (dynamic_cast<CColorMenuDlg*>(&d)) {
+        menuUp = bar->IsPicking();
+        return int(colour_menu_ids::kMoreColors);
+      }
+      auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
+      if (!picker) return int(IDCANCEL);
+      pickerUp = true;
+      offered = picker->m_resultColor;
+      picker->m_resultColor = teal;
+      return c.pickerAnswer;
+    });
+    EXPECT_EQ(bar->EditStopColour(0), c.changed);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(menuUp) << "the bar knows its menu is up";
+    EXPECT_FALSE(bar->IsPicking());
+    EXPECT_TRUE(pickerUp);
+    EXPECT_EQ(offered.GetCOLORREF(), black.GetCOLORREF()) << "the picker opens on the stop's colour";
+    EXPECT_EQ(bar->GetModel().GetStops()[0].color, c.changed ? teal : black);
+    if (c.changed) EXPECT_EQ(bar->GetChangeLabel(), "Gradient point 0 colour changed");
+  }
+  host->Destroy();
+  Pump(0.1);
+}
+
 // The gradient bar's tooltip tells what a click does where the pointer is:
 // over a stop it changes its colour or drags it, over the ramp with no stop
 // selected it adds one, otherwise there is none.
