@@ -131,6 +131,13 @@ wxBitmap Make(int id) {
   } else if (id == kTiledImage) {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x) DrawPicture(dc, 1 + 7 * x, 1 + 7 * y, 7, 7);
+  } else if (id == kLibraryOptions) {
+    const wxColour spines[3] = {wxColour(200, 60, 50), wxColour(60, 110, 200), wxColour(70, 150, 70)};
+    for (int k = 0; k < 3; ++k) {
+      dc.SetBrush(wxBrush(spines[k]));
+      dc.DrawRectangle(2 + 4 * k, 3 + (k == 1 ? 1 : 0), 4, 10 - (k == 1 ? 1 : 0));
+    }
+    dc.DrawLine(1, 13, 15, 13);
   } else if (id == kLibraryCopy || id == kLibraryLinked) {
     DrawLink(dc, id == kLibraryLinked);
   } else if (id == kLinearGradient || id == kRadialGradient || id == kSpreadPad || id == kSpreadReflect ||

@@ -12,6 +12,8 @@ namespace picker_icon {
 inline constexpr int kAdd = 506;
 inline constexpr int kSingleImage = 531, kTiledImage = 532;
 inline constexpr int kLibraryCopy = 534, kLibraryLinked = 631;
+// The library options of an object page: books on a shelf.
+inline constexpr int kLibraryOptions = 630;
 // A gradient's kind, and how it spreads past its ends.
 inline constexpr int kLinearGradient = 597, kRadialGradient = 598;
 inline constexpr int kSpreadPad = 764, kSpreadReflect = 765, kSpreadRepeat = 766;

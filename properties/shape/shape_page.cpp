@@ -365,6 +365,13 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (clipPage) {
+    // An instance of a library symbol: the common header names the symbol
+    // (a link to edit it) with the library options; the clip's own name
+    // row and Target box give way to it.
+    const bool linked = !clips.empty() && !clips.front()->GetLibraryLinkName().IsEmpty();
+    RefreshHeader(asObjects(clips), linked);
+    if (wxSizer* row = m_pClipName->GetContainingSizer()) m_pClipBox->GetSizer()->Show(row, !linked, true);
+    m_pClipFlags[0]->Show(!linked);
     RefreshClipBox();
     m_pSummary->SetLabel(count(clips.size(), "movie clip", "movie clips"));
     Layout();
