@@ -1035,6 +1035,26 @@ TEST_F(PanelWindows, TheGradientBarsStopsBecomeTheFillsGradient) {
   ASSERT_TRUE(object->GetValues().gradient.determined);
   EXPECT_EQ(object->GetValues().gradient.value.size(), 3u);
   EXPECT_EQ(shape_page::Read({shape}).gradient.value.size(), 3u);
+  // The spread button: its popup opens on the fill's mode; the mode chosen
+  // there is one undo entry, and choosing the same mode again is none.
+  auto* spread = dynamic_cast<CSpreadModeButton*>(object->FindWindow(CObjectPage::kSpreadMode));
+  ASSERT_NE(spread, nullptr);
+  EXPECT_EQ(spread->GetValue(), 0);
+  for (const int item : {3252, 3252}) {
+    const size_t before = m_doc->GetStateList()->GetCount();
+    const bool repeated = shape_page::Read({shape}).gradientSpread.Is(2);
+    SetModalHookForTesting([&](wxDialog& d) {
+      if (auto* popup = dynamic_cast<DropdownButtonDlg*>(&d)) popup->OnItemCommand(item);
+      return int(IDOK);
+    });
+    spread->OnLButtonDown(wxPoint(3, 3));
+    SetModalHookForTesting(nullptr);
+    // The button's click reaches the page as a posted event.
+    EXPECT_TRUE(test_support::PumpUntil([&] { return shape_page::Read({shape}).gradientSpread.Is(2); }, 3));
+    Pump(0.1);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + (repeated ? 0 : 1));
+    EXPECT_EQ(spread->GetValue(), 2);
+  }
 }
 
 TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
