@@ -207,6 +207,61 @@ void CBitmapTypeButton::OnDrop() {
 }
 
 // ---------------------------------------------------------------------------
+// Gradient kind and spread
+
+namespace {
+// A value the popup does not offer opens on its first item.
+int OfferedValue(int value, int count) { return value >= 0 && value < count ? value : 0; }
+}  // namespace
+
+CGradientTypeDlg::CGradientTypeDlg(wxWindow* owner) : DropdownButtonDlg(5149, owner) {
+  m_items = {{1889, picker_icon::kLinearGradient, "Linear gradient"},
+             {1890, picker_icon::kRadialGradient, "Radial gradient"}};
+}
+
+CGradientTypeButton::CGradientTypeButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
+    : CDropdownButton(parent, id, pos, size) {
+  SetNotifyParent(true);
+}
+
+void CGradientTypeButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {
+  SetBit(kDropdownArrow, true, false);
+  m_icon = PickerIcon(m_nValue == 1 ? picker_icon::kRadialGradient : picker_icon::kLinearGradient);
+  CXFlatButton::DrawFace(dc, rect, state);
+}
+
+void CGradientTypeButton::OnDrop() {
+  CGradientTypeDlg dlg(this);
+  dlg.m_nValue = OfferedValue(m_nValue, 2);
+  if (dlg.DoModal() == IDOK) SetControlValueAndInvalidate(this, dlg.m_nValue);
+}
+
+CSpreadModeDlg::CSpreadModeDlg(wxWindow* owner) : DropdownButtonDlg(5907, owner) {
+  m_items = {{3251, picker_icon::kSpreadPad, "Pad"},
+             {3246, picker_icon::kSpreadReflect, "Reflect"},
+             {3252, picker_icon::kSpreadRepeat, "Repeat"}};
+}
+
+CSpreadModeButton::CSpreadModeButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
+    : CDropdownButton(parent, id, pos, size) {
+  SetNotifyParent(true);
+}
+
+void CSpreadModeButton::DrawFace(wxDC& dc, CRect& rect, UINT state) {
+  SetBit(kDropdownArrow, true, false);
+  m_icon = PickerIcon(m_nValue == 1   ? picker_icon::kSpreadReflect
+                      : m_nValue == 2 ? picker_icon::kSpreadRepeat
+                                      : picker_icon::kSpreadPad);
+  CXFlatButton::DrawFace(dc, rect, state);
+}
+
+void CSpreadModeButton::OnDrop() {
+  CSpreadModeDlg dlg(this);
+  dlg.m_nValue = OfferedValue(m_nValue, 3);
+  if (dlg.DoModal() == IDOK) SetControlValueAndInvalidate(this, dlg.m_nValue);
+}
+
+// ---------------------------------------------------------------------------
 // Justification
 
 namespace {

@@ -123,6 +123,34 @@ class CJustifyButton : public CDropdownButton {
   bool m_bFullJustify = true;
 };
 
+// Gradient kind: 0 linear, 1 radial (any other value shows and focuses
+// linear).
+class CGradientTypeDlg : public DropdownButtonDlg {
+ public:
+  explicit CGradientTypeDlg(wxWindow* owner);
+};
+class CGradientTypeButton : public CDropdownButton {
+ public:
+  // Its click (after the popup closed) reaches the parent as its command.
+  CGradientTypeButton(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(26, 24));
+  void DrawFace(wxDC& dc, CRect& rect, UINT state) override;
+  void OnDrop() override;
+};
+
+// How a gradient goes on past its end stops: 0 pad, 1 reflect, 2 repeat
+// (any other value shows and focuses pad).
+class CSpreadModeDlg : public DropdownButtonDlg {
+ public:
+  explicit CSpreadModeDlg(wxWindow* owner);
+};
+class CSpreadModeButton : public CDropdownButton {
+ public:
+  // Its click (after the popup closed) reaches the parent as its command.
+  CSpreadModeButton(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(26, 24));
+  void DrawFace(wxDC& dc, CRect& rect, UINT state) override;
+  void OnDrop() override;
+};
+
 // Library link state of a property: 0 none, 1 a copy, 2 linked.
 class LibFillDlg : public DropdownButtonDlg {
  public:

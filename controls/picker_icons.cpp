@@ -1,5 +1,6 @@
 #include "controls/picker_icons.h"
 
+#include <algorithm>
 #include <map>
 
 #include <wx/dcmemory.h>
@@ -64,6 +65,56 @@ void DrawKeys(wxDC& dc, bool between) {
   dc.DrawLine(8, 4, 8, 13);
 }
 
+// A ramp of grey from black to white across columns x0..x1 (or rings
+// round the centre for a radial one).
+void DrawRamp(wxDC& dc, int x0, int x1, bool dark2light) {
+  for (int x = x0; x <= x1; ++x) {
+    const int t = (x - x0) * 255 / std::max(1, x1 - x0);
+    const int v = dark2light ? t : 255 - t;
+    dc.SetPen(wxPen(wxColour(v, v, v)));
+    dc.DrawLine(x, 3, x, 13);
+  }
+}
+
+void DrawGradientIcon(wxDC& dc, int id) {
+  using namespace picker_icon;
+  if (id == kLinearGradient) {
+    DrawRamp(dc, 1, 14, true);
+  } else if (id == kRadialGradient) {
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 1, 14, 14);
+    for (int r = 6; r >= 1; --r) {
+      const int v = r * 255 / 6;
+      dc.SetPen(wxPen(wxColour(v, v, v)));
+      dc.SetBrush(wxBrush(wxColour(v, v, v)));
+      dc.DrawCircle(8, 8, r);
+    }
+  } else {
+    // The ramp in the middle, what lies past its ends on either side:
+    // its end colours (pad), mirrored (reflect) or repeated (repeat).
+    DrawRamp(dc, 5, 10, true);
+    const bool reflect = id == kSpreadReflect, repeat = id == kSpreadRepeat;
+    if (reflect) {
+      DrawRamp(dc, 0, 4, false);
+      DrawRamp(dc, 11, 15, false);
+    } else if (repeat) {
+      DrawRamp(dc, 0, 4, true);
+      DrawRamp(dc, 11, 15, true);
+    } else {
+      dc.SetPen(*wxBLACK_PEN);
+      dc.SetBrush(*wxBLACK_BRUSH);
+      dc.DrawRectangle(0, 3, 5, 11);
+      dc.SetPen(*wxWHITE_PEN);
+      dc.SetBrush(*wxWHITE_BRUSH);
+      dc.DrawRectangle(11, 3, 5, 11);
+    }
+  }
+  dc.SetPen(wxPen(*wxBLACK, 1));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  if (id != kRadialGradient) dc.DrawRectangle(0, 2, 16, 12);
+}
+
 wxBitmap Make(int id) {
   wxBitmap bmp(16, 16, 24);
   wxMemoryDC dc(bmp);
@@ -80,8 +131,18 @@ wxBitmap Make(int id) {
   } else if (id == kTiledImage) {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 2; ++x) DrawPicture(dc, 1 + 7 * x, 1 + 7 * y, 7, 7);
+  } else if (id == kLibraryOptions) {
+    const wxColour spines[3] = {wxColour(200, 60, 50), wxColour(60, 110, 200), wxColour(70, 150, 70)};
+    for (int k = 0; k < 3; ++k) {
+      dc.SetBrush(wxBrush(spines[k]));
+      dc.DrawRectangle(2 + 4 * k, 3 + (k == 1 ? 1 : 0), 4, 10 - (k == 1 ? 1 : 0));
+    }
+    dc.DrawLine(1, 13, 15, 13);
   } else if (id == kLibraryCopy || id == kLibraryLinked) {
     DrawLink(dc, id == kLibraryLinked);
+  } else if (id == kLinearGradient || id == kRadialGradient || id == kSpreadPad || id == kSpreadReflect ||
+             id == kSpreadRepeat) {
+    DrawGradientIcon(dc, id);
   } else if (id == kAtKey || id == kBetweenKeys) {
     DrawKeys(dc, id == kBetweenKeys);
   } else if (id == kOutlinePane) {

@@ -20,6 +20,7 @@
 #include "properties/filters/filter_model.h"
 #include "properties/filters/filter_rows.h"
 #include "properties/filters/filter_value_editors.h"
+#include "styles/ui/gradient_popup.h"
 #include "properties/page_values.h"
 #include "shell/framework/command_ids.h"
 
@@ -85,6 +86,14 @@ void CFilterListPage::OnCreatePanel() {
       e.Skip();
   });
   m_grid->Bind(wxEVT_PG_CHANGED, &CFilterListPage::OnChanged, this);
+  // A double click on a gradient's row opens its popup bar under the cell.
+  m_grid->Bind(wxEVT_PG_DOUBLE_CLICK, [this](wxPropertyGridEvent& e) {
+    int index = -1, id = 0;
+    if (e.GetProperty() && ParseRowName(e.GetProperty()->GetName(), index, id) && id) {
+      const int which = index;
+      CallAfter([this, which, id] { OpenGradientPopup(which, id); });
+    }
+  });
   // Which filters the user opened or closed lives in the filters, so a
   // rebuild (every edit makes one) shows them as they were left.
   m_grid->Bind(wxEVT_PG_ITEM_EXPANDED, [this](wxPropertyGridEvent& e) { OnExpandedChanged(e.GetProperty(), true); });
@@ -142,6 +151,32 @@ void CFilterListPage::ShowValueEditor() {
   }
   m_valueHeading->Show(m_valueEditor != nullptr);
   Layout();
+}
+
+bool CFilterListPage::OpenGradientPopup(int index, int id) {
+  const CFilterList* list = m_shownList.GetPointer();
+  const CFilter* filter = list ? list->GetAt(index) : nullptr;
+  wxPGProperty* row = FindRow(index, id);
+  if (!m_editable || !filter || !row || GetFilterProperty(*filter, id).type != EFilterValueType::kGradient) return false;
+  // The value's cell on the screen: the popup hangs from its bottom edge.
+  wxRect cell = m_grid->GetPropertyRect(row, row);
+  cell.SetLeft(cell.GetLeft() + m_grid->GetSplitterPosition());
+  cell.SetPosition(m_grid->GetPanel()->ClientToScreen(cell.GetPosition()));
+  CGradientDlg popup(this);
+  popup.SetStops(filter_edit::StopsOf(GetFilterProperty(*filter, id)));
+  if (popup.RunUnder(cell) != wxID_OK) return false;
+  const SFilterValue edited = filter_edit::GradientOf(popup.GetStops());
+  // The filter may have gone while the popup was up.
+  list = m_shownList.GetPointer();
+  filter = list ? list->GetAt(index) : nullptr;
+  if (!filter || edited == GetFilterProperty(*filter, id)) return false;
+  CSymbolObj* object = filter_panel::CurrentObject(GetMovie());
+  SelectAfterEdit(index, id);
+  if (object != m_shown || !filter_panel::SetProperty(GetMovie(), object, index, id, edited)) {
+    RefreshPanel();
+    return false;
+  }
+  return true;
 }
 
 void CFilterListPage::OnValueEdited() {

@@ -3,7 +3,8 @@
 // down the filter menu that replaces it) whose rows are its properties,
 // a matrix's cells in rows under the matrix's row;
 // A gradient's stops and a convolution matrix selected in the grid are
-// also edited under it, on the gradient bar or in the matrix's grid of
+// also edited under it, on the gradient bar (a gradient's row, double
+// clicked, also opens its bar in a popup under the cell) or in the matrix's grid of
 // fields (filter_value_editors.h), each finished edit one undo entry.
 // Insert drops a menu of the filter kinds, the preset files of the filter
 // folders, "Browse..." for another preset file and "Save As..." for the
@@ -70,6 +71,10 @@ class CFilterListPage : public CMoviePanel {
   // (a CFilterGradientEditor or CFilterMatrixEditor); null while the
   // selected row holds another value.
   wxWindow* GetValueEditor() const { return m_valueEditor; }
+  // The gradient popup of property `id` of the filter at `index`, under
+  // its cell (a double click on the row opens it); OK with other stops
+  // changes the filter as one undo entry. True when it did.
+  bool OpenGradientPopup(int index, int id);
   // A filter row's drop-down: the filter menu, whose choice replaces the
   // filter at `index` in its place ("Save As..." saves it).
   wxMenu* BuildFilterRowMenu(int index);

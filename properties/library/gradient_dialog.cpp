@@ -1,7 +1,6 @@
 #include "properties/library/gradient_dialog.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -14,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
+#include "controls/dropdown_picker.h"
 #include "shell/framework/wx_convert.h"
 #include "styles/gradient.h"
 #include "styles/ui/gradient_bar.h"
@@ -29,15 +29,14 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   grid->AddGrowableCol(1);
   grid->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(new wxStaticText(this, wxID_ANY, ToWx(name)), 1, wxALIGN_CENTER_VERTICAL);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Type:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_pKind = new wxChoice(this, kKind);
-  m_pKind->Append("Linear");
-  m_pKind->Append("Radial");
-  grid->Add(m_pKind, 1, wxEXPAND);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Spread:"), 0, wxALIGN_CENTER_VERTICAL);
-  m_pSpread = new wxChoice(this, kSpread);
-  for (const char* mode : {"Pad", "Reflect", "Repeat"}) m_pSpread->Append(mode);
-  grid->Add(m_pSpread, 1, wxEXPAND);
+  // The kind and the spread: icon buttons, each dropping its choices.
+  grid->AddSpacer(1);
+  auto* pickers = new wxBoxSizer(wxHORIZONTAL);
+  m_pKind = new CGradientTypeButton(this, kKind);
+  m_pSpread = new CSpreadModeButton(this, kSpread);
+  pickers->Add(m_pKind, 0, wxRIGHT, 4);
+  pickers->Add(m_pSpread, 0);
+  grid->Add(pickers, 0);
   m_pSpread->SetToolTip("Spread Mode");
   m_pKind->SetToolTip("Gradient Type");
   grid->AddSpacer(1);
@@ -96,8 +95,8 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   col->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(col);
 
-  m_pKind->SetSelection(m_gradient->IsRadial() ? 1 : 0);
-  m_pSpread->SetSelection(std::clamp(m_gradient->GetSpreadMode(), 0, 2));
+  SetControlValueAndInvalidate(m_pKind, m_gradient->IsRadial() ? 1 : 0);
+  SetControlValueAndInvalidate(m_pSpread, m_gradient->GetSpreadMode());
   std::vector<GradientBarStop> stops;
   for (int i = 0; i < m_gradient->GetRecordCount(); ++i)
     if (const CGradRecord* r = m_gradient->GetRecord(i)) stops.push_back({r->GetColor(), r->GetRatio()});
@@ -110,14 +109,15 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   m_pBar->GetModel().SetMaxStops(swfVersion >= 8 ? GradientBarModel::kMaxStops : GradientBarModel::kMaxStopsBeforeSwf8);
   Enabling();
 
-  m_pKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    m_gradient->SetRadial(m_pKind->GetSelection() == 1);
+  // Each button's click comes after its popup closed (chosen or not).
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_gradient->SetRadial(m_pKind->GetValue() == 1);
     Enabling();
-  });
-  m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    m_gradient->SetSpreadMode(m_pSpread->GetSelection());
+  }, kKind);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_gradient->SetSpreadMode(std::clamp(m_pSpread->GetValue(), 0, 2));
     Enabling();
-  });
+  }, kSpread);
   m_pLinearRgb->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     m_gradient->SetInterpolationMode(m_pLinearRgb->GetValue() ? CGradient::kInterpolationLinear
                                                               : CGradient::kInterpolationNormal);
@@ -146,7 +146,7 @@ void CGradientPropertiesDlg::Enabling() {
   const bool swf8 = m_swfVersion >= 8;
   m_pLinearRgb->Enable(swf8);
   m_pSpread->Enable(swf8);
-  const bool focal = swf8 && m_pKind->GetSelection() == 1;
+  const bool focal = swf8 && m_pKind->GetValue() == 1;
   m_pFocal->Enable(focal);
   m_pFocalLabel->Enable(focal);
   if (m_pPreview) m_pPreview->Refresh(false);

@@ -16,15 +16,16 @@
 class CColorMenuButton;
 class CGradient;
 class CGradientBar;
+class CGradientTypeButton;
+class CSpreadModeButton;
 class wxCheckBox;
-class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 class wxWindow;
 
 class CGradientPropertiesDlg : public wxDialog {
  public:
-  static constexpr int kKind = 2601, kSpread = 2602, kBar = 2603, kStopColor = 2604, kLinearRgb = 3245,
+  static constexpr int kKind = 1888, kSpread = 3244, kBar = 2603, kStopColor = 2604, kLinearRgb = 3245,
                        kFocal = 3288, kFocalLabel = 3253, kPreview = 1973;
   CGradientPropertiesDlg(wxWindow* parent, const CGradient& gradient, const CString& name, int swfVersion = 8);
   ~CGradientPropertiesDlg() override;
@@ -41,8 +42,8 @@ class CGradientPropertiesDlg : public wxDialog {
   wxTextCtrl* m_pFocal = nullptr;
   wxStaticText* m_pFocalLabel = nullptr;
   wxWindow* m_pPreview = nullptr;
-  wxChoice* m_pKind = nullptr;
-  wxChoice* m_pSpread = nullptr;
+  CGradientTypeButton* m_pKind = nullptr;
+  CSpreadModeButton* m_pSpread = nullptr;
   CGradientBar* m_pBar = nullptr;
   CColorMenuButton* m_pStopColor = nullptr;
 };

@@ -1,5 +1,6 @@
 // The header row of the Object panel's object pages: the type's icon, the
-// name, the Target box, or the library symbol an instance shows.
+// name, the Target box, or the library symbol an instance shows (a link
+// that opens that symbol for editing), and the library options button.
 #include <wx/checkbox.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -8,7 +9,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <wx/menu.h>
+
+#include "controls/menu_button.h"
 #include "controls/object_icons.h"
+#include "controls/picker_icons.h"
+#include "document/doc_command_table.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
 #include "platform/canvas.h"
 #include "properties/pages/object_header.h"
 #include "properties/shape/shape_page.h"
@@ -24,12 +32,30 @@ void CObjectPage::CreateHeader() {
   m_pHeaderTarget = new wxCheckBox(m_pHeader, kHeaderTarget, "Target", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
   m_pHeaderTarget->SetToolTip("Make the object addressable by scripts");
   m_pHeaderLink = new wxStaticText(m_pHeader, kHeaderLink, wxEmptyString);
-  m_pHeaderLink->SetToolTip("Instance of named symbol.");
+  m_pHeaderLink->SetToolTip("Instance of named symbol.\nClick to edit symbol.");
+  // Drawn as a link: blue, underlined, the hand over it.
+  m_pHeaderLink->SetForegroundColour(wxColour(79, 79, 255));
+  wxFont linkFont = m_pHeaderLink->GetFont();
+  linkFont.SetUnderlined(true);
+  m_pHeaderLink->SetFont(linkFont);
+  m_pHeaderLink->SetCursor(wxCursor(wxCURSOR_HAND));
+  m_pHeaderLink->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { EditLinkedSymbol(); });
+  m_pHeaderLibrary = new CMenuButton(m_pHeader, kHeaderLibrary, wxString(), wxDefaultPosition, wxSize(26, 22));
+  m_pHeaderLibrary->SetIcon(PickerIcon(picker_icon::kLibraryOptions));
+  m_pHeaderLibrary->SetOption(CMenuButton::kComboLookBit, false);
+  m_pHeaderLibrary->SetToolTip("Library options");
   row->Add(m_pHeaderIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row->Add(m_pHeaderName, 1, wxEXPAND | wxRIGHT, 4);
   row->Add(m_pHeaderTarget, 0, wxALIGN_CENTER_VERTICAL);
   row->Add(m_pHeaderLink, 0, wxALIGN_CENTER_VERTICAL);
+  row->Add(m_pHeaderLibrary, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   m_pHeader->SetSizer(row);
+  // The library commands act on the movie's selection: a name still being
+  // typed is taken first, then the command goes on to the movie.
+  m_pHeader->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+    CommitHeaderName();
+    e.Skip();
+  });
   m_pHeader->Hide();
   m_pHeaderName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitHeaderName(); });
   m_pHeaderName->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -40,6 +66,29 @@ void CObjectPage::CreateHeader() {
     if (m_bFilling) return;
     if (!object_header::ApplyTargetable(GetMovie(), m_headerObjects, e.GetInt() == wxCHK_CHECKED)) RefreshPanel();
   });
+}
+
+namespace {
+// The library commands of an object, as the stage's object menu has them.
+wxMenu* LibraryOptionsMenu() {
+  auto* menu = new wxMenu;
+  auto item = [&](UINT command, const char* text) { menu->Append(WxIdFromCommand(command), text); };
+  item(doccmd::kAddSelectionToLibrary, "&Add to Library...");
+  item(doccmd::kBreakLink, "&Break Link");
+  item(doccmd::kEditLinked, "&Edit Linked Symbol");
+  menu->AppendSeparator();
+  item(doccmd::kLinkToSymbol, "&Link to Symbol...");
+  item(doccmd::kChangeLinkedSymbol, "&Change Linked Symbol...");
+  return menu;
+}
+}  // namespace
+
+void CObjectPage::EditLinkedSymbol() {
+  if (m_bFilling || !m_pHeaderLink->IsShown() || !m_pHeaderLink->IsEnabled()) return;
+  CommitHeaderName();
+  wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(doccmd::kEditLinked));
+  wxPostEvent(this, e);
+  CallAfter([this] { RefreshPanel(); });
 }
 
 void CObjectPage::CommitHeaderName() {
@@ -72,5 +121,16 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
                                   : v.targetable.value     ? wxCHK_CHECKED
                                                            : wxCHK_UNCHECKED);
   m_pHeaderTarget->Enable(v.targetEditable);
+  m_pHeaderLink->Enable(v.nameEditable);
+  // The library options: made afresh, each item as the movie allows it;
+  // the button works while any does.
+  m_pHeaderLibrary->SetMenu(nullptr);
+  m_headerLibraryMenu.reset(LibraryOptionsMenu());
+  UpdateMenuCmdUI(m_headerLibraryMenu.get(), XContextMenuManager::CommandTargetFor(this));
+  bool anyEnabled = false;
+  for (const wxMenuItem* item : m_headerLibraryMenu->GetMenuItems())
+    anyEnabled = anyEnabled || (!item->IsSeparator() && item->IsEnabled());
+  m_pHeaderLibrary->SetMenu(m_headerLibraryMenu.get());
+  m_pHeaderLibrary->Enable(anyEnabled);
   m_pHeader->Layout();
 }

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/color_menu.h"
+#include "controls/dropdown_picker.h"
 #include "geometry/graphic_obj.h"
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
@@ -80,10 +81,10 @@ void CObjectPage::OnCreatePanel() {
   m_pGradientBar->SetEditColourOnClick(true);
   grid->Add(m_pGradientBar, 1, wxEXPAND);
   // How the gradient goes on beyond its square (SWF 8 spread modes).
-  m_pSpread = new wxChoice(box, kSpreadMode);
-  for (const char* k : {"Pad", "Reflect", "Repeat"}) m_pSpread->Append(k);
+  m_pSpread = new CSpreadModeButton(box, kSpreadMode);
+  m_pSpread->SetToolTip("Spread Mode");
   label("Spread:");
-  grid->Add(m_pSpread, 1, wxEXPAND);
+  grid->Add(m_pSpread, 0);
   // The fill's transform as numbers.
   m_pFillTransform = new wxButton(box, kFillTransform, "Transform...");
   m_pFitToShape = new wxButton(box, kFitToShape, "Fit to Shape");
@@ -176,10 +177,14 @@ void CObjectPage::OnCreatePanel() {
     edits.gradient = RampWithEnds(nullptr, &last);
     ApplyEdits(edits);
   });
-  m_pSpread->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
-    if (m_bFilling || e.GetSelection() < 0) return;
+  // The button's click follows its popup; only a mode other than the
+  // fill's is a change.
+  m_pSpread->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    const int mode = m_pSpread->GetValue();
+    if (m_bFilling || mode < 0 || mode > 2) return;
+    if (m_values.gradientSpread.determined && m_values.gradientSpread.value == mode) return;
     ShapePageEdits edits;
-    edits.gradientSpread = e.GetSelection();
+    edits.gradientSpread = mode;
     ApplyEdits(edits);
   });
   // The bar's stops, moved, added or removed, become the fill's gradient.
@@ -360,6 +365,13 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (clipPage) {
+    // An instance of a library symbol: the common header names the symbol
+    // (a link to edit it) with the library options; the clip's own name
+    // row and Target box give way to it.
+    const bool linked = !clips.empty() && !clips.front()->GetLibraryLinkName().IsEmpty();
+    RefreshHeader(asObjects(clips), linked);
+    if (wxSizer* row = m_pClipName->GetContainingSizer()) m_pClipBox->GetSizer()->Show(row, !linked, true);
+    m_pClipFlags[0]->Show(!linked);
     RefreshClipBox();
     m_pSummary->SetLabel(count(clips.size(), "movie clip", "movie clips"));
     Layout();
@@ -439,10 +451,8 @@ void CObjectPage::RefreshPages() {
   m_pSpread->Enable(gradient);
   m_pFillTransform->Enable(gradient && m_values.fillMatrix.determined);
   m_pFitToShape->Enable(any && (gradient || m_values.fillKind.Is(FillKind::Bitmap)));
-  m_pSpread->SetSelection(m_values.gradientSpread.determined && m_values.gradientSpread.value >= 0 &&
-                                  m_values.gradientSpread.value < 3
-                              ? m_values.gradientSpread.value
-                              : wxNOT_FOUND);
+  // Mixed spreads show pad, the first mode; choosing any mode sets them all.
+  SetControlValueAndInvalidate(m_pSpread, m_values.gradientSpread.determined ? m_values.gradientSpread.value : 0);
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)
                                                           : wxString("---"));
   m_pLineColor->SetColor(m_values.lineColor.determined ? m_values.lineColor.value : Undetermined());

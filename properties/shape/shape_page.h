@@ -16,7 +16,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include <wx/menu.h>
 
 #include "model/dorvo_obj.h"
 #include "properties/movie_panel.h"
@@ -28,6 +31,7 @@
 #include "properties/text/text_page_model.h"
 
 class CLibraryPicker;
+class CMenuButton;
 class CLineStyleComboBox;
 class CLineTypeButton;
 class wxButton;
@@ -38,6 +42,7 @@ class CFontTypeButton;
 class CTextFlowButton;
 class wxButton;
 class CGradientBar;
+class CSpreadModeButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -157,6 +162,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kHeaderName = 2245,
     kHeaderTarget = 3003,
     kHeaderLink = 3001,
+    kHeaderLibrary = 1042,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -262,6 +268,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pHeaderName = nullptr;
   wxCheckBox* m_pHeaderTarget = nullptr;
   wxStaticText* m_pHeaderLink = nullptr;
+  // The library options: the movie's library commands for the objects.
+  CMenuButton* m_pHeaderLibrary = nullptr;
+  std::unique_ptr<wxMenu> m_headerLibraryMenu;
+  // Edits the library symbol the shown instance links to (the hyperlink).
+  void EditLinkedSymbol();
   std::vector<CDorvoObj*> m_headerObjects;
   void CreateShapeLibrary(wxWindow* box, wxSizer* sizer);
   void RefreshShapeLibrary(bool any);
@@ -372,7 +383,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The current ramp with the first and last stops' colours set.
   std::vector<GradientStop> RampWithEnds(const CColor* first, const CColor* last) const;
   CGradientBar* m_pGradientBar = nullptr;
-  wxChoice* m_pSpread = nullptr;
+  CSpreadModeButton* m_pSpread = nullptr;
   wxButton* m_pFillTransform = nullptr;
   void EditFillTransform();
   wxPanel* m_pShapeBox = nullptr;

@@ -9,6 +9,7 @@
 
 #include "controls/color_button.h"
 #include "controls/color_menu.h"
+#include "controls/color_picker.h"
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
@@ -379,10 +380,26 @@ void CGradientBar::OnLeftUp(wxMouseEvent& e) {
 
 bool CGradientBar::EditStopColour(int index) {
   if (index < 0 || index >= int(m_model.GetStops().size())) return false;
-  CColorMenuDlg menu(this, true, false);
-  menu.SetColor(m_model.GetStops()[size_t(index)].color);
-  if (menu.DoModal() != IDOK) return false;
-  const CColor chosen = menu.GetColor();
+  const CColor current = m_model.GetStops()[size_t(index)].color;
+  CColor chosen;
+  int result = 0;
+  {
+    CColorMenuDlg menu(this, true, false);
+    menu.SetColor(current);
+    m_bPicking = true;
+    result = menu.DoModal();
+    chosen = menu.GetColor();
+  }
+  // "More Colors..." in the menu: the full picker, on the stop's colour,
+  // once the menu has gone.
+  if (result == colour_menu_ids::kMoreColors) {
+    ModalColourPickerDialog picker(current, this);
+    picker.m_bAlphaEnabled = true;
+    result = picker.DoModal();
+    chosen = picker.m_resultColor;
+  }
+  m_bPicking = false;
+  if (result != IDOK) return false;
   if (!m_model.SetStopColor(index, chosen)) return false;
   m_model.Select(index);
   m_label = GradientPointLabel("colour changed", index);

@@ -117,8 +117,11 @@ class CGradientBar : public wxWindow {
   // With it on, a click on the ramp opens the colour menu for the stop it
   // added, and a click on a marker (without a drag) opens it for that stop.
   void SetEditColourOnClick(bool on) { m_editColourOnClick = on; }
-  // The colour menu for a stop; true when it took another colour.
+  // The colour menu for a stop (its "More Colors..." opens the full
+  // picker); true when it took another colour.
   bool EditStopColour(int index);
+  // A colour menu or picker of the bar is up.
+  bool IsPicking() const { return m_bPicking; }
   // The context menu's commands at a point of the bar.
   void RunCommand(int command, int x);
   // What the last change was, for the owner's undo entry ("Gradient point
@@ -128,6 +131,7 @@ class CGradientBar : public wxWindow {
  private:
   void OnContextMenu(wxContextMenuEvent& e);
   bool m_editColourOnClick = false;
+  bool m_bPicking = false;
   bool m_dragged = false;
   int m_pressX = 0;
   std::string m_label;

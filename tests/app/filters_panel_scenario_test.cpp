@@ -46,6 +46,8 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
 #include "styles/fill_style.h"
+#include "styles/ui/gradient_bar.h"
+#include "styles/ui/gradient_popup.h"
 #include "styles/fill_style_array.h"
 #include "styles/ui/gradient_bar.h"
 #include "support/artifacts.h"
@@ -491,6 +493,75 @@ TEST_F(FiltersScenario, StopsAndMatrixAreEditedUnderTheGrid) {
   ASSERT_NE(numberId, 0);
   ClickRow(grid, page->FindRow(1, numberId));
   EXPECT_TRUE(PumpUntil([&] { return page->GetValueEditor() == nullptr; }, 3));
+}
+
+// A gradient's row double clicked opens the popup bar under its cell: a
+// click on the ramp adds a stop (its colour menu cancelled keeps the
+// ramp's colour), a click outside the popup closes it and the filter takes
+// the stops as one undo entry; Escape closes it and changes nothing.
+TEST_F(FiltersScenario, AGradientRowOpensItsPopupBar) {
+  CFilterListPage* page = ShowFiltersPage();
+  ASSERT_NE(page, nullptr);
+  wxPropertyGrid* grid = page->GetGrid();
+  ASSERT_TRUE(InsertKind(page, kFilterGradientGlow));
+  constexpr int kGradientId = 7413;
+  auto stops = [&] { return GetFilterProperty(*Filters()->GetAt(0), kGradientId); };
+  ASSERT_TRUE(PumpUntil([&] { return page->FindRow(0, kGradientId) != nullptr; }, 3));
+  const size_t count = stops().colours.size();
+  const size_t undos = Undos();
+  bool escape = false;
+  CGradientDlg* seen = nullptr;
+  wxRect cell;
+  SetModalHookForTesting([&](wxDialog& d) {
+    // The bar's colour menu: cancelled.
+    if (dynamic_cast<CColorMenuDlg*>(&d)) return int(wxID_CANCEL);
+    auto* popup = dynamic_cast<CGradientDlg*>(&d);
+    if (!popup) return int(wxID_CANCEL);
+    seen = popup;
+    popup->SetReturnCode(0);
+    popup->Show();
+    if (!PumpUntil([&] { return popup->IsShownOnScreen(); }, 3)) return int(wxID_CANCEL);
+    if (escape) {
+      m_sim.Char(WXK_ESCAPE);
+    } else {
+      CGradientBar* bar = popup->GetBar();
+      const wxRect r = bar->GetScreenRect();
+      ClickAt(wxPoint(r.x + bar->GetModel().XFromRatio(100), r.y + 5));
+      PumpUntil([&] { return bar->GetModel().GetStops().size() == count + 1; }, 3);
+      Screenshot(popup, "filters-gradient-popup");
+      // Outside the popup the popup takes the mouse, so the click comes to it.
+      const wxRect p = popup->GetScreenRect();
+      m_sim.MouseMove(wxPoint(p.GetLeft() + 10, p.GetBottom() + 40));
+      PumpUntil([&] { return popup->HasCapture(); }, 3);
+      m_sim.MouseClick();
+    }
+    PumpUntil([&] { return !popup->IsShown(); }, 3);
+    return popup->GetReturnCode();
+  });
+  auto openByDoubleClick = [&] {
+    wxPGProperty* row = page->FindRow(0, kGradientId);
+    grid->EnsureVisible(row);
+    Pump(0.1);
+    const wxRect r = grid->GetPropertyRect(row, row);
+    cell = wxRect(grid->GetPanel()->ClientToScreen(
+                      grid->CalcScrolledPosition(wxPoint(r.x + grid->GetSplitterPosition(), r.y))),
+                  wxSize(r.width - grid->GetSplitterPosition(), r.height));
+    m_sim.MouseMove(wxPoint(cell.x - 12, cell.y + cell.height / 2));
+    Pump(0.05);
+    m_sim.MouseDblClick();
+  };
+  openByDoubleClick();
+  ASSERT_TRUE(PumpUntil([&] { return stops().colours.size() == count + 1; }, 5)) << "the popup's stops taken";
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(Undos(), undos + 1);
+  seen = nullptr;
+  escape = true;
+  openByDoubleClick();
+  EXPECT_TRUE(PumpUntil([&] { return seen != nullptr; }, 5)) << "opened again";
+  Pump(0.3);
+  EXPECT_EQ(stops().colours.size(), count + 1) << "Escape changes nothing";
+  EXPECT_EQ(Undos(), undos + 1);
+  SetModalHookForTesting(nullptr);
 }
 
 TEST_F(FiltersScenario, AFilterOpenedOrClosedInTheGridStaysSoAfterAnEdit) {

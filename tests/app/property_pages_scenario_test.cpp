@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -28,6 +29,10 @@
 #include "app_env.h"
 #include "keyboard_input.h"
 #include "controls/color_menu.h"
+#include "controls/menu_button.h"
+#include "controls/menu_utils.h"
+#include "document/doc_command_table.h"
+#include "model/shape_object_factory.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -530,6 +535,75 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   const std::string run = swfplay + " --frames 1 --frame 0 --png " + framePng + " " + swfPath + " > /dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0) << run;
   kovrin::test::WriteArtifact(".png", kovrin::test::ReadFileBytes(framePng));
+}
+
+
+// An instance of a library symbol: the header shows the symbol's name as a
+// link in place of the Target box, and the library options button drops
+// the movie's library commands. A click on the link opens the symbol in
+// the symbol editor; so does "Edit Linked Symbol" from the options.
+TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
+  CDocObj* root = m_doc->GetDocObj();
+  {
+    DocUpdateScope scope(m_doc);
+    auto* star = new CSymbolObj(root);
+    star->SetName(CString(u"Star"));
+    star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 2000, 2000), CColor(0, 0, 255), CString(u"point")));
+    root->AddSymbolToLibrary(star, 0);
+    // A shape standing for the symbol.
+    AddShape(*m_scene, CColor(0, 0, 255), 5000, u"star1")->SetLibraryLink(CString(u"Star"));
+  }
+  // The instance (closing the symbol editor may put a new one in its place).
+  auto instance = [&]() -> CDorvoObj* {
+    for (POSITION p = m_scene->GetChildren().GetHeadPosition(); p;) {
+      auto* o = static_cast<CDorvoObj*>(m_scene->GetChildren().GetNext(p));
+      if (o && o->GetLibraryLinkName() == CString(u"Star")) return o;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(instance(), nullptr);
+  Select({instance()});
+  auto* link = Control<wxStaticText>(CObjectPage::kHeaderLink);
+  auto* options = Control<CMenuButton>(CObjectPage::kHeaderLibrary);
+  ASSERT_TRUE(link && options);
+  const bool shown = PumpUntil([&] { return link->IsShownOnScreen() && link->GetLabel() == "Star"; }, 5);
+  Screenshot(m_frame, "header-library-link");
+  ASSERT_TRUE(shown) << link->GetLabel() << " shown " << link->IsShown() << " header " << link->GetParent()->IsShown();
+  EXPECT_FALSE(Control<wxCheckBox>(CObjectPage::kHeaderTarget)->IsShown()) << "the link stands in place of the box";
+  EXPECT_EQ(link->GetForegroundColour(), wxColour(79, 79, 255));
+  EXPECT_TRUE(link->GetFont().GetUnderlined());
+  EXPECT_TRUE(options->IsShownOnScreen() && options->IsEnabled());
+
+  // The link clicked: the symbol editor on the library symbol.
+  const wxRect r = link->GetScreenRect();
+  m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5)) << "the link opens the symbol editor";
+  Screenshot(m_frame, "header-link-opened-symbol");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor));
+  ASSERT_TRUE(PumpUntil([&] { return !root->IsEditingSymbol(); }, 5));
+
+  // The options button: the library commands, each as the movie allows it.
+  ASSERT_NE(instance(), nullptr);
+  Select({instance()});
+  ASSERT_TRUE(PumpUntil([&] { return link->IsShownOnScreen() && options->IsEnabled(); }, 5));
+  std::vector<std::pair<UINT, bool>> offered;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (const wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back({CommandFromWxId(item->GetId()), item->IsEnabled()});
+    return int(WxIdFromCommand(doccmd::kEditLinked));
+  });
+  ClickOn(CObjectPage::kHeaderLibrary);
+  SetMenuTrackHookForTesting(nullptr);
+  const std::vector<UINT> commands = {doccmd::kAddSelectionToLibrary, doccmd::kBreakLink, doccmd::kEditLinked,
+                                      doccmd::kLinkToSymbol, doccmd::kChangeLinkedSymbol};
+  ASSERT_EQ(offered.size(), commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
+  EXPECT_TRUE(offered[2].second) << "Edit Linked Symbol is offered for an instance";
+  EXPECT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5)) << "the chosen command reaches the movie";
+  if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
+  PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
 }
 
 }  // namespace pages_scenario

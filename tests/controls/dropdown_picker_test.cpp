@@ -48,6 +48,48 @@ TEST_F(DropdownPickers, ChoosingAnItemGivesTheButtonItsValue) {
   }
 }
 
+// The gradient kind and spread buttons: the popup opens on the button's
+// value (a value it does not offer opens on the first item), and the item
+// chosen becomes the button's value.
+TEST_F(DropdownPickers, GradientKindAndSpreadPopups) {
+  struct Case {
+    bool spread;
+    int value;          // the button's value before the popup
+    int focusedItem;    // the item the popup opens on
+    int chosenItem;
+    int expected;
+  } cases[] = {
+      {false, 0, 1889, 1890, 1}, {false, 1, 1890, 1889, 0}, {false, 7, 1889, 1890, 1},
+      {true, 2, 3252, 3246, 1},  {true, 0, 3251, 3252, 2},  {true, -3, 3251, 3246, 1},
+  };
+  auto* kind = new CGradientTypeButton(m_panel, 44, wxPoint(10, 10));
+  auto* spread = new CSpreadModeButton(m_panel, 45, wxPoint(50, 10));
+  for (const Case& c : cases) {
+    CDropdownButton* button = c.spread ? static_cast<CDropdownButton*>(spread) : kind;
+    button->SetValue(c.value);
+    OpenWith(*button, [&](DropdownButtonDlg& popup) {
+      ASSERT_EQ(popup.Items().size(), c.spread ? 3u : 2u);
+      popup.Show();
+      Pump(0.05);
+      if (wxWindow* w = popup.FindWindow(c.focusedItem)) {
+        auto* b = dynamic_cast<CXFlatButton*>(w);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetCheck(), 1) << "value " << c.value << " opens on item " << c.focusedItem;
+      } else {
+        ADD_FAILURE() << "no item " << c.focusedItem;
+      }
+      popup.OnItemCommand(c.chosenItem);
+    });
+    EXPECT_EQ(button->GetValue(), c.expected);
+  }
+  // A popup closed without a choice leaves the value.
+  spread->SetValue(2);
+  OpenWith(*spread, [](DropdownButtonDlg&) {});
+  EXPECT_EQ(spread->GetValue(), 2);
+  Pump();
+  Screenshot(m_frame, "gradient_pickers");
+}
+
 TEST_F(DropdownPickers, JustifyOffersThreeOrSixItemsAndFocusesTheCurrentOne) {
   auto* button = new CJustifyButton(m_panel, 41, wxPoint(10, 10));
   button->m_bFullJustify = false;

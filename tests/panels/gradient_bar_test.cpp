@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "styles/ui/gradient_bar.h"
+#include "styles/ui/gradient_popup.h"
 
 namespace gradient_bar_test {
 
@@ -173,6 +174,26 @@ TEST(GradientBar, ResetStopsAndUndoLabels) {
   EXPECT_EQ(GradientPointLabel("added", 2), "Gradient point 2 added");
   EXPECT_EQ(GradientPointLabel("moved", 0), "Gradient point 0 moved");
   EXPECT_EQ(GradientPointLabel("colour changed", 1), "Gradient point 1 colour changed");
+}
+
+// The gradient popup hangs from the bottom-left corner of its cell and
+// moves back inside the work area by what it would stick out.
+TEST(GradientBar, ThePopupHangsUnderItsCellInsideTheWorkArea) {
+  const wxRect work(0, 0, 800, 600);
+  const wxSize size(250, 42);
+  struct Case {
+    wxRect anchor;
+    wxRect area;
+    wxPoint expected;
+  } cases[] = {
+      {wxRect(100, 100, 120, 20), work, wxPoint(100, 120)},
+      {wxRect(700, 100, 90, 20), work, wxPoint(550, 120)},       // right edge met
+      {wxRect(100, 570, 120, 20), work, wxPoint(100, 558)},      // bottom edge met
+      {wxRect(700, 570, 90, 20), work, wxPoint(550, 558)},
+      {wxRect(700, 570, 90, 20), wxRect(), wxPoint(700, 590)},  // no work area known
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CGradientDlg::PlaceUnder(c.anchor, size, c.area), c.expected) << c.anchor.x << "," << c.anchor.y;
 }
 
 }  // namespace gradient_bar_test

@@ -15,6 +15,7 @@
 #include "properties/library/font_style_dialog.h"
 #include "script/frontend/script_edit_settings.h"
 #include "controls/color_menu.h"
+#include "controls/dropdown_picker.h"
 #include "controls/library_picker.h"
 #include "controls/menu_utils.h"
 #include "shell/framework/flat.h"
@@ -1061,6 +1062,26 @@ TEST_F(PanelWindows, TheGradientBarsStopsBecomeTheFillsGradient) {
   ASSERT_TRUE(object->GetValues().gradient.determined);
   EXPECT_EQ(object->GetValues().gradient.value.size(), 3u);
   EXPECT_EQ(shape_page::Read({shape}).gradient.value.size(), 3u);
+  // The spread button: its popup opens on the fill's mode; the mode chosen
+  // there is one undo entry, and choosing the same mode again is none.
+  auto* spread = dynamic_cast<CSpreadModeButton*>(object->FindWindow(CObjectPage::kSpreadMode));
+  ASSERT_NE(spread, nullptr);
+  EXPECT_EQ(spread->GetValue(), 0);
+  for (const int item : {3252, 3252}) {
+    const size_t before = m_doc->GetStateList()->GetCount();
+    const bool repeated = shape_page::Read({shape}).gradientSpread.Is(2);
+    SetModalHookForTesting([&](wxDialog& d) {
+      if (auto* popup = dynamic_cast<DropdownButtonDlg*>(&d)) popup->OnItemCommand(item);
+      return int(IDOK);
+    });
+    spread->OnLButtonDown(wxPoint(3, 3));
+    SetModalHookForTesting(nullptr);
+    // The button's click reaches the page as a posted event.
+    EXPECT_TRUE(test_support::PumpUntil([&] { return shape_page::Read({shape}).gradientSpread.Is(2); }, 3));
+    Pump(0.1);
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + (repeated ? 0 : 1));
+    EXPECT_EQ(spread->GetValue(), 2);
+  }
 }
 
 TEST_F(PanelWindows, ALibrarySymbolDroppedOnADropSitePlacesAnInstance) {
@@ -3121,23 +3142,35 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   ASSERT_NE(content, nullptr);
   ASSERT_TRUE(content->FindItem(item) >= 0);
   bool shown = false;
+  int pick = 0;  // the item the next popup is to choose
   SetModalHookForTesting([&](wxDialog& d) {
+    // The type and spread buttons' popups: the item asked for is chosen.
+    if (auto* popup = dynamic_cast<DropdownButtonDlg*>(&d)) {
+      popup->Show();
+      Pump(0.05);
+      Screenshot(popup, "gradient_dialog_popup_" + std::to_string(pick));
+      popup->OnItemCommand(pick);
+      return int(IDOK);
+    }
     auto* dialog = dynamic_cast<CGradientPropertiesDlg*>(&d);
     if (!dialog) return int(wxID_CANCEL);
     shown = true;
     dialog->Show();
     Pump(0.1);
-    auto choose = [&](int id, int index) {
-      auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(id));
-      ASSERT_NE(choice, nullptr);
-      choice->SetSelection(index);
-      wxCommandEvent pick(wxEVT_CHOICE, id);
-      pick.SetEventObject(choice);
-      pick.SetInt(index);
-      choice->GetEventHandler()->ProcessEvent(pick);
+    auto choose = [&](int id, int item) {
+      auto* button = dynamic_cast<CDropdownButton*>(dialog->FindWindow(id));
+      ASSERT_NE(button, nullptr);
+      pick = item;
+      // A press drops the popup; the button's click follows its closing.
+      button->OnLButtonDown(wxPoint(3, 3));
+      Pump(0.1);
     };
-    choose(CGradientPropertiesDlg::kKind, 1);
-    choose(CGradientPropertiesDlg::kSpread, 1);
+    wxWindow* focal = dialog->FindWindow(CGradientPropertiesDlg::kFocal);
+    EXPECT_TRUE(focal && !focal->IsEnabled()) << "a linear gradient has no focal point";
+    choose(CGradientPropertiesDlg::kKind, 1890);
+    EXPECT_TRUE(focal && focal->IsEnabled()) << "radial: the focal point is enabled at once";
+    choose(CGradientPropertiesDlg::kSpread, 3246);
+    EXPECT_EQ(dynamic_cast<CDropdownButton*>(dialog->FindWindow(CGradientPropertiesDlg::kSpread))->GetValue(), 1);
     auto* colour = dynamic_cast<CColorMenuButton*>(dialog->FindWindow(CGradientPropertiesDlg::kStopColor));
     EXPECT_TRUE(colour && colour->IsEnabled()) << "the first stop is selected";
     if (colour) {
@@ -4016,6 +4049,48 @@ TEST_F(PanelWindows, ANameDraggedPastTheTimelinesBottomMovesStepByStepAndScrolls
 }
 
 namespace {
+
+// "More Colors..." in a stop's colour menu opens the full colour picker on
+// the stop's colour; its OK gives the stop the colour picked, its Cancel
+// leaves the stop as it was.
+TEST_F(PanelWindows, MoreColorsInAStopsMenuOpensTheFullPicker) {
+  auto* host = new wxFrame(nullptr, wxID_ANY, "Gradient", wxPoint(0, 0), wxSize(300, 120));
+  auto* bar = new CGradientBar(host, wxID_ANY, wxPoint(10, 10), wxSize(264, 34));
+  host->Show();
+  Pump(0.1);
+  const CColor black(0, 0, 0), teal(0, 128, 128, 200);
+  struct Case {
+    int pickerAnswer;
+    bool changed;
+  } cases[] = {{IDCANCEL, false}, {IDOK, true}};
+  for (const Case& c : cases) {
+    bar->SetStops({{black, 0}, {CColor(255, 255, 255), 255}});
+    CColor offered(1, 2, 3);
+    bool menuUp = false, pickerUp = false;
+    SetModalHookForTesting([&](wxDialog& d) {
+      if (dynamic_cast<CColorMenuDlg*>(&d)) {
+        menuUp = bar->IsPicking();
+        return int(colour_menu_ids::kMoreColors);
+      }
+      auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
+      if (!picker) return int(IDCANCEL);
+      pickerUp = true;
+      offered = picker->m_resultColor;
+      picker->m_resultColor = teal;
+      return c.pickerAnswer;
+    });
+    EXPECT_EQ(bar->EditStopColour(0), c.changed);
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(menuUp) << "the bar knows its menu is up";
+    EXPECT_FALSE(bar->IsPicking());
+    EXPECT_TRUE(pickerUp);
+    EXPECT_EQ(offered.GetCOLORREF(), black.GetCOLORREF()) << "the picker opens on the stop's colour";
+    EXPECT_EQ(bar->GetModel().GetStops()[0].color, c.changed ? teal : black);
+    if (c.changed) EXPECT_EQ(bar->GetChangeLabel(), "Gradient point 0 colour changed");
+  }
+  host->Destroy();
+  Pump(0.1);
+}
 
 // The gradient bar's tooltip tells what a click does where the pointer is:
 // over a stop it changes its colour or drags it, over the ramp with no stop
