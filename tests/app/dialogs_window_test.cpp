@@ -65,6 +65,7 @@
 #include "shell/dorvo_frame.h"
 #include "shell/framework/dialog.h"
 #include "shell/framework/wx_services.h"
+#include "files/file_location.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 
@@ -367,6 +368,22 @@ TEST_F(DialogWindows, HtmlPageEditsTheTemplatesParameters) {
   const std::string path = dir.File("page.qhtml");
   kovrin::test::WriteFileText(path, "<h1>[[heading]]</h1>[[<parameter name=\"wide\" prompt=\"Wide page\" "
                                     "type=\"Boolean\"/><parameter name=\"margin\" type=\"Int\"/>]]");
+  // A page takes its template only from a folder of templates it trusts:
+  // the folder is made the user's chosen one for the test.
+  CHTMLTemplateLocation location;
+  const int oldMode = location.GetMode();
+  const CString oldFolder = location.GetFolder();
+  location.SetMode(1);
+  location.SetFolder(CString::FromUtf8(dir.path()));
+  struct Restore {
+    CHTMLTemplateLocation& l;
+    int mode;
+    CString folder;
+    ~Restore() {
+      l.SetMode(mode);
+      l.SetFolder(folder);
+    }
+  } restore{location, oldMode, oldFolder};
   SMovieExportValues values;
   CDocObj* root = ActiveMovie()->GetDocObj();
   root->ReadExportValues(values);
@@ -387,8 +404,10 @@ TEST_F(DialogWindows, HtmlPageEditsTheTemplatesParameters) {
     Pump(0.3);
     wxPropertyGrid* list = page->List();
     EXPECT_TRUE(list && list->IsEnabled());
-    EXPECT_NE(list->GetPropertyByName("heading"), nullptr);
-    EXPECT_NE(list->GetPropertyByName("wide"), nullptr);
+    if (!list || !list->GetPropertyByName("heading") || !list->GetPropertyByName("wide")) {
+      ADD_FAILURE() << "the template's parameters are not listed";
+      return int(wxID_CANCEL);
+    }
     EXPECT_EQ(std::string(list->GetPropertyByName("wide")->GetLabel().utf8_str()), "Wide page");
     list->ChangePropertyValue("heading", wxString("Welcome"));
     list->ChangePropertyValue("margin", wxString("12"));

@@ -298,18 +298,23 @@ class ScriptPanelScenario : public testing::Test {
   // click is taken by the dialog's own loop once the test's timer returns
   // to it; should the dialog still be open a while later, the test fails
   // and the dialog is cancelled rather than left waiting.
-  void ClickOk(wxDialog& dialog, const std::string& name) {
+  // A loaded machine may lose the press: the click is made once more.
+  void ClickOk(wxDialog& dialog, const std::string& name, int tries = 1) {
     wxWindow* ok = dialog.FindWindow(wxID_OK);
     ASSERT_NE(ok, nullptr) << name;
     WaitUntilStill(ok);
     ClickButton(ok);
     const int count = m_dialogCount;
-    m_later->Run([this, count, name] {
+    m_later->Run([this, count, name, tries] {
       if (m_dialog && m_dialogCount == count && m_dialog->IsShown()) {
+        if (tries > 0) {
+          ClickOk(*m_dialog, name, tries - 1);
+          return;
+        }
         ADD_FAILURE() << name << ": OK did not close the dialog";
         m_dialog->EndModal(wxID_CANCEL);
       }
-    }, 4000);
+    }, 3000);
   }
 };
 
@@ -359,8 +364,7 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
     wxMilliSleep(200);
     wxYield();
     Screenshot(&dialog, "04-goto-dialog");
-    wxWindow* ok = dialog.FindWindow(wxID_OK);
-    if (ok) Click(Centre(ok));
+    ClickOk(dialog, "goto");
   };
   PopupPick(addScript, "f\n");
   ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"gotoAndPlay(5);")) >= 0; }, 8))
@@ -683,9 +687,10 @@ TEST_F(ScriptPanelScenario, ADoubleClickOnAnEventEditsItsHeader) {
       dialog.EndModal(wxID_CANCEL);
       return;
     }
-    Click(Centre(release));
+    WaitUntilStill(release);
+    ClickButton(release);
     Screenshot(&dialog, "header-dialog");
-    if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+    ClickOk(dialog, "event header");
   };
   MoveTo(tree->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
   m_sim.MouseDblClick();
@@ -805,7 +810,7 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
       c.edit(actionDialog->GetFields());
       Pump(0.1);
       Screenshot(&dialog, std::string("dialog-") + c.name);
-      if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+      ClickOk(dialog, c.name);
     };
     EXPECT_TRUE(panel->OnAddMenuCommand(c.command)) << c.name;
     EXPECT_TRUE(seen) << c.name;
@@ -1257,11 +1262,14 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
     // A press that the server delivered before the dialog took the pointer
     // is lost; the click is made again, well past the double-click time, until
     // one arrives (a second click on the chosen icon changes nothing).
-    for (int attempt = 0; attempt < 3 && picker->GetCurrent() != 1; ++attempt) {
+    for (int attempt = 0; attempt < 2 && picker->GetCurrent() != 1; ++attempt) {
       const wxRect second = picker->ItemRect(1);
       Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
-      PumpUntil([&] { return picker->GetCurrent() == 1; }, 2);
+      PumpUntil([&] { return picker->GetCurrent() == 1; }, 4);
     }
+    // Whatever a loaded machine still holds of the clicks arrives before the
+    // name is typed, well apart from any later click.
+    Pump(0.8);
     EXPECT_EQ(picker->GetCurrent(), 1);
     auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
     ASSERT_NE(field, nullptr);
@@ -1276,7 +1284,7 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
     EXPECT_EQ(picker->GetCurrent(), 0);
     Pump(0.1);
     Screenshot(&dialog, "play-sound-chosen");
-    if (wxWindow* ok = dialog.FindWindow(wxID_OK)) Click(Centre(ok));
+    ClickOk(dialog, "play sound");
   };
   EXPECT_TRUE(panel->OnAddMenuCommand(35137));
   XContextMenuManager::SetPopupHookForTesting(nullptr);
