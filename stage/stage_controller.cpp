@@ -18,6 +18,7 @@
 #include "model/handle_drag.h"
 #include "model/guide_line.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "player/filters.h"
@@ -182,8 +183,13 @@ bool CStageController::UpdatePicture(std::vector<CRect>* changed) {
   if (!root) return false;
   SyncViewMatrix();
   // An opened clip is edited where it stands: the picture shows its scene.
+  // A clip edited on its own timeline shows alone, at its own origin, over
+  // the checkerboard when it keeps that option.
   CDorvoObj* shown = GetTimeline();
-  while (shown && shown->IsSpriteObj()) {
+  auto* alone = shown && shown != m_opened && shown->IsEditedInOwnTimeline() ? DYNAMIC_DOWNCAST(CSpriteObj, shown)
+                                                                             : nullptr;
+  m_picture.SetCheckerboard(alone && alone->IsCheckerboardShown());
+  while (!alone && shown && shown->IsSpriteObj()) {
     CDorvoObj* parent = shown->GetParent();
     CDorvoObj* up = parent ? parent->GetEnclosingTimeline() : nullptr;
     if (!up) break;
@@ -359,6 +365,25 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
     return GetTool(EStageTool::kSelect);
   return m_tool;
+}
+
+bool CStageController::IsSelectToolLent() const {
+  if (!m_controlHeld || !m_tool || m_spaceHeld) return false;
+  const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
+  return drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen) &&
+         GetTool(EStageTool::kSelect) != nullptr;
+}
+
+CStageTool* CStageController::GetOptionsTool() const {
+  return IsSelectToolLent() ? GetTool(EStageTool::kSelect) : m_tool;
+}
+
+CString CStageController::GetTimelineCaption() const {
+  const CSymbolObj* timeline = GetTimeline();
+  if (!timeline) return CString();
+  const CString name = timeline->GetName();
+  return name.IsEmpty() ? timeline->GetTypeLabel() : name;
 }
 
 void CStageController::MouseDown(const SStageMouse& m) {

@@ -263,6 +263,16 @@ class CStageController {
   // reports the key itself, so the handles change at once.
   void SetControlHeld(bool held);
   bool IsTemporaryPlainSelect() const { return m_controlHeld && m_toolId == EStageTool::kSelect; }
+  // Ctrl held with a drawing tool (or the hand): the select tool takes the
+  // clicks and drags, and the Options area shows its page (none) until
+  // the key goes up.
+  bool IsSelectToolLent() const;
+  // The tool whose option page the palette shows: the select tool while
+  // it is lent, else the current tool.
+  CStageTool* GetOptionsTool() const;
+  // The open timeline's name for the Layout caption: the opened clip's or
+  // the scene's, its kind when it has no name; empty without a movie.
+  CString GetTimelineCaption() const;
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
