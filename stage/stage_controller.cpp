@@ -186,8 +186,7 @@ bool CStageController::UpdatePicture(std::vector<CRect>* changed) {
   // A clip edited on its own timeline shows alone, at its own origin, over
   // the checkerboard when it keeps that option.
   CDorvoObj* shown = GetTimeline();
-  auto* alone = shown && shown != m_opened && shown->IsEditedInOwnTimeline() ? DYNAMIC_DOWNCAST(CSpriteObj, shown)
-                                                                             : nullptr;
+  CSpriteObj* alone = GetClipAlone();
   m_picture.SetCheckerboard(alone && alone->IsCheckerboardShown());
   while (!alone && shown && shown->IsSpriteObj()) {
     CDorvoObj* parent = shown->GetParent();
@@ -365,6 +364,13 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   if (m.control && drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen))
     return GetTool(EStageTool::kSelect);
   return m_tool;
+}
+
+CSpriteObj* CStageController::GetClipAlone() const {
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline || timeline == m_opened || !timeline->IsEditedInOwnTimeline() || timeline->IsSymbolEditor())
+    return nullptr;
+  return DYNAMIC_DOWNCAST(CSpriteObj, timeline);
 }
 
 bool CStageController::IsSelectToolLent() const {
@@ -627,8 +633,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
-  // An opened movie clip: the cross at its origin.
-  if (CSymbolObj* opened = GetOpenedObject()) {
+  // An opened movie clip: the cross at its origin (also of one edited on
+  // its own, which stands at the stage's origin).
+  CSymbolObj* opened = GetOpenedObject();
+  if (!opened) opened = GetClipAlone();
+  if (opened) {
     CMatrix3 view;
     opened->GetViewMatrix(view, false);
     const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
@@ -639,7 +648,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // A pending slice: from its start to the pointer.
   if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
   // The movie's stage: its resize handles, and the frame a drag gives it.
-  if (ResizesStage() && GetDocObj() && !GetOpenedObject()) {
+  if (ResizesStage() && GetDocObj() && !GetOpenedObject() && !GetClipAlone()) {
     const std::vector<CDoublePoint> h = StageHandlePoints();
     if (m_resizeHandle >= 0) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, 0x000000, true);
     for (const CDoublePoint& p : h) overlay.Handle(p, 0x808080, false);

@@ -29,6 +29,7 @@ class CShapeRecord;
 class CDorvoDoc;
 class CDorvoObj;
 class CSceneObj;
+class CSpriteObj;
 class CSymbolObj;
 
 struct SSelectToolState;
@@ -270,6 +271,9 @@ class CStageController {
   // The tool whose option page the palette shows: the select tool while
   // it is lent, else the current tool.
   CStageTool* GetOptionsTool() const;
+  // The movie clip edited on its own timeline (not in place, nor the
+  // symbol editor): the stage shows it alone at its origin; null else.
+  CSpriteObj* GetClipAlone() const;
   // The open timeline's name for the Layout caption: the opened clip's or
   // the scene's, its kind when it has no name; empty without a movie.
   CString GetTimelineCaption() const;

@@ -3746,6 +3746,9 @@ TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
   EXPECT_EQ(Pixel(100, 50), fill) << "the clip is drawn where its children are picked";
   EXPECT_NE(Pixel(350, 300), fill) << "the scene is not shown behind it";
   EXPECT_TRUE(m_stage.Picture().IsCheckerboard());
+  EXPECT_EQ(m_stage.GetClipAlone(), clip);
+  EXPECT_EQ(m_stage.HitStageHandle(m_stage.DocToWindow(CDoublePoint(0, 0))), -1)
+      << "the movie's frame is not resized from inside the clip";
   struct Case {
     double zoom;
     CDoublePoint doc;  // pixels of the clip, right of or below the rectangle
