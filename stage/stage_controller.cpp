@@ -498,14 +498,14 @@ void CStageController::UpdateHint() {
   if (!hint.IsEmpty()) Services().SetStatusText(hint);
 }
 
-bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
+bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat, bool alt) {
   if (!m_tool || !GetDocObj()) return false;
   InputScope input(*this);
   struct Repeat {
     bool& r;
     Repeat(bool& b, bool v) : r(b) { r = v; }
     ~Repeat() { r = false; }
-  } held(m_keyRepeat, repeat);
+  } held(m_keyRepeat, repeat), altHeld(m_keyAlt, alt);
   if (key == kStageKeyEscape && IsGuideGesture()) {
     CancelGuideGesture();
     m_pressed = false;

@@ -249,8 +249,11 @@ class CStageController {
   void MouseMove(const SStageMouse& m, bool buttonDown);
   void MouseUp(const SStageMouse& m);
   // `repeat`: the key is held and the keyboard repeats it.
-  bool KeyDown(int key, bool shift, bool control, bool repeat = false);
+  // `alt`: Alt is held with the key (an arrow then moves the selected
+  // objects' matrices at the current frame, their keyframes).
+  bool KeyDown(int key, bool shift, bool control, bool repeat = false, bool alt = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  bool IsKeyAlt() const { return m_keyAlt; }
   // A button press is going on (a tool's gesture or a guide's).
   bool IsPressed() const { return m_pressed; }
   // Space held over the stage: the hand pans with any tool until it is
@@ -400,6 +403,7 @@ class CStageController {
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
+  bool m_keyAlt = false;
   bool m_spaceHeld = false;
   bool m_controlHeld = false;
   bool m_toolsStaySelected = true;

@@ -926,6 +926,31 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   // Where the movie lets nothing move (between two keys of a previewed
   // frame) the key changes nothing.
   if (!MayChangeSelection(m_stage)) return true;
+  if (m_stage.IsKeyAlt()) {
+    // Alt: each object's matrix at the current frame moves (the keyframe
+    // there, or its placement without one), by document pixels in its
+    // timeline whatever the zoom.
+    const CDoublePoint twips = d * ((shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0);
+    const CString altLabel = selected.size() < 2 ? CString(u"Move") : CString();
+    m_nudgeRecorded = m_stage.Edit(
+                          altLabel,
+                          [&](CSymbolObj&) {
+                            bool moved = false;
+                            for (CSymbolObj* o : selected) {
+                              if (o->IsLocked()) continue;
+                              CMatrix3 m;
+                              o->GetMatrix(m);
+                              m.SetTranslation(m.GetTranslation() + twips);
+                              o->SetMatrix(m);
+                              o->Invalidate();
+                              moved = true;
+                            }
+                            return moved;
+                          },
+                          !repeat) ||
+                      repeat;
+    return true;
+  }
   // A nudge of several objects has no name of its own.
   const CString label = selected.size() < 2 ? CString(u"Move") : CString();
   m_nudgeRecorded = m_stage.TransformSelection(TranslationMatrix(d * step), label, !repeat) || repeat;
