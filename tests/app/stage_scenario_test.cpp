@@ -48,6 +48,7 @@
 #include "geometry/shape_with_style.h"
 #include "imaging/image_files.h"
 #include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/fill_style.h"
@@ -1122,6 +1123,38 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
   EXPECT_TRUE(PumpUntil([&] { return !toggle->GetValue(); }, 5));
+
+  // Alt+Right with the select tool moves the keyframe at the stage's frame
+  // one pixel; the rest of the path stays.
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  const std::vector<SMotionPiece> before = MotionPathOf(*square);
+  MoveTo(P(500, 350));
+  auto endsOf = [&] {
+    std::vector<double> xs;
+    auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    if (o)
+      for (const SMotionPiece& p : MotionPathOf(*o)) xs.push_back(p.end.x);
+    return xs;
+  };
+  const std::vector<double> endsBefore = endsOf();
+  m_sim.Char(WXK_RIGHT, wxMOD_ALT);
+  ASSERT_TRUE(PumpUntil([&] { return endsOf() != endsBefore; }, 5));
+  const size_t states = movie->GetStateList()->GetCount();
+  ASSERT_GT(states, 0u);
+  EXPECT_EQ(movie->GetStateList()->GetState(states - 1)->label, CString(u"Move")) << "one undo entry";
+  square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  const std::vector<SMotionPiece> after = MotionPathOf(*square);
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (std::abs(after[i].end.x - before[i].end.x) < 1e-6) continue;
+    ++moved;
+    EXPECT_NEAR(after[i].end.x - before[i].end.x, 20, 1e-6) << i;
+    EXPECT_NEAR(after[i].end.y, before[i].end.y, 1e-6) << i;
+  }
+  EXPECT_EQ(moved, 1) << "one keyframe moved";
+  EXPECT_NEAR(after.front().start.x, before.front().start.x, 1e-6) << "the placement stays";
+  Shot("32-keyframe-nudged");
   movie->SetModifiedFlag(FALSE);
 }
 
