@@ -178,8 +178,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const CDoublePoint twips = m.window * 20.0;
 
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
-  // Handles of any kind only where the movie lets the selection change.
-  const bool handles = MayUseHandles(m_stage);
+  // Handles of any kind only where the movie lets the selection change;
+  // Alt in the Subselection mode leaves them all for the points.
+  const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
   // A component's own handle comes before the selection's handles.
   for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
     CRect r;
@@ -236,7 +237,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     }
   }
   // The reference point of the one selected object.
-  if (!handleOwner && !hasFrame && m_mode == Mode::kNone) {
+  if (!handleOwner && !hasFrame && m_mode == Mode::kNone && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
     if (CSymbolObj* o = PivotAt(m_stage, m.window)) {
       m_shape = o;
       m_mode = Mode::kPivot;
@@ -798,7 +799,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
-    const bool handles = MayUseHandles(m_stage);
+    const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
@@ -842,7 +843,8 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       cursor = EStageCursor::kMove;
     }
   }
-  if (PivotAt(m_stage, m.window)) cursor = EStageCursor::kMovePivot;
+  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && PivotAt(m_stage, m.window))
+    cursor = EStageCursor::kMovePivot;
   // A point of the one selected shape that a press would drag: the point
   // cursor (a vertex, a control point, an edge).
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();

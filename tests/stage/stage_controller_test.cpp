@@ -3848,3 +3848,36 @@ TEST_F(StageControllerTest, TheCaptionNamesTheTimelineAndCtrlLendsTheSelectTool)
   m_stage.SetControlHeld(false);
   m_stage.GetTool()->Cancel();
 }
+
+// In the Subselection mode Alt leaves the handles and the pivot for the
+// points under them: a press with Alt on a vertex the pivot lies on takes
+// the vertex; without Alt the pivot is pressed and no vertex is taken.
+TEST_F(StageControllerTest, AltInTheSubselectionModeOffersNoHandle) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 200});
+  Click({300, 260});
+  Click({200, 300});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 230});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* path = m_stage.GetSelectedObjects().front();
+  Drag(path->GetCurrentReferencePointInView(false), {300, 260});
+  const CDoublePoint pivot = path->GetCurrentReferencePointInView(false);
+  ASSERT_LT(pivot.Distance({300, 260}), 1.5);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  for (const bool alt : {false, true}) {
+    SCOPED_TRACE(alt);
+    m_stage.PointSelection().Clear();
+    SStageMouse m;
+    m.window = {300, 260};
+    m.alt = alt;
+    m_stage.MouseMove(m, false);
+    EXPECT_EQ(m_stage.GetCursor() == EStageCursor::kMovePivot, !alt);
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), alt ? 1u : 0u);
+    EXPECT_LT(path->GetCurrentReferencePointInView(false).Distance(pivot), 0.01);
+  }
+}
