@@ -615,7 +615,12 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       }
       // Its points: in the reshape mode all of them with the tangents at
       // the selected ones, else the selected ones.
-      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
+      auto* g = dynamic_cast<CGraphicObj*>(o);
+      if (g && g->IsAutoShape() && !o->IsLocked() && !o->ArePropertiesReadonlyOrLinked() &&
+          GetSelectMode() != ESelectMode::kTransform) {
+        // An auto shape shows its frame and parameters instead of its points.
+        CSelectTool::DrawAutoShapeFrame(overlay, g, colour, o == selected.front());
+      } else if (g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
         CSelectTool::DrawShapePoints(overlay, g, colour);
       } else if (g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
