@@ -353,6 +353,16 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
       if (start_page::ShouldShow(doc) != m_pStartPage->IsShown()) CheckStartPage();
     });
+    // The Layout caption names the timeline the stage edits ("Layout:
+    // Scene 1", the opened clip's name), whatever opened or renamed it.
+    Bind(wxEVT_IDLE, [this, host](wxIdleEvent& e) {
+      e.Skip();
+      if (m_bClosing || !m_pStage) return;
+      CString caption = LoadString(kLayoutTabTitle);
+      const CString timeline = m_pStage->Controller().GetTimelineCaption();
+      if (!timeline.IsEmpty()) caption += CString(u": ") + timeline;
+      host->SetOwnTabTitle(ToWx(caption));
+    });
     host->SetOwnTabHelpId(kLayoutPanelId + 0x20000);
     // The Layout tab cannot be torn off; a double click on it says so.
     host->onOwnTabDoubleClick = [] {

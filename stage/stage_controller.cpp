@@ -18,6 +18,7 @@
 #include "model/handle_drag.h"
 #include "model/guide_line.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "player/filters.h"
@@ -182,8 +183,12 @@ bool CStageController::UpdatePicture(std::vector<CRect>* changed) {
   if (!root) return false;
   SyncViewMatrix();
   // An opened clip is edited where it stands: the picture shows its scene.
+  // A clip edited on its own timeline shows alone, at its own origin, over
+  // the checkerboard when it keeps that option.
   CDorvoObj* shown = GetTimeline();
-  while (shown && shown->IsSpriteObj()) {
+  CSpriteObj* alone = GetClipAlone();
+  m_picture.SetCheckerboard(alone && alone->IsCheckerboardShown());
+  while (!alone && shown && shown->IsSpriteObj()) {
     CDorvoObj* parent = shown->GetParent();
     CDorvoObj* up = parent ? parent->GetEnclosingTimeline() : nullptr;
     if (!up) break;
@@ -361,6 +366,32 @@ CStageTool* CStageController::ToolFor(const SStageMouse& m) const {
   return m_tool;
 }
 
+CSpriteObj* CStageController::GetClipAlone() const {
+  CSymbolObj* timeline = GetTimeline();
+  if (!timeline || timeline == m_opened || !timeline->IsEditedInOwnTimeline() || timeline->IsSymbolEditor())
+    return nullptr;
+  return DYNAMIC_DOWNCAST(CSpriteObj, timeline);
+}
+
+bool CStageController::IsSelectToolLent() const {
+  if (!m_controlHeld || !m_tool || m_spaceHeld) return false;
+  const bool typing = m_toolId == EStageTool::kText && m_tool->IsDragging();
+  const bool drawing = m_toolId != EStageTool::kSelect && m_toolId != EStageTool::kZoom && !m_viewToolsOnly;
+  return drawing && !typing && (!m_tool->IsDragging() || m_toolId == EStageTool::kPen) &&
+         GetTool(EStageTool::kSelect) != nullptr;
+}
+
+CStageTool* CStageController::GetOptionsTool() const {
+  return IsSelectToolLent() ? GetTool(EStageTool::kSelect) : m_tool;
+}
+
+CString CStageController::GetTimelineCaption() const {
+  const CSymbolObj* timeline = GetTimeline();
+  if (!timeline) return CString();
+  const CString name = timeline->GetName();
+  return name.IsEmpty() ? timeline->GetTypeLabel() : name;
+}
+
 void CStageController::MouseDown(const SStageMouse& m) {
   if (!m_tool || !GetDocObj()) return;
   InputScope input(*this);
@@ -467,14 +498,14 @@ void CStageController::UpdateHint() {
   if (!hint.IsEmpty()) Services().SetStatusText(hint);
 }
 
-bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat) {
+bool CStageController::KeyDown(int key, bool shift, bool control, bool repeat, bool alt) {
   if (!m_tool || !GetDocObj()) return false;
   InputScope input(*this);
   struct Repeat {
     bool& r;
     Repeat(bool& b, bool v) : r(b) { r = v; }
     ~Repeat() { r = false; }
-  } held(m_keyRepeat, repeat);
+  } held(m_keyRepeat, repeat), altHeld(m_keyAlt, alt);
   if (key == kStageKeyEscape && IsGuideGesture()) {
     CancelGuideGesture();
     m_pressed = false;
@@ -584,7 +615,12 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       }
       // Its points: in the reshape mode all of them with the tangents at
       // the selected ones, else the selected ones.
-      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
+      auto* g = dynamic_cast<CGraphicObj*>(o);
+      if (g && g->IsAutoShape() && !o->IsLocked() && !o->ArePropertiesReadonlyOrLinked() &&
+          GetSelectMode() != ESelectMode::kTransform) {
+        // An auto shape shows its frame and parameters instead of its points.
+        CSelectTool::DrawAutoShapeFrame(overlay, g, colour, o == selected.front());
+      } else if (g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
         CSelectTool::DrawShapePoints(overlay, g, colour);
       } else if (g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
@@ -602,8 +638,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
-  // An opened movie clip: the cross at its origin.
-  if (CSymbolObj* opened = GetOpenedObject()) {
+  // An opened movie clip: the cross at its origin (also of one edited on
+  // its own, which stands at the stage's origin).
+  CSymbolObj* opened = GetOpenedObject();
+  if (!opened) opened = GetClipAlone();
+  if (opened) {
     CMatrix3 view;
     opened->GetViewMatrix(view, false);
     const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
@@ -614,7 +653,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // A pending slice: from its start to the pointer.
   if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
   // The movie's stage: its resize handles, and the frame a drag gives it.
-  if (ResizesStage() && GetDocObj() && !GetOpenedObject()) {
+  if (ResizesStage() && GetDocObj() && !GetOpenedObject() && !GetClipAlone()) {
     const std::vector<CDoublePoint> h = StageHandlePoints();
     if (m_resizeHandle >= 0) overlay.Polyline({h[0], h[1], h[2], h[3]}, true, 0x000000, true);
     for (const CDoublePoint& p : h) overlay.Handle(p, 0x808080, false);

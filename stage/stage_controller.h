@@ -29,6 +29,7 @@ class CShapeRecord;
 class CDorvoDoc;
 class CDorvoObj;
 class CSceneObj;
+class CSpriteObj;
 class CSymbolObj;
 
 struct SSelectToolState;
@@ -248,8 +249,11 @@ class CStageController {
   void MouseMove(const SStageMouse& m, bool buttonDown);
   void MouseUp(const SStageMouse& m);
   // `repeat`: the key is held and the keyboard repeats it.
-  bool KeyDown(int key, bool shift, bool control, bool repeat = false);
+  // `alt`: Alt is held with the key (an arrow then moves the selected
+  // objects' matrices at the current frame, their keyframes).
+  bool KeyDown(int key, bool shift, bool control, bool repeat = false, bool alt = false);
   bool IsKeyRepeat() const { return m_keyRepeat; }
+  bool IsKeyAlt() const { return m_keyAlt; }
   // A button press is going on (a tool's gesture or a guide's).
   bool IsPressed() const { return m_pressed; }
   // Space held over the stage: the hand pans with any tool until it is
@@ -263,6 +267,19 @@ class CStageController {
   // reports the key itself, so the handles change at once.
   void SetControlHeld(bool held);
   bool IsTemporaryPlainSelect() const { return m_controlHeld && m_toolId == EStageTool::kSelect; }
+  // Ctrl held with a drawing tool (or the hand): the select tool takes the
+  // clicks and drags, and the Options area shows its page (none) until
+  // the key goes up.
+  bool IsSelectToolLent() const;
+  // The tool whose option page the palette shows: the select tool while
+  // it is lent, else the current tool.
+  CStageTool* GetOptionsTool() const;
+  // The movie clip edited on its own timeline (not in place, nor the
+  // symbol editor): the stage shows it alone at its origin; null else.
+  CSpriteObj* GetClipAlone() const;
+  // The open timeline's name for the Layout caption: the opened clip's or
+  // the scene's, its kind when it has no name; empty without a movie.
+  CString GetTimelineCaption() const;
   bool CharInput(char16_t c);
   void DrawOverlay(IStageOverlay& overlay);
   EStageCursor GetCursor() const;
@@ -386,6 +403,7 @@ class CStageController {
   // Guide gestures: the ruler pressed (0 none, 1 top, 2 left) until the
   // pointer enters the stage; the guide moved, whether it is a new one.
   bool m_keyRepeat = false;
+  bool m_keyAlt = false;
   bool m_spaceHeld = false;
   bool m_controlHeld = false;
   bool m_toolsStaySelected = true;

@@ -532,7 +532,7 @@ int CStageController::PrepareContextMenu(const CDoublePoint& window) {
 
 int CStageController::HitStageHandle(const CDoublePoint& window) const {
   // Only at the top level of a scene, not inside an opened clip.
-  if (!GetDocObj() || GetOpenedObject()) return -1;
+  if (!GetDocObj() || GetOpenedObject() || GetClipAlone()) return -1;
   const std::vector<CDoublePoint> handles = StageHandlePoints();
   const double x = std::round(window.x), y = std::round(window.y);
   for (size_t i = 0; i < handles.size(); ++i) {

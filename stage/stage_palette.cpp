@@ -422,7 +422,7 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
     e.Skip();
     if (!m_stage) return;
-    CStageTool* tool = m_stage->Controller().GetTool();
+    CStageTool* tool = m_stage->Controller().GetOptionsTool();
     const std::string name = tool ? tool->GetName() : "";
     if (m_optionStale || name != m_optionTool || m_stage->Controller().GetDocument() != m_optionMovie)
       UpdateOptionPage();
@@ -437,7 +437,8 @@ void CStagePalette::RegisterOptionPage(const std::string& tool, SOptionPage page
 
 void CStagePalette::UpdateOptionPage() {
   if (!m_stage || !m_optionsArea) return;
-  CStageTool* tool = m_stage->Controller().GetTool();
+  // While Ctrl lends the select tool its page (none) shows.
+  CStageTool* tool = m_stage->Controller().GetOptionsTool();
   m_optionStale = false;
   m_optionTool = tool ? tool->GetName() : "";
   m_optionMovie = m_stage->Controller().GetDocument();

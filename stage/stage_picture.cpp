@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "document/doc_obj.h"
@@ -30,6 +31,22 @@ void CStagePicture::InvalidateAllContent() {
 }
 
 void CStagePicture::InvalidateView() { m_fullRender = true; }
+
+void CStagePicture::SetCheckerboard(bool on) {
+  if (on == m_checkerboard) return;
+  m_checkerboard = on;
+  // The player paints the background colour or leaves it to the picture:
+  // a new compile and a whole render.
+  m_recompile = m_fullRender = true;
+}
+
+uint32_t CStagePicture::CheckerboardColourAt(double x, double y) {
+  // Squares of 1000 twips from the origin, the parity taken of the square's
+  // index (rounded down, so the squares left of and above the origin keep
+  // the pattern going).
+  const long long col = (long long)std::floor(x / 1000.0), row = (long long)std::floor(y / 1000.0);
+  return ((col ^ row) & 1) ? 0xE0E0E0u : 0xFFFFFFu;
+}
 
 size_t CStagePicture::MemoryBytes() const {
   const size_t picture = m_pixels.capacity() * sizeof(uint32_t);
@@ -137,6 +154,13 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
     return false;
   }
   m_player->rootLevel.Stop();
+  // Behind a checkerboard the player paints no background of its own:
+  // the movie draws over the squares the picture puts there first.
+  if (m_checkerboard) {
+    m_player->display.backgroundColour = kBackgroundNone;
+    m_player->display.backgroundLevel = std::numeric_limits<int>::max();
+    m_player->display.InvalidateAll();
+  }
   return true;
 }
 
@@ -163,6 +187,27 @@ void CStagePicture::Render(const CRect& rect, const CStageView& view) {
   if (r.right <= r.left || r.bottom <= r.top || !m_player) return;
   ++m_renders;
   m_lastArea += (long long)(r.right - r.left) * (r.bottom - r.top);
+  if (m_checkerboard) {
+    // The squares first, in the player's own bitmap, which the movie then
+    // draws over; the clip has no stage edge, so no pasteboard either.
+    m_player->EnsureOffscreen(false);
+    SOffscreen& off = m_player->offscreen;
+    if (off.HasPixels()) {
+      const LONG right = std::min<LONG>(r.right, off.width), bottom = std::min<LONG>(r.bottom, off.height);
+      for (LONG y = r.top; y < bottom; ++y) {
+        uint32_t* row = off.bits + size_t(y) * size_t(off.stride);
+        for (LONG x = r.left; x < right; ++x) {
+          const CDoublePoint d = view.WindowToDoc(CDoublePoint(x + 0.5, y + 0.5));
+          row[x] = 0xFF000000u | CheckerboardColourAt(d.x, d.y);
+        }
+      }
+    }
+    m_player->RenderArea({int32_t(r.left), int32_t(r.right), int32_t(r.top), int32_t(r.bottom)});
+    if (m_screenFormat < kPixel24)
+      ReducePixels(m_screenFormat, m_pixels.data(), m_width, int(r.left), int(r.top), int(r.right - r.left),
+                   int(r.bottom - r.top), kDitherOrdered, m_palette.get());
+    return;
+  }
   m_player->RenderArea({int32_t(r.left), int32_t(r.right), int32_t(r.top), int32_t(r.bottom)});
   // Outside the movie's stage the pasteboard shows.
   const CDoubleRect stage = view.DocToWindow(CDoubleRect(0.0, 0.0, view.GetStageWidth() * 20.0, view.GetStageHeight() * 20.0));

@@ -66,6 +66,15 @@ class CStagePicture {
   // The colour outside the movie's stage (0xRRGGBB).
   void SetPasteboardColour(uint32_t rgb) { m_pasteboard = rgb; }
   uint32_t GetPasteboardColour() const { return m_pasteboard; }
+  // A movie clip edited on its own may ask for a checkerboard behind it
+  // (squares of 1000 twips, light grey and white, aligned to its origin)
+  // in place of a background colour; the whole picture renders again when
+  // that changes.
+  void SetCheckerboard(bool on);
+  bool IsCheckerboard() const { return m_checkerboard; }
+  // The checkerboard's colour at a document point (twips): 0xE0E0E0 where
+  // the square's row and column differ in parity, white where they agree.
+  static uint32_t CheckerboardColourAt(double x, double y);
   // The screen's pixel format (see player/pixel_formats.h): on a screen of
   // fewer colours than 24 bits the picture holds what that screen can show,
   // dithered, so that gradients do not break into bands. The whole picture
@@ -98,4 +107,5 @@ class CStagePicture {
   std::unique_ptr<SPaletteMap> m_palette;
   int m_frame = -1;
   CDoubleRect m_visible;
+  bool m_checkerboard = false;
 };

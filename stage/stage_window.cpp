@@ -724,7 +724,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
     case WXK_INSERT: case WXK_NUMPAD_INSERT: key = kStageKeyInsert; break;
     default: break;
   }
-  if (key && m_ctrl.KeyDown(key, shift, control, repeat)) {
+  if (key && m_ctrl.KeyDown(key, shift, control, repeat, e.AltDown())) {
     ApplyCursor();
     return;
   }

@@ -966,6 +966,12 @@ void ViewHostWnd::SetOwnTab(const wxString& title, std::function<void(const wxRe
   LayoutTabs();
 }
 
+void ViewHostWnd::SetOwnTabTitle(const wxString& title) {
+  if (title.empty() || title == m_ownTitle) return;
+  m_ownTitle = title;
+  Refresh();
+}
+
 bool ViewHostWnd::IsOwnTabActive() const {
   return HasOwnTab() && (m_ownActive || m_pManager->GetLayout().viewTabs.empty());
 }

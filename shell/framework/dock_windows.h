@@ -217,6 +217,8 @@ class ViewHostWnd : public wxWindow {
   void SetOwnTab(const wxString& title, std::function<void(const wxRect& area, bool shown)> layout);
   bool HasOwnTab() const { return !m_ownTitle.empty(); }
   const wxString& GetOwnTabTitle() const { return m_ownTitle; }
+  // A new title for the own tab (its tab widens or narrows with it).
+  void SetOwnTabTitle(const wxString& title);
   // Whether the own tab is the one shown (always while no panel is a tab).
   bool IsOwnTabActive() const;
   void SetOwnTabActive(bool active);

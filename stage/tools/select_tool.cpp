@@ -112,6 +112,55 @@ CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
   return MatMul(g->GetOwnCore()->GetScaledMatrix(), view);
 }
 
+void CSelectTool::DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, bool firstSelected) {
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  if (!part || !core->IsAutoShape()) return;
+  // The defining points in window pixels with their values: the box's two
+  // corners first, then the parameters.
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  std::vector<std::pair<CDoublePoint, int>> points;
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    points.emplace_back(toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0, r->GetVertexType());
+  }
+  if (points.size() >= 2) {
+    const CDoublePoint p0 = points[0].first, p1 = points[1].first;
+    const std::vector<CDoublePoint> box = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+    const int kind = core->GetAutoShapeKind();
+    if ((kind == kAutoShapeCube || kind == kAutoShapeButton || kind == kAutoShapeBevel) && firstSelected)
+      overlay.Polyline(box, true, rgb, true);
+    if (kind == kAutoShapeStar || kind == kAutoShapePolygon) {
+      // The ellipse inscribed in the box: four cubic quarters from the
+      // middles of the sides, their control points 0.5522847498 of the way
+      // towards the corner between.
+      constexpr double k = 0.5522847498307936;
+      std::vector<CDoublePoint> mids(4);
+      for (int i = 0; i < 4; ++i) mids[size_t(i)] = (box[size_t(i)] + box[size_t((i + 1) % 4)]) / 2.0;
+      std::vector<CDoublePoint> ellipse;
+      for (int q = 0; q < 4; ++q) {
+        const CDoublePoint a = mids[size_t(q)], b = mids[size_t((q + 1) % 4)], corner = box[size_t((q + 1) % 4)];
+        const CDoublePoint c1 = a * (1 - k) + corner * k, c2 = b * (1 - k) + corner * k;
+        for (int i = 0; i < 12; ++i) {
+          const double t = i / 12.0, u = 1 - t;
+          ellipse.push_back(a * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + b * (t * t * t));
+        }
+      }
+      overlay.Polyline(ellipse, true, rgb, true);
+    }
+    if (kind == kAutoShapeCube && points.size() >= 4) {
+      const CDoublePoint p3 = points[3].first;
+      overlay.Polyline({p3, p1}, false, rgb, true);
+      overlay.Polyline({p3, {p3.x, p0.y}}, false, rgb, true);
+      overlay.Polyline({p3, {p0.x, p3.y}}, false, rgb, true);
+    }
+  }
+  // The parameters: a round marker for a point that moves, a square one
+  // for a counter.
+  if (g->GetHandleCount() > 0) return;
+  for (size_t i = 2; i < points.size(); ++i) overlay.Handle(points[i].first, StageSpecialHandleRgb(), points[i].second < 0);
+}
+
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index) {
   CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
   if (!part || index < 0) return nullptr;
@@ -193,8 +242,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const CDoublePoint twips = m.window * 20.0;
 
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
-  // Handles of any kind only where the movie lets the selection change.
-  const bool handles = MayUseHandles(m_stage);
+  // Handles of any kind only where the movie lets the selection change;
+  // Alt in the Subselection mode leaves them all for the points.
+  const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
   // A component's own handle comes before the selection's handles.
   for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
     CRect r;
@@ -251,7 +301,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     }
   }
   // The reference point of the one selected object.
-  if (!handleOwner && !hasFrame && m_mode == Mode::kNone) {
+  if (!handleOwner && !hasFrame && m_mode == Mode::kNone && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
     if (CSymbolObj* o = PivotAt(m_stage, m.window)) {
       m_shape = o;
       m_mode = Mode::kPivot;
@@ -792,7 +842,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
-    const bool handles = MayUseHandles(m_stage);
+    const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
@@ -836,7 +886,8 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       cursor = EStageCursor::kMove;
     }
   }
-  if (PivotAt(m_stage, m.window)) cursor = EStageCursor::kMovePivot;
+  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && PivotAt(m_stage, m.window))
+    cursor = EStageCursor::kMovePivot;
   // A point of the one selected shape that a press would drag: the point
   // cursor (a vertex, a control point, an edge).
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
@@ -920,6 +971,31 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   // Where the movie lets nothing move (between two keys of a previewed
   // frame) the key changes nothing.
   if (!MayChangeSelection(m_stage)) return true;
+  if (m_stage.IsKeyAlt()) {
+    // Alt: each object's matrix at the current frame moves (the keyframe
+    // there, or its placement without one), by document pixels in its
+    // timeline whatever the zoom.
+    const CDoublePoint twips = d * ((shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0);
+    const CString altLabel = selected.size() < 2 ? CString(u"Move") : CString();
+    m_nudgeRecorded = m_stage.Edit(
+                          altLabel,
+                          [&](CSymbolObj&) {
+                            bool moved = false;
+                            for (CSymbolObj* o : selected) {
+                              if (o->IsLocked()) continue;
+                              CMatrix3 m;
+                              o->GetMatrix(m);
+                              m.SetTranslation(m.GetTranslation() + twips);
+                              o->SetMatrix(m);
+                              o->Invalidate();
+                              moved = true;
+                            }
+                            return moved;
+                          },
+                          !repeat) ||
+                      repeat;
+    return true;
+  }
   // A nudge of several objects has no name of its own.
   const CString label = selected.size() < 2 ? CString(u"Move") : CString();
   m_nudgeRecorded = m_stage.TransformSelection(TranslationMatrix(d * step), label, !repeat) || repeat;

@@ -113,6 +113,11 @@ class CSelectTool : public CStageTool {
   // selected ones filled), and at the selected vertices the control points
   // of their curves with their tangents.
   static void DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb);
+  // An auto shape's frame (dotted: its box for the cube, button and bevel
+  // when it is the first selected, the inscribed ellipse for the star and
+  // the polygon, the cube's depth lines) and its parameter handles (a
+  // shape with component handles of its own shows those instead).
+  static void DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, bool firstSelected);
   // The edges of a shape as open lines in window pixels, curves in short
   // straight steps; one line for each run of connected edges.
   static std::vector<std::vector<CDoublePoint>> ShapeOutline(CGraphicObj* g);

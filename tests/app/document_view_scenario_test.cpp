@@ -109,7 +109,9 @@ TEST_F(DocumentViewScenario, TheLayoutTabHoldsTheStageAndPanelsSitBesideIt) {
   ASSERT_TRUE(OpenNewMovie());
   Pump(0.3);
   ASSERT_TRUE(m_host->HasOwnTab());
-  EXPECT_EQ(FromWx(m_host->GetOwnTabTitle()), CString(u"Layout"));
+  // The tab names the timeline the stage edits, the movie's scene.
+  EXPECT_TRUE(PumpUntil([&] { return FromWx(m_host->GetOwnTabTitle()) == CString(u"Layout: Scene"); }, 5))
+      << FromWx(m_host->GetOwnTabTitle()).ToUtf8();
   ASSERT_TRUE(m_host->IsTabRowShown()) << "the Layout tab shows even alone";
   EXPECT_EQ(m_host->GetActiveTabIndex(), 0);
   EXPECT_TRUE(m_stage->IsShown());

@@ -48,6 +48,7 @@
 #include "geometry/shape_with_style.h"
 #include "imaging/image_files.h"
 #include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/fill_style.h"
@@ -62,6 +63,11 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
+#include "shell/framework/wx_convert.h"
+#include "model/cached_options.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/stage_palette.h"
@@ -1117,6 +1123,38 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
   EXPECT_TRUE(PumpUntil([&] { return !toggle->GetValue(); }, 5));
+
+  // Alt+Right with the select tool moves the keyframe at the stage's frame
+  // one pixel; the rest of the path stays.
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  const std::vector<SMotionPiece> before = MotionPathOf(*square);
+  MoveTo(P(500, 350));
+  auto endsOf = [&] {
+    std::vector<double> xs;
+    auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    if (o)
+      for (const SMotionPiece& p : MotionPathOf(*o)) xs.push_back(p.end.x);
+    return xs;
+  };
+  const std::vector<double> endsBefore = endsOf();
+  m_sim.Char(WXK_RIGHT, wxMOD_ALT);
+  ASSERT_TRUE(PumpUntil([&] { return endsOf() != endsBefore; }, 5));
+  const size_t states = movie->GetStateList()->GetCount();
+  ASSERT_GT(states, 0u);
+  EXPECT_EQ(movie->GetStateList()->GetState(states - 1)->label, CString(u"Move")) << "one undo entry";
+  square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  const std::vector<SMotionPiece> after = MotionPathOf(*square);
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (std::abs(after[i].end.x - before[i].end.x) < 1e-6) continue;
+    ++moved;
+    EXPECT_NEAR(after[i].end.x - before[i].end.x, 20, 1e-6) << i;
+    EXPECT_NEAR(after[i].end.y, before[i].end.y, 1e-6) << i;
+  }
+  EXPECT_EQ(moved, 1) << "one keyframe moved";
+  EXPECT_NEAR(after.front().start.x, before.front().start.x, 1e-6) << "the placement stays";
+  Shot("32-keyframe-nudged");
   movie->SetModifiedFlag(FALSE);
 }
 
@@ -1243,6 +1281,93 @@ TEST_F(StageScenario, DrawingToolsRevertToSelectAfterOneUseWhenAsked) {
   Drag(P(120, 140), P(180, 190));
   EXPECT_EQ(Children(), 5);
   EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+
+  // The Layout tab names the timeline the stage edits.
+  ViewHostWnd* host = m_frame->GetDockManager()->GetViewHost();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return FromWx(host->GetOwnTabTitle()) == CString(u"Layout: Scene"); }, 5))
+      << FromWx(host->GetOwnTabTitle()).ToUtf8();
+  // Ctrl held with the pencil lends the select tool, and the Options area
+  // shows the select tool's (none) until the key goes up.
+  SetDrawingToolsMode(false);
+  CStagePalette* palette = m_frame->GetPalette();
+  ASSERT_NE(palette, nullptr);
+  Key('n');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kPencil && palette->GetOptionPage(); }, 5));
+  MoveTo(P(300, 300));
+  m_sim.KeyDown(WXK_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return palette->GetOptionPage() == nullptr; }, 5)) << "the pencil's page while lent";
+  Shot("41-ctrl-lends-the-select-tool");
+  m_sim.KeyUp(WXK_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return palette->GetOptionPage() != nullptr; }, 5)) << "the pencil's page back";
+  EXPECT_EQ(Stage().GetToolId(), EStageTool::kPencil);
+
+  // A rectangle grouped as a movie clip and, with the preference for
+  // opening clips on their own, opened from the timeline ("+"): the stage
+  // shows it alone over the checkerboard and the tab names it.
+  struct RestoreOpen {
+    bool was = GetOpenSpriteOnDoubleClick();
+    ~RestoreOpen() { SetOpenSpriteOnDoubleClick(was); }
+  } restoreOpen;
+  SetOpenSpriteOnDoubleClick(true);
+  Key('v');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  CSymbolObj* scene = Timeline();
+  for (int attempt = 0; attempt < 3 && Stage().GetSelectedObjects().size() != 1; ++attempt) Click(P(70, 41));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  PointAndPick("mc");
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto sel = Stage().GetSelectedObjects();
+    return sel.size() == 1 && sel.front()->IsSpriteObj();
+  }, 5));
+  CSymbolObj* clip = Stage().GetSelectedObjects().front();
+  clip->SetName(CString(u"Wheel"));
+  CTimelineCtrl* timeline = nullptr;
+  std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+    if (!timeline) timeline = dynamic_cast<CTimelineCtrl*>(w);
+    for (wxWindow* c : w->GetChildren()) find(c);
+  };
+  find(m_frame);
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_TRUE(timeline->IsShownOnScreen());
+  for (int attempt = 0; attempt < 3 && Timeline() != clip; ++attempt) {
+    timeline->SetFocus();
+    Pump(0.1);
+    m_sim.Char(WXK_NUMPAD_ADD);
+    PumpUntil([&] { return Timeline() == clip; }, 3);
+  }
+  ASSERT_EQ(Timeline(), clip) << "expanded " << clip->IsExpanded() << ", focus on the timeline "
+                              << (wxWindow::FindFocus() == timeline);
+  EXPECT_TRUE(clip->IsEditedInOwnTimeline());
+  EXPECT_TRUE(PumpUntil([&] { return FromWx(host->GetOwnTabTitle()) == CString(u"Layout: Wheel"); }, 5))
+      << FromWx(host->GetOwnTabTitle()).ToUtf8();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().Picture().IsCheckerboard(); }, 5));
+  Stage().UpdatePicture();
+  {
+    // Away from the rectangle the squares show, as their place asks.
+    const CStagePicture& pic = Stage().Picture();
+    int matching = 0, seen = 0;
+    for (const CDoublePoint doc : {CDoublePoint(175, 25), CDoublePoint(225, 25), CDoublePoint(175, 75), CDoublePoint(225, 125)}) {
+      const CDoublePoint w = Stage().DocToWindow(doc * 20.0);
+      if (w.x < 0 || w.y < 0 || w.x >= pic.Width() || w.y >= pic.Height()) continue;
+      ++seen;
+      const uint32_t rgb = pic.Pixels()[size_t(w.y) * size_t(pic.Width()) + size_t(w.x)] & 0xFFFFFF;
+      matching += rgb == CStagePicture::CheckerboardColourAt(doc.x * 20, doc.y * 20) ? 1 : 0;
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(matching, seen);
+  }
+  Shot("43-clip-alone-over-the-checkerboard");
+  for (int attempt = 0; attempt < 3 && Timeline() != scene; ++attempt) {
+    timeline->SetFocus();
+    Pump(0.1);
+    m_sim.Char(WXK_NUMPAD_SUBTRACT);
+    PumpUntil([&] { return Timeline() == scene; }, 3);
+  }
+  EXPECT_EQ(Timeline(), scene);
+  EXPECT_TRUE(PumpUntil([&] { return !Stage().Picture().IsCheckerboard() || (Stage().UpdatePicture(), !Stage().Picture().IsCheckerboard()); }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return FromWx(host->GetOwnTabTitle()) == CString(u"Layout: Scene"); }, 5));
+  Shot("44-scene-again");
   movie->SetModifiedFlag(FALSE);
 }
 

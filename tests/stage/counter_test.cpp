@@ -4,6 +4,8 @@
 // undo entry, and a counter without room to go lower is left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/values/matrix3.h"
@@ -17,6 +19,8 @@
 #include "model/symbol_component_handles.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
+#include "stage/stage_tool.h"
+#include "stage/tools/select_tool.h"
 #include "styles/fill_style_array.h"
 
 namespace {
@@ -153,6 +157,63 @@ TEST_F(CounterTest, APressOnAnAutoShapesCounterChangesItsSides) {
   // Away from the counter a press selects as always.
   Press(m_stage.DocToWindow(CDoublePoint(1500, 400)), false);
   EXPECT_EQ(count(), 3);
+}
+
+// A selected auto shape shows its frame and its parameter handles: the
+// polygon the ellipse inscribed in its box (dotted), a round marker for its
+// point parameter and a square one for its counter; the transform mode
+// shows none of them.
+TEST_F(CounterTest, AnAutoShapeShowsItsFrameAndParameters) {
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddBox(u"polygon"));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{0, 0}, 0}, {{4000, 2000}, 0}, {{2000, 1000}, 5}, {{4000, 1000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  polygon->SetMatrix(CMatrix3());
+  m_stage.OnDocumentChanged();
+  m_stage.SyncViewMatrix();
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t, bool dashed) override {
+      if (dashed && closed) dottedOutlines.push_back(p);
+    }
+    void Handle(const CDoublePoint& c, uint32_t, bool round) override { handles.push_back({c, round}); }
+    std::vector<std::vector<CDoublePoint>> dottedOutlines;
+    std::vector<std::pair<CDoublePoint, bool>> handles;
+  };
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kPlain));
+  // The box from window (100, 50) to (300, 150).
+  const CDoublePoint centre(200, 100);
+  auto has = [](const Drawn& d, CDoublePoint at, bool round) {
+    for (const auto& [c, r] : d.handles)
+      if (c.Distance(at) < 0.5 && r == round) return true;
+    return false;
+  };
+  {
+    Drawn d;
+    m_stage.DrawOverlay(d);
+    ASSERT_EQ(d.dottedOutlines.size(), 1u) << "the ellipse";
+    double worst = 0;
+    for (const CDoublePoint& p : d.dottedOutlines.front()) {
+      const double e = std::hypot((p.x - centre.x) / 100, (p.y - centre.y) / 50);
+      worst = std::max(worst, std::abs(e - 1));
+    }
+    EXPECT_LT(worst, 0.01) << "the points lie on the inscribed ellipse";
+    EXPECT_TRUE(has(d, {200, 100}, false)) << "the counter, square";
+    EXPECT_TRUE(has(d, {300, 100}, true)) << "the point parameter, round";
+  }
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kTransform));
+  {
+    Drawn d;
+    m_stage.DrawOverlay(d);
+    EXPECT_TRUE(d.dottedOutlines.empty());
+    EXPECT_FALSE(has(d, {300, 100}, true));
+  }
 }
 
 }  // namespace

@@ -265,4 +265,48 @@ TEST_F(KeyframeToolTest, WithoutASelectionAClickSelectsAndEscapeHandsOver) {
   EXPECT_EQ(m_stage.GetToolId(), EStageTool::kSelect);
 }
 
+// Alt with an arrow key moves the keyframe at the current frame, the
+// object's own placement (the path's first point) staying: a pixel, ten
+// with Shift, one undo entry per press; without Alt the arrows move the
+// object as before.
+TEST_F(KeyframeToolTest, AltArrowsMoveTheCurrentKeyframe) {
+  Press({320, 220}, {320, 220});
+  ASSERT_EQ(Effects().size(), 1u);
+  ASSERT_EQ(m_stage.GetCurrentFrame(), Effects().back()->GetLastActiveFrame());
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  struct Step {
+    int key;
+    bool shift;
+    CDoublePoint by;
+  };
+  const Step steps[] = {{kStageKeyRight, false, {1, 0}},
+                        {kStageKeyDown, false, {0, 1}},
+                        {kStageKeyLeft, true, {-10, 0}},
+                        {kStageKeyUp, true, {0, -10}}};
+  CDoublePoint expected(320, 220);
+  for (const Step& s : steps) {
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    ASSERT_TRUE(m_stage.KeyDown(s.key, s.shift, false, false, true));
+    expected = expected + s.by;
+    const std::vector<CDoublePoint> keys = Keyframes();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_NEAR(keys[0].x, 220, 0.05) << "the placement stays";
+    EXPECT_NEAR(keys[0].y, 220, 0.05);
+    EXPECT_NEAR(keys[1].x, expected.x, 0.05) << s.key;
+    EXPECT_NEAR(keys[1].y, expected.y, 0.05) << s.key;
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  }
+  // Held, the key repeats into the same entry.
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  ASSERT_TRUE(m_stage.KeyDown(kStageKeyRight, false, false, false, true));
+  ASSERT_TRUE(m_stage.KeyDown(kStageKeyRight, false, false, true, true));
+  EXPECT_NEAR(Keyframes()[1].x, expected.x + 3, 0.05);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_NE(m_object, nullptr);
+  EXPECT_NEAR(Keyframes()[1].x, expected.x, 0.05) << "undone at once";
+}
+
 }  // namespace

@@ -32,6 +32,7 @@
 #include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "model/stage_options.h"
+#include "model/sprite_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -3708,4 +3709,170 @@ TEST_F(StageControllerTest, TheKnifeStrokeTakesStraightPiecesAndMoves) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Children(), 2);
   EXPECT_TRUE(knife->GetStroke().empty());
+}
+
+// A movie clip opened on its own timeline (the preference for opening
+// clips) shows alone at its origin over squares of 50 pixels at 100 %, 100
+// at 200 %, light grey where the square's row and column differ in parity;
+// without the clip's checkerboard option the squares go.
+TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
+  struct Restore {
+    bool was = GetOpenSpriteOnDoubleClick();
+    ~Restore() { SetOpenSpriteOnDoubleClick(was); }
+  } restore;
+  SetOpenSpriteOnDoubleClick(true);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({300, 250}, {400, 350});
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({350, 300});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  doccmd::RunDocumentCommand(m_doc, doccmd::kGroupAsMovieClip);
+  m_stage.OnDocumentChanged();
+  auto* clip = dynamic_cast<CSpriteObj*>(m_stage.HitObject({350, 300}));
+  ASSERT_NE(clip, nullptr);
+  const uint32_t fill = Pixel(350, 300);
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  ASSERT_EQ(Timeline(), clip);
+  ASSERT_TRUE(clip->IsEditedInOwnTimeline());
+  // The clip's rectangle sits about its origin, window (100, 50).
+  const CRect inner = Bounds(dynamic_cast<CSymbolObj*>(clip->GetChildren().GetHead()));
+  ASSERT_TRUE(inner.PtInRect(CPoint(100, 50)));
+  EXPECT_EQ(Pixel(100, 50), fill) << "the clip is drawn where its children are picked";
+  EXPECT_NE(Pixel(350, 300), fill) << "the scene is not shown behind it";
+  EXPECT_TRUE(m_stage.Picture().IsCheckerboard());
+  EXPECT_EQ(m_stage.GetClipAlone(), clip);
+  EXPECT_EQ(m_stage.HitStageHandle(m_stage.DocToWindow(CDoublePoint(0, 0))), -1)
+      << "the movie's frame is not resized from inside the clip";
+  struct Case {
+    double zoom;
+    CDoublePoint doc;  // pixels of the clip, right of or below the rectangle
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {1, {70, 10}, 0xE0E0E0u},   {1, {120, 10}, 0xFFFFFFu}, {1, {70, 60}, 0xFFFFFFu},
+      {1, {-70, -20}, 0xE0E0E0u}, {1, {-70, 110}, 0xFFFFFFu}, {1, {300, 260}, 0xE0E0E0u},
+      {2, {70, 10}, 0xE0E0E0u},   {2, {120, 10}, 0xFFFFFFu}, {2, {120, 60}, 0xE0E0E0u},
+  };
+  for (const Case& c : cases) {
+    m_stage.View().SetZoom(c.zoom, CDoublePoint(0, 0));
+    m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+    m_stage.SyncViewMatrix();
+    m_stage.Picture().InvalidateView();
+    const CDoublePoint w = m_stage.DocToWindow(c.doc * 20.0);
+    EXPECT_EQ(Pixel(int(w.x), int(w.y)), c.colour) << "zoom " << c.zoom << " at " << c.doc.x << ", " << c.doc.y;
+    EXPECT_EQ(CStagePicture::CheckerboardColourAt(c.doc.x * 20, c.doc.y * 20), c.colour);
+  }
+  m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+  m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+  m_stage.SyncViewMatrix();
+  m_stage.Picture().InvalidateView();
+  clip->SetShowCheckerboard(false);
+  m_stage.OnDocumentChanged();
+  EXPECT_NE(Pixel(170, 60), 0xE0E0E0u);
+  EXPECT_FALSE(m_stage.Picture().IsCheckerboard());
+  EXPECT_EQ(Pixel(100, 50), fill);
+  // Closed again, the scene shows as it was, with no squares.
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
+  clip->SetShowCheckerboard(true);
+  EXPECT_NE(Timeline(), clip);
+  EXPECT_EQ(Pixel(350, 300), fill);
+  EXPECT_FALSE(m_stage.Picture().IsCheckerboard());
+}
+
+// The Layout caption names the timeline the stage edits: the scene, an
+// opened clip by its name or, unnamed, by its kind. Ctrl held with a
+// drawing tool lends the select tool, whose options (none) the palette
+// shows until the key goes up; the select tool itself and a text being
+// typed lend nothing.
+TEST_F(StageControllerTest, TheCaptionNamesTheTimelineAndCtrlLendsTheSelectTool) {
+  CSymbolObj* scene = Timeline();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_FALSE(m_stage.GetTimelineCaption().IsEmpty());
+  EXPECT_EQ(m_stage.GetTimelineCaption(), scene->GetName().IsEmpty() ? scene->GetTypeLabel() : scene->GetName());
+  DrawSelectedSquare();
+  doccmd::RunDocumentCommand(m_doc, doccmd::kGroupAsMovieClip);
+  m_stage.OnDocumentChanged();
+  CSymbolObj* clip = m_stage.HitObject({250, 250});
+  ASSERT_NE(clip, nullptr);
+  clip->SetName(CString());
+  Click({250, 250}, false, 2);
+  ASSERT_EQ(m_stage.GetOpenedObject(), clip);
+  EXPECT_EQ(m_stage.GetTimelineCaption(), clip->GetTypeLabel());
+  EXPECT_FALSE(clip->GetTypeLabel().IsEmpty());
+  clip->SetName(CString(u"Wheel"));
+  EXPECT_EQ(m_stage.GetTimelineCaption(), CString(u"Wheel"));
+  Click({700, 550}, false, 2);
+  EXPECT_EQ(m_stage.GetOpenedObject(), nullptr);
+  EXPECT_EQ(Timeline(), scene);
+  CStageController empty;
+  EXPECT_TRUE(empty.GetTimelineCaption().IsEmpty()) << "no movie, no name";
+
+  struct Case {
+    EStageTool tool;
+    bool control;
+    bool lent;
+  };
+  const Case cases[] = {
+      {EStageTool::kPencil, true, true},  {EStageTool::kPencil, false, false}, {EStageTool::kRectangle, true, true},
+      {EStageTool::kKeyframe, true, true}, {EStageTool::kSelect, true, false},  {EStageTool::kZoom, true, false},
+  };
+  for (const Case& c : cases) {
+    m_stage.SetTool(c.tool);
+    SStageMouse hover;
+    hover.window = {600, 500};
+    hover.control = c.control;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.IsSelectToolLent(), c.lent) << int(c.tool);
+    EXPECT_EQ(m_stage.GetOptionsTool(), c.lent ? m_stage.GetTool(EStageTool::kSelect) : m_stage.GetTool())
+        << int(c.tool);
+  }
+  // The key let go: the drawing tool's options come back.
+  m_stage.SetTool(EStageTool::kPencil);
+  m_stage.SetControlHeld(true);
+  EXPECT_EQ(m_stage.GetOptionsTool(), m_stage.GetTool(EStageTool::kSelect));
+  m_stage.SetControlHeld(false);
+  EXPECT_EQ(m_stage.GetOptionsTool(), m_stage.GetTool(EStageTool::kPencil));
+  // A text being typed keeps Ctrl for its own keys.
+  m_stage.SetTool(EStageTool::kText);
+  Click({600, 450});
+  ASSERT_TRUE(m_stage.GetTool()->IsDragging());
+  m_stage.SetControlHeld(true);
+  EXPECT_FALSE(m_stage.IsSelectToolLent());
+  m_stage.SetControlHeld(false);
+  m_stage.GetTool()->Cancel();
+}
+
+// In the Subselection mode Alt leaves the handles and the pivot for the
+// points under them: a press with Alt on a vertex the pivot lies on takes
+// the vertex; without Alt the pivot is pressed and no vertex is taken.
+TEST_F(StageControllerTest, AltInTheSubselectionModeOffersNoHandle) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({200, 200});
+  Click({300, 260});
+  Click({200, 300});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  ASSERT_EQ(Children(), 1);
+  m_stage.SetTool(EStageTool::kSelect);
+  Click({250, 230});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* path = m_stage.GetSelectedObjects().front();
+  Drag(path->GetCurrentReferencePointInView(false), {300, 260});
+  const CDoublePoint pivot = path->GetCurrentReferencePointInView(false);
+  ASSERT_LT(pivot.Distance({300, 260}), 1.5);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  for (const bool alt : {false, true}) {
+    SCOPED_TRACE(alt);
+    m_stage.PointSelection().Clear();
+    SStageMouse m;
+    m.window = {300, 260};
+    m.alt = alt;
+    m_stage.MouseMove(m, false);
+    EXPECT_EQ(m_stage.GetCursor() == EStageCursor::kMovePivot, !alt);
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), alt ? 1u : 0u);
+    EXPECT_LT(path->GetCurrentReferencePointInView(false).Distance(pivot), 0.01);
+  }
 }
