@@ -1572,6 +1572,7 @@ class CDocObj : public CDorvoObj,
   // The last place Find Next or Previous went to: the next one starts
   // after it.
   SFindHit m_lastFind;
+  void FindGoesOnAfter(const SFindHit& hit, const CString& replacement);
   std::vector<CSnapDragRecord> m_guideDrag;
   bool m_guideDragHorizontal = true;
   // ---- tools and view ----

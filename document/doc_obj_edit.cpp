@@ -1253,6 +1253,13 @@ bool CDocObj::TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end) {
   return !symbol->IsPendingDeletion();
 }
 
+// The next search goes on after the replacement, not inside it: a
+// replacement that holds the text found would otherwise be replaced again.
+void CDocObj::FindGoesOnAfter(const SFindHit& hit, const CString& replacement) {
+  if (m_lastFind.object != hit.object || m_lastFind.kind != hit.kind || m_lastFind.start != hit.start) return;
+  m_lastFind.end = hit.start + replacement.GetLength();
+}
+
 bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags) {
   auto* s = DYNAMIC_DOWNCAST(CSymbolObj, hit.object);
   if (!s || s->IsPendingDeletion() || text.IsEmpty()) return false;
@@ -1279,6 +1286,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       RecordCommandState(CString(u"Find/replace script ") + s->GetNameOrTypeName());
       s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
       s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
+      FindGoesOnAfter(hit, replacement);
       return true;
     }
     case SFindHit::kText: {
@@ -1290,6 +1298,7 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       // keeps its own.
       if (t->textFromParent) t->SetText(ReplaceOccurrences(shown, {{hit.start, hit.end}}, replacement));
       else t->ReplaceRange(hit.start, hit.end, replacement);
+      FindGoesOnAfter(hit, replacement);
       return true;
     }
   }

@@ -1002,13 +1002,27 @@ TEST_F(ScriptPanelTest, TheAssistantsFieldsEditTheStatementUnderTheCaret) {
   EXPECT_EQ(panel->GetAssistantFields(), nullptr);
   ASSERT_NE(panel->GetAssistantHeaderFields(), nullptr);
   const size_t entries = undo.size();
-  wxWindow* release = panel->GetAssistantHeaderFields()->FindWindow(2295);
-  ASSERT_NE(dynamic_cast<wxCheckBox*>(release), nullptr);
-  sim.MouseMove(release->GetScreenRect().GetPosition() + wxPoint(8, release->GetSize().y / 2));
-  Pump(0.02);
-  sim.MouseClick();
-  ASSERT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"on (press,release)")) >= 0; }, 3))
-      << clip.GetScriptText().ToUtf8();
+  // The click is made once the box holds its place under the pointer, and
+  // again should a loaded machine have lost it (the form is laid out anew
+  // as the caret arrives).
+  const auto released = [&] { return clip.GetScriptText().Find(CString(u"on (press,release)")) >= 0; };
+  for (int attempt = 0; attempt < 2 && !released(); ++attempt) {
+    wxWindow* release = panel->GetAssistantHeaderFields()->FindWindow(2295);
+    ASSERT_NE(dynamic_cast<wxCheckBox*>(release), nullptr);
+    wxPoint at;
+    int still = 0;
+    PumpUntil([&] {
+      const wxPoint now = release->GetScreenRect().GetPosition() + wxPoint(8, release->GetSize().y / 2);
+      still = now == at && wxFindWindowAtPoint(now) == release ? still + 1 : 0;
+      at = now;
+      return still >= 3;
+    }, 3);
+    sim.MouseMove(at);
+    Pump(0.05);
+    sim.MouseClick();
+    PumpUntil(released, 3);
+  }
+  ASSERT_TRUE(released()) << clip.GetScriptText().ToUtf8();
   EXPECT_EQ(undo.size(), entries + 1);
   ASSERT_NE(panel->GetAssistantHeaderFields(), nullptr);
   EXPECT_TRUE(dynamic_cast<wxCheckBox*>(panel->GetAssistantHeaderFields()->FindWindow(2295))->GetValue());

@@ -1474,6 +1474,18 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   // The place no longer holds the text: nothing more is replaced.
   EXPECT_FALSE(m.root->ReplaceHit(hit, CString(u"needle"), CString(u"pin"), forward));
   EXPECT_EQ(m.UndoCount(), undoBefore + 1);
+
+  // Find Next after a Replace goes on after the replacement, also when the
+  // replacement holds the text: "pin" becomes "pinpin" once, then the next.
+  m.Find(u"clip")->SetScriptText(CString(u"pin pin\n"), false);
+  ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  while (hit.object != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"pinpin"), forward));
+  ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
+  EXPECT_EQ(hit.start, 7);
+  ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"pinpin"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pinpin pinpin\n"));
 }
 
 // A script set on an instance of a library symbol is the instance's own:
