@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "player/fixed.h"
 #include "player/actions.h"
 #include "player/display.h"
 #include "player/level.h"
@@ -44,13 +45,8 @@ std::string Radix(int64_t v, int radix) {
   return out;
 }
 
-// A stage coordinate in pixels as twips, held to the range a twip value has:
-// a script may pass any number, and the conversion must not leave int32_t.
-int32_t PixelsToTwips(double pixels) {
-  const double t = std::floor(pixels * 20 + 0.5);
-  if (!(t == t)) return 0;
-  return int32_t(std::clamp(t, -2147483648.0, 2147483647.0));
-}
+// A stage coordinate in pixels as twips: a script may pass any number.
+int32_t PixelsToTwips(double pixels) { return SaturatingRound(pixels * 20); }
 
 char16_t Lower(char16_t c) {
   if (c >= 'A' && c <= 'Z') return char16_t(c + 32);

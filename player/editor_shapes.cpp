@@ -1,5 +1,7 @@
 #include "player/editor_shapes.h"
 
+#include "player/fixed.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -63,17 +65,9 @@ DPoint operator-(DPoint a, DPoint b) { return {a.x - b.x, a.y - b.y}; }
 DPoint operator*(DPoint a, double k) { return {a.x * k, a.y * k}; }
 DPoint Lerp(DPoint a, DPoint b, double t) { return a + (b - a) * t; }
 
-int32_t RoundHalfUp(double v) {
-  const double r = std::floor(v + 0.5);
-  if (!(r == r)) return 0;
-  if (r >= 2147483647.0) return INT32_MAX;
-  if (r <= -2147483648.0) return INT32_MIN;
-  return int32_t(r);
-}
-
 SFixedMatrix ToFixed(const SEditorMatrix& e) {
-  return {RoundHalfUp(e.m[0] * 65536), RoundHalfUp(e.m[1] * 65536), RoundHalfUp(e.m[3] * 65536),
-          RoundHalfUp(e.m[4] * 65536), RoundHalfUp(e.m[6]),         RoundHalfUp(e.m[7])};
+  return {SaturatingRound(e.m[0] * 65536), SaturatingRound(e.m[1] * 65536), SaturatingRound(e.m[3] * 65536),
+          SaturatingRound(e.m[4] * 65536), SaturatingRound(e.m[6]),         SaturatingRound(e.m[7])};
 }
 
 SEditorMatrix ScaleTranslate(double sx, double sy, double tx, double ty) {
@@ -122,7 +116,7 @@ class EditorStyles {
       }
       f->spread = uint8_t(extended ? std::clamp(e.spread, 0, 2) : 0);
       f->interpolation = uint8_t(extended ? std::clamp(e.interpolation, 0, 1) : 0);
-      f->focalRatio = int16_t(extended ? std::clamp(RoundHalfUp(e.focal * 256), -256, 256) : 0);
+      f->focalRatio = int16_t(extended ? std::clamp(SaturatingRound(e.focal * 256), -256, 256) : 0);
       if (f->focalRatio != 0 && f->fillType == 0x12) f->fillType = 0x13;
       if (cx.LowersAlpha()) f->transparent = 1;
     } else if (e.type & 0x40) {
@@ -236,7 +230,7 @@ struct Converter {
   SFixedPoint Device(double x, double y, bool dragged) const {
     DPoint p = Model(x, y, dragged);
     const double s = scale > 1 ? scale : 1;
-    const int32_t qx = RoundHalfUp(RoundHalfUp(p.x / s) * s), qy = RoundHalfUp(RoundHalfUp(p.y / s) * s);
+    const int32_t qx = SaturatingRound(SaturatingRound(p.x / s) * s), qy = SaturatingRound(SaturatingRound(p.y / s) * s);
     return MatrixTransformPoint(device, {qx, qy});
   }
   // Without the grid snapping, in device units as doubles (dashing).
@@ -248,7 +242,7 @@ struct Converter {
   bool Dragged(const SEditorRecord& r) const { return useDrag && (dragAll || r.selected); }
 };
 
-SFixedPoint ToFixedPoint(DPoint p) { return {RoundHalfUp(p.x), RoundHalfUp(p.y)}; }
+SFixedPoint ToFixedPoint(DPoint p) { return {SaturatingRound(p.x), SaturatingRound(p.y)}; }
 
 class EditorDrawer {
  public:
@@ -456,7 +450,7 @@ class EditorDrawer {
     const bool aa = m_p.Context() && m_p.Context()->antialias;
     std::vector<double> lengths;
     for (double d : dashes)
-      lengths.push_back(std::max(1, ScaledLineWidth(m_cv.device, RoundHalfUp(d * 20), style.flags, aa)));
+      lengths.push_back(std::max(1, ScaledLineWidth(m_cv.device, SaturatingRound(d * 20), style.flags, aa)));
     // Flatten into a polyline with the parameter of each vertex.
     std::vector<double> ts = {0};
     std::vector<DPoint> poly = {pts.front()};
@@ -610,19 +604,19 @@ void DrawEditorText(SPlayerDisplay* display, SPlacedObject* object, const SDrawS
       fill->blendMode = state.blendMode;
       fill->styleIndex = ++index;
     }
-    const int32_t scale = RoundHalfUp(run.fontSize * 1280);
-    const SFixedMatrix glyph{scale, 0, 0, scale, RoundHalfUp(run.x), RoundHalfUp(run.y)};
+    const int32_t scale = SaturatingRound(run.fontSize * 1280);
+    const SFixedMatrix glyph{scale, 0, 0, scale, SaturatingRound(run.x), SaturatingRound(run.y)};
     const SFixedMatrix m = MatrixConcat(glyph, state.matrix);
     p.SetFills(fill, nullptr, 2);
     SFixedPoint cur{0, 0};
     for (const SEditorRecord& r : run.outline) {
-      const SFixedPoint end = MatrixTransformPoint(m, {RoundHalfUp(r.x / 20), RoundHalfUp(r.y / 20)});
+      const SFixedPoint end = MatrixTransformPoint(m, {SaturatingRound(r.x / 20), SaturatingRound(r.y / 20)});
       if (r.moveTo) {
         cur = end;
         continue;
       }
       if (r.controls >= 1) {
-        const SFixedPoint c = MatrixTransformPoint(m, {RoundHalfUp(r.cx[0] / 20), RoundHalfUp(r.cy[0] / 20)});
+        const SFixedPoint c = MatrixTransformPoint(m, {SaturatingRound(r.cx[0] / 20), SaturatingRound(r.cy[0] / 20)});
         p.AddCurveEdge(MakeCurve(cur, c, end), nullptr);
       } else {
         p.AddCurveEdge(MakeLine(cur, end), nullptr);

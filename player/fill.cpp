@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "player/fixed.h"
 #include "player/bitmap.h"
 #include "player/raster.h"
 
@@ -511,12 +512,6 @@ bool Invert(const Affine& m, Affine& r) {
   r.ty = -(m.tx * r.b + m.ty * r.d);
   return true;
 }
-int32_t Sat(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return int32_t(std::floor(v + 0.5));
-}
 
 }  // namespace
 
@@ -560,8 +555,8 @@ void SetGradientDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool
     fill->inverseDevice = {0, 0, 0, 0, INT32_MIN / 2, 0};
     return;
   }
-  fill->inverseDevice = {Sat(inv.a * 65536), Sat(inv.b * 65536), Sat(inv.c * 65536),
-                         Sat(inv.d * 65536), Sat(inv.tx * 256),   Sat(inv.ty * 256)};
+  fill->inverseDevice = {SaturatingRound(inv.a * 65536), SaturatingRound(inv.b * 65536), SaturatingRound(inv.c * 65536),
+                         SaturatingRound(inv.d * 65536), SaturatingRound(inv.tx * 256),   SaturatingRound(inv.ty * 256)};
 }
 
 void SetBitmapDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool antialias) {
@@ -575,8 +570,8 @@ void SetBitmapDeviceMatrix(SFillRecord* fill, const SFixedMatrix& device, bool a
     fill->inverseDevice = {0, 0, 0, 0, 0, 0};
     return;
   }
-  fill->inverseDevice = {Sat(inv.a * 65536), Sat(inv.b * 65536), Sat(inv.c * 65536),
-                         Sat(inv.d * 65536), Sat(inv.tx * 65536), Sat(inv.ty * 65536)};
+  fill->inverseDevice = {SaturatingRound(inv.a * 65536), SaturatingRound(inv.b * 65536), SaturatingRound(inv.c * 65536),
+                         SaturatingRound(inv.d * 65536), SaturatingRound(inv.tx * 65536), SaturatingRound(inv.ty * 65536)};
 }
 
 void PrepareFill(SFillRecord* f) {

@@ -93,6 +93,14 @@ int32_t UnitAtan(int32_t x, int inBits, int outBits) {
 
 }  // namespace
 
+int32_t SaturatingRound(double v) {
+  const double r = std::floor(v + 0.5);
+  if (!(r == r)) return 0;
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= -2147483648.0) return INT32_MIN;
+  return int32_t(r);
+}
+
 int32_t FixedDiv(int32_t x, int32_t y) {
   if (y == 0) return 0;
   return Saturate((int64_t(x) * 65536) / y);

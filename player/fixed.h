@@ -42,6 +42,11 @@ struct SFixedMatrix {
 
 constexpr int32_t kFixedOne = 0x10000;
 
+// v rounded half up, held to the int32_t range; 0 for not a number. For
+// values that come from scripts or floating-point maths, which may lie
+// anywhere.
+int32_t SaturatingRound(double v);
+
 // (x*y + 0x8000) >> 16 on the 64-bit product.
 inline int32_t FixedMul(int32_t x, int32_t y) {
   return int32_t((int64_t(x) * y + 0x8000) >> 16);

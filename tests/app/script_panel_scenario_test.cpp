@@ -1252,13 +1252,7 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
     // On a loaded machine the dialog may still be settling on the screen
     // when its timer fires: click once its place holds still, then give the
     // press time to arrive.
-    wxPoint placed = picker->GetScreenPosition();
-    PumpUntil([&] {
-      const wxPoint now = picker->GetScreenPosition();
-      const bool still = picker->IsShownOnScreen() && now == placed;
-      placed = now;
-      return still;
-    }, 3);
+    WaitUntilStill(picker);
     // A press that the server delivered before the dialog took the pointer
     // is lost; the click is made again, well past the double-click time, until
     // one arrives (a second click on the chosen icon changes nothing).
