@@ -1256,14 +1256,25 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
     // A press that the server delivered before the dialog took the pointer
     // is lost; the click is made again, well past the double-click time, until
     // one arrives (a second click on the chosen icon changes nothing).
+    // Every release is counted: a retried click whose events are still on
+    // their way would otherwise choose "chime" again after the name is typed.
+    int clicks = 0, releases = 0;
+    auto countRelease = [&](wxMouseEvent& e) {
+      ++releases;
+      e.Skip();
+    };
+    picker->Bind(wxEVT_LEFT_UP, countRelease);
     for (int attempt = 0; attempt < 2 && picker->GetCurrent() != 1; ++attempt) {
       const wxRect second = picker->ItemRect(1);
       Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
+      ++clicks;
       PumpUntil([&] { return picker->GetCurrent() == 1; }, 4);
     }
     // Whatever a loaded machine still holds of the clicks arrives before the
     // name is typed, well apart from any later click.
+    PumpUntil([&] { return releases >= clicks; }, 10);
     Pump(0.8);
+    picker->Unbind(wxEVT_LEFT_UP, countRelease);
     EXPECT_EQ(picker->GetCurrent(), 1);
     auto* field = dynamic_cast<wxTextEntry*>(f.GetFieldControl(CString(u"Sound:")));
     ASSERT_NE(field, nullptr);
