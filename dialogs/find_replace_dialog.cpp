@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -81,6 +82,7 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
     SFindHit hit;
     bool hitFound = false;
     {
+      wxBusyCursor wait;
       DocUpdateScope scope(d);
       hitFound = r->FindText(g_searchText, flags | extra, &hit);
     }
@@ -107,6 +109,12 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
     if (!found) found = search(doc, 0);
   }
   if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  // With the Find window open the keys go back to it.
+  if (g_open && g_open->IsShown()) {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != g_open)
+      if (wxWindow* field = g_open->FindWindow(kIdFind)) field->SetFocus();
+  }
   return found;
 }
 
