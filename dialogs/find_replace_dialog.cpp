@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -35,12 +36,15 @@ const CString kSettings(u"Settings");
 // The last search, for Find Next and Find Previous once the window is closed.
 CString g_searchText;
 unsigned g_searchFlags = kFindEverything;
+// Whether that search went through every open movie.
+bool g_searchAllDocuments = false;
 
 }  // namespace
 
 void CFindReplaceDlg::RememberSearch() {
   g_searchText = m_find;
   g_searchFlags = GetFlags() & ~unsigned(kFindForward);
+  g_searchAllDocuments = SearchesAllDocuments();
 }
 
 CString CFindReplaceDlg::GetSearchText() {
@@ -58,12 +62,59 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
   }
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || g_searchText.IsEmpty()) return false;
+  const unsigned flags = g_searchFlags | (forward ? unsigned(kFindForward) : 0u);
+  // The movies searched in turn: this one from its selection on, then the
+  // others as they are listed (from their start going down, from their end
+  // going up), then this one again from its other end up to the selection.
+  std::vector<CDorvoDoc*> docs;
+  if (g_searchAllDocuments)
+    for (CDorvoDoc* d : GetOpenMovieDocuments(MovieDocumentOrder::Listed, false))
+      if (d && d->GetDocObj()) docs.push_back(d);
+  size_t at = size_t(std::find(docs.begin(), docs.end(), doc) - docs.begin());
+  if (at == docs.size()) {
+    docs.assign(1, doc);
+    at = 0;
+  }
+  const size_t n = docs.size();
+  auto search = [&](CDorvoDoc* d, unsigned extra) {
+    CDocObj* r = d->GetDocObj();
+    if (!r) return false;
+    SFindHit hit;
+    bool hitFound = false;
+    {
+      wxBusyCursor wait;
+      DocUpdateScope scope(d);
+      hitFound = r->FindText(g_searchText, flags | extra, &hit);
+    }
+    if (!hitFound) return false;
+    // The movie holding the place comes to the front.
+    if (d != doc) d->GetWindows().ActivateDocument(d);
+    // An open Find window goes on from here.
+    if (g_open) {
+      g_open->m_current = hit;
+      g_open->m_currentDoc = d;
+      g_open->m_hasCurrent = true;
+    }
+    return true;
+  };
   bool found = false;
-  {
-    DocUpdateScope scope(doc);
-    found = root->FindText(g_searchText, g_searchFlags | (forward ? unsigned(kFindForward) : 0u));
+  if (n == 1) {
+    found = search(doc, 0);
+  } else {
+    found = search(doc, kFindStopAtRoot);
+    for (size_t k = 1; k < n && !found; ++k) {
+      CDorvoDoc* other = docs[forward ? (at + k) % n : (at + n - k) % n];
+      found = search(other, kFindStopAtRoot | (forward ? kFindFromStart : kFindFromEnd));
+    }
+    if (!found) found = search(doc, 0);
   }
   if (!found) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), g_searchText), MB_OK | MB_ICONINFORMATION);
+  // With the Find window open the keys go back to it.
+  if (g_open && g_open->IsShown()) {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (!focus || wxGetTopLevelParent(focus) != g_open)
+      if (wxWindow* field = g_open->FindWindow(kIdFind)) field->SetFocus();
+  }
   return found;
 }
 

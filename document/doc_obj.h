@@ -64,6 +64,7 @@ enum FindFlags : unsigned {
   kFindForward = 0x1,        // else backwards
   kFindScriptAgain = 0x20,   // scripts too; the starting script is searched again from its start
   kFindFromStart = 0x40,     // from the movie's beginning, whatever is selected (forwards)
+  kFindFromEnd = 0x80,       // from the movie's end, whatever is selected (backwards)
   kFindStopAtRoot = 0x100,   // no wrap at the movie's end
   kFindSelectOnly = 0x200,   // select the object, leave the script panel alone
   kFindInScriptSelection = 0x400,  // only inside the script editor's selection

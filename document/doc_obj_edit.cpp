@@ -1095,6 +1095,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
   if (text.IsEmpty()) return false;
   if (!(flags & (kFindNames | kFindScripts | kFindScriptAgain | kFindTexts | kFindLibrary))) flags |= kFindEverything;
   if (flags & kFindFromStart) flags |= kFindForward;
+  else if (flags & kFindFromEnd) flags &= ~unsigned(kFindForward);
   const bool forward = (flags & kFindForward) != 0;
   // The objects in tree order: the scenes' and then the library's.
   std::vector<CSymbolObj*> order;
@@ -1111,7 +1112,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
     CSymbolObj* current = GetCurrentTimelineSelection();
     if (!current) current = GetCurrentTimeline();
     order.assign(1, current);
-    flags = (flags & ~unsigned(kFindEverything | kFindFromStart)) | kFindScripts;
+    flags = (flags & ~unsigned(kFindEverything | kFindFromStart | kFindFromEnd)) | kFindScripts;
     if (!current) return false;
   }
   if (order.empty()) return false;
@@ -1119,7 +1120,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
   // Where the walk starts: the selected object, within its script at the
   // editor's selection.
   CSymbolObj* start = nullptr;
-  if (!(flags & kFindFromStart)) {
+  if (!(flags & (kFindFromStart | kFindFromEnd))) {
     start = GetCurrentTimelineSelection();
     if (!start) start = GetCurrentTimeline();
   }

@@ -211,7 +211,16 @@ void CStageController::InvalidateContent(const CDoubleRect& docBounds) {
   InvalidateWindow(r);
 }
 
-CDoublePoint CStageController::Snap(const CDoublePoint& p) const { return m_guides.Snap(m_view, p); }
+CDoublePoint CStageController::Snap(const CDoublePoint& p, CSymbolObj* constraint) const {
+  CDocObj* root = GetDocObj();
+  if (!root) return m_guides.Snap(m_view, p);
+  // The movie's snap works in stage pixels.
+  CDocObj::SnapRequest request;
+  request.point = p / 20.0;
+  request.constraintObject = constraint;
+  if (!root->SnapPoint(request)) return p;
+  return request.result * 20.0;
+}
 
 CSceneObj* CStageController::GuideScene() const { return dynamic_cast<CSceneObj*>(GetTimeline()); }
 

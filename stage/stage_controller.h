@@ -120,8 +120,11 @@ class CStageController {
   // none); the guides from this index of Guides() on are its.
   CSceneObj* GuideScene() const;
   int GetMovieGuideCount() const { return m_movieGuides; }
-  // A document point snapped to the grid and the guides when on.
-  CDoublePoint Snap(const CDoublePoint& docTwips) const;
+  // A document point snapped as the movie's settings say: to the handles
+  // of the objects not selected, the guides, the grid and whole pixels
+  // (with Shift and the movie's Shift constraint, to the points of
+  // `constraint`). Without a movie, to the stage's grid and guides.
+  CDoublePoint Snap(const CDoublePoint& docTwips, CSymbolObj* constraint = nullptr) const;
   // The rulers along the top and the left edge of the window (pixels wide;
   // 0 when hidden). A press on a ruler pulls a guide out of it: a click
   // makes one across the ruler at the pointer (the top ruler a vertical

@@ -526,6 +526,10 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
       // The selection follows the pointer; its frame and reference point
       // snap where the move puts them.
       CDoublePoint d = m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press);
+      // Shift keeps the move to multiples of 45 degrees before the snap:
+      // the snap has the last word, so a frame pulled onto another
+      // object's handle stays there.
+      if (m_constrain) d = ConstrainTo45(d, CDoublePoint(0, 0));
       if (!m_snapCandidates.empty()) {
         std::vector<CDoublePoint> moved;
         moved.reserve(m_snapCandidates.size());
@@ -538,9 +542,9 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
         const CDoublePoint g = m_stage.Guides().SnapMove(m_stage.View(), moved);
         d = d + CDoublePoint(handleX ? h.x : g.x, handleY ? h.y : g.y);
       } else {
-        d = m_stage.Snap(m_stage.WindowToDoc(m_current)) - m_stage.WindowToDoc(m_press);
+        const CDoublePoint from = m_stage.WindowToDoc(m_press);
+        d = m_stage.Snap(from + d) - from;
       }
-      if (m_constrain) d = ConstrainTo45(d, CDoublePoint(0, 0));
       return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
@@ -644,9 +648,21 @@ CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& wi
 }
 
 CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
-  // The pivot snaps to the grid, the guides and whole pixels as a moved
-  // object does.
-  if (m_mode == Mode::kPivot) return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
+  auto snapped = [&](const CDoublePoint& window, CSymbolObj* constraint = nullptr) {
+    return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(window), constraint));
+  };
+  // The pivot snaps to the grid, the guides, other objects' handles and
+  // whole pixels as a moved object does; with Shift also to the points of
+  // its own object (its handles and centre).
+  if (m_mode == Mode::kPivot) return snapped(m.window, m_shape);
+  if (m_mode == Mode::kScale && m_handle >= 0 && m_handle < 8) {
+    // The dragged handle, not the pointer beside it, lands where the snap
+    // pulls it; the pointer keeps its offset from the handle.
+    const CDoublePoint handle = m_quad.h[m_handle] + (m.window - m_press);
+    return m.window + (snapped(handle) - handle);
+  }
+  // A turn or a slant follows the snapped pointer.
+  if (m_mode == Mode::kRotate || m_mode == Mode::kSkew) return snapped(m.window);
   return m.window;
 }
 

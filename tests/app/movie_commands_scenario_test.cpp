@@ -11,6 +11,7 @@
 // exported. Each step leaves a screenshot.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
@@ -399,6 +400,93 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   EXPECT_GT(swf.size(), 20u);
   kovrin::test::WriteArtifact(".swf", swf);
   Screenshot(m_frame, "10-reopened");
+}
+
+// A rectangle drawn from beside another shape's corner starts on the
+// corner with Snap To Object Handles on. F3 and Shift+F3 after a search of
+// every open movie go from movie to movie, wrapping, and bring forward the
+// movie that holds the place found.
+TEST_F(MovieCommandsScenario, DrawingSnapsToHandlesAndSearchAgainGoesThroughEveryMovie) {
+  // ---- the rectangle tool's first corner on red's bottom right handle ----
+  for (const char16_t* t : {u"words", u"blue"}) Find(t)->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 0, 6000, 1));
+  Select({});
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
+  ASSERT_TRUE(m_root->IsSnapToObjectHandles());
+  EXPECT_TRUE(Frame()->ExecuteCommand(stage_cmd::kRectangleTool));
+  const CDoubleRect red = Bounds(u"red");
+  const CDoublePoint handle(red.right, red.bottom);
+  // 3 pixels right of and 2 below the handle, on the screen.
+  const double z = Stage().View().GetZoom();
+  const CDoublePoint from = handle + CDoublePoint(60 / z, 40 / z);
+  const CDoublePoint to = handle + CDoublePoint(1600, 1200);
+  const int children = m_scene->GetChildCount();
+  MoveTo(from);
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3));
+  auto* drawn = DYNAMIC_DOWNCAST(CSymbolObj, m_scene->GetChildren().GetHead());
+  ASSERT_NE(drawn, nullptr);
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(drawn, h));
+  const CDoublePoint corner = Stage().DocToWindow(handle);
+  EXPECT_NEAR(h[0].x, corner.x, 0.6);
+  EXPECT_NEAR(h[0].y, corner.y, 0.6);
+  Pump(0.2);
+  Screenshot(m_frame, "11-drawn-from-a-handle");
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
+  EXPECT_TRUE(Frame()->ExecuteCommand(stage_cmd::kSelectTool));
+
+  // ---- F3 through two movies ----
+  Find(u"blue")->SetName(CString(u"bluestraw"));
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && ActiveMovie() != m_movie && ActiveMovie()->HasMovieContent(); }, 5));
+  m_second = ActiveMovie();
+  CDocObj* second = m_second->GetDocObj();
+  auto* other = DYNAMIC_DOWNCAST(CSceneObj, second->GetCommandTimeline());
+  ASSERT_NE(other, nullptr);
+  CSymbolObj* straw =
+      CreateRectangleShapeObject(other, CDoubleRect(1000, 1000, 1600, 1400), CColor(200, 160, 30), CString(u"straw"));
+  other->AddChildTail(straw);
+  second->UpdateAllViews();
+  // The search, made once in the full Find window over every open movie.
+  EXPECT_TRUE(Frame()->ExecuteCommand(dialog_commands::kFind));
+  {
+    CFindReplaceDlg* found = CFindReplaceDlg::GetOpen();
+    ASSERT_NE(found, nullptr);
+    CFindReplaceDlg& dlg = *found;
+    EXPECT_TRUE(PumpUntil([&] { return dlg.IsShownOnScreen(); }, 3));
+    dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CFindReplaceDlg::kIdFind))->SetValue("straw");
+    test_support::PressControl(dlg, CFindReplaceDlg::kIdScopeEntire);
+    test_support::PressControl(dlg, CFindReplaceDlg::kIdDown);
+    test_support::PressControl(dlg, CFindReplaceDlg::kIdAdvanced);
+    auto* all = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CFindReplaceDlg::kIdAllDocuments));
+    ASSERT_NE(all, nullptr);
+    if (!all->GetValue()) test_support::PressControl(dlg, CFindReplaceDlg::kIdAllDocuments);
+    test_support::PressControl(dlg, CFindReplaceDlg::kIdFindAll);
+    EXPECT_EQ(dlg.GetResults().size(), 2u);
+    Pump(0.2);
+    Screenshot(&dlg, "12-found-in-both-movies");
+    test_support::PressControl(dlg, kIdCancel);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  }
+  // From the last object of the first movie: on into the second one.
+  m_movie->GetWindows().ActivateDocument(m_movie);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() == m_movie; }, 3));
+  Select({u"words"});
+  Key(WXK_F3);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == m_second && other->IsChildObjectSelected(straw); }, 3));
+  Screenshot(m_frame, "13-found-in-the-second-movie");
+  // Past the second movie's last place: round to the first movie.
+  Key(WXK_F3);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == m_movie && m_scene->IsChildObjectSelected(Find(u"bluestraw")); }, 3));
+  Screenshot(m_frame, "14-wrapped-to-the-first-movie");
+  // Going up from there: back into the second movie, from its end.
+  other->ClearSelection();
+  Key(WXK_F3, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == m_second && other->IsChildObjectSelected(straw); }, 3));
+  Screenshot(m_frame, "15-up-into-the-second-movie");
 }
 
 }  // namespace

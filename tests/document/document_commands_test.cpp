@@ -1455,6 +1455,14 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   EXPECT_EQ(hit.object, m.Find(u"text"));
   ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything, &hit));
   EXPECT_EQ(hit.object, m.Find(u"clip"));
+  // A search coming from another movie starts at this one's edge, whatever
+  // is selected here: going up at the last place, going down at the first.
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything | kFindFromEnd | kFindStopAtRoot, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text"));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindEverything | kFindFromEnd | kFindStopAtRoot, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"text")) << "from the end again, not from the place shown";
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), forward | kFindFromStart | kFindStopAtRoot, &hit));
+  EXPECT_EQ(hit.object, m.Find(u"clip"));
 
   // Whole words only: "need" is no word of its own here.
   EXPECT_FALSE(m.root->FindText(CString(u"need"), forward | kFindWholeWord));

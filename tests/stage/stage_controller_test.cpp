@@ -1895,7 +1895,7 @@ namespace {
 TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
   CDocObj* root = m_doc.GetDocObj();
   m_stage.SetTool(EStageTool::kRectangle);
-  Drag({156, 104}, {256, 164});
+  Drag({156, 105}, {256, 164});
   CSymbolObj* free = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(free, nullptr);
 
@@ -1903,15 +1903,16 @@ TEST_F(StageControllerTest, TheMoviesSnapToGridCommandSnapsTheDrawingTools) {
   doccmd::RunDocumentCommand(m_doc, doccmd::kSnapGridFirst);
   doccmd::RunDocumentCommand(m_doc, doccmd::kShowGridFirst);
   m_stage.SetTool(EStageTool::kRectangle);
-  Drag({156, 104}, {256, 164});
+  Drag({156, 105}, {256, 164});
   EXPECT_TRUE(m_stage.Guides().snapToGrid);
   EXPECT_TRUE(m_stage.Guides().showGrid);
   CSymbolObj* snapped = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(snapped, free);
   // The stage's corner is at window (100, 50): the rectangle starts on the
-  // grid crossing (60, 60) of the 20-pixel grid, not at (56, 54).
+  // grid crossing (60, 60) of the 20-pixel grid, not at (56, 55) (within
+  // the tolerance of 6 pixels).
   EXPECT_NEAR(Bounds(snapped).left - Bounds(free).left, 4, 0.5);
-  EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 6, 0.5);
+  EXPECT_NEAR(Bounds(snapped).top - Bounds(free).top, 5, 0.5);
 }
 
 
@@ -3876,3 +3877,177 @@ TEST_F(StageControllerTest, AltInTheSubselectionModeOffersNoHandle) {
     EXPECT_LT(path->GetCurrentReferencePointInView(false).Distance(pivot), 0.01);
   }
 }
+
+namespace {
+
+// A stage on a movie of its own, as the fixture sets it up: the stage's
+// top-left at window (100, 50), 100 %; a square from window (200, 200) to
+// (300, 300) that nothing selects, whose handles the tools may snap to.
+struct SSnapStage {
+  explicit SSnapStage(bool handles) {
+    EXPECT_TRUE(doc.OnNewDocument());
+    stage.SetDocument(&doc);
+    stage.SetWindowSize(800, 600);
+    stage.View().SetZoom(1, CDoublePoint(0, 0));
+    stage.View().ScrollTo(CDoublePoint(-100, -50));
+    stage.SyncViewMatrix();
+    CDocObj* root = doc.GetDocObj();
+    for (auto aid : {CDocObj::kAidSnapGrid, CDocObj::kAidSnapGuides, CDocObj::kAidSnapHandles, CDocObj::kAidSnapPixels})
+      root->SetLayoutAid(aid, false);
+    root->SetSnapTolerance(6);
+    stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    target = Newest();
+    // The handles of selected objects are not snapped to.
+    stage.GetTimeline()->ClearSelection();
+    root->SetLayoutAid(CDocObj::kAidSnapHandles, handles);
+  }
+  // `shift` is pressed once the drag is under way (pressed with the
+  // button, it would change the selection instead).
+  void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false) {
+    SStageMouse m;
+    m.control = control;
+    m.window = from;
+    stage.MouseDown(m);
+    m.shift = shift;
+    for (int i = 1; i <= 4; ++i) {
+      m.window = from + (to - from) * (i / 4.0);
+      stage.MouseMove(m, true);
+    }
+    stage.MouseUp(m);
+  }
+  void Click(CDoublePoint at) {
+    SStageMouse m;
+    m.window = at;
+    stage.MouseDown(m);
+    stage.MouseUp(m);
+  }
+  // The object drawn last (new objects go on top).
+  CSymbolObj* Newest() {
+    CSymbolObj* timeline = stage.GetTimeline();
+    return timeline && timeline->GetChildren().GetCount() ? dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetHead())
+                                                         : nullptr;
+  }
+  // A second rectangle, (400, 190) to (470, 240), selected (no handle near
+  // its corners: it is drawn where the pointer is).
+  CSymbolObj* SelectedSecondSquare() {
+    stage.SetTool(EStageTool::kRectangle);
+    Drag({400, 190}, {470, 240});
+    CSymbolObj* o = Newest();
+    stage.SetTool(EStageTool::kSelect);
+    Click({430, 215});
+    return o;
+  }
+
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CStageController stage;
+  CSymbolObj* target = nullptr;
+};
+
+// Each tool takes the point under the pointer through the movie's snap: 3
+// pixels right of and 2 below the square's bottom right corner, the point
+// lands on the corner with Snap To Object Handles on (the result is what
+// the same gesture at the corner itself gives), and stays where the
+// pointer is with it off.
+TEST(StageSnapping, EachToolSnapsToTheHandlesOfOtherObjects) {
+  struct SCase {
+    const char* what;
+    // Runs the gesture whose snapped point is `key`; the object it made or
+    // changed.
+    std::function<CSymbolObj*(SSnapStage&, CDoublePoint key)> gesture;
+  };
+  auto box = [](EStageTool tool) {
+    return [tool](SSnapStage& s, CDoublePoint key) {
+      s.stage.SetTool(tool);
+      s.Drag(key, {420, 390});
+      return s.Newest();
+    };
+  };
+  const SCase cases[] = {
+      {"rectangle", box(EStageTool::kRectangle)},
+      {"ellipse", box(EStageTool::kEllipse)},
+      {"line", box(EStageTool::kLine)},
+      {"pen anchor",
+       [](SSnapStage& s, CDoublePoint key) {
+         s.stage.SetTool(EStageTool::kPen);
+         s.Click({420, 390});
+         s.Click(key);
+         s.Click({380, 440});
+         s.stage.KeyDown(kStageKeyEscape, false, false);
+         return s.Newest();
+       }},
+      {"text box corner",
+       [](SSnapStage& s, CDoublePoint key) {
+         s.stage.SetTool(EStageTool::kText);
+         s.Drag(key, {470, 390});
+         s.stage.CharInput(u'A');
+         s.stage.KeyDown(kStageKeyEscape, false, false);
+         return s.Newest();
+       }},
+      {"scale handle",
+       [](SSnapStage& s, CDoublePoint key) {
+         CSymbolObj* o = s.SelectedSecondSquare();
+         CDoublePoint h[8];
+         if (!s.stage.GetObjectHandles(o, h)) return static_cast<CSymbolObj*>(nullptr);
+         // The bottom-left handle (the control key takes the handle, not
+         // the vertex under it).
+         s.Drag(h[3], key, false, true);
+         return o;
+       }},
+  };
+  const CDoublePoint corner(300, 300), beside(303, 302);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SSnapStage exact(false), snapped(true), free(false);
+    CSymbolObj* a = c.gesture(exact, corner);
+    CSymbolObj* b = c.gesture(snapped, beside);
+    CSymbolObj* f = c.gesture(free, beside);
+    ASSERT_TRUE(a && b && f);
+    ASSERT_NE(a, exact.target);
+    CDoublePoint ha[8], hb[8], hf[8];
+    ASSERT_TRUE(exact.stage.GetObjectHandles(a, ha));
+    ASSERT_TRUE(snapped.stage.GetObjectHandles(b, hb));
+    ASSERT_TRUE(free.stage.GetObjectHandles(f, hf));
+    double off = 0;
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_NEAR(hb[i].x, ha[i].x, 0.05) << i;
+      EXPECT_NEAR(hb[i].y, ha[i].y, 0.05) << i;
+      off = std::max(off, hf[i].Distance(ha[i]));
+    }
+    EXPECT_GT(off, 0.5) << "without the setting the point stays under the pointer";
+  }
+}
+
+// Shift keeps a move to multiples of 45 degrees, and the snap comes after
+// it: a corner taken right onto another object's handle, off the diagonal
+// of its start, stays on the handle (the constraint alone would put it 4
+// pixels beside it).
+TEST(StageSnapping, AShiftMoveEndsOnTheHandleItSnapsTo) {
+  for (bool handles : {false, true}) {
+    SCOPED_TRACE(handles ? "snapping to handles" : "no snapping");
+    SSnapStage s(handles);
+    s.stage.SetTool(EStageTool::kRectangle);
+    s.Drag({400, 196}, {460, 256});
+    CSymbolObj* o = s.Newest();
+    s.stage.SetTool(EStageTool::kSelect);
+    s.Click({430, 215});
+    CDoublePoint h[8];
+    ASSERT_TRUE(s.stage.GetObjectHandles(o, h));
+    // The pointer moves (-100, 104): the corner onto the square's corner
+    // (300, 300); Shift makes the move (-104, 104).
+    const CDoublePoint grip(430, 215);
+    s.Drag(grip, grip + CDoublePoint(300, 300) - h[0], true);
+    CDoublePoint a[8];
+    ASSERT_TRUE(s.stage.GetObjectHandles(o, a));
+    if (handles) {
+      EXPECT_NEAR(a[0].x, 300, 0.05);
+      EXPECT_NEAR(a[0].y, 300, 0.05);
+    } else {
+      EXPECT_NEAR(a[0].x - h[0].x, -(a[0].y - h[0].y), 0.6) << "on the diagonal";
+      EXPECT_NEAR(a[0].x, 296, 0.6);
+    }
+  }
+}
+
+}  // namespace
