@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/content/has_asset_attributes.h"
+#include "base/values/matrix3.h"
 #include "platform/resources.h"
 #include "swf/format/swf_tag.h"
 #include "swf/format/swf_codes.h"
@@ -407,6 +408,51 @@ int CSwf::WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom
   if (m_nMode != kModeExport) return id;
   const int found = FindDuplicateShape();
   return found > 0 ? found : id;
+}
+
+int CSwf::WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG width, LONG height,
+                           int id) {
+  auto& shapes = m_definitions->bitmapShapes;
+  if (bitmap) {
+    if (auto found = shapes.find(bitmap); found != shapes.end()) return found->second;
+  }
+  const bool hasPixels = bitmap && pixelWidth > 0 && pixelHeight > 0;
+  if (width <= 0 || height <= 0) {
+    width = 20 * std::max<LONG>(pixelWidth, 1);
+    height = 20 * std::max<LONG>(pixelHeight, 1);
+  }
+  int bitmapId = 0;
+  if (hasPixels) {
+    WriteDefinition(bitmap, 0xFFFF, nullptr);
+    bitmapId = bitmap->GetCharacterId();
+  }
+  const bool filled = hasPixels && bitmapId > 0 && bitmapId != 0xFFFF;
+  const LONG left = -width / 2, top = -height / 2, right = left + width, bottom = top + height;
+  const int shapeId = id < 0 || id == 0xFFFF ? NewCharacterId() : id;
+  BeginTag(SwfTag::kDefineShape3);
+  WriteU16(DWORD(shapeId));
+  WriteRect(left, top, right, bottom);
+  FlushBits();
+  WriteU8(1);  // one fill style
+  if (filled) {
+    // A clipped bitmap, its pixels spread over the rectangle from its
+    // top-left corner.
+    WriteU8(0x41);
+    WriteU16(DWORD(bitmapId));
+    const CMatrix3 m(double(width) / pixelWidth, 0, 0, 0, double(height) / pixelHeight, 0, double(left), double(top),
+                     1);
+    WriteMatrix(&m, true);
+  } else {
+    WriteU8(0);  // solid, fully transparent
+    WriteU8(0), WriteU8(0), WriteU8(0), WriteU8(0);
+  }
+  WriteU8(0);  // no line style
+  WriteBits(1, 4, false);
+  WriteBits(0, 4, false);
+  WriteRectangleRecords(left, top, right, bottom, false);
+  EndTag();
+  if (bitmap) shapes[bitmap] = shapeId;
+  return shapeId;
 }
 
 int CSwf::WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba) {
