@@ -2,10 +2,10 @@
 // to, the search for an identical earlier definition, export and import of
 // assets by name, and the names recorded for ids.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/content/has_asset_attributes.h"
-#include "base/values/matrix3.h"
 #include "platform/resources.h"
 #include "swf/format/swf_tag.h"
 #include "swf/format/swf_codes.h"
@@ -439,9 +439,12 @@ int CSwf::WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight
     // top-left corner.
     WriteU8(0x41);
     WriteU16(DWORD(bitmapId));
-    const CMatrix3 m(double(width) / pixelWidth, 0, 0, 0, double(height) / pixelHeight, 0, double(left), double(top),
-                     1);
-    WriteMatrix(&m, true);
+    SSwfMatrixRecord m;
+    m.scaleX = LONG(std::lround(65536.0 * double(width) / double(pixelWidth)));
+    m.scaleY = LONG(std::lround(65536.0 * double(height) / double(pixelHeight)));
+    m.translateX = left;
+    m.translateY = top;
+    WriteMatrixRecord(&m);
   } else {
     WriteU8(0);  // solid, fully transparent
     WriteU8(0), WriteU8(0), WriteU8(0), WriteU8(0);
