@@ -618,40 +618,45 @@ TEST(MovieSoundTest, ClipWithAStreamedSoundComesBackAndStreamsTheSame) {
 }
 
 TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
-  // A sound put into the library and shown through an instance: the
-  // instance's fade reaches the soundtrack, through the copy the compile
-  // makes of the library sound for it.
+  // A sound put into the library and shown through an instance with a
+  // fade: the compile writes the instance through a copy of the library
+  // sound carrying the fade, and the soundtrack is the one the sound gives
+  // placed on its own with that fade.
   ScopedServices<> services;
-  auto soundtrack = [](bool fade, CSymbolObj** proxy) {
+  auto soundtrack = [](bool library, CSymbolObj** copy) {
     CDorvoDoc doc;
     doc.OnNewDocument();
     CDocObj& root = *doc.GetDocObj();
     CSceneObj* scene = NewSoundMovie(root);
-    CAudioObj* sound = AddSound(*scene, u"tune", PcmCore(root, 1.0, 22050, 1), false);
-    CSymbolObj* instance = sound->AddToLibraryAsLink(CString(u"tuneItem"));
-    EXPECT_NE(instance, nullptr);
-    if (!instance) return std::vector<std::vector<BYTE>>();
-    if (fade) {
-      CEffectObj* e = MakeEffectForCommand(35008, &instance->GetEffectList());
-      e->SetStartFrame(0);
-      e->SetDuration(12);
-      instance->AddEffect(e);
-    }
+    CSymbolObj* shown = AddSound(*scene, u"tune", PcmCore(root, 1.0, 22050, 1), false);
+    if (library) shown = shown->AddToLibraryAsLink(CString(u"tuneItem"));
+    EXPECT_NE(shown, nullptr);
+    if (!shown) return std::vector<std::vector<BYTE>>();
+    CEffectObj* e = MakeEffectForCommand(35008, &shown->GetEffectList());
+    e->SetStartFrame(0);
+    e->SetDuration(12);
+    shown->AddEffect(e);
     const std::vector<BYTE> swf = Compile(root, u"/tmp/library_sound.swf");
-    if (proxy) *proxy = instance->GetExportProxy();
+    if (copy) *copy = shown->GetExportProxy();
+    // The blocks wherever they stream (the main timeline or a sprite).
     std::vector<std::vector<BYTE>> blocks;
-    for (const SSwfTagNode& t : ParseSwfMovieTags(swf))
-      if (t.code == SwfTag::kSoundStreamBlock) blocks.push_back(t.body);
-    if (fade) kovrin::test::WriteArtifact("swf", swf, "library_sound_fade");
+    std::function<void(const std::vector<SSwfTagNode>&)> collect = [&](const std::vector<SSwfTagNode>& tags) {
+      for (const SSwfTagNode& t : tags) {
+        if (t.code == SwfTag::kSoundStreamBlock) blocks.push_back(t.body);
+        collect(t.children);
+      }
+    };
+    collect(ParseSwfMovieTags(swf));
+    if (library) kovrin::test::WriteArtifact("swf", swf, "library_sound_fade");
     return blocks;
   };
   CSymbolObj* copy = nullptr;
-  const auto plain = soundtrack(false, nullptr);
-  const auto faded = soundtrack(true, &copy);
-  ASSERT_EQ(plain.size(), 12u);
-  ASSERT_EQ(faded.size(), plain.size());
-  EXPECT_NE(faded.front(), plain.front()) << "the fade starts silent";
-  EXPECT_EQ(faded.back(), plain.back()) << "and ends at full volume";
+  const auto own = soundtrack(false, nullptr);
+  const auto linked = soundtrack(true, &copy);
+  EXPECT_NE(copy, nullptr) << "the compile made the copy";
+  ASSERT_GE(own.size(), 12u);
+  EXPECT_NE(own.front(), own[11]) << "the fade starts low";
+  EXPECT_EQ(linked, own);
 }
 
 TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
