@@ -117,6 +117,8 @@ CDocObj::~CDocObj() {
   m_bEditingSymbol = false;
   if (!IsContentsDeleted()) CDorvoObj::DeleteContents();
   CDorvoObj::DeletePendingObjects();
+  // The built-in pictures and media know the root as their document.
+  m_pictures.reset();
 }
 
 // ---- children and selection: the symbol editor's while a symbol is edited ----
@@ -327,6 +329,8 @@ void CDocObj::ClearMovie() {
   DeleteChildren();
   m_bEditingSymbol = editing;
   ResetSettings(true, true);
+  // The empty movie has its default picture and media.
+  CreateDefaultMedia();
 }
 
 void CDocObj::ResetToSingleScene() {

@@ -26,6 +26,7 @@
 #include "swf/format/swf_document.h"
 
 class CContentList;
+class CMediaCharacter;
 struct SSelectToolState;
 class CEventObj;
 class CExportSettingsObj;
@@ -1343,6 +1344,15 @@ class CDocObj : public CDorvoObj,
   bool SaveCopyAs(const CString& path) override;
   void RemoveFromMediaCache(int kind, CDorvoObj* object) override;
   MediaCache* GetMediaCache() override { return &m_mediaCache; }
+  CBitsJPEG* GetSpritePlaceholder() override;
+  CBitsJPEG* GetSymbolPlaceholder() override;
+  CBitsJPEG* GetButtonPlaceholder() override;
+  // The default picture and the default media (one screen-video picture)
+  // of the movie, from the program's built-in picture; made once, kept
+  // while the document lives.
+  void CreateDefaultMedia();
+  CBitsJPEG* GetDefaultImage();
+  CMediaCharacter* GetDefaultMedia();
   // Around an undo state: taking one keeps only the cache entries the
   // movie still uses and answers their keys; restoring one drops the
   // entries its keys do not name.
@@ -1451,6 +1461,9 @@ class CDocObj : public CDorvoObj,
   IDocRootOwner* m_pOwner = nullptr;
   CContentList* m_pLibrary = nullptr;
   MediaCache m_mediaCache;
+  // The built-in pictures, made on first use (see doc_obj_pictures.cpp).
+  struct SBuiltInPictures;
+  std::shared_ptr<SBuiltInPictures> m_pictures;
   CExportSettingsObj* m_pExportSettings = nullptr;
   bool m_bEditingSymbol = false;
   CString m_changeReport;

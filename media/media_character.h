@@ -57,6 +57,11 @@ class CMediaCharacter : public CMediaCore {
   void TakeSettingsFromSource();
   // The media and sound settings of a library sound of an older movie.
   void ConvertFromSoundObject(const CSoundObj& old);
+  // The built-in picture `id` (a "BITMAP" resource of the program) as a
+  // video of one screen-video key frame: what a new movie has as its
+  // default media. False, with the media as it was, when the picture
+  // cannot be read or coded.
+  bool SetFromBitmapResource(UINT id);
   // Shares an identical media object already in memory, when there is one.
   void ShareIdenticalMedia();
 

@@ -52,6 +52,8 @@ class CMediaObj : public CObject {
   void SetSoundRate(int rate) { m_soundRate = rate; }
   void SetMp3Info(int bitRate, int frameSize) { m_mp3BitRate = bitRate, m_mp3FrameSize = frameSize; }
   void SetLargestSamples(int sound, int video) { m_largestSound = sound, m_largestVideo = video; }
+  // Appends a stream format of the video (the object owns it).
+  void AddVideoMediaType(std::unique_ptr<CMediaTypeObj> type) { m_videoTypes.push_back(std::move(type)); }
   void Clear();
   void SetPath(const CString& path) { m_path = path; }
   const CString& GetPath() const { return m_path; }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "imaging/bits_core.h"
 #include "model/button_obj.h"
+#include "model/doc_root.h"
 #include "swf/format/swf_codes.h"
 #include "swf/format/swf_writer.h"
 #include "model/button_tag.h"
@@ -233,8 +235,22 @@ bool CButtonObj::WriteStageDefinition(CSwf* writer, int frame) {
   // Selected states are drawn over the others.
   if (IsShowAllStates() && HasSelection())
     std::stable_partition(shown.begin(), shown.end(), [&](CSymbolObj* s) { return !IsChildObjectSelected(s); });
-  for (CSymbolObj* state : shown)
-    if (state->HasChildren() && !state->HasCharacter()) state->WriteDefinition(writer, true, frame);
+  for (CSymbolObj* state : shown) {
+    if (state->HasCharacter()) continue;
+    if (state->HasChildren()) {
+      state->WriteDefinition(writer, true, frame);
+      continue;
+    }
+    // A state with nothing in it is shown as the document's picture of an
+    // empty button state, so that the user sees where to draw it.
+    IDocRoot* document = GetDocRootInterface();
+    CBitsJPEG* picture = document ? document->GetButtonPlaceholder() : nullptr;
+    if (!picture) continue;
+    const CDoubleRect bounds = state->GetBoundsRect(writer, false, false, frame);
+    const LONG width = LONG(bounds.Width()), height = LONG(bounds.Height());
+    state->GetPlaceInfo().characterId =
+        writer->WriteBitmapShape(picture, picture->GetWidth(), picture->GetHeight(), width, height);
+  }
   const int id = BeginExportTag(*writer, 1);
   m_place.characterId = id;
   int depth = 1;

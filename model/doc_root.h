@@ -9,6 +9,7 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class CBitsJPEG;
 class CDorvoObj;
 class CMatrix3;
 class CObject;
@@ -109,6 +110,12 @@ class IDocRoot {
   // What the compiles made of the movie's media (none: made at every
   // compile).
   virtual MediaCache* GetMediaCache() { return nullptr; }
+  // The pictures the stage shows for what has nothing of its own to show:
+  // an empty movie clip, an empty symbol, an empty button state. Loaded on
+  // first use and kept by the document; null when there is none.
+  virtual CBitsJPEG* GetSpritePlaceholder() { return nullptr; }
+  virtual CBitsJPEG* GetSymbolPlaceholder() { return nullptr; }
+  virtual CBitsJPEG* GetButtonPlaceholder() { return nullptr; }
 
   // ---- what the symbols ask of their document (neutral answers until the
   // document gives its own) ----

@@ -15,7 +15,12 @@ constexpr int kMp3SourceFormat = 0x20;
 CSymbolObj* SoundtrackCarrier(CSymbolObj* object) {
   auto* master = DYNAMIC_DOWNCAST(CSymbolObj, object->GetSprite());
   if (!master || master == object || !master->HasStreamAudio()) return object;
-  return master->GetExportProxy() ? master->GetExportProxy() : master;
+  // The copy a compile makes of the master for an instance with effects
+  // holds the master's media and the instance's effects; the soundtrack is
+  // gathered before the timeline makes this compile's copy (the last one is
+  // on its way out), so the media is read from the master and the effects
+  // from the instance itself.
+  return master;
 }
 
 bool SoundtrackUseOf(CSymbolObj* object, const CSymbolObj* current, int offset, bool withScale, SSoundtrackUse& use) {

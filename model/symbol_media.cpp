@@ -53,7 +53,14 @@ int CSymbolObj::GetVideoFrames() const {
 
 int CSymbolObj::GetAudioFrames() const {
   CSmartHandle<CMediaCore> core = GetMediaCore();
-  return core.GetPointer() ? ClampCeil(core->GetAudioFrameCount()) : 0;
+  if (core.GetPointer()) return ClampCeil(core->GetAudioFrameCount());
+  // A library instance sounds its master's media (without it a library
+  // sound with effects stopped after its first frame).
+  if (IsLibraryInstance()) {
+    if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, GetSprite()); master && master != this)
+      return master->GetAudioFrames();
+  }
+  return 0;
 }
 
 int CSymbolObj::GetMediaFrames() const {

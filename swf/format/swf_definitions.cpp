@@ -2,6 +2,7 @@
 // to, the search for an identical earlier definition, export and import of
 // assets by name, and the names recorded for ids.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/content/has_asset_attributes.h"
@@ -407,6 +408,54 @@ int CSwf::WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom
   if (m_nMode != kModeExport) return id;
   const int found = FindDuplicateShape();
   return found > 0 ? found : id;
+}
+
+int CSwf::WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG width, LONG height,
+                           int id) {
+  auto& shapes = m_definitions->bitmapShapes;
+  if (bitmap) {
+    if (auto found = shapes.find(bitmap); found != shapes.end()) return found->second;
+  }
+  const bool hasPixels = bitmap && pixelWidth > 0 && pixelHeight > 0;
+  if (width <= 0 || height <= 0) {
+    width = 20 * std::max<LONG>(pixelWidth, 1);
+    height = 20 * std::max<LONG>(pixelHeight, 1);
+  }
+  int bitmapId = 0;
+  if (hasPixels) {
+    WriteDefinition(bitmap, 0xFFFF, nullptr);
+    bitmapId = bitmap->GetCharacterId();
+  }
+  const bool filled = hasPixels && bitmapId > 0 && bitmapId != 0xFFFF;
+  const LONG left = -width / 2, top = -height / 2, right = left + width, bottom = top + height;
+  const int shapeId = id < 0 || id == 0xFFFF ? NewCharacterId() : id;
+  BeginTag(SwfTag::kDefineShape3);
+  WriteU16(DWORD(shapeId));
+  WriteRect(left, top, right, bottom);
+  FlushBits();
+  WriteU8(1);  // one fill style
+  if (filled) {
+    // A clipped bitmap, its pixels spread over the rectangle from its
+    // top-left corner.
+    WriteU8(0x41);
+    WriteU16(DWORD(bitmapId));
+    SSwfMatrixRecord m;
+    m.scaleX = LONG(std::lround(65536.0 * double(width) / double(pixelWidth)));
+    m.scaleY = LONG(std::lround(65536.0 * double(height) / double(pixelHeight)));
+    m.translateX = left;
+    m.translateY = top;
+    WriteMatrixRecord(&m);
+  } else {
+    WriteU8(0);  // solid, fully transparent
+    WriteU8(0), WriteU8(0), WriteU8(0), WriteU8(0);
+  }
+  WriteU8(0);  // no line style
+  WriteBits(1, 4, false);
+  WriteBits(0, 4, false);
+  WriteRectangleRecords(left, top, right, bottom, false);
+  EndTag();
+  if (bitmap) shapes[bitmap] = shapeId;
+  return shapeId;
 }
 
 int CSwf::WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba) {

@@ -453,6 +453,15 @@ class CSwf {
   // A DefineShape3 of one rectangle (twips) filled with one RGBA colour and
   // no line; its id (an identical earlier shape's in a whole-movie compile).
   int WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba);
+  // A DefineShape3 of one rectangle centred on the origin filled with the
+  // bitmap `bitmap` (pixelWidth x pixelHeight pixels) stretched over it, and
+  // no line: `width` x `height` twips, or the bitmap's own size (20 twips
+  // a pixel) when either is 0. The bitmap is defined first; without one
+  // the rectangle is filled with nothing visible. A compile makes one such
+  // shape per bitmap: asked again, it answers the first one's id. `id` is
+  // the shape's id, or 0xFFFF for a new one.
+  int WriteBitmapShape(CCharacter* bitmap, LONG pixelWidth, LONG pixelHeight, LONG width = 0, LONG height = 0,
+                       int id = 0xFFFF);
   // A DefineShape3 of the outline of one rectangle (twips) drawn with one
   // solid line of `lineWidth` twips (0: a hairline) and no fill; its id.
   int WriteOutlinedRectangleShape(LONG left, LONG top, LONG right, LONG bottom, int lineWidth, DWORD rgba);

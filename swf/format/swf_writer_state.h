@@ -95,5 +95,7 @@ struct CSwf::DefinitionState {
     unsigned long long variant = 0;
   };
   std::map<int, MediaRecord> media;
+  // The rectangle shapes made for bitmaps in this compile, by bitmap.
+  std::map<const CCharacter*, int> bitmapShapes;
   bool idsExhausted = false;
 };

@@ -57,6 +57,7 @@
 #include "platform/profile.h"
 #include "player/script_engine.h"
 #include "shell/dorvo_app.h"
+#include "document/doc_command_table.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
@@ -1581,6 +1582,32 @@ TEST_F(StageScenario, TheSelectToolsModesFromThePaletteSetWhatTheMovieAllows) {
 // refresh that follows it; the stage, its select tool and the script panel
 // go on with the objects the movie holds then (delete, undo, redo, undo,
 // then a click, a drag and the script panel on a restored rectangle).
+// Insert > Button puts a button whose states are empty on the stage: the
+// stage shows the picture of an empty button for it (its blue face),
+// where nothing showed before.
+TEST_F(StageScenario, AnInsertedEmptyButtonShowsThePictureOfAnEmptyButton) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  // The face of the picture: (60, 120, 230).
+  auto facePixels = [&] {
+    const wxImage img = m_stage->RenderToBitmap().ConvertToImage();
+    int n = 0;
+    for (int y = 0; y < img.GetHeight(); ++y)
+      for (int x = 0; x < img.GetWidth(); ++x)
+        n += std::abs(img.GetRed(x, y) - 60) < 12 && std::abs(img.GetGreen(x, y) - 120) < 12 &&
+             std::abs(img.GetBlue(x, y) - 230) < 12;
+    return n;
+  };
+  EXPECT_EQ(facePixels(), 0);
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertButton));
+  ASSERT_TRUE(PumpUntil([&] { return Children() == 1; }, 5));
+  // At any zoom the stage picks, the face covers some dozens of pixels.
+  EXPECT_TRUE(PumpUntil([&] { return facePixels() >= 40; }, 5)) << facePixels();
+  Shot("60-empty-button");
+  movie->SetModifiedFlag(FALSE);
+}
+
 TEST_F(StageScenario, DeletedAndUndoneObjectsAreFreedAndTheStageKeepsWorking) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));

@@ -15,6 +15,7 @@
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
 #include "platform/services.h"
+#include "swf/format/swf_writer.h"
 #include "script_event_fixtures.h"
 #include "movie_compile.h"
 
@@ -324,6 +325,87 @@ TEST(MovieButtonsTest, NoGeneratedButtonInsideAButton) {
 }  // namespace
 
 namespace {
+
+// The bitmap id and the rectangle (twips) of a DefineShape3 of one
+// rectangle with one bitmap fill; id 0 when the fill is no bitmap.
+struct SBitmapShape {
+  int bitmapId = 0;
+  int fillType = -1;
+  int width = 0, height = 0;
+};
+SBitmapShape BitmapShapeOf(const STag& shape) {
+  swftest::BitReader bits(shape.body, 2);
+  const int n = int(bits.U(5));
+  const int xMin = bits.S(n), xMax = bits.S(n), yMin = bits.S(n), yMax = bits.S(n);
+  const size_t at = 2 + size_t((5 + 4 * n + 7) / 8);
+  SBitmapShape out;
+  out.width = xMax - xMin;
+  out.height = yMax - yMin;
+  if (shape.body.size() < at + 4 || shape.body[at] != 1) return out;
+  out.fillType = shape.body[at + 1];
+  if (out.fillType >= 0x40) out.bitmapId = shape.U16(at + 2);
+  return out;
+}
+
+TEST(MovieButtonsTest, EmptyStateShowsTheEmptyButtonPictureOnTheStage) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  auto* button = new CButtonObj(scene);
+  scene->AddChildTail(button);
+  button->SetName(CString(u"button"));
+  button->CreateDefaultStates();
+  ASSERT_NE(button->GetUpState(), nullptr);
+  ASSERT_FALSE(button->GetUpState()->HasChildren());
+  scene->SetCurrentFrame(0, false);
+  CSwf w(&root, scene, scene, CRect(0, 0, 400, 300), root.IsEditingInContext());
+  ASSERT_TRUE(w.GetResult());
+  const std::vector<BYTE> swf = w.GetOutput();
+  swftest::CheckProducedSwf(swf, "MovieButtonsTest.EmptyStateShowsTheEmptyButtonPictureOnTheStage");
+  const std::vector<STag> tags = TagsOf(swf);
+  // The picture (26 x 26 pixels) is defined once, and one rectangle of its
+  // size filled with it.
+  std::vector<STag> bitmaps;
+  for (const STag& t : tags)
+    if (t.code == 20 || t.code == 36 || t.code == 21 || t.code == 35) bitmaps.push_back(t);
+  ASSERT_EQ(bitmaps.size(), 1u);
+  const STag& bitmap = bitmaps[0];
+  if (bitmap.code == 20 || bitmap.code == 36) {
+    EXPECT_EQ(bitmap.U16(3), 26);
+    EXPECT_EQ(bitmap.U16(5), 26);
+  }
+  int filled = 0;
+  for (const STag& t : TagsWithCode(tags, 32)) {
+    const SBitmapShape shape = BitmapShapeOf(t);
+    if (shape.bitmapId != bitmap.U16(0)) continue;
+    ++filled;
+    EXPECT_EQ(shape.fillType, 0x41);
+    EXPECT_EQ(shape.width, 26 * 20);
+    EXPECT_EQ(shape.height, 26 * 20);
+  }
+  EXPECT_EQ(filled, 1);
+  // The button's stage sprite places it.
+  bool placed = false;
+  for (const SSprite& sprite : SpritesOf(swf))
+    for (const STag& t : sprite.tags)
+      if (t.code == 26 || t.code == 70) placed = true;
+  EXPECT_TRUE(placed);
+}
+
+TEST(MovieButtonsTest, StateWithContentHasNoPlaceholderPicture) {
+  ScopedServices<> services;
+  CDorvoDoc doc;
+  doc.OnNewDocument();
+  CDocObj& root = *doc.GetDocObj();
+  CSceneObj* scene = NewMovie(root);
+  AddButton(*scene);
+  scene->SetCurrentFrame(0, false);
+  CSwf w(&root, scene, scene, CRect(0, 0, 400, 300), root.IsEditingInContext());
+  ASSERT_TRUE(w.GetResult());
+  for (const STag& t : TagsOf(w.GetOutput())) EXPECT_FALSE(t.code == 20 || t.code == 36) << "no picture";
+}
 
 TEST(MovieEventsSpriteTest, FramesCodeOrderAndPlacement) {
   ScopedServices<> services;

@@ -18,6 +18,9 @@
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/sound_encoders.h"
+#include "effects/types/effect_factory.h"
+#include "model/effect_list.h"
+#include "model/effect_obj.h"
 #include "model/media_cache.h"
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
@@ -568,6 +571,93 @@ TEST(MovieSoundTest, ScriptsPlayAndStopLibrarySounds) {
   EXPECT_EQ(Count(ParseSwfMovieTags(other), SwfTag::kStartSound), 0);
 }
 
+
+// The sound blocks of the clip sprite that streams a sound (its
+// SoundStreamHead2 and blocks, in order), as bytes.
+std::vector<std::vector<BYTE>> ClipSoundTags(const std::vector<BYTE>& swf) {
+  std::vector<std::vector<BYTE>> out;
+  for (const SSwfTagNode& t : ParseSwfMovieTags(swf)) {
+    if (t.code != SwfTag::kDefineSprite || Count(t.children, SwfTag::kSoundStreamHead2) != 1) continue;
+    for (const SSwfTagNode& c : t.children)
+      if (c.code == SwfTag::kSoundStreamHead2 || c.code == SwfTag::kSoundStreamBlock) out.push_back(c.body);
+  }
+  return out;
+}
+
+TEST(MovieSoundTest, ClipWithAStreamedSoundComesBackAndStreamsTheSame) {
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  const CString path = CString::FromUtf8(dir.File("clip_sound.qmv"));
+  std::vector<BYTE> before;
+  {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    CSceneObj* scene = NewSoundMovie(root);
+    auto* clip = new CSpriteObj(scene);
+    scene->AddChildTail(clip);
+    clip->SetName(CString(u"band"));
+    clip->SetTargetable(true);
+    auto* sound = new CAudioObj(clip);
+    clip->AddChildTail(sound);
+    sound->SetName(CString(u"tune"));
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
+    before = Compile(root, u"/tmp/clip_sound.swf");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("clip_sound.qmv")), "clip_sound");
+    kovrin::test::WriteArtifact("swf", before, "clip_sound");
+  }
+  const std::vector<std::vector<BYTE>> streamed = ClipSoundTags(before);
+  ASSERT_EQ(streamed.size(), 7u) << "the head and one block a frame";
+  CDorvoDoc again;
+  CString error;
+  ASSERT_TRUE(again.OnOpenDocument(path, &error)) << error.ToUtf8();
+  const std::vector<BYTE> after = Compile(*again.GetDocObj(), u"/tmp/clip_sound.swf");
+  EXPECT_EQ(ClipSoundTags(after), streamed);
+  EXPECT_EQ(after, before);
+}
+
+TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
+  // A sound put into the library and shown through an instance with a
+  // fade: the compile writes the instance through a copy of the library
+  // sound carrying the fade, and the soundtrack is the one the sound gives
+  // placed on its own with that fade.
+  ScopedServices<> services;
+  auto soundtrack = [](bool library, CSymbolObj** copy) {
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj& root = *doc.GetDocObj();
+    CSceneObj* scene = NewSoundMovie(root);
+    CSymbolObj* shown = AddSound(*scene, u"tune", PcmCore(root, 1.0, 22050, 1), false);
+    if (library) shown = shown->AddToLibraryAsLink(CString(u"tuneItem"));
+    EXPECT_NE(shown, nullptr);
+    if (!shown) return std::vector<std::vector<BYTE>>();
+    CEffectObj* e = MakeEffectForCommand(35008, &shown->GetEffectList());
+    e->SetStartFrame(0);
+    e->SetDuration(12);
+    shown->AddEffect(e);
+    const std::vector<BYTE> swf = Compile(root, u"/tmp/library_sound.swf");
+    if (copy) *copy = shown->GetExportProxy();
+    // The blocks wherever they stream (the main timeline or a sprite).
+    std::vector<std::vector<BYTE>> blocks;
+    std::function<void(const std::vector<SSwfTagNode>&)> collect = [&](const std::vector<SSwfTagNode>& tags) {
+      for (const SSwfTagNode& t : tags) {
+        if (t.code == SwfTag::kSoundStreamBlock) blocks.push_back(t.body);
+        collect(t.children);
+      }
+    };
+    collect(ParseSwfMovieTags(swf));
+    if (library) kovrin::test::WriteArtifact("swf", swf, "library_sound_fade");
+    return blocks;
+  };
+  CSymbolObj* copy = nullptr;
+  const auto own = soundtrack(false, nullptr);
+  const auto linked = soundtrack(true, &copy);
+  EXPECT_NE(copy, nullptr) << "the compile made the copy";
+  ASSERT_GE(own.size(), 12u);
+  EXPECT_NE(own.front(), own[11]) << "the fade starts low";
+  EXPECT_EQ(linked, own);
+}
 
 TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
   // A library sound played by a script and a sound object holding its own

@@ -2,6 +2,7 @@
 // category, exported and imported assets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,3 +203,107 @@ TEST(DefinitionsTest, CharacterIdsAndDepthsDoNotWrap) {
 }
 
 }  // namespace
+
+namespace bitmap_shapes {
+
+// The tags in the current buffer: code and body.
+struct STag {
+  int code;
+  Bytes body;
+};
+std::vector<STag> Tags(CSwf& w) {
+  const BYTE* p = w.GetBufferData();
+  const LONG n = w.GetPosition();
+  std::vector<STag> out;
+  for (LONG at = 0; at + 2 <= n;) {
+    const int word = p[at] | (p[at + 1] << 8);
+    LONG length = word & 0x3F, header = 2;
+    if (length == 0x3F) {
+      length = LONG(p[at + 2] | (p[at + 3] << 8) | (p[at + 4] << 16) | (DWORD(p[at + 5]) << 24));
+      header = 6;
+    }
+    out.push_back({word >> 6, Bytes(p + at + header, p + at + header + length)});
+    at += header + length;
+  }
+  return out;
+}
+
+// Bits of a body from a byte offset, most significant first.
+struct SBits {
+  const Bytes& b;
+  size_t bit;
+  long U(int n) {
+    long v = 0;
+    for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((b[bit / 8] >> (7 - bit % 8)) & 1);
+    return v;
+  }
+  long S(int n) {
+    const long v = U(n);
+    return n > 0 && (v >> (n - 1)) ? v - (1L << n) : v;
+  }
+};
+
+TEST(DefinitionsTest, BitmapShapeIsARectangleFilledWithTheBitmap) {
+  struct Case {
+    const char* name;
+    LONG width, height;          // asked for, twips
+    LONG expectW, expectH;       // of the rectangle
+  };
+  const Case cases[] = {
+      {"own size", 0, 0, 26 * 20, 13 * 20},
+      {"given size", 1000, 400, 1000, 400},
+      {"half a size given", 1000, 0, 26 * 20, 13 * 20},
+  };
+  for (const Case& c : cases) {
+    CSwf w;
+    CTestCharacter bitmap(36, {5, 26, 0, 13, 0});
+    const int id = w.WriteBitmapShape(&bitmap, 26, 13, c.width, c.height);
+    const std::vector<STag> tags = Tags(w);
+    ASSERT_EQ(tags.size(), 2u) << c.name;
+    EXPECT_EQ(tags[0].code, 36) << c.name << ": the bitmap comes first";
+    ASSERT_EQ(tags[1].code, 32) << c.name;
+    const Bytes& s = tags[1].body;
+    EXPECT_EQ(s[0] | s[1] << 8, id) << c.name;
+    SBits r{s, 16};
+    const int n = int(r.U(5));
+    const long x0 = r.S(n), x1 = r.S(n), y0 = r.S(n), y1 = r.S(n);
+    EXPECT_EQ(x1 - x0, c.expectW) << c.name;
+    EXPECT_EQ(y1 - y0, c.expectH) << c.name;
+    EXPECT_EQ(x0, -c.expectW / 2) << c.name << ": centred on the origin";
+    EXPECT_EQ(y0, -c.expectH / 2) << c.name;
+    const size_t at = (r.bit + 7) / 8;
+    EXPECT_EQ(s[at], 1) << c.name << ": one fill";
+    EXPECT_EQ(s[at + 1], 0x41) << c.name << ": a clipped bitmap";
+    EXPECT_EQ(s[at + 2] | s[at + 3] << 8, bitmap.GetCharacterId()) << c.name;
+    // The fill's matrix spreads the pixels over the rectangle.
+    SBits m{s, (at + 4) * 8};
+    ASSERT_EQ(m.U(1), 1) << c.name << ": scaled";
+    const int sn = int(m.U(5));
+    EXPECT_EQ(m.S(sn), std::lround(double(c.expectW) / 26 * 65536)) << c.name;
+    EXPECT_EQ(m.S(sn), std::lround(double(c.expectH) / 13 * 65536)) << c.name;
+    // Asked again in the same compile, the same shape.
+    EXPECT_EQ(w.WriteBitmapShape(&bitmap, 26, 13, 200, 200), id) << c.name;
+    EXPECT_EQ(Tags(w).size(), 2u) << c.name;
+  }
+}
+
+TEST(DefinitionsTest, BitmapShapeWithoutPixelsIsFilledWithNothingVisible) {
+  CSwf w;
+  w.WriteBitmapShape(nullptr, 0, 0, 400, 400);
+  const std::vector<STag> tags = Tags(w);
+  ASSERT_EQ(tags.size(), 1u);
+  ASSERT_EQ(tags[0].code, 32);
+  const Bytes& s = tags[0].body;
+  SBits r{s, 16};
+  const int n = int(r.U(5));
+  r.U(4 * n);
+  const size_t at = (r.bit + 7) / 8;
+  EXPECT_EQ(s[at], 1);
+  EXPECT_EQ(s[at + 1], 0) << "solid";
+  EXPECT_EQ(s[at + 5], 0) << "fully transparent";
+  // Each one without a bitmap is its own.
+  w.WriteBitmapShape(nullptr, 0, 0, 400, 400);
+  EXPECT_EQ(Tags(w).size(), 2u);
+}
+
+}  // namespace bitmap_shapes
