@@ -80,6 +80,7 @@ void ReadFormats(CTextObj& t, TextPageValues& v) {
   v.deviceFonts.Take(t.deviceFonts);
   v.trackAsMenu.Take(t.IsTrackAsMenu());
   v.textFromParent.Take(t.textFromParent);
+  v.boundsAsHitArea.Take(t.boundsAsHitArea);
   v.variable.Take(t.variableName);
   v.maxChars.Take(t.charLimit);
 }
@@ -238,6 +239,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.variable.set) t->SetVariableName(e.variable.value);
     if (e.maxChars.set) t->SetMaxChars(e.maxChars.value);
     if (e.textFromParent.set) t->textFromParent = e.textFromParent.value;
+    if (e.boundsAsHitArea.set) t->SetBoundsAsHitArea(e.boundsAsHitArea.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

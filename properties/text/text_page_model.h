@@ -62,6 +62,8 @@ struct TextPageValues {
   // Static text that shows the name of its parent in place of its
   // characters.
   Mixed<bool> textFromParent;
+  // The text's box, not its letters, catches the mouse in a hit area.
+  Mixed<bool> boundsAsHitArea;
   Mixed<CString> variable;
   Mixed<int> maxChars;
   // The options of fields apply to dynamic and input text only; the
@@ -92,6 +94,7 @@ struct TextPageEdits {
   Edit<bool> margins, autoHeight;
   Edit<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
   Edit<bool> textFromParent;
+  Edit<bool> boundsAsHitArea;
   Edit<CString> variable;
   Edit<int> maxChars;
   bool Any() const {
@@ -100,7 +103,7 @@ struct TextPageEdits {
            autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
            margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||
            multiline.set || deviceFonts.set || trackAsMenu.set || variable.set || maxChars.set ||
-           textFromParent.set;
+           textFromParent.set || boundsAsHitArea.set;
   }
 };
 

@@ -208,6 +208,8 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
   // While the text page shows: static text may show its parent's name.
   if (m_pTextBox && m_pTextBox->IsShown() && !m_texts.empty()) {
     menu.AppendSeparator();
+    wxMenuItem* bounds = menu.AppendCheckItem(WxIdFromCommand(kBoundsAsHitAreaCommand), "Use Text Bounding Box as Hit Area");
+    bounds->Check(m_textValues.boundsAsHitArea.Is(true));
     wxMenuItem* item = menu.AppendCheckItem(WxIdFromCommand(kUseParentNameCommand), "Use Parent Name as Text");
     const bool allStatic = m_textValues.textType.Is(CTextContent::kStatic);
     item->Enable(allStatic);
@@ -217,6 +219,13 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
 }
 
 bool CObjectPage::OnPanelCommand(UINT id) {
+  if (id == kBoundsAsHitAreaCommand) {
+    if (m_texts.empty()) return true;
+    TextPageEdits edits;
+    edits.boundsAsHitArea = !m_textValues.boundsAsHitArea.Is(true);
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+    return true;
+  }
   if (id != kUseParentNameCommand) return CMoviePanel::OnPanelCommand(id);
   if (!m_textValues.textType.Is(CTextContent::kStatic)) return true;
   TextPageEdits edits;
