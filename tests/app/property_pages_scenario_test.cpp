@@ -585,8 +585,10 @@ TEST_F(PropertyPagesScenario, TheCaptionMenuMakesATextsBoxItsHitArea) {
   reloaded.SetModifiedFlag(FALSE);
   m_doc->OnEditUndo();
   Pump(0.3);
-  auto* restored = dynamic_cast<CTextObj*>(
-      m_doc->GetDocObj()->FindDescendantByName(CString(u"field"), false, nullptr, true));
+  // The restore reads the objects again: the field is found anew.
+  auto* open = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(open, nullptr);
+  auto* restored = dynamic_cast<CTextObj*>(open->FindDescendantByName(CString(u"field"), false, nullptr, true));
   ASSERT_NE(restored, nullptr);
   EXPECT_FALSE(restored->boundsAsHitArea) << "undone";
   m_doc->SetModifiedFlag(FALSE);
