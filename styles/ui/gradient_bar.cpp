@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
@@ -211,7 +213,17 @@ wxCursor MoveStopCursor() {
 }
 
 std::string GradientPointLabel(const char* action, int index) {
-  return "Gradient point " + std::to_string(index) + " " + action;
+  // The undo list's texts, one per action of the bar.
+  static const std::pair<std::string_view, const char*> kFormats[] = {
+      {"added", "Gradient point %d added"},
+      {"moved", "Gradient point %d moved"},
+      {"colour changed", "Gradient point %d colour changed"},
+  };
+  std::string format = std::string("Gradient point %d ") + action;
+  for (const auto& [name, text] : kFormats)
+    if (name == action) format = text;
+  const size_t at = format.find("%d");
+  return format.substr(0, at) + std::to_string(index) + format.substr(at + 2);
 }
 
 CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size) {
