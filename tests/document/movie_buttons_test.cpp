@@ -3,6 +3,7 @@
 // generate, with their condition actions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "text/text_obj.h"
 #include "script_event_fixtures.h"
 #include "movie_compile.h"
+#include "movie_render.h"
 
 namespace movie_buttons_test {
 
@@ -324,7 +326,21 @@ TEST(MovieButtonsTest, ATextsBoxAsHitArea) {
       for (const STag& t : TagsWithCode(tags, code)) textId = t.U16(0);
     ASSERT_NE(textId, 0);
     EXPECT_EQ(records[0].id, textId);
+    const CDoubleRect bounds = text->GetBoundsRect(nullptr, false, false, -2);
     if (!c.boundsAsHitArea) continue;
+    // Played: across the text's middle row the pointer finds the button on
+    // every column of the box, the gaps between the letters included.
+    kovrin::test::TRenderedMovie movie(swf, 550, 400);
+    ASSERT_TRUE(movie.Loaded());
+    const int y = int(std::lround((bounds.top + bounds.bottom) / 40.0));
+    int over = 0, columns = 0;
+    // (A few columns in from each side: the box's edges round either way.)
+    for (int x = int(std::ceil(bounds.left / 20.0)) + 3; x < int(bounds.right / 20.0) - 3; ++x, ++columns) {
+      movie.Player().MouseMove(x, y);
+      over += movie.Player().GetCursorKind() == NativePlayerWnd::kCursorHand;
+    }
+    ASSERT_GT(columns, 20);
+    EXPECT_EQ(over, columns) << "the whole box";
     // The hit record is a filled rectangle as large as the text.
     const STag* hit = nullptr;
     for (const STag& t : tags)
@@ -333,7 +349,6 @@ TEST(MovieButtonsTest, ATextsBoxAsHitArea) {
     swftest::BitReader bits(hit->body, 2);
     const int n = int(bits.U(5));
     const int xMin = bits.S(n), xMax = bits.S(n), yMin = bits.S(n), yMax = bits.S(n);
-    const CDoubleRect bounds = text->GetBoundsRect(nullptr, false, false, -2);
     EXPECT_NEAR(xMax - xMin, bounds.Width(), 40);
     EXPECT_NEAR(yMax - yMin, bounds.Height(), 40);
   }
