@@ -1,6 +1,6 @@
 // The stored form of a text object's content (after the symbol part and
-// the version byte): version 44 written, every older version read and
-// converted.
+// the version byte): version 45 written (44's fields, then whether the box
+// is the hit area), every older version read and converted.
 #include <algorithm>
 
 #include "base/content/object_stream.h"
