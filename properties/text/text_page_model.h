@@ -70,6 +70,9 @@ struct TextPageValues {
   // maximum characters to input text only.
   bool fieldOptionsEditable = false;
   bool maxCharsEditable = false;
+  // Before SWF 5 a field nobody addresses shows its value under its own
+  // name: the variable field then reads kUseObjectName and is disabled.
+  bool variableIsObjectName = false;
   // The text tool's template is shown (nothing selected): no undo.
   bool templateMode = false;
   int textCount = 0;
@@ -106,6 +109,10 @@ struct TextPageEdits {
            textFromParent.set || boundsAsHitArea.set;
   }
 };
+
+// What the variable field shows while the field's name serves (and what,
+// typed there, means no variable of its own).
+inline constexpr const char16_t* kUseObjectName = u"<use object name>";
 
 // The ranges of the FlashType settings.
 inline constexpr int kMaxFlashTypeThickness = 200;

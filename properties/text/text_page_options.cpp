@@ -185,10 +185,12 @@ void CObjectPage::RefreshTextExtras() {
   m_pTextNumbers[0]->ChangeValue(NumberText(v.indent));
   m_pTextNumbers[1]->ChangeValue(NumberText(v.letterSpacing));
   m_pTextNumbers[2]->ChangeValue(NumberText(v.leading));
-  m_pTextNumbers[3]->ChangeValue(v.variable.determined ? ToWx(v.variable.value) : wxString("---"));
+  m_pTextNumbers[3]->ChangeValue(v.variableIsObjectName ? ToWx(CString(kUseObjectName))
+                                 : v.variable.determined ? ToWx(v.variable.value)
+                                                         : wxString("---"));
   m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
   for (int i = 0; i < 3; ++i) m_pTextNumbers[i]->Enable(any);
-  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable);
+  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
   for (int i = 0; i < 13; ++i) {
     const Mixed<bool>& value = v.*(kChecks[i].value);
