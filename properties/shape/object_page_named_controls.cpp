@@ -88,6 +88,19 @@ const SKey kTextKeys[] = {
     {u"AutoHeight", {P::kTextAutoHeight}},
     {u"BoxHeight", {P::kBoxHeight}},
     {u"AutoKern", {P::kTextAutoKern}},
+    {u"HTML", {P::kTextHtml}},
+    {u"WordWrap", {P::kTextWordWrap}},
+    {u"CharacterSpacing", {P::kTextSpacing}},
+    {u"LineSpacing", {P::kTextLeading}},
+    {u"Selectable", {P::kTextSelectable}},
+    {u"Border", {P::kTextBorder}},
+    {u"Password", {P::kTextPassword}},
+    {u"MultiLine", {P::kTextMultiline}},
+    {u"UseDeviceFonts", {P::kTextDeviceFonts}},
+    {u"FlashType", {P::kFlashType}},
+    {u"Variable", {P::kTextVariable}},
+    {u"MaxChars", {P::kTextMaxChars}},
+    {u"EditText", {P::kEditText}},
 };
 
 const SKey kSceneKeys[] = {

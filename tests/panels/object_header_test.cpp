@@ -111,6 +111,8 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"the input field's options and the flow", P::kTextBox, &text, u"-InputText-TextFlow",
        {P::kTextVariable, P::kTextMaxChars, P::kTextFlow}},
       {"track as menu is the text's own box", P::kTextBox, &text, u"-TrackAsMenu", {P::kTextTrackAsMenu}},
+      {"every field option, then the variable given back", P::kTextBox, &text, u"-InputText+Variable",
+       {P::kTextMaxChars}},
       {"the scene's link and click", P::kSceneBox, &scene, u"-link-onclick",
        {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget}},
       {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
