@@ -17,6 +17,7 @@
 #include "model/symbol_obj.h"
 #include "platform/docview.h"
 #include "properties/object_properties_editor.h"
+#include "properties/shape/object_page_named_controls.h"
 #include "properties/shape/shape_page.h"
 #include "shell/framework/wx_convert.h"
 
@@ -49,44 +50,26 @@ void CollectControls(wxWindow* w, std::vector<wxWindow*>& out) {
   }
 }
 
-// The windows a disabled-controls text names: items of a sign and a key, "-"
-// adding the key's controls and "+" taking them out again, read until an
-// item without a sign. The keys: "all" (every control of the page) and a
-// control's id.
+// The page showing now: the id of its box.
+int ShownBoxId(wxWindow* page) {
+  for (int id : {CObjectPage::kShapeBox, CObjectPage::kTextBox, CObjectPage::kSceneBox, CObjectPage::kClipBox,
+                 CObjectPage::kButtonBox, CObjectPage::kGroupBox, CObjectPage::kMediaBox, CObjectPage::kExternalBox})
+    if (wxWindow* box = page->FindWindow(id); box && box->IsShown()) return id;
+  return 0;
+}
+
+// The windows a disabled-controls text names (grammar and names in
+// object_page_named_controls.h).
 std::set<wxWindow*> DisabledControls(wxWindow* page, const CString& list) {
-  CString text;
-  for (int i = 0; i < list.GetLength(); ++i)
-    if (list[i] != u' ' && list[i] != u'\t') text += list[i];
-  std::set<wxWindow*> set;
   std::vector<wxWindow*> controls;
   CollectControls(page, controls);
-  int i = 0;
-  while (i < text.GetLength()) {
-    const char16_t sign = text[i];
-    if (sign != u'-' && sign != u'+') break;
-    int end = i + 1;
-    while (end < text.GetLength() && text[end] != u'-' && text[end] != u'+') ++end;
-    const CString key = text.Mid(i + 1, end - i - 1);
-    std::vector<wxWindow*> named;
-    if (key.CompareNoCase(u"all") == 0) {
-      named = controls;
-    } else {
-      int id = 0;
-      bool number = !key.IsEmpty();
-      for (int k = 0; k < key.GetLength() && number; ++k) {
-        if (key[k] < u'0' || key[k] > u'9' || id > 1000000) number = false;
-        else id = id * 10 + int(key[k] - u'0');
-      }
-      if (number)
-        for (wxWindow* c : controls)
-          if (c->GetId() == id) named.push_back(c);
-    }
-    for (wxWindow* c : named) {
-      if (sign == u'-') set.insert(c);
-      else set.erase(c);
-    }
-    i = end;
-  }
+  std::vector<int> ids;
+  ids.reserve(controls.size());
+  for (wxWindow* c : controls) ids.push_back(c->GetId());
+  const std::vector<bool> off = named_controls::Disabled(ShownBoxId(page), list, ids);
+  std::set<wxWindow*> set;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (off[i]) set.insert(controls[i]);
   return set;
 }
 

@@ -24,7 +24,8 @@ class CObjectPageModal : public CXDialog {
   // `root`: the object the names are found in (null: the active movie's
   // root); `names`: object paths separated by ";"; `at`: the screen point
   // of the top-left corner (null: centred on the parent); `disabled`: the
-  // controls the page keeps disabled (ids separated by ";").
+  // controls the page keeps disabled, as "-all+symbolname" (the named
+  // groups of object_page_named_controls.h).
   CObjectPageModal(CDorvoObj* root, const CString& names, const wxPoint* at, const CString& disabled,
                    wxWindow* parent = nullptr);
   ~CObjectPageModal() override;

@@ -123,7 +123,7 @@ void CTextContent::ResetContent(const CString& newText) {
   paraIndent.assign(paragraphs, 0);
   paraAlignment.assign(paragraphs, 0);
   textType = kStatic;
-  textFromParent = html = border = selectable = marginsEnabled = password = deviceFonts = deviceFontName = false;
+  textFromParent = boundsAsHitArea = html = border = selectable = marginsEnabled = password = deviceFonts = deviceFontName = false;
   customAntiAlias = fixedHeight = false;
   thickness = sharpness = charLimit = boxWidth = 0;
   autoSizeHeight = multiline = selectableInTimeline = wordWrap = true;

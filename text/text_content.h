@@ -90,6 +90,9 @@ class CTextContent {
   bool customAntiAlias = false;
   int thickness = 0;
   int sharpness = 0;
+  // In a button's hit state the whole box catches the mouse, not only the
+  // letters' outlines (the gaps between letters miss otherwise).
+  bool boundsAsHitArea = false;
 
   // ---- caret of in-place editing ------------------------------------------------------------
   int caretPos = -1;
@@ -345,6 +348,7 @@ class CTextContent {
   // ---- options and copies (text_content_options.cpp) ---------------------------------------------
   // Each stores a changed value; the look-changing ones ask for a layout.
   void SetTextFromParent(bool on);
+  void SetBoundsAsHitArea(bool on);
   void SetThickness(int value);
   void SetSharpness(int value);
   void SetCustomAntiAlias(bool on);
@@ -393,7 +397,7 @@ class CTextContent {
   bool GetLetterOutline(size_t letter, CShapeRecords& outline, CColor& colour) const;
 
   // ---- stored form (text_content_archive.cpp) ------------------------------------------------------------
-  static constexpr BYTE kSchema = 44;
+  static constexpr BYTE kSchema = 45;
   // The fields after the symbol part and the version byte; `editing` says
   // whether the text is being edited in place (then the caret is stored).
   void StoreFields(CArchive& ar, bool editing) const;

@@ -1,6 +1,6 @@
 // The stored form of a text object's content (after the symbol part and
-// the version byte): version 44 written, every older version read and
-// converted.
+// the version byte): version 45 written (44's fields, then whether the box
+// is the hit area), every older version read and converted.
 #include <algorithm>
 
 #include "base/content/object_stream.h"
@@ -75,6 +75,7 @@ void CTextContent::StoreFields(CArchive& ar, bool editing) const {
   ar << BYTE(editing ? 1 : 0);
   if (editing) ar << caretPos << caretLine << anchorPos << anchorLine << caretAtLineEnd << anchorAtLineEnd;
   ar << int(customAntiAlias) << thickness << sharpness;
+  ar << int(boundsAsHitArea);
 }
 
 void CTextContent::LoadFields(CArchive& ar, BYTE v, bool editing) {
@@ -279,6 +280,8 @@ void CTextContent::LoadFields(CArchive& ar, BYTE v, bool editing) {
     customAntiAlias = false;
     thickness = sharpness = 0;
   }
+  // Older texts knew no such choice: their hit area is their letters.
+  boundsAsHitArea = v >= 45 ? ReadBool(ar) : false;
 
   // Repairs after the fields.
   for (size_t r = 0; r < fontRuns.size(); ++r) {

@@ -28,6 +28,7 @@ constexpr double kHitTolerance = 30;
 }  // namespace
 
 void CTextContent::SetTextFromParent(bool on) { if (Store(textFromParent, on)) InvalidateLayout(); }
+void CTextContent::SetBoundsAsHitArea(bool on) { Store(boundsAsHitArea, on); }
 void CTextContent::SetThickness(int value) { if (Store(thickness, value)) InvalidateLayout(); }
 void CTextContent::SetSharpness(int value) { if (Store(sharpness, value)) InvalidateLayout(); }
 void CTextContent::SetCustomAntiAlias(bool on) { if (Store(customAntiAlias, on)) InvalidateLayout(); }
@@ -122,6 +123,7 @@ void CTextContent::CopyContentFrom(const CTextContent& o) {
   sharpness = o.sharpness;
   deviceFontName = o.deviceFontName;
   textFromParent = o.textFromParent;
+  boundsAsHitArea = o.boundsAsHitArea;
   wordWrap = o.wordWrap;
   boxHeight = o.boxHeight;
   boxLines = o.boxLines;
@@ -147,7 +149,8 @@ bool CTextContent::IsSameTextAs(const CTextContent& o) const {
          html == o.html && selectable == o.selectable && autoSizeHeight == o.autoSizeHeight &&
          boxLines == o.boxLines && boxHeight == o.boxHeight && fixedHeight == o.fixedHeight &&
          charLimit == o.charLimit && textType == o.textType && embedFlags == o.embedFlags &&
-         variableName == o.variableName && embedCharacters == o.embedCharacters;
+         variableName == o.variableName && embedCharacters == o.embedCharacters &&
+         boundsAsHitArea == o.boundsAsHitArea;
 }
 
 bool CTextContent::NeedsShapesForSize() const {

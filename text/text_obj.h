@@ -80,6 +80,9 @@ class CTextObj : public CSymbolObj, public CTextContent {
   using CSymbolObj::SetPassword;
   using CTextContent::SetPassword;
   bool IsDeviceFontText() const override { return UsesDeviceFonts(); }
+  // A text catches the mouse on its letters unless the user chose its box
+  // ("Use Text Bounding Box as Hit Area"), as a button's state or on its own.
+  bool UsesBoundsForHitRectangle() override { return boundsAsHitArea; }
   int IsTextDefinedAsShapes(bool followDefault) override;
   double GetLetterFontSize(int fontStyleIndex) const override;
   // Dynamic and input text are always targets.

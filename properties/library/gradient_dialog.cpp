@@ -82,7 +82,8 @@ CGradientPropertiesDlg::CGradientPropertiesDlg(wxWindow* parent, const CGradient
   });
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   m_pBar = new CGradientBar(this, kBar, wxDefaultPosition, wxSize(220, 34));
-  m_pBar->SetToolTip("Drag a stop along the bar, click the bar to add one, drag one off to remove it");
+  // Until the pointer is over it: then the bar tells what a click does.
+  m_pBar->SetToolTip("Fill settings");
   row->Add(m_pBar, 1, wxEXPAND | wxRIGHT, 6);
   m_pStopColor = new CColorMenuButton(this, kStopColor, true, false);
   m_pStopColor->SetToolTip("The colour of the selected stop");

@@ -205,9 +205,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void OnCreatePanel() override;
   void RefreshPanel() override;
   bool CanArrange() override { return false; }
-  // The text page's caption menu item "Use Parent Name as Text".
+  // The text page's caption menu items "Use Text Bounding Box as Hit Area"
+  // and "Use Parent Name as Text".
   bool OnPanelMenu(wxMenu& menu) override;
   bool OnPanelCommand(UINT id) override;
+  static constexpr UINT kBoundsAsHitAreaCommand = 34028;
   static constexpr UINT kUseParentNameCommand = 34029;
   const ShapePageValues& GetValues() const { return m_values; }
   // Applies one field's edit to the selected shapes (what the controls call).

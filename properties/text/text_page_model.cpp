@@ -80,6 +80,7 @@ void ReadFormats(CTextObj& t, TextPageValues& v) {
   v.deviceFonts.Take(t.deviceFonts);
   v.trackAsMenu.Take(t.IsTrackAsMenu());
   v.textFromParent.Take(t.textFromParent);
+  v.boundsAsHitArea.Take(t.boundsAsHitArea);
   v.variable.Take(t.variableName);
   v.maxChars.Take(t.charLimit);
 }
@@ -104,7 +105,8 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
   if (!within(e.letterSpacing, -kMaxSpacingPercent, kMaxSpacingPercent)) return false;
   if (!within(e.leading, -kMaxSpacingPercent, kMaxSpacingPercent)) return false;
   if (e.maxChars.set && (e.maxChars.value < 0 || e.maxChars.value > kMaxTextChars)) return false;
-  if (e.variable.set && !VariableNameAllowed(e.variable.value)) return false;
+  if (e.variable.set && e.variable.value != CString(kUseObjectName) && !VariableNameAllowed(e.variable.value))
+    return false;
   if (e.color.set && e.color.value.IsUndefined()) return false;
   // The options of fields need fields (a type chosen in the same edit counts).
   const bool fieldOptions = e.wordWrap.set || e.html.set || e.border.set || e.selectable.set || e.password.set ||
@@ -170,6 +172,11 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
   v.maxCharsEditable = v.textType.Is(CTextContent::kInput);
   for (CTextObj* t : texts)
     if (t->ArePropertiesReadonlyHere()) v.fieldOptionsEditable = v.maxCharsEditable = false;
+  v.variableIsObjectName = v.fieldOptionsEditable;
+  for (CTextObj* t : texts) {
+    IDocRoot* root = t->GetDocRootInterface();
+    if (!root || root->GetSwfVersion() >= 5 || t->IsTarget(0)) v.variableIsObjectName = false;
+  }
   return v;
 }
 
@@ -235,9 +242,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.multiline.set) t->SetMultiline(e.multiline.value);
     if (e.deviceFonts.set) t->SetUseDeviceFonts(e.deviceFonts.value);
     if (e.trackAsMenu.set) t->SetTrackAsMenu(e.trackAsMenu.value);
-    if (e.variable.set) t->SetVariableName(e.variable.value);
+    if (e.variable.set) t->SetVariableName(e.variable.value == CString(kUseObjectName) ? CString() : e.variable.value);
     if (e.maxChars.set) t->SetMaxChars(e.maxChars.value);
     if (e.textFromParent.set) t->textFromParent = e.textFromParent.value;
+    if (e.boundsAsHitArea.set) t->SetBoundsAsHitArea(e.boundsAsHitArea.value);
     t->InvalidateLayout();
     t->SetModifiedUp();
   }

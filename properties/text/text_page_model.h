@@ -62,12 +62,17 @@ struct TextPageValues {
   // Static text that shows the name of its parent in place of its
   // characters.
   Mixed<bool> textFromParent;
+  // The text's box, not its letters, catches the mouse in a hit area.
+  Mixed<bool> boundsAsHitArea;
   Mixed<CString> variable;
   Mixed<int> maxChars;
   // The options of fields apply to dynamic and input text only; the
   // maximum characters to input text only.
   bool fieldOptionsEditable = false;
   bool maxCharsEditable = false;
+  // Before SWF 5 a field nobody addresses shows its value under its own
+  // name: the variable field then reads kUseObjectName and is disabled.
+  bool variableIsObjectName = false;
   // The text tool's template is shown (nothing selected): no undo.
   bool templateMode = false;
   int textCount = 0;
@@ -92,6 +97,7 @@ struct TextPageEdits {
   Edit<bool> margins, autoHeight;
   Edit<bool> wordWrap, html, border, selectable, password, multiline, deviceFonts, trackAsMenu;
   Edit<bool> textFromParent;
+  Edit<bool> boundsAsHitArea;
   Edit<CString> variable;
   Edit<int> maxChars;
   bool Any() const {
@@ -100,9 +106,13 @@ struct TextPageEdits {
            autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
            margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||
            multiline.set || deviceFonts.set || trackAsMenu.set || variable.set || maxChars.set ||
-           textFromParent.set;
+           textFromParent.set || boundsAsHitArea.set;
   }
 };
+
+// What the variable field shows while the field's name serves (and what,
+// typed there, means no variable of its own).
+inline constexpr const char16_t* kUseObjectName = u"<use object name>";
 
 // The ranges of the FlashType settings.
 inline constexpr int kMaxFlashTypeThickness = 200;

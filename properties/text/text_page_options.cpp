@@ -185,10 +185,12 @@ void CObjectPage::RefreshTextExtras() {
   m_pTextNumbers[0]->ChangeValue(NumberText(v.indent));
   m_pTextNumbers[1]->ChangeValue(NumberText(v.letterSpacing));
   m_pTextNumbers[2]->ChangeValue(NumberText(v.leading));
-  m_pTextNumbers[3]->ChangeValue(v.variable.determined ? ToWx(v.variable.value) : wxString("---"));
+  m_pTextNumbers[3]->ChangeValue(v.variableIsObjectName ? ToWx(CString(kUseObjectName))
+                                 : v.variable.determined ? ToWx(v.variable.value)
+                                                         : wxString("---"));
   m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
   for (int i = 0; i < 3; ++i) m_pTextNumbers[i]->Enable(any);
-  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable);
+  m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
   for (int i = 0; i < 13; ++i) {
     const Mixed<bool>& value = v.*(kChecks[i].value);
@@ -208,6 +210,8 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
   // While the text page shows: static text may show its parent's name.
   if (m_pTextBox && m_pTextBox->IsShown() && !m_texts.empty()) {
     menu.AppendSeparator();
+    wxMenuItem* bounds = menu.AppendCheckItem(WxIdFromCommand(kBoundsAsHitAreaCommand), "Use Text Bounding Box as Hit Area");
+    bounds->Check(m_textValues.boundsAsHitArea.Is(true));
     wxMenuItem* item = menu.AppendCheckItem(WxIdFromCommand(kUseParentNameCommand), "Use Parent Name as Text");
     const bool allStatic = m_textValues.textType.Is(CTextContent::kStatic);
     item->Enable(allStatic);
@@ -217,6 +221,13 @@ bool CObjectPage::OnPanelMenu(wxMenu& menu) {
 }
 
 bool CObjectPage::OnPanelCommand(UINT id) {
+  if (id == kBoundsAsHitAreaCommand) {
+    if (m_texts.empty()) return true;
+    TextPageEdits edits;
+    edits.boundsAsHitArea = !m_textValues.boundsAsHitArea.Is(true);
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+    return true;
+  }
   if (id != kUseParentNameCommand) return CMoviePanel::OnPanelCommand(id);
   if (!m_textValues.textType.Is(CTextContent::kStatic)) return true;
   TextPageEdits edits;

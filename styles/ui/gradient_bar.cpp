@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 
@@ -115,9 +119,15 @@ int GradientBarModel::SetStopRatio(int index, int ratio) {
   return m_selected;
 }
 
-int GradientBarModel::SideOfZone(int x) const {
-  if (x < XFromRatio(0) - kZoneMargin) return -1;
-  if (x > XFromRatio(255) + kZoneMargin) return 1;
+int GradientBarModel::SideOfZone(int x, int monitorLeft, int monitorRight) const {
+  const int first = XFromRatio(0), last = XFromRatio(255);
+  int left = first - kZoneMargin, right = last + kZoneMargin;
+  if (std::abs(x - first) <= 1 || std::abs(x - last) <= 1) {
+    left = std::max(left, monitorLeft + 1);
+    right = std::min(right, monitorRight - 1);
+  }
+  if (x < left) return -1;
+  if (x > right) return 1;
   return 0;
 }
 
@@ -174,8 +184,46 @@ bool GradientBarModel::DragTo(int x, int side, bool snap) {
   return true;
 }
 
+wxCursor MoveStopCursor() {
+  // 16 by 16: the arrow's tip at the top centre, a marker below it and a
+  // small arrowhead to each side.
+  static const char* const kRows[16] = {
+      "       X        ", "      X.X       ", "     X...X      ", "    X.....X     ", "   XXX...XXX    ",
+      "     X...X      ", "  X  X...X  X   ", " X.X X...X X.X  ", "X..XXX...XXX..X ", " X.X X...X X.X  ",
+      "  X  X...X  X   ", "     X...X      ", "    X.....X     ", "    X.....X     ", "    XXXXXXX     ",
+      "                "};
+  // Made once and kept for the process: the toolkit may be gone by the
+  // time static objects are destroyed.
+  static const wxCursor* const cursor = [] {
+    wxImage image(16, 16);
+    image.SetMask(true);
+    image.SetMaskColour(255, 0, 255);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const char c = kRows[y][x];
+        if (c == 'X') image.SetRGB(x, y, 0, 0, 0);
+        else if (c == '.') image.SetRGB(x, y, 255, 255, 255);
+        else image.SetRGB(x, y, 255, 0, 255);
+      }
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 7);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
+    return new wxCursor(image);
+  }();
+  return *cursor;
+}
+
 std::string GradientPointLabel(const char* action, int index) {
-  return "Gradient point " + std::to_string(index) + " " + action;
+  // The undo list's texts, one per action of the bar.
+  static const std::pair<std::string_view, const char*> kFormats[] = {
+      {"added", "Gradient point %d added"},
+      {"moved", "Gradient point %d moved"},
+      {"colour changed", "Gradient point %d colour changed"},
+  };
+  std::string format = std::string("Gradient point %d ") + action;
+  for (const auto& [name, text] : kFormats)
+    if (name == action) format = text;
+  const size_t at = format.find("%d");
+  return format.substr(0, at) + std::to_string(index) + format.substr(at + 2);
 }
 
 CGradientBar::CGradientBar(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size) {
@@ -316,6 +364,7 @@ void CGradientBar::OnLeftDown(wxMouseEvent& e) {
   m_model.Select(hit);
   m_model.BeginDrag(e.GetX());
   m_dragging = hit;
+  SetCursor(MoveStopCursor());
   CaptureMouse();
   Refresh(false);
   Send(wxEVT_GRADIENT_BAR_SELECTED);
@@ -330,12 +379,17 @@ void CGradientBar::OnMotion(wxMouseEvent& e) {
     if (tip.empty()) UnsetToolTip();
     else SetToolTip(tip);
   }
-  SetCursor(wxCursor(m_model.HitMarker(e.GetX()) >= 0 || m_dragging >= 0 ? wxCURSOR_SIZEWE : wxCURSOR_ARROW));
+  SetCursor(m_model.HitMarker(e.GetX()) >= 0 || m_dragging >= 0 ? MoveStopCursor() : wxCursor(wxCURSOR_ARROW));
   if (m_dragging < 0 || !e.LeftIsDown()) return;
   if (!m_dragged && std::abs(e.GetX() - m_pressX) < wxSystemSettings::GetMetric(wxSYS_DRAG_X)) return;
   if (!m_dragged) m_label = GradientPointLabel("moved", m_model.GetSelected());
   m_dragged = true;
-  if (m_model.DragTo(e.GetX(), m_model.SideOfZone(e.GetX()), e.ShiftDown())) {
+  // The monitor that holds the bar, in the bar's coordinates.
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect monitor = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetGeometry();
+  const int monitorLeft = ScreenToClient(monitor.GetTopLeft()).x;
+  const int monitorRight = ScreenToClient(monitor.GetTopRight()).x;
+  if (m_model.DragTo(e.GetX(), m_model.SideOfZone(e.GetX(), monitorLeft, monitorRight), e.ShiftDown())) {
     m_changed = true;
     Refresh(false);
   }

@@ -86,7 +86,12 @@ class GradientBarModel {
   bool IsParked() const { return m_parked.has_value(); }
   // The edge of the drop zone beyond the ramp's ends, in pixels.
   static constexpr int kZoneMargin = 10;
-  int SideOfZone(int x) const;
+  // With the bar near a monitor's edge the pointer cannot pass the zone's
+  // end there: while it is within a pixel of the ramp's ends the zone
+  // stops one pixel inside the monitor (`monitorLeft` and `monitorRight`,
+  // the monitor's first and last column in the bar's coordinates), so that
+  // a stop pushed against the edge still leaves the bar.
+  int SideOfZone(int x, int monitorLeft = -1000000, int monitorRight = 1000000) const;
 
  private:
   void Sort();
@@ -104,6 +109,10 @@ wxDECLARE_EVENT(wxEVT_GRADIENT_BAR_SELECTED, wxCommandEvent);
 // The undo labels of the bar's edits (`index` the stop's, or for an added
 // stop the count of stops before it).
 std::string GradientPointLabel(const char* action, int index);
+
+// The pointer over a stop's marker and while a stop moves: an arrow
+// above a marker with the ramp's directions beside it.
+wxCursor MoveStopCursor();
 
 class CGradientBar : public wxWindow {
  public:

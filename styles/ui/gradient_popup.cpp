@@ -14,6 +14,10 @@ CGradientDlg::CGradientDlg(wxWindow* parent)
   m_pBar = new CGradientBar(this, wxID_ANY, wxDefaultPosition, wxSize(240, 34));
   m_pBar->SetEditColourOnClick(true);
   m_pBar->GetModel().SetMaxStops(GradientBarModel::kMaxStops);
+  // The frame round the bar names what the popup edits; over the bar, the
+  // bar tells what a click does.
+  SetToolTip("Fill settings");
+  m_pBar->SetToolTip("Fill settings");
   s->Add(m_pBar, 0, wxALL, 3);
   SetSizerAndFit(s);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HandleTick(wxGetMousePosition()); });

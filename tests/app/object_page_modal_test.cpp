@@ -125,6 +125,51 @@ TEST(ObjectPageModal, NamedShapeEditedNearThePointAndClosedByAClickOutside) {
   movie->SetModifiedFlag(FALSE);
 }
 
+// The opener names groups: "-all+symbolname+LineStyle" keeps every control
+// disabled but the name field and the line's look, through every refresh.
+TEST(ObjectPageModal, NamedGroupsStayDisabled) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  CDorvoFrame* frame = FrameWithNoMovies();
+  ASSERT_TRUE(OpenNewMovie());
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  CSymbolObj* scene = FirstScene(root);
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 2000, 2000), CColor(0, 120, 0), CString(u"Box"));
+  ASSERT_NE(box, nullptr);
+  scene->AddChildTail(box);
+  box->SetTargetable(true);
+  CObjectPageModal dlg(root, CString(u"Box"), nullptr, CString(u" -all + symbolname + LineStyle"), frame);
+  ModalHookReset reset;
+  bool ran = false;
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    host.Show();
+    PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
+    CObjectPage* page = dlg.GetPage();
+    EXPECT_NE(page, nullptr);
+    if (!page) return int(kIdCancel);
+    const auto enabled = [&](int id) {
+      wxWindow* w = page->FindWindow(id);
+      EXPECT_NE(w, nullptr) << id;
+      return w && w->IsEnabled();
+    };
+    EXPECT_TRUE(PumpUntil([&] { return page->FindWindow(CObjectPage::kShapeBox)->IsShown(); }, 5));
+    // (The line's width waits for a line: the shape has none.)
+    for (int id : {int(CObjectPage::kHeaderName), int(CObjectPage::kLineStyle)}) EXPECT_TRUE(enabled(id)) << id;
+    for (int id : {int(CObjectPage::kHeaderTarget), int(CObjectPage::kFillKind), int(CObjectPage::kFillColor),
+                   int(CObjectPage::kShapeWidth), int(CObjectPage::kLineColor)})
+      EXPECT_FALSE(enabled(id)) << id;
+    page->RefreshPanel();
+    Pump(0.2);
+    EXPECT_FALSE(enabled(CObjectPage::kFillKind)) << "still disabled after a refresh";
+    test_support::Screenshot(&host, "named-groups");
+    return int(kIdCancel);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(ran);
+  ActiveMovie()->SetModifiedFlag(FALSE);
+}
+
 TEST(ObjectPageModal, AnOwnerEditedParameterAsksItsOwner) {
   ASSERT_NE(App(), nullptr) << "no display to run the application on";
   wxDialog host(Frame(), wxID_ANY, "list");

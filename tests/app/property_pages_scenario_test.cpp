@@ -58,6 +58,7 @@
 #include "shell/movie_documents.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/dock_layout.h"
+#include "shell/framework/dock_windows.h"
 #include "shell/framework/dock_manager.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
@@ -542,6 +543,57 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 // link in place of the Target box, and the library options button drops
 // the movie's library commands. A click on the link opens the symbol in
 // the symbol editor; so does "Edit Linked Symbol" from the options.
+// The text page's caption menu: "Use Text Bounding Box as Hit Area" shows
+// the text's choice checked or not and turns it over as one undo entry;
+// the saved movie keeps it. The menu is the one the panel's caption button
+// shows, its item chosen as the popup would.
+TEST_F(PropertyPagesScenario, TheCaptionMenuMakesATextsBoxItsHitArea) {
+  Select({m_text});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextBox)->IsShown(); }, 3));
+  XTabControlBar* group = nullptr;
+  for (wxWindow* w = m_object->GetParent(); w && !group; w = w->GetParent()) group = dynamic_cast<XTabControlBar*>(w);
+  ASSERT_NE(group, nullptr) << "the Object panel sits in a docked group";
+  const auto item = [&](bool& checked) {
+    wxMenu menu;
+    EXPECT_TRUE(group->BuildGroupMenu(menu));
+    wxMenuItem* found = menu.FindItem(WxIdFromCommand(CObjectPage::kBoundsAsHitAreaCommand));
+    if (!found) return false;
+    EXPECT_EQ(found->GetItemLabelText(), "Use Text Bounding Box as Hit Area");
+    EXPECT_TRUE(found->IsEnabled());
+    checked = found->IsChecked();
+    return true;
+  };
+  bool checked = true;
+  ASSERT_TRUE(item(checked)) << "the item is in the caption menu";
+  EXPECT_FALSE(checked);
+  EXPECT_FALSE(m_text->boundsAsHitArea);
+  OneUndo("bounds as hit area", [&] { group->OnGroupCommand(CObjectPage::kBoundsAsHitAreaCommand); });
+  EXPECT_TRUE(m_text->boundsAsHitArea);
+  ASSERT_TRUE(item(checked));
+  EXPECT_TRUE(checked) << "checked once set";
+  Screenshot(m_frame, "text-bounds-as-hit-area");
+  const std::string saved = m_dir.File("hit-area.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* field = dynamic_cast<CTextObj*>(scene->FindDescendantByName(CString(u"field"), false, nullptr, true));
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->boundsAsHitArea) << "kept in the saved movie";
+  reloaded.SetModifiedFlag(FALSE);
+  m_doc->OnEditUndo();
+  Pump(0.3);
+  // The restore reads the objects again: the field is found anew.
+  auto* open = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(open, nullptr);
+  auto* restored = dynamic_cast<CTextObj*>(open->FindDescendantByName(CString(u"field"), false, nullptr, true));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_FALSE(restored->boundsAsHitArea) << "undone";
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   CDocObj* root = m_doc->GetDocObj();
   {

@@ -3,6 +3,7 @@
 // generate, with their condition actions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "swf/format/swf_writer.h"
+#include "text/text_obj.h"
 #include "script_event_fixtures.h"
 #include "movie_compile.h"
+#include "movie_render.h"
 
 namespace movie_buttons_test {
 
@@ -281,6 +284,75 @@ TEST(MovieButtonsTest, HitAreaButtonOfAClipWithMouseEvents) {
     named |= place.find("_button") != std::string::npos && t.U16(3) == b.U16(0);
   }
   EXPECT_TRUE(named);
+}
+
+// A text in a button's up state: its letters are the hit area (the hit
+// list joins the up state's), unless the text's box is chosen, which adds
+// a rectangle of the text's bounds as the hit state.
+TEST(MovieButtonsTest, ATextsBoxAsHitArea) {
+  ScopedServices<> services;
+  struct Case {
+    const char* name;
+    bool boundsAsHitArea;
+    std::vector<int> flags;
+  };
+  const Case cases[] = {{"letters", false, {15}}, {"box", true, {7, 8}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CSceneObj* scene = NewMovie(*doc.GetDocObj());
+    auto* button = new CButtonObj(scene);
+    scene->AddChildTail(button);
+    button->SetName(CString(u"button"));
+    button->CreateDefaultStates();
+    CSymbolObj* up = button->GetUpState();
+    ASSERT_NE(up, nullptr);
+    auto* text = new CTextObj(u"H I T", up);
+    up->AddChildTail(text);
+    text->fontRuns[0].SetFaceName(u"DejaVu Sans");
+    text->SetBoundsAsHitArea(c.boundsAsHitArea);
+    text->RelayoutNow();
+    const std::vector<BYTE> swf = Compile(*doc.GetDocObj());
+    swftest::CheckProducedSwf(swf, std::string("MovieButtonsTest.ATextsBoxAsHitArea.") + c.name);
+    const std::vector<STag> tags = TagsOf(swf);
+    const std::vector<STag> buttons = TagsWithCode(tags, 34);
+    ASSERT_EQ(buttons.size(), 1u);
+    const std::vector<SRecord> records = ButtonRecords(buttons[0]);
+    ASSERT_EQ(records.size(), c.flags.size());
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].flags, c.flags[i]) << i;
+    // The up state's record shows the text's own definition.
+    int textId = 0;
+    for (int code : {11, 33})
+      for (const STag& t : TagsWithCode(tags, code)) textId = t.U16(0);
+    ASSERT_NE(textId, 0);
+    EXPECT_EQ(records[0].id, textId);
+    const CDoubleRect bounds = text->GetBoundsRect(nullptr, false, false, -2);
+    if (!c.boundsAsHitArea) continue;
+    // Played: across the text's middle row the pointer finds the button on
+    // every column of the box, the gaps between the letters included.
+    kovrin::test::TRenderedMovie movie(swf, 550, 400);
+    ASSERT_TRUE(movie.Loaded());
+    const int y = int(std::lround((bounds.top + bounds.bottom) / 40.0));
+    int over = 0, columns = 0;
+    // (A few columns in from each side: the box's edges round either way.)
+    for (int x = int(std::ceil(bounds.left / 20.0)) + 3; x < int(bounds.right / 20.0) - 3; ++x, ++columns) {
+      movie.Player().MouseMove(x, y);
+      over += movie.Player().GetCursorKind() == NativePlayerWnd::kCursorHand;
+    }
+    ASSERT_GT(columns, 20);
+    EXPECT_EQ(over, columns) << "the whole box";
+    // The hit record is a filled rectangle as large as the text.
+    const STag* hit = nullptr;
+    for (const STag& t : tags)
+      if ((t.code == 2 || t.code == 22 || t.code == 32) && t.U16(0) == records[1].id) hit = &t;
+    ASSERT_NE(hit, nullptr);
+    swftest::BitReader bits(hit->body, 2);
+    const int n = int(bits.U(5));
+    const int xMin = bits.S(n), xMax = bits.S(n), yMin = bits.S(n), yMax = bits.S(n);
+    EXPECT_NEAR(xMax - xMin, bounds.Width(), 40);
+    EXPECT_NEAR(yMax - yMin, bounds.Height(), 40);
+  }
 }
 
 TEST(MovieButtonsTest, NoGeneratedButtonInsideAButton) {

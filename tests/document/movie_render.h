@@ -30,6 +30,8 @@ class TRenderedMovie {
     Render();
   }
   bool Loaded() const { return m_loaded; }
+  // The player itself, for the pointer's moves and presses.
+  NativePlayerWnd& Player() { return m_player; }
   // The next frame.
   void Step() {
     m_player.DoFrame();

@@ -160,6 +160,42 @@ TEST(GradientBar, DraggingKeepsTheEndStopsAndParksAStopOffTheBar) {
   EXPECT_EQ(one.GetStops()[0].ratio, 255);
 }
 
+// A bar against a monitor's edge: the pointer cannot go past the edge,
+// so while it is at the ramp's end the zone stops a pixel inside the
+// monitor and a stop pushed against the edge leaves the bar. Elsewhere on
+// the bar the monitor changes nothing.
+TEST(GradientBar, TheDropZoneStopsInsideTheMonitor) {
+  const GradientBarModel m = Bar(264, {{kBlack, 0}, {kWhite, 255}});
+  const int left = m.XFromRatio(0), right = m.XFromRatio(255);
+  struct Case {
+    const char* what;
+    int x, monitorLeft, monitorRight;
+    int side;
+  };
+  const Case cases[] = {
+      {"far from any edge: at the left end", left, -500, 2000, 0},
+      {"the left end on the monitor's first column", left, left, 2000, -1},
+      {"the left end a column inside the monitor", left, left - 1, 2000, 0},
+      {"a pixel right of the left end, on the edge", left + 1, left + 1, 2000, -1},
+      {"the right end on the monitor's last column", right, -500, right, 1},
+      {"the right end a column inside the monitor", right, -500, right + 1, 0},
+      {"a pixel left of the right end, on the edge", right - 1, -500, right - 1, 1},
+      {"the middle of a bar that leaves the monitor", m.XFromRatio(128), m.XFromRatio(128), 2000, 0},
+      {"two pixels in from the left end", left + 2, left + 2, 2000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(m.SideOfZone(c.x, c.monitorLeft, c.monitorRight), c.side);
+  }
+  // Dragged against the edge, the middle stop of three leaves the bar.
+  GradientBarModel d = Bar(264, {{kBlack, 0}, {kRed, 128}, {kWhite, 255}});
+  d.Select(1);
+  d.BeginDrag(d.XFromRatio(128));
+  EXPECT_TRUE(d.DragTo(left, d.SideOfZone(left, left, 2000), false));
+  EXPECT_TRUE(d.IsParked());
+  EXPECT_EQ(d.GetStops().size(), 2u);
+}
+
 TEST(GradientBar, ResetStopsAndUndoLabels) {
   GradientBarModel m = Bar(264, GradientBarModel::DefaultStops());
   EXPECT_TRUE(m.IsDefault());

@@ -1,13 +1,15 @@
 // The object pages' header without a display: the name and Target box read
 // over one object and a selection of several, several objects renamed as
 // one undo entry on their parent, the Target flag only where it can be
-// set.
+// set; the named groups by which an opener keeps controls disabled.
 #include <gtest/gtest.h>
 
 #include "panel_fixtures.h"
 #include "document/state_list.h"
 #include "model/sprite_obj.h"
 #include "properties/pages/object_header.h"
+#include "properties/shape/object_page_named_controls.h"
+#include "properties/shape/shape_page.h"
 
 namespace object_header_test {
 
@@ -62,6 +64,71 @@ TEST(ObjectHeader, TheTargetFlagGoesWhereItCan) {
   EXPECT_FALSE(object_header::Read({unnamed}).targetEditable);
   EXPECT_FALSE(object_header::ApplyTargetable(&movie.doc, {unnamed}, true));
   EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// The disabled-controls text over a page's controls: each case names the
+// page, the text and the controls it leaves disabled of those below.
+TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
+  using P = CObjectPage;
+  const std::vector<int> shape = {P::kHeaderIcon,  P::kHeaderName, P::kHeaderTarget, P::kHeaderLink,
+                                  P::kHeaderLibrary, P::kFillKind,  P::kFillColor,   P::kLineStyle,
+                                  P::kLineWidth,   P::kThicknessSpin, P::kShapeWidth, P::kShapeHeight,
+                                  P::kGradientBar, -1};
+  const std::vector<int> text = {P::kHeaderName, P::kFontFace,    P::kFontSize,      P::kTextColor,
+                                 P::kTextBold,   P::kTextAlign,   P::kTextVariable,  P::kTextMaxChars,
+                                 P::kTextTrackAsMenu, P::kTextFlow};
+  const std::vector<int> scene = {P::kHeaderName, P::kSceneAnchor, P::kSceneClickAction, P::kSceneUrl,
+                                  P::kSceneTarget, P::kSceneOverlap};
+  const std::vector<int> clip = {P::kHeaderTarget, P::kClipClosedDisplay, P::kClipCheckerboard, P::kClipBackground};
+  const std::vector<int> button = {P::kHeaderName, P::kTrackAsMenu, P::kHasOver, P::kHasHit};
+  struct Case {
+    const char* what;
+    int box;
+    const std::vector<int>* ids;
+    const char16_t* spec;
+    std::vector<int> disabled;
+  };
+  const Case cases[] = {
+      {"every control but the name", P::kShapeBox, &shape, u"-all+symbolname",
+       {P::kHeaderIcon, P::kHeaderTarget, P::kHeaderLink, P::kHeaderLibrary, P::kFillKind, P::kFillColor,
+        P::kLineStyle, P::kLineWidth, P::kThicknessSpin, P::kShapeWidth, P::kShapeHeight, P::kGradientBar, -1}},
+      {"a text without a sign disables nothing", P::kShapeBox, &shape, u"all", {}},
+      {"a text that begins without a sign disables nothing", P::kShapeBox, &shape, u"LineStyle-sizing", {}},
+      {"the header alone, names in any case", P::kShapeBox, &shape, u" - ALLSYMBOL ",
+       {P::kHeaderIcon, P::kHeaderName, P::kHeaderTarget, P::kHeaderLink, P::kHeaderLibrary}},
+      {"the header's single names", P::kShapeBox, &shape, u"-targetable-PanelIcon-SymbolHyperlink-AddToLibrary",
+       {P::kHeaderIcon, P::kHeaderTarget, P::kHeaderLink, P::kHeaderLibrary}},
+      {"the line's look and the size", P::kShapeBox, &shape, u"-LineStyle-sizing",
+       {P::kLineStyle, P::kLineWidth, P::kThicknessSpin, P::kShapeWidth, P::kShapeHeight}},
+      {"the fill, then its colour given back", P::kShapeBox, &shape, u"-FillStyle+FillColor",
+       {P::kFillKind, P::kGradientBar}},
+      {"an unknown name names nothing", P::kShapeBox, &shape, u"-Nothing-LineStyleCombo", {P::kLineStyle}},
+      {"a control given back by its id", P::kShapeBox, &shape, u"-all+1101",
+       {P::kHeaderIcon, P::kHeaderName, P::kHeaderTarget, P::kHeaderLink, P::kHeaderLibrary, P::kFillColor,
+        P::kLineStyle, P::kLineWidth, P::kThicknessSpin, P::kShapeWidth, P::kShapeHeight, P::kGradientBar, -1}},
+      {"the font's details", P::kTextBox, &text, u"-FontDetails",
+       {P::kFontFace, P::kFontSize, P::kTextColor, P::kTextBold}},
+      {"the input field's options and the flow", P::kTextBox, &text, u"-InputText-TextFlow",
+       {P::kTextVariable, P::kTextMaxChars, P::kTextFlow}},
+      {"track as menu is the text's own box", P::kTextBox, &text, u"-TrackAsMenu", {P::kTextTrackAsMenu}},
+      {"every field option, then the variable given back", P::kTextBox, &text, u"-InputText+Variable",
+       {P::kTextMaxChars}},
+      {"the scene's link and click", P::kSceneBox, &scene, u"-link-onclick",
+       {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget}},
+      {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
+      {"the clip's closed display and its background", P::kClipBox, &clip, u"-display-BackgroundColor",
+       {P::kClipClosedDisplay, P::kClipBackground}},
+      {"the button's states", P::kButtonBox, &button, u"-HasOverState-HasHitState", {P::kHasOver, P::kHasHit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<bool> off = named_controls::Disabled(c.box, CString(c.spec), *c.ids);
+    ASSERT_EQ(off.size(), c.ids->size());
+    std::vector<int> got;
+    for (size_t i = 0; i < off.size(); ++i)
+      if (off[i]) got.push_back((*c.ids)[i]);
+    EXPECT_EQ(got, c.disabled);
+  }
 }
 
 }  // namespace object_header_test

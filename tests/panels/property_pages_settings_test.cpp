@@ -349,6 +349,8 @@ TEST(TextPageSettings, EachOptionReadsMixedAndAppliesAsOneUndoEntry) {
        [](const TextPageValues& v) { return v.maxChars.Is(8); }},
       {"track as menu", [](TextPageEdits& e) { e.trackAsMenu = true; },
        [](const TextPageValues& v) { return v.trackAsMenu.Is(true); }},
+      {"bounds as hit area", [](TextPageEdits& e) { e.boundsAsHitArea = true; },
+       [](const TextPageValues& v) { return v.boundsAsHitArea.Is(true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,6 +406,41 @@ TEST(TextPageSettings, FieldOptionsNeedFieldsAndBadValuesAreRefused) {
   ASSERT_TRUE(text_page::Apply(&movie.doc, {plain}, input));
   EXPECT_EQ(plain->charLimit, 12);
   EXPECT_EQ(plain->variableName, CString(u"_root.name"));
+}
+
+// Before SWF 5 a field that scripts do not address shows its value under
+// its own name: the variable field says so and takes no name; the
+// placeholder typed back means no variable of its own.
+TEST(TextPageSettings, BeforeSwf5AFieldNobodyAddressesGoesByItsName) {
+  Movie movie;
+  CTextObj* field = AddText(movie, u"12", CTextContent::kDynamic);
+  field->SetVariableName(CString(u"score"));
+  struct Case {
+    const char* what;
+    int swf;
+    bool target;
+    bool byName;
+  };
+  const Case cases[] = {
+      {"SWF 4", 4, false, true},
+      {"SWF 4, a target", 4, true, false},
+      {"SWF 5", 5, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    movie.root->SetSwfVersion(c.swf);
+    field->SetTargetable(c.target);
+    if (c.target) field->SetName(CString(u"counter"));
+    EXPECT_EQ(text_page::Read({field}).variableIsObjectName, c.byName);
+  }
+  movie.root->SetSwfVersion(4);
+  field->SetTargetable(false);
+  EXPECT_FALSE(text_page::Read({AddText(movie, u"s", CTextContent::kStatic)}).variableIsObjectName)
+      << "static text has no variable";
+  TextPageEdits edits;
+  edits.variable = CString(kUseObjectName);
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {field}, edits));
+  EXPECT_TRUE(field->variableName.IsEmpty());
 }
 
 // "Use Parent Name as Text": static text shows the name of its parent.

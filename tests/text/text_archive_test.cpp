@@ -1,4 +1,4 @@
-// The stored form of text content: version 44 stored and read back, and
+// The stored form of text content: version 45 stored and read back, and
 // fixtures of older versions laid out field by field from the documented
 // layouts (the single style of version 36, the first run lists of 37, an
 // early edit field of 20), and damaged data.
@@ -87,6 +87,28 @@ TEST(TextArchive, CurrentVersionReadsBackEverything) {
     EXPECT_EQ(back.caretPos, editing ? 3 : -1);
     EXPECT_EQ(back.anchorPos, editing ? 5 : -1);
   }
+}
+
+// The choice of the box as hit area is the last field: a file of
+// version 44 ends before it and loads with the letters as hit area.
+TEST(TextArchive, BoundsAsHitAreaIsKeptAndOlderFilesTakeTheDefault) {
+  ArchiveText t;
+  t.ResetContent(u"hit me");
+  t.boundsAsHitArea = true;
+  t.sharpness = 7;
+  const Bytes stored = kovrin::test::StoreWith([&](CArchive& ar) { t.StoreFields(ar, false); });
+  ArchiveText back;
+  Load(back, std::vector<uint8_t>(stored.begin(), stored.end()), CTextContent::kSchema);
+  EXPECT_TRUE(back.boundsAsHitArea);
+  EXPECT_TRUE(back.IsSameTextAs(t));
+
+  const std::vector<uint8_t> older(stored.begin(), stored.end() - 4);
+  ArchiveText old;
+  old.boundsAsHitArea = true;  // loading resets whatever was there
+  Load(old, older, 44);
+  EXPECT_FALSE(old.boundsAsHitArea);
+  EXPECT_EQ(old.sharpness, 7) << "the fields before it are read as before";
+  EXPECT_EQ(old.text, t.text);
 }
 
 // The fields of version 36 after its single style: a static text with
