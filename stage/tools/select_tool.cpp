@@ -11,6 +11,9 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "document/doc_obj.h"
+#include "effects/effect_base.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "model/symbol_component_handles.h"
@@ -19,6 +22,7 @@
 #include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -62,6 +66,9 @@ EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
   if (a < 112.5) return EStageCursor::kSizeNS;
   return EStageCursor::kSizeNESW;
 }
+
+// Window pixels around a text box handle that still take it.
+constexpr double kTextBoxReach = 3;
 
 // The record of an auto shape's counter (its value, kept as the record's
 // vertex type, is 3 or more) within reach of a window point, or -1.
@@ -232,6 +239,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
+  m_textHandle = -1;
+  m_motion = {};
   m_corner = -1;
   m_outlines.clear();
   m_shapeOutlines.clear();
@@ -271,6 +280,19 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         shape->SetModifiedUp();
         return true;
       });
+      return;
+    }
+  }
+  // A box handle of a selected text field: the press resizes its box (or
+  // moves its indent) before a selection handle lying there scales it.
+  for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
+    CDoublePoint box[3];
+    const int n = GetTextBoxHandles(m_stage, *it, box);
+    for (int k = 0; k < n; ++k) {
+      if (box[k].Distance(m.window) > kTextBoxReach) continue;
+      m_shape = *it;
+      m_textHandle = k;
+      m_mode = Mode::kTextBox;
       return;
     }
   }
@@ -372,6 +394,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const bool groupPress = m_group;
   if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve && m_mode != Mode::kControl)
     m_primary = handleOwner;
+  // A keyframe or a tangent handle of a selected object's motion path,
+  // before the objects under it.
+  if (m_mode == Mode::kNone && !handleOwner && !(hasFrame && m_handle >= 0) && PressMotionPoint(m)) return;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
       m_primary = hit;
@@ -448,7 +473,8 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   if (!m_moved && m_edgeMove)
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   m_moved = true;
-  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl) {
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl || m_mode == Mode::kMotionTangent ||
+      m_mode == Mode::kTextBox) {
     // The readout of a point drag: how far the pointer took the point,
     // movie pixels.
     const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
@@ -646,8 +672,77 @@ CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& wi
 CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
   // The pivot snaps to the grid, the guides and whole pixels as a moved
   // object does.
-  if (m_mode == Mode::kPivot) return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
+  if (m_mode == Mode::kPivot || m_mode == Mode::kMotionKey || m_mode == Mode::kTextBox)
+    return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
+  if (m_mode == Mode::kMotionTangent && m_motion.object) {
+    // A tangent snaps too; the constrain key keeps it on the 45 degree
+    // directions about the keyframe it leaves.
+    CDoublePoint p = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
+    if (m.shift) {
+      CMatrix3 view;
+      m_motion.object->GetParentViewMatrix(view);
+      for (const SMotionPiece& piece : MotionPathOf(*m_motion.object))
+        if (piece.effect == m_motion.effect)
+          p = ConstrainTo45(p, view.TransformPoint(m_motion.part == 1 ? piece.start : piece.end) / 20.0);
+    }
+    return p;
+  }
   return m.window;
+}
+
+int CSelectTool::GetTextBoxHandles(const CStageController& stage, CSymbolObj* object, CDoublePoint out[3]) {
+  auto* text = dynamic_cast<CTextObj*>(object);
+  if (!text || !text->IsDynamicOrInputText() || text->IsLocked() || text->IsLockedOwn() ||
+      text->ArePropertiesReadonlyOrLinked() ||
+      text->GetHandleCount() > 0 || stage.GetSelectMode() == ESelectMode::kTransform)
+    return 0;
+  text->Relayout();
+  CDoublePoint points[3];
+  const int n = text->GetBoxHandlePoints(points, 3);
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  for (int k = 0; k < n; ++k) out[k] = view.TransformPoint(points[k]) / 20.0;
+  return n;
+}
+
+bool CSelectTool::PressMotionPoint(const SStageMouse& m) {
+  if (!MayChangeSelection(m_stage)) return false;
+  std::vector<CSymbolObj*> objects;
+  for (CSymbolObj* o : m_stage.GetSelectedObjects())
+    if (!o->IsLocked()) objects.push_back(o);
+  // The marks drawn last are hit first.
+  std::reverse(objects.begin(), objects.end());
+  const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+  if (!hit.object || hit.part < 0) return false;
+  m_motion = hit;
+  m_mode = hit.part == 0 ? Mode::kMotionKey : Mode::kMotionTangent;
+  CSymbolObj& object = *hit.object;
+  // The keyframe's effect becomes the selected one of the object's effects
+  // (the path's first point selects none), and the stage shows its frame.
+  CEffectList& effects = object.GetEffectList();
+  const POSITION at = hit.effect ? effects.FindChild(hit.effect) : nullptr;
+  if (at) object.SelectEffectAt(at);
+  else effects.ClearSelection();
+  int frame = hit.effect ? hit.effect->GetLastActiveFrame() : object.GetFirstEffectStart() - 1;
+  if (hit.part == 1 && hit.effect) {
+    // The handle leaving a keyframe belongs to the piece after it: the
+    // stage shows the keyframe it leaves.
+    if (CEffectBase* prev = hit.effect->GetPreviousEffect()) frame = prev->GetLastActiveFrame();
+    else frame = object.GetFirstEffectStart() - 1;
+  }
+  frame = std::max(0, frame);
+  if (frame != m_stage.GetCurrentFrame()) {
+    if (auto* scene = dynamic_cast<CSceneObj*>(m_stage.GetTimeline())) scene->SetCurrentFrame(frame, true);
+    m_stage.SetCurrentFrame(frame);
+  }
+  m_stage.NotifySelectionChanged();
+  return true;
+}
+
+CDoublePoint CSelectTool::MotionPointer(CSymbolObj& object) const {
+  CMatrix3 view;
+  object.GetParentViewMatrix(view);
+  return view.InverseTransformPoint(m_current * 20.0);
 }
 
 void CSelectTool::OnRelease(const SStageMouse& m) {
@@ -756,6 +851,52 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const CDoublePoint to = m_current;
       m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
                    [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
+      break;
+    }
+    case Mode::kMotionKey: {
+      // The object moves at the keyframe: the keyframe goes where the drag
+      // took it (whole twips, as the keyframe tool places them).
+      CSymbolObj& object = *m_motion.object;
+      CMatrix3 view;
+      object.GetParentViewMatrix(view);
+      if (view.IsSingular()) break;
+      const CDoublePoint by = (MotionPointer(object) - view.InverseTransformPoint(m_press * 20.0)).Round();
+      if (!(by == CDoublePoint(0, 0)) && MoveMotionKeyframe(m_stage, object, m_motion.effect, by))
+        m_stage.OnDocumentChanged();
+      break;
+    }
+    case Mode::kMotionTangent: {
+      CSymbolObj& object = *m_motion.object;
+      CMatrix3 view;
+      object.GetParentViewMatrix(view);
+      if (view.IsSingular()) break;
+      const CDoublePoint to = MotionPointer(object).Round();
+      CEffectBase* effect = m_motion.effect;
+      const int part = m_motion.part;
+      if (m_stage.Edit(CString(u"Drag edge for ") + object.GetNameOrTypeName(), [&](CSymbolObj&) {
+            if (!SetMotionTangent(object, effect, part, to)) return false;
+            object.ResetFrameMatrixCache();
+            return true;
+          }))
+        m_stage.OnDocumentChanged();
+      break;
+    }
+    case Mode::kTextBox: {
+      auto* text = dynamic_cast<CTextObj*>(m_shape);
+      if (!text) break;
+      const int handle = m_textHandle;
+      CMatrix3 view;
+      text->GetViewMatrix(view, false);
+      if (view.IsSingular()) break;
+      const CDoublePoint to = view.InverseTransformPoint(m_current * 20.0);
+      // The box handle's index as the text numbers them (a field's second
+      // point is its first-line indent again).
+      const int boxHandle = handle == 1 && text->IsEditText() ? 0 : handle;
+      m_stage.Edit(CString(u"Drag edge for ") + text->GetNameOrTypeName(), [&](CSymbolObj&) {
+        if (!text->DragBoxHandle(boxHandle, to.x, to.y)) return false;
+        text->SetModifiedUp();
+        return true;
+      });
       break;
     }
     case Mode::kComponentHandle: {
@@ -1014,7 +1155,12 @@ void CSelectTool::Cancel() {
 }
 
 void CSelectTool::ReleaseDeletedObjects() {
-  if ((m_primary && m_primary->IsPendingDeletion()) || (m_shape && m_shape->IsPendingDeletion())) Cancel();
+  if ((m_primary && m_primary->IsPendingDeletion()) || (m_shape && m_shape->IsPendingDeletion()) ||
+      (m_motion.object && m_motion.object->IsPendingDeletion()) ||
+      (m_motion.effect && m_motion.effect->IsPendingDeletion())) {
+    m_motion = {};
+    Cancel();
+  }
 }
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
@@ -1208,6 +1354,44 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_mode == Mode::kPivot) {
     DrawPivot(overlay, m_current, StageHighlightRgb());
+    return;
+  }
+  if ((m_mode == Mode::kMotionKey || m_mode == Mode::kMotionTangent) && m_motion.object) {
+    // The keyframe where the drag puts it, with the pieces beside it; a
+    // tangent from the keyframe it leaves to the pointer.
+    CMatrix3 view;
+    m_motion.object->GetParentViewMatrix(view);
+    auto toWindow = [&](const CDoublePoint& p) { return view.TransformPoint(p) / 20.0; };
+    const std::vector<SMotionPiece> path = MotionPathOf(*m_motion.object);
+    for (size_t i = 0; i < path.size(); ++i) {
+      const SMotionPiece& piece = path[i];
+      if (m_mode == Mode::kMotionTangent) {
+        if (piece.effect != m_motion.effect) continue;
+        overlay.Polyline({toWindow(m_motion.part == 1 ? piece.start : piece.end), m_current}, false, kFeedback, true);
+        continue;
+      }
+      const bool endsHere = piece.effect == m_motion.effect && m_motion.effect;
+      const bool startsHere = m_motion.effect ? i > 0 && path[i - 1].effect == m_motion.effect : i == 0;
+      if (endsHere) overlay.Polyline({toWindow(piece.start), m_current}, false, kFeedback, true);
+      if (startsHere) overlay.Polyline({m_current, toWindow(piece.end)}, false, kFeedback, true);
+    }
+    overlay.Handle(m_current, kFeedback, m_mode == Mode::kMotionTangent);
+    return;
+  }
+  if (m_mode == Mode::kTextBox) {
+    // The box from its fixed corner to the pointer.
+    CDoublePoint box[3];
+    CDoublePoint h[8];
+    if (GetTextBoxHandles(m_stage, m_shape, box) > 0 && m_stage.GetObjectHandles(m_shape, h)) {
+      if (m_textHandle == 2) {
+        overlay.Polyline({h[0], {m_current.x, h[0].y}, {m_current.x, m_current.y > h[0].y ? m_current.y : h[2].y},
+                          {h[0].x, m_current.y > h[0].y ? m_current.y : h[2].y}},
+                         true, kFeedback, true);
+      } else {
+        overlay.Polyline({{m_current.x, h[0].y}, {m_current.x, h[2].y}}, false, kFeedback, true);
+      }
+    }
+    overlay.Handle(m_current, StageSpecialHandleRgb(), true);
     return;
   }
   if (m_mode == Mode::kPerspective) {
