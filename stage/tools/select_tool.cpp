@@ -87,6 +87,122 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
 }
 
 
+// The records of an auto shape's first part, in order (its box corners,
+// then its parameters).
+std::vector<CShapeRecord*> AutoShapeRecords(CGraphicObj* g) {
+  std::vector<CShapeRecord*> out;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  CShapeWithStyle* part = core && core->IsAutoShape() ? core->GetFirstShape() : nullptr;
+  if (!part) return out;
+  for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos));
+  return out;
+}
+
+// The defining point of an auto shape (a box corner or a parameter, not a
+// counter) within reach of a window point, or -1.
+int AutoShapePointAt(CGraphicObj* g, const CDoublePoint& window) {
+  const std::vector<CShapeRecord*> records = AutoShapeRecords(g);
+  if (records.empty()) return -1;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (int i = int(records.size()) - 1; i >= 0; --i) {
+    if (i >= 2 && records[size_t(i)]->GetVertexType() >= 3) continue;
+    if ((toWindow.TransformPointPerspective(records[size_t(i)]->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+  }
+  return -1;
+}
+
+// The axis of a star's or polygon's angle space: the difference of two
+// record points, the longer component made 1.
+CDoublePoint AngleAxis(const CDoublePoint& d) {
+  if (std::fabs(d.y) < std::fabs(d.x)) return {1, d.y / d.x};
+  if (std::fabs(d.y) < 1e-10) return {1, 1};
+  return {d.x / d.y, 1};
+}
+
+struct SPolar {
+  double r = 0, a = 0;  // a in degrees
+};
+
+SPolar ToAngleSpace(const CDoublePoint& p, const CDoublePoint& c, const CDoublePoint& axis) {
+  const CDoublePoint u((p.x - c.x) / axis.x, (p.y - c.y) / axis.y);
+  return {std::hypot(u.x, u.y), std::atan2(u.y, u.x) * 180 / M_PI};
+}
+
+CDoublePoint FromAngleSpace(const SPolar& q, const CDoublePoint& c, const CDoublePoint& axis) {
+  const double a = q.a * M_PI / 180;
+  return {c.x + axis.x * q.r * std::cos(a), c.y + axis.y * q.r * std::sin(a)};
+}
+
+// Where an auto shape's defining point `index` goes for a pointer at `p`
+// (both in the shape's record coordinates), keeping the constraint of its
+// parameter: the constrain key keeps it on 45 degrees about `start` (a
+// star's or polygon's angle point on 45 degree angles about the centre);
+// Ctrl gives a rounded rectangle equal radii, a star's inner point whole
+// steps of angle (with the constrain key too, the radii at which its edges
+// line up), and a heart's point the middle of its box. A star's next point
+// turns with its angle point: `next` and `nextAt` say where it goes.
+CDoublePoint ConstrainAutoShapePoint(int kind, const std::vector<CShapeRecord*>& records, int index, CDoublePoint p,
+                                     const CDoublePoint& start, bool constrain, bool control, int& next,
+                                     CDoublePoint& nextAt) {
+  next = -1;
+  const int value = records[size_t(index)]->GetVertexType();
+  auto at = [&](int back) { return records[size_t(index - back)]->GetPoint(0); };
+  const bool parametric = (kind == kAutoShapeRoundRect || kind == kAutoShapeHeart || kind == kAutoShapeStar ||
+                           kind == kAutoShapePolygon) &&
+                          value <= -2 && value >= -5;
+  if (parametric && kind == kAutoShapeRoundRect && value == -2 && index >= 2) {
+    if (control) {
+      // Equal radii: each offset from the corner as long as the longer.
+      const CDoublePoint d = p - at(2);
+      const double m = std::max(std::fabs(d.x), std::fabs(d.y));
+      return at(2) + CDoublePoint(d.x < 0 ? -m : m, d.y < 0 ? -m : m);
+    }
+    return constrain ? ConstrainTo45(p, start) : p;
+  }
+  if (parametric && (kind == kAutoShapeStar || kind == kAutoShapePolygon) && value == -4 && index >= 3) {
+    const CDoublePoint c = at(1), axis = AngleAxis(at(2) - at(3));
+    SPolar q = ToAngleSpace(p, c, axis);
+    if (constrain) q.a = std::round(q.a / 45) * 45;
+    p = FromAngleSpace(q, c, axis);
+    if (kind == kAutoShapeStar && size_t(index) + 1 < records.size()) {
+      const SPolar was = ToAngleSpace(records[size_t(index)]->GetPoint(0), c, axis);
+      SPolar other = ToAngleSpace(records[size_t(index) + 1]->GetPoint(0), c, axis);
+      other.a = q.a - was.a + other.a;
+      next = index + 1;
+      nextAt = FromAngleSpace(other, c, axis).Round();
+    }
+    return p;
+  }
+  if (parametric && kind == kAutoShapeStar && value == -5 && control && index >= 4) {
+    const CDoublePoint c = at(2), axis = AngleAxis(at(3) - at(4));
+    const SPolar ref = ToAngleSpace(at(1), c, axis);
+    const int n = records[size_t(index - 2)]->GetVertexType();
+    SPolar q = ToAngleSpace(p, c, axis);
+    if (n > 0) {
+      const long k = std::lround((q.a - ref.a) * n / 180);
+      q.a = ref.a + double((k * 180) / n);
+      if (constrain && ref.r > q.r) {
+        // The radii at which the star's edges line up with others.
+        for (int j = n - 2; j > 0; j -= 2) {
+          const double theta = j * M_PI / (2.0 * n);
+          const double r = ref.r * std::tan(theta) / (std::sin(M_PI / n) + std::cos(M_PI / n) * std::tan(theta));
+          if (r <= q.r) {
+            q.r = r;
+            break;
+          }
+        }
+      }
+    }
+    return FromAngleSpace(q, c, axis);
+  }
+  if (parametric && kind == kAutoShapeHeart && value == -3 && control && index >= 2) {
+    p.x = (at(1).x + at(2).x) / 2;
+    if (constrain) p.y = (at(1).y + 3 * at(2).y) / 4;
+    return p;
+  }
+  return constrain && !control ? ConstrainTo45(p, start) : p;
+}
+
 // The stage's point selection made ready for points of `g`: it holds the
 // points of one shape at a time, so another shape's points go; `keep` says
 // whether the ones of `g` stay.
@@ -296,6 +412,21 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       return;
     }
   }
+  // A box corner or a parameter of the selected auto shape: the drag
+  // reshapes it within its kind's constraints.
+  if (selection.size() == 1 && MayEditPoints() && GetEffectiveMode() != ESelectMode::kTransform) {
+    auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
+    const int record = shape && !shape->IsLocked() && !shape->ArePropertiesReadonlyOrLinked() &&
+                               shape->GetHandleCount() == 0
+                           ? AutoShapePointAt(shape, m.window)
+                           : -1;
+    if (record >= 0) {
+      m_shape = shape;
+      m_record = record;
+      m_mode = Mode::kAutoPoint;
+      return;
+    }
+  }
   // Several objects transformed as one: the frame around them all.
   const bool group = CGroupTransform::IsActiveFor(m_stage);
   CDoublePoint frame[8];
@@ -474,7 +605,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   m_moved = true;
   if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl || m_mode == Mode::kMotionTangent ||
-      m_mode == Mode::kTextBox) {
+      m_mode == Mode::kTextBox || m_mode == Mode::kAutoPoint) {
     // The readout of a point drag: how far the pointer took the point,
     // movie pixels.
     const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
@@ -672,7 +803,7 @@ CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& wi
 CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
   // The pivot snaps to the grid, the guides and whole pixels as a moved
   // object does.
-  if (m_mode == Mode::kPivot || m_mode == Mode::kMotionKey || m_mode == Mode::kTextBox)
+  if (m_mode == Mode::kPivot || m_mode == Mode::kMotionKey || m_mode == Mode::kTextBox || m_mode == Mode::kAutoPoint)
     return m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
   if (m_mode == Mode::kMotionTangent && m_motion.object) {
     // A tangent snaps too; the constrain key keeps it on the 45 degree
@@ -851,6 +982,30 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const CDoublePoint to = m_current;
       m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
                    [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
+      break;
+    }
+    case Mode::kAutoPoint: {
+      auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+      const int index = m_record;
+      const CMatrix3 toWindow = ShapeToWindowTwips(g);
+      if (toWindow.IsSingular()) break;
+      const CDoublePoint to = toWindow.InverseTransformPoint(m_current * 20.0);
+      const CDoublePoint from = toWindow.InverseTransformPoint(m_press * 20.0);
+      const bool constrain = m.shift, control = m.control;
+      m_stage.Edit(CString(u"Drag edge for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+        const std::vector<CShapeRecord*> records = AutoShapeRecords(g);
+        if (index < 0 || size_t(index) >= records.size()) return false;
+        int next = -1;
+        CDoublePoint nextAt;
+        const CDoublePoint p = ConstrainAutoShapePoint(g->GetOwnCore()->GetAutoShapeKind(), records, index, to, from,
+                                                       constrain, control, next, nextAt);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        records[size_t(index)]->MovePoint(0, p);
+        if (next >= 0) records[size_t(next)]->MovePoint(0, nextAt);
+        g->ResetShapeAtFrameCache();
+        g->SetModifiedUp();
+        return true;
+      });
       break;
     }
     case Mode::kMotionKey: {
@@ -1345,6 +1500,11 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     if (points.size() <= 1) DrawEdgePreview(overlay);
     for (const CDoublePoint& p : points) overlay.Point(p + (m_current - m_press), StageHighlightRgb());
     if (points.size() <= 1) overlay.Handle(m_current, StageHighlightRgb(), true);
+    return;
+  }
+  if (m_mode == Mode::kAutoPoint) {
+    overlay.Polyline({m_press, m_current}, false, kFeedback, true);
+    overlay.Handle(m_current, StageSpecialHandleRgb(), true);
     return;
   }
   if (m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle || m_mode == Mode::kControl) {

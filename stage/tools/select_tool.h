@@ -51,7 +51,8 @@ int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 class CSelectTool : public CStageTool {
  public:
   enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot,
-                    kPerspective, kControl, kMotionKey, kMotionTangent, kTextBox };
+                    kPerspective, kControl, kMotionKey, kMotionTangent, kTextBox,
+                    kAutoPoint };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
