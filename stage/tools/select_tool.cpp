@@ -67,6 +67,16 @@ EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
   return EStageCursor::kSizeNESW;
 }
 
+// The one selected child of `timeline` when it is a group opened for
+// editing (expanded, with children): a rubber band selects inside it.
+CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
+  if (!timeline || !timeline->HasSingleSelection()) return nullptr;
+  auto* group = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+  if (!group || group == timeline || !group->IsExpanded() || !group->CanHaveChildren() || !group->HasChildren())
+    return nullptr;
+  return group;
+}
+
 // Window pixels around a text box handle that still take it.
 constexpr double kTextBoxReach = 3;
 
@@ -343,6 +353,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
   m_edgeMove = false;
   m_bandKeepsShape = false;
+  m_leaveGroupOnClick = false;
   m_constrain = m.shift;
   m_alt = m.alt;
   m_moved = false;
@@ -549,7 +560,15 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       const std::vector<CSymbolObj*> now = m_stage.GetSelectedObjects();
       m_bandKeepsShape = GetEffectiveMode() == ESelectMode::kReshape && now.size() == 1 &&
                          dynamic_cast<CGraphicObj*>(now.front()) && MayEditPoints();
-      if (!m.shift && timeline->HasSelection() && !m_bandKeepsShape) {
+      // A group opened for editing stays selected: the band selects inside
+      // it.
+      CSymbolObj* opened = OpenedGroupOf(timeline);
+      m_leaveGroupOnClick = opened && !m.shift && !opened->HasSelection();
+      if (opened && !m.shift && opened->HasSelection()) {
+        opened->ClearSelection();
+        m_stage.NotifySelectionChanged();
+      }
+      if (!opened && !m.shift && timeline->HasSelection() && !m_bandKeepsShape) {
         timeline->ClearSelection();
         m_stage.NotifySelectionChanged();
       }
@@ -883,6 +902,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   PublishDrag(false);
   RepaintFeedback();
   if (!m_moved) {
+    if (mode == Mode::kRubber && m_leaveGroupOnClick) {
+      // A click beside an opened group with nothing selected inside it
+      // lets the group go.
+      if (CSymbolObj* timeline = m_stage.GetTimeline()) timeline->ClearSelection();
+      m_stage.NotifySelectionChanged();
+    }
     if (mode == Mode::kRubber && m_bandKeepsShape && !m.shift) {
       if (CSymbolObj* timeline = m_stage.GetTimeline()) timeline->ClearSelection();
       m_stage.PointSelection().Clear();
@@ -956,17 +981,32 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       // (Shift adds them).
       if (m_bandKeepsShape && SelectPointsInBand(band, m.shift)) break;
       const bool whole = IsSelectCompletelyWithinOn();
-      std::vector<CDorvoObj*> inside;
-      for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
-        auto* c = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
-        if (!c || c->IsLocked()) continue;
-        const CRect r = m_stage.GetObjectWindowRect(c);
-        if (r.right <= r.left) continue;
-        const bool within =
-            r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 && r.bottom <= band.bottom + 4;
-        const bool touches = r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top;
-        if (whole ? within : touches) inside.push_back(c);
+      auto within = [&](CSymbolObj* container) {
+        std::vector<CDorvoObj*> inside;
+        for (POSITION pos = container->GetChildren().GetHeadPosition(); pos;) {
+          auto* c = dynamic_cast<CSymbolObj*>(container->GetChildren().GetNext(pos));
+          if (!c || c->IsLocked()) continue;
+          const CRect r = m_stage.GetObjectWindowRect(c);
+          if (r.right <= r.left) continue;
+          const bool all = r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 &&
+                           r.bottom <= band.bottom + 4;
+          const bool touches = r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top;
+          if (whole ? all : touches) inside.push_back(c);
+        }
+        return inside;
+      };
+      // Inside a group opened for editing; when nothing of it is in the
+      // band, in the timeline around it.
+      if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
+        const std::vector<CDorvoObj*> inside = within(opened);
+        if (!inside.empty()) {
+          opened->SelectObjects(inside, false, m.shift);
+          m_stage.NotifySelectionChanged();
+          break;
+        }
+        if (!m.shift) timeline->ClearSelection();
       }
+      const std::vector<CDorvoObj*> inside = within(timeline);
       if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
       m_stage.NotifySelectionChanged();
       break;
@@ -1202,6 +1242,28 @@ void CSelectTool::OnHover(const SStageMouse& m) {
             (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
     // (It wins over a handle lying there, as the press does.)
     if (point) cursor = EStageCursor::kPoint;
+  }
+  // A text field's box handle, an auto shape's corner or parameter, and a
+  // motion path's keyframe or tangent handle: the point cursor, as the
+  // press takes them.
+  if (cursor != EStageCursor::kNotAllowed && MayUseHandles(m_stage) &&
+      !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
+    for (CSymbolObj* s : selection) {
+      CDoublePoint box[3];
+      const int n = GetTextBoxHandles(m_stage, s, box);
+      for (int k = 0; k < n; ++k)
+        if (box[k].Distance(m.window) <= kTextBoxReach) cursor = EStageCursor::kPoint;
+    }
+    if (g && selection.size() == 1 && g->IsAutoShape() && !g->IsLocked() && MayEditPoints() &&
+        GetEffectiveMode() != ESelectMode::kTransform && AutoShapePointAt(g, m.window) >= 0)
+      cursor = EStageCursor::kPoint;
+  }
+  if ((cursor == EStageCursor::kArrow || cursor == EStageCursor::kMove) && MayChangeSelection(m_stage)) {
+    std::vector<CSymbolObj*> objects;
+    for (CSymbolObj* o : selection)
+      if (!o->IsLocked()) objects.push_back(o);
+    const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+    if (hit.object && hit.part >= 0) cursor = hit.part == 0 ? EStageCursor::kMove : EStageCursor::kPoint;
   }
   CSymbolObj* under = m_stage.HitObject(m.window);
   if (cursor == EStageCursor::kArrow && under) cursor = EStageCursor::kMove;

@@ -176,6 +176,7 @@ class CSelectTool : public CStageTool {
   bool m_edgeMove = false;  // a point drag that moves a straight edge
   int m_control = 0;        // the dragged control point (1 or 2)
   bool m_bandKeepsShape = false;  // a reshape band over the selected shape's points
+  bool m_leaveGroupOnClick = false;  // a click beside an opened group deselects it
   ESelectMode m_workMode = ESelectMode::kPlain;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;

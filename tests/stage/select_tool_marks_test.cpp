@@ -1,7 +1,7 @@
 // The select tool on the points that are not a shape's own: the keyframes
 // and tangent handles of a selected object's motion path, and the box
 // handles of a text field. Each drag is one undo entry, which takes it
-// back.
+// back. And its rubber band inside a group opened for editing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "effects/effect_base.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/symbol_conversions.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
 #include "stage/stage_controller.h"
@@ -265,6 +267,61 @@ TEST_F(SelectToolMarksTest, ATextFieldsBoxHandlesResizeItsBox) {
   text->SetLocked(false);
   m_stage.ChooseSelectMode(ESelectMode::kTransform);
   EXPECT_EQ(CSelectTool::GetTextBoxHandles(m_stage, text, box), 0);
+}
+
+// A group opened for editing (expanded) stays selected while a rubber band
+// selects the objects inside it that the band touches; a band over none of
+// them selects in the timeline around it, and a click beside it lets it go.
+TEST_F(SelectToolMarksTest, ARubberBandSelectsInsideAnOpenedGroup) {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  // Two boxes grouped (window 100..120 and 160..180 across, 50..70 down)
+  // and a third box outside the group (window 300..320).
+  for (double x : {0.0, 1200.0}) {
+    CSymbolObj* box = CreateRectangleShapeObject(timeline, CDoubleRect(x, 0, x + 400, 400), CColor(200, 0, 0),
+                                                 CString(u"box"));
+    timeline->AddChildTail(box);
+  }
+  std::vector<CDorvoObj*> both;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) both.push_back(timeline->GetChildren().GetNext(pos));
+  timeline->SelectObjects(both, false, false);
+  CSymbolObj* group = NewGroupFromSelection(*timeline);
+  ASSERT_NE(group, nullptr);
+  CSymbolObj* outside = CreateRectangleShapeObject(timeline, CDoubleRect(4000, 0, 4400, 400), CColor(0, 0, 200),
+                                                   CString(u"outside"));
+  timeline->AddChildTail(outside);
+  m_stage.OnDocumentChanged();
+  m_stage.SetTool(EStageTool::kSelect);
+  timeline->SelectChild(group);
+  group->SetExpanded(true);
+  ASSERT_TRUE(group->IsExpanded());
+  m_stage.NotifySelectionChanged();
+  // A band over the second box only.
+  Drag({150, 40}, {190, 80});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_EQ(m_stage.GetSelectedObjects().front(), group) << "the group stays the selection";
+  ASSERT_EQ(group->GetSelection().GetCount(), 1);
+  auto* picked = dynamic_cast<CSymbolObj*>(group->GetFirstSelectedChild());
+  ASSERT_NE(picked, nullptr);
+  EXPECT_GE(m_stage.GetObjectWindowRect(picked).left, 150) << "the box in the band";
+  // A band over nothing of the group: the box outside it.
+  Drag({290, 40}, {330, 80});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_EQ(m_stage.GetSelectedObjects().front(), outside);
+  // Opened again, a click beside it clears what is selected inside, a
+  // second one the group.
+  timeline->ClearSelection();
+  timeline->SelectChild(group);
+  group->SetExpanded(true);
+  ASSERT_TRUE(group->IsExpanded());
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  // (From below: a press beyond the frame's corner would turn the group.)
+  Drag({125, 90}, {95, 45});
+  EXPECT_EQ(group->GetSelection().GetCount(), 1);
+  Drag({500, 400}, {500, 400});
+  EXPECT_EQ(group->GetSelection().GetCount(), 0);
+  EXPECT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  Drag({500, 400}, {500, 400});
+  EXPECT_TRUE(m_stage.GetSelectedObjects().empty());
 }
 
 }  // namespace
