@@ -1258,12 +1258,14 @@ void CSelectTool::OnHover(const SStageMouse& m) {
         GetEffectiveMode() != ESelectMode::kTransform && AutoShapePointAt(g, m.window) >= 0)
       cursor = EStageCursor::kPoint;
   }
+  bool motionKey = false;
   if ((cursor == EStageCursor::kArrow || cursor == EStageCursor::kMove) && MayChangeSelection(m_stage)) {
     std::vector<CSymbolObj*> objects;
     for (CSymbolObj* o : selection)
       if (!o->IsLocked()) objects.push_back(o);
     const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
     if (hit.object && hit.part >= 0) cursor = hit.part == 0 ? EStageCursor::kMove : EStageCursor::kPoint;
+    motionKey = hit.object && hit.part == 0;
   }
   CSymbolObj* under = m_stage.HitObject(m.window);
   if (cursor == EStageCursor::kArrow && under) cursor = EStageCursor::kMove;
@@ -1281,6 +1283,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     case EStageCursor::kSizeNS:
     case EStageCursor::kSizeWE: m_hint = u"Drag to reshape the selection"; break;
     case EStageCursor::kMove:
+      if (motionKey) {
+        m_hint = u"Drag to move keyframe";
+        break;
+      }
       m_hint = selected  ? (reshape ? u"Drag to reshape the selection" : u"Click-drag-release to move selection")
                : reshape ? u"Click and drag to reshape"
                          : u"Click to select, click-drag-release or ctrl+click to multiselect";

@@ -110,6 +110,12 @@ TEST_F(SelectToolMarksTest, DraggingAKeyframeMarkMovesTheObjectThere) {
     const std::vector<CEffectBase*> effects = Effects();
     SStageMouse m;
     m.window = before[size_t(c.key)];
+    // Hovered, the mark tells what a press does there.
+    m_stage.MouseMove(m, false);
+    auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool(EStageTool::kSelect));
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetHoverHint(), CString(u"Drag to move keyframe"));
+    EXPECT_EQ(select->GetCursor(), EStageCursor::kMove);
     m_stage.MouseDown(m);
     if (c.key == 1) {
       EXPECT_EQ(m_stage.GetCurrentFrame(), effects[0]->GetLastActiveFrame()) << "the keyframe's frame shows";
