@@ -135,26 +135,29 @@ void DrawMotionPath(IStageOverlay& overlay, CSymbolObj& object) {
   CMatrix3 view;
   object.GetParentViewMatrix(view);
   auto toWindow = [&](const CDoublePoint& p) { return view.TransformPoint(p) / 20.0; };
+  // A hidden or locked object's path is in the colour of what cannot be
+  // changed.
+  const uint32_t colour = object.IsHidden() || object.IsLocked() || object.IsLockedOwn() ? StageDisabledRgb() : kPathColour;
   for (const SMotionPiece& piece : path) {
     std::vector<CDoublePoint> line;
     const int steps = piece.controls > 0 ? kPieceSteps : 1;
     for (int i = 0; i <= steps; ++i) line.push_back(toWindow(piece.PointAt(double(i) / steps)));
-    overlay.Polyline(line, false, kPathColour, true);
+    overlay.Polyline(line, false, colour, true);
   }
-  overlay.Handle(toWindow(path.front().start), kPathColour, false);
-  for (const SMotionPiece& piece : path) overlay.Handle(toWindow(piece.end), kPathColour, false);
+  overlay.Handle(toWindow(path.front().start), colour, false);
+  for (const SMotionPiece& piece : path) overlay.Handle(toWindow(piece.end), colour, false);
   // The tangent handles of the curves, which the select tool and the
   // keyframe tool drag.
   for (const SMotionPiece& piece : path) {
     if (piece.controls >= 1) {
       const CDoublePoint c = toWindow(piece.start + piece.control1);
-      overlay.Polyline({toWindow(piece.start), c}, false, kPathColour, false);
-      overlay.Handle(c, kPathColour, true);
+      overlay.Polyline({toWindow(piece.start), c}, false, colour, false);
+      overlay.Handle(c, colour, true);
     }
     if (piece.controls >= 2) {
       const CDoublePoint c = toWindow(piece.end + piece.control2);
-      overlay.Polyline({toWindow(piece.end), c}, false, kPathColour, false);
-      overlay.Handle(c, kPathColour, true);
+      overlay.Polyline({toWindow(piece.end), c}, false, colour, false);
+      overlay.Handle(c, colour, true);
     }
   }
 }

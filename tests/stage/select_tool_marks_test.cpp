@@ -150,6 +150,29 @@ TEST_F(SelectToolMarksTest, DraggingAKeyframeMarkMovesTheObjectThere) {
   }
 }
 
+// A locked object's motion path is drawn in the disabled colour, and its
+// keyframes do not move.
+TEST_F(SelectToolMarksTest, ALockedObjectsPathIsDisabled) {
+  MakePath();
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t rgb, bool dashed) override {
+      if (dashed) dashes.push_back(rgb);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<uint32_t> dashes;
+  };
+  const std::vector<CDoublePoint> before = Keyframes();
+  for (bool locked : {false, true}) {
+    m_object->SetLocked(locked);
+    Drawn d;
+    m_stage.DrawOverlay(d);
+    ASSERT_EQ(d.dashes.size(), 2u) << "the two pieces";
+    for (uint32_t rgb : d.dashes) EXPECT_EQ(rgb == StageDisabledRgb(), locked) << locked;
+  }
+  Drag(before[1], before[1] + CDoublePoint(0, 40));
+  EXPECT_NEAR(Keyframes()[1].y, before[1].y, 0.5) << "a locked object's keyframe stays";
+}
+
 // A tangent handle of a curved path dragged with the select tool turns the
 // handle on the keyframe's other side the opposite way: with its own length
 // at a smooth keyframe, with the dragged one's at a symmetrical one, not at
