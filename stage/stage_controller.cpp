@@ -617,6 +617,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       }
       // A component's own handles, in its colour of points that move.
       for (int i = 0; i < o->GetHandleCount(); ++i) overlay.Handle(o->GetHandlePoint(i, true) / 20.0, StageSpecialHandleRgb(), true);
+      // A text field's box handles (its indent and its size), while no drag
+      // runs.
+      CDoublePoint box[3];
+      const int boxHandles = m_tool && m_tool->IsDragging() ? 0 : CSelectTool::GetTextBoxHandles(*this, o, box);
+      for (int k = 0; k < boxHandles; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
       // The pivot of its turns and scales, which the select tool moves.
       if (!group && selected.size() == 1) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);

@@ -135,14 +135,85 @@ void DrawMotionPath(IStageOverlay& overlay, CSymbolObj& object) {
   CMatrix3 view;
   object.GetParentViewMatrix(view);
   auto toWindow = [&](const CDoublePoint& p) { return view.TransformPoint(p) / 20.0; };
+  // A hidden or locked object's path is in the colour of what cannot be
+  // changed.
+  const uint32_t colour = object.IsHidden() || object.IsLocked() || object.IsLockedOwn() ? StageDisabledRgb() : kPathColour;
   for (const SMotionPiece& piece : path) {
     std::vector<CDoublePoint> line;
     const int steps = piece.controls > 0 ? kPieceSteps : 1;
     for (int i = 0; i <= steps; ++i) line.push_back(toWindow(piece.PointAt(double(i) / steps)));
-    overlay.Polyline(line, false, kPathColour, true);
+    overlay.Polyline(line, false, colour, true);
   }
-  overlay.Handle(toWindow(path.front().start), kPathColour, false);
-  for (const SMotionPiece& piece : path) overlay.Handle(toWindow(piece.end), kPathColour, false);
+  overlay.Handle(toWindow(path.front().start), colour, false);
+  for (const SMotionPiece& piece : path) overlay.Handle(toWindow(piece.end), colour, false);
+  // The tangent handles of the curves, which the select tool and the
+  // keyframe tool drag.
+  for (const SMotionPiece& piece : path) {
+    if (piece.controls >= 1) {
+      const CDoublePoint c = toWindow(piece.start + piece.control1);
+      overlay.Polyline({toWindow(piece.start), c}, false, colour, false);
+      overlay.Handle(c, colour, true);
+    }
+    if (piece.controls >= 2) {
+      const CDoublePoint c = toWindow(piece.end + piece.control2);
+      overlay.Polyline({toWindow(piece.end), c}, false, colour, false);
+      overlay.Handle(c, colour, true);
+    }
+  }
+}
+
+bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by) {
+  return stage.Edit(CString(u"Move keyframe in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
+    const std::vector<SMotionPiece> path = MotionPathOf(object);
+    if (!effect) {
+      // The first keyframe is where the object itself stands.
+      CMatrix3 placement = object.GetPlacementMatrix();
+      placement.SetTranslation(placement.GetTranslation() + by);
+      object.SetPlacementMatrix(placement);
+      if (!path.empty()) path.front().effect->SetPathStartPoint(path.front().start + by);
+      object.ResetFrameMatrixCache();
+      return true;
+    }
+    const SMotionPiece* piece = nullptr;
+    for (const SMotionPiece& p : path)
+      if (p.effect == effect) piece = &p;
+    if (!piece) return false;
+    CMatrix3 m;
+    object.GetMatrixAtFrame(m, effect->GetLastFrame(), nullptr);
+    m.SetTranslation(m.GetTranslation() + by);
+    effect->ApplyEndMatrix(m, effect->GetPreviousEffect());
+    effect->SetPathEndPoint(piece->end + by);
+    if (CEffectBase* next = effect->GetNextEffect()) next->SetPathStartPoint(piece->end + by);
+    object.ResetFrameMatrixCache();
+    return true;
+  });
+}
+
+bool SetMotionTangent(CSymbolObj& object, CEffectBase* effect, int part, const CDoublePoint& p) {
+  if (!effect || (part != 1 && part != 2)) return false;
+  const std::vector<SMotionPiece> path = MotionPathOf(object);
+  const SMotionPiece* piece = nullptr;
+  for (const SMotionPiece& q : path)
+    if (q.effect == effect) piece = &q;
+  if (!piece || piece->controls < part) return false;
+  // The keyframe the handle leaves, and the piece on its other side whose
+  // handle turns with it while the keyframe is smooth or symmetrical.
+  const int index = part - 1;
+  const CDoublePoint c = p - (part == 1 ? piece->start : piece->end);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+  effect->SetControlPoint(index, c);
+  CEffectBase* partner = part == 1 ? effect->GetPreviousEffect() : effect->GetNextEffect();
+  const int type = part == 1 ? (partner ? partner->GetKeyframePathType() : 0) : effect->GetKeyframePathType();
+  if (!partner || type == 0 || c.Length() < 1e-10) return true;
+  const int other = part == 1 ? 1 : 0;
+  // A smooth keyframe keeps the other handle's length, a symmetrical one
+  // gives it this handle's length; both point it the opposite way.
+  const double keep = partner->GetMotionPathType() == 2 ? partner->GetControlPoint(other).Length() : 0.0;
+  partner->UpdateMotionPathControlPoints();
+  const double length = type == 2 ? c.Length() : keep > 1e-10 ? keep : partner->GetControlPoint(other).Length();
+  const double a = std::atan2(c.y, c.x);
+  partner->SetControlPoint(other, CDoublePoint(-std::cos(a) * length, -std::sin(a) * length));
+  return true;
 }
 
 // ---- the tool ----
@@ -293,30 +364,7 @@ void CKeyframeTool::OnDrag(const SStageMouse& m) {
 }
 
 bool CKeyframeTool::MoveKeyframe(CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by) {
-  return m_stage.Edit(CString(u"Move keyframe in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
-    const std::vector<SMotionPiece> path = MotionPathOf(object);
-    if (!effect) {
-      // The first keyframe is where the object itself stands.
-      CMatrix3 placement = object.GetPlacementMatrix();
-      placement.SetTranslation(placement.GetTranslation() + by);
-      object.SetPlacementMatrix(placement);
-      if (!path.empty()) path.front().effect->SetPathStartPoint(path.front().start + by);
-      object.ResetFrameMatrixCache();
-      return true;
-    }
-    const SMotionPiece* piece = nullptr;
-    for (const SMotionPiece& p : path)
-      if (p.effect == effect) piece = &p;
-    if (!piece) return false;
-    CMatrix3 m;
-    object.GetMatrixAtFrame(m, effect->GetLastFrame(), nullptr);
-    m.SetTranslation(m.GetTranslation() + by);
-    effect->ApplyEndMatrix(m, effect->GetPreviousEffect());
-    effect->SetPathEndPoint(piece->end + by);
-    if (CEffectBase* next = effect->GetNextEffect()) next->SetPathStartPoint(piece->end + by);
-    object.ResetFrameMatrixCache();
-    return true;
-  });
+  return MoveMotionKeyframe(m_stage, object, effect, by);
 }
 
 void CKeyframeTool::OnRelease(const SStageMouse& m) {
@@ -586,19 +634,6 @@ void CKeyframeTool::DrawOverlay(IStageOverlay& overlay) {
   for (CSymbolObj* object : m_stage.GetSelectedObjects()) {
     const std::vector<SMotionPiece> path = MotionPathOf(*object);
     if (path.empty()) continue;
-    // The tangent handles of the curves.
-    for (const SMotionPiece& piece : path) {
-      if (piece.controls >= 1) {
-        const CDoublePoint c = ToWindow(*object, piece.start + piece.control1);
-        overlay.Polyline({ToWindow(*object, piece.start), c}, false, kPathColour, false);
-        overlay.Handle(c, kPathColour, true);
-      }
-      if (piece.controls >= 2) {
-        const CDoublePoint c = ToWindow(*object, piece.end + piece.control2);
-        overlay.Polyline({ToWindow(*object, piece.end), c}, false, kPathColour, false);
-        overlay.Handle(c, kPathColour, true);
-      }
-    }
     // The pending tangent of the last keyframe.
     if (!(m_pendingTangent == CDoublePoint(0, 0)) && path.back().effect == LastEffectOf(*object)) {
       const CDoublePoint end = ToWindow(*object, path.back().end);

@@ -19,6 +19,7 @@
 #include "stage/stage_tool.h"
 
 class CEffectBase;
+class CStageController;
 class CSymbolObj;
 
 // One piece of a motion path, in the coordinates of the object's parent
@@ -53,6 +54,20 @@ struct SMotionHit {
 // keyframes first, then (with `handles`, the Alt key) the control points,
 // then the pieces themselves, within 3 pixels.
 SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDoublePoint& window, bool handles);
+
+// Moves a keyframe of `object`'s motion path (the end of `effect`; null:
+// the path's first point, where the object itself stands) by parent twips:
+// one undo entry "Move keyframe in motion path of <name>".
+bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by);
+
+// Puts a tangent handle of `effect`'s piece (part 1: the one leaving its
+// start, part 2: the one reaching its end) on `p` (parent twips). While the
+// keyframe the handle leaves is smooth or symmetrical, the handle on its
+// other side turns the opposite way (a smooth keyframe keeps that handle's
+// length, a symmetrical one gives it this one's), that piece becoming a
+// cubic curve. False when the piece has no such handle. Changes the movie
+// directly: the caller records the undo entry.
+bool SetMotionTangent(CSymbolObj& object, CEffectBase* effect, int part, const CDoublePoint& p);
 
 class CKeyframeTool : public CStageTool {
  public:

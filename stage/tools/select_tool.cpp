@@ -11,6 +11,9 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "document/doc_obj.h"
+#include "effects/effect_base.h"
+#include "model/effect_list.h"
+#include "model/scene_obj.h"
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "model/symbol_component_handles.h"
@@ -19,6 +22,7 @@
 #include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
+#include "text/text_obj.h"
 
 namespace {
 
@@ -63,6 +67,19 @@ EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
   return EStageCursor::kSizeNESW;
 }
 
+// The one selected child of `timeline` when it is a group opened for
+// editing (expanded, with children): a rubber band selects inside it.
+CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
+  if (!timeline || !timeline->HasSingleSelection()) return nullptr;
+  auto* group = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+  if (!group || group == timeline || !group->IsExpanded() || !group->CanHaveChildren() || !group->HasChildren())
+    return nullptr;
+  return group;
+}
+
+// Window pixels around a text box handle that still take it.
+constexpr double kTextBoxReach = 3;
+
 // The record of an auto shape's counter (its value, kept as the record's
 // vertex type, is 3 or more) within reach of a window point, or -1.
 int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
@@ -79,6 +96,122 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
   return -1;
 }
 
+
+// The records of an auto shape's first part, in order (its box corners,
+// then its parameters).
+std::vector<CShapeRecord*> AutoShapeRecords(CGraphicObj* g) {
+  std::vector<CShapeRecord*> out;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  CShapeWithStyle* part = core && core->IsAutoShape() ? core->GetFirstShape() : nullptr;
+  if (!part) return out;
+  for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos));
+  return out;
+}
+
+// The defining point of an auto shape (a box corner or a parameter, not a
+// counter) within reach of a window point, or -1.
+int AutoShapePointAt(CGraphicObj* g, const CDoublePoint& window) {
+  const std::vector<CShapeRecord*> records = AutoShapeRecords(g);
+  if (records.empty()) return -1;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (int i = int(records.size()) - 1; i >= 0; --i) {
+    if (i >= 2 && records[size_t(i)]->GetVertexType() >= 3) continue;
+    if ((toWindow.TransformPointPerspective(records[size_t(i)]->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+  }
+  return -1;
+}
+
+// The axis of a star's or polygon's angle space: the difference of two
+// record points, the longer component made 1.
+CDoublePoint AngleAxis(const CDoublePoint& d) {
+  if (std::fabs(d.y) < std::fabs(d.x)) return {1, d.y / d.x};
+  if (std::fabs(d.y) < 1e-10) return {1, 1};
+  return {d.x / d.y, 1};
+}
+
+struct SPolar {
+  double r = 0, a = 0;  // a in degrees
+};
+
+SPolar ToAngleSpace(const CDoublePoint& p, const CDoublePoint& c, const CDoublePoint& axis) {
+  const CDoublePoint u((p.x - c.x) / axis.x, (p.y - c.y) / axis.y);
+  return {std::hypot(u.x, u.y), std::atan2(u.y, u.x) * 180 / M_PI};
+}
+
+CDoublePoint FromAngleSpace(const SPolar& q, const CDoublePoint& c, const CDoublePoint& axis) {
+  const double a = q.a * M_PI / 180;
+  return {c.x + axis.x * q.r * std::cos(a), c.y + axis.y * q.r * std::sin(a)};
+}
+
+// Where an auto shape's defining point `index` goes for a pointer at `p`
+// (both in the shape's record coordinates), keeping the constraint of its
+// parameter: the constrain key keeps it on 45 degrees about `start` (a
+// star's or polygon's angle point on 45 degree angles about the centre);
+// Ctrl gives a rounded rectangle equal radii, a star's inner point whole
+// steps of angle (with the constrain key too, the radii at which its edges
+// line up), and a heart's point the middle of its box. A star's next point
+// turns with its angle point: `next` and `nextAt` say where it goes.
+CDoublePoint ConstrainAutoShapePoint(int kind, const std::vector<CShapeRecord*>& records, int index, CDoublePoint p,
+                                     const CDoublePoint& start, bool constrain, bool control, int& next,
+                                     CDoublePoint& nextAt) {
+  next = -1;
+  const int value = records[size_t(index)]->GetVertexType();
+  auto at = [&](int back) { return records[size_t(index - back)]->GetPoint(0); };
+  const bool parametric = (kind == kAutoShapeRoundRect || kind == kAutoShapeHeart || kind == kAutoShapeStar ||
+                           kind == kAutoShapePolygon) &&
+                          value <= -2 && value >= -5;
+  if (parametric && kind == kAutoShapeRoundRect && value == -2 && index >= 2) {
+    if (control) {
+      // Equal radii: each offset from the corner as long as the longer.
+      const CDoublePoint d = p - at(2);
+      const double m = std::max(std::fabs(d.x), std::fabs(d.y));
+      return at(2) + CDoublePoint(d.x < 0 ? -m : m, d.y < 0 ? -m : m);
+    }
+    return constrain ? ConstrainTo45(p, start) : p;
+  }
+  if (parametric && (kind == kAutoShapeStar || kind == kAutoShapePolygon) && value == -4 && index >= 3) {
+    const CDoublePoint c = at(1), axis = AngleAxis(at(2) - at(3));
+    SPolar q = ToAngleSpace(p, c, axis);
+    if (constrain) q.a = std::round(q.a / 45) * 45;
+    p = FromAngleSpace(q, c, axis);
+    if (kind == kAutoShapeStar && size_t(index) + 1 < records.size()) {
+      const SPolar was = ToAngleSpace(records[size_t(index)]->GetPoint(0), c, axis);
+      SPolar other = ToAngleSpace(records[size_t(index) + 1]->GetPoint(0), c, axis);
+      other.a = q.a - was.a + other.a;
+      next = index + 1;
+      nextAt = FromAngleSpace(other, c, axis).Round();
+    }
+    return p;
+  }
+  if (parametric && kind == kAutoShapeStar && value == -5 && control && index >= 4) {
+    const CDoublePoint c = at(2), axis = AngleAxis(at(3) - at(4));
+    const SPolar ref = ToAngleSpace(at(1), c, axis);
+    const int n = records[size_t(index - 2)]->GetVertexType();
+    SPolar q = ToAngleSpace(p, c, axis);
+    if (n > 0) {
+      const long k = std::lround((q.a - ref.a) * n / 180);
+      q.a = ref.a + double((k * 180) / n);
+      if (constrain && ref.r > q.r) {
+        // The radii at which the star's edges line up with others.
+        for (int j = n - 2; j > 0; j -= 2) {
+          const double theta = j * M_PI / (2.0 * n);
+          const double r = ref.r * std::tan(theta) / (std::sin(M_PI / n) + std::cos(M_PI / n) * std::tan(theta));
+          if (r <= q.r) {
+            q.r = r;
+            break;
+          }
+        }
+      }
+    }
+    return FromAngleSpace(q, c, axis);
+  }
+  if (parametric && kind == kAutoShapeHeart && value == -3 && control && index >= 2) {
+    p.x = (at(1).x + at(2).x) / 2;
+    if (constrain) p.y = (at(1).y + 3 * at(2).y) / 4;
+    return p;
+  }
+  return constrain && !control ? ConstrainTo45(p, start) : p;
+}
 
 // The stage's point selection made ready for points of `g`: it holds the
 // points of one shape at a time, so another shape's points go; `keep` says
@@ -220,6 +353,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m.window;
   m_edgeMove = false;
   m_bandKeepsShape = false;
+  m_leaveGroupOnClick = false;
   m_constrain = m.shift;
   m_alt = m.alt;
   m_moved = false;
@@ -232,6 +366,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_shape = nullptr;
   m_record = -1;
   m_componentHandle = -1;
+  m_textHandle = -1;
+  m_motion = {};
   m_corner = -1;
   m_outlines.clear();
   m_shapeOutlines.clear();
@@ -271,6 +407,34 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         shape->SetModifiedUp();
         return true;
       });
+      return;
+    }
+  }
+  // A box handle of a selected text field: the press resizes its box (or
+  // moves its indent) before a selection handle lying there scales it.
+  for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
+    CDoublePoint box[3];
+    const int n = GetTextBoxHandles(m_stage, *it, box);
+    for (int k = 0; k < n; ++k) {
+      if (box[k].Distance(m.window) > kTextBoxReach) continue;
+      m_shape = *it;
+      m_textHandle = k;
+      m_mode = Mode::kTextBox;
+      return;
+    }
+  }
+  // A box corner or a parameter of the selected auto shape: the drag
+  // reshapes it within its kind's constraints.
+  if (selection.size() == 1 && MayEditPoints() && GetEffectiveMode() != ESelectMode::kTransform) {
+    auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
+    const int record = shape && !shape->IsLocked() && !shape->ArePropertiesReadonlyOrLinked() &&
+                               shape->GetHandleCount() == 0
+                           ? AutoShapePointAt(shape, m.window)
+                           : -1;
+    if (record >= 0) {
+      m_shape = shape;
+      m_record = record;
+      m_mode = Mode::kAutoPoint;
       return;
     }
   }
@@ -372,6 +536,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const bool groupPress = m_group;
   if (handleOwner && m_mode != Mode::kPoint && m_mode != Mode::kCurve && m_mode != Mode::kControl)
     m_primary = handleOwner;
+  // A keyframe or a tangent handle of a selected object's motion path,
+  // before the objects under it.
+  if (m_mode == Mode::kNone && !handleOwner && !(hasFrame && m_handle >= 0) && PressMotionPoint(m)) return;
   if (m_mode == Mode::kNone) {
     if (CSymbolObj* hit = m_stage.HitObject(m.window)) {
       m_primary = hit;
@@ -393,7 +560,15 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       const std::vector<CSymbolObj*> now = m_stage.GetSelectedObjects();
       m_bandKeepsShape = GetEffectiveMode() == ESelectMode::kReshape && now.size() == 1 &&
                          dynamic_cast<CGraphicObj*>(now.front()) && MayEditPoints();
-      if (!m.shift && timeline->HasSelection() && !m_bandKeepsShape) {
+      // A group opened for editing stays selected: the band selects inside
+      // it.
+      CSymbolObj* opened = OpenedGroupOf(timeline);
+      m_leaveGroupOnClick = opened && !m.shift && !opened->HasSelection();
+      if (opened && !m.shift && opened->HasSelection()) {
+        opened->ClearSelection();
+        m_stage.NotifySelectionChanged();
+      }
+      if (!opened && !m.shift && timeline->HasSelection() && !m_bandKeepsShape) {
         timeline->ClearSelection();
         m_stage.NotifySelectionChanged();
       }
@@ -448,7 +623,8 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   if (!m_moved && m_edgeMove)
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   m_moved = true;
-  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl) {
+  if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl || m_mode == Mode::kMotionTangent ||
+      m_mode == Mode::kTextBox || m_mode == Mode::kAutoPoint) {
     // The readout of a point drag: how far the pointer took the point,
     // movie pixels.
     const CDoublePoint d = (m_stage.WindowToDoc(m_current) - m_stage.WindowToDoc(m_press)) / 20.0;
@@ -655,6 +831,22 @@ CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
   // whole pixels as a moved object does; with Shift also to the points of
   // its own object (its handles and centre).
   if (m_mode == Mode::kPivot) return snapped(m.window, m_shape);
+  // A motion-path keyframe, a text box handle and an auto shape's point
+  // snap as a moved object does.
+  if (m_mode == Mode::kMotionKey || m_mode == Mode::kTextBox || m_mode == Mode::kAutoPoint) return snapped(m.window);
+  if (m_mode == Mode::kMotionTangent && m_motion.object) {
+    // A tangent snaps too; the constrain key keeps it on the 45 degree
+    // directions about the keyframe it leaves.
+    CDoublePoint p = snapped(m.window);
+    if (m.shift) {
+      CMatrix3 view;
+      m_motion.object->GetParentViewMatrix(view);
+      for (const SMotionPiece& piece : MotionPathOf(*m_motion.object))
+        if (piece.effect == m_motion.effect)
+          p = ConstrainTo45(p, view.TransformPoint(m_motion.part == 1 ? piece.start : piece.end) / 20.0);
+    }
+    return p;
+  }
   if (m_mode == Mode::kScale && m_handle >= 0 && m_handle < 8) {
     // The dragged handle, not the pointer beside it, lands where the snap
     // pulls it; the pointer keeps its offset from the handle.
@@ -666,6 +858,61 @@ CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
   return m.window;
 }
 
+int CSelectTool::GetTextBoxHandles(const CStageController& stage, CSymbolObj* object, CDoublePoint out[3]) {
+  auto* text = dynamic_cast<CTextObj*>(object);
+  if (!text || !text->IsDynamicOrInputText() || text->IsLocked() || text->IsLockedOwn() ||
+      text->ArePropertiesReadonlyOrLinked() ||
+      text->GetHandleCount() > 0 || stage.GetSelectMode() == ESelectMode::kTransform)
+    return 0;
+  text->Relayout();
+  CDoublePoint points[3];
+  const int n = text->GetBoxHandlePoints(points, 3);
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  for (int k = 0; k < n; ++k) out[k] = view.TransformPoint(points[k]) / 20.0;
+  return n;
+}
+
+bool CSelectTool::PressMotionPoint(const SStageMouse& m) {
+  if (!MayChangeSelection(m_stage)) return false;
+  std::vector<CSymbolObj*> objects;
+  for (CSymbolObj* o : m_stage.GetSelectedObjects())
+    if (!o->IsLocked()) objects.push_back(o);
+  // The marks drawn last are hit first.
+  std::reverse(objects.begin(), objects.end());
+  const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+  if (!hit.object || hit.part < 0) return false;
+  m_motion = hit;
+  m_mode = hit.part == 0 ? Mode::kMotionKey : Mode::kMotionTangent;
+  CSymbolObj& object = *hit.object;
+  // The keyframe's effect becomes the selected one of the object's effects
+  // (the path's first point selects none), and the stage shows its frame.
+  CEffectList& effects = object.GetEffectList();
+  const POSITION at = hit.effect ? effects.FindChild(hit.effect) : nullptr;
+  if (at) object.SelectEffectAt(at);
+  else effects.ClearSelection();
+  int frame = hit.effect ? hit.effect->GetLastActiveFrame() : object.GetFirstEffectStart() - 1;
+  if (hit.part == 1 && hit.effect) {
+    // The handle leaving a keyframe belongs to the piece after it: the
+    // stage shows the keyframe it leaves.
+    if (CEffectBase* prev = hit.effect->GetPreviousEffect()) frame = prev->GetLastActiveFrame();
+    else frame = object.GetFirstEffectStart() - 1;
+  }
+  frame = std::max(0, frame);
+  if (frame != m_stage.GetCurrentFrame()) {
+    if (auto* scene = dynamic_cast<CSceneObj*>(m_stage.GetTimeline())) scene->SetCurrentFrame(frame, true);
+    m_stage.SetCurrentFrame(frame);
+  }
+  m_stage.NotifySelectionChanged();
+  return true;
+}
+
+CDoublePoint CSelectTool::MotionPointer(CSymbolObj& object) const {
+  CMatrix3 view;
+  object.GetParentViewMatrix(view);
+  return view.InverseTransformPoint(m_current * 20.0);
+}
+
 void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
   m_current = PointerPoint(m);
@@ -673,6 +920,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   PublishDrag(false);
   RepaintFeedback();
   if (!m_moved) {
+    if (mode == Mode::kRubber && m_leaveGroupOnClick) {
+      // A click beside an opened group with nothing selected inside it
+      // lets the group go.
+      if (CSymbolObj* timeline = m_stage.GetTimeline()) timeline->ClearSelection();
+      m_stage.NotifySelectionChanged();
+    }
     if (mode == Mode::kRubber && m_bandKeepsShape && !m.shift) {
       if (CSymbolObj* timeline = m_stage.GetTimeline()) timeline->ClearSelection();
       m_stage.PointSelection().Clear();
@@ -746,17 +999,32 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       // (Shift adds them).
       if (m_bandKeepsShape && SelectPointsInBand(band, m.shift)) break;
       const bool whole = IsSelectCompletelyWithinOn();
-      std::vector<CDorvoObj*> inside;
-      for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
-        auto* c = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos));
-        if (!c || c->IsLocked()) continue;
-        const CRect r = m_stage.GetObjectWindowRect(c);
-        if (r.right <= r.left) continue;
-        const bool within =
-            r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 && r.bottom <= band.bottom + 4;
-        const bool touches = r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top;
-        if (whole ? within : touches) inside.push_back(c);
+      auto within = [&](CSymbolObj* container) {
+        std::vector<CDorvoObj*> inside;
+        for (POSITION pos = container->GetChildren().GetHeadPosition(); pos;) {
+          auto* c = dynamic_cast<CSymbolObj*>(container->GetChildren().GetNext(pos));
+          if (!c || c->IsLocked()) continue;
+          const CRect r = m_stage.GetObjectWindowRect(c);
+          if (r.right <= r.left) continue;
+          const bool all = r.left >= band.left - 4 && r.right <= band.right + 4 && r.top >= band.top - 4 &&
+                           r.bottom <= band.bottom + 4;
+          const bool touches = r.left <= band.right && r.right >= band.left && r.top <= band.bottom && r.bottom >= band.top;
+          if (whole ? all : touches) inside.push_back(c);
+        }
+        return inside;
+      };
+      // Inside a group opened for editing; when nothing of it is in the
+      // band, in the timeline around it.
+      if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
+        const std::vector<CDorvoObj*> inside = within(opened);
+        if (!inside.empty()) {
+          opened->SelectObjects(inside, false, m.shift);
+          m_stage.NotifySelectionChanged();
+          break;
+        }
+        if (!m.shift) timeline->ClearSelection();
       }
+      const std::vector<CDorvoObj*> inside = within(timeline);
       if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
       m_stage.NotifySelectionChanged();
       break;
@@ -772,6 +1040,76 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const CDoublePoint to = m_current;
       m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
                    [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
+      break;
+    }
+    case Mode::kAutoPoint: {
+      auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+      const int index = m_record;
+      const CMatrix3 toWindow = ShapeToWindowTwips(g);
+      if (toWindow.IsSingular()) break;
+      const CDoublePoint to = toWindow.InverseTransformPoint(m_current * 20.0);
+      const CDoublePoint from = toWindow.InverseTransformPoint(m_press * 20.0);
+      const bool constrain = m.shift, control = m.control;
+      m_stage.Edit(CString(u"Drag edge for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+        const std::vector<CShapeRecord*> records = AutoShapeRecords(g);
+        if (index < 0 || size_t(index) >= records.size()) return false;
+        int next = -1;
+        CDoublePoint nextAt;
+        const CDoublePoint p = ConstrainAutoShapePoint(g->GetOwnCore()->GetAutoShapeKind(), records, index, to, from,
+                                                       constrain, control, next, nextAt);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        records[size_t(index)]->MovePoint(0, p);
+        if (next >= 0) records[size_t(next)]->MovePoint(0, nextAt);
+        g->ResetShapeAtFrameCache();
+        g->SetModifiedUp();
+        return true;
+      });
+      break;
+    }
+    case Mode::kMotionKey: {
+      // The object moves at the keyframe: the keyframe goes where the drag
+      // took it (whole twips, as the keyframe tool places them).
+      CSymbolObj& object = *m_motion.object;
+      CMatrix3 view;
+      object.GetParentViewMatrix(view);
+      if (view.IsSingular()) break;
+      const CDoublePoint by = (MotionPointer(object) - view.InverseTransformPoint(m_press * 20.0)).Round();
+      if (!(by == CDoublePoint(0, 0)) && MoveMotionKeyframe(m_stage, object, m_motion.effect, by))
+        m_stage.OnDocumentChanged();
+      break;
+    }
+    case Mode::kMotionTangent: {
+      CSymbolObj& object = *m_motion.object;
+      CMatrix3 view;
+      object.GetParentViewMatrix(view);
+      if (view.IsSingular()) break;
+      const CDoublePoint to = MotionPointer(object).Round();
+      CEffectBase* effect = m_motion.effect;
+      const int part = m_motion.part;
+      if (m_stage.Edit(CString(u"Drag edge for ") + object.GetNameOrTypeName(), [&](CSymbolObj&) {
+            if (!SetMotionTangent(object, effect, part, to)) return false;
+            object.ResetFrameMatrixCache();
+            return true;
+          }))
+        m_stage.OnDocumentChanged();
+      break;
+    }
+    case Mode::kTextBox: {
+      auto* text = dynamic_cast<CTextObj*>(m_shape);
+      if (!text) break;
+      const int handle = m_textHandle;
+      CMatrix3 view;
+      text->GetViewMatrix(view, false);
+      if (view.IsSingular()) break;
+      const CDoublePoint to = view.InverseTransformPoint(m_current * 20.0);
+      // The box handle's index as the text numbers them (a field's second
+      // point is its first-line indent again).
+      const int boxHandle = handle == 1 && text->IsEditText() ? 0 : handle;
+      m_stage.Edit(CString(u"Drag edge for ") + text->GetNameOrTypeName(), [&](CSymbolObj&) {
+        if (!text->DragBoxHandle(boxHandle, to.x, to.y)) return false;
+        text->SetModifiedUp();
+        return true;
+      });
       break;
     }
     case Mode::kComponentHandle: {
@@ -923,6 +1261,30 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     // (It wins over a handle lying there, as the press does.)
     if (point) cursor = EStageCursor::kPoint;
   }
+  // A text field's box handle, an auto shape's corner or parameter, and a
+  // motion path's keyframe or tangent handle: the point cursor, as the
+  // press takes them.
+  if (cursor != EStageCursor::kNotAllowed && MayUseHandles(m_stage) &&
+      !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
+    for (CSymbolObj* s : selection) {
+      CDoublePoint box[3];
+      const int n = GetTextBoxHandles(m_stage, s, box);
+      for (int k = 0; k < n; ++k)
+        if (box[k].Distance(m.window) <= kTextBoxReach) cursor = EStageCursor::kPoint;
+    }
+    if (g && selection.size() == 1 && g->IsAutoShape() && !g->IsLocked() && MayEditPoints() &&
+        GetEffectiveMode() != ESelectMode::kTransform && AutoShapePointAt(g, m.window) >= 0)
+      cursor = EStageCursor::kPoint;
+  }
+  bool motionKey = false;
+  if ((cursor == EStageCursor::kArrow || cursor == EStageCursor::kMove) && MayChangeSelection(m_stage)) {
+    std::vector<CSymbolObj*> objects;
+    for (CSymbolObj* o : selection)
+      if (!o->IsLocked()) objects.push_back(o);
+    const SMotionHit hit = HitTestMotionPaths(objects, m.window, true);
+    if (hit.object && hit.part >= 0) cursor = hit.part == 0 ? EStageCursor::kMove : EStageCursor::kPoint;
+    motionKey = hit.object && hit.part == 0;
+  }
   CSymbolObj* under = m_stage.HitObject(m.window);
   if (cursor == EStageCursor::kArrow && under) cursor = EStageCursor::kMove;
   // The status bar's hint for the place.
@@ -939,6 +1301,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     case EStageCursor::kSizeNS:
     case EStageCursor::kSizeWE: m_hint = u"Drag to reshape the selection"; break;
     case EStageCursor::kMove:
+      if (motionKey) {
+        m_hint = u"Drag to move keyframe";
+        break;
+      }
       m_hint = selected  ? (reshape ? u"Drag to reshape the selection" : u"Click-drag-release to move selection")
                : reshape ? u"Click and drag to reshape"
                          : u"Click to select, click-drag-release or ctrl+click to multiselect";
@@ -1030,7 +1396,12 @@ void CSelectTool::Cancel() {
 }
 
 void CSelectTool::ReleaseDeletedObjects() {
-  if ((m_primary && m_primary->IsPendingDeletion()) || (m_shape && m_shape->IsPendingDeletion())) Cancel();
+  if ((m_primary && m_primary->IsPendingDeletion()) || (m_shape && m_shape->IsPendingDeletion()) ||
+      (m_motion.object && m_motion.object->IsPendingDeletion()) ||
+      (m_motion.effect && m_motion.effect->IsPendingDeletion())) {
+    m_motion = {};
+    Cancel();
+  }
 }
 
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
@@ -1217,6 +1588,11 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
     if (points.size() <= 1) overlay.Handle(m_current, StageHighlightRgb(), true);
     return;
   }
+  if (m_mode == Mode::kAutoPoint) {
+    overlay.Polyline({m_press, m_current}, false, kFeedback, true);
+    overlay.Handle(m_current, StageSpecialHandleRgb(), true);
+    return;
+  }
   if (m_mode == Mode::kCurve || m_mode == Mode::kComponentHandle || m_mode == Mode::kControl) {
     DrawEdgePreview(overlay);
     overlay.Handle(m_current, StageHighlightRgb(), true);
@@ -1224,6 +1600,44 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   }
   if (m_mode == Mode::kPivot) {
     DrawPivot(overlay, m_current, StageHighlightRgb());
+    return;
+  }
+  if ((m_mode == Mode::kMotionKey || m_mode == Mode::kMotionTangent) && m_motion.object) {
+    // The keyframe where the drag puts it, with the pieces beside it; a
+    // tangent from the keyframe it leaves to the pointer.
+    CMatrix3 view;
+    m_motion.object->GetParentViewMatrix(view);
+    auto toWindow = [&](const CDoublePoint& p) { return view.TransformPoint(p) / 20.0; };
+    const std::vector<SMotionPiece> path = MotionPathOf(*m_motion.object);
+    for (size_t i = 0; i < path.size(); ++i) {
+      const SMotionPiece& piece = path[i];
+      if (m_mode == Mode::kMotionTangent) {
+        if (piece.effect != m_motion.effect) continue;
+        overlay.Polyline({toWindow(m_motion.part == 1 ? piece.start : piece.end), m_current}, false, kFeedback, true);
+        continue;
+      }
+      const bool endsHere = piece.effect == m_motion.effect && m_motion.effect;
+      const bool startsHere = m_motion.effect ? i > 0 && path[i - 1].effect == m_motion.effect : i == 0;
+      if (endsHere) overlay.Polyline({toWindow(piece.start), m_current}, false, kFeedback, true);
+      if (startsHere) overlay.Polyline({m_current, toWindow(piece.end)}, false, kFeedback, true);
+    }
+    overlay.Handle(m_current, kFeedback, m_mode == Mode::kMotionTangent);
+    return;
+  }
+  if (m_mode == Mode::kTextBox) {
+    // The box from its fixed corner to the pointer.
+    CDoublePoint box[3];
+    CDoublePoint h[8];
+    if (GetTextBoxHandles(m_stage, m_shape, box) > 0 && m_stage.GetObjectHandles(m_shape, h)) {
+      if (m_textHandle == 2) {
+        overlay.Polyline({h[0], {m_current.x, h[0].y}, {m_current.x, m_current.y > h[0].y ? m_current.y : h[2].y},
+                          {h[0].x, m_current.y > h[0].y ? m_current.y : h[2].y}},
+                         true, kFeedback, true);
+      } else {
+        overlay.Polyline({{m_current.x, h[0].y}, {m_current.x, h[2].y}}, false, kFeedback, true);
+      }
+    }
+    overlay.Handle(m_current, StageSpecialHandleRgb(), true);
     return;
   }
   if (m_mode == Mode::kPerspective) {

@@ -33,6 +33,7 @@
 #include "model/handle_drag.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
+#include "stage/tools/keyframe_tool.h"
 
 class CGraphicObj;
 class CShapeRecord;
@@ -50,7 +51,8 @@ int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 class CSelectTool : public CStageTool {
  public:
   enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot,
-                    kPerspective, kControl };
+                    kPerspective, kControl, kMotionKey, kMotionTangent, kTextBox,
+                    kAutoPoint };
   using CStageTool::CStageTool;
 
   const char* GetName() const override { return "select"; }
@@ -118,6 +120,11 @@ class CSelectTool : public CStageTool {
   // the polygon, the cube's depth lines) and its parameter handles (a
   // shape with component handles of its own shows those instead).
   static void DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, bool firstSelected);
+  // The box handles a selected dynamic or input text offers (its first-line
+  // indent and its size; a static text its indent, margin and width), in
+  // window pixels: none for a locked, read-only or linked text, one with
+  // handles of its own, or in the Transform mode. The count (0 to 3).
+  static int GetTextBoxHandles(const CStageController& stage, CSymbolObj* object, CDoublePoint out[3]);
   // The edges of a shape as open lines in window pixels, curves in short
   // straight steps; one line for each run of connected edges.
   static std::vector<std::vector<CDoublePoint>> ShapeOutline(CGraphicObj* g);
@@ -157,10 +164,19 @@ class CSelectTool : public CStageTool {
   bool PressPerspectiveCorner(const CDoublePoint& window);
   void DragPerspectiveCorner();
   void CommitPerspective();
+  // A press on a motion-path keyframe or tangent handle of a selected
+  // object: it shows the keyframe's frame and selects its effect.
+  bool PressMotionPoint(const SStageMouse& m);
+  // The pointer of a motion-path or text-box drag, snapped as a moved point
+  // is, in the parent's coordinates of the object (twips).
+  CDoublePoint MotionPointer(CSymbolObj& object) const;
   Mode m_mode = Mode::kNone;
+  SMotionHit m_motion;   // for kMotionKey and kMotionTangent
+  int m_textHandle = -1;  // for kTextBox: the box handle of m_shape
   bool m_edgeMove = false;  // a point drag that moves a straight edge
   int m_control = 0;        // the dragged control point (1 or 2)
   bool m_bandKeepsShape = false;  // a reshape band over the selected shape's points
+  bool m_leaveGroupOnClick = false;  // a click beside an opened group deselects it
   ESelectMode m_workMode = ESelectMode::kPlain;
   CDoublePoint m_press, m_current;
   bool m_constrain = false;

@@ -1159,6 +1159,101 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
   movie->SetModifiedFlag(FALSE);
 }
 
+// The select tool in the real window on the points that are not a shape's
+// own: a keyframe mark of the selected object's motion path dragged moves
+// the object at that keyframe, and a dynamic text's size handle dragged
+// widens its box; each drag is one undo entry, and Undo takes both back.
+TEST_F(StageScenario, DragAMotionPathKeyframeAndATextFieldsHandleWithTheSelectTool) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  Key('r');
+  Drag(P(40, 40), P(80, 80));
+  ASSERT_EQ(Children(), 1);
+  auto* square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(square, nullptr);
+  wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kKeyframeTool), m_frame);
+  ASSERT_NE(button, nullptr);
+  const wxRect br = button->GetScreenRect();
+  m_sim.MouseMove(br.x + br.width / 2, br.y + br.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kKeyframe; }, 5));
+  auto effects = [&] { return square->GetEffectList().GetEffects().size(); };
+  Click(P(200, 60));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 1; }, 5));
+  Click(P(300, 60));
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 2; }, 5));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  Shot("50-path-before-mark-drag");
+
+  // The keyframe at (200, 60), away from where the square stands now.
+  auto firstKey = [&] {
+    auto* o = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    const std::vector<SMotionPiece> path = o ? MotionPathOf(*o) : std::vector<SMotionPiece>();
+    return path.empty() ? CDoublePoint(-1, -1) : path.front().end / 20.0;
+  };
+  ASSERT_NEAR(firstKey().x, 200, 1);
+  const size_t undos = movie->GetStateList()->GetCount();
+  Drag(P(200, 60), P(200, 120));
+  ASSERT_TRUE(PumpUntil([&] { return std::abs(firstKey().y - 120) < 1; }, 5)) << firstKey().y;
+  EXPECT_NEAR(firstKey().x, 200, 1);
+  ASSERT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(movie->GetStateList()->GetState(undos)->label.Find(u"Move keyframe in motion path of "), 0);
+  EXPECT_EQ(Stage().GetSelectedObjects().size(), 1u) << "the square stays selected";
+  Shot("51-keyframe-mark-dragged");
+
+  // A text field below: its size handle (at the box's right) dragged out
+  // 80 pixels widens the box; its letters keep their size.
+  Key('t');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kText; }, 5));
+  Click(P(100, 250));
+  m_sim.Text("Field");
+  Pump(0.2);
+  Key(WXK_ESCAPE);
+  ASSERT_EQ(Children(), 2);
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  // (Made a dynamic field as its property page would.)
+  text->textType = CTextContent::kDynamic;
+  text->InvalidateLayout();
+  text->RelayoutNow();
+  Key('v');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
+  const CRect bounds = Stage().GetObjectWindowRect(text);
+  for (int attempt = 0; attempt < 3 && Stage().GetSelectedObjects() != std::vector<CSymbolObj*>{text}; ++attempt)
+    Click(CDoublePoint((bounds.left + bounds.right) / 2.0, (bounds.top + bounds.bottom) / 2.0));
+  ASSERT_EQ(Stage().GetSelectedObjects(), std::vector<CSymbolObj*>{text});
+  CDoublePoint box[3];
+  ASSERT_EQ(CSelectTool::GetTextBoxHandles(Stage(), text, box), 3);
+  Shot("52-text-box-handles");
+  const int width = text->boxWidth;
+  const size_t before = movie->GetStateList()->GetCount();
+  Drag(box[2], box[2] + CDoublePoint(80, 0));
+  auto current = [&] { return dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead()); };
+  ASSERT_TRUE(PumpUntil([&] { return current() && current()->boxWidth > width + 60 * 20; }, 5));
+  EXPECT_NEAR(current()->boxWidth, width + 80 * 20, 60);
+  ASSERT_EQ(movie->GetStateList()->GetCount(), before + 1);
+  EXPECT_EQ(movie->GetStateList()->GetState(before)->label.Find(u"Drag edge for "), 0);
+  CMatrix3 m;
+  current()->GetMatrix(m);
+  EXPECT_NEAR(m.GetScale().x, 1, 1e-6);
+  Shot("53-text-box-widened");
+
+  movie->OnEditUndo();
+  Pump(0.2);
+  ASSERT_NE(current(), nullptr);
+  EXPECT_EQ(current()->boxWidth, width);
+  for (int i = 0; i < 3; ++i) movie->OnEditUndo();  // the typing, the text, the keyframe drag
+  Pump(0.2);
+  EXPECT_NEAR(firstKey().y, 60, 1) << "the keyframe is back";
+  Shot("54-undone");
+  movie->SetModifiedFlag(FALSE);
+}
+
 // The fill transform tool from its key: the radial gradient of the selected
 // rectangle shows its frame; a drag inside moves the fill, a drag of the
 // focal point's handle slides the focus; each is one undo entry.

@@ -216,4 +216,88 @@ TEST_F(CounterTest, AnAutoShapeShowsItsFrameAndParameters) {
   }
 }
 
+// A drag on an auto shape's box corner or parameter reshapes it within its
+// kind, one undo entry each: a corner goes where it is dropped, a polygon's
+// angle point with Shift stays on 45 degrees about its centre in the box's
+// proportions, a rounded rectangle's radius point with Ctrl gives equal
+// radii. A counter is not dragged.
+TEST_F(CounterTest, DraggingAnAutoShapesPointsKeepsItsKind) {
+  struct Case {
+    const char* name;
+    int kind;
+    int value;              // the parameter record's constraint code
+    CPoint parameter;       // where it starts (movie twips)
+    int record;             // the record dragged
+    CDoublePoint to;        // window pixels
+    bool shift, control;
+    CDoublePoint expected;  // the record afterwards (movie twips)
+  } cases[] = {
+      {"box corner", kAutoShapePolygon, -4, {4000, 1000}, 1, {340, 170}, false, false, {4800, 2400}},
+      {"polygon angle on 45", kAutoShapePolygon, -4, {4000, 1000}, 3, {300, 130}, true, false,
+       // (the polygon keeps the point on its box's ellipse)
+       {2000 + 2000 * M_SQRT1_2, 1000 + 1000 * M_SQRT1_2}},
+      {"equal radii", kAutoShapeRoundRect, -2, {500, 0}, 2, {140, 65}, false, true, {800, 800}},
+  };
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kPlain));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Made in an undo entry of its own, which the drag's undo goes back to.
+    CGraphicObj* shape = nullptr;
+    ASSERT_TRUE(m_stage.Edit(CString(u"setup"), [&](CSymbolObj&) {
+      shape = dynamic_cast<CGraphicObj*>(AddBox(u"auto"));
+      CShapeCore* core = shape->GetOwnCore();
+      core->RemoveAll();
+      auto* part = new CShapeWithStyle;
+      core->AddShape(part);
+      part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+      std::vector<std::pair<CPoint, int>> points{{{0, 0}, 0}, {{4000, 2000}, 0}};
+      if (c.kind == kAutoShapePolygon) points.push_back({{2000, 1000}, 5});
+      points.push_back({c.parameter, c.value});
+      for (const auto& [p, value] : points) part->AddMoveTo(p, value);
+      core->SetAutoShapeKind(c.kind);
+      shape->SetMatrix(CMatrix3());
+      return true;
+    }));
+    m_stage.OnDocumentChanged();
+    m_stage.SyncViewMatrix();
+    auto record = [&](int index) {
+      CShapeWithStyle* first = shape->GetOwnCore()->GetFirstShape();
+      int i = 0;
+      for (POSITION pos = first->GetHeadPosition(); pos; ++i) {
+        CShapeRecord* r = first->GetNext(pos);
+        if (i == index) return r->GetPoint(0);
+      }
+      return CDoublePoint(-1, -1);
+    };
+    const CDoublePoint from = m_stage.DocToWindow(record(c.record));
+    SStageMouse m;
+    m.window = from;
+    m.shift = c.shift;
+    m.control = c.control;
+    m_stage.MouseDown(m);
+    for (int i = 1; i <= 4; ++i) {
+      m.window = from + (c.to - from) * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label, CString(u"Undo Drag edge for auto"));
+    EXPECT_NEAR(record(c.record).x, c.expected.x, 2);
+    EXPECT_NEAR(record(c.record).y, c.expected.y, 2);
+    CMatrix3 matrix;
+    shape->GetMatrix(matrix);
+    EXPECT_TRUE(matrix.IsIdentity()) << "reshaped, not scaled";
+    m_doc.OnEditUndo();
+    auto* back = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetTail());
+    ASSERT_NE(back, nullptr);
+    shape = back;
+    const CDoublePoint undone = ShapeToWindowTwips(shape).TransformPoint(record(c.record)) / 20.0;
+    EXPECT_NEAR(undone.x, from.x, 0.2) << "undo puts the point back";
+    EXPECT_NEAR(undone.y, from.y, 0.2);
+    m_doc.OnEditUndo();  // the setup
+    ASSERT_EQ(Timeline()->GetChildren().GetCount(), 0);
+  }
+}
+
 }  // namespace

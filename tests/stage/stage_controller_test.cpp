@@ -44,6 +44,7 @@
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
+#include "styles/fill_style.h"
 #include "swf/control_tags.h"
 #include "swf/swf_file.h"
 #include "swf/swf_sprite.h"
