@@ -20,6 +20,7 @@
 #include "controls/library_picker.h"
 #include "platform/command.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/script_edit.h"
 #include "actions/content_actions.h"
 #include "model/action_obj.h"
 #include "model/symbol_obj.h"
@@ -167,6 +168,12 @@ void CActionFields::Build(bool live) {
           control = combo;
         } else if (f.kind == SActionDialogField::kMultilineText) {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
+        } else if (f.check) {
+          // Script checked as it is typed: red while it does not parse as
+          // what the field takes now.
+          auto* script = new CXEditForScript;
+          script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
+          control = script;
         } else {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
         }
@@ -200,6 +207,10 @@ void CActionFields::Build(bool live) {
         }
         row.rightMark = MakeMark(this);
         line->Add(row.rightMark, 0, wxALIGN_CENTER_VERTICAL);
+        if (!f.after.IsEmpty()) {
+          row.after = new wxStaticText(this, f.afterId ? f.afterId : int(wxID_ANY), ToWx(f.after));
+          line->Add(row.after, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        }
         break;
       }
     }
@@ -619,6 +630,15 @@ void CActionFields::ApplyViewRules() {
       m_controls[i]->Show(shown);
     }
     if (m_controls[i]) m_controls[i]->Enable(enabled);
+    if (row.after) row.after->Enable(enabled);
+    if (auto* script = dynamic_cast<CXEditForScript*>(m_controls[i])) {
+      switch (m_model->GetCheck(index)) {
+        case SActionDialogField::kCheckStatements: script->ValidateAsStatements(); break;
+        case SActionDialogField::kCheckExpression: script->ValidateAsExpression(); break;
+        case SActionDialogField::kCheckEither:
+        case SActionDialogField::kCheckNone: script->ValidateAsStatementsOrExpression(); break;
+      }
+    }
     for (size_t c = 0; c < row.radios.size(); ++c) row.radios[c]->Enable(enabled && m_model->IsChoiceEnabled(index, int(c)));
     const auto marks = m_model->GetMarks(index);
     if (row.leftMark) {
@@ -726,7 +746,10 @@ bool CActionDialog::ApplyToAction() {
 void CActionFields::SetSymbol(CSymbolObj* symbol) {
   m_symbol = symbol;
   m_model->SetScriptOwner(symbol);
-  for (size_t i = 0; i < m_controls.size(); ++i) FillSuggestions(int(i));
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    FillSuggestions(int(i));
+    if (auto* script = dynamic_cast<CXEditForScript*>(m_controls[i])) script->SetOwningSymbol(symbol);
+  }
   ApplyViewRules();
 }
 

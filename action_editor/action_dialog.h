@@ -147,6 +147,7 @@ class CActionFields : public wxPanel {
     wxStaticText* caption = nullptr;
     wxStaticText* leftMark = nullptr;
     wxStaticText* rightMark = nullptr;
+    wxStaticText* after = nullptr;
     wxButton* menu = nullptr;
     wxSizer* sizer = nullptr;
     std::vector<wxRadioButton*> radios;
