@@ -305,6 +305,9 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     RebuildTree();
   };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
+  m_tree->onBeforeContextMenu = [this] {
+    if (m_endStageEditing) m_endStageEditing();
+  };
   // Away from the rows: Paste Script into the shown object at the caret.
   m_tree->onContextMenuAway = [this](const wxPoint& screen) {
     if (!m_symbol) return;
