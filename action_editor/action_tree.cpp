@@ -196,11 +196,6 @@ void CActionTree::OnSelectItem(int row, int modifiers) {
   if (row < 0 || row >= int(m_items.size())) return;
   const SItem item = m_items[size_t(row)];
   if (item.event && item.symbol == m_current && (modifiers & (wxMOD_CONTROL | wxMOD_SHIFT))) {
-    // The row shown selected holds an event its list no longer selects
-    // (the caret moved on in the pane): a Shift click on it runs from it
-    // rather than from an older anchor.
-    if (row == GetCaret() && (modifiers & wxMOD_SHIFT) && !item.symbol->GetEditEvents().IsChildObjectSelected(item.event))
-      m_anchor = item.event;
     if (!ExtendEventSelection(item, modifiers)) {
       wxBell();
       return;

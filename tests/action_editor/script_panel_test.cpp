@@ -1433,6 +1433,41 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   panel->SetObject(nullptr);
 }
 
+// The script editor taking the keyboard while the movie does not play asks
+// the movie to start its preview again once an edit interrupts it; while
+// the movie plays the request is left as it is.
+TEST_F(ScriptPanelTest, TheEditorTakingTheKeyboardAsksForThePreviewsRestart) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* clip = new CSpriteObj(scene, false);
+  scene->AddChildTail(clip);
+  clip->SetScriptText(CString(u"onFrame (1) {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  // The focus as the toolkit reports it to the editor.
+  auto focus = [&] {
+    wxFocusEvent e(wxEVT_SET_FOCUS, editor->GetId());
+    e.SetEventObject(editor);
+    editor->ProcessWindowEvent(e);
+  };
+  ASSERT_FALSE(root->IsPreviewRestartPending());
+  focus();
+  EXPECT_TRUE(root->IsPreviewRestartPending());
+  root->OnPreviewStarted();
+  ASSERT_TRUE(root->IsPlaying());
+  root->SetPreviewRestartPending(false);
+  focus();
+  EXPECT_FALSE(root->IsPreviewRestartPending()) << "not while the movie plays";
+  // A stop by the user is not undone.
+  root->StopPlaying();
+  EXPECT_FALSE(root->IsPreviewRestartPending());
+  panel->SetObject(nullptr);
+}
+
 // A library instance on the stage carries its library symbol's script:
 // the pane shows and edits that one (an instance's own copy is not
 // editable). A button's state symbol has no script of its own: nothing
