@@ -403,6 +403,19 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
   click(2, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.34"; }, 3)) << selected();
+  // The pane's caret moved onto an event no list selects: a Shift click on
+  // its row starts the run there.
+  {
+    const std::string before = chosen();
+    clip.GetEditEvents().ClearSelection();
+    tree->SetCaret(3);
+    click(3, wxMOD_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return chosen() == "...3."; }, 3)) << chosen() << ", not from row 2 clicked last";
+    click(1);
+    click(3, wxMOD_CONTROL);
+    click(4, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return chosen() == before; }, 3)) << chosen();
+  }
 
   // Cut: the three go as one change; the clipboard holds them in order.
   key('X', wxMOD_CONTROL);
