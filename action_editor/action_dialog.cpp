@@ -20,6 +20,7 @@
 #include "controls/library_picker.h"
 #include "platform/command.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/script_edit.h"
 #include "actions/content_actions.h"
 #include "model/action_obj.h"
 #include "model/symbol_obj.h"
@@ -121,14 +122,12 @@ void CActionFields::Build(bool live) {
         auto* list = new wxDataViewListCtrl(this, f.id, wxDefaultPosition, wxSize(220, 90),
                                             wxDV_SINGLE | wxDV_ROW_LINES);
         list->AppendTextColumn("Seq", wxDATAVIEW_CELL_INERT, 36);
-        list->AppendTextColumn("Arg", wxDATAVIEW_CELL_EDITABLE, 170);
+        // The cells are typed in the fields' own text field (EditCell).
+        list->AppendTextColumn("Arg", wxDATAVIEW_CELL_INERT, 170);
         list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { ApplyViewRules(); });
-        list->Bind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, [this](wxDataViewEvent& e) {
-          e.Skip();
-          CallAfter([this] {
-            ReadControls();
-            Changed();
-          });
+        list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this, index, list](wxDataViewEvent& e) {
+          const int row = list->ItemToRow(e.GetItem());
+          if (row >= 0) CallAfter([this, index, row] { EditCell(index, row); });
         });
         control = list;
         line->Add(new wxStaticText(this, 1271, "("), 0, wxALIGN_TOP | wxRIGHT, 2);
@@ -169,6 +168,12 @@ void CActionFields::Build(bool live) {
           control = combo;
         } else if (f.kind == SActionDialogField::kMultilineText) {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, 70), wxTE_MULTILINE);
+        } else if (f.check) {
+          // Script checked as it is typed: red while it does not parse as
+          // what the field takes now.
+          auto* script = new CXEditForScript;
+          script->Create(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
+          control = script;
         } else {
           control = new wxTextCtrl(this, f.id, wxString(), wxDefaultPosition, wxSize(260, -1), enter);
         }
@@ -202,6 +207,10 @@ void CActionFields::Build(bool live) {
         }
         row.rightMark = MakeMark(this);
         line->Add(row.rightMark, 0, wxALIGN_CENTER_VERTICAL);
+        if (!f.after.IsEmpty()) {
+          row.after = new wxStaticText(this, f.afterId ? f.afterId : int(wxID_ANY), ToWx(f.after));
+          line->Add(row.after, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        }
         break;
       }
     }
@@ -394,6 +403,12 @@ void CActionFields::PickEntry(const CString& label, const CString& entry) {
 }
 
 void CActionFields::ListCommand(int field, int command) {
+  // A cell being typed keeps its text; the command applies it with its own.
+  if (m_cellField >= 0) {
+    StoreCellText();
+    m_cellField = m_cellRow = -1;
+    m_cellEditor->Hide();
+  }
   ReadControls();
   auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
   if (!list) return;
@@ -432,10 +447,119 @@ void CActionFields::ListCommand(int field, int command) {
   ApplyViewRules();
   Changed();
   // A new argument is typed in its cell at once.
-  if (command == 1041 && select >= 0 && select < list->GetItemCount()) {
-    list->SetFocus();
-    list->EditItem(list->RowToItem(select), list->GetColumn(1));
+  if (command == 1041 && select >= 0 && select < list->GetItemCount()) EditCell(field, select);
+}
+
+void CActionFields::EditCell(int field, int row) {
+  if (m_cellField >= 0) EndCellEdit(true);
+  if (field < 0 || field >= int(m_controls.size())) return;
+  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
+  if (!list || row < 0 || row >= list->GetItemCount() || !list->IsEnabled()) return;
+  const wxDataViewItem item = list->RowToItem(row);
+  list->SelectRow(row);
+  list->EnsureVisible(item, list->GetColumn(1));
+  ApplyViewRules();
+  if (!m_cellEditor) {
+    m_cellEditor = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    m_cellEditor->SetName("Argument cell");
+    m_cellEditor->Hide();
+    // Tab, Shift+Tab, Return and Esc are the cell's while it is edited,
+    // never the dialog's (its OK, Cancel and focus order).
+    m_cellEditor->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+      if (m_cellField < 0) {
+        e.Skip();
+        return;
+      }
+      switch (e.GetKeyCode()) {
+        case WXK_TAB:
+          if (e.ControlDown() || e.AltDown()) break;
+          TabToNextCell(e.ShiftDown());
+          return;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+          EndCellEdit(true);
+          return;
+        case WXK_ESCAPE:
+          EndCellEdit(false);
+          return;
+        default: break;
+      }
+      e.Skip();
+    });
+    m_cellEditor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+      if (m_cellField >= 0) EndCellEdit(true);
+    });
+    // Leaving the field (a click on OK, on a button or elsewhere) keeps the
+    // text: it is in the row at once, so the click's own command sees it.
+    m_cellEditor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      if (m_cellField < 0) return;
+      StoreCellText();
+      const int field = m_cellField, row = m_cellRow;
+      CallAfter([this, field, row] {
+        if (m_cellField == field && m_cellRow == row && m_cellEditor && !m_cellEditor->HasFocus()) EndCellEdit(true);
+      });
+    });
   }
+  m_cellField = field;
+  m_cellRow = row;
+  // Over the text cell, in the fields' coordinates.
+  wxRect cell = list->GetItemRect(item, list->GetColumn(1));
+  const wxPoint origin = ScreenToClient(list->GetScreenPosition());
+  if (cell.IsEmpty()) cell = wxRect(0, 0, list->GetClientSize().x, m_cellEditor->GetBestSize().y);
+  const int height = std::max(cell.height, m_cellEditor->GetBestSize().y);
+  m_cellEditor->SetSize(origin.x + cell.x, origin.y + cell.y + (cell.height - height) / 2,
+                        std::min(cell.width, list->GetClientSize().x - cell.x), height);
+  m_cellEditor->ChangeValue(list->GetTextValue(unsigned(row), 1));
+  m_cellEditor->Show();
+  m_cellEditor->Raise();
+  m_cellEditor->SetFocus();
+  m_cellEditor->SetInsertionPointEnd();
+}
+
+void CActionFields::StoreCellText() {
+  if (m_cellField < 0 || !m_cellEditor) return;
+  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(m_cellField)]);
+  if (!list || m_cellRow >= list->GetItemCount()) return;
+  const wxString text = m_cellEditor->GetValue();
+  if (list->GetTextValue(unsigned(m_cellRow), 1) != text) list->SetTextValue(text, unsigned(m_cellRow), 1);
+}
+
+void CActionFields::EndCellEdit(bool keep) {
+  if (m_cellField < 0) return;
+  const int field = m_cellField;
+  if (keep) StoreCellText();
+  m_cellField = -1;
+  m_cellRow = -1;
+  const bool hadFocus = m_cellEditor->HasFocus();
+  m_cellEditor->Hide();
+  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
+  if (hadFocus && list) list->SetFocus();
+  if (!keep) return;
+  // The edit is applied, unless the focus went to Add or Remove, whose
+  // own command applies it.
+  ReadControls();
+  wxWindow* focus = wxWindow::FindFocus();
+  for (wxButton* b : m_rows[size_t(field)].listButtons)
+    if (b == focus && (b->GetId() == 1041 || b->GetId() == 2444)) return;
+  Changed();
+}
+
+void CActionFields::TabToNextCell(bool back) {
+  const int field = m_cellField;
+  const int row = m_cellRow;
+  auto* list = dynamic_cast<wxDataViewListCtrl*>(m_controls[size_t(field)]);
+  if (!list) return;
+  EndCellEdit(true);
+  const int next = back ? row - 1 : row + 1;
+  if (next < 0) return;
+  if (next >= list->GetItemCount()) {
+    // Past the last cell: a new argument at the end, open for typing.
+    if (list->GetItemCount() > 0) list->SelectRow(list->GetItemCount() - 1);
+    ListCommand(field, 1041);
+    return;
+  }
+  EditCell(field, next);
 }
 
 void CActionFields::ClickControl(int id) {
@@ -506,6 +630,15 @@ void CActionFields::ApplyViewRules() {
       m_controls[i]->Show(shown);
     }
     if (m_controls[i]) m_controls[i]->Enable(enabled);
+    if (row.after) row.after->Enable(enabled);
+    if (auto* script = dynamic_cast<CXEditForScript*>(m_controls[i])) {
+      switch (m_model->GetCheck(index)) {
+        case SActionDialogField::kCheckStatements: script->ValidateAsStatements(); break;
+        case SActionDialogField::kCheckExpression: script->ValidateAsExpression(); break;
+        case SActionDialogField::kCheckEither:
+        case SActionDialogField::kCheckNone: script->ValidateAsStatementsOrExpression(); break;
+      }
+    }
     for (size_t c = 0; c < row.radios.size(); ++c) row.radios[c]->Enable(enabled && m_model->IsChoiceEnabled(index, int(c)));
     const auto marks = m_model->GetMarks(index);
     if (row.leftMark) {
@@ -613,7 +746,10 @@ bool CActionDialog::ApplyToAction() {
 void CActionFields::SetSymbol(CSymbolObj* symbol) {
   m_symbol = symbol;
   m_model->SetScriptOwner(symbol);
-  for (size_t i = 0; i < m_controls.size(); ++i) FillSuggestions(int(i));
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    FillSuggestions(int(i));
+    if (auto* script = dynamic_cast<CXEditForScript*>(m_controls[i])) script->SetOwningSymbol(symbol);
+  }
   ApplyViewRules();
 }
 
@@ -689,6 +825,7 @@ void CActionFields::ReadControls() {
         if (m_rows[i].radios[c]->GetValue()) m_model->SetValue(int(i), CString::FromInt(int(c)));
     } else if (fields[i].kind == SActionDialogField::kList) {
       auto* list = static_cast<wxDataViewListCtrl*>(w);
+      if (m_cellField == int(i)) StoreCellText();
       std::vector<CString> items;
       for (int r = 0; r < list->GetItemCount(); ++r) items.push_back(FromWx(list->GetTextValue(unsigned(r), 1)));
       m_model->SetValue(int(i), CActionDialogModel::JoinItems(items));
@@ -722,6 +859,7 @@ void CActionFields::WriteControls() {
       bool same = list->GetItemCount() == int(items.size());
       for (size_t r = 0; same && r < items.size(); ++r) same = FromWx(list->GetTextValue(unsigned(r), 1)) == items[r];
       if (!same) {
+        if (m_cellField == int(i)) EndCellEdit(false);
         const int selected = list->GetSelectedRow();
         list->DeleteAllItems();
         for (size_t r = 0; r < items.size(); ++r) {

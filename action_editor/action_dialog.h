@@ -28,6 +28,7 @@ class wxDataViewListCtrl;
 class wxRadioButton;
 class wxSizer;
 class wxStaticText;
+class wxTextCtrl;
 class wxWindow;
 
 class CActionFields : public wxPanel {
@@ -105,6 +106,18 @@ class CActionFields : public wxPanel {
   // OK.
   void SetOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
+  // An argument cell edited in place: a text field of the fields' own laid
+  // over the cell (the list's own editor gives up the typed text when the
+  // edit ends other than by Return). Tab ends the edit with the text kept
+  // and opens the next cell (a new argument past the last), Shift+Tab the
+  // one before; Return or the field left keeps the text, Esc drops it.
+  void EditCell(int field, int row);
+  // The cell field while a cell is edited (null otherwise) and its row.
+  wxTextCtrl* GetCellEditor() const { return m_cellField >= 0 ? m_cellEditor : nullptr; }
+  int GetEditedRow() const { return m_cellRow; }
+  // Ends the edit of a cell: `keep` writes the typed text into the cell.
+  void EndCellEdit(bool keep);
+
  private:
   void Build(bool live);
   void ReadControls();
@@ -122,6 +135,11 @@ class CActionFields : public wxPanel {
   // The picker shows the sound the field names (none when the library has
   // no sound of that name).
   void SelectTypedSound();
+  // The typed text of the cell being edited, into its row (the edit goes
+  // on).
+  void StoreCellText();
+  // Tab in a cell: the next (or, `back`, the previous) cell of the list.
+  void TabToNextCell(bool back);
   CDorvoObj* m_action;
   std::unique_ptr<CActionDialogModel> m_model;
   std::vector<wxWindow*> m_controls;
@@ -129,6 +147,7 @@ class CActionFields : public wxPanel {
     wxStaticText* caption = nullptr;
     wxStaticText* leftMark = nullptr;
     wxStaticText* rightMark = nullptr;
+    wxStaticText* after = nullptr;
     wxButton* menu = nullptr;
     wxSizer* sizer = nullptr;
     std::vector<wxRadioButton*> radios;
@@ -144,6 +163,9 @@ class CActionFields : public wxPanel {
 
   CSymbolObj* m_symbol = nullptr;
   std::function<void()> m_onChange;
+  wxTextCtrl* m_cellEditor = nullptr;
+  int m_cellField = -1;
+  int m_cellRow = -1;
 };
 
 // Puts `form` over OK and Cancel in `dialog`, sized to fit; OK closes the

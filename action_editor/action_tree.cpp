@@ -196,6 +196,12 @@ void CActionTree::OnSelectItem(int row, int modifiers) {
   if (row < 0 || row >= int(m_items.size())) return;
   const SItem item = m_items[size_t(row)];
   if (item.event && item.symbol == m_current && (modifiers & (wxMOD_CONTROL | wxMOD_SHIFT))) {
+    // The row shown selected holds an event its list does not select (the
+    // pane's caret moved onto it): clicked again with Shift, the run starts
+    // from it rather than from the event clicked before.
+    if (row == GetCaretBeforeClick() && (modifiers & wxMOD_SHIFT) &&
+        !item.symbol->GetEditEvents().IsChildObjectSelected(item.event))
+      m_anchor = item.event;
     if (!ExtendEventSelection(item, modifiers)) {
       wxBell();
       return;
@@ -290,6 +296,7 @@ bool CActionTree::OnTreeKey(const wxKeyEvent& key) {
 }
 
 void CActionTree::ShowContextMenu(int row, const wxPoint& screen) {
+  if (onBeforeContextMenu) onBeforeContextMenu();
   if (row < 0 || row >= int(m_items.size())) {
     if (m_current && onContextMenuAway) onContextMenuAway(screen);
     return;

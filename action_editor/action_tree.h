@@ -67,6 +67,9 @@ class CActionTree : public CXTree {
   std::function<void(CSymbolObj*, CEventObj*, const wxPoint&)> onContextMenu;
   // The context menu away from every row.
   std::function<void(const wxPoint&)> onContextMenuAway;
+  // Runs before either menu opens: text typed in place on the stage is
+  // finished first, so the menu's commands act on the movie as it shows.
+  std::function<void()> onBeforeContextMenu;
 
  protected:
   void OnSelectItem(int row, int modifiers) override;

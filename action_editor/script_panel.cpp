@@ -305,6 +305,16 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
     RebuildTree();
   };
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
+  // Coming to the script while the movie does not play: a preview the
+  // user starts later and then interrupts by typing here starts again.
+  m_editor->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    auto* root = m_symbol ? dynamic_cast<CDocObj*>(m_symbol->GetDocRootInterface()) : nullptr;
+    if (root && !root->IsPlaying()) root->SetPreviewRestartPending(true);
+  });
+  m_tree->onBeforeContextMenu = [this] {
+    if (m_endStageEditing) m_endStageEditing();
+  };
   // Away from the rows: Paste Script into the shown object at the caret.
   m_tree->onContextMenuAway = [this](const wxPoint& screen) {
     if (!m_symbol) return;
@@ -1405,7 +1415,12 @@ void CScriptPanel::ShowAssistantFields() {
     } else {
       m_fields->SetAction(*header);
     }
-    if (moved) m_fields->Reload();
+    // A method's or a function's fields show the statement's values at
+    // every refresh (its parameters may have been renamed in the pane);
+    // a value refused, or a cell being typed, is left as it is.
+    const bool always = edited ? dynamic_cast<CActionMethod*>(edited) != nullptr
+                               : dynamic_cast<CEventFunction*>(header) != nullptr;
+    if (moved || (always && m_refusedValues.empty() && !m_fields->GetCellEditor())) m_fields->Reload();
     form = m_fields;
   } else if (kind == m_fieldsKind && m_headerFields) {
     // The header's values and the rules over its fields, at every

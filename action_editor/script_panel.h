@@ -185,6 +185,9 @@ class CScriptPanel : public wxPanel {
   // How "Settings..." opens them (the toolbar button and the pane's context
   // menu offer it only with one).
   void SetOpenSettings(std::function<void()> open);
+  // Finishes the text typed in place on the stage (the outline's context
+  // menu runs it before it opens).
+  void SetEndStageEditing(std::function<void()> end) { m_endStageEditing = std::move(end); }
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
@@ -280,6 +283,7 @@ class CScriptPanel : public wxPanel {
   wxSizer* m_toolbar = nullptr;
   bool m_assistant = false;
   std::function<void()> m_openSettings;
+  std::function<void()> m_endStageEditing;
   void ArrangeToolbar();
   bool m_outline = true;
   double m_splitRatio = -1.0;

@@ -406,6 +406,8 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     m->SetTemplate(5006, action.GetName());
     f.push_back(WithCaption(Expression(Text<CActionCase>(1289, u"Value:", &CActionCase::GetValue, &CActionCase::SetValue)),
                             u"case "));
+    f.back().after = CString(u":");
+    f.back().afterId = 1290;
   } else if (dynamic_cast<const CActionComment*>(a)) {
     m->SetTemplate(5008, action.GetName());
     CommentFields<CActionComment>(*m);
@@ -422,15 +424,30 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     const Rule loopsOver = [](const CActionDialogModel& model) {
       return model.IsChecked(CString(u"For Name in Object")) || model.IsChecked(CString(u"For Value in Object"));
     };
+    // Over an object: the variable may be declared (a statement) and the
+    // object is an expression; a counting loop's first and last clauses
+    // are statements.
     f.push_back(Expression(Text<CActionFor>(2022, u"Initialise:", &CActionFor::GetFirst, &CActionFor::SetFirst)));
     f.back().caption = [](const CActionDialogModel& model) {
       return CString(model.IsChecked(CString(u"For Value in Object")) ? u"for each (" : u"for (");
     };
+    f.back().check = [loopsOver](const CActionDialogModel& model) {
+      return loopsOver(model) ? Field::kCheckEither : Field::kCheckStatements;
+    };
+    f.back().after = CString(u";");
+    f.back().afterId = 1828;
     f.push_back(Expression(Text<CActionFor>(1362, u"Condition:", &CActionFor::GetSecond, &CActionFor::SetSecond)));
     f.back().shown = [loopsOver](const CActionDialogModel& model) { return !loopsOver(model); };
-    f.back().caption = [](const CActionDialogModel&) { return CString(u";"); };
+    f.back().caption = [](const CActionDialogModel&) { return CString(); };
+    f.back().after = CString(u";");
+    f.back().afterId = 1830;
     f.push_back(Expression(Text<CActionFor>(1806, u"Next:", &CActionFor::GetThird, &CActionFor::SetThird)));
-    f.back().caption = [loopsOver](const CActionDialogModel& model) { return CString(loopsOver(model) ? u"in" : u";"); };
+    f.back().caption = [loopsOver](const CActionDialogModel& model) { return CString(loopsOver(model) ? u"in" : u""); };
+    f.back().check = [loopsOver](const CActionDialogModel& model) {
+      return loopsOver(model) ? Field::kCheckExpression : Field::kCheckStatements;
+    };
+    f.back().after = CString(u")");
+    f.back().afterId = 1829;
     // For-in is written before for-each, so that ticking both makes a
     // for each ... in loop (each clears the other).
     f.push_back(MakeField<CActionFor>(
@@ -444,6 +461,7 @@ std::unique_ptr<CActionDialogModel> CActionDialogModel::For(const CActionObj& ac
     f.push_back(WithCaption(
         Expression(Text<CActionIfRandom>(2423, u"Chance:", &CActionIfRandom::GetChance, &CActionIfRandom::SetChance)),
         u"Random chance:"));
+    f.back().after = CString(u"%");
   } else if (dynamic_cast<const CActionIf*>(a)) {
     m->SetTemplate(5017, action.GetName());
     f.push_back(WithCaption(Expression(Text<CActionIf>(1362, u"Condition:", &CActionIf::GetCondition, &CActionIf::SetCondition)),
@@ -829,6 +847,11 @@ std::pair<CString, CString> CActionDialogModel::GetMarks(int field) const {
     case SActionDialogField::kMarksLiteral: return expression ? std::pair<CString, CString>() : quotes;
     default: return {};
   }
+}
+
+SActionDialogField::ECheck CActionDialogModel::GetCheck(int field) const {
+  const SActionDialogField& f = m_fields[size_t(field)];
+  return f.check ? f.check(*this) : SActionDialogField::kCheckNone;
 }
 
 bool CActionDialogModel::IsMenuShown(int field) const {

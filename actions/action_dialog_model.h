@@ -77,6 +77,14 @@ struct SActionDialogField {
   // Without a toggle: the field holds an expression only while this says
   // so (a goto's frame is literal in label mode).
   std::function<bool(const CActionDialogModel&)> expressionWhen;
+  // What the field's live syntax check accepts now (null: the field is not
+  // checked as it is typed).
+  enum ECheck { kCheckNone, kCheckStatements, kCheckExpression, kCheckEither };
+  std::function<ECheck(const CActionDialogModel&)> check;
+  // A text shown right of the field (the ")" closing a loop's clauses, the
+  // "%" of a chance), with its control id; hidden with the field.
+  CString after;
+  int afterId = 0;
 };
 
 class CActionDialogModel {
@@ -123,6 +131,8 @@ class CActionDialogModel {
   std::pair<CString, CString> GetMarks(int field) const;
   // The field's menu of ready-made values is offered now.
   bool IsMenuShown(int field) const;
+  // What the field's syntax check accepts for the present values.
+  SActionDialogField::ECheck GetCheck(int field) const;
 
   // The members: one text per field. A field that may span lines holds
   // its one-line view (OneLineView of the stored text); the stored text

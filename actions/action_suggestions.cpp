@@ -205,6 +205,20 @@ std::vector<CString> ListSceneChoices(CDorvoObj* owner) {
 
 std::vector<CString> ListScriptFunctions(CDorvoObj* owner) {
   std::vector<CString> out;
+  // The movie's own script calls the functions of the scene it shows: the
+  // selected scene, else the first.
+  if (owner && owner->IsDocObj()) {
+    CDorvoObj* scene = owner->GetFirstSelectedChild();
+    if (!scene || !scene->IsSceneObj()) {
+      scene = nullptr;
+      CDorvoObjList& scenes = owner->GetChildren();
+      for (POSITION p = scenes.GetHeadPosition(); p && !scene;) {
+        CDorvoObj* child = scenes.GetNext(p);
+        if (child && child->IsSceneObj()) scene = child;
+      }
+    }
+    owner = scene;
+  }
   CDorvoObj* scope = EnclosingSymbol(owner);
   // An instance's functions are those of the library symbol it shows.
   if (scope && scope->IsLibraryInstance()) scope = scope->GetLibraryMasterDeep();

@@ -860,6 +860,9 @@ class CDocObj : public CDorvoObj,
   // preview last started. A preview the user stopped is not restarted.
   void StopPreviewToRestart();
   bool IsPreviewRestartPending() const { return m_bRestartPreview; }
+  // The script editor taking the keyboard while the movie does not play
+  // asks for the restart (a stop by the user clears it again).
+  void SetPreviewRestartPending(bool on) { m_bRestartPreview = on; }
   bool RestartStagePreview();
   // Plays `start`'s timeline (null: the whole movie) from `first` to `last`
   // (-1: its own ends) on the stage; false when nothing started.

@@ -99,6 +99,7 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
+#include "stage/tools/text_tool.h"
 #include "stage/test_player_window.h"
 
 IMPLEMENT_DYNAMIC(CDorvoFrame, CXMainFrame)
@@ -415,6 +416,12 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       panel->SetOpenSettings([this] {
         CToolsOptionsDialog dlg(this, RUNTIME_CLASS(CScriptEditorPrefsPage));
         dlg.DoModal();
+      });
+      panel->SetEndStageEditing([this] {
+        if (auto* text = dynamic_cast<CTextTool*>(m_pStage->Controller().GetTool()); text && text->GetEditedText()) {
+          text->Commit();
+          m_pStage->Refresh();
+        }
       });
       panel->SetChangeRunner([this, panel](const CString& label, const std::function<void()>& change) {
         if (!m_pStage) {

@@ -356,6 +356,7 @@ void CXTree::OnLeftDown(wxMouseEvent& e) {
   }
   const bool wasSelected = r.selected;
   const int mods = e.GetModifiers();
+  m_caretBeforeClick = m_caret;
   m_caret = row;
   m_inPress = true;
   OnSelectItem(row, mods);

@@ -67,6 +67,8 @@ class CXTree : public wxScrolledCanvas {
   // The keyboard caret (the row the arrow keys move from), -1 for none.
   int GetCaret() const { return m_caret; }
   void SetCaret(int row);
+  // While a click is handled: the caret's row before the click moved it.
+  int GetCaretBeforeClick() const { return m_caretBeforeClick; }
   // The row's rectangle in client pixels (with `labelOnly` the label's).
   bool GetRowRect(int row, wxRect& out, bool labelOnly) const;
   // The row under a client point (-1 for none) and where on it; on a flag
@@ -195,6 +197,7 @@ class CXTree : public wxScrolledCanvas {
   int m_imageSize = 0;
   int m_charWidth = 7;
   int m_caret = -1;
+  int m_caretBeforeClick = -1;
   // A press that may become a drag.
   int m_pressRow = -1;
   wxPoint m_pressAt;

@@ -403,6 +403,19 @@ TEST_F(ScriptPanelTest, SeveralEventsOfTheOutlineAreCutCopiedAndPastedTogether) 
   ASSERT_TRUE(PumpUntil([&] { return selected() == ".1234"; }, 3)) << selected();
   click(2, wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return selected() == ".1.34"; }, 3)) << selected();
+  // The pane's caret moved onto an event no list selects: a Shift click on
+  // its row starts the run there.
+  {
+    const std::string before = chosen();
+    clip.GetEditEvents().ClearSelection();
+    tree->SetCaret(3);
+    click(3, wxMOD_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return chosen() == "...3."; }, 3)) << chosen() << ", not from row 2 clicked last";
+    click(1);
+    click(3, wxMOD_CONTROL);
+    click(4, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return chosen() == before; }, 3)) << chosen();
+  }
 
   // Cut: the three go as one change; the clipboard holds them in order.
   key('X', wxMOD_CONTROL);
@@ -1430,6 +1443,41 @@ TEST_F(ScriptPanelTest, AReadOnlyScriptTakesNoTypingAndShowsWithoutColours) {
   EXPECT_TRUE(PumpUntil([&] { return clip.GetScriptText().Find(CString(u"xplay")) >= 0; }, 5))
       << clip.GetScriptText().ToUtf8();
   EXPECT_FALSE(panel->ApplyNow()) << "nothing left to apply";
+  panel->SetObject(nullptr);
+}
+
+// The script editor taking the keyboard while the movie does not play asks
+// the movie to start its preview again once an edit interrupts it; while
+// the movie plays the request is left as it is.
+TEST_F(ScriptPanelTest, TheEditorTakingTheKeyboardAsksForThePreviewsRestart) {
+  CDorvoDoc doc;
+  CDocObj* root = doc.GetDocObj();
+  root->ResetToSingleScene();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* clip = new CSpriteObj(scene, false);
+  scene->AddChildTail(clip);
+  clip->SetScriptText(CString(u"onFrame (1) {\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  // The focus as the toolkit reports it to the editor.
+  auto focus = [&] {
+    wxFocusEvent e(wxEVT_SET_FOCUS, editor->GetId());
+    e.SetEventObject(editor);
+    editor->ProcessWindowEvent(e);
+  };
+  ASSERT_FALSE(root->IsPreviewRestartPending());
+  focus();
+  EXPECT_TRUE(root->IsPreviewRestartPending());
+  root->OnPreviewStarted();
+  ASSERT_TRUE(root->IsPlaying());
+  root->SetPreviewRestartPending(false);
+  focus();
+  EXPECT_FALSE(root->IsPreviewRestartPending()) << "not while the movie plays";
+  // A stop by the user is not undone.
+  root->StopPlaying();
+  EXPECT_FALSE(root->IsPreviewRestartPending());
   panel->SetObject(nullptr);
 }
 

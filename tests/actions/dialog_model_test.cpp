@@ -345,6 +345,58 @@ TEST(ActionDialogModel, TheProximityCriterionSetsItsDistances) {
   }
 }
 
+// A loop's clauses are checked as the loop takes them: a counting loop's
+// first and last clauses are statements; over an object the first may
+// declare the variable (a statement) or name it (an expression) and the
+// last is the object, an expression. The texts right of the fields close
+// the clauses.
+TEST(ActionDialogModel, ALoopsClausesAreCheckedAsTheLoopTakesThem) {
+  InstallActionFactory();
+  using F = SActionDialogField;
+  struct Case {
+    const char* name;
+    std::vector<Edit> edits;
+    F::ECheck first, last;
+  };
+  const Case cases[] = {
+      {"counting", {}, F::kCheckStatements, F::kCheckStatements},
+      {"for in", {{u"For Name in Object", u"1"}}, F::kCheckEither, F::kCheckExpression},
+      {"for each", {{u"For Value in Object", u"1"}}, F::kCheckEither, F::kCheckExpression},
+      {"for in cleared", {{u"For Name in Object", u"1"}, {u"For Name in Object", u"0"}}, F::kCheckStatements,
+       F::kCheckStatements},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(35113, nullptr));
+    ASSERT_NE(action, nullptr);
+    auto model = CActionDialogModel::For(*action);
+    for (const Edit& e : c.edits) EXPECT_TRUE(model->Edit(CString(e.label), CString(e.value))) << c.name;
+    EXPECT_EQ(model->GetCheck(model->FindField(CString(u"Initialise:"))), c.first) << c.name;
+    EXPECT_EQ(model->GetCheck(model->FindField(CString(u"Next:"))), c.last) << c.name;
+    EXPECT_EQ(model->GetCheck(model->FindField(CString(u"Condition:"))), F::kCheckNone) << c.name;
+  }
+  // What closes each clause, and the other dialogs' texts right of their
+  // fields.
+  struct After {
+    unsigned command;
+    const char16_t* label;
+    const char* after;
+    int id;
+  };
+  const After afters[] = {
+      {35113, u"Initialise:", ";", 1828}, {35113, u"Condition:", ";", 1830}, {35113, u"Next:", ")", 1829},
+      {35105, u"Value:", ":", 1290},      {35124, u"Chance:", "%", 0},
+  };
+  for (const After& a : afters) {
+    std::unique_ptr<CActionObj> action(CreateActionFromCommand(a.command, nullptr));
+    ASSERT_NE(action, nullptr) << a.command;
+    auto model = CActionDialogModel::For(*action);
+    const int i = model->FindField(CString(a.label));
+    ASSERT_GE(i, 0) << a.command;
+    EXPECT_EQ(model->GetFields()[size_t(i)].after.ToUtf8(), a.after) << a.command;
+    EXPECT_EQ(model->GetFields()[size_t(i)].afterId, a.id) << a.command;
+  }
+}
+
 // The view rules of each dialog as the user changes its fields: what is
 // shown, greyed and captioned, the marks beside a text and whether its menu
 // of ready-made values is offered (only while the text is literal).
@@ -376,7 +428,7 @@ TEST(ActionDialogModel, TheViewRulesFollowTheFieldsAsTheyAreEdited) {
       {"near by x and y", 35123, {{u"Criteria:", u"2"}},
        {{u"Distance:", true, true, "X:", nullptr, -1}, {u"Y distance:", true, true, "Y:", nullptr, -1}}},
       {"for", 35113, {}, {{u"Initialise:", true, true, "for (", nullptr, -1}, {u"Condition:", true, true, nullptr, nullptr, -1},
-                          {u"Next:", true, true, ";", nullptr, -1}}},
+                          {u"Next:", true, true, "", nullptr, -1}}},
       {"for in", 35113, {{u"For Name in Object", u"1"}},
        {{u"Condition:", false, true, nullptr, nullptr, -1}, {u"Next:", true, true, "in", nullptr, -1}}},
       {"for each", 35113, {{u"For Value in Object", u"1"}},

@@ -840,6 +840,65 @@ TEST_F(ScriptPanelScenario, EachActionDialogWritesItsStatementAndTheMovieRunsIt)
   EXPECT_NE(output.find("url=\"a.swf\""), std::string::npos) << output;
 }
 
+// A call's arguments typed cell after cell: Add opens the first cell, Tab
+// keeps its text and opens a new one past the last, Shift+Tab goes back to
+// the first with the second's text kept, and OK clicked while a cell is
+// still open keeps what it holds.
+TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetText("onFrame (1) {\n}\n");
+  ASSERT_TRUE(panel->ApplyNow());
+  editor->GotoPos(editor->GetLineEndPosition(0));
+  bool seen = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    auto* actionDialog = dynamic_cast<CActionDialog*>(&dialog);
+    if (!actionDialog) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    seen = true;
+    CActionFields& f = actionDialog->GetFields();
+    auto* name = dynamic_cast<wxTextEntry*>(f.GetControlById(1276));
+    ASSERT_NE(name, nullptr);
+    name->ChangeValue("move");
+    auto* list = dynamic_cast<wxDataViewListCtrl*>(f.GetControlById(2131));
+    ASSERT_NE(list, nullptr);
+    wxWindow* add = f.GetControlById(1041);
+    ASSERT_NE(add, nullptr);
+    WaitUntilStill(add);
+    ClickButton(add);
+    // The cell is open once its field has the keyboard (a lost click is
+    // made again).
+    auto cellOpen = [&](int row) {
+      return f.GetCellEditor() && f.GetEditedRow() == row && f.GetCellEditor()->HasFocus();
+    };
+    if (!PumpUntil([&] { return cellOpen(0); }, 3) && list->GetItemCount() == 0) ClickButton(add);
+    ASSERT_TRUE(PumpUntil([&] { return cellOpen(0); }, 5)) << "Add opens the new argument's cell";
+    m_sim.Text("10");
+    ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor()->GetValue() == "10"; }, 3));
+    m_sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return cellOpen(1); }, 5)) << "Tab past the last cell adds one";
+    EXPECT_EQ(list->GetTextValue(0, 1), "10") << "Tab keeps the text typed";
+    m_sim.Text("y");
+    ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor()->GetValue() == "y"; }, 3));
+    m_sim.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return cellOpen(0); }, 5)) << "Shift+Tab opens the cell before";
+    EXPECT_EQ(list->GetTextValue(1, 1), "y");
+    EXPECT_EQ(f.GetCellEditor()->GetValue(), "10") << "the cell opens on its text";
+    m_sim.Text("0");
+    ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor()->GetValue() == "100"; }, 3));
+    Screenshot(&dialog, "dialog-arguments-typed");
+    ClickOk(dialog, "call with arguments");
+  };
+  EXPECT_TRUE(panel->OnAddMenuCommand(35104));
+  EXPECT_TRUE(seen);
+  EXPECT_NE(clip->GetScriptText().Find(CString(u"move(100, y);")), -1) << clip->GetScriptText().ToUtf8();
+  Screenshot(m_frame, "arguments-script");
+}
+
 // Sets a dialog's field as its user does: types its text, ticks or clears
 // its box, picks its radio button or its choice by index, or adds the
 // rows of a list ("|" between them) with Add and types each in place.
@@ -884,11 +943,15 @@ void SetDialogField(CActionFields& f, const char* label, const char* value) {
         const int rows = list->GetItemCount();
         f.ClickControl(1041);
         ASSERT_EQ(list->GetItemCount(), rows + 1) << label;
-        Pump(0.1);
+        // The new row's cell opens once the add button's click is over.
+        ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor() && f.GetCellEditor()->HasFocus(); }, 5)) << label;
         const std::string item = v.substr(start, bar - start);
         if (!item.empty()) sim.Text(item.c_str());
         sim.Char(WXK_RETURN);
-        PumpUntil([&] { return list->GetTextValue(unsigned(list->GetSelectedRow()), 1) == wxString::FromUTF8(item); }, 2);
+        PumpUntil([&] {
+          return !f.GetCellEditor() &&
+                 list->GetTextValue(unsigned(list->GetSelectedRow()), 1) == wxString::FromUTF8(item);
+        }, 3);
         Pump(0.1);
         start = bar + 1;
       }

@@ -129,6 +129,18 @@ TEST_F(ActionSuggestions, FunctionsAndScenes) {
   EXPECT_EQ(Utf8List(ListSceneChoices(background)), ofBackground);
 }
 
+TEST_F(ActionSuggestions, TheMoviesOwnScriptCallsTheFunctionsOfTheSceneItShows) {
+  ASSERT_TRUE(background->SetScriptText(CString(u"function far() {\n}\n"), false));
+  ASSERT_TRUE(main->SetScriptText(CString(u"function go(n) {\n}\n"), false));
+  // No scene selected: the first scene's.
+  root->ClearSelection();
+  EXPECT_EQ(Utf8List(ListScriptFunctions(root)), (std::vector<std::string>{"far ()"}));
+  root->SelectChild(main);
+  EXPECT_EQ(Utf8List(ListScriptFunctions(root)), (std::vector<std::string>{"go (n)"}));
+  // Outside a movie nothing.
+  EXPECT_TRUE(ListScriptFunctions(nullptr).empty());
+}
+
 void PutLe(std::vector<char>& out, unsigned v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(char(v >> (8 * i)));
 }
