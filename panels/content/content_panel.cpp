@@ -557,9 +557,12 @@ void CContentPage::AddSelectionToStage() {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  if (!timeline || items.empty() || timeline->IsReadonlyChildren()) return;
+  if (!timeline || items.empty() || !CanAddSelectionToStage()) return;
   CWaitCursor wait;
   DocUpdateScope scope(doc);
+  // One undo entry for all of them, named after the timeline they go to.
+  CUndoGroupGuard group(doc);
+  timeline->LogChange(CString(u"Add content into ") + timeline->GetNameOrTypeName());
   if (!m_options.libraryMode) {
     // Copies of the movie's objects.
     std::vector<CSymbolObj*> symbols;
@@ -568,8 +571,7 @@ void CContentPage::AddSelectionToStage() {
     root->AddCopiesTo(symbols, *timeline);
     return;
   }
-  // Links to the library's items, one undo entry, all selected after.
-  CUndoGroupGuard group(doc);
+  // Links to the library's items, all selected after.
   std::vector<CDorvoObj*> placed;
   for (CDorvoObj* o : items)
     if (CDorvoObj* p = CanPlace(o) ? tree_edit::PlaceLibraryItem(doc, *timeline, *o, tree_edit::StageCentre(doc)) : nullptr)

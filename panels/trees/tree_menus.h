@@ -57,6 +57,9 @@ struct ContentMenuState {
 struct ContentMenuItem {
   UINT command = 0;  // 0: a separator
   const char* text = "";
+  // What the status line tells of it, then (after a line break) its
+  // short form; empty where it tells nothing.
+  const char* help = "";
 };
 // The items, in the menu's order, separators only between groups of items.
 std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& state);
