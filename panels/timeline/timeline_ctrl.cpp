@@ -742,6 +742,13 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       } else {
         m_selectEffectAlone = true;
       }
+      // The frame cursor goes to the frame pressed on a chosen effect, else
+      // to the pressed effect's last active frame (the stage shows where
+      // it ends).
+      if (hit.effect) {
+        const int last = hit.effect->GetLastActiveFrame();
+        timeline_edit::SetCurrentFrame(doc, *timeline, wasSelected || last < 0 ? std::max(0, hit.frame) : last);
+      }
       // The selection rebuilt the rows: find the effect again.
       const int r = m_model.FindRow(object);
       if (r < 0 || !selectedBar(r)) break;
@@ -1141,12 +1148,29 @@ void CTimelineCtrl::EndDrag(bool commit) {
   m_drag = Drag::None;
   if (HasCapture()) ReleaseMouse();
   if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before)) {
+    bool changed = false;
     if (m_alsoMoved.empty() || m_part != TimelineHitKind::Bar) {
-      timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+      changed = timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
     } else {
       std::vector<std::pair<CSymbolObj*, CEffectObj*>> all = m_alsoMoved;
       all.emplace_back(m_owner, m_effect);
-      timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
+      changed = timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
+    }
+    // The frame cursor follows what the drag changed: a moved effect takes
+    // it along, a stretched start or end shows there, a moved boundary
+    // shows the effect's last active frame; it never stays outside the
+    // pressed effect.
+    if (CSceneObj* timeline = m_model.GetTimeline(); changed && timeline && !m_effect->IsPendingDeletion()) {
+      const int start = m_effect->GetStartFrame(), last = m_effect->GetLastFrame();
+      int frame = timeline->GetCurrentFrame();
+      switch (m_part) {
+        case TimelineHitKind::BarStart: frame = start; break;
+        case TimelineHitKind::BarEnd: frame = last; break;
+        case TimelineHitKind::EndMark: frame = m_effect->GetLastActiveFrame(); break;
+        default: frame += start - m_before.start; break;
+      }
+      if (frame < start || frame > last) frame = m_effect->GetLastActiveFrame();
+      if (frame >= 0) timeline_edit::SetCurrentFrame(m_movie(), *timeline, frame);
     }
   }
   if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending.start == m_before.start &&

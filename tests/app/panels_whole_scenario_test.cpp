@@ -553,6 +553,8 @@ TEST_F(PanelsWholeScenario, AnEffectHeldPastTheTimelinesEdgeScrollsTheFrames) {
   EXPECT_LT(effect->GetStartFrame(), 56) << "the effect went where the frames scrolled";
   EXPECT_GE(effect->GetStartFrame(), 0);
   EXPECT_EQ(effect->GetDuration(), 6);
+  // The press showed the effect's end; the frame cursor went along.
+  EXPECT_EQ(m_scene->GetCurrentFrame(), effect->GetLastActiveFrame());
   EXPECT_EQ(Undos(), undos + 1);
   Screenshot(m_frame, "09-effect-dropped-after-scrolling");
   EXPECT_NO_THROW(m_doc->OnEditUndo());

@@ -4004,6 +4004,7 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_EQ(c3->GetStartFrame(), 33);
   EXPECT_EQ(ea->GetStartFrame(), 0) << "an effect not selected stays";
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 25) << "the frame cursor went along from the pressed frame";
   Screenshot(m_frame, "timeline-effects-dragged");
   // Effects chosen by the mouse: a plain click on one of the selected ones
   // chooses it alone, Ctrl adds or takes away, Shift reaches from the
