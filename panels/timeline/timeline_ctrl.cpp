@@ -1529,6 +1529,15 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
   // The selection follows a click on a row that is not selected.
   if (hit.row > 0 && !m_model.GetRows()[size_t(hit.row)].selected)
     timeline_edit::SelectRow(doc, *timeline, m_model.GetRows()[size_t(hit.row)].object, false, false);
+  // So does the effect clicked: the menu's effect commands act on it.
+  const bool onBar = hit.kind == TimelineHitKind::Bar || hit.kind == TimelineHitKind::BarStart ||
+                     hit.kind == TimelineHitKind::BarEnd || hit.kind == TimelineHitKind::EndMark;
+  if (onBar && hit.effect && hit.row > 0 && size_t(hit.row) < m_model.GetRows().size())
+    if (CSymbolObj* owner = m_model.GetRows()[size_t(hit.row)].symbol;
+        owner && !owner->GetEffectList().IsChildObjectSelected(hit.effect)) {
+      timeline_edit::PressEffect(doc, *owner, *hit.effect, false, false);
+      RefreshFromDocument();
+    }
   std::unique_ptr<wxMenu> menu(BuildContextMenu(p));
   if (!menu) {
     if (CSceneObj* t = GetTimeline()) t->SetFrameSelection(-1, -1);

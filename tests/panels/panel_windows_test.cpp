@@ -4006,6 +4006,21 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
   EXPECT_EQ(m_scene->GetCurrentFrame(), 25) << "the frame cursor went along from the pressed frame";
   Screenshot(m_frame, "timeline-effects-dragged");
+  {
+    // A right click on an effect not chosen chooses it alone for the menu.
+    MenuAnswers menus;
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(ctrl->PointOfCell(row, 35)));
+    menu.SetEventObject(ctrl);
+    Edit([&] { c->GetEffectList().ClearSelection(); });
+    ctrl->RefreshFromDocument();
+    ctrl->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_TRUE(c->GetEffectList().IsChildObjectSelected(c3));
+    EXPECT_FALSE(c->GetEffectList().IsChildObjectSelected(c2));
+    Edit([&] {
+      for (CEffectObj* e : {ec, c2, c3}) c->GetEffectList().AddChildToSelection(e, true);
+    });
+    ctrl->RefreshFromDocument();
+  }
   // Effects chosen by the mouse: a plain click on one of the selected ones
   // chooses it alone, Ctrl adds or takes away, Shift reaches from the
   // first chosen one; no undo entries.
