@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -211,16 +212,33 @@ void CContentPage::ShowImportMenu(bool toLibrary) {
   struct Item {
     UINT command;
     const char* text;
+    // The status line's text, then the short form after a line break.
+    const char* help;
   };
-  static const Item kToStage[] = {{33515, "So&und..."},     {33521, "&Video..."},  {33512, "Ima&ge..."},
-                                  {33508, "A&nimation..."}, {33519, "V&ector..."}, {33517, "&Text..."}};
+  static const Item kToStage[] = {
+      {33515, "So&und...", "Imports a sound from an external file onto the stage\nImport Sound"},
+      {33521, "&Video...", "Imports a video from an external file onto the stage\nImport Video"},
+      {33512, "Ima&ge...", "Imports an image from an external file onto the stage\nImport Image"},
+      {33508, "A&nimation...",
+       "Import an external animation file such as SWF, QMV, EXE and GIF onto the stage\nImport Animation"},
+      {33519, "V&ector...", "Import an external file such as WMF and EMF onto the stage\nImport Vector"},
+      {33517, "&Text...", "Import an external text file onto the stage\nImport Text"}};
   static const Item kToLibrary[] = {
-      {33513, "So&und..."}, {33520, "&Video..."}, {33511, "I&mage..."}, {33507, "A&nimation..."}, {33518, "V&ector..."}};
+      {33513, "So&und...", "Imports a sound from an external file into the library\nImport sound to library"},
+      {33520, "&Video...", "Imports a video from an external file into the library\nImport video to library"},
+      {33511, "I&mage...", "Imports an image from an external file into the library\nImport image to library"},
+      {33507, "A&nimation...",
+       "Import an external animation file such as SWF, QMV, EXE and GIF into the library\nImport animation to library"},
+      {33518, "V&ector...", "Import an external file such as WMF and EMF into the library\nImport vector to library"}};
   wxMenu menu;
+  const auto append = [&menu](const Item& i) {
+    const std::string help(i.help);
+    menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text), wxString::FromUTF8(help.substr(0, help.find('\n'))));
+  };
   if (toLibrary) {
-    for (const Item& i : kToLibrary) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+    for (const Item& i : kToLibrary) append(i);
   } else {
-    for (const Item& i : kToStage) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+    for (const Item& i : kToStage) append(i);
   }
   wxButton* button = GetButton(toLibrary ? kImportToLibraryId : kImportToStageId);
   const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().y));
@@ -423,14 +441,9 @@ tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
   st.anySelected = !items.empty();
   st.clipboardHasContent = root && library && doccmd::IsDocumentCommandEnabled(*root, doccmd::kLibraryPaste);
   st.canDelete = CanDeleteSelection();
-  st.canEditProperties = CanEditSelectionProperties();
-  st.canAddToStage = CanAddSelectionToStage();
-  if (CDorvoObj* first = items.empty() ? nullptr : items.front()) {
-    // Read again from its file: content that came from one.
-    const auto* content = dynamic_cast<const CContentObj*>(first);
-    st.canReload = library && content && (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
-                   !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
-  }
+  st.canEditProperties = CanEditProperties();
+  st.canAddToStage = CanAddToStage();
+  st.canReload = CanReload();
   CDorvoObj* symbol = nullptr;
   for (CDorvoObj* o : items) {
     if (!o->IsSymbolObj()) continue;
@@ -448,6 +461,16 @@ tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
   return st;
 }
 
+bool CContentPage::CanReload() const {
+  // Read again from its file: library content that came from one.
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  CDorvoObj* first = items.empty() ? nullptr : items.front();
+  const auto* content = dynamic_cast<const CContentObj*>(first);
+  return m_options.libraryMode && content &&
+         (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
+         !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
+}
+
 bool CContentPage::CanDeleteSelection() const {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
   // Only the library's items are deleted here: the movie's own scenes,
@@ -463,7 +486,7 @@ bool CContentPage::CanDeleteSelection() const {
   return !event || items.size() == 1;
 }
 
-bool CContentPage::CanEditSelectionProperties() const {
+bool CContentPage::CanEditProperties() const {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
   // One item opens its editor (a symbol for editing).
   if (items.size() != 1 || items.front()->IsContentList()) return false;
@@ -472,7 +495,7 @@ bool CContentPage::CanEditSelectionProperties() const {
   return HasContentEditor(items.front()) || items.front()->IsSymbolObj();
 }
 
-bool CContentPage::CanAddSelectionToStage() const {
+bool CContentPage::CanAddToStage() const {
   CDorvoDoc* doc = const_cast<CContentPage*>(this)->GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
@@ -557,7 +580,7 @@ void CContentPage::AddSelectionToStage() {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  if (!timeline || items.empty() || !CanAddSelectionToStage()) return;
+  if (!timeline || items.empty() || !CanAddToStage()) return;
   CWaitCursor wait;
   DocUpdateScope scope(doc);
   // One undo entry for all of them, named after the timeline they go to.

@@ -92,8 +92,10 @@ class CContentPage : public CMoviePanel {
   // the rows), with the selection as it is.
   tree_menu::ContentMenuState MenuState(int clickedRow) const;
   bool CanDeleteSelection() const;
-  bool CanEditSelectionProperties() const;
-  bool CanAddSelectionToStage() const;
+  bool CanEditProperties() const;
+  bool CanAddToStage() const;
+  // The first selected item is content read from a file.
+  bool CanReload() const;
 
   // What the tree's clicks, keys, renames and drags do.
   void SelectRow(int row, int modifiers = 0);
