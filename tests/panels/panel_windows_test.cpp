@@ -2807,6 +2807,38 @@ TEST_F(PanelWindows, TheTimelinesDoubleClicksAddAKeyframeOpenAClipAndKeepFlags) 
   Screenshot(m_frame, "timeline_double_clicked");
 }
 
+// A click on the ruler moves the frame cursor and shows the movie as it
+// plays there (the frame preview); a click on the frame it already shows
+// so leaves the preview. No undo entries: it is the stage's way of
+// showing the movie.
+TEST_F(PanelWindows, AClickOnTheRulerPreviewsTheFrameAndASecondOneThereEndsIt) {
+  Edit([&] {
+    CGraphicObj* a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddEffect(*a, 0, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput in{ctrl};
+  CDocObj* root = m_doc->GetDocObj();
+  root->SetFramePreviewMode(0);
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const auto click = [&](int frame) {
+    const wxPoint at(ctrl->PointOfCell(0, frame).x, ctrl->GetMetrics().HeaderHeight() - 4);
+    in.Mouse(wxEVT_LEFT_DOWN, at, true);
+    in.Mouse(wxEVT_LEFT_UP, at, false);
+  };
+  click(4);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 4);
+  EXPECT_TRUE(root->IsEditingInContext());
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_TRUE(root->IsEditingInContext()) << "another frame keeps the preview";
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_FALSE(root->IsEditingInContext()) << "the frame shown, clicked again";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos);
+}
+
 TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSeconds) {
   CGraphicObj* a = nullptr;
   Edit([&] {
@@ -2856,6 +2888,19 @@ TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSecon
   in.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(row, 9), false, false);
   m_scene->GetFrameSelection(start, end);
   EXPECT_EQ(start, -1);
+  // Carried past the frames' left edge, the range scrolls the frames and
+  // reaches the first one in view.
+  ctrl->ScrollTo(20, 0);
+  in.Mouse(wxEVT_RIGHT_DOWN, ctrl->PointOfCell(row, 24), false, true);
+  in.Mouse(wxEVT_MOTION, wxPoint(ctrl->GetMetrics().nameColumnRight - 2, ctrl->PointOfCell(row, 24).y), false, true);
+  EXPECT_EQ(ctrl->GetMetrics().firstFrame, 19) << "one frame a step at the edge";
+  m_scene->GetFrameSelection(start, end);
+  EXPECT_EQ(start, 24);
+  EXPECT_EQ(end, 19);
+  menus.choose = 0;
+  in.Mouse(wxEVT_RIGHT_UP, ctrl->PointOfCell(row, 22), false, false);
+  EXPECT_FALSE(ctrl->IsAutoScrolling());
+  ctrl->ScrollTo(0, 0);
 
   // The ruler's menu shows seconds on the ruler, kept in the settings.
   menus.choose = WxIdFromCommand(CTimelineCtrl::kToggleSecondsCommand);
