@@ -7,6 +7,9 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
+#include "components/authoring_options.h"
+#include "components/ui/component_commands.h"
+#include "components/ui/object_attributes_dialog.h"
 #include "controls/library_picker.h"
 #include "controls/object_icons.h"
 #include "document/content_list.h"
@@ -19,6 +22,7 @@
 #include "media/media_content_obj.h"
 #include "media/ui/insert_video_dialog.h"
 #include "model/content_obj.h"
+#include "model/symbol_obj.h"
 #include "panels/content/content_panel.h"
 #include "platform/canvas.h"
 #include "properties/library/content_editing.h"
@@ -81,6 +85,7 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     SetLibraryPickerActions({});
     CContentPage::SetLibraryNameAsker(nullptr);
     CContentPage::SetRenameAsker(nullptr);
+    CContentPage::SetSymbolCommandHandler(nullptr);
     media_page::SetDetailsEditor(nullptr);
     media_page::SetAddToLibraryAsker(nullptr);
     return;
@@ -132,6 +137,16 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
     dlg.m_values.name = name;
     if (dlg.DoModal() != IDOK) return false;
     name = dlg.m_values.name;
+    return true;
+  });
+  // "Author Component" and "Object Attributes..." of a library symbol in
+  // the content tree, as the object menu runs them for the stage's
+  // selection.
+  CContentPage::SetSymbolCommandHandler([activeMovie](UINT command, CSymbolObj* symbol, wxWindow* parent) {
+    if (command == component_commands::kAuthorComponent)
+      return symbol ? AuthorComponentObject(symbol) : IsComponentAuthoringAllowed();
+    if (command != component_commands::kObjectAttributes) return false;
+    if (symbol) CObjAttributeDlg::EditObject(symbol, activeMovie(), parent);
     return true;
   });
   // The colour picker adds its colour under a name the user types (the

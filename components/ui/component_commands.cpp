@@ -26,6 +26,11 @@ bool AuthorInPanel(CDorvoObj* object, const char16_t* panelClass) {
 
 }  // namespace
 
+bool AuthorComponentObject(CDorvoObj* object) {
+  return IsComponentAuthoringAllowed() && object && !object->IsReadonlyProperties() &&
+         AuthorInPanel(object, u"CAuthorComponentPanel");
+}
+
 CSymbolObj* ObjectForAttributes(CDorvoDoc* doc) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || !root->HasChildren()) return nullptr;

@@ -6,6 +6,7 @@
 
 class CCmdUI;
 class CDorvoDoc;
+class CDorvoObj;
 class CSymbolObj;
 
 namespace component_commands {
@@ -19,6 +20,11 @@ inline constexpr UINT kAuthorWizard = 33041;
 // Shows or hides the project's Wizard panel.
 inline constexpr UINT kWizardPanel = 34092;
 }  // namespace component_commands
+
+// Shows the Author Component panel authoring `object` (a library symbol
+// too); false without the panel, the object, or while component authoring
+// is not allowed.
+bool AuthorComponentObject(CDorvoObj* object);
 
 // The object the attributes command edits: the first selected object, else
 // the open timeline; null without one.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -21,6 +22,7 @@
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
 #include "model/scene_obj.h"
+#include "model/event_obj.h"
 #include "document/doc_update_scope.h"
 #include "model/cached_options.h"
 #include "panels/trees/outline_panel.h"
@@ -210,16 +212,33 @@ void CContentPage::ShowImportMenu(bool toLibrary) {
   struct Item {
     UINT command;
     const char* text;
+    // The status line's text, then the short form after a line break.
+    const char* help;
   };
-  static const Item kToStage[] = {{33515, "So&und..."},     {33521, "&Video..."},  {33512, "Ima&ge..."},
-                                  {33508, "A&nimation..."}, {33519, "V&ector..."}, {33517, "&Text..."}};
+  static const Item kToStage[] = {
+      {33515, "So&und...", "Imports a sound from an external file onto the stage\nImport Sound"},
+      {33521, "&Video...", "Imports a video from an external file onto the stage\nImport Video"},
+      {33512, "Ima&ge...", "Imports an image from an external file onto the stage\nImport Image"},
+      {33508, "A&nimation...",
+       "Import an external animation file such as SWF, QMV, EXE and GIF onto the stage\nImport Animation"},
+      {33519, "V&ector...", "Import an external file such as WMF and EMF onto the stage\nImport Vector"},
+      {33517, "&Text...", "Import an external text file onto the stage\nImport Text"}};
   static const Item kToLibrary[] = {
-      {33513, "So&und..."}, {33520, "&Video..."}, {33511, "I&mage..."}, {33507, "A&nimation..."}, {33518, "V&ector..."}};
+      {33513, "So&und...", "Imports a sound from an external file into the library\nImport sound to library"},
+      {33520, "&Video...", "Imports a video from an external file into the library\nImport video to library"},
+      {33511, "I&mage...", "Imports an image from an external file into the library\nImport image to library"},
+      {33507, "A&nimation...",
+       "Import an external animation file such as SWF, QMV, EXE and GIF into the library\nImport animation to library"},
+      {33518, "V&ector...", "Import an external file such as WMF and EMF into the library\nImport vector to library"}};
   wxMenu menu;
+  const auto append = [&menu](const Item& i) {
+    const std::string help(i.help);
+    menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text), wxString::FromUTF8(help.substr(0, help.find('\n'))));
+  };
   if (toLibrary) {
-    for (const Item& i : kToLibrary) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+    for (const Item& i : kToLibrary) append(i);
   } else {
-    for (const Item& i : kToStage) menu.Append(WxIdFromCommand(i.command), wxString::FromUTF8(i.text));
+    for (const Item& i : kToStage) append(i);
   }
   wxButton* button = GetButton(toLibrary ? kImportToLibraryId : kImportToStageId);
   const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().y));
@@ -409,109 +428,121 @@ void CContentPage::ExpandCollapseAll(bool expand, int keepRow) {
   RefreshPanel();
 }
 
-namespace {
-
-// The tree's own items at the head of its menu: open or close every group,
-// or every other one than the group clicked.
-void AppendExpandItems(wxMenu& menu, bool onGroup) {
-  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllCommand), "&Collapse All");
-  menu.Append(WxIdFromCommand(CContentPage::kExpandAllCommand), "&Expand All");
-  menu.Append(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), "C&ollapse All Except");
-  menu.Append(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), "E&xpand All Except");
-  menu.Enable(WxIdFromCommand(CContentPage::kCollapseAllExceptCommand), onGroup);
-  menu.Enable(WxIdFromCommand(CContentPage::kExpandAllExceptCommand), onGroup);
+tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
+  tree_menu::ContentMenuState st;
+  CDorvoDoc* doc = const_cast<CContentPage*>(this)->GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  const bool library = m_options.libraryMode;
+  st.hasItems = !m_model.GetItems().empty();
+  st.clickedGroup = clickedRow >= 0 && clickedRow < int(m_model.GetItems().size()) &&
+                    m_model.GetItems()[size_t(clickedRow)].hasChildren;
+  st.movieMode = !library;
+  st.anySelected = !items.empty();
+  st.clipboardHasContent = root && library && doccmd::IsDocumentCommandEnabled(*root, doccmd::kLibraryPaste);
+  st.canDelete = CanDeleteSelection();
+  st.canEditProperties = CanEditProperties();
+  st.canAddToStage = CanAddToStage();
+  st.canReload = CanReload();
+  CDorvoObj* symbol = nullptr;
+  for (CDorvoObj* o : items) {
+    if (!o->IsSymbolObj()) continue;
+    ++st.symbols;
+    symbol = o;
+    st.sceneSelected = st.sceneSelected || o->IsSceneObj();
+    st.authored = st.authored || o->HasAuthoring();
+  }
+  // A component is authored from one symbol that is no asset of another
+  // movie, into a timeline that may be changed.
+  CDorvoObj* timeline = root ? root->GetCurrentTimelineOpen() : nullptr;
+  st.canAuthorComponent = st.symbols == 1 && symbol->GetAssetName().IsEmpty() && s_symbolCommand &&
+                          s_symbolCommand(tree_menu::kAuthorComponent, nullptr, nullptr) && timeline &&
+                          !timeline->IsAnyReadonly();
+  return st;
 }
 
-bool IsExpandCommand(UINT command) {
-  return command == CContentPage::kCollapseAllCommand || command == CContentPage::kExpandAllCommand ||
-         command == CContentPage::kCollapseAllExceptCommand || command == CContentPage::kExpandAllExceptCommand;
+bool CContentPage::CanReload() const {
+  // Read again from its file: library content that came from one.
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  CDorvoObj* first = items.empty() ? nullptr : items.front();
+  const auto* content = dynamic_cast<const CContentObj*>(first);
+  return m_options.libraryMode && content &&
+         (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
+         !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
 }
 
-}  // namespace
+bool CContentPage::CanDeleteSelection() const {
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  // Only the library's items are deleted here: the movie's own scenes,
+  // scripts and effects are deleted where they are edited.
+  if (!m_options.libraryMode || items.empty()) return false;
+  bool event = false;
+  for (CDorvoObj* o : items) {
+    if (o->IsContentList()) return false;
+    event = event || dynamic_cast<CEventObj*>(o);
+  }
+  const int first = m_model.Find(items.front());
+  if (first < 0 || m_model.GetItems()[size_t(first)].hasChildren) return false;
+  return !event || items.size() == 1;
+}
+
+bool CContentPage::CanEditProperties() const {
+  const std::vector<CDorvoObj*> items = GetSelectedItems();
+  // One item opens its editor (a symbol for editing).
+  if (items.size() != 1 || items.front()->IsContentList()) return false;
+  const int row = m_model.Find(items.front());
+  if (row < 0 || m_model.GetItems()[size_t(row)].hasChildren) return false;
+  return HasContentEditor(items.front()) || items.front()->IsSymbolObj();
+}
+
+bool CContentPage::CanAddToStage() const {
+  CDorvoDoc* doc = const_cast<CContentPage*>(this)->GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  for (CDorvoObj* o : GetSelectedItems())
+    if (m_options.libraryMode ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj()) return true;
+  return false;
+}
 
 void CContentPage::ShowMenu(int row, const wxPoint& screen) {
   CDorvoDoc* doc = GetMovie();
   if (!doc) return;
   CDocObj& root = *doc->GetDocObj();
   CDorvoObj* item = ObjectOf(row);
-  if (!item && row >= 0 && row < int(m_model.GetItems().size()) && m_model.IsGroupRow(row)) {
-    // A group's heading: the tree's own items.
-    wxMenu menu;
-    AppendExpandItems(menu, true);
-    const UINT command = tree_menu::Track(menu, m_pTree, screen.x, screen.y);
-    if (IsExpandCommand(command)) {
-      const bool expand = command == kExpandAllCommand || command == kExpandAllExceptCommand;
-      const bool except = command == kCollapseAllExceptCommand || command == kExpandAllExceptCommand;
-      ExpandCollapseAll(expand, except ? row : -1);
-    }
-    return;
-  }
-  if (!item) {
-    // Away from the items the menu offers Paste alone (an empty library
-    // too).
-    if (!m_options.libraryMode) return;
-    root.SelectLibraryItems({});
-    if (!doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste)) return;
-    std::unique_ptr<wxMenu> menu(tree_menu::BuildContentPasteMenu());
-    if (tree_menu::Track(*menu, m_pTree, screen.x, screen.y) == doccmd::kLibraryPaste)
-      doccmd::RunDocumentCommand(*doc, doccmd::kLibraryPaste);
-    return;
-  }
-  // The menu acts on the selection when the item is in it, else on the
-  // item alone.
-  if (std::find(m_selection.begin(), m_selection.end(), item) == m_selection.end()) SelectItems({item});
-  const std::vector<CDorvoObj*> items = GetSelectedItems();
-  const bool library = m_options.libraryMode;
-  bool placeable = !items.empty();
-  for (CDorvoObj* o : items) placeable = placeable && (library ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj());
-  std::unique_ptr<wxMenu> menu;
-  if (library) {
-    root.SelectLibraryItems(items);
-    tree_menu::SContentClipboard clipboard;
-    clipboard.cut = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCut);
-    clipboard.copy = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryCopy);
-    clipboard.paste = doccmd::IsDocumentCommandEnabled(root, doccmd::kLibraryPaste);
-    menu.reset(tree_menu::BuildContentMenu(placeable, HasContentEditor(item) || item->IsSymbolObj(), clipboard,
-                                           dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item),
-                                           item->IsSymbolObj()));
-  } else {
-    // The movie's own objects: a copy goes to the stage; their properties.
-    menu = std::make_unique<wxMenu>();
-    if (placeable) menu->Append(WxIdFromCommand(tree_menu::kPlaceOnStage), "Add &Copy to Stage");
-    if (item->IsSymbolObj()) menu->Append(WxIdFromCommand(tree_menu::kContentProperties), "P&roperties...");
-  }
-  if (library && placeable) {
-    const int placeId = WxIdFromCommand(tree_menu::kPlaceOnStage);
-    if (wxMenuItem* place = menu->FindItem(placeId)) {
-      place->SetItemLabel("Add &Link to Stage");
-      // The same placed as copies, right after it.
-      size_t at = 0;
-      menu->FindChildItem(placeId, &at);
-      menu->Insert(at + 1, WxIdFromCommand(kAddCopyToStageCommand), "&Add Copy to Stage");
-    }
-  }
-  if (item->IsSymbolObj() && item->HasAuthoring()) {
-    menu->AppendSeparator();
-    menu->Append(WxIdFromCommand(kRemoveAuthoringCommand), "Remo&ve Authoring");
-  }
-  // The tree's own items come first (an item has no rows under it: the
-  // "Except" forms are for a group's heading).
-  {
-    wxMenu head;
-    AppendExpandItems(head, false);
-    size_t at = 0;
-    while (head.GetMenuItemCount() > 0) {
-      wxMenuItem* moved = head.Remove(head.FindItemByPosition(0));
-      menu->Insert(at++, moved);
-    }
-    menu->InsertSeparator(at);
-  }
+  const bool onRow = row >= 0 && row < int(m_model.GetItems().size());
+  // The menu acts on the selection when the row clicked is in it, else on
+  // that row alone (a group's heading selects no item); away from the rows
+  // the selection stays.
+  if (item && std::find(m_selection.begin(), m_selection.end(), item) == m_selection.end()) SelectItems({item});
+  else if (!item && onRow) SelectItems({});
+  if (m_options.libraryMode) root.SelectLibraryItems(GetSelectedItems());
+  const tree_menu::ContentMenuState state = MenuState(onRow ? row : -1);
+  // An empty tree with nothing to paste has no menu.
+  if (!state.hasItems && !state.clipboardHasContent) return;
+  std::unique_ptr<wxMenu> menu(tree_menu::BuildContentMenu(state));
+  if (menu->GetMenuItemCount() == 0) return;
   const UINT command = tree_menu::Track(*menu, m_pTree, screen.x, screen.y);
-  if (IsExpandCommand(command)) {
-    ExpandCollapseAll(command == kExpandAllCommand || command == kExpandAllExceptCommand);
-    return;
+  switch (command) {
+    case 0:
+      return;
+    case tree_menu::kCollapseAll:
+    case tree_menu::kExpandAll:
+    case tree_menu::kCollapseAllExcept:
+    case tree_menu::kExpandAllExcept: {
+      const bool expand = command == tree_menu::kExpandAll || command == tree_menu::kExpandAllExcept;
+      const bool except = command == tree_menu::kCollapseAllExcept || command == tree_menu::kExpandAllExcept;
+      ExpandCollapseAll(expand, except ? row : -1);
+      return;
+    }
+    case doccmd::kLibraryPaste:
+      doccmd::RunDocumentCommand(*doc, doccmd::kLibraryPaste);
+      return;
+    default:
+      break;
   }
-  RunCommand(item, command);
+  CDorvoObj* target = item ? item : GetSelectedItem();
+  if (target) RunCommand(target, command);
 }
 
 bool CContentPage::TreeKey(const wxKeyEvent& key) {
@@ -530,6 +561,11 @@ bool CContentPage::TreeKey(const wxKeyEvent& key) {
 
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askLibraryName;
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askRename;
+std::function<bool(UINT, CSymbolObj*, wxWindow*)> CContentPage::s_symbolCommand;
+
+void CContentPage::SetSymbolCommandHandler(std::function<bool(UINT command, CSymbolObj* symbol, wxWindow* parent)> run) {
+  s_symbolCommand = std::move(run);
+}
 
 void CContentPage::SetRenameAsker(std::function<bool(wxWindow* parent, CString& name)> ask) {
   s_askRename = std::move(ask);
@@ -544,9 +580,12 @@ void CContentPage::AddSelectionToStage() {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   auto* timeline = root ? dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen()) : nullptr;
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  if (!timeline || items.empty() || timeline->IsReadonlyChildren()) return;
+  if (!timeline || items.empty() || !CanAddToStage()) return;
   CWaitCursor wait;
   DocUpdateScope scope(doc);
+  // One undo entry for all of them, named after the timeline they go to.
+  CUndoGroupGuard group(doc);
+  timeline->LogChange(CString(u"Add content into ") + timeline->GetNameOrTypeName());
   if (!m_options.libraryMode) {
     // Copies of the movie's objects.
     std::vector<CSymbolObj*> symbols;
@@ -555,8 +594,7 @@ void CContentPage::AddSelectionToStage() {
     root->AddCopiesTo(symbols, *timeline);
     return;
   }
-  // Links to the library's items, one undo entry, all selected after.
-  CUndoGroupGuard group(doc);
+  // Links to the library's items, all selected after.
   std::vector<CDorvoObj*> placed;
   for (CDorvoObj* o : items)
     if (CDorvoObj* p = CanPlace(o) ? tree_edit::PlaceLibraryItem(doc, *timeline, *o, tree_edit::StageCentre(doc)) : nullptr)
@@ -606,7 +644,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     doccmd::RunDocumentCommand(*doc, command);
   } else if (command == tree_menu::kDeleteContent) {
     if (m_options.libraryMode) content_edit::DeleteContent(doc, items);
-  } else if (command == tree_menu::kRename) {
+  } else if (command == tree_menu::kRename || command == tree_menu::kRenameContent) {
     if (!m_options.libraryMode) return;
     if (s_askRename) {
       CString name = item->GetName();
@@ -615,7 +653,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     }
     const int row = FindItem(item);
     if (row >= 0) m_pTree->EditLabel(row);
-  } else if (command == tree_menu::kContentProperties) {
+  } else if (command == tree_menu::kContentProperties || command == tree_menu::kContentDetails) {
     // Content opens in its editor; a symbol opens for editing.
     if (HasContentEditor(item)) EditContentObject(item, root, this);
     else EditObjectProperties(item, root);
@@ -623,6 +661,21 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
   } else if (command == tree_menu::kReloadContent) {
     content_edit::ReloadContent(doc, items);
+  } else if (command == tree_menu::kAuthorComponent || command == tree_menu::kObjectAttributes) {
+    // The first selected symbol; while it is open in the symbol editor, the
+    // copy the editor shows (what the user sees and changes).
+    CSymbolObj* symbol = nullptr;
+    for (CDorvoObj* o : items)
+      if (auto* s = dynamic_cast<CSymbolObj*>(o); s && !o->IsSceneObj()) {
+        symbol = s;
+        break;
+      }
+    if (!symbol || !s_symbolCommand) return;
+    if (root->IsEditingSymbol() && root->GetEditedSymbol() == symbol)
+      if (CSymbolObj* editor = root->GetSymbolEditor())
+        if (auto* shown = dynamic_cast<CSymbolObj*>(editor->GetChildren().IsEmpty() ? nullptr : editor->GetChildren().GetHead()))
+          symbol = shown;
+    s_symbolCommand(command, symbol, this);
   } else if (command == kRemoveAuthoringCommand) {
     // The items stop being components: their parameters and hooks go, as
     // one undo entry.
@@ -637,7 +690,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
       symbol->ClearComponentData();
       symbol->Invalidate();
     }
-  } else if (command == kAddCopyToStageCommand) {
+  } else if (command == kAddCopyToStageCommand || command == tree_menu::kAddCopyToStage) {
     m_selection = items;
     AddSelectionCopiesToStage();
   } else if (command == tree_menu::kPlaceOnStage) {

@@ -19,10 +19,12 @@
 
 #include "panels/content/content_tree_model.h"
 #include "panels/trees/tree_images.h"
+#include "panels/trees/tree_menus.h"
 #include "platform/types.h"
 #include "properties/movie_panel.h"
 
 class CString;
+class CSymbolObj;
 class CXTree;
 class wxBitmap;
 class wxKeyEvent;
@@ -81,6 +83,19 @@ class CContentPage : public CMoviePanel {
   static void SetRenameAsker(std::function<bool(wxWindow* parent, CString& name)> ask);
   // Runs a command of the tree's menu on an item (as the menu does).
   void RunCommand(CDorvoObj* item, UINT command);
+  // "Author Component" and "Object Attributes..." of a library symbol: the
+  // program installs what opens the Author Component panel and the
+  // attributes dialog. Asked with a null symbol, it answers whether the
+  // command may run at all (component authoring allowed).
+  static void SetSymbolCommandHandler(std::function<bool(UINT command, CSymbolObj* symbol, wxWindow* parent)> run);
+  // What the menu shows for a right click on `clickedRow` (-1: away from
+  // the rows), with the selection as it is.
+  tree_menu::ContentMenuState MenuState(int clickedRow) const;
+  bool CanDeleteSelection() const;
+  bool CanEditProperties() const;
+  bool CanAddToStage() const;
+  // The first selected item is content read from a file.
+  bool CanReload() const;
 
   // What the tree's clicks, keys, renames and drags do.
   void SelectRow(int row, int modifiers = 0);
@@ -117,6 +132,7 @@ class CContentPage : public CMoviePanel {
   void ShowImportMenu(bool toLibrary);
   static std::function<bool(wxWindow*, CString&)> s_askLibraryName;
   static std::function<bool(wxWindow*, CString&)> s_askRename;
+  static std::function<bool(UINT, CSymbolObj*, wxWindow*)> s_symbolCommand;
 
   CXTree* m_pTree = nullptr;
   ContentTreeModel m_model;

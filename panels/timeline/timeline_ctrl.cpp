@@ -7,6 +7,7 @@
 
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/time.h>
@@ -477,11 +478,8 @@ CTimelineCtrl::CTimelineCtrl(wxWindow* parent, int id, std::function<CDorvoDoc*(
   Bind(wxEVT_CHAR, &CTimelineCtrl::OnChar, this);
   Bind(wxEVT_MOTION, &CTimelineCtrl::OnMotion, this);
   Bind(wxEVT_LEFT_UP, &CTimelineCtrl::OnLeftUp, this);
-  m_nameTimer.SetOwner(this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-    const wxPoint at = ScreenToClient(wxGetMousePosition());
-    if (!NameDragTick(at.y, wxGetMouseState().LeftIsDown())) m_nameTimer.Stop();
-  }, m_nameTimer.GetId());
+  m_dragTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AutoScrollTick(); }, m_dragTimer.GetId());
   Bind(wxEVT_MOUSEWHEEL, &CTimelineCtrl::OnWheel, this);
   Bind(wxEVT_KEY_DOWN, &CTimelineCtrl::OnKey, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTimelineCtrl::OnCaptureLost, this);
@@ -744,6 +742,13 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
       } else {
         m_selectEffectAlone = true;
       }
+      // The frame cursor goes to the frame pressed on a chosen effect, else
+      // to the pressed effect's last active frame (the stage shows where
+      // it ends).
+      if (hit.effect) {
+        const int last = hit.effect->GetLastActiveFrame();
+        timeline_edit::SetCurrentFrame(doc, *timeline, wasSelected || last < 0 ? std::max(0, hit.frame) : last);
+      }
       // The selection rebuilt the rows: find the effect again.
       const int r = m_model.FindRow(object);
       if (r < 0 || !selectedBar(r)) break;
@@ -775,17 +780,7 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
 
 void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
   if (m_rightDrag && e.RightIsDown()) {
-    // The marked range follows the pointer over the frames.
-    CSceneObj* timeline = m_model.GetTimeline();
-    int start = -1, end = -1;
-    if (timeline) timeline->GetFrameSelection(start, end);
-    if (timeline && start >= 0 && e.GetX() >= m_metrics.nameColumnRight) {
-      const int frame = std::max(0, m_metrics.FrameFromX(e.GetX()));
-      if (frame != end) {
-        timeline->SetFrameSelection(start, frame);
-        Refresh(false);
-      }
-    }
+    RightDragTo(e.GetX(), e.GetY());
     return;
   }
   if (m_drag == Drag::None) {
@@ -805,21 +800,36 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
       SetCursor(cursor == wxCURSOR_ARROW ? wxNullCursor : wxCursor(cursor));
     }
   }
-  if (m_drag == Drag::None || !e.LeftIsDown()) return;
-  const int frame = m_metrics.FrameFromX(e.GetX());
+  // While the drag timer runs its ticks do the steps: a pointer moved
+  // past the frames does not scroll them faster than the ticks do.
+  if (m_drag == Drag::None || !e.LeftIsDown() || m_dragTimer.IsRunning()) return;
+  DragStep(e.GetX(), e.GetY());
+  Refresh(false);
+}
+
+bool CTimelineCtrl::DragStep(int x, int y) {
+  const int frame = m_metrics.FrameFromX(x);
   switch (m_drag) {
-    case Drag::Ruler:
-      Scrub(e.GetX());
-      break;
     case Drag::Gutter:
-      m_metrics.SetNameColumnFromDrag(e.GetX());
+      m_metrics.SetNameColumnFromDrag(x);
+      return true;
+    case Drag::Names:
+      // The names' step scrolls the rows itself; the ticks repeat it while
+      // the pointer is held in the name column or beyond the rows.
+      NameDragTo(y);
+      return m_drag == Drag::Names && AutoScrollTimerRule(x);
+    case Drag::Ruler:
+      Scrub(x);
       break;
     case Drag::Overlap:
       m_overlapNow = DragOverlap(SceneSpans(m_model.GetTimeline()), m_overlapHandle, m_overlapStart,
-                                 std::max(e.GetX(), m_metrics.nameColumnRight) - m_overlapAnchor, m_metrics.frameWidth);
-      break;
+                                 std::max(x, m_metrics.nameColumnRight) - m_overlapAnchor, m_metrics.frameWidth);
+      // The frames scroll under an overlap drag, but only while the pointer
+      // moves: it never starts the timer.
+      AutoScroll(x);
+      return true;
     case Drag::Cells:
-      m_cells.DragTo(std::max(0, m_metrics.RowFromY(e.GetY())), std::max(0, frame));
+      m_cells.DragTo(std::max(0, m_metrics.RowFromY(y)), std::max(0, frame));
       break;
     case Drag::Events: {
       int lowest = INT_MAX;
@@ -828,10 +838,6 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
       SetCursor(wxCursor(wxCURSOR_SIZING));
       break;
     }
-    case Drag::Names:
-      NameDragTo(e.GetY());
-      if (m_drag == Drag::Names && !m_nameTimer.IsRunning()) m_nameTimer.Start(50);
-      break;
     case Drag::Effect: {
       const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
       m_pending = DragEffectSpan(m_part, m_before, f);
@@ -839,9 +845,88 @@ void CTimelineCtrl::OnMotion(wxMouseEvent& e) {
       break;
     }
     default:
-      break;
+      return false;
   }
+  AutoScroll(x);
+  return AutoScrollTimerRule(x);
+}
+
+bool CTimelineCtrl::AutoScroll(int x) {
+  int n = timeline_edit::AutoScrollFrames(x, m_metrics.nameColumnRight, m_metrics.FramesRight(), m_metrics.frameWidth,
+                                          m_autoScrollAccel);
+  if (n == 0) return false;
+  if (m_drag == Drag::Overlap) {
+    // The overlap keeps its place under the pointer as the frames pass;
+    // it never goes below none.
+    if (n < 0) {
+      if (-n >= m_overlapStart) return false;
+      m_overlapStart += n;
+    } else {
+      m_overlapStart += n;
+    }
+  }
+  if (!m_metrics.ScrollFrames(n)) return false;
+  SyncViewState();
+  ViewChanged();
+  return true;
+}
+
+bool CTimelineCtrl::AutoScrollTimerRule(int x) {
+  const bool outside = x < m_metrics.nameColumnRight || x > m_metrics.FramesRight();
+  if (m_dragTimer.IsRunning()) return outside;
+  if (outside) {
+    m_autoScrollAccel = 0;
+    // The screen's edges of the monitor that shows the timeline: a pointer
+    // pushed against them speeds the scrolling up.
+    int display = wxDisplay::GetFromWindow(this);
+    if (display == wxNOT_FOUND) display = 0;
+    const wxRect area = wxDisplay(unsigned(display)).GetClientArea();
+    m_screenLeft = area.GetLeft();
+    m_screenRight = area.GetRight() + 1;
+    m_dragTimer.Start(timeline_edit::kAutoScrollMs);
+  }
+  return true;
+}
+
+void CTimelineCtrl::RightDragTo(int x, int y) {
+  // The marked range follows the pointer over the frames; past their
+  // edges the frames scroll and the range reaches the frame at the edge.
+  CSceneObj* timeline = m_model.GetTimeline();
+  int start = -1, end = -1;
+  if (timeline) timeline->GetFrameSelection(start, end);
+  if (!timeline || start < 0) return;
+  const CRect frames = m_metrics.FramesRect();
+  int frame = end;
+  if (x >= frames.left && x < frames.right && y >= frames.top && y < frames.bottom) {
+    m_dragTimer.Stop();
+    frame = std::max(0, m_metrics.FrameFromX(x));
+  } else {
+    AutoScroll(x);
+    AutoScrollTimerRule(x);
+    if (x < frames.left) frame = m_metrics.firstFrame;
+    else if (x >= frames.right) frame = std::max(0, m_metrics.FrameFromX(m_metrics.FramesRight() - 1));
+  }
+  if (!HasCapture()) CaptureMouse();
+  if (frame != end) timeline->SetFrameSelection(start, frame);
   Refresh(false);
+}
+
+void CTimelineCtrl::AutoScrollTick() {
+  const wxPoint screen = wxGetMousePosition();
+  m_autoScrollAccel =
+      timeline_edit::NextAutoScrollAccel(m_autoScrollAccel, screen.x, m_screenLeft, m_screenRight, m_metrics.frameWidth);
+  const wxMouseState mouse = wxGetMouseState();
+  const wxPoint at = ScreenToClient(screen);
+  bool keep = false;
+  if (m_model.GetTimeline() && mouse.RightIsDown() && m_rightDrag) {
+    RightDragTo(at.x, at.y);
+    keep = m_dragTimer.IsRunning();
+  } else if (m_model.GetTimeline() && mouse.LeftIsDown() && m_drag != Drag::None) {
+    keep = DragStep(at.x, at.y);
+    Refresh(false);
+    if (m_drag == Drag::Names || m_drag == Drag::Effect || m_drag == Drag::Events) Update();
+  }
+  if (!keep) m_dragTimer.Stop();
 }
 
 void CTimelineCtrl::OnLeftUp(wxMouseEvent& e) {
@@ -894,6 +979,7 @@ void CTimelineCtrl::OnRightUp(wxMouseEvent& e) {
     return;
   }
   m_rightDrag = false;
+  m_dragTimer.Stop();
   if (HasCapture()) ReleaseMouse();
   wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(e.GetPosition()));
   menu.SetEventObject(this);
@@ -1053,6 +1139,7 @@ void CTimelineCtrl::OnChar(wxKeyEvent& e) {
 
 void CTimelineCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) {
   m_rightDrag = false;
+  m_dragTimer.Stop();
   EndDrag(false);
 }
 
@@ -1061,12 +1148,29 @@ void CTimelineCtrl::EndDrag(bool commit) {
   m_drag = Drag::None;
   if (HasCapture()) ReleaseMouse();
   if (drag == Drag::Effect && commit && m_owner && m_effect && !(m_pending == m_before)) {
+    bool changed = false;
     if (m_alsoMoved.empty() || m_part != TimelineHitKind::Bar) {
-      timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
+      changed = timeline_edit::CommitEffectSpan(m_movie(), *m_owner, *m_effect, m_pending);
     } else {
       std::vector<std::pair<CSymbolObj*, CEffectObj*>> all = m_alsoMoved;
       all.emplace_back(m_owner, m_effect);
-      timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
+      changed = timeline_edit::MoveEffects(m_movie(), all, m_pending.start - m_before.start);
+    }
+    // The frame cursor follows what the drag changed: a moved effect takes
+    // it along, a stretched start or end shows there, a moved boundary
+    // shows the effect's last active frame; it never stays outside the
+    // pressed effect.
+    if (CSceneObj* timeline = m_model.GetTimeline(); changed && timeline && !m_effect->IsPendingDeletion()) {
+      const int start = m_effect->GetStartFrame(), last = m_effect->GetLastFrame();
+      int frame = timeline->GetCurrentFrame();
+      switch (m_part) {
+        case TimelineHitKind::BarStart: frame = start; break;
+        case TimelineHitKind::BarEnd: frame = last; break;
+        case TimelineHitKind::EndMark: frame = m_effect->GetLastActiveFrame(); break;
+        default: frame += start - m_before.start; break;
+      }
+      if (frame < start || frame > last) frame = m_effect->GetLastActiveFrame();
+      if (frame >= 0) timeline_edit::SetCurrentFrame(m_movie(), *timeline, frame);
     }
   }
   if (drag == Drag::Effect && commit && m_owner && m_effect && m_pending.start == m_before.start &&
@@ -1080,7 +1184,8 @@ void CTimelineCtrl::EndDrag(bool commit) {
   m_selectEffectAlone = false;
   m_alsoMoved.clear();
   // The names' drag moved the objects as it went: nothing is left to do.
-  m_nameTimer.Stop();
+  m_dragTimer.Stop();
+  m_autoScrollAccel = 0;
   m_nameRow = -1;
   m_nameUndoPending = false;
   m_nameStepAt = 0;
@@ -1424,6 +1529,15 @@ void CTimelineCtrl::OnContextMenu(wxContextMenuEvent& e) {
   // The selection follows a click on a row that is not selected.
   if (hit.row > 0 && !m_model.GetRows()[size_t(hit.row)].selected)
     timeline_edit::SelectRow(doc, *timeline, m_model.GetRows()[size_t(hit.row)].object, false, false);
+  // So does the effect clicked: the menu's effect commands act on it.
+  const bool onBar = hit.kind == TimelineHitKind::Bar || hit.kind == TimelineHitKind::BarStart ||
+                     hit.kind == TimelineHitKind::BarEnd || hit.kind == TimelineHitKind::EndMark;
+  if (onBar && hit.effect && hit.row > 0 && size_t(hit.row) < m_model.GetRows().size())
+    if (CSymbolObj* owner = m_model.GetRows()[size_t(hit.row)].symbol;
+        owner && !owner->GetEffectList().IsChildObjectSelected(hit.effect)) {
+      timeline_edit::PressEffect(doc, *owner, *hit.effect, false, false);
+      RefreshFromDocument();
+    }
   std::unique_ptr<wxMenu> menu(BuildContextMenu(p));
   if (!menu) {
     if (CSceneObj* t = GetTimeline()) t->SetFrameSelection(-1, -1);

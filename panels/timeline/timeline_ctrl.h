@@ -195,15 +195,33 @@ class CTimelineCtrl : public wxWindow {
   int m_nameRow = -1;
   bool m_nameUndoPending = false;
   long long m_nameStepAt = 0;
-  // While a name drag runs the pointer is looked at every 50 ms, so that a
-  // pointer held beyond the list keeps the selection moving.
-  wxTimer m_nameTimer;
+  // While a drag holds the pointer past the frames' edges (or a name drag
+  // holds it in the name column) the pointer is looked at every 50 ms: the
+  // frames scroll on under a still pointer, and a name held beyond the list
+  // keeps the selection moving. The acceleration grows while the pointer
+  // is pushed against the screen's side (its edges taken at the start).
+  wxTimer m_dragTimer;
+  int m_autoScrollAccel = 0;
+  int m_screenLeft = 0, m_screenRight = 0;
   void NameDragTo(int y);
+  // One step of the drag under way at client (x, y): what the drag
+  // changes, then the scrolling past the edges; false when the timer is
+  // to stop.
+  bool DragStep(int x, int y);
+  // Scrolls the frames when x lies past their edges; true when they moved.
+  bool AutoScroll(int x);
+  // Starts the timer when x lies past the frames' edges; while it runs,
+  // false once x is back over the frames.
+  bool AutoScrollTimerRule(int x);
+  void RightDragTo(int x, int y);
+  void AutoScrollTick();
  public:
   // One look at the pointer during a name drag (the timer's tick): client
   // y and whether the left button is still down. False ends the ticks.
   bool NameDragTick(int y, bool leftDown);
   bool IsDraggingNames() const { return m_drag == Drag::Names; }
+  // Whether the drag timer runs (a drag is held past the frames' edges).
+  bool IsAutoScrolling() const { return m_dragTimer.IsRunning(); }
 
  private:
   // The overlap drag: the bar pressed, the scene whose overlap changes, its

@@ -246,6 +246,19 @@ NameDragStep StepNameDrag(int row, int pointerRow, bool below, int childCount, i
   return step;
 }
 
+int AutoScrollFrames(int x, int left, int right, int frameWidth, int accel) {
+  const int step = 8 * std::max(1, frameWidth);
+  accel = std::max(0, accel);
+  if (x < left) return -((left - x) / step + 2 * accel + 1);
+  if (x > right) return (x - right) / step + 2 * accel + 1;
+  return 0;
+}
+
+int NextAutoScrollAccel(int accel, int screenX, int screenLeft, int screenRight, int frameWidth) {
+  if (screenLeft < screenX && screenX < screenRight - 1) return 0;
+  return std::max(accel + 1, frameWidth);
+}
+
 bool ToggleFlag(CDorvoDoc* doc, CDorvoObj& object, int flag) {
   if (flag < 0 || flag > 2) return false;
   DocUpdateScope scope(doc);

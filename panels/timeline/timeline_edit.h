@@ -53,6 +53,19 @@ struct NameDragStep {
 NameDragStep StepNameDrag(int row, int pointerRow, bool below, int childCount, int firstRow, int visibleRows);
 // How long a step that scrolled the view holds back the next one.
 constexpr int kNameDragStepMs = 130;
+// A drag held near the frames' edges scrolls them: while the pointer is
+// left of the frames (at x < `left`, the name column's right) or right of
+// them (x > `right`) the view moves this many frames a step (negative to
+// the left), one more for each eight columns past the edge and two more
+// for each step of `accel`; 0 over the frames.
+int AutoScrollFrames(int x, int left, int right, int frameWidth, int accel);
+// The acceleration after one tick of the drag timer: back to 0 while the
+// pointer is inside the screen's edges (`screenLeft` < x < `screenRight` -
+// 1), else growing at once to at least a column's width, so a pointer
+// pushed against the screen's side still speeds the scrolling up.
+int NextAutoScrollAccel(int accel, int screenX, int screenLeft, int screenRight, int frameWidth);
+// How often the drag timer looks at the pointer.
+constexpr int kAutoScrollMs = 50;
 // The scene overlaps the next one by `frames` (at least 0); one undo entry
 // "Change overlap for " and the scene's name. False when unchanged.
 bool SetSceneOverlap(CDorvoDoc* doc, CSceneObj& scene, int frames);

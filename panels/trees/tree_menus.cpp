@@ -1,5 +1,7 @@
 #include "panels/trees/tree_menus.h"
 
+#include <string>
+
 #include <wx/defs.h>
 #include <wx/menu.h>
 
@@ -49,30 +51,63 @@ wxMenu* BuildMovieMenu() {
   return menu;
 }
 
-wxMenu* BuildContentMenu(bool placeable, bool editable, const SContentClipboard& clipboard, bool reloadable,
-                         bool symbol) {
-  auto* menu = new wxMenu;
-  if (placeable) {
-    Add(*menu, kPlaceOnStage, "P&lace on Stage");
-    menu->AppendSeparator();
+std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& st) {
+  const bool library = !st.movieMode;
+  const bool hasSymbol = st.symbols > 0;
+  // Each item with whether it shows; a 0 command is a separator.
+  const struct {
+    UINT command;
+    const char* text;
+    bool shown;
+    const char* help = "";
+  } all[] = {
+      {kCollapseAll, "Collapse All", st.hasItems, "Collapse all items in this tree"},
+      {kExpandAll, "Expand All", st.hasItems, "Expand all items in this tree"},
+      {kCollapseAllExcept, "Collapse All Except", st.clickedGroup, "Collapse all other items in this tree and expand this one"},
+      {kExpandAllExcept, "Expand All Except", st.clickedGroup, "Expand all other items in this tree and collapse this one"},
+      {0, "", true},
+      {doccmd::kLibraryCut, "Cu&t", library && st.canDelete},
+      {doccmd::kLibraryCopy, "&Copy", library && st.canDelete},
+      {doccmd::kLibraryPaste, "&Paste", library && st.clipboardHasContent},
+      {kDeleteContent, "&Delete", st.canDelete, "Deletes the selected content\nDelete"},
+      {0, "", true},
+      {kReloadContent, "&Reload", st.canReload, "Reloads the selected content from files on disk\nReload"},
+      // Nothing selected leaves nothing to copy or rename.
+      {kDuplicateContent, "D&uplicate...", library && st.anySelected, "Makes a new copy of the selected content\nDuplicate..."},
+      {kRenameContent, "Re&name...", library && st.anySelected, "Renames the selected content\nRename..."},
+      {0, "", true},
+      {kPlaceOnStage, st.movieMode ? "Add Copy to Stage" : "Add Link to Stage", st.canAddToStage, "Add the selected content to the stage\nAdd to Stage"},
+      {kAddCopyToStage, "&Add Copy to Stage", library && st.canAddToStage},
+      {0, "", true},
+      // Only a component's authoring can be removed.
+      {kRemoveAuthoring, "Remo&ve Authoring", st.authored},
+      {kAuthorComponent, "A&uthor Component", st.canAuthorComponent, "Author a component to define its parameters and behaviour\nAuthor Component"},
+      {kObjectAttributes, "Ob&ject Attributes...", hasSymbol && !st.sceneSelected},
+      {kContentProperties, "Pr&operties", hasSymbol && st.canEditProperties, "Edit the properties of the selected content\nProperties"},
+      {kContentDetails, "De&tails...", !hasSymbol && st.canEditProperties, "Edit the details of the selected content\nDetails..."},
+  };
+  std::vector<ContentMenuItem> items;
+  for (const auto& one : all) {
+    if (!one.shown) continue;
+    // No separator at the ends or next to another.
+    if (one.command == 0 && (items.empty() || items.back().command == 0)) continue;
+    items.push_back({one.command, one.text, one.help});
   }
-  if (clipboard.cut) Add(*menu, doccmd::kLibraryCut, "Cu&t");
-  if (clipboard.copy) Add(*menu, doccmd::kLibraryCopy, "&Copy");
-  if (clipboard.paste) Add(*menu, doccmd::kLibraryPaste, "&Paste");
-  Add(*menu, kDeleteContent, "&Delete\tDel");
-  Add(*menu, kRename, "Re&name\tF2");
-  Add(*menu, kDuplicateContent, "D&uplicate...");
-  if (reloadable) Add(*menu, kReloadContent, "Re&load");
-  if (editable) {
-    menu->AppendSeparator();
-    Add(*menu, kContentProperties, symbol ? "De&tails..." : "P&roperties...");
-  }
-  return menu;
+  if (!items.empty() && items.back().command == 0) items.pop_back();
+  return items;
 }
 
-wxMenu* BuildContentPasteMenu() {
+wxMenu* BuildContentMenu(const ContentMenuState& state) {
   auto* menu = new wxMenu;
-  Add(*menu, doccmd::kLibraryPaste, "&Paste");
+  for (const ContentMenuItem& item : ContentMenuItems(state)) {
+    if (item.command == 0) menu->AppendSeparator();
+    else {
+      // The status line shows the help's first line.
+      const std::string help(item.help);
+      menu->Append(WxIdFromCommand(item.command), wxString::FromUTF8(item.text),
+                   wxString::FromUTF8(help.substr(0, help.find('\n'))));
+    }
+  }
   return menu;
 }
 

@@ -7,6 +7,8 @@
 // document's library commands.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 
 class CCmdTarget;
@@ -17,29 +19,51 @@ namespace tree_menu {
 
 // Commands that only the trees handle (outside every command table).
 inline constexpr UINT kRename = 39901;
-inline constexpr UINT kDeleteContent = 39902;
-inline constexpr UINT kPlaceOnStage = 39903;
-inline constexpr UINT kContentProperties = 39904;
-inline constexpr UINT kDuplicateContent = 33734;
+// The content tree's commands.
+inline constexpr UINT kDeleteContent = 33071;
+inline constexpr UINT kPlaceOnStage = 33068;
+inline constexpr UINT kContentProperties = 33075;
+inline constexpr UINT kContentDetails = 33072;
+inline constexpr UINT kDuplicateContent = 33073;
+inline constexpr UINT kRenameContent = 33077;
+inline constexpr UINT kAddCopyToStage = 33067;
+inline constexpr UINT kRemoveAuthoring = 33347;
+inline constexpr UINT kAuthorComponent = 33300;
+inline constexpr UINT kObjectAttributes = 33336;
+inline constexpr UINT kCollapseAll = 33681, kExpandAll = 33739, kCollapseAllExcept = 33682, kExpandAllExcept = 33740;
 inline constexpr UINT kReloadContent = 33076;
 
 // The outline tree's menu for an object (`nested`: not a scene).
 wxMenu* BuildOutlineMenu(bool nested);
 // The outline's menu away from its rows: the movie's own commands.
 wxMenu* BuildMovieMenu();
-// The content tree's menu for a library item (`placeable`: it can be
-// placed; `editable`: its properties open in a dialog; `reloadable`: it is
-// read from a source file; `symbol`: the properties item is "Details..."
-// and opens the symbol for editing). The library clipboard's commands (the
-// document's) show where they can run; "Duplicate..." copies the item in
-// the library.
-struct SContentClipboard {
-  bool cut = false, copy = false, paste = false;
+// What the content tree's menu depends on. It shows only the commands that
+// can run: one that cannot is left out, never shown greyed.
+struct ContentMenuState {
+  bool hasItems = false;         // the tree has rows
+  bool clickedGroup = false;     // the row clicked has rows under it
+  bool movieMode = false;        // the movie's own content, not the library
+  bool anySelected = false;      // an item is selected
+  bool canDelete = false;
+  bool clipboardHasContent = false;
+  bool canReload = false;
+  bool canAddToStage = false;
+  int symbols = 0;               // selected symbols
+  bool sceneSelected = false;    // one of them is a scene
+  bool authored = false;         // one of them is a component
+  bool canAuthorComponent = false;
+  bool canEditProperties = false;
 };
-wxMenu* BuildContentMenu(bool placeable, bool editable, const SContentClipboard& clipboard = {},
-                         bool reloadable = false, bool symbol = false);
-// The content tree's menu away from its items: Paste alone.
-wxMenu* BuildContentPasteMenu();
+struct ContentMenuItem {
+  UINT command = 0;  // 0: a separator
+  const char* text = "";
+  // What the status line tells of it, then (after a line break) its
+  // short form; empty where it tells nothing.
+  const char* help = "";
+};
+// The items, in the menu's order, separators only between groups of items.
+std::vector<ContentMenuItem> ContentMenuItems(const ContentMenuState& state);
+wxMenu* BuildContentMenu(const ContentMenuState& state);
 // Shows the menu at a screen point over `window` and answers the command
 // chosen (0 for none).
 UINT Track(wxMenu& menu, wxWindow* window, int screenX, int screenY);

@@ -508,5 +508,60 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   EXPECT_TRUE(again->IsLockedOwn());
 }
 
+// An effect dragged into the name column, past the frames' left edge,
+// scrolls the frames on while the pointer is held still there, and lands
+// on frames that were out of view at the press: one undo entry.
+TEST_F(PanelsWholeScenario, AnEffectHeldPastTheTimelinesEdgeScrollsTheFrames) {
+  CGraphicObj* box = nullptr;
+  CEffectObj* effect = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    box = AddBox(*m_scene, u"box", 0);
+    effect = new CEffectTransform(static_cast<CDorvoObj*>(&box->GetEffectList()));
+    effect->SetStartFrame(60);
+    effect->SetDuration(6);
+    box->AddEffect(effect);
+    box->GetEffectList().ClearSelection();
+  }
+  auto* timelinePage = FindPanel<CTimelinePage>();
+  Activate(timelinePage);
+  CTimelineCtrl* ctrl = timelinePage->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  ctrl->ScrollTo(56, 0);
+  Pump(0.2);
+  ASSERT_EQ(ctrl->GetMetrics().firstFrame, 56);
+  const int row = ctrl->GetModel().FindRow(box);
+  ASSERT_GT(row, 0);
+  const size_t undos = Undos();
+  const wxPoint from = ctrl->ClientToScreen(ctrl->PointOfCell(row, 62));
+  const wxPoint names = ctrl->ClientToScreen(wxPoint(ctrl->GetMetrics().nameColumnRight / 2, ctrl->PointOfCell(row, 0).y));
+  m_sim.MouseMove(from);
+  Pump(0.1);
+  m_sim.MouseDown();
+  Pump(0.1);
+  for (int i = 1; i <= 6; ++i) {
+    m_sim.MouseMove(from + (names - from) * i / 6);
+    Pump(0.05);
+  }
+  // Held still over the names: the frames go on scrolling to the first.
+  EXPECT_TRUE(PumpUntil([&] { return ctrl->GetMetrics().firstFrame == 0; }, 10)) << ctrl->GetMetrics().firstFrame;
+  EXPECT_TRUE(ctrl->IsAutoScrolling());
+  Screenshot(m_frame, "09-effect-held-past-the-edge");
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return !ctrl->IsDragging(); }, 5));
+  EXPECT_FALSE(ctrl->IsAutoScrolling());
+  EXPECT_LT(effect->GetStartFrame(), 56) << "the effect went where the frames scrolled";
+  EXPECT_GE(effect->GetStartFrame(), 0);
+  EXPECT_EQ(effect->GetDuration(), 6);
+  // The press showed the effect's end; the frame cursor went along.
+  EXPECT_EQ(m_scene->GetCurrentFrame(), effect->GetLastActiveFrame());
+  EXPECT_EQ(Undos(), undos + 1);
+  Screenshot(m_frame, "09-effect-dropped-after-scrolling");
+  EXPECT_NO_THROW(m_doc->OnEditUndo());
+  auto* undone = dynamic_cast<CGraphicObj*>(m_scene->FindDescendantByName(CString(u"box"), false, nullptr, true));
+  ASSERT_TRUE(undone && undone->GetEffectList().GetFirstEffect());
+  EXPECT_EQ(undone->GetEffectList().GetFirstEffect()->GetStartFrame(), 60);
+}
+
 }  // namespace
 }  // namespace app_test

@@ -97,6 +97,9 @@
 #include <wx/dcmemory.h>
 #include "panels/content/content_drag.h"
 #include "panels/content/content_panel.h"
+#include "components/authoring_options.h"
+#include "components/ui/author_component_panel.h"
+#include "components/ui/object_attributes_dialog.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_panel.h"
@@ -1596,8 +1599,8 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   ContentMenuOn(content, copy);
   EXPECT_EQ(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 2);
-  // Away from the items the menu offers Paste alone: the cut symbol comes
-  // back.
+  // Away from the items the menu offers the tree's own items and Paste
+  // (nothing is selected now): the cut symbol comes back.
   CXTree* tree = content->GetTree();
   ASSERT_GT(tree->GetClientSize().y, 60);
   const wxPoint away = tree->ClientToScreen(wxPoint(4, tree->GetClientSize().y - 4));
@@ -1605,7 +1608,8 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   below.SetEventObject(tree);
   menus.choose = WxIdFromCommand(doccmd::kLibraryPaste);
   tree->GetEventHandler()->ProcessEvent(below);
-  EXPECT_EQ(menus.offered, std::vector<int>{int(doccmd::kLibraryPaste)});
+  EXPECT_EQ(menus.offered, (std::vector<int>{int(tree_menu::kCollapseAll), int(tree_menu::kExpandAll),
+                                               int(doccmd::kLibraryPaste)}));
   EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star_0")), nullptr);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 3);
   m_services->messageAnswers.push_back({IDYES, false});
@@ -2852,6 +2856,19 @@ TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSecon
   in.Mouse(wxEVT_LEFT_UP, ctrl->PointOfCell(row, 9), false, false);
   m_scene->GetFrameSelection(start, end);
   EXPECT_EQ(start, -1);
+  // Carried past the frames' left edge, the range scrolls the frames and
+  // reaches the first one in view.
+  ctrl->ScrollTo(20, 0);
+  in.Mouse(wxEVT_RIGHT_DOWN, ctrl->PointOfCell(row, 24), false, true);
+  in.Mouse(wxEVT_MOTION, wxPoint(ctrl->GetMetrics().nameColumnRight - 2, ctrl->PointOfCell(row, 24).y), false, true);
+  EXPECT_EQ(ctrl->GetMetrics().firstFrame, 19) << "one frame a step at the edge";
+  m_scene->GetFrameSelection(start, end);
+  EXPECT_EQ(start, 24);
+  EXPECT_EQ(end, 19);
+  menus.choose = 0;
+  in.Mouse(wxEVT_RIGHT_UP, ctrl->PointOfCell(row, 22), false, false);
+  EXPECT_FALSE(ctrl->IsAutoScrolling());
+  ctrl->ScrollTo(0, 0);
 
   // The ruler's menu shows seconds on the ruler, kept in the settings.
   menus.choose = WxIdFromCommand(CTimelineCtrl::kToggleSecondsCommand);
@@ -3087,6 +3104,53 @@ TEST_F(PanelWindows, TheTimelinesMenusAddEffectsAndEventsAndPasteEffects) {
   Screenshot(m_frame, "timeline_pasted_effect");
 }
 
+// A library symbol's "Object Attributes..." in the content tree opens the
+// attributes dialog on that symbol, and "Author Component" (offered only
+// while component authoring is allowed) authors it in the Author
+// Component panel, as the object menu does for the stage's selection.
+TEST_F(PanelWindows, TheContentTreeOpensASymbolsAttributesAndAuthorsIt) {
+  CSpriteObj* star = AddLibraryStar();
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  auto* author = dynamic_cast<CAuthorComponentPanel*>(XDockingDialogBar::FindByClassName(CString(u"CAuthorComponentPanel")));
+  ASSERT_TRUE(content && author);
+  author->EditObject(nullptr);
+  SetComponentAuthoringAllowed(false);
+  CString edited;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    if (auto* name = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CObjAttributeDlg::kIdName))) {
+      dlg.Show();
+      Pump(0.2);
+      edited = CString::FromUtf8(name->GetValue().utf8_string());
+      Screenshot(&dlg, "content_object_attributes");
+      dlg.Hide();
+    }
+    return int(wxID_CANCEL);
+  });
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kObjectAttributes);
+    ContentMenuOn(content, star);
+    EXPECT_TRUE(menus.Offered(tree_menu::kObjectAttributes));
+    EXPECT_FALSE(menus.Offered(tree_menu::kAuthorComponent)) << "authoring is not allowed";
+  }
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(edited, CString(u"Star"));
+  SetComponentAuthoringAllowed(true);
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kAuthorComponent);
+    ContentMenuOn(content, star);
+    EXPECT_TRUE(menus.Offered(tree_menu::kAuthorComponent));
+  }
+  EXPECT_EQ(author->GetAuthoredObject(), star);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return author->IsShownOnScreen(); }, 3));
+  Screenshot(m_frame, "content_author_component");
+  author->EditObject(nullptr);
+  SetComponentAuthoringAllowed(false);
+  InstallLibraryPickerSource(nullptr);
+}
+
 // "Duplicate..." in the content tree asks the copy's name in the Add to
 // Library dialog, proposing a free one; OK adds the copy as one undo entry.
 TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
@@ -3187,9 +3251,9 @@ TEST_F(PanelWindows, ALibraryGradientIsEditedInItsDialog) {
   const size_t undo = m_doc->GetStateList()->GetCount();
   {
     MenuAnswers menus;
-    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    menus.choose = WxIdFromCommand(tree_menu::kContentDetails);
     ContentMenuOn(content, item);
-    EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+    EXPECT_TRUE(menus.Offered(tree_menu::kContentDetails));
   }
   SetModalHookForTesting(nullptr);
   EXPECT_TRUE(shown);
@@ -3250,9 +3314,9 @@ TEST_F(PanelWindows, ALibrarySoundsPropertiesOpenItsMediaSettings) {
   const size_t undo = m_doc->GetStateList()->GetCount();
   {
     MenuAnswers menus;
-    menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+    menus.choose = WxIdFromCommand(tree_menu::kContentDetails);
     ContentMenuOn(content, item);
-    EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+    EXPECT_TRUE(menus.Offered(tree_menu::kContentDetails));
     EXPECT_TRUE(menus.Offered(tree_menu::kReloadContent));
   }
   SetModalHookForTesting(nullptr);
@@ -3484,20 +3548,20 @@ TEST_F(PanelWindows, EachLibraryItemOpensItsOwnEditorWhereverItIsAsked) {
     ContentDoubleClick(content, c.item);
     {
       MenuAnswers menus;
-      menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
+      menus.choose = WxIdFromCommand(tree_menu::kContentDetails);
       ContentMenuOn(content, c.item);
-      EXPECT_TRUE(menus.Offered(tree_menu::kContentProperties));
+      EXPECT_TRUE(menus.Offered(tree_menu::kContentDetails));
     }
     EditObjectProperties(c.item, nullptr);
     EXPECT_EQ(opened, std::vector<std::string>(3, c.editor));
   }
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo) << "each editor was cancelled";
 
-  // A symbol has no dialog: its menu's Details... and a double click
+  // A symbol has no dialog: its menu's Properties and a double click
   // open it in the symbol editor.
   opened.clear();
   for (const bool byMenu : {true, false}) {
-    SCOPED_TRACE(byMenu ? "Details..." : "double click");
+    SCOPED_TRACE(byMenu ? "Properties" : "double click");
     if (byMenu) {
       MenuAnswers menus;
       menus.choose = WxIdFromCommand(tree_menu::kContentProperties);
@@ -3591,7 +3655,10 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
     const int starGroup = content->GetModel().GroupOfRow(content->FindItem(star));
     menus.choose = WxIdFromCommand(CContentPage::kCollapseAllCommand);
     ContentMenuOn(content, star);
-    EXPECT_TRUE(has(CContentPage::kExpandAllCommand) && has(CContentPage::kExpandAllExceptCommand));
+    // An item has no rows under it: the "Except" forms are for a group's
+    // heading.
+    EXPECT_TRUE(has(CContentPage::kExpandAllCommand));
+    EXPECT_FALSE(has(CContentPage::kExpandAllExceptCommand));
     EXPECT_EQ(menus.offered.front(), int(CContentPage::kCollapseAllCommand));
     EXPECT_LT(content->FindItem(star), 0) << "its group closed";
     EXPECT_TRUE(content->GetSelectedItems().empty());
@@ -3950,7 +4017,23 @@ TEST_F(PanelWindows, TheTimelineSolosReordersByNamesAndDragsSelectedEffectsToget
   EXPECT_EQ(c3->GetStartFrame(), 33);
   EXPECT_EQ(ea->GetStartFrame(), 0) << "an effect not selected stays";
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), beforeDrag + 1);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 25) << "the frame cursor went along from the pressed frame";
   Screenshot(m_frame, "timeline-effects-dragged");
+  {
+    // A right click on an effect not chosen chooses it alone for the menu.
+    MenuAnswers menus;
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, ctrl->GetId(), ctrl->ClientToScreen(ctrl->PointOfCell(row, 35)));
+    menu.SetEventObject(ctrl);
+    Edit([&] { c->GetEffectList().ClearSelection(); });
+    ctrl->RefreshFromDocument();
+    ctrl->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_TRUE(c->GetEffectList().IsChildObjectSelected(c3));
+    EXPECT_FALSE(c->GetEffectList().IsChildObjectSelected(c2));
+    Edit([&] {
+      for (CEffectObj* e : {ec, c2, c3}) c->GetEffectList().AddChildToSelection(e, true);
+    });
+    ctrl->RefreshFromDocument();
+  }
   // Effects chosen by the mouse: a plain click on one of the selected ones
   // chooses it alone, Ctrl adds or takes away, Shift reaches from the
   // first chosen one; no undo entries.

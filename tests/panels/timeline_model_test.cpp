@@ -344,6 +344,40 @@ TEST(TimelineEdit, ANameDragStepsTowardThePointerAndScrollsPastTheEdges) {
   }
 }
 
+// A drag held past the frames' edges scrolls them: a step of one frame at
+// the edge, one more for every eight columns past it, two more for each
+// step of acceleration, which grows only while the pointer is pushed
+// against the screen's side.
+TEST(TimelineEdit, ADragPastTheFramesEdgesScrollsFasterTheFartherAndAtTheScreensSide) {
+  // Frames from x = 100 to 500, columns 8 wide (a step of 64 pixels).
+  struct Case {
+    const char* what;
+    int x, accel, frames;
+  } cases[] = {
+      {"over the frames", 300, 0, 0},
+      {"on the frames' left edge", 100, 0, 0},
+      {"on the frames' right edge", 500, 0, 0},
+      {"just left of the frames", 99, 0, -1},
+      {"just right of the frames", 501, 0, 1},
+      {"a step and more to the right", 500 + 64 + 1, 0, 2},
+      {"a step to the left", 100 - 64, 0, -2},
+      {"right, accelerated twice", 501, 2, 5},
+      {"left, accelerated once", 99, 1, -3},
+      {"over the frames, accelerated", 300, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(timeline_edit::AutoScrollFrames(c.x, 100, 500, 8, c.accel), c.frames);
+  }
+  // A screen from 0 to 1280: inside it the acceleration drops to nothing;
+  // at either side it grows at once to a column's width, then by one.
+  EXPECT_EQ(timeline_edit::NextAutoScrollAccel(5, 640, 0, 1280, 8), 0);
+  EXPECT_EQ(timeline_edit::NextAutoScrollAccel(0, 1279, 0, 1280, 8), 8);
+  EXPECT_EQ(timeline_edit::NextAutoScrollAccel(0, 0, 0, 1280, 8), 8);
+  EXPECT_EQ(timeline_edit::NextAutoScrollAccel(8, 1279, 0, 1280, 8), 9);
+  EXPECT_EQ(timeline_edit::NextAutoScrollAccel(0, 1, 0, 1280, 8), 0);
+}
+
 // The later steps of one drag make no undo entry of their own.
 TEST(TimelineEdit, RearrangeStepsAfterTheFirstRecordNothing) {
   EffectMovie movie;

@@ -9,6 +9,8 @@
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/outline_panel.h"
+#include "panels/trees/tree_menus.h"
+#include "document/doc_command_table.h"
 
 namespace {
 
@@ -242,3 +244,88 @@ TEST(ContentTree, LibraryFillsAndASymbolDroppedOnTheStagePlacesAnInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The content tree's menu for a state, as command ids (0 a separator).
+std::vector<UINT> ContentMenu(const tree_menu::ContentMenuState& st) {
+  std::vector<UINT> out;
+  for (const tree_menu::ContentMenuItem& item : tree_menu::ContentMenuItems(st)) out.push_back(item.command);
+  return out;
+}
+
+}  // namespace
+
+// The content tree's menu shows only what can run, in its fixed order,
+// with no separator at its ends or doubled.
+TEST(ContentTreeMenu, ShowsOnlyTheCommandsThatCanRun) {
+  using namespace tree_menu;
+  const UINT cut = doccmd::kLibraryCut, copy = doccmd::kLibraryCopy, paste = doccmd::kLibraryPaste;
+  ContentMenuState emptyWithClip;
+  emptyWithClip.clipboardHasContent = true;
+  // A library image: deleted, reloaded, placed, its details edited.
+  ContentMenuState image;
+  image.hasItems = image.anySelected = image.canDelete = image.canReload = image.canAddToStage = true;
+  image.canEditProperties = true;
+  // A library movie clip that can be authored.
+  ContentMenuState clip = image;
+  clip.canReload = false;
+  clip.symbols = 1;
+  clip.canAuthorComponent = true;
+  // The same, already a component.
+  ContentMenuState component = clip;
+  component.authored = true;
+  component.canAuthorComponent = false;
+  // Movie mode: a scene selected.
+  ContentMenuState scene;
+  scene.hasItems = scene.anySelected = scene.movieMode = true;
+  scene.symbols = 1;
+  scene.sceneSelected = true;
+  scene.canEditProperties = true;
+  scene.clipboardHasContent = true;
+  // Movie mode: a clip that can be added as a copy.
+  ContentMenuState movieClip = scene;
+  movieClip.sceneSelected = false;
+  movieClip.canAddToStage = true;
+  // A group's heading, nothing selected.
+  ContentMenuState group;
+  group.hasItems = group.clickedGroup = true;
+  struct Case {
+    const char* what;
+    ContentMenuState state;
+    std::vector<UINT> menu;
+  } cases[] = {
+      {"an empty library, content on the clipboard", emptyWithClip, {paste}},
+      {"an empty library, nothing to paste", {}, {}},
+      {"a library image",
+       image,
+       {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kReloadContent, kDuplicateContent, kRenameContent,
+        0, kPlaceOnStage, kAddCopyToStage, 0, kContentDetails}},
+      {"a library clip",
+       clip,
+       {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kDuplicateContent, kRenameContent, 0,
+        kPlaceOnStage, kAddCopyToStage, 0, kAuthorComponent, kObjectAttributes, kContentProperties}},
+      {"a library component",
+       component,
+       {kCollapseAll, kExpandAll, 0, cut, copy, kDeleteContent, 0, kDuplicateContent, kRenameContent, 0,
+        kPlaceOnStage, kAddCopyToStage, 0, kRemoveAuthoring, kObjectAttributes, kContentProperties}},
+      {"a scene in movie mode", scene, {kCollapseAll, kExpandAll, 0, kContentProperties}},
+      {"a clip in movie mode", movieClip, {kCollapseAll, kExpandAll, 0, kPlaceOnStage, 0, kObjectAttributes,
+                                           kContentProperties}},
+      {"a group's heading", group, {kCollapseAll, kExpandAll, kCollapseAllExcept, kExpandAllExcept}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ContentMenu(c.state), c.menu);
+  }
+  // The add item reads as what it adds.
+  const auto textOf = [](const ContentMenuState& st, UINT command) {
+    for (const ContentMenuItem& item : ContentMenuItems(st))
+      if (item.command == command) return std::string(item.text);
+    return std::string();
+  };
+  EXPECT_EQ(textOf(image, kPlaceOnStage), "Add Link to Stage");
+  EXPECT_EQ(textOf(movieClip, kPlaceOnStage), "Add Copy to Stage");
+  EXPECT_EQ(textOf(clip, kAuthorComponent), "A&uthor Component");
+  EXPECT_EQ(textOf(clip, kObjectAttributes), "Ob&ject Attributes...");
+}
