@@ -4050,4 +4050,151 @@ TEST(StageSnapping, AShiftMoveEndsOnTheHandleItSnapsTo) {
   }
 }
 
+
+// Every point of a shape, window pixels: its vertices and control points.
+std::vector<CDoublePoint> ShapePointsInWindow(CGraphicObj* g) {
+  std::vector<CDoublePoint> out;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return out;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    for (int k = 0; k < r->GetPointCount(); ++k) out.push_back(toWindow.TransformPointPerspective(r->GetPoint(k)) / 20.0);
+  }
+  return out;
+}
+
+// How near the shape's outline passes a window point (curves searched
+// finely about their nearest sample).
+double OutlineDistance(CGraphicObj* g, const CDoublePoint& at) {
+  double best = 1e300;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return best;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEdge*>(part->GetNext(pos));
+    if (!e) continue;
+    auto d = [&](double t) { return (toWindow.TransformPointPerspective(e->PointAt(t)) / 20.0).Distance(at); };
+    constexpr int kSteps = 400;
+    int nearest = 0;
+    for (int i = 1; i <= kSteps; ++i)
+      if (d(i / double(kSteps)) < d(nearest / double(kSteps))) nearest = i;
+    double lo = std::max(0, nearest - 1) / double(kSteps), hi = std::min(kSteps, nearest + 1) / double(kSteps);
+    for (int i = 0; i < 100; ++i) {
+      const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+      (d(a) < d(b) ? hi : lo) = d(a) < d(b) ? b : a;
+    }
+    best = std::min(best, d((lo + hi) / 2));
+  }
+  return best;
+}
+
+// The points the reshape drags move go through the movie's snap too: a
+// vertex, a control point, a straight edge moved whole and a bent edge,
+// each taken to 3.4 pixels right of and 2.3 below the square's corner,
+// land on the corner with Snap To Object Handles on, on the whole pixel
+// (303, 302) with Snap to Pixels on alone, and where the pointer is with
+// both off. Each drag stays one undo entry under its own name.
+TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
+  // A pen path from (400, 400) through a smooth anchor at (480, 400) to
+  // (560, 480), selected.
+  auto penPath = [](SSnapStage& s) {
+    s.stage.SetTool(EStageTool::kPen);
+    s.Click({400, 400});
+    s.Drag({480, 400}, {520, 430});
+    s.Click({560, 480});
+    s.stage.KeyDown(kStageKeyEscape, false, false);
+    auto* g = dynamic_cast<CGraphicObj*>(s.Newest());
+    s.stage.SetTool(EStageTool::kSelect);
+    s.Click({400, 400});
+    return g;
+  };
+  auto windowPoint = [](CGraphicObj* g, int record, int k) {
+    CShapeRecord* r = ShapeRecordAt(g, record);
+    return r ? ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(k)) / 20.0 : CDoublePoint(-1, -1);
+  };
+  // What a case sets up: the shape, where the drag takes it and the point
+  // the drag carries (window pixels, at the press).
+  struct SSetUp {
+    CGraphicObj* shape = nullptr;
+    CDoublePoint grip, carried;
+  };
+  struct SCase {
+    const char* what;
+    const char* label;  // the undo entry's name, before the shape's
+    bool onOutline;     // the outline passes the point (else a point of the shape lies on it)
+    std::function<SSetUp(SSnapStage&)> setUp;
+  };
+  const SCase cases[] = {
+      {"vertex", "Drag vertex for ", false,
+       [](SSnapStage& s) {
+         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 240}, {400, 240}};
+       }},
+      {"straight edge", "Drag edge for ", false,
+       [](SSnapStage& s) {
+         // The middle of its left edge; the edge's bottom end is carried.
+         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 215}, {400, 240}};
+       }},
+      {"control point", "Drag edge for ", false,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         // The Subselection mode shows the control points of the selected
+         // middle anchor.
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         s.Click({480, 400});
+         const CDoublePoint control = g ? windowPoint(g, 1, 2) : CDoublePoint();
+         return SSetUp{g, control, control};
+       }},
+      {"pen's control point", "Change Tangent ", false,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         s.Click({480, 400});
+         // The pen offers the control points of the selected anchor too.
+         s.stage.SetTool(EStageTool::kPen);
+         const CDoublePoint control = g ? windowPoint(g, 1, 2) : CDoublePoint();
+         return SSetUp{g, control, control};
+       }},
+      {"bent edge", "Drag edge for ", true,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         auto* e = g ? dynamic_cast<CEdge*>(ShapeRecordAt(g, 1)) : nullptr;
+         const CDoublePoint on = e ? ShapeToWindowTwips(g).TransformPointPerspective(e->PointAt(0.5)) / 20.0 : CDoublePoint();
+         return SSetUp{e ? g : nullptr, on, on};
+       }},
+  };
+  const CDoublePoint beside(303.4, 302.3);
+  enum class ESnap { kNone, kHandles, kPixels };
+  const struct {
+    ESnap snap;
+    const char* what;
+    CDoublePoint lands;
+  } settings[] = {{ESnap::kNone, "no snapping", beside},
+                  {ESnap::kHandles, "to handles", {300, 300}},
+                  {ESnap::kPixels, "to pixels", {303, 302}}};
+  for (const SCase& c : cases) {
+    for (const auto& setting : settings) {
+      SCOPED_TRACE(std::string(c.what) + ", " + setting.what);
+      SSnapStage s(setting.snap == ESnap::kHandles);
+      s.doc.GetDocObj()->SetLayoutAid(CDocObj::kAidSnapPixels, setting.snap == ESnap::kPixels);
+      const SSetUp set = c.setUp(s);
+      CGraphicObj* g = set.shape;
+      ASSERT_NE(g, nullptr);
+      const size_t undos = s.doc.GetStateList()->GetCount();
+      s.Drag(set.grip, set.grip + (beside - set.carried));
+      EXPECT_EQ(s.doc.GetStateList()->GetCount(), undos + 1);
+      CString label;
+      ASSERT_TRUE(s.doc.CanUndo(&label));
+      EXPECT_EQ(label, CString(u"Undo ") + CString::FromUtf8(c.label) + g->GetNameOrTypeName());
+      if (c.onOutline) {
+        EXPECT_LT(OutlineDistance(g, setting.lands), 0.05);
+      } else {
+        double nearest = 1e300;
+        for (const CDoublePoint& p : ShapePointsInWindow(g)) nearest = std::min(nearest, p.Distance(setting.lands));
+        EXPECT_LT(nearest, 0.05);
+      }
+    }
+  }
+}
+
 }  // namespace
