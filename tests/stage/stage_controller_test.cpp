@@ -2128,8 +2128,9 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
 // Shapes touching a guide go with it: one whose top lies on the guide
 // moves with it; one held by a second guide on its bottom edge is
 // stretched between the two; a guide dropped onto its ruler leaves the
-// shape where it was. Each drag is one undo entry, which puts back the
-// guide and the shape together.
+// shape where it was. The scene's own guides carry shapes as the movie's
+// do, and a guide of either list holds an edge. Each drag is one undo
+// entry, which puts back the guide and the shape together.
 TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
   m_stage.Guides().showRulers = true;
   CDocObj* root = m_doc.GetDocObj();
@@ -2139,10 +2140,13 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     bool bottomGuide;
     double toY;  // window y the top guide is dragged to
     int top, bottom;  // the shape's window top and bottom after the drag
+    bool local = false;  // the top guide is the scene's own (the bottom one the movie's)
   } kCases[] = {
       {"top on the guide: moved", false, 240, 240, 340},
       {"held below: stretched", true, 170, 170, 300},
       {"dropped onto the ruler: stays", false, 5, 200, 300},
+      {"the scene's guide, top on it: moved", false, 240, 240, 340, true},
+      {"the scene's guide, held below by the movie's: stretched", true, 170, 170, 300, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -2154,7 +2158,10 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     ASSERT_NE(shape, nullptr);
     const CRect before = Bounds(shape);
     // Window y 200 is 150 document pixels.
-    root->AddGuide(true, 150 * 20, false, true);
+    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    if (c.local) scene->AddGuideline(true, 150 * 20, false);
+    else root->AddGuide(true, 150 * 20, false, true);
     if (c.bottomGuide) root->AddGuide(true, 250 * 20, false, true);
     m_stage.OnDocumentChanged();
     const size_t undos = m_doc.GetStateList()->GetCount();
@@ -2176,12 +2183,21 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     m_stage.OnDocumentChanged();
     ASSERT_EQ(Children(), 1);
     EXPECT_EQ(Bounds(first()), before) << "Undo puts the shape back with the guide";
-    EXPECT_NEAR(root->GetGuides()[0].position, 150 * 20, 0.5);
+    scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    if (c.local) {
+      ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+      EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 150 * 20, 0.5);
+    } else {
+      EXPECT_NEAR(root->GetGuides()[0].position, 150 * 20, 0.5);
+    }
     // Clean up for the next case: no shape, no guides.
     m_doc.OnEditUndo();
     m_stage.OnDocumentChanged();
     ASSERT_EQ(Children(), 0);
     while (!root->GetGuides().empty()) root->RemoveGuide(0, true, false);
+    scene = dynamic_cast<CSceneObj*>(Timeline());
+    if (scene) scene->RemoveAllGuidelines(false);
     m_stage.OnDocumentChanged();
   }
 }
