@@ -573,11 +573,13 @@ class CDocObj : public CDorvoObj,
   // index out of range).
   bool AddGuide(bool horizontal, double position, bool record, bool movieWide);
   bool RemoveGuide(int index, bool movieWide, bool record);
-  // Objects stick to a movie guide they touch (their top, centre, bottom or
+  // Objects stick to a guide they touch (their top, centre, bottom or
   // reference point for a horizontal guide; left, centre, right or
   // reference point for a vertical one, less than 32 twips away): while it
   // is dragged they go with it, and one whose opposite edge lies on
-  // another guide is stretched between the two instead. Begin records the
+  // other guide (the movie's or the edited scene's own) is stretched
+  // between the two instead. Begin (the guide's index in the movie's list,
+  // or with `movieGuide` false in the edited scene's) records the
   // objects of the timeline being edited (unlocked, editable) and where
   // they are; Apply puts each where the guide's new position takes it,
   // from that start, so repeated moves do not drift; Restore puts them
@@ -590,7 +592,7 @@ class CDocObj : public CDorvoObj,
     int anchored = 0;  // its other edges that lie on other guides
     CMatrix3 start;
   };
-  void BeginGuideDrag(int index);
+  void BeginGuideDrag(int index, bool movieGuide = true);
   bool ApplyGuideDrag(double position);
   void RestoreGuideDrag();
   void EndGuideDrag() { m_guideDrag.clear(); }

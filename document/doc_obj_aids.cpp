@@ -140,12 +140,27 @@ int OppositeEdge(int edge) {
 
 }  // namespace
 
-void CDocObj::BeginGuideDrag(int index) {
+void CDocObj::BeginGuideDrag(int index, bool movieGuide) {
   m_guideDrag.clear();
-  if (index < 0 || size_t(index) >= m_guides.size()) return;
+  // Every guide on the stage, the movie's first: the dragged one carries,
+  // the others hold the edges that lie on them.
+  std::vector<SMovieGuide> guides = m_guides;
+  const CSceneObj* scene = GuideScene(*this);
+  if (scene)
+    for (const CGuideLine* g : scene->GetGuideLines())
+      if (g) guides.push_back(SMovieGuide{g->IsHorizontal(), g->GetPosition()});
+  if (!movieGuide) {
+    if (!scene || index < 0 || size_t(index) >= scene->GetGuideLines().size() || !scene->GetGuideLines()[size_t(index)])
+      return;
+    // Its place in the list above (no null entries come before it there).
+    int at = int(m_guides.size());
+    for (int i = 0; i < index; ++i) at += scene->GetGuideLines()[size_t(i)] ? 1 : 0;
+    index = at;
+  }
+  if (index < 0 || size_t(index) >= (movieGuide ? m_guides.size() : guides.size())) return;
   CSymbolObj* timeline = GetCurrentTimeline();
   if (!timeline) return;
-  const SMovieGuide dragged = m_guides[size_t(index)];
+  const SMovieGuide dragged = guides[size_t(index)];
   m_guideDragHorizontal = dragged.horizontal;
   const CDorvoObjList& children = timeline->GetChildren();
   for (POSITION pos = children.GetHeadPosition(); pos;) {
@@ -156,9 +171,9 @@ void CDocObj::BeginGuideDrag(int index) {
     CSnapDragRecord r;
     r.edge = EdgeOnGuide(e, dragged.horizontal, dragged.position);
     if (!r.edge) continue;
-    for (size_t i = 0; i < m_guides.size(); ++i) {
+    for (size_t i = 0; i < guides.size(); ++i) {
       if (int(i) == index) continue;
-      const SMovieGuide& g = m_guides[i];
+      const SMovieGuide& g = guides[i];
       const int other = EdgeOnGuide(e, g.horizontal, g.position);
       if (other != r.edge || g.horizontal != dragged.horizontal) r.anchored |= other;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "components/authoring_options.h"
@@ -220,6 +221,36 @@ CDoublePoint CStageController::Snap(const CDoublePoint& p, CSymbolObj* constrain
   request.constraintObject = constraint;
   if (!root->SnapPoint(request)) return p;
   return request.result * 20.0;
+}
+
+CDoublePoint CStageController::SnapMovedPoints(const std::vector<CDoublePoint>& points) const {
+  CDocObj* root = GetDocObj();
+  if (!root) return m_guides.SnapMove(m_view, points);
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  CDoublePoint correction(0, 0), best(kNone, kNone);
+  for (const CDoublePoint& p : points) {
+    // Handles, guides and the grid in the movie's order; whole pixels only
+    // once none of the points was taken on an axis.
+    CDocObj::SnapRequest request;
+    request.point = p / 20.0;
+    request.pixelX = request.pixelY = false;
+    if (!root->SnapPoint(request)) continue;
+    const CDoublePoint d = request.result * 20.0 - p;
+    if (request.snappedX && std::fabs(d.x) < best.x) {
+      best.x = std::fabs(d.x);
+      correction.x = d.x;
+    }
+    if (request.snappedY && std::fabs(d.y) < best.y) {
+      best.y = std::fabs(d.y);
+      correction.y = d.y;
+    }
+  }
+  if (!points.empty() && root->GetLayoutAid(CDocObj::kAidSnapPixels)) {
+    const CDoublePoint& p = points.front();
+    if (best.x == kNone) correction.x = std::round(p.x / 20.0) * 20.0 - p.x;
+    if (best.y == kNone) correction.y = std::round(p.y / 20.0) * 20.0 - p.y;
+  }
+  return correction;
 }
 
 CSceneObj* CStageController::GuideScene() const { return dynamic_cast<CSceneObj*>(GetTimeline()); }

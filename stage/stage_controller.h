@@ -125,6 +125,11 @@ class CStageController {
   // (with Shift and the movie's Shift constraint, to the points of
   // `constraint`). Without a movie, to the stage's grid and guides.
   CDoublePoint Snap(const CDoublePoint& docTwips, CSymbolObj* constraint = nullptr) const;
+  // How far points moved together (document twips, where the move puts
+  // them) are pulled: on each axis the smallest pull the movie's snap
+  // gives any of them to a handle, guide or grid line; on an axis none of
+  // them takes, whole pixels for the first point. Zero where nothing pulls.
+  CDoublePoint SnapMovedPoints(const std::vector<CDoublePoint>& docTwips) const;
   // The rulers along the top and the left edge of the window (pixels wide;
   // 0 when hidden). A press on a ruler pulls a guide out of it: a click
   // makes one across the ruler at the pointer (the top ruler a vertical

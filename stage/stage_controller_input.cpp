@@ -123,8 +123,9 @@ bool CStageController::BeginGuideGesture(const SStageMouse& m) {
   }
   m_dragGuide = hit;
   m_newGuide = false;
-  // What touches a movie guide goes with it.
+  // What touches the guide goes with it (the movie's guides come first).
   if (hit < m_movieGuides) root->BeginGuideDrag(hit);
+  else root->BeginGuideDrag(hit - m_movieGuides, false);
   return true;
 }
 
@@ -284,10 +285,15 @@ void CStageController::EndGuideGesture(const SStageMouse& m) {
         return true;
       });
     } else if (scene->GetGuideline(own)->GetPosition() != g.position) {
+      // The objects touching it move with it in the same entry.
+      root->BeginGuideDrag(own, false);
       Edit(CString(u"Dragging Local Guideline"), [&](CSymbolObj&) {
         scene->GetGuideline(own)->SetPosition(g.position);
+        root->ApplyGuideDrag(g.position);
         return true;
       });
+      if (!root->GetGuideDragRecords().empty()) m_picture.InvalidateAllContent();
+      root->EndGuideDrag();
     }
     SyncGuidesWithMovie();
     InvalidateAllWindow();

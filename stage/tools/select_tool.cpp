@@ -361,6 +361,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_handle = -1;
   m_primary = nullptr;
   m_snapCandidates.clear();
+  m_pointCandidates.clear();
   m_hasReference = false;
   m_group = false;
   m_shape = nullptr;
@@ -619,9 +620,22 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_current = PointerPoint(m);
   m_constrain = m.shift;
   m_alt = m.alt;
-  if (!m_moved && m_current.Distance(m_press) < kDragThreshold) return;
+  // The pointer, not where the snap puts it, decides when a drag starts.
+  if (!m_moved && m.window.Distance(m_press) < kDragThreshold) return;
   if (!m_moved && m_edgeMove)
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
+  if (!m_moved && m_mode == Mode::kPoint) {
+    // Several points moved together snap by each of them, the pressed one
+    // first.
+    const std::vector<CDoublePoint> points = SelectedPointsInWindow();
+    auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+    CShapeRecord* pressed = g ? ShapeRecordAt(g, m_record) : nullptr;
+    if (pressed && (m_edgeMove || points.size() > 1)) {
+      m_pointCandidates.push_back(ShapeToWindowTwips(g).TransformPointPerspective(pressed->GetPoint(0)) / 20.0);
+      m_pointCandidates.insert(m_pointCandidates.end(), points.begin(), points.end());
+      m_current = PointerPoint(m);
+    }
+  }
   m_moved = true;
   if (m_mode == Mode::kPoint || m_mode == Mode::kCurve || m_mode == Mode::kControl || m_mode == Mode::kMotionTangent ||
       m_mode == Mode::kTextBox || m_mode == Mode::kAutoPoint) {
@@ -855,6 +869,19 @@ CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
   }
   // A turn or a slant follows the snapped pointer.
   if (m_mode == Mode::kRotate || m_mode == Mode::kSkew) return snapped(m.window);
+  if (m_mode == Mode::kPoint && !m_pointCandidates.empty()) {
+    // Points moved together: the move is pulled by whichever of them the
+    // snap takes (the pointer keeps its offset from the points).
+    const CDoublePoint by = m.window - m_press;
+    std::vector<CDoublePoint> moved;
+    moved.reserve(m_pointCandidates.size());
+    for (const CDoublePoint& c : m_pointCandidates) moved.push_back(m_stage.WindowToDoc(c + by));
+    const CDoublePoint pull = m_stage.SnapMovedPoints(moved);
+    return m.window + (m_stage.DocToWindow(pull) - m_stage.DocToWindow(CDoublePoint(0, 0)));
+  }
+  // A dragged vertex or control point goes to the pointer, and a bent
+  // edge passes through it: the snapped pointer.
+  if (m_mode == Mode::kPoint || m_mode == Mode::kControl || m_mode == Mode::kCurve) return snapped(m.window);
   return m.window;
 }
 

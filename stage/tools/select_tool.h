@@ -189,6 +189,9 @@ class CSelectTool : public CStageTool {
   // Where the primary object's snap candidates are at the press (document
   // twips), and its reference point in window pixels.
   std::vector<CDoublePoint> m_snapCandidates;
+  // A drag of several points (or of a straight edge): where they were at
+  // its start, window pixels; the move snaps by them.
+  std::vector<CDoublePoint> m_pointCandidates;
   CDoublePoint m_reference;
   bool m_hasReference = false;
   // The press took the frame of a selection transformed as one.

@@ -496,7 +496,8 @@ void CPenTool::OnPress(const SStageMouse& m) {
 
 void CPenTool::OnDrag(const SStageMouse& m) {
   if (m_control > 0) {
-    m_controlAt = m.window;
+    // The control point goes where the snap puts the pointer.
+    m_controlAt = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
     m_stage.InvalidateAllWindow();
     return;
   }
@@ -524,7 +525,7 @@ void CPenTool::OnRelease(const SStageMouse& m) {
   m_controlShape = nullptr;
   m_stage.InvalidateAllWindow();
   if (!g || m.window.Distance(m_lastDrag) < 1) return;
-  const CDoublePoint to = m.window * 20.0;
+  const CDoublePoint to = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window))) * 20.0;
   EditShape(m_stage, g, CString(u"Change Tangent ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
     CShapeRecord* r = ShapeRecordAt(g, index);
     if (!r || control >= r->GetPointCount()) return false;

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,10 @@
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "document/state_list.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
 #include "imaging/image_files.h"
 #include "model/event_list.h"
 #include "model/scene_obj.h"
@@ -48,6 +53,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "stage/tools/select_tool.h"
 #include "support/artifacts.h"
 #include "support/dialog_input.h"
 #include "support/find_panel.h"
@@ -403,7 +409,8 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
 }
 
 // A rectangle drawn from beside another shape's corner starts on the
-// corner with Snap To Object Handles on. F3 and Shift+F3 after a search of
+// corner with Snap To Object Handles on, and its far corner, dragged to
+// beside that shape's top right handle, lands on the handle (one entry). F3 and Shift+F3 after a search of
 // every open movie go from movie to movie, wrapping, and bring forward the
 // movie that holds the place found.
 TEST_F(MovieCommandsScenario, DrawingSnapsToHandlesAndSearchAgainGoesThroughEveryMovie) {
@@ -435,8 +442,36 @@ TEST_F(MovieCommandsScenario, DrawingSnapsToHandlesAndSearchAgainGoesThroughEver
   EXPECT_NEAR(h[0].y, corner.y, 0.6);
   Pump(0.2);
   Screenshot(m_frame, "11-drawn-from-a-handle");
-  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
+
+  // ---- the drawn rectangle's far corner dragged onto red's top right ----
   EXPECT_TRUE(Frame()->ExecuteCommand(stage_cmd::kSelectTool));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectedObjects().size() == 1; }, 3));
+  const CDoublePoint target(red.right, red.top);
+  const CDoublePoint vertex = handle + CDoublePoint(1600, 1200);
+  const size_t undos = Undos(m_movie);
+  MoveTo(vertex);
+  m_sim.MouseDown();
+  Pump(0.05);
+  const CDoublePoint near = target + CDoublePoint(60 / z, 40 / z);
+  for (int i = 1; i <= 6; ++i) MoveTo(vertex + (near - vertex) * (i / 6.0));
+  m_sim.MouseUp();
+  ASSERT_TRUE(PumpUntil([&] { return Undos(m_movie) == undos + 1; }, 3));
+  {
+    auto* g = dynamic_cast<CGraphicObj*>(drawn);
+    ASSERT_NE(g, nullptr);
+    // A corner of the shape now lies on the handle.
+    const CDoublePoint want = Stage().DocToWindow(target);
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    ASSERT_NE(part, nullptr);
+    const CMatrix3 toWindow = ShapeToWindowTwips(g);
+    double nearest = 1e300;
+    for (POSITION pos = part->GetHeadPosition(); pos;)
+      nearest = std::min(nearest, (toWindow.TransformPoint(part->GetNext(pos)->GetPoint(0)) / 20.0).Distance(want));
+    EXPECT_LT(nearest, 0.05);
+  }
+  Pump(0.2);
+  Screenshot(m_frame, "11b-corner-dragged-onto-a-handle");
+  EXPECT_TRUE(Frame()->ExecuteCommand(doccmd::kSnapHandlesFirst));
 
   // ---- F3 through two movies ----
   Find(u"blue")->SetName(CString(u"bluestraw"));

@@ -2129,8 +2129,9 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
 // Shapes touching a guide go with it: one whose top lies on the guide
 // moves with it; one held by a second guide on its bottom edge is
 // stretched between the two; a guide dropped onto its ruler leaves the
-// shape where it was. Each drag is one undo entry, which puts back the
-// guide and the shape together.
+// shape where it was. The scene's own guides carry shapes as the movie's
+// do, and a guide of either list holds an edge. Each drag is one undo
+// entry, which puts back the guide and the shape together.
 TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
   m_stage.Guides().showRulers = true;
   CDocObj* root = m_doc.GetDocObj();
@@ -2140,10 +2141,13 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     bool bottomGuide;
     double toY;  // window y the top guide is dragged to
     int top, bottom;  // the shape's window top and bottom after the drag
+    bool local = false;  // the top guide is the scene's own (the bottom one the movie's)
   } kCases[] = {
       {"top on the guide: moved", false, 240, 240, 340},
       {"held below: stretched", true, 170, 170, 300},
       {"dropped onto the ruler: stays", false, 5, 200, 300},
+      {"the scene's guide, top on it: moved", false, 240, 240, 340, true},
+      {"the scene's guide, held below by the movie's: stretched", true, 170, 170, 300, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -2155,7 +2159,10 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     ASSERT_NE(shape, nullptr);
     const CRect before = Bounds(shape);
     // Window y 200 is 150 document pixels.
-    root->AddGuide(true, 150 * 20, false, true);
+    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    if (c.local) scene->AddGuideline(true, 150 * 20, false);
+    else root->AddGuide(true, 150 * 20, false, true);
     if (c.bottomGuide) root->AddGuide(true, 250 * 20, false, true);
     m_stage.OnDocumentChanged();
     const size_t undos = m_doc.GetStateList()->GetCount();
@@ -2177,12 +2184,21 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
     m_stage.OnDocumentChanged();
     ASSERT_EQ(Children(), 1);
     EXPECT_EQ(Bounds(first()), before) << "Undo puts the shape back with the guide";
-    EXPECT_NEAR(root->GetGuides()[0].position, 150 * 20, 0.5);
+    scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    if (c.local) {
+      ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+      EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 150 * 20, 0.5);
+    } else {
+      EXPECT_NEAR(root->GetGuides()[0].position, 150 * 20, 0.5);
+    }
     // Clean up for the next case: no shape, no guides.
     m_doc.OnEditUndo();
     m_stage.OnDocumentChanged();
     ASSERT_EQ(Children(), 0);
     while (!root->GetGuides().empty()) root->RemoveGuide(0, true, false);
+    scene = dynamic_cast<CSceneObj*>(Timeline());
+    if (scene) scene->RemoveAllGuidelines(false);
     m_stage.OnDocumentChanged();
   }
 }
@@ -4047,6 +4063,153 @@ TEST(StageSnapping, AShiftMoveEndsOnTheHandleItSnapsTo) {
     } else {
       EXPECT_NEAR(a[0].x - h[0].x, -(a[0].y - h[0].y), 0.6) << "on the diagonal";
       EXPECT_NEAR(a[0].x, 296, 0.6);
+    }
+  }
+}
+
+
+// Every point of a shape, window pixels: its vertices and control points.
+std::vector<CDoublePoint> ShapePointsInWindow(CGraphicObj* g) {
+  std::vector<CDoublePoint> out;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return out;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    CShapeRecord* r = part->GetNext(pos);
+    for (int k = 0; k < r->GetPointCount(); ++k) out.push_back(toWindow.TransformPointPerspective(r->GetPoint(k)) / 20.0);
+  }
+  return out;
+}
+
+// How near the shape's outline passes a window point (curves searched
+// finely about their nearest sample).
+double OutlineDistance(CGraphicObj* g, const CDoublePoint& at) {
+  double best = 1e300;
+  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
+  if (!part) return best;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  for (POSITION pos = part->GetHeadPosition(); pos;) {
+    auto* e = dynamic_cast<CEdge*>(part->GetNext(pos));
+    if (!e) continue;
+    auto d = [&](double t) { return (toWindow.TransformPointPerspective(e->PointAt(t)) / 20.0).Distance(at); };
+    constexpr int kSteps = 400;
+    int nearest = 0;
+    for (int i = 1; i <= kSteps; ++i)
+      if (d(i / double(kSteps)) < d(nearest / double(kSteps))) nearest = i;
+    double lo = std::max(0, nearest - 1) / double(kSteps), hi = std::min(kSteps, nearest + 1) / double(kSteps);
+    for (int i = 0; i < 100; ++i) {
+      const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+      (d(a) < d(b) ? hi : lo) = d(a) < d(b) ? b : a;
+    }
+    best = std::min(best, d((lo + hi) / 2));
+  }
+  return best;
+}
+
+// The points the reshape drags move go through the movie's snap too: a
+// vertex, a control point, a straight edge moved whole and a bent edge,
+// each taken to 3.4 pixels right of and 2.3 below the square's corner,
+// land on the corner with Snap To Object Handles on, on the whole pixel
+// (303, 302) with Snap to Pixels on alone, and where the pointer is with
+// both off. Each drag stays one undo entry under its own name.
+TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
+  // A pen path from (400, 400) through a smooth anchor at (480, 400) to
+  // (560, 480), selected.
+  auto penPath = [](SSnapStage& s) {
+    s.stage.SetTool(EStageTool::kPen);
+    s.Click({400, 400});
+    s.Drag({480, 400}, {520, 430});
+    s.Click({560, 480});
+    s.stage.KeyDown(kStageKeyEscape, false, false);
+    auto* g = dynamic_cast<CGraphicObj*>(s.Newest());
+    s.stage.SetTool(EStageTool::kSelect);
+    s.Click({400, 400});
+    return g;
+  };
+  auto windowPoint = [](CGraphicObj* g, int record, int k) {
+    CShapeRecord* r = ShapeRecordAt(g, record);
+    return r ? ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(k)) / 20.0 : CDoublePoint(-1, -1);
+  };
+  // What a case sets up: the shape, where the drag takes it and the point
+  // the drag carries (window pixels, at the press).
+  struct SSetUp {
+    CGraphicObj* shape = nullptr;
+    CDoublePoint grip, carried;
+  };
+  struct SCase {
+    const char* what;
+    const char* label;  // the undo entry's name, before the shape's
+    bool onOutline;     // the outline passes the point (else a point of the shape lies on it)
+    std::function<SSetUp(SSnapStage&)> setUp;
+  };
+  const SCase cases[] = {
+      {"vertex", "Drag vertex for ", false,
+       [](SSnapStage& s) {
+         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 240}, {400, 240}};
+       }},
+      {"straight edge", "Drag edge for ", false,
+       [](SSnapStage& s) {
+         // The middle of its left edge; the edge's bottom end is carried.
+         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 215}, {400, 240}};
+       }},
+      {"control point", "Drag edge for ", false,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         // The Subselection mode shows the control points of the selected
+         // middle anchor.
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         s.Click({480, 400});
+         const CDoublePoint control = g ? windowPoint(g, 1, 2) : CDoublePoint();
+         return SSetUp{g, control, control};
+       }},
+      {"pen's control point", "Change Tangent ", false,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         s.Click({480, 400});
+         // The pen offers the control points of the selected anchor too.
+         s.stage.SetTool(EStageTool::kPen);
+         const CDoublePoint control = g ? windowPoint(g, 1, 2) : CDoublePoint();
+         return SSetUp{g, control, control};
+       }},
+      {"bent edge", "Drag edge for ", true,
+       [&](SSnapStage& s) {
+         CGraphicObj* g = penPath(s);
+         auto* e = g ? dynamic_cast<CEdge*>(ShapeRecordAt(g, 1)) : nullptr;
+         const CDoublePoint on = e ? ShapeToWindowTwips(g).TransformPointPerspective(e->PointAt(0.5)) / 20.0 : CDoublePoint();
+         return SSetUp{e ? g : nullptr, on, on};
+       }},
+  };
+  const CDoublePoint beside(303.4, 302.3);
+  enum class ESnap { kNone, kHandles, kPixels };
+  const struct {
+    ESnap snap;
+    const char* what;
+    CDoublePoint lands;
+  } settings[] = {{ESnap::kNone, "no snapping", beside},
+                  {ESnap::kHandles, "to handles", {300, 300}},
+                  {ESnap::kPixels, "to pixels", {303, 302}}};
+  for (const SCase& c : cases) {
+    for (const auto& setting : settings) {
+      SCOPED_TRACE(std::string(c.what) + ", " + setting.what);
+      SSnapStage s(setting.snap == ESnap::kHandles);
+      s.doc.GetDocObj()->SetLayoutAid(CDocObj::kAidSnapPixels, setting.snap == ESnap::kPixels);
+      const SSetUp set = c.setUp(s);
+      CGraphicObj* g = set.shape;
+      ASSERT_NE(g, nullptr);
+      const size_t undos = s.doc.GetStateList()->GetCount();
+      s.Drag(set.grip, set.grip + (beside - set.carried));
+      EXPECT_EQ(s.doc.GetStateList()->GetCount(), undos + 1);
+      CString label;
+      ASSERT_TRUE(s.doc.CanUndo(&label));
+      EXPECT_EQ(label, CString(u"Undo ") + CString::FromUtf8(c.label) + g->GetNameOrTypeName());
+      if (c.onOutline) {
+        EXPECT_LT(OutlineDistance(g, setting.lands), 0.05);
+      } else {
+        double nearest = 1e300;
+        for (const CDoublePoint& p : ShapePointsInWindow(g)) nearest = std::min(nearest, p.Distance(setting.lands));
+        EXPECT_LT(nearest, 0.05);
+      }
     }
   }
 }
