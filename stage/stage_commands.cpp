@@ -11,6 +11,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/text_tool.h"
+#include "text/text_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -51,6 +52,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCopy, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCut, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditPaste, &CStageCommands::OnUpdateTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditSelectAll, &CStageCommands::OnTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditSelectAll, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
   ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
@@ -157,10 +160,11 @@ CTextTool* CStageCommands::TypedText() const {
 BOOL CStageCommands::OnTextEdit(UINT id) {
   CTextTool* text = TypedText();
   if (!text) return FALSE;
-  const int key = id == stage_cmd::kEditCopy  ? kStageKeyCopy
-                  : id == stage_cmd::kEditCut ? kStageKeyCut
-                  : id == stage_cmd::kEditPaste ? kStageKeyPaste
-                                                : kStageKeyDelete;
+  const int key = id == stage_cmd::kEditCopy       ? kStageKeyCopy
+                  : id == stage_cmd::kEditCut       ? kStageKeyCut
+                  : id == stage_cmd::kEditPaste     ? kStageKeyPaste
+                  : id == stage_cmd::kEditSelectAll ? kStageKeySelectAll
+                                                    : kStageKeyDelete;
   text->OnKey(key, false, true);
   return TRUE;
 }
@@ -168,7 +172,19 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
 void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
   CTextTool* text = TypedText();
   if (!text) {
+    // With the text tool but no text typed in, there is nothing that
+    // Select All would take.
+    if (ui->m_nID == stage_cmd::kEditSelectAll && m_stage.GetToolId() == EStageTool::kText && m_stage.GetDocObj()) {
+      ui->Enable(FALSE);
+      return;
+    }
     ui->ContinueRouting();
+    return;
+  }
+  if (ui->m_nID == stage_cmd::kEditSelectAll) {
+    // "Select All Text": on while the text shows some characters.
+    ui->Enable(!text->GetEditedText()->text.IsEmpty());
+    ui->SetText(LoadString(7286));
     return;
   }
   if (ui->m_nID == stage_cmd::kEditPaste) {
