@@ -10,6 +10,7 @@
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
 #include "text/text_obj.h"
 #include "platform/resources.h"
@@ -159,6 +160,9 @@ CTextTool* CStageCommands::TypedText() const {
 
 BOOL CStageCommands::OnTextEdit(UINT id) {
   CTextTool* text = TypedText();
+  // With shape points selected, Delete takes the points, not the shape.
+  if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kSelect)
+    if (auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool()); select && select->DeleteSelectedPoints()) return TRUE;
   if (!text) return FALSE;
   const int key = id == stage_cmd::kEditCopy       ? kStageKeyCopy
                   : id == stage_cmd::kEditCut       ? kStageKeyCut

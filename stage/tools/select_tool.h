@@ -117,6 +117,11 @@ class CSelectTool : public CStageTool {
   // when it is the first selected, the inscribed ellipse for the star and
   // the polygon, the cube's depth lines) and its parameter handles (a
   // shape with component handles of its own shows those instead).
+  // The selected points of the one selected shape: whether there are any,
+  // and their deletion as one undo entry ("Delete"; the outline closes over
+  // the gap). True when the points were there to delete.
+  bool HasSelectedPoints() const;
+  bool DeleteSelectedPoints();
   static void DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, bool firstSelected);
   // The edges of a shape as open lines in window pixels, curves in short
   // straight steps; one line for each run of connected edges.
