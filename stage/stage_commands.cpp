@@ -293,7 +293,7 @@ BOOL CStageCommands::OnInsertGuide(UINT id) {
 void CStageCommands::OnUpdateInsertGuide(CCmdUI* ui) { ui->Enable(m_stage.GetTimeline() != nullptr); }
 
 // The guide where the context menu was opened.
-void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint()); }
+void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint(), CString(u"Edit Guideline")); }
 
 void CStageCommands::OnUpdateEditGuide(CCmdUI* ui) {
   const CStageGuides& g = m_stage.Guides();

@@ -2115,6 +2115,18 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   m_doc.OnEditUndo();
   m_stage.OnDocumentChanged();
   EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  // The Edit Guide command of the guide's context menu names its own step.
+  answer = true;
+  typed = 190;
+  m_stage.SyncGuidesWithMovie();
+  m_stage.PrepareContextMenu({265, 300});
+  CStageCommands commands(m_stage);
+  EXPECT_TRUE(commands.OnCmdMsg(stage_cmd::kEditGuide, CN_COMMAND, nullptr));
+  EXPECT_NEAR(root->GetGuides()[0].position, 190 * 20, 0.5);
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Edit Guideline");
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
 
   // Locked guides stay where they are: the press goes to the tool.
   root->SetLayoutAid(CDocObj::kAidLockGuides, true);
