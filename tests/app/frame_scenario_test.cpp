@@ -172,6 +172,18 @@ TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
   Pump(0.2);
   walk("clip opened");
   Screenshot(m_frame, "clip-opened");
+  // Every button has a tip of its own, not a bare command number.
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  for (int b = 0; b < bars->Count(); ++b) {
+    wxToolBar* bar = bars->GetBar(b);
+    if (!bar) continue;
+    for (size_t t = 0; t < bar->GetToolsCount(); ++t) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(int(t));
+      if (!tool || tool->IsSeparator()) continue;
+      EXPECT_FALSE(tool->GetShortHelp().StartsWith("Command ")) << tool->GetShortHelp() << " on bar " << b;
+    }
+  }
 }
 
 // Each panel and each toolbar shows and hides through the View menu's
