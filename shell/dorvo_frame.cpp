@@ -1224,7 +1224,7 @@ void CDorvoFrame::PrepareMenus() {
       const UINT id = cmd::kWindowListFirst + UINT(i);
       CString text;
       if (docs.size() > 9 && i == 9) {
-        text = u"More movie windows...";
+        text = LoadString(cmd::kWindowListLast);
       } else {
         text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") +
                MakeDocumentLabel(GetWindowListDocument(i));
