@@ -1736,6 +1736,20 @@ TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
   // The text still exists: Delete took its characters, not the object.
   EXPECT_EQ(Children(), 1);
+  // Select All takes the text's characters and says so.
+  auto [selectHandled, selectAll] = update(stage_cmd::kEditSelectAll);
+  EXPECT_TRUE(selectHandled);
+  EXPECT_TRUE(selectAll.enabled.value_or(false));
+  EXPECT_EQ(selectAll.text.value_or(CString()), CString(u"Select All Text"));
+  tool->SetCaret(1, false);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditSelectAll, CN_COMMAND, nullptr));
+  EXPECT_EQ(std::min(tool->GetCaret(), tool->GetAnchor()), 0);
+  EXPECT_EQ(std::max(tool->GetCaret(), tool->GetAnchor()), 2);
+  // With the text tool but no text typed in, there is nothing to select.
+  tool->Commit();
+  auto [idleHandled, idle] = update(stage_cmd::kEditSelectAll);
+  EXPECT_TRUE(idleHandled);
+  EXPECT_FALSE(idle.enabled.value_or(true));
 }
 
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
