@@ -54,6 +54,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCut, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditPaste, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND_EX(stage_cmd::kEditSelectAll, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditPasteSpecial, &CStageCommands::OnTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditPasteSpecial, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditSelectAll, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
@@ -164,11 +166,15 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
   if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kSelect)
     if (auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool()); select && select->DeleteSelectedPoints()) return TRUE;
   if (!text) return FALSE;
-  const int key = id == stage_cmd::kEditCopy       ? kStageKeyCopy
-                  : id == stage_cmd::kEditCut       ? kStageKeyCut
-                  : id == stage_cmd::kEditPaste     ? kStageKeyPaste
-                  : id == stage_cmd::kEditSelectAll ? kStageKeySelectAll
-                                                    : kStageKeyDelete;
+  int key = kStageKeyDelete;
+  switch (id) {
+    case stage_cmd::kEditCopy: key = kStageKeyCopy; break;
+    case stage_cmd::kEditCut: key = kStageKeyCut; break;
+    case stage_cmd::kEditPaste:
+    case stage_cmd::kEditPasteSpecial: key = kStageKeyPaste; break;
+    case stage_cmd::kEditSelectAll: key = kStageKeySelectAll; break;
+    default: break;
+  }
   text->OnKey(key, false, true);
   return TRUE;
 }
@@ -183,6 +189,11 @@ void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
       return;
     }
     ui->ContinueRouting();
+    return;
+  }
+  // A typed text takes only plain text: there is no format to choose.
+  if (ui->m_nID == stage_cmd::kEditPasteSpecial) {
+    ui->Enable(FALSE);
     return;
   }
   if (ui->m_nID == stage_cmd::kEditSelectAll) {

@@ -1727,6 +1727,9 @@ TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditCut, CN_COMMAND, nullptr));
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
   EXPECT_TRUE(update(stage_cmd::kEditPaste).second.enabled.value_or(false));
+  auto [specialHandled, special] = update(stage_cmd::kEditPasteSpecial);
+  EXPECT_TRUE(specialHandled);
+  EXPECT_FALSE(special.enabled.value_or(true)) << "no Paste Special into a typed text";
   tool->SetCaret(0, false);
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
