@@ -104,8 +104,10 @@ bool PasteSpecial(CDocObj& root, UINT) {
   return !formats.empty() && root.PasteSpecial(formats.front());
 }
 
+bool CanSelectAll(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanSelectAll(); }
+
 bool SelectAll(CDocObj& root, UINT) {
-  root.SelectAllObjects();
+  root.SelectAllOfKind();
   return false;
 }
 

@@ -74,7 +74,7 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kDeleteSelectedScript, "Delete Selected Script", edit::HasScriptText, edit::ScriptTextCommand),
       One(kCopySelectedScript, "Copy Selected Script", edit::HasScriptText, edit::ScriptTextCommand),
       One(kCutSelectedScript, "Cut Selected Script", edit::HasScriptText, edit::ScriptTextCommand),
-      One(kSelectAll, "Select All", HasScene, edit::SelectAll),
+      One(kSelectAll, "Select All", edit::CanSelectAll, edit::SelectAll),
       One(kDeselectAll, "Deselect All", SelectionInside, edit::DeselectAll),
       // ---- arrange ----
       One(kBringForward, "Bring Forward", arrange::CanArrange, arrange::Arrange),

@@ -344,6 +344,7 @@ bool Paste(CDocObj&, UINT);
 bool CanPaste(CDocObj&, UINT);
 bool PasteSpecial(CDocObj&, UINT);
 bool CanPasteSpecial(CDocObj&, UINT);
+bool CanSelectAll(CDocObj&, UINT);
 bool SelectAll(CDocObj&, UINT);
 bool DeselectAll(CDocObj&, UINT);
 bool CopyEffect(CDocObj&, UINT);

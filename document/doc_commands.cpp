@@ -57,8 +57,21 @@ void NamePasteItem(CCmdUI* ui) {
     }
 }
 
+// "Select All Objects", "Select All Events", ...: what the selection
+// holds decides what Select All takes.
+void NameSelectAllItem(CCmdUI* ui, CDocObj& root) {
+  using Kind = CDocObj::SelectAllKind;
+  switch (root.GetSelectAllKind()) {
+    case Kind::kEffects: ui->SetText(LoadString(7282)); break;
+    case Kind::kEvents: ui->SetText(LoadString(7283)); break;
+    case Kind::kObjects: ui->SetText(LoadString(7284)); break;
+    case Kind::kScenes: ui->SetText(LoadString(7285)); break;
+  }
+}
+
 void NameWhatTheEditItemTakes(CCmdUI* ui, CDorvoDoc& doc, CDocObj& root) {
   if (ui->m_nID == doccmd::kPaste) NamePasteItem(ui);
+  if (ui->m_nID == doccmd::kSelectAll) NameSelectAllItem(ui, root);
   for (const auto& [id, objectText] : kObjectTexts) {
     if (ui->m_nID != id) continue;
     const bool scenes = root.GetSelectedObjects().empty() && !root.GetSelectedScenesToCopy().empty();

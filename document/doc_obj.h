@@ -301,6 +301,15 @@ class CDocObj : public CDorvoObj,
   bool DeleteSelectedScenes(bool ask);
   bool SelectAllObjects();
   bool DeselectAllObjects();
+  // What Select All takes: the events of the script shown when one of them
+  // is selected, the effects of the object whose effects are selected, the
+  // movie's scenes while scenes are selected (two or more of them, the
+  // current one empty), and otherwise the objects of the timeline.
+  enum class SelectAllKind { kObjects, kEffects, kScenes, kEvents };
+  SelectAllKind GetSelectAllKind();
+  bool CanSelectAll();
+  // Selects everything of that kind; true when the selection changed.
+  bool SelectAllOfKind();
   // The selection in the clipboard's own form (see CopySelectionToBytes).
   bool CanCopySelection();
   std::vector<BYTE> CopySelectionToBytes();

@@ -411,6 +411,60 @@ bool CDocObj::SelectAllObjects() {
   return owner->HasSelection();
 }
 
+CDocObj::SelectAllKind CDocObj::GetSelectAllKind() {
+  if (CSymbolObj* target = GetScriptTarget(); target && target->GetEditEvents().HasSelection())
+    return SelectAllKind::kEvents;
+  if (GetEffectSelectionOwner()) return SelectAllKind::kEffects;
+  // One scene alone, or a scene with objects of its own, gives the objects.
+  CSymbolObj* owner = GetSelectionOwner();
+  if (GetSelectedScenesToCopy().empty() || !owner || owner->HasChildren()) return SelectAllKind::kObjects;
+  int scenes = 0;
+  const CDorvoObjList& children = CDorvoObj::GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) scenes += DYNAMIC_DOWNCAST(CSceneObj, children.GetNext(pos)) ? 1 : 0;
+  if (scenes >= 2) return SelectAllKind::kScenes;
+  return SelectAllKind::kObjects;
+}
+
+bool CDocObj::CanSelectAll() {
+  switch (GetSelectAllKind()) {
+    case SelectAllKind::kEvents: return GetScriptTarget()->GetEditEvents().HasChildren();
+    case SelectAllKind::kEffects: return GetEffectSelectionOwner()->GetEffectList().HasChildren();
+    case SelectAllKind::kScenes: return true;
+    case SelectAllKind::kObjects: break;
+  }
+  CSymbolObj* owner = GetSelectionOwner();
+  return owner && owner->HasChildren();
+}
+
+bool CDocObj::SelectAllOfKind() {
+  switch (GetSelectAllKind()) {
+    case SelectAllKind::kEvents: {
+      CSymbolObj* target = GetScriptTarget();
+      target->GetEditEvents().SelectAllChildren(true);
+      // The script panel shows the selected events as its selection.
+      target->MirrorEventSelection();
+      return true;
+    }
+    case SelectAllKind::kEffects: {
+      CSymbolObj* owner = GetEffectSelectionOwner();
+      owner->GetEffectList().SelectAllChildren(true);
+      owner->Invalidate();
+      return true;
+    }
+    case SelectAllKind::kScenes: {
+      const CDorvoObjList& scenes = CDorvoObj::GetChildren();
+      for (POSITION pos = scenes.GetHeadPosition(); pos;) {
+        const POSITION here = pos;
+        CDorvoObj* scene = scenes.GetNext(pos);
+        if (DYNAMIC_DOWNCAST(CSceneObj, scene) && !IsChildSelected(here)) AddToSelection(here, false);
+      }
+      return true;
+    }
+    case SelectAllKind::kObjects: break;
+  }
+  return SelectAllObjects();
+}
+
 bool CDocObj::DeselectAllObjects() {
   CSymbolObj* owner = GetSelectionOwner();
   if (!owner || !owner->HasSelection()) return false;

@@ -5,6 +5,7 @@
 
 #include "action_editor/install.h"
 #include "components/known_passwords.h"
+#include "controls/named_colors.h"
 #include "dialogs/content_dialogs.h"
 #include "dialogs/sound_effect_dialog.h"
 #include "dialogs/paste_dialogs.h"
@@ -260,6 +261,8 @@ int CDorvoApp::OnExit() {
   StopUpdateCheckResults();
   if (m_pRecentProjects) m_pRecentProjects->WriteList();
   if (m_pRecentMovies) m_pRecentMovies->WriteList();
+  // The colours and alphas used last are offered again in the next run.
+  SaveRecentColors();
   // The frame asked about every changed movie when it closed.
   InstallLibraryPickerSource(nullptr);
   SetHelpDispatcher(nullptr);

@@ -1077,6 +1077,20 @@ void CDorvoFrame::AddBasicCommands(std::vector<UINT>& list) {
 }
 
 BOOL CDorvoFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
+  // Select All in a text field selects the field's text; the script editor
+  // (not a plain field) leaves it to the movie, which selects the script's
+  // events.
+  if (nID == cmd::kEditSelectAll && nCode != CN_QUERY_HANDLER) {
+    auto* field = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    if (field && wxGetTopLevelParent(field) == this) {
+      if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI) {
+        pCmdUI->Enable(!field->IsEmpty());
+      } else if (nCode == CN_COMMAND) {
+        field->SelectAll();
+      }
+      return TRUE;
+    }
+  }
   // Without a view of its own the active movie sees the command first, as a
   // view would hand it to its document.
   // The commands that open a dialog first (a dialog may also hand its
@@ -1217,7 +1231,7 @@ void CDorvoFrame::PrepareMenus() {
       const UINT id = cmd::kWindowListFirst + UINT(i);
       CString text;
       if (docs.size() > 9 && i == 9) {
-        text = u"More movie windows...";
+        text = LoadString(cmd::kWindowListLast);
       } else {
         text = (i == 9 ? CString(u"1&0 ") : CString(u"&") + CString::FromUInt(UINT(i + 1)) + u" ") +
                MakeDocumentLabel(GetWindowListDocument(i));

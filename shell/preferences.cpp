@@ -1,19 +1,20 @@
 #include "shell/preferences.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "controls/color_menu.h"
+#include "controls/dropdown_picker.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
 
@@ -107,10 +108,13 @@ void CUIPrefsPage::CreateControls() {
   colours->Add(new wxButton(this, WxIdFromCommand(kIdResetColours), "Reset to Default Colors"), 0, wxALL, 6);
   top->Add(colours, 0, wxEXPAND | wxALL, 8);
   auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
-  for (const AppearanceOption& o : Options())
-    options->Add(new wxCheckBox(this, o.control, wxString::FromUTF8(o.text)), 0, wxALL, 3);
-  options->Add(new wxCheckBox(this, kIdOpenAt100, "Open documents at 100%"), 0, wxALL, 3);
-  options->Add(new wxCheckBox(this, kIdShowStartup, "Show startup menu"), 0, wxALL, 3);
+  const wxSize line(-1, 22);
+  auto check = [&](int id, const wxString& text) {
+    options->Add(new CCheckboxButton(this, id, text, wxDefaultPosition, line), 0, wxEXPAND | wxALL, 1);
+  };
+  for (const AppearanceOption& o : Options()) check(o.control, wxString::FromUTF8(o.text));
+  check(kIdOpenAt100, "Open documents at 100%");
+  check(kIdShowStartup, "Show startup menu");
   top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(top);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetColours(); }, WxIdFromCommand(kIdResetColours));
@@ -128,9 +132,9 @@ void CUIPrefsPage::ResetColours() {
 
 void CUIPrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
-  for (size_t i = 0; i < Options().size(); ++i) DDX_Check(pDX, Options()[i].control, m_options[i]);
-  DDX_Check(pDX, kIdOpenAt100, m_bOpenAt100);
-  DDX_Check(pDX, kIdShowStartup, m_bShowStartup);
+  for (size_t i = 0; i < Options().size(); ++i) DDX_FlatCheckBox(pDX, Options()[i].control, m_options[i]);
+  DDX_FlatCheckBool(pDX, kIdOpenAt100, m_bOpenAt100);
+  DDX_FlatCheckBool(pDX, kIdShowStartup, m_bShowStartup);
   for (size_t i = 0; i < Colours().size(); ++i) {
     auto* button = dynamic_cast<CColorMenuButton*>(pDX->Control(Colours()[i].control));
     if (!button) continue;

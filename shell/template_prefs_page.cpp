@@ -5,18 +5,18 @@
 #include <system_error>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "controls/menu_button.h"
 #include "document/html_template.h"
 #include "files/file_location.h"
 #include "platform/file.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/folder_dialog.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/framework/wx_convert.h"
@@ -73,9 +73,10 @@ void CTemplatePrefsPage::CreateControls() {
   for (int kind = 0; kind < 3; ++kind) {
     const KindIds& ids = Ids(kind);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, titles[kind]);
-    box->Add(new wxRadioButton(this, ids.useDefault, useDefault[kind], wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-             0, wxALL, 2);
-    box->Add(new wxRadioButton(this, ids.useFolder, "Specify additional folder"), 0, wxALL, 2);
+    box->Add(new CRadioboxButton(this, ids.useDefault, useDefault[kind], wxDefaultPosition, wxSize(-1, 22)), 0,
+             wxEXPAND | wxALL, 1);
+    box->Add(new CRadioboxButton(this, ids.useFolder, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22)),
+             0, wxEXPAND | wxALL, 1);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxTextCtrl(this, ids.folder, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_READONLY), 1,
              wxRIGHT, 2);
@@ -90,12 +91,14 @@ void CTemplatePrefsPage::CreateControls() {
       Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnDefaultFileChosen(kind); }, ids.defaultFile);
     }
     top->Add(box, 0, wxEXPAND | wxALL, 4);
-    Bind(wxEVT_RADIOBUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useDefault);
-    Bind(wxEVT_RADIOBUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useFolder);
+    Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useDefault);
+    Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnModeChanged(kind); }, ids.useFolder);
     Bind(wxEVT_BUTTON, [this, kind](wxCommandEvent&) { OnBrowse(kind); }, ids.browse);
   }
-  top->Add(new wxCheckBox(this, kShowOnStartup, "Show New Movie or Project dialog on startup"), 0, wxALL, 6);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateData(TRUE); }, kShowOnStartup);
+  top->Add(new CCheckboxButton(this, kShowOnStartup, "Show New Movie or Project dialog on startup", wxDefaultPosition,
+                               wxSize(-1, 22)),
+           0, wxEXPAND | wxALL, 4);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { UpdateData(TRUE); }, kShowOnStartup);
   SetSizer(top);
 }
 
@@ -142,15 +145,10 @@ void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
   for (int kind = 0; kind < 3; ++kind) {
     KindState& k = m_kinds[kind];
     const KindIds& ids = Ids(kind);
-    auto* useDefault = dynamic_cast<wxRadioButton*>(pDX->Control(ids.useDefault));
-    auto* useFolder = dynamic_cast<wxRadioButton*>(pDX->Control(ids.useFolder));
-    if (pDX->m_bSaveAndValidate) {
-      if (useFolder && useFolder->GetValue()) k.mode = 1;
-      if (useDefault && useDefault->GetValue()) k.mode = 0;
-    } else {
-      if (useDefault) useDefault->SetValue(k.mode == 0);
-      if (useFolder) useFolder->SetValue(k.mode != 0);
-    }
+    DDX_RadioboxButton(pDX, ids.useDefault, nullptr);
+    int mode = k.mode != 0 ? 1 : 0;
+    DDX_RadioboxCheck(pDX, ids.useFolder, dynamic_cast<CXFlat*>(FindWindow(ids.useDefault)), mode);
+    if (pDX->m_bSaveAndValidate && mode >= 0) k.mode = mode;
     DDX_Text(pDX, ids.folder, k.folder);
     if (CMenuButton* button = GetDefaultFileButton(kind); button && !pDX->m_bSaveAndValidate) {
       auto it = std::find(k.files.begin(), k.files.end(), k.defaultFile);
@@ -167,7 +165,7 @@ void CTemplatePrefsPage::DoDataExchange(CDataExchange* pDX) {
       EnableItem(UINT(ids.browse), k.mode == 1);
     }
   }
-  DDX_Check(pDX, kShowOnStartup, m_bShowOnStartup);
+  DDX_FlatCheckBool(pDX, kShowOnStartup, m_bShowOnStartup);
 }
 
 void CTemplatePrefsPage::OnModeChanged(int kind) {

@@ -2,12 +2,12 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "controls/dropdown_picker.h"
 #include "platform/command.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/preference_pages.h"
 #include "shell/update_check.h"
 
@@ -20,20 +20,24 @@ void CUpdatePrefsPage::CreateControls() {
   SetLabel("Check for Update");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Check for Update");
-  box->Add(new wxCheckBox(this, kIdAutomated, "Automatically 'Check for Update'"), 0, wxALL, 4);
+  const wxSize line(-1, 22);
+  box->Add(new CCheckboxButton(this, kIdAutomated, "Automatically 'Check for Update'", wxDefaultPosition, line), 0,
+           wxEXPAND | wxALL, 2);
   const char* names[4] = {"Every run", "Daily", "Weekly", "Monthly"};
   auto* freq = new wxBoxSizer(wxHORIZONTAL);
   for (int i = 0; i < 4; ++i)
-    freq->Add(new wxRadioButton(this, kIdFrequency[i], names[i], wxDefaultPosition, wxDefaultSize,
-                                i == 0 ? wxRB_GROUP : 0),
-              0, wxALL, 4);
+    freq->Add(new CRadioboxButton(this, kIdFrequency[i], names[i], wxDefaultPosition, wxSize(90, 22)), 0, wxALL, 2);
   box->Add(freq, 0, wxLEFT, 16);
-  box->Add(new wxCheckBox(this, kIdPreReleases, "Report availability of pre-release or test versions"), 0, wxALL, 4);
+  box->Add(new CCheckboxButton(this, kIdPreReleases, "Report availability of pre-release or test versions",
+                               wxDefaultPosition, line),
+           0, wxEXPAND | wxALL, 2);
   box->Add(new wxButton(this, kIdCheckNow, "Check for updates now"), 0, wxALL, 4);
   top->Add(box, 0, wxEXPAND | wxALL, 8);
   SetSizer(top);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnControl(); });
-  Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnControl(); });
+  // The flat boxes and radio buttons tell a click (or their key) as a
+  // button does.
+  for (int id : {kIdAutomated, kIdPreReleases, kIdFrequency[0], kIdFrequency[1], kIdFrequency[2], kIdFrequency[3]})
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnControl(); }, id);
   Bind(
       wxEVT_BUTTON,
       [](wxCommandEvent&) {
@@ -53,17 +57,15 @@ BOOL CUpdatePrefsPage::OnInitDialog() {
 
 void CUpdatePrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
-  DDX_Check(pDX, kIdAutomated, m_bAutomated);
-  DDX_Check(pDX, kIdPreReleases, m_bPreReleases);
-  for (int i = 0; i < 4; ++i) {
-    auto* radio = dynamic_cast<wxRadioButton*>(pDX->Control(kIdFrequency[i]));
-    if (!radio) continue;
-    if (pDX->m_bSaveAndValidate) {
-      if (radio->GetValue()) m_nFrequency = i;
-    } else {
-      radio->SetValue(m_nFrequency == i);
-    }
+  DDX_FlatCheckBool(pDX, kIdAutomated, m_bAutomated);
+  DDX_FlatCheckBool(pDX, kIdPreReleases, m_bPreReleases);
+  // One ring of four: the index of the one that is on is the frequency.
+  CXFlat* previous = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    DDX_RadioboxButton(pDX, kIdFrequency[i], previous);
+    previous = dynamic_cast<CXFlat*>(FindWindow(kIdFrequency[i]));
   }
+  DDX_RadioboxCheck(pDX, kIdFrequency[3], previous, m_nFrequency);
   // The frequency matters only while the automatic check is on.
   for (int id : kIdFrequency)
     if (wxWindow* w = FindWindow(id)) w->Enable(m_bAutomated);

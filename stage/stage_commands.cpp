@@ -10,7 +10,9 @@
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
+#include "stage/tools/select_tool.h"
 #include "stage/tools/text_tool.h"
+#include "text/text_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 
@@ -51,6 +53,10 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCopy, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCut, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditPaste, &CStageCommands::OnUpdateTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditSelectAll, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditPasteSpecial, &CStageCommands::OnTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditPasteSpecial, &CStageCommands::OnUpdateTextEdit)
+  ON_UPDATE_COMMAND_UI(stage_cmd::kEditSelectAll, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND(stage_cmd::kPasteHere, &CStageCommands::OnPasteHere)
   ON_UPDATE_COMMAND_UI(stage_cmd::kPasteHere, &CStageCommands::OnUpdatePasteHere)
   ON_COMMAND_EX(stage_cmd::kCloseMovieClip, &CStageCommands::OnOpenClose)
@@ -156,11 +162,19 @@ CTextTool* CStageCommands::TypedText() const {
 
 BOOL CStageCommands::OnTextEdit(UINT id) {
   CTextTool* text = TypedText();
+  // With shape points selected, Delete takes the points, not the shape.
+  if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kSelect)
+    if (auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool()); select && select->DeleteSelectedPoints()) return TRUE;
   if (!text) return FALSE;
-  const int key = id == stage_cmd::kEditCopy  ? kStageKeyCopy
-                  : id == stage_cmd::kEditCut ? kStageKeyCut
-                  : id == stage_cmd::kEditPaste ? kStageKeyPaste
-                                                : kStageKeyDelete;
+  int key = kStageKeyDelete;
+  switch (id) {
+    case stage_cmd::kEditCopy: key = kStageKeyCopy; break;
+    case stage_cmd::kEditCut: key = kStageKeyCut; break;
+    case stage_cmd::kEditPaste:
+    case stage_cmd::kEditPasteSpecial: key = kStageKeyPaste; break;
+    case stage_cmd::kEditSelectAll: key = kStageKeySelectAll; break;
+    default: break;
+  }
   text->OnKey(key, false, true);
   return TRUE;
 }
@@ -168,7 +182,24 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
 void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
   CTextTool* text = TypedText();
   if (!text) {
+    // With the text tool but no text typed in, there is nothing that
+    // Select All would take.
+    if (ui->m_nID == stage_cmd::kEditSelectAll && m_stage.GetToolId() == EStageTool::kText && m_stage.GetDocObj()) {
+      ui->Enable(FALSE);
+      return;
+    }
     ui->ContinueRouting();
+    return;
+  }
+  // A typed text takes only plain text: there is no format to choose.
+  if (ui->m_nID == stage_cmd::kEditPasteSpecial) {
+    ui->Enable(FALSE);
+    return;
+  }
+  if (ui->m_nID == stage_cmd::kEditSelectAll) {
+    // "Select All Text": on while the text shows some characters.
+    ui->Enable(!text->GetEditedText()->text.IsEmpty());
+    ui->SetText(LoadString(7286));
     return;
   }
   if (ui->m_nID == stage_cmd::kEditPaste) {
@@ -273,7 +304,7 @@ BOOL CStageCommands::OnInsertGuide(UINT id) {
 void CStageCommands::OnUpdateInsertGuide(CCmdUI* ui) { ui->Enable(m_stage.GetTimeline() != nullptr); }
 
 // The guide where the context menu was opened.
-void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint()); }
+void CStageCommands::OnEditGuide() { m_stage.EditGuideAt(m_stage.GetContextPoint(), CString(u"Edit Guideline")); }
 
 void CStageCommands::OnUpdateEditGuide(CCmdUI* ui) {
   const CStageGuides& g = m_stage.Guides();

@@ -30,6 +30,8 @@ enum : UINT {
   kEditCopy = 57634,
   kEditCut = 57635,
   kEditPaste = 57637,
+  kEditPasteSpecial = 57639,
+  kEditSelectAll = 57642,
   kCloseMovieClip = 33305,
   // The same close, for the clip whose own timeline is the one shown.
   kCloseMovieClipToo = 33306,

@@ -149,9 +149,10 @@ class CStageController {
   // Without a way to ask, the guide goes across the point.
   bool InsertGuideAt(bool horizontal, const CDoublePoint& window);
   // The guide under a window point is given a typed position (asked with
-  // `askGuidePosition`, movie pixels): "Editing Guideline". False when no
-  // guide is there or nothing changed.
-  bool EditGuideAt(const CDoublePoint& window);
+  // `askGuidePosition`, movie pixels), one undo entry named `label` (the
+  // double click's "Editing Guideline"; the Edit Guide command names its
+  // own). False when no guide is there or nothing changed.
+  bool EditGuideAt(const CDoublePoint& window, const CString& label = CString(u"Editing Guideline"));
   // `insert`: the guide is a new one (the question's title says so).
   std::function<bool(bool horizontal, bool insert, double& pixels)> askGuidePosition;
   // Runs work after the input event being handled has returned (a dialog

@@ -409,7 +409,7 @@ bool CStageController::CloseOpenedObject() {
   return true;
 }
 
-bool CStageController::EditGuideAt(const CDoublePoint& window) {
+bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& label) {
   CDocObj* root = GetDocObj();
   if (!root || !askGuidePosition || !m_guides.showGuides) return false;
   // Locked guides are edited too: they only do not move with the mouse.
@@ -426,7 +426,7 @@ bool CStageController::EditGuideAt(const CDoublePoint& window) {
     if (!askGuidePosition(guide->IsHorizontal(), false, pixels) || !std::isfinite(pixels)) return false;
     const double position = std::round(pixels * 20.0);
     if (position == guide->GetPosition()) return false;
-    return Edit(CString(u"Editing Guideline"), [&](CSymbolObj&) {
+    return Edit(label, [&](CSymbolObj&) {
       guide->SetPosition(position);
       return true;
     });
@@ -437,7 +437,7 @@ bool CStageController::EditGuideAt(const CDoublePoint& window) {
   if (!askGuidePosition(guide.horizontal, false, pixels) || !std::isfinite(pixels)) return false;
   const double position = std::round(pixels * 20.0);
   if (position == guide.position) return false;
-  return EditMovie(CString(u"Editing Guideline"), [&](CDocObj& movie) {
+  return EditMovie(label, [&](CDocObj& movie) {
     auto& list = movie.GetGuidesMutable();
     if (index >= int(list.size())) return false;
     list[size_t(index)].position = position;

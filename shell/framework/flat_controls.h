@@ -56,6 +56,7 @@ void DDX_FlatCheckBool(CDataExchange* pDX, int id, bool& value);
 // with an image it shows it in the toolbar look without glyph.
 void DDX_RadioboxButtonImage(CDataExchange* pDX, int id, CXFlat* previous, const wxBitmap& image);
 void DDX_RadioboxButton(CDataExchange* pDX, int id, CXFlat* previous);
+// The value is the index in the group of the radio button that is on.
 void DDX_RadioboxCheckImage(CDataExchange* pDX, int id, CXFlat* previous, int& value, const wxBitmap& image);
 void DDX_RadioboxCheck(CDataExchange* pDX, int id, CXFlat* previous, int& value);
 // A flat button with `icon` (none when not valid), without check glyph; the

@@ -9,6 +9,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
+#include "geometry/shape_records.h"
 #include "geometry/shape_with_style.h"
 #include "document/doc_obj.h"
 #include "effects/effect_base.h"
@@ -812,6 +813,39 @@ std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
   return out;
 }
 
+bool CSelectTool::HasSelectedPoints() const {
+  const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+  auto* g = selected.size() == 1 ? dynamic_cast<CGraphicObj*>(selected.front()) : nullptr;
+  if (!g || g->IsLocked()) return false;
+  for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+    if (r->GetShapeCore() == g->GetOwnCore()) return true;
+  return false;
+}
+
+bool CSelectTool::DeleteSelectedPoints() {
+  if (!HasSelectedPoints()) return false;
+  if (!MayEditPoints()) return true;
+  auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+  m_stage.Edit(CString(u"Delete"), [&](CSymbolObj&) {
+    std::vector<std::pair<CShapeRecords*, CShapeRecord*>> doomed;
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+      if (r->GetShapeCore() == g->GetOwnCore() && r->GetOwnerList()) doomed.emplace_back(r->GetOwnerList(), r);
+    m_stage.PointSelection().Clear();
+    for (const auto& [list, record] : doomed) {
+      // A point an earlier deletion took with it (the move of its outline)
+      // is no longer in its list: it is only compared, never touched.
+      bool present = false;
+      for (POSITION pos = list->GetHeadPosition(); pos && !present;) present = list->GetNext(pos) == record;
+      if (present) list->DeleteVertex(record, true, true);
+    }
+    g->ResetShapeAtFrameCache();
+    return true;
+  });
+  m_stage.NotifySelectionChanged();
+  m_stage.InvalidateAllWindow();
+  return true;
+}
+
 bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record) {
   CMatrix3 view;
   g->GetViewMatrix(view, false);
@@ -1353,6 +1387,7 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
     case kStageKeyDown: d = {0, 1}; break;
     case kStageKeyDelete:
     case kStageKeyBackspace:
+      if (DeleteSelectedPoints()) return true;
       if (m_stage.GetSelectedObjects().empty()) return false;
       return m_stage.Edit(CString(u"Delete"), [](CSymbolObj& timeline) {
         timeline.DeleteSelectedChildren();

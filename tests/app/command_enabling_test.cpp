@@ -78,7 +78,8 @@ const Row kRows[] = {
     {doccmd::kPasteSpecial, {false, false, false, false, false}},
     // Where the current scene is selected, Delete offers to delete it.
     {cmd::kEditClear, {false, true, true, false, true}},
-    {cmd::kEditSelectAll, {false, true, true, true, true}},
+    // A new movie's only scene is empty: there is nothing to select.
+    {cmd::kEditSelectAll, {false, false, false, false, false}},
     {doccmd::kDeselectAll, {false, false, false, false, false}},
     // The dialogs: a movie with a scene has properties and a timeline.
     {dialog_commands::kGotoFrame, {false, true, true, false, true}},

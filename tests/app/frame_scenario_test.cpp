@@ -24,6 +24,7 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "controls/dropdown_picker.h"
 #include "keyboard_input.h"
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
@@ -37,6 +38,7 @@
 #include "document/upload_publish.h"
 #include "files/file_location.h"
 #include "files/temp_files.h"
+#include "model/cached_options.h"
 #include "model/scene_obj.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "platform/command.h"
@@ -48,9 +50,12 @@
 #include "shell/dorvo_frame.h"
 #include "shell/frame_commands.h"
 #include "shell/frame_toolbars.h"
+#include "shell/framework/command_ids.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
+#include "shell/preferences.h"
 #include "shell/recent_file_list.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -167,6 +172,18 @@ TEST_F(FrameScenario, EveryCommandOfTheMenusAndToolbarsHasAnEnablingRule) {
   Pump(0.2);
   walk("clip opened");
   Screenshot(m_frame, "clip-opened");
+  // Every button has a tip of its own, not a bare command number.
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  for (int b = 0; b < bars->Count(); ++b) {
+    wxToolBar* bar = bars->GetBar(b);
+    if (!bar) continue;
+    for (size_t t = 0; t < bar->GetToolsCount(); ++t) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(int(t));
+      if (!tool || tool->IsSeparator()) continue;
+      EXPECT_FALSE(tool->GetShortHelp().StartsWith("Command ")) << tool->GetShortHelp() << " on bar " << b;
+    }
+  }
 }
 
 // Each panel and each toolbar shows and hides through the View menu's
@@ -608,6 +625,88 @@ TEST(FrameScratchFolder, TheScratchFolderGoesAtTheEndUnlessAnotherProgramUsesIt)
   EXPECT_FALSE(IsAppTempFolderUsedByOthers());
   RemoveAppTempFolder();
   EXPECT_NE(stat(root.ToUtf8().c_str(), &st), 0) << "the folder is gone";
+}
+
+// The Edit menu's Select All reads as what it will take, and its key takes
+// that: the objects of the scene, then the scenes when an empty scene of
+// two is selected.
+TEST_F(FrameScenario, SelectAllSaysWhatItTakes) {
+  wxMenuBar* menus = m_frame->GetMenuBar();
+  ASSERT_NE(menus, nullptr);
+  auto label = [&] {
+    menus->UpdateMenus();
+    const wxMenuItem* item = menus->FindItem(WxIdFromCommand(cmd::kEditSelectAll));
+    return item ? std::string(item->GetItemLabelText().utf8_str()) : std::string("(no item)");
+  };
+  CDocObj* root = m_doc->GetDocObj();
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertMovieClip));
+  Pump(0.2);
+  EXPECT_EQ(label(), "Select All Objects");
+  ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertScene));
+  Pump(0.2);
+  ASSERT_EQ(root->GetSelectedScenesToCopy().size(), 1u);
+  EXPECT_EQ(label(), "Select All Scenes");
+  PointAtFrame();
+  // Opening the menu prepares its items again: the text stays.
+  MenuPick("e");
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.2);
+  EXPECT_EQ(label(), "Select All Scenes");
+  m_frame->GetStage()->SetFocus();
+  m_sim.Char('A', wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return root->GetSelectedScenesToCopy().size() == 2u; }, 5)) << "Ctrl+A selects both scenes";
+  Pump(0.2);
+  Screenshot(m_frame, "select-all-scenes-done");
+}
+
+// A flat check box of the Appearance page turns by a click and by its
+// keys (Space toggles, '-' clears, '+' sets), and the page keeps what it
+// shows.
+TEST_F(FrameScenario, AFlatBoxOfAPreferencesPageTakesTheMouseAndItsKeys) {
+  const int before = GetProfileInt(u"Options", u"ShowBoundingBox", 1);
+  bool ran = false;
+  CToolsOptionsDialog dlg(m_frame, RUNTIME_CLASS(CUIPrefsPage));
+  SetModalHookForTesting([&](wxDialog& host) {
+    ran = true;
+    host.Show();
+    auto* box = dynamic_cast<CCheckboxButton*>(host.FindWindow(3165));
+    EXPECT_NE(box, nullptr);
+    if (!box) return 0;
+    EXPECT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); }, 5));
+    const int start = box->GetCheck();
+    // The dialog may still be placed when it first shows: the click is
+    // made again where the box stands now until it takes.
+    for (int tries = 0; tries < 5 && box->GetCheck() == start; ++tries) {
+      Pump(0.1);
+      const wxRect r = box->GetScreenRect();
+      m_sim.MouseMove(r.x + 12, r.y + r.height / 2);
+      m_sim.MouseClick();
+      PumpUntil([&] { return box->GetCheck() != start; }, 2);
+    }
+    EXPECT_NE(box->GetCheck(), start) << "a click turns the box";
+    Screenshot(&host, "appearance-box-clicked");
+    box->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == box; }, 3));
+    const int clicked = box->GetCheck();
+    m_sim.Char(' ');
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() != clicked; }, 3)) << "Space toggles";
+    m_sim.Char('-');
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() == 0; }, 3)) << "'-' clears";
+    m_sim.Char('+');
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() == 1; }, 3)) << "'+' sets";
+    m_sim.Char('-');
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() == 0; }, 3));
+    Screenshot(&host, "appearance-box-keys");
+    EXPECT_TRUE(dlg.PressButton(1));
+    return 0;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(GetProfileInt(u"Options", u"ShowBoundingBox", 1), 0) << "OK keeps the cleared box";
+  WriteProfileInt(u"Options", u"ShowBoundingBox", before);
+  ReloadCachedOptions();
 }
 
 }  // namespace frame_scenario_test

@@ -9,6 +9,8 @@
 #include <wx/radiobut.h>
 
 #include "app_env.h"
+#include "controls/dropdown_picker.h"
+#include "shell/framework/flat_controls.h"
 #include "controls/backup_prefs_page.h"
 #include "controls/color_menu.h"
 #include "model/cached_options.h"
@@ -45,18 +47,18 @@ TEST(PreferencesDialog, OpensOnTheAskedPageAndTheUpdatePageFollowsItsCheckBox) {
     EXPECT_NE(dynamic_cast<CUIPrefsPage*>(dlg.PageAt(0)), nullptr) << "Appearance comes first";
     CXPropertyPage* active = dlg.PageAt(dlg.GetActiveIndex());
     EXPECT_NE(dynamic_cast<CUpdatePrefsPage*>(active), nullptr);
-    auto radio = [&](int i) { return dynamic_cast<wxRadioButton*>(host.FindWindow(CUpdatePrefsPage::kIdFrequency[i])); };
+    auto radio = [&](int i) { return dynamic_cast<CRadioboxButton*>(host.FindWindow(CUpdatePrefsPage::kIdFrequency[i])); };
     for (int i = 0; i < 4; ++i) {
       ASSERT_NE(radio(i), nullptr);
-      EXPECT_EQ(radio(i)->GetValue(), i == 2) << "a stored -1 shows as Weekly";
+      EXPECT_EQ(radio(i)->GetCheck() > 0, i == 2) << "a stored -1 shows as Weekly";
       EXPECT_TRUE(radio(i)->IsEnabled());
     }
-    auto* automated = dynamic_cast<wxCheckBox*>(host.FindWindow(CUpdatePrefsPage::kIdAutomated));
+    // The flat box takes its key as a click.
+    auto* automated = dynamic_cast<CCheckboxButton*>(host.FindWindow(CUpdatePrefsPage::kIdAutomated));
     ASSERT_NE(automated, nullptr);
-    automated->SetValue(false);
-    wxCommandEvent click(wxEVT_CHECKBOX, automated->GetId());
-    click.SetEventObject(automated);
-    automated->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(automated->GetCheck(), 1);
+    HandleFlatCheckKey(*automated, '-');
+    EXPECT_TRUE(app_test::PumpUntil([&] { return !radio(0)->IsEnabled(); }, 3)) << "the page hears the key as a click";
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(radio(i)->IsEnabled()) << "unchecked: the frequency is off at once";
     host.Show();
     Pump(0.3);
@@ -185,8 +187,8 @@ TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
       if (!services->messages.empty()) EXPECT_NE(services->messages[0].text.Find(u"installation folder"), -1);
     }
     // The user's folder: its movie files (any case of the extension) join the list.
-    dynamic_cast<wxRadioButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder))->SetValue(true);
-    page->OnModeChanged(CTemplatePrefsPage::kMovieKind);
+    HandleFlatCheckKey(*dynamic_cast<CRadioboxButton*>(page->FindWindow(CTemplatePrefsPage::kMovie.useFolder)), ' ');
+    EXPECT_TRUE(app_test::PumpUntil([&] { return page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled(); }, 3));
     EXPECT_TRUE(page->FindWindow(CTemplatePrefsPage::kMovie.browse)->IsEnabled());
     EXPECT_TRUE(page->ChooseFolder(CTemplatePrefsPage::kMovieKind, folder));
     const std::vector<CString>& files = page->GetFiles(CTemplatePrefsPage::kMovieKind);
@@ -204,11 +206,10 @@ TEST(PreferencesDialog, TheTemplatesPageChoosesAFolderAndADefaultTemplate) {
     }
     host.Show();
     Pump(0.3);
-    auto* startup = dynamic_cast<wxCheckBox*>(page->FindWindow(CTemplatePrefsPage::kShowOnStartup));
-    startup->SetValue(false);
-    wxCommandEvent click(wxEVT_CHECKBOX, startup->GetId());
-    click.SetEventObject(startup);
-    startup->GetEventHandler()->ProcessEvent(click);
+    auto* startup = dynamic_cast<CCheckboxButton*>(page->FindWindow(CTemplatePrefsPage::kShowOnStartup));
+    EXPECT_NE(startup, nullptr);
+    if (startup) HandleFlatCheckKey(*startup, ' ');
+    Pump(0.1);
     Screenshot(&host, "templates-page");
     dlg.PressButton(1);
     return 0;

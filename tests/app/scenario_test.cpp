@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app_env.h"
+#include "controls/dropdown_picker.h"
 #include "keyboard_input.h"
 #include "model/cached_options.h"
 #include "controls/divider.h"
@@ -173,14 +174,14 @@ TEST_F(Scenario, ANewUserSession) {
   ASSERT_TRUE(PumpUntil([&] { return GetProfileInt(u"Options", u"AdjustZoomOnLayoutChange", 0) != before; }, 10));
   bool shownChecked = false;
   m_driver->Next([&](wxDialog& dlg) {
-    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(1047));
-    shownChecked = box && box->GetValue() == (before == 0);
+    auto* box = dynamic_cast<CCheckboxButton*>(dlg.FindWindow(1047));
+    shownChecked = box && (box->GetCheck() > 0) == (before == 0);
     Screenshot(&dlg, "12-preferences-again");
     ClickOn(dlg.FindWindow(2));
   });
   const int shown = m_driver->Shown();
   MenuPick("tp");
-  ASSERT_TRUE(PumpUntil([&] { return m_driver->Shown() > shown && !dynamic_cast<wxCheckBox*>(wxWindow::FindFocus()); }, 10));
+  ASSERT_TRUE(PumpUntil([&] { return m_driver->Shown() > shown && !dynamic_cast<CCheckboxButton*>(wxWindow::FindFocus()); }, 10));
   Pump(0.5);
   EXPECT_TRUE(shownChecked);
   // The option goes back as it was: later tests of this process read it.

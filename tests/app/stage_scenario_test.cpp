@@ -942,7 +942,8 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   MoveTo(P(500, 360));
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
   EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
-  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All")), offered.end());
+  // Select All names what it takes, as in the Edit menu.
+  EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All Objects")), offered.end());
   // Over the rectangle: the object menu, and the rectangle selected.
   offered.clear();
   MoveTo(P(120, 100));

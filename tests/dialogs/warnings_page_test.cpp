@@ -58,4 +58,44 @@ TEST_F(WarningsPage, ListsMessagesWithTextsAndWritesOnlyWhatChanged) {
   EXPECT_TRUE(WarningSuppression::ShouldDisplay(b));
 }
 
+// Every message the program lets the user silence is listed under its
+// title (a message without one would be missing from the page).
+TEST_F(WarningsPage, EachSilenceableMessageIsListedUnderItsTitle) {
+  const struct {
+    int id;
+    const char* title;
+  } messages[] = {
+      {6172, "JPEG Recompression Required"},
+      {7714, "Error in Action Script"},
+      {5912, "Show options to remove script and effects when pasting"},
+      {7533, "Close Symbol Editor"},
+      {7801, "Too many errors in script"},
+      {7711, "Error in script"},
+      {6021, "The layout panel cannot be undocked"},
+      {6078, "Device font with stretch, mirror, rotation, skew or alpha"},
+      {6074, "Delete All Component Passwords"},
+      {6332, "Zoom level too high for playback"},
+      {6085, "Show tooltips immediately for panel gripper, tabs and titlebar "},
+      {6327, "Warn on startup if no MP3 encoder is found"},
+      {6328, "Enable Sound Capture"},
+      {6006, "Exporting AVI with external FLV movie content"},
+      {7574, "Mismatching component parameter count"},
+      {7171, "Confirm event deletion"},
+      {7693, "Reserved Keyword Conflict Detection"},
+      {7050, "Undo/redo overwrites unapplied component change"},
+  };
+  for (const auto& msg : messages) WarningSuppression::RegisterMessage(msg.id);
+  HiddenMessages m;
+  m.Load();
+  for (const auto& msg : messages) {
+    bool listed = false;
+    for (size_t i : m.Listed())
+      if (m.entries[i].id == msg.id) {
+        listed = true;
+        EXPECT_EQ(m.entries[i].text.ToUtf8(), msg.title) << msg.id;
+      }
+    EXPECT_TRUE(listed) << msg.id << " " << msg.title;
+  }
+}
+
 }  // namespace

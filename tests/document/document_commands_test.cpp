@@ -1924,6 +1924,70 @@ int SelectedEventCount(CSymbolObj& s) {
   return n;
 }
 
+// Select All names and takes what the selection holds: the events of the
+// script shown, the effects of an object, the movie's scenes (two or more,
+// the current one empty) or the objects of the timeline.
+TEST_F(DocumentCommandsTest, SelectAllNamesAndTakesWhatTheSelectionHolds) {
+  struct SCase {
+    const char* name;
+    std::function<void(SMovie&)> prepare;
+    const char16_t* text;
+    bool enabled;
+    std::function<void(SMovie&)> check;
+  };
+  auto sceneWithEffects = [](SMovie& m) {
+    CSymbolObj* red = m.Find(u"red");
+    for (int i = 0; i < 3; ++i) red->AddEffect(CreateEffectForCommand(kCommandMoveEffect, &red->GetEffectList()));
+    m.Select({u"red"});
+    red->SelectEffectAt(red->GetEffectList().GetChildren().GetHeadPosition());
+  };
+  const std::vector<SCase> cases = {
+      {"one object selected", [](SMovie& m) { m.Select({u"red"}); }, u"Select All Objects", true,
+       [](SMovie& m) { EXPECT_EQ(m.scene->GetSelection().GetCount(), m.scene->GetChildCount()); }},
+      {"the scene with objects selected", [](SMovie& m) { m.scene->ClearSelection(); }, u"Select All Objects", true,
+       [](SMovie& m) { EXPECT_EQ(m.scene->GetSelection().GetCount(), m.scene->GetChildCount()); }},
+      {"an empty scene of two", [](SMovie& m) {
+         CSceneObj* empty = m.root->AddNewScene();
+         m.root->ClearSelectionQuiet();
+         m.root->SelectChild(empty);
+       }, u"Select All Scenes", true,
+       [](SMovie& m) { EXPECT_EQ(m.root->GetSelectedScenesToCopy().size(), 2u); }},
+      {"the only scene, empty", [](SMovie& m) {
+         m.root->SelectChild(m.scene);
+         m.scene->DeleteAllChildren();
+       }, u"Select All Objects", false, nullptr},
+      {"an effect selected", sceneWithEffects, u"Select All Effects", true,
+       [](SMovie& m) {
+         CEffectList& effects = m.Find(u"red")->GetEffectList();
+         EXPECT_EQ(effects.GetSelection().GetCount(), effects.GetChildCount());
+         EXPECT_EQ(m.scene->GetSelection().GetCount(), 1) << "the objects stay as they were";
+       }},
+      {"an event selected", [](SMovie& m) {
+         m.scene->SetScriptText(CString(u"onFrame (5) {\n  a = 1;\n}\nonFrame (8) {\n  b = 2;\n}\nonFrame (9) {\n  c = 3;\n}\n"), false);
+         m.scene->ClearSelection();
+         SelectEventsHolding(*m.scene, {u"(8)"});
+       }, u"Select All Events", true,
+       [](SMovie& m) {
+         EXPECT_EQ(SelectedEventCount(*m.scene), 3);
+         EXPECT_FALSE(m.scene->HasSelection()) << "no object is selected";
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie m;
+    c.prepare(m);
+    CCmdUIState ui(kSelectAll);
+    ui.DoUpdate(&m.doc, true);
+    EXPECT_EQ(ui.text.value_or(CString()), CString(c.text));
+    EXPECT_EQ(ui.enabled.value_or(false), c.enabled);
+    if (!c.enabled) continue;
+    RunDocumentCommand(m.doc, kSelectAll);
+    if (c.check) c.check(m);
+    // Select All changes no part of the movie: nothing to undo.
+    EXPECT_EQ(m.UndoCount(), 0u);
+  }
+}
+
 // The selected events of the script the script panel shows travel by the
 // clipboard as script text: a copy changes nothing, a cut takes them out of
 // the script, a paste puts them behind the selected event of another

@@ -42,19 +42,22 @@ TEST_F(FlatCheckAndStatic, KeysSetACheckBoxAndTellTheParent) {
 
 // Radio buttons joined by the exchange form one group: checking one clears
 // the others; Space checks and never clears. The exchange loads and saves
-// each button's state.
+// the index of the button that is on, through whichever buttons of the
+// group take the value (a group of three with the last two exchanged, as
+// the backup page's is).
 TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
   auto* a = new CRadioboxButton(m_panel, 201, "Left", wxPoint(10, 10), wxSize(90, 20));
   auto* b = new CRadioboxButton(m_panel, 202, "Centre", wxPoint(10, 40), wxSize(90, 20));
   auto* c = new CRadioboxButton(m_panel, 203, "Right", wxPoint(10, 70), wxSize(90, 20));
-  int va = 0, vb = 1, vc = 0;
+  int mode = 1;
   auto exchange = [&](bool save) {
     CDataExchange dx(m_panel, save);
-    DDX_RadioboxCheck(&dx, 201, nullptr, va);
-    DDX_RadioboxCheck(&dx, 202, a, vb);
-    DDX_RadioboxCheck(&dx, 203, b, vc);
+    DDX_RadioboxButton(&dx, 201, nullptr);
+    DDX_RadioboxCheck(&dx, 202, a, mode);
+    DDX_RadioboxCheck(&dx, 203, b, mode);
   };
   exchange(false);
+  EXPECT_EQ(a->GetCheck() + b->GetCheck() + c->GetCheck(), 1);
   EXPECT_EQ(b->GetCheck(), 1);
   HandleFlatCheckKey(*c, ' ');
   EXPECT_EQ(a->GetCheck() + b->GetCheck() + c->GetCheck(), 1);
@@ -62,9 +65,16 @@ TEST_F(FlatCheckAndStatic, RadioButtonsOfAGroupCheckOneAtATime) {
   HandleFlatCheckKey(*c, ' ');
   EXPECT_EQ(c->GetCheck(), 1) << "Space never clears a radio button";
   exchange(true);
-  EXPECT_EQ(va, 0);
-  EXPECT_EQ(vb, 0);
-  EXPECT_EQ(vc, 1);
+  EXPECT_EQ(mode, 2);
+  for (int want : {0, 2, 1}) {
+    mode = want;
+    exchange(false);
+    EXPECT_EQ((want == 0 ? a : want == 1 ? b : c)->GetCheck(), 1) << want;
+    EXPECT_EQ(a->GetCheck() + b->GetCheck() + c->GetCheck(), 1) << want;
+    mode = -5;
+    exchange(true);
+    EXPECT_EQ(mode, want);
+  }
   Screenshot(m_frame, "FlatCheckAndStatic-radio");
 }
 

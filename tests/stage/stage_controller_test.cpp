@@ -1728,6 +1728,9 @@ TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditCut, CN_COMMAND, nullptr));
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
   EXPECT_TRUE(update(stage_cmd::kEditPaste).second.enabled.value_or(false));
+  auto [specialHandled, special] = update(stage_cmd::kEditPasteSpecial);
+  EXPECT_TRUE(specialHandled);
+  EXPECT_FALSE(special.enabled.value_or(true)) << "no Paste Special into a typed text";
   tool->SetCaret(0, false);
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
@@ -1737,6 +1740,20 @@ TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"He"));
   // The text still exists: Delete took its characters, not the object.
   EXPECT_EQ(Children(), 1);
+  // Select All takes the text's characters and says so.
+  auto [selectHandled, selectAll] = update(stage_cmd::kEditSelectAll);
+  EXPECT_TRUE(selectHandled);
+  EXPECT_TRUE(selectAll.enabled.value_or(false));
+  EXPECT_EQ(selectAll.text.value_or(CString()), CString(u"Select All Text"));
+  tool->SetCaret(1, false);
+  ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditSelectAll, CN_COMMAND, nullptr));
+  EXPECT_EQ(std::min(tool->GetCaret(), tool->GetAnchor()), 0);
+  EXPECT_EQ(std::max(tool->GetCaret(), tool->GetAnchor()), 2);
+  // With the text tool but no text typed in, there is nothing to select.
+  tool->Commit();
+  auto [idleHandled, idle] = update(stage_cmd::kEditSelectAll);
+  EXPECT_TRUE(idleHandled);
+  EXPECT_FALSE(idle.enabled.value_or(true));
 }
 
 TEST_F(StageControllerTest, TheTextToolTypesAWordAndTheKnifeCutsAShape) {
@@ -2117,6 +2134,18 @@ TEST_F(StageControllerTest, GuidesArePulledOutOfTheRulersMovedAndDroppedBack) {
   m_doc.OnEditUndo();
   m_stage.OnDocumentChanged();
   EXPECT_NEAR(root->GetGuides()[0].position, 165 * 20, 0.5);
+  // The Edit Guide command of the guide's context menu names its own step.
+  answer = true;
+  typed = 190;
+  m_stage.SyncGuidesWithMovie();
+  m_stage.PrepareContextMenu({265, 300});
+  CStageCommands commands(m_stage);
+  EXPECT_TRUE(commands.OnCmdMsg(stage_cmd::kEditGuide, CN_COMMAND, nullptr));
+  EXPECT_NEAR(root->GetGuides()[0].position, 190 * 20, 0.5);
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Edit Guideline");
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
 
   // Locked guides stay where they are: the press goes to the tool.
   root->SetLayoutAid(CDocObj::kAidLockGuides, true);

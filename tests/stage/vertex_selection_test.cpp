@@ -9,7 +9,9 @@
 #include "geometry/shape_point_selection.h"
 #include "model/symbol_obj.h"
 #include "platform/profile.h"
+#include "platform/command.h"
 #include "platform/types.h"
+#include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_tool.h"
 
@@ -82,6 +84,43 @@ TEST(VertexSelection, TheMovieKeepsTheSelectedPointsForAllItsViews) {
   root->ResetSettings(true, false);
   EXPECT_TRUE(root->GetVertexSelection().IsEmpty());
   EXPECT_TRUE(first.PointSelection().IsEmpty());
+}
+
+// Delete with shape points selected takes those points out of the shape
+// (one undo entry), whether by the key or by the Edit menu's Delete; the
+// shape stays.
+TEST(VertexSelection, DeleteTakesTheSelectedPointsNotTheShape) {
+  for (bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "the Edit menu" : "the key");
+    ScopedAppProfile profile;
+    CDorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    CStageController stage;
+    stage.SetDocument(&doc);
+    PlaceView(stage);
+    stage.SetTool(EStageTool::kRectangle);
+    Drag(stage, {200, 200}, {300, 300});
+    stage.SetTool(EStageTool::kSelect);
+    Click(stage, {299, 299});
+    Click(stage, {299, 201}, true);
+    ASSERT_EQ(stage.PointSelection().GetRecords().size(), 2u);
+    auto* shape = dynamic_cast<CGraphicObj*>(stage.GetTimeline()->GetChildren().GetHead());
+    ASSERT_NE(shape, nullptr);
+    const CRect before = stage.GetObjectWindowRect(shape);
+    const size_t undo = doc.GetStateList()->GetCount();
+    CStageCommands commands(stage);
+    if (byMenu)
+      EXPECT_TRUE(commands.OnCmdMsg(stage_cmd::kEditClear, CN_COMMAND, nullptr));
+    else
+      stage.KeyDown(kStageKeyDelete, false, false);
+    ASSERT_EQ(stage.GetTimeline()->GetChildCount(), 1) << "the shape stays";
+    EXPECT_TRUE(stage.PointSelection().IsEmpty());
+    // The right-hand corners are gone: what is left stands on the left edge.
+    const CRect after = stage.GetObjectWindowRect(shape);
+    EXPECT_LT(after.right, before.right - 50);
+    EXPECT_NEAR(after.left, before.left, 2);
+    EXPECT_EQ(doc.GetStateList()->GetCount(), undo + 1);
+  }
 }
 
 }  // namespace
