@@ -13,6 +13,9 @@ bool CanEditInLayout(CDocObj& root, UINT) {
 }
 
 bool EditInLayout(CDocObj& root, UINT) {
+  // The movie as it is now is what Undo gives back: the model's own step
+  // is recorded once the clip already counts as open.
+  root.RecordCommandState(CString(u"Open Sprite"));
   CSymbolObj* opened = root.OpenSeparately();
   if (!opened) return false;
   // A selected event of the clip would keep the script panel on it: the
@@ -23,6 +26,9 @@ bool EditInLayout(CDocObj& root, UINT) {
 
 bool CanCloseMovieClip(CDocObj& root, UINT) { return !root.IsEditingSymbol() && root.GetClipOpenSeparately(); }
 
-bool CloseMovieClip(CDocObj& root, UINT) { return root.CloseClipOpenSeparately(); }
+bool CloseMovieClip(CDocObj& root, UINT) {
+  root.RecordCommandState(CString(u"Close Sprite"));
+  return root.CloseClipOpenSeparately();
+}
 
 }  // namespace doccmd::insert
