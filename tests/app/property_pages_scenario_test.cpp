@@ -630,9 +630,17 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
   const auto title = [&] { return FromWx(host->GetOwnTabTitle()); };
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
   m_clip->SetName(CString(u"Wheel"));
+  {
+    // Closed, as a clip the user made is: a click picks the clip itself;
+    // away from the other objects, 300 pixels right and 200 down.
+    DocUpdateScope scope(m_doc);
+    m_clip->Expand(false, false);
+    m_clip->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 6000, 4000, 1));
+  }
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetDocument() == m_doc && ctrl.GetTimeline() == m_scene; }, 5));
-  // The clip's square is at (0, 10)-(80, 70) pixels of the scene; b's
-  // square, which the clip alone does not show, at (120, 10)-(200, 70).
+  // The clip's square is at (300, 210)-(380, 270) pixels of the scene;
+  // b's square, which the clip alone at its origin does not show, at
+  // (120, 10)-(200, 70).
   const auto screen = [&](double x, double y) {
     const CDoublePoint w = ctrl.DocToWindow(CDoublePoint(x * 20, y * 20));
     return stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
@@ -646,11 +654,16 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
     const uint32_t rgb = pic.Pixels()[size_t(w.y) * size_t(pic.Width()) + size_t(w.x)] & 0xFFFFFF;
     return rgb == CStagePicture::CheckerboardColourAt(160 * 20, 40 * 20);
   };
+  // What the last menu held of the command: "" no menu, "absent",
+  // "disabled" or "enabled".
+  std::string seen;
   const auto rightClick = [&](wxPoint at, UINT command) {
     bool offered = false;
+    seen.clear();
     XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
       wxMenuItem* item = menu.FindItem(WxIdFromCommand(command));
       offered = item && item->IsEnabled();
+      seen = !item ? "absent" : offered ? "enabled" : "disabled";
       return offered ? item->GetId() : wxID_NONE;
     });
     for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
@@ -665,7 +678,11 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
 
   // The object menu over the clip offers Open in Layout.
   const size_t before = Undos();
-  ASSERT_TRUE(rightClick(screen(40, 40), doccmd::kEditInLayout)) << "Open in Layout in the object menu";
+  ASSERT_TRUE(rightClick(screen(340, 240), doccmd::kEditInLayout)) << "Open in Layout in the object menu: " << seen << ", "
+                                                                << ctrl.GetSelectedObjects().size() << " selected "
+      << (ctrl.GetSelectedObjects().empty() ? std::string() : ctrl.GetSelectedObjects().front()->GetName().ToUtf8())
+      << " doc " << m_doc->GetDocObj()->GetSelectedObjects().size() << " can "
+      << m_doc->GetDocObj()->CanOpenSeparately() << " expand " << m_clip->CanExpand();
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_clip; }, 5));
   EXPECT_TRUE(m_clip->IsOpenInLayout());
   EXPECT_FALSE(GetOpenSpriteOnDoubleClick());
@@ -680,11 +697,14 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
   Screenshot(m_frame, "10-clip-opened-in-layout");
 
   // The stage's menu beside the clip closes it.
-  ASSERT_TRUE(rightClick(screen(300, 250), stage_cmd::kCloseMovieClip)) << "Close Movie Clip in the stage menu";
+  ASSERT_TRUE(rightClick(screen(300, 300), stage_cmd::kCloseMovieClip)) << "Close Movie Clip in the stage menu: " << seen;
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_scene; }, 5));
   EXPECT_FALSE(m_clip->IsOpenInLayout());
   EXPECT_TRUE(PumpUntil([&] { return title() != CString(u"Layout: Wheel"); }, 5));
-  EXPECT_FALSE(ctrl.Picture().IsCheckerboard());
+  EXPECT_TRUE(PumpUntil([&] {
+    ctrl.UpdatePicture();
+    return !ctrl.Picture().IsCheckerboard();
+  }, 5)) << "the scene again";
   EXPECT_EQ(Undos(), before + 2);
   Screenshot(m_frame, "11-clip-closed");
 
