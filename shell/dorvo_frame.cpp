@@ -719,10 +719,9 @@ void CDorvoFrame::UpdateDocumentView() {
   CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
   // A clip open in place on the stage, or one opened on its own timeline:
   // the close button closes the clip rather than the movie.
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   const bool clipOpen = (m_pStage && doc && m_pStage->Controller().GetDocument() == doc &&
                          m_pStage->Controller().GetOpenedObject() != nullptr) ||
-                        (root && !root->IsEditingSymbol() && root->GetClipOpenSeparately());
+                        (doc && doc->IsMovieClipOpenSeparately());
   host->SetStripButtons(document_view::TabRowButtons(doc, clipOpen, IsProjectWizardMode()));
   // The wizard's own arrangement shows no tab row over the lone stage.
   host->SetHideSingleTab(IsProjectWizardMode());

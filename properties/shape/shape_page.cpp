@@ -272,8 +272,10 @@ std::vector<CDorvoObj*> CObjectPage::GetTargets() {
     std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
     // A movie clip opened on its own timeline with nothing in it selected
     // shows its own page, as a scene does.
-    CDocObj* root = selected.empty() && GetMovie() ? GetMovie()->GetDocObj() : nullptr;
-    if (CSpriteObj* clip = root && !root->IsEditingSymbol() ? root->GetClipOpenSeparately() : nullptr;
+    CDorvoDoc* movie = GetMovie();
+    if (CSpriteObj* clip = selected.empty() && movie && movie->IsMovieClipOpenSeparately()
+                               ? movie->GetDocObj()->GetClipOpenSeparately()
+                               : nullptr;
         clip && !clip->HasSelection())
       selected.push_back(clip);
     return selected;

@@ -1251,6 +1251,7 @@ TEST_F(DocumentCommandsTest, EditInLayoutOpensTheClipAloneAndCloseMovieClipRetur
     EXPECT_TRUE(clip->IsOpenInLayout());
     EXPECT_EQ(m.root->GetCurrentTimelineOpen(), clip);
     EXPECT_EQ(m.root->GetClipOpenSeparately(), clip);
+    EXPECT_TRUE(m.doc.IsMovieClipOpenSeparately());
     EXPECT_FALSE(GetOpenSpriteOnDoubleClick()) << "the option is the user's";
     EXPECT_EQ(m.UndoCount(), 1u);
     EXPECT_EQ(m.UndoLabel(), CString(u"Open Sprite"));
@@ -1264,6 +1265,7 @@ TEST_F(DocumentCommandsTest, EditInLayoutOpensTheClipAloneAndCloseMovieClipRetur
     EXPECT_FALSE(clip->IsExpanded());
     EXPECT_FALSE(clip->IsOpenInLayout());
     EXPECT_EQ(m.root->GetClipOpenSeparately(), nullptr);
+    EXPECT_FALSE(m.doc.IsMovieClipOpenSeparately());
     EXPECT_EQ(m.root->GetCommandTimeline(), m.scene);
     EXPECT_EQ(m.root->GetSelectedObjects(), std::vector<CSymbolObj*>{clip});
     EXPECT_EQ(m.UndoCount(), 2u);
