@@ -214,10 +214,11 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   m_pClipOpenInLayout->SetToolTip("Open the movie clip alone on its own timeline");
   m_pClipClose = new wxButton(box, kClipClose, "Close");
   m_pClipClose->SetToolTip("Close the opened movie clip");
+  // Two rows: the three do not fit side by side in a narrow panel.
   open->Add(m_pClipEditInPlace, 0, wxRIGHT, 4);
-  open->Add(m_pClipOpenInLayout, 0, wxRIGHT, 4);
-  open->Add(m_pClipClose, 0);
+  open->Add(m_pClipOpenInLayout, 0);
   sizer->Add(open, 0, wxTOP, 6);
+  sizer->Add(m_pClipClose, 0, wxTOP, 4);
   // The program's commands do it, as its menus do: the panel routes them,
   // for the edited clip alone, and the page shows the clip as it is then
   // (not after the symbol editor closed: the page goes with it).

@@ -120,7 +120,8 @@ class PropertyPagesScenario : public testing::Test {
     m_scene->AddChildTail(m_text);
     m_text->SetName(CString(u"field"));
     m_text->SetInputText();
-    m_clip = new CSpriteObj(m_scene, true);
+    // Closed, as a clip the user groups is: its page opens it.
+    m_clip = new CSpriteObj(m_scene, false);
     m_scene->AddChildTail(m_clip);
     m_clip->SetName(CString(u"clip"));
     AddShape(*m_clip, CColor(0, 160, 0), 0, u"inner");
@@ -461,6 +462,9 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   ClickOn(CObjectPage::kClipEditInPlace);
   EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
   Screenshot(m_frame, "06b-clip-opened");
+  EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipClose)->IsEnabled(); }, 3))
+      << "Close is offered for the clip open in place";
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipEditInPlace)->IsEnabled());
   ClickOn(CObjectPage::kClipClose);
   EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
   EXPECT_EQ(Undos(), beforeOpen);
@@ -631,10 +635,9 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
   m_clip->SetName(CString(u"Wheel"));
   {
-    // Closed, as a clip the user made is: a click picks the clip itself;
-    // away from the other objects, 300 pixels right and 200 down.
+    // Away from the other objects, 300 pixels right and 200 down: a click
+    // there picks the (closed) clip itself.
     DocUpdateScope scope(m_doc);
-    m_clip->Expand(false, false);
     m_clip->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 6000, 4000, 1));
   }
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetDocument() == m_doc && ctrl.GetTimeline() == m_scene; }, 5));
