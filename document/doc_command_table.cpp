@@ -206,6 +206,9 @@ const std::vector<SDocCommand>& DocumentCommands() {
       One(kAddMotionPath, "Convert to Motion Path", insert::CanMotionPath, insert::MotionPath),
       One(kInsertMovieClip, "Movie Clip", EditableTarget, insert::MovieClip),
       One(kInsertButton, "Button", insert::CanButton, insert::Button),
+      One(kEditInLayout, "Edit in Layout", insert::CanEditInLayout, insert::EditInLayout),
+      One(kCloseMovieClip, "Close Movie Clip", insert::CanCloseMovieClip, insert::CloseMovieClip),
+      One(kCloseMovieClipToo, "Close Movie Clip", insert::CanCloseMovieClip, insert::CloseMovieClip),
       One(kInsertLibrarySymbol, "Insert Library Symbol", insert::CanLibrarySymbol, insert::LibrarySymbol),
       One(kSplitScene, "Split Into Smaller Scenes", insert::CanSplitScene, insert::SplitScene),
       One(kMergeScenes, "Merge Scenes into One", insert::CanMergeScenes, insert::MergeScenes),
@@ -327,7 +330,7 @@ bool ShowsPropertiesAfter(const SDocCommand& c) {
   using Run = bool (*)(CDocObj&, UINT);
   static const Run shows[] = {insert::Scene,     insert::MovieClip,  insert::SplitScene, insert::MergeScenes,
                               symbols::Group,    symbols::GroupAsShape, symbols::Ungroup, symbols::Convert,
-                              symbols::Break,    library::RemoveAuthoring};
+                              symbols::Break,    library::RemoveAuthoring, insert::EditInLayout};
   return std::find(std::begin(shows), std::end(shows), c.run) != std::end(shows);
 }
 

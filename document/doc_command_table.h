@@ -196,6 +196,11 @@ enum : UINT {
   kInsertScene = 33543,
   kInsertSecond = 33544,
   kInsertMovieClip = 33545,
+  // The selected movie clip opened on its own timeline, and closed again
+  // (the stage closes a clip it opened where it stands itself).
+  kEditInLayout = 33337,
+  kCloseMovieClip = 33305,
+  kCloseMovieClipToo = 33306,
   // A placeholder for a video streamed at run time (run by the media
   // commands).
   kInsertExternalMedia = 33535,
@@ -467,6 +472,11 @@ bool MergeScenes(CDocObj&, UINT);
 bool CanMergeScenes(CDocObj&, UINT);
 bool LibrarySymbol(CDocObj&, UINT);
 bool CanLibrarySymbol(CDocObj&, UINT);
+// doc_cmd_open.cpp
+bool EditInLayout(CDocObj&, UINT);
+bool CanEditInLayout(CDocObj&, UINT);
+bool CloseMovieClip(CDocObj&, UINT);
+bool CanCloseMovieClip(CDocObj&, UINT);
 // The import kind (0 sound ... 5 text) of an import command, and whether
 // it imports into the library; -1 for another id.
 int ImportKindOf(UINT id, bool* toLibrary = nullptr);

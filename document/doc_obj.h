@@ -34,6 +34,7 @@ class CGraphicObj;
 class CShapeCore;
 struct SMovieExportValues;
 class CSceneObj;
+class CSpriteObj;
 class CSwf;
 class CSymbolObj;
 class CTextObj;
@@ -234,6 +235,22 @@ class CDocObj : public CDorvoObj,
   CDorvoObjList& GetSymbolEditorChildren() { return m_editorChildren; }
   bool IsModified() const override;
   void SetModifiedFlag(bool modified) override;
+
+  // doc_obj_open.cpp: a movie clip opened on its own timeline, alone on
+  // the stage, whatever the double-click option says.
+  //
+  // The one selected object is a movie clip of the movie's own (not a
+  // library instance) that can be opened there and is not yet.
+  bool CanOpenSeparately();
+  // Opens it ("Open Sprite"), selected in its parent so that it becomes
+  // the timeline the stage and the panels show; null when nothing opened.
+  CSymbolObj* OpenSeparately();
+  // The timeline being edited, when it is a movie clip opened on its own
+  // inside another symbol (not the symbol editor's); null otherwise.
+  CSpriteObj* GetClipOpenSeparately();
+  // Closes that clip ("Close Sprite"): the timeline around it shows again
+  // with the clip selected. False when none is open.
+  bool CloseClipOpenSeparately();
 
   // ================= document commands =================
   // The work of the document's edit, arrange, display, insert, symbol,

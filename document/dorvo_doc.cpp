@@ -541,6 +541,10 @@ void CDorvoDoc::TouchOpenTime() { m_openTime = ++g_activationClock; }
 
 bool CDorvoDoc::CanCloseMovie() { return !m_bUnclosable && m_pRoot && m_pRoot->HasChildren(); }
 
+bool CDorvoDoc::IsMovieClipOpenSeparately() {
+  return m_pRoot && !m_pRoot->IsEditingSymbol() && m_pRoot->GetClipOpenSeparately();
+}
+
 bool CDorvoDoc::OnFileClose() {
   if (!CanCloseMovie()) return false;
   // Closing a changed movie without asking would lose the changes.

@@ -184,6 +184,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   bool OnFileClose();
   // Whether the Close command is enabled.
   bool CanCloseMovie();
+  // The timeline edited is a movie clip opened on its own (outside the
+  // symbol editor): Close Movie Clip closes it, the close button of the
+  // Layout tab closes the clip rather than the movie.
+  bool IsMovieClipOpenSeparately();
   // Closes the document: the last visible movie is reset in place (or, when
   // closed to hide, stays hidden behind a new one); with other movies open
   // the most recently activated one becomes active and this one hides or

@@ -277,12 +277,18 @@ void CSpriteObj::SetModifiedUp() {
 // ---------------------------------------------------------------------------
 // Opening, closing and expanding
 
+namespace {
+// While a clip is opened on its own timeline by request, the double-click
+// option does not choose where it opens.
+int g_openInLayoutDepth = 0;
+}  // namespace
+
 void CSpriteObj::OnExpandedChanged() {
   CSceneObj::OnExpandedChanged();
   CDorvoObj* root = GetDocObj();
   IDocRoot* doc = root ? root->AsDocRoot() : nullptr;
   if (IsExpanded()) {
-    const bool want = IsInSymbolEditor() ? true : GetOpenSpriteOnDoubleClick();
+    const bool want = IsInSymbolEditor() || g_openInLayoutDepth > 0 ? true : GetOpenSpriteOnDoubleClick();
     if (IsEditedInOwnTimeline() != want) {
       UpdateAllViews();
       LogChange(CString(u"Open Sprite"));
@@ -323,6 +329,27 @@ void CSpriteObj::Open() {
   if (!suspended) Invalidate();
   Expand(true, false);
   if (!suspended) Invalidate();
+}
+
+bool CSpriteObj::OpenInLayout() {
+  if (IsLibraryInstance() || !CanExpand() || (IsExpanded() && IsEditedInOwnTimeline())) return false;
+  if (IsExpanded()) {
+    // Open where it stands: it moves onto its own timeline as one step.
+    UpdateAllViews();
+    LogChange(CString(u"Open Sprite"));
+    SetEditedInOwnTimeline(true);
+    SetReferencePointKind(0, true);
+    SetTransformationPointKind(0);
+    if (CDorvoObj* root = GetDocObj())
+      if (IDocRoot* doc = root->AsDocRoot()) doc->RecentreView();
+    return true;
+  }
+  struct Depth {
+    Depth() { ++g_openInLayoutDepth; }
+    ~Depth() { --g_openInLayoutDepth; }
+  } depth;
+  Open();
+  return IsExpanded() && IsEditedInOwnTimeline();
 }
 
 void CSpriteObj::Close() {

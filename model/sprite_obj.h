@@ -64,6 +64,11 @@ class CSpriteObj : public CSceneObj {
   CDoublePoint GetRegistrationOffset() const override;
   bool IsEditedInOwnTimeline() const override { return m_ownTimeline != 0; }
   void SetEditedInOwnTimeline(bool on) override;
+  bool IsOpenInLayout() const override { return IsEditedInOwnTimeline(); }
+  // Opens the clip on its own timeline whatever the double-click option
+  // says (one clip expanded where it stands moves onto its own timeline);
+  // false when it cannot be opened or already is.
+  bool OpenInLayout();
   void Open() override;
   void Close() override;
   void Collapse() override;

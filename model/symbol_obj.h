@@ -244,6 +244,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool IsEditedInOwnTimeline() const override { return false; }
   virtual bool IsSceneKind() const { return false; }
   virtual void SetEditedInOwnTimeline(bool) {}
+  // A movie clip answers whether it is open on its own timeline, alone on
+  // the stage; other symbols never are.
+  virtual bool IsOpenInLayout() const { return false; }
   // ---- opening and closing ----
   virtual bool CanOpen();
   virtual void Open();

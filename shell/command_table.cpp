@@ -84,7 +84,14 @@ const std::vector<Menu>& MainMenus() {
         {dialog_commands::kFindNext, "Find Ne&xt\tF3"},
         {dialog_commands::kFindPrevious, "Find Pre&vious\tShift+F3"},
         {dialog_commands::kGotoFrame, "&Go to Frame..."},
-        {doccmd::kDeselectAll, "Deselect A&ll\tCtrl+Shift+A"}}},
+        {doccmd::kDeselectAll, "Deselect A&ll\tCtrl+Shift+A"},
+        {0},
+        // The selected movie clip opened alone or where it stands, and
+        // closed again.
+        {doccmd::kEditInLayout, "Open in Layout"},
+        {stage_cmd::kEditInPlace, "Edit in Place (Expand)"},
+        {stage_cmd::kCollapse, "Collapse"},
+        {stage_cmd::kCloseMovieClip, "Close Movie Clip"}}},
       {"&View",
        {{kToggleToolbar, "&Toolbar", true},
         {kToggleStatusBar, "&Status Bar", true},

@@ -724,8 +724,11 @@ void CDorvoFrame::UpdateDocumentView() {
   ViewHostWnd* host = GetDockManager() ? GetDockManager()->GetViewHost() : nullptr;
   if (!host) return;
   CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
-  const bool clipOpen = m_pStage && doc && m_pStage->Controller().GetDocument() == doc &&
-                        m_pStage->Controller().GetOpenedObject() != nullptr;
+  // A clip open in place on the stage, or one opened on its own timeline:
+  // the close button closes the clip rather than the movie.
+  const bool clipOpen = (m_pStage && doc && m_pStage->Controller().GetDocument() == doc &&
+                         m_pStage->Controller().GetOpenedObject() != nullptr) ||
+                        (doc && doc->IsMovieClipOpenSeparately());
   host->SetStripButtons(document_view::TabRowButtons(doc, clipOpen, IsProjectWizardMode()));
   // The wizard's own arrangement shows no tab row over the lone stage.
   host->SetHideSingleTab(IsProjectWizardMode());

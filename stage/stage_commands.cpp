@@ -335,23 +335,47 @@ void CStageCommands::OnUpdatePasteHere(CCmdUI* ui) {
   ui->Enable(probe.on);
 }
 
+namespace {
+
+// The movie clip opened on its own timeline that is being edited, if any:
+// the document closes it; while it is open nothing opens in place.
+CSpriteObj* ClipOpenSeparately(CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  return root ? root->GetClipOpenSeparately() : nullptr;
+}
+
+}  // namespace
+
 BOOL CStageCommands::OnOpenClose(UINT id) {
   if (id == stage_cmd::kEditInPlace) {
     const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
-    if (selected.size() == 1) m_stage.OpenObject(selected.front());
+    if (selected.size() == 1 && !ClipOpenSeparately(m_stage)) m_stage.OpenObject(selected.front());
     return TRUE;
   }
+  // A clip opened on its own inside the one opened here closes first, by
+  // the document.
+  if (id != stage_cmd::kCollapse && (!m_stage.GetOpenedObject() || ClipOpenSeparately(m_stage))) return FALSE;
   m_stage.CloseOpenedObject();
   return TRUE;
 }
 
 void CStageCommands::OnUpdateOpenClose(CCmdUI* ui) {
+  const bool separately = ClipOpenSeparately(m_stage) != nullptr;
   if (ui->m_nID == stage_cmd::kEditInPlace) {
     const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
-    ui->Enable(selected.size() == 1 && selected.front()->IsSpriteObj() && !selected.front()->IsLibraryInstance());
+    ui->Enable(!separately && selected.size() == 1 && selected.front()->IsSpriteObj() &&
+               !selected.front()->IsLibraryInstance());
     return;
   }
-  ui->Enable(m_stage.GetOpenedObject() != nullptr);
+  if (ui->m_nID == stage_cmd::kCollapse) {
+    ui->Enable(!separately && m_stage.GetOpenedObject() != nullptr);
+    return;
+  }
+  if (!m_stage.GetOpenedObject() || separately) {
+    ui->ContinueRouting();
+    return;
+  }
+  ui->Enable(TRUE);
 }
 
 BOOL CStageCommands::OnTool(UINT id) {

@@ -107,9 +107,15 @@ CDocObj* CStageController::GetDocObj() const { return m_doc ? m_doc->GetDocObj()
 CSymbolObj* CStageController::GetTimeline() const {
   CDocObj* root = GetDocObj();
   if (!root) return nullptr;
-  // A movie clip opened on the stage is edited where it stands.
-  if (m_opened) return m_opened;
-  if (auto* open = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen())) return open;
+  auto* open = dynamic_cast<CSceneObj*>(root->GetCurrentTimelineOpen());
+  // A movie clip opened on the stage is edited where it stands, unless a
+  // clip inside it was opened on its own timeline since.
+  if (m_opened) {
+    for (CDorvoObj* p = open; p; p = p->GetParent())
+      if (p == m_opened) return open;
+    return m_opened;
+  }
+  if (open) return open;
   for (POSITION pos = root->GetChildren().GetHeadPosition(); pos;) {
     if (auto* scene = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos))) return scene;
   }

@@ -125,4 +125,23 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
   return true;
 }
 
+ClipPageEnabling Enabling(CSpriteObj& clip, bool openHere, bool canEdit) {
+  ClipPageEnabling e;
+  const bool readOnly = clip.IsLibraryInstance() || clip.ArePropertiesReadonlyOrLinked() || !canEdit;
+  const bool expanded = clip.IsExpanded() || openHere;
+  const bool opened = clip.IsExpanded() && clip.IsOpenInLayout();
+  e.trackAsMenu = !readOnly && clip.NeedsButtonExport();
+  e.background = opened;
+  e.openInLayout = !readOnly && !opened && clip.CanExpand();
+  e.editInPlace = !readOnly && !expanded && !clip.IsInSymbolEditor();
+  e.close = !readOnly && (expanded || opened);
+  return e;
+}
+
+UINT CloseCommand(const CSpriteObj& clip) {
+  if (clip.IsInSymbolEditor()) return kCloseSymbolEditorCommand;
+  if (clip.IsExpanded() && clip.IsOpenInLayout()) return kCloseMovieClipCommand;
+  return kCollapseCommand;
+}
+
 }  // namespace clip_page

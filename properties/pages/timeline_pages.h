@@ -100,4 +100,18 @@ ClipPageValues Read(const std::vector<CSpriteObj*>& clips);
 // display outside 0..2, is refused.
 bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPageEdits& edits);
 
+// Which of the page's opening controls and settings may be used for the
+// clip the page edits. `openHere`: the stage has it open where it stands.
+// A library instance or a clip whose properties are read-only opens
+// nothing; the background it shows while opened is set while it is open.
+struct ClipPageEnabling {
+  bool openInLayout = false, editInPlace = false, close = false, background = false, trackAsMenu = false;
+};
+ClipPageEnabling Enabling(CSpriteObj& clip, bool openHere, bool canEdit = true);
+// The command the Close button sends: the symbol editor's close for a
+// clip edited there, Close Movie Clip for one opened on its own timeline,
+// else Collapse.
+enum : UINT { kCloseSymbolEditorCommand = 33307, kCloseMovieClipCommand = 33305, kCollapseCommand = 33309 };
+UINT CloseCommand(const CSpriteObj& clip);
+
 }  // namespace clip_page

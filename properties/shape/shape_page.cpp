@@ -15,6 +15,7 @@
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
 #include "geometry/graphic_obj.h"
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "media/external_obj.h"
 #include "media/media_stream_obj.h"
@@ -267,7 +268,18 @@ bool CObjectPage::ApplyEdits(const ShapePageEdits& edits) {
 }
 
 std::vector<CDorvoObj*> CObjectPage::GetTargets() {
-  if (!m_targetSource) return page_edit::SelectedObjects(GetMovie());
+  if (!m_targetSource) {
+    std::vector<CDorvoObj*> selected = page_edit::SelectedObjects(GetMovie());
+    // A movie clip opened on its own timeline with nothing in it selected
+    // shows its own page, as a scene does.
+    CDorvoDoc* movie = GetMovie();
+    if (CSpriteObj* clip = selected.empty() && movie && movie->IsMovieClipOpenSeparately()
+                               ? movie->GetDocObj()->GetClipOpenSeparately()
+                               : nullptr;
+        clip && !clip->HasSelection())
+      selected.push_back(clip);
+    return selected;
+  }
   std::vector<CDorvoObj*> targets = m_targetSource();
   // A named scene has the scene page to itself.
   std::erase_if(targets, [](CDorvoObj* o) {

@@ -155,6 +155,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipBackground = 2900,
     kClipTrackAsMenu = 2910,
     kClipEditInPlace = 2904,
+    kClipOpenInLayout = 2906,
     kClipClose = 2899,
     // The header above an object's page: type icon, name, Target box or
     // the library symbol's name.
@@ -325,6 +326,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   CColorMenuButton* m_pClipBackground = nullptr;
   wxCheckBox* m_pClipTrack = nullptr;
   wxButton* m_pClipEditInPlace = nullptr;
+  wxButton* m_pClipOpenInLayout = nullptr;
+  wxStaticText* m_pClipBackgroundGroup = nullptr;
   wxButton* m_pClipClose = nullptr;
   void RefreshClipBox();
   void CreateButtonBox();

@@ -15,16 +15,36 @@
 #include "model/scene_obj.h"
 #include "model/sprite_obj.h"
 #include "properties/shape/shape_page.h"
+#include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
+#include "document/dorvo_doc.h"
+#include "shell/framework/app.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/main_frame.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
 
 // The main frame's "Movie Properties..." command.
 constexpr int kMoviePropertiesCommand = 33588;
-// The stage's commands that open the selected clip where it stands and
-// close it again (the symbol editor's close while the clip is edited there).
-constexpr int kEditInPlaceCommand = 33321, kCloseClipCommand = 33305, kCloseSymbolEditorCommand = 33307;
+// The commands that open the selected clip where it stands or on its own
+// timeline (the close commands come from the clip page's rules).
+constexpr int kEditInPlaceCommand = 33321, kEditInLayoutCommand = 33337;
+
+// The stage has `clip` open where it stands: the main frame's Collapse is
+// on, and the clip is the selection of the timeline the commands work in,
+// with nothing of its own selected (as the stage leaves the clip it opens).
+bool OpenOnTheStage(CDorvoDoc* doc, CSpriteObj& clip) {
+  auto* app = dynamic_cast<CXWinApp*>(wxTheApp);
+  CXMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!frame || !root || clip.IsExpanded() || clip.HasSelection()) return false;
+  CSymbolObj* timeline = root->GetCommandTimeline();
+  if (!timeline || clip.GetParent() != timeline || !timeline->IsChildObjectSelected(&clip)) return false;
+  CCmdUIState ui(clip_page::kCollapseCommand);
+  ui.DoUpdate(frame, true);
+  return ui.enabled.value_or(false);
+}
 
 wxCheckBoxState StateOf(const Mixed<bool>& v) {
   return !v.determined ? wxCHK_UNDETERMINED : v.value ? wxCHK_CHECKED : wxCHK_UNCHECKED;
@@ -174,7 +194,8 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   closed->Add(m_pClipClosed, 1, wxEXPAND);
   closed->Add(new wxStaticText(box, wxID_ANY, "when closed"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   sizer->Add(closed, 0, wxEXPAND | wxTOP, 6);
-  sizer->Add(new wxStaticText(box, wxID_ANY, "Background when opened"), 0, wxTOP, 6);
+  m_pClipBackgroundGroup = new wxStaticText(box, wxID_ANY, "Background when opened");
+  sizer->Add(m_pClipBackgroundGroup, 0, wxTOP, 6);
   m_pClipCheckerboard = new wxRadioButton(box, kClipCheckerboard, "Checkerboard pattern", wxDefaultPosition,
                                           wxDefaultSize, wxRB_GROUP);
   m_pClipSingleColour = new wxRadioButton(box, kClipSingleColour, "Single color:");
@@ -189,22 +210,38 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   auto* open = new wxBoxSizer(wxHORIZONTAL);
   m_pClipEditInPlace = new wxButton(box, kClipEditInPlace, "Edit in Place");
   m_pClipEditInPlace->SetToolTip("Open the movie clip on the stage where it stands");
+  m_pClipOpenInLayout = new wxButton(box, kClipOpenInLayout, "Open in Layout");
+  m_pClipOpenInLayout->SetToolTip("Open the movie clip alone on its own timeline");
   m_pClipClose = new wxButton(box, kClipClose, "Close");
   m_pClipClose->SetToolTip("Close the opened movie clip");
+  // Two rows: the three do not fit side by side in a narrow panel.
   open->Add(m_pClipEditInPlace, 0, wxRIGHT, 4);
-  open->Add(m_pClipClose, 0);
+  open->Add(m_pClipOpenInLayout, 0);
   sizer->Add(open, 0, wxTOP, 6);
-  // The program's commands do it, as its menus do: the panel routes them.
-  auto post = [this](int command) {
+  sizer->Add(m_pClipClose, 0, wxTOP, 4);
+  // The program's commands do it, as its menus do: the panel routes them,
+  // for the edited clip alone, and the page shows the clip as it is then
+  // (not after the symbol editor closed: the page goes with it).
+  auto post = [this](int command, bool reload) {
+    const std::vector<CSpriteObj*> clips = clip_page::Clips(GetTargets());
+    if (clips.empty()) return;
+    CSpriteObj* clip = clips.front();
+    if (CDorvoObj* parent = clip->GetParent();
+        parent && !(parent->HasSingleSelection() && parent->IsChildObjectSelected(clip))) {
+      DocUpdateScope scope(GetMovie());
+      parent->SelectChild(clip);
+    }
     wxCommandEvent e(wxEVT_MENU, WxIdFromCommand(command));
     wxPostEvent(this, e);
-    CallAfter([this] { RefreshPanel(); });
+    if (reload) CallAfter([this] { RefreshPanel(); });
   };
-  m_pClipEditInPlace->Bind(wxEVT_BUTTON, [post](wxCommandEvent&) { post(kEditInPlaceCommand); });
+  m_pClipEditInPlace->Bind(wxEVT_BUTTON, [post](wxCommandEvent&) { post(kEditInPlaceCommand, true); });
+  m_pClipOpenInLayout->Bind(wxEVT_BUTTON, [post](wxCommandEvent&) { post(kEditInLayoutCommand, true); });
   m_pClipClose->Bind(wxEVT_BUTTON, [this, post](wxCommandEvent&) {
     const std::vector<CSpriteObj*> clips = clip_page::Clips(GetTargets());
-    const bool inEditor = clips.size() == 1 && clips.front()->IsInSymbolEditor();
-    post(inEditor ? kCloseSymbolEditorCommand : kCloseClipCommand);
+    if (clips.empty()) return;
+    const UINT command = clip_page::CloseCommand(*clips.front());
+    post(int(command), command != clip_page::kCloseSymbolEditorCommand);
   });
   auto apply = [this](const ClipPageEdits& edits) {
     if (m_bFilling) return;
@@ -244,11 +281,16 @@ void CObjectPage::RefreshClipExtras() {
   m_pClipSingleColour->SetValue(v.checkerboard.Is(false));
   if (v.background.determined) m_pClipBackground->SetColor(v.background.value);
   m_pClipTrack->Set3StateValue(StateOf(v.trackAsMenu));
-  // One clip of the movie's own (a library instance is edited through its
-  // master) opens in place; closing is for one clip.
+  // The edited clip (the first) decides what opens and closes; the
+  // background it shows while open is set while it is.
   const std::vector<CSpriteObj*> clips = clip_page::Clips(GetTargets());
-  const bool one = clips.size() == 1;
-  const bool editable = one && !clips.front()->IsLibraryInstance() && !clips.front()->ArePropertiesReadonlyOrLinked();
-  m_pClipEditInPlace->Enable(editable && !clips.front()->IsInSymbolEditor());
-  m_pClipClose->Enable(editable);
+  clip_page::ClipPageEnabling e;
+  if (!clips.empty()) e = clip_page::Enabling(*clips.front(), OpenOnTheStage(GetMovie(), *clips.front()));
+  m_pClipTrack->Enable(e.trackAsMenu);
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pClipBackgroundGroup, m_pClipCheckerboard,
+                                                      m_pClipSingleColour, m_pClipBackground})
+    w->Enable(e.background);
+  m_pClipOpenInLayout->Enable(e.openInLayout);
+  m_pClipEditInPlace->Enable(e.editInPlace);
+  m_pClipClose->Enable(e.close);
 }

@@ -81,6 +81,11 @@ const Row kRows[] = {
     // A new movie's only scene is empty: there is nothing to select.
     {cmd::kEditSelectAll, {false, false, false, false, false}},
     {doccmd::kDeselectAll, {false, false, false, false, false}},
+    // No movie clip is selected or open in any of the states.
+    {doccmd::kEditInLayout, {false, false, false, false, false}},
+    {stage_cmd::kEditInPlace, {false, false, false, false, false}},
+    {stage_cmd::kCollapse, {false, false, false, false, false}},
+    {stage_cmd::kCloseMovieClip, {false, false, false, false, false}},
     // The dialogs: a movie with a scene has properties and a timeline.
     {dialog_commands::kGotoFrame, {false, true, true, false, true}},
     {dialog_commands::kMovieProperties, {false, true, true, true, true}},

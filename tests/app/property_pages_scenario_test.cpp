@@ -42,7 +42,9 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/scene_obj.h"
+#include "model/cached_options.h"
 #include "model/sprite_obj.h"
+#include "stage/stage_picture.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "properties/page_values.h"
@@ -50,6 +52,7 @@
 #include "properties/shape/shape_page_library.h"
 #include "dialogs/library_dialogs.h"
 #include "model/content_obj.h"
+#include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
@@ -60,6 +63,7 @@
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_windows.h"
 #include "shell/framework/dock_manager.h"
+#include "shell/framework/dock_windows.h"
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
@@ -117,7 +121,8 @@ class PropertyPagesScenario : public testing::Test {
     m_scene->AddChildTail(m_text);
     m_text->SetName(CString(u"field"));
     m_text->SetInputText();
-    m_clip = new CSpriteObj(m_scene, true);
+    // Closed, as a clip the user groups is: its page opens it.
+    m_clip = new CSpriteObj(m_scene, false);
     m_scene->AddChildTail(m_clip);
     m_clip->SetName(CString(u"clip"));
     AddShape(*m_clip, CColor(0, 160, 0), 0, u"inner");
@@ -458,6 +463,9 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   ClickOn(CObjectPage::kClipEditInPlace);
   EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == m_clip; }, 5));
   Screenshot(m_frame, "06b-clip-opened");
+  EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipClose)->IsEnabled(); }, 3))
+      << "Close is offered for the clip open in place";
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipEditInPlace)->IsEnabled());
   ClickOn(CObjectPage::kClipClose);
   EXPECT_TRUE(PumpUntil([&] { return stage->Controller().GetOpenedObject() == nullptr; }, 5));
   EXPECT_EQ(Undos(), beforeOpen);
@@ -656,6 +664,122 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   EXPECT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5)) << "the chosen command reaches the movie";
   if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);
+}
+
+
+// A movie clip opened alone on its own timeline, from the object menu and
+// from the clip page, though a double click opens clips in place: the
+// stage shows only the clip over the checkerboard and the Layout tab names
+// it; Close Movie Clip (the stage's menu, the page's Close) brings the
+// scene back. Each opening and closing is one undo step.
+TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
+  struct RestoreOption {
+    bool was = GetOpenSpriteOnDoubleClick();
+    ~RestoreOption() { SetOpenSpriteOnDoubleClick(was); }
+  } restore;
+  SetOpenSpriteOnDoubleClick(false);
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  CStageController& ctrl = stage->Controller();
+  ViewHostWnd* host = m_frame->GetDockManager()->GetViewHost();
+  ASSERT_NE(host, nullptr);
+  const auto title = [&] { return FromWx(host->GetOwnTabTitle()); };
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+  m_clip->SetName(CString(u"Wheel"));
+  {
+    // Away from the other objects, 300 pixels right and 200 down: a click
+    // there picks the (closed) clip itself.
+    DocUpdateScope scope(m_doc);
+    m_clip->SetPlacementMatrix(CMatrix3(1, 0, 0, 0, 1, 0, 6000, 4000, 1));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ctrl.GetDocument() == m_doc && ctrl.GetTimeline() == m_scene; }, 5));
+  // The clip's square is at (300, 210)-(380, 270) pixels of the scene;
+  // b's square, which the clip alone at its origin does not show, at
+  // (120, 10)-(200, 70).
+  const auto screen = [&](double x, double y) {
+    const CDoublePoint w = ctrl.DocToWindow(CDoublePoint(x * 20, y * 20));
+    return stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
+  };
+  const auto onlyTheClip = [&] {
+    ctrl.UpdatePicture();
+    const CStagePicture& pic = ctrl.Picture();
+    if (!pic.IsCheckerboard()) return false;
+    const CDoublePoint w = ctrl.DocToWindow(CDoublePoint(160 * 20, 40 * 20));
+    if (w.x < 0 || w.y < 0 || w.x >= pic.Width() || w.y >= pic.Height()) return false;
+    const uint32_t rgb = pic.Pixels()[size_t(w.y) * size_t(pic.Width()) + size_t(w.x)] & 0xFFFFFF;
+    return rgb == CStagePicture::CheckerboardColourAt(160 * 20, 40 * 20);
+  };
+  // What the last menu held of the command: "" no menu, "absent",
+  // "disabled" or "enabled".
+  std::string seen;
+  const auto rightClick = [&](wxPoint at, UINT command) {
+    bool offered = false;
+    seen.clear();
+    XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+      wxMenuItem* item = menu.FindItem(WxIdFromCommand(command));
+      offered = item && item->IsEnabled();
+      seen = !item ? "absent" : offered ? "enabled" : "disabled";
+      return offered ? item->GetId() : wxID_NONE;
+    });
+    for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
+      m_sim.MouseMove(at.x, at.y);
+      Pump(0.1);
+      m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+      PumpUntil([&] { return offered; }, 3);
+    }
+    XContextMenuManager::SetPopupHookForTesting(nullptr);
+    return offered;
+  };
+
+  // The object menu over the clip offers Open in Layout.
+  const size_t before = Undos();
+  ASSERT_TRUE(rightClick(screen(340, 240), doccmd::kEditInLayout)) << "Open in Layout in the object menu: " << seen << ", "
+                                                                << ctrl.GetSelectedObjects().size() << " selected "
+      << (ctrl.GetSelectedObjects().empty() ? std::string() : ctrl.GetSelectedObjects().front()->GetName().ToUtf8())
+      << " doc " << m_doc->GetDocObj()->GetSelectedObjects().size() << " can "
+      << m_doc->GetDocObj()->CanOpenSeparately() << " expand " << m_clip->CanExpand();
+  ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_clip; }, 5));
+  EXPECT_TRUE(m_clip->IsOpenInLayout());
+  EXPECT_FALSE(GetOpenSpriteOnDoubleClick());
+  EXPECT_TRUE(PumpUntil([&] { return title() == CString(u"Layout: Wheel"); }, 5)) << title().ToUtf8();
+  EXPECT_TRUE(PumpUntil(onlyTheClip, 5)) << "the clip alone over the squares";
+  EXPECT_EQ(Undos(), before + 1);
+  // The page shows the open clip: its background may be chosen now, and
+  // it cannot be opened again.
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShownOnScreen(); }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBackground)->IsEnabled(); }, 3));
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipOpenInLayout)->IsEnabled());
+  Screenshot(m_frame, "10-clip-opened-in-layout");
+
+  // The stage's menu beside the clip closes it.
+  ASSERT_TRUE(rightClick(screen(300, 300), stage_cmd::kCloseMovieClip)) << "Close Movie Clip in the stage menu: " << seen;
+  ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_scene; }, 5));
+  EXPECT_FALSE(m_clip->IsOpenInLayout());
+  EXPECT_TRUE(PumpUntil([&] { return title() != CString(u"Layout: Wheel"); }, 5));
+  EXPECT_TRUE(PumpUntil([&] {
+    ctrl.UpdatePicture();
+    return !ctrl.Picture().IsCheckerboard();
+  }, 5)) << "the scene again";
+  EXPECT_EQ(Undos(), before + 2);
+  Screenshot(m_frame, "11-clip-closed");
+
+  // The page's own buttons: the closed clip's background waits for it to
+  // open; Open in Layout opens it, Close closes it.
+  Select({m_clip});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipBox)->IsShownOnScreen(); }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipOpenInLayout)->IsEnabled(); }, 3));
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipBackground)->IsEnabled());
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipClose)->IsEnabled());
+  ClickOn(CObjectPage::kClipOpenInLayout);
+  ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_clip; }, 5));
+  EXPECT_TRUE(PumpUntil(onlyTheClip, 5));
+  EXPECT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kClipClose)->IsEnabled(); }, 3));
+  EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipOpenInLayout)->IsEnabled());
+  Screenshot(m_frame, "12-clip-opened-from-its-page");
+  ClickOn(CObjectPage::kClipClose);
+  ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_scene; }, 5));
+  EXPECT_EQ(Undos(), before + 4);
+  Screenshot(m_frame, "13-clip-closed-from-its-page");
 }
 
 }  // namespace pages_scenario

@@ -27,6 +27,7 @@
 #include "geometry/shape_with_style.h"
 #include "imaging/image_files.h"
 #include "model/button_obj.h"
+#include "model/cached_options.h"
 #include "model/content_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -1210,6 +1211,13 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
       {{u"clip"}, kButtonOwnOver, false},
       {{}, kLabelScene, true},
       {{u"clip"}, kTrackAsMenu, false},  // no mouse handlers
+      {{u"clip"}, kEditInLayout, true},
+      {{u"star1"}, kEditInLayout, false},  // a library instance is its master's
+      {{u"red"}, kEditInLayout, false},
+      {{u"clip", u"red"}, kEditInLayout, false},
+      {{}, kEditInLayout, false},
+      {{u"clip"}, kCloseMovieClip, false},  // nothing is open
+      {{u"clip"}, kCloseMovieClipToo, false},
   };
   SMovie m;
   for (const SRuleCase& c : cases) {
@@ -1217,6 +1225,84 @@ TEST_F(DocumentCommandsTest, SelectionsEnableTheCommandsThatCanRunOnThem) {
     m.Select(c.selection);
     EXPECT_EQ(IsDocumentCommandEnabled(*m.root, c.id), c.enabled) << c.selection.size() << " selected";
   }
+}
+
+// Edit in Layout opens the selected clip on its own timeline even where a
+// double click opens clips in place, from closed or from open in place,
+// as one undo step; Close Movie Clip brings the scene back with the clip
+// selected. Undo gives back the movie as it was before each.
+TEST_F(DocumentCommandsTest, EditInLayoutOpensTheClipAloneAndCloseMovieClipReturns) {
+  SetOpenSpriteOnDoubleClick(false);
+  for (const bool expandedFirst : {false, true}) {
+    SCOPED_TRACE(expandedFirst ? "open in place first" : "closed first");
+    SMovie m;
+    CSpriteObj* clip = ClipOf(m);
+    m.Select({u"clip"});
+    if (expandedFirst) {
+      clip->Expand(true, false);
+      ASSERT_TRUE(clip->IsExpanded());
+      ASSERT_FALSE(clip->IsOpenInLayout());
+      m.doc.GetStateList()->Clear();
+    }
+    const std::vector<BYTE> before = m.Stored();
+    ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kEditInLayout));
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kEditInLayout));
+    EXPECT_TRUE(clip->IsExpanded());
+    EXPECT_TRUE(clip->IsOpenInLayout());
+    EXPECT_EQ(m.root->GetCurrentTimelineOpen(), clip);
+    EXPECT_EQ(m.root->GetClipOpenSeparately(), clip);
+    EXPECT_TRUE(m.doc.IsMovieClipOpenSeparately());
+    EXPECT_FALSE(GetOpenSpriteOnDoubleClick()) << "the option is the user's";
+    EXPECT_EQ(m.UndoCount(), 1u);
+    EXPECT_EQ(m.UndoLabel(), CString(u"Open Sprite"));
+    // Open already; the clip's frames are what the commands work on now.
+    EXPECT_FALSE(IsDocumentCommandEnabled(*m.root, kEditInLayout));
+    EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kCloseMovieClip));
+    EXPECT_TRUE(IsDocumentCommandEnabled(*m.root, kCloseMovieClipToo));
+    EXPECT_EQ(m.root->GetCommandTimeline(), clip);
+
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kCloseMovieClip));
+    EXPECT_FALSE(clip->IsExpanded());
+    EXPECT_FALSE(clip->IsOpenInLayout());
+    EXPECT_EQ(m.root->GetClipOpenSeparately(), nullptr);
+    EXPECT_FALSE(m.doc.IsMovieClipOpenSeparately());
+    EXPECT_EQ(m.root->GetCommandTimeline(), m.scene);
+    EXPECT_EQ(m.root->GetSelectedObjects(), std::vector<CSymbolObj*>{clip});
+    EXPECT_EQ(m.UndoCount(), 2u);
+    EXPECT_EQ(m.UndoLabel(), CString(u"Close Sprite"));
+    EXPECT_FALSE(RunDocumentCommand(m.doc, kCloseMovieClip)) << "nothing left to close";
+
+    // Undo reads the movie again: the clip is found anew each time.
+    m.doc.Undo();
+    ASSERT_NE(ClipOf(m), nullptr);
+    EXPECT_TRUE(ClipOf(m)->IsExpanded() && ClipOf(m)->IsOpenInLayout()) << "open again";
+    m.doc.Undo();
+    EXPECT_FALSE(ClipOf(m)->IsOpenInLayout());
+    EXPECT_EQ(ClipOf(m)->IsExpanded(), expandedFirst);
+    EXPECT_EQ(m.Stored(), before);
+  }
+}
+
+// A clip inside a clip opened on its own opens on its own too; closing
+// it goes back to the outer clip, then to the scene.
+TEST_F(DocumentCommandsTest, ClipsOpenedOnTheirOwnCloseInnermostFirst) {
+  SMovie m;
+  CSpriteObj* outer = ClipOf(m);
+  auto* inner = new CSpriteObj(outer, false);
+  outer->AddChildTail(inner);
+  inner->SetName(CString(u"inner clip"));
+  inner->AddChildTail(CreateRectangleShapeObject(inner, CDoubleRect(0, 0, 50, 50), CColor(4, 5, 6), CString(u"dot")));
+  m.Select({u"clip"});
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kEditInLayout));
+  outer->SelectChild(inner);
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kEditInLayout));
+  EXPECT_EQ(m.root->GetClipOpenSeparately(), inner);
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kCloseMovieClip));
+  EXPECT_EQ(m.root->GetClipOpenSeparately(), outer);
+  EXPECT_TRUE(outer->IsChildObjectSelected(inner));
+  ASSERT_TRUE(RunDocumentCommand(m.doc, kCloseMovieClip));
+  EXPECT_EQ(m.root->GetClipOpenSeparately(), nullptr);
+  EXPECT_EQ(m.root->GetCommandTimeline(), m.scene);
 }
 
 TEST_F(DocumentCommandsTest, EveryCommandIdHasOneRowWithAHandlerAndARule) {

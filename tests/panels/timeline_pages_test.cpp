@@ -80,6 +80,52 @@ TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   EXPECT_EQ(movie.UndoCount(), before + 2);
 }
 
+// What the page lets a user open, close and set for a clip in each of its
+// states: closed, open where it stands on the stage, open in place in the
+// model, open on its own timeline, read-only.
+TEST(ClipPage, TheOpeningButtonsAndTheBackgroundFollowTheClipsState) {
+  struct Case {
+    const char* state;
+    bool openHere, expand, ownTimeline, readOnly;
+    bool openInLayout, editInPlace, close, background;
+    UINT closeCommand;
+  };
+  const Case cases[] = {
+      {"closed", false, false, false, false, true, true, false, false, clip_page::kCollapseCommand},
+      {"open on the stage", true, false, false, false, true, false, true, false, clip_page::kCollapseCommand},
+      {"open in place", false, true, false, false, true, false, true, false, clip_page::kCollapseCommand},
+      {"open on its own", false, true, true, false, false, false, true, true, clip_page::kCloseMovieClipCommand},
+      {"read-only", false, false, false, true, false, false, false, false, clip_page::kCollapseCommand},
+      {"read-only, open on its own", false, true, true, true, false, false, false, true,
+       clip_page::kCloseMovieClipCommand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Movie movie;
+    auto* clip = new CSpriteObj(movie.scene, false);
+    movie.scene->AddChildTail(clip);
+    AddShape(*clip, CColor(1, 2, 3), 0, u"face");
+    if (c.readOnly) clip->SetReadonlyProperties(true);
+    if (c.expand) clip->Expand(true, false);
+    clip->SetEditedInOwnTimeline(c.ownTimeline);
+    const clip_page::ClipPageEnabling e = clip_page::Enabling(*clip, c.openHere);
+    EXPECT_EQ(e.openInLayout, c.openInLayout);
+    EXPECT_EQ(e.editInPlace, c.editInPlace);
+    EXPECT_EQ(e.close, c.close);
+    EXPECT_EQ(e.background, c.background);
+    EXPECT_EQ(clip_page::CloseCommand(*clip), c.closeCommand);
+    // No mouse handlers: no menu tracking to choose.
+    EXPECT_FALSE(e.trackAsMenu);
+  }
+  // The page of a document that may not be edited opens nothing.
+  Movie movie;
+  auto* clip = new CSpriteObj(movie.scene, false);
+  movie.scene->AddChildTail(clip);
+  AddShape(*clip, CColor(1, 2, 3), 0, u"face");
+  const clip_page::ClipPageEnabling e = clip_page::Enabling(*clip, false, false);
+  EXPECT_FALSE(e.openInLayout || e.editInPlace || e.close);
+}
+
 }  // namespace
 
 namespace {
