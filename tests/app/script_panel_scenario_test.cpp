@@ -168,6 +168,10 @@ class ScriptPanelScenario : public testing::Test {
   void Click(const wxPoint& screen) {
     MoveTo(screen);
     m_sim.MouseClick();
+    // The simulator's requests can wait in the display connection's buffer
+    // until its next one: a move to where the pointer already is sends the
+    // release now instead of with whatever the test does next.
+    m_sim.MouseMove(screen);
     Pump(0.2);
   }
   // A click on a button of a dialog that has just opened: the pointer
@@ -1331,11 +1335,13 @@ TEST_F(ScriptPanelScenario, ThePlaySoundDialogChoosesASoundFromTheLibrarysIcons)
       const wxRect second = picker->ItemRect(1);
       Click(picker->ClientToScreen(second.GetPosition() + second.GetSize() / 2 - wxSize(0, picker->GetScrollOffset())));
       ++clicks;
-      PumpUntil([&] { return picker->GetCurrent() == 1; }, 4);
+        PumpUntil([&] { return picker->GetCurrent() == 1; }, 4);
     }
     // Whatever a loaded machine still holds of the clicks arrives before the
     // name is typed, well apart from any later click.
-    PumpUntil([&] { return releases >= clicks; }, 10);
+    // On a machine this busy the events of a retried click have been seen to
+    // take over ten seconds to arrive.
+    PumpUntil([&] { return releases >= clicks; }, 30);
     Pump(0.8);
     picker->Unbind(wxEVT_LEFT_UP, countRelease);
     EXPECT_EQ(picker->GetCurrent(), 1);
@@ -1696,8 +1702,15 @@ TEST_F(ScriptPanelScenario, AHiddenDebugPanelLeavesASlowDownloadToAProgressWindo
 
   wxWindow* cancel = dlg->FindWindow(wxID_CANCEL);
   ASSERT_NE(cancel, nullptr);
-  Click(Centre(cancel));
-  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 5));
+  // The window may still be finding its place on a loaded machine: click
+  // once it holds still, and again when the press was lost.
+  WaitUntilStill(cancel);
+  for (int attempt = 0; attempt < 3 && m_stage->IsPlaying(); ++attempt) {
+    if (window() == nullptr) break;
+    Click(Centre(cancel));
+    PumpUntil([&] { return !m_stage->IsPlaying(); }, 5);
+  }
+  ASSERT_FALSE(m_stage->IsPlaying());
   EXPECT_TRUE(PumpUntil([&] { return window() == nullptr; }, 3));
   EXPECT_FALSE(IsProgressActive());
   EXPECT_FALSE(debug->IsPlaying());
