@@ -893,13 +893,13 @@ TEST(VideoStreamWriter, TakesEachPictureOnceInOrderAtItsTimeUntilFinished) {
     std::vector<std::array<int, 3>> expected;
   };
   const std::vector<Case> cases = {
-      {"in order", true, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, true}, {3, 0.3, true}}, 3,
+      {"in_order", true, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, true}, {3, 0.3, true}}, 3,
        {{0, 0, 10}, {1, 1, 11}, {2, 2, 12}, {3, 3, 13}}},
       // Offered twice in a frame, or a picture already out: taken once.
       {"again", true, {{0, 0.0, true}, {0, 0.0, false}, {1, 0.0, false}, {2, 0.2, true}}, 3,
        {{0, 0, 10}, {2, 2, 12}}},
       // The time chooses the picture; times past the video take nothing.
-      {"by time", true, {{0, 0.1, true}, {1, 0.3, true}, {2, 0.4, false}, {3, -0.1, false}}, 3,
+      {"by_time", true, {{0, 0.1, true}, {1, 0.3, true}, {2, 0.4, false}, {3, -0.1, false}}, 3,
        {{0, 1, 11}, {1, 3, 13}}},
       // Finished, the stream takes no more.
       {"finished", true, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, false}}, 1, {{0, 0, 10}, {1, 1, 11}}},
@@ -944,6 +944,7 @@ TEST(VideoStreamWriter, TakesEachPictureOnceInOrderAtItsTimeUntilFinished) {
     for (const Offer& o : c.offers) expectedResults.push_back(o.accepted);
     EXPECT_EQ(results, expectedResults);
     EXPECT_EQ(MainTimelineVideoFrames(w.GetOutput()), c.expected);
+    kovrin::test::WriteArtifact(std::string("_") + c.name + ".swf", w.GetOutput());
   }
 }
 
