@@ -1,6 +1,7 @@
 #include "media/video_obj.h"
 
 #include <cmath>
+#include <memory>
 
 #include "base/content/object_stream.h"
 #include "media/media_character.h"
@@ -108,16 +109,24 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
     if (streamId == 0 || streamId == 0xFFFF) frames = 0;
   }
   if (core->HasAudio()) frames = std::max(frames, AudioFrameCount(*core));
-  return WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
-    if (!video || !streamId || size_t(f) >= video->frames.size()) return;
+  // The stream's pictures go out through its stream writer, registered
+  // under the stream's id for this sprite's run: each picture once and in
+  // order, the run finished with the sprite (a later object that shows the
+  // same stream starts a run of its own).
+  const bool streamed = video && streamId;
+  if (streamed)
+    writer->RegisterMediaStreamWriter(streamId,
+                                      std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming));
+  const bool written = WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
+    if (!streamed || size_t(f) >= video->frames.size()) return;
     // The picture shown is the placement's ratio, the first one's too.
     writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f > 0 ? f : CSwf::kRatioZero);
-    if (m_bStreaming) {
-      WriteVideoFrame(*writer, streamId, f, video->frames[size_t(f)]);
-    } else if (f == 0) {
-      // Not streaming: the whole video comes in the first frame, so the
-      // movie holds there until all of it has loaded.
-      for (size_t i = 0; i < video->frames.size(); ++i) WriteVideoFrame(*writer, streamId, int(i), video->frames[i]);
-    }
+    bool accepted = false;
+    if (CSwfMediaStreamWriter* stream = writer->FindMediaStreamWriter(streamId))
+      stream->WriteVideoFrame(*writer, f, double(f) / rate, GetExportSource(), 0, accepted);
+    if (size_t(f) + 1 == video->frames.size()) writer->FinishMediaStreamWriter(streamId);
   });
+  // A sprite cut short (no pictures left to place) still closes its run.
+  if (streamed) writer->FinishMediaStreamWriter(streamId);
+  return written;
 }

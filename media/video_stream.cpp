@@ -1,6 +1,7 @@
 #include "media/video_stream.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -176,6 +177,42 @@ void WriteVideoFrame(CSwf& swf, int id, int frame, const std::vector<BYTE>& pack
   if (!packet.empty()) swf.WriteBytes(packet.data(), packet.size());
   swf.EndTag(true);
 }
+
+CVideoStreamWriter::CVideoStreamWriter(int streamId, const SVideoExport& video, double frameRate, bool streaming)
+    : m_streamId(streamId), m_video(video), m_frameRate(frameRate > 0 ? frameRate : 12.0), m_streaming(streaming) {}
+
+int CVideoStreamWriter::PictureAt(double seconds) const {
+  if (!(seconds >= 0)) return -1;  // also NaN
+  // One picture per movie frame; a time a hair before a frame's start
+  // (sums of fractions) still counts as that frame.
+  const double index = std::floor(seconds * m_frameRate + 1e-6);
+  return index < double(INT_MAX) ? int(index) : INT_MAX;
+}
+
+bool CVideoStreamWriter::WriteVideoFrame(CSwf& writer, int frame, double seconds, CDorvoObj*, int,
+                                         bool& accepted) {
+  accepted = false;
+  if (m_finished || m_streamId <= 0) return false;
+  // Frames come once and in timeline order; a second offer of a frame
+  // already taken writes nothing again.
+  if (m_anyFrame && frame <= m_lastFrame) return false;
+  const int picture = PictureAt(seconds);
+  if (picture < 0 || picture <= m_lastPicture || size_t(picture) >= m_video.frames.size()) return false;
+  if (m_streaming) {
+    ::WriteVideoFrame(writer, m_streamId, picture, m_video.frames[size_t(picture)]);
+    ++m_written;
+  } else if (m_written == 0) {
+    for (size_t i = 0; i < m_video.frames.size(); ++i) ::WriteVideoFrame(writer, m_streamId, int(i), m_video.frames[i]);
+    m_written = int(m_video.frames.size());
+  }
+  m_anyFrame = true;
+  m_lastFrame = frame;
+  m_lastPicture = picture;
+  accepted = true;
+  return true;
+}
+
+void CVideoStreamWriter::Finish(CSwf&) { m_finished = true; }
 
 void CMediaCharacter::WriteVideoStream(CSwf& swf) const {
   // The pictures the placed video objects asked for, else at the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "swf/format/swf_media_streams.h"
 
 class CH263Decoder;
 struct VideoCodingPlan;
@@ -78,6 +79,44 @@ class CVideoSampleDecoder {
 void WriteDefineVideoStream(CSwf& swf, int id, const SVideoExport& video);
 // VideoFrame: the stream's id, the frame number and its packet.
 void WriteVideoFrame(CSwf& swf, int id, int frame, const std::vector<BYTE>& packet);
+
+// Hands one video stream's pictures to the movie, frame by frame, as the
+// timeline that shows it is written: registered with the SWF writer under
+// the stream's character id when the stream is defined. Each picture goes
+// out at most once and in order (a frame offered again, or out of order,
+// is refused); once finished it takes nothing more. Not streaming, the
+// whole video goes out with the first picture, so that the movie holds
+// there until all of it has loaded.
+class CVideoStreamWriter : public CSwfMediaStreamWriter {
+ public:
+  CVideoStreamWriter(int streamId, const SVideoExport& video, double frameRate, bool streaming);
+  // `seconds` is the media time of the frame (counted from the video's
+  // start); it chooses the picture. `frame` is the timeline frame.
+  bool WriteVideoFrame(CSwf& writer, int frame, double seconds, CDorvoObj* source, int videoStart,
+                       bool& accepted) override;
+  void Finish(CSwf& writer) override;
+  bool HasWrittenFrame() const override { return m_anyFrame; }
+
+  int GetStreamId() const { return m_streamId; }
+  int GetPictureCount() const { return int(m_video.frames.size()); }
+  // Pictures written so far, and the picture the last accepted frame shows.
+  int GetWrittenCount() const { return m_written; }
+  int GetLastPicture() const { return m_lastPicture; }
+  bool IsFinished() const { return m_finished; }
+  // The picture shown at a media time (-1 before the first).
+  int PictureAt(double seconds) const;
+
+ private:
+  int m_streamId;
+  SVideoExport m_video;
+  double m_frameRate;
+  bool m_streaming;
+  int m_written = 0;
+  int m_lastPicture = -1;
+  int m_lastFrame = 0;
+  bool m_anyFrame = false;
+  bool m_finished = false;
+};
 
 // Encodes a video file's pictures into the media's video samples as
 // screen video (a key frame about every second): 0 or a message id.

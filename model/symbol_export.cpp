@@ -17,6 +17,7 @@
 #include "model/symbol_obj.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 
 namespace {
@@ -25,6 +26,13 @@ constexpr UINT kScriptTooLongText = 6318;
 constexpr UINT kNoMediaText = 6120;
 
 bool IsPlainExport(const CSwf* writer) { return writer && writer->GetMode() == CSwf::kModeExport; }
+
+// Frames per second of the movie that holds `symbol` (12 without one).
+double FrameRateOf(CSymbolObj& symbol) {
+  IDocRoot* doc = symbol.GetDocRootInterface();
+  const double rate = doc ? doc->GetFrameRate() : 0.0;
+  return rate > 0 ? rate : 12.0;
+}
 
 // The document of `symbol` shows its timelines at their current frames.
 bool IsEditedInContext(CSymbolObj& symbol) {
@@ -564,6 +572,16 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
     }
     video = video && shown->StreamsMedia();
   }
+  // The stream writer the media output registered for what this symbol
+  // places, if any; frames it refuses do not advance the video.
+  CSwfMediaStreamWriter* stream = video ? writer->FindMediaStreamWriter(m_place.characterId) : nullptr;
+  const double rate = FrameRateOf(*this);
+  const int videoFrames = video ? MediaVideoOf(*this)->GetVideoFrames() : 0;
+  bool streamFinished = false;
+  const auto finishStream = [&]() {
+    if (!streamFinished) writer->FinishMediaStreamWriter(m_place.characterId);
+    streamFinished = true;
+  };
   if (frame < 0) {
     m_frameCounter = 0;
     source->SetFramesSinceStart(0);
@@ -574,6 +592,16 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
     m_frameCounter = 0;
     source->SetFramesSinceStart(0);
     WriteDefinition(writer, false, 0);
+    bool refused = false;
+    // The definition may have registered the stream under the placed id.
+    if (video && !stream) stream = writer->FindMediaStreamWriter(m_place.characterId);
+    if (video && stream && !stream->HasWrittenFrame()) {
+      bool accepted = false;
+      stream->WriteVideoFrame(*writer, 0, 0.0, source, 0, accepted);
+      refused = !accepted;
+      if (videoFrames == 1) finishStream();
+    }
+    if (refused) return;
     source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
     WriteCustomFrame(writer, matrix, cx, blend, filters, false, 0.0);
     return;
@@ -588,6 +616,9 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
   if (frame > last) return;
   const std::vector<SEffectAt> effects = ExportEffectsOf(GetEffectList());
   bool previousVisible = false;
+  bool visibleAfter = true;
+  // The video still waits for its picture of this frame.
+  bool videoPending = video;
   int videoStart = INT_MIN;
   bool firstStartSeen = false;
   for (size_t i = 0; i < effects.size() && !writer->IsAborted(); ++i) {
@@ -634,6 +665,21 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
       // The effect reads the carried state from the start of the place info.
       info.startMatrix = carriedMatrix;
       info.startCx = carriedCx;
+      // The video's picture of this frame, from its stream writer.
+      bool refused = false;
+      if (videoPending) {
+        if (stream && videoStart != INT_MIN && frame >= videoStart) {
+          if (!e->IsRemoveEffect()) {
+            bool accepted = false;
+            stream->WriteVideoFrame(*writer, frame, double(frame - videoStart) / rate, source, videoStart, accepted);
+            refused = !accepted;
+            if (frame == videoStart + videoFrames - 1 || frame == last) finishStream();
+          }
+          videoPending = false;
+        } else {
+          refused = true;
+        }
+      }
       const int offset = frame - s;
       const SEffectStep step = EvaluateEffect(*e, *this, offset, carriedFilters, carriedBlend);
       const CMatrix3& m = step.matrix;
@@ -646,8 +692,8 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
         WriteCustomFrame(writer, m, c, b, f, group, 0.0);
       } else {
         // A streamed video's frames advance only as its stream writer
-        // takes them, and the media output has none for it yet.
-        if (!video) source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
+        // takes them.
+        if (!refused) source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
         e->ApplyAtFrame(writer, offset, m, c, b, f);
       }
       if (m_exportState) {
@@ -680,7 +726,25 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
       }
     }
     previousVisible = e->IsVisibleAtEnd();
+    if (frame == l && e->IsRemoveEffect()) {
+      visibleAfter = false;
+    } else if (frame > l) {
+      visibleAfter = previousVisible;
+    }
   }
+  // No effect took the picture: the video goes on by itself.
+  const int start = videoStart == INT_MIN ? 0 : videoStart;
+  if (videoPending && visibleAfter && stream && start <= frame && frame <= start + videoFrames - 1) {
+    bool accepted = false;
+    stream->WriteVideoFrame(*writer, frame, double(m_frameCounter) / rate, source, start, accepted);
+    if (accepted) {
+      source->SetFramesSinceStart(source->GetFramesSinceStart() + 1);
+      ExportFrame(writer, matrix, cx, blend, filters, false, 0);
+    }
+    if (frame == start + videoFrames - 1 || frame == last) finishStream();
+  }
+  if (frame == last && !streamFinished && (NeedsFrameUpdate() || IsVideoInstanceWithEffects()))
+    writer->FinishMediaStreamWriter(m_place.characterId);
 }
 
 void CSymbolObj::RestartInlineExport(CSwf* writer) {

@@ -22,4 +22,6 @@ class CSwfMediaStreamWriter {
   virtual bool WriteVideoFrame(CSwf& writer, int frame, double seconds, CDorvoObj* source, int videoStart,
                                bool& accepted) = 0;
   virtual void Finish(CSwf& writer) = 0;
+  // Whether any frame was taken yet.
+  virtual bool HasWrittenFrame() const = 0;
 };

@@ -442,19 +442,33 @@ void CSwf::WriteEndTag() { WriteU16(WORD(SwfTag::kEnd << 6)); }
 
 void CSwf::RegisterMediaStreamWriter(int characterId, std::unique_ptr<CSwfMediaStreamWriter> writer) {
   for (auto& entry : m_mediaStreams) {
-    if (entry.first == characterId) {
-      entry.second = std::move(writer);
+    if (entry.characterId == characterId) {
+      // The one replaced is closed first: every stream is finished once.
+      if (entry.writer && !entry.finished) entry.writer->Finish(*this);
+      entry.writer = std::move(writer);
+      entry.finished = false;
       return;
     }
   }
-  m_mediaStreams.emplace_back(characterId, std::move(writer));
+  m_mediaStreams.push_back(MediaStreamEntry{characterId, std::move(writer), false});
 }
 
 CSwfMediaStreamWriter* CSwf::FindMediaStreamWriter(int characterId) const {
   for (const auto& entry : m_mediaStreams) {
-    if (entry.first == characterId) return entry.second.get();
+    if (entry.characterId == characterId) return entry.writer.get();
   }
   return nullptr;
+}
+
+bool CSwf::FinishMediaStreamWriter(int characterId) {
+  for (auto& entry : m_mediaStreams) {
+    if (entry.characterId != characterId) continue;
+    if (entry.finished || !entry.writer) return false;
+    entry.finished = true;
+    entry.writer->Finish(*this);
+    return true;
+  }
+  return false;
 }
 
 void CSwf::FinishMediaStreamWriters() {
@@ -462,6 +476,6 @@ void CSwf::FinishMediaStreamWriters() {
   auto streams = std::move(m_mediaStreams);
   m_mediaStreams.clear();
   for (auto& entry : streams) {
-    if (entry.second) entry.second->Finish(*this);
+    if (entry.writer && !entry.finished) entry.writer->Finish(*this);
   }
 }

@@ -421,9 +421,14 @@ class CSwf {
   void SetFrameSound(CSwfFrameSound* sound) { m_frameSound = sound; }
   CSwfFrameSound* GetFrameSound() const { return m_frameSound; }
   // The stream writer of a video character, owned by the writer until the
-  // streams are finished; null when none is registered for the id.
+  // compile ends; null when none is registered for the id. A finished one
+  // stays registered (so that nothing starts the stream again) and takes
+  // no further frames.
   void RegisterMediaStreamWriter(int characterId, std::unique_ptr<CSwfMediaStreamWriter> writer);
   CSwfMediaStreamWriter* FindMediaStreamWriter(int characterId) const;
+  // Finishes the stream writer of one character id, once; false when none
+  // is registered for the id or it was finished before.
+  bool FinishMediaStreamWriter(int characterId);
   // Finishes every registered stream writer once and forgets them.
   void FinishMediaStreamWriters();
 
@@ -993,7 +998,12 @@ class CSwf {
   std::unique_ptr<DefinitionState> m_definitions;
   std::vector<std::unique_ptr<CObject>> m_temporaries;
   CSwfFrameSound* m_frameSound = nullptr;
-  std::vector<std::pair<int, std::unique_ptr<CSwfMediaStreamWriter>>> m_mediaStreams;
+  struct MediaStreamEntry {
+    int characterId = 0;
+    std::unique_ptr<CSwfMediaStreamWriter> writer;
+    bool finished = false;
+  };
+  std::vector<MediaStreamEntry> m_mediaStreams;
   std::vector<CString> m_traceWarnings;
   PlacementState m_placementState;
 };

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <string>
@@ -39,6 +42,8 @@
 #include "support/swf_tags.h"
 #include "support/video_files.h"
 #include "swf/format/swf_codes.h"
+#include "swf/format/swf_document.h"
+#include "swf/format/swf_media_streams.h"
 #include "swf/format/swf_writer.h"
 #include "movie_compile.h"
 #include "movie_render.h"
@@ -822,6 +827,157 @@ TEST(VideoImport, EachVideoKeepsItsOwnStreamAndItsEffectsLook) {
   const std::vector<BYTE> again = kovrin::test::Compile(*movie.root);
   EXPECT_EQ(again, swf);
   EXPECT_EQ(CoreOf(third)->GetVideoExport(10), kept);
+}
+
+
+// A movie of `frames` frames whose only content is what `emit` writes
+// into each main-timeline frame.
+class CStreamMovie : public ISwfDocument {
+ public:
+  CStreamMovie(int frames, std::function<void(CSwf&, int)> emit) : m_frames(frames), m_emit(std::move(emit)) {}
+  int GetSwfVersionForCompile() override { return 6; }
+  int GetCompileFrameCount(CDorvoObj*) override { return m_frames; }
+  void NoteWriter(CSwf&) override {}
+  bool EmitSwf(CSwf& w, bool, CDorvoObj*, CDorvoObj*, int, int) override {
+    w.WriteRect(0, 0, 11000, 8000);
+    w.WriteU16(0x0A00);
+    w.WriteU16(WORD(m_frames));
+    w.SetHeaderEnd(w.GetPosition());
+    w.WriteSetBackgroundColor(CColor(255, 255, 255, 255));
+    w.RecordFrameStart();
+    w.SelectBuffer(CSwf::kMainTimeline);
+    for (int f = 0; f < m_frames; ++f) {
+      w.UpdateCurrentFrameIndex();
+      m_emit(w, f);
+      w.WriteShowFrame();
+    }
+    w.WriteEndTag();
+    w.SelectBuffer(CSwf::kHeader);
+    return true;
+  }
+
+ private:
+  int m_frames;
+  std::function<void(CSwf&, int)> m_emit;
+};
+
+// The VideoFrame tags of the main timeline: (frame of the timeline,
+// picture number, first packet byte).
+std::vector<std::array<int, 3>> MainTimelineVideoFrames(const std::vector<BYTE>& swf) {
+  std::vector<std::array<int, 3>> out;
+  int frame = 0;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code == SwfTag::kShowFrame) ++frame;
+    if (t.code == SwfTag::kVideoFrame) out.push_back({frame, int(U16(t.body, 2)), t.body.size() > 4 ? t.body[4] : -1});
+  }
+  return out;
+}
+
+TEST(VideoStreamWriter, TakesEachPictureOnceInOrderAtItsTimeUntilFinished) {
+  ScopedServices<> services;
+  SVideoExport video;
+  video.codec = 3;
+  video.width = video.height = 16;
+  for (BYTE b : {BYTE(10), BYTE(11), BYTE(12), BYTE(13)}) video.frames.push_back({b, 0});
+  video.keyFrames.assign(4, false);
+  struct Offer {
+    int frame;
+    double seconds;
+    bool accepted;
+  };
+  struct Case {
+    const char* name;
+    bool streaming;
+    std::vector<Offer> offers;  // at timeline frame `frame`, in this order
+    int finishAt;               // the stream is finished after this frame's offers
+    std::vector<std::array<int, 3>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"in_order", true, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, true}, {3, 0.3, true}}, 3,
+       {{0, 0, 10}, {1, 1, 11}, {2, 2, 12}, {3, 3, 13}}},
+      // Offered twice in a frame, or a picture already out: taken once.
+      {"again", true, {{0, 0.0, true}, {0, 0.0, false}, {1, 0.0, false}, {2, 0.2, true}}, 3,
+       {{0, 0, 10}, {2, 2, 12}}},
+      // The time chooses the picture; times past the video take nothing.
+      {"by_time", true, {{0, 0.1, true}, {1, 0.3, true}, {2, 0.4, false}, {3, -0.1, false}}, 3,
+       {{0, 1, 11}, {1, 3, 13}}},
+      // Finished, the stream takes no more.
+      {"finished", true, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, false}}, 1, {{0, 0, 10}, {1, 1, 11}}},
+      // Not streaming, every picture goes out with the first.
+      {"whole", false, {{0, 0.0, true}, {1, 0.1, true}, {2, 0.2, true}}, 3,
+       {{0, 0, 10}, {0, 1, 11}, {0, 2, 12}, {0, 3, 13}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> results;
+    int finishes = 0;
+    CVideoStreamWriter* stream = nullptr;
+    CStreamMovie movie(4, [&](CSwf& w, int f) {
+      if (f == 0) {
+        auto made = std::make_unique<CVideoStreamWriter>(7, video, 10.0, c.streaming);
+        stream = made.get();
+        w.RegisterMediaStreamWriter(7, std::move(made));
+      }
+      ASSERT_EQ(w.FindMediaStreamWriter(7), stream);
+      EXPECT_EQ(w.FindMediaStreamWriter(8), nullptr);
+      for (const Offer& o : c.offers) {
+        if (o.frame != f) continue;
+        bool accepted = true;
+        const bool took = stream->WriteVideoFrame(w, o.frame, o.seconds, nullptr, 0, accepted);
+        EXPECT_EQ(took, accepted);
+        results.push_back(accepted);
+      }
+      if (f == c.finishAt) {
+        finishes += w.FinishMediaStreamWriter(7) ? 1 : 0;
+        // Once only.
+        EXPECT_FALSE(w.FinishMediaStreamWriter(7));
+        EXPECT_TRUE(stream->IsFinished());
+      }
+    });
+    SSwfExportArgs args;
+    args.document = &movie;
+    args.outputPath = CString(u"/tmp/stream.swf");
+    CSwf w(args);
+    ASSERT_TRUE(w.GetResult());
+    EXPECT_EQ(finishes, 1);
+    std::vector<bool> expectedResults;
+    for (const Offer& o : c.offers) expectedResults.push_back(o.accepted);
+    EXPECT_EQ(results, expectedResults);
+    EXPECT_EQ(MainTimelineVideoFrames(w.GetOutput()), c.expected);
+    kovrin::test::WriteArtifact(std::string("_") + c.name + ".swf", w.GetOutput());
+  }
+}
+
+// The writer closes every stream still open at the end of the movie, and
+// one replaced by another stream of the same id first.
+TEST(VideoStreamWriter, TheSwfWriterFinishesEveryStreamOnce) {
+  ScopedServices<> services;
+  struct CCounted : CSwfMediaStreamWriter {
+    explicit CCounted(int* finishes) : finishes(finishes) {}
+    bool WriteVideoFrame(CSwf&, int, double, CDorvoObj*, int, bool& accepted) override {
+      accepted = false;
+      return false;
+    }
+    void Finish(CSwf&) override { ++*finishes; }
+    bool HasWrittenFrame() const override { return false; }
+    int* finishes;
+  };
+  int first = 0, second = 0, third = 0;
+  CStreamMovie movie(1, [&](CSwf& w, int) {
+    w.RegisterMediaStreamWriter(3, std::make_unique<CCounted>(&first));
+    w.RegisterMediaStreamWriter(3, std::make_unique<CCounted>(&second));
+    EXPECT_EQ(first, 1) << "replaced, so closed";
+    w.RegisterMediaStreamWriter(4, std::make_unique<CCounted>(&third));
+    EXPECT_TRUE(w.FinishMediaStreamWriter(4));
+  });
+  SSwfExportArgs args;
+  args.document = &movie;
+  args.outputPath = CString(u"/tmp/stream.swf");
+  CSwf w(args);
+  ASSERT_TRUE(w.GetResult());
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1) << "closed with the movie";
+  EXPECT_EQ(third, 1) << "finished before, not again";
 }
 
 }  // namespace
