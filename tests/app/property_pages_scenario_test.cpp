@@ -67,6 +67,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "stage/tools/text_tool.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style.h"
@@ -667,15 +668,15 @@ TEST_F(PropertyPagesScenario, ACharacterFromTheMapIsTypedIntoTheText) {
   ASSERT_NE(map, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return map->IsShownOnScreen(); }, 5));
   EXPECT_FALSE(map->IsEnabled()) << "nothing is being typed into yet";
-  // A double click on the text edits it where it stands.
+  // The text tool typing into the text, the caret at its end.
+  stage->Controller().SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(stage->Controller().GetTool());
+  ASSERT_NE(tool, nullptr);
   const CRect tb = stage->Controller().GetObjectWindowRect(m_text);
-  const wxPoint at = stage->ClientToScreen(wxPoint((tb.left + tb.right) / 2, (tb.top + tb.bottom) / 2));
-  m_sim.MouseMove(at);
-  Pump(0.1);
-  m_sim.MouseDblClick();
+  ASSERT_TRUE(tool->EditExisting(m_text, CDoublePoint((tb.left + tb.right) / 2.0, (tb.top + tb.bottom) / 2.0)));
+  tool->SetCaret(m_text->text.GetLength(), false);
+  stage->SetFocus();
   ASSERT_TRUE(PumpUntil([&] { return m_doc->GetWindows().IsTypingText(m_doc); }, 5)) << "the text tool types";
-  m_sim.Char(WXK_END);
-  Pump(0.2);
   ASSERT_TRUE(PumpUntil([&] { return map->IsEnabled(); }, 5)) << "the map offers its characters while typing";
   const std::vector<char16_t>& chars = map->GetCharacters();
   ASSERT_FALSE(chars.empty()) << "the font draws some characters";
