@@ -1767,12 +1767,12 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   enter(width, "300");
   EXPECT_TRUE(text->marginsEnabled);
   EXPECT_EQ(text->boxWidth, 3000);
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 4);
   EXPECT_EQ(width->GetValue(), "300");
   enter(width, "wide");
   EXPECT_EQ(text->boxWidth, 3000);
   EXPECT_EQ(width->GetValue(), "300");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 4);
   Screenshot(m_frame, "text_box_width");
 }
 
