@@ -101,6 +101,12 @@ class IMovieDocumentWindows {
   // The select tool of the stage that shows the document; false when no
   // stage shows it (the permissions then take their headless rules).
   virtual bool GetSelectToolState(CDorvoDoc*, SSelectToolState& /*state*/) { return false; }
+  // Whether the stage that shows the document types into a text with its
+  // text tool now.
+  virtual bool IsTypingText(CDorvoDoc*) { return false; }
+  // Types the characters at that text tool's caret as keys would, and gives
+  // the stage the keyboard; false while no text is being typed into.
+  virtual bool TypeIntoText(CDorvoDoc*, const CString& /*chars*/) { return false; }
 };
 
 // The frame's update scope: its panels refresh once when the outermost one

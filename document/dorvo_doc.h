@@ -247,6 +247,10 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   enum class ToolTemplate { kNone, kShape, kText };
   ToolTemplate GetToolTemplate() const { return m_toolTemplate; }
   void SetToolTemplate(ToolTemplate kind) { m_toolTemplate = kind; }
+  // The display name of the tool in hand ("Rectangle Tool"), which the
+  // Object panel's header shows while it edits that tool's defaults.
+  const CString& GetToolName() const { return m_toolName; }
+  void SetToolName(const CString& name) { m_toolName = name; }
 
   // ---- the AutoSave setting ----
   // The minutes between automatic saves that the preferences keep in
@@ -266,6 +270,7 @@ class CDorvoDoc : public CXDocument, public IMovieDocument, public IDocRootOwner
   int m_nUndoRecordMode = 0;
   bool m_bAfterOpenPending = false;
   ToolTemplate m_toolTemplate = ToolTemplate::kNone;
+  CString m_toolName;
   // The answer to the question about unsupported audio settings: 0 not
   // asked, 1 changed, 2 kept.
   int m_audioSettingsAnswer = 0;

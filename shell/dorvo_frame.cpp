@@ -855,6 +855,8 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->onEditEnded = nullptr;
   m_pMovies->canPlay = nullptr;
   m_pMovies->getStageZoom = nullptr;
+  m_pMovies->isTypingText = nullptr;
+  m_pMovies->typeIntoText = nullptr;
   m_pMovies->setStageZoom = nullptr;
   m_pMovies->refreshPanels = nullptr;
   m_pMovies->runFrameCommand = nullptr;
@@ -911,6 +913,21 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       CStageController& c = m_pStage->Controller();
       c.SetZoom(std::clamp(zoom, CStageView::kMinZoom, CStageView::kMaxZoom),
                 CDoublePoint(c.View().GetWindowWidth() / 2.0, c.View().GetWindowHeight() / 2.0));
+      return true;
+    };
+    // The text page's character map types into the text the stage's text
+    // tool edits.
+    m_pMovies->isTypingText = [this](CDorvoDoc* doc) {
+      if (!m_pStage || !doc || m_pStage->Controller().GetDocument() != doc) return false;
+      CStageController& c = m_pStage->Controller();
+      auto* tool = static_cast<CTextTool*>(c.GetTool(EStageTool::kText));
+      return c.GetToolId() == EStageTool::kText && tool && tool->GetEditedText();
+    };
+    m_pMovies->typeIntoText = [this](CDorvoDoc* doc, const CString& chars) {
+      if (!m_pMovies->isTypingText(doc)) return false;
+      auto* tool = static_cast<CTextTool*>(m_pStage->Controller().GetTool(EStageTool::kText));
+      for (int i = 0; i < chars.GetLength(); ++i) tool->OnChar(chars[i]);
+      m_pStage->SetFocus();
       return true;
     };
     m_pMovies->refreshPanels = [this](CDorvoDoc*) { RefreshPanels(); };

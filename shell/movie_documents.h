@@ -82,6 +82,8 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::function<void(CDorvoDoc*)> refreshPanels;
   std::function<bool(CDorvoDoc*, UINT)> runFrameCommand;
   std::function<bool(CDorvoDoc*, SSelectToolState&)> getSelectToolState;
+  std::function<bool(CDorvoDoc*)> isTypingText;
+  std::function<bool(CDorvoDoc*, const CString&)> typeIntoText;
 
   // ---- IMovieDocumentWindows ----
   bool IsFrameClosing() const override { return m_bFrameClosing; }
@@ -99,6 +101,8 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   bool GetSelectToolState(CDorvoDoc* doc, SSelectToolState& state) override {
     return getSelectToolState && getSelectToolState(doc, state);
   }
+  bool IsTypingText(CDorvoDoc* doc) override { return isTypingText && isTypingText(doc); }
+  bool TypeIntoText(CDorvoDoc* doc, const CString& chars) override { return typeIntoText && typeIntoText(doc, chars); }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }

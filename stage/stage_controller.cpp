@@ -67,6 +67,22 @@ CStageController::CStageController() {
 CStageController::~CStageController() = default;
 
 namespace {
+CSelectTool* SelectToolOf(const CStageController& c);
+}  // namespace
+
+const char16_t* ToolDisplayName(EStageTool tool) {
+  switch (tool) {
+    case EStageTool::kRectangle: return u"Rectangle Tool";
+    case EStageTool::kEllipse: return u"Ellipse Tool";
+    case EStageTool::kLine: return u"Line Tool";
+    case EStageTool::kPencil: return u"Pencil Tool";
+    case EStageTool::kPen: return u"Pen Tool";
+    case EStageTool::kText: return u"Text Tool";
+    default: return u"";
+  }
+}
+
+namespace {
 CSelectTool* SelectToolOf(const CStageController& c) { return static_cast<CSelectTool*>(c.GetTool(EStageTool::kSelect)); }
 }  // namespace
 
@@ -322,8 +338,14 @@ void CStageController::SetTool(EStageTool tool) {
                      tool == EStageTool::kPencil || tool == EStageTool::kPen)
                       ? T::kShape
                       : T::kNone;
-  const bool templChanged = m_doc && m_doc->GetToolTemplate() != templ;
-  if (m_doc) m_doc->SetToolTemplate(templ);
+  // The header of the tool defaults' page names the tool, so a change from
+  // one drawing tool to another refreshes the panels too.
+  const CString toolName = templ == T::kNone ? CString() : CString(ToolDisplayName(tool));
+  const bool templChanged = m_doc && (m_doc->GetToolTemplate() != templ || m_doc->GetToolName() != toolName);
+  if (m_doc) {
+    m_doc->SetToolTemplate(templ);
+    m_doc->SetToolName(toolName);
+  }
   // The Transform panel edits the selected fill while the fill transform
   // tool is on.
   if ((templChanged || wasFill != (tool == EStageTool::kFillTransform)) && m_doc) m_doc->GetWindows().RefreshPanels(m_doc);

@@ -44,6 +44,9 @@ enum class EStageTool {
   kKeyframe, kFillTransform
 };
 
+// The name the toolbox gives a drawing or text tool (empty for the others).
+const char16_t* ToolDisplayName(EStageTool tool);
+
 class CStageController {
  public:
   CStageController();

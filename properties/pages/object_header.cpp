@@ -60,6 +60,13 @@ bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CSt
   return true;
 }
 
+CString EditLinkedLabel(const CString& linkedName) {
+  if (linkedName.IsEmpty()) return CString(u"&Edit Linked Symbol");
+  CString shown = linkedName;
+  shown.Replace(CString(u"&"), CString(u"&&"));
+  return CString(u"&Edit Linked Symbol ") + shown;
+}
+
 bool ApplyTargetable(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, bool on) {
   std::vector<CSymbolObj*> changing;
   for (CDorvoObj* o : objects) {

@@ -37,5 +37,9 @@ bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CSt
 // Sets or clears the Target flag of every object that can take it; false
 // when nothing changed.
 bool ApplyTargetable(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, bool on);
+// The library options' "&Edit Linked Symbol %1" with the linked symbol's
+// name for %1 (none: the bare command). Ampersands of the name are
+// doubled so that they show rather than mark a mnemonic.
+CString EditLinkedLabel(const CString& linkedName);
 
 }  // namespace object_header

@@ -44,7 +44,14 @@ void CObjectPage::CreateHeader() {
   m_pHeaderLibrary->SetIcon(PickerIcon(picker_icon::kLibraryOptions));
   m_pHeaderLibrary->SetOption(CMenuButton::kComboLookBit, false);
   m_pHeaderLibrary->SetToolTip("Library options");
+  m_pHeaderTool = new wxStaticText(m_pHeader, kHeaderToolName, wxEmptyString);
+  m_pHeaderTool->SetForegroundColour(wxColour(82, 82, 82));
+  wxFont toolFont = m_pHeaderTool->GetFont();
+  toolFont.SetWeight(wxFONTWEIGHT_BOLD);
+  m_pHeaderTool->SetFont(toolFont);
+  m_pHeaderTool->Hide();
   row->Add(m_pHeaderIcon, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  row->Add(m_pHeaderTool, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row->Add(m_pHeaderName, 1, wxEXPAND | wxRIGHT, 4);
   row->Add(m_pHeaderTarget, 0, wxALIGN_CENTER_VERTICAL);
   row->Add(m_pHeaderLink, 0, wxALIGN_CENTER_VERTICAL);
@@ -70,12 +77,12 @@ void CObjectPage::CreateHeader() {
 
 namespace {
 // The library commands of an object, as the stage's object menu has them.
-wxMenu* LibraryOptionsMenu() {
+wxMenu* LibraryOptionsMenu(const CString& linked) {
   auto* menu = new wxMenu;
-  auto item = [&](UINT command, const char* text) { menu->Append(WxIdFromCommand(command), text); };
+  auto item = [&](UINT command, const wxString& text) { menu->Append(WxIdFromCommand(command), text); };
   item(doccmd::kAddSelectionToLibrary, "&Add to Library...");
   item(doccmd::kBreakLink, "&Break Link");
-  item(doccmd::kEditLinked, "&Edit Linked Symbol");
+  item(doccmd::kEditLinked, ToWx(object_header::EditLinkedLabel(linked)));
   menu->AppendSeparator();
   item(doccmd::kLinkToSymbol, "&Link to Symbol...");
   item(doccmd::kChangeLinkedSymbol, "&Change Linked Symbol...");
@@ -100,8 +107,10 @@ void CObjectPage::CommitHeaderName() {
   if (!object_header::ApplyName(GetMovie(), m_headerObjects, typed)) RefreshPanel();
 }
 
-void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown) {
-  m_headerObjects = shown ? objects : std::vector<CDorvoObj*>();
+void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName) {
+  const bool tool = !toolName.IsEmpty();
+  // A tool's defaults are no object of the movie: nothing to rename.
+  m_headerObjects = shown && !tool ? objects : std::vector<CDorvoObj*>();
   m_pHeader->Show(shown && !objects.empty());
   if (!shown || objects.empty()) return;
   const HeaderValues v = object_header::Read(objects);
@@ -109,6 +118,21 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
   canvas.FillSolidRect(CRect(0, 0, 16, 16), RGB(m_pHeader->GetBackgroundColour().Red(), m_pHeader->GetBackgroundColour().Green(), m_pHeader->GetBackgroundColour().Blue()));
   DrawObjectIcon(canvas, v.iconId, CRect(0, 0, 16, 16), false);
   m_pHeaderIcon->SetBitmap(BitmapOfCanvas(canvas));
+  m_pHeaderTool->SetLabel(ToWx(toolName));
+  m_pHeaderTool->Show(tool);
+  if (tool) {
+    m_pHeaderName->ChangeValue(wxString());
+    m_pHeaderName->Hide();
+    m_pHeaderTarget->Set3StateValue(wxCHK_UNCHECKED);
+    m_pHeaderTarget->Hide();
+    m_pHeaderLink->SetLabel(wxString());
+    m_pHeaderLink->Hide();
+    m_pHeaderLibrary->Hide();
+    m_pHeader->Layout();
+    return;
+  }
+  m_pHeaderName->Show();
+  m_pHeaderLibrary->Show();
   if (!m_pHeaderName->HasFocus() || m_pHeaderName->GetValue() != ToWx(v.name.value))
     m_pHeaderName->ChangeValue(v.name.determined ? ToWx(v.name.value) : wxString());
   m_pHeaderName->Enable(v.nameEditable);
@@ -125,7 +149,7 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
   // The library options: made afresh, each item as the movie allows it;
   // the button works while any does.
   m_pHeaderLibrary->SetMenu(nullptr);
-  m_headerLibraryMenu.reset(LibraryOptionsMenu());
+  m_headerLibraryMenu.reset(LibraryOptionsMenu(v.libraryLink));
   UpdateMenuCmdUI(m_headerLibraryMenu.get(), XContextMenuManager::CommandTargetFor(this));
   bool anyEnabled = false;
   for (const wxMenuItem* item : m_headerLibraryMenu->GetMenuItems())

@@ -18,7 +18,7 @@ struct SKey {
 
 // The header's controls; the tool's name shows where a tool's defaults are
 // edited.
-constexpr int kToolName = 3092;
+constexpr int kToolName = P::kHeaderToolName;
 const SKey kHeaderKeys[] = {
     {u"allSymbol", {P::kHeaderName, P::kHeaderTarget, P::kHeaderLibrary, P::kHeaderIcon, P::kHeaderLink, kToolName}},
     {u"symbolname", {P::kHeaderName}},
@@ -81,6 +81,7 @@ const SKey kTextKeys[] = {
     {u"Alignment", {P::kTextAlign}},
     {u"TextFlow", {P::kTextFlow}},
     {u"FontType", {P::kFontType}},
+    {u"InsertCharacter", {P::kInsertCharacter}},
     {u"TextType", {P::kTextType}},
     {u"Margins", {P::kTextMargins}},
     {u"Indent", {P::kTextIndent}},

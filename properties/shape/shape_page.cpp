@@ -26,6 +26,8 @@
 #include "properties/text/font_combo.h"
 #include "properties/text/character_options.h"
 #include "properties/text/font_type.h"
+#include "properties/text/character_map.h"
+#include "document/document_windows.h"
 #include "properties/text/text_flow_button.h"
 #include "shell/framework/wx_services.h"
 #include "text/font_style.h"
@@ -34,6 +36,7 @@
 #include "styles/ui/gradient_bar.h"
 #include "document/dorvo_doc.h"
 #include "document/state_list.h"
+#include "platform/profile.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -419,13 +422,22 @@ void CObjectPage::RefreshPages() {
     return;
   }
   if (textPage) {
-    RefreshHeader(asObjects(m_texts), !m_textTemplate);
+    RefreshHeader(asObjects(m_texts), true, m_textTemplate ? GetMovie()->GetToolName() : CString());
     RefreshTextBox();
+    // The "Enter Text" window left open last time opens with the first
+    // text the page shows.
+    if (!m_textPopupRestored && !m_textTemplate) {
+      m_textPopupRestored = true;
+      if (GetProfileInt(CString(kTextPopupSection), CString(kTextPopupKey), 0) != 0)
+        CallAfter([this] {
+          if (m_pTextBox->IsShown() && !(m_pTextPopup && m_pTextPopup->IsShown())) OpenTextPopup();
+        });
+    }
     m_pSummary->SetLabel(m_textTemplate ? wxString("Text tool") : count(m_texts.size(), "text", "texts"));
     Layout();
     return;
   }
-  RefreshHeader(asObjects(m_shapes), !m_shapeTemplate);
+  RefreshHeader(asObjects(m_shapes), true, m_shapeTemplate ? GetMovie()->GetToolName() : CString());
   m_values = shape_page::Read(m_shapes);
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
@@ -484,11 +496,16 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSize, 1, wxEXPAND);
   m_pFontType = new CFontTypeButton(m_pTextBox, kFontType, true);
-  m_pFlashType = new wxButton(m_pTextBox, kFlashType, "FlashType...");
+  m_pFlashType = new CAntiAliasButton(m_pTextBox, kFlashType);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFontType, 1, wxEXPAND);
+  m_pCharMap = new CCharacterMapButton(m_pTextBox, kInsertCharacter);
+  auto* renderRow = new wxBoxSizer(wxHORIZONTAL);
+  renderRow->Add(m_pFlashType, 0, wxRIGHT, 6);
+  renderRow->Add(m_pCharMap, 0);
   grid->AddSpacer(1);
-  grid->Add(m_pFlashType, 0);
+  grid->Add(renderRow, 0);
+  m_pCharMap->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { InsertCharacter(char16_t(e.GetInt())); });
   m_pBoxWidth = new wxTextCtrl(m_pTextBox, kBoxWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   m_pBoxHeight = new wxTextCtrl(m_pTextBox, kBoxHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -532,16 +549,15 @@ void CObjectPage::CreateTextBox() {
     edits.fontType = e.GetInt();
     applyText(edits);
   });
-  // The FlashType settings of the selected texts, one undo entry for both.
-  m_pFlashType->Bind(wxEVT_BUTTON, [this, applyText](wxCommandEvent&) {
-    CFlashTypeDlg dialog(this, m_textValues.thickness.determined ? m_textValues.thickness.value : 0,
-                         m_textValues.sharpness.determined ? m_textValues.sharpness.value : 0);
-    if (RunModalDialog(dialog) != wxID_OK) return;
+  // A click turns the advanced anti-alias over; a double click opens the
+  // FlashType settings.
+  m_pFlashType->Bind(wxEVT_TOGGLEBUTTON, [this, applyText](wxCommandEvent& e) {
+    if (m_bFilling || m_textValues.customAntiAlias.Is(e.GetInt() != 0)) return;
     TextPageEdits edits;
-    if (!m_textValues.thickness.Is(dialog.GetThickness())) edits.thickness = dialog.GetThickness();
-    if (!m_textValues.sharpness.Is(dialog.GetSharpness())) edits.sharpness = dialog.GetSharpness();
-    if (edits.Any()) applyText(edits);
+    edits.customAntiAlias = e.GetInt() != 0;
+    applyText(edits);
   });
+  m_pFlashType->Bind(wxEVT_COMMAND_LEFT_DCLICK, [this](wxCommandEvent&) { EditFlashTypeSettings(); });
   auto* textColumn = new wxBoxSizer(wxVERTICAL);
   textColumn->Add(grid, 0, wxEXPAND);
   CreateTextExtras(m_pTextBox, textColumn);
@@ -605,8 +621,21 @@ void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
-  // FlashType settings matter only while every text renders with FlashType.
-  m_pFlashType->Enable(m_textValues.fontType.determined && IsFlashTypeFontType(m_textValues.fontType.value));
+  // FlashType settings matter only while every text renders with FlashType,
+  // in movies of SWF 8 and later; the tool's defaults have none.
+  CDorvoDoc* movie = GetMovie();
+  const bool swf8 = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() >= 8;
+  const bool antiAlias = !m_textTemplate && swf8 && m_textValues.fontType.determined &&
+                         IsFlashTypeFontType(m_textValues.fontType.value) && !m_textValues.deviceFonts.Is(true);
+  m_pFlashType->Show(!m_textTemplate);
+  // The map shows the text's face; it types only while the text tool
+  // types into a text.
+  m_pCharMap->SetFontFace(m_textValues.face.determined ? m_textValues.face.value : CString(),
+                          m_textValues.bold.Is(true), m_textValues.italic.Is(true));
+  m_pCharMap->Enable(!m_texts.empty() && m_textValues.textEditable && movie &&
+                     movie->GetWindows().IsTypingText(movie));
+  m_pFlashType->Enable(antiAlias);
+  m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
   auto shownBox = [](const Mixed<double>& v) {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
@@ -633,14 +662,44 @@ void CObjectPage::RefreshTextBox() {
                          false);
 }
 
-bool CObjectPage::ApplyTextEdits(const TextPageEdits& edits) {
+void CObjectPage::InsertCharacter(char16_t c) {
+  CDorvoDoc* doc = GetMovie();
+  if (!doc || !c) return;
+  // Typed as the key would be: the text tool's own undo step and styles.
+  doc->GetWindows().TypeIntoText(doc, CString(c));
+}
+
+void CObjectPage::EditFlashTypeSettings() {
+  if (m_textTemplate || !m_pFlashType->IsEnabled()) return;
+  // The click before the double click recorded the undo entry and turned
+  // the setting over: the dialog's change joins that entry, and the
+  // setting is on whatever the click left it at.
+  if (!m_pFlashType->GetValue()) {
+    m_pFlashType->SetValue(true);
+    TextPageEdits on;
+    on.customAntiAlias = true;
+    if (!ApplyTextEdits(on, false)) {
+      RefreshPanel();
+      return;
+    }
+  }
+  CFlashTypeDlg dialog(this, m_textValues.thickness.determined ? m_textValues.thickness.value : 0,
+                       m_textValues.sharpness.determined ? m_textValues.sharpness.value : 0);
+  if (RunModalDialog(dialog) != wxID_OK) return;
+  TextPageEdits edits;
+  if (!m_textValues.thickness.Is(dialog.GetThickness())) edits.thickness = dialog.GetThickness();
+  if (!m_textValues.sharpness.Is(dialog.GetSharpness())) edits.sharpness = dialog.GetSharpness();
+  if (edits.Any() && !ApplyTextEdits(edits, false)) RefreshPanel();
+}
+
+bool CObjectPage::ApplyTextEdits(const TextPageEdits& edits, bool recordUndo) {
   // The text tool's defaults: no undo entry; the page shows them again.
   if (m_textTemplate) {
     const bool done = text_page::ApplyToTemplate(GetMovie(), edits);
     RefreshPanel();
     return done;
   }
-  return text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits);
+  return text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits, recordUndo);
 }
 
 void CObjectPage::OpenTextPopup() {
@@ -649,6 +708,8 @@ void CObjectPage::OpenTextPopup() {
   if (!m_pTextPopup) m_pTextPopup = new TextEntryPopupDialog(this);
   m_pTextPopup->Attach(this, m_textValues.text.value, true);
   m_pTextPopup->Show();
+  // Opened again with the page next time the program shows a text.
+  WriteProfileInt(CString(kTextPopupSection), CString(kTextPopupKey), 1);
   m_pEditText->Enable(false);
 }
 
@@ -675,7 +736,10 @@ void CObjectPage::SetTextFromPopup(const CString& text) {
   m_popupUndo = asYouType ? mark() : SPopupUndo();
 }
 
-void CObjectPage::OnTextPopupClosed() { RefreshPanel(); }
+void CObjectPage::OnTextPopupClosed() {
+  WriteProfileInt(CString(kTextPopupSection), CString(kTextPopupKey), 0);
+  RefreshPanel();
+}
 
 namespace {
 

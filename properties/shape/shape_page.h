@@ -39,6 +39,8 @@ class wxMenu;
 
 class CFontCombo;
 class CFontTypeButton;
+class CAntiAliasButton;
+class CCharacterMapButton;
 class CTextFlowButton;
 class wxButton;
 class CGradientBar;
@@ -103,11 +105,14 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kFontFace = 1301,
     kFontSize = 1302,
     kFontType = 1303,
-    kFlashType = 1304,
+    kFlashType = 1812,
     kBoxWidth = 1305,
     kBoxHeight = 1306,
     kEditText = 1587,
     kCharacterOptions = 3039,
+    // The character map: a character picked there is typed at the text
+    // tool's caret.
+    kInsertCharacter = 3047,
     kTextFlow = 3064,
     kTextColor = 1818,
     kTextBold = 1234,
@@ -164,6 +169,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kHeaderTarget = 3003,
     kHeaderLink = 3001,
     kHeaderLibrary = 1042,
+    // Stands in place of name and Target box while a tool's defaults show.
+    kHeaderToolName = 3092,
     kButtonBox = 1113,
     kGroupBox = 1114,
     kMediaBox = 1115,
@@ -231,6 +238,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // when closed) with the page; null before.
   TextEntryPopupDialog* GetTextPopup() const { return m_pTextPopup; }
   void OpenTextPopup();
+  // Where the program keeps whether that window was open.
+  static constexpr const char16_t* kTextPopupSection = u"TxPnl";
+  static constexpr const char16_t* kTextPopupKey = u"popup";
   void SetTextFromPopup(const CString& text) override;
   void OnTextPopupClosed() override;
 
@@ -264,13 +274,16 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxButton* m_pImageDetails = nullptr;
   void EditImageDetails();
   void CreateHeader();
-  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown);
+  // With `toolName` the header names the tool whose defaults the page
+  // edits (no name, Target box or library options then).
+  void RefreshHeader(const std::vector<CDorvoObj*>& objects, bool shown, const CString& toolName = CString());
   void CommitHeaderName();
   wxPanel* m_pHeader = nullptr;
   wxStaticBitmap* m_pHeaderIcon = nullptr;
   wxTextCtrl* m_pHeaderName = nullptr;
   wxCheckBox* m_pHeaderTarget = nullptr;
   wxStaticText* m_pHeaderLink = nullptr;
+  wxStaticText* m_pHeaderTool = nullptr;
   // The library options: the movie's library commands for the objects.
   CMenuButton* m_pHeaderLibrary = nullptr;
   std::unique_ptr<wxMenu> m_headerLibraryMenu;
@@ -293,7 +306,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The text's colour, styles, paragraph, kind and field options.
   void CreateTextExtras(wxWindow* box, wxSizer* sizer);
   void RefreshTextExtras();
-  bool ApplyTextEdits(const TextPageEdits& edits);
+  // Without `recordUndo` the change joins the undo entry recorded last.
+  bool ApplyTextEdits(const TextPageEdits& edits, bool recordUndo = true);
   CColorMenuButton* m_pTextColor = nullptr;
   wxChoice* m_pTextAlign = nullptr;
   wxChoice* m_pTextType = nullptr;
@@ -395,7 +409,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxPanel* m_pTextBox = nullptr;
   CFontCombo* m_pFace = nullptr;
   CFontTypeButton* m_pFontType = nullptr;
-  wxButton* m_pFlashType = nullptr;
+  CAntiAliasButton* m_pFlashType = nullptr;
+  CCharacterMapButton* m_pCharMap = nullptr;
+  // Types the character picked in the map into the text being typed into.
+  void InsertCharacter(char16_t c);
+  // The FlashType settings (a double click on the anti-alias button): one
+  // undo entry with the click before it.
+  void EditFlashTypeSettings();
   wxTextCtrl* m_pSize = nullptr;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
@@ -403,6 +423,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxButton* m_pCharacterOptions = nullptr;
   CTextFlowButton* m_pTextFlow = nullptr;
   TextEntryPopupDialog* m_pTextPopup = nullptr;
+  bool m_textPopupRestored = false;
   // The texts the "Enter Text" window changed last and the undo entry it
   // recorded then: while both stay, further changes join that entry.
   struct SPopupUndo {

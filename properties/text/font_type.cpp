@@ -1,6 +1,8 @@
 #include "properties/text/font_type.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -35,6 +37,63 @@ void CFontTypeButton::Paint(wxDC& dc, const wxSize& s) {
   dc.DrawText(text, 4, (s.y - dc.GetCharHeight()) / 2);
   dc.DestroyClippingRegion();
   PaintCornerArrow(dc, s);
+}
+
+CAntiAliasButton::CAntiAliasButton(wxWindow* parent, int id)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(92, 24), wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetToolTip("Advanced anti-aliasing for better quality text at smaller point sizes. SWF8 and higher.");
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxSize s = GetClientSize();
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    int flags = 0;
+    if (m_checked) flags |= wxCONTROL_PRESSED;
+    if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
+    if (HasFocus()) flags |= wxCONTROL_FOCUSED;
+    wxRendererNative::Get().DrawPushButton(this, dc, wxRect(s), flags);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetTextForeground(IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
+                                     : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    const wxString label = "FlashType";
+    const wxSize t = dc.GetTextExtent(label);
+    dc.DrawText(label, (s.x - t.x) / 2, (s.y - t.y) / 2);
+  });
+  Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+    if (!IsEnabled()) return;
+    SetFocus();
+    SetValue(!m_checked);
+    Send(wxEVT_TOGGLEBUTTON);
+  });
+  // The toolkit reports the second press of a double click as this event
+  // alone: the state the first press set stays.
+  Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+    if (IsEnabled()) Send(wxEVT_COMMAND_LEFT_DCLICK);
+  });
+  Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() != WXK_SPACE || !IsEnabled()) {
+      e.Skip();
+      return;
+    }
+    SetValue(!m_checked);
+    Send(wxEVT_TOGGLEBUTTON);
+  });
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+  Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { Refresh(); e.Skip(); });
+}
+
+void CAntiAliasButton::SetValue(bool checked) {
+  if (m_checked == checked) return;
+  m_checked = checked;
+  Refresh();
+}
+
+void CAntiAliasButton::Send(wxEventType type) {
+  wxCommandEvent e(type, GetId());
+  e.SetEventObject(this);
+  e.SetInt(m_checked ? 1 : 0);
+  GetEventHandler()->ProcessEvent(e);
 }
 
 CFlashTypeDlg::CFlashTypeDlg(wxWindow* parent, int thickness, int sharpness)

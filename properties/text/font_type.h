@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/tglbtn.h>
 #include <wx/window.h>
 
 #include "styles/ui/line_style_controls.h"
@@ -29,6 +30,23 @@ class CFontTypeButton : public CDropChoiceButton {
 
  private:
   bool m_allModes;
+};
+
+// The advanced anti-alias button: a click turns the setting over (a
+// wxEVT_TOGGLEBUTTON, GetInt() the new state), a double click asks for the
+// FlashType settings (wxEVT_COMMAND_LEFT_DCLICK). Drawn by the page itself,
+// so that the toolkit's own button does not take the second click of a
+// double click as another toggle.
+class CAntiAliasButton : public wxWindow {
+ public:
+  CAntiAliasButton(wxWindow* parent, int id);
+  bool GetValue() const { return m_checked; }
+  void SetValue(bool checked);
+  bool AcceptsFocus() const override { return IsEnabled(); }
+
+ private:
+  void Send(wxEventType type);
+  bool m_checked = false;
 };
 
 class CFlashTypeDlg : public wxDialog {

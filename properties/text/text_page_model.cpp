@@ -153,6 +153,7 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     else v.fontType.Take(type);
     v.thickness.Take(t->thickness);
     v.sharpness.Take(t->sharpness);
+    v.customAntiAlias.Take(t->customAntiAlias);
     v.boxWidth.Take(BoxWidthShown(*t));
     v.boxHeight.Take(t->GetBoxHeightScaled());
   }
@@ -208,6 +209,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
     if (e.fontType.set) t->SetFontTypeInRange(0, end, BYTE(e.fontType.value));
     if (e.thickness.set) t->SetThickness(e.thickness.value);
     if (e.sharpness.set) t->SetSharpness(e.sharpness.value);
+    if (e.customAntiAlias.set) t->SetCustomAntiAlias(e.customAntiAlias.value);
     if (e.boxWidth.set) {
       t->SetMarginsEnabled(true);
       t->SetRightMarginScaled(e.boxWidth.value);

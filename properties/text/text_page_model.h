@@ -23,6 +23,9 @@ struct TextPageValues {
   // thickness and sharpness.
   Mixed<int> fontType;
   Mixed<int> thickness, sharpness;
+  // Whether the texts draw with the advanced anti-alias (the FlashType
+  // thickness and sharpness above).
+  Mixed<bool> customAntiAlias;
   // The box in pixels times each text's scale: its width (the laid-out
   // width while the box follows the text), and its height, which only
   // fields (dynamic and input text) take.
@@ -83,6 +86,7 @@ struct TextPageEdits {
   Edit<int> size;
   Edit<int> fontType;
   Edit<int> thickness, sharpness;
+  Edit<bool> customAntiAlias;
   Edit<double> boxWidth, boxHeight;
   Edit<CString> text;
   Edit<int> embedFlags;
@@ -101,7 +105,7 @@ struct TextPageEdits {
   Edit<CString> variable;
   Edit<int> maxChars;
   bool Any() const {
-    return face.set || size.set || fontType.set || thickness.set || sharpness.set || boxWidth.set || boxHeight.set ||
+    return face.set || size.set || fontType.set || thickness.set || sharpness.set || customAntiAlias.set || boxWidth.set || boxHeight.set ||
            text.set || embedFlags.set || embedCharacters.set || textFlow.set || color.set || bold.set || italic.set ||
            autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
            margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||

@@ -1,5 +1,8 @@
 #include "stage/tools/text_tool.h"
 
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -217,7 +220,13 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
   m_caret = m_anchor = 0;
   MirrorCaret();
   Repaint();
+  TypingChanged();
   return true;
+}
+
+void CTextTool::TypingChanged() {
+  // The text page offers its character map only while a text is typed into.
+  if (CDorvoDoc* doc = m_stage.GetDocument()) doc->GetWindows().RefreshPanels(doc);
 }
 
 bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
@@ -230,6 +239,7 @@ bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   m_caret = m_anchor = Text().GetLength();
   MirrorCaret();
   Repaint();
+  TypingChanged();
   return true;
 }
 
@@ -537,6 +547,7 @@ bool CTextTool::Commit() {
     m_stage.Picture().InvalidateAllContent();
   }
   Repaint();
+  TypingChanged();
   return changed || created;
 }
 

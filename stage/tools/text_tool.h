@@ -73,6 +73,8 @@ class CTextTool : public CStageTool {
   // The edited object carries the caret and the selection, so that its
   // layout answers where they lie, and scrolls a field to the caret.
   void MirrorCaret();
+  // Typing began or ended: the panels show it.
+  void TypingChanged();
   bool EditedIsThere() const;
   void EndCaret();
   // The caret place a window point on the edited text stands for.

@@ -56,6 +56,10 @@
 #include "shell/framework/wx_services.h"
 #include <wx/radiobut.h>
 #include "properties/text/text_page_model.h"
+#include "properties/text/font_type.h"
+#include "properties/text/character_map.h"
+#include "document/document_windows.h"
+#include <wx/spinctrl.h>
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/movie_documents.h"
@@ -67,6 +71,7 @@
 #include "stage/stage_commands.h"
 #include "stage/stage_controller.h"
 #include "stage/stage_window.h"
+#include "stage/tools/text_tool.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
 #include "styles/line_style.h"
@@ -230,6 +235,17 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   m_sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetToolId() == EStageTool::kRectangle; }, 5));
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().templateMode; }, 3));
+  // The header names the tool in place of an object's name and Target box.
+  {
+    auto* toolName = Control<wxStaticText>(CObjectPage::kHeaderToolName);
+    ASSERT_NE(toolName, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return toolName->IsShownOnScreen(); }, 3));
+    EXPECT_EQ(toolName->GetLabel(), "Rectangle Tool");
+    EXPECT_EQ(toolName->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_FALSE(Control<wxTextCtrl>(CObjectPage::kHeaderName)->IsShown());
+    EXPECT_FALSE(Control<wxCheckBox>(CObjectPage::kHeaderTarget)->IsShown());
+    Screenshot(m_frame, "header-tool-name");
+  }
   const size_t beforeTemplate = Undos();
   {
     auto* styles = Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle);
@@ -602,6 +618,101 @@ TEST_F(PropertyPagesScenario, TheCaptionMenuMakesATextsBoxItsHitArea) {
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// A double click on the text page's anti-alias button turns it on and
+// opens the FlashType settings: the whole change is one undo entry, and
+// Undo takes all of it back.
+TEST_F(PropertyPagesScenario, DoubleClickingFlashTypeIsOneUndoEntry) {
+  {
+    DocUpdateScope scope(m_doc);
+    m_text->SetFontTypeInRange(0, m_text->text.GetLength(), 4);
+  }
+  Select({m_text});
+  auto* antiAlias = Control<CAntiAliasButton>(CObjectPage::kFlashType);
+  ASSERT_NE(antiAlias, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return antiAlias->IsShownOnScreen() && antiAlias->IsEnabled(); }, 5));
+  EXPECT_FALSE(antiAlias->GetValue());
+  bool asked = false;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* dialog = dynamic_cast<CFlashTypeDlg*>(&d);
+    if (!dialog) return int(wxID_CANCEL);
+    asked = true;
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kThickness))->SetValue(80);
+    dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-40);
+    return int(wxID_OK);
+  });
+  const size_t before = Undos();
+  Reveal(antiAlias);
+  const wxRect r = antiAlias->GetScreenRect();
+  m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  m_sim.MouseDblClick();
+  const bool done = PumpUntil([&] { return asked && m_text->thickness == 80; }, 5);
+  SetModalHookForTesting(nullptr);
+  Screenshot(m_frame, "text-flashtype-double-click");
+  ASSERT_TRUE(done) << "the settings were asked for and kept";
+  EXPECT_TRUE(m_text->customAntiAlias);
+  EXPECT_EQ(m_text->sharpness, -40);
+  EXPECT_TRUE(antiAlias->GetValue());
+  EXPECT_EQ(Undos(), before + 1) << "one undo entry for the double click";
+  m_doc->OnEditUndo();
+  Pump(0.3);
+  auto* open = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(open, nullptr);
+  auto* field = dynamic_cast<CTextObj*>(open->FindDescendantByName(CString(u"field"), false, nullptr, true));
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(field->customAntiAlias) << "undone at once";
+  EXPECT_EQ(field->thickness, 0);
+  EXPECT_EQ(field->sharpness, 0);
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The character map: with the text tool typing into a text, a character
+// picked from the grid of the font's characters is typed at the caret.
+TEST_F(PropertyPagesScenario, ACharacterFromTheMapIsTypedIntoTheText) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  Select({m_text});
+  auto* map = Control<CCharacterMapButton>(CObjectPage::kInsertCharacter);
+  ASSERT_NE(map, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return map->IsShownOnScreen(); }, 5));
+  EXPECT_FALSE(map->IsEnabled()) << "nothing is being typed into yet";
+  // The text tool typing into the text, the caret at its end.
+  stage->Controller().SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(stage->Controller().GetTool());
+  ASSERT_NE(tool, nullptr);
+  const CRect tb = stage->Controller().GetObjectWindowRect(m_text);
+  ASSERT_TRUE(tool->EditExisting(m_text, CDoublePoint((tb.left + tb.right) / 2.0, (tb.top + tb.bottom) / 2.0)));
+  tool->SetCaret(m_text->text.GetLength(), false);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return m_doc->GetWindows().IsTypingText(m_doc); }, 5)) << "the text tool types";
+  ASSERT_TRUE(PumpUntil([&] { return map->IsEnabled(); }, 5)) << "the map offers its characters while typing";
+  const std::vector<char16_t>& chars = map->GetCharacters();
+  ASSERT_FALSE(chars.empty()) << "the font draws some characters";
+  const CString before = m_text->GetDisplayText();
+  const size_t undos = Undos();
+  Reveal(map);
+  const wxRect r = map->GetScreenRect();
+  m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return map->GetGrid() && map->GetGrid()->IsShownOnScreen(); }, 5)) << "the grid drops down";
+  Screenshot(m_frame, "text-character-map");
+  // The first cell: the font's first character.
+  const wxRect g = map->GetGrid()->GetScreenRect();
+  m_sim.MouseMove(g.x + 12, g.y + 12);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return m_text->GetDisplayText() == before + CString(chars.front()); }, 5))
+      << m_text->GetDisplayText().ToUtf8();
+  EXPECT_EQ(map->GetCharacter(), chars.front());
+  EXPECT_EQ(Undos(), undos + 1) << "typed as one key would be";
+  EXPECT_TRUE(PumpUntil([&] { return stage->HasFocus(); }, 3)) << "the keyboard goes back to the stage";
+  Screenshot(m_frame, "text-character-inserted");
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.2);
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   CDocObj* root = m_doc->GetDocObj();
   {
@@ -649,9 +760,13 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   Select({instance()});
   ASSERT_TRUE(PumpUntil([&] { return link->IsShownOnScreen() && options->IsEnabled(); }, 5));
   std::vector<std::pair<UINT, bool>> offered;
+  wxString editLabel;
   SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
     for (const wxMenuItem* item : menu.GetMenuItems())
-      if (!item->IsSeparator()) offered.push_back({CommandFromWxId(item->GetId()), item->IsEnabled()});
+      if (!item->IsSeparator()) {
+        offered.push_back({CommandFromWxId(item->GetId()), item->IsEnabled()});
+        if (CommandFromWxId(item->GetId()) == doccmd::kEditLinked) editLabel = item->GetItemLabel();
+      }
     return int(WxIdFromCommand(doccmd::kEditLinked));
   });
   ClickOn(CObjectPage::kHeaderLibrary);
@@ -661,6 +776,7 @@ TEST_F(PropertyPagesScenario, TheHeaderLinksAnInstanceToItsLibrarySymbol) {
   ASSERT_EQ(offered.size(), commands.size());
   for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(offered[i].first, commands[i]) << i;
   EXPECT_TRUE(offered[2].second) << "Edit Linked Symbol is offered for an instance";
+  EXPECT_EQ(editLabel, "&Edit Linked Symbol Star") << "the item names the linked symbol";
   EXPECT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5)) << "the chosen command reaches the movie";
   if (root->IsEditingSymbol()) m_frame->ExecuteCommand(doccmd::kCloseSymbolEditor);
   PumpUntil([&] { return !root->IsEditingSymbol(); }, 5);

@@ -81,6 +81,7 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
                                   P::kSceneTarget, P::kSceneOverlap};
   const std::vector<int> clip = {P::kHeaderTarget, P::kClipClosedDisplay, P::kClipCheckerboard, P::kClipBackground};
   const std::vector<int> button = {P::kHeaderName, P::kTrackAsMenu, P::kHasOver, P::kHasHit};
+  const std::vector<int> header = {P::kHeaderName, P::kHeaderToolName, P::kHeaderIcon};
   struct Case {
     const char* what;
     int box;
@@ -118,6 +119,9 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
       {"the clip's closed display and its background", P::kClipBox, &clip, u"-display-BackgroundColor",
        {P::kClipClosedDisplay, P::kClipBackground}},
+      {"the tool's name in the header", P::kShapeBox, &header, u"-ToolName", {P::kHeaderToolName}},
+      {"the whole header but the name", P::kTextBox, &header, u"-allSymbol+SymbolName",
+       {P::kHeaderToolName, P::kHeaderIcon}},
       {"the button's states", P::kButtonBox, &button, u"-HasOverState-HasHitState", {P::kHasOver, P::kHasHit}},
   };
   for (const Case& c : cases) {
@@ -129,6 +133,20 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       if (off[i]) got.push_back((*c.ids)[i]);
     EXPECT_EQ(got, c.disabled);
   }
+}
+
+// The library options name the symbol an instance links to.
+TEST(ObjectHeader, EditLinkedSymbolNamesTheLinkedSymbol) {
+  const struct {
+    const char16_t* name;
+    const char16_t* label;
+  } cases[] = {
+      {u"", u"&Edit Linked Symbol"},
+      {u"Star", u"&Edit Linked Symbol Star"},
+      {u"Salt & Pepper", u"&Edit Linked Symbol Salt && Pepper"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(object_header::EditLinkedLabel(CString(c.name)).ToUtf8(), CString(c.label).ToUtf8());
 }
 
 }  // namespace object_header_test

@@ -1725,13 +1725,32 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
     dynamic_cast<wxSpinCtrl*>(dialog->FindWindow(CFlashTypeDlg::kSharpness))->SetValue(-30);
     return int(wxID_OK);
   });
-  wxCommandEvent click(wxEVT_BUTTON, flashType->GetId());
-  click.SetEventObject(flashType);
-  flashType->GetEventHandler()->ProcessEvent(click);
+  // A double click on the anti-alias button as the toolkit reports it: a
+  // press, then the double click in place of the second press. The press
+  // turns the setting on, the double click opens the settings; both are
+  // one undo entry.
+  auto* antiAlias = dynamic_cast<CAntiAliasButton*>(flashType);
+  ASSERT_NE(antiAlias, nullptr);
+  EXPECT_FALSE(antiAlias->GetValue());
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
+    wxMouseEvent mouse(type);
+    mouse.SetEventObject(antiAlias);
+    antiAlias->GetEventHandler()->ProcessEvent(mouse);
+  }
   SetModalHookForTesting(nullptr);
+  EXPECT_TRUE(text->customAntiAlias);
+  EXPECT_TRUE(antiAlias->GetValue());
   EXPECT_EQ(text->thickness, 120);
   EXPECT_EQ(text->sharpness, -30);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 2);
+  // A click alone turns it off again, as an entry of its own.
+  {
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(antiAlias);
+    antiAlias->GetEventHandler()->ProcessEvent(press);
+  }
+  EXPECT_FALSE(text->customAntiAlias);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
   Screenshot(m_frame, "text_render_mode");
 
   // The box width typed in its field (pixels at the text's scale) gives the
@@ -1752,12 +1771,12 @@ TEST_F(PanelWindows, TheTextPageSetsTheRenderModeAndFlashTypeSettings) {
   enter(width, "300");
   EXPECT_TRUE(text->marginsEnabled);
   EXPECT_EQ(text->boxWidth, 3000);
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 4);
   EXPECT_EQ(width->GetValue(), "300");
   enter(width, "wide");
   EXPECT_EQ(text->boxWidth, 3000);
   EXPECT_EQ(width->GetValue(), "300");
-  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 3);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 4);
   Screenshot(m_frame, "text_box_width");
 }
 
