@@ -84,7 +84,7 @@ ClipPageValues Read(const std::vector<CSpriteObj*>& clips) {
   for (CSpriteObj* c : clips) {
     v.name.Take(c->GetName());
     v.targetable.Take(c->IsTargetableFlag());
-    v.loop.Take(!c->IsStopAtEnd());
+    v.stopAtEnd.Take(c->IsStopAtEnd());
     v.masked.Take(c->IsMasked());
     v.closedDisplay.Take(c->IsShowAsIconWhenEditing() ? 1 : c->IsShowFirstFrameWhenClosing() ? 2 : 0);
     v.checkerboard.Take(c->IsCheckerboardShown());
@@ -108,7 +108,7 @@ bool Apply(CDorvoDoc* doc, const std::vector<CSpriteObj*>& clips, const ClipPage
   for (CSpriteObj* c : clips) {
     if (e.name.set) c->SetName(name);
     if (e.targetable.set) c->SetTargetable(e.targetable.value);
-    if (e.loop.set) c->SetLoop(e.loop.value);
+    if (e.stopAtEnd.set) c->SetStopAtEnd(e.stopAtEnd.value);
     if (e.masked.set) c->SetMasked(e.masked.value);
     if (e.closedDisplay.set) {
       c->SetShowAsIconWhenEditing(e.closedDisplay.value == 1);

@@ -54,7 +54,7 @@ struct ClipPageValues {
   // Shown only for one clip; several have no common name.
   Mixed<CString> name;
   Mixed<bool> targetable;
-  Mixed<bool> loop;
+  Mixed<bool> stopAtEnd;
   Mixed<bool> masked;
   // While closed: 0 the static clip, 1 the clip's icon, 2 its first frame.
   Mixed<int> closedDisplay;
@@ -67,13 +67,13 @@ struct ClipPageValues {
 
 struct ClipPageEdits {
   Edit<CString> name;
-  Edit<bool> targetable, loop, masked;
+  Edit<bool> targetable, stopAtEnd, masked;
   Edit<int> closedDisplay;
   Edit<bool> checkerboard;
   Edit<CColor> background;
   Edit<bool> trackAsMenu;
   bool Any() const {
-    return name.set || targetable.set || loop.set || masked.set || closedDisplay.set || checkerboard.set ||
+    return name.set || targetable.set || stopAtEnd.set || masked.set || closedDisplay.set || checkerboard.set ||
            background.set || trackAsMenu.set;
   }
 };

@@ -117,7 +117,7 @@ const SKey kSceneKeys[] = {
 };
 
 const SKey kClipKeys[] = {
-    {u"display", {P::kClipClosedDisplay}},
+    {u"display", {P::kClipClosedDisplay, P::kClipDisplayLabel, P::kClipDisplaySuffix}},
     {u"BgndCheckerboard", {P::kClipCheckerboard}},
     {u"BgndColor", {P::kClipSingleColour}},
     {u"BackgroundColor", {P::kClipBackground}},
@@ -125,7 +125,10 @@ const SKey kClipKeys[] = {
     {u"Masked", {P::kClipMasked}},
     {u"TrackAsMenu", {P::kClipTrackAsMenu}},
     {u"DisplayClosed", {P::kClipClosedDisplay}},
-    {u"BackgroundGroup", {P::kClipCheckerboard, P::kClipSingleColour, P::kClipBackground}},
+    {u"BackgroundGroup", {P::kClipBackgroundGroup}},
+    {u"DisplayClosedLabel", {P::kClipDisplayLabel}},
+    {u"DisplayClosedSuffix", {P::kClipDisplaySuffix}},
+    {u"OpenSprite", {P::kClipOpenInLayout}},
     {u"ExpandSprite", {P::kClipEditInPlace}},
     {u"CloseSprite", {P::kClipClose}},
 };

@@ -824,7 +824,7 @@ void CObjectPage::CreateClipBox() {
   row->Add(new wxStaticText(m_pClipBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row->Add(m_pClipName, 1, wxEXPAND);
   col->Add(row, 0, wxEXPAND);
-  const char* labels[3] = {"Targetable", "Loop", "Mask"};
+  const char* labels[3] = {"Targetable", "Stop playing at end", "Use bottom object as mask"};
   for (int i = 0; i < 3; ++i) {
     m_pClipFlags[i] = AddCheck(m_pClipBox, col, kClipTargetable + i, labels[i]);
     m_pClipFlags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent& e) {
@@ -832,7 +832,7 @@ void CObjectPage::CreateClipBox() {
       // A click on a mixed box sets it; the undetermined state itself is
       // never written back.
       ClipPageEdits edits;
-      Edit<bool>* flags[3] = {&edits.targetable, &edits.loop, &edits.masked};
+      Edit<bool>* flags[3] = {&edits.targetable, &edits.stopAtEnd, &edits.masked};
       *flags[i] = m_pClipFlags[i]->GetValue();
       (void)e;
       clip_page::Apply(GetMovie(), clip_page::Clips(GetTargets()), edits);
@@ -859,7 +859,7 @@ void CObjectPage::RefreshClipBox() {
   m_pClipName->ChangeValue(m_clipValues.name.determined ? ToWx(m_clipValues.name.value) : wxString());
   m_pClipName->Enable(m_clipValues.name.determined);
   ShowMixed(m_pClipFlags[0], m_clipValues.targetable);
-  ShowMixed(m_pClipFlags[1], m_clipValues.loop);
+  ShowMixed(m_pClipFlags[1], m_clipValues.stopAtEnd);
   ShowMixed(m_pClipFlags[2], m_clipValues.masked);
   RefreshClipExtras();
 }

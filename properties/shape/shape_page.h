@@ -162,6 +162,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kClipEditInPlace = 2904,
     kClipOpenInLayout = 2906,
     kClipClose = 2899,
+    kClipBackgroundGroup = 2898,
+    kClipDisplayLabel = 2902,
+    kClipDisplaySuffix = 2903,
     // The header above an object's page: type icon, name, Target box or
     // the library symbol's name.
     kHeaderIcon = 2325,

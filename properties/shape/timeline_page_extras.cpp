@@ -190,11 +190,11 @@ void CObjectPage::CreateClipExtras(wxSizer* sizer) {
   auto* closed = new wxBoxSizer(wxHORIZONTAL);
   m_pClipClosed = new wxChoice(box, kClipClosedDisplay);
   for (const char* a : {"Static Movie Clip", "Movie Clip Icon", "First frame"}) m_pClipClosed->Append(a);
-  closed->Add(new wxStaticText(box, wxID_ANY, "Display"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  closed->Add(new wxStaticText(box, kClipDisplayLabel, "Display"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   closed->Add(m_pClipClosed, 1, wxEXPAND);
-  closed->Add(new wxStaticText(box, wxID_ANY, "when closed"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+  closed->Add(new wxStaticText(box, kClipDisplaySuffix, "when closed"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   sizer->Add(closed, 0, wxEXPAND | wxTOP, 6);
-  m_pClipBackgroundGroup = new wxStaticText(box, wxID_ANY, "Background when opened");
+  m_pClipBackgroundGroup = new wxStaticText(box, kClipBackgroundGroup, "Background when opened");
   sizer->Add(m_pClipBackgroundGroup, 0, wxTOP, 6);
   m_pClipCheckerboard = new wxRadioButton(box, kClipCheckerboard, "Checkerboard pattern", wxDefaultPosition,
                                           wxDefaultSize, wxRB_GROUP);

@@ -79,7 +79,10 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
                                  P::kTextTrackAsMenu, P::kTextFlow};
   const std::vector<int> scene = {P::kHeaderName, P::kSceneAnchor, P::kSceneClickAction, P::kSceneUrl,
                                   P::kSceneTarget, P::kSceneOverlap};
-  const std::vector<int> clip = {P::kHeaderTarget, P::kClipClosedDisplay, P::kClipCheckerboard, P::kClipBackground};
+  const std::vector<int> clip = {P::kHeaderTarget,       P::kClipClosedDisplay, P::kClipCheckerboard,
+                                 P::kClipBackground,     P::kClipDisplayLabel,  P::kClipDisplaySuffix,
+                                 P::kClipBackgroundGroup, P::kClipOpenInLayout, P::kClipEditInPlace,
+                                 P::kClipClose,          P::kClipTrackAsMenu};
   const std::vector<int> button = {P::kHeaderName, P::kTrackAsMenu, P::kHasOver, P::kHasHit};
   const std::vector<int> header = {P::kHeaderName, P::kHeaderToolName, P::kHeaderIcon};
   struct Case {
@@ -117,8 +120,18 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"the scene's link and click", P::kSceneBox, &scene, u"-link-onclick",
        {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget}},
       {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
-      {"the clip's closed display and its background", P::kClipBox, &clip, u"-display-BackgroundColor",
-       {P::kClipClosedDisplay, P::kClipBackground}},
+      {"the clip's closed display with its labels and its background", P::kClipBox, &clip,
+       u"-display-BackgroundColor",
+       {P::kClipClosedDisplay, P::kClipBackground, P::kClipDisplayLabel, P::kClipDisplaySuffix}},
+      {"the clip's open and close buttons, names in any case", P::kClipBox, &clip,
+       u"-opensprite-ExpandSprite-CLOSESPRITE", {P::kClipOpenInLayout, P::kClipEditInPlace, P::kClipClose}},
+      {"the clip's group box alone, then one label given back", P::kClipBox, &clip,
+       u"-BackgroundGroup-DisplayClosed-DisplayClosedLabel-DisplayClosedSuffix+DisplayClosedLabel",
+       {P::kClipClosedDisplay, P::kClipDisplaySuffix, P::kClipBackgroundGroup}},
+      {"every clip control but its menu tracking", P::kClipBox, &clip, u"-all+TrackAsMenu",
+       {P::kHeaderTarget, P::kClipClosedDisplay, P::kClipCheckerboard, P::kClipBackground, P::kClipDisplayLabel,
+        P::kClipDisplaySuffix, P::kClipBackgroundGroup, P::kClipOpenInLayout, P::kClipEditInPlace, P::kClipClose}},
+      {"a clip name on the text page names nothing", P::kTextBox, &clip, u"-OpenSprite", {}},
       {"the tool's name in the header", P::kShapeBox, &header, u"-ToolName", {P::kHeaderToolName}},
       {"the whole header but the name", P::kTextBox, &header, u"-allSymbol+SymbolName",
        {P::kHeaderToolName, P::kHeaderIcon}},

@@ -1021,17 +1021,19 @@ TEST_F(PanelWindows, TheObjectPanelShowsOnePageForTheSelection) {
   Edit([&] { m_scene->SelectChild(clip); });
   EXPECT_TRUE(shown(CObjectPage::kClipBox));
   EXPECT_FALSE(shown(CObjectPage::kSceneBox));
-  // A click on Loop writes it to the clip as one undo entry.
+  // A click on "Stop playing at end" writes it to the clip as one undo entry.
   auto* loop = dynamic_cast<wxCheckBox*>(object->FindWindow(CObjectPage::kClipLoop));
   ASSERT_NE(loop, nullptr);
-  const bool was = !clip->IsStopAtEnd();
+  EXPECT_EQ(loop->GetLabel(), "Stop playing at end");
+  EXPECT_EQ(loop->GetValue(), clip->IsStopAtEnd());
+  const bool was = clip->IsStopAtEnd();
   const size_t undo = m_doc->GetStateList()->GetCount();
   loop->SetValue(!was);
   wxCommandEvent click(wxEVT_CHECKBOX, loop->GetId());
   click.SetEventObject(loop);
   click.SetInt(!was);
   loop->GetEventHandler()->ProcessEvent(click);
-  EXPECT_EQ(!clip->IsStopAtEnd(), !was);
+  EXPECT_EQ(clip->IsStopAtEnd(), !was);
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
   // A clip and a shape: the shape page.
   Edit([&] { m_scene->AddChildToSelection(shape, false); });

@@ -59,15 +59,16 @@ TEST(ClipPage, MixedFlagsAreLeftAloneAndNamesGoToOneClipOnly) {
   ClipPageValues v = clip_page::Read(both);
   EXPECT_FALSE(v.name.determined);
   EXPECT_FALSE(v.targetable.determined);
-  EXPECT_TRUE(v.loop.determined);
+  EXPECT_TRUE(v.stopAtEnd.determined);
 
   const int before = movie.UndoCount();
-  ClipPageEdits loop;
-  loop.loop = false;
-  ASSERT_TRUE(clip_page::Apply(&movie.doc, both, loop));
+  ClipPageEdits stop;
+  stop.stopAtEnd = true;
+  ASSERT_TRUE(clip_page::Apply(&movie.doc, both, stop));
   EXPECT_EQ(movie.UndoCount(), before + 1);
   v = clip_page::Read(both);
-  EXPECT_TRUE(v.loop.Is(false));
+  EXPECT_TRUE(v.stopAtEnd.Is(true));
+  EXPECT_TRUE(a->IsStopAtEnd() && b->IsStopAtEnd());
   // The targetable flags, which differed, stay.
   EXPECT_TRUE(a->IsTargetableFlag());
   EXPECT_FALSE(b->IsTargetableFlag());
