@@ -177,6 +177,9 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // A ruler press while the frame preview showed: the frame it showed
+  // (-1: none, or the drag moved on).
+  int m_rulerPressFrame = -1;
   // A plain press on a selected effect: chosen alone unless it is dragged.
   bool m_selectEffectAlone = false;
   // The other selected effects that move with the pressed one.

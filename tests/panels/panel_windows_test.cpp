@@ -2807,6 +2807,38 @@ TEST_F(PanelWindows, TheTimelinesDoubleClicksAddAKeyframeOpenAClipAndKeepFlags) 
   Screenshot(m_frame, "timeline_double_clicked");
 }
 
+// A click on the ruler moves the frame cursor and shows the movie as it
+// plays there (the frame preview); a click on the frame it already shows
+// so leaves the preview. No undo entries: it is the stage's way of
+// showing the movie.
+TEST_F(PanelWindows, AClickOnTheRulerPreviewsTheFrameAndASecondOneThereEndsIt) {
+  Edit([&] {
+    CGraphicObj* a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddEffect(*a, 0, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput in{ctrl};
+  CDocObj* root = m_doc->GetDocObj();
+  root->SetFramePreviewMode(0);
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const auto click = [&](int frame) {
+    const wxPoint at(ctrl->PointOfCell(0, frame).x, ctrl->GetMetrics().HeaderHeight() - 4);
+    in.Mouse(wxEVT_LEFT_DOWN, at, true);
+    in.Mouse(wxEVT_LEFT_UP, at, false);
+  };
+  click(4);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 4);
+  EXPECT_TRUE(root->IsEditingInContext());
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_TRUE(root->IsEditingInContext()) << "another frame keeps the preview";
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_FALSE(root->IsEditingInContext()) << "the frame shown, clicked again";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos);
+}
+
 TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSeconds) {
   CGraphicObj* a = nullptr;
   Edit([&] {
