@@ -19,8 +19,13 @@
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/dock_panel.h"
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include "actions/events/event_kinds.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/event_obj.h"
 #include "document/doc_update_scope.h"
@@ -347,11 +352,20 @@ void CContentPage::RenameRow(int row, const CString& name) {
 }
 
 bool CContentPage::OpenRow(int row) {
-  // A double click opens the item's properties where it has an editor, and
-  // a symbol for editing.
+  // A double click opens the item's properties where it has an editor, a
+  // symbol for editing, and an effect or a script in its panel.
   CDorvoObj* item = ObjectOf(row);
-  if (!HasContentEditor(item) && !(item && item->IsSymbolObj())) return false;
+  const bool timed = item && (item->IsEffectObj() || item->IsEventObj());
+  if (!HasContentEditor(item) && !(item && item->IsSymbolObj()) && !timed) return false;
   RunCommand(item, tree_menu::kContentProperties);
+  // The timeline brings the effect's start or the frame event's frame into
+  // view, where the panel that opened edits it.
+  int frame = -1;
+  if (auto* effect = dynamic_cast<CEffectObj*>(item)) frame = effect->GetStartFrame();
+  else if (auto* event = dynamic_cast<CEventAtFrame*>(item)) frame = event->GetFrame();
+  if (frame >= 0)
+    if (auto* page = dynamic_cast<CTimelinePage*>(XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"), false)))
+      if (CTimelineCtrl* ctrl = page->GetTimelineCtrl()) ctrl->EnsureFrameVisible(frame);
   return true;
 }
 

@@ -1113,6 +1113,14 @@ void CTimelineCtrl::FrameMoved() {
   Refresh(false);
 }
 
+void CTimelineCtrl::EnsureFrameVisible(int f, int last, int anchor) {
+  if (m_metrics.EnsureFrameVisible(std::max(0, f), last, anchor)) {
+    SyncViewState();
+    ViewChanged();
+  }
+  Refresh(false);
+}
+
 void CTimelineCtrl::GoToFrame(int frame) {
   if (CSceneObj* timeline = m_model.GetTimeline()) timeline_edit::SetCurrentFrame(m_movie(), *timeline, frame);
   FrameMoved();

@@ -3801,6 +3801,37 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Moon")), nullptr);
 }
 
+// In movie mode a double click on an effect opens it and the timeline
+// scrolls to where it starts, out of view before; the shape's own row just
+// opens or closes.
+TEST_F(PanelWindows, ADoubleClickOnAnEffectInTheContentTreeShowsItsStartOnTheTimeline) {
+  CGraphicObj* shape = nullptr;
+  CEffectObj* effect = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    effect = AddEffect(*shape, 300, 10);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  content->SetLibraryMode(false);
+  Pump(0.2);
+  const TimelineMetrics& metrics = ctrl->GetMetrics();
+  ASSERT_EQ(metrics.firstFrame, 0);
+  ASSERT_LT(metrics.VisibleFrameCount(), 300) << "the start lies out of view";
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  ContentDoubleClick(content, shape);
+  EXPECT_EQ(metrics.firstFrame, 0) << "a shape has no frame to show";
+  ContentDoubleClick(content, effect);
+  EXPECT_LE(metrics.firstFrame, 300);
+  EXPECT_LT(300, metrics.firstFrame + metrics.VisibleFrameCount() - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos);
+  Screenshot(m_frame, "content-effect-double-clicked");
+}
+
 // A library image dragged onto a drop site (the stage stands for any)
 // becomes a picture there; a timeline whose children are read-only takes
 // nothing.
