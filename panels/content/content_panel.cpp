@@ -19,8 +19,13 @@
 #include "platform/services.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
+#include "shell/framework/dock_panel.h"
 #include "model/dorvo_obj.h"
 #include "panels/content/content_drag.h"
+#include "panels/timeline/timeline_ctrl.h"
+#include "panels/timeline/timeline_panel.h"
+#include "actions/events/event_kinds.h"
+#include "model/effect_obj.h"
 #include "model/scene_obj.h"
 #include "model/event_obj.h"
 #include "document/doc_update_scope.h"
@@ -190,10 +195,8 @@ void CContentPage::ShowButtons() {
   for (CDorvoObj* o : items) {
     placeable = placeable && (library ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj());
     reloadable = reloadable || dynamic_cast<CImageObj*>(o);
-    // In movie mode the library's items are not listed; scenes, scripts
-    // and effects are deleted elsewhere.
-    deletable = deletable && library;
   }
+  deletable = deletable && CanDeleteSelection();
   GetButton(kImportToStageId)->Show(!library);
   GetButton(kImportToLibraryId)->Show(library);
   GetButton(kImportToStageId)->Enable(hasScenes);
@@ -347,11 +350,20 @@ void CContentPage::RenameRow(int row, const CString& name) {
 }
 
 bool CContentPage::OpenRow(int row) {
-  // A double click opens the item's properties where it has an editor, and
-  // a symbol for editing.
+  // A double click opens the item's properties where it has an editor, a
+  // symbol for editing, and an effect or a script in its panel.
   CDorvoObj* item = ObjectOf(row);
-  if (!HasContentEditor(item) && !(item && item->IsSymbolObj())) return false;
+  const bool timed = item && (item->IsEffectObj() || item->IsEventObj());
+  if (!HasContentEditor(item) && !(item && item->IsSymbolObj()) && !timed) return false;
   RunCommand(item, tree_menu::kContentProperties);
+  // The timeline brings the effect's start or the frame event's frame into
+  // view, where the panel that opened edits it.
+  int frame = -1;
+  if (auto* effect = dynamic_cast<CEffectObj*>(item)) frame = effect->GetStartFrame();
+  else if (auto* event = dynamic_cast<CEventAtFrame*>(item)) frame = event->GetFrame();
+  if (frame >= 0)
+    if (auto* page = dynamic_cast<CTimelinePage*>(XDockingDialogBar::FindByClassName(CString(u"CTimelinePage"), false)))
+      if (CTimelineCtrl* ctrl = page->GetTimelineCtrl()) ctrl->EnsureFrameVisible(frame);
   return true;
 }
 
@@ -471,11 +483,10 @@ bool CContentPage::CanReload() const {
          !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
 }
 
-bool CContentPage::CanDeleteSelection() const {
-  const std::vector<CDorvoObj*> items = GetSelectedItems();
-  // Only the library's items are deleted here: the movie's own scenes,
-  // scripts and effects are deleted where they are edited.
-  if (!m_options.libraryMode || items.empty()) return false;
+bool CContentPage::CanDeleteSelection() const { return CanDelete(GetSelectedItems()); }
+
+bool CContentPage::CanDelete(const std::vector<CDorvoObj*>& items) const {
+  if (items.empty()) return false;
   bool event = false;
   for (CDorvoObj* o : items) {
     if (o->IsContentList()) return false;
@@ -483,7 +494,20 @@ bool CContentPage::CanDeleteSelection() const {
   }
   const int first = m_model.Find(items.front());
   if (first < 0 || m_model.GetItems()[size_t(first)].hasChildren) return false;
-  return !event || items.size() == 1;
+  if (event && items.size() != 1) return false;
+  if (m_options.libraryMode) return true;
+  // The movie's own objects: a script its symbol guards stays, and so does
+  // an object of a timeline whose children are read-only (a library
+  // instance's, a locked component's), as the outline keeps them.
+  for (CDorvoObj* o : items) {
+    if (o->IsEventObj()) {
+      const CDorvoObj* owner = o->GetEnclosingSymbol();
+      if (owner && owner->IsReadonlyScript()) return false;
+    } else if (o->IsSymbolObj() && !o->IsSceneObj() && o->IsParentReadonlyChildren()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CContentPage::CanEditProperties() const {
@@ -554,7 +578,9 @@ bool CContentPage::TreeKey(const wxKeyEvent& key) {
                        : control && code == 'V'                        ? doccmd::kLibraryPaste
                                                                        : 0;
   CDorvoObj* item = GetSelectedItem();
-  if (!item || command == 0 || !m_options.libraryMode) return false;
+  // The movie's objects take Delete only: its clipboard commands are the
+  // library's.
+  if (!item || command == 0 || (!m_options.libraryMode && command != tree_menu::kDeleteContent)) return false;
   RunCommand(item, command);
   return true;
 }
@@ -617,7 +643,7 @@ void CContentPage::AddSelectionCopiesToStage() {
 
 void CContentPage::DeleteSelection() {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  if (!items.empty() && m_options.libraryMode) content_edit::DeleteContent(GetMovie(), items);
+  if (CanDeleteSelection()) content_edit::DeleteContent(GetMovie(), items);
 }
 
 void CContentPage::ReloadSelection() {
@@ -643,7 +669,7 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     root->SelectLibraryItems(items);
     doccmd::RunDocumentCommand(*doc, command);
   } else if (command == tree_menu::kDeleteContent) {
-    if (m_options.libraryMode) content_edit::DeleteContent(doc, items);
+    if (CanDelete(items)) content_edit::DeleteContent(doc, items);
   } else if (command == tree_menu::kRename || command == tree_menu::kRenameContent) {
     if (!m_options.libraryMode) return;
     if (s_askRename) {

@@ -92,6 +92,9 @@ class CContentPage : public CMoviePanel {
   // the rows), with the selection as it is.
   tree_menu::ContentMenuState MenuState(int clickedRow) const;
   bool CanDeleteSelection() const;
+  // Whether these items may be deleted together: the library's items, or
+  // in movie mode its objects, scripts and effects that are not read-only.
+  bool CanDelete(const std::vector<CDorvoObj*>& items) const;
   bool CanEditProperties() const;
   bool CanAddToStage() const;
   // The first selected item is content read from a file.

@@ -641,10 +641,21 @@ void CTimelineCtrl::OnLeftDown(wxMouseEvent& e) {
     case TimelineHitKind::Corner:
       CornerClick(hit);
       return;
-    case TimelineHitKind::Ruler:
+    case TimelineHitKind::Ruler: {
+      // A click on the ruler shows the movie as it plays at that frame (the
+      // frame preview); a click on the frame it already shows so leaves it
+      // (see the release).
+      CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+      const bool inContext = root && root->IsEditingInContext();
+      m_rulerPressFrame = inContext ? timeline->GetCurrentFrame() : -1;
       m_drag = Drag::Ruler;
       Scrub(e.GetX());
+      if (root && !inContext) {
+        DocUpdateScope scope(doc);
+        root->SetFramePreviewMode(1);
+      }
       break;
+    }
     case TimelineHitKind::Overlap: {
       const std::vector<SceneSpan> scenes = SceneSpans(timeline);
       m_overlapHandle = SceneSpanAt(m_metrics, scenes, e.GetX(), e.GetY());
@@ -820,6 +831,8 @@ bool CTimelineCtrl::DragStep(int x, int y) {
       return m_drag == Drag::Names && AutoScrollTimerRule(x);
     case Drag::Ruler:
       Scrub(x);
+      // Moved to another frame: the release does not leave the preview.
+      if (CSceneObj* t = m_model.GetTimeline(); t && t->GetCurrentFrame() != m_rulerPressFrame) m_rulerPressFrame = -1;
       break;
     case Drag::Overlap:
       m_overlapNow = DragOverlap(SceneSpans(m_model.GetTimeline()), m_overlapHandle, m_overlapStart,
@@ -943,7 +956,22 @@ void CTimelineCtrl::OnLeftUp(wxMouseEvent& e) {
     const int f = m_part == TimelineHitKind::Bar ? m_before.start + frame - m_pressFrame : frame;
     m_pending = DragEffectSpan(m_part, m_before, f);
     if (m_part != TimelineHitKind::EndMark) m_pending.nextStart = -1;
+  } else if (m_drag == Drag::Ruler && m_rulerPressFrame >= 0) {
+    // Let go on the ruler at the frame the preview showed: the preview
+    // ends.
+    CSceneObj* timeline = m_model.GetTimeline();
+    CDorvoDoc* doc = m_movie ? m_movie() : nullptr;
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    const bool onRuler = e.GetY() >= 0 && e.GetY() < m_metrics.HeaderHeight() &&
+                         e.GetX() >= m_metrics.nameColumnRight - m_metrics.gutter;
+    if (onRuler && timeline && root && root->IsEditingInContext() &&
+        std::max(0, m_metrics.FrameFromX(e.GetX())) == m_rulerPressFrame &&
+        timeline->GetCurrentFrame() == m_rulerPressFrame) {
+      DocUpdateScope scope(doc);
+      root->SetFramePreviewMode(0);
+    }
   }
+  m_rulerPressFrame = -1;
   EndDrag(true);
 }
 
@@ -1079,6 +1107,14 @@ bool CTimelineCtrl::SendPanelCommand(UINT command) {
 void CTimelineCtrl::FrameMoved() {
   CSceneObj* timeline = m_model.GetTimeline();
   if (timeline && m_metrics.EnsureFrameVisible(timeline->GetCurrentFrame())) {
+    SyncViewState();
+    ViewChanged();
+  }
+  Refresh(false);
+}
+
+void CTimelineCtrl::EnsureFrameVisible(int f, int last, int anchor) {
+  if (m_metrics.EnsureFrameVisible(std::max(0, f), last, anchor)) {
     SyncViewState();
     ViewChanged();
   }

@@ -75,6 +75,9 @@ class CTimelineCtrl : public wxWindow {
   void SetViewChangedHandler(std::function<void()> handler) { m_viewChanged = std::move(handler); }
   // The scroll bars moved the view to this first frame and row.
   void ScrollTo(int firstFrame, int firstRow);
+  // Scrolls the frames so that frame `f` shows (through `last` when given,
+  // `anchor` keeping a column in place); the scroll bars follow.
+  void EnsureFrameVisible(int f, int last = -1, int anchor = -1);
   // The scene overlap strip above the ruler ("Timeline"/"ShowSceneOverlaps").
   void SetShowSceneOverlaps(bool on);
   bool IsShowingSceneOverlaps() const { return m_showOverlaps; }
@@ -177,6 +180,9 @@ class CTimelineCtrl : public wxWindow {
   CSymbolObj* m_owner = nullptr;
   EffectSpan m_before, m_pending;
   int m_pressFrame = 0;
+  // A ruler press while the frame preview showed: the frame it showed
+  // (-1: none, or the drag moved on).
+  int m_rulerPressFrame = -1;
   // A plain press on a selected effect: chosen alone unless it is dragged.
   bool m_selectEffectAlone = false;
   // The other selected effects that move with the pressed one.

@@ -27,6 +27,7 @@
 #include "controls/handles_ctrl.h"
 #include "document/content_list.h"
 #include "document/doc_command_table.h"
+#include "document/doc_obj.h"
 #include "document/transform_as_group.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -180,16 +181,28 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   EXPECT_EQ(Undos(), before + 1);
   Screenshot(m_frame, "02-effect-stretched");
 
-  // A click on the ruler moves the frame cursor there.
+  // A click on the ruler moves the frame cursor there and shows the movie
+  // as it plays at that frame.
+  CDocObj* root = m_doc->GetDocObj();
+  ASSERT_FALSE(root->IsEditingInContext());
   const wxPoint ruler = timeline->ClientToScreen(wxPoint(timeline->GetMetrics().XFromFrame(7) + 2, 6));
   m_sim.MouseMove(ruler);
   m_sim.MouseClick();
-  EXPECT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() == 7; }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return m_scene->GetCurrentFrame() == 7 && root->IsEditingInContext(); }, 3));
   EXPECT_EQ(Undos(), before + 1);
   // The stage shows that frame.
   ASSERT_NE(m_frame->GetStage(), nullptr);
   EXPECT_EQ(m_frame->GetStage()->Controller().GetCurrentFrame(), 7);
   Screenshot(m_frame, "03-scrubbed");
+  // While the frame is previewed the pages edit keys only, and frame 7 lies
+  // between a's keys: a click on the frame shown ends the preview so that
+  // the pages below edit the objects themselves.
+  Pump(0.8);  // not a double click
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return !root->IsEditingInContext(); }, 3));
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 7);
+  EXPECT_EQ(Undos(), before + 1);
+  Screenshot(m_frame, "03b-preview-ended");
 
   // The outline: rename b in place, then drag it above a.
   auto* outline = FindPanel<COutlinePage>();

@@ -2828,6 +2828,38 @@ TEST_F(PanelWindows, TheTimelinesDoubleClicksAddAKeyframeOpenAClipAndKeepFlags) 
   Screenshot(m_frame, "timeline_double_clicked");
 }
 
+// A click on the ruler moves the frame cursor and shows the movie as it
+// plays there (the frame preview); a click on the frame it already shows
+// so leaves the preview. No undo entries: it is the stage's way of
+// showing the movie.
+TEST_F(PanelWindows, AClickOnTheRulerPreviewsTheFrameAndASecondOneThereEndsIt) {
+  Edit([&] {
+    CGraphicObj* a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    AddEffect(*a, 0, 30);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  const TimelineInput in{ctrl};
+  CDocObj* root = m_doc->GetDocObj();
+  root->SetFramePreviewMode(0);
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  const auto click = [&](int frame) {
+    const wxPoint at(ctrl->PointOfCell(0, frame).x, ctrl->GetMetrics().HeaderHeight() - 4);
+    in.Mouse(wxEVT_LEFT_DOWN, at, true);
+    in.Mouse(wxEVT_LEFT_UP, at, false);
+  };
+  click(4);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 4);
+  EXPECT_TRUE(root->IsEditingInContext());
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_TRUE(root->IsEditingInContext()) << "another frame keeps the preview";
+  click(6);
+  EXPECT_EQ(m_scene->GetCurrentFrame(), 6);
+  EXPECT_FALSE(root->IsEditingInContext()) << "the frame shown, clicked again";
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos);
+}
+
 TEST_F(PanelWindows, ARightDragMarksTheFramesTheMenuWorksOnAndTheRulerShowsSeconds) {
   CGraphicObj* a = nullptr;
   Edit([&] {
@@ -3788,6 +3820,103 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   m_doc->Undo();
   EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Star")), nullptr);
   EXPECT_NE(m_doc->GetDocObj()->FindLibrarySymbol(CString(u"Moon")), nullptr);
+}
+
+// In movie mode a double click on an effect opens it and the timeline
+// scrolls to where it starts, out of view before; the shape's own row just
+// opens or closes.
+TEST_F(PanelWindows, ADoubleClickOnAnEffectInTheContentTreeShowsItsStartOnTheTimeline) {
+  CGraphicObj* shape = nullptr;
+  CEffectObj* effect = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    effect = AddEffect(*shape, 300, 10);
+  });
+  CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
+  ctrl->RefreshFromDocument();
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  content->SetLibraryMode(false);
+  Pump(0.2);
+  const TimelineMetrics& metrics = ctrl->GetMetrics();
+  ASSERT_EQ(metrics.firstFrame, 0);
+  ASSERT_LT(metrics.VisibleFrameCount(), 300) << "the start lies out of view";
+  const size_t undos = m_doc->GetStateList()->GetCount();
+  ContentDoubleClick(content, shape);
+  EXPECT_EQ(metrics.firstFrame, 0) << "a shape has no frame to show";
+  ContentDoubleClick(content, effect);
+  EXPECT_LE(metrics.firstFrame, 300);
+  EXPECT_LT(300, metrics.firstFrame + metrics.VisibleFrameCount() - 1);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos);
+  Screenshot(m_frame, "content-effect-double-clicked");
+}
+
+// In movie mode the Delete key and the Del button delete the movie's own
+// objects and effects, several together as one entry; an object of a clip
+// whose children are read-only stays, and nothing is offered for it.
+TEST_F(PanelWindows, TheContentTreeDeletesTheMoviesOwnObjectsInMovieMode) {
+  CGraphicObj *box = nullptr, *disc = nullptr, *inner = nullptr;
+  CEffectObj* effect = nullptr;
+  CSpriteObj* clip = nullptr;
+  Edit([&] {
+    box = AddShape(*m_scene, CColor(255, 0, 0), 20, u"box");
+    disc = AddShape(*m_scene, CColor(0, 0, 255), 30, u"disc");
+    effect = AddEffect(*disc, 0, 10);
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"guarded"));
+    inner = new CGraphicObj(clip);
+    clip->AddChildTail(inner);
+    inner->SetName(CString(u"inner"));
+    clip->SetReadonlyChildren(true);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  content->SetLibraryMode(false);
+  Pump(0.2);
+  struct Case {
+    const char* what;
+    std::vector<CDorvoObj*> items;
+    bool deletable;
+  };
+  const Case cases[] = {{"a shape", {box}, true},
+                        {"a shape and an effect", {box, effect}, true},
+                        {"a read-only clip's child", {inner}, false},
+                        {"with a read-only clip's child", {box, inner}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(content->FindItem(c.items.back()), 0);
+    content->SelectItems(c.items);
+    EXPECT_EQ(content->CanDeleteSelection(), c.deletable);
+    EXPECT_EQ(content->GetButton(CContentPage::kDeleteId)->IsEnabled(), c.deletable);
+  }
+  // Delete on the tree: the box and the disc's effect go as one entry.
+  content->SelectItems({box, effect});
+  m_services->messageAnswers.push_back({IDYES, false});
+  const size_t before = m_doc->GetStateList()->GetCount();
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_DELETE;
+  key.SetEventObject(content->GetTree());
+  content->GetTree()->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+  EXPECT_LT(content->FindItem(box), 0);
+  EXPECT_TRUE(disc->GetEffectList().GetEffects().empty());
+  EXPECT_EQ(m_scene->GetChildCount(), 2);
+  Screenshot(m_frame, "content-movie-deleted");
+  // The undo brings the movie back as it was (its objects anew).
+  m_doc->Undo();
+  CSceneObj* scene = dynamic_cast<CSceneObj*>(m_doc->GetDocObj()->GetChildAt(m_doc->GetDocObj()->GetChildren().GetHeadPosition()));
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetChildCount(), 3);
+  int effects = 0;
+  for (POSITION pos = scene->GetChildren().GetHeadPosition(); pos;)
+    if (auto* s = dynamic_cast<CSymbolObj*>(scene->GetChildren().GetNext(pos)); s && s->GetName() == CString(u"disc"))
+      effects = int(s->GetEffectList().GetEffects().size());
+  EXPECT_EQ(effects, 1);
 }
 
 // A library image dragged onto a drop site (the stage stands for any)
