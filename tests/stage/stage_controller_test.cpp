@@ -2252,7 +2252,7 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
       {"moved group", false, 1, false, 40},
       {"scaled group", false, 2, false, 40},
       {"scaled group, held below: stretched", false, 2, true, -40},
-      {"clip opened in place: goes whole", true, 2, false, 40},
+      {"clip opened in place", true, 2, false, 40},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -2270,13 +2270,14 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
       ASSERT_NE(box, nullptr);
       scene->AddChildTail(box);
     }
+    // (A clip made of a part takes the part's name: the innermost is the part.)
     auto find = [&](const char16_t* name) -> CSymbolObj* {
       std::function<CSymbolObj*(CDorvoObj*)> walk = [&](CDorvoObj* o) -> CSymbolObj* {
         for (POSITION pos = o->GetChildren().GetHeadPosition(); pos;) {
           CDorvoObj* child = o->GetChildren().GetNext(pos);
           if (!child || child == o) continue;
-          if (child->GetName() == CString(name)) return DYNAMIC_DOWNCAST(CSymbolObj, child);
           if (CSymbolObj* inner = walk(child)) return inner;
+          if (child->GetName() == CString(name)) return DYNAMIC_DOWNCAST(CSymbolObj, child);
         }
         return nullptr;
       };
@@ -2309,6 +2310,11 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
     scene->SelectChild(container);
     container->Expand(true, false);
     ASSERT_TRUE(container->IsExpanded());
+    // In the clip, a is selected: the clip's frames are the ones edited.
+    if (c.clip) {
+      container->SelectChild(a);
+      ASSERT_EQ(root->GetCurrentTimeline(), container);
+    }
     m_stage.OnDocumentChanged();
     m_stage.NotifySelectionChanged();
     m_stage.SetTool(EStageTool::kSelect);
