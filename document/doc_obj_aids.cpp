@@ -98,8 +98,8 @@ struct SGuideEdges {
 };
 
 // The matrix from the object's parent to the edited timeline's stage (the
-// space the guides lie in): the identity for a child of the timeline, the
-// group's placement for a child of a group opened for editing.
+// space the guides lie in): the placements of an opened group, or of a
+// clip opened in place, that hold the object.
 CMatrix3 ParentStageMatrix(CSymbolObj* o) {
   CMatrix3 m;
   if (CSymbolObj* parent = o->GetParentSymbol()) parent->GetStageMatrix(m, true);
@@ -194,6 +194,8 @@ void CDocObj::BeginGuideDrag(int index, bool movieGuide) {
   for (CSymbolObj* o : candidates) {
     if (o->IsLocked() || o->IsHidden() || o->ArePropertiesReadonlyOrLinked() || o->IsAudioObj()) continue;
     const CMatrix3 parent = ParentStageMatrix(o);
+    // A container flattened to nothing leaves no way back into its space.
+    if (parent.IsSingular()) continue;
     SGuideEdges e;
     if (!GuideEdgesOf(o, parent, e)) continue;
     CSnapDragRecord r;
@@ -245,8 +247,8 @@ bool CDocObj::ApplyGuideDrag(double position) {
     } else {
       map.Translate(horizontal ? CDoublePoint(0, offset) : CDoublePoint(offset, 0));
     }
-    // The change is on the stage; inside an opened group it goes through
-    // the group's placement and back into the group's space.
+    // The change is on the stage; inside an opened group or clip it goes
+    // through the container's placement and back into its space.
     if (r.parent.IsIdentity()) {
       m = MatMul(m, map);
     } else {
