@@ -606,7 +606,8 @@ class CDocObj : public CDorvoObj,
   // other guide (the movie's or the edited scene's own) is stretched
   // between the two instead. Begin (the guide's index in the movie's list,
   // or with `movieGuide` false in the edited scene's) records the
-  // objects of the timeline being edited (unlocked, editable) and where
+  // objects of the timeline being edited (unlocked, editable; the parts of
+  // a group opened for editing in place of the group) and where
   // they are; Apply puts each where the guide's new position takes it,
   // from that start, so repeated moves do not drift; Restore puts them
   // back (a cancelled drag, or before the final move is recorded); End
@@ -617,6 +618,7 @@ class CDocObj : public CDorvoObj,
     int edge = 0;      // the edge on the dragged guide
     int anchored = 0;  // its other edges that lie on other guides
     CMatrix3 start;
+    CMatrix3 parent;  // its parent's space to the stage (an opened group's placement)
   };
   void BeginGuideDrag(int index, bool movieGuide = true);
   bool ApplyGuideDrag(double position);

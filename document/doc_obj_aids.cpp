@@ -97,13 +97,40 @@ struct SGuideEdges {
   CDoublePoint reference;
 };
 
-bool GuideEdgesOf(CSymbolObj* o, SGuideEdges& out) {
-  o->GetBoundsInParent(out.bounds, nullptr, true);
+// The matrix from the object's parent to the edited timeline's stage (the
+// space the guides lie in): the placements of an opened group, or of a
+// clip opened in place, that hold the object.
+CMatrix3 ParentStageMatrix(CSymbolObj* o) {
+  CMatrix3 m;
+  if (CSymbolObj* parent = o->GetParentSymbol()) parent->GetStageMatrix(m, true);
+  return m;
+}
+
+// The object's bounds and reference point on the stage, `parent` mapping
+// its parent's space there.
+bool GuideEdgesOf(CSymbolObj* o, const CMatrix3& parent, SGuideEdges& out) {
+  o->GetBoundsThroughMatrix(out.bounds, nullptr, parent, true);
   if (!std::isfinite(out.bounds.left) || !std::isfinite(out.bounds.top) || out.bounds.right < out.bounds.left ||
       out.bounds.bottom < out.bounds.top)
     return false;
   out.reference = o->GetCurrentReferencePointOnStage(false) * 20.0;
   return true;
+}
+
+// The objects a guide may carry: those of the timeline, the children of an
+// opened group in place of the group (its parts are what the user edits
+// there); any other symbol goes as a whole.
+void GuideDragCandidates(CSymbolObj& owner, std::vector<CSymbolObj*>& out) {
+  const CDorvoObjList& children = owner.GetChildren();
+  for (POSITION pos = children.GetHeadPosition(); pos;) {
+    auto* o = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
+    if (!o || o == &owner || o->IsHidden()) continue;
+    if (o->IsExpanded() && !o->IsSpriteObj() && !o->IsSceneObj() && o->HasChildren() && !o->IsEmptyForBounds()) {
+      if (!o->IsLocked()) GuideDragCandidates(*o, out);
+      continue;
+    }
+    out.push_back(o);
+  }
 }
 
 double EdgePosition(const SGuideEdges& e, bool horizontal, int edge) {
@@ -162,12 +189,15 @@ void CDocObj::BeginGuideDrag(int index, bool movieGuide) {
   if (!timeline) return;
   const SMovieGuide dragged = guides[size_t(index)];
   m_guideDragHorizontal = dragged.horizontal;
-  const CDorvoObjList& children = timeline->GetChildren();
-  for (POSITION pos = children.GetHeadPosition(); pos;) {
-    auto* o = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
-    if (!o || o->IsLocked() || o->IsHidden() || o->ArePropertiesReadonlyOrLinked()) continue;
+  std::vector<CSymbolObj*> candidates;
+  GuideDragCandidates(*timeline, candidates);
+  for (CSymbolObj* o : candidates) {
+    if (o->IsLocked() || o->IsHidden() || o->ArePropertiesReadonlyOrLinked() || o->IsAudioObj()) continue;
+    const CMatrix3 parent = ParentStageMatrix(o);
+    // A container flattened to nothing leaves no way back into its space.
+    if (parent.IsSingular()) continue;
     SGuideEdges e;
-    if (!GuideEdgesOf(o, e)) continue;
+    if (!GuideEdgesOf(o, parent, e)) continue;
     CSnapDragRecord r;
     r.edge = EdgeOnGuide(e, dragged.horizontal, dragged.position);
     if (!r.edge) continue;
@@ -178,6 +208,7 @@ void CDocObj::BeginGuideDrag(int index, bool movieGuide) {
       if (other != r.edge || g.horizontal != dragged.horizontal) r.anchored |= other;
     }
     r.object = o;
+    r.parent = parent;
     o->GetMatrix(r.start);
     m_guideDrag.push_back(r);
   }
@@ -192,12 +223,13 @@ bool CDocObj::ApplyGuideDrag(double position) {
     // From where the drag found it: the object goes where the guide now is.
     r.object->SetMatrix(r.start);
     SGuideEdges e;
-    if (!GuideEdgesOf(r.object, e)) continue;
+    if (!GuideEdgesOf(r.object, r.parent, e)) continue;
     const double offset = position - EdgePosition(e, horizontal, r.edge);
     if (offset == 0) continue;
     r.object->Invalidate();
     const int opposite = OppositeEdge(r.edge);
     CMatrix3 m = r.start;
+    CMatrix3 map;
     if (opposite && (r.anchored & opposite)) {
       // Held by its other edge: stretched between the two guides (never
       // turned inside out, nor flattened).
@@ -211,11 +243,16 @@ bool CDocObj::ApplyGuideDrag(double position) {
       const CDoublePoint from[3] = {{e.bounds.left, e.bounds.top}, {e.bounds.right, e.bounds.top},
                                     {e.bounds.left, e.bounds.bottom}};
       const CDoublePoint onto[3] = {{to.left, to.top}, {to.right, to.top}, {to.left, to.bottom}};
-      CMatrix3 map;
       if (e.bounds.Width() <= 0 || e.bounds.Height() <= 0 || !map.SetFromTriangles(from, onto)) continue;
+    } else {
+      map.Translate(horizontal ? CDoublePoint(0, offset) : CDoublePoint(offset, 0));
+    }
+    // The change is on the stage; inside an opened group or clip it goes
+    // through the container's placement and back into its space.
+    if (r.parent.IsIdentity()) {
       m = MatMul(m, map);
     } else {
-      m.Translate(horizontal ? CDoublePoint(0, offset) : CDoublePoint(offset, 0));
+      m = MatMul(MatMul(MatMul(m, r.parent), map), r.parent.GetInverse());
     }
     r.object->SetMatrix(m);
     r.object->Invalidate();

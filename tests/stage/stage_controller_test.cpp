@@ -33,6 +33,8 @@
 #include "model/cached_options.h"
 #include "model/stage_options.h"
 #include "model/sprite_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/symbol_conversions.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "player/frame_png.h"
@@ -2232,6 +2234,118 @@ TEST_F(StageControllerTest, ADraggedGuideCarriesTheShapesThatTouchIt) {
   }
 }
 
+
+// Inside a group opened for editing, or a clip opened in place, a guide
+// carries the parts that touch it on the stage, wherever the group or clip
+// is placed and however scaled: the parts' bounds go through the placement
+// before they are compared with the guide, and the move goes back through
+// it. The part on the guide moves (or stretches, held by a second guide);
+// the other part and the group stay. One undo entry puts it back.
+TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
+  const struct {
+    const char* what;
+    bool clip;     // the parts are in a clip opened in place, else in an opened group
+    double scale;  // of the group or clip, placed at stage (100, 100) pixels
+    bool held;     // a second guide lies on part a's bottom
+    double by;     // window pixels the guide on a's top is dragged down
+  } kCases[] = {
+      {"moved group", false, 1, false, 40},
+      {"scaled group", false, 2, false, 40},
+      {"scaled group, held below: stretched", false, 2, true, -40},
+      {"clip opened in place", true, 2, false, 40},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    CDocObj* root = m_doc.GetDocObj();
+    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+    CSymbolObj* scene = Timeline();
+    ASSERT_NE(scene, nullptr);
+    // Part a at 0..20 pixels of its container, part b at 60..80 (below it
+    // and to the right: on none of the guides).
+    for (const char16_t* name : {u"a", u"b"}) {
+      const double at = name[0] == u'a' ? 0 : 1200;
+      CSymbolObj* box =
+          CreateRectangleShapeObject(scene, CDoubleRect(at, at, at + 400, at + 400), CColor(200, 0, 0), CString(name));
+      ASSERT_NE(box, nullptr);
+      scene->AddChildTail(box);
+    }
+    // (A clip made of a part takes the part's name: the innermost is the part.)
+    auto find = [&](const char16_t* name) -> CSymbolObj* {
+      std::function<CSymbolObj*(CDorvoObj*)> walk = [&](CDorvoObj* o) -> CSymbolObj* {
+        for (POSITION pos = o->GetChildren().GetHeadPosition(); pos;) {
+          CDorvoObj* child = o->GetChildren().GetNext(pos);
+          if (!child || child == o) continue;
+          if (CSymbolObj* inner = walk(child)) return inner;
+          if (child->GetName() == CString(name)) return DYNAMIC_DOWNCAST(CSymbolObj, child);
+        }
+        return nullptr;
+      };
+      return walk(Timeline());
+    };
+    std::vector<CDorvoObj*> parts;
+    for (POSITION pos = scene->GetChildren().GetHeadPosition(); pos;) parts.push_back(scene->GetChildren().GetNext(pos));
+    if (!c.clip) {
+      scene->SelectObjects(parts, false, false);
+    } else {
+      scene->SelectObjects({parts.front()}, false, false);
+      ASSERT_TRUE(ConvertSelectionToSprites(*scene, false, false, false));
+    }
+    CSymbolObj* container = c.clip ? DYNAMIC_DOWNCAST(CSymbolObj, scene->GetFirstSelectedChild())
+                                   : NewGroupFromSelection(*scene);
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->IsSpriteObj(), c.clip);
+    // The container scaled about the stage's corner and moved by (100,
+    // 100) pixels: a's top-left then lies there.
+    CSymbolObj* a = find(u"a");
+    CSymbolObj* b = find(u"b");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const CMatrix3 move(c.scale, 0, 0, 0, c.scale, 0, 2000, 2000, 1);
+    CMatrix3 place;
+    container->GetMatrix(place);
+    place = place.Multiply(move);
+    container->SetMatrix(place);
+    scene->ClearSelection();
+    scene->SelectChild(container);
+    container->Expand(true, false);
+    ASSERT_TRUE(container->IsExpanded());
+    // In the clip, a is selected: the clip's frames are the ones edited.
+    if (c.clip) {
+      container->SelectChild(a);
+      ASSERT_EQ(root->GetCurrentTimeline(), container);
+    }
+    m_stage.OnDocumentChanged();
+    m_stage.NotifySelectionChanged();
+    m_stage.SetTool(EStageTool::kSelect);
+    // Window y is stage y + 50: a's top at stage 100 pixels.
+    const double top = 100, bottom = 100 + 20 * c.scale;
+    root->AddGuide(true, top * 20, false, true);
+    if (c.held) root->AddGuide(true, bottom * 20, false, true);
+    m_stage.OnDocumentChanged();
+    const CRect aBefore = Bounds(a), bBefore = Bounds(b);
+    // (The window rectangle keeps a margin of a few pixels round the frame.)
+    ASSERT_NEAR(aBefore.top, top + 50, 5) << "a's top lies on the guide";
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    Drag({500, top + 50}, {500, top + 50 + c.by});
+    EXPECT_NEAR(root->GetGuides()[0].position, (top + c.by) * 20, 0.5);
+    EXPECT_NEAR(Bounds(a).top - aBefore.top, c.by, 2) << "a follows the guide";
+    EXPECT_NEAR(Bounds(a).bottom - aBefore.bottom, c.held ? 0 : c.by, 2)
+        << (c.held ? "held by its bottom: stretched" : "moved whole");
+    EXPECT_EQ(Bounds(b), bBefore) << "b is on no guide";
+    if (!c.clip) {
+      CMatrix3 now;
+      container->GetMatrix(now);
+      EXPECT_TRUE(now.IsNear(place, 1e-9)) << "the opened group itself stays";
+    }
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    ASSERT_NE(find(u"a"), nullptr);
+    EXPECT_EQ(Bounds(find(u"a")), aBefore) << "Undo puts a back with the guide";
+    EXPECT_NEAR(root->GetGuides()[0].position, top * 20, 0.5);
+  }
+}
 
 // A double click with the select tool: a shape's edge gets a vertex, a
 // text is edited in place, a movie clip is opened and closed again.
