@@ -47,7 +47,11 @@ CXFlat::~CXFlat() {
 void CXFlat::SetBit(unsigned bit, bool on, bool repaint) {
   const unsigned next = on ? (m_style | bit) : (m_style & ~bit);
   if (next == m_style) return;
+  // The glyph takes room beside the text: a size asked before it was set
+  // no longer holds.
+  const bool resized = ((next ^ m_style) & (kCheckGlyph | kCheckBox | kRadio)) != 0;
   m_style = next;
+  if (resized && m_pWnd) m_pWnd->InvalidateBestSize();
   if (repaint && m_pWnd) m_pWnd->Refresh();
 }
 
@@ -452,6 +456,9 @@ wxSize CXFlatButton::DoGetBestSize() const {
   wxClientDC dc(const_cast<CXFlatButton*>(this));
   dc.SetFont(GetFont());
   wxSize s = dc.GetTextExtent(StripMnemonics(GetLabel()));
+  // A check box or radio button draws its glyph left of the text: without
+  // its room a sizer-fitted dialog cuts the text short.
+  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) s.x += 13 + 2;
   return wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
 }
 

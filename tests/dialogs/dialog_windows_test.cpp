@@ -493,9 +493,9 @@ TEST_F(DialogWindows, MotionPathOptionsEnableWhatTheTickedChoicesUse) {
     wxWindow* acceleration = host.FindWindow(CAddMotionPathDlg::kIdAcceleration);
     EXPECT_FALSE(overrideAngle->IsEnabled()) << "no turning along the path";
     EXPECT_FALSE(acceleration->IsEnabled()) << "no easing";
-    auto* orient = dynamic_cast<wxCheckBox*>(host.FindWindow(CAddMotionPathDlg::kIdOrient));
-    orient->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, CAddMotionPathDlg::kIdOrient);
+    auto* orient = dynamic_cast<CXFlatButton*>(host.FindWindow(CAddMotionPathDlg::kIdOrient));
+    orient->SetCheck(1);
+    wxCommandEvent click(wxEVT_BUTTON, CAddMotionPathDlg::kIdOrient);
     click.SetEventObject(orient);
     click.SetInt(1);
     orient->GetEventHandler()->ProcessEvent(click);
