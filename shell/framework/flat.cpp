@@ -18,6 +18,21 @@ constexpr unsigned kDefaultStyle = 0x03AC5841;  // bytes 0x41 0x58 0xAC 0x03
 
 wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
 
+// Where in the text without marks the character after a single '&' is
+// (-1: none).
+int MnemonicIndex(const wxString& s) {
+  int shown = 0;
+  for (size_t i = 0; i < s.length(); ++i, ++shown) {
+    if (s[i] != '&') continue;
+    if (i + 1 < s.length() && s[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return i + 1 < s.length() ? shown : -1;
+  }
+  return -1;
+}
+
 // Text without mnemonic marks: "&&" stays one '&', a single '&' goes.
 wxString StripMnemonics(const wxString& s) {
   wxString out;
@@ -342,7 +357,10 @@ void CXFlat::DrawText(wxDC& dc, CRect& rect, UINT state, const CString& text) {
       if (Has(kNoPrefix))
         dc.DrawText(plain, place(line, Has(kLeftText)));
       else
-        dc.DrawLabel(shown, wxRect(place(line, Has(kLeftText)), ToWx(line)), wxALIGN_LEFT | wxALIGN_TOP);
+        // The toolkit draws the text as given and underlines only the
+        // character it is told of: the mark itself must not show.
+        dc.DrawLabel(plain, wxRect(place(line, Has(kLeftText)), ToWx(line)), wxALIGN_LEFT | wxALIGN_TOP,
+                     MnemonicIndex(shown));
       break;
   }
   dc.DestroyClippingRegion();
