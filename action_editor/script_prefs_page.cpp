@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
 #include <wx/menu.h>
@@ -13,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "action_editor/keyword_dialog.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
@@ -157,7 +157,7 @@ void CScriptEditorPrefsPage::CreateControls() {
   tabRow->Add(new wxTextCtrl(this, kIdTabSize, wxString(), wxDefaultPosition, wxSize(50, -1)));
   tabRow->Add(new wxStaticText(this, kIdTabSizeNote, wxString()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   font->Add(tabRow);
-  font->Add(new wxCheckBox(this, kIdKeepTabs, "Keep tabs"), 0, wxALIGN_CENTER_VERTICAL);
+  font->Add(new CCheckboxButton(this, kIdKeepTabs, "Keep tabs", wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL);
   font->Add(new wxButton(this, kIdConvertTabs, "Convert tabs to spaces"));
   top->Add(font, 0, wxALL, 8);
 
@@ -170,7 +170,7 @@ void CScriptEditorPrefsPage::CreateControls() {
     const int check = r.bgId == 2651 ? kIdAssistantHighlight : r.bgId == 2123 ? kIdLineNumbers
                                       : r.bgId == 1199                      ? kIdBracketMatching
                                                                             : 0;
-    if (check) grid->Add(new wxCheckBox(this, check, r.label), 0, wxALIGN_CENTER_VERTICAL);
+    if (check) grid->Add(new CCheckboxButton(this, check, r.label, wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL);
     else grid->Add(new wxStaticText(this, wxID_ANY, r.label), 0, wxALIGN_CENTER_VERTICAL);
     for (int id : {r.fgId, r.bgId}) {
       if (id) grid->Add(new CColorMenuButton(this, id, false, false));
@@ -181,7 +181,7 @@ void CScriptEditorPrefsPage::CreateControls() {
   top->Add(colours, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxCheckBox(this, kIdSimplified, "Simplified Scripting"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+  buttons->Add(new CCheckboxButton(this, kIdSimplified, "Simplified Scripting", wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   buttons->Add(new wxButton(this, kIdCustomKeywords, "Custom Keywords..."), 0, wxALL, 4);
   buttons->Add(new wxButton(this, kIdReset, "Reset to defaults"), 0, wxALL, 4);
   top->Add(buttons, 0, wxALL, 4);
@@ -189,7 +189,13 @@ void CScriptEditorPrefsPage::CreateControls() {
   for (const auto& t : kTooltips)
     if (wxWindow* w = FindWindow(t.id)) w->SetToolTip(wxString::FromUTF8(t.text));
 
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+  // The flat boxes notify as buttons do: they go to the first handler, the
+  // page's push buttons to the second.
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (!dynamic_cast<CCheckboxButton*>(e.GetEventObject())) {
+      e.Skip();
+      return;
+    }
     if (e.GetId() == kIdAssistantHighlight) {
       UpdateData(TRUE);
       m_rememberedHighlight = m_settings.assistantHighlight;
@@ -206,6 +212,10 @@ void CScriptEditorPrefsPage::CreateControls() {
     if (auto* c = dynamic_cast<wxComboBox*>(FindWindow(kIdFont))) m_settings.fontName = FromWx(c->GetValue());
   });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+    if (dynamic_cast<CCheckboxButton*>(e.GetEventObject())) {
+      e.Skip();
+      return;
+    }
     if (e.GetId() == kIdFontSizeMenu) {
       wxMenu menu;
       for (int size : kFontSizes) menu.Append(kFontSizeMenuBase + size, wxString::Format("%d", size));

@@ -37,6 +37,16 @@ CRadioboxButton::CRadioboxButton(wxWindow* parent, int id, const wxString& label
   BindFlatCheckKeys(this, this);
 }
 
+void JoinRadioboxGroup(wxWindow* parent, std::initializer_list<int> ids) {
+  CXFlat* previous = nullptr;
+  for (int id : ids) {
+    auto* flat = dynamic_cast<CXFlat*>(parent->FindWindow(id));
+    if (!flat) continue;
+    flat->JoinRadioRing(previous);
+    previous = flat;
+  }
+}
+
 CDropdownButton::CDropdownButton(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : CXFlatButton(parent, id, wxString(), pos, size) {
   SetDropdownMenu(true);

@@ -6,6 +6,7 @@
 // writes the button's value through its data exchange.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include <wx/timer.h>
@@ -30,6 +31,9 @@ class CRadioboxButton : public CXFlatButton {
   CRadioboxButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize);
 };
+// Joins the flat radio buttons of `parent` with these ids, in this order,
+// into one group: choosing one clears the others.
+void JoinRadioboxGroup(wxWindow* parent, std::initializer_list<int> ids);
 
 // The opener: a flat drop-down button with an integer value (0 at first).
 class CDropdownButton : public CXFlatButton {

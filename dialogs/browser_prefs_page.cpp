@@ -1,12 +1,11 @@
 #include "dialogs/browser_prefs_page.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "files/browsers.h"
 #include "files/file_spec.h"
 #include "platform/services.h"
@@ -68,21 +67,22 @@ void BrowserPrefsValues::Apply() const {
 void CBrowserPrefsPage::CreateControls() {
   SetTitle("Browsers");
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(new wxCheckBox(this, kIdUseSystem, "Use system default browser"), 0, wxALL, 6);
+  top->Add(new CCheckboxButton(this, kIdUseSystem, "Use system default browser", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 6);
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Select browser");
   for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
-    group->Add(new wxRadioButton(this, kRowIds[i], wxString::Format("Browser%d", i + 1), wxDefaultPosition,
-                                 wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
-               0, wxALL, 3);
+    group->Add(new CRadioboxButton(this, kRowIds[i], wxString::Format("Browser%d", i + 1), wxDefaultPosition,
+                                   wxSize(-1, 22)),
+               0, wxEXPAND | wxALL, 3);
   auto* other = new wxBoxSizer(wxHORIZONTAL);
-  other->Add(new wxRadioButton(this, kIdOther, "Other"), 0, wxALIGN_CENTER_VERTICAL);
+  other->Add(new CRadioboxButton(this, kIdOther, "Other", wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL);
   other->Add(new wxTextCtrl(this, kIdPath, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_READONLY), 1,
              wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
   other->Add(new wxButton(this, kIdBrowse, "Browse..."), 0, wxLEFT, 4);
   group->Add(other, 0, wxEXPAND | wxALL, 3);
   top->Add(group, 0, wxEXPAND | wxALL, 6);
-  top->Add(new wxCheckBox(this, kIdShowDialog, "Show this dialog each time when testing in browser"), 0, wxALL, 6);
+  top->Add(new CCheckboxButton(this, kIdShowDialog, "Show this dialog each time when testing in browser", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kRowIds[0], kRowIds[1], kRowIds[2], kRowIds[3], kRowIds[4], kIdOther});
 
   auto row = [this](int index) {
     return [this, index](wxCommandEvent&) {
@@ -94,19 +94,19 @@ void CBrowserPrefsPage::CreateControls() {
       Push();
     };
   };
-  for (int i = 0; i < BrowserPrefsValues::kRows; ++i) Bind(wxEVT_RADIOBUTTON, row(i), kRowIds[i]);
-  Bind(wxEVT_RADIOBUTTON, row(BrowserPrefsValues::kOther), kIdOther);
+  for (int i = 0; i < BrowserPrefsValues::kRows; ++i) Bind(wxEVT_BUTTON, row(i), kRowIds[i]);
+  Bind(wxEVT_BUTTON, row(BrowserPrefsValues::kOther), kIdOther);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     Browse();
     Push();
   }, kIdBrowse);
   auto box = [this](wxCommandEvent&) {
-    if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) m_values.useSystemDefault = b->GetValue();
-    if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdShowDialog))) m_values.showDialog = b->GetValue();
+    if (auto* b = dynamic_cast<CXFlatButton*>(FindWindow(kIdUseSystem))) m_values.useSystemDefault = (b->GetCheck() > 0);
+    if (auto* b = dynamic_cast<CXFlatButton*>(FindWindow(kIdShowDialog))) m_values.showDialog = (b->GetCheck() > 0);
     Push();
   };
-  Bind(wxEVT_CHECKBOX, box, kIdUseSystem);
-  Bind(wxEVT_CHECKBOX, box, kIdShowDialog);
+  Bind(wxEVT_BUTTON, box, kIdUseSystem);
+  Bind(wxEVT_BUTTON, box, kIdShowDialog);
 }
 
 bool CBrowserPrefsPage::Browse() {
@@ -126,32 +126,32 @@ BOOL CBrowserPrefsPage::OnInitDialog() {
   m_values.Load();
   // Rows without a browser are hidden; "Other" follows the last one shown.
   for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kRowIds[i]))) {
+    if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kRowIds[i]))) {
       const bool used = i < int(m_values.rows.size());
       if (used) r->SetLabel(ToWx(m_values.rows[size_t(i)]));
       r->Show(used);
       r->Enable(used);
     }
-  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) b->SetLabel(ToWx(m_values.SystemDefaultText()));
+  if (auto* b = dynamic_cast<CXFlatButton*>(FindWindow(kIdUseSystem))) b->SetLabel(ToWx(m_values.SystemDefaultText()));
   Layout();
   return CXPropertyPage::OnInitDialog();
 }
 
 void CBrowserPrefsPage::Push() {
   for (int i = 0; i < BrowserPrefsValues::kRows; ++i)
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kRowIds[i]))) {
-      r->SetValue(m_values.selection == i);
+    if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kRowIds[i]))) {
+      r->SetCheck((m_values.selection == i) ? 1 : 0);
       if (i < int(m_values.rows.size())) r->Enable(m_values.RadiosEnabled());
     }
-  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdOther))) {
-    r->SetValue(m_values.selection == BrowserPrefsValues::kOther);
+  if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kIdOther))) {
+    r->SetCheck((m_values.selection == BrowserPrefsValues::kOther) ? 1 : 0);
     r->Enable(m_values.RadiosEnabled());
   }
   if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdPath))) edit->ChangeValue(ToWx(m_values.customPath));
   EnableItem(kIdPath, m_values.PathEnabled());
   EnableItem(kIdBrowse, m_values.PathEnabled());
-  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdUseSystem))) b->SetValue(m_values.useSystemDefault);
-  if (auto* b = dynamic_cast<wxCheckBox*>(FindWindow(kIdShowDialog))) b->SetValue(m_values.showDialog);
+  if (auto* b = dynamic_cast<CXFlatButton*>(FindWindow(kIdUseSystem))) b->SetCheck((m_values.useSystemDefault) ? 1 : 0);
+  if (auto* b = dynamic_cast<CXFlatButton*>(FindWindow(kIdShowDialog))) b->SetCheck((m_values.showDialog) ? 1 : 0);
 }
 
 void CBrowserPrefsPage::DoDataExchange(CDataExchange* pDX) {

@@ -1,6 +1,5 @@
 #include "dialogs/guide_dialog.h"
 
-#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/dropdown_picker.h"
 #include "dialogs/dialog_values.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -79,10 +79,10 @@ void CEditGuideDlg::CreateControls() {
   row->Add(position, 1, wxRIGHT, 6);
   row->Add(new wxStaticText(this, wxID_ANY, "pixels"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(row, 0, wxEXPAND | wxALL, 8);
-  s->Add(new wxCheckBox(this, kIdAcross, "Across all scenes"), 0, wxLEFT | wxRIGHT, 8);
+  s->Add(new CCheckboxButton(this, kIdAcross, "Across all scenes", wxDefaultPosition, wxSize(-1, 22)), 0, wxLEFT | wxRIGHT, 8);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAcross(); }, kIdAcross);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAcross(); }, kIdAcross);
 }
 
 BOOL CEditGuideDlg::OnInitDialog() {

@@ -2,13 +2,13 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 
+#include "controls/dropdown_picker.h"
 #include "files/file_location.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -106,9 +106,8 @@ void CLayoutsPrefsPage::CreateControls() {
   SetTitle("Layouts");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* where = new wxStaticBoxSizer(wxVERTICAL, this, "Location");
-  where->Add(new wxRadioButton(this, kIdUseDefault, "Use default folder", wxDefaultPosition, wxDefaultSize,
-                               wxRB_GROUP), 0, wxALL, 3);
-  where->Add(new wxRadioButton(this, kIdAdditional, "Specify additional folder"), 0, wxALL, 3);
+  where->Add(new CRadioboxButton(this, kIdUseDefault, "Use default folder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
+  where->Add(new CRadioboxButton(this, kIdAdditional, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxTextCtrl(this, kIdFolder, wxString(), wxDefaultPosition, wxSize(360, -1), wxTE_READONLY), 1,
            wxALIGN_CENTER_VERTICAL);
@@ -116,17 +115,18 @@ void CLayoutsPrefsPage::CreateControls() {
   where->Add(row, 0, wxEXPAND | wxALL, 3);
   top->Add(where, 0, wxEXPAND | wxALL, 6);
   auto* which = new wxStaticBoxSizer(wxVERTICAL, this, "Default layout");
-  which->Add(new wxRadioButton(this, kIdOriginal, "Use original default", wxDefaultPosition, wxDefaultSize,
-                               wxRB_GROUP), 0, wxALL, 3);
+  which->Add(new CRadioboxButton(this, kIdOriginal, "Use original default", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
   auto* pick = new wxBoxSizer(wxHORIZONTAL);
-  pick->Add(new wxRadioButton(this, kIdUseLayout, "Use layout:"), 0, wxALIGN_CENTER_VERTICAL);
+  pick->Add(new CRadioboxButton(this, kIdUseLayout, "Use layout:", wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL);
   pick->Add(new wxButton(this, kIdLayoutButton, wxString(), wxDefaultPosition, wxSize(300, -1)), 1, wxLEFT, 6);
   which->Add(pick, 0, wxEXPAND | wxALL, 3);
   top->Add(which, 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kIdUseDefault, kIdAdditional});
+  JoinRadioboxGroup(this, {kIdOriginal, kIdUseLayout});
 
   auto radio = [this](int id, const std::function<void()>& act) {
-    Bind(wxEVT_RADIOBUTTON, [this, act](wxCommandEvent&) {
+    Bind(wxEVT_BUTTON, [this, act](wxCommandEvent&) {
       act();
       Push();
     }, id);
@@ -149,7 +149,7 @@ BOOL CLayoutsPrefsPage::OnInitDialog() {
 
 void CLayoutsPrefsPage::Push() {
   auto set = [this](int id, bool on) {
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(id))) r->SetValue(on);
+    if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(id))) r->SetCheck((on) ? 1 : 0);
   };
   set(kIdUseDefault, m_values.folderMode == 0);
   set(kIdAdditional, m_values.folderMode != 0);

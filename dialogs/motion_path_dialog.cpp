@@ -1,12 +1,12 @@
 #include "dialogs/motion_path_dialog.h"
 
-#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <utility>
 
+#include "controls/dropdown_picker.h"
 #include "dialogs/dialog_values.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
@@ -29,7 +29,7 @@ void CAddMotionPathDlg::CreateControls() {
                            {kIdOrient, "&Orient to path"},
                            {kIdOverrideAngle, "Override an&gle"},
                            {kIdRemovePath, "Remove the &path shape"}})
-    s->Add(new wxCheckBox(this, id, label), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    s->Add(new CCheckboxButton(this, id, label, wxDefaultPosition, wxSize(-1, 22)), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
   // The enabling rules follow what is ticked and typed.
@@ -37,7 +37,7 @@ void CAddMotionPathDlg::CreateControls() {
     e.Skip();
     if (IsInitialised()) EnableForValues(ReadEnablingValues());
   };
-  Bind(wxEVT_CHECKBOX, reread, kIdOrient);
+  Bind(wxEVT_BUTTON, reread, kIdOrient);
   Bind(wxEVT_TEXT, reread, kIdEaseStart);
   Bind(wxEVT_TEXT, reread, kIdEaseEnd);
 }
@@ -46,7 +46,7 @@ void CAddMotionPathDlg::CreateControls() {
 // anything (a half-typed number is no reason for a message).
 CDocObj::SMotionPathOptions CAddMotionPathDlg::ReadEnablingValues() const {
   CDocObj::SMotionPathOptions v = m_options;
-  if (auto* c = dynamic_cast<wxCheckBox*>(FindWindow(kIdOrient))) v.orientToPath = c->GetValue();
+  if (auto* c = dynamic_cast<CXFlatButton*>(FindWindow(kIdOrient))) v.orientToPath = c->GetCheck() > 0;
   auto number = [this](int id, double& out) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
       double d = 0;

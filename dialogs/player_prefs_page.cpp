@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/dropdown_picker.h"
 #include "files/file_spec.h"
 #include "files/temp_files.h"
 #include "platform/profile.h"
@@ -124,9 +124,8 @@ void CPlayerPrefsPage::CreateControls() {
   wxWindow* box = this;
   const char* labels[4] = {"QMV folder", "SWF export folder", "HTML export folder", "Specify folder"};
   for (int i = 0; i < 4; ++i)
-    folders->Add(new wxRadioButton(box, kFolderIds[i], labels[i], wxDefaultPosition, wxDefaultSize,
-                                   i == 0 ? wxRB_GROUP : 0),
-                 0, wxALL, 3);
+    folders->Add(new CRadioboxButton(box, kFolderIds[i], labels[i], wxDefaultPosition, wxSize(-1, 22)), 0,
+                 wxEXPAND | wxALL, 3);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxTextCtrl(box, kIdFolder, wxString(), wxDefaultPosition, wxSize(360, -1), wxTE_READONLY), 1,
            wxALIGN_CENTER_VERTICAL);
@@ -138,18 +137,19 @@ void CPlayerPrefsPage::CreateControls() {
   top->Add(folders, 0, wxEXPAND | wxALL, 6);
   auto* players = new wxStaticBoxSizer(wxVERTICAL, this, " Test Player");
   wxWindow* pbox = this;
-  players->Add(new wxRadioButton(pbox, kIdVersionPlayer, "Use player corresponding to export version setting",
-                                 wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+  players->Add(new CRadioboxButton(pbox, kIdVersionPlayer, "Use player corresponding to export version setting", wxDefaultPosition, wxSize(-1, 22)),
                0, wxALL, 3);
   auto* custom = new wxBoxSizer(wxHORIZONTAL);
-  custom->Add(new wxRadioButton(pbox, kIdCustomPlayer, "Custom player:"), 0, wxALIGN_CENTER_VERTICAL);
+  custom->Add(new CRadioboxButton(pbox, kIdCustomPlayer, "Custom player:", wxDefaultPosition, wxSize(-1, 22)), 0, wxALIGN_CENTER_VERTICAL);
   custom->Add(new wxChoice(pbox, kIdPlayers, wxDefaultPosition, wxSize(260, -1)), 1, wxLEFT, 6);
   players->Add(custom, 0, wxEXPAND | wxALL, 3);
   top->Add(players, 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kFolderIds[0], kFolderIds[1], kFolderIds[2], kFolderIds[3]});
+  JoinRadioboxGroup(this, {kIdVersionPlayer, kIdCustomPlayer});
 
   for (int i = 0; i < 4; ++i)
-    Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) {
+    Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
       m_values.ChooseIndex(i);
       Push();
     }, kFolderIds[i]);
@@ -160,13 +160,13 @@ void CPlayerPrefsPage::CreateControls() {
     Push();
   }, kIdBrowse);
   auto player = [this](wxCommandEvent&) {
-    auto* custom = dynamic_cast<wxRadioButton*>(FindWindow(kIdCustomPlayer));
+    auto* custom = dynamic_cast<CXFlatButton*>(FindWindow(kIdCustomPlayer));
     auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdPlayers));
-    m_values.ChoosePlayer(custom && custom->GetValue(), list ? list->GetSelection() : -1);
+    m_values.ChoosePlayer(custom && (custom->GetCheck() > 0), list ? list->GetSelection() : -1);
     Push();
   };
-  Bind(wxEVT_RADIOBUTTON, player, kIdVersionPlayer);
-  Bind(wxEVT_RADIOBUTTON, player, kIdCustomPlayer);
+  Bind(wxEVT_BUTTON, player, kIdVersionPlayer);
+  Bind(wxEVT_BUTTON, player, kIdCustomPlayer);
   Bind(wxEVT_CHOICE, player, kIdPlayers);
 }
 
@@ -179,8 +179,8 @@ BOOL CPlayerPrefsPage::OnInitDialog() {
 
 void CPlayerPrefsPage::Push() {
   for (int i = 0; i < 4; ++i)
-    if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kFolderIds[i]))) {
-      r->SetValue(i == m_values.folderIndex);
+    if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kFolderIds[i]))) {
+      r->SetCheck((i == m_values.folderIndex) ? 1 : 0);
       // The folder each button stands for, on one line however long.
       if (i < 3) r->SetToolTip(ToWx(FolderOfMode(PlayerPrefsValues::kModes[i])));
     }
@@ -189,8 +189,8 @@ void CPlayerPrefsPage::Push() {
     edit->SetToolTip(ToWx(m_values.shownFolder));
   }
   EnableItem(kIdBrowse, m_values.BrowseEnabled());
-  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdVersionPlayer))) r->SetValue(!m_values.customPlayerInUse);
-  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdCustomPlayer))) r->SetValue(m_values.customPlayerInUse);
+  if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kIdVersionPlayer))) r->SetCheck((!m_values.customPlayerInUse) ? 1 : 0);
+  if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kIdCustomPlayer))) r->SetCheck((m_values.customPlayerInUse) ? 1 : 0);
   if (auto* list = dynamic_cast<wxChoice*>(FindWindow(kIdPlayers)))
     list->SetSelection(m_values.selectedPlayer >= 0 ? m_values.selectedPlayer : wxNOT_FOUND);
   EnableItem(kIdCustomPlayer, !m_values.players.empty());

@@ -1,13 +1,12 @@
 #include "effect_editor/effect_prefs_page.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "platform/profile.h"
@@ -68,17 +67,16 @@ void CEffectPrefsPage::CreateControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   grid->Add(new wxStaticText(this, 1065, "Effect authoring:"), 0, wxALIGN_CENTER_VERTICAL);
-  auto* allow = new wxCheckBox(this, kIdAllowAuthoring, "Allow effect authoring");
+  auto* allow = new CCheckboxButton(this, kIdAllowAuthoring, "Allow effect authoring", wxDefaultPosition, wxSize(-1, 22));
   allow->SetToolTip("Allow custom effects to be authored, with custom pages and formulas for effect setting values");
   grid->Add(allow, 0);
   grid->Add(new wxStaticText(this, wxID_ANY, "Effect settings dialog:"), 0, wxALIGN_CENTER_VERTICAL);
-  grid->Add(new wxCheckBox(this, kIdShowSettings, "Show dialog when inserting effect"), 0);
+  grid->Add(new CCheckboxButton(this, kIdShowSettings, "Show dialog when inserting effect", wxDefaultPosition, wxSize(-1, 22)), 0);
   top->Add(grid, 0, wxALL, 6);
   auto* folders = new wxStaticBoxSizer(wxVERTICAL, this, " Effects folder ");
-  folders->Add(new wxRadioButton(this, kIdDefaultFolder, "Use default effects folder", wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP),
+  folders->Add(new CRadioboxButton(this, kIdDefaultFolder, "Use default effects folder", wxDefaultPosition, wxSize(-1, 22)),
                0, wxALL, 3);
-  auto* own = new wxRadioButton(this, kIdOwnFolder, "Specify additional folder");
+  auto* own = new CRadioboxButton(this, kIdOwnFolder, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22));
   own->SetToolTip("Specify an effect folder");
   folders->Add(own, 0, wxALL, 3);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -90,9 +88,10 @@ void CEffectPrefsPage::CreateControls() {
   folders->Add(row, 0, wxEXPAND | wxALL, 3);
   top->Add(folders, 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kIdDefaultFolder, kIdOwnFolder});
 
   for (int id : {int(kIdDefaultFolder), int(kIdOwnFolder)})
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
       UpdateData(TRUE);
       // The default folder shows again; the user's comes back with its
       // choice.
@@ -102,7 +101,7 @@ void CEffectPrefsPage::CreateControls() {
     }, id);
   // The values follow the boxes as they are ticked.
   for (int id : {int(kIdAllowAuthoring), int(kIdShowSettings)})
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateData(TRUE); }, id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { UpdateData(TRUE); }, id);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kIdBrowse);
 }
 
@@ -128,12 +127,12 @@ void CEffectPrefsPage::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kIdAllowAuthoring, m_values.allowAuthoring);
   DDX_Check(pDX, kIdShowSettings, m_values.showSettings);
   auto radio = [&](int id, int value) {
-    auto* r = dynamic_cast<wxRadioButton*>(FindWindow(id));
+    auto* r = dynamic_cast<CXFlatButton*>(FindWindow(id));
     if (!r) return;
     if (pDX->m_bSaveAndValidate) {
-      if (r->GetValue()) m_values.folderMode = value;
+      if ((r->GetCheck() > 0)) m_values.folderMode = value;
     } else {
-      r->SetValue(m_values.folderMode == value);
+      r->SetCheck((m_values.folderMode == value) ? 1 : 0);
     }
   };
   radio(kIdDefaultFolder, 0);

@@ -1,11 +1,11 @@
 #include "components/ui/components_prefs_page.h"
 
 #include <wx/button.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "components/ui/components_page.h"
 #include "files/file_location.h"
 #include "platform/resources.h"
@@ -77,10 +77,9 @@ void CComponentPrefsPage::CreateControls() {
   SetTitle("Components");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* folders = new wxStaticBoxSizer(wxVERTICAL, this, "Components folder ");
-  folders->Add(new wxRadioButton(this, kIdDefaultFolder, "Use default components folder", wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP),
+  folders->Add(new CRadioboxButton(this, kIdDefaultFolder, "Use default components folder", wxDefaultPosition, wxSize(-1, 22)),
                0, wxALL, 3);
-  folders->Add(new wxRadioButton(this, kIdOwnFolder, "Specify additional folder"), 0, wxALL, 3);
+  folders->Add(new CRadioboxButton(this, kIdOwnFolder, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(new wxTextCtrl(this, kIdFolder, wxString(), wxDefaultPosition, wxSize(340, -1), wxTE_READONLY), 1,
            wxALIGN_CENTER_VERTICAL);
@@ -88,17 +87,18 @@ void CComponentPrefsPage::CreateControls() {
   folders->Add(row, 0, wxEXPAND | wxALL, 3);
   top->Add(folders, 0, wxEXPAND | wxALL, 6);
   auto* autoshapes = new wxStaticBoxSizer(wxVERTICAL, this, "Autoshape tool subfolder");
-  autoshapes->Add(new wxRadioButton(this, kIdDefaultSubfolder, "Use default subfolder", wxDefaultPosition,
-                                    wxDefaultSize, wxRB_GROUP),
+  autoshapes->Add(new CRadioboxButton(this, kIdDefaultSubfolder, "Use default subfolder", wxDefaultPosition, wxSize(-1, 22)),
                   0, wxALL, 3);
-  autoshapes->Add(new wxRadioButton(this, kIdOwnSubfolder, "Specify subfolder"), 0, wxALL, 3);
+  autoshapes->Add(new CRadioboxButton(this, kIdOwnSubfolder, "Specify subfolder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
   autoshapes->Add(new wxTextCtrl(this, kIdSubfolder, wxString(), wxDefaultPosition, wxSize(340, -1)), 0,
                   wxEXPAND | wxALL, 3);
   top->Add(autoshapes, 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kIdDefaultFolder, kIdOwnFolder});
+  JoinRadioboxGroup(this, {kIdDefaultSubfolder, kIdOwnSubfolder});
 
   for (int id : {int(kIdDefaultFolder), int(kIdOwnFolder), int(kIdDefaultSubfolder), int(kIdOwnSubfolder)})
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
       UpdateData(TRUE);
       UpdateData(FALSE);
     }, id);
@@ -128,12 +128,12 @@ void CComponentPrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
   m_exchanging = true;
   auto radio = [&](int id, int value, int& field) {
-    auto* r = dynamic_cast<wxRadioButton*>(FindWindow(id));
+    auto* r = dynamic_cast<CXFlatButton*>(FindWindow(id));
     if (!r) return;
     if (pDX->m_bSaveAndValidate) {
-      if (r->GetValue()) field = value;
+      if ((r->GetCheck() > 0)) field = value;
     } else {
-      r->SetValue(field == value);
+      r->SetCheck((field == value) ? 1 : 0);
     }
   };
   radio(kIdDefaultFolder, 0, m_values.folderMode);

@@ -1,11 +1,11 @@
 #include "properties/filters/filter_prefs_page.h"
 
 #include <wx/button.h>
-#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "controls/dropdown_picker.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "platform/resources.h"
@@ -61,9 +61,8 @@ void CFilterPrefsPage::CreateControls() {
   SetTitle("Filters");
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, " Filters folder ");
-  box->Add(new wxRadioButton(this, kIdDefault, "Use default filters folder", wxDefaultPosition, wxDefaultSize,
-                             wxRB_GROUP), 0, wxALL, 3);
-  box->Add(new wxRadioButton(this, kIdAdditional, "Specify additional folder"), 0, wxALL, 3);
+  box->Add(new CRadioboxButton(this, kIdDefault, "Use default filters folder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
+  box->Add(new CRadioboxButton(this, kIdAdditional, "Specify additional folder", wxDefaultPosition, wxSize(-1, 22)), 0, wxALL, 3);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   auto* edit = new wxTextCtrl(this, kIdFolder, wxString(), wxDefaultPosition, wxSize(360, -1), wxTE_READONLY);
   row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
@@ -73,8 +72,9 @@ void CFilterPrefsPage::CreateControls() {
   box->Add(row, 0, wxEXPAND | wxALL, 3);
   top->Add(box, 0, wxEXPAND | wxALL, 6);
   SetSizer(top);
+  JoinRadioboxGroup(this, {kIdDefault, kIdAdditional});
   for (int id : {int(kIdDefault), int(kIdAdditional)})
-    Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) {
+    Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
       m_values.mode = id == kIdAdditional ? 1 : 0;
       Push();
     }, id);
@@ -92,8 +92,8 @@ void CFilterPrefsPage::OnBrowseFolder() {
 }
 
 void CFilterPrefsPage::Push() {
-  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdDefault))) r->SetValue(m_values.mode == 0);
-  if (auto* r = dynamic_cast<wxRadioButton*>(FindWindow(kIdAdditional))) r->SetValue(m_values.mode != 0);
+  if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kIdDefault))) r->SetCheck((m_values.mode == 0) ? 1 : 0);
+  if (auto* r = dynamic_cast<CXFlatButton*>(FindWindow(kIdAdditional))) r->SetCheck((m_values.mode != 0) ? 1 : 0);
   const CString shown = m_values.ShownFolder();
   if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(kIdFolder))) {
     edit->ChangeValue(ToWx(shown));

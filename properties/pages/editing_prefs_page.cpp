@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include <wx/checkbox.h>
 #include <wx/toplevel.h>
-#include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -15,12 +13,14 @@
 #include <wx/valtext.h>
 
 #include "controls/control_utils.h"
+#include "controls/dropdown_picker.h"
 #include "document/dorvo_doc.h"
 #include "model/cached_options.h"
 #include "model/dorvo_obj.h"
 #include "platform/profile.h"
 #include "platform/services.h"
 #include "shell/framework/dock_panel.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/main_frame.h"
 #include "shell/framework/preference_pages.h"
 
@@ -74,13 +74,13 @@ void CSpritePrefsPage::CreateControls() {
   auto radios = [&](const char* label, int first, const char* a, int second, const char* b) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxTOP, 3);
     auto* col = new wxBoxSizer(wxVERTICAL);
-    col->Add(new wxRadioButton(this, first, a, wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0, wxBOTTOM, 2);
-    col->Add(new wxRadioButton(this, second, b), 0);
+    col->Add(new CRadioboxButton(this, first, a, wxDefaultPosition, wxSize(-1, 22)), 0, wxEXPAND | wxBOTTOM, 1);
+    col->Add(new CRadioboxButton(this, second, b, wxDefaultPosition, wxSize(-1, 22)), 0, wxEXPAND);
     grid->Add(col);
   };
   auto check = [&](const char* label, int id, const char* text) {
     grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxTOP, 3);
-    grid->Add(new wxCheckBox(this, id, text));
+    grid->Add(new CCheckboxButton(this, id, text, wxDefaultPosition, wxSize(-1, 22)), 0, wxEXPAND);
   };
   radios("Select objects by:", kIdClickInside, "Clicking inside object", kIdClickBounds,
          "Clicking inside bounding-box");
@@ -99,14 +99,15 @@ void CSpritePrefsPage::CreateControls() {
     autoSave->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   };
   hidden(new wxStaticText(this, wxID_ANY, "Auto save movies:"));
-  hidden(new wxCheckBox(this, kIdAutoSave, wxEmptyString));
+  hidden(new CCheckboxButton(this, kIdAutoSave, wxEmptyString, wxDefaultPosition, wxSize(22, 22)));
   hidden(new wxStaticText(this, wxID_ANY, "every"));
   hidden(new wxTextCtrl(this, kIdAutoSaveMinutes, wxEmptyString, wxDefaultPosition, wxSize(50, -1), wxTE_RIGHT,
                         wxTextValidator(wxFILTER_DIGITS)));
   hidden(new wxSpinButton(this, kIdAutoSaveSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
   hidden(new wxStaticText(this, wxID_ANY, "minutes"));
   top->Add(autoSave, 0, wxLEFT | wxRIGHT, 8);
-  top->Add(new wxCheckBox(this, kIdChangeLog, "Log changes into [AppPath]/log.qmv"), 0, wxLEFT | wxRIGHT, 8);
+  top->Add(new CCheckboxButton(this, kIdChangeLog, "Log changes into [AppPath]/log.qmv", wxDefaultPosition, wxSize(-1, 22)),
+           0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   auto* undo = new wxBoxSizer(wxHORIZONTAL);
   undo->Add(new wxStaticText(this, wxID_ANY, "Undo buffer size:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   auto* size = new wxTextCtrl(this, kIdUndoSize, wxEmptyString, wxDefaultPosition, wxSize(60, -1), wxTE_RIGHT,
@@ -115,11 +116,11 @@ void CSpritePrefsPage::CreateControls() {
   undo->Add(size, 0, wxRIGHT, 6);
   undo->Add(new wxStaticText(this, wxID_ANY, "Mb, where 0 Mb means 'no limit'"), 0, wxALIGN_CENTER_VERTICAL);
   top->Add(undo, 0, wxALL, 8);
-  top->Add(new wxCheckBox(this, kIdAuthoring, "Enable Authoring Options for Components and Wizards"), 0,
-           wxLEFT | wxRIGHT, 8);
+  top->Add(new CCheckboxButton(this, kIdAuthoring, "Enable Authoring Options for Components and Wizards",
+                               wxDefaultPosition, wxSize(-1, 22)),
+           0, wxEXPAND | wxLEFT | wxRIGHT, 8);
   SetSizer(top);
-  Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnControl(e.GetId()); });
   Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { OnControl(e.GetId()); }, kIdUndoSize);
   Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { OnAutoSaveSpin(1); }, kIdAutoSaveSpin);
   Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { OnAutoSaveSpin(-1); }, kIdAutoSaveSpin);
@@ -154,17 +155,14 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
                {kIdEditInPlace, kIdOpenClip, &m_nOpenOnDoubleClick},
                {kIdToolsStay, kIdToolsRevert, &m_nToolsMode}};
   for (const auto& p : pairs) {
-    auto* first = dynamic_cast<wxRadioButton*>(pDX->Control(p.first));
-    auto* second = dynamic_cast<wxRadioButton*>(pDX->Control(p.second));
-    if (!first || !second) continue;
-    if (pDX->m_bSaveAndValidate)
-      *p.value = second->GetValue() ? 1 : 0;
-    else
-      (*p.value ? second : first)->SetValue(true);
+    DDX_RadioboxButton(pDX, p.first, nullptr);
+    int index = *p.value ? 1 : 0;
+    DDX_RadioboxCheck(pDX, p.second, dynamic_cast<CXFlat*>(FindWindow(p.first)), index);
+    if (pDX->m_bSaveAndValidate && index >= 0) *p.value = index;
   }
-  DDX_Check(pDX, kIdResetOnClose, m_bResetOnClose);
-  DDX_Check(pDX, kIdWebSafe, m_bWebSafe);
-  DDX_Check(pDX, kIdAutoSave, m_bAutoSave);
+  DDX_FlatCheckBool(pDX, kIdResetOnClose, m_bResetOnClose);
+  DDX_FlatCheckBool(pDX, kIdWebSafe, m_bWebSafe);
+  DDX_FlatCheckBool(pDX, kIdAutoSave, m_bAutoSave);
   DDX_Text(pDX, kIdAutoSaveMinutes, m_nAutoSaveMinutes);
   if (pDX->m_bSaveAndValidate &&
       (m_nAutoSaveMinutes < kMinAutoSaveMinutes || m_nAutoSaveMinutes > kMaxAutoSaveMinutes)) {
@@ -177,7 +175,7 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
     spin->Enable(m_bAutoSave);
   }
   if (wxWindow* minutes = pDX->Control(kIdAutoSaveMinutes)) minutes->Enable(m_bAutoSave);
-  DDX_Check(pDX, kIdChangeLog, m_bChangeLog);
+  DDX_FlatCheckBool(pDX, kIdChangeLog, m_bChangeLog);
   // The size is a count of megabytes the 32-bit byte limit can hold; a
   // larger entry is kept at the largest.
   if (auto* size = dynamic_cast<wxTextCtrl*>(pDX->Control(kIdUndoSize))) {
@@ -189,7 +187,7 @@ void CSpritePrefsPage::DoDataExchange(CDataExchange* pDX) {
       size->ChangeValue(wxString::Format("%d", m_nUndoMegabytes));
     }
   }
-  DDX_Check(pDX, kIdAuthoring, m_bAuthoring);
+  DDX_FlatCheckBool(pDX, kIdAuthoring, m_bAuthoring);
 }
 
 void CSpritePrefsPage::OnControl(int id) {

@@ -18,6 +18,21 @@ constexpr unsigned kDefaultStyle = 0x03AC5841;  // bytes 0x41 0x58 0xAC 0x03
 
 wxColour Sys(wxSystemColour c) { return wxSystemSettings::GetColour(c); }
 
+// Where in the text without marks the character after a single '&' is
+// (-1: none).
+int MnemonicIndex(const wxString& s) {
+  int shown = 0;
+  for (size_t i = 0; i < s.length(); ++i, ++shown) {
+    if (s[i] != '&') continue;
+    if (i + 1 < s.length() && s[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return i + 1 < s.length() ? shown : -1;
+  }
+  return -1;
+}
+
 // Text without mnemonic marks: "&&" stays one '&', a single '&' goes.
 wxString StripMnemonics(const wxString& s) {
   wxString out;
@@ -47,7 +62,11 @@ CXFlat::~CXFlat() {
 void CXFlat::SetBit(unsigned bit, bool on, bool repaint) {
   const unsigned next = on ? (m_style | bit) : (m_style & ~bit);
   if (next == m_style) return;
+  // The glyph takes room beside the text: a size asked before it was set
+  // no longer holds.
+  const bool resized = ((next ^ m_style) & (kCheckGlyph | kCheckBox | kRadio)) != 0;
   m_style = next;
+  if (resized && m_pWnd) m_pWnd->InvalidateBestSize();
   if (repaint && m_pWnd) m_pWnd->Refresh();
 }
 
@@ -338,7 +357,10 @@ void CXFlat::DrawText(wxDC& dc, CRect& rect, UINT state, const CString& text) {
       if (Has(kNoPrefix))
         dc.DrawText(plain, place(line, Has(kLeftText)));
       else
-        dc.DrawLabel(shown, wxRect(place(line, Has(kLeftText)), ToWx(line)), wxALIGN_LEFT | wxALIGN_TOP);
+        // The toolkit draws the text as given and underlines only the
+        // character it is told of: the mark itself must not show.
+        dc.DrawLabel(plain, wxRect(place(line, Has(kLeftText)), ToWx(line)), wxALIGN_LEFT | wxALIGN_TOP,
+                     MnemonicIndex(shown));
       break;
   }
   dc.DestroyClippingRegion();
@@ -452,6 +474,9 @@ wxSize CXFlatButton::DoGetBestSize() const {
   wxClientDC dc(const_cast<CXFlatButton*>(this));
   dc.SetFont(GetFont());
   wxSize s = dc.GetTextExtent(StripMnemonics(GetLabel()));
+  // A check box or radio button draws its glyph left of the text: without
+  // its room a sizer-fitted dialog cuts the text short.
+  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) s.x += 13 + 2;
   return wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
 }
 

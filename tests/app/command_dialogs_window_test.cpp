@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/framework/flat.h"
 #include "app_env.h"
 #include "dialogs/cut_shapes_dialog.h"
 #include "dialogs/dialog_commands.h"
@@ -73,6 +74,13 @@ void Check(wxDialog& dlg, int id, bool on) {
     e.SetEventObject(box);
     e.SetInt(on ? 1 : 0);
     box->ProcessWindowEvent(e);
+  }
+  if (auto* flat = dynamic_cast<CXFlatButton*>(w)) {
+    flat->SetCheck(on ? 1 : 0);
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(flat);
+    e.SetInt(on ? 1 : 0);
+    flat->ProcessWindowEvent(e);
   }
   if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
     radio->SetValue(on);
@@ -351,10 +359,10 @@ TEST_F(CommandDialogWindows, CancellingTheCutDialogChangesNothingAndOkCutsAsChos
   SetModalHookForTesting([&](wxDialog& dlg) {
     dlg.Show();
     PumpUntil([&] { return dlg.IsShownOnScreen(); }, 2);
-    auto* others = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CCutShapeDlg::kIdCutOthers));
-    EXPECT_TRUE(others && others->GetValue()) << "the default";
-    auto* remove = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CCutShapeDlg::kIdRemovePaths));
-    EXPECT_TRUE(remove && remove->GetValue()) << "the default";
+    auto* others = dynamic_cast<CXFlatButton*>(dlg.FindWindow(CCutShapeDlg::kIdCutOthers));
+    EXPECT_TRUE(others && others->GetCheck() == 1) << "the default";
+    auto* remove = dynamic_cast<CXFlatButton*>(dlg.FindWindow(CCutShapeDlg::kIdRemovePaths));
+    EXPECT_TRUE(remove && remove->GetCheck() == 1) << "the default";
     Check(dlg, CCutShapeDlg::kIdRemovePaths, false);
     Pump(0.2);
     Screenshot(&dlg, "cut");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/framework/flat.h"
 #include "app_env.h"
 #include "controls/menu_utils.h"
 #include "document/doc_obj.h"
@@ -338,8 +339,8 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
       e.SetEventObject(page->FindWindow(id));
       page->FindWindow(id)->GetEventHandler()->ProcessEvent(e);
     };
-    dynamic_cast<wxRadioButton*>(page->FindWindow(CEffectPrefsPage::kIdOwnFolder))->SetValue(true);
-    click(CEffectPrefsPage::kIdOwnFolder, wxEVT_RADIOBUTTON);
+    dynamic_cast<CXFlatButton*>(page->FindWindow(CEffectPrefsPage::kIdOwnFolder))->SetCheck(1);
+    click(CEffectPrefsPage::kIdOwnFolder, wxEVT_BUTTON);
     EXPECT_TRUE(page->FindWindow(CEffectPrefsPage::kIdBrowse)->IsEnabled());
     // The installation's folder is refused with a message.
     const CString builtIn = CEffectsLocation().GetBuiltInFolder();
@@ -353,11 +354,11 @@ TEST_F(EffectsBrowserScenario, ThePreferencesChooseTheEffectsFolder) {
     services->folderAnswers.push_back(CString::FromUtf8(m_dir.path()));
     click(CEffectPrefsPage::kIdBrowse, wxEVT_BUTTON);
     EXPECT_EQ(page->m_values.folderText, CString::FromUtf8(m_dir.path()));
-    dynamic_cast<wxCheckBox*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->SetValue(true);
-    click(CEffectPrefsPage::kIdAllowAuthoring, wxEVT_CHECKBOX);
+    dynamic_cast<CXFlatButton*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->SetCheck(1);
+    click(CEffectPrefsPage::kIdAllowAuthoring, wxEVT_BUTTON);
     host.Show();
     Pump(0.3);
-    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->GetValue());
+    EXPECT_EQ(dynamic_cast<CXFlatButton*>(page->FindWindow(CEffectPrefsPage::kIdAllowAuthoring))->GetCheck(), 1);
     Screenshot(&host, "effects-page");
     dlg.PressButton(1);
     return 0;

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "shell/framework/flat.h"
 #include "action_editor/script_editor.h"
 #include "action_editor/script_panel.h"
 #include "action_editor/script_panel_bar.h"
@@ -80,8 +81,8 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
     PumpUntil([&] { return host.IsShownOnScreen() && host.IsActive(); }, 3);
     Pump(0.3);
     auto* size = dynamic_cast<wxTextCtrl*>(host.FindWindow(Page::kIdFontSize));
-    auto* tabs = dynamic_cast<wxCheckBox*>(host.FindWindow(Page::kIdKeepTabs));
-    auto* numbers = dynamic_cast<wxCheckBox*>(host.FindWindow(Page::kIdLineNumbers));
+    auto* tabs = dynamic_cast<CXFlatButton*>(host.FindWindow(Page::kIdKeepTabs));
+    auto* numbers = dynamic_cast<CXFlatButton*>(host.FindWindow(Page::kIdLineNumbers));
     EXPECT_TRUE(size && tabs && numbers);
     if (!size || !tabs || !numbers) return 0;
     EXPECT_EQ(size->GetValue(), "20");
@@ -95,20 +96,20 @@ TEST(ScriptEditorPreferences, ResetKeepsTabsATabSizeOfZeroIsRefusedAndOkReachesT
     EXPECT_TRUE(PumpUntil([&] { return !convert->IsEnabled(); }, 2)) << "converted once";
     EXPECT_EQ(scene->GetRawScriptText().ToUtf8(), "onFrame (1) {\n    trace(1);\n}\n");
     click(tabs);
-    EXPECT_TRUE(PumpUntil([&] { return tabs->GetValue(); }, 2));
+    EXPECT_TRUE(PumpUntil([&] { return (tabs->GetCheck() > 0); }, 2));
     EXPECT_FALSE(convert->IsEnabled());
     // The size menu's choice shows in the size field.
     dynamic_cast<Page*>(host.FindWindow(Page::kIdFontSize)->GetParent())->ChooseFontSize(14);
     EXPECT_EQ(size->GetValue(), "14");
     click(host.FindWindow(Page::kIdReset));
     EXPECT_EQ(size->GetValue(), "9") << "the default size";
-    EXPECT_TRUE(tabs->GetValue()) << "keep tabs stays as it was";
+    EXPECT_TRUE((tabs->GetCheck() > 0)) << "keep tabs stays as it was";
     type(host.FindWindow(Page::kIdTabSize), "0");
     EXPECT_FALSE(dlg.PressButton(1)) << "a tab size of 0 is refused";
     EXPECT_EQ(host.FindWindow(Page::kIdTabSizeNote)->GetLabel(), "Enter an integer between 1 and 99.");
     type(host.FindWindow(Page::kIdTabSize), "2");
     click(numbers);
-    EXPECT_TRUE(PumpUntil([&] { return !numbers->GetValue(); }, 2));
+    EXPECT_TRUE(PumpUntil([&] { return (numbers->GetCheck() == 0); }, 2));
     EXPECT_FALSE(host.FindWindow(2124)->IsEnabled()) << "the line number colours follow their box";
     Screenshot(&host, "script-editor-page");
     EXPECT_TRUE(dlg.PressButton(1));

@@ -4,6 +4,7 @@
 #include <wx/radiobut.h>
 
 #include "components/ui/components_prefs_page.h"
+#include "shell/framework/flat.h"
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,10 +106,10 @@ TEST_F(ComponentPrefsPageTest, TheControlsEditTheSettings) {
   ASSERT_NE(sub, nullptr);
   EXPECT_FALSE(sub->IsEditable());
   auto choose = [&](int id) {
-    auto* r = dynamic_cast<wxRadioButton*>(page->FindWindow(id));
+    auto* r = dynamic_cast<CXFlatButton*>(page->FindWindow(id));
     ASSERT_NE(r, nullptr);
-    r->SetValue(true);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    r->SetCheck(1);
+    wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(r);
     r->GetEventHandler()->ProcessEvent(e);
   };

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/framework/flat.h"
 #include "base/values/matrix3.h"
 #include "properties/images/picture_preview.h"
 #include "dialogs/align_panel.h"
@@ -492,9 +493,9 @@ TEST_F(DialogWindows, MotionPathOptionsEnableWhatTheTickedChoicesUse) {
     wxWindow* acceleration = host.FindWindow(CAddMotionPathDlg::kIdAcceleration);
     EXPECT_FALSE(overrideAngle->IsEnabled()) << "no turning along the path";
     EXPECT_FALSE(acceleration->IsEnabled()) << "no easing";
-    auto* orient = dynamic_cast<wxCheckBox*>(host.FindWindow(CAddMotionPathDlg::kIdOrient));
-    orient->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, CAddMotionPathDlg::kIdOrient);
+    auto* orient = dynamic_cast<CXFlatButton*>(host.FindWindow(CAddMotionPathDlg::kIdOrient));
+    orient->SetCheck(1);
+    wxCommandEvent click(wxEVT_BUTTON, CAddMotionPathDlg::kIdOrient);
     click.SetEventObject(orient);
     click.SetInt(1);
     orient->GetEventHandler()->ProcessEvent(click);
@@ -724,36 +725,36 @@ TEST_F(DialogWindows, TheBrowsersPageChoosesTheBrowserThatTestInBrowserStarts) {
     if (!page) return int(IDCANCEL);
     host.Show();
     PumpUntil([&] { return host.IsShownOnScreen(); }, 5);
-    auto* useSystem = dynamic_cast<wxCheckBox*>(page->FindWindow(CBrowserPrefsPage::kIdUseSystem));
+    auto* useSystem = dynamic_cast<CXFlatButton*>(page->FindWindow(CBrowserPrefsPage::kIdUseSystem));
     EXPECT_NE(useSystem, nullptr);
     if (!useSystem) return int(IDCANCEL);
     EXPECT_EQ(useSystem->GetLabel(), "Use the system default browser (currently Chromium)");
-    EXPECT_TRUE(useSystem->GetValue());
+    EXPECT_EQ(useSystem->GetCheck(), 1);
     EXPECT_EQ(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->GetLabel(), "Mozilla Firefox");
     EXPECT_TRUE(page->FindWindow(CBrowserPrefsPage::kRowIds[1])->IsShown());
     EXPECT_FALSE(page->FindWindow(CBrowserPrefsPage::kRowIds[2])->IsShown()) << "two browsers: two rows";
     EXPECT_FALSE(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->IsEnabled()) << "the system default is in use";
     // Off with the system default; Firefox chosen.
-    useSystem->SetValue(false);
-    wxCommandEvent box(wxEVT_CHECKBOX, CBrowserPrefsPage::kIdUseSystem);
+    useSystem->SetCheck(0);
+    wxCommandEvent box(wxEVT_BUTTON, CBrowserPrefsPage::kIdUseSystem);
     box.SetEventObject(useSystem);
     useSystem->GetEventHandler()->ProcessEvent(box);
     EXPECT_TRUE(page->FindWindow(CBrowserPrefsPage::kRowIds[0])->IsEnabled());
-    auto* firefox = dynamic_cast<wxRadioButton*>(page->FindWindow(CBrowserPrefsPage::kRowIds[0]));
-    firefox->SetValue(true);
-    wxCommandEvent radio(wxEVT_RADIOBUTTON, CBrowserPrefsPage::kRowIds[0]);
+    auto* firefox = dynamic_cast<CXFlatButton*>(page->FindWindow(CBrowserPrefsPage::kRowIds[0]));
+    firefox->SetCheck(1);
+    wxCommandEvent radio(wxEVT_BUTTON, CBrowserPrefsPage::kRowIds[0]);
     radio.SetEventObject(firefox);
     firefox->GetEventHandler()->ProcessEvent(radio);
     EXPECT_EQ(page->m_values.selection, 0);
     // "Other" without a program asks for one; none chosen: Firefox stays.
     {
       ScopedServices<ScriptedServices> services;
-      wxCommandEvent other(wxEVT_RADIOBUTTON, CBrowserPrefsPage::kIdOther);
+      wxCommandEvent other(wxEVT_BUTTON, CBrowserPrefsPage::kIdOther);
       page->FindWindow(CBrowserPrefsPage::kIdOther)->GetEventHandler()->ProcessEvent(other);
       EXPECT_EQ(services->fileRequests.size(), 1u);
     }
     EXPECT_EQ(page->m_values.selection, 0);
-    EXPECT_TRUE(firefox->GetValue());
+    EXPECT_EQ(firefox->GetCheck(), 1);
     Pump(0.2);
     Screenshot(&host, "browsers-page");
     dlg.PressButton(1);

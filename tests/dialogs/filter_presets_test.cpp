@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/framework/flat.h"
 #include "files/file_location.h"
 #include "files/file_tree.h"
 #include "geometry/graphic_obj.h"
@@ -119,7 +120,7 @@ TEST_F(FilterPresets, TheFiltersPageChoosesTheFolderThePanelListsAndSavesInto) {
     EXPECT_TRUE(PumpUntil([&] { return host.IsShownOnScreen(); }, 5));
     auto* browse = host.FindWindow(CFilterPrefsPage::kIdBrowse);
     auto* edit = dynamic_cast<wxTextCtrl*>(host.FindWindow(CFilterPrefsPage::kIdFolder));
-    auto* additional = dynamic_cast<wxRadioButton*>(host.FindWindow(CFilterPrefsPage::kIdAdditional));
+    auto* additional = dynamic_cast<CXFlatButton*>(host.FindWindow(CFilterPrefsPage::kIdAdditional));
     EXPECT_TRUE(browse && edit && additional);
     if (!browse || !edit || !additional) return 0;
     EXPECT_FALSE(browse->IsEnabled()) << "the default folder alone";

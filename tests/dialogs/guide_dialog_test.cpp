@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "shell/framework/flat.h"
 #include "dialogs/guide_dialog.h"
 #include "platform/profile.h"
 #include "platform/services.h"
@@ -101,11 +102,11 @@ TEST_F(GuideDialogWindow, RefusesWhatIsNotANumberAndKeepsAcrossScenes) {
     auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition));
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->GetValue(), "12.35");
-    auto* across = dynamic_cast<wxCheckBox*>(dlg.FindWindow(CEditGuideDlg::kIdAcross));
+    auto* across = dynamic_cast<CXFlatButton*>(dlg.FindWindow(CEditGuideDlg::kIdAcross));
     ASSERT_TRUE(across && across->IsShown());
-    EXPECT_FALSE(across->GetValue());
-    across->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, CEditGuideDlg::kIdAcross);
+    EXPECT_EQ(across->GetCheck(), 0);
+    across->SetCheck(1);
+    wxCommandEvent click(wxEVT_BUTTON, CEditGuideDlg::kIdAcross);
     click.SetEventObject(across);
     across->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(dlg.m_values.acrossAll);

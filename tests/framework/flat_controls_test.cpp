@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
 
@@ -38,6 +39,23 @@ TEST_F(FlatCheckAndStatic, KeysSetACheckBoxAndTellTheParent) {
   }
   EXPECT_FALSE(HandleFlatCheckKey(*box, 'x'));
   Screenshot(m_frame, "FlatCheckAndStatic-checkbox");
+}
+
+// A box or radio button asks for the room of its glyph besides its text, so
+// that a dialog fitted to its controls shows the whole text; a plain flat
+// button of the same text asks for less.
+TEST_F(FlatCheckAndStatic, ABoxAsksForItsGlyphAndItsWholeText) {
+  const wxString text = "Remove the cutting path shapes";
+  auto* box = new CCheckboxButton(m_panel, 102, text);
+  auto* radio = new CRadioboxButton(m_panel, 103, text);
+  auto* plain = new CXFlatButton(m_panel, 104, text);
+  wxClientDC dc(box);
+  dc.SetFont(box->GetFont());
+  const int textWidth = dc.GetTextExtent(text).x;
+  for (wxWindow* w : {static_cast<wxWindow*>(box), static_cast<wxWindow*>(radio)}) {
+    EXPECT_GE(w->GetBestSize().x, textWidth + 15 + 8) << "glyph, gap and margins";
+    EXPECT_GT(w->GetBestSize().x, plain->GetBestSize().x);
+  }
 }
 
 // Radio buttons joined by the exchange form one group: checking one clears

@@ -1195,6 +1195,16 @@ void Click(wxCheckBox* box, wxCheckBoxState state) {
   box->GetEventHandler()->ProcessEvent(click);
 }
 
+// A flat box set to `state` tells its page as a click does.
+void Click(CXFlatButton* box, wxCheckBoxState state) {
+  ASSERT_NE(box, nullptr);
+  box->SetCheck(int(state));
+  wxCommandEvent click(wxEVT_BUTTON, box->GetId());
+  click.SetEventObject(box);
+  click.SetInt(int(state));
+  box->GetEventHandler()->ProcessEvent(click);
+}
+
 TEST_F(PanelWindows, TheButtonPageWritesAnOptionToEverySelectedButton) {
   CButtonObj* a = nullptr;
   CButtonObj* b = nullptr;
@@ -1438,17 +1448,17 @@ TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
   ASSERT_NE(size, nullptr);
   EXPECT_EQ(size->GetValue(), "0");
   auto select = [&](int id) {
-    auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id));
+    auto* radio = dynamic_cast<CXFlatButton*>(page->FindWindow(id));
     ASSERT_NE(radio, nullptr);
-    radio->SetValue(true);
-    wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+    radio->SetCheck(1);
+    wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(radio);
     radio->GetEventHandler()->ProcessEvent(e);
   };
   select(CSpritePrefsPage::kIdClickBounds);
   select(CSpritePrefsPage::kIdOpenClip);
   // Checking the change log warns once; unchecking says nothing.
-  auto* log = dynamic_cast<wxCheckBox*>(page->FindWindow(CSpritePrefsPage::kIdChangeLog));
+  auto* log = dynamic_cast<CXFlatButton*>(page->FindWindow(CSpritePrefsPage::kIdChangeLog));
   const size_t messages = m_services->messages.size();
   Click(log, wxCHK_CHECKED);
   EXPECT_EQ(m_services->messages.size(), messages + 1);
@@ -1467,6 +1477,56 @@ TEST_F(PanelWindows, TheEditingPreferencesStoreTheirOptions) {
   Pump(0.05);
 }
 
+TEST_F(PanelWindows, TheEditingPageFlatBoxesAnswerTheMouseAndKeys) {
+  wxFrame* host = nullptr;
+  CSpritePrefsPage* page = ShowEditingPage(host);
+  ASSERT_NE(page, nullptr);
+  WriteProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 0);
+  page->OnInitDialog();
+  page->UpdateData(FALSE);
+  auto* webSafe = dynamic_cast<CCheckboxButton*>(page->FindWindow(CSpritePrefsPage::kIdWebSafe));
+  auto* overlap = dynamic_cast<CRadioboxButton*>(page->FindWindow(CSpritePrefsPage::kIdDragOverlap));
+  auto* within = dynamic_cast<CRadioboxButton*>(page->FindWindow(CSpritePrefsPage::kIdDragWithin));
+  ASSERT_TRUE(webSafe && overlap && within);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return webSafe->IsShownOnScreen(); }, 3));
+  host->Raise();
+  Pump(0.1);
+  EXPECT_EQ(webSafe->GetCheck(), 0);
+  EXPECT_EQ(overlap->GetCheck(), 1);
+  wxUIActionSimulator sim;
+  const auto click = [&](wxWindow* w) {
+    // The window may still move after it opens: aim at where it is now.
+    const wxRect r = w->GetScreenRect();
+    sim.MouseMove(wxPoint(r.x + 8, r.y + r.height / 2));
+    Pump(0.05);
+    sim.MouseClick();
+  };
+  // A click ticks the box and the page's value follows.
+  click(webSafe);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return webSafe->GetCheck() == 1; }, 3));
+  EXPECT_TRUE(test_support::PumpUntil([&] { return page->m_bWebSafe; }, 2));
+  // A click on the other radio button of a group clears the first.
+  click(within);
+  ASSERT_TRUE(test_support::PumpUntil([&] { return within->GetCheck() == 1; }, 3));
+  EXPECT_EQ(overlap->GetCheck(), 0);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return page->m_nCompletelyWithin == 1; }, 2));
+  // Space on the focused box clears it again; '+' ticks it.
+  webSafe->SetFocus();
+  ASSERT_TRUE(test_support::PumpUntil([&] { return webSafe->HasFocus(); }, 2));
+  sim.Char(' ');
+  ASSERT_TRUE(test_support::PumpUntil([&] { return webSafe->GetCheck() == 0; }, 3));
+  EXPECT_TRUE(test_support::PumpUntil([&] { return !page->m_bWebSafe; }, 2));
+  Screenshot(host, "editing-page-flat-boxes");
+  sim.Char('+');
+  ASSERT_TRUE(test_support::PumpUntil([&] { return webSafe->GetCheck() == 1; }, 3));
+  ASSERT_TRUE(page->OnApply());
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 0), 1);
+  EXPECT_EQ(GetProfileInt(CString(u"Options"), CString(u"SelectCompletelyWithin"), 0), 1);
+  WriteProfileInt(CString(u"Options"), CString(u"ForceWebSafe"), 0);
+  WriteProfileInt(CString(u"Options"), CString(u"SelectCompletelyWithin"), 0);
+  host->Destroy();
+}
+
 TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   // The setting: minutes below 1 are stored as 0 (off), others as they are.
   const struct {
@@ -1480,7 +1540,7 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   wxFrame* host = nullptr;
   CSpritePrefsPage* page = ShowEditingPage(host);
   ASSERT_NE(page, nullptr);
-  auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(CSpritePrefsPage::kIdAutoSave));
+  auto* check = dynamic_cast<CXFlatButton*>(page->FindWindow(CSpritePrefsPage::kIdAutoSave));
   auto* minutes = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveMinutes));
   auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(CSpritePrefsPage::kIdAutoSaveSpin));
   ASSERT_TRUE(check && minutes && spin);
@@ -1489,7 +1549,7 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   EXPECT_FALSE(minutes->IsShown());
   EXPECT_FALSE(spin->IsShown());
   // The stored 45 minutes come and go through the page unchanged.
-  EXPECT_TRUE(check->GetValue());
+  EXPECT_EQ(check->GetCheck(), 1);
   EXPECT_EQ(minutes->GetValue(), "45");
   ASSERT_TRUE(page->OnApply());
   EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 45);
@@ -1514,14 +1574,14 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 45);
   // Unchecked stores 0; the page then shows 30 minutes, unchecked.
   minutes->ChangeValue("20");
-  check->SetValue(false);
+  check->SetCheck(0);
   ASSERT_TRUE(page->UpdateData(TRUE));
   ASSERT_TRUE(page->OnApply());
   EXPECT_EQ(CDorvoDoc::GetAutoSaveSetting(), 0);
   EXPECT_EQ(GetProfileInt(CString(u"QMVfiles"), CString(u"AutoSave"), -1), 0);
   page->OnInitDialog();
   page->UpdateData(FALSE);
-  EXPECT_FALSE(check->GetValue());
+  EXPECT_EQ(check->GetCheck(), 0);
   EXPECT_EQ(minutes->GetValue(), "30");
   EXPECT_FALSE(minutes->IsEnabled());
   host->Destroy();

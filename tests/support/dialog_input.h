@@ -11,6 +11,7 @@
 #include <wx/radiobut.h>
 #include <wx/tglbtn.h>
 
+#include "shell/framework/flat_controls.h"
 #include "support/wx_loop.h"
 
 namespace test_support {
@@ -31,7 +32,14 @@ inline void PressControl(wxWindow& parent, int id) {
     e.SetInt(value);
     w->GetEventHandler()->ProcessEvent(e);
   };
-  if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
+  auto* flat = dynamic_cast<CXFlat*>(w);
+  if (flat && (flat->Has(CXFlat::kCheckBox) || flat->Has(CXFlat::kRadio))) {
+    // A flat box flips (a flat radio button is chosen) as a click does.
+    // The control posts its notice; it is handled before this returns,
+    // as a native box's is.
+    HandleFlatCheckKey(*flat, ' ');
+    w->GetEventHandler()->ProcessPendingEvents();
+  } else if (auto* radio = dynamic_cast<wxRadioButton*>(w)) {
     radio->SetValue(true);
     send(wxEVT_RADIOBUTTON, 1);
   } else if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
