@@ -173,6 +173,22 @@ void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
   if (onViewChanged) onViewChanged();
 }
 
+int CStageController::AutoScrollStep(int p, int extent) {
+  // (Integer division truncates toward zero: the edge pixel and the four
+  // beyond it step one pixel on the near side, the far side grows from its
+  // last pixel.)
+  if (p < 0) return -std::min((4 - p) / 5, 100);
+  if (p >= extent) return std::min((p - extent + 5) / 5, 100);
+  return 0;
+}
+
+bool CStageController::AllowsAutoScroll() const {
+  if (!m_pressed || IsGuideGesture()) return false;
+  const CStageTool* tool = m_gesture ? m_gesture : m_tool;
+  if (!tool || tool == GetTool(EStageTool::kHand)) return false;
+  return tool->AllowsAutoScroll();
+}
+
 void CStageController::ScrollBy(double dx, double dy) {
   m_view.ScrollByWindowPixels(dx, dy);
   SyncViewMatrix();

@@ -121,6 +121,13 @@ CDoublePoint CTextTool::BoxCorner(const SStageMouse& m) const {
   return to;
 }
 
+bool CTextTool::AllowsAutoScroll() const {
+  if (m_boxing || !m_edited) return true;
+  const CRect r = m_stage.GetObjectWindowRect(m_edited);
+  const CStageView& view = m_stage.View();
+  return !(r.left >= 0 && r.top >= 0 && r.right <= view.GetWindowWidth() && r.bottom <= view.GetWindowHeight());
+}
+
 void CTextTool::OnDrag(const SStageMouse& m) {
   if (m_boxing) {
     if (m_stage.IsSpaceHeld()) {

@@ -141,6 +141,85 @@ TEST_F(StageControllerTest, TheStageShowsTheMoviePaintedByThePlayer) {
   EXPECT_EQ(m_stage.Picture().CompileCount(), 1);
 }
 
+// Shift with the box tools: the rectangle and ellipse take the larger offset
+// both ways (a square, a circle); the line keeps its larger offset and drops
+// the other when it is at most two thirds of it, else goes diagonal, so a
+// near-level line ends level under the pointer's column.
+TEST_F(StageControllerTest, ShiftConstrainsTheBoxToolsEnd) {
+  struct Case {
+    EStageTool tool;
+    CDoublePoint from, to;
+    CRect expected;  // window pixels, before the line width
+  } cases[] = {
+      {EStageTool::kLine, {200, 200}, {300, 260}, {200, 200, 300, 200}},
+      {EStageTool::kLine, {200, 200}, {300, 270}, {200, 200, 300, 300}},
+      {EStageTool::kLine, {400, 300}, {340, 200}, {400, 200, 400, 300}},
+      {EStageTool::kRectangle, {200, 200}, {260, 230}, {200, 200, 260, 260}},
+      {EStageTool::kEllipse, {300, 300}, {330, 290}, {300, 270, 330, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.tool) << " to " << c.to.x << "," << c.to.y);
+    m_stage.SetTool(c.tool);
+    Drag(c.from, c.to, true);
+    auto* made = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(made, nullptr);
+    const CRect b = Bounds(made);
+    const CRect e = c.expected;
+    EXPECT_NEAR(b.left, std::min(e.left, e.right), 3);
+    EXPECT_NEAR(b.right, std::max(e.left, e.right), 3);
+    EXPECT_NEAR(b.top, std::min(e.top, e.bottom), 3);
+    EXPECT_NEAR(b.bottom, std::max(e.top, e.bottom), 3);
+  }
+}
+
+// A drag past the window's edge scrolls 1 pixel at the edge and 1 more per
+// 5 pixels out, up to 100, every 50 ms; never for a pan (the hand tool or
+// Space held), nor while selecting inside an edited text wholly in view.
+TEST_F(StageControllerTest, AutoScrollStepsAndWhoMayAutoScroll) {
+  EXPECT_EQ(CStageController::kAutoScrollMs, 50);
+  const struct {
+    int p, step;
+  } steps[] = {{0, 0}, {799, 0}, {800, 1}, {804, 1}, {805, 2}, {1400, 100}, {-1, -1}, {-5, -1}, {-6, -2}, {-5000, -100}};
+  for (const auto& s : steps) EXPECT_EQ(CStageController::AutoScrollStep(s.p, 800), s.step) << s.p;
+
+  auto pressAt = [&](CDoublePoint at) {
+    SStageMouse m;
+    m.window = at;
+    m_stage.MouseDown(m);
+    m.window = at + CDoublePoint(10, 4);
+    m_stage.MouseMove(m, true);
+    return m;
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "nothing pressed";
+  m_stage.SetTool(EStageTool::kSelect);
+  SStageMouse m = pressAt({400, 400});
+  EXPECT_TRUE(m_stage.AllowsAutoScroll()) << "a rubber band";
+  m_stage.MouseUp(m);
+  m_stage.SetTool(EStageTool::kHand);
+  m = pressAt({400, 400});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "the hand tool";
+  m_stage.MouseUp(m);
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.SetSpaceHeld(true);
+  m = pressAt({400, 400});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "Space pans";
+  m_stage.MouseUp(m);
+  m_stage.SetSpaceHeld(false);
+
+  m_stage.SetTool(EStageTool::kText);
+  Click({150, 350});
+  for (char16_t c : std::u16string(u"some words")) m_stage.CharInput(c);
+  m = pressAt({152, 352});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "selecting in a text in view";
+  // The same text reaching past a narrower window scrolls to its hidden part.
+  m_stage.SetWindowSize(160, 600);
+  EXPECT_TRUE(m_stage.AllowsAutoScroll()) << "selecting in a text partly out of view";
+  m_stage.SetWindowSize(800, 600);
+  m_stage.MouseUp(m);
+}
+
 TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   struct Case {
     EStageTool tool;
@@ -3315,6 +3394,35 @@ SEdgeCount CountEdges(CGraphicObj* g) {
 
 // The pencil fits its stroke with curves; released at its start it is
 // closed and filled. The pen's drag from an anchor pulls out its tangent.
+// While drawing, the pencil's cursor says whether letting go closes the
+// stroke: Alt held, or the pointer back within 3 pixels of the start.
+TEST_F(StageControllerTest, ThePencilShowsTheClosingCursor) {
+  m_stage.SetTool(EStageTool::kPencil);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kPencil);
+  SStageMouse m;
+  m.window = {200, 200};
+  m_stage.MouseDown(m);
+  struct Step {
+    CDoublePoint to;
+    bool alt;
+    EStageCursor cursor;
+  } steps[] = {
+      {{260, 200}, false, EStageCursor::kPencil},
+      {{260, 260}, false, EStageCursor::kPencil},
+      {{260, 260}, true, EStageCursor::kPencilClose},
+      {{203, 202}, false, EStageCursor::kPencilClose},
+      {{205, 202}, false, EStageCursor::kPencil},
+  };
+  for (const Step& s : steps) {
+    m.window = s.to;
+    m.alt = s.alt;
+    m_stage.MouseMove(m, true);
+    EXPECT_EQ(m_stage.GetCursor(), s.cursor) << s.to.x << "," << s.to.y << (s.alt ? " alt" : "");
+  }
+  m_stage.MouseUp(m);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kPencil);
+}
+
 TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   struct Case {
     const char* what;
