@@ -122,10 +122,24 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
 
 bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window) {
   CDocObj* movie = stage.GetDocObj();
-  auto* g = dynamic_cast<CGraphicObj*>(stage.HitObject(window));
-  if (!movie || !g) return false;
-  movie->TakeTemplateFrom(g);
-  return true;
+  CSymbolObj* timeline = stage.GetTimeline();
+  if (!movie || !timeline) return false;
+  // The shape is looked for inside the group (or other symbol) the user has
+  // selected, so a style can be picked up without opening it; with nothing
+  // selected, among the timeline's own objects.
+  auto* target = dynamic_cast<CSymbolObj*>(timeline->GetSelectedLeafSymbol(true));
+  if (!target) target = timeline;
+  CDorvoObj* picked = nullptr;
+  if (target->HasChildren()) {
+    const CDoublePoint t = window * 20.0;
+    picked = target->IsSymbolEditor() ? target->GetChildren().GetHead() : target->FindChildAt(0, t.x, t.y);
+  }
+  auto* g = dynamic_cast<CGraphicObj*>(picked);
+  if (g && g != target) movie->TakeTemplateFrom(g);
+  // The target stays (or becomes) the selection, and the panels show it.
+  if (target != timeline) target->GetParent()->ChangeSelection(target, false, false, false);
+  stage.NotifySelectionChanged();
+  return g != nullptr && g != target;
 }
 
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {

@@ -27,6 +27,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/symbol_conversions.h"
 #include "model/guide_line.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
@@ -2758,6 +2759,36 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
     m_stage.RunPointCommand(C::kPointRemove);
   }
   EXPECT_EQ(Children(), shapes - 1);
+}
+
+// A plain click with a drawing tool looks for the shape inside the selected
+// group: its fill becomes the template and the group stays selected (the
+// panels are told); a click on the group's empty part changes nothing.
+TEST_F(StageControllerTest, AStylePickLooksInsideTheSelectedGroup) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  Drag({350, 150}, {450, 250});
+  auto* inner = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(inner, nullptr);
+  auto* solid = dynamic_cast<CFillSolid*>(inner->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(solid, nullptr);
+  solid->SetColor(CColor(10, 200, 30, 255));
+  Timeline()->SelectAllChildren(false);
+  CSymbolObj* group = NewGroupFromSelection(*Timeline());
+  ASSERT_NE(group, nullptr);
+  Timeline()->SelectChild(group);
+  int told = 0;
+  m_stage.onSelectionChanged = [&] { ++told; };
+  m_stage.SetTool(EStageTool::kEllipse);
+  Click({400, 200});
+  auto* shapeTemplate = dynamic_cast<CGraphicObj*>(m_doc.GetDocObj()->GetShapeTemplate());
+  ASSERT_NE(shapeTemplate, nullptr);
+  auto* tmpl = dynamic_cast<CFillSolid*>(shapeTemplate->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_EQ(tmpl->GetFillSolidColor(), CColor(10, 200, 30, 255));
+  EXPECT_TRUE(Timeline()->IsChildObjectSelected(group));
+  EXPECT_GE(told, 1);
+  m_stage.onSelectionChanged = nullptr;
 }
 
 // The rectangle, ellipse and line tools: a plain click on a shape takes its
