@@ -631,6 +631,23 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool readOnly = !CSelectTool::MayChangeSelection(*this);
   DrawAuthoredOutline(overlay);
   const bool showFrame = IsShowBoundingBoxOn();
+  // With the text tool current every text not selected shows its box,
+  // dimmed and without handles, so the user sees where a click edits a
+  // text rather than starting a new one.
+  if (m_toolId == EStageTool::kText && showFrame) {
+    CSymbolObj* timeline = GetTimeline();
+    auto* leaf = timeline ? dynamic_cast<CSymbolObj*>(timeline->GetSelectedLeafSymbol(false)) : nullptr;
+    if (!leaf) leaf = timeline;
+    if (leaf) {
+      const CDorvoObjList& children = leaf->GetChildren();
+      for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
+        auto* text = dynamic_cast<CTextObj*>(children.GetAt(p));
+        CDoublePoint h[8];
+        if (!text || leaf->IsChildSelected(p) || !GetObjectHandles(text, h)) continue;
+        overlay.Polyline({h[0], h[1], h[2], h[3]}, true, StageDisabledRgb(), false);
+      }
+    }
+  }
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();

@@ -446,6 +446,43 @@ class HandleCount : public IStageOverlay {
   int count = 0, lighter = 0;
 };
 
+// With the text tool current every text not selected shows its box in the
+// dimmed colour (no handles); another tool shows no such boxes.
+TEST_F(StageControllerTest, TheTextToolShowsTheBoxesOfUnselectedTexts) {
+  SetShowBoundingBox(true);
+  struct DimBoxes : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+      boxes += closed && points.size() == 4 && rgb == StageDisabledRgb() ? 1 : 0;
+    }
+    void Handle(const CDoublePoint&, uint32_t rgb, bool) override { dimHandles += rgb == StageDisabledRgb() ? 1 : 0; }
+    int boxes = 0, dimHandles = 0;
+  };
+  m_stage.SetTool(EStageTool::kText);
+  for (CDoublePoint at : {CDoublePoint(150, 150), CDoublePoint(150, 300)}) {
+    Click(at);
+    for (char16_t c : std::u16string(u"words")) m_stage.CharInput(c);
+    ASSERT_TRUE(dynamic_cast<CTextTool*>(m_stage.GetTool())->Commit());
+  }
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.SetTool(EStageTool::kText);
+  Timeline()->ClearSelection();
+  ASSERT_EQ(Children(), 2);
+  DimBoxes shown;
+  m_stage.DrawOverlay(shown);
+  EXPECT_EQ(shown.boxes, 2);
+  EXPECT_EQ(shown.dimHandles, 0);
+  // A selected text shows its selection instead.
+  Timeline()->SelectChild(Timeline()->GetChildren().GetHead());
+  DimBoxes oneSelected;
+  m_stage.DrawOverlay(oneSelected);
+  EXPECT_EQ(oneSelected.boxes, 1);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Timeline()->ClearSelection();
+  DimBoxes otherTool;
+  m_stage.DrawOverlay(otherTool);
+  EXPECT_EQ(otherTool.boxes, 0);
+}
+
 // With "Adjust zoom on layout change" on, a window made smaller or larger
 // (panels laid out anew) keeps the same part of the movie in view: the
 // zoom follows and the centre stays. Off, the zoom stays.
