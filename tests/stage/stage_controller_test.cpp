@@ -483,6 +483,33 @@ TEST_F(StageControllerTest, TheTextToolShowsTheBoxesOfUnselectedTexts) {
   EXPECT_EQ(otherTool.boxes, 0);
 }
 
+// The caret in an italic run leans 12 degrees; in an upright one it stands.
+TEST_F(StageControllerTest, TheCaretLeansInAnItalicRun) {
+  struct Caret : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+      if (!closed && points.size() == 2 && rgb == 0x000000) line = {points[0], points[1]};
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<CDoublePoint> line;
+  };
+  m_stage.SetTool(EStageTool::kText);
+  Click({150, 150});
+  for (char16_t c : std::u16string(u"abc")) m_stage.CharInput(c);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool->GetEditedText(), nullptr);
+  for (bool italic : {false, true}) {
+    SCOPED_TRACE(italic);
+    tool->GetEditedText()->SetItalicInRange(0, 3, italic);
+    Caret caret;
+    m_stage.DrawOverlay(caret);
+    ASSERT_EQ(caret.line.size(), 2u);
+    const CDoublePoint top = caret.line[0], bottom = caret.line[1];
+    ASSERT_GT(bottom.y - top.y, 4);
+    EXPECT_NEAR((top.x - bottom.x) / (bottom.y - top.y), italic ? std::tan(12 * M_PI / 180) : 0, 0.01);
+  }
+  tool->Commit();
+}
+
 // With "Adjust zoom on layout change" on, a window made smaller or larger
 // (panels laid out anew) keeps the same part of the movie in view: the
 // zoom follows and the centre stays. Off, the zoom stays.
