@@ -2592,7 +2592,13 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
   m_stage.KeyDown(kStageKeyHome, false, true);
   EXPECT_EQ(text->firstVisibleLine, 0);
   m_stage.KeyDown(kStageKeyEnd, false, true);
-  EXPECT_GE(text->firstVisibleLine, 4);
+  EXPECT_EQ(text->firstVisibleLine, 4);
+  // Lines removed at the end: the field scrolls back so that it stays
+  // filled to its bottom (the last two lines shown, not one and a gap).
+  for (int i = 0; i < 5 + 5; ++i) m_stage.KeyDown(kStageKeyBackspace, false, false);
+  text->Relayout();
+  ASSERT_EQ(text->lineStarts.size(), 4u);
+  EXPECT_EQ(text->firstVisibleLine, 2);
   m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(text->firstVisibleLine, 0);
 }
