@@ -97,7 +97,17 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
       this, [this](int dx, int dy) { LineScroll(dx, dy); },
       [this](bool& horizontal, bool& vertical) {
         vertical = GetLineCount() > LinesOnScreen();
-        horizontal = GetWrapMode() == wxSTC_WRAP_NONE && GetScrollWidth() > GetClientSize().x;
+        // Sideways when scrolled already or a line in view runs past the
+        // window (the control's scroll width is a fixed guess).
+        horizontal = false;
+        if (GetWrapMode() != wxSTC_WRAP_NONE) return;
+        horizontal = GetXOffset() > 0;
+        const int first = GetFirstVisibleLine(), width = GetClientSize().x;
+        for (int k = 0; k <= LinesOnScreen() && !horizontal; ++k) {
+          const int line = DocLineFromVisible(first + k);
+          if (line >= GetLineCount()) break;
+          horizontal = PointFromPosition(GetLineEndPosition(line)).x > width;
+        }
       });
 }
 
