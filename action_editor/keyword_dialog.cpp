@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "controls/mouse_anchor.h"
 #include "files/file_dialog.h"
 #include "platform/services.h"
 #include "shell/framework/wx_convert.h"
@@ -34,6 +35,7 @@ CustomScriptKeywordDialog::CustomScriptKeywordDialog(wxWindow* parent, const std
   m_view = new wxListCtrl(this, kList, wxDefaultPosition, wxSize(360, 240),
                           wxLC_REPORT | wxLC_EDIT_LABELS | wxLC_SINGLE_SEL);
   m_view->AppendColumn("Keyword", wxLIST_FORMAT_LEFT, 340);
+  AttachListMouseAnchor(m_view);
   sizer->Add(m_view, 1, wxEXPAND | wxALL, 4);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
   SetSizerAndFit(sizer);

@@ -1,5 +1,7 @@
 #include "action_editor/script_editor.h"
 
+#include "controls/mouse_anchor.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cwctype>
@@ -89,6 +91,24 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
   Bind(wxEVT_LEFT_DCLICK, &CScriptEditorCtrl::OnLeftDoubleClick, this);
   Bind(wxEVT_STC_MARGINCLICK, &CScriptEditorCtrl::OnMarginClick, this);
+  // The middle button's anchor scrolls the script by lines and columns
+  // (instead of pasting the primary selection where it was pressed).
+  AttachMouseAnchor(
+      this, [this](int dx, int dy) { LineScroll(dx, dy); },
+      [this](bool& horizontal, bool& vertical) {
+        vertical = GetLineCount() > LinesOnScreen();
+        // Sideways when scrolled already or a line in view runs past the
+        // window (the control's scroll width is a fixed guess).
+        horizontal = false;
+        if (GetWrapMode() != wxSTC_WRAP_NONE) return;
+        horizontal = GetXOffset() > 0;
+        const int first = GetFirstVisibleLine(), width = GetClientSize().x;
+        for (int k = 0; k <= LinesOnScreen() && !horizontal; ++k) {
+          const int line = DocLineFromVisible(first + k);
+          if (line >= GetLineCount()) break;
+          horizontal = PointFromPosition(GetLineEndPosition(line)).x > width;
+        }
+      });
 }
 
 CScriptEditorCtrl::~CScriptEditorCtrl() {

@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/mouse_anchor.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
@@ -135,6 +136,7 @@ CustomFindReplaceDialog::CustomFindReplaceDialog(wxWindow* parent, CScriptEditor
   m_results = new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 150), wxLC_REPORT | wxLC_SINGLE_SEL);
   m_results->AppendColumn("Line Number", wxLIST_FORMAT_LEFT, 90);
   m_results->AppendColumn("Search Results", wxLIST_FORMAT_LEFT, 320);
+  AttachListMouseAnchor(m_results);
   left->Add(m_results, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   top->Add(left, 1, wxEXPAND);
 

@@ -299,7 +299,7 @@ BENCHMARK(BM_ReshapeOverlay5000Vertices)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 // A rubber band dragged past the window's right edge over the scene of
 // 1,000 shapes: each step of the auto-scroll scrolls the view, moves the
 // drag on and repaints the picture (the window's timer runs this every
-// 30 ms). Its rate must stay above 30 repaints a second.
+// 50 ms). Its rate must stay above 30 repaints a second.
 void BM_AutoScrollDrag(benchmark::State& state) {
   Scene& s = TheScene();
   s.stage.SetTool(EStageTool::kSelect);
@@ -308,7 +308,8 @@ void BM_AutoScrollDrag(benchmark::State& state) {
   m.window = CDoublePoint(5, 5);
   s.stage.MouseDown(m);
   m.window = CDoublePoint(1300, 400);  // beyond the right edge
-  double dx = 5;
+  // The step the window's timer takes for a pointer that far out.
+  double dx = CStageController::AutoScrollStep(int(m.window.x), s.stage.View().GetWindowWidth());
   for (auto _ : state) {
     // Back and forth within the scroll range, so that each step scrolls.
     const double before = s.stage.View().GetScroll().x;

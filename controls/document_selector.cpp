@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "controls/mouse_anchor.h"
 #include "controls/menu_button.h"
 #include "controls/menu_utils.h"
 #include "platform/docview.h"
@@ -103,6 +104,7 @@ void DocumentSelectorDialog::CreateControls() {
   SetTitle("Windows");
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   m_pList = new wxListCtrl(this, kList, wxDefaultPosition, wxSize(220, 290), wxLC_REPORT | wxLC_NO_HEADER);
+  AttachListMouseAnchor(m_pList);
   top->Add(m_pList, 1, wxEXPAND | wxALL, 8);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   auto add = [&](int id, const char* text, int spaceBefore) {

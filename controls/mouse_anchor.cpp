@@ -1,6 +1,7 @@
 #include "controls/mouse_anchor.h"
 
 #include <wx/dcclient.h>
+#include <wx/listctrl.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
@@ -204,6 +205,29 @@ void AttachMouseAnchor(wxWindow* window, MouseAnchorScroll scroll, MouseAnchorAx
     if (e.GetEventObject() == window) Holders().erase(window);
     e.Skip();
   });
+}
+
+wxWindow* AttachListMouseAnchor(wxListCtrl* list) {
+  if (!list) return nullptr;
+  // The generic list draws its rows (and gets the mouse) in a child beside
+  // its header; a native one takes the events itself.
+  wxWindow* target = list;
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetClassInfo() && wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") target = child;
+  auto rowHeight = [list] {
+    wxRect r;
+    return list->GetItemCount() > 0 && list->GetItemRect(0, r) && r.height > 0 ? r.height : 16;
+  };
+  AttachMouseAnchor(
+      target, [list, rowHeight](int dx, int dy) { list->ScrollList(dx * 8, dy * rowHeight()); },
+      [list](bool& horizontal, bool& vertical) {
+        vertical = list->GetItemCount() > list->GetCountPerPage();
+        int width = 0;
+        if (list->InReportView())
+          for (int c = 0; c < list->GetColumnCount(); ++c) width += list->GetColumnWidth(c);
+        horizontal = width > list->GetClientSize().x;
+      });
+  return target;
 }
 
 bool IsMouseAnchorShown(wxWindow* window) {

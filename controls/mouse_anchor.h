@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class wxListCtrl;
 class wxPoint;
 class wxWindow;
 
@@ -24,6 +25,12 @@ using MouseAnchorAxes = std::function<void(bool& horizontal, bool& vertical)>;
 // drag of the thumb would); without `axes` the axes whose scroll bars can
 // move. The anchor lives as long as the window.
 void AttachMouseAnchor(wxWindow* window, MouseAnchorScroll scroll = {}, MouseAnchorAxes axes = {});
+
+// Gives a list control the anchor: it scrolls by rows (and columns of
+// pixels sideways) while it has more rows than it shows or is wider than
+// its window. Answers the window that takes the list's mouse events (the
+// list's own, or its item area where the list draws its rows in a child).
+wxWindow* AttachListMouseAnchor(wxListCtrl* list);
 
 // For tests: whether the window shows its anchor, and one timer step with
 // the pointer at a point of the window's client area.

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "controls/mouse_anchor.h"
 #include "dialogs/dialog_values.h"
 #include "document/doc_update_scope.h"
 #include "document/document_windows.h"
@@ -209,8 +210,9 @@ void CFindReplaceDlg::CreateControls() {
   s->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT, 8);
   // The compact window ends below the status line; the list follows.
   s->Add(new wxStaticText(this, kIdStatus, wxString()), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
-  s->Add(new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 140), wxLC_REPORT | wxLC_SINGLE_SEL), 1,
-         wxEXPAND | wxALL, 8);
+  auto* results = new wxListCtrl(this, kIdResults, wxDefaultPosition, wxSize(-1, 140), wxLC_REPORT | wxLC_SINGLE_SEL);
+  AttachListMouseAnchor(results);
+  s->Add(results, 1, wxEXPAND | wxALL, 8);
   SetSizer(s);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNext(); }, kIdFindNext);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReplaceOne(); }, kIdReplaceOne);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/mouse_anchor.h"
 #include "document/doc_obj.h"
 #include "document/ftp_list_file.h"
 #include "files/file_dialog.h"
@@ -374,6 +375,7 @@ void CFtpListPageWindow::CreateControls() {
   SetTitle(ToWx(m_model->Caption()));
   auto* top = new wxBoxSizer(wxVERTICAL);
   m_list = new wxListCtrl(this, 2132, wxDefaultPosition, wxSize(460, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
+  AttachListMouseAnchor(m_list);
   // Header texts come from the string table, so a language library names
   // them. The file and folder share the width; the mode and recursion are
   // as wide as their widest text.

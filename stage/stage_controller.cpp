@@ -189,6 +189,22 @@ void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
   if (onViewChanged) onViewChanged();
 }
 
+int CStageController::AutoScrollStep(int p, int extent) {
+  // (Integer division truncates toward zero: the edge pixel and the four
+  // beyond it step one pixel on the near side, the far side grows from its
+  // last pixel.)
+  if (p < 0) return -std::min((4 - p) / 5, 100);
+  if (p >= extent) return std::min((p - extent + 5) / 5, 100);
+  return 0;
+}
+
+bool CStageController::AllowsAutoScroll() const {
+  if (!m_pressed || IsGuideGesture()) return false;
+  const CStageTool* tool = m_gesture ? m_gesture : m_tool;
+  if (!tool || tool == GetTool(EStageTool::kHand)) return false;
+  return tool->AllowsAutoScroll();
+}
+
 void CStageController::ScrollBy(double dx, double dy) {
   m_view.ScrollByWindowPixels(dx, dy);
   SyncViewMatrix();
@@ -637,6 +653,23 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   const bool readOnly = !CSelectTool::MayChangeSelection(*this);
   DrawAuthoredOutline(overlay);
   const bool showFrame = IsShowBoundingBoxOn();
+  // With the text tool current every text not selected shows its box,
+  // dimmed and without handles, so the user sees where a click edits a
+  // text rather than starting a new one.
+  if (m_toolId == EStageTool::kText && showFrame) {
+    CSymbolObj* timeline = GetTimeline();
+    auto* leaf = timeline ? dynamic_cast<CSymbolObj*>(timeline->GetSelectedLeafSymbol(false)) : nullptr;
+    if (!leaf) leaf = timeline;
+    if (leaf) {
+      const CDorvoObjList& children = leaf->GetChildren();
+      for (POSITION p = children.GetHeadPosition(); p; p = children.Next(p)) {
+        auto* text = dynamic_cast<CTextObj*>(children.GetAt(p));
+        CDoublePoint h[8];
+        if (!text || leaf->IsChildSelected(p) || !GetObjectHandles(text, h)) continue;
+        overlay.Polyline({h[0], h[1], h[2], h[3]}, true, StageDisabledRgb(), false);
+      }
+    }
+  }
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();

@@ -97,6 +97,16 @@ class CStageController {
   void SetWindowSize(int w, int h);
   void SetZoom(double zoom, const CDoublePoint& windowAnchor);
   void ScrollBy(double dxWindow, double dyWindow);
+  // The period of the auto-scroll of a drag past the window's edge (ms).
+  static constexpr int kAutoScrollMs = 50;
+  // The auto-scroll step along one axis for a pointer at `p` in a window
+  // `extent` pixels long (window pixels, as ScrollBy takes them): 0 inside,
+  // 1 pixel at the edge, 1 more per 5 pixels out, at most 100.
+  static int AutoScrollStep(int p, int extent);
+  // Whether the drag going on may scroll the stage when it leaves the
+  // window: not a pan (the hand tool, Space held), not a guide or the
+  // movie's frame being moved, and as the tool says.
+  bool AllowsAutoScroll() const;
   // The model's view matrix follows the view (hit tests and handles are
   // answered in window twips).
   void SyncViewMatrix();

@@ -24,7 +24,7 @@ struct SStageMouse {
 
 enum class EStageCursor {
   kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
-  kPen, kPencil, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
+  kPen, kPencil, kPencilClose, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
 };
 
 // Where overlays are painted; points in window pixels.
@@ -101,6 +101,9 @@ class CStageTool {
   virtual void ReleaseDeletedObjects() {}
   virtual void DrawOverlay(IStageOverlay&) {}
   virtual EStageCursor GetCursor() const { return EStageCursor::kArrow; }
+  // Whether a left drag of this tool past the window's edge scrolls the
+  // stage.
+  virtual bool AllowsAutoScroll() const { return true; }
 
   // A tool that offers a menu under its palette button (the component
   // tools: the components to place).

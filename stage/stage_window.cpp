@@ -101,6 +101,8 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kText: return wxCURSOR_IBEAM;
     case EStageCursor::kPen:
     case EStageCursor::kPencil: return wxCURSOR_PENCIL;
+    // Letting go now closes the stroke into a filled shape.
+    case EStageCursor::kPencilClose: return wxCURSOR_BULLSEYE;
     case EStageCursor::kKnife: return wxCURSOR_CROSS;
     // Closing the cut, and a straight piece.
     case EStageCursor::kKnifeClose: return wxCURSOR_BULLSEYE;
@@ -523,8 +525,7 @@ wxBitmap CStageWindow::RenderToBitmap() {
 namespace {
 // A line of the scroll bars and the wheel, window pixels.
 constexpr int kScrollLine = 5;
-// The period of the auto-scroll of a drag past the window's edge.
-constexpr int kAutoScrollMs = 30;
+constexpr int kAutoScrollMs = CStageController::kAutoScrollMs;
 }  // namespace
 
 SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
@@ -575,7 +576,7 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
     const wxSize size = GetClientSize();
     const bool outside = m.window.x < 0 || m.window.y < 0 || m.window.x >= size.x || m.window.y >= size.y;
     m_dragMouse = m;
-    if (e.LeftIsDown() && m_ctrl.IsPressed() && outside) {
+    if (e.LeftIsDown() && m_ctrl.IsPressed() && outside && m_ctrl.AllowsAutoScroll()) {
       if (!m_autoScroll->IsRunning()) m_autoScroll->Start(kAutoScrollMs);
     } else {
       m_autoScroll->Stop();
@@ -585,20 +586,14 @@ void CStageWindow::OnMouse(wxMouseEvent& e) {
 }
 
 void CStageWindow::AutoScrollStep() {
-  if (!m_ctrl.IsPressed() || !wxGetMouseState().LeftIsDown() || m_playback->IsPlaying()) {
+  if (!m_ctrl.IsPressed() || !wxGetMouseState().LeftIsDown() || m_playback->IsPlaying() || !m_ctrl.AllowsAutoScroll()) {
     m_autoScroll->Stop();
     return;
   }
   const wxSize size = GetClientSize();
   const wxPoint at = ScreenToClient(wxGetMousePosition());
   // Faster the farther out the pointer is.
-  auto step = [](int p, int extent) {
-    const int d = p < 0 ? p : p >= extent ? p - extent + 1 : 0;
-    if (d == 0) return 0;
-    const int s = std::min(40, std::max(5, std::abs(d) / 2));
-    return d < 0 ? -s : s;
-  };
-  const int dx = step(at.x, size.x), dy = step(at.y, size.y);
+  const int dx = CStageController::AutoScrollStep(at.x, size.x), dy = CStageController::AutoScrollStep(at.y, size.y);
   if (!dx && !dy) {
     m_autoScroll->Stop();
     return;

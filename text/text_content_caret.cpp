@@ -266,6 +266,16 @@ void CTextContent::ScrollToCaret(int wantedLine) {
   if (line < firstVisibleLine) firstVisibleLine = line;
   auto shownBottom = [&](int k) { return lineOrigins[size_t(k)].y - (lineOrigins[size_t(firstVisibleLine)].x - lineOrigins[0].x); };
   while (firstVisibleLine < line && shownBottom(line) > bottom && bottom > top) ++firstVisibleLine;
+  // After lines were removed the field scrolls back while its last line
+  // still fits, so it stays filled to its bottom instead of showing space
+  // under the text.
+  const size_t last = size_t(lines - 1);
+  while (firstVisibleLine > 0) {
+    const double shift = lineOrigins[size_t(firstVisibleLine - 1)].x - lineOrigins[0].x;
+    const double lastTop = lineOrigins[last].x - shift, lastBottom = lineOrigins[last].y - shift;
+    if (lastTop < top || lastBottom > bottom) break;
+    --firstVisibleLine;
+  }
   if (wordWrap || right <= left) {
     scrollX = 0;
     return;

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/wrapsizer.h>
 
+#include "controls/mouse_anchor.h"
 #include "dialogs/password_dialogs.h"
 #include "files/file_dialog.h"
 #include "platform/profile.h"
@@ -80,6 +81,7 @@ void CPasswordManagerPage::CreateControls() {
   for (const auto& b : kButtons) buttons->Add(new wxButton(this, b.id, b.label), 0, wxRIGHT | wxBOTTOM, 4);
   top->Add(buttons, 0, wxEXPAND | wxALL, 6);
   auto* list = new wxListCtrl(this, kIdList, wxDefaultPosition, wxSize(420, 220), wxLC_REPORT | wxLC_SINGLE_SEL);
+  AttachListMouseAnchor(list);
   list->AppendColumn("Password", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"NameW", 75));
   list->AppendColumn("Description", wxLIST_FORMAT_LEFT, GetProfileInt(kWidths, u"DescW", 420 - 75));
   top->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);

@@ -39,15 +39,15 @@ std::vector<CDoublePoint> ToWindow(const CStageController& stage, const std::vec
 CDoublePoint CBoxShapeTool::Constrained(const CDoublePoint& p, bool constrain) const {
   CDoublePoint q = m_stage.Snap(p);
   if (!constrain) return q;
-  CDoublePoint d = q - m_start;
-  if (m_kind == kLine) {
-    // The nearest multiple of 45 degrees.
-    const double angle = std::round(std::atan2(d.y, d.x) / (M_PI / 4)) * (M_PI / 4);
-    const double len = d.Length();
-    return m_start + CDoublePoint(std::cos(angle), std::sin(angle)) * len;
-  }
+  // The line keeps its larger offset and goes level, upright or diagonal
+  // (the same rule as the pen's), so a near-level drag ends exactly level
+  // where the pointer's column is rather than on an arc through it.
+  if (m_kind == kLine) return ConstrainTo45(q, m_start).Round();
+  const CDoublePoint d = q - m_start;
   const double s = std::max(std::fabs(d.x), std::fabs(d.y));
-  return m_start + CDoublePoint(std::copysign(s, d.x), std::copysign(s, d.y));
+  // A zero offset counts as positive.
+  auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };
+  return (m_start + CDoublePoint(s * sign(d.x), s * sign(d.y))).Round();
 }
 
 void CBoxShapeTool::OnPress(const SStageMouse& m) {
@@ -122,10 +122,24 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
 
 bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window) {
   CDocObj* movie = stage.GetDocObj();
-  auto* g = dynamic_cast<CGraphicObj*>(stage.HitObject(window));
-  if (!movie || !g) return false;
-  movie->TakeTemplateFrom(g);
-  return true;
+  CSymbolObj* timeline = stage.GetTimeline();
+  if (!movie || !timeline) return false;
+  // The shape is looked for inside the group (or other symbol) the user has
+  // selected, so a style can be picked up without opening it; with nothing
+  // selected, among the timeline's own objects.
+  auto* target = dynamic_cast<CSymbolObj*>(timeline->GetSelectedLeafSymbol(true));
+  if (!target) target = timeline;
+  CDorvoObj* picked = nullptr;
+  if (target->HasChildren()) {
+    const CDoublePoint t = window * 20.0;
+    picked = target->IsSymbolEditor() ? target->GetChildren().GetHead() : target->FindChildAt(0, t.x, t.y);
+  }
+  auto* g = dynamic_cast<CGraphicObj*>(picked);
+  if (g && g != target) movie->TakeTemplateFrom(g);
+  // The target stays (or becomes) the selection, and the panels show it.
+  if (target != timeline) target->GetParent()->ChangeSelection(target, false, false, false);
+  stage.NotifySelectionChanged();
+  return g != nullptr && g != target;
 }
 
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
@@ -191,7 +205,16 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
   return made;
 }
 
+EStageCursor CPencilTool::GetCursor() const {
+  if (m_points.empty()) return EStageCursor::kPencil;
+  if (m_alt) return EStageCursor::kPencilClose;
+  if (m_points.size() >= 2 && m_stage.DocToWindow(m_points.back()).Distance(m_stage.DocToWindow(m_points.front())) <= 3)
+    return EStageCursor::kPencilClose;
+  return EStageCursor::kPencil;
+}
+
 void CPencilTool::OnPress(const SStageMouse& m) {
+  m_alt = m.alt;
   m_points.clear();
   m_points.push_back(m_stage.WindowToDoc(m.window));
   m_last = m_points.back();
@@ -201,6 +224,7 @@ void CPencilTool::OnPress(const SStageMouse& m) {
 
 void CPencilTool::OnDrag(const SStageMouse& m) {
   if (m_points.empty()) return;
+  m_alt = m.alt;
   const CDoublePoint p = m_stage.WindowToDoc(m.window);
   if (m_stage.IsSpaceHeld()) {
     // Space held: the stroke so far moves with the pointer.

@@ -76,7 +76,9 @@ class CPencilTool : public CStageTool {
   void Cancel() override { m_points.clear(); }
   bool IsDragging() const override { return !m_points.empty(); }
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return EStageCursor::kPencil; }
+  // Tells the user a release would close the stroke: Alt held, or the
+  // pointer back within 3 pixels of where the stroke began.
+  EStageCursor GetCursor() const override;
 
  private:
   // Lets the user adjust the smoothing of the stroke, then makes its shape.
@@ -84,6 +86,7 @@ class CPencilTool : public CStageTool {
   // Makes the shape of a smoothed path (window twips, 1 for anchors).
   void AddSmoothed(const std::vector<CPoint>& path, const std::vector<BYTE>& flags, bool closed);
   CDoublePoint m_last;                 // the pointer at the last step (document twips)
+  bool m_alt = false;                  // Alt at the last step
   std::vector<CDoublePoint> m_points;  // document twips
   // The smoothing being adjusted, shown over the stage (window twips).
   std::vector<CPoint> m_preview;

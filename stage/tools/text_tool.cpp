@@ -124,6 +124,13 @@ CDoublePoint CTextTool::BoxCorner(const SStageMouse& m) const {
   return to;
 }
 
+bool CTextTool::AllowsAutoScroll() const {
+  if (m_boxing || !m_edited) return true;
+  const CRect r = m_stage.GetObjectWindowRect(m_edited);
+  const CStageView& view = m_stage.View();
+  return !(r.left >= 0 && r.top >= 0 && r.right <= view.GetWindowWidth() && r.bottom <= view.GetWindowHeight());
+}
+
 void CTextTool::OnDrag(const SStageMouse& m) {
   if (m_boxing) {
     if (m_stage.IsSpaceHeld()) {
@@ -589,6 +596,22 @@ void CTextTool::DrawOverlay(IStageOverlay& overlay) {
     caret.y -= m_edited->lineOrigins[first].x - m_edited->lineOrigins[0].x;
   }
   const CDoublePoint d = vertical ? CDoublePoint(half, 0) : CDoublePoint(0, half);
+  // In an italic run the caret leans as the letters do, 12 degrees across
+  // its height; the run is that of the character before the caret, or of
+  // the one after it at a paragraph's start.
+  const CString& text = Text();
+  const int length = text.GetLength();
+  int styled = std::clamp(m_caret, 0, length);
+  if (styled > 0 && text[styled - 1] != u'\r' && text[styled - 1] != u'\n') --styled;
+  if (styled >= length) styled = length - 1;
+  const bool italic = styled >= 0 && m_edited->GetItalicInRange(styled, styled + 1) == 1;
+  const double lean = italic ? std::tan(12 * M_PI / 180) * half : 0;
+  const CDoublePoint slant = vertical ? CDoublePoint(0, lean) : CDoublePoint(lean, 0);
+  if (!m_overtype) {
+    // The top leans forward, the bottom back.
+    overlay.Polyline({toWindow(caret - d + slant), toWindow(caret + d - slant)}, false, 0x000000, false);
+    return;
+  }
   // Overtype shows a wider caret.
   if (m_overtype) {
     const CDoublePoint w = vertical ? CDoublePoint(0, 40) : CDoublePoint(40, 0);

@@ -38,6 +38,10 @@ class CTextTool : public CStageTool {
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kText; }
+  // Selecting inside an edited text that is wholly in view keeps the stage
+  // still (the selection stops at the text's ends); a text reaching past
+  // the window scrolls so its hidden part can be selected.
+  bool AllowsAutoScroll() const override;
   // Ends editing; true when the editing changed the movie.
   bool Commit();
   // Starts editing a text of the timeline in place, the caret at its end.

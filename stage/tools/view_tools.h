@@ -16,6 +16,8 @@ class CHandTool : public CStageTool {
   void Cancel() override { m_active = false; }
   bool IsDragging() const override { return m_active; }
   EStageCursor GetCursor() const override { return EStageCursor::kHand; }
+  // A pan moves the stage itself: scrolling under it would pan twice.
+  bool AllowsAutoScroll() const override { return false; }
 
  private:
   bool m_active = false;

@@ -2,6 +2,7 @@
 // keywords, auto-indent and "}" alignment, brace matching, templates, the
 // error line, and find and replace with regular expressions and whole words.
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -14,6 +15,7 @@
 
 #include "action_editor/script_editor.h"
 #include "action_editor/script_templates.h"
+#include "controls/mouse_anchor.h"
 #include "editor_env.h"
 #include "script/frontend/script_colouring.h"
 #include "platform/profile.h"
@@ -467,6 +469,55 @@ TEST_F(ScriptEditor, MarksTheErrorLine) {
   EXPECT_EQ(e->MarkerGet(0), 0);
   e->SetErrorLine(-1, CString());
   EXPECT_EQ(e->MarkerGet(1), 0);
+}
+
+// The middle button's anchor in the script editor and in a list: a press
+// shows it, the pointer held below it scrolls down, a click ends it; a
+// script that fits shows none (and the press goes on as usual).
+TEST_F(ScriptEditor, TheMiddleButtonAnchorScrollsTheScriptAndAList) {
+  auto middleDown = [](wxWindow* w, wxPoint at) {
+    wxMouseEvent e(wxEVT_MIDDLE_DOWN);
+    e.SetPosition(at);
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+  };
+  auto leftDown = [](wxWindow* w, wxPoint at) {
+    wxMouseEvent e(wxEVT_LEFT_DOWN);
+    e.SetPosition(at);
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+  };
+  std::u16string script;
+  for (int i = 0; i < 300; ++i) script += u"trace(" + std::u16string(1, char16_t(u'a' + i % 26)) + u");\n";
+  CScriptEditorCtrl* e = Make(script.c_str());
+  ASSERT_EQ(e->GetFirstVisibleLine(), 0);
+  middleDown(e, wxPoint(60, 60));
+  ASSERT_TRUE(IsMouseAnchorShown(e));
+  for (int i = 0; i < 3; ++i) StepMouseAnchor(e, wxPoint(60, 60 + 100));
+  EXPECT_GT(e->GetFirstVisibleLine(), 3);
+  leftDown(e, wxPoint(60, 60));
+  EXPECT_FALSE(IsMouseAnchorShown(e));
+
+  e->SetScriptText(CString(u"x = 1;"));
+  Pump();
+  middleDown(e, wxPoint(60, 20));
+  EXPECT_FALSE(IsMouseAnchorShown(e)) << "nothing to scroll";
+
+  auto* list = new wxListCtrl(Frame(), wxID_ANY, wxDefaultPosition, wxSize(200, 120), wxLC_REPORT);
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 150);
+  for (int i = 0; i < 100; ++i) list->InsertItem(i, wxString::Format("item %d", i));
+  Pump();
+  wxWindow* rows = AttachListMouseAnchor(list);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(list->GetTopItem(), 0);
+  middleDown(rows, wxPoint(50, 30));
+  ASSERT_TRUE(IsMouseAnchorShown(rows));
+  for (int i = 0; i < 3; ++i) StepMouseAnchor(rows, wxPoint(50, 30 + 60));
+  Pump();
+  EXPECT_GT(list->GetTopItem(), 3);
+  leftDown(rows, wxPoint(50, 30));
+  EXPECT_FALSE(IsMouseAnchorShown(rows));
+  list->Destroy();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
 #include "geometry/text_tags.h"
+#include "model/symbol_conversions.h"
 #include "model/guide_line.h"
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
@@ -141,6 +142,85 @@ TEST_F(StageControllerTest, TheStageShowsTheMoviePaintedByThePlayer) {
   m_stage.UpdatePicture();
   EXPECT_EQ(m_stage.Picture().RenderCount(), renders);
   EXPECT_EQ(m_stage.Picture().CompileCount(), 1);
+}
+
+// Shift with the box tools: the rectangle and ellipse take the larger offset
+// both ways (a square, a circle); the line keeps its larger offset and drops
+// the other when it is at most two thirds of it, else goes diagonal, so a
+// near-level line ends level under the pointer's column.
+TEST_F(StageControllerTest, ShiftConstrainsTheBoxToolsEnd) {
+  struct Case {
+    EStageTool tool;
+    CDoublePoint from, to;
+    CRect expected;  // window pixels, without the line's width
+  } cases[] = {
+      {EStageTool::kLine, {200, 200}, {300, 260}, {200, 200, 300, 200}},
+      {EStageTool::kLine, {200, 200}, {300, 270}, {200, 200, 300, 300}},
+      {EStageTool::kLine, {400, 300}, {340, 200}, {400, 200, 400, 300}},
+      {EStageTool::kRectangle, {200, 200}, {260, 230}, {200, 200, 260, 260}},
+      {EStageTool::kEllipse, {300, 300}, {330, 290}, {300, 270, 330, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.tool) << " to " << c.to.x << "," << c.to.y);
+    m_stage.SetTool(c.tool);
+    Drag(c.from, c.to, true);
+    auto* made = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(made, nullptr);
+    const CRect b = Bounds(made);
+    const CRect e = c.expected;
+    EXPECT_NEAR(b.left, std::min(e.left, e.right), 5);
+    EXPECT_NEAR(b.right, std::max(e.left, e.right), 5);
+    EXPECT_NEAR(b.top, std::min(e.top, e.bottom), 5);
+    EXPECT_NEAR(b.bottom, std::max(e.top, e.bottom), 5);
+  }
+}
+
+// A drag past the window's edge scrolls 1 pixel at the edge and 1 more per
+// 5 pixels out, up to 100, every 50 ms; never for a pan (the hand tool or
+// Space held), nor while selecting inside an edited text wholly in view.
+TEST_F(StageControllerTest, AutoScrollStepsAndWhoMayAutoScroll) {
+  EXPECT_EQ(CStageController::kAutoScrollMs, 50);
+  const struct {
+    int p, step;
+  } steps[] = {{0, 0}, {799, 0}, {800, 1}, {804, 1}, {805, 2}, {1400, 100}, {-1, -1}, {-5, -1}, {-6, -2}, {-5000, -100}};
+  for (const auto& s : steps) EXPECT_EQ(CStageController::AutoScrollStep(s.p, 800), s.step) << s.p;
+
+  auto pressAt = [&](CDoublePoint at) {
+    SStageMouse m;
+    m.window = at;
+    m_stage.MouseDown(m);
+    m.window = at + CDoublePoint(10, 4);
+    m_stage.MouseMove(m, true);
+    return m;
+  };
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "nothing pressed";
+  m_stage.SetTool(EStageTool::kSelect);
+  SStageMouse m = pressAt({400, 400});
+  EXPECT_TRUE(m_stage.AllowsAutoScroll()) << "a rubber band";
+  m_stage.MouseUp(m);
+  m_stage.SetTool(EStageTool::kHand);
+  m = pressAt({400, 400});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "the hand tool";
+  m_stage.MouseUp(m);
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.SetSpaceHeld(true);
+  m = pressAt({400, 400});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "Space pans";
+  m_stage.MouseUp(m);
+  m_stage.SetSpaceHeld(false);
+
+  m_stage.SetTool(EStageTool::kText);
+  Click({150, 350});
+  for (char16_t c : std::u16string(u"some words")) m_stage.CharInput(c);
+  m = pressAt({152, 352});
+  EXPECT_FALSE(m_stage.AllowsAutoScroll()) << "selecting in a text in view";
+  // The same text reaching past a narrower window scrolls to its hidden part.
+  m_stage.SetWindowSize(160, 600);
+  EXPECT_TRUE(m_stage.AllowsAutoScroll()) << "selecting in a text partly out of view";
+  m_stage.SetWindowSize(800, 600);
+  m_stage.MouseUp(m);
 }
 
 TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
@@ -367,6 +447,70 @@ class HandleCount : public IStageOverlay {
   }
   int count = 0, lighter = 0;
 };
+
+// With the text tool current every text not selected shows its box in the
+// dimmed colour (no handles); another tool shows no such boxes.
+TEST_F(StageControllerTest, TheTextToolShowsTheBoxesOfUnselectedTexts) {
+  SetShowBoundingBox(true);
+  struct DimBoxes : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+      boxes += closed && points.size() == 4 && rgb == StageDisabledRgb() ? 1 : 0;
+    }
+    void Handle(const CDoublePoint&, uint32_t rgb, bool) override { dimHandles += rgb == StageDisabledRgb() ? 1 : 0; }
+    int boxes = 0, dimHandles = 0;
+  };
+  m_stage.SetTool(EStageTool::kText);
+  for (CDoublePoint at : {CDoublePoint(150, 150), CDoublePoint(150, 300)}) {
+    Click(at);
+    for (char16_t c : std::u16string(u"words")) m_stage.CharInput(c);
+    ASSERT_TRUE(dynamic_cast<CTextTool*>(m_stage.GetTool())->Commit());
+  }
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.SetTool(EStageTool::kText);
+  Timeline()->ClearSelection();
+  ASSERT_EQ(Children(), 2);
+  DimBoxes shown;
+  m_stage.DrawOverlay(shown);
+  EXPECT_EQ(shown.boxes, 2);
+  EXPECT_EQ(shown.dimHandles, 0);
+  // A selected text shows its selection instead.
+  Timeline()->SelectChild(Timeline()->GetChildren().GetHead());
+  DimBoxes oneSelected;
+  m_stage.DrawOverlay(oneSelected);
+  EXPECT_EQ(oneSelected.boxes, 1);
+  m_stage.SetTool(EStageTool::kRectangle);
+  Timeline()->ClearSelection();
+  DimBoxes otherTool;
+  m_stage.DrawOverlay(otherTool);
+  EXPECT_EQ(otherTool.boxes, 0);
+}
+
+// The caret in an italic run leans 12 degrees; in an upright one it stands.
+TEST_F(StageControllerTest, TheCaretLeansInAnItalicRun) {
+  struct Caret : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
+      if (!closed && points.size() == 2 && rgb == 0x000000) line = {points[0], points[1]};
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<CDoublePoint> line;
+  };
+  m_stage.SetTool(EStageTool::kText);
+  Click({150, 150});
+  for (char16_t c : std::u16string(u"abc")) m_stage.CharInput(c);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool->GetEditedText(), nullptr);
+  for (bool italic : {false, true}) {
+    SCOPED_TRACE(italic);
+    tool->GetEditedText()->SetItalicInRange(0, 3, italic);
+    Caret caret;
+    m_stage.DrawOverlay(caret);
+    ASSERT_EQ(caret.line.size(), 2u);
+    const CDoublePoint top = caret.line[0], bottom = caret.line[1];
+    ASSERT_GT(bottom.y - top.y, 4);
+    EXPECT_NEAR((top.x - bottom.x) / (bottom.y - top.y), italic ? std::tan(12 * M_PI / 180) : 0, 0.01);
+  }
+  tool->Commit();
+}
 
 // With "Adjust zoom on layout change" on, a window made smaller or larger
 // (panels laid out anew) keeps the same part of the movie in view: the
@@ -2565,6 +2709,31 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
   EXPECT_GE(text->firstVisibleLine, 4);
   m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(text->firstVisibleLine, 0);
+
+  // Lines removed at the end of a taller field: it scrolls back so that it
+  // stays filled to its bottom, not one line shown over a gap.
+  Click({200, 400});
+  text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  text->SetDynamicText();
+  text->SetMultiline(true);
+  text->SetWordWrap(false);
+  text->SetAutoSizeHeight(false);
+  text->SetBoxLines(5, true);
+  text->RelayoutNow();
+  for (int line = 0; line < 8; ++line) {
+    for (char16_t c : std::u16string(u"line")) m_stage.CharInput(c);
+    if (line < 7) m_stage.KeyDown(kStageKeyReturn, false, false);
+  }
+  text->Relayout();
+  ASSERT_EQ(text->lineStarts.size(), 8u);
+  const int shown = 8 - text->firstVisibleLine;
+  ASSERT_GE(shown, 2);
+  for (int i = 0; i < 2 * 5; ++i) m_stage.KeyDown(kStageKeyBackspace, false, false);
+  text->Relayout();
+  ASSERT_EQ(text->lineStarts.size(), 6u);
+  EXPECT_EQ(text->firstVisibleLine, 6 - shown);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
 // A text edited in place: Shift with the caret keys, a drag over it or a
@@ -2793,6 +2962,36 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
     m_stage.RunPointCommand(C::kPointRemove);
   }
   EXPECT_EQ(Children(), shapes - 1);
+}
+
+// A plain click with a drawing tool looks for the shape inside the selected
+// group: its fill becomes the template and the group stays selected (the
+// panels are told); a click on the group's empty part changes nothing.
+TEST_F(StageControllerTest, AStylePickLooksInsideTheSelectedGroup) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 150}, {300, 250});
+  Drag({350, 150}, {450, 250});
+  auto* inner = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(inner, nullptr);
+  auto* solid = dynamic_cast<CFillSolid*>(inner->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(solid, nullptr);
+  solid->SetColor(CColor(10, 200, 30, 255));
+  Timeline()->SelectAllChildren(false);
+  CSymbolObj* group = NewGroupFromSelection(*Timeline());
+  ASSERT_NE(group, nullptr);
+  Timeline()->SelectChild(group);
+  int told = 0;
+  m_stage.onSelectionChanged = [&] { ++told; };
+  m_stage.SetTool(EStageTool::kEllipse);
+  Click({400, 200});
+  auto* shapeTemplate = dynamic_cast<CGraphicObj*>(m_doc.GetDocObj()->GetShapeTemplate());
+  ASSERT_NE(shapeTemplate, nullptr);
+  auto* tmpl = dynamic_cast<CFillSolid*>(shapeTemplate->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false));
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_EQ(tmpl->GetFillSolidColor(), CColor(10, 200, 30, 255));
+  EXPECT_TRUE(Timeline()->IsChildObjectSelected(group));
+  EXPECT_GE(told, 1);
+  m_stage.onSelectionChanged = nullptr;
 }
 
 // The rectangle, ellipse and line tools: a plain click on a shape takes its
@@ -3429,6 +3628,35 @@ SEdgeCount CountEdges(CGraphicObj* g) {
 
 // The pencil fits its stroke with curves; released at its start it is
 // closed and filled. The pen's drag from an anchor pulls out its tangent.
+// While drawing, the pencil's cursor says whether letting go closes the
+// stroke: Alt held, or the pointer back within 3 pixels of the start.
+TEST_F(StageControllerTest, ThePencilShowsTheClosingCursor) {
+  m_stage.SetTool(EStageTool::kPencil);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kPencil);
+  SStageMouse m;
+  m.window = {200, 200};
+  m_stage.MouseDown(m);
+  struct Step {
+    CDoublePoint to;
+    bool alt;
+    EStageCursor cursor;
+  } steps[] = {
+      {{260, 200}, false, EStageCursor::kPencil},
+      {{260, 260}, false, EStageCursor::kPencil},
+      {{260, 260}, true, EStageCursor::kPencilClose},
+      {{202, 202}, false, EStageCursor::kPencilClose},
+      {{205, 202}, false, EStageCursor::kPencil},
+  };
+  for (const Step& s : steps) {
+    m.window = s.to;
+    m.alt = s.alt;
+    m_stage.MouseMove(m, true);
+    EXPECT_EQ(m_stage.GetCursor(), s.cursor) << s.to.x << "," << s.to.y << (s.alt ? " alt" : "");
+  }
+  m_stage.MouseUp(m);
+  EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kPencil);
+}
+
 TEST_F(StageControllerTest, ThePencilFitsCurvesAndThePenPullsTangents) {
   struct Case {
     const char* what;
