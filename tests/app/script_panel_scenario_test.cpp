@@ -48,6 +48,7 @@
 #include "media/media_content_obj.h"
 #include "app_env.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
 #include "document/state_list.h"
@@ -168,10 +169,6 @@ class ScriptPanelScenario : public testing::Test {
   void Click(const wxPoint& screen) {
     MoveTo(screen);
     m_sim.MouseClick();
-    // The simulator's requests can wait in the display connection's buffer
-    // until its next one: a move to where the pointer already is sends the
-    // release now instead of with whatever the test does next.
-    m_sim.MouseMove(screen);
     Pump(0.2);
   }
   // A click on a button of a dialog that has just opened: the pointer
@@ -287,7 +284,7 @@ class ScriptPanelScenario : public testing::Test {
 
   CDorvoFrame* m_frame = nullptr;
   CStageWindow* m_stage = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   std::unique_ptr<Later> m_later;
   std::unique_ptr<Later> m_guard;
   MenuWatch m_menus;

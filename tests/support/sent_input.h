@@ -1,0 +1,38 @@
+// Simulated input that reaches the display at once. The simulator's
+// requests have been seen to wait in the display connection until its next
+// request on a busy machine (a click's release arriving only with the
+// test's next move, seconds later); each action here is followed by a move
+// to where the test last put the pointer, which sends what went before it.
+#pragma once
+
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+namespace test_support {
+
+class SentInput : public wxUIActionSimulator {
+ public:
+  bool MouseMove(long x, long y) { return MouseMove(wxPoint(int(x), int(y))); }
+  bool MouseMove(const wxPoint& point) {
+    m_point = point;
+    m_moved = true;
+    return wxUIActionSimulator::MouseMove(point);
+  }
+  bool MouseClick(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseClick(button)); }
+  bool MouseDown(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseDown(button)); }
+  bool MouseUp(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseUp(button)); }
+  bool MouseDblClick(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseDblClick(button)); }
+  bool Char(int key, int modifiers = wxMOD_NONE) { return Sent(wxUIActionSimulator::Char(key, modifiers)); }
+  bool Text(const char* text) { return Sent(wxUIActionSimulator::Text(text)); }
+
+ private:
+  bool Sent(bool done) {
+    wxUIActionSimulator::MouseMove(m_moved ? m_point : wxGetMousePosition());
+    return done;
+  }
+
+  wxPoint m_point;
+  bool m_moved = false;
+};
+
+}  // namespace test_support
