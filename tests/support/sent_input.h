@@ -22,7 +22,8 @@ class SentInput : public wxUIActionSimulator {
   bool MouseDown(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseDown(button)); }
   bool MouseUp(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseUp(button)); }
   bool MouseDblClick(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseDblClick(button)); }
-  bool Char(int key, int modifiers = wxMOD_NONE) { return Sent(wxUIActionSimulator::Char(key, modifiers)); }
+  // A key alone is not sent on: keys typed one after another arrive as
+  // the one burst a user types, which the script pane applies once.
   bool Text(const char* text) { return Sent(wxUIActionSimulator::Text(text)); }
 
  private:
