@@ -7,7 +7,9 @@
 // selected item's properties; "Add Link to Stage" (library) or "Add Copy to
 // Stage" (movie) below it places the selection in the middle of the stage.
 // Ctrl and Shift clicks select several items, which delete, copy and place
-// together. Dragging an item onto a drop site (the stage, the outline)
+// together; colours, gradients, stroke styles, images or sounds of one kind
+// open together in one editor, and symbols' Object Attributes edits them
+// all. Dragging an item onto a drop site (the stage, the outline)
 // places an instance there. Its context menu offers the same commands; an
 // item is renamed in place (F2, or a second click on the selected label),
 // and the instances that name it follow.
