@@ -2,6 +2,8 @@
 // any other object selected in its movie with the panel that edits it.
 #pragma once
 
+#include <vector>
+
 class CDocObj;
 class CDorvoObj;
 class wxWindow;
@@ -17,6 +19,23 @@ bool HasContentEditor(const CDorvoObj* item);
 // for an item without an editor (a symbol, a folder) and for no item.
 // `parent` null: the main window.
 bool EditContentObject(CDorvoObj* item, CDocObj* doc, wxWindow* parent = nullptr);
+
+// The items a library item's editor edits together with `primary` when
+// `selected` are chosen: those of exactly the primary's class, the primary
+// first (also when it is not among them), the others in their order.
+std::vector<CDorvoObj*> EditListFor(CDorvoObj* primary, const std::vector<CDorvoObj*>& selected);
+
+// Whether several selected items open in one editor: sounds and videos,
+// images, gradients, colours or stroke styles, all of one class. (Fonts
+// and symbols open one at a time.) One item or none: false.
+bool CanEditTogether(const std::vector<CDorvoObj*>& items);
+
+// Opens the editor of the first item of `items` on all of them (as
+// EditListFor makes the list): one media settings dialog, one image sheet,
+// one gradient, colour or stroke style dialog whose result every item
+// takes, as one undo entry. A font opens alone. Answers the editor's
+// result; false for an empty list or a first item without an editor.
+bool EditContentList(const std::vector<CDorvoObj*>& items, CDocObj* doc, wxWindow* parent = nullptr);
 
 // A library item opens in its editor (EditContentObject; the movie is the
 // item's own, else `fallback`) and its result is answered. Otherwise:

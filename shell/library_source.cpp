@@ -142,11 +142,12 @@ void InstallLibraryPickerSource(std::function<CDorvoDoc*()> activeMovie) {
   // "Author Component" and "Object Attributes..." of a library symbol in
   // the content tree, as the object menu runs them for the stage's
   // selection.
-  CContentPage::SetSymbolCommandHandler([activeMovie](UINT command, CSymbolObj* symbol, wxWindow* parent) {
+  CContentPage::SetSymbolCommandHandler([activeMovie](UINT command, const std::vector<CSymbolObj*>& symbols,
+                                                      wxWindow* parent) {
     if (command == component_commands::kAuthorComponent)
-      return symbol ? AuthorComponentObject(symbol) : IsComponentAuthoringAllowed();
+      return symbols.empty() ? IsComponentAuthoringAllowed() : AuthorComponentObject(symbols.front());
     if (command != component_commands::kObjectAttributes) return false;
-    if (symbol) CObjAttributeDlg::EditObject(symbol, activeMovie(), parent);
+    if (!symbols.empty()) CObjAttributeDlg::EditList(symbols, activeMovie(), parent);
     return true;
   });
   // The colour picker adds its colour under a name the user types (the

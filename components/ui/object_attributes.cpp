@@ -1,6 +1,9 @@
 #include "components/ui/object_attributes.h"
 
+#include <algorithm>
+
 #include "components/known_passwords.h"
+#include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
@@ -133,6 +136,17 @@ ObjectAttributes::ObjectAttributes(CSymbolObj* object) : m_object(object) {
   }
 }
 
+ObjectAttributes::ObjectAttributes(const std::vector<CSymbolObj*>& objects)
+    : ObjectAttributes(objects.empty() ? nullptr : objects.front()) {
+  if (!m_object) return;
+  for (CSymbolObj* o : objects)
+    if (o && o != m_object && std::find(m_others.begin(), m_others.end(), o) == m_others.end()) m_others.push_back(o);
+  // A list of one is that object alone, with its own undo label.
+  m_fromList = !m_others.empty();
+  // One name cannot be given to several objects.
+  if (m_fromList) m_nameEditable = false;
+}
+
 bool ObjectAttributes::IsModified() const {
   if (!m_object) return false;
   if (m_nameEditable && m_name != m_object->GetName()) return true;
@@ -173,9 +187,29 @@ void ObjectAttributes::ApplyToSelection() const {
 bool ObjectAttributes::Apply(CDorvoDoc* doc, bool alsoChanged,
                              const std::function<void(const std::vector<CSymbolObj*>&)>& also) const {
   if (!m_object || !doc || (!IsModified() && !alsoChanged)) return false;
-  DocUpdateScope scope(doc);
   CDorvoObj* parent = m_object->GetParentObj();
   const std::vector<CSymbolObj*> selected = SelectedBeside(*m_object);
+  if (m_fromList) {
+    CDocObj* root = doc->GetDocObj();
+    if (!root) return false;
+    root->LogChange(CString(u"Edit attributes for multiple symbols"), 0, 0);
+    DocUpdateScope scope(doc);
+    root->UpdateAllViews();
+    // The listed objects compare with the first one's values from before;
+    // the first is written last, with what is selected beside it.
+    if (IsModified())
+      for (CSymbolObj* other : m_others) ApplyToObject(*m_object, *other);
+    ApplyToSelection();
+    if (alsoChanged && also) {
+      std::vector<CSymbolObj*> others = m_others;
+      if (selected.size() > 1)
+        for (CSymbolObj* s : selected)
+          if (s != m_object && std::find(others.begin(), others.end(), s) == others.end()) others.push_back(s);
+      also(others);
+    }
+    return true;
+  }
+  DocUpdateScope scope(doc);
   if (parent && selected.size() > 1) {
     parent->LogChange(CString(u"Edit attributes within ") + parent->GetNameOrTypeName(), 0, 0);
   } else {

@@ -54,8 +54,14 @@ class ObjectAttributes {
 
   // Values of `object` (may be null: everything stays off).
   explicit ObjectAttributes(CSymbolObj* object);
+  // Values of the first of `objects` (none: everything stays off); Apply
+  // writes what changed to all of them. With more than one, their names
+  // stay as they are.
+  explicit ObjectAttributes(const std::vector<CSymbolObj*>& objects);
 
   CSymbolObj* GetObject() const { return m_object; }
+  // The objects besides the first when made from several.
+  const std::vector<CSymbolObj*>& GetOthers() const { return m_others; }
   bool IsModified() const;
   // Writes the values that differ from `model`'s into `target`; the
   // passwords changed here are written whatever `model` holds.
@@ -64,9 +70,11 @@ class ObjectAttributes {
   // with its values from before), the object itself last.
   void ApplyToSelection() const;
   // One undo step "Edit attributes for <name>", or "... within <parent>"
-  // when several objects are selected there. `also` (when `alsoChanged`)
-  // writes the dialog's other page in the same step, given the objects
-  // selected beside the page's object. False when nothing changed.
+  // when several objects are selected there, or "Edit attributes for
+  // multiple symbols" for values made from several objects (the others
+  // first, then the first one with what is selected beside it). `also`
+  // (when `alsoChanged`) writes the dialog's other page in the same step,
+  // given the other objects it goes to. False when nothing changed.
   bool Apply(CDorvoDoc* doc, bool alsoChanged = false,
              const std::function<void(const std::vector<CSymbolObj*>&)>& also = {}) const;
 
@@ -101,4 +109,6 @@ class ObjectAttributes {
   static bool ReadBox(const CSymbolObj& o, int box);
   static void WriteBox(CSymbolObj& o, int box, bool on);
   CSymbolObj* m_object;
+  std::vector<CSymbolObj*> m_others;
+  bool m_fromList = false;
 };

@@ -19,6 +19,7 @@
 #include "components/known_passwords.h"
 #include "properties/pages/assets_page.h"
 #include "dialogs/password_dialogs.h"
+#include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
 #include "model/symbol_obj.h"
 #include "platform/services.h"
@@ -59,6 +60,9 @@ bool PadlockShowsOpen(wxStaticBitmap* icon) { return icon && icon->GetClientData
 
 CObjAttributeDlg::CObjAttributeDlg(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent)
     : CXDialog(5184, parent), m_values(object), m_doc(doc) {}
+
+CObjAttributeDlg::CObjAttributeDlg(const std::vector<CSymbolObj*>& objects, CDorvoDoc* doc, wxWindow* parent)
+    : CXDialog(5184, parent), m_values(objects), m_doc(doc) {}
 
 void CObjAttributeDlg::CreateControls() {
   SetTitle("Object Attributes");
@@ -227,6 +231,22 @@ void CObjAttributeDlg::OnOK() {
 int CObjAttributeDlg::EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent) {
   SaveKnownPasswordsSnapshot();
   CObjAttributeDlg dlg(object, doc, parent);
+  return Run(dlg, doc);
+}
+
+int CObjAttributeDlg::EditList(const std::vector<CSymbolObj*>& objects, CDorvoDoc* doc, wxWindow* parent) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root) return IDCANCEL;
+  if (objects.empty()) {
+    CSymbolObj* current = root->GetCurrentTimelineSymbol();
+    return current ? EditObject(current, doc, parent) : IDCANCEL;
+  }
+  SaveKnownPasswordsSnapshot();
+  CObjAttributeDlg dlg(objects, doc, parent);
+  return Run(dlg, doc);
+}
+
+int CObjAttributeDlg::Run(CObjAttributeDlg& dlg, CDorvoDoc* doc) {
   const int result = dlg.DoModal();
   if (result != IDOK) {
     RestoreKnownPasswordsSnapshot();
@@ -235,9 +255,9 @@ int CObjAttributeDlg::EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* p
   CSymbolObj* first = dlg.m_values.GetObject();
   CAssetsPage* assets = dlg.GetAssetsPage();
   const bool assetsChanged = first && assets && assets->AssetAttributesDiffer(*first);
-  dlg.m_values.Apply(doc, assetsChanged, [&](const std::vector<CSymbolObj*>& selected) {
-    std::vector<CHasAssetAttributes*> others(selected.begin(), selected.end());
-    assets->ApplyAssetAttributesToSelection(*first, others);
+  dlg.m_values.Apply(doc, assetsChanged, [&](const std::vector<CSymbolObj*>& others) {
+    std::vector<CHasAssetAttributes*> targets(others.begin(), others.end());
+    assets->ApplyAssetAttributesToSelection(*first, targets);
   });
   return result;
 }

@@ -4,6 +4,8 @@
 // Nothing reaches the object before OK; OK applies in one undo step.
 #pragma once
 
+#include <vector>
+
 #include "components/ui/object_attributes.h"
 #include "shell/framework/dialog.h"
 
@@ -17,6 +19,8 @@ class CObjAttributeDlg : public CXDialog {
   static constexpr int kIdName = 2245, kIdColour = 2309, kIdColourLabel = 2310;
 
   CObjAttributeDlg(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent = nullptr);
+  // The first object's values, applied to every one of `objects`.
+  CObjAttributeDlg(const std::vector<CSymbolObj*>& objects, CDorvoDoc* doc, wxWindow* parent = nullptr);
 
   void CreateControls() override;
   BOOL OnInitDialog() override;
@@ -27,6 +31,11 @@ class CObjAttributeDlg : public CXDialog {
   // go back to how they were when the dialog is cancelled (what was saved
   // meanwhile stays saved).
   static int EditObject(CSymbolObj* object, CDorvoDoc* doc, wxWindow* parent);
+  // The same for several objects at once: the page shows the first one's
+  // values and OK writes what changed to all of them, one undo entry "Edit
+  // attributes for multiple symbols". An empty list edits the symbol that
+  // owns the current timeline; nothing without a movie.
+  static int EditList(const std::vector<CSymbolObj*>& objects, CDorvoDoc* doc, wxWindow* parent);
 
   ObjectAttributes m_values;
   // The asset page, for an object that carries asset attributes (else null).
@@ -38,6 +47,7 @@ class CObjAttributeDlg : public CXDialog {
   wxNotebook* m_notebook = nullptr;
   void OnKeyButton(int slot);
   void ShowStates();
+  static int Run(CObjAttributeDlg& dlg, CDorvoDoc* doc);
   CDorvoDoc* m_doc;
   bool m_exchanging = false;
 };

@@ -203,7 +203,7 @@ void CContentPage::ShowButtons() {
   GetButton(kImportToLibraryId)->Enable(hasScenes);
   GetButton(kReloadId)->Enable(library && reloadable);
   GetButton(kDeleteId)->Enable(deletable);
-  GetButton(kPropertiesId)->Enable(items.size() == 1 && (HasContentEditor(items[0]) || items[0]->IsSymbolObj()));
+  GetButton(kPropertiesId)->Enable(CanEditProperties());
   wxButton* add = GetButton(kAddToStageId);
   add->SetLabel(library ? "Add Link to Stage" : "Add Copy to Stage");
   add->Enable(placeable);
@@ -468,7 +468,7 @@ tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
   // movie, into a timeline that may be changed.
   CDorvoObj* timeline = root ? root->GetCurrentTimelineOpen() : nullptr;
   st.canAuthorComponent = st.symbols == 1 && symbol->GetAssetName().IsEmpty() && s_symbolCommand &&
-                          s_symbolCommand(tree_menu::kAuthorComponent, nullptr, nullptr) && timeline &&
+                          s_symbolCommand(tree_menu::kAuthorComponent, {}, nullptr) && timeline &&
                           !timeline->IsAnyReadonly();
   return st;
 }
@@ -512,11 +512,13 @@ bool CContentPage::CanDelete(const std::vector<CDorvoObj*>& items) const {
 
 bool CContentPage::CanEditProperties() const {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  // One item opens its editor (a symbol for editing).
-  if (items.size() != 1 || items.front()->IsContentList()) return false;
+  if (items.empty()) return false;
+  // Several items open together in the editor of their shared kind of
+  // value; symbols, scripts, effects and fonts one at a time.
+  if (items.size() > 1 && !CanEditTogether(items)) return false;
+  if (items.front()->IsContentList()) return false;
   const int row = m_model.Find(items.front());
-  if (row < 0 || m_model.GetItems()[size_t(row)].hasChildren) return false;
-  return HasContentEditor(items.front()) || items.front()->IsSymbolObj();
+  return row >= 0 && !m_model.GetItems()[size_t(row)].hasChildren;
 }
 
 bool CContentPage::CanAddToStage() const {
@@ -587,9 +589,9 @@ bool CContentPage::TreeKey(const wxKeyEvent& key) {
 
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askLibraryName;
 std::function<bool(wxWindow*, CString&)> CContentPage::s_askRename;
-std::function<bool(UINT, CSymbolObj*, wxWindow*)> CContentPage::s_symbolCommand;
+CContentPage::SymbolCommand CContentPage::s_symbolCommand;
 
-void CContentPage::SetSymbolCommandHandler(std::function<bool(UINT command, CSymbolObj* symbol, wxWindow* parent)> run) {
+void CContentPage::SetSymbolCommandHandler(SymbolCommand run) {
   s_symbolCommand = std::move(run);
 }
 
@@ -680,28 +682,31 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
     const int row = FindItem(item);
     if (row >= 0) m_pTree->EditLabel(row);
   } else if (command == tree_menu::kContentProperties || command == tree_menu::kContentDetails) {
-    // Content opens in its editor; a symbol opens for editing.
-    if (HasContentEditor(item)) EditContentObject(item, root, this);
+    // Content opens in its editor, with the selected items of its class;
+    // a symbol opens for editing, an effect or a script in its panel.
+    if (HasContentEditor(item)) EditContentList(EditListFor(item, items), root, this);
     else EditObjectProperties(item, root);
   } else if (command == tree_menu::kDuplicateContent) {
     content_edit::AddToLibrary(doc, *item, [this](CString& name) { return s_askLibraryName && s_askLibraryName(this, name); });
   } else if (command == tree_menu::kReloadContent) {
     content_edit::ReloadContent(doc, items);
   } else if (command == tree_menu::kAuthorComponent || command == tree_menu::kObjectAttributes) {
-    // The first selected symbol; while it is open in the symbol editor, the
-    // copy the editor shows (what the user sees and changes).
-    CSymbolObj* symbol = nullptr;
+    // The selected symbols; while one is open in the symbol editor, the
+    // copy the editor shows takes its place, last (what the user sees and
+    // changes). Authoring takes the first, the attributes all of them.
+    std::vector<CSymbolObj*> symbols;
     for (CDorvoObj* o : items)
-      if (auto* s = dynamic_cast<CSymbolObj*>(o); s && !o->IsSceneObj()) {
-        symbol = s;
-        break;
-      }
-    if (!symbol || !s_symbolCommand) return;
-    if (root->IsEditingSymbol() && root->GetEditedSymbol() == symbol)
-      if (CSymbolObj* editor = root->GetSymbolEditor())
-        if (auto* shown = dynamic_cast<CSymbolObj*>(editor->GetChildren().IsEmpty() ? nullptr : editor->GetChildren().GetHead()))
-          symbol = shown;
-    s_symbolCommand(command, symbol, this);
+      if (auto* s = dynamic_cast<CSymbolObj*>(o); s && !o->IsSceneObj()) symbols.push_back(s);
+    if (symbols.empty() || !s_symbolCommand) return;
+    if (root->IsEditingSymbol())
+      if (auto it = std::find(symbols.begin(), symbols.end(), root->GetEditedSymbol()); it != symbols.end())
+        if (CSymbolObj* editor = root->GetSymbolEditor())
+          if (auto* shown = dynamic_cast<CSymbolObj*>(editor->GetChildren().IsEmpty() ? nullptr : editor->GetChildren().GetHead())) {
+            symbols.erase(it);
+            symbols.push_back(shown);
+          }
+    if (command == tree_menu::kAuthorComponent) symbols.resize(1);
+    s_symbolCommand(command, symbols, this);
   } else if (command == kRemoveAuthoringCommand) {
     // The items stop being components: their parameters and hooks go, as
     // one undo entry.

@@ -7,7 +7,9 @@
 // selected item's properties; "Add Link to Stage" (library) or "Add Copy to
 // Stage" (movie) below it places the selection in the middle of the stage.
 // Ctrl and Shift clicks select several items, which delete, copy and place
-// together. Dragging an item onto a drop site (the stage, the outline)
+// together; colours, gradients, stroke styles, images or sounds of one kind
+// open together in one editor, and symbols' Object Attributes edits them
+// all. Dragging an item onto a drop site (the stage, the outline)
 // places an instance there. Its context menu offers the same commands; an
 // item is renamed in place (F2, or a second click on the selected label),
 // and the instances that name it follow.
@@ -83,11 +85,13 @@ class CContentPage : public CMoviePanel {
   static void SetRenameAsker(std::function<bool(wxWindow* parent, CString& name)> ask);
   // Runs a command of the tree's menu on an item (as the menu does).
   void RunCommand(CDorvoObj* item, UINT command);
-  // "Author Component" and "Object Attributes..." of a library symbol: the
-  // program installs what opens the Author Component panel and the
-  // attributes dialog. Asked with a null symbol, it answers whether the
-  // command may run at all (component authoring allowed).
-  static void SetSymbolCommandHandler(std::function<bool(UINT command, CSymbolObj* symbol, wxWindow* parent)> run);
+  // "Author Component" (the first symbol) and "Object Attributes..." (all
+  // of them together) of the selected symbols: the program installs what
+  // opens the Author Component panel and the attributes dialog. Asked with
+  // no symbol, it answers whether the command may run at all (component
+  // authoring allowed).
+  using SymbolCommand = std::function<bool(UINT command, const std::vector<CSymbolObj*>& symbols, wxWindow* parent)>;
+  static void SetSymbolCommandHandler(SymbolCommand run);
   // What the menu shows for a right click on `clickedRow` (-1: away from
   // the rows), with the selection as it is.
   tree_menu::ContentMenuState MenuState(int clickedRow) const;
@@ -135,7 +139,7 @@ class CContentPage : public CMoviePanel {
   void ShowImportMenu(bool toLibrary);
   static std::function<bool(wxWindow*, CString&)> s_askLibraryName;
   static std::function<bool(wxWindow*, CString&)> s_askRename;
-  static std::function<bool(UINT, CSymbolObj*, wxWindow*)> s_symbolCommand;
+  static SymbolCommand s_symbolCommand;
 
   CXTree* m_pTree = nullptr;
   ContentTreeModel m_model;

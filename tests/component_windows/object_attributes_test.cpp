@@ -94,6 +94,47 @@ TEST_F(ObjectAttributesTest, SeveralSelectedObjectsTakeOnlyWhatChanged) {
   EXPECT_EQ(LastUndoLabel(), "Undo Edit attributes for b") << "the name before the change";
 }
 
+// Values made from a list of objects (the content tree's selected symbols,
+// which are not selected in a timeline): the first one's values, what
+// changed written to all of them in one undo step, their names their own.
+// A list of one is that object alone.
+TEST_F(ObjectAttributesTest, AListOfObjectsTakesWhatChangedInOneStep) {
+  CGraphicObj* a = AddShape(*m_scene, u"a");
+  CGraphicObj* b = AddShape(*m_scene, u"b");
+  CGraphicObj* c = AddShape(*m_scene, u"c");
+  b->SetLocked(true);
+  m_scene->ClearSelection();
+  const int undo = UndoCount();
+  {
+    ObjectAttributes v(std::vector<CSymbolObj*>{a, b, c});
+    EXPECT_EQ(v.GetObject(), a);
+    EXPECT_FALSE(v.m_nameEditable);
+    EXPECT_EQ(v.m_checks[ObjectAttributes::kLock], 0) << "the first object's values";
+    v.m_name = u"all";
+    v.m_checks[ObjectAttributes::kHide] = 1;
+    ASSERT_TRUE(v.Apply(m_doc));
+  }
+  EXPECT_EQ(UndoCount(), undo + 1);
+  EXPECT_EQ(LastUndoLabel(), "Undo Edit attributes for multiple symbols");
+  for (CGraphicObj* o : {a, b, c}) EXPECT_TRUE(o->IsHiddenOwn()) << o->GetName().ToUtf8();
+  EXPECT_TRUE(b->IsLockedOwn()) << "what was not changed stays each one's own";
+  EXPECT_EQ(a->GetName(), CString(u"a"));
+  EXPECT_EQ(c->GetName(), CString(u"c"));
+  EXPECT_FALSE(ObjectAttributes(std::vector<CSymbolObj*>{a, b}).Apply(m_doc)) << "nothing changed";
+  EXPECT_EQ(UndoCount(), undo + 1);
+  {
+    ObjectAttributes one(std::vector<CSymbolObj*>{c, c});
+    EXPECT_TRUE(one.m_nameEditable);
+    one.m_name = u"see";
+    ASSERT_TRUE(one.Apply(m_doc));
+  }
+  EXPECT_EQ(c->GetName(), CString(u"see"));
+  EXPECT_EQ(LastUndoLabel(), "Undo Edit attributes for c");
+  const ObjectAttributes none(std::vector<CSymbolObj*>{});
+  EXPECT_EQ(none.GetObject(), nullptr);
+  EXPECT_FALSE(none.Apply(m_doc));
+}
+
 TEST_F(ObjectAttributesTest, EnablingFollowsContentAndPasswords) {
   // A sound has nothing drawn on the stage.
   auto* empty = new CAudioObj(m_scene);

@@ -23,6 +23,8 @@
 #include "panel_fixtures.h"
 #include "panels/trees/object_tree_model.h"
 #include "properties/library/content_editing.h"
+#include "properties/object_properties_editor.h"
+#include "text/lib_font_obj.h"
 #include "properties/undo_history.h"
 
 namespace {
@@ -375,6 +377,59 @@ TEST(EditGradients, TheSharedGradientTakesTheEditedOne) {
   EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {item}, edited));
   EXPECT_EQ(movie.UndoCount(), before + 1);
   EXPECT_FALSE(content_edit::SetGradients(&movie.doc, {}, edited));
+}
+
+// Which selected library items open in one editor together: one editor
+// edits one class of shared value, the item it opens on (the primary)
+// first. Fonts and symbols open one at a time.
+TEST(EditTogether, OnlyItemsOfThePrimarysClassShareItsEditor) {
+  LibraryMovie movie;
+  CDorvoObj* library = movie.root->GetLibrary();
+  auto add = [&](CDorvoObj* item, const char16_t* name) {
+    library->AddChildTail(item);
+    item->SetParent(library);
+    item->SetName(CString(name));
+    return item;
+  };
+  CDorvoObj* red = add(new CSolidColorObj, u"Red");
+  CDorvoObj* blue = add(new CSolidColorObj, u"Blue");
+  CDorvoObj* dawn = add(new CGradientObj, u"Dawn");
+  auto* photo = static_cast<CImageObj*>(add(new CImageObj, u"Photo"));
+  photo->CreateBits();
+  auto* sketch = static_cast<CImageObj*>(add(new CImageObj, u"Sketch"));
+  sketch->CreateBits();
+  CDorvoObj* serif = add(new CLibFontObj, u"Serif");
+  CDorvoObj* sans = add(new CLibFontObj, u"Sans");
+  CDorvoObj* star = movie.star;
+  auto* moon = new CSpriteObj(library, true);
+  add(moon, u"Moon");
+  using List = std::vector<CDorvoObj*>;
+  struct Case {
+    const char* what;
+    CDorvoObj* primary;
+    List selected;
+    List edited;   // EditListFor
+    bool together; // CanEditTogether(selected)
+  };
+  const Case cases[] = {
+      {"two colours", red, {red, blue}, {red, blue}, true},
+      {"the primary moves to the front", blue, {red, blue}, {blue, red}, true},
+      {"a gradient among colours stays out", red, {red, dawn, blue}, {red, blue}, false},
+      {"a gradient opens alone", dawn, {red, dawn, blue}, {dawn}, false},
+      {"two images", photo, {photo, sketch}, {photo, sketch}, true},
+      {"a primary not selected still comes first", red, {blue}, {red, blue}, false},
+      {"one item", red, {red}, {red}, false},
+      {"fonts open one at a time", serif, {serif, sans}, {serif, sans}, false},
+      {"symbols open one at a time", star, {star, moon}, {star, moon}, false},
+      {"no primary", nullptr, {red, blue}, {}, true},
+      {"a repeated item once", red, {red, blue, blue}, {red, blue}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EditListFor(c.primary, c.selected), c.edited);
+    EXPECT_EQ(CanEditTogether(c.selected), c.together);
+  }
+  EXPECT_FALSE(EditContentList({}, movie.root));
 }
 
 }  // namespace

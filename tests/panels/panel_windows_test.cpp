@@ -99,6 +99,7 @@
 #include "panels/content/content_panel.h"
 #include "components/authoring_options.h"
 #include "components/ui/author_component_panel.h"
+#include "components/ui/object_attributes.h"
 #include "components/ui/object_attributes_dialog.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_edit.h"
@@ -2447,6 +2448,132 @@ TEST_F(PanelWindows, ALibraryColourIsEditedInTheColourPicker) {
   SetModalHookForTesting(nullptr);
   EXPECT_EQ(red->GetSolidColor()->GetColor(), CColor(0, 0, 255));
   EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+}
+
+// Several library colours chosen together open in one colour picker on the
+// first one's colour; OK gives every one of them the colour picked, as one
+// undo entry. With a gradient among them the Properties button is off.
+TEST_F(PanelWindows, SelectedLibraryColoursAreEditedInOnePicker) {
+  std::vector<CSolidColorObj*> colours;
+  CGradientObj* dawn = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    const std::pair<const char16_t*, CColor> made[] = {
+        {u"Red", CColor(255, 0, 0)}, {u"Green", CColor(0, 255, 0)}, {u"Grey", CColor(90, 90, 90)}};
+    for (const auto& [name, colour] : made) {
+      // As the colour picker's "+" adds them.
+      ASSERT_TRUE(content_edit::AddColorToLibrary(m_doc, colour, [&](CString& n) {
+        n = CString(name);
+        return true;
+      }));
+      colours.push_back(dynamic_cast<CSolidColorObj*>(library->GetChildren().GetTail()));
+    }
+    dawn = new CGradientObj;
+    library->AddChildTail(dawn);
+    dawn->SetParent(library);
+    dawn->SetName(CString(u"Dawn"));
+    const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 255)};
+    const BYTE ratios[] = {0, 255};
+    CSmartHandle<CGradient> shared;
+    shared.SetPointer(new CGradient(false, two, ratios, 2));
+    dawn->SetGradient(shared);
+  });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  wxButton* properties = content->GetButton(CContentPage::kPropertiesId);
+  content->SelectItems({colours[0], colours[1], dawn});
+  EXPECT_FALSE(properties->IsEnabled()) << "a colour and a gradient have no editor in common";
+  content->SelectItems({colours[0], colours[1], colours[2]});
+  ASSERT_TRUE(properties->IsEnabled());
+  CColor shown;
+  int opened = 0;
+  SetModalHookForTesting([&](wxDialog& d) {
+    auto* picker = dynamic_cast<ModalColourPickerDialog*>(&d);
+    if (!picker) return int(wxID_CANCEL);
+    ++opened;
+    shown = picker->m_resultColor;
+    picker->ShowColor(CColor(0, 0, 255));
+    picker->Apply();
+    d.Show();
+    Pump(0.1);
+    Screenshot(&d, "content_colours_together");
+    d.Hide();
+    return int(IDOK);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  wxCommandEvent press(wxEVT_BUTTON, properties->GetId());
+  press.SetEventObject(properties);
+  properties->GetEventHandler()->ProcessEvent(press);
+  SetModalHookForTesting(nullptr);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(shown, CColor(255, 0, 0)) << "the picker shows the first item's colour";
+  for (CSolidColorObj* c : colours) EXPECT_EQ(c->GetSolidColor()->GetColor(), CColor(0, 0, 255)) << c->GetName().ToUtf8();
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+}
+
+// "Object Attributes..." on several selected library symbols opens one
+// dialog on the first symbol's values; what is changed there reaches every
+// one of them as one undo entry, and their names stay their own.
+TEST_F(PanelWindows, TheContentTreeEditsTheAttributesOfSeveralSymbolsTogether) {
+  CSpriteObj* star = AddLibraryStar();
+  CSpriteObj* moon = nullptr;
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    moon = new CSpriteObj(library, true);
+    library->AddChildTail(moon);
+    moon->SetName(CString(u"Moon"));
+    AddShape(*moon, CColor(200, 200, 0), 0, u"disc");
+  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  content->SelectItems({star, moon});
+  bool nameEnabled = true;
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(ObjectAttributes::Info(ObjectAttributes::kExclude).id));
+    if (!box) return int(wxID_CANCEL);
+    if (wxWindow* name = dlg.FindWindow(CObjAttributeDlg::kIdName)) nameEnabled = name->IsEnabled();
+    dlg.Show();
+    Click(box, wxCHK_CHECKED);
+    Pump(0.1);
+    Screenshot(&dlg, "content_attributes_of_two");
+    wxCommandEvent ok(wxEVT_BUTTON, kIdOk);
+    ok.SetEventObject(dlg.FindWindow(kIdOk));
+    dlg.FindWindow(kIdOk)->GetEventHandler()->ProcessEvent(ok);
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  const size_t undo = m_doc->GetStateList()->GetCount();
+  {
+    MenuAnswers menus;
+    menus.choose = WxIdFromCommand(tree_menu::kObjectAttributes);
+    ContentMenuOn(content, moon);
+    EXPECT_TRUE(menus.Offered(tree_menu::kObjectAttributes));
+  }
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_FALSE(nameEnabled) << "one name is not given to two symbols";
+  EXPECT_TRUE(star->GetProtectionFlag(7)) << "excluded from export";
+  EXPECT_TRUE(moon->GetProtectionFlag(7));
+  EXPECT_EQ(star->GetName(), CString(u"Star"));
+  EXPECT_EQ(moon->GetName(), CString(u"Moon"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), undo + 1);
+  CString label;
+  m_doc->CanUndo(&label);
+  EXPECT_EQ(label, CString(u"Undo Edit attributes for multiple symbols"));
+  m_doc->OnEditUndo();
+  CContentList* library = m_doc->GetDocObj()->GetContentList();
+  ASSERT_NE(library, nullptr);
+  int excluded = 0, symbols = 0;
+  for (POSITION pos = library->GetChildren().GetHeadPosition(); pos;)
+    if (auto* s = dynamic_cast<CSpriteObj*>(library->GetChildren().GetNext(pos))) {
+      ++symbols;
+      excluded += s->GetProtectionFlag(7) ? 1 : 0;
+    }
+  EXPECT_EQ(symbols, 2);
+  EXPECT_EQ(excluded, 0) << "one undo takes it back from both";
 }
 
 // A library font opens its properties from the content tree: the size,
