@@ -295,21 +295,52 @@ void CSelectTool::DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uin
   for (size_t i = 2; i < points.size(); ++i) overlay.Handle(points[i].first, StageSpecialHandleRgb(), points[i].second < 0);
 }
 
+std::vector<CShapeRecord*> ShapePointRecords(CGraphicObj* g) {
+  std::vector<CShapeRecord*> out;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core) return out;
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos));
+  }
+  return out;
+}
+
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index) {
-  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part || index < 0) return nullptr;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core || index < 0) return nullptr;
   int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (i == index) return r;
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = part->GetNext(pos);
+      if (i == index) return r;
+    }
   }
   return nullptr;
 }
 
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record) {
+  // Numbered through every part of the shape, so that the index finds the
+  // record again in whichever part it lies.
+  CShapeCore* core = part ? part->GetShapeCore() : nullptr;
   int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i)
-    if (part->GetNext(pos) == record) return i;
+  if (!core) {
+    for (POSITION pos = part ? part->GetHeadPosition() : nullptr; pos; ++i)
+      if (part->GetNext(pos) == record) return i;
+    return -1;
+  }
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* p = parts.GetNext(pp);
+    if (!p) continue;
+    for (POSITION pos = p->GetHeadPosition(); pos; ++i)
+      if (p->GetNext(pos) == record) return i;
+  }
   return -1;
 }
 
@@ -488,7 +519,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     // The reshape mode offers the control points at the selected vertices.
     const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
     CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
-    if (part && record && part == g->GetOwnCore()->GetFirstShape() &&
+    if (part && record &&
         (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1)) {
       m_shape = g;
       m_record = ShapeRecordIndex(part, record);
@@ -764,12 +795,11 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
 }
 
 void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
-  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
-  if (!part) return;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return;
   CShapePointSelection& points = PointsOfShape(m_stage, g, toggle);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
     if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
     if (toggle || !r->IsSelected()) points.Toggle(r);
@@ -781,12 +811,12 @@ bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
   if (selection.size() != 1) return false;
   auto* g = dynamic_cast<CGraphicObj*>(selection.front());
-  CShapeWithStyle* part = g && !g->IsAutoShape() && !g->IsLocked() ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part) return false;
+  if (!g || g->IsAutoShape() || g->IsLocked()) return false;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return false;
   CShapePointSelection& points = PointsOfShape(m_stage, g, add);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
     if (p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom && !r->IsSelected())
       points.Toggle(r);
@@ -1317,7 +1347,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
     CShapeWithStyle* part =
         g->FindRecordAt(m.window * 20.0, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
-    point = part && record && part == g->GetOwnCore()->GetFirstShape() &&
+    point = part && record &&
             (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
     // (It wins over a handle lying there, as the press does.)
     if (point) cursor = EStageCursor::kPoint;
@@ -1545,15 +1575,15 @@ void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
 }
 
 void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb) {
-  CShapeWithStyle* part = g && !g->IsAutoShape() ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part) return;
+  if (!g || g->IsAutoShape()) return;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
   // A dense outline puts many vertices under one handle: a vertex within 3
   // pixels of the last one drawn adds nothing to see.
   CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint v = at(r->GetPoint(0));
     if (r->IsSelected()) {
       overlay.Point(v, rgb);

@@ -42,9 +42,11 @@ class CSymbolObj;
 
 // The points of a shape as the point tools see them: from the shape's own
 // coordinates to window twips (perspective terms included: map with
-// TransformPointPerspective); record `index` of its first part; a
-// record's index in its part (-1 when it is not there).
+// TransformPointPerspective); every record of every part, in order;
+// record `index` counted through all its parts; a record's index counted
+// the same way (-1 when it is not there).
 CMatrix3 ShapeToWindowTwips(CGraphicObj* g);
+std::vector<CShapeRecord*> ShapePointRecords(CGraphicObj* g);
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index);
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 
