@@ -388,6 +388,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_leaveGroupOnClick = false;
   m_constrain = m.shift;
   m_alt = m.alt;
+  m_altAtStart = false;
+  m_pointStart = m.window;
   m_moved = false;
   m_duplicate = false;
   m_handle = -1;
@@ -526,6 +528,14 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       m_t = t;
       m_control = code == kHitControl0 || code == kHitControl1 ? code : 0;
       m_mode = code == kHitVertex ? Mode::kPoint : m_control ? Mode::kControl : Mode::kCurve;
+      {
+        const CMatrix3 toWindow = ShapeToWindowTwips(g);
+        const auto* edge = dynamic_cast<const CEdge*>(record);
+        const CDoublePoint start = m_mode == Mode::kCurve && edge ? edge->PointAt(t)
+                                   : m_control && m_control < record->GetPointCount() ? record->GetPoint(m_control)
+                                                                                       : record->GetPoint(0);
+        m_pointStart = toWindow.TransformPointPerspective(start) / 20.0;
+      }
       handleOwner = nullptr;
       m_edgeMove = code == kHitCurve && record->IsLine();
       // A straight edge moves as a whole: once the drag starts its two
@@ -654,6 +664,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_alt = m.alt;
   // The pointer, not where the snap puts it, decides when a drag starts.
   if (!m_moved && m.window.Distance(m_press) < kDragThreshold) return;
+  if (!m_moved) m_altAtStart = m.alt;
   if (!m_moved && m_edgeMove)
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   if (!m_moved && m_mode == Mode::kPoint) {
@@ -941,11 +952,17 @@ CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
     moved.reserve(m_pointCandidates.size());
     for (const CDoublePoint& c : m_pointCandidates) moved.push_back(m_stage.WindowToDoc(c + by));
     const CDoublePoint pull = m_stage.SnapMovedPoints(moved);
-    return m.window + (m_stage.DocToWindow(pull) - m_stage.DocToWindow(CDoublePoint(0, 0)));
+    const CDoublePoint p = m.window + (m_stage.DocToWindow(pull) - m_stage.DocToWindow(CDoublePoint(0, 0)));
+    // The constrain key (not with Ctrl) keeps the move on 45 degrees.
+    return m.shift && !m.control ? ConstrainTo45(p, m_press) : p;
   }
   // A dragged vertex or control point goes to the pointer, and a bent
-  // edge passes through it: the snapped pointer.
-  if (m_mode == Mode::kPoint || m_mode == Mode::kControl || m_mode == Mode::kCurve) return snapped(m.window);
+  // edge passes through it: the snapped pointer, then with the constrain
+  // key (not with Ctrl) on 45 degrees about where the point started.
+  if (m_mode == Mode::kPoint || m_mode == Mode::kControl || m_mode == Mode::kCurve) {
+    const CDoublePoint p = snapped(m.window);
+    return m.shift && !m.control ? ConstrainTo45(p, m_pointStart) : p;
+  }
   return m.window;
 }
 
@@ -1221,7 +1238,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
     case Mode::kControl: {
       auto* g = dynamic_cast<CGraphicObj*>(m_shape);
       const int index = m_record, control = m_control;
-      const bool cusp = m_alt;
+      const bool cusp = m_altAtStart;
       const CDoublePoint to = m_current * 20.0;
       m_stage.Edit(CString(u"Drag edge for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
         CShapeRecord* r = ShapeRecordAt(g, index);

@@ -188,6 +188,11 @@ class CSelectTool : public CStageTool {
   CDoublePoint m_press, m_current;
   bool m_constrain = false;
   bool m_alt = false;
+  // Alt as the drag started: a control point's vertex becomes a cusp.
+  bool m_altAtStart = false;
+  // Where the pressed vertex, control point or edge point was, window
+  // pixels: the constrain key keeps its drag on 45 degrees about it.
+  CDoublePoint m_pointStart;
   bool m_moved = false;
   bool m_duplicate = false;  // the move drags copies of the selection
   // The object the press was on (its handles or its body): a move snaps

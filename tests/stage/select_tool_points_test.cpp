@@ -20,6 +20,7 @@
 #include "stage/stage_tool.h"
 #include "stage/tools/select_tool.h"
 #include "styles/fill_style_array.h"
+#include "styles/line_style_array.h"
 
 namespace {
 
@@ -72,6 +73,48 @@ class SelectToolPointsTest : public testing::Test {
         m_stage.MouseMove(m, true);
       }
     m_stage.MouseUp(m);
+  }
+  // A press at `from` dragged to `to` in steps, with Shift and Alt as each
+  // step gives them (the first step starts the drag, the press has the
+  // first step's Alt).
+  void DragWith(CDoublePoint from, CDoublePoint to, const std::vector<std::pair<bool, bool>>& shiftAlt) {
+    SStageMouse m;
+    m.window = from;
+    // (Shift at the press would take the point out of the selection.)
+    m.alt = shiftAlt.front().second;
+    m_stage.MouseDown(m);
+    for (size_t i = 0; i < shiftAlt.size(); ++i) {
+      m.shift = shiftAlt[i].first;
+      m.alt = shiftAlt[i].second;
+      m.window = from + (to - from) * (double(i + 1) / double(shiftAlt.size()));
+      m_stage.MouseMove(m, true);
+    }
+    m_stage.MouseUp(m);
+  }
+  // A pen path from window (400, 400) through a smooth anchor at (480,
+  // 400) to (560, 480), selected, its anchor's control points at (440,
+  // 370) and (520, 430); the edge into the anchor.
+  // `dx` moves it all sideways.
+  CShapeRecord* MakeCurves(double dx = 0) {
+    m_stage.SetTool(EStageTool::kPen);
+    Drag({400 + dx, 400}, {400 + dx, 400});
+    Drag({480 + dx, 400}, {520 + dx, 430});
+    Drag({560 + dx, 480}, {560 + dx, 480});
+    m_stage.KeyDown(kStageKeyEscape, false, false);
+    // (The newest object is the first child.)
+    m_shape = dynamic_cast<CGraphicObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+    m_stage.SetTool(EStageTool::kSelect);
+    if (!m_shape) return nullptr;
+    m_stage.GetTimeline()->SelectChild(m_shape);
+    m_stage.NotifySelectionChanged();
+    Select().SetWorkMode(ESelectMode::kReshape);
+    m_stage.PointSelection().Clear();
+    CShapeRecord* anchor = ShapeRecordAt(m_shape, 1);
+    if (anchor) anchor->SetVertexTypeRaw(kVertexSmooth);
+    return anchor;
+  }
+  CDoublePoint WindowOf(CShapeRecord* r, int point) {
+    return ShapeToWindowTwips(m_shape).TransformPoint(r->GetPoint(point)) / 20.0;
   }
   // The selected points in window pixels.
   std::vector<CDoublePoint> Selected() {
@@ -150,6 +193,65 @@ TEST_F(SelectToolPointsTest, TheOverlayMarksEveryPartsVertices) {
   for (const CDoublePoint& v : std::vector<CDoublePoint>{{200, 150}, {300, 250}, {400, 150}, {500, 250}}) {
     SCOPED_TRACE(v.x * 1000 + v.y);
     EXPECT_TRUE(HasPointNear(overlay.squares, v));
+  }
+}
+
+// Shift keeps a dragged vertex or control point on 45 degrees about where
+// it started (after the snap); with Ctrl too it goes where the pointer is.
+TEST_F(SelectToolPointsTest, ShiftKeepsAPointDragOn45Degrees) {
+  struct Case {
+    const char* what;
+    CDoublePoint press, pointer, expected;
+  } cases[] = {
+      {"vertex sideways", {300, 250}, {340, 258}, {340, 250}},
+      {"vertex diagonal", {300, 250}, {332, 280}, {331, 281}},
+      {"vertex upwards", {300, 250}, {303, 200}, {300, 200}},
+  };
+  Select().SetWorkMode(ESelectMode::kReshape);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drag(c.press, c.press);
+    DragWith(c.press, c.pointer, {{true, false}, {true, false}, {true, false}, {true, false}});
+    EXPECT_TRUE(HasPointNear(Selected(), c.expected));
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    m_stage.PointSelection().Clear();
+    m_shape = dynamic_cast<CGraphicObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+    ASSERT_NE(m_shape, nullptr);
+    m_stage.GetTimeline()->SelectChild(m_shape);
+    m_stage.NotifySelectionChanged();
+  }
+  // A control point: upwards from (225, 300), a little to the side.
+  CShapeRecord* first = MakeCurves();
+  ASSERT_NE(first, nullptr);
+  Drag({480, 400}, {480, 400});
+  DragWith({440, 370}, {446, 330}, {{true, false}, {true, false}, {true, false}, {true, false}});
+  first = ShapeRecordAt(m_shape, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(WindowOf(first, 2).x, 440, 0.6);
+  EXPECT_NEAR(WindowOf(first, 2).y, 330, 0.6);
+}
+
+// Alt as a control point's drag starts makes its vertex a cusp; Alt taken
+// up or let go later in the drag changes nothing.
+TEST_F(SelectToolPointsTest, AltAtTheStartOfAControlPointDragMakesItsVertexACusp) {
+  struct Case {
+    bool altAtStart, altAtEnd;
+    int expected;
+    double dx;  // each case's own path, beside the others
+  } cases[] = {{true, false, kVertexCusp, -250}, {false, true, kVertexSmooth, 0}, {false, false, kVertexSmooth, 200}};
+  Select().SetWorkMode(ESelectMode::kReshape);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.altAtStart * 10 + c.altAtEnd);
+    ASSERT_NE(MakeCurves(c.dx), nullptr);
+    Drag({480 + c.dx, 400}, {480 + c.dx, 400});
+    ASSERT_EQ(Selected().size(), 1u);
+    DragWith({440 + c.dx, 370}, {440 + c.dx, 330},
+             {{false, c.altAtStart}, {false, c.altAtStart}, {false, c.altAtEnd}, {false, c.altAtEnd}});
+    CShapeRecord* first = ShapeRecordAt(m_shape, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetVertexType(), c.expected);
+    EXPECT_NEAR(WindowOf(first, 2).y, 330, 0.6);
   }
 }
 
