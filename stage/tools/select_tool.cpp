@@ -1053,9 +1053,17 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_mode = mode;
       const CMatrix3 w = PreviewMatrix();
       m_mode = Mode::kNone;
-      static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
-      const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
-      const CString label(kLabels[i]);
+      // The undo entry names the object the handle belongs to, or with
+      // several objects selected (or transformed as one) their timeline.
+      const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+      CSymbolObj* container = m_stage.GetTimeline();
+      CString label;
+      if ((m_group || selected.size() > 1) && container)
+        label = CString(u"Drag handle within for ") + container->GetNameOrTypeName();
+      else if (CSymbolObj* o = m_primary ? m_primary : selected.empty() ? nullptr : selected.front())
+        label = CString(u"Drag handle for ") + o->GetNameOrTypeName();
+      else
+        label = CString(u"Drag handle for ");
       if (mode == Mode::kMove && m_duplicate) {
         CSymbolObj* timeline = m_stage.GetTimeline();
         m_stage.DuplicateSelection(ScaledUnits(w, 20.0),
@@ -1224,7 +1232,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       CSymbolObj* component = m_shape;
       const int index = m_componentHandle;
       const CDoublePoint to = m_current * 20.0;
-      m_stage.Edit(CString(u"Move handle of ") + component->GetNameOrTypeName(), [&](CSymbolObj&) {
+      m_stage.Edit(CString(u"Drag handle for ") + component->GetNameOrTypeName(), [&](CSymbolObj&) {
         CMatrix3 view;
         const CDoublePoint target = component->GetViewMatrix(view, true).InverseTransformPoint(to);
         if (!MoveComponentHandle(*component, index, target)) return false;

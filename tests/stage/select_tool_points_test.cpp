@@ -1,6 +1,7 @@
 // The select tool on the points of a shape made of several parts (as an
 // imported or combined drawing is): every part's vertices are hit, drawn,
-// dragged and rubber-banded, not only those of the first.
+// dragged and rubber-banded, not only those of the first; the keys that
+// steer a point drag; and the undo entries of the select tool's drags.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -252,6 +253,50 @@ TEST_F(SelectToolPointsTest, AltAtTheStartOfAControlPointDragMakesItsVertexACusp
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetVertexType(), c.expected);
     EXPECT_NEAR(WindowOf(first, 2).y, 330, 0.6);
+  }
+}
+
+// (The shape's frame spans both squares: its corner is at (500, 250).)
+// A move or turn of one object is undone as "Drag handle for" the object;
+// with two objects selected, as "Drag handle within for" their timeline.
+TEST_F(SelectToolPointsTest, HandleAndMoveDragsNameTheirUndoEntry) {
+  const CString shape = m_shape->GetNameOrTypeName();
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({600, 400}, {650, 450});
+  CSymbolObj* other = m_stage.GetTimeline()->GetChildren().GetCount() ? m_stage.GetSelectedObjects().front() : nullptr;
+  ASSERT_NE(other, nullptr);
+  m_stage.SetTool(EStageTool::kSelect);
+  const CString timeline = m_stage.GetTimeline()->GetNameOrTypeName();
+  struct Case {
+    const char* what;
+    bool both;
+    CDoublePoint from, to;
+    CString label;
+  } cases[] = {
+      {"move", false, {250, 200}, {270, 230}, CString(u"Drag handle for ") + shape},
+      {"turn", false, {508, 258}, {508, 290}, CString(u"Drag handle for ") + shape},
+      {"move of two", true, {250, 200}, {270, 230}, CString(u"Drag handle within for ") + timeline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_stage.GetTimeline()->SelectChild(m_shape);
+    if (c.both) m_stage.GetTimeline()->ToggleChildSelection(other);
+    m_stage.NotifySelectionChanged();
+    const CRect before = m_stage.GetObjectWindowRect(m_shape);
+    Drag(c.from, c.to);
+    ASSERT_FALSE(m_stage.GetObjectWindowRect(m_shape) == before) << "the drag changed the shape";
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label.ToUtf8(), (CString(u"Undo ") + c.label).ToUtf8());
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    m_shape = nullptr;
+    for (POSITION pos = m_stage.GetTimeline()->GetChildren().GetHeadPosition(); pos;) {
+      auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetTimeline()->GetChildren().GetNext(pos));
+      if (g && g->GetOwnCore()->GetPartCount() == 2) m_shape = g;
+      else if (g) other = g;
+    }
+    ASSERT_NE(m_shape, nullptr);
   }
 }
 
