@@ -81,23 +81,6 @@ CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
 // Window pixels around a text box handle that still take it.
 constexpr double kTextBoxReach = 3;
 
-// The record of an auto shape's counter (its value, kept as the record's
-// vertex type, is 3 or more) within reach of a window point, or -1.
-int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
-  CShapeCore* core = g->GetOwnCore();
-  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
-  if (!part || !g->IsAutoShape()) return -1;
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (i < 2 || r->GetVertexType() < 3) continue;
-    if ((toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
-  }
-  return -1;
-}
-
-
 // The records of an auto shape's first part, in order (its box corners,
 // then its parameters).
 std::vector<CShapeRecord*> AutoShapeRecords(CGraphicObj* g) {
@@ -237,6 +220,20 @@ bool MayRotate(CStageController& stage) {
 }
 
 }  // namespace
+
+int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  if (!part || !g->IsAutoShape()) return -1;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (i < 2 || r->GetVertexType() < 3) continue;
+    if ((toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+  }
+  return -1;
+}
 
 // The matrix from a shape's own coordinates to window twips (perspective
 // terms included: map with TransformPointPerspective).
@@ -435,13 +432,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
     const int record = shape && !shape->IsLocked() ? AutoShapeCounterAt(shape, m.window) : -1;
     if (record >= 0) {
-      const bool decrease = m.alt;
-      m_stage.Edit(CString(decrease ? u"Decreases Counter" : u"Increases Counter"), [&](CSymbolObj&) {
-        if (!shape->GetOwnCore()->ChangeAutoShapeCounter(record, decrease)) return false;
-        shape->ResetShapeAtFrameCache();
-        shape->SetModifiedUp();
-        return true;
-      });
+      m_stage.ChangeAutoShapeCounter(shape, record, m.alt);
       return;
     }
   }

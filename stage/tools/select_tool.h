@@ -47,6 +47,9 @@ class CSymbolObj;
 // the same way (-1 when it is not there).
 CMatrix3 ShapeToWindowTwips(CGraphicObj* g);
 std::vector<CShapeRecord*> ShapePointRecords(CGraphicObj* g);
+// The record of a selected auto shape's counter (its value, kept as the
+// record's vertex type, is 3 or more) within reach of a window point, or -1.
+int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window);
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index);
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 

@@ -300,4 +300,57 @@ TEST_F(SelectToolPointsTest, HandleAndMoveDragsNameTheirUndoEntry) {
   }
 }
 
+// The edge kind and Sharpen commands of the point menu act on every
+// selected edge or vertex when the clicked one is selected, else on the
+// clicked one alone; Remove Vertex takes every selected vertex.
+TEST_F(SelectToolPointsTest, PointMenuCommandsActOnTheSelectedPoints) {
+  using C = CStageController;
+  auto controls = [&](double fromX, double toX) {
+    int n = 0;
+    const CMatrix3 toWindow = ShapeToWindowTwips(m_shape);
+    for (CShapeRecord* r : ShapePointRecords(m_shape)) {
+      const double x = (toWindow.TransformPoint(r->GetPoint(0)) / 20.0).x;
+      if (x >= fromX && x <= toX) n += r->GetControlPointCount();
+    }
+    return n;
+  };
+  auto command = [&](CDoublePoint at, unsigned id) {
+    C::SPointMenu menu;
+    if (!m_stage.PreparePointMenu(at, menu)) return false;
+    return m_stage.RunPointCommand(id);
+  };
+  Select().SetWorkMode(ESelectMode::kReshape);
+  // Nothing selected: only the clicked edge.
+  ASSERT_TRUE(command({450, 150}, C::kEdgeCubic));
+  EXPECT_EQ(controls(390, 510), 2);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  m_shape = dynamic_cast<CGraphicObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_NE(m_shape, nullptr);
+  m_stage.GetTimeline()->SelectChild(m_shape);
+  m_stage.NotifySelectionChanged();
+  // The second square's points selected: each of its four edges.
+  Drag({380, 120}, {520, 280});
+  ASSERT_TRUE(HasPointNear(Selected(), {400, 150}));
+  ASSERT_TRUE(command({450, 150}, C::kEdgeCubic));
+  EXPECT_EQ(controls(390, 510), 8);
+  EXPECT_EQ(controls(190, 310), 0) << "the first square stays";
+  // Sharpen on one of its selected vertices straightens them all.
+  Drag({380, 120}, {520, 280});
+  ASSERT_TRUE(command({500, 250}, C::kPointSharpen));
+  EXPECT_EQ(controls(390, 510), 0);
+  // Remove Vertex on one of two selected vertices takes both.
+  Drag({480, 120}, {520, 280});
+  ASSERT_EQ(Selected().size(), 2u);
+  const size_t before = ShapePointRecords(m_shape).size();
+  ASSERT_TRUE(command({500, 250}, C::kPointRemove));
+  const std::vector<CShapeRecord*> after = ShapePointRecords(m_shape);
+  EXPECT_EQ(after.size(), before - 2);
+  std::vector<CDoublePoint> left;
+  for (CShapeRecord* r : after) left.push_back(ShapeToWindowTwips(m_shape).TransformPoint(r->GetPoint(0)) / 20.0);
+  EXPECT_FALSE(HasPointNear(left, {500, 150}));
+  EXPECT_FALSE(HasPointNear(left, {500, 250}));
+  EXPECT_TRUE(HasPointNear(left, {400, 150}));
+}
+
 }  // namespace
