@@ -230,6 +230,9 @@ class CStageController {
   // one undo entry. False for a handle without a counter, or a counter at
   // its lowest.
   bool ChangeHandleCounter(CSymbolObj* object, int handle, bool decrease);
+  // One more (or one less) of an auto shape's counter, record `record` of
+  // its shape (a polygon's sides, a star's points): one undo entry.
+  bool ChangeAutoShapeCounter(CGraphicObj* shape, int record, bool decrease);
   // The selected object's component handle with a counter under a window
   // point (kept for RunCounterCommand); false when there is none.
   bool PrepareCounterMenu(const CDoublePoint& window);
@@ -466,5 +469,6 @@ class CStageController {
   // The component handle the counter menu was opened on.
   CSymbolObj* m_counterObject = nullptr;
   int m_counterHandle = -1;
+  int m_counterAutoRecord = -1;  // the menu is on this auto shape counter
   CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

@@ -130,6 +130,31 @@ bool CStageController::RunPointCommand(unsigned command) {
     });
   };
   auto* edge = record->IsEdge() ? static_cast<CEdge*>(record) : nullptr;
+  // The vertices a vertex command acts on: every selected vertex of the
+  // shape when the clicked one is selected, else the clicked one.
+  auto actedOn = [&] {
+    std::vector<CShapeRecord*> out{record};
+    if (!record->IsSelected()) return out;
+    for (CShapeRecord* r : PointSelection().GetRecords())
+      if (r != record && r->GetShapeCore() == g->GetOwnCore()) out.push_back(r);
+    return out;
+  };
+  // The edges an edge command acts on: when the clicked edge and the
+  // vertex it starts at are selected, every edge of the shape whose two
+  // ends are; else the clicked one.
+  auto edgeStart = [](CShapeRecord* e) { return e->GetPrevious(); };
+  auto edgesActedOn = [&] {
+    std::vector<CEdge*> out{edge};
+    auto bothSelected = [&](CShapeRecord* e) {
+      CShapeRecord* start = edgeStart(e);
+      return e->IsSelected() && start && start->IsSelected();
+    };
+    if (!edge || !bothSelected(edge)) return out;
+    for (CShapeRecord* r : PointSelection().GetRecords())
+      if (r != edge && r->IsEdge() && r->GetShapeCore() == g->GetOwnCore() && bothSelected(r))
+        out.push_back(static_cast<CEdge*>(r));
+    return out;
+  };
   // Any other command lets a pending slice go.
   if (command != kPointSlice) CancelSlice();
   if (command == kPointSlice) {
@@ -179,12 +204,9 @@ bool CStageController::RunPointCommand(unsigned command) {
                               : type == kVertexSmooth ? u"Make smooth for "
                                                       : u"Make symmetrical for ";
       return shapeEdit(label, [&](CSymbolObj&) {
-        // Every selected vertex of the shape takes the type, the clicked
-        // one too.
-        std::vector<CShapeRecord*> vertices{record};
-        for (CShapeRecord* r : PointSelection().GetRecords())
-          if (r != record && r->GetShapeCore() == g->GetOwnCore()) vertices.push_back(r);
-        for (CShapeRecord* r : vertices) {
+        // A selected vertex: every selected vertex of the shape takes the
+        // type; else the clicked one alone.
+        for (CShapeRecord* r : actedOn()) {
           const bool can = type == kVertexCusp ? r->CanMakeCusp()
                            : type == kVertexSmooth ? r->CanMakeSmooth()
                                                    : r->CanMakeSymmetrical();
@@ -197,28 +219,38 @@ bool CStageController::RunPointCommand(unsigned command) {
       if (!vertex || !record->CanMakeSharp()) return false;
       return shapeEdit(u"Make sharp for ", [&](CSymbolObj&) {
         // Edges that are straight already: nothing changes, no entry.
-        CShapeRecords* part = record->GetOwnerList();
         auto controls = [&] {
           int n = 0;
-          for (POSITION pos = part ? part->GetHeadPosition() : nullptr; pos;) n += part->GetNext(pos)->GetControlPointCount();
+          for (CShapeRecord* r : ShapePointRecords(g)) n += r->GetControlPointCount();
           return n;
         };
         const int before = controls();
-        record->StraightenAtVertex();
+        for (CShapeRecord* r : actedOn())
+          if (r->CanMakeSharp()) r->StraightenAtVertex();
         return controls() != before;
       });
     case kPointRemove:
       if (!vertex) return false;
       return shapeEdit(u"Remove anchor from ", [&](CSymbolObj& timeline) {
-        CShapeRecords* part = record->GetOwnerList();
         CShapeCore* core = g->GetOwnCore();
-        if (!part || !core) return false;
-        part->DeleteVertexLinked(record->GetListPosition(), true, true);
-        // A part left without an edge goes; a shape left without a part is
-        // deleted.
-        bool edges = false;
-        for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
-        if (!edges) core->RemoveShapeAt(part->GetPartPosition());
+        if (!core) return false;
+        const std::vector<CShapeRecord*> doomed = actedOn();
+        if (record->IsSelected()) PointSelection().Clear();
+        for (CShapeRecord* r : doomed) {
+          // A removal may take neighbours or a whole part with it: only a
+          // record still in the shape is removed.
+          const std::vector<CShapeRecord*> left = ShapePointRecords(g);
+          if (std::find(left.begin(), left.end(), r) == left.end()) continue;
+          CShapeRecords* part = r->GetOwnerList();
+          if (!part) continue;
+          part->DeleteVertexLinked(r->GetListPosition(), true, true);
+          // A part left without an edge goes; a shape left without a part
+          // is deleted.
+          bool edges = false;
+          for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
+          if (!edges) core->RemoveShapeAt(part->GetPartPosition());
+          if (core->IsEmpty()) break;
+        }
         if (core->IsEmpty()) {
           timeline.SelectChild(g);
           timeline.DeleteSelectedChildren();
@@ -237,9 +269,11 @@ bool CStageController::RunPointCommand(unsigned command) {
         return false;
       const char16_t* label = kind == 1 ? u"Make linear for " : kind == 2 ? u"Make quadratic for " : u"Make cubic for ";
       return shapeEdit(label, [&](CSymbolObj&) {
-        if (kind == 1) edge->ConvertToLine();
-        else if (kind == 2) edge->ConvertToQuadratic();
-        else edge->ConvertToCubic();
+        for (CEdge* e : edgesActedOn()) {
+          if (kind == 1) e->ConvertToLine();
+          else if (kind == 2) e->ConvertToQuadratic();
+          else e->ConvertToCubic();
+        }
         return true;
       });
     }
@@ -289,10 +323,20 @@ bool CStageController::ChangeHandleCounter(CSymbolObj* object, int handle, bool 
 bool CStageController::PrepareCounterMenu(const CDoublePoint& window) {
   m_counterObject = nullptr;
   m_counterHandle = -1;
+  m_counterAutoRecord = -1;
   SyncViewMatrix();
   const std::vector<CSymbolObj*> selection = GetSelectedObjects();
   for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
     if ((*it)->IsLocked()) continue;
+    // An auto shape's counter (a polygon's sides, a star's points).
+    if (auto* g = dynamic_cast<CGraphicObj*>(*it); g && g->IsAutoShape()) {
+      const int record = AutoShapeCounterAt(g, window);
+      if (record >= 0) {
+        m_counterObject = g;
+        m_counterAutoRecord = record;
+        return true;
+      }
+    }
     CRect r;
     const int h = HitTestComponentHandle(**it, window * 20.0, r);
     if (h >= 0 && GetHandleCounter(**it, h) != kNoHandleCounter) {
@@ -311,5 +355,17 @@ bool CStageController::RunCounterCommand(unsigned command) {
   // The object must still be one of the selection the menu was opened on.
   const std::vector<CSymbolObj*> selection = GetSelectedObjects();
   if (!object || std::find(selection.begin(), selection.end(), object) == selection.end()) return false;
+  if (m_counterAutoRecord >= 0)
+    return ChangeAutoShapeCounter(dynamic_cast<CGraphicObj*>(object), m_counterAutoRecord, command == kCounterDecrease);
   return ChangeHandleCounter(object, m_counterHandle, command == kCounterDecrease);
+}
+
+bool CStageController::ChangeAutoShapeCounter(CGraphicObj* shape, int record, bool decrease) {
+  if (!shape || !shape->IsAutoShape() || shape->IsLocked()) return false;
+  return Edit(CString(decrease ? u"Decreases Counter" : u"Increases Counter"), [&](CSymbolObj&) {
+    if (!shape->GetOwnCore()->ChangeAutoShapeCounter(record, decrease)) return false;
+    shape->ResetShapeAtFrameCache();
+    shape->SetModifiedUp();
+    return true;
+  });
 }

@@ -81,23 +81,6 @@ CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
 // Window pixels around a text box handle that still take it.
 constexpr double kTextBoxReach = 3;
 
-// The record of an auto shape's counter (its value, kept as the record's
-// vertex type, is 3 or more) within reach of a window point, or -1.
-int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
-  CShapeCore* core = g->GetOwnCore();
-  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
-  if (!part || !g->IsAutoShape()) return -1;
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (i < 2 || r->GetVertexType() < 3) continue;
-    if ((toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
-  }
-  return -1;
-}
-
-
 // The records of an auto shape's first part, in order (its box corners,
 // then its parameters).
 std::vector<CShapeRecord*> AutoShapeRecords(CGraphicObj* g) {
@@ -238,6 +221,20 @@ bool MayRotate(CStageController& stage) {
 
 }  // namespace
 
+int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window) {
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  if (!part || !g->IsAutoShape()) return -1;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  int i = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+    CShapeRecord* r = part->GetNext(pos);
+    if (i < 2 || r->GetVertexType() < 3) continue;
+    if ((toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0).Distance(window) <= 4) return i;
+  }
+  return -1;
+}
+
 // The matrix from a shape's own coordinates to window twips (perspective
 // terms included: map with TransformPointPerspective).
 CMatrix3 ShapeToWindowTwips(CGraphicObj* g) {
@@ -295,21 +292,52 @@ void CSelectTool::DrawAutoShapeFrame(IStageOverlay& overlay, CGraphicObj* g, uin
   for (size_t i = 2; i < points.size(); ++i) overlay.Handle(points[i].first, StageSpecialHandleRgb(), points[i].second < 0);
 }
 
+std::vector<CShapeRecord*> ShapePointRecords(CGraphicObj* g) {
+  std::vector<CShapeRecord*> out;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core) return out;
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos;) out.push_back(part->GetNext(pos));
+  }
+  return out;
+}
+
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index) {
-  CShapeWithStyle* part = g ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part || index < 0) return nullptr;
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core || index < 0) return nullptr;
   int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (i == index) return r;
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = part->GetNext(pos);
+      if (i == index) return r;
+    }
   }
   return nullptr;
 }
 
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record) {
+  // Numbered through every part of the shape, so that the index finds the
+  // record again in whichever part it lies.
+  CShapeCore* core = part ? part->GetShapeCore() : nullptr;
   int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i)
-    if (part->GetNext(pos) == record) return i;
+  if (!core) {
+    for (POSITION pos = part ? part->GetHeadPosition() : nullptr; pos; ++i)
+      if (part->GetNext(pos) == record) return i;
+    return -1;
+  }
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* p = parts.GetNext(pp);
+    if (!p) continue;
+    for (POSITION pos = p->GetHeadPosition(); pos; ++i)
+      if (p->GetNext(pos) == record) return i;
+  }
   return -1;
 }
 
@@ -357,6 +385,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_leaveGroupOnClick = false;
   m_constrain = m.shift;
   m_alt = m.alt;
+  m_altAtStart = false;
+  m_pointStart = m.window;
   m_moved = false;
   m_duplicate = false;
   m_handle = -1;
@@ -402,13 +432,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
     const int record = shape && !shape->IsLocked() ? AutoShapeCounterAt(shape, m.window) : -1;
     if (record >= 0) {
-      const bool decrease = m.alt;
-      m_stage.Edit(CString(decrease ? u"Decreases Counter" : u"Increases Counter"), [&](CSymbolObj&) {
-        if (!shape->GetOwnCore()->ChangeAutoShapeCounter(record, decrease)) return false;
-        shape->ResetShapeAtFrameCache();
-        shape->SetModifiedUp();
-        return true;
-      });
+      m_stage.ChangeAutoShapeCounter(shape, record, m.alt);
       return;
     }
   }
@@ -488,13 +512,21 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     // The reshape mode offers the control points at the selected vertices.
     const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
     CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
-    if (part && record && part == g->GetOwnCore()->GetFirstShape() &&
+    if (part && record &&
         (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1)) {
       m_shape = g;
       m_record = ShapeRecordIndex(part, record);
       m_t = t;
       m_control = code == kHitControl0 || code == kHitControl1 ? code : 0;
       m_mode = code == kHitVertex ? Mode::kPoint : m_control ? Mode::kControl : Mode::kCurve;
+      {
+        const CMatrix3 toWindow = ShapeToWindowTwips(g);
+        const auto* edge = dynamic_cast<const CEdge*>(record);
+        const CDoublePoint start = m_mode == Mode::kCurve && edge ? edge->PointAt(t)
+                                   : m_control && m_control < record->GetPointCount() ? record->GetPoint(m_control)
+                                                                                       : record->GetPoint(0);
+        m_pointStart = toWindow.TransformPointPerspective(start) / 20.0;
+      }
       handleOwner = nullptr;
       m_edgeMove = code == kHitCurve && record->IsLine();
       // A straight edge moves as a whole: once the drag starts its two
@@ -623,6 +655,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   m_alt = m.alt;
   // The pointer, not where the snap puts it, decides when a drag starts.
   if (!m_moved && m.window.Distance(m_press) < kDragThreshold) return;
+  if (!m_moved) m_altAtStart = m.alt;
   if (!m_moved && m_edgeMove)
     if (auto* g = dynamic_cast<CGraphicObj*>(m_shape)) SelectEdgeEnds(g, ShapeRecordAt(g, m_record), m.shift);
   if (!m_moved && m_mode == Mode::kPoint) {
@@ -764,12 +797,11 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
 }
 
 void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
-  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
-  if (!part) return;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return;
   CShapePointSelection& points = PointsOfShape(m_stage, g, toggle);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
     if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
     if (toggle || !r->IsSelected()) points.Toggle(r);
@@ -781,12 +813,12 @@ bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
   if (selection.size() != 1) return false;
   auto* g = dynamic_cast<CGraphicObj*>(selection.front());
-  CShapeWithStyle* part = g && !g->IsAutoShape() && !g->IsLocked() ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part) return false;
+  if (!g || g->IsAutoShape() || g->IsLocked()) return false;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return false;
   CShapePointSelection& points = PointsOfShape(m_stage, g, add);
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
     if (p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom && !r->IsSelected())
       points.Toggle(r);
@@ -911,11 +943,17 @@ CDoublePoint CSelectTool::PointerPoint(const SStageMouse& m) const {
     moved.reserve(m_pointCandidates.size());
     for (const CDoublePoint& c : m_pointCandidates) moved.push_back(m_stage.WindowToDoc(c + by));
     const CDoublePoint pull = m_stage.SnapMovedPoints(moved);
-    return m.window + (m_stage.DocToWindow(pull) - m_stage.DocToWindow(CDoublePoint(0, 0)));
+    const CDoublePoint p = m.window + (m_stage.DocToWindow(pull) - m_stage.DocToWindow(CDoublePoint(0, 0)));
+    // The constrain key (not with Ctrl) keeps the move on 45 degrees.
+    return m.shift && !m.control ? ConstrainTo45(p, m_press) : p;
   }
   // A dragged vertex or control point goes to the pointer, and a bent
-  // edge passes through it: the snapped pointer.
-  if (m_mode == Mode::kPoint || m_mode == Mode::kControl || m_mode == Mode::kCurve) return snapped(m.window);
+  // edge passes through it: the snapped pointer, then with the constrain
+  // key (not with Ctrl) on 45 degrees about where the point started.
+  if (m_mode == Mode::kPoint || m_mode == Mode::kControl || m_mode == Mode::kCurve) {
+    const CDoublePoint p = snapped(m.window);
+    return m.shift && !m.control ? ConstrainTo45(p, m_pointStart) : p;
+  }
   return m.window;
 }
 
@@ -1006,9 +1044,17 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       m_mode = mode;
       const CMatrix3 w = PreviewMatrix();
       m_mode = Mode::kNone;
-      static const char16_t* const kLabels[] = {u"Move", u"Scale", u"Rotate", u"Skew"};
-      const int i = mode == Mode::kMove ? 0 : mode == Mode::kScale ? 1 : mode == Mode::kRotate ? 2 : 3;
-      const CString label(kLabels[i]);
+      // The undo entry names the object the handle belongs to, or with
+      // several objects selected (or transformed as one) their timeline.
+      const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+      CSymbolObj* container = m_stage.GetTimeline();
+      CString label;
+      if ((m_group || selected.size() > 1) && container)
+        label = CString(u"Drag handle within for ") + container->GetNameOrTypeName();
+      else if (CSymbolObj* o = m_primary ? m_primary : selected.empty() ? nullptr : selected.front())
+        label = CString(u"Drag handle for ") + o->GetNameOrTypeName();
+      else
+        label = CString(u"Drag handle for ");
       if (mode == Mode::kMove && m_duplicate) {
         CSymbolObj* timeline = m_stage.GetTimeline();
         m_stage.DuplicateSelection(ScaledUnits(w, 20.0),
@@ -1177,7 +1223,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       CSymbolObj* component = m_shape;
       const int index = m_componentHandle;
       const CDoublePoint to = m_current * 20.0;
-      m_stage.Edit(CString(u"Move handle of ") + component->GetNameOrTypeName(), [&](CSymbolObj&) {
+      m_stage.Edit(CString(u"Drag handle for ") + component->GetNameOrTypeName(), [&](CSymbolObj&) {
         CMatrix3 view;
         const CDoublePoint target = component->GetViewMatrix(view, true).InverseTransformPoint(to);
         if (!MoveComponentHandle(*component, index, target)) return false;
@@ -1191,7 +1237,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
     case Mode::kControl: {
       auto* g = dynamic_cast<CGraphicObj*>(m_shape);
       const int index = m_record, control = m_control;
-      const bool cusp = m_alt;
+      const bool cusp = m_altAtStart;
       const CDoublePoint to = m_current * 20.0;
       m_stage.Edit(CString(u"Drag edge for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
         CShapeRecord* r = ShapeRecordAt(g, index);
@@ -1317,7 +1363,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
     CShapeWithStyle* part =
         g->FindRecordAt(m.window * 20.0, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
-    point = part && record && part == g->GetOwnCore()->GetFirstShape() &&
+    point = part && record &&
             (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
     // (It wins over a handle lying there, as the press does.)
     if (point) cursor = EStageCursor::kPoint;
@@ -1545,15 +1591,15 @@ void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
 }
 
 void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb) {
-  CShapeWithStyle* part = g && !g->IsAutoShape() ? g->GetOwnCore()->GetFirstShape() : nullptr;
-  if (!part) return;
+  if (!g || g->IsAutoShape()) return;
+  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+  if (records.empty()) return;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
   // A dense outline puts many vertices under one handle: a vertex within 3
   // pixels of the last one drawn adds nothing to see.
   CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
-  for (POSITION pos = part->GetHeadPosition(); pos;) {
-    CShapeRecord* r = part->GetNext(pos);
+  for (CShapeRecord* r : records) {
     const CDoublePoint v = at(r->GetPoint(0));
     if (r->IsSelected()) {
       overlay.Point(v, rgb);

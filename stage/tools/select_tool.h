@@ -42,9 +42,14 @@ class CSymbolObj;
 
 // The points of a shape as the point tools see them: from the shape's own
 // coordinates to window twips (perspective terms included: map with
-// TransformPointPerspective); record `index` of its first part; a
-// record's index in its part (-1 when it is not there).
+// TransformPointPerspective); every record of every part, in order;
+// record `index` counted through all its parts; a record's index counted
+// the same way (-1 when it is not there).
 CMatrix3 ShapeToWindowTwips(CGraphicObj* g);
+std::vector<CShapeRecord*> ShapePointRecords(CGraphicObj* g);
+// The record of a selected auto shape's counter (its value, kept as the
+// record's vertex type, is 3 or more) within reach of a window point, or -1.
+int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window);
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index);
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 
@@ -186,6 +191,11 @@ class CSelectTool : public CStageTool {
   CDoublePoint m_press, m_current;
   bool m_constrain = false;
   bool m_alt = false;
+  // Alt as the drag started: a control point's vertex becomes a cusp.
+  bool m_altAtStart = false;
+  // Where the pressed vertex, control point or edge point was, window
+  // pixels: the constrain key keeps its drag on 45 degrees about it.
+  CDoublePoint m_pointStart;
   bool m_moved = false;
   bool m_duplicate = false;  // the move drags copies of the selection
   // The object the press was on (its handles or its body): a move snaps

@@ -330,7 +330,7 @@ TEST_F(MovieCommandsScenario, FindClipboardImportAndArrangeInTheRealWindow) {
   m_sim.MouseUp();
   EXPECT_TRUE(PumpUntil([&] { return Undos(m_movie) == 1; }, 3));
   m_movie->CanUndo(&lastLabel);
-  EXPECT_EQ(lastLabel.ToUtf8(), "Undo Move");
+  EXPECT_EQ(lastLabel.ToUtf8(), "Undo Drag handle for blue");
   EXPECT_NEAR(Bounds(u"blue").left, red.right, 0.5);
   EXPECT_NEAR(Bounds(u"blue").top, red.bottom, 0.5);
   Screenshot(m_frame, "08-snapped");

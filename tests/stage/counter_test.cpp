@@ -159,6 +159,53 @@ TEST_F(CounterTest, APressOnAnAutoShapesCounterChangesItsSides) {
   EXPECT_EQ(count(), 3);
 }
 
+// The right button's counter menu on an auto shape's counter: Increase and
+// Decrease as a press and an Alt press, each one undo entry.
+TEST_F(CounterTest, TheCounterMenuOfAnAutoShapeChangesItsSides) {
+  auto* polygon = dynamic_cast<CGraphicObj*>(AddBox(u"polygon"));
+  ASSERT_NE(polygon, nullptr);
+  CShapeCore* core = polygon->GetOwnCore();
+  core->RemoveAll();
+  auto* part = new CShapeWithStyle;
+  core->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  for (const auto& [p, value] : std::vector<std::pair<CPoint, int>>{
+           {{0, 0}, 0}, {{2000, 2000}, 0}, {{1000, 1000}, 4}, {{2000, 1000}, -1}})
+    part->AddMoveTo(p, value);
+  core->SetAutoShapeKind(kAutoShapePolygon);
+  polygon->SetMatrix(CMatrix3());
+  m_stage.OnDocumentChanged();
+  m_stage.SyncViewMatrix();
+  auto count = [&] {
+    int i = 0;
+    CShapeWithStyle* first = polygon->GetOwnCore()->GetFirstShape();
+    for (POSITION pos = first->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = first->GetNext(pos);
+      if (i == 2) return r->GetVertexType();
+    }
+    return -1;
+  };
+  const CDoublePoint at = m_stage.DocToWindow(CDoublePoint(1000, 1000));
+  struct Case {
+    unsigned command;
+    int sides;
+    const char* label;
+  } cases[] = {{CStageController::kCounterIncrease, 5, "Increases Counter"},
+               {CStageController::kCounterIncrease, 6, "Increases Counter"},
+               {CStageController::kCounterDecrease, 5, "Decreases Counter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sides);
+    const size_t undos = Undos();
+    ASSERT_TRUE(m_stage.PrepareCounterMenu(at));
+    EXPECT_TRUE(m_stage.RunCounterCommand(c.command));
+    EXPECT_EQ(count(), c.sides);
+    EXPECT_EQ(Undos(), undos + 1);
+    EXPECT_EQ(LastLabel().ToUtf8(), c.label);
+  }
+  // Beside the counter: no counter menu.
+  EXPECT_FALSE(m_stage.PrepareCounterMenu(m_stage.DocToWindow(CDoublePoint(1500, 400))));
+}
+
 // A selected auto shape shows its frame and its parameter handles: the
 // polygon the ellipse inscribed in its box (dotted), a round marker for its
 // point parameter and a square one for its counter; the transform mode
