@@ -121,8 +121,10 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   // item), is placed straight in the timeline under the stream's id: the
   // timeline's frames hand the stream its pictures through the writer
   // registered here and move the placement's ratio. A video with sound
-  // stays its own sprite, which carries the sound's blocks.
-  if (streamed && !busy && !core->HasAudio() && !IsLibraryItem()) {
+  // stays its own sprite, which carries the sound's blocks; so does the
+  // copy that stands in for a clip of a library video, whose sprite plays
+  // all of the video wherever the clip shows it.
+  if (streamed && !busy && !core->HasAudio() && !IsLibraryItem() && !GetProxiedSymbol()) {
     writer->RegisterMediaStreamWriter(streamId,
                                       std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming));
     writer->AddVideoStreamPlacement(streamId);

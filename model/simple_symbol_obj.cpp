@@ -478,12 +478,16 @@ void CSimpleSymbolObj::WritePlaceObject(CSwf* writer, int id, const CString& nam
   CString* namePtr = name.IsEmpty() ? nullptr : &name;
   CFilterListSource filterSource(filters.GetPointer());
   if (IsVideoObj() || (GetSprite() && GetSprite()->IsVideoObj())) {
-    const int ratio = std::max(0, StreamPlacementRatio(writer, id));
+    const int streamRatio = StreamPlacementRatio(writer, id);
+    const int ratio = std::max(0, streamRatio);
     int ratioOut = 0;
-    if (!(ratio == m_place.writtenRatio && depth == m_place.depth)) {
+    // A stream placed in the timeline says its picture from the first
+    // placement on (the player shows the stream's last decoded picture
+    // otherwise: all of them, when it does not stream).
+    if ((streamRatio >= 0 && !move) || !(ratio == m_place.writtenRatio && depth == m_place.depth)) {
       const int clamped = std::clamp(ratio, 0, 65535);
       // A return to frame 0 must be written, or the player stays put.
-      ratioOut = clamped == 0 && move ? CSwf::kRatioZero : clamped;
+      ratioOut = clamped == 0 && (move || streamRatio >= 0) ? CSwf::kRatioZero : clamped;
       m_place.writtenRatio = WORD(clamped);
     }
     CMatrix3 centred;

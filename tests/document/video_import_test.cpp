@@ -143,10 +143,13 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
         // settings say.
         EXPECT_EQ(t.body[9], c.codec);
       }
-      for (const auto& child : t.children) {
-        if (child.code != SwfTag::kVideoFrame) continue;
-        EXPECT_EQ(U16(child.body, 2), packets.size());
-        packets.emplace_back(child.body.begin() + 4, child.body.end());
+      // The video's frames are in the timeline that places its stream.
+      std::vector<const kovrin::test::SSwfTagNode*> timeline{&t};
+      for (const auto& child : t.children) timeline.push_back(&child);
+      for (const auto* tag : timeline) {
+        if (tag->code != SwfTag::kVideoFrame) continue;
+        EXPECT_EQ(U16(tag->body, 2), packets.size());
+        packets.emplace_back(tag->body.begin() + 4, tag->body.end());
       }
     }
     EXPECT_EQ(streams, 1);
@@ -360,8 +363,10 @@ TEST(VideoImport, FlvVideoOfOtherCodecsIsDecodedOrPlayedAsItIs) {
     ASSERT_NE(CoreOf(placed), nullptr);
     EXPECT_EQ(CoreOf(placed)->GetVideoCodec(), CMediaCharacter::kCodecH263);
     int frames = 0;
-    for (const auto& t : kovrin::test::ParseSwfMovieTags(kovrin::test::Compile(*movie.root)))
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(kovrin::test::Compile(*movie.root))) {
+      frames += t.code == SwfTag::kVideoFrame;
       for (const auto& child : t.children) frames += child.code == SwfTag::kVideoFrame;
+    }
     EXPECT_EQ(frames, 6);
   }
 
@@ -456,7 +461,14 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
     std::vector<std::vector<BYTE>> packets;
     std::vector<int> packetFrames;
+    // In the main timeline, or in a sprite of the video's own.
+    int mainFrame = 0;
     for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (t.code == SwfTag::kShowFrame) ++mainFrame;
+      if (t.code == SwfTag::kVideoFrame) {
+        packets.emplace_back(t.body.begin() + 4, t.body.end());
+        packetFrames.push_back(mainFrame);
+      }
       int frame = 0;
       for (const auto& child : t.children) {
         if (child.code == SwfTag::kShowFrame) ++frame;
