@@ -79,7 +79,8 @@ bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
 }
 
 bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
-  // A video is always its own sprite, which hands the stream its pictures.
+  // The stream, and the sprite that shows it when the video is not placed
+  // straight in its timeline.
   if (!writer || IsReadyToPlace(writer)) return true;
   CSmartHandle<CMediaCore> handle = GetMediaCore();
   auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer());
