@@ -71,12 +71,16 @@ void CVideoObj::ComputeBounds(CDoubleRect& out, CSwf*, bool, int) {
 bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
   // Once placed, the video's sprite plays its pictures by itself; only its
   // effects still change its placement frame by frame.
-  if (!writer || (IsOnDisplayList() && !HasEffectsList())) return true;
+  // A video placed straight on the timeline is asked every frame: each
+  // frame hands the stream its picture and moves the placement's ratio.
+  if (!writer || (IsOnDisplayList() && !HasEffectsList() && !writer->IsVideoStreamPlacement(GetPlaceInfo().characterId)))
+    return true;
   return CMediaStreamObj::ExportAtFrame(writer, frame);
 }
 
 bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
-  // A video is always its own sprite, which hands the stream its pictures.
+  // The stream, and the sprite that shows it when the video is not placed
+  // straight in its timeline.
   if (!writer || IsReadyToPlace(writer)) return true;
   CSmartHandle<CMediaCore> handle = GetMediaCore();
   auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer());
@@ -109,24 +113,54 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
     if (streamId == 0 || streamId == 0xFFFF) frames = 0;
   }
   if (core->HasAudio()) frames = std::max(frames, AudioFrameCount(*core));
-  // The stream's pictures go out through its stream writer, registered
-  // under the stream's id for this sprite's run: each picture once and in
-  // order, the run finished with the sprite (a later object that shows the
-  // same stream starts a run of its own).
   const bool streamed = video && streamId;
-  if (streamed)
+  // An earlier object's run of the same stream that is still going on in
+  // the timeline keeps the stream's writer.
+  const auto* running = streamed ? dynamic_cast<CVideoStreamWriter*>(writer->FindMediaStreamWriter(streamId)) : nullptr;
+  const bool busy = running && !running->IsFinished();
+  // A video without sound, shown where it stands (not the library's own
+  // item), is placed straight in the timeline under the stream's id: the
+  // timeline's frames hand the stream its pictures through the writer
+  // registered here and move the placement's ratio. A video with sound
+  // stays its own sprite, which carries the sound's blocks; so does the
+  // copy that stands in for a clip of a library video, whose sprite plays
+  // all of the video wherever the clip shows it.
+  if (streamed && !busy && !core->HasAudio() && !IsLibraryItem() && !GetProxiedSymbol()) {
     writer->RegisterMediaStreamWriter(streamId,
                                       std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming));
+    writer->AddVideoStreamPlacement(streamId);
+    GetPlaceInfo().characterId = GetPlaceInfo().firstAltId = streamId;
+    writer->AddNamedId(streamId, GetName());
+    SetExportIds(streamId, GetEventsSpriteId());
+    return true;
+  }
+  // Otherwise the stream's pictures go out through a stream writer for
+  // this sprite's run: registered under the stream's id unless another
+  // object's run still holds it, each picture once and in order, the run
+  // finished with the sprite.
+  std::unique_ptr<CVideoStreamWriter> own;
+  if (streamed) {
+    auto made = std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming);
+    if (busy) own = std::move(made);
+    else writer->RegisterMediaStreamWriter(streamId, std::move(made));
+  }
+  CSwfMediaStreamWriter* stream = own ? own.get() : (streamed ? writer->FindMediaStreamWriter(streamId) : nullptr);
+  const auto finish = [&]() {
+    if (own) {
+      if (!own->IsFinished()) own->Finish(*writer);
+    } else {
+      writer->FinishMediaStreamWriter(streamId);
+    }
+  };
   const bool written = WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
-    if (!streamed || size_t(f) >= video->frames.size()) return;
+    if (!stream || size_t(f) >= video->frames.size()) return;
     // The picture shown is the placement's ratio, the first one's too.
     writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f > 0 ? f : CSwf::kRatioZero);
     bool accepted = false;
-    if (CSwfMediaStreamWriter* stream = writer->FindMediaStreamWriter(streamId))
-      stream->WriteVideoFrame(*writer, f, double(f) / rate, GetExportSource(), 0, accepted);
-    if (size_t(f) + 1 == video->frames.size()) writer->FinishMediaStreamWriter(streamId);
+    stream->WriteVideoFrame(*writer, f, double(f) / rate, GetExportSource(), 0, accepted);
+    if (size_t(f) + 1 == video->frames.size()) finish();
   });
   // A sprite cut short (no pictures left to place) still closes its run.
-  if (streamed) writer->FinishMediaStreamWriter(streamId);
+  if (stream) finish();
   return written;
 }

@@ -1,6 +1,7 @@
 // CVideoObj: a video placed on a timeline. It shows its media's pictures
-// at their size on the stage; in the exported movie it becomes a sprite
-// that places the video stream and hands it one picture per frame.
+// at their size on the stage; in the exported movie its stream is placed
+// in the timeline that shows it, one picture per frame (a video with sound
+// becomes a sprite that carries both).
 #pragma once
 
 #include "base/values/double_point.h"

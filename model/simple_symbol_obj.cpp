@@ -388,7 +388,10 @@ void CSimpleSymbolObj::WriteFrameUpdate(CSwf* writer, const CMatrix3& matrix, co
   bool cxChanged = cx.IsDifferent(m_place.writtenCx);
   const bool blendChanged = AtLeastOne(blend) != AtLeastOne(m_place.writtenBlend);
   const bool filtersChanged = !IsSameFilterList(filters, m_place.writtenFilters);
-  const bool ratioChanged = ratio != m_place.writtenRatio;
+  // A video placed straight in the timeline shows the picture of its
+  // frames so far: a frame that moves on is a change to write.
+  const int streamRatio = StreamPlacementRatio(writer, m_place.characterId);
+  const bool ratioChanged = streamRatio >= 0 ? streamRatio != m_place.writtenRatio : ratio != m_place.writtenRatio;
   if (!matrixChanged && !cxChanged && !blendChanged && !filtersChanged && !ratioChanged) {
     const auto& first = writer ? writer->GetPlacementState().firstPlaced : std::vector<WORD>();
     const bool isFirst = !first.empty() && first.front() == WORD(m_place.characterId);
@@ -399,7 +402,8 @@ void CSimpleSymbolObj::WriteFrameUpdate(CSwf* writer, const CMatrix3& matrix, co
   m_place.writtenCx = cx;
   m_place.writtenBlend = AtLeastOne(blend);
   m_place.writtenFilters = filters;
-  m_place.writtenRatio = WORD(ratio);
+  // (The stream's ratio is taken as written by the placement itself.)
+  if (streamRatio < 0) m_place.writtenRatio = WORD(ratio);
   if (!writer) return;
   const bool isNeeded = NeedsPlaceObject(writer, cull);
   if (!wasNeeded && !isNeeded) return;
@@ -416,6 +420,13 @@ void CSimpleSymbolObj::WriteFrameUpdate(CSwf* writer, const CMatrix3& matrix, co
   if (filtersChanged && written.IsNull()) written.SetPointer(new CFilterList());
   PlaceObject(writer, m_place.characterId, matrixChanged ? &matrix : nullptr, cxChanged ? &cx : nullptr,
               blendChanged ? blend : 0, written, m_place.depth, true, ratioFraction);
+}
+
+int CSimpleSymbolObj::StreamPlacementRatio(CSwf* writer, int id) {
+  if (!writer || writer->GetMode() != CSwf::kModeExport || !IsVideoObj() || !writer->IsVideoStreamPlacement(id))
+    return -1;
+  // The frame the stream has taken last (the counter is one ahead).
+  return std::max(0, GetStreamFramesSinceStart() - 1);
 }
 
 void CSimpleSymbolObj::PlaceObject(CSwf* writer, int id, const CMatrix3* matrix, const CColorTransform* cx, int blend,
@@ -467,17 +478,16 @@ void CSimpleSymbolObj::WritePlaceObject(CSwf* writer, int id, const CString& nam
   CString* namePtr = name.IsEmpty() ? nullptr : &name;
   CFilterListSource filterSource(filters.GetPointer());
   if (IsVideoObj() || (GetSprite() && GetSprite()->IsVideoObj())) {
-    int ratio = 0;
-    if (writer->GetMode() == CSwf::kModeExport) {
-      for (const auto& entry : writer->GetPlacementState().characterFrames) {
-        if (entry.first == id) ratio = std::max(0, m_framesSinceStart - 1);
-      }
-    }
+    const int streamRatio = StreamPlacementRatio(writer, id);
+    const int ratio = std::max(0, streamRatio);
     int ratioOut = 0;
-    if (!(ratio == m_place.writtenRatio && depth == m_place.depth)) {
+    // A stream placed in the timeline says its picture from the first
+    // placement on (the player shows the stream's last decoded picture
+    // otherwise: all of them, when it does not stream).
+    if ((streamRatio >= 0 && !move) || !(ratio == m_place.writtenRatio && depth == m_place.depth)) {
       const int clamped = std::clamp(ratio, 0, 65535);
       // A return to frame 0 must be written, or the player stays put.
-      ratioOut = clamped;
+      ratioOut = clamped == 0 && (move || streamRatio >= 0) ? CSwf::kRatioZero : clamped;
       m_place.writtenRatio = WORD(clamped);
     }
     CMatrix3 centred;

@@ -123,6 +123,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   virtual bool IsMask() const { return false; }
   virtual bool NeedsFrameUpdate() const { return false; }
   virtual bool IsVideoClip() const { return false; }
+  // The frames a streamed video has shown so far (kept by the object the
+  // export counts them on).
+  virtual int GetStreamFramesSinceStart() { return m_framesSinceStart; }
   virtual bool HasVisibleContent() const;
   virtual bool ChildrenNeedPlaceObject(CSwf* writer, bool cull);
   virtual bool HasPlaceInfo() const { return m_place.placeCount > 0; }
@@ -231,6 +234,9 @@ class CSimpleSymbolObj : public CDorvoObj {
   CPlaceInfo& GetPlaceInfo() { return m_place; }
   const CPlaceInfo& GetPlaceInfo() const { return m_place; }
   int GetFramesSinceStart() const { return m_framesSinceStart; }
+  // The ratio of a placement of a video stream placed straight in the
+  // writer's timeline under `id` (-1 when it is not one).
+  int StreamPlacementRatio(CSwf* writer, int id);
   void SetFramesSinceStart(int n) { m_framesSinceStart = n; }
   bool IsVisibleInFrame() const { return m_visibleInFrame != 0; }
   void SetVisibleInFrame(bool on) { m_visibleInFrame = on ? 1 : 0; }

@@ -659,6 +659,8 @@ void CSymbolObj::WriteFrameWithEffects(CSwf* writer, int frame, const CMatrix3& 
           } else {
             WriteAssetDefinition(writer, frame);
           }
+          // The definition may have registered the stream under the placed id.
+          if (video && !stream) stream = writer->FindMediaStreamWriter(m_place.characterId);
         }
         e->PrepareKeyStates(writer, previousVisible);
       }

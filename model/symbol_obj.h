@@ -225,6 +225,7 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetTargetable(bool on) override;
   CSimpleSymbolObj* GetSprite() const override;
   bool IsVideoClip() const override;
+  int GetStreamFramesSinceStart() override { return GetExportSource()->GetFramesSinceStart(); }
   void SetColorTransform(const CColorTransform& cx) override;
 
   // ================= virtual operations added by symbols =================

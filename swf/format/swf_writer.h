@@ -413,6 +413,16 @@ class CSwf {
     // Character id -> frame of a video, for the ratios of its placements.
     std::vector<std::pair<int, int>> characterFrames;
   };
+  // Streams placed straight in a timeline (not inside a sprite of their
+  // own): their placements' ratios follow the video's frames.
+  void AddVideoStreamPlacement(int characterId) {
+    if (!IsVideoStreamPlacement(characterId)) m_placementState.characterFrames.emplace_back(characterId, 0);
+  }
+  bool IsVideoStreamPlacement(int characterId) const {
+    for (const auto& entry : m_placementState.characterFrames)
+      if (entry.first == characterId && characterId != 0) return true;
+    return false;
+  }
   PlacementState& GetPlacementState() { return m_placementState; }
   const PlacementState& GetPlacementState() const { return m_placementState; }
 

@@ -143,10 +143,13 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
         // settings say.
         EXPECT_EQ(t.body[9], c.codec);
       }
-      for (const auto& child : t.children) {
-        if (child.code != SwfTag::kVideoFrame) continue;
-        EXPECT_EQ(U16(child.body, 2), packets.size());
-        packets.emplace_back(child.body.begin() + 4, child.body.end());
+      // The video's frames are in the timeline that places its stream.
+      std::vector<const kovrin::test::SSwfTagNode*> timeline{&t};
+      for (const auto& child : t.children) timeline.push_back(&child);
+      for (const auto* tag : timeline) {
+        if (tag->code != SwfTag::kVideoFrame) continue;
+        EXPECT_EQ(U16(tag->body, 2), packets.size());
+        packets.emplace_back(tag->body.begin() + 4, tag->body.end());
       }
     }
     EXPECT_EQ(streams, 1);
@@ -360,8 +363,10 @@ TEST(VideoImport, FlvVideoOfOtherCodecsIsDecodedOrPlayedAsItIs) {
     ASSERT_NE(CoreOf(placed), nullptr);
     EXPECT_EQ(CoreOf(placed)->GetVideoCodec(), CMediaCharacter::kCodecH263);
     int frames = 0;
-    for (const auto& t : kovrin::test::ParseSwfMovieTags(kovrin::test::Compile(*movie.root)))
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(kovrin::test::Compile(*movie.root))) {
+      frames += t.code == SwfTag::kVideoFrame;
       for (const auto& child : t.children) frames += child.code == SwfTag::kVideoFrame;
+    }
     EXPECT_EQ(frames, 6);
   }
 
@@ -456,7 +461,14 @@ TEST(VideoImport, ExportedMoviePlaysTheVideoInTheBuiltInPlayer) {
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
     std::vector<std::vector<BYTE>> packets;
     std::vector<int> packetFrames;
+    // In the main timeline, or in a sprite of the video's own.
+    int mainFrame = 0;
     for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (t.code == SwfTag::kShowFrame) ++mainFrame;
+      if (t.code == SwfTag::kVideoFrame) {
+        packets.emplace_back(t.body.begin() + 4, t.body.end());
+        packetFrames.push_back(mainFrame);
+      }
       int frame = 0;
       for (const auto& child : t.children) {
         if (child.code == SwfTag::kShowFrame) ++frame;
@@ -871,6 +883,140 @@ std::vector<std::array<int, 3>> MainTimelineVideoFrames(const std::vector<BYTE>&
     if (t.code == SwfTag::kVideoFrame) out.push_back({frame, int(U16(t.body, 2)), t.body.size() > 4 ? t.body[4] : -1});
   }
   return out;
+}
+
+// A PlaceObject2/3 of the main timeline: its depth, character (0 when
+// none), and ratio (-1 when none).
+struct TPlacement {
+  int frame, depth, id, ratio;
+};
+std::vector<TPlacement> MainTimelinePlacements(const std::vector<BYTE>& swf) {
+  std::vector<TPlacement> out;
+  int frame = 0;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code == SwfTag::kShowFrame) ++frame;
+    if (t.code != SwfTag::kPlaceObject2 && t.code != SwfTag::kPlaceObject3) continue;
+    const std::vector<BYTE>& b = t.body;
+    size_t at = 0;
+    const int flags = b.at(at++);
+    int flags3 = 0;
+    if (t.code == SwfTag::kPlaceObject3) flags3 = b.at(at++);
+    TPlacement p{frame, int(U16(b, at)), 0, -1};
+    at += 2;
+    if (flags3 & 0x08)
+      while (b.at(at++) != 0) {
+      }
+    if (flags & 0x02) p.id = int(U16(b, at)), at += 2;
+    size_t bit = at * 8;
+    auto bits = [&](int n) {
+      unsigned v = 0;
+      for (int i = 0; i < n; ++i, ++bit) v = v << 1 | ((b.at(bit / 8) >> (7 - bit % 8)) & 1);
+      return v;
+    };
+    if (flags & 0x04) {
+      for (int pair = 0; pair < 2; ++pair)
+        if (bits(1)) {
+          const int n = int(bits(5));
+          bits(2 * n);
+        }
+      const int n = int(bits(5));
+      bits(2 * n);
+      bit = (bit + 7) / 8 * 8;
+    }
+    if (flags & 0x08) {
+      const bool add = bits(1), mult = bits(1);
+      const int n = int(bits(4));
+      bits((add ? 4 : 0) * n + (mult ? 4 : 0) * n);
+      bit = (bit + 7) / 8 * 8;
+    }
+    at = bit / 8;
+    if (flags & 0x10) p.ratio = int(U16(b, at));
+    out.push_back(p);
+  }
+  return out;
+}
+
+TEST(VideoImport, AVideoWithoutSoundPlaysFromTheTimelineThatPlacesIt) {
+  // Placed straight in the main timeline under its stream's id: each frame
+  // carries the stream's picture and a placement whose ratio shows it,
+  // with its effects or without, and the built-in player plays it.
+  TempDir dir;
+  const std::string path = dir.File("timeline.avi");
+  constexpr int kPictures = 12;
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 160, 120, kPictures, 10));
+  for (const bool withEffect : {false, true}) {
+    SCOPED_TRACE(withEffect ? "with an effect" : "without effects");
+    TVideoMovie movie;
+    movie.root->SetStageSize(160, 120);
+    auto* video = dynamic_cast<CVideoObj*>(movie.Import(path));
+    ASSERT_NE(video, nullptr);
+    ASSERT_FALSE(video->HasStreamAudio());
+    CoreOf(video)->SetVideoCodec(3);
+    if (withEffect) {
+      auto* move = new CEffectTransform(&video->GetEffectList());
+      move->SetStartFrame(0);
+      move->SetDuration(kPictures);
+      video->AddEffect(move);
+    }
+    const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_timeline_video") + (withEffect ? "_effect" : ""));
+    kovrin::test::WriteArtifact(std::string("_timeline_video") + (withEffect ? "_effect" : "") + ".swf", swf);
+    int stream = 0;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      if (t.code == SwfTag::kDefineVideoStream) stream = int(U16(t.body, 0));
+      if (t.code == SwfTag::kDefineSprite)
+        for (const auto& child : t.children) EXPECT_NE(child.code, SwfTag::kVideoFrame) << "no sprite of its own";
+    }
+    ASSERT_NE(stream, 0);
+    const auto frames = MainTimelineVideoFrames(swf);
+    ASSERT_EQ(frames.size(), size_t(kPictures));
+    for (int f = 0; f < kPictures; ++f) {
+      EXPECT_EQ(frames[size_t(f)][0], f) << "one picture a frame";
+      EXPECT_EQ(frames[size_t(f)][1], f);
+    }
+    // The stream's placement: placed at frame 0, then moved on to each
+    // frame's picture.
+    std::map<int, int> ratioAt;
+    int depth = 0;
+    for (const TPlacement& p : MainTimelinePlacements(swf)) {
+      if (p.frame == 0 && p.id == stream) depth = p.depth;
+      if (depth && p.depth == depth) ratioAt[p.frame] = p.ratio;
+    }
+    ASSERT_NE(depth, 0) << "the stream is placed in the main timeline";
+    for (int f = 0; f < kPictures; ++f) {
+      ASSERT_TRUE(ratioAt.count(f)) << f;
+      EXPECT_EQ(std::max(ratioAt[f], 0), f) << f;
+    }
+    // The player shows the pictures FFmpeg decodes from the packets.
+    std::vector<std::vector<BYTE>> packets;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf))
+      if (t.code == SwfTag::kVideoFrame) packets.emplace_back(t.body.begin() + 4, t.body.end());
+    const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, 3);
+    ASSERT_EQ(expected.size(), packets.size());
+    kovrin::test::TRenderedMovie shown(swf, 160, 120);
+    ASSERT_TRUE(shown.Loaded());
+    auto area = [&](int x0, int y0) {
+      std::vector<BYTE> picture(160 * 120 * 4, 255);
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const uint32_t rgb = shown.Pixel(x0 + x, y0 + y);
+          BYTE* p = &picture[(size_t(y) * 160 + size_t(x)) * 4];
+          p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
+        }
+      return picture;
+    };
+    int bestX = 0, bestY = 0;
+    double best = 0;
+    for (int y = 0; y <= 8; ++y)
+      for (int x = 0; x <= 8; ++x) {
+        const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
+        if (snr > best) best = snr, bestX = x, bestY = y;
+      }
+    for (size_t f = 0; f < packets.size(); ++f) {
+      EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), 45.0) << f;
+      shown.Step();
+    }
+  }
 }
 
 TEST(VideoStreamWriter, TakesEachPictureOnceInOrderAtItsTimeUntilFinished) {

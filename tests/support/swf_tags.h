@@ -62,6 +62,8 @@ inline std::map<unsigned, std::vector<std::vector<uint8_t>>> VideoPacketsByStrea
   streams = 0;
   for (const auto& t : ParseSwfMovieTags(swf)) {
     if (t.code == 60) ++streams;
+    // In the main timeline (a video placed there) or in a sprite.
+    if (t.code == 61) out[TagU16(t.body, 0)].emplace_back(t.body.begin() + 4, t.body.end());
     for (const auto& child : t.children)
       if (child.code == 61) out[TagU16(child.body, 0)].emplace_back(child.body.begin() + 4, child.body.end());
   }
