@@ -849,6 +849,10 @@ void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
 }
 
 void CDorvoFrame::ForgetMovies() {
+  // The movies may be deleted once the frame lets them go: the stage must
+  // not keep showing one, or a later resize of the frame reads a deleted
+  // movie.
+  if (m_pStage) m_pStage->OnDocumentClosed(m_pStage->Controller().GetDocument());
   m_pMovies->onMoviesChanged = nullptr;
   m_pMovies->onStartPlaying = nullptr;
   m_pMovies->onStopPlaying = nullptr;
