@@ -72,15 +72,13 @@ BOOL RouteDialogCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
     }
     case kFindNext:
     case kFindPrevious: {
+      // Before the first search there is nothing to look for again.
       if (update) {
-        if (ui) ui->Enable(HasScene(doc));
+        if (ui) ui->Enable(HasScene(doc) && !CFindReplaceDlg::GetSearchText().IsEmpty());
         return TRUE;
       }
-      if (!HasScene(doc)) return TRUE;
-      // Before the first search there is nothing to look for again: the
-      // Find window asks for it.
-      if (CFindReplaceDlg::GetSearchText().IsEmpty()) CFindReplaceDlg::ShowFor(doc, true, MainWindow());
-      else CFindReplaceDlg::SearchAgain(doc, id == kFindNext);
+      if (!HasScene(doc) || CFindReplaceDlg::GetSearchText().IsEmpty()) return TRUE;
+      CFindReplaceDlg::SearchAgain(doc, id == kFindNext);
       return TRUE;
     }
     case doccmd::kPasteSpecial: {

@@ -39,6 +39,8 @@ CString g_searchText;
 unsigned g_searchFlags = kFindEverything;
 // Whether that search went through every open movie.
 bool g_searchAllDocuments = false;
+// Whether a script panel shows the current script (the application's).
+std::function<bool(CDorvoDoc*)> g_currentScriptShown;
 
 }  // namespace
 
@@ -64,6 +66,7 @@ bool CFindReplaceDlg::SearchAgain(CDorvoDoc* doc, bool forward) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   if (!root || g_searchText.IsEmpty()) return false;
   const unsigned flags = g_searchFlags | (forward ? unsigned(kFindForward) : 0u);
+  root->BeginSearch(flags);
   // The movies searched in turn: this one from its selection on, then the
   // others as they are listed (from their start going down, from their end
   // going up), then this one again from its other end up to the selection.
@@ -127,6 +130,30 @@ CFindReplaceDlg::CFindReplaceDlg(CDorvoDoc* doc, bool findOnly, wxWindow* parent
   m_up = GetProfileInt(kSettings, CString(u"FindUD"), 1) == 0;
   m_scope = GetProfileInt(kSettings, CString(u"FindIn"), kEntireDocument);
   if (m_scope < kLayout || m_scope > kSelectedScript) m_scope = kEntireDocument;
+  // "Current script" needs a script shown to search.
+  if (m_scope == kCurrentScript && !IsCurrentScriptAllowed()) m_scope = kEntireDocument;
+}
+
+void CFindReplaceDlg::SetCurrentScriptShownQuery(std::function<bool(CDorvoDoc*)> query) {
+  g_currentScriptShown = std::move(query);
+}
+
+bool CFindReplaceDlg::IsCurrentScriptAllowed() {
+  if (!g_currentScriptShown) return true;
+  CDorvoDoc* doc = CurrentDocument();
+  return doc && g_currentScriptShown(doc);
+}
+
+bool CFindReplaceDlg::SelectionMatches() {
+  CDorvoDoc* doc = CurrentDocument();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  return root && root->SelectionHoldsText(m_find, GetFlags());
+}
+
+void CFindReplaceDlg::BeginSearch() {
+  const unsigned flags = GetFlags();
+  for (CDorvoDoc* d : SearchedDocuments())
+    if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->BeginSearch(flags);
 }
 
 CFindReplaceDlg::~CFindReplaceDlg() {
@@ -164,6 +191,11 @@ void CFindReplaceDlg::CloseWindow() {
   const wxPoint at = GetPosition();
   WriteProfileInt(kSettings, CString(u"FindXPos"), at.x);
   WriteProfileInt(kSettings, CString(u"FindYPos"), at.y);
+  // A script searched in part gets that part back as its selection.
+  std::vector<CDorvoDoc*> docs = GetOpenMovieDocuments(MovieDocumentOrder::Listed, false);
+  if (docs.empty() && !m_listedDocuments && m_doc) docs.push_back(m_doc);
+  for (CDorvoDoc* d : docs)
+    if (CDocObj* root = d ? d->GetDocObj() : nullptr) root->EndSearch();
   if (g_open == this) g_open = nullptr;
   Hide();
   Destroy();
@@ -238,6 +270,14 @@ void CFindReplaceDlg::CreateControls() {
     Bind(wxEVT_RADIOBUTTON, changed, id);
   for (int id : {kIdAllDocuments, kIdWholeWord, kIdMatchCase}) Bind(wxEVT_CHECKBOX, changed, id);
   Bind(wxEVT_TEXT, changed, kIdFind);
+  // The buttons follow the selection and the script panel, which change
+  // outside the window too.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanSearch() && SelectionMatches()); }, kIdReplaceOne);
+  for (int id : {kIdFindNext, kIdFindAll, kIdReplaceAll})
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanSearch()); }, id);
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+    e.Enable(!(m_advanced && m_allDocuments) && IsCurrentScriptAllowed());
+  }, kIdCurrentScript);
 }
 
 BOOL CFindReplaceDlg::OnInitDialog() {
@@ -296,24 +336,30 @@ void CFindReplaceDlg::DoDataExchange(CDataExchange* pDX) {
 void CFindReplaceDlg::UpdateControls() {
   if (!IsInitialised()) return;
   UpdateData(TRUE);
-  const bool any = !m_find.IsEmpty();
   // One movie's scripts only: the other movies have no current script.
   const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
   if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(m_advanced && !scriptScope);
   const bool everyMovie = m_advanced && m_allDocuments;
-  if (auto* current = FindWindow(kIdCurrentScript)) current->Enable(!everyMovie);
+  if (auto* current = FindWindow(kIdCurrentScript)) current->Enable(!everyMovie && IsCurrentScriptAllowed());
   if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie);
-  // "Selected Script" needs a selected range in the script looked at.
-  bool range = !(everyMovie && scriptScope);
-  if (range && m_scope == kSelectedScript) {
-    CDorvoDoc* doc = CurrentDocument();
-    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-    CSymbolObj* current = root ? root->GetCurrentTimelineSelection() : nullptr;
-    if (!current && root) current = root->GetCurrentTimeline();
-    range = current && current->GetScriptSelStart() >= 0 && current->GetScriptSelEnd() > current->GetScriptSelStart();
-  }
-  for (int id : {kIdFindNext, kIdReplaceOne, kIdFindAll, kIdReplaceAll})
-    if (wxWindow* w = FindWindow(id)) w->Enable(any && range);
+  const bool can = CanSearch();
+  for (int id : {kIdFindNext, kIdFindAll, kIdReplaceAll})
+    if (wxWindow* w = FindWindow(id)) w->Enable(can);
+  if (wxWindow* w = FindWindow(kIdReplaceOne)) w->Enable(can && SelectionMatches());
+}
+
+bool CFindReplaceDlg::CanSearch() {
+  if (m_find.IsEmpty()) return false;
+  const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
+  const bool everyMovie = m_advanced && m_allDocuments;
+  if (everyMovie && scriptScope) return false;
+  if (m_scope != kSelectedScript) return true;
+  // "Selected Script" needs a range in the script looked at: the one kept
+  // by the search going on, else the script's selection.
+  CDorvoDoc* doc = CurrentDocument();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  int a = 0, b = 0;
+  return root && root->ScriptSearchRange(root->CurrentScriptSymbol(), a, b);
 }
 
 CDorvoDoc* CFindReplaceDlg::CurrentDocument() {
@@ -428,7 +474,10 @@ void CFindReplaceDlg::ShowResults(const CString& status) {
 
 int CFindReplaceDlg::FindAll() {
   if (IsInitialised()) UpdateData(TRUE);
-  if (!m_find.IsEmpty()) RememberSearch();
+  if (!m_find.IsEmpty()) {
+    RememberSearch();
+    BeginSearch();
+  }
   m_results.clear();
   m_resultDocs.clear();
   if (!m_find.IsEmpty()) {
@@ -449,6 +498,7 @@ int CFindReplaceDlg::FindAll() {
 int CFindReplaceDlg::ReplaceAll() {
   if (IsInitialised()) UpdateData(TRUE);
   if (m_find.IsEmpty()) return 0;
+  BeginSearch();
   int n = 0;
   // Each movie changes as one undo step of its own.
   for (CDorvoDoc* d : SearchedDocuments()) {
@@ -465,6 +515,7 @@ int CFindReplaceDlg::ReplaceAll() {
     if (n) AfxMessageBox(FormatString(CString(u"%1!d! replacement(s) made"), n), MB_OK | MB_ICONINFORMATION);
     else AfxMessageBox(CString(u"No match found"), MB_OK | MB_ICONINFORMATION);
   }
+  UpdateControls();
   return n;
 }
 
@@ -511,28 +562,35 @@ bool CFindReplaceDlg::FindNext() {
   if (IsInitialised()) UpdateData(TRUE);
   if (m_find.IsEmpty()) return false;
   RememberSearch();
-  if (SearchesAllDocuments()) return FindNextInAllDocuments();
-  CDorvoDoc* doc = CurrentDocument();
-  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  if (!root) return false;
-  SFindHit hit;
+  BeginSearch();
   bool found = false;
-  {
-    DocUpdateScope scope(doc);
-    found = root->FindText(m_find, GetFlags(), &hit);
+  if (SearchesAllDocuments()) {
+    found = FindNextInAllDocuments();
+  } else if (CDorvoDoc* doc = CurrentDocument(); doc && doc->GetDocObj()) {
+    SFindHit hit;
+    {
+      DocUpdateScope scope(doc);
+      found = doc->GetDocObj()->FindText(m_find, GetFlags(), &hit);
+    }
+    m_hasCurrent = found;
+    if (found) {
+      m_current = hit;
+      m_currentDoc = doc;
+    }
+    ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
+  } else {
+    return false;
   }
-  m_hasCurrent = found;
-  if (found) {
-    m_current = hit;
-    m_currentDoc = doc;
-  }
-  ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
+  // Nothing found says so, as Find Next with the window closed does.
+  if (!found && IsShown()) AfxMessageBox(FormatString(CString(u"Cannot find '%1'"), m_find), MB_OK | MB_ICONINFORMATION);
+  UpdateControls();
   return found;
 }
 
 bool CFindReplaceDlg::ReplaceOne() {
   if (IsInitialised()) UpdateData(TRUE);
   if (m_find.IsEmpty()) return false;
+  BeginSearch();
   bool replaced = false;
   const std::vector<CDorvoDoc*> open = SearchedDocuments();
   if (m_hasCurrent && std::find(open.begin(), open.end(), m_currentDoc) != open.end()) {
@@ -554,6 +612,7 @@ void CFindReplaceDlg::GoToResult(int row) {
   // A movie closed since the search has no places to show.
   if (std::find(open.begin(), open.end(), doc) == open.end()) return;
   ShowHit(doc, m_results[size_t(row)]);
+  UpdateControls();
 }
 
 void CFindReplaceDlg::ShowResultsStatus(const CString& status) {

@@ -10,6 +10,7 @@
 // at a time: the Find and Replace commands bring it up.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "document/doc_obj.h"
@@ -66,6 +67,16 @@ class CFindReplaceDlg : public CXDialog {
   // then bring up the Find window).
   static bool SearchAgain(CDorvoDoc* doc, bool forward);
   static CString GetSearchText();
+  // Whether a script panel shows the script of `doc`'s selected object (or
+  // of its timeline): "Current script" searches that script only. The
+  // application installs the question; without one (no main window) the
+  // scope is allowed.
+  static void SetCurrentScriptShownQuery(std::function<bool(CDorvoDoc*)> query);
+  bool IsCurrentScriptAllowed();
+  // Whether the text at the current selection (the place Find Next showed,
+  // the selected script text or the object's name) is the find text:
+  // Replace is enabled then.
+  bool SelectionMatches();
   // Keeps the choices for the next window and closes this one.
   void CloseWindow();
 
@@ -105,6 +116,9 @@ class CFindReplaceDlg : public CXDialog {
   void ShowResults(const CString& status);
   void ShowResultsStatus(const CString& status);
   void UpdateControls();
+  // Whether the choices make a search: a find text, and for "Selected
+  // Script" a range to search in.
+  bool CanSearch();
   // The movie searched now, and the movies a search covers (every open one
   // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();
@@ -113,6 +127,9 @@ class CFindReplaceDlg : public CXDialog {
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();
   void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
+  // Around each search from the window: a "Selected Script" search keeps
+  // its range while hits move the script selection.
+  void BeginSearch();
 
   CDorvoDoc* m_doc;
   bool m_findOnly;

@@ -456,6 +456,24 @@ class CDocObj : public CDorvoObj,
   // undo entry ("Find/replace"); the script selection then covers the
   // replacement.
   bool ReplaceHit(const SFindHit& hit, const CString& text, const CString& replacement, unsigned flags);
+  // A search confined to part of a script (kFindInScriptSelection) keeps
+  // that part while it goes: BeginSearch takes the selected object's script
+  // selection as the range (kept from the last search of the same object
+  // when it has one), since showing a hit moves the selection onto the hit.
+  // Other scopes drop the range. EndSearch gives the script its range back
+  // as the selection and forgets it (the Find window closing).
+  void BeginSearch(unsigned flags);
+  void EndSearch();
+  // The range searched in `symbol`'s script: the kept one, else its script
+  // selection; false when it has none.
+  bool ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) const;
+  // The object the script scopes search: the selected one, else the
+  // timeline shown.
+  CSymbolObj* CurrentScriptSymbol();
+  // Whether the current selection holds the text where a Replace would
+  // change it: the place the last find showed, else the selected script
+  // text, else (no script selection) the selected object's name.
+  bool SelectionHoldsText(const CString& text, unsigned flags);
   // What the last find asked the script panel to show: the symbol whose
   // script and the range to select; taken once.
   bool TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end);
@@ -1619,6 +1637,9 @@ class CDocObj : public CDorvoObj,
   // The last place Find Next or Previous went to: the next one starts
   // after it.
   SFindHit m_lastFind;
+  // The part of a script a "selected script" search keeps to.
+  CSymbolObj* m_searchRangeObject = nullptr;
+  int m_searchRangeStart = -1, m_searchRangeEnd = -1;
   void FindGoesOnAfter(const SFindHit& hit, const CString& replacement);
   std::vector<CSnapDragRecord> m_guideDrag;
   bool m_guideDragHorizontal = true;

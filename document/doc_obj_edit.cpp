@@ -1032,6 +1032,18 @@ bool CDocObj::PasteLibraryItemsFromClipboard() {
 std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags) {
   std::vector<SFindHit> hits;
   if (text.IsEmpty()) return hits;
+  if (flags & kFindCurrentScript) {
+    // The script scopes: the current object's script only, and within it
+    // the kept range for "selected script".
+    CSymbolObj* s = CurrentScriptSymbol();
+    if (!s || s->IsConcealScript() || s->IsLibraryInstance()) return hits;
+    const CString script = s->GetRawScriptText();
+    int lo = 0, hi = script.GetLength();
+    if ((flags & kFindInScriptSelection) && !ScriptSearchRange(s, lo, hi)) return hits;
+    for (const auto& [a, b] : Occurrences(script, text, flags))
+      if (a >= lo && b <= hi) hits.push_back({s, SFindHit::kScript, a, b});
+    return hits;
+  }
   if (!(flags & kFindEverything)) flags |= kFindEverything;
   std::vector<CSymbolObj*> symbols;
   const CDorvoObjList& scenes = CDorvoObj::GetChildren();
@@ -1069,27 +1081,34 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
     if (std::find(seen.begin(), seen.end(), hit.object) != seen.end()) continue;
     seen.push_back(hit.object);
     auto* s = static_cast<CSymbolObj*>(hit.object);
+    // Only the places found go: a search kept to one script or to part of
+    // one leaves the rest as it was.
+    std::vector<std::pair<int, int>> places;
+    for (const SFindHit& h : hits)
+      if (h.object == hit.object && h.kind == hit.kind) places.emplace_back(h.start, h.end);
     switch (hit.kind) {
       case SFindHit::kName:
       case SFindHit::kLibraryName: {
-        const auto places = Occurrences(s->GetName(), text, flags);
-        s->SetName(ReplaceOccurrences(s->GetName(), places, replacement));
-        count += int(places.size());
+        const auto inName = Occurrences(s->GetName(), text, flags);
+        s->SetName(ReplaceOccurrences(s->GetName(), inName, replacement));
+        count += int(inName.size());
         break;
       }
       case SFindHit::kScript: {
         if (s->IsReadonlyScript()) break;
         const CString script = s->GetRawScriptText();
-        const auto places = Occurrences(script, text, flags);
         s->SetScriptText(ReplaceOccurrences(script, places, replacement), false);
         count += int(places.size());
+        // A kept range grows or shrinks with what was replaced inside it.
+        if (s == m_searchRangeObject)
+          for (const auto& [a, b] : places)
+            if (b <= m_searchRangeEnd) m_searchRangeEnd += replacement.GetLength() - (b - a);
         break;
       }
       case SFindHit::kText: {
         auto* t = static_cast<CTextObj*>(s);
         if (t->IsReadonlyProperties()) break;
         const CString shown = t->GetDisplayText();
-        const auto places = Occurrences(shown, text, flags);
         if (t->textFromParent) {
           t->SetText(ReplaceOccurrences(shown, places, replacement));
         } else {
@@ -1106,6 +1125,98 @@ int CDocObj::ReplaceAllInMovie(const CString& text, const CString& replacement, 
   return count;
 }
 
+CSymbolObj* CDocObj::CurrentScriptSymbol() {
+  CSymbolObj* current = GetCurrentTimelineSelection();
+  return current ? current : GetCurrentTimeline();
+}
+
+bool CDocObj::ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) const {
+  if (!symbol) return false;
+  const int length = symbol->GetRawScriptText().GetLength();
+  int a = symbol->GetScriptSelStart(), b = symbol->GetScriptSelEnd();
+  if (symbol == m_searchRangeObject) {
+    a = m_searchRangeStart;
+    b = m_searchRangeEnd;
+  }
+  a = std::clamp(a, 0, length);
+  b = std::clamp(b, a, length);
+  if (b <= a) return false;
+  start = a;
+  end = b;
+  return true;
+}
+
+bool CDocObj::SelectionHoldsText(const CString& text, unsigned flags) {
+  if (text.IsEmpty()) return false;
+  auto holdsAt = [&](const CString& in, int a, int b) {
+    for (const auto& o : Occurrences(in, text, flags))
+      if (o.first == a && o.second == b) return true;
+    return false;
+  };
+  CSymbolObj* s = CurrentScriptSymbol();
+  if (auto* last = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
+      last && !last->IsPendingDeletion() && (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
+    switch (m_lastFind.kind) {
+      case SFindHit::kName:
+      case SFindHit::kLibraryName:
+        if (!last->IsReadonlyProperties() && !Occurrences(last->GetName(), text, flags).empty()) return true;
+        break;
+      case SFindHit::kText:
+        if (auto* t = DYNAMIC_DOWNCAST(CTextObj, last); t && !t->IsReadonlyProperties() &&
+                                                        holdsAt(t->GetDisplayText(), m_lastFind.start, m_lastFind.end))
+          return true;
+        break;
+      case SFindHit::kScript: break;  // the script selection below
+    }
+  }
+  if (!s || s->IsPendingDeletion()) return false;
+  const CString script = s->GetRawScriptText();
+  const int a = s->GetScriptSelStart(), b = s->GetScriptSelEnd();
+  if (a >= 0 && b > a && b <= script.GetLength())
+    return !s->IsConcealScript() && !s->IsReadonlyScript() && holdsAt(script, a, b);
+  return !s->IsReadonlyProperties() && !Occurrences(s->GetName(), text, flags).empty();
+}
+
+void CDocObj::BeginSearch(unsigned flags) {
+  if (!(flags & kFindInScriptSelection)) {
+    m_searchRangeObject = nullptr;
+    m_searchRangeStart = m_searchRangeEnd = -1;
+    return;
+  }
+  CSymbolObj* s = CurrentScriptSymbol();
+  const int a = s ? s->GetScriptSelStart() : -1, b = s ? s->GetScriptSelEnd() : -1;
+  if (s && s == m_searchRangeObject && !s->IsPendingDeletion() && m_searchRangeEnd > m_searchRangeStart) {
+    // The range goes on unless the user selected another part meanwhile:
+    // a selection that is neither the range nor the hit shown last.
+    const bool onHit = m_lastFind.object == s && m_lastFind.kind == SFindHit::kScript && a == m_lastFind.start &&
+                       b == m_lastFind.end;
+    const bool onRange = a == m_searchRangeStart && b == m_searchRangeEnd;
+    if (b <= a || onHit || onRange) return;
+  }
+  m_searchRangeObject = nullptr;
+  m_searchRangeStart = m_searchRangeEnd = -1;
+  if (!s || a < 0 || b <= a) return;
+  m_searchRangeObject = s;
+  m_searchRangeStart = a;
+  m_searchRangeEnd = b;
+  // The walk starts at the range's beginning: the selection collapses
+  // there, and an older hit in this script no longer counts.
+  if (m_lastFind.object == s) m_lastFind = SFindHit();
+  s->SetScriptSelection(a, a);
+}
+
+void CDocObj::EndSearch() {
+  CSymbolObj* s = m_searchRangeObject;
+  m_searchRangeObject = nullptr;
+  if (s && !s->IsPendingDeletion()) {
+    const int length = s->GetRawScriptText().GetLength();
+    const int a = std::clamp(m_searchRangeStart, 0, length);
+    s->SetScriptSelection(a, std::clamp(m_searchRangeEnd, a, length));
+    UpdateAllViews();
+  }
+  m_searchRangeStart = m_searchRangeEnd = -1;
+}
+
 // ---------------------------------------------------------------------------
 // Find Next and Previous
 
@@ -1117,16 +1228,16 @@ struct SFindPlace {
   CString text;
 };
 
-std::vector<SFindPlace> PlacesOf(CSymbolObj& s, bool libraryItem, unsigned flags) {
+std::vector<SFindPlace> PlacesOf(const CDocObj& root, CSymbolObj& s, bool libraryItem, unsigned flags) {
   std::vector<SFindPlace> out;
   if (flags & (libraryItem ? kFindLibrary : kFindNames))
     out.push_back({libraryItem ? SFindHit::kLibraryName : SFindHit::kName, s.GetName()});
   if ((flags & (kFindScripts | kFindScriptAgain)) && !s.IsConcealScript() && !s.IsLibraryInstance()) {
     CString script = s.GetRawScriptText();
     if (flags & kFindInScriptSelection) {
-      // Only the editor's selection counts: the rest is blanked.
-      const int a = std::clamp(s.GetScriptSelStart(), 0, script.GetLength());
-      const int b = std::clamp(s.GetScriptSelEnd(), a, script.GetLength());
+      // Only the range searched counts: the rest is blanked.
+      int a = 0, b = 0;
+      root.ScriptSearchRange(&s, a, b);
       for (int i = 0; i < script.GetLength(); ++i)
         if (i < a || i >= b) script.SetAt(i, u' ');
     }
@@ -1163,8 +1274,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
   std::erase_if(order, [](CSymbolObj* s) { return IsConcealedBelow(s); });
   if (flags & kFindCurrentScript) {
     // Only the selected object's script, wrapping within it.
-    CSymbolObj* current = GetCurrentTimelineSelection();
-    if (!current) current = GetCurrentTimeline();
+    CSymbolObj* current = CurrentScriptSymbol();
     order.assign(1, current);
     flags = (flags & ~unsigned(kFindEverything | kFindFromStart | kFindFromEnd)) | kFindScripts;
     if (!current) return false;
@@ -1208,7 +1318,7 @@ bool CDocObj::FindText(const CString& text, unsigned flags, SFindHit* found) {
   auto rank = [](int kind) { return kind == SFindHit::kText ? 2 : kind == SFindHit::kScript ? 1 : 0; };
   auto search = [&](CSymbolObj* s, bool first, bool last, SFindHit& hit) {
     const size_t index = size_t(std::find(order.begin(), order.end(), s) - order.begin());
-    std::vector<SFindPlace> places = PlacesOf(*s, index >= sceneObjects, flags);
+    std::vector<SFindPlace> places = PlacesOf(*this, *s, index >= sceneObjects, flags);
     if (!forward) std::reverse(places.begin(), places.end());
     for (const SFindPlace& place : places) {
       // The starting object is searched from the cursor on; coming back to
@@ -1341,6 +1451,8 @@ bool CDocObj::ReplaceHit(const SFindHit& hit, const CString& text, const CString
       RecordCommandState(CString(u"Find/replace script ") + s->GetNameOrTypeName());
       s->SetScriptText(ReplaceOccurrences(script, {{hit.start, hit.end}}, replacement), false);
       s->SetScriptSelection(hit.start, hit.start + replacement.GetLength());
+      if (s == m_searchRangeObject && hit.end <= m_searchRangeEnd)
+        m_searchRangeEnd += replacement.GetLength() - (hit.end - hit.start);
       FindGoesOnAfter(hit, replacement);
       return true;
     }

@@ -28,6 +28,7 @@
 #include "controls/document_selector.h"
 #include "dialogs/align_panel.h"
 #include "dialogs/dialog_commands.h"
+#include "dialogs/find_replace_dialog.h"
 #include "dialogs/guides_panel.h"
 #include "dialogs/reshape_panel.h"
 #include "dialogs/tint_panel.h"
@@ -256,6 +257,7 @@ CDorvoFrame::~CDorvoFrame() {
   CTestPlayerWindow::SetPlaybackSetup(nullptr);
   SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
+  CFindReplaceDlg::SetCurrentScriptShownQuery(nullptr);
   SetMovieSizeSink(nullptr);
   UninstallImportOptionsDialogs();
 }
@@ -397,6 +399,15 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   m_pScriptBar = new CScriptPanelBar;
   m_pScriptBar->DeferBuilding();
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
+  // Find's "Current script" searches the script the panel shows.
+  CFindReplaceDlg::SetCurrentScriptShownQuery([this](CDorvoDoc* doc) {
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    if (!root || m_bClosing || !m_pScriptBar || !m_pScriptBar->IsBuilt() || !IsPanelVisible(m_pScriptBar)) return false;
+    if (!m_pMovies || m_pMovies->GetActiveMovieDocument() != doc) return false;
+    CScriptPanel* panel = m_pScriptBar->GetScriptPanel();
+    CSymbolObj* shown = panel ? panel->GetObject() : nullptr;
+    return shown && shown == CScriptPanel::ScriptSymbolOf(root->CurrentScriptSymbol());
+  });
   auto* debug = new CDebugPage;
   debug->DeferBuilding();
   CreateDockingPanel(debug, "Debug", CDebugPage::kTemplateId, 0);

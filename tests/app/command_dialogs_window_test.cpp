@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "action_editor/script_panel.h"
+#include "action_editor/script_panel_bar.h"
 #include "shell/framework/flat.h"
 #include "app_env.h"
 #include "dialogs/cut_shapes_dialog.h"
@@ -90,6 +92,8 @@ void Check(wxDialog& dlg, int id, bool on) {
     radio->ProcessWindowEvent(e);
   }
 }
+
+CSymbolObj* Named(CSceneObj* scene, const char16_t* name);
 
 class CommandDialogWindows : public testing::Test {
  protected:
@@ -209,6 +213,73 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_clip")), names.end());
 }
 
+// Find Next and Previous have nothing to look for before a search; from
+// the window, nothing found says so. Replace waits until the selection
+// holds the text, "Current script" until the script panel shows a script,
+// and a search in the selected part of a script keeps to that part while
+// each hit moves the selection, giving it back when the window closes.
+TEST_F(CommandDialogWindows, FindNextKeepsToTheSelectedScriptAndSaysWhenNothingIsFound) {
+  using D = CFindReplaceDlg;
+  CSymbolObj* clip = Named(scene, u"needle_clip");
+  ASSERT_NE(clip, nullptr);
+  clip->SetScriptText(CString(u"// needle\ntrace(\"needle\");\ntrace(\"needle\");\n"), false);
+  EXPECT_FALSE(IsEnabled(dialog_commands::kFindNext));
+  EXPECT_FALSE(IsEnabled(dialog_commands::kFindPrevious));
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kReplace);
+  ASSERT_NE(dlg, nullptr);
+  Type(*dlg, D::kIdFind, "needle");
+  Type(*dlg, D::kIdReplace, "pin");
+  Check(*dlg, D::kIdScopeEntire, true);
+  Check(*dlg, D::kIdDown, true);
+  EXPECT_TRUE(PumpUntil([&] { return IsEnabled(dialog_commands::kFindNext); }, 2));
+  // Nothing selected holds the text yet.
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(D::kIdReplaceOne)->IsEnabled(); }, 2));
+  EXPECT_FALSE(dlg->FindWindow(D::kIdCurrentScript)->IsEnabled()) << "no script panel shows a script";
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(D::kIdReplaceOne)->IsEnabled(); }, 2));
+
+  // On to the clip, which the script panel follows; shown, its script is
+  // the current one. Then its second and third needles selected.
+  CScriptPanelBar* bar = Frame()->GetScriptPanelBar();
+  auto panelShowsClip = [&] { return bar && bar->GetScriptPanel() && bar->GetScriptPanel()->GetObject() == clip; };
+  for (int i = 0; i < 4 && !panelShowsClip(); ++i) {
+    Press(*dlg, D::kIdFindNext);
+    PumpUntil(panelShowsClip, 1);
+  }
+  ASSERT_TRUE(panelShowsClip());
+  EXPECT_FALSE(dlg->FindWindow(D::kIdCurrentScript)->IsEnabled()) << "the panel is hidden";
+  Frame()->ShowPanelBar(bar);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(D::kIdCurrentScript)->IsEnabled(); }, 3));
+  clip->SetScriptSelection(10, 43);
+  Check(*dlg, D::kIdSelectedScript, true);
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(D::kIdFindNext)->IsEnabled(); }, 2));
+  std::vector<int> starts;
+  for (int i = 0; i < 3; ++i) {
+    Press(*dlg, D::kIdFindNext);
+    Pump(0.05);
+    starts.push_back(clip->GetScriptSelStart());
+  }
+  EXPECT_EQ(starts, (std::vector<int>{17, 34, 17}));
+  Pump(0.2);
+  Screenshot(dlg, "selected-script");
+  {
+    // Nothing found is said in a message.
+    ScopedServices<ScriptedServices> services;
+    Type(*dlg, D::kIdFind, "trace");
+    Press(*dlg, D::kIdFindNext);
+    EXPECT_EQ(clip->GetScriptSelStart(), 27) << "on from the last place, in the range";
+    Type(*dlg, D::kIdFind, "haystack");
+    Press(*dlg, D::kIdFindNext);
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text, CString(u"Cannot find 'haystack'"));
+  }
+  Press(*dlg, kIdCancel);
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+  EXPECT_EQ(clip->GetScriptSelStart(), 10);
+  EXPECT_EQ(clip->GetScriptSelEnd(), 43);
+  EXPECT_NE(clip->GetRawScriptText().Find(CString(u"needle")), -1) << "nothing replaced";
+}
+
 TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAsked) {
   CDorvoDoc* first = ActiveMovie();
   CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kFind);
@@ -270,8 +341,10 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   // searched the script scopes are off, and with one of them the box is.
   EXPECT_FALSE(dlg->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
   EXPECT_FALSE(dlg->FindWindow(CFindReplaceDlg::kIdSelectedScript)->IsEnabled());
+  // (With the script panel showing the current script.)
+  Frame()->ShowPanelBar(Frame()->GetScriptPanelBar());
   Check(*dlg, CFindReplaceDlg::kIdAllDocuments, false);
-  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled(); }, 2));
+  EXPECT_TRUE(PumpUntil([&] { return dlg->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled(); }, 3));
   Check(*dlg, CFindReplaceDlg::kIdCurrentScript, true);
   Pump(0.1);
   EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdAllDocuments)->IsEnabled(); }, 2));

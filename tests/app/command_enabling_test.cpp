@@ -244,9 +244,9 @@ const Row kRows[] = {
     {doccmd::kRemoveAuthoring, {false, false, false, false, false}},
     {dialog_commands::kFind, {false, true, true, true, true}},
     {dialog_commands::kReplace, {false, true, true, true, true}},
-    // Before a search they bring up the Find window.
-    {dialog_commands::kFindNext, {false, true, true, true, true}},
-    {dialog_commands::kFindPrevious, {false, true, true, true, true}},
+    // Before a search there is nothing to look for again.
+    {dialog_commands::kFindNext, {false, false, false, false, false}},
+    {dialog_commands::kFindPrevious, {false, false, false, false, false}},
     // Without a selection the scene is the object being edited.
     {doccmd::kClipStopAtEnd, {false, false, false, false, false}},
     {doccmd::kClipMasked, {false, false, false, false, false}},

@@ -1880,6 +1880,95 @@ TEST_F(DocumentCommandsTest, FindAndReplaceReachNamesScriptsTextsAndTheLibraryIn
   EXPECT_EQ(m.root->FindLibraryInstances(CString(u"Sun")).size(), 2u);
 }
 
+// Find All and Replace All keep to the scope asked: the selected object's
+// script, or the part of it selected, leave the names, texts and other
+// scripts of the movie alone.
+TEST_F(DocumentCommandsTest, FindAllAndReplaceAllKeepToTheScriptScopes) {
+  // "needle" at 0, 9 and 18 of the clip's script; the range covers the
+  // second one only.
+  const CString script(u"needle a needle b needle");
+  struct SCase {
+    const char* name;
+    unsigned flags;
+    size_t found;
+    const char16_t* scriptAfter;
+    bool othersChange;
+  } cases[] = {
+      {"entire movie", kFindEverything, 6, u"pin a pin b pin", true},
+      {"current script", kFindScripts | kFindCurrentScript, 3, u"pin a pin b pin", false},
+      {"selected script", kFindScripts | kFindCurrentScript | kFindInScriptSelection, 1, u"needle a pin b needle", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie m;
+    CSymbolObj* clip = m.Find(u"clip");
+    clip->SetScriptText(script, false);
+    m.Find(u"red")->SetScriptText(CString(u"needle();"), false);
+    m.Find(u"face")->SetName(CString(u"needle face"));
+    m.scene->ClearSelection();
+    m.scene->SelectChild(clip);
+    clip->SetScriptSelection(7, 17);
+    m.doc.GetStateList()->Clear();
+    m.root->BeginSearch(c.flags);
+    const std::vector<SFindHit> hits = m.root->FindInMovie(CString(u"needle"), c.flags);
+    EXPECT_EQ(hits.size(), c.found);
+    EXPECT_EQ(m.root->ReplaceAllInMovie(CString(u"needle"), CString(u"pin"), c.flags), int(c.found));
+    EXPECT_EQ(m.UndoCount(), 1u);
+    EXPECT_EQ(clip->GetRawScriptText(), CString(c.scriptAfter));
+    const bool changed = TextOf(m)->GetDisplayText() == CString(u"Hello pin");
+    EXPECT_EQ(changed, c.othersChange) << "the text";
+    EXPECT_EQ(m.Find(u"red")->GetRawScriptText() == CString(u"pin();"), c.othersChange) << "another script";
+    EXPECT_EQ(m.Find(u"pin face") != nullptr, c.othersChange) << "a name";
+  }
+  // Without a range there is nothing to search in part.
+  SMovie m;
+  m.scene->ClearSelection();
+  m.scene->SelectChild(m.Find(u"clip"));
+  const unsigned inPart = kFindScripts | kFindCurrentScript | kFindInScriptSelection;
+  m.root->BeginSearch(inPart);
+  EXPECT_TRUE(m.root->FindInMovie(CString(u"needle"), inPart).empty());
+  EXPECT_EQ(m.root->ReplaceAllInMovie(CString(u"needle"), CString(u"pin"), inPart), 0);
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"// the needle script\n"));
+}
+
+// A search in part of a script keeps that part while each hit moves the
+// script selection onto itself: Find Next walks the hits inside it and
+// wraps within it, a Replace grows it, and the end of the search gives the
+// script its selection back.
+TEST_F(DocumentCommandsTest, FindNextInTheSelectedScriptKeepsItsRange) {
+  SMovie m;
+  CSymbolObj* clip = m.Find(u"clip");
+  clip->SetScriptText(CString(u"needle a needle b needle c needle"), false);
+  m.scene->ClearSelection();
+  m.scene->SelectChild(clip);
+  clip->SetScriptSelection(7, 26);  // the second and third needles
+  const unsigned inPart = kFindScripts | kFindCurrentScript | kFindInScriptSelection | kFindForward;
+  std::vector<int> starts;
+  for (int i = 0; i < 3; ++i) {
+    m.root->BeginSearch(inPart);
+    SFindHit hit;
+    ASSERT_TRUE(m.root->FindText(CString(u"needle"), inPart, &hit));
+    starts.push_back(hit.start);
+    EXPECT_EQ(clip->GetScriptSelStart(), hit.start);
+  }
+  EXPECT_EQ(starts, (std::vector<int>{9, 18, 9}));
+  // Replace the one shown with a longer text: the range grows with it, so
+  // the third needle is still inside.
+  m.root->BeginSearch(inPart);
+  ASSERT_TRUE(m.root->ReplaceHit({clip, SFindHit::kScript, 9, 15}, CString(u"needle"), CString(u"longer pin"), inPart));
+  SFindHit hit;
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), inPart, &hit));
+  EXPECT_EQ(hit.start, 22);
+  m.root->EndSearch();
+  EXPECT_EQ(clip->GetScriptSelStart(), 7);
+  EXPECT_EQ(clip->GetScriptSelEnd(), 30);
+  // Another scope forgets the range: the selection is the range again.
+  m.root->BeginSearch(kFindEverything);
+  int a = 0, b = 0;
+  ASSERT_TRUE(m.root->ScriptSearchRange(clip, a, b));
+  EXPECT_EQ(b, 30);
+}
+
 // Replacing inside a text keeps the styles of the characters around each
 // place: a bold word stays bold, the replacement takes its neighbour's.
 TEST_F(DocumentCommandsTest, ReplaceAllInATextKeepsItsStyles) {
