@@ -1501,6 +1501,9 @@ class CDocObj : public CDorvoObj,
   // Plain text from the clipboard as a new text object, made like the text
   // tool's, on the timeline's reference point (or `at`).
   bool PasteTextInto(const std::vector<BYTE>& bytes, int mode, const CDoublePoint* at);
+  // Where pasted objects are placed in `timeline`: `at` (stage twips) or
+  // the timeline's reference point.
+  CDoublePoint PastePoint(CSymbolObj& timeline, const CDoublePoint* at);
   std::optional<CDoublePoint> m_pastePoint;
   void DeleteToolTemplates();
   // Labels with named anchors need SWF 6: true when the writer's version

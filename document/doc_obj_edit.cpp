@@ -614,6 +614,15 @@ bool LinksTo(const CDorvoObj& object, const CString& name, int depth) {
 
 }  // namespace
 
+CDoublePoint CDocObj::PastePoint(CSymbolObj& timeline, const CDoublePoint* at) {
+  if (at) return timeline.GetReferencePoint2(*at);
+  // A timeline's reference point is the middle of the stage, in its own
+  // coordinates; any other object's is its origin.
+  if (CDoublePoint p; timeline.IsTimelineObj() && !GetDefaultInsertionPoint(p))
+    return timeline.GetReferencePoint2(CDoublePoint(m_stageWidth * 10, m_stageHeight * 10));
+  return timeline.GetReferencePoint();
+}
+
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
                             bool ask, const CDoublePoint* at) {
   auto fail = [&](const char16_t* why) {
@@ -718,7 +727,7 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   // point: its reference point) goes on the timeline's reference point, or
   // on the point.
   const bool move = at || (mode & (kPasteCentre | kPasteAtPoint)) != 0;
-  const CDoublePoint target = at ? timeline->GetReferencePoint2(*at) : timeline->GetReferencePoint();
+  const CDoublePoint target = PastePoint(*timeline, at);
   CDoublePoint centre;
   if (move) {
     CDoubleRect all;
@@ -891,7 +900,7 @@ bool CDocObj::PasteTextInto(const std::vector<BYTE>& bytes, int mode, const CDou
   }
   object->SetText(text);
   object->RelayoutNow();
-  object->SetPlacementTranslation(at ? timeline->GetReferencePoint2(*at) : timeline->GetReferencePoint());
+  object->SetPlacementTranslation(PastePoint(*timeline, at));
   timeline->ClearSelection();
   POSITION pos = anchor ? timeline->InsertChildBefore(timeline->FindChild(anchor), object) : timeline->AddChildHead(object);
   object->SetParent(timeline);

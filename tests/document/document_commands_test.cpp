@@ -449,9 +449,10 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        }},
       {kCopy, {u"blue"}, [](SMovie&) { EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Object"))); }, 0},
       {kPasteInPlace, {u"blue"}, [](SMovie& m) {
-         auto* copy = ChildOf<CSymbolObj>(m.scene, 0);
+         // In front of the selected blue, under a name of its own.
+         auto* copy = ChildOf<CSymbolObj>(m.scene, 1);
          ASSERT_NE(copy, nullptr);
-         EXPECT_EQ(copy->GetName(), CString(u"blue"));
+         EXPECT_EQ(copy->GetName(), CString(u"blue_Copy"));
          CDoubleRect b;
          copy->GetBoundsInParent(b, nullptr, true);
          EXPECT_NEAR(b.left, 1000, 1e-6);
@@ -1365,11 +1366,19 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   ASSERT_TRUE(root->PasteFromBytes(bytes, CDocObj::kPastePlain, &error));
   EXPECT_EQ(root->GetContentList()->GetChildCount(), 1);
   EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 2u);
-  // The plain paste moves the copies off the originals.
-  CDoubleRect first, second;
-  DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(3)))->GetBoundsInParent(first, nullptr, true);
-  DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(1)))->GetBoundsInParent(second, nullptr, true);
-  EXPECT_NEAR(first.left + 200, second.left, 1e-6);
+  // The plain paste centres the copies, as one block, on the timeline's
+  // reference point.
+  CDoubleRect block;
+  for (int i = 0; i < 2; ++i) {
+    CDoubleRect b;
+    DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(i)))->GetBoundsInParent(b, nullptr, true);
+    if (i == 0) block = b;
+    else block.UnionWith(b);
+  }
+  double width = 0, height = 0;
+  root->GetStageSize(width, height);
+  EXPECT_NEAR(block.CenterPoint().x, width * 10, 1e-6);
+  EXPECT_NEAR(block.CenterPoint().y, height * 10, 1e-6);
   kovrin::test::WriteArtifact("DocumentCommandsTest_Pasted.qmv", kovrin::test::StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &to));
   (void)textOnly;
 }
@@ -2854,10 +2863,6 @@ TEST_F(DocumentCommandsTest, ZoomStopsAtItsLimitAndCloserWhilePlaying) {
   }
 }
 
-}  // namespace
-
-}  // namespace document_commands_test
-
 // Each paste command names its copies apart from what the timeline holds,
 // puts them where the command says and stacks them in front of the
 // selected object (Paste: in front of everything).
@@ -2918,7 +2923,9 @@ TEST_F(DocumentCommandsTest, PastedObjectsAreRenamedPlacedAndStackedByTheCommand
         EXPECT_NEAR(b.top, original.top, 1e-6);
         break;
       case SCase::kCentred: {
-        const CDoublePoint ref = m.scene->GetReferencePoint();
+        double width = 0, height = 0;
+        m.root->GetStageSize(width, height);
+        const CDoublePoint ref(width * 10, height * 10);
         EXPECT_NEAR(b.CenterPoint().x, ref.x, 1e-6);
         EXPECT_NEAR(b.CenterPoint().y, ref.y, 1e-6);
         break;
@@ -2969,9 +2976,15 @@ TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
     EXPECT_EQ(pasted->GetDisplayText(), CString(u"pasted words"));
     EXPECT_TRUE(pasted->IsDynamicText());
     EXPECT_TRUE(m.scene->IsChildObjectSelected(pasted));
-    const CDoublePoint ref = m.scene->GetReferencePoint();
+    double width = 0, height = 0;
+    m.root->GetStageSize(width, height);
+    const CDoublePoint ref(width * 10, height * 10);
     const CMatrix3 mx = pasted->GetPlacementMatrix();
     EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).x, ref.x, 1e-6);
     EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).y, ref.y, 1e-6);
   }
 }
+
+}  // namespace
+
+}  // namespace document_commands_test
