@@ -89,9 +89,12 @@ bool Paste(CDocObj& root, UINT id) {
   if (Services().HasClipboardFormat(CString(kEventFormat)))
     return id == kPaste && root.PasteEventsFromClipboard(false);
   if (id == kPaste && Services().HasClipboardFormat(CString(u"Dorvo.Effect"))) return root.PasteEffectsFromClipboard();
+  // Paste Here is the plain paste with the point the stage remembered.
+  if (const std::optional<CDoublePoint> at = root.TakePastePoint(); at && id == kPaste)
+    return root.PasteFromClipboard(CDocObj::kPasteHere, &*at);
   const int mode = id == kPasteInPlace ? CDocObj::kPasteInPlace
                    : id == kPasteCentered ? CDocObj::kPasteCentered
-                                          : CDocObj::kPasteOffset;
+                                          : CDocObj::kPastePlain;
   return root.PasteFromClipboard(mode);
 }
 

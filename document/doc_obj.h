@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <optional>
 #include <utility>
 
 #include "base/content/style_document.h"
@@ -330,10 +331,25 @@ class CDocObj : public CDorvoObj,
   // The selection in the clipboard's own form (see CopySelectionToBytes).
   bool CanCopySelection();
   std::vector<BYTE> CopySelectionToBytes();
-  // Paste modes: into the command timeline where the copies stood (in
-  // place), offset a little from where they stood (the plain paste), or
-  // centred on the stage.
-  enum PasteMode { kPasteOffset = 34, kPasteInPlace = 41, kPasteCentered = 42 };
+  // Paste options, combined as bits: where the copies land (where they
+  // stood, their block centred on the timeline's reference point, or on a
+  // point the caller gives), in front of the selected object instead of in
+  // front of everything, and whether to ask about effects and scripts.
+  enum PasteBits {
+    kPasteKeepPlace = 1,
+    kPasteCentre = 2,
+    kPasteAtPoint = 4,
+    kPasteAboveSelection = 8,
+    kPasteAsk = 32,
+  };
+  // The commands' combinations: Paste, Paste Here, Paste Centered, Paste in
+  // Place.
+  enum PasteMode {
+    kPastePlain = kPasteCentre | kPasteAsk,
+    kPasteHere = kPasteAtPoint | kPasteAboveSelection | kPasteAsk,
+    kPasteCentered = kPasteCentre | kPasteAboveSelection | kPasteAsk,
+    kPasteInPlace = kPasteKeepPlace | kPasteAboveSelection | kPasteAsk,
+  };
   // Pastes bytes made by CopySelectionToBytes (from this movie or another);
   // damaged or foreign data changes nothing and answers false with the
   // reason in `error`.
@@ -351,8 +367,14 @@ class CDocObj : public CDorvoObj,
   bool CopySelectionToClipboard();
   bool CutSelectionToClipboard();
   bool CanPasteFromClipboard();
-  // A refusal is shown in a message box.
-  bool PasteFromClipboard(int mode);
+  // A refusal is shown in a message box. `at` (stage twips, as the stage's
+  // WindowToDoc gives them) is where the stage's context menu was opened:
+  // the copies are placed there, whatever the mode.
+  bool PasteFromClipboard(int mode, const CDoublePoint* at = nullptr);
+  // Paste Here: the stage remembers where its context menu was opened for
+  // the next paste command, which takes (and forgets) it.
+  void RememberPastePoint(const CDoublePoint& at) { m_pastePoint = at; }
+  std::optional<CDoublePoint> TakePastePoint() { return std::exchange(m_pastePoint, std::nullopt); }
   // Paste Special: the formats the clipboard offers that can be pasted
   // ("Dorvo.Scene", "Dorvo.Object", a PNG or BMP picture, plain text) and
   // the paste of one of them; a picture becomes an image object, text a new
@@ -1492,7 +1514,15 @@ class CDocObj : public CDorvoObj,
  private:
   // The paste itself, into `timeline`; `ask` lets the user leave effects
   // and scripts out.
-  bool PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline, bool ask);
+  bool PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline, bool ask,
+                     const CDoublePoint* at = nullptr);
+  // Plain text from the clipboard as a new text object, made like the text
+  // tool's, on the timeline's reference point (or `at`).
+  bool PasteTextInto(const std::vector<BYTE>& bytes, int mode, const CDoublePoint* at);
+  // Where pasted objects are placed in `timeline`: `at` (stage twips) or
+  // the timeline's reference point.
+  CDoublePoint PastePoint(CSymbolObj& timeline, const CDoublePoint* at);
+  std::optional<CDoublePoint> m_pastePoint;
   void DeleteToolTemplates();
   // Labels with named anchors need SWF 6: true when the writer's version
   // has them, or the user lets the movie export as SWF 6 now (the writer

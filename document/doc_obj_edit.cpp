@@ -46,8 +46,6 @@ namespace {
 constexpr char kClipboardMark[8] = {'K', 'o', 'v', 'r', 'i', 'n', 'O', 'b'};
 constexpr DWORD kClipboardVersion = 1;
 constexpr DWORD kMaxClipboardObjects = 1u << 20;
-// The plain paste moves the copies this far (twips) from where they stood.
-constexpr double kPasteShift = 200;
 constexpr const char16_t* kDeleteScenesText =
     u"Delete selected scene(s) including their contents?\n\nNOTE: If you delete all scenes\na new default scene is created for you";
 
@@ -562,32 +560,44 @@ bool CDocObj::PasteFromBytes(const std::vector<BYTE>& bytes, int mode, CString* 
 bool CDocObj::DuplicateSelectedChildren(CSymbolObj& timeline) {
   const std::vector<CSymbolObj*> objects = GetSelectedChildren(&timeline);
   if (objects.empty()) return false;
-  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteInPlace, nullptr, &timeline, false);
+  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteKeepPlace, nullptr, &timeline, false);
 }
 
 bool CDocObj::AddCopiesTo(const std::vector<CSymbolObj*>& objects, CSymbolObj& timeline) {
   if (objects.empty()) return false;
-  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteCentered, nullptr, &timeline, false);
+  return PasteTransfer(WriteTransfer(*this, kClipboardMark, objects), kPasteCentre, nullptr, &timeline, false);
 }
 
 namespace {
 
-// An object inside a button's state cannot have mouse events: the first
-// `count` children of a timeline in a button lose theirs, and the user is
-// told when any had some.
-void DropMouseEventsInButtonState(CSymbolObj& timeline, int count) {
+// An object inside a button's state cannot have mouse events: the pasted
+// children of a timeline in a button lose theirs, and the user is told when
+// any had some.
+void DropMouseEventsInButtonState(CSymbolObj& timeline, const std::vector<CSymbolObj*>& pasted) {
   bool inButton = false;
   for (CDorvoObj* o = &timeline; o && !inButton; o = o->GetParentObj()) inButton = o->IsButtonState() || o->IsButtonObj();
   if (!inButton) return;
   bool removed = false;
-  for (int i = 0; i < count; ++i) {
-    auto* s = DYNAMIC_DOWNCAST(CSymbolObj, timeline.GetChildAt(timeline.FindChildPositionByIndex(i)));
+  for (CSymbolObj* s : pasted) {
     if (!s || !s->HasTopLevelOnOrSelfEvent()) continue;
     s->DeleteOnEvents();
     removed = true;
   }
   constexpr UINT kMouseEventsRemoved = 7685;
   if (removed) AfxMessageBox(LoadString(kMouseEventsRemoved), MB_OK | MB_ICONINFORMATION);
+}
+
+// A pasted object takes a name no child of the timeline has (nor an object
+// pasted before it): x becomes x_Copy, then x_Copy_2, x_Copy_3 ...
+CString UniquePasteName(CSymbolObj& timeline, const CString& name, const std::vector<CString>& taken) {
+  auto used = [&](const CString& n) {
+    return timeline.FindChildByName(n, nullptr) != nullptr || std::find(taken.begin(), taken.end(), n) != taken.end();
+  };
+  if (name.IsEmpty() || !used(name)) return name;
+  CString out = FormatString(CString(u"%1_Copy"), name);
+  for (int i = 2; used(out); ++i) out = FormatString(CString(u"%1_Copy_%2!d!"), name, i);
+  out.Replace(u" ", u"_");
+  return out;
 }
 
 // Whether `object` or anything below it is an instance of the library
@@ -604,8 +614,17 @@ bool LinksTo(const CDorvoObj& object, const CString& name, int depth) {
 
 }  // namespace
 
+CDoublePoint CDocObj::PastePoint(CSymbolObj& timeline, const CDoublePoint* at) {
+  if (at) return timeline.GetReferencePoint2(*at);
+  // A timeline's reference point is the middle of the stage, in its own
+  // coordinates; any other object's is its origin.
+  if (CDoublePoint p; timeline.IsTimelineObj() && !GetDefaultInsertionPoint(p))
+    return timeline.GetReferencePoint2(CDoublePoint(m_stageWidth * 10, m_stageHeight * 10));
+  return timeline.GetReferencePoint();
+}
+
 bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* error, CSymbolObj* timeline,
-                            bool ask) {
+                            bool ask, const CDoublePoint* at) {
   auto fail = [&](const char16_t* why) {
     if (error) *error = CString(why);
     return false;
@@ -613,11 +632,27 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   const char16_t* const kDamaged = u"The clipboard holds no movie objects that can be pasted.";
   if (!timeline) return fail(u"There is no scene to paste into.");
   if (timeline->IsReadonlyChildren()) return fail(u"The objects of this timeline cannot be changed.");
+  // The frontmost selected object, which the copies go in front of.
+  CDorvoObj* anchor = nullptr;
+  if (mode & kPasteAboveSelection) {
+    const CDorvoObjList& children = timeline->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos && !anchor;)
+      if (CDorvoObj* child = children.GetNext(pos); child && timeline->IsChildObjectSelected(child)) anchor = child;
+  }
   const bool sameMovie = IsTransferFrom(*this, bytes);
   BeginPasteConflicts(sameMovie);
   TPastedObjects<CSymbolObj> pasted;
   if (const char16_t* why = ReadTransfer(*this, bytes, kClipboardMark, RUNTIME_CLASS(CSymbolObj), pasted))
     return fail(*why ? why : kDamaged);
+  // Two children of one name could not be told apart by scripts.
+  {
+    std::vector<CString> taken;
+    for (CSymbolObj* o : pasted.objects) {
+      const CString name = UniquePasteName(*timeline, o->GetName(), taken);
+      if (name != o->GetName()) o->SetName(name);
+      taken.push_back(name);
+    }
+  }
   // What cannot stand in the target stays out: an instance of the library
   // symbol being edited would show itself inside itself without end, and a
   // sound or video plays only in a scene or a movie clip.
@@ -676,7 +711,7 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   }
   bool hasEffects = false, hasScript = false, includeEffects = true, includeScript = true;
   NoteEffectsAndScript(pasted.objects, hasEffects, hasScript);
-  if (ask) AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
+  if (ask && (mode & kPasteAsk)) AskPasteOptions(hasEffects, hasScript, includeEffects, includeScript);
   for (CSymbolObj* o : pasted.objects) {
     if (!includeEffects && o->HasEffectsList()) o->DeleteAllEffects();
     if (!includeScript && !o->GetRawScriptText().IsEmpty()) o->SetScriptText(CString(), false);
@@ -688,9 +723,13 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
   AdoptLinkedMasters(*this, pasted.masters, sameMovie, plan);
   for (CDorvoObj* m : plan.adopted) RelinkTree(m, 0, &plan);
   for (CSymbolObj* m : plan.copyOnly) RelinkTree(m, 0, &plan);
-  CDoublePoint shift;
-  if (mode == kPasteOffset) shift = CDoublePoint(kPasteShift, kPasteShift);
-  if (mode == kPasteCentered) {
+  // Centred or at a point: the block's middle (a single symbol pasted at a
+  // point: its reference point) goes on the timeline's reference point, or
+  // on the point.
+  const bool move = at || (mode & (kPasteCentre | kPasteAtPoint)) != 0;
+  const CDoublePoint target = PastePoint(*timeline, at);
+  CDoublePoint centre;
+  if (move) {
     CDoubleRect all;
     bool first = true;
     for (CSymbolObj* o : pasted.objects) {
@@ -700,24 +739,41 @@ bool CDocObj::PasteTransfer(const std::vector<BYTE>& bytes, int mode, CString* e
       else all.UnionWith(b);
       first = false;
     }
-    shift = CDoublePoint(m_stageWidth * 10, m_stageHeight * 10) - all.CenterPoint();
+    centre = all.CenterPoint();
   }
   timeline->ClearSelection();
-  // The copies keep their stacking order, in front of what stands there.
-  for (auto it = pasted.objects.rbegin(); it != pasted.objects.rend(); ++it) {
-    CSymbolObj* o = *it;
-    *it = nullptr;
-    timeline->AddChildHead(o);
-    o->SetParent(timeline);
-    if (!shift.IsZero()) o->OffsetWithEffects(shift);
+  std::vector<CSymbolObj*> placed;
+  if (anchor && timeline->FindChild(anchor)) {
+    // In front of the selected object, keeping the copies' stacking order.
+    for (CSymbolObj*& o : pasted.objects) {
+      timeline->InsertChildBefore(timeline->FindChild(anchor), o);
+      placed.push_back(o);
+      o = nullptr;
+    }
+  } else {
+    // In front of everything, keeping the copies' stacking order.
+    for (auto it = pasted.objects.rbegin(); it != pasted.objects.rend(); ++it) {
+      timeline->AddChildHead(*it);
+      (*it)->SetParent(timeline);
+      placed.insert(placed.begin(), *it);
+      *it = nullptr;
+    }
   }
-  for (size_t i = 0; i < pasted.objects.size(); ++i) {
-    CDorvoObj* o = timeline->GetChildAt(timeline->FindChildPositionByIndex(int(i)));
-    RelinkTree(o, 0, &plan);
+  if (move) {
+    if ((mode & kPasteAtPoint) && placed.size() == 1) {
+      CMatrix3 m;
+      placed.front()->GetMatrix(m);
+      centre = m.TransformPoint(placed.front()->GetCurrentReferencePointPos(-2));
+    }
+    const CDoublePoint shift = target - centre;
+    if (!shift.IsZero())
+      for (CSymbolObj* o : placed) o->OffsetWithEffects(shift);
   }
+  for (CSymbolObj* o : placed) RelinkTree(o, 0, &plan);
   DropCopyOnlyMasters(*this, plan);
-  DropMouseEventsInButtonState(*timeline, int(pasted.objects.size()));
-  for (size_t i = 0; i < pasted.objects.size(); ++i) timeline->AddToSelection(timeline->FindChildPositionByIndex(int(i)), true);
+  DropMouseEventsInButtonState(*timeline, placed);
+  for (CSymbolObj* o : placed)
+    if (POSITION pos = timeline->FindChild(o)) timeline->AddToSelection(pos, true);
   timeline->InvalidateBoundsCache();
   return true;
 }
@@ -765,7 +821,7 @@ bool CDocObj::CanPasteFromClipboard() {
   return false;
 }
 
-bool CDocObj::PasteFromClipboard(int mode) {
+bool CDocObj::PasteFromClipboard(int mode, const CDoublePoint* at) {
   std::vector<BYTE> bytes;
   CString error;
   // The first format offered decides, the program's own before pictures
@@ -773,12 +829,12 @@ bool CDocObj::PasteFromClipboard(int mode) {
   if (Services().GetClipboard(CString(kSceneFormat), bytes)) {
     if (PasteScenesFromBytes(bytes, &error)) return true;
   } else if (Services().GetClipboard(CString(kObjectFormat), bytes)) {
-    if (PasteFromBytes(bytes, mode, &error)) return true;
+    if (PasteTransfer(bytes, mode, &error, GetCommandTimeline(), true, at)) return true;
   } else if (Services().GetClipboard(CString(kClipboardPng), bytes) ||
              Services().GetClipboard(CString(kClipboardBmp), bytes)) {
     if (PastePictureBytes(bytes, &error)) return true;
-  } else if (Services().HasClipboardFormat(CString(kClipboardText))) {
-    return PasteSpecial(CString(kClipboardText));
+  } else if (Services().GetClipboard(CString(kClipboardText), bytes)) {
+    return PasteTextInto(bytes, mode, at);
   } else {
     error = CString(u"The clipboard holds nothing that can be pasted into a movie.");
   }
@@ -813,19 +869,43 @@ bool CDocObj::PasteSpecial(const CString& format) {
   }
   if (format == kObjectFormat) {
     CString error;
-    if (PasteFromBytes(bytes, kPasteOffset, &error)) return true;
+    if (PasteFromBytes(bytes, kPastePlain, &error)) return true;
     if (!error.IsEmpty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  if (format != kClipboardText || bytes.empty()) return false;
+  if (format != kClipboardText) return false;
+  return PasteTextInto(bytes, kPastePlain, nullptr);
+}
+
+bool CDocObj::PasteTextInto(const std::vector<BYTE>& bytes, int mode, const CDoublePoint* at) {
+  CSymbolObj* timeline = GetCommandTimeline();
+  if (!timeline || timeline->IsReadonlyChildren() || bytes.empty()) return false;
   CString text = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   text.Remove(u'\r');
   if (text.IsEmpty()) return false;
+  CDorvoObj* anchor = nullptr;
+  if (mode & kPasteAboveSelection) {
+    const CDorvoObjList& children = timeline->GetChildren();
+    for (POSITION pos = children.GetHeadPosition(); pos && !anchor;)
+      if (CDorvoObj* child = children.GetNext(pos); child && timeline->IsChildObjectSelected(child)) anchor = child;
+  }
   CDocEditGroup group(this);
   RecordCommandState(CString(u"Paste text into ") + timeline->GetNameOrTypeName());
-  auto* object = new CTextObj(text.c_str(), timeline);
+  // The new text looks like the one the user typed last, as the text
+  // tool's are.
+  auto* object = new CTextObj(u"", timeline);
+  if (auto* templ = dynamic_cast<CTextObj*>(GetTextTemplate())) {
+    templ->SyncRightMarginWithOwner();
+    object->CopyContentFrom(*templ);
+  }
+  object->SetText(text);
+  object->RelayoutNow();
+  object->SetPlacementTranslation(PastePoint(*timeline, at));
   timeline->ClearSelection();
-  timeline->InsertChild(object, true);
+  POSITION pos = anchor ? timeline->InsertChildBefore(timeline->FindChild(anchor), object) : timeline->AddChildHead(object);
+  object->SetParent(timeline);
+  timeline->SelectChildAt(pos);
+  timeline->InvalidateBoundsCache();
   return true;
 }
 

@@ -315,12 +315,13 @@ void CStageCommands::OnUpdateEditGuide(CCmdUI* ui) {
 
 void CStageCommands::OnPasteHere() {
   CDorvoDoc* doc = m_stage.GetDocument();
-  if (!doc || !doc->OnCmdMsg(doccmd::kPaste, CN_COMMAND, nullptr)) return;
-  // What was pasted is selected: its middle goes where the menu was opened.
-  const CDoubleRect r = SelectionRect(m_stage);
-  if (r.IsEmpty()) return;
-  const CDoublePoint d = m_stage.GetContextPoint() - CDoublePoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  m_stage.TransformSelection(TranslationMatrix(d * 20.0), CString(u"Move"), false);
+  CDocObj* root = m_stage.GetDocObj();
+  if (!doc || !root) return;
+  // The copies go where the menu was opened (one symbol by its reference
+  // point), in front of the selected object.
+  root->RememberPastePoint(m_stage.WindowToDoc(m_stage.GetContextPoint()));
+  doc->OnCmdMsg(doccmd::kPaste, CN_COMMAND, nullptr);
+  (void)root->TakePastePoint();
 }
 
 void CStageCommands::OnUpdatePasteHere(CCmdUI* ui) {

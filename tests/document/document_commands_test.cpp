@@ -449,9 +449,10 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
        }},
       {kCopy, {u"blue"}, [](SMovie&) { EXPECT_TRUE(Services().HasClipboardFormat(CString(u"Dorvo.Object"))); }, 0},
       {kPasteInPlace, {u"blue"}, [](SMovie& m) {
-         auto* copy = ChildOf<CSymbolObj>(m.scene, 0);
+         // In front of the selected blue, under a name of its own.
+         auto* copy = ChildOf<CSymbolObj>(m.scene, 1);
          ASSERT_NE(copy, nullptr);
-         EXPECT_EQ(copy->GetName(), CString(u"blue"));
+         EXPECT_EQ(copy->GetName(), CString(u"blue_Copy"));
          CDoubleRect b;
          copy->GetBoundsInParent(b, nullptr, true);
          EXPECT_NEAR(b.left, 1000, 1e-6);
@@ -1362,14 +1363,22 @@ TEST_F(DocumentCommandsTest, PastingIntoAnotherMovieKeepsLibraryLinksAndScripts)
   EXPECT_EQ(timeline->GetSelection().GetCount(), 2);
 
   // Again: the library keeps one Star, both instances link to it.
-  ASSERT_TRUE(root->PasteFromBytes(bytes, CDocObj::kPasteOffset, &error));
+  ASSERT_TRUE(root->PasteFromBytes(bytes, CDocObj::kPastePlain, &error));
   EXPECT_EQ(root->GetContentList()->GetChildCount(), 1);
   EXPECT_EQ(root->FindLibraryInstances(CString(u"Star")).size(), 2u);
-  // The plain paste moves the copies off the originals.
-  CDoubleRect first, second;
-  DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(3)))->GetBoundsInParent(first, nullptr, true);
-  DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(1)))->GetBoundsInParent(second, nullptr, true);
-  EXPECT_NEAR(first.left + 200, second.left, 1e-6);
+  // The plain paste centres the copies, as one block, on the timeline's
+  // reference point.
+  CDoubleRect block;
+  for (int i = 0; i < 2; ++i) {
+    CDoubleRect b;
+    DYNAMIC_DOWNCAST(CSymbolObj, timeline->GetChildAt(timeline->FindChildPositionByIndex(i)))->GetBoundsInParent(b, nullptr, true);
+    if (i == 0) block = b;
+    else block.UnionWith(b);
+  }
+  double width = 0, height = 0;
+  root->GetStageSize(width, height);
+  EXPECT_NEAR(block.CenterPoint().x, width * 10, 1e-6);
+  EXPECT_NEAR(block.CenterPoint().y, height * 10, 1e-6);
   kovrin::test::WriteArtifact("DocumentCommandsTest_Pasted.qmv", kovrin::test::StoreWith([&](CArchive& ar) { root->Serialize(ar); }, &to));
   (void)textOnly;
 }
@@ -1678,7 +1687,7 @@ TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNot
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     CString error;
-    EXPECT_FALSE(m.root->PasteFromBytes(bytes, CDocObj::kPasteOffset, &error));
+    EXPECT_FALSE(m.root->PasteFromBytes(bytes, CDocObj::kPastePlain, &error));
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(m.UndoCount(), 0u);
     EXPECT_EQ(m.Stored(), before);
@@ -1686,7 +1695,7 @@ TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNot
   // Through the clipboard the refusal is shown.
   auto& scripted = static_cast<ScriptedServices&>(Services());
   scripted.clipboard[CString(u"Dorvo.Object")] = std::vector<BYTE>(good.begin(), good.begin() + 30);
-  EXPECT_FALSE(m.root->PasteFromClipboard(CDocObj::kPasteOffset));
+  EXPECT_FALSE(m.root->PasteFromClipboard(CDocObj::kPastePlain));
   ASSERT_EQ(scripted.messages.size(), 1u);
   EXPECT_EQ(m.Stored(), before);
 }
@@ -2940,6 +2949,128 @@ TEST_F(DocumentCommandsTest, ZoomStopsAtItsLimitAndCloserWhilePlaying) {
     else m.root->OnPreviewStopped();
     EXPECT_EQ(m.root->CanZoomIn(c.zoom), c.in);
     EXPECT_EQ(m.root->CanZoomOut(c.zoom), c.out);
+  }
+}
+
+// Each paste command names its copies apart from what the timeline holds,
+// puts them where the command says and stacks them in front of the
+// selected object (Paste: in front of everything).
+TEST_F(DocumentCommandsTest, PastedObjectsAreRenamedPlacedAndStackedByTheCommand) {
+  struct SCase {
+    const char* name;
+    const char16_t* copied;
+    UINT paste;
+    const char16_t* selectedBefore;  // the object the copies go in front of
+    bool here;                       // Paste Here at a point of the stage
+    const char16_t* pastedName;
+    const char16_t* inFrontOf;       // nullptr: the front of the timeline
+    enum { kKept, kCentred, kReferenceAtPoint } place;
+  };
+  const SCase cases[] = {
+      {"Paste", u"red", kPaste, u"blue", false, u"red_Copy", nullptr, SCase::kCentred},
+      {"Paste a name with a blank", u"my red", kPaste, nullptr, false, u"my_red_Copy", nullptr, SCase::kCentred},
+      {"Paste in Place", u"red", kPasteInPlace, u"blue", false, u"red_Copy", u"blue", SCase::kKept},
+      {"Paste in Place, nothing selected", u"green", kPasteInPlace, nullptr, false, u"green_Copy", nullptr, SCase::kKept},
+      {"Paste Centered", u"green", kPasteCentered, u"blue", false, u"green_Copy", u"blue", SCase::kCentred},
+      {"Paste Here, one symbol", u"clip", kPaste, u"green", true, u"clip_Copy", u"green", SCase::kReferenceAtPoint},
+  };
+  const CDoublePoint point(2400, 1800);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie m;
+    if (CString(c.copied) == CString(u"my red")) m.Find(u"red")->SetName(CString(u"my red"));
+    // The clip's reference point lies off its bounds' centre.
+    ClipOf(m)->SetStoredReferencePointKind(1);
+    m.Select({c.copied});
+    CDoubleRect original;
+    m.Find(c.copied)->GetBoundsInParent(original, nullptr, true);
+    RunDocumentCommand(m.doc, kCopy);
+    m.Select(c.selectedBefore ? std::vector<const char16_t*>{c.selectedBefore} : std::vector<const char16_t*>{});
+    m.doc.GetStateList()->Clear();
+    if (c.here) m.root->RememberPastePoint(point);
+    ASSERT_TRUE(RunDocumentCommand(m.doc, c.paste));
+    EXPECT_EQ(m.UndoCount(), 1u);
+    EXPECT_FALSE(m.root->TakePastePoint().has_value());
+
+    CSymbolObj* pasted = m.Find(c.pastedName);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(m.Find(c.copied), pasted);
+    EXPECT_TRUE(m.scene->IsChildObjectSelected(pasted));
+    const std::vector<CString> names = m.ChildNames();
+    const auto at = std::find(names.begin(), names.end(), CString(c.pastedName));
+    if (c.inFrontOf) {
+      ASSERT_NE(at + 1, names.end());
+      EXPECT_EQ(*(at + 1), CString(c.inFrontOf));
+    } else {
+      EXPECT_EQ(at, names.begin());
+    }
+    CDoubleRect b;
+    pasted->GetBoundsInParent(b, nullptr, true);
+    switch (c.place) {
+      case SCase::kKept:
+        EXPECT_NEAR(b.left, original.left, 1e-6);
+        EXPECT_NEAR(b.top, original.top, 1e-6);
+        break;
+      case SCase::kCentred: {
+        double width = 0, height = 0;
+        m.root->GetStageSize(width, height);
+        const CDoublePoint ref(width * 10, height * 10);
+        EXPECT_NEAR(b.CenterPoint().x, ref.x, 1e-6);
+        EXPECT_NEAR(b.CenterPoint().y, ref.y, 1e-6);
+        break;
+      }
+      case SCase::kReferenceAtPoint: {
+        const CDoublePoint want = m.scene->GetReferencePoint2(point);
+        CMatrix3 mx;
+        pasted->GetMatrix(mx);
+        const CDoublePoint ref = mx.TransformPoint(pasted->GetCurrentReferencePointPos(-2));
+        EXPECT_NEAR(ref.x, want.x, 1e-6);
+        EXPECT_NEAR(ref.y, want.y, 1e-6);
+        EXPECT_GT(std::abs(b.CenterPoint().x - want.x), 1.0);
+        break;
+      }
+    }
+  }
+
+  // Pasting again counts on: x_Copy_2, then x_Copy_3.
+  SMovie m;
+  m.Select({u"red"});
+  RunDocumentCommand(m.doc, kCopy);
+  for (const char16_t* name : {u"red_Copy", u"red_Copy_2", u"red_Copy_3"}) {
+    ASSERT_TRUE(RunDocumentCommand(m.doc, kPaste));
+    EXPECT_NE(m.Find(name), nullptr) << CString(name).ToUtf8();
+  }
+}
+
+// Plain text from another program becomes a text made like the text tool's,
+// on the timeline's reference point, in front of the selected object for
+// Paste in Place.
+TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
+  for (const UINT paste : {kPaste, kPasteInPlace}) {
+    SCOPED_TRACE(paste);
+    SMovie m;
+    auto* templ = DYNAMIC_DOWNCAST(CTextObj, m.root->GetTextTemplate());
+    ASSERT_NE(templ, nullptr);
+    templ->SetDynamicText();
+    const std::string text = "pasted words";
+    ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardText), std::vector<BYTE>(text.begin(), text.end())}}));
+    m.Select({u"blue"});
+    m.doc.GetStateList()->Clear();
+    ASSERT_TRUE(RunDocumentCommand(m.doc, paste));
+    EXPECT_EQ(m.UndoLabel(), CString(u"Paste text into ") + m.scene->GetNameOrTypeName());
+    const std::vector<CString> names = m.ChildNames();
+    const size_t index = paste == kPaste ? 0 : std::find(names.begin(), names.end(), CString(u"blue")) - names.begin() - 1;
+    auto* pasted = ChildOf<CTextObj>(m.scene, int(index));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetDisplayText(), CString(u"pasted words"));
+    EXPECT_TRUE(pasted->IsDynamicText());
+    EXPECT_TRUE(m.scene->IsChildObjectSelected(pasted));
+    double width = 0, height = 0;
+    m.root->GetStageSize(width, height);
+    const CDoublePoint ref(width * 10, height * 10);
+    const CMatrix3 mx = pasted->GetPlacementMatrix();
+    EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).x, ref.x, 1e-6);
+    EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).y, ref.y, 1e-6);
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(PasteConflictsTest, WhoIsAskedAndWhatHappensUnasked) {
   // link to it as copies in one movie do.
   CSymbolObj* star = DYNAMIC_DOWNCAST(CSymbolObj, from.root->FindLibrarySymbol(CString(u"Star")));
   star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(60, 0, 90, 30), CColor(0, 255, 0), CString(u"extra")));
-  ASSERT_TRUE(from.root->PasteFromBytes(bytes, CDocObj::kPasteOffset, &error));
+  ASSERT_TRUE(from.root->PasteFromBytes(bytes, CDocObj::kPastePlain, &error));
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_EQ(from.root->FindLibraryInstances(CString(u"Star")).size(), 2u);
   EXPECT_EQ(from.LibraryNames(), std::vector<CString>{CString(u"Star")});
