@@ -443,6 +443,44 @@ TEST(TextPageSettings, BeforeSwf5AFieldNobodyAddressesGoesByItsName) {
   EXPECT_TRUE(field->variableName.IsEmpty());
 }
 
+// HTML needs SWF 5: before it the box is off, shows unchecked even for
+// HTML text and takes no edit. Static text sizes its box to its lines:
+// auto height shows checked and takes no edit.
+TEST(TextPageSettings, HtmlNeedsSwf5AndStaticTextKeepsAutoHeight) {
+  Movie movie;
+  CTextObj* field = AddText(movie, u"<b>x</b>", CTextContent::kDynamic);
+  struct Case {
+    const char* what;
+    int swf;
+    bool editable;
+    bool shown;
+  };
+  const Case cases[] = {{"SWF 4", 4, false, false}, {"SWF 5", 5, true, true}, {"SWF 8", 8, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    movie.root->SetSwfVersion(c.swf);
+    field->SetHtml(true);
+    const TextPageValues v = text_page::Read({field});
+    EXPECT_EQ(v.htmlEditable, c.editable);
+    EXPECT_EQ(v.html.Is(true), c.shown);
+    field->SetHtml(false);
+    TextPageEdits on;
+    on.html = true;
+    EXPECT_EQ(text_page::Apply(&movie.doc, {field}, on), c.editable);
+    EXPECT_EQ(field->html, c.editable);
+  }
+  CTextObj* plain = AddText(movie, u"static", CTextContent::kStatic);
+  plain->SetAutoSizeHeight(false);
+  EXPECT_TRUE(text_page::Read({plain}).autoHeight.Is(true));
+  EXPECT_FALSE(text_page::Read({plain}).autoHeightEditable);
+  EXPECT_FALSE(text_page::Read({plain, field}).autoHeightEditable);
+  EXPECT_TRUE(text_page::Read({field}).autoHeightEditable);
+  TextPageEdits height;
+  height.autoHeight = false;
+  EXPECT_FALSE(text_page::Apply(&movie.doc, {plain}, height));
+  EXPECT_TRUE(text_page::Apply(&movie.doc, {field}, height));
+}
+
 // "Use Parent Name as Text": static text shows the name of its parent.
 TEST(TextPageSettings, StaticTextShowsItsParentsName) {
   Movie movie;
