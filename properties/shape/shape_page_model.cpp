@@ -415,6 +415,12 @@ bool LoadImage(const ShapePageEdits& edits, IStyleDocument* owner, std::unique_p
 
 }  // namespace
 
+bool ImageFileReads(const CString& path) {
+  if (path.IsEmpty()) return false;
+  CBitsJPEG bits(nullptr);
+  return LoadBitsFromFile(bits, path) && bits.GetWidth() > 0 && bits.GetHeight() > 0;
+}
+
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
   if (shapes.empty() || !edits.Any() || !EditsAllowed(edits)) return false;
   // A typed size is the Transform panel's resize, its own undo entry.

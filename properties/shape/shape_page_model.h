@@ -124,6 +124,8 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes);
 // negative or non-finite size, thickness or miter, a focal point outside
 // -1..1, an image that does not load) writes nothing and answers false.
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits);
+// Whether the file reads as a picture with pixels (an image fill's file).
+bool ImageFileReads(const CString& path);
 // The same on the document's shape template, which the drawing tools copy:
 // no undo entry.
 bool ApplyToTemplate(CDorvoDoc* doc, const ShapePageEdits& edits);
