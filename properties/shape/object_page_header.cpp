@@ -67,7 +67,8 @@ void CObjectPage::CreateHeader() {
   m_pHeaderName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitHeaderName(); });
   // The box follows the name as it is typed: an emptied name leaves nothing
   // to address, a typed one makes the object addressable again.
-  m_pHeaderName->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+  m_pHeaderName->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    e.Skip();
     if (m_bFilling || m_headerObjects.empty()) return;
     const TargetBoxState box = object_header::TargetBoxWhileTyping(m_headerObjects, FromWx(m_pHeaderName->GetValue()));
     m_pHeaderTarget->Enable(box.enabled);
