@@ -237,7 +237,7 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   // Only a radial gradient has a focal point.
   m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
   ShowCheck(m_pFillOverlaps, v.fillOverlaps);
-  m_pFillOverlaps->Enable(any);
+  m_pFillOverlaps->Enable(any && v.fillOverlapsEditable);
   RefreshShapeLibrary(any);
 }
 
