@@ -42,11 +42,14 @@ SGifInsertOptions ReadGifOptions() {
 
 
 // A bitmap character of the pixels.
+// A frame of a file records the file and the frame's index (with the top
+// bit set) so that reloading it reads that one frame again.
 CSmartHandle<CBitsJPEG> MakeBits(CDocObj& root, const std::vector<DWORD>& pixels, LONG width, LONG height,
-                                 const CString& fileName) {
+                                 const CString& fileName, int frame) {
   auto* object = new CBitsObj();
   object->SetPixelData(pixels.data(), width, height);
   object->SetFileName(fileName);
+  if (!fileName.IsEmpty() && frame >= 0) object->SetSourceId(DWORD(frame) | 0x80000000u);
   object->SetFormatText(CString(u"GIF"));
   CSmartHandle<CBitsObj> handle;
   handle.SetPointer(object);
@@ -61,7 +64,8 @@ CColor ColourOf(DWORD argb) { return CColor(BYTE(argb >> 16), BYTE(argb >> 8), B
 }  // namespace
 
 CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, const SGifAnimation& gif,
-                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage) {
+                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage,
+                        const CString& fileName) {
   if (!target || gif.frames.empty() || gif.width <= 0 || gif.height <= 0) return target;
   const LONG w = gif.width, h = gif.height;
   const DWORD clear = hasBackground ? background : 0;
@@ -104,7 +108,7 @@ CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, 
     graphic->SetName(FormatString(kFrameName, int(i) + 1));
     auto* part = new CShapeWithStyle();
     graphic->GetOwnCore()->AddShape(part);
-    part->MakeBitmapRectangle(0x41, MakeBits(doc, picture, pw, ph, CString()));
+    part->MakeBitmapRectangle(0x41, MakeBits(doc, picture, pw, ph, fileName, int(i)));
     graphic->CenterSymbolOnOrigin();
     CMatrix3 place;
     place.SetTranslation(CDoublePoint((double(px) + pw / 2.0) * 20.0, (double(py) + ph / 2.0) * 20.0));
@@ -249,7 +253,7 @@ CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimat
     holder = new CSymbolObj(target);
   }
   holder->SetName(name);
-  BuildGifClip(doc, holder, kind, true, gif, hasBackground, gif.background, options.singleImage, options.mixedImage);
+  BuildGifClip(doc, holder, kind, true, gif, hasBackground, gif.background, options.singleImage, options.mixedImage, full);
   if (kind == 1 && options.masked) AddImportRectangle(holder, CRect(0, 0, int(gif.width) * 20, int(gif.height) * 20), CColor(0, 0, 0, 0), CString(u"Mask"));
   if (!holder->HasChildren()) {
     delete holder;

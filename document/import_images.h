@@ -35,9 +35,11 @@ void AddImportRectangle(CDorvoObj* parent, const CRect& frameTwips, const CColor
 CDorvoObj* InsertAnimatedGif(CDocObj& doc, const CString& full, const SGifAnimation& gif, bool toLibrary,
                              UINT& messageId);
 // Fills `target` with one graphic per image of the GIF, shown and hidden
-// at their frames when `timed`; kind 0 group, 1 movie clip, 2 scene.
+// at their frames when `timed`; kind 0 group, 1 movie clip, 2 scene. Each
+// image remembers `fileName` and its frame there for a later reload.
 CDorvoObj* BuildGifClip(CDocObj& doc, CSymbolObj* target, int kind, bool timed, const SGifAnimation& gif,
-                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage);
+                        bool hasBackground, DWORD background, bool singleImage, bool mixedImage,
+                        const CString& fileName = CString());
 
 // The description of a GIF's screen and images that the dialog shows.
 CString GifInformationText(const CString& path, const SGifAnimation& gif);

@@ -24,6 +24,8 @@
 #include "model/event_obj.h"
 #include "model/symbol_obj.h"
 #include "controls/color_picker.h"
+#include "platform/docview.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "properties/library/gradient_dialog.h"
 #include "shell/framework/wx_services.h"
@@ -289,6 +291,8 @@ bool AddColorToLibrary(CDorvoDoc* doc, const CColor& colour, const std::function
 namespace {
 
 constexpr UINT kUnknownSource = 7536;
+constexpr UINT kErrorReadingFile = 6007;
+constexpr UINT kImportAborted = 7251;
 
 // How an image's pixels were taken from their source file: the top two
 // bits of the pixels' source word set, the bitmap character of the id in
@@ -355,7 +359,14 @@ int ReloadMedia(CMediaContentObj& item) {
   const CString file = item.GetMediaFileName();
   if (file.IsEmpty() || !character) return -1;
   CMediaObj fresh;
-  if (OpenMediaFile(fresh, file.ToUtf8(), character->HasVideo()) != 0) return 0;
+  if (const UINT error = OpenMediaFile(fresh, file.ToUtf8(), character->HasVideo())) {
+    // An aborted import has said so already; any other failure says why.
+    if (error != kImportAborted) {
+      const CString reason = HasString(error) ? LoadString(error) : CString();
+      AfxMessageBox(FormatString(kErrorReadingFile, FileNameOfPath(file), reason), MB_OK | MB_ICONERROR);
+    }
+    return 0;
+  }
   fresh.SetPath(file);
   if (fresh.IsEqual(character->GetMedia())) return 0;
   // In place: every object and action that plays the item hears the file.

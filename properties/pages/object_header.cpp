@@ -15,10 +15,12 @@ bool NameEditable(const CDorvoObj& o) {
 }
 
 // A linked or read-only object, or one without a name, keeps its flag.
-bool TargetEditable(const CDorvoObj& o) {
-  return dynamic_cast<const CSymbolObj*>(&o) && !o.ArePropertiesReadonlyOrLinked() && !o.GetName().IsEmpty() &&
-         !o.IsTargetCandidate(0);
+bool TargetEditableWithName(const CDorvoObj& o, const CString& name) {
+  return dynamic_cast<const CSymbolObj*>(&o) && !o.ArePropertiesReadonlyOrLinked() && !name.IsEmpty() &&
+         o.GetLibraryLinkName().IsEmpty() && !o.IsTargetCandidate(0);
 }
+
+bool TargetEditable(const CDorvoObj& o) { return TargetEditableWithName(o, o.GetName()); }
 
 }  // namespace
 
@@ -58,6 +60,26 @@ bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CSt
   }
   if (doc) doc->SetModifiedFlag(TRUE);
   return true;
+}
+
+TargetBoxState TargetBoxWhileTyping(const std::vector<CDorvoObj*>& objects, const CString& typed) {
+  TargetBoxState state;
+  Mixed<bool> shown;
+  bool enabled = false;
+  bool first = true;
+  for (CDorvoObj* o : objects) {
+    if (!o) continue;
+    const bool editable = TargetEditableWithName(*o, typed);
+    enabled = first ? editable : enabled && editable;
+    first = false;
+    // Without a name to address the box shows only what the object is
+    // anyway (an implied target); with one, the object's own flag.
+    const bool nameable = !typed.IsEmpty() && o->GetLibraryLinkName().IsEmpty();
+    shown.Take(o->IsTargetCandidate(0) || (nameable && o->IsTargetableFlag()));
+  }
+  state.enabled = enabled;
+  state.check = !shown.seen ? 0 : !shown.determined ? 2 : shown.value ? 1 : 0;
+  return state;
 }
 
 CString EditLinkedLabel(const CString& linkedName) {

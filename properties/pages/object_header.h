@@ -27,6 +27,14 @@ struct HeaderValues {
   bool targetEditable = false;
 };
 
+// How the Target box shows while a name is being typed: the name the box
+// would make addressable is the typed one, not the stored one.
+struct TargetBoxState {
+  bool enabled = false;
+  // 0 unchecked, 1 checked, 2 mixed over the objects.
+  int check = 0;
+};
+
 namespace object_header {
 
 HeaderValues Read(const std::vector<CDorvoObj*>& objects);
@@ -37,6 +45,11 @@ bool ApplyName(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, const CSt
 // Sets or clears the Target flag of every object that can take it; false
 // when nothing changed.
 bool ApplyTargetable(CDorvoDoc* doc, const std::vector<CDorvoObj*>& objects, bool on);
+// The Target box for the name `typed` now in the name edit: an empty name
+// (or a library link) leaves nothing to address, so the box is off and
+// unchecked unless the objects are targets anyway; a name enables it again
+// for objects that are not locked.
+TargetBoxState TargetBoxWhileTyping(const std::vector<CDorvoObj*>& objects, const CString& typed);
 // The library options' "&Edit Linked Symbol %1" with the linked symbol's
 // name for %1 (none: the bare command). Ampersands of the name are
 // doubled so that they show rather than mark a mnemonic.

@@ -65,6 +65,15 @@ void CObjectPage::CreateHeader() {
   });
   m_pHeader->Hide();
   m_pHeaderName->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitHeaderName(); });
+  // The box follows the name as it is typed: an emptied name leaves nothing
+  // to address, a typed one makes the object addressable again.
+  m_pHeaderName->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    e.Skip();
+    if (m_bFilling || m_headerObjects.empty()) return;
+    const TargetBoxState box = object_header::TargetBoxWhileTyping(m_headerObjects, FromWx(m_pHeaderName->GetValue()));
+    m_pHeaderTarget->Enable(box.enabled);
+    m_pHeaderTarget->Set3StateValue(box.check == 2 ? wxCHK_UNDETERMINED : box.check == 1 ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+  });
   m_pHeaderName->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
     CommitHeaderName();
     e.Skip();

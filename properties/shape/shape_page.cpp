@@ -311,7 +311,19 @@ void CObjectPage::RefreshPanel() {
 void CObjectPage::RefreshPages() {
   if (!m_pSummary) return;
   PanelFillGuard guard(m_bFilling);
-  const std::vector<CDorvoObj*> selection = GetTargets();
+  std::vector<CDorvoObj*> selection = GetTargets();
+  // A drawing tool in hand shows a graphic's page, the text tool a text's:
+  // with an object of another kind current, the object is dropped and the
+  // page shows the tool's defaults.
+  CDorvoDoc::ToolTemplate tool =
+      !m_targetSource && GetMovie() ? GetMovie()->GetToolTemplate() : CDorvoDoc::ToolTemplate::kNone;
+  if (!selection.empty() && tool != CDorvoDoc::ToolTemplate::kNone) {
+    CDorvoObj* current = selection.front();
+    const bool fits = tool == CDorvoDoc::ToolTemplate::kShape ? dynamic_cast<CGraphicObj*>(current) != nullptr
+                                                              : dynamic_cast<CTextObj*>(current) != nullptr;
+    if (fits) tool = CDorvoDoc::ToolTemplate::kNone;
+    else selection.clear();
+  }
   m_shapes = shape_page::Shapes(selection);
   m_texts = text_page::Texts(selection);
   // One page: the scene page without a selection in a scene, the clip,
@@ -325,10 +337,8 @@ void CObjectPage::RefreshPages() {
   const std::vector<CMediaStreamObj*> streams = media_page::Streams(selection);
   const std::vector<CExternalObj*> externals = media_page::Externals(selection);
   const auto all = [&](size_t n) { return !selection.empty() && n == selection.size(); };
-  // Nothing selected with a drawing or the text tool in hand: the page of
-  // the tool's defaults.
-  const CDorvoDoc::ToolTemplate tool =
-      selection.empty() && !m_targetSource && GetMovie() ? GetMovie()->GetToolTemplate() : CDorvoDoc::ToolTemplate::kNone;
+  // Nothing selected (or nothing that fits) with a drawing or the text tool
+  // in hand: the page of the tool's defaults.
   m_shapeTemplate = tool == CDorvoDoc::ToolTemplate::kShape && shape_page::Template(GetMovie());
   m_textTemplate = tool == CDorvoDoc::ToolTemplate::kText && text_page::Template(GetMovie());
   if (m_shapeTemplate) m_shapes = {shape_page::Template(GetMovie())};

@@ -256,6 +256,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   void StepThickness(int step);
   void ChooseLineStyle(int index);
   void OpenImageFill();
+  // "Unable to read the file", as Open and Refresh say it.
+  void ReportUnreadableImage();
   void CommitShapeNumber(int id);
   // Whether the page edits the drawing tools' template (nothing selected,
   // a drawing tool in hand) or the text tool's.

@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "document/dorvo_doc.h"
+#include "platform/resources.h"
 #include "platform/services.h"
 #include "controls/library_picker.h"
 #include "geometry/graphic_obj.h"
@@ -30,6 +31,9 @@
 #include "shell/framework/wx_services.h"
 
 namespace {
+
+constexpr UINT kUnableToReadImage = 7814;
+constexpr UINT kOpenImageCaption = 7567;
 
 void ShowCheck(wxCheckBox* box, const Mixed<bool>& v) {
   box->Set3StateValue(!v.seen ? wxCHK_UNCHECKED : !v.determined ? wxCHK_UNDETERMINED
@@ -151,9 +155,15 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
   m_pImageOpen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenImageFill(); });
   m_pImageReload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!m_values.imageFile.determined || m_values.imageFile.value.IsEmpty()) return;
+    // A file gone or damaged says so; one that reads as before changes
+    // nothing and says nothing.
+    if (!shape_page::ImageFileReads(m_values.imageFile.value)) {
+      ReportUnreadableImage();
+      return;
+    }
     ShapePageEdits edits;
     edits.imageFile = m_values.imageFile.value;
-    if (!ApplyEdits(edits)) wxBell();
+    ApplyEdits(edits);
   });
 
   m_pLinearRgb = new wxCheckBox(box, kLinearRgb, "Linear RGB", wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
@@ -227,7 +237,7 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   // Only a radial gradient has a focal point.
   m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
   ShowCheck(m_pFillOverlaps, v.fillOverlaps);
-  m_pFillOverlaps->Enable(any);
+  m_pFillOverlaps->Enable(any && v.fillOverlapsEditable);
   RefreshShapeLibrary(any);
 }
 
@@ -290,13 +300,20 @@ void CObjectPage::OpenImageFill() {
   edits.fillKind = FillKind::Bitmap;
   edits.imageFile = paths.front();
   if (m_pBitmapType->GetSelection() == 1) edits.bitmapTiled = true;
-  if (!ApplyEdits(edits)) {
-    MessageBoxRequest box;
-    box.text = u"The image could not be read: " + paths.front();
-    box.style = MB_OK | MB_ICONERROR;
-    Services().ShowMessageBox(box);
+  if (!shape_page::ImageFileReads(paths.front())) {
+    ReportUnreadableImage();
     RefreshPanel();
+    return;
   }
+  if (!ApplyEdits(edits)) RefreshPanel();
+}
+
+void CObjectPage::ReportUnreadableImage() {
+  MessageBoxRequest box;
+  box.text = LoadString(kUnableToReadImage);
+  box.caption = LoadString(kOpenImageCaption);
+  box.style = MB_OK | MB_ICONWARNING;
+  Services().ShowMessageBox(box);
 }
 
 void CObjectPage::CommitShapeNumber(int id) {

@@ -175,7 +175,9 @@ void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyl
       v.focalPoint.Take(h->GetFocalPoint());
     }
   }
-  v.fillOverlaps.Take(g.GetFillOverlaps());
+  const bool overlapsPossible = shape_page::CanFillOverlaps(g);
+  v.fillOverlaps.Take(overlapsPossible && g.GetFillOverlaps());
+  if (!overlapsPossible) v.fillOverlapsEditable = false;
   (void)part;
   // The template has no place on the stage.
   IDocRoot* root = g.GetDocRootInterface();
@@ -378,6 +380,7 @@ std::vector<CGraphicObj*> Shapes(const std::vector<CDorvoObj*>& objects) {
 ShapePageValues Read(const std::vector<CGraphicObj*>& shapes) {
   ShapePageValues v;
   v.shapeCount = int(shapes.size());
+  v.fillOverlapsEditable = !shapes.empty();
   for (CGraphicObj* g : shapes) {
     CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
     CFillStyle* fill = part ? part->GetFirstFillStyle(false) : nullptr;
@@ -415,8 +418,26 @@ bool LoadImage(const ShapePageEdits& edits, IStyleDocument* owner, std::unique_p
 
 }  // namespace
 
+bool CanFillOverlaps(CGraphicObj& g) {
+  CShapeCore* core = g.GetOwnCore();
+  CShapeWithStyle* part = core ? core->GetFirstShape() : nullptr;
+  CFillStyle* fill = part ? part->GetFirstFillStyle(false) : nullptr;
+  return fill && KindOf(fill) == FillKind::Solid && core->AllContoursClosed();
+}
+
+bool ImageFileReads(const CString& path) {
+  if (path.IsEmpty()) return false;
+  CBitsJPEG bits(nullptr);
+  return LoadBitsFromFile(bits, path) && bits.GetWidth() > 0 && bits.GetHeight() > 0;
+}
+
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
   if (shapes.empty() || !edits.Any() || !EditsAllowed(edits)) return false;
+  // Open contours or a fill other than a colour have no overlaps to fill
+  // (a fill kind chosen in the same edit decides after it is written).
+  if (edits.fillOverlaps.set && edits.fillOverlaps.value && !edits.fillKind.set)
+    for (CGraphicObj* g : shapes)
+      if (!CanFillOverlaps(*g)) return false;
   // A typed size is the Transform panel's resize, its own undo entry.
   if (edits.width.set || edits.height.set) {
     TransformEdits size;

@@ -48,8 +48,11 @@ struct ShapePageValues {
   // Gradient fills: linear-RGB interpolation and the focal point.
   Mixed<bool> linearRgb;
   Mixed<double> focalPoint;
-  // Overlapping contours fill (non-zero winding).
+  // Overlapping contours fill (non-zero winding). Only a solid fill of
+  // closed contours fills its overlaps: any other shape shows it off and
+  // cannot take it.
   Mixed<bool> fillOverlaps;
+  bool fillOverlapsEditable = false;
   // The shape's size on the stage in pixels.
   Mixed<double> width, height;
   // The template (nothing selected) is shown: no undo, no size.
@@ -124,6 +127,11 @@ ShapePageValues Read(const std::vector<CGraphicObj*>& shapes);
 // negative or non-finite size, thickness or miter, a focal point outside
 // -1..1, an image that does not load) writes nothing and answers false.
 bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits);
+// Whether the graphic's fill can fill overlapping contours: a solid fill
+// whose every contour is closed.
+bool CanFillOverlaps(CGraphicObj& g);
+// Whether the file reads as a picture with pixels (an image fill's file).
+bool ImageFileReads(const CString& path);
 // The same on the document's shape template, which the drawing tools copy:
 // no undo entry.
 bool ApplyToTemplate(CDorvoDoc* doc, const ShapePageEdits& edits);

@@ -54,6 +54,13 @@ void TakeTriState(Mixed<bool>& field, int v) {
   else field.Take(v != 0);
 }
 
+// A movie exported for players before SWF 5 (a text outside a movie
+// counts as newer).
+bool BeforeSwf5(const CTextObj& t) {
+  const IDocRoot* root = t.GetDocRootInterface();
+  return root && root->GetSwfVersion() < 5;
+}
+
 void ReadFormats(CTextObj& t, TextPageValues& v) {
   const int end = t.text.GetLength();
   const CColor colour = t.GetColorInRange(0, end);
@@ -70,9 +77,9 @@ void ReadFormats(CTextObj& t, TextPageValues& v) {
   TakeDouble(v.leading, t.GetLineSpacingInRange(0, end));
   v.textType.Take(t.textType);
   v.margins.Take(t.marginsEnabled);
-  v.autoHeight.Take(t.autoSizeHeight);
+  v.autoHeight.Take(t.IsStaticText() || t.autoSizeHeight);
   v.wordWrap.Take(t.wordWrap);
-  v.html.Take(t.html);
+  v.html.Take(t.html && !BeforeSwf5(t));
   v.border.Take(t.border);
   v.selectable.Take(t.selectable);
   v.password.Take(t.password);
@@ -114,6 +121,8 @@ bool FormatEditsAllowed(const std::vector<CTextObj*>& texts, const TextPageEdits
   for (CTextObj* t : texts) {
     const int type = e.textType.set ? e.textType.value : t->textType;
     if (fieldOptions && type == CTextContent::kStatic) return false;
+    if (e.autoHeight.set && type == CTextContent::kStatic) return false;
+    if (e.html.set && e.html.value && BeforeSwf5(*t)) return false;
     if (e.maxChars.set && type != CTextContent::kInput) return false;
     // Only static text shows its parent's name.
     if (e.textFromParent.set && e.textFromParent.value && type != CTextContent::kStatic) return false;
@@ -173,6 +182,12 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
   v.maxCharsEditable = v.textType.Is(CTextContent::kInput);
   for (CTextObj* t : texts)
     if (t->ArePropertiesReadonlyHere()) v.fieldOptionsEditable = v.maxCharsEditable = false;
+  v.htmlEditable = v.fieldOptionsEditable;
+  v.autoHeightEditable = !texts.empty();
+  for (CTextObj* t : texts) {
+    if (BeforeSwf5(*t)) v.htmlEditable = false;
+    if (t->IsStaticText() || t->ArePropertiesReadonlyHere()) v.autoHeightEditable = false;
+  }
   v.variableIsObjectName = v.fieldOptionsEditable;
   for (CTextObj* t : texts) {
     IDocRoot* root = t->GetDocRootInterface();

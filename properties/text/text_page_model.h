@@ -73,6 +73,11 @@ struct TextPageValues {
   // maximum characters to input text only.
   bool fieldOptionsEditable = false;
   bool maxCharsEditable = false;
+  // HTML needs SWF 5: before it the box is off and shows unchecked. Static
+  // text always sizes its box to its lines: auto height shows checked and
+  // is fixed.
+  bool htmlEditable = false;
+  bool autoHeightEditable = false;
   // Before SWF 5 a field nobody addresses shows its value under its own
   // name: the variable field then reads kUseObjectName and is disabled.
   bool variableIsObjectName = false;

@@ -200,8 +200,10 @@ void CObjectPage::RefreshTextExtras() {
                                                          : wxCHK_UNCHECKED);
     const int scope = kChecks[i].scope;
     // Track as menu belongs to placed texts, not to the text tool's defaults.
-    m_pTextChecks[i]->Enable(any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) ||
-                                     (scope == 2 && !m_textTemplate)));
+    bool enabled = any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) || (scope == 2 && !m_textTemplate));
+    if (kChecks[i].id == kTextHtml) enabled = enabled && v.htmlEditable;
+    if (kChecks[i].id == kTextAutoHeight) enabled = enabled && v.autoHeightEditable;
+    m_pTextChecks[i]->Enable(enabled);
     m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
   }
 }

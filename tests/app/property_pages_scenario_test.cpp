@@ -366,6 +366,21 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
   OneUndo("image fill", [&] { ClickOn(CObjectPage::kImageOpen); });
   EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+  // Refresh with the file damaged says so and keeps the fills' image.
+  {
+    std::ofstream(pngPath, std::ios::binary | std::ios::trunc) << "no picture";
+    const size_t messages = services->messages.size();
+    const size_t beforeRefresh = Undos();
+    ASSERT_TRUE(PumpUntil([&] { return Control<wxButton>(CObjectPage::kImageReload)->IsEnabled(); }, 3));
+    ClickOn(CObjectPage::kImageReload);
+    ASSERT_TRUE(PumpUntil([&] { return services->messages.size() > messages; }, 3));
+    EXPECT_EQ(services->messages.back().text, CString(u"Unable to read the file"));
+    EXPECT_EQ(services->messages.back().caption, CString(u"Open Image"));
+    EXPECT_EQ(Undos(), beforeRefresh);
+    EXPECT_TRUE(shape_page::Read({m_a, m_b}).fillKind.Is(FillKind::Bitmap));
+    std::ofstream(pngPath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  }
   // Details... opens the image properties on both shapes' images;
   // cancelled, nothing changes.
   {

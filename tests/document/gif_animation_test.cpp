@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "document_fixtures.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "imaging/bits_core.h"
 #include "imaging/image_files.h"
+#include "styles/fill_style.h"
 #include "model/sprite_obj.h"
 #include "movie_compile.h"
 #include "movie_render.h"
@@ -97,6 +101,20 @@ TEST(GifAnimation, FramesPlayOneAfterTheOtherInTheExportedMovie) {
   EXPECT_EQ(clip->GetChildren().GetCount(), 3);
   EXPECT_FALSE(clip->IsStopAtEnd()) << "loop count 0 loops forever";
   EXPECT_TRUE(doc.undo.CanUndo());
+  // Each image remembers the file and its frame there, so that a reload
+  // reads that one frame again rather than the whole file.
+  std::vector<DWORD> sources;
+  for (POSITION pos = clip->GetChildren().GetTailPosition(); pos;) {
+    auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, clip->GetChildren().GetPrev(pos));
+    ASSERT_NE(graphic, nullptr);
+    auto* fill = dynamic_cast<CFillBitmap*>(graphic->GetOwnCore()->GetFillStyle(false));
+    ASSERT_NE(fill, nullptr);
+    const CBitsObj* pixels = fill->GetBits()->GetBits().GetPointer();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->GetFileName(), CString::FromUtf8(path));
+    sources.push_back(pixels->GetSourceId());
+  }
+  EXPECT_EQ(sources, (std::vector<DWORD>{0x80000000u, 0x80000001u, 0x80000002u}));
 
   const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
   kovrin::test::CheckProducedSwf(swf, "walk");

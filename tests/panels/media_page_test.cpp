@@ -351,9 +351,13 @@ TEST(MediaPage, LibrarySoundsEditReloadAndDelete) {
                 0.01);
     EXPECT_EQ(movie.UndoCount(), before + 2);
     kovrin::test::WriteFileText(wav, "not a sound");
+    const size_t messages = movie.answers->messages.size();
     EXPECT_FALSE(content_edit::ReloadContent(&movie.doc, {item}));
     EXPECT_NEAR(live->GetMedia().GetAudioDuration(), 2.0, 0.01);
     EXPECT_EQ(movie.UndoCount(), before + 2);
+    // The failed read says which file and why.
+    ASSERT_EQ(movie.answers->messages.size(), messages + 1);
+    EXPECT_GE(movie.answers->messages.back().text.Find(CString(u"Error reading file: beep.wav")), 0);
 
     const INT_PTR objects = movie.scene->GetChildren().GetCount();
     movie.answers->messageAnswers.push_back({deleteUsers ? IDYES : IDNO, false});

@@ -66,6 +66,40 @@ TEST(ObjectHeader, TheTargetFlagGoesWhereItCan) {
   EXPECT_EQ(movie.UndoCount(), before + 1);
 }
 
+// The Target box while a name is typed: it follows the typed text, not the
+// name stored on the object.
+TEST(ObjectHeader, TheTargetBoxFollowsTheNameWhileItIsTyped) {
+  Movie movie;
+  auto* clip = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(clip);
+  clip->SetName(CString(u"clip"));
+  clip->SetTargetable(true);
+  auto* unnamed = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(unnamed);
+  unnamed->SetTargetable(false);
+  struct Case {
+    const char* what;
+    CDorvoObj* object;
+    const char16_t* typed;
+    bool enabled;
+    int check;
+  } cases[] = {
+      {"emptying the name disables and unchecks", clip, u"", false, 0},
+      {"a typed name enables it with the flag", clip, u"other", true, 1},
+      {"naming an unnamed clip enables it", unnamed, u"fresh", true, 0},
+      {"an unnamed clip left empty stays off", unnamed, u"", false, 0},
+  };
+  for (const Case& c : cases) {
+    const TargetBoxState box = object_header::TargetBoxWhileTyping({c.object}, CString(c.typed));
+    EXPECT_EQ(box.enabled, c.enabled) << c.what;
+    EXPECT_EQ(box.check, c.check) << c.what;
+  }
+  EXPECT_EQ(object_header::TargetBoxWhileTyping({clip, unnamed}, CString(u"both")).check, 2) << "mixed flags";
+  // Typing changes nothing on the objects until the name is taken.
+  EXPECT_EQ(clip->GetName(), CString(u"clip"));
+  EXPECT_TRUE(clip->IsTargetableFlag());
+}
+
 // The disabled-controls text over a page's controls: each case names the
 // page, the text and the controls it leaves disabled of those below.
 TEST(ObjectHeader, NamedGroupsDisableTheirControls) {

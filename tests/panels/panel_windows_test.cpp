@@ -1042,6 +1042,48 @@ TEST_F(PanelWindows, TheObjectPanelShowsOnePageForTheSelection) {
   EXPECT_FALSE(shown(CObjectPage::kClipBox));
 }
 
+// A drawing tool in hand shows the page of its defaults over a selected
+// object that is not a graphic, the text tool over one that is not a text;
+// an object of the tool's own kind keeps its page.
+TEST_F(PanelWindows, AToolsDefaultsShowOverAnObjectOfAnotherKind) {
+  CGraphicObj* shape = nullptr;
+  CTextObj* text = nullptr;
+  Edit([&] {
+    shape = AddShape(*m_scene, CColor(1, 2, 3), 20, u"shape");
+    text = new CTextObj(u"Hello", m_scene);
+    m_scene->AddChildTail(text);
+  });
+  auto* object = FindPanel<CObjectPage>();
+  ASSERT_NE(object, nullptr);
+  auto shown = [&](int id) { return object->FindWindow(id)->IsShown(); };
+  struct Case {
+    const char* what;
+    CDorvoDoc::ToolTemplate tool;
+    CDorvoObj* selected;
+    int page;
+    bool toolDefaults;
+  };
+  const Case cases[] = {
+      {"drawing tool over a text", CDorvoDoc::ToolTemplate::kShape, text, CObjectPage::kShapeBox, true},
+      {"drawing tool over a shape", CDorvoDoc::ToolTemplate::kShape, shape, CObjectPage::kShapeBox, false},
+      {"text tool over a shape", CDorvoDoc::ToolTemplate::kText, shape, CObjectPage::kTextBox, true},
+      {"text tool over a text", CDorvoDoc::ToolTemplate::kText, text, CObjectPage::kTextBox, false},
+      {"no tool over a text", CDorvoDoc::ToolTemplate::kNone, text, CObjectPage::kTextBox, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_doc->SetToolTemplate(c.tool);
+    Edit([&] { m_scene->SelectChild(c.selected); });
+    EXPECT_TRUE(shown(c.page));
+    auto* summary = dynamic_cast<wxStaticText*>(object->FindWindow(CObjectPage::kSummary));
+    ASSERT_NE(summary, nullptr);
+    const bool defaults = summary->GetLabel() == "Drawing tool" || summary->GetLabel() == "Text tool";
+    EXPECT_EQ(defaults, c.toolDefaults) << summary->GetLabel();
+    if (c.page == CObjectPage::kShapeBox) EXPECT_EQ(object->GetValues().templateMode, c.toolDefaults);
+  }
+  m_doc->SetToolTemplate(CDorvoDoc::ToolTemplate::kNone);
+}
+
 TEST_F(PanelWindows, TheGradientBarsStopsBecomeTheFillsGradient) {
   CGraphicObj* shape = nullptr;
   Edit([&] {

@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <string>
 
 #include "panel_fixtures.h"
 #include "document/movie_export.h"
 #include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_records.h"
+#include "geometry/shape_with_style.h"
 #include "model/doc_root.h"
 #include "model/symbol_new_shapes.h"
 #include "properties/pages/timeline_pages.h"
@@ -235,15 +240,56 @@ TEST(ShapePageSettings, GradientInterpolationFocalPointAndOverlaps) {
   ShapePageEdits mode;
   mode.linearRgb = true;
   mode.focalPoint = -0.5;
-  mode.fillOverlaps = true;
   ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, mode));
   const ShapePageValues v = shape_page::Read({a});
   EXPECT_TRUE(v.linearRgb.Is(true));
   EXPECT_TRUE(v.focalPoint.Is(-0.5));
-  EXPECT_TRUE(v.fillOverlaps.Is(true));
-  // A solid fill has neither.
+  // A solid fill has neither, but fills its overlaps.
   CGraphicObj* solid = AddShape(*movie.scene, kRed, 20, u"s");
   EXPECT_FALSE(shape_page::Read({solid}).linearRgb.seen);
+  ShapePageEdits overlaps;
+  overlaps.fillOverlaps = true;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {solid}, overlaps));
+  EXPECT_TRUE(shape_page::Read({solid}).fillOverlaps.Is(true));
+}
+
+// Only a solid fill of closed contours fills its overlaps: a gradient or a
+// contour left open shows the box off, disabled, and takes no edit.
+TEST(ShapePageSettings, FillOverlapsNeedASolidFillOfClosedContours) {
+  Movie movie;
+  struct Case {
+    const char* what;
+    std::function<void(CGraphicObj&)> make;
+    bool editable;
+  };
+  const Case cases[] = {
+      {"closed solid", [](CGraphicObj&) {}, true},
+      {"gradient", [&movie](CGraphicObj& g) {
+         ShapePageEdits radial;
+         radial.fillKind = FillKind::Radial;
+         shape_page::Apply(&movie.doc, {&g}, radial);
+       }, false},
+      {"open contour", [](CGraphicObj& g) {
+         CShapeWithStyle* part = g.GetOwnCore()->GetFirstShape();
+         static_cast<CEdge*>(part->GetTail())->SetEndPoint({1, 0});
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGraphicObj* g = AddShape(*movie.scene, kRed, 0, u"g");
+    c.make(*g);
+    g->SetFillOverlaps(true);
+    const ShapePageValues v = shape_page::Read({g});
+    EXPECT_EQ(v.fillOverlapsEditable, c.editable);
+    EXPECT_EQ(v.fillOverlaps.Is(true), c.editable) << "shown off where it cannot fill";
+    g->SetFillOverlaps(false);
+    ShapePageEdits on;
+    on.fillOverlaps = true;
+    const int before = movie.UndoCount();
+    EXPECT_EQ(shape_page::Apply(&movie.doc, {g}, on), c.editable);
+    EXPECT_EQ(movie.UndoCount(), before + (c.editable ? 1 : 0));
+    EXPECT_EQ(g->GetFillOverlaps(), c.editable);
+  }
 }
 
 // "Fit to Shape": a gradient moved off its shape comes back over the
@@ -274,6 +320,7 @@ TEST(ShapePageSettings, TheTemplateTakesEditsWithoutUndoAndNewShapesCopyIt) {
   const ShapePageValues shown = shape_page::Read({templ});
   EXPECT_TRUE(shown.fillKind.Is(FillKind::Solid));
   EXPECT_FALSE(shown.width.seen) << "the template has no size";
+  EXPECT_TRUE(shown.fillOverlapsEditable) << "a solid fill without open contours";
 
   const int before = movie.UndoCount();
   ShapePageEdits edits;
@@ -441,6 +488,44 @@ TEST(TextPageSettings, BeforeSwf5AFieldNobodyAddressesGoesByItsName) {
   edits.variable = CString(kUseObjectName);
   ASSERT_TRUE(text_page::Apply(&movie.doc, {field}, edits));
   EXPECT_TRUE(field->variableName.IsEmpty());
+}
+
+// HTML needs SWF 5: before it the box is off, shows unchecked even for
+// HTML text and takes no edit. Static text sizes its box to its lines:
+// auto height shows checked and takes no edit.
+TEST(TextPageSettings, HtmlNeedsSwf5AndStaticTextKeepsAutoHeight) {
+  Movie movie;
+  CTextObj* field = AddText(movie, u"<b>x</b>", CTextContent::kDynamic);
+  struct Case {
+    const char* what;
+    int swf;
+    bool editable;
+    bool shown;
+  };
+  const Case cases[] = {{"SWF 4", 4, false, false}, {"SWF 5", 5, true, true}, {"SWF 8", 8, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    movie.root->SetSwfVersion(c.swf);
+    field->SetHtml(true);
+    const TextPageValues v = text_page::Read({field});
+    EXPECT_EQ(v.htmlEditable, c.editable);
+    EXPECT_EQ(v.html.Is(true), c.shown);
+    field->SetHtml(false);
+    TextPageEdits on;
+    on.html = true;
+    EXPECT_EQ(text_page::Apply(&movie.doc, {field}, on), c.editable);
+    EXPECT_EQ(field->html, c.editable);
+  }
+  CTextObj* plain = AddText(movie, u"static", CTextContent::kStatic);
+  plain->SetAutoSizeHeight(false);
+  EXPECT_TRUE(text_page::Read({plain}).autoHeight.Is(true));
+  EXPECT_FALSE(text_page::Read({plain}).autoHeightEditable);
+  EXPECT_FALSE(text_page::Read({plain, field}).autoHeightEditable);
+  EXPECT_TRUE(text_page::Read({field}).autoHeightEditable);
+  TextPageEdits height;
+  height.autoHeight = false;
+  EXPECT_FALSE(text_page::Apply(&movie.doc, {plain}, height));
+  EXPECT_TRUE(text_page::Apply(&movie.doc, {field}, height));
 }
 
 // "Use Parent Name as Text": static text shows the name of its parent.
