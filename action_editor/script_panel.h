@@ -50,6 +50,10 @@ class CScriptPanel : public wxPanel {
   CSymbolObj* GetObject() const { return m_symbol; }
   // The symbol whose script the panel edits for a selected object.
   static CSymbolObj* ScriptSymbolOf(CSymbolObj* object);
+  // Whether the user still holds the mouse button or a key other than the
+  // modifiers, the lock keys and the input-method keys: applying typing
+  // waits until they are let go.
+  static bool IsUserBusy();
 
   // Called before each change the panel makes to the object, with the undo
   // label.
@@ -291,6 +295,8 @@ class CScriptPanel : public wxPanel {
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
   void FollowCaretInTree();
+  void KeepEditorView();
+  void RestoreEditorView();
   // A panel too small for the outline or the assistant switches it off.
   void CheckRoom();
   wxStaticText* m_status = nullptr;
@@ -345,9 +351,9 @@ class CScriptPanel : public wxPanel {
   // scripting), and waits while a key or the mouse button is held.
   static int ApplyDelay(int requested);
   void ScheduleApply(int delay);
-  static bool IsUserBusy();
   int m_applyDelay = 0;
   bool m_loading = false;
+  bool m_applying = false;  // an apply runs
   // Set while the panel itself moves a selection (no echo back).
   bool m_syncingTree = false;
   bool m_selectingEvent = false;
