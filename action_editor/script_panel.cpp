@@ -404,10 +404,52 @@ void CScriptPanel::FollowCaretInTree() {
   // Typing not yet applied: the object's events do not match the pane.
   if (!m_symbol || m_applyTimer.IsRunning()) return;
   CEventObj* before = m_symbol->GetEventAtCaret();
-  m_symbol->SetScriptSelection(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
-                               m_editor->PositionToOffset(m_editor->GetSelectionEnd()));
+  const int start = m_editor->PositionToOffset(m_editor->GetSelectionStart());
+  const int end = m_editor->PositionToOffset(m_editor->GetSelectionEnd());
+  const bool moved = start != m_symbol->GetScriptSelStart() || end != m_symbol->GetScriptSelEnd();
+  m_symbol->SetScriptSelection(start, end);
+  // The user moving the caret (the editor has the keyboard) selects the
+  // event it lies in, as a click on its row would: the edit commands on
+  // events then take it, and the timeline shows a frame event's frame.
+  if (moved && wxWindow::FindFocus() == m_editor && !m_selectingEvent && !m_symbol->IsConcealScript() &&
+      m_editor->GetScriptText() == m_symbol->GetScriptText()) {
+    SyncEventSelection(start, end);
+    return;
+  }
   if (m_outline && !m_symbol->GetEditEvents().GetFirstSelectedChild() && m_symbol->GetEventAtCaret() != before)
     RebuildTree();
+}
+
+void CScriptPanel::SyncEventSelection(int start, int end) {
+  CEventObj* event = m_symbol->GetEventAtCaret();
+  CEventList& events = m_symbol->GetEditEvents();
+  m_selectingEvent = true;
+  m_syncingTree = true;
+  if (event && start != end) {
+    m_symbol->SelectEventsInRange(start, end, true);
+  } else if (event) {
+    // A caret: its event alone, as a click on the event's row selects it.
+    if (!events.HasSingleSelection() || !events.IsChildObjectSelected(event)) {
+      SelectInParent(m_symbol);
+      events.SelectChild(event);
+    }
+  } else {
+    // Past the last event, with only blanks after it: no event is selected.
+    const CString text = m_symbol->GetScriptText();
+    bool blankAfter = true;
+    for (int i = std::max(start, end); i < text.GetLength() && blankAfter; ++i)
+      blankAfter = text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r';
+    if (blankAfter && events.GetFirstSelectedChild()) events.ClearSelection();
+  }
+  m_syncingTree = false;
+  m_selectingEvent = false;
+  RebuildTree();
+  ShowSelectedEventFrame();
+}
+
+void CScriptPanel::ShowSelectedEventFrame() {
+  auto* event = m_symbol ? dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild()) : nullptr;
+  if (event && event->IsAtFrame() && event->GetOrderKey() >= 0 && m_showFrame) m_showFrame(event->GetOrderKey());
 }
 
 wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
@@ -599,6 +641,7 @@ void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
   m_syncingTree = false;
   m_selectingEvent = false;
   ShowEventSelection();
+  ShowSelectedEventFrame();
 }
 
 // The object a row stands for becomes the selected one of the timeline

@@ -192,6 +192,9 @@ class CScriptPanel : public wxPanel {
   // Finishes the text typed in place on the stage (the outline's context
   // menu runs it before it opens).
   void SetEndStageEditing(std::function<void()> end) { m_endStageEditing = std::move(end); }
+  // Brings a frame into view on the timeline (a frame event chosen in the
+  // outline or reached by the caret).
+  void SetShowFrame(std::function<void(int frame)> show) { m_showFrame = std::move(show); }
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
@@ -288,6 +291,7 @@ class CScriptPanel : public wxPanel {
   bool m_assistant = false;
   std::function<void()> m_openSettings;
   std::function<void()> m_endStageEditing;
+  std::function<void(int)> m_showFrame;
   void ArrangeToolbar();
   bool m_outline = true;
   double m_splitRatio = -1.0;
@@ -295,6 +299,8 @@ class CScriptPanel : public wxPanel {
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
   void FollowCaretInTree();
+  void SyncEventSelection(int start, int end);
+  void ShowSelectedEventFrame();
   void KeepEditorView();
   void RestoreEditorView();
   // A panel too small for the outline or the assistant switches it off.

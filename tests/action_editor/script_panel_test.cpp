@@ -2024,5 +2024,45 @@ TEST_F(ScriptPanelTest, AHeldKeyHoldsBackTheApply) {
   panel->SetObject(nullptr);
 }
 
+// The caret moved by the user selects the event it lies in (the edit
+// commands on events take that one); a frame event reached by the caret
+// or chosen in the outline brings its frame into view on the timeline.
+TEST_F(ScriptPanelTest, TheCaretSelectsItsEventAndAFrameEventShowsItsFrame) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  const CString script(u"onFrame (5) {\n    play();\n}\non (release) {\n    stop();\n}\n");
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  std::vector<int> shown;
+  panel->SetShowFrame([&shown](int frame) { shown.push_back(frame); });
+  panel->SetObject(&clip);
+  const CDorvoObjList& events = clip.GetEditEvents().GetChildren();
+  ASSERT_EQ(events.GetCount(), 2);
+  auto* atFrame = dynamic_cast<CEventObj*>(events.GetHead());
+  auto* release = dynamic_cast<CEventObj*>(events.GetTail());
+  ASSERT_TRUE(atFrame && atFrame->IsAtFrame() && release);
+  const int frame = atFrame->GetOrderKey();
+  auto selected = [&] { return dynamic_cast<CEventObj*>(clip.GetEditEvents().GetFirstSelectedChild()); };
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 5));
+  editor->SetCaretOffset(script.Find(CString(u"stop")));
+  EXPECT_TRUE(PumpUntil([&] { return selected() == release; }, 3));
+  EXPECT_TRUE(clip.GetEditEvents().HasSingleSelection());
+  EXPECT_TRUE(shown.empty());
+  editor->SetCaretOffset(script.Find(CString(u"play")));
+  EXPECT_TRUE(PumpUntil([&] { return selected() == atFrame; }, 3));
+  EXPECT_EQ(shown, std::vector<int>{frame});
+  // Past the last event: none is selected.
+  editor->SetCaretOffset(script.GetLength());
+  EXPECT_TRUE(PumpUntil([&] { return selected() == nullptr; }, 3));
+  // The frame event's row chosen in the outline.
+  shown.clear();
+  panel->SelectEventFromTree(&clip, atFrame);
+  EXPECT_EQ(selected(), atFrame);
+  EXPECT_EQ(shown, std::vector<int>{frame});
+  panel->SetObject(nullptr);
+}
+
 }  // namespace
 }  // namespace editor_test
