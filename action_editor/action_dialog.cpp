@@ -80,7 +80,7 @@ void CActionFields::Build(bool live) {
         continue;
       }
     }
-    row.caption = new wxStaticText(this, wxID_ANY, f.kind == SActionDialogField::kToggle ? wxString() : ToWx(m_model->GetCaption(index)));
+    row.caption = new wxStaticText(this, f.captionId ? f.captionId : int(wxID_ANY), f.kind == SActionDialogField::kToggle ? wxString() : ToWx(m_model->GetCaption(index)));
     grid->Add(row.caption, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     row.sizer = line;
@@ -209,7 +209,9 @@ void CActionFields::Build(bool live) {
         line->Add(row.rightMark, 0, wxALIGN_CENTER_VERTICAL);
         if (!f.after.IsEmpty()) {
           row.after = new wxStaticText(this, f.afterId ? f.afterId : int(wxID_ANY), ToWx(f.after));
-          line->Add(row.after, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+          // A block's closing text sits at its bottom, as in the script.
+          line->Add(row.after, 0,
+                    (f.kind == SActionDialogField::kMultilineText ? wxALIGN_BOTTOM : wxALIGN_CENTER_VERTICAL) | wxLEFT, 2);
         }
         break;
       }

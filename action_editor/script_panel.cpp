@@ -307,6 +307,18 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   m_tree->onLeave = [this] { m_editor->SetFocus(); };
   // Coming to the script while the movie does not play: a preview the
   // user starts later and then interrupts by typing here starts again.
+  // Leaving the editor applies the typing at once: a command chosen next
+  // (a menu, another panel, the stage) works on the script as typed.
+  m_editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    // Only typing still waiting is applied: a script changed elsewhere
+    // since the pane showed it is not overwritten by the pane's old copy.
+    const bool typingWaits = m_applyTimer.IsRunning();
+    m_applyTimer.Stop();
+    if (m_applying || m_loading || !m_symbol || m_symbol->IsPendingDeletion() || IsBeingDeleted()) return;
+    if (typingWaits) ApplyNow();
+    KeepEditorView();
+  });
   m_editor->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
     e.Skip();
     auto* root = m_symbol ? dynamic_cast<CDocObj*>(m_symbol->GetDocRootInterface()) : nullptr;
@@ -392,10 +404,52 @@ void CScriptPanel::FollowCaretInTree() {
   // Typing not yet applied: the object's events do not match the pane.
   if (!m_symbol || m_applyTimer.IsRunning()) return;
   CEventObj* before = m_symbol->GetEventAtCaret();
-  m_symbol->SetScriptSelection(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
-                               m_editor->PositionToOffset(m_editor->GetSelectionEnd()));
+  const int start = m_editor->PositionToOffset(m_editor->GetSelectionStart());
+  const int end = m_editor->PositionToOffset(m_editor->GetSelectionEnd());
+  const bool moved = start != m_symbol->GetScriptSelStart() || end != m_symbol->GetScriptSelEnd();
+  m_symbol->SetScriptSelection(start, end);
+  // The user moving the caret (the editor has the keyboard) selects the
+  // event it lies in, as a click on its row would: the edit commands on
+  // events then take it, and the timeline shows a frame event's frame.
+  if (moved && wxWindow::FindFocus() == m_editor && !m_selectingEvent && !m_symbol->IsConcealScript() &&
+      m_editor->GetScriptText() == m_symbol->GetScriptText()) {
+    SyncEventSelection(start, end);
+    return;
+  }
   if (m_outline && !m_symbol->GetEditEvents().GetFirstSelectedChild() && m_symbol->GetEventAtCaret() != before)
     RebuildTree();
+}
+
+void CScriptPanel::SyncEventSelection(int start, int end) {
+  CEventObj* event = m_symbol->GetEventAtCaret();
+  CEventList& events = m_symbol->GetEditEvents();
+  m_selectingEvent = true;
+  m_syncingTree = true;
+  if (event && start != end) {
+    m_symbol->SelectEventsInRange(start, end, true);
+  } else if (event) {
+    // A caret: its event alone, as a click on the event's row selects it.
+    if (!events.HasSingleSelection() || !events.IsChildObjectSelected(event)) {
+      SelectInParent(m_symbol);
+      events.SelectChild(event);
+    }
+  } else {
+    // Past the last event, with only blanks after it: no event is selected.
+    const CString text = m_symbol->GetScriptText();
+    bool blankAfter = true;
+    for (int i = std::max(start, end); i < text.GetLength() && blankAfter; ++i)
+      blankAfter = text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r';
+    if (blankAfter && events.GetFirstSelectedChild()) events.ClearSelection();
+  }
+  m_syncingTree = false;
+  m_selectingEvent = false;
+  RebuildTree();
+  ShowSelectedEventFrame();
+}
+
+void CScriptPanel::ShowSelectedEventFrame() {
+  auto* event = m_symbol ? dynamic_cast<CEventObj*>(m_symbol->GetEditEvents().GetFirstSelectedChild()) : nullptr;
+  if (event && event->IsAtFrame() && event->GetOrderKey() >= 0 && m_showFrame) m_showFrame(event->GetOrderKey());
 }
 
 wxWindow* CScriptPanel::GetOutlineToggle() const { return m_outlineToggle; }
@@ -496,6 +550,8 @@ CScriptPanel::~CScriptPanel() {
   m_applyTimer.Stop();
   m_assistTimer.Stop();
   OpenPanels().erase(this);
+  // The editor's windows go after this: their focus loss applies nothing.
+  m_symbol = nullptr;
 }
 
 void CScriptPanel::ShowEventSelection() {
@@ -585,6 +641,7 @@ void CScriptPanel::SelectEventFromTree(CSymbolObj* symbol, CEventObj* event) {
   m_syncingTree = false;
   m_selectingEvent = false;
   ShowEventSelection();
+  ShowSelectedEventFrame();
 }
 
 // The object a row stands for becomes the selected one of the timeline
@@ -699,9 +756,38 @@ CSymbolObj* CScriptPanel::ScriptSymbolOf(CSymbolObj* object) {
   return master && !master->IsButtonState() ? master : nullptr;
 }
 
+// The object keeps where the pane's caret was and which line was at the
+// top, so that it reopens where the user left it.
+void CScriptPanel::KeepEditorView() {
+  if (!m_symbol || m_loading || m_symbol->IsConcealScript()) return;
+  if (m_editor->GetScriptText() != m_symbol->GetScriptText()) return;
+  m_symbol->SetScriptSelection(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
+                               m_editor->PositionToOffset(m_editor->GetSelectionEnd()));
+  m_symbol->SetScriptViewPosition(m_editor->GetFirstVisibleLine());
+}
+
+void CScriptPanel::RestoreEditorView() {
+  if (!m_symbol || m_symbol->IsConcealScript()) return;
+  const int length = m_symbol->GetScriptText().GetLength();
+  const int start = std::clamp(m_symbol->GetScriptSelStart(), 0, length);
+  const int end = std::clamp(m_symbol->GetScriptSelEnd(), 0, length);
+  m_editor->SetSelection(m_editor->OffsetToPosition(start), m_editor->OffsetToPosition(end));
+  // Scrolling down stops where the last line still ends the page.
+  const int lines = m_editor->GetLineCount();
+  const int page = std::max(1, m_editor->LinesOnScreen());
+  const int top = std::clamp(m_symbol->GetScriptViewPosition(), 0, std::max(0, lines - page));
+  m_editor->SetFirstVisibleLine(top);
+}
+
 void CScriptPanel::SetObject(CSymbolObj* symbol) {
+  const bool typingWaits = m_applyTimer.IsRunning();
   m_applyTimer.Stop();
   symbol = ScriptSymbolOf(symbol);
+  if (m_symbol && m_symbol != symbol && !m_symbol->IsPendingDeletion()) {
+    // Typing not yet applied goes to the object it was typed into.
+    if (typingWaits) ApplyNow();
+    KeepEditorView();
+  }
   m_symbol = symbol;
   m_loading = true;
   // A script its author concealed is neither shown nor copied: the pane
@@ -711,6 +797,7 @@ void CScriptPanel::SetObject(CSymbolObj* symbol) {
   m_editor->SetScriptEditable(shown && !symbol->IsReadonlyScript());
   m_editor->SetScriptText(ShownScriptText());
   if (shown) m_editor->RestoreFolding(FoldBlocks(symbol->GetFoldRegions()));
+  RestoreEditorView();
   m_loading = false;
   Enable(symbol != nullptr);
   CheckSyntax();
@@ -1098,14 +1185,25 @@ void CScriptPanel::ScheduleApply(int delay) {
 
 bool CScriptPanel::IsUserBusy() {
   if (wxGetMouseState().LeftIsDown()) return true;
-  // Any key but the modifiers and the lock keys.
-  static const wxKeyCode kKeys[] = {
-      WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE, WXK_END, WXK_HOME, WXK_LEFT, WXK_UP,
-      WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_PAGEUP, WXK_PAGEDOWN, WXK_NUMPAD0, WXK_NUMPAD1, WXK_NUMPAD2,
-      WXK_NUMPAD3, WXK_NUMPAD4, WXK_NUMPAD5, WXK_NUMPAD6, WXK_NUMPAD7, WXK_NUMPAD8, WXK_NUMPAD9, WXK_MULTIPLY,
-      WXK_ADD, WXK_SUBTRACT, WXK_DECIMAL, WXK_DIVIDE};
-  for (wxKeyCode key : kKeys)
-    if (wxGetKeyState(key)) return true;
+  // Any key but the modifiers, the lock keys and the input-method keys:
+  // editing, moving, function, numeric-pad, punctuation and system keys.
+  static const int kKeys[] = {
+      WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE, WXK_CLEAR, WXK_END, WXK_HOME, WXK_LEFT,
+      WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_INSERT, WXK_PAGEUP, WXK_PAGEDOWN, WXK_SELECT, WXK_PRINT, WXK_EXECUTE,
+      WXK_SNAPSHOT, WXK_HELP, WXK_WINDOWS_LEFT, WXK_WINDOWS_RIGHT, WXK_WINDOWS_MENU, WXK_NUMLOCK, WXK_SCROLL,
+      WXK_NUMPAD0, WXK_NUMPAD1, WXK_NUMPAD2, WXK_NUMPAD3, WXK_NUMPAD4, WXK_NUMPAD5, WXK_NUMPAD6, WXK_NUMPAD7,
+      WXK_NUMPAD8, WXK_NUMPAD9, WXK_MULTIPLY, WXK_ADD, WXK_SEPARATOR, WXK_SUBTRACT, WXK_DECIMAL, WXK_DIVIDE,
+      WXK_NUMPAD_ENTER, WXK_NUMPAD_HOME, WXK_NUMPAD_END, WXK_NUMPAD_LEFT, WXK_NUMPAD_RIGHT, WXK_NUMPAD_UP,
+      WXK_NUMPAD_DOWN, WXK_NUMPAD_PAGEUP, WXK_NUMPAD_PAGEDOWN, WXK_NUMPAD_INSERT, WXK_NUMPAD_DELETE,
+      WXK_NUMPAD_BEGIN, WXK_NUMPAD_MULTIPLY, WXK_NUMPAD_ADD, WXK_NUMPAD_SUBTRACT, WXK_NUMPAD_DECIMAL,
+      WXK_NUMPAD_DIVIDE, WXK_NUMPAD_SEPARATOR,
+      // The punctuation keys of a US keyboard (and the extra key of a
+      // 102-key one).
+      ';', '=', ',', '-', '.', '/', '`', '[', '\\', ']', '\'', '<'};
+  for (int key : kKeys)
+    if (wxGetKeyState(wxKeyCode(key))) return true;
+  for (int f = 0; f < 24; ++f)
+    if (wxGetKeyState(wxKeyCode(WXK_F1 + f))) return true;
   for (int c = 'A'; c <= 'Z'; ++c)
     if (wxGetKeyState(wxKeyCode(c))) return true;
   for (int c = '0'; c <= '9'; ++c)
@@ -1115,7 +1213,14 @@ bool CScriptPanel::IsUserBusy() {
 
 bool CScriptPanel::ApplyNow() {
   m_applyTimer.Stop();
-  if (!m_symbol || m_symbol->IsReadonlyScript()) return false;
+  if (!m_symbol || m_symbol->IsReadonlyScript() || m_applying) return false;
+  // An apply moves the focus (a stopped movie gives it back to the editor):
+  // the focus loss that causes must not apply again inside this one.
+  m_applying = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{m_applying};
   const CString text = m_editor->GetScriptText();
   const bool textChanged = text != m_symbol->GetScriptText();
   // Folding counts only while the outline margin shows it.
@@ -1135,6 +1240,11 @@ bool CScriptPanel::ApplyNow() {
       m_editor->SetFocus();
     }
   }
+  // An undo of this change brings back the caret and the top line as they
+  // were when it was made (noted before the state is recorded).
+  m_symbol->NoteScriptChangeView(m_editor->PositionToOffset(m_editor->GetSelectionStart()),
+                                 m_editor->PositionToOffset(m_editor->GetSelectionEnd()),
+                                 m_editor->GetFirstVisibleLine());
   RunChange([&] {
     if (textChanged) m_symbol->SetScriptText(text, false);
     if (foldChanged) m_symbol->SetFoldRegions(folds);

@@ -50,6 +50,10 @@ class CScriptPanel : public wxPanel {
   CSymbolObj* GetObject() const { return m_symbol; }
   // The symbol whose script the panel edits for a selected object.
   static CSymbolObj* ScriptSymbolOf(CSymbolObj* object);
+  // Whether the user still holds the mouse button or a key other than the
+  // modifiers, the lock keys and the input-method keys: applying typing
+  // waits until they are let go.
+  static bool IsUserBusy();
 
   // Called before each change the panel makes to the object, with the undo
   // label.
@@ -188,6 +192,9 @@ class CScriptPanel : public wxPanel {
   // Finishes the text typed in place on the stage (the outline's context
   // menu runs it before it opens).
   void SetEndStageEditing(std::function<void()> end) { m_endStageEditing = std::move(end); }
+  // Brings a frame into view on the timeline (a frame event chosen in the
+  // outline or reached by the caret).
+  void SetShowFrame(std::function<void(int frame)> show) { m_showFrame = std::move(show); }
   // The share of the width the outline takes (negative: never placed).
   double GetSplitRatio() const { return m_splitRatio; }
   // The outline's requests: the whole script of an object (the caret at
@@ -284,6 +291,7 @@ class CScriptPanel : public wxPanel {
   bool m_assistant = false;
   std::function<void()> m_openSettings;
   std::function<void()> m_endStageEditing;
+  std::function<void(int)> m_showFrame;
   void ArrangeToolbar();
   bool m_outline = true;
   double m_splitRatio = -1.0;
@@ -291,6 +299,10 @@ class CScriptPanel : public wxPanel {
   // Places the split by the kept share (the first time 210 pixels in).
   void PlaceSplit();
   void FollowCaretInTree();
+  void SyncEventSelection(int start, int end);
+  void ShowSelectedEventFrame();
+  void KeepEditorView();
+  void RestoreEditorView();
   // A panel too small for the outline or the assistant switches it off.
   void CheckRoom();
   wxStaticText* m_status = nullptr;
@@ -345,9 +357,9 @@ class CScriptPanel : public wxPanel {
   // scripting), and waits while a key or the mouse button is held.
   static int ApplyDelay(int requested);
   void ScheduleApply(int delay);
-  static bool IsUserBusy();
   int m_applyDelay = 0;
   bool m_loading = false;
+  bool m_applying = false;  // an apply runs
   // Set while the panel itself moves a selection (no echo back).
   bool m_syncingTree = false;
   bool m_selectingEvent = false;

@@ -189,6 +189,13 @@ void CommentFields(CActionDialogModel& model) {
   };
   f.push_back(MakeField<T>(1324, u"Comment:", Field::kMultilineText, [](const T& x) { return x.GetText(); }, nullptr));
   f.back().shown = WhenValue(u"Comment form", u"0");
+  // The inline form shows the block comment's own delimiters around its
+  // text, the end-of-line form its "//".
+  f.back().caption = [](const CActionDialogModel&) { return CString(u"/*"); };
+  f.back().captionId = 1329;
+  f.back().after = CString(u"*/");
+  f.back().afterId = 1323;
+  f.back().tip = CString(u"Comments (whatever you want to say)");
   f.push_back(MakeField<T>(
       1325, u"//", Field::kText,
       [](const T& x) {
@@ -199,6 +206,7 @@ void CommentFields(CActionDialogModel& model) {
       },
       nullptr));
   f.back().shown = WhenValue(u"Comment form", u"1");
+  f.back().captionId = 1327;
   model.SetWrite([](CActionDialogModel& m, CDorvoObj& o, bool write) {
     auto& x = static_cast<T&>(o);
     const bool block = m.GetValueOf(CString(u"Comment form")) == CString(u"0");

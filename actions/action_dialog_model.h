@@ -85,6 +85,8 @@ struct SActionDialogField {
   // "%" of a chance), with its control id; hidden with the field.
   CString after;
   int afterId = 0;
+  // The control id of the caption left of the field (0: none of its own).
+  int captionId = 0;
 };
 
 class CActionDialogModel {

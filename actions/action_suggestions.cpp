@@ -198,7 +198,9 @@ std::vector<CString> ListSceneChoices(CDorvoObj* owner) {
     out.emplace_back(u"<first scene>");
     out.emplace_back(u"<last scene>");
     if (position > 0) out.emplace_back(u"<previous scene>");
-    if (position >= 0 && position < count - 1) out.emplace_back(u"<next scene>");
+    // Not one of the scenes (an object inside one): the next scene is
+    // still offered, as the position (-1) is below the last.
+    if (position < count - 1) out.emplace_back(u"<next scene>");
   }
   return out;
 }

@@ -679,6 +679,13 @@ class CSymbolObj : public CSimpleSymbolObj {
   void SetFoldRegions(const std::set<CFoldRegion>& regions) { m_foldRegions = regions; }
   int GetScriptViewPosition() const { return m_scriptViewPos; }
   void SetScriptViewPosition(int p) { m_scriptViewPos = p; }
+  // The pane's caret and top line when the script was last changed: an
+  // undo state brings them back with the script.
+  void NoteScriptChangeView(int selStart, int selEnd, int firstLine) {
+    m_savedSelStart = selStart;
+    m_savedSelEnd = selEnd;
+    m_savedScriptViewPos = firstLine;
+  }
   void GetTextRange(int i, int& start, int& end) const;
   void SetFirstTextRange(int start, int end) { SetTextRange(0, start, end); }
   void SetSecondTextRange(int start, int end) { SetTextRange(1, start, end); }

@@ -434,6 +434,9 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
           m_pStage->Refresh();
         }
       });
+      panel->SetShowFrame([this](int frame) {
+        if (CTimelineCtrl* timeline = GetTimelineCtrl()) timeline->EnsureFrameVisible(frame);
+      });
       panel->SetChangeRunner([this, panel](const CString& label, const std::function<void()>& change) {
         if (!m_pStage) {
           change();

@@ -1940,5 +1940,129 @@ TEST_F(ScriptPanelTest, TraceLinesReachTheDebugOutput) {
   EXPECT_TRUE(panel->GetText().IsEmpty());
 }
 
+// Each object reopens where the user left it: another object shown in
+// between keeps the first one's caret and the line at the top.
+TEST_F(ScriptPanelTest, AnObjectShownAgainKeepsItsCaretAndTopLine) {
+  CSpriteObj first, second;
+  CString script(u"on (press) {\n");
+  for (int i = 0; i < 80; ++i) script += CString(u"    trace(\"") + CString(std::to_string(i).c_str()) + CString(u"\");\n");
+  script += CString(u"}\n");
+  first.SetScriptText(script, false);
+  second.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  panel->SetObject(&first);
+  const int caret = script.Find(CString(u"\"57\""));
+  editor->SetCaretOffset(caret);
+  editor->SetFirstVisibleLine(40);
+  panel->SetObject(&second);
+  EXPECT_EQ(editor->GetCaretOffset(), 0);
+  EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+  editor->SetCaretOffset(5);
+  panel->SetObject(&first);
+  EXPECT_EQ(editor->GetCaretOffset(), caret);
+  EXPECT_EQ(editor->GetFirstVisibleLine(), 40);
+  panel->SetObject(&second);
+  EXPECT_EQ(editor->GetCaretOffset(), 5);
+  // Typing not yet applied is applied to its object before another shows,
+  // noting the caret for an undo of it.
+  panel->SetObject(&first);
+  editor->SetCaretOffset(0);
+  editor->AddText("stop();\n");
+  panel->SetObject(&second);
+  EXPECT_EQ(first.GetScriptText().Left(8).ToUtf8(), "stop();\n");
+  panel->SetObject(nullptr);
+}
+
+// Leaving the editor applies what was typed at once, without waiting for
+// the pause; the caret is kept in the object.
+TEST_F(ScriptPanelTest, LeavingTheEditorAppliesTheTypingAtOnce) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"stop();\n"), false);
+  std::vector<CString> undo;
+  CScriptPanel* panel = Make();
+  panel->SetBeforeChange([&undo](const CString& label) { undo.push_back(label); });
+  panel->SetObject(&clip);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetCaretOffset(editor->GetScriptText().GetLength());
+  editor->AddText("play();\n");
+  ASSERT_EQ(clip.GetScriptText().ToUtf8(), "stop();\n") << "the apply waits for a pause";
+  wxFocusEvent lost(wxEVT_KILL_FOCUS, editor->GetId());
+  lost.SetEventObject(editor);
+  editor->ProcessWindowEvent(lost);
+  EXPECT_EQ(clip.GetScriptText().ToUtf8(), "stop();\nplay();\n");
+  EXPECT_EQ(clip.GetScriptSelStart(), 16);
+  ASSERT_EQ(undo.size(), 1u);
+  // Nothing typed since: another focus loss records no change.
+  editor->ProcessWindowEvent(lost);
+  EXPECT_EQ(undo.size(), 1u);
+  panel->SetObject(nullptr);
+}
+
+// Applying typing waits while a key is held: letters and digits, and the
+// punctuation and function keys as well; a held modifier does not count.
+TEST_F(ScriptPanelTest, AHeldKeyHoldsBackTheApply) {
+  CScriptPanel* panel = Make();
+  panel->GetEditor()->SetFocus();
+  wxUIActionSimulator sim;
+  ASSERT_TRUE(PumpUntil([] { return !CScriptPanel::IsUserBusy(); }, 3));
+  const struct {
+    int key;
+    bool busy;
+  } cases[] = {{'K', true}, {';', true}, {'/', true}, {'[', true}, {'\'', true}, {'`', true},
+               {WXK_F1, true}, {WXK_F12, true}, {WXK_SHIFT, false}, {WXK_CONTROL, false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sim.KeyDown(c.key)) << c.key;
+    if (c.busy) EXPECT_TRUE(PumpUntil([] { return CScriptPanel::IsUserBusy(); }, 3)) << c.key;
+    else {
+      Pump(0.1);
+      EXPECT_FALSE(CScriptPanel::IsUserBusy()) << c.key;
+    }
+    sim.KeyUp(c.key);
+    EXPECT_TRUE(PumpUntil([] { return !CScriptPanel::IsUserBusy(); }, 3)) << c.key;
+  }
+  panel->SetObject(nullptr);
+}
+
+// The caret moved by the user selects the event it lies in (the edit
+// commands on events take that one); a frame event reached by the caret
+// or chosen in the outline brings its frame into view on the timeline.
+TEST_F(ScriptPanelTest, TheCaretSelectsItsEventAndAFrameEventShowsItsFrame) {
+  CSpriteObj clip;
+  clip.SetName(CString(u"clip"));
+  const CString script(u"onFrame (5) {\n    play();\n}\non (release) {\n    stop();\n}\n");
+  clip.SetScriptText(script, false);
+  CScriptPanel* panel = Make();
+  std::vector<int> shown;
+  panel->SetShowFrame([&shown](int frame) { shown.push_back(frame); });
+  panel->SetObject(&clip);
+  const CDorvoObjList& events = clip.GetEditEvents().GetChildren();
+  ASSERT_EQ(events.GetCount(), 2);
+  auto* atFrame = dynamic_cast<CEventObj*>(events.GetHead());
+  auto* release = dynamic_cast<CEventObj*>(events.GetTail());
+  ASSERT_TRUE(atFrame && atFrame->IsAtFrame() && release);
+  const int frame = atFrame->GetOrderKey();
+  auto selected = [&] { return dynamic_cast<CEventObj*>(clip.GetEditEvents().GetFirstSelectedChild()); };
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  editor->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }, 5));
+  editor->SetCaretOffset(script.Find(CString(u"stop")));
+  EXPECT_TRUE(PumpUntil([&] { return selected() == release; }, 3));
+  EXPECT_TRUE(clip.GetEditEvents().HasSingleSelection());
+  EXPECT_TRUE(shown.empty());
+  editor->SetCaretOffset(script.Find(CString(u"play")));
+  EXPECT_TRUE(PumpUntil([&] { return selected() == atFrame; }, 3));
+  EXPECT_EQ(shown, std::vector<int>{frame});
+  // Past the last event: none is selected.
+  editor->SetCaretOffset(script.GetLength());
+  EXPECT_TRUE(PumpUntil([&] { return selected() == nullptr; }, 3));
+  // The frame event's row chosen in the outline.
+  shown.clear();
+  panel->SelectEventFromTree(&clip, atFrame);
+  EXPECT_EQ(selected(), atFrame);
+  EXPECT_EQ(shown, std::vector<int>{frame});
+  panel->SetObject(nullptr);
+}
+
 }  // namespace
 }  // namespace editor_test

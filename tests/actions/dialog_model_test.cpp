@@ -385,6 +385,7 @@ TEST(ActionDialogModel, ALoopsClausesAreCheckedAsTheLoopTakesThem) {
   const After afters[] = {
       {35113, u"Initialise:", ";", 1828}, {35113, u"Condition:", ";", 1830}, {35113, u"Next:", ")", 1829},
       {35105, u"Value:", ":", 1290},      {35124, u"Chance:", "%", 0},
+      {35106, u"Comment:", "*/", 1323},
   };
   for (const After& a : afters) {
     std::unique_ptr<CActionObj> action(CreateActionFromCommand(a.command, nullptr));
@@ -395,6 +396,19 @@ TEST(ActionDialogModel, ALoopsClausesAreCheckedAsTheLoopTakesThem) {
     EXPECT_EQ(model->GetFields()[size_t(i)].after.ToUtf8(), a.after) << a.command;
     EXPECT_EQ(model->GetFields()[size_t(i)].afterId, a.id) << a.command;
   }
+  // An inline comment opens with the block comment's own delimiter, an
+  // end-of-line one with "//".
+  std::unique_ptr<CActionObj> comment(CreateActionFromCommand(35106, nullptr));
+  ASSERT_NE(comment, nullptr);
+  auto model = CActionDialogModel::For(*comment);
+  const int inlineText = model->FindField(CString(u"Comment:"));
+  const int lineText = model->FindField(CString(u"//"));
+  ASSERT_GE(inlineText, 0);
+  ASSERT_GE(lineText, 0);
+  EXPECT_EQ(model->GetCaption(inlineText).ToUtf8(), "/*");
+  EXPECT_EQ(model->GetFields()[size_t(inlineText)].captionId, 1329);
+  EXPECT_EQ(model->GetCaption(lineText).ToUtf8(), "//");
+  EXPECT_EQ(model->GetFields()[size_t(lineText)].captionId, 1327);
 }
 
 // The view rules of each dialog as the user changes its fields: what is

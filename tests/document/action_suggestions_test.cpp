@@ -118,9 +118,12 @@ TEST_F(ActionSuggestions, FunctionsAndScenes) {
   // Each function as its header names it, from its name on.
   EXPECT_EQ(Utf8List(ListScriptFunctions(b)), (std::vector<std::string>{"move (dx, dy)", "jump () : Number"}));
   EXPECT_TRUE(ListScriptFunctions(a).empty());
-  // A clip's script: no previous or next scene of its own.
+  // A clip's script is not one of the scenes: no previous scene, but the
+  // next scene is offered (its position, none, is below the last).
   const std::vector<std::string> fixed = {"Background", "Main", "<current scene>", "<first scene>", "<last scene>"};
-  EXPECT_EQ(Utf8List(ListSceneChoices(b)), fixed);
+  std::vector<std::string> ofClip = fixed;
+  ofClip.push_back("<next scene>");
+  EXPECT_EQ(Utf8List(ListSceneChoices(b)), ofClip);
   std::vector<std::string> ofMain = fixed;
   ofMain.push_back("<previous scene>");
   EXPECT_EQ(Utf8List(ListSceneChoices(main)), ofMain);
