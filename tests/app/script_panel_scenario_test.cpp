@@ -880,12 +880,12 @@ TEST_F(ScriptPanelScenario, TabMovesBetweenArgumentCellsKeepingWhatWasTyped) {
     ASSERT_TRUE(PumpUntil([&] { return cellOpen(0); }, 5)) << "Add opens the new argument's cell";
     m_sim.Text("10");
     ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor()->GetValue() == "10"; }, 3));
-    m_sim.Char(WXK_TAB);
+    m_sim.CharNow(WXK_TAB);
     ASSERT_TRUE(PumpUntil([&] { return cellOpen(1); }, 5)) << "Tab past the last cell adds one";
     EXPECT_EQ(list->GetTextValue(0, 1), "10") << "Tab keeps the text typed";
     m_sim.Text("y");
     ASSERT_TRUE(PumpUntil([&] { return f.GetCellEditor()->GetValue() == "y"; }, 3));
-    m_sim.Char(WXK_TAB, wxMOD_SHIFT);
+    m_sim.CharNow(WXK_TAB, wxMOD_SHIFT);
     ASSERT_TRUE(PumpUntil([&] { return cellOpen(0); }, 5)) << "Shift+Tab opens the cell before";
     EXPECT_EQ(list->GetTextValue(1, 1), "y");
     EXPECT_EQ(f.GetCellEditor()->GetValue(), "10") << "the cell opens on its text";

@@ -23,7 +23,9 @@ class SentInput : public wxUIActionSimulator {
   bool MouseUp(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseUp(button)); }
   bool MouseDblClick(int button = wxMOUSE_BTN_LEFT) { return Sent(wxUIActionSimulator::MouseDblClick(button)); }
   // A key alone is not sent on: keys typed one after another arrive as
-  // the one burst a user types, which the script pane applies once.
+  // the one burst a user types, which the script pane applies once. A key
+  // the test waits for on its own is sent at once.
+  bool CharNow(int key, int modifiers = wxMOD_NONE) { return Sent(wxUIActionSimulator::Char(key, modifiers)); }
   bool Text(const char* text) { return Sent(wxUIActionSimulator::Text(text)); }
 
  private:
