@@ -28,12 +28,7 @@ CSmartHandle<CBitsJPEG> LoadPicture(CDocObj& doc, UINT id, const char16_t* name)
     return CSmartHandle<CBitsJPEG>();
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, CString(name), LONG(bytes.size()));
-  CSmartHandle<CBitsObj> pixelHandle;
-  pixelHandle.SetPointer(pixels);
-  CSmartHandle<CBitsJPEG> bits;
-  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&doc)));
-  bits->SetBits(pixelHandle);
-  return bits;
+  return CBitsJPEG::Holding(pixels, static_cast<IStyleDocument*>(&doc));
 }
 
 CBitsJPEG* PictureOnce(CDocObj& doc, CSmartHandle<CBitsJPEG>& kept, bool& tried, UINT id, const char16_t* name) {

@@ -253,11 +253,7 @@ CDorvoObj* CDocObj::InsertDecodedImage(SDecodedImage& image, const CString& name
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, sourcePath, LONG(std::min<size_t>(image.pixels.size() * 4, 0x7FFFFFFF)));
   pixels->WarnJpegRecompression();
-  CSmartHandle<CBitsObj> pixelHandle;
-  pixelHandle.SetPointer(pixels);
-  CSmartHandle<CBitsJPEG> bits;
-  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(this)));
-  bits->SetBits(pixelHandle);
+  CSmartHandle<CBitsJPEG> bits = CBitsJPEG::Holding(pixels, static_cast<IStyleDocument*>(this));
   if (jpeg) bits->SetQuality(100);
   if (toLibrary) return AddImportedImageItem(*this, bits, name);
   if (!m_bOpeningForeign) SaveUndoStateWithLibrary(undoLabel, false, 0);

@@ -51,12 +51,7 @@ CSmartHandle<CBitsJPEG> MakeBits(CDocObj& root, const std::vector<DWORD>& pixels
   object->SetFileName(fileName);
   if (!fileName.IsEmpty() && frame >= 0) object->SetSourceId(DWORD(frame) | 0x80000000u);
   object->SetFormatText(CString(u"GIF"));
-  CSmartHandle<CBitsObj> handle;
-  handle.SetPointer(object);
-  CSmartHandle<CBitsJPEG> bits;
-  bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&root)));
-  bits->SetBits(handle);
-  return bits;
+  return CBitsJPEG::Holding(object, static_cast<IStyleDocument*>(&root));
 }
 
 CColor ColourOf(DWORD argb) { return CColor(BYTE(argb >> 16), BYTE(argb >> 8), BYTE(argb), BYTE(argb >> 24)); }

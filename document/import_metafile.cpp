@@ -58,12 +58,7 @@ CSmartHandle<CBitsJPEG> BitmapOf(IStyleDocument* styles, LONG width, LONG height
   image.pixels = rows;
   auto* pixels = new CBitsObj();
   pixels->SetDecodedImage(image, name, LONG(std::min<size_t>(rows.size() * 4, 0x7FFFFFFF)));
-  CSmartHandle<CBitsObj> pixelHandle;
-  pixelHandle.SetPointer(pixels);
-  CSmartHandle<CBitsJPEG> bits;
-  bits.SetPointer(new CBitsJPEG(styles));
-  bits->SetBits(pixelHandle);
-  return bits;
+  return CBitsJPEG::Holding(pixels, styles);
 }
 
 // A graphic of one figure, its points moved by -centre.

@@ -385,6 +385,15 @@ class CBitsJPEG : public CBitsCore {
  public:
   CBitsJPEG() = default;
   explicit CBitsJPEG(IStyleDocument* document, WORD tagCode = 0) : CBitsCore(document, tagCode) {}
+  // A new bitmap of `document` holding `pixels` (which it takes).
+  static CSmartHandle<CBitsJPEG> Holding(CBitsObj* pixels, IStyleDocument* document) {
+    CSmartHandle<CBitsObj> pixelHandle;
+    pixelHandle.SetPointer(pixels);
+    CSmartHandle<CBitsJPEG> bits;
+    bits.SetPointer(new CBitsJPEG(document));
+    bits->SetBits(pixelHandle);
+    return bits;
+  }
 
   void Serialize(CArchive& ar) override;
   // Called by the handle registry when the last counted handle goes.
