@@ -210,10 +210,10 @@ SNamed Lookup(int boxId, const CString& key) {
   return out;
 }
 
-std::vector<bool> Disabled(int boxId, const CString& spec, const std::vector<int>& ids) {
+std::vector<bool> Disabled(int boxId, const CString& disabledText, const std::vector<int>& ids) {
   CString text;
-  for (int i = 0; i < spec.GetLength(); ++i)
-    if (spec[i] != u' ' && spec[i] != u'\t') text += spec[i];
+  for (int i = 0; i < disabledText.GetLength(); ++i)
+    if (disabledText[i] != u' ' && disabledText[i] != u'\t') text += disabledText[i];
   std::vector<bool> out(ids.size(), false);
   int i = 0;
   while (i < text.GetLength()) {

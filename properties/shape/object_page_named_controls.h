@@ -28,8 +28,8 @@ struct SNamed {
 SNamed Lookup(int boxId, const CString& key);
 
 // For the controls whose ids are `ids` (a page's controls in any order,
-// ids repeated or negative for controls without one), whether `spec`
+// ids repeated or negative for controls without one), whether `disabledText`
 // leaves each disabled.
-std::vector<bool> Disabled(int boxId, const CString& spec, const std::vector<int>& ids);
+std::vector<bool> Disabled(int boxId, const CString& disabledText, const std::vector<int>& ids);
 
 }  // namespace named_controls

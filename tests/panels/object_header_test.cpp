@@ -123,7 +123,7 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
     const char* what;
     int box;
     const std::vector<int>* ids;
-    const char16_t* spec;
+    const char16_t* text;
     std::vector<int> disabled;
   };
   const Case cases[] = {
@@ -173,7 +173,7 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<bool> off = named_controls::Disabled(c.box, CString(c.spec), *c.ids);
+    const std::vector<bool> off = named_controls::Disabled(c.box, CString(c.text), *c.ids);
     ASSERT_EQ(off.size(), c.ids->size());
     std::vector<int> got;
     for (size_t i = 0; i < off.size(); ++i)
