@@ -118,14 +118,16 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   // the timeline keeps the stream's writer.
   const auto* running = streamed ? dynamic_cast<CVideoStreamWriter*>(writer->FindMediaStreamWriter(streamId)) : nullptr;
   const bool busy = running && !running->IsFinished();
-  // A video without sound, shown where it stands (not the library's own
-  // item), is placed straight in the timeline under the stream's id: the
-  // timeline's frames hand the stream its pictures through the writer
-  // registered here and move the placement's ratio. A video with sound
-  // stays its own sprite, which carries the sound's blocks; so does the
-  // copy that stands in for a clip of a library video, whose sprite plays
-  // all of the video wherever the clip shows it.
-  if (streamed && !busy && !core->HasAudio() && !IsLibraryItem() && !GetProxiedSymbol()) {
+  // A video shown where it stands (not the library's own item, which all
+  // the clips without effects share) is placed straight in the timeline
+  // under the stream's id: the timeline's frames hand the stream its
+  // pictures through the writer registered here and move the placement's
+  // ratio, and its sound streams in the timeline's own blocks, frame by
+  // frame beside the pictures. So is the copy that stands in for a clip of
+  // a library video, where the clip stands. A video that scripts control as
+  // a clip (targetable) keeps a sprite of its own, whose frames are its
+  // pictures and its sound.
+  if (streamed && !busy && !IsTargetableFlag() && !IsLibraryItem()) {
     writer->RegisterMediaStreamWriter(streamId,
                                       std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming));
     writer->AddVideoStreamPlacement(streamId);

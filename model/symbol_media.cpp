@@ -70,6 +70,11 @@ int CSymbolObj::GetMediaFrames() const {
       auto* c = DYNAMIC_DOWNCAST(CSymbolObj, children.GetNext(pos));
       if (c && c->IsMediaStreamObj()) return c->GetMediaFrames();
     }
+    // A clip of a library sound or video plays its master's media: its
+    // presence lasts as long (without it the clip's timeline ended with its
+    // effects and cut the video short).
+    if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, GetSprite()); master && master != this && master->IsMediaStreamObj())
+      return master->GetMediaFrames();
     return 0;
   }
   CSmartHandle<CMediaCore> core = GetMediaCore();

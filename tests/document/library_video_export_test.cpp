@@ -1,8 +1,10 @@
-// A library video shown by clips on the timeline. A clip without effects
-// places the library video's own sprite; a clip with effects is written
-// through a copy of the library video that carries the clip's effects and
-// placement, made afresh at every compile: its video is coded as the clip's
-// effects ask, and its placements follow them frame by frame. A video
+// A library video shown by clips on the timeline. A clip lasts as long as
+// its video. A clip without effects places the library video's own sprite;
+// a clip with effects is written through a copy of the library video that
+// carries the clip's effects and placement, made afresh at every compile:
+// its video is coded as the clip's effects ask, and it stands straight in
+// the clip's timeline, whose frames carry its pictures and whose
+// placements follow the effects and the pictures frame by frame. A video
 // without media is reported once and the export goes on.
 #include <gtest/gtest.h>
 
@@ -102,6 +104,7 @@ struct SShown {
   int depth = 0;
   CDoublePoint at;
   long alphaMult = 256;
+  int ratio = 0;
   bool operator==(const SShown&) const = default;
 };
 
@@ -113,9 +116,12 @@ std::vector<std::vector<SShown>> RootFrames(const std::vector<BYTE>& swf) {
   if (!file.GetRootSprite()) return frames;
   for (const auto& frame : file.GetRootSprite()->GetFrames()) {
     std::vector<SShown> shown;
-    for (const auto& place : frame->GetDisplayList())
+    for (const auto& place : frame->GetDisplayList()) {
+      const auto* two = dynamic_cast<const CPlaceObject2*>(place.get());
+      const int ratio = two ? int(two->GetRatio()) : 0;
       shown.push_back({place->GetCharacterId(), place->GetDepth(), place->GetMatrix().GetTranslation(),
-                       place->GetCxform().GetMult(CCXform::kAlpha)});
+                       place->GetCxform().GetMult(CCXform::kAlpha), ratio});
+    }
     std::sort(shown.begin(), shown.end(), [](const SShown& a, const SShown& b) { return a.depth < b.depth; });
     frames.push_back(shown);
   }
@@ -153,9 +159,10 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   CMatrix3 moved = movie.clip->GetPlacementMatrix();
   moved.SetTranslation(moved.GetTranslation() + CDoublePoint(200, 100));
   movie.clip->SetPlacementMatrix(moved);
-  // Where the clip stands without effects (its library video's sprite).
+  // Where the clip stands without effects (its library video's sprite),
+  // for as long as the video lasts.
   const auto before = RootFrames(kovrin::test::Compile(*movie.root));
-  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before.size(), 6u);
   ASSERT_EQ(before[0].size(), 1u);
   movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
   ASSERT_TRUE(movie.clip->IsVideoInstanceWithEffects());
@@ -176,20 +183,34 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   EXPECT_FALSE(movie.master->HasEffectsList()) << "the library video is not changed";
   EXPECT_EQ(movie.master->GetExportProxy(), nullptr);
 
-  // One video stream with a VideoFrame for each picture, in the sprite
-  // the frames place.
+  // One video stream with a VideoFrame for each picture, one a frame of
+  // the main timeline, which places the stream itself: no sprite of the
+  // copy's own.
   int streams = 0;
   const auto byStream = VideoPacketsByStream(swf, streams);
   EXPECT_EQ(streams, 1);
   ASSERT_EQ(byStream.size(), 1u);
   EXPECT_EQ(byStream.begin()->second.size(), 6u);
+  int mainFrame = 0;
+  std::vector<int> pictureFrames;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code == SwfTag::kShowFrame) ++mainFrame;
+    if (t.code == SwfTag::kVideoFrame) {
+      EXPECT_EQ(kovrin::test::TagU16(t.body, 2), unsigned(pictureFrames.size()));
+      pictureFrames.push_back(mainFrame);
+    }
+    if (t.code == SwfTag::kDefineSprite)
+      for (const auto& child : t.children) EXPECT_NE(child.code, SwfTag::kVideoFrame) << "no sprite of its own";
+  }
+  EXPECT_EQ(pictureFrames, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "a picture a frame";
   const auto frames = RootFrames(swf);
-  ASSERT_EQ(frames.size(), 4u);
-  for (int f = 0; f < 4; ++f) {
+  ASSERT_EQ(frames.size(), 6u) << "the clip lasts as long as its video";
+  for (int f = 0; f < 6; ++f) {
     SCOPED_TRACE(f);
     ASSERT_EQ(frames[size_t(f)].size(), 1u);
-    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * (f + 1)) << "the fade's colour transform";
-    EXPECT_EQ(frames[size_t(f)][0].character, frames[0][0].character);
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * std::min(f + 1, 4)) << "the fade's colour transform";
+    EXPECT_EQ(frames[size_t(f)][0].character, byStream.begin()->first) << "the stream, placed in the timeline";
+    EXPECT_EQ(frames[size_t(f)][0].ratio, f) << "the frame's picture";
   }
   EXPECT_NEAR(frames[0][0].at.x, before[0][0].at.x, 1.0) << "where the clip stands";
   EXPECT_NEAR(frames[0][0].at.y, before[0][0].at.y, 1.0);
@@ -281,7 +302,7 @@ TEST(LibraryVideoExport, EachCompileReplacesTheCopyAndAClipWithoutEffectsNeedsNo
   CDorvoObj::DeletePendingObjects();
   EXPECT_TRUE(firstQueued) << "the earlier copy is handed to deletion";
   ASSERT_NE(movie.clip->GetExportProxy(), nullptr);
-  EXPECT_EQ(RootFrames(again).size(), 4u);
+  EXPECT_EQ(RootFrames(again).size(), 6u);
   // The pictures coded for the clip are the clip's: the new copy takes
   // them, and the movie's media cache does not grow by a copy a compile.
   EXPECT_EQ(cache->GetCount(), kept);
@@ -365,7 +386,7 @@ TEST(LibraryVideoExport, TheProgramExportsASavedMovieOfAClipWithEffects) {
   ASSERT_EQ(byStream.size(), 1u);
   EXPECT_EQ(byStream.begin()->second.size(), 6u);
   const auto frames = RootFrames(swf);
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), 6u);
   for (int f = 0; f < 4; ++f) {
     bool faded = false;
     for (const SShown& s : frames[size_t(f)]) faded = faded || s.alphaMult == 64 * (f + 1);
