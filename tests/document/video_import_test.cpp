@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <fstream>
@@ -936,71 +937,148 @@ std::vector<TPlacement> MainTimelinePlacements(const std::vector<BYTE>& swf) {
   return out;
 }
 
-TEST(VideoImport, AVideoWithoutSoundPlaysFromTheTimelineThatPlacesIt) {
+// The blocks of a streamed sound, as 16-bit samples (the PCM of an
+// uncompressed stream).
+std::vector<short> PcmOfBlock(const std::vector<BYTE>& body) {
+  std::vector<short> out;
+  for (size_t i = 0; i + 1 < body.size(); i += 2) out.push_back(short(body[i] | body[i + 1] << 8));
+  return out;
+}
+
+double Correlation(const std::vector<short>& a, const std::vector<short>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < n; ++i) ab += double(a[i]) * b[i], aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
   // Placed straight in the main timeline under its stream's id: each frame
-  // carries the stream's picture and a placement whose ratio shows it,
-  // with its effects or without, and the built-in player plays it.
+  // carries the stream's picture and a placement whose ratio shows it, and
+  // the sound of a video that has one streams in the same timeline, its
+  // block of each frame beside that frame's picture; with its effects or
+  // without; the built-in player plays the pictures and the sound. A video
+  // that scripts control as a clip keeps a sprite of its own, whose frames
+  // carry both.
   TempDir dir;
-  const std::string path = dir.File("timeline.avi");
-  constexpr int kPictures = 12;
-  ASSERT_TRUE(kovrin::test::WritePatternVideo(path, "mpeg4", 160, 120, kPictures, 10));
-  for (const bool withEffect : {false, true}) {
-    SCOPED_TRACE(withEffect ? "with an effect" : "without effects");
+  const std::string silent = dir.File("timeline.avi"), sounding = dir.File("sounding.flv");
+  ASSERT_TRUE(kovrin::test::WritePatternVideo(silent, "mpeg4", 160, 120, 12, 10));
+  ASSERT_TRUE(kovrin::test::WriteFlvWithSound(sounding));
+  struct Case {
+    const char* name;
+    bool sound, effect, targetable;
+  };
+  for (const Case& c : {Case{"silent", false, false, false}, Case{"silent_effect", false, true, false},
+                        Case{"sound", true, false, false}, Case{"sound_effect", true, true, false},
+                        Case{"sound_targetable", true, false, true}}) {
+    SCOPED_TRACE(c.name);
+    // The sounding file: 96 x 64, 10 pictures of Sorenson H.263 and a
+    // second of sound; the silent one coded as screen video.
+    const int width = c.sound ? 96 : 160, height = c.sound ? 64 : 120, pictures = c.sound ? 10 : 12;
+    const int codec = c.sound ? 2 : 3;
     TVideoMovie movie;
-    movie.root->SetStageSize(160, 120);
-    auto* video = dynamic_cast<CVideoObj*>(movie.Import(path));
+    movie.root->SetStageSize(width, height);
+    movie.root->SetSoundtrackCompression(0);
+    movie.root->SetSoundtrackSampleRateKind(3);  // 22050 Hz
+    movie.root->SetSoundtrackChannelKind(1);     // mono
+    auto* video = dynamic_cast<CVideoObj*>(movie.Import(c.sound ? sounding : silent));
     ASSERT_NE(video, nullptr);
-    ASSERT_FALSE(video->HasStreamAudio());
-    CoreOf(video)->SetVideoCodec(3);
-    if (withEffect) {
+    ASSERT_EQ(video->HasStreamAudio(), c.sound);
+    CoreOf(video)->SetVideoCodec(codec);
+    if (c.targetable) video->SetTargetable(true);
+    if (c.effect) {
       auto* move = new CEffectTransform(&video->GetEffectList());
       move->SetStartFrame(0);
-      move->SetDuration(kPictures);
+      move->SetDuration(pictures);
       video->AddEffect(move);
     }
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
-    swftest::CheckProducedSwf(swf, std::string("VideoImport_timeline_video") + (withEffect ? "_effect" : ""));
-    kovrin::test::WriteArtifact(std::string("_timeline_video") + (withEffect ? "_effect" : "") + ".swf", swf);
+    swftest::CheckProducedSwf(swf, std::string("VideoImport_timeline_") + c.name);
+    const auto tags = kovrin::test::ParseSwfMovieTags(swf);
     int stream = 0;
-    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    // Per frame of the timeline that carries the stream: the pictures and
+    // the sound's blocks.
+    std::vector<std::vector<int>> pictureAt(1);
+    std::vector<std::vector<std::vector<BYTE>>> blocksAt(1);
+    int heads = 0, headFrame = -1;
+    auto take = [&](const std::vector<kovrin::test::SSwfTagNode>& timeline) {
+      for (const auto& t : timeline) {
+        if (t.code == SwfTag::kShowFrame) pictureAt.emplace_back(), blocksAt.emplace_back();
+        if (t.code == SwfTag::kVideoFrame) pictureAt.back().push_back(int(U16(t.body, 2)));
+        if (t.code == SwfTag::kSoundStreamBlock) blocksAt.back().push_back(t.body);
+        if (t.code == SwfTag::kSoundStreamHead2) ++heads, headFrame = int(pictureAt.size()) - 1;
+      }
+    };
+    const kovrin::test::SSwfTagNode* own = nullptr;
+    for (const auto& t : tags) {
       if (t.code == SwfTag::kDefineVideoStream) stream = int(U16(t.body, 0));
-      if (t.code == SwfTag::kDefineSprite)
-        for (const auto& child : t.children) EXPECT_NE(child.code, SwfTag::kVideoFrame) << "no sprite of its own";
+      if (t.code != SwfTag::kDefineSprite) continue;
+      for (const auto& child : t.children)
+        if (child.code == SwfTag::kVideoFrame) own = &t;
     }
     ASSERT_NE(stream, 0);
-    const auto frames = MainTimelineVideoFrames(swf);
-    ASSERT_EQ(frames.size(), size_t(kPictures));
-    for (int f = 0; f < kPictures; ++f) {
-      EXPECT_EQ(frames[size_t(f)][0], f) << "one picture a frame";
-      EXPECT_EQ(frames[size_t(f)][1], f);
+    if (c.targetable) {
+      ASSERT_NE(own, nullptr) << "a sprite of its own";
+      take(own->children);
+    } else {
+      EXPECT_EQ(own, nullptr) << "no sprite of its own";
+      take(tags);
     }
-    // The stream's placement: placed at frame 0, then moved on to each
-    // frame's picture.
-    std::map<int, int> ratioAt;
-    int depth = 0;
-    for (const TPlacement& p : MainTimelinePlacements(swf)) {
-      if (p.frame == 0 && p.id == stream) depth = p.depth;
-      if (depth && p.depth == depth) ratioAt[p.frame] = p.ratio;
+    ASSERT_GE(pictureAt.size(), size_t(pictures));
+    EXPECT_EQ(heads, c.sound ? 1 : 0);
+    if (c.sound) EXPECT_EQ(headFrame, 0) << "the sound's head before its first frame";
+    for (int f = 0; f < pictures; ++f) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(pictureAt[size_t(f)], std::vector<int>{f}) << "one picture a frame";
+      EXPECT_EQ(blocksAt[size_t(f)].size(), c.sound ? 1u : 0u) << "one block a frame, beside the picture";
     }
-    ASSERT_NE(depth, 0) << "the stream is placed in the main timeline";
-    for (int f = 0; f < kPictures; ++f) {
-      ASSERT_TRUE(ratioAt.count(f)) << f;
-      EXPECT_EQ(std::max(ratioAt[f], 0), f) << f;
+    if (c.sound) {
+      // Each frame's block is the sound of that frame's time.
+      const CMediaObj& media = CoreOf(video)->GetMedia();
+      for (int f = 1; f + 1 < pictures; ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(blocksAt[size_t(f)].size(), 1u);
+        const std::vector<short> block = PcmOfBlock(blocksAt[size_t(f)][0]);
+        ASSERT_EQ(block.size(), 2205u);
+        std::vector<short> expected(block.size());
+        ASSERT_EQ(media.ReadPcm(std::int64_t(f) * 2205, int(expected.size()), 22050, 1, expected.data()),
+                  int(expected.size()));
+        EXPECT_GT(Correlation(block, expected), 0.95);
+      }
     }
-    // The player shows the pictures FFmpeg decodes from the packets.
+    if (!c.targetable) {
+      // The stream's placement: placed at frame 0, then moved on to each
+      // frame's picture.
+      std::map<int, int> ratioAt;
+      int depth = 0;
+      for (const TPlacement& p : MainTimelinePlacements(swf)) {
+        if (p.frame == 0 && p.id == stream) depth = p.depth;
+        if (depth && p.depth == depth) ratioAt[p.frame] = p.ratio;
+      }
+      ASSERT_NE(depth, 0) << "the stream is placed in the main timeline";
+      for (int f = 0; f < pictures; ++f) {
+        ASSERT_TRUE(ratioAt.count(f)) << f;
+        EXPECT_EQ(std::max(ratioAt[f], 0), f) << f;
+      }
+    }
+    // The player shows the pictures FFmpeg decodes from the packets (a
+    // targetable video's sprite stands off by its reference point, a
+    // placement of its own that this test does not measure).
     std::vector<std::vector<BYTE>> packets;
-    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf))
-      if (t.code == SwfTag::kVideoFrame) packets.emplace_back(t.body.begin() + 4, t.body.end());
-    const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, 160, 120, 3);
+    int streams = 0;
+    for (const auto& [id, list] : kovrin::test::VideoPacketsByStream(swf, streams))
+      if (int(id) == stream) packets = list;
+    ASSERT_EQ(packets.size(), size_t(pictures));
+    const auto expected = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, width, height, codec);
     ASSERT_EQ(expected.size(), packets.size());
-    kovrin::test::TRenderedMovie shown(swf, 160, 120);
+    kovrin::test::TRenderedMovie shown(swf, width, height);
     ASSERT_TRUE(shown.Loaded());
     auto area = [&](int x0, int y0) {
-      std::vector<BYTE> picture(160 * 120 * 4, 255);
-      for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x) {
+      std::vector<BYTE> picture(size_t(width) * size_t(height) * 4, 255);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
           const uint32_t rgb = shown.Pixel(x0 + x, y0 + y);
-          BYTE* p = &picture[(size_t(y) * 160 + size_t(x)) * 4];
+          BYTE* p = &picture[(size_t(y) * size_t(width) + size_t(x)) * 4];
           p[0] = BYTE(rgb), p[1] = BYTE(rgb >> 8), p[2] = BYTE(rgb >> 16);
         }
       return picture;
@@ -1012,10 +1090,21 @@ TEST(VideoImport, AVideoWithoutSoundPlaysFromTheTimelineThatPlacesIt) {
         const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
         if (snr > best) best = snr, bestX = x, bestY = y;
       }
-    for (size_t f = 0; f < packets.size(); ++f) {
-      EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), 45.0) << f;
+    for (size_t f = 0; f < packets.size() && !c.targetable; ++f) {
+      EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), codec == 3 ? 45.0 : 30.0) << f;
       shown.Step();
     }
+    if (!c.sound) continue;
+    // And it plays the sound, in step: the heard tone is the video's own.
+    const kovrin::test::SHeardSound heard = kovrin::test::PlayAndCapture(swf, pictures - 1);
+    ASSERT_GT(heard.rate, 0);
+    std::vector<short> left;
+    const double step = double(heard.rate) / 22050;
+    for (double at = 0; size_t(at) * 2 < heard.samples.size(); at += step) left.push_back(heard.samples[size_t(at) * 2]);
+    ASSERT_GT(left.size(), 22050u / 2);
+    std::vector<short> source(left.size());
+    CoreOf(video)->GetMedia().ReadPcm(0, int(source.size()), 22050, 1, source.data());
+    EXPECT_GT(Correlation(left, source), 0.9) << "heard from the first frame on";
   }
 }
 
