@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "effects/types/effect_factory.h"
 #include "effects/types/effect_transform.h"
 #include "media/media_character.h"
+#include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
@@ -51,17 +53,26 @@ constexpr int kFadeIn = 35008;
 
 // A movie of one scene holding a video of `pictures` pictures (64 x 48 at
 // 10 a second), coded as screen video, put into the library: the scene
-// shows it through a clip linked to the library video.
+// shows it through a clip linked to the library video. With `sound`, the
+// video is one with a second of sound (96 x 64, 10 pictures), and the
+// movie's soundtrack is mono PCM at 22,050 Hz.
 struct TLibraryVideoMovie {
-  explicit TLibraryVideoMovie(int pictures = 6) {
+  explicit TLibraryVideoMovie(int pictures = 6, bool sound = false) {
     doc.OnNewDocument();
     root = doc.GetDocObj();
     root->SetSwfVersion(6);
     root->SetCompressSwf(0);
     root->SetFrameRate(10);
     root->SetStageSize(160, 120);
-    path = dir.File("clip.avi");
-    if (!kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, pictures, 10)) return;
+    path = dir.File(sound ? "clip.flv" : "clip.avi");
+    if (sound) {
+      root->SetSoundtrackCompression(0);
+      root->SetSoundtrackSampleRateKind(3);
+      root->SetSoundtrackChannelKind(1);
+      if (!kovrin::test::WriteFlvWithSound(path)) return;
+    } else if (!kovrin::test::WritePatternVideo(path, "mpeg4", 64, 48, pictures, 10)) {
+      return;
+    }
     UINT message = 1;
     video = dynamic_cast<CVideoObj*>(root->ImportFile(1, CString::FromUtf8(path), false, message));
     if (!video) return;
@@ -216,6 +227,60 @@ TEST(LibraryVideoExport, AClipWithAFadeIsWrittenThroughACopyCarryingItsEffectsAn
   EXPECT_NEAR(frames[0][0].at.y, before[0][0].at.y, 1.0);
 
   ExpectFadeInPlayed(swf);
+}
+
+// A clip with a fade of a library video that has sound: the copy stands
+// in the main timeline, whose frames carry a picture and the sound's
+// block each, and the player plays the sound.
+TEST(LibraryVideoExport, AClipOfAVideoWithSoundPlaysBothFromItsTimeline) {
+  TLibraryVideoMovie movie(10, true);
+  ASSERT_TRUE(movie.Ready());
+  ASSERT_TRUE(movie.master->HasStreamAudio());
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_fade_sound");
+  ASSERT_NE(movie.clip->GetExportProxy(), nullptr);
+  int streams = 0;
+  const auto byStream = VideoPacketsByStream(swf, streams);
+  ASSERT_EQ(byStream.size(), 1u);
+  std::vector<int> pictures(1, 0), blocks(1, 0);
+  int heads = 0;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    if (t.code == SwfTag::kShowFrame) pictures.push_back(0), blocks.push_back(0);
+    pictures.back() += t.code == SwfTag::kVideoFrame;
+    blocks.back() += t.code == SwfTag::kSoundStreamBlock;
+    heads += t.code == SwfTag::kSoundStreamHead2;
+    for (const auto& child : t.children)
+      EXPECT_TRUE(child.code != SwfTag::kVideoFrame && child.code != SwfTag::kSoundStreamBlock) << "no sprite of its own";
+  }
+  EXPECT_EQ(heads, 1);
+  const auto frames = RootFrames(swf);
+  ASSERT_EQ(frames.size(), 10u) << "the clip lasts as long as its video";
+  for (int f = 0; f < 10; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(pictures[size_t(f)], 1);
+    EXPECT_EQ(blocks[size_t(f)], 1);
+    ASSERT_EQ(frames[size_t(f)].size(), 1u);
+    EXPECT_EQ(frames[size_t(f)][0].character, byStream.begin()->first);
+    EXPECT_EQ(frames[size_t(f)][0].ratio, f);
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * std::min(f + 1, 4));
+  }
+  // The player plays the video's own sound from the first frame on.
+  const kovrin::test::SHeardSound heard = kovrin::test::PlayAndCapture(swf, 9);
+  ASSERT_GT(heard.rate, 0);
+  std::vector<short> left;
+  const double step = double(heard.rate) / 22050;
+  for (double at = 0; size_t(at) * 2 < heard.samples.size(); at += step) left.push_back(heard.samples[size_t(at) * 2]);
+  ASSERT_GT(left.size(), 22050u / 2);
+  const auto* core = dynamic_cast<CMediaCharacter*>(movie.master->GetMediaCore().GetPointer());
+  ASSERT_NE(core, nullptr);
+  std::vector<short> source(left.size());
+  core->GetMedia().ReadPcm(0, int(source.size()), 22050, 1, source.data());
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t k = 0; k < left.size(); ++k)
+    ab += double(left[k]) * source[k], aa += double(left[k]) * left[k], bb += double(source[k]) * source[k];
+  ASSERT_GT(aa * bb, 0.0);
+  EXPECT_GT(ab / std::sqrt(aa * bb), 0.9);
 }
 
 // A video placed as it is, with a fade: once its sprite stands on the
