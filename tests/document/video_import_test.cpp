@@ -35,6 +35,7 @@
 #include "media/media_obj.h"
 #include "media/video_obj.h"
 #include "model/scene_obj.h"
+#include "model/sprite_obj.h"
 #include "model/symbol_obj.h"
 #include "platform/media_decoding.h"
 #include "platform/resources.h"
@@ -959,18 +960,20 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
   // block of each frame beside that frame's picture; with its effects or
   // without; the built-in player plays the pictures and the sound. A video
   // that scripts control as a clip keeps a sprite of its own, whose frames
-  // carry both.
+  // carry both, and so does a clip's timeline that holds the video.
   TempDir dir;
   const std::string silent = dir.File("timeline.avi"), sounding = dir.File("sounding.flv");
   ASSERT_TRUE(kovrin::test::WritePatternVideo(silent, "mpeg4", 160, 120, 12, 10));
   ASSERT_TRUE(kovrin::test::WriteFlvWithSound(sounding));
   struct Case {
     const char* name;
-    bool sound, effect, targetable;
+    bool sound, effect, targetable, inClip;
   };
-  for (const Case& c : {Case{"silent", false, false, false}, Case{"silent_effect", false, true, false},
-                        Case{"sound", true, false, false}, Case{"sound_effect", true, true, false},
-                        Case{"sound_targetable", true, false, true}}) {
+  for (const Case& c : {Case{"silent", false, false, false, false}, Case{"silent_effect", false, true, false, false},
+                        Case{"sound", true, false, false, false}, Case{"sound_effect", true, true, false, false},
+                        Case{"silent_targetable", false, false, true, false},
+                        Case{"sound_targetable", true, false, true, false},
+                        Case{"sound_in_clip", true, false, false, true}}) {
     SCOPED_TRACE(c.name);
     // The sounding file: 96 x 64, 10 pictures of Sorenson H.263 and a
     // second of sound; the silent one coded as screen video.
@@ -986,6 +989,19 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
     ASSERT_EQ(video->HasStreamAudio(), c.sound);
     CoreOf(video)->SetVideoCodec(codec);
     if (c.targetable) video->SetTargetable(true);
+    if (c.inClip) {
+      // Moved into a clip of its own timeline (targetable, so that the clip
+      // is a sprite of its own).
+      auto* scene = DYNAMIC_DOWNCAST(CSymbolObj, video->GetParentObj());
+      ASSERT_NE(scene, nullptr);
+      auto* clip = new CSpriteObj(scene);
+      scene->AddChildTail(clip);
+      clip->SetParent(scene);
+      clip->SetTargetable(true);
+      scene->RemoveChild(video);
+      video->SetParent(clip);
+      clip->AddChildTail(video);
+    }
     if (c.effect) {
       auto* move = new CEffectTransform(&video->GetEffectList());
       move->SetStartFrame(0);
@@ -1017,8 +1033,16 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         if (child.code == SwfTag::kVideoFrame) own = &t;
     }
     ASSERT_NE(stream, 0);
-    if (c.targetable) {
-      ASSERT_NE(own, nullptr) << "a sprite of its own";
+    if (c.targetable || c.inClip) {
+      ASSERT_NE(own, nullptr) << "a sprite of its own, or the clip's";
+      if (c.inClip) {
+        // The clip's timeline places the stream itself.
+        bool placed = false;
+        for (const auto& child : own->children)
+          placed = placed || ((child.code == SwfTag::kPlaceObject2 || child.code == SwfTag::kPlaceObject3) &&
+                              (child.body[0] & 0x02) && int(U16(child.body, child.code == SwfTag::kPlaceObject3 ? 4 : 3)) == stream);
+        EXPECT_TRUE(placed);
+      }
       take(own->children);
     } else {
       EXPECT_EQ(own, nullptr) << "no sprite of its own";
@@ -1046,7 +1070,7 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         EXPECT_GT(Correlation(block, expected), 0.95);
       }
     }
-    if (!c.targetable) {
+    if (!c.targetable && !c.inClip) {
       // The stream's placement: placed at frame 0, then moved on to each
       // frame's picture.
       std::map<int, int> ratioAt;
@@ -1090,7 +1114,7 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
         if (snr > best) best = snr, bestX = x, bestY = y;
       }
-    for (size_t f = 0; f < packets.size() && !c.targetable; ++f) {
+    for (size_t f = 0; f < packets.size() && !c.targetable && !c.inClip; ++f) {
       EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), codec == 3 ? 45.0 : 30.0) << f;
       shown.Step();
     }
