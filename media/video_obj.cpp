@@ -125,8 +125,9 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   // ratio, and its sound streams in the timeline's own blocks, frame by
   // frame beside the pictures. So is the copy that stands in for a clip of
   // a library video, where the clip stands. A video that scripts control as
-  // a clip (targetable) keeps a sprite of its own, whose frames are its
-  // pictures and its sound.
+  // a clip (targetable; for a clip's copy, its library video is) keeps a
+  // sprite of its own, whose frames are its pictures and its sound: the
+  // timeline gives it one frame, and streams none of its sound.
   if (streamed && !busy && !IsTargetableFlag() && !IsLibraryItem()) {
     writer->RegisterMediaStreamWriter(streamId,
                                       std::make_unique<CVideoStreamWriter>(streamId, *video, rate, m_bStreaming));

@@ -283,6 +283,35 @@ TEST(LibraryVideoExport, AClipOfAVideoWithSoundPlaysBothFromItsTimeline) {
   EXPECT_GT(ab / std::sqrt(aa * bb), 0.9);
 }
 
+// A clip of a library video that scripts control as a clip (targetable)
+// stays a movie clip: its copy writes a sprite of its own that carries
+// every picture, and the main timeline places that sprite under the fade.
+TEST(LibraryVideoExport, AClipOfATargetableVideoKeepsASpriteOfItsOwn) {
+  TLibraryVideoMovie movie;
+  ASSERT_TRUE(movie.Ready());
+  movie.master->SetTargetable(true);
+  movie.AddEffect(*movie.clip, kFadeIn, 0, 4);
+  const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
+  kovrin::test::CheckProducedSwf(swf, "LibraryVideoExport_targetable_fade");
+  int sprite = 0, inSprite = 0, inMain = 0;
+  for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+    inMain += t.code == SwfTag::kVideoFrame;
+    int here = 0;
+    for (const auto& child : t.children) here += child.code == SwfTag::kVideoFrame;
+    if (here) sprite = int(kovrin::test::TagU16(t.body, 0)), inSprite += here;
+  }
+  EXPECT_EQ(inMain, 0);
+  EXPECT_EQ(inSprite, 6);
+  const auto frames = RootFrames(swf);
+  ASSERT_GE(frames.size(), 4u);
+  for (int f = 0; f < 4; ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(frames[size_t(f)].size(), 1u);
+    EXPECT_EQ(frames[size_t(f)][0].character, sprite);
+    EXPECT_EQ(frames[size_t(f)][0].alphaMult, 64 * (f + 1));
+  }
+}
+
 // A video placed as it is, with a fade: once its sprite stands on the
 // stage it plays its pictures by itself, and the fade still places it at
 // each step (it stayed at the first step's alpha).
