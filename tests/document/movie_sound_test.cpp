@@ -623,7 +623,7 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
   // sound carrying the fade, and the soundtrack is the one the sound gives
   // placed on its own with that fade.
   ScopedServices<> services;
-  auto soundtrack = [](bool library, CSymbolObj** copy) {
+  auto soundtrack = [](bool library, bool fade, CSymbolObj** copy) {
     CDorvoDoc doc;
     doc.OnNewDocument();
     CDocObj& root = *doc.GetDocObj();
@@ -632,10 +632,12 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
     if (library) shown = shown->AddToLibraryAsLink(CString(u"tuneItem"));
     EXPECT_NE(shown, nullptr);
     if (!shown) return std::vector<std::vector<BYTE>>();
-    CEffectObj* e = MakeEffectForCommand(35008, &shown->GetEffectList());
-    e->SetStartFrame(0);
-    e->SetDuration(12);
-    shown->AddEffect(e);
+    if (fade) {
+      CEffectObj* e = MakeEffectForCommand(35008, &shown->GetEffectList());
+      e->SetStartFrame(0);
+      e->SetDuration(12);
+      shown->AddEffect(e);
+    }
     const std::vector<BYTE> swf = Compile(root, u"/tmp/library_sound.swf");
     if (copy) *copy = shown->GetExportProxy();
     // The blocks wherever they stream (the main timeline or a sprite).
@@ -647,16 +649,22 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
       }
     };
     collect(ParseSwfMovieTags(swf));
-    if (library) kovrin::test::WriteArtifact("swf", swf, "library_sound_fade");
+    if (library) kovrin::test::WriteArtifact("swf", swf, fade ? "library_sound_fade" : "library_sound");
     return blocks;
   };
   CSymbolObj* copy = nullptr;
-  const auto own = soundtrack(false, nullptr);
-  const auto linked = soundtrack(true, &copy);
+  const auto own = soundtrack(false, true, nullptr);
+  const auto linked = soundtrack(true, true, &copy);
   EXPECT_NE(copy, nullptr) << "the compile made the copy";
   ASSERT_GE(own.size(), 12u);
   EXPECT_NE(own.front(), own[11]) << "the fade starts low";
   EXPECT_EQ(linked, own);
+  // Without effects, the instance sounds all of the library sound, as the
+  // sound placed on its own does.
+  const auto plain = soundtrack(false, false, nullptr);
+  ASSERT_GE(plain.size(), 12u);
+  EXPECT_EQ(soundtrack(true, false, &copy), plain);
+  EXPECT_EQ(copy, nullptr) << "no effects, no copy";
 }
 
 TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
