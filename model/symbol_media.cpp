@@ -72,9 +72,10 @@ int CSymbolObj::GetMediaFrames() const {
     }
     // A clip of a library sound or video plays its master's media: its
     // presence lasts as long (without it the clip's timeline ended with its
-    // effects and cut the video short).
-    if (auto* master = DYNAMIC_DOWNCAST(CSymbolObj, GetSprite()); master && master != this && master->IsMediaStreamObj())
-      return master->GetMediaFrames();
+    // effects, which cut a video short and left a sound without effects
+    // unheard).
+    auto* master = DYNAMIC_DOWNCAST(CSymbolObj, GetSprite());
+    if (master && master != this && master->IsMediaStreamObj()) return master->GetMediaFrames();
     return 0;
   }
   CSmartHandle<CMediaCore> core = GetMediaCore();

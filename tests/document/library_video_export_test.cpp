@@ -251,7 +251,8 @@ TEST(LibraryVideoExport, AClipOfAVideoWithSoundPlaysBothFromItsTimeline) {
     blocks.back() += t.code == SwfTag::kSoundStreamBlock;
     heads += t.code == SwfTag::kSoundStreamHead2;
     for (const auto& child : t.children)
-      EXPECT_TRUE(child.code != SwfTag::kVideoFrame && child.code != SwfTag::kSoundStreamBlock) << "no sprite of its own";
+      EXPECT_TRUE(child.code != SwfTag::kVideoFrame && child.code != SwfTag::kSoundStreamBlock)
+          << "no sprite of its own";
   }
   EXPECT_EQ(heads, 1);
   const auto frames = RootFrames(swf);

@@ -1038,9 +1038,11 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
       if (c.inClip) {
         // The clip's timeline places the stream itself.
         bool placed = false;
-        for (const auto& child : own->children)
-          placed = placed || ((child.code == SwfTag::kPlaceObject2 || child.code == SwfTag::kPlaceObject3) &&
-                              (child.body[0] & 0x02) && int(U16(child.body, child.code == SwfTag::kPlaceObject3 ? 4 : 3)) == stream);
+        for (const auto& child : own->children) {
+          if (child.code != SwfTag::kPlaceObject2 && child.code != SwfTag::kPlaceObject3) continue;
+          const size_t idAt = child.code == SwfTag::kPlaceObject3 ? 4 : 3;
+          placed = placed || ((child.body[0] & 0x02) && int(U16(child.body, idAt)) == stream);
+        }
         EXPECT_TRUE(placed);
       }
       take(own->children);
@@ -1124,7 +1126,8 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
     ASSERT_GT(heard.rate, 0);
     std::vector<short> left;
     const double step = double(heard.rate) / 22050;
-    for (double at = 0; size_t(at) * 2 < heard.samples.size(); at += step) left.push_back(heard.samples[size_t(at) * 2]);
+    for (double at = 0; size_t(at) * 2 < heard.samples.size(); at += step)
+      left.push_back(heard.samples[size_t(at) * 2]);
     ASSERT_GT(left.size(), 22050u / 2);
     std::vector<short> source(left.size());
     CoreOf(video)->GetMedia().ReadPcm(0, int(source.size()), 22050, 1, source.data());
