@@ -1509,22 +1509,14 @@ void CDorvoFrame::RestoreTool() {
   // A tool the user chose while the movie played is the one in hand now.
   if (!c.IsToolReleased()) return;
   if (had && c.ReselectTool(EStageTool(m_rememberedTool), false)) return;
-  RevertToDefaultTool(true);
+  RevertToDefaultTool();
 }
 
-void CDorvoFrame::RevertToDefaultTool(bool force) {
+void CDorvoFrame::RevertToDefaultTool() {
   if (!m_pStage) return;
-  CStageController& c = m_pStage->Controller();
-  if (IsProjectWizardMode()) {
-    if (!force && c.GetToolId() == EStageTool::kHand && !c.IsToolReleased()) return;
-    c.ReselectTool(EStageTool::kHand, true);
-    return;
-  }
-  if (!force && c.GetToolId() == EStageTool::kSelect && c.GetSelectMode() == ESelectMode::kPlain &&
-      !c.IsToolReleased() && !c.IsPressed())
-    return;
-  c.ReselectTool(EStageTool::kSelect, true);
-  c.ChooseSelectMode(ESelectMode::kPlain);
+  // Chosen afresh: the select tool in its plain mode (the hand while the
+  // project wizard offers only the view tools).
+  m_pStage->Controller().ReselectTool(IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect, true);
 }
 
 bool CDorvoFrame::HandleToolKey(int keyCode) {

@@ -159,9 +159,8 @@ class CDorvoFrame : public CXMainFrame {
   // After a stopped playing the stage is drawn again at once.
   void RememberCurrentTool();
   void RestoreTool();
-  // Back to the default tool; without `force` nothing when it is current
-  // and idle already.
-  void RevertToDefaultTool(bool force);
+  // The default tool made current afresh.
+  void RevertToDefaultTool();
   bool HasRememberedTool() const { return m_hasRememberedTool; }
   // Ctrl+Tab (forward) and Ctrl+Shift+Tab: the next movie by last use; the
   // movie reached becomes the most recent when Ctrl is released (or
