@@ -927,8 +927,14 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     m_pMovies->onStartPlaying = [this](CDorvoDoc* doc) {
       if (!m_pMovies->canPlay(doc)) return false;
       m_pStage->StopPlaying();
+      // The tool is let go before the movie is compiled: a text being
+      // typed on the stage is finished and plays as typed.
+      RememberCurrentTool();
+      m_pStage->Controller().ReleaseTool();
       m_previewEditMark = EditMark(doc);
-      return m_pStage->StartPlaying();
+      if (m_pStage->StartPlaying()) return true;
+      RestoreTool();
+      return false;
     };
     m_pMovies->onEditEnded = [this](CDorvoDoc* doc) { RestartPreviewAfterEdit(doc); };
     m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {

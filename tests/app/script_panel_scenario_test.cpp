@@ -69,6 +69,7 @@
 #include "shell/status_panes.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
+#include "text/text_obj.h"
 
 namespace app_test {
 namespace {
@@ -1785,6 +1786,23 @@ TEST_F(ScriptPanelScenario, PlayingLetsTheToolGoAndAScriptChangeGivesItBack) {
   EXPECT_EQ(c.GetToolId(), EStageTool::kRectangle);
   EXPECT_FALSE(c.IsToolReleased());
   EXPECT_FALSE(m_frame->HasRememberedTool());
+
+  // A text being typed when the movie starts is finished first: it is in
+  // the movie that plays, and the text tool comes back.
+  Key('t');
+  Click(StagePoint(200, 60));
+  m_sim.Text("Hi");
+  Pump(0.2);
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5));
+  CTextObj* typed = nullptr;
+  for (POSITION p = c.GetTimeline()->GetChildren().GetHeadPosition(); p;)
+    if (auto* t = dynamic_cast<CTextObj*>(c.GetTimeline()->GetChildren().GetNext(p))) typed = t;
+  ASSERT_NE(typed, nullptr) << "the text was finished as the movie started";
+  EXPECT_EQ(typed->GetDisplayText(), CString(u"Hi"));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  EXPECT_EQ(c.GetToolId(), EStageTool::kText);
 
   // The select tool in its transform mode, played and stopped by the
   // Stop command.
