@@ -91,6 +91,10 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_LEFT_DOWN, &CScriptEditorCtrl::OnLeftDown, this);
   Bind(wxEVT_LEFT_DCLICK, &CScriptEditorCtrl::OnLeftDoubleClick, this);
   Bind(wxEVT_STC_MARGINCLICK, &CScriptEditorCtrl::OnMarginClick, this);
+  Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& e) {
+    if (e.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) ++m_modifications;
+    e.Skip();
+  });
   // The middle button's anchor scrolls the script by lines and columns
   // (instead of pasting the primary selection where it was pressed).
   AttachMouseAnchor(

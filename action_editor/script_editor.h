@@ -39,6 +39,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
 
   void SetScriptText(const CString& text);
   CString GetScriptText() const;
+  // Counts every insertion and deletion of text since the editor was made
+  // (its owner sees typing that came back to the same text too).
+  unsigned GetModificationCount() const { return m_modifications; }
   // Takes the font, colours, margins, tabs and bracket matching of the
   // current script editor settings (every editor does when they are saved).
   void ApplySettings();
@@ -278,6 +281,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   std::function<bool(int, int)> m_guidedClick;
   bool m_pasteBlocked = false;
   long long m_lastPasteMs = -1;  // steady clock, of the last paste handed on
+  unsigned m_modifications = 0;
   std::function<void()> m_foldChanged;
   // Folding given (or in place) while outlining was off, for when it shows.
   std::vector<SFoldBlock> m_pendingFolds;

@@ -365,7 +365,12 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
         m_applyTimer.StartOnce(m_applyDelay);
         return;
       }
-      ApplyNow();
+      const unsigned counter = m_editor->GetModificationCount();
+      const bool typed = counter != m_lastCounter;
+      m_lastCounter = counter;
+      // Typed into (even when the text came back as it was): the timeline
+      // shows the frame of the frame event being edited.
+      if (ApplyNow() || typed) ShowSelectedEventFrame();
       return;
     }
     // A caret moved out of the statements a guided command would act on

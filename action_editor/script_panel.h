@@ -358,6 +358,9 @@ class CScriptPanel : public wxPanel {
   static int ApplyDelay(int requested);
   void ScheduleApply(int delay);
   int m_applyDelay = 0;
+  // The editor's modification count seen at the last tick of the apply
+  // timer.
+  unsigned m_lastCounter = 0;
   bool m_loading = false;
   bool m_applying = false;  // an apply runs
   // Set while the panel itself moves a selection (no echo back).

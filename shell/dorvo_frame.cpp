@@ -419,6 +419,21 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
       CheckStartPage();
     };
     AttachDebugOutput(m_pStage->Playback());
+    // No tool works while the movie plays; the one in hand comes back when
+    // it stops, however it stops (Stop, Escape, a script changed in the
+    // script panel, the movie's own end).
+    m_pStage->onPlayingChanged = [this](bool playing) {
+      if (m_bClosing) return;
+      if (playing) {
+        RememberCurrentTool();
+        m_pStage->Controller().ReleaseTool();
+        return;
+      }
+      RestoreTool();
+      if (m_pPalette) m_pPalette->Refresh();
+      m_pStage->Refresh(false);
+      m_pStage->Update();
+    };
     CTestPlayerWindow::SetPlaybackSetup(&AttachDebugOutput);
     m_pScriptBar->CallWhenBuilt([this] {
       CScriptPanel* panel = m_pScriptBar->GetScriptPanel();
@@ -912,8 +927,14 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
     m_pMovies->onStartPlaying = [this](CDorvoDoc* doc) {
       if (!m_pMovies->canPlay(doc)) return false;
       m_pStage->StopPlaying();
+      // The tool is let go before the movie is compiled: a text being
+      // typed on the stage is finished and plays as typed.
+      RememberCurrentTool();
+      m_pStage->Controller().ReleaseTool();
       m_previewEditMark = EditMark(doc);
-      return m_pStage->StartPlaying();
+      if (m_pStage->StartPlaying()) return true;
+      RestoreTool();
+      return false;
     };
     m_pMovies->onEditEnded = [this](CDorvoDoc* doc) { RestartPreviewAfterEdit(doc); };
     m_pMovies->onStopPlaying = [this](CDorvoDoc* doc) {
@@ -1475,6 +1496,33 @@ void CDorvoFrame::EndMovieSwitching() {
   m_bDocSwitching = false;
   m_switchOrder.clear();
   if (CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr) doc->TouchActivationTime();
+}
+
+void CDorvoFrame::RememberCurrentTool() {
+  if (!m_pStage) return;
+  // Played again while playing (or with the tool already let go), the tool
+  // remembered first stays.
+  if (m_pStage->Controller().IsToolReleased() && m_hasRememberedTool) return;
+  m_rememberedTool = int(m_pStage->Controller().GetToolId());
+  m_hasRememberedTool = true;
+}
+
+void CDorvoFrame::RestoreTool() {
+  if (!m_pStage) return;
+  CStageController& c = m_pStage->Controller();
+  const bool had = m_hasRememberedTool;
+  m_hasRememberedTool = false;
+  // A tool the user chose while the movie played is the one in hand now.
+  if (!c.IsToolReleased()) return;
+  if (had && c.ReselectTool(EStageTool(m_rememberedTool), false)) return;
+  RevertToDefaultTool();
+}
+
+void CDorvoFrame::RevertToDefaultTool() {
+  if (!m_pStage) return;
+  // Chosen afresh: the select tool in its plain mode (the hand while the
+  // project wizard offers only the view tools).
+  m_pStage->Controller().ReselectTool(IsProjectWizardMode() ? EStageTool::kHand : EStageTool::kSelect, true);
 }
 
 bool CDorvoFrame::HandleToolKey(int keyCode) {

@@ -151,6 +151,17 @@ class CDorvoFrame : public CXMainFrame {
   // hand and the zoom); false for other keys. The timeline hands its keys
   // here too.
   bool HandleToolKey(int keyCode);
+  // The stage's tools around playing the movie on the stage: the tool in
+  // hand is remembered as the movie starts (and let go while it plays);
+  // RestoreTool takes the remembered one up again as it was left (the
+  // select tool keeps its mode), or the default tool when none is
+  // remembered: the plain select tool, the hand in the project wizard.
+  // After a stopped playing the stage is drawn again at once.
+  void RememberCurrentTool();
+  void RestoreTool();
+  // The default tool made current afresh.
+  void RevertToDefaultTool();
+  bool HasRememberedTool() const { return m_hasRememberedTool; }
   // Ctrl+Tab (forward) and Ctrl+Shift+Tab: the next movie by last use; the
   // movie reached becomes the most recent when Ctrl is released (or
   // EndMovieSwitching runs). False when there is nothing to switch to.
@@ -253,6 +264,9 @@ class CDorvoFrame : public CXMainFrame {
   void RestartPreviewAfterEdit(CDorvoDoc* doc);
   static std::tuple<size_t, int, const void*> EditMark(CDorvoDoc* doc);
   std::tuple<size_t, int, const void*> m_previewEditMark{0, 0, nullptr};
+  // The stage tool in hand when the movie began playing (an EStageTool).
+  bool m_hasRememberedTool = false;
+  int m_rememberedTool = 0;
   CMovieDocuments* m_pMovies = nullptr;
   CXRecentFileList* m_pRecent = nullptr;
   CXRecentFileList* m_pRecentProjects = nullptr;

@@ -336,15 +336,36 @@ void CStageController::SetViewToolsOnly(bool on) {
 void CStageController::SetTool(EStageTool tool) {
   if (m_viewToolsOnly && !IsViewTool(tool)) return;
   CStageTool* next = GetTool(tool);
-  if (!next || next == m_tool) return;
-  if (m_tool) m_tool->OnDeactivate();
+  if (!next || (next == m_tool && !m_toolReleased)) return;
+  ReselectTool(tool, true);
+}
+
+void CStageController::ReleaseTool() {
+  if (m_toolReleased) return;
+  m_toolReleased = true;
   if (m_gesture) m_gesture->Cancel();
+  if (m_tool) m_tool->OnDeactivate();
+  m_gesture = m_hoverTool = nullptr;
+  m_pressed = false;
+  m_revertPending = false;
+  InvalidateAllWindow();
+}
+
+bool CStageController::ReselectTool(EStageTool tool, bool activate) {
+  if (m_viewToolsOnly && !IsViewTool(tool)) return false;
+  CStageTool* next = GetTool(tool);
+  if (!next) return false;
+  if (!m_toolReleased) {
+    if (m_gesture) m_gesture->Cancel();
+    if (m_tool) m_tool->OnDeactivate();
+  }
+  m_toolReleased = false;
   m_gesture = m_hoverTool = nullptr;
   m_pressed = false;
   const bool wasFill = m_toolId == EStageTool::kFillTransform;
   m_tool = next;
   m_toolId = tool;
-  m_tool->OnActivate();
+  if (activate) m_tool->OnActivate();
   InvalidateAllWindow();
   // With nothing selected the Object panel edits the defaults of the tool
   // in hand: the drawing tools' shape, the text tool's text.
@@ -365,6 +386,7 @@ void CStageController::SetTool(EStageTool tool) {
   // The Transform panel edits the selected fill while the fill transform
   // tool is on.
   if ((templChanged || wasFill != (tool == EStageTool::kFillTransform)) && m_doc) m_doc->GetWindows().RefreshPanels(m_doc);
+  return true;
 }
 
 CStageController::InputScope::InputScope(CStageController& c) : c(c) { ++c.m_inputDepth; }
@@ -407,7 +429,8 @@ bool CStageController::ChooseSelectMode(ESelectMode mode) {
     if (m_gesture) m_gesture->Cancel();
     m_gesture = m_hoverTool = nullptr;
     m_pressed = false;
-    select->OnDeactivate();
+    if (!m_toolReleased) select->OnDeactivate();
+    m_toolReleased = false;
     select->OnActivate();
   }
   select->SetWorkMode(mode);

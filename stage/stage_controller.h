@@ -244,6 +244,16 @@ class CStageController {
   using ExtraToolFactory = std::unique_ptr<CStageTool> (*)(CStageController&, EStageTool);
   static void SetExtraToolFactory(ExtraToolFactory factory);
   void SetTool(EStageTool tool);
+  // While the movie plays on the stage no tool works: the current one is
+  // let go (its drag or typing ends, as when another tool is chosen) and
+  // stays chosen, to be taken up again when the playing stops.
+  void ReleaseTool();
+  bool IsToolReleased() const { return m_toolReleased; }
+  // Makes `tool` current again, the current one included (it is let go
+  // first unless it already was). Without `activate` the tool goes on as it
+  // was left (the select tool keeps its working mode). False when only view
+  // tools may be chosen and `tool` is none, or the tool does not exist.
+  bool ReselectTool(EStageTool tool, bool activate);
   // While the project wizard leads, only the view tools (hand and zoom) may
   // be chosen: turning it on makes the hand current unless a view tool is.
   void SetViewToolsOnly(bool on);
@@ -422,6 +432,7 @@ class CStageController {
   std::map<EStageTool, std::unique_ptr<CStageTool>> m_tools;
   CStageTool* m_tool = nullptr;
   EStageTool m_toolId = EStageTool::kSelect;
+  bool m_toolReleased = false;
   bool m_viewToolsOnly = false;
   bool m_pressed = false;
   bool m_editing = false;

@@ -139,6 +139,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     ApplyCursor();
     if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
     Refresh(false);
+    if (onPlayingChanged) onPlayingChanged(false);
   };
   Bind(wxEVT_PAINT, &CStageWindow::OnPaint, this);
   Bind(wxEVT_SIZE, &CStageWindow::OnSize, this);
@@ -304,6 +305,7 @@ bool CStageWindow::StartPlaying() {
     root->OnPreviewStarted();
   }
   Refresh(false);
+  if (ok && onPlayingChanged) onPlayingChanged(true);
   return ok;
 }
 
@@ -314,6 +316,9 @@ void CStageWindow::StopPlaying() {
   ApplyCursor();
   if (CDocObj* root = m_ctrl.GetDocObj()) root->OnPreviewStopped();
   Refresh(false);
+  // Asked from inside the player, the movie ends once the player returns
+  // (onStopped then reports it).
+  if (!m_playback->IsPlaying() && onPlayingChanged) onPlayingChanged(false);
 }
 
 void CStageWindow::OnSize(wxSizeEvent& e) {

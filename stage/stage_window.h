@@ -70,6 +70,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // Plays the open timeline's compile in the window until StopPlaying.
   bool StartPlaying();
   void StopPlaying();
+  // The movie began playing (true) or stopped (false), however it stopped:
+  // the frame lets its tool go while the movie plays and takes it up again.
+  std::function<void(bool playing)> onPlayingChanged;
 
   // Paints the window into a bitmap as the screen would show it (tests).
   wxBitmap RenderToBitmap();

@@ -1238,6 +1238,32 @@ TEST_F(ScriptPanelTest, ShowsAScriptChangedElsewhereUnlessTypingWaits) {
   panel->SetObject(nullptr);
 }
 
+// Typing in a frame event brings its frame into the timeline's view once
+// the pause applies it, also when the typing came back to the same text
+// (nothing to apply, but the user worked there).
+TEST_F(ScriptPanelTest, TypingInAFrameEventShowsItsFrameEvenWhenTheTextComesBack) {
+  CSpriteObj clip;
+  clip.SetScriptText(CString(u"on (press) {\n    play();\n}\nonFrame (3) {\n    stop();\n}\n"), false);
+  CScriptPanel* panel = Make();
+  panel->SetObject(&clip);
+  std::vector<int> shown;
+  panel->SetShowFrame([&](int frame) { shown.push_back(frame); });
+  clip.GetEditEvents().SelectChild(
+      clip.GetEditEvents().GetChildAt(clip.GetEditEvents().GetChildren().FindIndex(1)));
+  shown.clear();
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  const int body = editor->GetText().Find("stop");
+  ASSERT_GT(body, 0);
+  const unsigned before = editor->GetModificationCount();
+  editor->InsertText(body, "x");
+  editor->DeleteRange(body, 1);
+  EXPECT_EQ(editor->GetModificationCount(), before + 2);
+  EXPECT_EQ(editor->GetScriptText(), clip.GetScriptText());
+  ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 5)) << "the typing was seen";
+  EXPECT_EQ(shown.back(), 2);
+  panel->SetObject(nullptr);
+}
+
 TEST_F(ScriptPanelTest, TheAddActionMenuGreysWhatTheObjectCannotTake) {
   CSpriteObj clip;
   CScriptPanel* panel = Make();

@@ -43,6 +43,7 @@
 #include "action_editor/script_prefs_page.h"
 #include "controls/library_picker.h"
 #include "document/content_list.h"
+#include "document/doc_command_table.h"
 #include "media/media_character.h"
 #include "media/media_obj.h"
 #include "media/media_content_obj.h"
@@ -68,6 +69,7 @@
 #include "shell/status_panes.h"
 #include "stage/stage_playback.h"
 #include "stage/stage_window.h"
+#include "text/text_obj.h"
 
 namespace app_test {
 namespace {
@@ -1754,6 +1756,91 @@ TEST_F(ScriptPanelScenario, AMovieThatMayNotBeChangedFixesTheCustomSpeed) {
   EXPECT_EQ(debug->GetOutputBox()->GetBackgroundColour(), ReadOnlyShade());
   debug->SetSpeedSetting(CDebugOutputPanel::kNoLimit);
   EXPECT_FALSE(custom->IsEnabled());
+}
+
+// No tool works while the movie plays on the stage: the one in hand is let
+// go and comes back when the playing stops, as it was left (the select
+// tool in its transform mode stays in it). Typing into the script panel
+// while the movie plays stops it there and then: the stage has its tool
+// again, is drawn at once, and the typing goes on in the editor.
+TEST_F(ScriptPanelScenario, PlayingLetsTheToolGoAndAScriptChangeGivesItBack) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CStageController& c = m_stage->Controller();
+  auto play = [&] {
+    Click(StagePoint(175, 250));
+    Key(WXK_RETURN, wxMOD_CONTROL);
+    return PumpUntil([&] { return m_stage->IsPlaying(); }, 5);
+  };
+
+  // The rectangle tool, played and stopped with Escape.
+  Click(StagePoint(175, 250));
+  Key('r');
+  ASSERT_EQ(c.GetToolId(), EStageTool::kRectangle);
+  ASSERT_TRUE(play()) << m_stage->Playback().LastError().ToUtf8();
+  EXPECT_TRUE(c.IsToolReleased());
+  EXPECT_TRUE(m_frame->HasRememberedTool());
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  EXPECT_EQ(c.GetToolId(), EStageTool::kRectangle);
+  EXPECT_FALSE(c.IsToolReleased());
+  EXPECT_FALSE(m_frame->HasRememberedTool());
+
+  // A text being typed when the movie starts is finished first: it is in
+  // the movie that plays, and the text tool comes back.
+  Key('t');
+  Click(StagePoint(200, 60));
+  m_sim.Text("Hi");
+  Pump(0.2);
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5));
+  CTextObj* typed = nullptr;
+  for (POSITION p = c.GetTimeline()->GetChildren().GetHeadPosition(); p;)
+    if (auto* t = dynamic_cast<CTextObj*>(c.GetTimeline()->GetChildren().GetNext(p))) typed = t;
+  ASSERT_NE(typed, nullptr) << "the text was finished as the movie started";
+  EXPECT_EQ(typed->GetDisplayText(), CString(u"Hi"));
+  Key(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  EXPECT_EQ(c.GetToolId(), EStageTool::kText);
+
+  // The select tool in its transform mode, played and stopped by the
+  // Stop command.
+  Key('v');
+  Click(StagePoint(100, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Selected() == clip; }, 3));
+  Key('q');
+  ASSERT_TRUE(PumpUntil([&] { return c.GetSelectMode() == ESelectMode::kTransform; }, 3));
+  Key(WXK_RETURN, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->IsPlaying(); }, 5));
+  EXPECT_TRUE(c.IsToolReleased());
+  m_frame->OnCmdMsg(doccmd::kStopPlaying, CN_COMMAND, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 3));
+  EXPECT_EQ(c.GetToolId(), EStageTool::kSelect);
+  EXPECT_EQ(c.GetSelectMode(), ESelectMode::kTransform) << "taken up again as it was left";
+  EXPECT_FALSE(c.IsToolReleased());
+
+  // Played again; a character typed into the script stops the movie.
+  ASSERT_TRUE(play());
+  EXPECT_TRUE(c.IsToolReleased());
+  Screenshot(m_frame, "tool-01-playing");
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  Click(Centre(editor));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  // (The click beside the clip that gave the stage the keys shows the
+  // scene's script.)
+  CSymbolObj* shown = panel->GetObject();
+  ASSERT_NE(shown, nullptr);
+  const CString before = shown->GetScriptText();
+  m_sim.Text("//");
+  ASSERT_TRUE(PumpUntil([&] { return !m_stage->IsPlaying(); }, 5)) << "typing stops the playing";
+  EXPECT_TRUE(PumpUntil([&] { return shown->GetScriptText() != before; }, 3))
+      << "editor: " << editor->GetText().ToStdString() << " script: " << shown->GetScriptText().ToUtf8();
+  EXPECT_EQ(c.GetToolId(), EStageTool::kSelect);
+  EXPECT_EQ(c.GetSelectMode(), ESelectMode::kTransform);
+  EXPECT_FALSE(c.IsToolReleased());
+  EXPECT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3)) << "the editor keeps the keyboard";
+  Screenshot(m_frame, "tool-02-stopped-by-typing");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and one call is one undo entry named after its first deleted entry.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 #include "geometry/graphic_obj.h"
 #include "styles/gradient.h"
 #include "styles/solid_color.h"
+#include "styles/stroke_style.h"
+#include "model/content_obj.h"
+#include "text/font_style.h"
 #include "geometry/image_obj.h"
 #include "imaging/bits_core.h"
 #include "imaging/gif_encoder.h"
@@ -210,6 +214,112 @@ TEST(AddToLibrary, TheCopyTakesAFreeNameTheUserConfirms) {
   EXPECT_FALSE(content_edit::AddToLibrary(&movie.doc, *movie.star, [](CString&) { return false; }));
   EXPECT_EQ(movie.root->GetLibrary()->GetChildCount(), items);
   EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// "Duplicate..." on each kind of library content: the copy is an item of
+// the same kind under the name confirmed, holding a value of its own that
+// equals the original's, so that an edit of one leaves the other as it was.
+TEST(AddToLibrary, EachKindOfContentIsCopiedWithAValueOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<CDorvoObj*()> make;
+    // The value the item holds, and whether two items hold equal values.
+    std::function<const void*(CDorvoObj&)> value;
+    std::function<bool(CDorvoObj&, CDorvoObj&)> equal;
+  };
+  const CColor two[] = {CColor(255, 0, 0, 255), CColor(0, 0, 255, 128)};
+  const BYTE ratios[] = {0, 255};
+  const Case cases[] = {
+      {"colour",
+       [] {
+         auto* item = new CSolidColorObj;
+         item->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(200, 10, 20, 128))));
+         return item;
+       },
+       [](CDorvoObj& o) -> const void* { return static_cast<CSolidColorObj&>(o).GetSolidColor().GetPointer(); },
+       [](CDorvoObj& a, CDorvoObj& b) {
+         return static_cast<CSolidColorObj&>(a).GetSolidColor()->IsEqual(
+             static_cast<CSolidColorObj&>(b).GetSolidColor().GetPointer());
+       }},
+      {"gradient",
+       [&] {
+         auto* item = new CGradientObj;
+         item->SetGradient(CSmartHandle<CGradient>(new CGradient(true, two, ratios, 2)));
+         return item;
+       },
+       [](CDorvoObj& o) -> const void* { return static_cast<CGradientObj&>(o).GetGradient().GetPointer(); },
+       [](CDorvoObj& a, CDorvoObj& b) {
+         return static_cast<CGradientObj&>(a).GetGradient()->IsEqual(
+             static_cast<CGradientObj&>(b).GetGradient().GetPointer());
+       }},
+      {"stroke style",
+       [] {
+         auto* stroke = new CStrokeStyle;
+         stroke->SetWidth(60);
+         stroke->SetDashPattern(CString(u"4 2"));
+         auto* item = new CStrokeStyleObj;
+         item->SetStrokeStyle(CSmartHandle<CStrokeStyle>(stroke));
+         return item;
+       },
+       [](CDorvoObj& o) -> const void* { return static_cast<CStrokeStyleObj&>(o).GetStrokeStyle().GetPointer(); },
+       [](CDorvoObj& a, CDorvoObj& b) {
+         return static_cast<CStrokeStyleObj&>(a).GetStrokeStyle()->IsEqual(
+             static_cast<CStrokeStyleObj&>(b).GetStrokeStyle().GetPointer());
+       }},
+      {"image",
+       [] {
+         auto* item = new CImageObj;
+         item->CreateBits();
+         item->GetBits()->SetQuality(55);
+         return item;
+       },
+       [](CDorvoObj& o) -> const void* { return static_cast<CImageObj&>(o).GetBits().GetPointer(); },
+       // The same settings and pixels (the copy's pixels may be its own).
+       [](CDorvoObj& a, CDorvoObj& b) {
+         const CBitsJPEG& x = *static_cast<CImageObj&>(a).GetBits();
+         const CBitsJPEG& y = *static_cast<CImageObj&>(b).GetBits();
+         return x.GetQuality() == y.GetQuality() && x.GetBits().GetPointer() && y.GetBits().GetPointer() &&
+                x.GetBits()->IsSame(*y.GetBits());
+       }},
+      {"font",
+       [] {
+         auto* style = new CFontStyleCore;
+         style->SetFaceName(CString(u"Serif"));
+         auto* item = new CLibFontObj;
+         item->SetStyle(CSmartHandle<CFontStyleCore>(style));
+         return item;
+       },
+       [](CDorvoObj& o) -> const void* { return static_cast<CLibFontObj&>(o).GetFontStyle().GetPointer(); },
+       [](CDorvoObj& a, CDorvoObj& b) {
+         return static_cast<CLibFontObj&>(a).GetFontStyle()->IsEqual(*static_cast<CLibFontObj&>(b).GetFontStyle());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LibraryMovie movie;
+    CDorvoObj* library = movie.root->GetLibrary();
+    CDorvoObj* item = c.make();
+    library->AddChildTail(item);
+    item->SetParent(library);
+    item->SetName(CString(u"Item"));
+    ASSERT_NE(c.value(*item), nullptr);
+    const int before = movie.UndoCount();
+    ASSERT_TRUE(content_edit::AddToLibrary(&movie.doc, *item, [](CString& name) {
+      EXPECT_EQ(name, CString(u"Item_Copy"));
+      name = CString(u"Item copy");
+      return true;
+    }));
+    CDorvoObj* copy = movie.root->FindLibraryContent(CString(u"Item copy"), item->GetRuntimeClass());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, item);
+    EXPECT_EQ(copy->GetRuntimeClass(), item->GetRuntimeClass());
+    ASSERT_NE(c.value(*copy), nullptr);
+    EXPECT_NE(c.value(*copy), c.value(*item)) << "a value of its own";
+    EXPECT_TRUE(c.equal(*copy, *item));
+    EXPECT_EQ(item->GetName(), CString(u"Item"));
+    EXPECT_EQ(movie.UndoCount(), before + 1);
+    EXPECT_EQ(movie.LastLabel(), CString(u"Add Item copy to library"));
+  }
 }
 
 // The colour picker's add button: the name starts empty, an empty answer

@@ -3231,6 +3231,52 @@ TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
   }
 }
 
+// While the movie plays the tool is let go: a drag it had begun ends and
+// nothing is drawn. Taken up again without activation it goes on as it was
+// left (the select tool in its reshape mode stays in it); with activation,
+// or chosen anew, it starts afresh. Only view tools come back while only
+// they may be chosen.
+TEST_F(StageControllerTest, AToolLetGoWhilePlayingComesBackAsItWasLeft) {
+  DrawSelectedSquare();
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  m_stage.ReleaseTool();
+  EXPECT_TRUE(m_stage.IsToolReleased());
+  EXPECT_EQ(m_stage.GetToolId(), EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ReselectTool(EStageTool::kSelect, false));
+  EXPECT_FALSE(m_stage.IsToolReleased());
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kReshape);
+  m_stage.ReleaseTool();
+  ASSERT_TRUE(m_stage.ReselectTool(EStageTool::kSelect, true));
+  EXPECT_EQ(m_stage.GetSelectMode(), ESelectMode::kPlain);
+
+  // A rectangle being drawn when the movie starts: nothing drawn, the
+  // press gone.
+  m_stage.SetTool(EStageTool::kRectangle);
+  const int before = Children();
+  SStageMouse m;
+  m.window = CDoublePoint(400, 300);
+  m_stage.MouseDown(m);
+  m.window = CDoublePoint(480, 360);
+  m_stage.MouseMove(m, true);
+  ASSERT_TRUE(m_stage.IsPressed());
+  m_stage.ReleaseTool();
+  EXPECT_FALSE(m_stage.IsPressed());
+  m_stage.MouseUp(m);
+  EXPECT_EQ(Children(), before);
+  // Chosen again while let go: taken up at once.
+  m_stage.SetTool(EStageTool::kRectangle);
+  EXPECT_FALSE(m_stage.IsToolReleased());
+  Drag({400, 300}, {480, 360});
+  EXPECT_EQ(Children(), before + 1);
+
+  m_stage.SetViewToolsOnly(true);
+  m_stage.ReleaseTool();
+  EXPECT_FALSE(m_stage.ReselectTool(EStageTool::kRectangle, false));
+  EXPECT_TRUE(m_stage.IsToolReleased());
+  EXPECT_TRUE(m_stage.ReselectTool(EStageTool::kHand, false));
+  m_stage.SetViewToolsOnly(false);
+}
+
 // In the Subselection mode Alt's press takes every vertex within 3 pixels
 // (vertices on one another); a plain press the one under the pointer.
 TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress) {
