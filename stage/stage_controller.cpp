@@ -206,7 +206,11 @@ bool CStageController::AllowsAutoScroll() const {
 }
 
 void CStageController::ScrollBy(double dx, double dy) {
+  const CDoublePoint before = m_view.GetScroll();
   m_view.ScrollByWindowPixels(dx, dy);
+  // A gesture under way keeps its press on the same movie point.
+  const CDoublePoint shift = (before - m_view.GetScroll()) * m_view.GetZoom();
+  if (m_pressed && m_gesture && (shift.x != 0 || shift.y != 0)) m_gesture->OnViewScrolled(shift);
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();

@@ -104,6 +104,11 @@ class CStageTool {
   // Whether a left drag of this tool past the window's edge scrolls the
   // stage.
   virtual bool AllowsAutoScroll() const { return true; }
+  // The view scrolled during the tool's gesture (an auto-scroll past the
+  // window's edge): every window point of the document moved by `shift`
+  // pixels. A tool that keeps window points of its gesture moves them too,
+  // so that what it drags stays on the same place of the movie.
+  virtual void OnViewScrolled(const CDoublePoint& /*shift*/) {}
 
   // A tool that offers a menu under its palette button (the component
   // tools: the components to place).

@@ -68,6 +68,12 @@ EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
   return EStageCursor::kSizeNESW;
 }
 
+// Beyond a handle, outside the frame: where a corner turns the selection
+// and an edge's middle skews it.
+bool InRotateZone(const SHandleQuad& q, int handle, const CDoublePoint& p) {
+  return !PointInHandleQuad(q, p) && p.Distance(q.h[handle]) > 4;
+}
+
 // The one selected child of `timeline` when it is a group opened for
 // editing (expanded, with children): a rubber band selects inside it.
 CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
@@ -475,7 +481,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       for (int i = 0; i < 8; ++i) m_quad.h[i] = frame[i];
       m_handle = h;
       m_group = true;
-      m_mode = rotate ? Mode::kRotate : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
+      m_mode = rotate ? (h >= 4 ? Mode::kSkew : Mode::kRotate) : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
     }
   }
   // A handle of a selected object: scale, rotate or skew.
@@ -550,16 +556,17 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     m_stage.PointSelection().Clear();
     m_stage.InvalidateAllWindow();
   }
-  if (handleOwner && m_handle < 4 && !PointInHandleQuad(m_quad, m.window) &&
-      m.window.Distance(m_quad.h[m_handle]) > 4 && !MayRotate(m_stage)) {
+  if (handleOwner && m_handle < 4 && InRotateZone(m_quad, m_handle, m.window) && !MayRotate(m_stage)) {
     // Outside a corner only a turn is offered.
     handleOwner = nullptr;
     m_handle = -1;
   }
   if (handleOwner) {
-    if (m_handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[m_handle]) > 4) {
+    if (m_handle < 4 && InRotateZone(m_quad, m_handle, m.window)) {
       m_mode = Mode::kRotate;
-    } else if (m_handle >= 4 && m.control) {
+    } else if (m_handle >= 4 && (m.control || (InRotateZone(m_quad, m_handle, m.window) && MayRotate(m_stage)))) {
+      // Outside an edge's middle the drag skews along that edge (so does
+      // the control key on the handle).
       m_mode = Mode::kSkew;
     } else {
       m_mode = Mode::kScale;
@@ -706,6 +713,24 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     m_stage.ShowReadout(CString::FromUtf8(readout));
   }
   PublishDrag(true);
+  RepaintFeedback();
+}
+
+void CSelectTool::OnViewScrolled(const CDoublePoint& shift) {
+  if (m_mode == Mode::kNone) return;
+  m_press = m_press + shift;
+  m_current = m_current + shift;
+  m_pointStart = m_pointStart + shift;
+  m_reference = m_reference + shift;
+  for (CDoublePoint& p : m_quad.h) p = p + shift;
+  for (CDoublePoint& p : m_pointCandidates) p = p + shift;
+  for (std::vector<std::vector<CDoublePoint>>* lines : {&m_outlines, &m_shapeOutlines})
+    for (std::vector<CDoublePoint>& line : *lines)
+      for (CDoublePoint& p : line) p = p + shift;
+  for (int k = 0; k < 4; ++k) {
+    m_perspectiveStart[k] = m_perspectiveStart[k] + shift;
+    m_perspectiveQuad[k] = m_perspectiveQuad[k] + shift;
+  }
   RepaintFeedback();
 }
 
@@ -1308,7 +1333,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
     if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
-      m_cursor = rotate ? EStageCursor::kRotate
+      m_cursor = rotate ? (groupHandle >= 4 ? EStageCursor::kSkew : EStageCursor::kRotate)
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
                                                  : HandleCursor(frame, groupHandle);
       return;
@@ -1339,9 +1364,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       // A press here moves nothing.
       cursor = EStageCursor::kNotAllowed;
     } else if (o && handles && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
-      if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
+      if (handle < 4 && InRotateZone(q, handle, m.window))
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
-      else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
+      else if (handle >= 4 && (m.control || (InRotateZone(q, handle, m.window) && MayRotate(m_stage))))
+        cursor = EStageCursor::kSkew;
       else cursor = HandleCursor(q.h, handle);
     } else if (o) {
       cursor = EStageCursor::kMove;

@@ -75,6 +75,10 @@ class CSelectTool : public CStageTool {
   void OnHover(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   void Cancel() override;
+  // An auto-scroll moves the press, the frame and the points the drag
+  // started from with the movie: the dragged thing stays under the
+  // pointer and a rubber band's fixed corner on its movie point.
+  void OnViewScrolled(const CDoublePoint& shift) override;
   bool IsDragging() const override { return m_mode != Mode::kNone; }
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;

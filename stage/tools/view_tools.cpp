@@ -41,7 +41,12 @@ void CZoomTool::OnRelease(const SStageMouse& m) {
     Done();
     return;
   }
-  m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), !m_out), m_end);
+  // Lent for Ctrl+Space, a click zooms by half again (with Alt by two
+  // thirds) about the pointer, whatever the zoom; the tool itself steps
+  // through the zoom menu's values.
+  const bool lent = m_stage.GetTool() != this;
+  const double zoom = lent ? view.GetZoom() * (m_out ? 2.0 / 3.0 : 1.5) : CStageView::NextZoomStep(view.GetZoom(), !m_out);
+  m_stage.SetZoom(zoom, m_end);
   Done();
 }
 
