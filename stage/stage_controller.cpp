@@ -637,6 +637,7 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
 }
 uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
+uint32_t StageKeyFrameRgb() { return OverlayRgb(GetKeyFrameColor()); }
 uint32_t StageAuthoredRgb() { return OverlayRgb(GetACColor()); }
 
 uint32_t LightenRgb(uint32_t rgb) {
@@ -648,7 +649,8 @@ uint32_t LightenRgb(uint32_t rgb) {
 
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
-  const uint32_t kSelection = StageHighlightRgb();
+  // The selection's colour tells what an edit of it does here.
+  const uint32_t kSelection = CSelectTool::GetSelectionRgb(*this);
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
@@ -676,6 +678,9 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
+  // Ctrl over the stage with the plain select tool, edited in context: the
+  // handles are not hit, so they are not drawn either.
+  const bool ctrlOver = selecting && select && select->IsCtrlOverStage();
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();
   for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
@@ -700,7 +705,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     if (selecting) {
       if (perspective)
         for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
-      else if (!group) {
+      else if (!group && !ctrlOver) {
         // A box too small for its handles shows them pushed out; a box
         // without width or height only those that can change it.
         CDoublePoint twips[8];
@@ -719,7 +724,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       const int boxHandles = m_tool && m_tool->IsDragging() ? 0 : CSelectTool::GetTextBoxHandles(*this, o, box);
       for (int k = 0; k < boxHandles; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
       // The pivot of its turns and scales, which the select tool moves.
-      if (!group && selected.size() == 1) {
+      if (!group && !ctrlOver && selected.size() == 1) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
@@ -744,7 +749,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   CDoublePoint frame[8];
   if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
     overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
-    for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
+    if (!ctrlOver)
+      for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
@@ -757,11 +763,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     opened->GetViewMatrix(view, false);
     const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
     const CDoublePoint p(std::round(o.x), std::round(o.y));
-    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, kSelection, false);
-    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, kSelection, false);
+    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, StageHighlightRgb(), false);
+    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, StageHighlightRgb(), false);
   }
   // A pending slice: from its start to the pointer.
-  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
+  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, StageHighlightRgb(), true);
   // The movie's stage: its resize handles, and the frame a drag gives it.
   if (ResizesStage() && GetDocObj() && !GetOpenedObject() && !GetClipAlone()) {
     const std::vector<CDoublePoint> h = StageHandlePoints();

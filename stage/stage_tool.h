@@ -36,6 +36,14 @@ class IStageOverlay {
   virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
   // A selected point of a shape: a small filled square.
   virtual void Point(const CDoublePoint& center, uint32_t rgb) { Handle(center, rgb, false); }
+  // A square mark `size` pixels wide about a point (for an odd size the
+  // point is its middle pixel), framed in one colour and filled with
+  // another: the keyframes of a motion path.
+  virtual void Mark(const CDoublePoint& center, int size, uint32_t frameRgb, uint32_t fillRgb) {
+    (void)size;
+    (void)fillRgb;
+    Handle(center, frameRgb, false);
+  }
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
@@ -57,6 +65,8 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
 uint32_t StageHighlightRgb();
 uint32_t StageSpecialHandleRgb();
 uint32_t StageDisabledRgb();
+// The selection on a keyframe of its effects in a previewed frame.
+uint32_t StageKeyFrameRgb();
 // The outline of the object being authored as a component.
 uint32_t StageAuthoredRgb();
 // The lighter colour the handles of every selected object but the first

@@ -354,6 +354,38 @@ bool CSelectTool::MayChangeSelection(const CStageController& stage) {
   return !root || root->CanEditSelectionInContext();
 }
 
+int CSelectTool::GetSelectionColorKind(const CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  CSymbolObj* timeline = root ? root->GetCurrentTimeline() : nullptr;
+  if (!timeline) return root ? 0 : 1;
+  if (timeline->IsReadonlyChildren()) return 0;
+  // A symbol edited by itself: its one object is edited as it stands
+  // (not by the Transform mode's handles).
+  if (timeline->IsEditingCollapsedSymbol()) return stage.GetSelectMode() == ESelectMode::kTransform ? 0 : 1;
+  if (timeline->IsEditingSymbol() && !timeline->IsEditingWithSelection()) return 0;
+  if (!root->IsFramePreviewActive()) return 1;
+  if (root->IsSelectionBetweenKeyframes(timeline)) return 0;
+  // Every selected object at its placement (no effect of it has begun by
+  // the current frame) is edited as placed; otherwise the edit lands in
+  // the keyframe the frame stands on.
+  auto* scene = dynamic_cast<CSceneObj*>(timeline);
+  const int frame = scene ? scene->GetCurrentFrame() : 0;
+  for (CSymbolObj* o : stage.GetSelectedObjects()) {
+    if (!o->HasEffectsList()) continue;
+    const std::vector<CEffectObj*> effects = o->GetEffectList().GetEffects();
+    if (!effects.empty() && effects.front()->GetStartFrame() <= frame) return 2;
+  }
+  return 1;
+}
+
+uint32_t CSelectTool::GetSelectionRgb(const CStageController& stage) {
+  switch (GetSelectionColorKind(stage)) {
+    case 0: return StageDisabledRgb();
+    case 2: return StageKeyFrameRgb();
+    default: return StageHighlightRgb();
+  }
+}
+
 bool CSelectTool::MayUseHandles(const CStageController& stage) {
   CDocObj* root = stage.GetDocObj();
   if (!root) return true;
@@ -362,6 +394,13 @@ bool CSelectTool::MayUseHandles(const CStageController& stage) {
   // the selection is edited in place.
   CSymbolObj* timeline = root->GetCurrentTimeline();
   return !(timeline && timeline->IsSymbolEditor() && root->IsSelectionEditable());
+}
+
+bool CSelectTool::IsCtrlOverStage() const {
+  if (!m_stage.IsTemporaryPlainSelect() || m_workMode != ESelectMode::kPlain || !MayChangeSelection(m_stage))
+    return false;
+  CDocObj* root = m_stage.GetDocObj();
+  return root && root->IsEditingInContext();
 }
 
 ESelectMode CSelectTool::GetEffectiveMode() const {
@@ -473,7 +512,11 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // Several objects transformed as one: the frame around them all.
   const bool group = CGroupTransform::IsActiveFor(m_stage);
   CDoublePoint frame[8];
-  const bool hasFrame = group && handles && CGroupTransform::GetFrame(m_stage, frame);
+  // Ctrl held over the stage with the plain select tool while the movie is
+  // edited in context: no handle of the selection (nor its reference
+  // point) is hit, the press picks objects.
+  const bool ctrlOver = IsCtrlOverStage();
+  const bool hasFrame = group && handles && !ctrlOver && CGroupTransform::GetFrame(m_stage, frame);
   if (hasFrame) {
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
@@ -486,7 +529,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles; ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles && !ctrlOver; ++it) {
     // A shape in the perspective mode has only its corners.
     CDoublePoint corners[4];
     if ((*it)->IsLocked() || GetPerspectiveCorners(m_stage, *it, corners)) continue;
@@ -497,7 +540,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     }
   }
   // The reference point of the one selected object.
-  if (!handleOwner && !hasFrame && m_mode == Mode::kNone && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
+  if (!handleOwner && !hasFrame && !ctrlOver && m_mode == Mode::kNone &&
+      !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
     if (CSymbolObj* o = PivotAt(m_stage, m.window)) {
       m_shape = o;
       m_mode = Mode::kPivot;
@@ -1328,7 +1372,8 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
-    const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
+    const bool handles =
+        MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage();
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
@@ -1373,7 +1418,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       cursor = EStageCursor::kMove;
     }
   }
-  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && PivotAt(m_stage, m.window))
+  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage() && PivotAt(m_stage, m.window))
     cursor = EStageCursor::kMovePivot;
   // A point of the one selected shape that a press would drag: the point
   // cursor (a vertex, a control point, an edge).

@@ -69,6 +69,12 @@ class CSelectTool : public CStageTool {
   ESelectMode GetWorkMode() const { return m_workMode; }
   // The mode the tool works in now: the plain one while Ctrl is held.
   ESelectMode GetEffectiveMode() const;
+  // Ctrl held over the stage with the select tool in its plain mode while
+  // the movie is edited in context (its frame previewed) and the selection
+  // may change: the selection's handles and its reference point are
+  // neither drawn nor hit, so a press picks and moves the objects under
+  // the pointer instead of scaling, turning or skewing them.
+  bool IsCtrlOverStage() const;
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
@@ -113,6 +119,15 @@ class CSelectTool : public CStageTool {
   // in the symbol editor, nor on the copy a symbol editor edits in place);
   // the points of the selected shape.
   static bool MayChangeSelection(const CStageController& stage);
+  // How the selection overlay shows what may be done with the selection:
+  // 0 nothing may change (the disabled colour: read-only children, a
+  // selection between two keyframes of a previewed frame, a symbol edited
+  // without a selection), 1 it is edited as it stands (the highlight
+  // colour), 2 a previewed frame shows it on a keyframe of its effects,
+  // where an edit changes that keyframe (the keyframe colour).
+  static int GetSelectionColorKind(const CStageController& stage);
+  // The colour of that kind (0xRRGGBB).
+  static uint32_t GetSelectionRgb(const CStageController& stage);
   static bool MayUseHandles(const CStageController& stage);
   bool MayEditPoints() const;
   // Whether the perspective mode distorts `object` now (a selected shape of
