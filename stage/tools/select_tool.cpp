@@ -632,6 +632,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         timeline->ToggleChildSelection(hit);
         m_stage.NotifySelectionChanged();
         m_mode = timeline->IsChildObjectSelected(hit) ? Mode::kPending : Mode::kNone;
+        // The Subselection mode's Shift takes every point of the shape.
+        if (m_mode == Mode::kPending && GetEffectiveMode() == ESelectMode::kReshape && !m.alt)
+          SelectAllPointsOf(dynamic_cast<CGraphicObj*>(hit));
       } else {
         if (!wasSelected) {
           timeline->SelectChild(hit);
@@ -879,21 +882,34 @@ void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, b
 }
 
 bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
-  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
-  if (selection.size() != 1) return false;
-  auto* g = dynamic_cast<CGraphicObj*>(selection.front());
-  if (!g || g->IsAutoShape() || g->IsLocked()) return false;
-  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
-  if (records.empty()) return false;
-  CShapePointSelection& points = PointsOfShape(m_stage, g, add);
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (CShapeRecord* r : records) {
-    const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
-    if (p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom && !r->IsSelected())
-      points.Toggle(r);
+  // The points of one shape are selected at a time: those of the first
+  // selected shape with a point in the band.
+  auto inBand = [&](CGraphicObj* g, CShapeRecord* r) {
+    const CDoublePoint p = ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(0)) / 20.0;
+    return p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom;
+  };
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked()) continue;
+    const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+    if (std::none_of(records.begin(), records.end(), [&](CShapeRecord* r) { return inBand(g, r); })) continue;
+    CShapePointSelection& points = PointsOfShape(m_stage, g, add);
+    for (CShapeRecord* r : records)
+      if (inBand(g, r) && !r->IsSelected()) points.Toggle(r);
+    m_stage.InvalidateAllWindow();
+    return true;
   }
+  if (!add) m_stage.PointSelection().Clear();
   m_stage.InvalidateAllWindow();
-  return true;
+  return false;
+}
+
+void CSelectTool::SelectAllPointsOf(CGraphicObj* g) {
+  if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked()) return;
+  CShapePointSelection& points = PointsOfShape(m_stage, g, true);
+  for (CShapeRecord* r : ShapePointRecords(g))
+    if (!r->IsSelected()) points.Toggle(r);
+  m_stage.InvalidateAllWindow();
 }
 
 void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
@@ -1171,10 +1187,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       if (!timeline) break;
       const CDoubleRect band(std::min(m_press.x, m_current.x), std::min(m_press.y, m_current.y),
                              std::max(m_press.x, m_current.x), std::max(m_press.y, m_current.y));
-      // The reshape mode's band over the selected shape picks its points
-      // (Shift adds them).
-      if (m_bandKeepsShape && SelectPointsInBand(band, m.shift)) break;
-      const bool whole = IsSelectCompletelyWithinOn();
+      // The Subselection mode's band takes whatever it touches (the option
+      // of whole objects does not count there), then the points of the
+      // selected shape inside it: Shift adds them, else they replace the
+      // selected points.
+      const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+      const bool whole = !reshape && IsSelectCompletelyWithinOn();
       auto within = [&](CSymbolObj* container) {
         std::vector<CDorvoObj*> inside;
         for (POSITION pos = container->GetChildren().GetHeadPosition(); pos;) {
@@ -1191,17 +1209,19 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       };
       // Inside a group opened for editing; when nothing of it is in the
       // band, in the timeline around it.
-      if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
-        const std::vector<CDorvoObj*> inside = within(opened);
-        if (!inside.empty()) {
-          opened->SelectObjects(inside, false, m.shift);
-          m_stage.NotifySelectionChanged();
-          break;
+      [&] {
+        if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
+          const std::vector<CDorvoObj*> inside = within(opened);
+          if (!inside.empty()) {
+            opened->SelectObjects(inside, false, m.shift);
+            return;
+          }
+          if (!m.shift) timeline->ClearSelection();
         }
-        if (!m.shift) timeline->ClearSelection();
-      }
-      const std::vector<CDorvoObj*> inside = within(timeline);
-      if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
+        const std::vector<CDorvoObj*> inside = within(timeline);
+        if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
+      }();
+      if (reshape) SelectPointsInBand(band, m.shift);
       m_stage.NotifySelectionChanged();
       break;
     }

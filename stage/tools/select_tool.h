@@ -183,10 +183,13 @@ class CSelectTool : public CStageTool {
   // The two vertices of a straight edge join the selected points (or, without
   // `add`, become them).
   void SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add);
-  // The reshape mode's rubber band over the one selected shape: its
-  // vertices inside the band (window pixels) become the selected points
-  // (with `add`, join them). False when no single shape is selected.
+  // The reshape mode's rubber band: the vertices of the selected shape
+  // inside the band (window pixels) become the selected points (with
+  // `add`, join them). False when no selected shape has a point there.
   bool SelectPointsInBand(const CDoubleRect& band, bool add);
+  // The Subselection mode's Shift press on a shape: all its vertices join
+  // the selected points.
+  void SelectAllPointsOf(CGraphicObj* g);
   // Perspective drags (select_perspective.cpp): the selected shape's corner
   // under a window point starts one; each move computes the dragged frame;
   // the release distorts the shape.

@@ -6,6 +6,7 @@
 // selection, and the marks of a motion path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "document/dorvo_doc.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_point_selection.h"
+#include "geometry/shape_record.h"
 #include "model/cached_options.h"
 #include "model/scene_obj.h"
 #include "model/stage_options.h"
@@ -62,6 +64,16 @@ class SelectToolModesTest : public testing::Test {
   CDoublePoint Centre(CSymbolObj* o) {
     const CRect r = m_stage.GetObjectWindowRect(o);
     return CDoublePoint((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+  }
+  // The selected points in window pixels, each place once.
+  size_t DistinctPoints() {
+    std::vector<CDoublePoint> out;
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords()) {
+      auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+      const CDoublePoint p = (ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(0)) / 20.0).Round();
+      if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    }
+    return out.size();
   }
   CSelectTool& Select() { return *dynamic_cast<CSelectTool*>(m_stage.GetTool(EStageTool::kSelect)); }
 
@@ -172,6 +184,97 @@ TEST_F(SelectToolModesTest, BeyondAnEdgeHandleTheDragSkews) {
     m_stage.OnDocumentChanged();
     ASSERT_EQ(m_stage.GetTimeline()->GetChildren().GetCount(), 0);
   }
+}
+
+// While a frame is previewed (the objects edited where the timeline
+// stands), Ctrl held over the stage with the plain select tool hides the
+// selection's handles and its reference point and a press goes past them
+// to the objects: a drag from a corner handle moves the object instead of
+// scaling it. Without the preview Ctrl takes the handle over the shape's
+// point lying there, as before.
+TEST_F(SelectToolModesTest, CtrlOverAPreviewedFramePicksObjectsNotHandles) {
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint&, uint32_t rgb, bool round) override {
+      if (!round && rgb != 0x808080) ++squares;
+    }
+    int squares = 0;
+  };
+  for (bool preview : {false, true}) {
+    SCOPED_TRACE(preview);
+    m_doc.GetDocObj()->SetFramePreviewMode(preview ? 1 : 0);
+    CSymbolObj* o = Square({200, 200}, {260, 240});
+    ASSERT_NE(o, nullptr);
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+    m_stage.SetControlHeld(true);
+    EXPECT_EQ(Select().IsCtrlOverStage(), preview);
+    Drawn held;
+    m_stage.DrawOverlay(held);
+    EXPECT_EQ(held.squares, preview ? 0 : 8);
+    Drag(h[2] - CDoublePoint(1, 1), h[2] + CDoublePoint(29, -1), false, true);
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(m_stage.GetSelectedObjects().front(), a));
+    if (preview) {
+      EXPECT_NEAR(a[2].x - a[0].x, h[2].x - h[0].x, 0.5) << "the size stays";
+      EXPECT_NEAR(a[0].x, h[0].x + 30, 0.5) << "the object moved";
+    } else {
+      EXPECT_NEAR(a[2].x - a[0].x, h[2].x - h[0].x + 30, 1) << "scaled by its corner";
+      EXPECT_NEAR(a[0].x, h[0].x, 0.5);
+    }
+    m_stage.SetControlHeld(false);
+    Drawn released;
+    m_stage.DrawOverlay(released);
+    EXPECT_EQ(released.squares, 8);
+    while (m_doc.CanUndo(nullptr)) m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+  }
+  m_doc.GetDocObj()->SetFramePreviewMode(0);
+}
+
+// In the Subselection mode a Shift press on a shape adds it to the
+// selection with all its points; a rubber band takes the objects it
+// touches even with "SelectCompletelyWithin" on, and the points inside it
+// (Shift adds to them, else they replace them).
+TEST_F(SelectToolModesTest, SubselectionShiftPressAndBandTakeShapesAndPoints) {
+  CSymbolObj* a = Square({200, 200}, {240, 240});
+  CSymbolObj* b = Square({300, 200}, {340, 240});
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  m_stage.GetTimeline()->ClearSelection();
+  m_stage.PointSelection().Clear();
+  // Shift on the shape's fill, away from its points.
+  Drag({322, 215}, {322, 215}, true);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  EXPECT_EQ(m_stage.GetSelectedObjects().front(), b);
+  // (The outline's start and the end of its closing edge are one point.)
+  EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), ShapePointRecords(dynamic_cast<CGraphicObj*>(b)).size())
+      << "every corner of the square";
+
+  WriteProfileInt(CString(u"Options"), CString(u"SelectCompletelyWithin"), 1);
+  ReloadCachedOptions();
+  struct Case {
+    CDoublePoint from, to;
+    bool shift;
+    size_t points;
+  } cases[] = {
+      // Round the left square's right side: it is taken though only half
+      // inside, with the two points there.
+      {{225, 180}, {250, 250}, false, 2},
+      // Shift adds its bottom-left corner.
+      {{185, 235}, {210, 250}, true, 3},
+      // Without Shift a band round one corner replaces the points.
+      {{260, 180}, {236, 204}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    Drag(c.from, c.to, c.shift);
+    const std::vector<CSymbolObj*> selected = m_stage.GetSelectedObjects();
+    EXPECT_NE(std::find(selected.begin(), selected.end(), a), selected.end());
+    EXPECT_EQ(DistinctPoints(), c.points);
+  }
+  WriteProfileInt(CString(u"Options"), CString(u"SelectCompletelyWithin"), 0);
+  ReloadCachedOptions();
 }
 
 }  // namespace
