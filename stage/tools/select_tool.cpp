@@ -816,6 +816,23 @@ void CSelectTool::PublishDrag(bool dragging) {
   if ((was || marker.set) && marker.observer) marker.observer();
 }
 
+bool CSelectTool::KeepsProportions() const {
+  if (m_constrain) return true;
+  CSymbolObj* o = m_primary;
+  CDocObj* root = m_stage.GetDocObj();
+  if (!o || !root) return false;
+  // A shape whose points or perspective the mode edits has no lock of its
+  // own here.
+  const ESelectMode mode = GetEffectiveMode();
+  if (dynamic_cast<CGraphicObj*>(o) && (mode == ESelectMode::kReshape || mode == ESelectMode::kPerspective))
+    return false;
+  // A text field takes a new box from its handles (it resizes); everything
+  // else scales.
+  auto* text = dynamic_cast<CTextObj*>(o);
+  const bool resizes = text && text->IsEditText() && root->IsSelectionMovable();
+  return resizes ? o->IsAspectLockedForResizing() : o->IsAspectLockedForScaling();
+}
+
 CMatrix3 CSelectTool::PreviewMatrix() const {
   switch (m_mode) {
     case Mode::kMove: {
@@ -844,7 +861,7 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
       return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
-      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain,
+      return HandleScaleMatrix(m_quad, m_handle, m_current, KeepsProportions(),
                                m_alt && m_hasReference ? &m_reference : nullptr);
     case Mode::kRotate: {
       // About the reference point, or with Alt about the opposite corner.
@@ -1152,7 +1169,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
         CDoublePoint factors(1, 1);
         if (mode == Mode::kScale) {
           m_mode = mode;
-          HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_hasReference ? &m_reference : nullptr,
+          HandleScaleMatrix(m_quad, m_handle, m_current, KeepsProportions(), m_alt && m_hasReference ? &m_reference : nullptr,
                             &factors);
           m_mode = Mode::kNone;
         }

@@ -162,6 +162,10 @@ class CSelectTool : public CStageTool {
 
  private:
   void RepaintFeedback();
+  // A handle scales keeping the proportions: the constrain key, or the
+  // pressed object's own aspect lock (for a text field's box, its lock for
+  // resizing; for everything else its lock for scaling).
+  bool KeepsProportions() const;
   // The edges a point, curve or control-point drag changes, drawn where the
   // release would put them.
   void DrawEdgePreview(IStageOverlay& overlay) const;

@@ -277,4 +277,28 @@ TEST_F(SelectToolModesTest, SubselectionShiftPressAndBandTakeShapesAndPoints) {
   ReloadCachedOptions();
 }
 
+// An object's own aspect lock keeps its proportions when a corner handle
+// scales it, as the constrain key does.
+TEST_F(SelectToolModesTest, AnAspectLockKeepsTheProportionsOfAHandleScale) {
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked);
+    // An ellipse: no point of it lies on the corner handles.
+    m_stage.SetTool(EStageTool::kEllipse);
+    Drag({200, 200}, {300, 250});
+    m_stage.SetTool(EStageTool::kSelect);
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    CSymbolObj* o = m_stage.GetSelectedObjects().front();
+    o->SetOwnAspectLockForScaling(locked);
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+    Drag(h[2], h[2] + CDoublePoint(100, 0));
+    CDoublePoint a[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(m_stage.GetSelectedObjects().front(), a));
+    EXPECT_NEAR(a[2].x - a[0].x, 2 * (h[2].x - h[0].x), 1.5);
+    EXPECT_NEAR(a[2].y - a[0].y, (locked ? 2 : 1) * (h[2].y - h[0].y), 1.5);
+    while (m_doc.CanUndo(nullptr)) m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+  }
+}
+
 }  // namespace
