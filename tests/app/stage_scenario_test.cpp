@@ -1520,7 +1520,7 @@ TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
   ASSERT_TRUE(Stage().GetObjectHandles(rect, k));
   EXPECT_GT(k[5].y - h[5].y, 10) << "the right edge slid down";
   EXPECT_NEAR(k[7].y - h[7].y, -(k[5].y - h[5].y), 1.5) << "the left edge up";
-  Shot("53-skewed-from-beyond-the-edge");
+  Shot("80-skewed-from-beyond-the-edge");
 
   // Grab the rectangle off its reference point and drag it out past the
   // right edge: the stage scrolls, the grabbed point stays under the
@@ -1543,7 +1543,7 @@ TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
   ASSERT_TRUE(Stage().GetObjectHandles(rect, m));
   EXPECT_NEAR(m[0].x + offset.x, outside.x, 2.5) << "under the pointer";
   EXPECT_NEAR(m[0].y + offset.y, outside.y, 2.5);
-  Shot("54-moved-past-the-edge");
+  Shot("81-moved-past-the-edge");
 
   // Ctrl+Space lends the zoom: a click zooms by half again about the
   // pointer.
@@ -1563,7 +1563,7 @@ TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
   EXPECT_NEAR(Stage().WindowToDoc(at).x, doc.x, 20.5);
   EXPECT_NEAR(Stage().WindowToDoc(at).y, doc.y, 20.5);
   EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2) << "a zoom is no edit";
-  Shot("55-zoomed-with-ctrl-space");
+  Shot("82-zoomed-with-ctrl-space");
 
   // Undo takes back the move and the skew.
   Key('z', wxMOD_CONTROL);
@@ -1576,7 +1576,7 @@ TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
   CDoublePoint u[8];
   ASSERT_TRUE(Stage().GetObjectHandles(rect, u));
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(u[i].Distance(h[i]), 0, 1) << i;
-  Shot("56-undone");
+  Shot("83-skew-and-move-undone");
   movie->SetModifiedFlag(FALSE);
 }
 
