@@ -74,6 +74,15 @@ bool InRotateZone(const SHandleQuad& q, int handle, const CDoublePoint& p) {
   return !PointInHandleQuad(q, p) && p.Distance(q.h[handle]) > 4;
 }
 
+// A frame without width or height (a straight line) turns by the middle
+// handles at its ends: beyond them they act as the corners there.
+int FlatFrameHandle(const SHandleQuad& q, int handle, const CDoublePoint& p) {
+  if (handle < 4 || !InRotateZone(q, handle, p)) return handle;
+  if (std::fabs(q.h[0].x - q.h[2].x) < 1e-6 && (handle == 4 || handle == 6)) return handle == 4 ? 0 : 2;
+  if (std::fabs(q.h[0].y - q.h[2].y) < 1e-6 && (handle == 5 || handle == 7)) return handle == 5 ? 2 : 0;
+  return handle;
+}
+
 // The one selected child of `timeline` when it is a group opened for
 // editing (expanded, with children): a rubber band selects inside it.
 CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
@@ -536,7 +545,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     const int h = (*it)->HitTestHandle(twips, false);
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
       handleOwner = *it;
-      m_handle = h;
+      m_handle = FlatFrameHandle(m_quad, h, m.window);
     }
   }
   // The reference point of the one selected object.
@@ -1446,6 +1455,7 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       // A press here moves nothing.
       cursor = EStageCursor::kNotAllowed;
     } else if (o && handles && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
+      handle = FlatFrameHandle(q, handle, m.window);
       if (handle < 4 && InRotateZone(q, handle, m.window))
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
       else if (handle >= 4 && (m.control || (InRotateZone(q, handle, m.window) && MayRotate(m_stage))))

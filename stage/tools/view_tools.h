@@ -41,7 +41,9 @@ class CZoomTool : public CStageTool {
   void Cancel() override { m_active = false; }
   bool IsDragging() const override { return m_active; }
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return m_out ? EStageCursor::kZoomOut : EStageCursor::kZoomIn; }
+  // Zoom in, or with Alt out; the no-zoom cursor where the view is as far
+  // in (or out) as it goes.
+  EStageCursor GetCursor() const override;
 
  private:
   // One zoom done: back to the default tool when asked (not when lent).

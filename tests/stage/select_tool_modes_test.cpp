@@ -145,6 +145,20 @@ TEST_F(SelectToolModesTest, TemporaryZoomStepsByHalfAgainAboutThePointer) {
     EXPECT_NEAR(m_stage.WindowToDoc(at).x, doc.x, 1e-6);
     EXPECT_NEAR(m_stage.WindowToDoc(at).y, doc.y, 1e-6);
   }
+  // As far in as the view goes, and as far out: the no-zoom cursor.
+  struct Limit {
+    double zoom;
+    bool alt;
+    EStageCursor cursor;
+  } limits[] = {{CStageView::kMaxZoom, false, EStageCursor::kNotAllowed},
+                {CStageView::kMaxZoom, true, EStageCursor::kZoomOut},
+                {CStageView::kMinZoom, true, EStageCursor::kNotAllowed},
+                {CStageView::kMinZoom, false, EStageCursor::kZoomIn}};
+  for (const Limit& l : limits) {
+    m_stage.SetZoom(l.zoom, at);
+    m_stage.MouseMove(Mouse(at, false, true, l.alt), false);
+    EXPECT_EQ(m_stage.GetCursor(), l.cursor) << l.zoom << " " << l.alt;
+  }
   m_stage.SetSpaceHeld(false);
   EXPECT_EQ(m_stage.GetToolId(), EStageTool::kSelect);
 }
@@ -299,6 +313,28 @@ TEST_F(SelectToolModesTest, AnAspectLockKeepsTheProportionsOfAHandleScale) {
     while (m_doc.CanUndo(nullptr)) m_doc.OnEditUndo();
     m_stage.OnDocumentChanged();
   }
+}
+
+// A straight line has no height: beyond its end handles it turns about its
+// reference point (they act as the corners there) instead of skewing.
+TEST_F(SelectToolModesTest, BeyondALinesEndItTurns) {
+  m_stage.SetTool(EStageTool::kLine);
+  Drag({200, 300}, {300, 300});
+  m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+  CSymbolObj* line = m_stage.GetSelectedObjects().front();
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(line, h));
+  ASSERT_NEAR(h[0].y, h[2].y, 1e-6);
+  const CDoublePoint beyond = h[5] + CDoublePoint(8, 0);
+  m_stage.MouseMove(Mouse(beyond), false);
+  EXPECT_EQ(Select().GetCursor(), EStageCursor::kRotate);
+  // A quarter turn about the middle: the line stands upright.
+  const CDoublePoint centre = (h[0] + h[2]) / 2.0;
+  Drag(beyond, centre + CDoublePoint(0, beyond.x - centre.x));
+  const CRect r = m_stage.GetObjectWindowRect(m_stage.GetSelectedObjects().front());
+  EXPECT_LT(r.right - r.left, 10);
+  EXPECT_GT(r.bottom - r.top, 90);
 }
 
 }  // namespace
