@@ -650,6 +650,7 @@ uint32_t LightenRgb(uint32_t rgb) {
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
   // The selection's colour tells what an edit of it does here.
+  const int kind = CSelectTool::GetSelectionColorKind(*this);
   const uint32_t kSelection = CSelectTool::GetSelectionRgb(*this);
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
@@ -690,6 +691,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     // object after the first selected one in a lighter one.
     uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
     if (o != selected.front() && !group) colour = LightenRgb(colour);
+    // Handles that change something are filled white.
+    const uint32_t fill = o->IsLocked() || readOnly || kind == 0 ? StageDisabledRgb() : 0xFFFFFF;
     // A shape the perspective mode distorts shows its points' frame with
     // its four corners instead of its handles.
     CDoublePoint corners[4];
@@ -704,7 +707,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     DrawMotionPath(overlay, *o);
     if (selecting) {
       if (perspective)
-        for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
+        for (const CDoublePoint& p : corners) overlay.FramedHandle(p, colour, fill);
       else if (!group && !ctrlOver) {
         // A box too small for its handles shows them pushed out; a box
         // without width or height only those that can change it.
@@ -713,7 +716,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         const bool crowded = CSymbolObj::HandlesCrowded(twips);
         for (int i = 0; i < 8; ++i) {
           if (!CSymbolObj::IsHandleOffered(twips, i)) continue;
-          overlay.Handle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, false);
+          overlay.FramedHandle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, fill);
         }
       }
       // A component's own handles, in its colour of points that move.
@@ -750,7 +753,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
     overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
     if (!ctrlOver)
-      for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
+      for (const CDoublePoint& p : frame) overlay.FramedHandle(p, kSelection, kind == 0 ? StageDisabledRgb() : 0xFFFFFF);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);

@@ -36,6 +36,12 @@ class IStageOverlay {
   virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
   // A selected point of a shape: a small filled square.
   virtual void Point(const CDoublePoint& center, uint32_t rgb) { Handle(center, rgb, false); }
+  // A selection handle filled with a colour of its own (a handle that
+  // cannot change anything here is filled with the disabled colour).
+  virtual void FramedHandle(const CDoublePoint& center, uint32_t frameRgb, uint32_t fillRgb) {
+    (void)fillRgb;
+    Handle(center, frameRgb, false);
+  }
   // A square mark `size` pixels wide about a point (for an odd size the
   // point is its middle pixel), framed in one colour and filled with
   // another: the keyframes of a motion path.

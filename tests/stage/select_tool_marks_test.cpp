@@ -221,7 +221,8 @@ TEST_F(SelectToolMarksTest, TheCurrentKeyframesMarkIsLarger) {
 // The selection's colour tells what an edit does: the highlight colour
 // where the objects are edited as they stand, the keyframe colour where a
 // previewed frame shows them on a keyframe of their effects (an edit
-// changes that keyframe), the disabled colour between two keyframes.
+// changes that keyframe), the disabled colour between two keyframes (the
+// handles filled with it too).
 TEST_F(SelectToolMarksTest, TheSelectionsColourFollowsTheFrameItIsEditedAt) {
   MakePath();
   struct Drawn : IStageOverlay {
@@ -230,7 +231,11 @@ TEST_F(SelectToolMarksTest, TheSelectionsColourFollowsTheFrameItIsEditedAt) {
       if (!round) squares.push_back(rgb);
     }
     void Mark(const CDoublePoint&, int, uint32_t, uint32_t) override {}
-    std::vector<uint32_t> squares;
+    void FramedHandle(const CDoublePoint&, uint32_t frame, uint32_t fill) override {
+      squares.push_back(frame);
+      fills.push_back(fill);
+    }
+    std::vector<uint32_t> squares, fills;
   };
   const std::vector<CEffectBase*> effects = Effects();
   CDocObj* root = m_doc.GetDocObj();
@@ -255,6 +260,10 @@ TEST_F(SelectToolMarksTest, TheSelectionsColourFollowsTheFrameItIsEditedAt) {
     const uint32_t want = c.kind == 0 ? StageDisabledRgb() : c.kind == 2 ? StageKeyFrameRgb() : StageHighlightRgb();
     // The object's handles (the stage's own frame handles are grey).
     EXPECT_EQ(d.squares.front(), want);
+    // Filled white where they change something, else with the disabled
+    // colour.
+    ASSERT_FALSE(d.fills.empty());
+    EXPECT_EQ(d.fills.front(), c.kind == 0 ? StageDisabledRgb() : 0xFFFFFFu);
   }
   root->SetFramePreviewMode(0);
 }
