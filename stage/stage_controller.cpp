@@ -206,7 +206,11 @@ bool CStageController::AllowsAutoScroll() const {
 }
 
 void CStageController::ScrollBy(double dx, double dy) {
+  const CDoublePoint before = m_view.GetScroll();
   m_view.ScrollByWindowPixels(dx, dy);
+  // A gesture under way keeps its press on the same movie point.
+  const CDoublePoint shift = (before - m_view.GetScroll()) * m_view.GetZoom();
+  if (m_pressed && m_gesture && (shift.x != 0 || shift.y != 0)) m_gesture->OnViewScrolled(shift);
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();
@@ -656,6 +660,7 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
 }
 uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
+uint32_t StageKeyFrameRgb() { return OverlayRgb(GetKeyFrameColor()); }
 uint32_t StageAuthoredRgb() { return OverlayRgb(GetACColor()); }
 
 uint32_t LightenRgb(uint32_t rgb) {
@@ -667,7 +672,9 @@ uint32_t LightenRgb(uint32_t rgb) {
 
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // The selection's handles, then the tool's own feedback.
-  const uint32_t kSelection = StageHighlightRgb();
+  // The selection's colour tells what an edit of it does here.
+  const int kind = CSelectTool::GetSelectionColorKind(*this);
+  const uint32_t kSelection = CSelectTool::GetSelectionRgb(*this);
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
@@ -695,6 +702,9 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   }
   auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect));
   const bool reshape = selecting && select && select->GetEffectiveMode() == ESelectMode::kReshape;
+  // Ctrl over the stage with the plain select tool, edited in context: the
+  // handles are not hit, so they are not drawn either.
+  const bool ctrlOver = selecting && select && select->IsCtrlOverStage();
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();
   for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
@@ -704,6 +714,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     // object after the first selected one in a lighter one.
     uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
     if (o != selected.front() && !group) colour = LightenRgb(colour);
+    // Handles that change something are filled white.
+    const uint32_t fill = o->IsLocked() || readOnly || kind == 0 ? StageDisabledRgb() : 0xFFFFFF;
     // A shape the perspective mode distorts shows its points' frame with
     // its four corners instead of its handles.
     CDoublePoint corners[4];
@@ -718,8 +730,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     DrawMotionPath(overlay, *o);
     if (selecting) {
       if (perspective)
-        for (const CDoublePoint& p : corners) overlay.Handle(p, colour, false);
-      else if (!group) {
+        for (const CDoublePoint& p : corners) overlay.FramedHandle(p, colour, fill);
+      else if (!group && !ctrlOver) {
         // A box too small for its handles shows them pushed out; a box
         // without width or height only those that can change it.
         CDoublePoint twips[8];
@@ -727,7 +739,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         const bool crowded = CSymbolObj::HandlesCrowded(twips);
         for (int i = 0; i < 8; ++i) {
           if (!CSymbolObj::IsHandleOffered(twips, i)) continue;
-          overlay.Handle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, false);
+          overlay.FramedHandle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, fill);
         }
       }
       // A component's own handles, in its colour of points that move.
@@ -738,7 +750,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       const int boxHandles = m_tool && m_tool->IsDragging() ? 0 : CSelectTool::GetTextBoxHandles(*this, o, box);
       for (int k = 0; k < boxHandles; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
       // The pivot of its turns and scales, which the select tool moves.
-      if (!group && selected.size() == 1) {
+      if (!group && !ctrlOver && selected.size() == 1) {
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
@@ -763,7 +775,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   CDoublePoint frame[8];
   if (group && selecting && CGroupTransform::GetFrame(*this, frame)) {
     overlay.Polyline({frame[0], frame[1], frame[2], frame[3]}, true, kSelection, true);
-    for (const CDoublePoint& p : frame) overlay.Handle(p, kSelection, false);
+    if (!ctrlOver)
+      for (const CDoublePoint& p : frame) overlay.FramedHandle(p, kSelection, kind == 0 ? StageDisabledRgb() : 0xFFFFFF);
   }
   if (m_tool) m_tool->DrawOverlay(overlay);
   if (m_gesture && m_gesture != m_tool) m_gesture->DrawOverlay(overlay);
@@ -776,11 +789,11 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     opened->GetViewMatrix(view, false);
     const CDoublePoint o = view.TransformPoint(CDoublePoint(0, 0)) / 20.0;
     const CDoublePoint p(std::round(o.x), std::round(o.y));
-    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, kSelection, false);
-    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, kSelection, false);
+    overlay.Polyline({p - CDoublePoint(6, 0), p + CDoublePoint(6, 0)}, false, StageHighlightRgb(), false);
+    overlay.Polyline({p - CDoublePoint(0, 6), p + CDoublePoint(0, 6)}, false, StageHighlightRgb(), false);
   }
   // A pending slice: from its start to the pointer.
-  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, kSelection, true);
+  if (m_sliceShape) overlay.Polyline({GetSliceStart(), m_pointer}, false, StageHighlightRgb(), true);
   // The movie's stage: its resize handles, and the frame a drag gives it.
   if (ResizesStage() && GetDocObj() && !GetOpenedObject() && !GetClipAlone()) {
     const std::vector<CDoublePoint> h = StageHandlePoints();

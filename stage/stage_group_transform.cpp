@@ -67,7 +67,9 @@ int CGroupTransform::HitHandle(const CDoublePoint frame[8], const CDoublePoint& 
   if (best <= kHandleReach) return nearest;
   SHandleQuad q;
   for (int i = 0; i < 8; ++i) q.h[i] = frame[i];
-  if (nearest < 4 && best <= kRotateReach && !PointInHandleQuad(q, window)) {
+  // Just outside a corner the frame turns, outside an edge's middle it
+  // skews.
+  if (best <= kRotateReach && !PointInHandleQuad(q, window)) {
     rotate = true;
     return nearest;
   }

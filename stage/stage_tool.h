@@ -36,6 +36,20 @@ class IStageOverlay {
   virtual void Label(const CDoublePoint&, const CString&, uint32_t) {}
   // A selected point of a shape: a small filled square.
   virtual void Point(const CDoublePoint& center, uint32_t rgb) { Handle(center, rgb, false); }
+  // A selection handle filled with a colour of its own (a handle that
+  // cannot change anything here is filled with the disabled colour).
+  virtual void FramedHandle(const CDoublePoint& center, uint32_t frameRgb, uint32_t fillRgb) {
+    (void)fillRgb;
+    Handle(center, frameRgb, false);
+  }
+  // A square mark `size` pixels wide about a point (for an odd size the
+  // point is its middle pixel), framed in one colour and filled with
+  // another: the keyframes of a motion path.
+  virtual void Mark(const CDoublePoint& center, int size, uint32_t frameRgb, uint32_t fillRgb) {
+    (void)size;
+    (void)fillRgb;
+    Handle(center, frameRgb, false);
+  }
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
@@ -57,6 +71,8 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
 uint32_t StageHighlightRgb();
 uint32_t StageSpecialHandleRgb();
 uint32_t StageDisabledRgb();
+// The selection on a keyframe of its effects in a previewed frame.
+uint32_t StageKeyFrameRgb();
 // The outline of the object being authored as a component.
 uint32_t StageAuthoredRgb();
 // The lighter colour the handles of every selected object but the first
@@ -104,6 +120,11 @@ class CStageTool {
   // Whether a left drag of this tool past the window's edge scrolls the
   // stage.
   virtual bool AllowsAutoScroll() const { return true; }
+  // The view scrolled during the tool's gesture (an auto-scroll past the
+  // window's edge): every window point of the document moved by `shift`
+  // pixels. A tool that keeps window points of its gesture moves them too,
+  // so that what it drags stays on the same place of the movie.
+  virtual void OnViewScrolled(const CDoublePoint& /*shift*/) {}
 
   // A tool that offers a menu under its palette button (the component
   // tools: the components to place).

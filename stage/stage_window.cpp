@@ -61,6 +61,17 @@ class WxOverlay : public IStageOverlay {
     if (round) m_dc.DrawCircle(x, y, 3);
     else m_dc.DrawRectangle(x - 3, y - 3, 7, 7);
   }
+  void FramedHandle(const CDoublePoint& c, uint32_t frameRgb, uint32_t fillRgb) override {
+    m_dc.SetPen(wxPen(Colour(frameRgb)));
+    m_dc.SetBrush(wxBrush(Colour(fillRgb)));
+    m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
+  }
+  void Mark(const CDoublePoint& c, int size, uint32_t frameRgb, uint32_t fillRgb) override {
+    m_dc.SetPen(wxPen(Colour(frameRgb)));
+    m_dc.SetBrush(wxBrush(Colour(fillRgb)));
+    const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
+    m_dc.DrawRectangle(x - size / 2, y - size / 2, size, size);
+  }
   void Point(const CDoublePoint& c, uint32_t rgb) override {
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(wxBrush(Colour(rgb)));

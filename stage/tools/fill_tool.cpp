@@ -319,3 +319,11 @@ void CFillTransformTool::DrawOverlay(IStageOverlay& overlay) {
   for (const CDoublePoint& p : frame) moved.push_back(w.TransformPoint(p));
   overlay.Polyline(moved, true, 0x000000, true);
 }
+
+void CFillTransformTool::OnViewScrolled(const CDoublePoint& shift) {
+  if (m_mode == Mode::kNone) return;
+  m_press = m_press + shift;
+  m_current = m_current + shift;
+  for (CDoublePoint& p : m_quad.h) p = p + shift;
+  m_stage.InvalidateAllWindow();
+}

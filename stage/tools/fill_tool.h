@@ -31,6 +31,8 @@ class CFillTransformTool : public CStageTool {
   void OnHover(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   void Cancel() override;
+  // An auto-scroll carries the press and the frame with the movie.
+  void OnViewScrolled(const CDoublePoint& shift) override;
   bool IsDragging() const override { return m_mode != Mode::kNone; }
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }

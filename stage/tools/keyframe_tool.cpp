@@ -1,6 +1,7 @@
 #include "stage/tools/keyframe_tool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/values/double_point_array.h"
@@ -137,15 +138,32 @@ void DrawMotionPath(IStageOverlay& overlay, CSymbolObj& object) {
   auto toWindow = [&](const CDoublePoint& p) { return view.TransformPoint(p) / 20.0; };
   // A hidden or locked object's path is in the colour of what cannot be
   // changed.
-  const uint32_t colour = object.IsHidden() || object.IsLocked() || object.IsLockedOwn() ? StageDisabledRgb() : kPathColour;
+  const uint32_t colour =
+      object.IsHidden() || object.IsLocked() || object.IsLockedOwn() ? StageDisabledRgb() : StageHighlightRgb();
   for (const SMotionPiece& piece : path) {
     std::vector<CDoublePoint> line;
     const int steps = piece.controls > 0 ? kPieceSteps : 1;
     for (int i = 0; i <= steps; ++i) line.push_back(toWindow(piece.PointAt(double(i) / steps)));
     overlay.Polyline(line, false, colour, true);
   }
-  overlay.Handle(toWindow(path.front().start), colour, false);
-  for (const SMotionPiece& piece : path) overlay.Handle(toWindow(piece.end), colour, false);
+  // The keyframes: framed in the highlight colour, filled white (a locked
+  // object's with the disabled colour); the one the timeline stands on,
+  // and the path's start (where the object is placed), 5 pixels wide, the
+  // others 3. Keyframes on one pixel show one mark.
+  auto* scene = dynamic_cast<CSceneObj*>(object.GetEnclosingTimeline());
+  const int frame = scene ? scene->GetCurrentFrame() : INT_MIN;
+  const uint32_t fill = object.IsLocked() || object.IsLockedOwn() ? StageDisabledRgb() : 0xFFFFFF;
+  std::vector<CPoint> drawn;
+  auto mark = [&](const CDoublePoint& at, bool current) {
+    const CPoint pixel = at.ToPoint();
+    for (const CPoint& p : drawn)
+      if (p.x == pixel.x && p.y == pixel.y) return;
+    drawn.push_back(pixel);
+    overlay.Mark(CDoublePoint(pixel.x, pixel.y), current ? 5 : 3, StageHighlightRgb(), fill);
+  };
+  mark(toWindow(path.front().start), true);
+  for (const SMotionPiece& piece : path)
+    mark(toWindow(piece.end), piece.effect && piece.effect->GetLastActiveFrame() == frame);
   // The tangent handles of the curves, which the select tool and the
   // keyframe tool drag.
   for (const SMotionPiece& piece : path) {

@@ -68,6 +68,21 @@ EStageCursor HandleCursor(const CDoublePoint h[8], int handle) {
   return EStageCursor::kSizeNESW;
 }
 
+// Beyond a handle, outside the frame: where a corner turns the selection
+// and an edge's middle skews it.
+bool InRotateZone(const SHandleQuad& q, int handle, const CDoublePoint& p) {
+  return !PointInHandleQuad(q, p) && p.Distance(q.h[handle]) > 4;
+}
+
+// A frame without width or height (a straight line) turns by the middle
+// handles at its ends: beyond them they act as the corners there.
+int FlatFrameHandle(const SHandleQuad& q, int handle, const CDoublePoint& p) {
+  if (handle < 4 || !InRotateZone(q, handle, p)) return handle;
+  if (std::fabs(q.h[0].x - q.h[2].x) < 1e-6 && (handle == 4 || handle == 6)) return handle == 4 ? 0 : 2;
+  if (std::fabs(q.h[0].y - q.h[2].y) < 1e-6 && (handle == 5 || handle == 7)) return handle == 5 ? 2 : 0;
+  return handle;
+}
+
 // The one selected child of `timeline` when it is a group opened for
 // editing (expanded, with children): a rubber band selects inside it.
 CSymbolObj* OpenedGroupOf(CSymbolObj* timeline) {
@@ -348,6 +363,38 @@ bool CSelectTool::MayChangeSelection(const CStageController& stage) {
   return !root || root->CanEditSelectionInContext();
 }
 
+int CSelectTool::GetSelectionColorKind(const CStageController& stage) {
+  CDocObj* root = stage.GetDocObj();
+  CSymbolObj* timeline = root ? root->GetCurrentTimeline() : nullptr;
+  if (!timeline) return root ? 0 : 1;
+  if (timeline->IsReadonlyChildren()) return 0;
+  // A symbol edited by itself: its one object is edited as it stands
+  // (not by the Transform mode's handles).
+  if (timeline->IsEditingCollapsedSymbol()) return stage.GetSelectMode() == ESelectMode::kTransform ? 0 : 1;
+  if (timeline->IsEditingSymbol() && !timeline->IsEditingWithSelection()) return 0;
+  if (!root->IsFramePreviewActive()) return 1;
+  if (root->IsSelectionBetweenKeyframes(timeline)) return 0;
+  // Every selected object at its placement (no effect of it has begun by
+  // the current frame) is edited as placed; otherwise the edit lands in
+  // the keyframe the frame stands on.
+  auto* scene = dynamic_cast<CSceneObj*>(timeline);
+  const int frame = scene ? scene->GetCurrentFrame() : 0;
+  for (CSymbolObj* o : stage.GetSelectedObjects()) {
+    if (!o->HasEffectsList()) continue;
+    const std::vector<CEffectObj*> effects = o->GetEffectList().GetEffects();
+    if (!effects.empty() && effects.front()->GetStartFrame() <= frame) return 2;
+  }
+  return 1;
+}
+
+uint32_t CSelectTool::GetSelectionRgb(const CStageController& stage) {
+  switch (GetSelectionColorKind(stage)) {
+    case 0: return StageDisabledRgb();
+    case 2: return StageKeyFrameRgb();
+    default: return StageHighlightRgb();
+  }
+}
+
 bool CSelectTool::MayUseHandles(const CStageController& stage) {
   CDocObj* root = stage.GetDocObj();
   if (!root) return true;
@@ -356,6 +403,13 @@ bool CSelectTool::MayUseHandles(const CStageController& stage) {
   // the selection is edited in place.
   CSymbolObj* timeline = root->GetCurrentTimeline();
   return !(timeline && timeline->IsSymbolEditor() && root->IsSelectionEditable());
+}
+
+bool CSelectTool::IsCtrlOverStage() const {
+  if (!m_stage.IsTemporaryPlainSelect() || m_workMode != ESelectMode::kPlain || !MayChangeSelection(m_stage))
+    return false;
+  CDocObj* root = m_stage.GetDocObj();
+  return root && root->IsEditingInContext();
 }
 
 ESelectMode CSelectTool::GetEffectiveMode() const {
@@ -467,7 +521,11 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // Several objects transformed as one: the frame around them all.
   const bool group = CGroupTransform::IsActiveFor(m_stage);
   CDoublePoint frame[8];
-  const bool hasFrame = group && handles && CGroupTransform::GetFrame(m_stage, frame);
+  // Ctrl held over the stage with the plain select tool while the movie is
+  // edited in context: no handle of the selection (nor its reference
+  // point) is hit, the press picks objects.
+  const bool ctrlOver = IsCtrlOverStage();
+  const bool hasFrame = group && handles && !ctrlOver && CGroupTransform::GetFrame(m_stage, frame);
   if (hasFrame) {
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
@@ -475,23 +533,24 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       for (int i = 0; i < 8; ++i) m_quad.h[i] = frame[i];
       m_handle = h;
       m_group = true;
-      m_mode = rotate ? Mode::kRotate : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
+      m_mode = rotate ? (h >= 4 ? Mode::kSkew : Mode::kRotate) : h >= 4 && m.control ? Mode::kSkew : Mode::kScale;
     }
   }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles; ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles && !ctrlOver; ++it) {
     // A shape in the perspective mode has only its corners.
     CDoublePoint corners[4];
     if ((*it)->IsLocked() || GetPerspectiveCorners(m_stage, *it, corners)) continue;
     const int h = (*it)->HitTestHandle(twips, false);
     if (h >= 0 && h < 8 && m_stage.GetObjectHandles(*it, m_quad.h)) {
       handleOwner = *it;
-      m_handle = h;
+      m_handle = FlatFrameHandle(m_quad, h, m.window);
     }
   }
   // The reference point of the one selected object.
-  if (!handleOwner && !hasFrame && m_mode == Mode::kNone && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
+  if (!handleOwner && !hasFrame && !ctrlOver && m_mode == Mode::kNone &&
+      !(m.alt && GetEffectiveMode() == ESelectMode::kReshape)) {
     if (CSymbolObj* o = PivotAt(m_stage, m.window)) {
       m_shape = o;
       m_mode = Mode::kPivot;
@@ -550,16 +609,17 @@ void CSelectTool::OnPress(const SStageMouse& m) {
     m_stage.PointSelection().Clear();
     m_stage.InvalidateAllWindow();
   }
-  if (handleOwner && m_handle < 4 && !PointInHandleQuad(m_quad, m.window) &&
-      m.window.Distance(m_quad.h[m_handle]) > 4 && !MayRotate(m_stage)) {
+  if (handleOwner && m_handle < 4 && InRotateZone(m_quad, m_handle, m.window) && !MayRotate(m_stage)) {
     // Outside a corner only a turn is offered.
     handleOwner = nullptr;
     m_handle = -1;
   }
   if (handleOwner) {
-    if (m_handle < 4 && !PointInHandleQuad(m_quad, m.window) && m.window.Distance(m_quad.h[m_handle]) > 4) {
+    if (m_handle < 4 && InRotateZone(m_quad, m_handle, m.window)) {
       m_mode = Mode::kRotate;
-    } else if (m_handle >= 4 && m.control) {
+    } else if (m_handle >= 4 && (m.control || (InRotateZone(m_quad, m_handle, m.window) && MayRotate(m_stage)))) {
+      // Outside an edge's middle the drag skews along that edge (so does
+      // the control key on the handle).
       m_mode = Mode::kSkew;
     } else {
       m_mode = Mode::kScale;
@@ -581,6 +641,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         timeline->ToggleChildSelection(hit);
         m_stage.NotifySelectionChanged();
         m_mode = timeline->IsChildObjectSelected(hit) ? Mode::kPending : Mode::kNone;
+        // The Subselection mode's Shift takes every point of the shape.
+        if (m_mode == Mode::kPending && GetEffectiveMode() == ESelectMode::kReshape && !m.alt)
+          SelectAllPointsOf(dynamic_cast<CGraphicObj*>(hit));
       } else {
         if (!wasSelected) {
           timeline->SelectChild(hit);
@@ -709,6 +772,24 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   RepaintFeedback();
 }
 
+void CSelectTool::OnViewScrolled(const CDoublePoint& shift) {
+  if (m_mode == Mode::kNone) return;
+  m_press = m_press + shift;
+  m_current = m_current + shift;
+  m_pointStart = m_pointStart + shift;
+  m_reference = m_reference + shift;
+  for (CDoublePoint& p : m_quad.h) p = p + shift;
+  for (CDoublePoint& p : m_pointCandidates) p = p + shift;
+  for (std::vector<std::vector<CDoublePoint>>* lines : {&m_outlines, &m_shapeOutlines})
+    for (std::vector<CDoublePoint>& line : *lines)
+      for (CDoublePoint& p : line) p = p + shift;
+  for (int k = 0; k < 4; ++k) {
+    m_perspectiveStart[k] = m_perspectiveStart[k] + shift;
+    m_perspectiveQuad[k] = m_perspectiveQuad[k] + shift;
+  }
+  RepaintFeedback();
+}
+
 bool CSelectTool::GetDragChange(CMatrix3& out) {
   if (!DragMarker().set) return false;
   out = DragMarker().change;
@@ -744,6 +825,23 @@ void CSelectTool::PublishDrag(bool dragging) {
   if ((was || marker.set) && marker.observer) marker.observer();
 }
 
+bool CSelectTool::KeepsProportions() const {
+  if (m_constrain) return true;
+  CSymbolObj* o = m_primary;
+  CDocObj* root = m_stage.GetDocObj();
+  if (!o || !root) return false;
+  // A shape whose points or perspective the mode edits has no lock of its
+  // own here.
+  const ESelectMode mode = GetEffectiveMode();
+  if (dynamic_cast<CGraphicObj*>(o) && (mode == ESelectMode::kReshape || mode == ESelectMode::kPerspective))
+    return false;
+  // A text field takes a new box from its handles (it resizes); everything
+  // else scales.
+  auto* text = dynamic_cast<CTextObj*>(o);
+  const bool resizes = text && text->IsEditText() && root->IsSelectionMovable();
+  return resizes ? o->IsAspectLockedForResizing() : o->IsAspectLockedForScaling();
+}
+
 CMatrix3 CSelectTool::PreviewMatrix() const {
   switch (m_mode) {
     case Mode::kMove: {
@@ -772,7 +870,7 @@ CMatrix3 CSelectTool::PreviewMatrix() const {
       return TranslationMatrix(m_stage.DocToWindow(d) - m_stage.DocToWindow(CDoublePoint(0, 0)));
     }
     case Mode::kScale:
-      return HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain,
+      return HandleScaleMatrix(m_quad, m_handle, m_current, KeepsProportions(),
                                m_alt && m_hasReference ? &m_reference : nullptr);
     case Mode::kRotate: {
       // About the reference point, or with Alt about the opposite corner.
@@ -810,21 +908,34 @@ void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, b
 }
 
 bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
-  const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
-  if (selection.size() != 1) return false;
-  auto* g = dynamic_cast<CGraphicObj*>(selection.front());
-  if (!g || g->IsAutoShape() || g->IsLocked()) return false;
-  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
-  if (records.empty()) return false;
-  CShapePointSelection& points = PointsOfShape(m_stage, g, add);
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (CShapeRecord* r : records) {
-    const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
-    if (p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom && !r->IsSelected())
-      points.Toggle(r);
+  // The points of one shape are selected at a time: those of the first
+  // selected shape with a point in the band.
+  auto inBand = [&](CGraphicObj* g, CShapeRecord* r) {
+    const CDoublePoint p = ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(0)) / 20.0;
+    return p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom;
+  };
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked()) continue;
+    const std::vector<CShapeRecord*> records = ShapePointRecords(g);
+    if (std::none_of(records.begin(), records.end(), [&](CShapeRecord* r) { return inBand(g, r); })) continue;
+    CShapePointSelection& points = PointsOfShape(m_stage, g, add);
+    for (CShapeRecord* r : records)
+      if (inBand(g, r) && !r->IsSelected()) points.Toggle(r);
+    m_stage.InvalidateAllWindow();
+    return true;
   }
+  if (!add) m_stage.PointSelection().Clear();
   m_stage.InvalidateAllWindow();
-  return true;
+  return false;
+}
+
+void CSelectTool::SelectAllPointsOf(CGraphicObj* g) {
+  if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked()) return;
+  CShapePointSelection& points = PointsOfShape(m_stage, g, true);
+  for (CShapeRecord* r : ShapePointRecords(g))
+    if (!r->IsSelected()) points.Toggle(r);
+  m_stage.InvalidateAllWindow();
 }
 
 void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
@@ -1067,7 +1178,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
         CDoublePoint factors(1, 1);
         if (mode == Mode::kScale) {
           m_mode = mode;
-          HandleScaleMatrix(m_quad, m_handle, m_current, m_constrain, m_alt && m_hasReference ? &m_reference : nullptr,
+          HandleScaleMatrix(m_quad, m_handle, m_current, KeepsProportions(), m_alt && m_hasReference ? &m_reference : nullptr,
                             &factors);
           m_mode = Mode::kNone;
         }
@@ -1102,10 +1213,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       if (!timeline) break;
       const CDoubleRect band(std::min(m_press.x, m_current.x), std::min(m_press.y, m_current.y),
                              std::max(m_press.x, m_current.x), std::max(m_press.y, m_current.y));
-      // The reshape mode's band over the selected shape picks its points
-      // (Shift adds them).
-      if (m_bandKeepsShape && SelectPointsInBand(band, m.shift)) break;
-      const bool whole = IsSelectCompletelyWithinOn();
+      // The Subselection mode's band takes whatever it touches (the option
+      // of whole objects does not count there), then the points of the
+      // selected shape inside it: Shift adds them, else they replace the
+      // selected points.
+      const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
+      const bool whole = !reshape && IsSelectCompletelyWithinOn();
       auto within = [&](CSymbolObj* container) {
         std::vector<CDorvoObj*> inside;
         for (POSITION pos = container->GetChildren().GetHeadPosition(); pos;) {
@@ -1122,17 +1235,19 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       };
       // Inside a group opened for editing; when nothing of it is in the
       // band, in the timeline around it.
-      if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
-        const std::vector<CDorvoObj*> inside = within(opened);
-        if (!inside.empty()) {
-          opened->SelectObjects(inside, false, m.shift);
-          m_stage.NotifySelectionChanged();
-          break;
+      [&] {
+        if (CSymbolObj* opened = OpenedGroupOf(timeline)) {
+          const std::vector<CDorvoObj*> inside = within(opened);
+          if (!inside.empty()) {
+            opened->SelectObjects(inside, false, m.shift);
+            return;
+          }
+          if (!m.shift) timeline->ClearSelection();
         }
-        if (!m.shift) timeline->ClearSelection();
-      }
-      const std::vector<CDorvoObj*> inside = within(timeline);
-      if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
+        const std::vector<CDorvoObj*> inside = within(timeline);
+        if (!inside.empty()) timeline->SelectObjects(inside, false, m.shift);
+      }();
+      if (reshape) SelectPointsInBand(band, m.shift);
       m_stage.NotifySelectionChanged();
       break;
     }
@@ -1303,12 +1418,13 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
-    const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
+    const bool handles =
+        MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage();
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
     if (groupHandle >= 0 && !(rotate && !MayRotate(m_stage))) {
-      m_cursor = rotate ? EStageCursor::kRotate
+      m_cursor = rotate ? (groupHandle >= 4 ? EStageCursor::kSkew : EStageCursor::kRotate)
                  : groupHandle >= 4 && m.control ? EStageCursor::kSkew
                                                  : HandleCursor(frame, groupHandle);
       return;
@@ -1339,15 +1455,17 @@ void CSelectTool::OnHover(const SStageMouse& m) {
       // A press here moves nothing.
       cursor = EStageCursor::kNotAllowed;
     } else if (o && handles && handle >= 0 && handle < 8 && m_stage.GetObjectHandles(o, q.h)) {
-      if (handle < 4 && !PointInHandleQuad(q, m.window) && m.window.Distance(q.h[handle]) > 4)
+      handle = FlatFrameHandle(q, handle, m.window);
+      if (handle < 4 && InRotateZone(q, handle, m.window))
         cursor = MayRotate(m_stage) ? EStageCursor::kRotate : EStageCursor::kArrow;
-      else if (handle >= 4 && m.control) cursor = EStageCursor::kSkew;
+      else if (handle >= 4 && (m.control || (InRotateZone(q, handle, m.window) && MayRotate(m_stage))))
+        cursor = EStageCursor::kSkew;
       else cursor = HandleCursor(q.h, handle);
     } else if (o) {
       cursor = EStageCursor::kMove;
     }
   }
-  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && PivotAt(m_stage, m.window))
+  if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage() && PivotAt(m_stage, m.window))
     cursor = EStageCursor::kMovePivot;
   // A point of the one selected shape that a press would drag: the point
   // cursor (a vertex, a control point, an edge).

@@ -69,12 +69,22 @@ class CSelectTool : public CStageTool {
   ESelectMode GetWorkMode() const { return m_workMode; }
   // The mode the tool works in now: the plain one while Ctrl is held.
   ESelectMode GetEffectiveMode() const;
+  // Ctrl held over the stage with the select tool in its plain mode while
+  // the movie is edited in context (its frame previewed) and the selection
+  // may change: the selection's handles and its reference point are
+  // neither drawn nor hit, so a press picks and moves the objects under
+  // the pointer instead of scaling, turning or skewing them.
+  bool IsCtrlOverStage() const;
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
   void OnHover(const SStageMouse& m) override;
   bool OnKey(int key, bool shift, bool control) override;
   void Cancel() override;
+  // An auto-scroll moves the press, the frame and the points the drag
+  // started from with the movie: the dragged thing stays under the
+  // pointer and a rubber band's fixed corner on its movie point.
+  void OnViewScrolled(const CDoublePoint& shift) override;
   bool IsDragging() const override { return m_mode != Mode::kNone; }
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
@@ -109,6 +119,15 @@ class CSelectTool : public CStageTool {
   // in the symbol editor, nor on the copy a symbol editor edits in place);
   // the points of the selected shape.
   static bool MayChangeSelection(const CStageController& stage);
+  // How the selection overlay shows what may be done with the selection:
+  // 0 nothing may change (the disabled colour: read-only children, a
+  // selection between two keyframes of a previewed frame, a symbol edited
+  // without a selection), 1 it is edited as it stands (the highlight
+  // colour), 2 a previewed frame shows it on a keyframe of its effects,
+  // where an edit changes that keyframe (the keyframe colour).
+  static int GetSelectionColorKind(const CStageController& stage);
+  // The colour of that kind (0xRRGGBB).
+  static uint32_t GetSelectionRgb(const CStageController& stage);
   static bool MayUseHandles(const CStageController& stage);
   bool MayEditPoints() const;
   // Whether the perspective mode distorts `object` now (a selected shape of
@@ -143,6 +162,10 @@ class CSelectTool : public CStageTool {
 
  private:
   void RepaintFeedback();
+  // A handle scales keeping the proportions: the constrain key, or the
+  // pressed object's own aspect lock (for a text field's box, its lock for
+  // resizing; for everything else its lock for scaling).
+  bool KeepsProportions() const;
   // The edges a point, curve or control-point drag changes, drawn where the
   // release would put them.
   void DrawEdgePreview(IStageOverlay& overlay) const;
@@ -164,10 +187,13 @@ class CSelectTool : public CStageTool {
   // The two vertices of a straight edge join the selected points (or, without
   // `add`, become them).
   void SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add);
-  // The reshape mode's rubber band over the one selected shape: its
-  // vertices inside the band (window pixels) become the selected points
-  // (with `add`, join them). False when no single shape is selected.
+  // The reshape mode's rubber band: the vertices of the selected shape
+  // inside the band (window pixels) become the selected points (with
+  // `add`, join them). False when no selected shape has a point there.
   bool SelectPointsInBand(const CDoubleRect& band, bool add);
+  // The Subselection mode's Shift press on a shape: all its vertices join
+  // the selected points.
+  void SelectAllPointsOf(CGraphicObj* g);
   // Perspective drags (select_perspective.cpp): the selected shape's corner
   // under a window point starts one; each move computes the dragged frame;
   // the release distorts the shape.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/doc_obj.h"
 #include "stage/stage_controller.h"
 
 void CHandTool::OnDrag(const SStageMouse& m) {
@@ -41,8 +42,21 @@ void CZoomTool::OnRelease(const SStageMouse& m) {
     Done();
     return;
   }
-  m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), !m_out), m_end);
+  // Lent for Ctrl+Space, a click zooms by half again (with Alt by two
+  // thirds) about the pointer, whatever the zoom; the tool itself steps
+  // through the zoom menu's values.
+  const bool lent = m_stage.GetTool() != this;
+  const double zoom = lent ? view.GetZoom() * (m_out ? 2.0 / 3.0 : 1.5) : CStageView::NextZoomStep(view.GetZoom(), !m_out);
+  m_stage.SetZoom(zoom, m_end);
   Done();
+}
+
+EStageCursor CZoomTool::GetCursor() const {
+  const double zoom = m_stage.View().GetZoom();
+  if (m_out) return zoom > CStageView::kMinZoom * 1.0001 ? EStageCursor::kZoomOut : EStageCursor::kNotAllowed;
+  double limit = CStageView::kMaxZoom;
+  if (CDocObj* root = m_stage.GetDocObj()) limit = std::min(limit, root->GetZoomLimit());
+  return zoom < limit * 0.9999 ? EStageCursor::kZoomIn : EStageCursor::kNotAllowed;
 }
 
 void CZoomTool::Done() {

@@ -32,10 +32,18 @@ class CZoomTool : public CStageTool {
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
   void OnHover(const SStageMouse& m) override { m_out = m.alt || m.shift; }
+  // The zoom rectangle's first corner stays on its movie point while a drag
+  // past the window's edge scrolls.
+  void OnViewScrolled(const CDoublePoint& shift) override {
+    m_start = m_start + shift;
+    m_end = m_end + shift;
+  }
   void Cancel() override { m_active = false; }
   bool IsDragging() const override { return m_active; }
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return m_out ? EStageCursor::kZoomOut : EStageCursor::kZoomIn; }
+  // Zoom in, or with Alt out; the no-zoom cursor where the view is as far
+  // in (or out) as it goes.
+  EStageCursor GetCursor() const override;
 
  private:
   // One zoom done: back to the default tool when asked (not when lent).

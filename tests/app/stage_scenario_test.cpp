@@ -1499,6 +1499,87 @@ TEST_F(StageScenario, DragThePivotThenTurnAboutIt) {
   movie->SetModifiedFlag(FALSE);
 }
 
+// Just beyond an edge handle a drag skews; a move dragged past the
+// window's edge scrolls the stage and the rectangle stays under the
+// pointer; Ctrl+Space with a click zooms by half again about the pointer.
+// Each edit one undo entry, and Undo takes both back.
+TEST_F(StageScenario, SkewFromBeyondAnEdgeAutoScrollAMoveAndZoomWithCtrlSpace) {
+  CDorvoDoc* movie = nullptr;
+  CSymbolObj* rect = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewMovieWithSelectedRectangle(movie, rect));
+  const size_t undos = movie->GetStateList()->GetCount();
+  CDoublePoint h[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, h));
+  const CDoublePoint beyond = h[5] + CDoublePoint(8, 0);
+  MoveTo(beyond);
+  EXPECT_EQ(Stage().GetCursor(), EStageCursor::kSkew);
+  Drag(beyond, beyond + CDoublePoint(0, 30));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 1);
+  rect = Stage().GetSelectedObjects().front();
+  CDoublePoint k[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, k));
+  EXPECT_GT(k[5].y - h[5].y, 10) << "the right edge slid down";
+  EXPECT_NEAR(k[7].y - h[7].y, -(k[5].y - h[5].y), 1.5) << "the left edge up";
+  Shot("80-skewed-from-beyond-the-edge");
+
+  // Grab the rectangle off its reference point and drag it out past the
+  // right edge: the stage scrolls, the grabbed point stays under the
+  // pointer.
+  const CDoublePoint grab = (k[0] * 3 + k[2]) / 4.0;
+  const CDoublePoint offset = grab - k[0];
+  const CDoublePoint scroll = Stage().View().GetScroll();
+  const wxSize size = m_stage->GetClientSize();
+  const CDoublePoint outside(size.x + 20, grab.y);
+  MoveTo(grab);
+  m_sim.MouseDown();
+  Pump(0.05);
+  for (int i = 1; i <= 6; ++i) MoveTo(grab + (outside - grab) * (i / 6.0));
+  ASSERT_TRUE(PumpUntil([&] { return Stage().View().GetScroll().x > scroll.x + 40; }, 5));
+  m_sim.MouseUp();
+  Pump(0.2);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2);
+  rect = Stage().GetSelectedObjects().front();
+  CDoublePoint m[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, m));
+  EXPECT_NEAR(m[0].x + offset.x, outside.x, 2.5) << "under the pointer";
+  EXPECT_NEAR(m[0].y + offset.y, outside.y, 2.5);
+  Shot("81-moved-past-the-edge");
+
+  // Ctrl+Space lends the zoom: a click zooms by half again about the
+  // pointer.
+  const CDoublePoint at(size.x / 2.0, size.y / 2.0);
+  MoveTo(at);
+  const double zoom = Stage().View().GetZoom();
+  const CDoublePoint doc = Stage().WindowToDoc(at);
+  m_sim.KeyDown(WXK_CONTROL);
+  m_sim.KeyDown(WXK_SPACE, wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().IsSpaceHeld(); }, 5));
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() > zoom * 1.2; }, 5));
+  m_sim.KeyUp(WXK_SPACE, wxMOD_CONTROL);
+  m_sim.KeyUp(WXK_CONTROL);
+  Pump(0.2);
+  EXPECT_NEAR(Stage().View().GetZoom(), zoom * 1.5, 1e-9);
+  EXPECT_NEAR(Stage().WindowToDoc(at).x, doc.x, 20.5);
+  EXPECT_NEAR(Stage().WindowToDoc(at).y, doc.y, 20.5);
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undos + 2) << "a zoom is no edit";
+  Shot("82-zoomed-with-ctrl-space");
+
+  // Undo takes back the move and the skew.
+  Key('z', wxMOD_CONTROL);
+  Key('z', wxMOD_CONTROL);
+  rect = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  Stage().SetZoom(zoom, at);
+  Stage().View().ScrollTo(scroll);
+  Stage().SyncViewMatrix();
+  CDoublePoint u[8];
+  ASSERT_TRUE(Stage().GetObjectHandles(rect, u));
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(u[i].Distance(h[i]), 0, 1) << i;
+  Shot("83-skew-and-move-undone");
+  movie->SetModifiedFlag(FALSE);
+}
+
 // The marks in the rulers follow the pointer over the stage: a line in
 // each ruler at its place, the ruler as it was wherever the line left, and
 // none while the pointer is over the rulers or outside the stage.

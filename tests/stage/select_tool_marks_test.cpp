@@ -85,6 +85,11 @@ class SelectToolMarksTest : public testing::Test {
     m_doc.CanUndo(&label);
     return label;
   }
+  // The timeline and the stage show a frame (the frame panel sets both).
+  void SetFrame(int frame) {
+    if (auto* scene = dynamic_cast<CSceneObj*>(m_stage.GetTimeline())) scene->SetCurrentFrame(frame, true);
+    m_stage.SetCurrentFrame(frame);
+  }
   void Refind() { m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead()); }
 
   ScopedAppProfile m_profile;
@@ -171,6 +176,96 @@ TEST_F(SelectToolMarksTest, ALockedObjectsPathIsDisabled) {
   }
   Drag(before[1], before[1] + CDoublePoint(0, 40));
   EXPECT_NEAR(Keyframes()[1].y, before[1].y, 0.5) << "a locked object's keyframe stays";
+}
+
+// The keyframe the timeline stands on shows a larger mark (5 pixels) than
+// the others (3), and so does the path's start; the marks are framed in
+// the highlight colour and filled white, a locked object's with the
+// disabled colour.
+TEST_F(SelectToolMarksTest, TheCurrentKeyframesMarkIsLarger) {
+  MakePath();
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    void Mark(const CDoublePoint& at, int size, uint32_t frame, uint32_t fill) override {
+      marks.push_back({at, size, frame, fill});
+    }
+    struct SMark {
+      CDoublePoint at;
+      int size;
+      uint32_t frame, fill;
+    };
+    std::vector<SMark> marks;
+  };
+  const std::vector<CEffectBase*> effects = Effects();
+  const std::vector<CDoublePoint> keys = Keyframes();
+  for (int current = 0; current < 2; ++current) {
+    for (bool locked : {false, true}) {
+      SCOPED_TRACE(current * 2 + locked);
+      m_object->SetLocked(locked);
+      SetFrame(effects[size_t(current)]->GetLastActiveFrame());
+      Drawn d;
+      m_stage.DrawOverlay(d);
+      ASSERT_EQ(d.marks.size(), 3u);
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(d.marks[k].at.x, keys[k].x, 0.5) << k;
+        EXPECT_EQ(d.marks[k].size, k == 0 || k == size_t(current) + 1 ? 5 : 3) << k;
+        EXPECT_EQ(d.marks[k].frame, StageHighlightRgb()) << k;
+        EXPECT_EQ(d.marks[k].fill, locked ? StageDisabledRgb() : 0xFFFFFFu) << k;
+      }
+    }
+  }
+  m_object->SetLocked(false);
+}
+
+// The selection's colour tells what an edit does: the highlight colour
+// where the objects are edited as they stand, the keyframe colour where a
+// previewed frame shows them on a keyframe of their effects (an edit
+// changes that keyframe), the disabled colour between two keyframes (the
+// handles filled with it too).
+TEST_F(SelectToolMarksTest, TheSelectionsColourFollowsTheFrameItIsEditedAt) {
+  MakePath();
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint&, uint32_t rgb, bool round) override {
+      if (!round) squares.push_back(rgb);
+    }
+    void Mark(const CDoublePoint&, int, uint32_t, uint32_t) override {}
+    void FramedHandle(const CDoublePoint&, uint32_t frame, uint32_t fill) override {
+      squares.push_back(frame);
+      fills.push_back(fill);
+    }
+    std::vector<uint32_t> squares, fills;
+  };
+  const std::vector<CEffectBase*> effects = Effects();
+  CDocObj* root = m_doc.GetDocObj();
+  struct Case {
+    bool preview;
+    int frame;  // -1: between the first effect's start and its keyframe
+    int kind;
+  } cases[] = {{false, -1, 1},
+               {true, effects[0]->GetLastActiveFrame(), 2},
+               {true, effects[1]->GetLastActiveFrame(), 2},
+               {true, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    root->SetFramePreviewMode(c.preview ? 1 : 0);
+    const int frame = c.frame >= 0 ? c.frame : (effects[1]->GetStartFrame() + effects[1]->GetLastFrame()) / 2;
+    if (c.frame < 0) ASSERT_NE(frame, effects[1]->GetLastActiveFrame());
+    SetFrame(frame);
+    EXPECT_EQ(CSelectTool::GetSelectionColorKind(m_stage), c.kind);
+    Drawn d;
+    m_stage.DrawOverlay(d);
+    ASSERT_FALSE(d.squares.empty());
+    const uint32_t want = c.kind == 0 ? StageDisabledRgb() : c.kind == 2 ? StageKeyFrameRgb() : StageHighlightRgb();
+    // The object's handles (the stage's own frame handles are grey).
+    EXPECT_EQ(d.squares.front(), want);
+    // Filled white where they change something, else with the disabled
+    // colour.
+    ASSERT_FALSE(d.fills.empty());
+    EXPECT_EQ(d.fills.front(), c.kind == 0 ? StageDisabledRgb() : 0xFFFFFFu);
+  }
+  root->SetFramePreviewMode(0);
 }
 
 // A tangent handle of a curved path dragged with the select tool turns the
