@@ -98,9 +98,15 @@ class CFindReplaceDlg : public CXDialog {
   bool ReplaceOne();
   // Shows the place of result row `row`.
   void GoToResult(int row);
+  // The places of the result rows (a place at the selection, kHitAtPosition,
+  // shows as the selected row).
   const std::vector<SFindHit>& GetResults() const { return m_results; }
   // The movie of each result row.
   const std::vector<CDorvoDoc*>& GetResultDocuments() const { return m_resultDocs; }
+  // Every record of the last search in movie order, with the marker of
+  // the selection's place when no place found stands there (not listed);
+  // Find Next over every open movie goes on from it.
+  const std::vector<SFindHit>& GetHits() const { return m_hits; }
   // The text a result row shows: what kind of place, and where.
   static CString DescribeHit(const SFindHit& hit);
 
@@ -134,8 +140,11 @@ class CFindReplaceDlg : public CXDialog {
   CDorvoDoc* m_doc;
   bool m_findOnly;
   bool m_listedDocuments = false;  // the application listed its movies once
+  std::vector<SFindHit> m_hits;
+  std::vector<CDorvoDoc*> m_hitDocs;
   std::vector<SFindHit> m_results;
   std::vector<CDorvoDoc*> m_resultDocs;
+  std::vector<size_t> m_rowOfHit;  // the result row of each record (markers: the row after them)
   SFindHit m_current;  // the place Find Next showed last
   CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;
