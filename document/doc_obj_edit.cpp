@@ -1170,12 +1170,28 @@ void MarkPosition(std::vector<SFindHit>& hits, const std::vector<size_t>& index,
 bool CDocObj::GetSearchPosition(SFindHit& position) {
   CSymbolObj* current = CurrentScriptSymbol();
   position = SFindHit();
-  // A library item the last find showed, while the stage kept its
-  // selection.
-  if (auto* item = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
-      item && m_lastFind.kind == SFindHit::kLibraryName && !item->IsPendingDeletion() && m_lastFindStage == current) {
-    const std::vector<CDorvoObj*> selected = GetSelectedLibraryItems();
-    if (std::find(selected.begin(), selected.end(), item) != selected.end()) {
+  // Showing a script's place selects it there; showing any other place
+  // leaves the script without a selection (or, once the script panel shows
+  // the object, with its caret at the start: no later place either).
+  auto stillShown = [&](const CSymbolObj& s) {
+    const int a = s.GetScriptSelStart(), b = s.GetScriptSelEnd();
+    if (m_lastFind.kind == SFindHit::kScript) return a == m_lastFind.start && b == m_lastFind.end;
+    return a < 0 || (a == 0 && b == 0);
+  };
+  // The place the last find showed, while the user has chosen nothing
+  // else since: its object still selected (a library item in the library),
+  // the stage's selection as the find left it.
+  if (auto* shown = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
+      shown && !shown->IsPendingDeletion() && m_lastFindStage == current && stillShown(*shown)) {
+    bool selected = false;
+    if (m_lastFind.kind == SFindHit::kLibraryName) {
+      const std::vector<CDorvoObj*> items = GetSelectedLibraryItems();
+      selected = std::find(items.begin(), items.end(), shown) != items.end();
+    } else {
+      CDorvoObj* parent = shown->GetParentObj();
+      selected = parent && parent->IsChildObjectSelected(shown);
+    }
+    if (selected) {
       position = m_lastFind;
       position.state = SFindHit::kHit;
       return true;
@@ -1185,15 +1201,12 @@ bool CDocObj::GetSearchPosition(SFindHit& position) {
   position.object = current;
   const int length = current->GetRawScriptText().GetLength();
   const int a = current->GetScriptSelStart(), b = current->GetScriptSelEnd();
-  const bool selection = a >= 0 && b >= a && b <= length;
-  if (m_lastFind.object == current &&
-      (m_lastFind.kind != SFindHit::kScript || (selection && a == m_lastFind.start && b == m_lastFind.end))) {
-    // The place shown last, unless the user has put the script's caret
-    // elsewhere since.
+  if (m_lastFind.object == current && stillShown(*current)) {
     position.kind = m_lastFind.kind;
     position.start = m_lastFind.start;
     position.end = m_lastFind.end;
-  } else if (selection) {
+  } else if (a >= 0 && b >= a && b <= length) {
+    // The script's selection or caret.
     position.kind = SFindHit::kScript;
     position.start = a;
     position.end = b;

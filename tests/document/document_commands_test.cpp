@@ -1995,6 +1995,17 @@ TEST_F(DocumentCommandsTest, FindAllMarksThePlaceOfTheSelection) {
   std::vector<int> states;
   for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindScripts, true)) states.push_back(h.state);
   EXPECT_EQ(states, (std::vector<int>{H, H, H, M}));
+  // So does a caret put in the script after Find Next showed a name.
+  m.Find(u"face")->SetName(CString(u"needle face"));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle face"), kFindNames | kFindForward, &shown));
+  ASSERT_EQ(shown.kind, SFindHit::kName);
+  m.scene->ClearSelection();
+  m.scene->SelectChild(clip);
+  m.root->ShowFindHit({clip, SFindHit::kName, -1, -1}, kFindNames);
+  clip->SetScriptSelection(12, 12);
+  states.clear();
+  for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindScripts, true)) states.push_back(h.state);
+  EXPECT_EQ(states, (std::vector<int>{H, H, M, H}));
   // The current script alone: the marker among its places.
   const unsigned current = kFindScripts | kFindCurrentScript;
   clip->SetScriptSelection(12, 12);
