@@ -334,7 +334,15 @@ class CDocObj : public CDorvoObj,
   SelectAllKind GetSelectAllKind();
   bool CanSelectAll();
   // Selects everything of that kind; true when the selection changed.
-  bool SelectAllOfKind();
+  // `fromTree`: asked in the outline or the timeline, which keep the
+  // user's place (their caret row) instead of following the selection.
+  bool SelectAllOfKind(bool fromTree = false);
+  // The last Select All for the panels: a number that grows with each one,
+  // and whether it came from a tree (see SelectAllOfKind).
+  unsigned GetSelectAllNotice(bool* fromTree = nullptr) const {
+    if (fromTree) *fromTree = m_selectAllFromTree;
+    return m_selectAllNotice;
+  }
   // The selection in the clipboard's own form (see CopySelectionToBytes).
   bool CanCopySelection();
   std::vector<BYTE> CopySelectionToBytes();
@@ -1683,6 +1691,8 @@ class CDocObj : public CDorvoObj,
   // The last place Find Next or Previous went to: the next one starts
   // after it.
   SFindHit m_lastFind;
+  unsigned m_selectAllNotice = 0;
+  bool m_selectAllFromTree = false;
   // The object selected on the stage when the last find showed a library
   // item: while it stays selected the search goes on from that item.
   CSymbolObj* m_lastFindStage = nullptr;

@@ -460,7 +460,9 @@ bool CDocObj::CanSelectAll() {
   return owner && owner->HasChildren();
 }
 
-bool CDocObj::SelectAllOfKind() {
+bool CDocObj::SelectAllOfKind(bool fromTree) {
+  ++m_selectAllNotice;
+  m_selectAllFromTree = fromTree;
   switch (GetSelectAllKind()) {
     case SelectAllKind::kEvents: {
       CSymbolObj* target = GetScriptTarget();
