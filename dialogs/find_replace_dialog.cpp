@@ -293,6 +293,10 @@ void CFindReplaceDlg::CreateControls() {
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     e.Enable(!(m_advanced && m_allDocuments) && IsCurrentScriptAllowed());
   }, kIdCurrentScript);
+  // "Selected Script" wants a part of the script selected (or kept by the
+  // search going on).
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!(m_advanced && m_allDocuments) && HasScriptRange()); },
+       kIdSelectedScript);
 }
 
 BOOL CFindReplaceDlg::OnInitDialog() {
@@ -356,7 +360,7 @@ void CFindReplaceDlg::UpdateControls() {
   if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(m_advanced && !scriptScope);
   const bool everyMovie = m_advanced && m_allDocuments;
   if (auto* current = FindWindow(kIdCurrentScript)) current->Enable(!everyMovie && IsCurrentScriptAllowed());
-  if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie);
+  if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie && HasScriptRange());
   const bool can = CanSearch();
   for (int id : {kIdFindNext, kIdFindAll, kIdReplaceAll})
     if (wxWindow* w = FindWindow(id)) w->Enable(can);
@@ -368,9 +372,12 @@ bool CFindReplaceDlg::CanSearch() {
   const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
   const bool everyMovie = m_advanced && m_allDocuments;
   if (everyMovie && scriptScope) return false;
-  if (m_scope != kSelectedScript) return true;
-  // "Selected Script" needs a range in the script looked at: the one kept
-  // by the search going on, else the script's selection.
+  return m_scope != kSelectedScript || HasScriptRange();
+}
+
+bool CFindReplaceDlg::HasScriptRange() {
+  // The range in the script looked at: the one kept by the search going
+  // on, else the script's selection.
   CDorvoDoc* doc = CurrentDocument();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   int a = 0, b = 0;

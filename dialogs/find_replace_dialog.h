@@ -125,6 +125,8 @@ class CFindReplaceDlg : public CXDialog {
   // Whether the choices make a search: a find text, and for "Selected
   // Script" a range to search in.
   bool CanSearch();
+  // Whether the current script has a part to search in ("Selected Script").
+  bool HasScriptRange();
   // The movie searched now, and the movies a search covers (every open one
   // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();

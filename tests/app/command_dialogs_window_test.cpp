@@ -354,6 +354,9 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   CDocObj* active = ActiveMovie()->GetDocObj();
   active->ClearSelectionQuiet();
   active->SelectChild(active->GetChildAt(active->GetChildren().GetHeadPosition()));
+  active->UpdateAllViews();
+  // The choice itself is off then, and a scope left on it finds nothing.
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdSelectedScript)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdSelectedScript, true);
   EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
