@@ -2014,6 +2014,38 @@ TEST_F(DocumentCommandsTest, FindAllMarksThePlaceOfTheSelection) {
   EXPECT_EQ(states, (std::vector<int>{H, H, M, H}));
 }
 
+// Replace All over the movie: each occurrence once, left to right, the
+// search going on after what it put in; names keep the rest of their
+// characters; whole words are whole.
+TEST_F(DocumentCommandsTest, ReplaceAllReplacesEachOccurrenceOnceAndKeepsTheRest) {
+  struct SCase {
+    const char* what;
+    bool name;  // in the clip's name, else in its script
+    const char16_t* before;
+    const char16_t* find;
+    const char16_t* by;
+    unsigned flags;
+    int count;
+    const char16_t* after;
+  } cases[] = {
+      {"a grown by itself ends", false, u"aaa", u"a", u"aa", 0, 3, u"aaaaaa"},
+      {"a name, any case", true, u"aQbQc", u"q", u"YY", 0, 2, u"aYYbYYc"},
+      {"a name, match case", true, u"aQbQc", u"q", u"YY", kFindMatchCase, 0, u"aQbQc"},
+      {"whole words only", false, u"abc cab ab", u"ab", u"Z", kFindWholeWord, 1, u"abc cab Z"},
+      {"two on one line", false, u"pin(pin);\n", u"pin", u"needle", 0, 2, u"needle(needle);\n"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SMovie m;
+    CSymbolObj* clip = m.Find(u"clip");
+    if (c.name) clip->SetName(CString(c.before));
+    else clip->SetScriptText(CString(c.before), false);
+    const unsigned flags = c.flags | (c.name ? kFindNames : kFindScripts);
+    EXPECT_EQ(m.root->ReplaceAllInMovie(CString(c.find), CString(c.by), flags), c.count);
+    EXPECT_EQ(c.name ? clip->GetName() : clip->GetRawScriptText(), CString(c.after));
+    EXPECT_EQ(m.UndoCount(), c.count ? 1u : 0u);
+  }
+}
 // Line breaks compare alike in the text looked for and in the text looked
 // in: a carriage return + line feed pair is a line feed, and the places
 // found are those of the script as it stands.
