@@ -593,17 +593,21 @@ bool CFindReplaceDlg::FindNextInAllDocuments() {
     } while (m_hits[size_t(next)].IsMarker() && next != at);
     if (m_hits[size_t(next)].IsMarker()) return false;
   }
-  const size_t row = m_rowOfHit[size_t(next)];
   ShowHit(m_hitDocs[size_t(next)], m_hits[size_t(next)]);
-  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults)); list && row < size_t(list->GetItemCount())) {
-    for (long r = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
-         r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-      list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
-    list->SetItemState(long(row), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list->EnsureVisible(long(row));
-  }
+  SelectResultRow(long(m_rowOfHit[size_t(next)]));
   ShowResultsStatus(CString(u"Found in ") + DescribeHit(m_current));
   return true;
+}
+
+void CFindReplaceDlg::SelectResultRow(long row) {
+  auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults));
+  if (!list) return;
+  for (long r = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+       r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+  if (row < 0 || row >= list->GetItemCount()) return;
+  list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list->EnsureVisible(row);
 }
 
 bool CFindReplaceDlg::FindNext() {
@@ -624,6 +628,14 @@ bool CFindReplaceDlg::FindNext() {
     if (found) {
       m_current = hit;
       m_currentDoc = doc;
+      // The place's row of the last Find All, when it lists it, becomes
+      // the one selected.
+      long row = -1;
+      for (size_t i = 0; i < m_results.size() && row < 0; ++i)
+        if (i < m_resultDocs.size() && m_resultDocs[i] == doc && m_results[i].object == hit.object &&
+            m_results[i].kind == hit.kind && m_results[i].start == hit.start)
+          row = long(i);
+      SelectResultRow(row);
     }
     ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
   } else {

@@ -135,6 +135,8 @@ class CFindReplaceDlg : public CXDialog {
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();
   void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
+  // Makes result row `row` the only selected one (none for -1).
+  void SelectResultRow(long row);
   // Around each search from the window: a "Selected Script" search keeps
   // its range while hits move the script selection.
   void BeginSearch();

@@ -420,6 +420,14 @@ TEST_F(CommandDialogWindows, TheFindFieldTakesLinesAndFindNextGoesOnFromTheSelec
   EXPECT_EQ(dlg->GetHits()[0].state, SFindHit::kHitAtPosition);
   Pump(0.2);
   Screenshot(dlg, "two-line-find");
+  // Find Next goes on to the next place; its row becomes the selected one.
+  Type(*dlg, D::kIdFind, "line");
+  Press(*dlg, D::kIdFindAll);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil([&] { return clip->GetScriptSelStart() == 19; }, 3)) << clip->GetScriptSelStart();
+  EXPECT_FALSE(list->GetItemState(0, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+  EXPECT_TRUE(list->GetItemState(1, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
 
   // A second movie; the search goes through both.
   ASSERT_TRUE(OpenNewMovie());
