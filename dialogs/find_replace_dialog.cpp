@@ -206,8 +206,23 @@ void CFindReplaceDlg::CreateControls() {
   auto* s = new wxBoxSizer(wxVERTICAL);
   auto* fields = new wxFlexGridSizer(2, 6, 6);
   fields->AddGrowableCol(1);
-  fields->Add(new wxStaticText(this, wxID_ANY, "Fi&nd what:"), 0, wxALIGN_CENTER_VERTICAL);
-  fields->Add(new wxTextCtrl(this, kIdFind, wxString(), wxDefaultPosition, wxSize(260, -1)), 1, wxEXPAND);
+  fields->Add(new wxStaticText(this, wxID_ANY, "Fi&nd what:"), 0, wxALIGN_TOP | wxTOP, 4);
+  // Several lines may be looked for; Enter still finds the next place, as
+  // in a one-line field, and Ctrl+Enter or Shift+Enter starts a new line.
+  auto* find = new wxTextCtrl(this, kIdFind, wxString(), wxDefaultPosition, wxSize(260, 44), wxTE_MULTILINE);
+  fields->Add(find, 1, wxEXPAND);
+  find->Bind(wxEVT_KEY_DOWN, [this, find](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+      e.Skip();
+      return;
+    }
+    if (e.ControlDown() || e.ShiftDown()) {
+      find->WriteText("\n");
+    } else if (CanSearch()) {
+      FindNext();
+    }
+  });
   if (!m_findOnly) {
     fields->Add(new wxStaticText(this, wxID_ANY, "Re&place with:"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(new wxTextCtrl(this, kIdReplace, wxString(), wxDefaultPosition, wxSize(260, -1)), 1, wxEXPAND);
@@ -278,6 +293,10 @@ void CFindReplaceDlg::CreateControls() {
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     e.Enable(!(m_advanced && m_allDocuments) && IsCurrentScriptAllowed());
   }, kIdCurrentScript);
+  // "Selected Script" wants a part of the script selected (or kept by the
+  // search going on).
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!(m_advanced && m_allDocuments) && HasScriptRange()); },
+       kIdSelectedScript);
 }
 
 BOOL CFindReplaceDlg::OnInitDialog() {
@@ -341,7 +360,7 @@ void CFindReplaceDlg::UpdateControls() {
   if (auto* all = FindWindow(kIdAllDocuments)) all->Enable(m_advanced && !scriptScope);
   const bool everyMovie = m_advanced && m_allDocuments;
   if (auto* current = FindWindow(kIdCurrentScript)) current->Enable(!everyMovie && IsCurrentScriptAllowed());
-  if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie);
+  if (auto* selected = FindWindow(kIdSelectedScript)) selected->Enable(!everyMovie && HasScriptRange());
   const bool can = CanSearch();
   for (int id : {kIdFindNext, kIdFindAll, kIdReplaceAll})
     if (wxWindow* w = FindWindow(id)) w->Enable(can);
@@ -353,9 +372,12 @@ bool CFindReplaceDlg::CanSearch() {
   const bool scriptScope = m_scope == kCurrentScript || m_scope == kSelectedScript;
   const bool everyMovie = m_advanced && m_allDocuments;
   if (everyMovie && scriptScope) return false;
-  if (m_scope != kSelectedScript) return true;
-  // "Selected Script" needs a range in the script looked at: the one kept
-  // by the search going on, else the script's selection.
+  return m_scope != kSelectedScript || HasScriptRange();
+}
+
+bool CFindReplaceDlg::HasScriptRange() {
+  // The range in the script looked at: the one kept by the search going
+  // on, else the script's selection.
   CDorvoDoc* doc = CurrentDocument();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   int a = 0, b = 0;
@@ -466,6 +488,11 @@ void CFindReplaceDlg::ShowResults(const CString& status) {
       LineOfHit(hit, number, line);
       list->SetItem(row, lineColumn, ToWx(number));
       list->SetItem(row, textColumn, ToWx(line));
+      // The place the selection stands at shows as the selected row.
+      if (hit.state == SFindHit::kHitAtPosition) {
+        list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->EnsureVisible(row);
+      }
     }
     list->Thaw();
   }
@@ -478,13 +505,22 @@ int CFindReplaceDlg::FindAll() {
     RememberSearch();
     BeginSearch();
   }
+  m_hits.clear();
+  m_hitDocs.clear();
   m_results.clear();
   m_resultDocs.clear();
+  m_rowOfHit.clear();
   if (!m_find.IsEmpty()) {
+    // The selection's place is the active movie's.
+    CDorvoDoc* active = CurrentDocument();
     for (CDorvoDoc* d : SearchedDocuments()) {
       CDocObj* root = d->GetDocObj();
       if (!root) continue;
-      for (const SFindHit& h : root->FindInMovie(m_find, GetFlags())) {
+      for (const SFindHit& h : root->FindInMovie(m_find, GetFlags(), d == active)) {
+        m_hits.push_back(h);
+        m_hitDocs.push_back(d);
+        m_rowOfHit.push_back(m_results.size());
+        if (h.IsMarker()) continue;
         m_results.push_back(h);
         m_resultDocs.push_back(d);
       }
@@ -507,6 +543,9 @@ int CFindReplaceDlg::ReplaceAll() {
     DocUpdateScope scope(d);
     n += root->ReplaceAllInMovie(m_find, m_replace, GetFlags());
   }
+  m_hits.clear();
+  m_hitDocs.clear();
+  m_rowOfHit.clear();
   m_results.clear();
   m_resultDocs.clear();
   m_hasCurrent = false;
@@ -531,31 +570,44 @@ void CFindReplaceDlg::ShowHit(CDorvoDoc* doc, const SFindHit& hit) {
 }
 
 bool CFindReplaceDlg::FindNextInAllDocuments() {
-  // The places of every movie in their order; the next one after the place
-  // shown last, wrapping at either end.
-  const SFindHit last = m_current;
-  CDorvoDoc* lastDoc = m_currentDoc;
-  const bool hadLast = m_hasCurrent;
+  // The places of every movie in their order, with the place of the
+  // selection marked; the next one after it, wrapping at either end.
   FindAll();
-  const int n = int(m_results.size());
-  if (n == 0) {
+  const int n = int(m_hits.size());
+  if (m_results.empty()) {
     m_hasCurrent = false;
     return false;
   }
   int at = -1;
-  if (hadLast)
-    for (int i = 0; i < n; ++i)
-      if (m_resultDocs[size_t(i)] == lastDoc && m_results[size_t(i)].object == last.object &&
-          m_results[size_t(i)].kind == last.kind && m_results[size_t(i)].start == last.start)
-        at = i;
-  const int next = at < 0 ? (m_up ? n - 1 : 0) : (m_up ? (at + n - 1) % n : (at + 1) % n);
-  ShowHit(m_resultDocs[size_t(next)], m_results[size_t(next)]);
-  if (auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults))) {
-    list->SetItemState(next, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list->EnsureVisible(next);
+  for (int i = 0; i < n && at < 0; ++i)
+    if (m_hits[size_t(i)].AtPosition()) at = i;
+  int next = -1;
+  if (at < 0) {
+    // No place of the selection (no movie active): from either end.
+    next = m_up ? n - 1 : 0;
+    while (m_hits[size_t(next)].IsMarker()) next = m_up ? next - 1 : next + 1;
+  } else {
+    next = at;
+    do {
+      next = m_up ? (next + n - 1) % n : (next + 1) % n;
+    } while (m_hits[size_t(next)].IsMarker() && next != at);
+    if (m_hits[size_t(next)].IsMarker()) return false;
   }
+  ShowHit(m_hitDocs[size_t(next)], m_hits[size_t(next)]);
+  SelectResultRow(long(m_rowOfHit[size_t(next)]));
   ShowResultsStatus(CString(u"Found in ") + DescribeHit(m_current));
   return true;
+}
+
+void CFindReplaceDlg::SelectResultRow(long row) {
+  auto* list = dynamic_cast<wxListCtrl*>(FindWindow(kIdResults));
+  if (!list) return;
+  for (long r = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+       r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+  if (row < 0 || row >= list->GetItemCount()) return;
+  list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list->EnsureVisible(row);
 }
 
 bool CFindReplaceDlg::FindNext() {
@@ -576,6 +628,14 @@ bool CFindReplaceDlg::FindNext() {
     if (found) {
       m_current = hit;
       m_currentDoc = doc;
+      // The place's row of the last Find All, when it lists it, becomes
+      // the one selected.
+      long row = -1;
+      for (size_t i = 0; i < m_results.size() && row < 0; ++i)
+        if (i < m_resultDocs.size() && m_resultDocs[i] == doc && m_results[i].object == hit.object &&
+            m_results[i].kind == hit.kind && m_results[i].start == hit.start)
+          row = long(i);
+      SelectResultRow(row);
     }
     ShowResultsStatus(found ? CString(u"Found in ") + DescribeHit(hit) : FormatString(CString(u"Cannot find \"%1\""), m_find));
   } else {

@@ -98,9 +98,15 @@ class CFindReplaceDlg : public CXDialog {
   bool ReplaceOne();
   // Shows the place of result row `row`.
   void GoToResult(int row);
+  // The places of the result rows (a place at the selection, kHitAtPosition,
+  // shows as the selected row).
   const std::vector<SFindHit>& GetResults() const { return m_results; }
   // The movie of each result row.
   const std::vector<CDorvoDoc*>& GetResultDocuments() const { return m_resultDocs; }
+  // Every record of the last search in movie order, with the marker of
+  // the selection's place when no place found stands there (not listed);
+  // Find Next over every open movie goes on from it.
+  const std::vector<SFindHit>& GetHits() const { return m_hits; }
   // The text a result row shows: what kind of place, and where.
   static CString DescribeHit(const SFindHit& hit);
 
@@ -119,6 +125,8 @@ class CFindReplaceDlg : public CXDialog {
   // Whether the choices make a search: a find text, and for "Selected
   // Script" a range to search in.
   bool CanSearch();
+  // Whether the current script has a part to search in ("Selected Script").
+  bool HasScriptRange();
   // The movie searched now, and the movies a search covers (every open one
   // in the order they are listed, or the active one).
   CDorvoDoc* CurrentDocument();
@@ -127,6 +135,8 @@ class CFindReplaceDlg : public CXDialog {
   // Find Next over the places of every open movie.
   bool FindNextInAllDocuments();
   void ShowHit(CDorvoDoc* doc, const SFindHit& hit);
+  // Makes result row `row` the only selected one (none for -1).
+  void SelectResultRow(long row);
   // Around each search from the window: a "Selected Script" search keeps
   // its range while hits move the script selection.
   void BeginSearch();
@@ -134,8 +144,11 @@ class CFindReplaceDlg : public CXDialog {
   CDorvoDoc* m_doc;
   bool m_findOnly;
   bool m_listedDocuments = false;  // the application listed its movies once
+  std::vector<SFindHit> m_hits;
+  std::vector<CDorvoDoc*> m_hitDocs;
   std::vector<SFindHit> m_results;
   std::vector<CDorvoDoc*> m_resultDocs;
+  std::vector<size_t> m_rowOfHit;  // the result row of each record (markers: the row after them)
   SFindHit m_current;  // the place Find Next showed last
   CDorvoDoc* m_currentDoc = nullptr;
   bool m_hasCurrent = false;

@@ -1,6 +1,7 @@
 #include "dialogs/guide_dialog.h"
 
 #include <wx/display.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -79,6 +80,13 @@ void CEditGuideDlg::CreateControls() {
   row->Add(position, 1, wxRIGHT, 6);
   row->Add(new wxStaticText(this, wxID_ANY, "pixels"), 0, wxALIGN_CENTER_VERTICAL);
   s->Add(row, 0, wxEXPAND | wxALL, 8);
+  if (m_values.keepTitle) {
+    auto* direction = new wxBoxSizer(wxHORIZONTAL);
+    direction->Add(new wxRadioButton(this, kIdHorizontal, "&Horizontal", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+                   wxRIGHT, 12);
+    direction->Add(new wxRadioButton(this, kIdVertical, "&Vertical"), 0);
+    s->Add(direction, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  }
   s->Add(new CCheckboxButton(this, kIdAcross, "Across all scenes", wxDefaultPosition, wxSize(-1, 22)), 0, wxLEFT | wxRIGHT, 8);
   s->Add(MakeOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizer(s);
@@ -120,16 +128,22 @@ void CEditGuideDlg::DoDataExchange(CDataExchange* pDX) {
   CXDialog::DoDataExchange(pDX);
   DDX_WholeReal(pDX, kIdPosition, m_values.position);
   DDX_Check(pDX, kIdAcross, m_values.acrossAll);
+  if (m_values.keepTitle) {
+    int direction = m_values.horizontal ? 0 : 1;
+    DDX_RadioGroup(pDX, {kIdHorizontal, kIdVertical}, direction);
+    m_values.horizontal = direction == 0;
+  }
 }
 
 void InstallGuideDialog() {
-  SetGuideDialogRunner([](wxWindow* parent, bool horizontal, bool insert, double& pixels) {
+  SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels) {
     // The stage keeps its guides for the whole movie, so a guide is never
     // one scene's own: the across-all-scenes choice is not offered.
-    CEditGuideDlg dlg(parent, false, !insert, insert ? horizontal : true, true);
+    CEditGuideDlg dlg(parent, false, !insert, horizontal, true);
     dlg.m_values.position = pixels;
     if (dlg.DoModal() != IDOK) return false;
     pixels = dlg.m_values.position;
+    if (!insert) horizontal = dlg.m_values.horizontal;
     return true;
   });
 }

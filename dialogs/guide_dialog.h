@@ -1,5 +1,6 @@
 // "Edit Guide": the position of a guide line being inserted or edited, in
-// movie pixels, and whether a new guide goes across all scenes. The values
+// movie pixels, whether a new guide goes across all scenes, and for an
+// edited guide its direction (turned, it moves to the other ruler). The values
 // and rules live in EditGuideValues, which works without a window.
 #pragma once
 
@@ -34,9 +35,12 @@ class CEditGuideDlg : public CXDialog {
  public:
   static constexpr UINT kTemplateId = 5095;
   static constexpr int kIdPosition = 2379, kIdAcross = 2687;
+  // The direction of an edited guide (a new one has its command's).
+  static constexpr int kIdHorizontal = 2380, kIdVertical = 2381;
 
   // The caller sets m_values.position (the guide's twips / 20) before
-  // running the dialog and reads position and acrossAll after OK.
+  // running the dialog and reads position, acrossAll and (for an edit)
+  // horizontal after OK.
   CEditGuideDlg(wxWindow* parent, bool showAcross, bool keepTitle, bool horizontal, bool nearCursor);
   ~CEditGuideDlg() override;
   void CreateControls() override;

@@ -109,8 +109,18 @@ bool PasteSpecial(CDocObj& root, UINT) {
 
 bool CanSelectAll(CDocObj& root, UINT) { return rules::HasScene(root) && root.CanSelectAll(); }
 
+namespace {
+std::function<bool()>& SelectAllFromTree() {
+  static std::function<bool()> query;
+  return query;
+}
+}  // namespace
+
+void SetSelectAllFromTreeQuery(std::function<bool()> query) { SelectAllFromTree() = std::move(query); }
+
 bool SelectAll(CDocObj& root, UINT) {
-  root.SelectAllOfKind();
+  const auto& fromTree = SelectAllFromTree();
+  root.SelectAllOfKind(fromTree && fromTree());
   return false;
 }
 

@@ -8,6 +8,7 @@
 // test can call without a window.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -351,6 +352,10 @@ bool PasteSpecial(CDocObj&, UINT);
 bool CanPasteSpecial(CDocObj&, UINT);
 bool CanSelectAll(CDocObj&, UINT);
 bool SelectAll(CDocObj&, UINT);
+// Whether the keyboard is in the outline or the timeline (asked by Select
+// All, which then leaves the user's place in that panel alone). The
+// application installs the question; without one it is no.
+void SetSelectAllFromTreeQuery(std::function<bool()> query);
 bool DeselectAll(CDocObj&, UINT);
 bool CopyEffect(CDocObj&, UINT);
 bool CanCopyEffect(CDocObj&, UINT);

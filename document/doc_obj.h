@@ -45,13 +45,20 @@ struct SPieceSettings;
 struct SSwfExportArgs;
 
 // One place Find met the searched text: the object, what matched and, for
-// script and text matches, the characters [start, end).
+// script and text matches, the characters [start, end). A list of every
+// place may also mark where the selection stands: the place found there,
+// or, when none is there, a marker record of its own (no match) between
+// the places before it and after it, so that Find Next goes on from it.
 struct SFindHit {
   enum Kind { kName, kScript, kText, kLibraryName };
+  enum State { kHit = 1, kPositionMarker = 2, kHitAtPosition = 3 };
   CDorvoObj* object = nullptr;
   Kind kind = kName;
   int start = -1;
   int end = -1;
+  State state = kHit;
+  bool IsMarker() const { return state == kPositionMarker; }
+  bool AtPosition() const { return state != kHit; }
 };
 
 // The bits of a find or replace request.
@@ -327,7 +334,15 @@ class CDocObj : public CDorvoObj,
   SelectAllKind GetSelectAllKind();
   bool CanSelectAll();
   // Selects everything of that kind; true when the selection changed.
-  bool SelectAllOfKind();
+  // `fromTree`: asked in the outline or the timeline, which keep the
+  // user's place (their caret row) instead of following the selection.
+  bool SelectAllOfKind(bool fromTree = false);
+  // The last Select All for the panels: a number that grows with each one,
+  // and whether it came from a tree (see SelectAllOfKind).
+  unsigned GetSelectAllNotice(bool* fromTree = nullptr) const {
+    if (fromTree) *fromTree = m_selectAllFromTree;
+    return m_selectAllNotice;
+  }
   // The selection in the clipboard's own form (see CopySelectionToBytes).
   bool CanCopySelection();
   std::vector<BYTE> CopySelectionToBytes();
@@ -460,7 +475,16 @@ class CDocObj : public CDorvoObj,
   // A refusal is shown in a message box.
   bool PasteLibraryItemsFromClipboard();
   // Every place the text occurs (FindFlags), scenes, clips and library.
-  std::vector<SFindHit> FindInMovie(const CString& text, unsigned flags);
+  // With `markPosition` the place the selection stands at is marked: the
+  // place found there is a kHitAtPosition, else a kPositionMarker record
+  // stands where the selection lies in the order of the places.
+  std::vector<SFindHit> FindInMovie(const CString& text, unsigned flags, bool markPosition = false);
+  // Where the selection stands for a search: the object (the place shown
+  // last when the user has not chosen another since, else the selected
+  // object or the timeline) and within it the kind of place and its range
+  // (the place shown last, else the script's selection, else the name,
+  // -1 and -1). False without an object.
+  bool GetSearchPosition(SFindHit& position);
   // Replaces every occurrence with one undo state ("Find/replace all");
   // nothing found records nothing. Answers how many were replaced.
   int ReplaceAllInMovie(const CString& text, const CString& replacement, unsigned flags);
@@ -1667,6 +1691,11 @@ class CDocObj : public CDorvoObj,
   // The last place Find Next or Previous went to: the next one starts
   // after it.
   SFindHit m_lastFind;
+  unsigned m_selectAllNotice = 0;
+  bool m_selectAllFromTree = false;
+  // The object selected on the stage when the last find showed a library
+  // item: while it stays selected the search goes on from that item.
+  CSymbolObj* m_lastFindStage = nullptr;
   // The part of a script a "selected script" search keeps to.
   CSymbolObj* m_searchRangeObject = nullptr;
   int m_searchRangeStart = -1, m_searchRangeEnd = -1;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "document/content_list.h"
@@ -303,21 +305,45 @@ std::vector<BYTE> WriteTransfer(CDocObj& root, const char (&mark)[8], const std:
 
 bool IsWordChar(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c > 0x7F; }
 
-// The places [start, end) where `text` occurs in `in`.
+// The text with each carriage return + line feed pair as a line feed
+// alone; `at` (when given) gets the index in `in` of each character of the
+// result, and one past the end.
+CString NormaliseLineBreaks(const CString& in, std::vector<int>* at = nullptr) {
+  const std::u16string_view v = in.view();
+  std::u16string out;
+  out.reserve(v.size());
+  if (at) at->clear();
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (at) at->push_back(int(i));
+    if (v[i] == u'\r' && i + 1 < v.size() && v[i + 1] == u'\n') ++i;
+    out.push_back(v[i]);
+  }
+  if (at) at->push_back(int(v.size()));
+  return CString(out);
+}
+
+// The places [start, end) where `text` occurs in `in`. Line breaks compare
+// alike whichever way either text writes them (a text typed or pasted with
+// Windows line breaks finds a script that holds line feeds, and the
+// reverse); the places are those of `in` as it is.
 std::vector<std::pair<int, int>> Occurrences(const CString& in, const CString& text, unsigned flags) {
   std::vector<std::pair<int, int>> out;
   if (text.IsEmpty()) return out;
-  CString hay = in, needle = text;
+  CString needle = text.Find(u'\r') >= 0 ? NormaliseLineBreaks(text) : text;
+  std::vector<int> at;
+  const bool mapped = in.Find(u'\r') >= 0;
+  CString hay = mapped ? NormaliseLineBreaks(in, &at) : in;
   if (!(flags & kFindMatchCase)) {
     hay.MakeLower();
     needle.MakeLower();
   }
-  for (int at = hay.Find(needle, 0); at >= 0; at = hay.Find(needle, at + needle.GetLength())) {
-    const int end = at + needle.GetLength();
+  for (int a = hay.Find(needle, 0); a >= 0; a = hay.Find(needle, a + needle.GetLength())) {
+    const int end = a + needle.GetLength();
     if (flags & kFindWholeWord) {
-      if ((at > 0 && IsWordChar(hay[at - 1])) || (end < hay.GetLength() && IsWordChar(hay[end]))) continue;
+      if ((a > 0 && IsWordChar(hay[a - 1])) || (end < hay.GetLength() && IsWordChar(hay[end]))) continue;
     }
-    out.emplace_back(at, end);
+    if (mapped) out.emplace_back(at[size_t(a)], at[size_t(end)]);
+    else out.emplace_back(a, end);
   }
   return out;
 }
@@ -434,7 +460,9 @@ bool CDocObj::CanSelectAll() {
   return owner && owner->HasChildren();
 }
 
-bool CDocObj::SelectAllOfKind() {
+bool CDocObj::SelectAllOfKind(bool fromTree) {
+  ++m_selectAllNotice;
+  m_selectAllFromTree = fromTree;
   switch (GetSelectAllKind()) {
     case SelectAllKind::kEvents: {
       CSymbolObj* target = GetScriptTarget();
@@ -1109,9 +1137,90 @@ bool CDocObj::PasteLibraryItemsFromClipboard() {
 // ---------------------------------------------------------------------------
 // Find and replace
 
-std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags) {
+namespace {
+
+// The order of the kinds of place within one object.
+int PlaceRank(int kind) { return kind == SFindHit::kText ? 2 : kind == SFindHit::kScript ? 1 : 0; }
+
+// Marks where `position` stands among `hits` (in search order, `index` the
+// rank of each hit's object in that order, `positionIndex` the position's):
+// the hit there becomes kHitAtPosition, else a marker goes in before the
+// first hit after it.
+void MarkPosition(std::vector<SFindHit>& hits, const std::vector<size_t>& index, const SFindHit& position,
+                  size_t positionIndex) {
+  const int rank = PlaceRank(position.kind);
+  size_t insertAt = hits.size();
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const SFindHit& h = hits[i];
+    if (h.object == position.object && PlaceRank(h.kind) == rank && h.start == position.start && h.end == position.end) {
+      hits[i].state = SFindHit::kHitAtPosition;
+      return;
+    }
+    const auto key = std::make_tuple(index[i], PlaceRank(h.kind), h.start);
+    if (key > std::make_tuple(positionIndex, rank, position.start)) {
+      insertAt = i;
+      break;
+    }
+  }
+  SFindHit marker = position;
+  marker.state = SFindHit::kPositionMarker;
+  hits.insert(hits.begin() + std::ptrdiff_t(insertAt), marker);
+}
+
+}  // namespace
+
+bool CDocObj::GetSearchPosition(SFindHit& position) {
+  CSymbolObj* current = CurrentScriptSymbol();
+  position = SFindHit();
+  // Showing a script's place selects it there; showing any other place
+  // leaves the script without a selection (or, once the script panel shows
+  // the object, with its caret at the start: no later place either).
+  auto stillShown = [&](const CSymbolObj& s) {
+    const int a = s.GetScriptSelStart(), b = s.GetScriptSelEnd();
+    if (m_lastFind.kind == SFindHit::kScript) return a == m_lastFind.start && b == m_lastFind.end;
+    return a < 0 || (a == 0 && b == 0);
+  };
+  // The place the last find showed, while the user has chosen nothing
+  // else since: its object still selected (a library item in the library),
+  // the stage's selection as the find left it.
+  if (auto* shown = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
+      shown && !shown->IsPendingDeletion() && m_lastFindStage == current && stillShown(*shown)) {
+    bool selected = false;
+    if (m_lastFind.kind == SFindHit::kLibraryName) {
+      const std::vector<CDorvoObj*> items = GetSelectedLibraryItems();
+      selected = std::find(items.begin(), items.end(), shown) != items.end();
+    } else {
+      CDorvoObj* parent = shown->GetParentObj();
+      selected = parent && parent->IsChildObjectSelected(shown);
+    }
+    if (selected) {
+      position = m_lastFind;
+      position.state = SFindHit::kHit;
+      return true;
+    }
+  }
+  if (!current) return false;
+  position.object = current;
+  const int length = current->GetRawScriptText().GetLength();
+  const int a = current->GetScriptSelStart(), b = current->GetScriptSelEnd();
+  if (m_lastFind.object == current && stillShown(*current)) {
+    position.kind = m_lastFind.kind;
+    position.start = m_lastFind.start;
+    position.end = m_lastFind.end;
+  } else if (a >= 0 && b >= a && b <= length) {
+    // The script's selection or caret.
+    position.kind = SFindHit::kScript;
+    position.start = a;
+    position.end = b;
+  }
+  return true;
+}
+
+std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags, bool markPosition) {
   std::vector<SFindHit> hits;
   if (text.IsEmpty()) return hits;
+  SFindHit position;
+  const bool marking = markPosition && GetSearchPosition(position);
   if (flags & kFindCurrentScript) {
     // The script scopes: the current object's script only, and within it
     // the kept range for "selected script".
@@ -1122,6 +1231,7 @@ std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags) 
     if ((flags & kFindInScriptSelection) && !ScriptSearchRange(s, lo, hi)) return hits;
     for (const auto& [a, b] : Occurrences(script, text, flags))
       if (a >= lo && b <= hi) hits.push_back({s, SFindHit::kScript, a, b});
+    if (marking && position.object == s) MarkPosition(hits, std::vector<size_t>(hits.size(), 0), position, 0);
     return hits;
   }
   if (!(flags & kFindEverything)) flags |= kFindEverything;
@@ -1133,8 +1243,11 @@ std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags) 
     const CDorvoObjList& items = m_pLibrary->GetChildren();
     for (POSITION pos = items.GetHeadPosition(); pos;) CollectSymbols(items.GetNext(pos), symbols, 0);
   }
+  std::vector<size_t> index;
+  size_t positionIndex = symbols.size();
   for (size_t i = 0; i < symbols.size(); ++i) {
     CSymbolObj* s = symbols[i];
+    if (marking && s == position.object && positionIndex == symbols.size()) positionIndex = i;
     const bool libraryItem = i >= sceneSymbols && s->GetParentObj() == m_pLibrary;
     const unsigned nameBit = libraryItem ? kFindLibrary : kFindNames;
     if ((flags & nameBit) && !Occurrences(s->GetName(), text, flags).empty())
@@ -1145,7 +1258,9 @@ std::vector<SFindHit> CDocObj::FindInMovie(const CString& text, unsigned flags) 
     if (auto* t = DYNAMIC_DOWNCAST(CTextObj, s); t && (flags & kFindTexts)) {
       for (const auto& [a, b] : Occurrences(t->GetDisplayText(), text, flags)) hits.push_back({s, SFindHit::kText, a, b});
     }
+    index.resize(hits.size(), i);
   }
+  if (marking && positionIndex < symbols.size()) MarkPosition(hits, index, position, positionIndex);
   return hits;
 }
 
@@ -1486,6 +1601,7 @@ void CDocObj::ShowFindHit(const SFindHit& hit, unsigned flags) {
     }
   }
   m_lastFind = hit;
+  m_lastFindStage = CurrentScriptSymbol();
   UpdateAllViews();
 }
 

@@ -48,6 +48,7 @@
 #include "panels/content/content_drag.h"
 #include "panels/panel_set.h"
 #include "panels/trees/object_tree_model.h"
+#include "panels/trees/outline_panel.h"
 #include "platform/docview.h"
 #include "platform/document_activity.h"
 #include "platform/resources.h"
@@ -258,6 +259,7 @@ CDorvoFrame::~CDorvoFrame() {
   SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
   CFindReplaceDlg::SetCurrentScriptShownQuery(nullptr);
+  doccmd::edit::SetSelectAllFromTreeQuery(nullptr);
   SetMovieSizeSink(nullptr);
   UninstallImportOptionsDialogs();
 }
@@ -399,6 +401,12 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   m_pScriptBar = new CScriptPanelBar;
   m_pScriptBar->DeferBuilding();
   CreateDockingPanel(m_pScriptBar, "Script", m_pScriptBar->GetTemplateId(), 0);
+  // Select All with the keyboard in the outline's tree or the timeline.
+  doccmd::edit::SetSelectAllFromTreeQuery([this] {
+    for (wxWindow* w = wxWindow::FindFocus(); w && w != this; w = w->GetParent())
+      if (dynamic_cast<COutlinePage*>(w) || dynamic_cast<CTimelineCtrl*>(w)) return true;
+    return false;
+  });
   // Find's "Current script" searches the script the panel shows.
   CFindReplaceDlg::SetCurrentScriptShownQuery([this](CDorvoDoc* doc) {
     CDocObj* root = doc ? doc->GetDocObj() : nullptr;

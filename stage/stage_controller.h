@@ -161,13 +161,16 @@ class CStageController {
   // point's and typed (asked with `askGuidePosition`); Cancel adds none.
   // Without a way to ask, the guide goes across the point.
   bool InsertGuideAt(bool horizontal, const CDoublePoint& window);
-  // The guide under a window point is given a typed position (asked with
-  // `askGuidePosition`, movie pixels), one undo entry named `label` (the
-  // double click's "Editing Guideline"; the Edit Guide command names its
-  // own). False when no guide is there or nothing changed.
+  // The guide under a window point is given a typed position and direction
+  // (asked with `askGuidePosition`, movie pixels), one undo entry named
+  // `label` (the double click's "Editing Guideline"; the Edit Guide command
+  // names its own): a guide turned to the other direction is taken from its
+  // ruler and a new one goes across the other. False when no guide is there
+  // or nothing changed.
   bool EditGuideAt(const CDoublePoint& window, const CString& label = CString(u"Editing Guideline"));
-  // `insert`: the guide is a new one (the question's title says so).
-  std::function<bool(bool horizontal, bool insert, double& pixels)> askGuidePosition;
+  // `insert`: the guide is a new one (the question's title says so); for
+  // an edit the answer may also change `horizontal`.
+  std::function<bool(bool& horizontal, bool insert, double& pixels)> askGuidePosition;
   // Runs work after the input event being handled has returned (a dialog
   // opened from a double click must not run inside the mouse handler,
   // where the pointer is still held). Unset: the work runs at once.

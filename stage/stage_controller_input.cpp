@@ -76,7 +76,8 @@ bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window
   if (!root) return false;
   const CDoublePoint doc = WindowToDoc(window);
   double pixels = std::round(horizontal ? doc.y : doc.x) / 20.0;
-  if (!askGuidePosition(horizontal, true, pixels) || !std::isfinite(pixels)) return false;
+  bool asked = horizontal;
+  if (!askGuidePosition(asked, true, pixels) || !std::isfinite(pixels)) return false;
   const double position = std::round(pixels * 20.0);
   return EditMovie(GuideLabel(root, u"Add guideline to "), [&](CDocObj& movie) {
     if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
@@ -423,24 +424,37 @@ bool CStageController::EditGuideAt(const CDoublePoint& window, const CString& la
     if (!scene || own >= int(scene->GetGuideLines().size())) return false;
     CGuideLine* guide = scene->GetGuideline(own);
     double pixels = guide->GetPosition() / 20.0;
-    if (!askGuidePosition(guide->IsHorizontal(), false, pixels) || !std::isfinite(pixels)) return false;
+    bool horizontal = guide->IsHorizontal();
+    if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
     const double position = std::round(pixels * 20.0);
-    if (position == guide->GetPosition()) return false;
+    if (position == guide->GetPosition() && horizontal == guide->IsHorizontal()) return false;
     return Edit(label, [&](CSymbolObj&) {
-      guide->SetPosition(position);
+      if (horizontal == guide->IsHorizontal()) {
+        guide->SetPosition(position);
+      } else {
+        scene->RemoveGuideline(own, false);
+        scene->AddGuideline(horizontal, position, false);
+      }
       return true;
     });
   }
   if (index < 0 || index >= int(root->GetGuides().size())) return false;
   const SMovieGuide guide = root->GetGuides()[size_t(index)];
   double pixels = guide.position / 20.0;
-  if (!askGuidePosition(guide.horizontal, false, pixels) || !std::isfinite(pixels)) return false;
+  bool horizontal = guide.horizontal;
+  if (!askGuidePosition(horizontal, false, pixels) || !std::isfinite(pixels)) return false;
   const double position = std::round(pixels * 20.0);
-  if (position == guide.position) return false;
+  if (position == guide.position && horizontal == guide.horizontal) return false;
   return EditMovie(label, [&](CDocObj& movie) {
     auto& list = movie.GetGuidesMutable();
     if (index >= int(list.size())) return false;
-    list[size_t(index)].position = position;
+    if (horizontal == list[size_t(index)].horizontal) {
+      list[size_t(index)].position = position;
+    } else {
+      // Turned: off its ruler, and a new guide across the other one.
+      list.erase(list.begin() + index);
+      list.push_back({horizontal, position});
+    }
     return true;
   });
 }

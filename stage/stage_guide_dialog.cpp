@@ -11,10 +11,13 @@ GuideDialogRunner& Runner() {
 
 void SetGuideDialogRunner(GuideDialogRunner runner) { Runner() = std::move(runner); }
 
-bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels) {
+bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels, bool* chosenHorizontal) {
   if (!Runner()) return false;
   double value = pixels;
-  if (!Runner()(parent, horizontal, insert, value) || !std::isfinite(value)) return false;
+  bool direction = horizontal;
+  if (!Runner()(parent, direction, insert, value) || !std::isfinite(value)) return false;
   pixels = value;
+  // A new guide keeps the direction its command gave it.
+  if (chosenHorizontal) *chosenHorizontal = insert ? horizontal : direction;
   return true;
 }

@@ -182,10 +182,10 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The rulers as the user left them (shown at first).
   m_ctrl.Guides().showRulers = GetProfileInt(CString(u"Options"), CString(u"ShowRuler"), 1) != 0;
   m_commands.sync = [this] { SyncDocument(); };
-  m_ctrl.askGuidePosition = [this](bool horizontal, bool insert, double& pixels) {
+  m_ctrl.askGuidePosition = [this](bool& horizontal, bool insert, double& pixels) {
     // The dialog takes the mouse: the stage holds it no longer.
     if (HasCapture()) ReleaseMouse();
-    return RunEditGuideDialog(this, horizontal, insert, pixels);
+    return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal);
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them

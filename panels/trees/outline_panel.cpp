@@ -312,6 +312,14 @@ void COutlinePage::RefreshPanel() {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   const int editRow = m_pTree->GetEditRow();
   CDorvoObj* renaming = ObjectOf(editRow);
+  // Select All asked in a tree leaves the caret on the object it was on
+  // (the keys go on from there) while that selection lasts; otherwise the
+  // caret follows the selection.
+  bool fromTree = false;
+  const unsigned selectAll = root ? root->GetSelectAllNotice(&fromTree) : m_selectAllSeen;
+  const bool newSelectAll = selectAll != m_selectAllSeen;
+  if (newSelectAll) m_caretKeptOn = fromTree ? ObjectOf(m_pTree->GetCaret()) : nullptr;
+  m_selectAllSeen = selectAll;
   m_model.Fill(root, m_expansion, true, root ? root->GetCurrentTimelineOpen() : nullptr);
   // An anchor gone from the tree (deleted, or with its movie) is forgotten.
   if (m_anchor && m_model.Find(m_anchor) < 0) m_anchor = nullptr;
@@ -327,7 +335,19 @@ void COutlinePage::RefreshPanel() {
     rows.push_back(OutlineRowOf(m_model.GetItems()[i]));
     if (rows.back().selected) caret = int(i);
   }
+  std::tuple<int, int, int> selection{0, -1, -1};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].selected) continue;
+    if (std::get<0>(selection)++ == 0) std::get<1>(selection) = int(i);
+    std::get<2>(selection) = int(i);
+  }
   m_pTree->SetRows(std::move(rows));
+  if (m_caretKeptOn) {
+    if (newSelectAll) m_keptSelection = selection;
+    const int kept = m_model.Find(m_caretKeptOn);
+    if (kept >= 0 && selection == m_keptSelection) caret = kept;
+    else m_caretKeptOn = nullptr;
+  }
   if (caret >= 0) m_pTree->SetCaret(caret);
   // Objects' own pictures (thumbnails) may show what changed.
   m_images.ForgetThumbnails(m_model.GetItems().size());

@@ -17,6 +17,8 @@
 // object.
 #pragma once
 
+#include <tuple>
+
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_images.h"
@@ -131,6 +133,12 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // (or reached by the keys) last without Shift. Only compared with the
   // children of the clicked object's parent, never followed.
   const CDorvoObj* m_anchor = nullptr;
+  // The movie's last Select All seen (CDocObj::GetSelectAllNotice); after
+  // one asked in a tree, the object the caret stays on while the
+  // selection it made lasts (its selected rows as a count, first and last).
+  unsigned m_selectAllSeen = 0;
+  const CDorvoObj* m_caretKeptOn = nullptr;
+  std::tuple<int, int, int> m_keptSelection{0, -1, -1};
   ObjectTreeModel m_model;
   CObjectImages m_images;
   TreeExpansionState m_expansion;

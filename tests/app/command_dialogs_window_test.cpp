@@ -44,6 +44,7 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "support/dialog_input.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace command_dialogs {
@@ -353,6 +354,9 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   CDocObj* active = ActiveMovie()->GetDocObj();
   active->ClearSelectionQuiet();
   active->SelectChild(active->GetChildAt(active->GetChildren().GetHeadPosition()));
+  active->UpdateAllViews();
+  // The choice itself is off then, and a scope left on it finds nothing.
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdSelectedScript)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdSelectedScript, true);
   EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(CFindReplaceDlg::kIdFindNext)->IsEnabled(); }, 2));
   Check(*dlg, CFindReplaceDlg::kIdScopeEntire, true);
@@ -364,6 +368,117 @@ TEST_F(CommandDialogWindows, FindHasNoReplacementAndSearchesEveryOpenMovieWhenAs
   EXPECT_EQ(again.m_scope, CFindReplaceDlg::kEntireDocument);
 }
 
+
+// The find field takes several lines (Ctrl+Enter starts a new one, Enter
+// finds), which find a script written with Windows line breaks; Find All
+// shows the place the selection stands at as the selected row; and Find
+// Next over every open movie goes on from the selection the user made,
+// not from the place it showed last.
+TEST_F(CommandDialogWindows, TheFindFieldTakesLinesAndFindNextGoesOnFromTheSelection) {
+  using D = CFindReplaceDlg;
+  CDorvoDoc* first = ActiveMovie();
+  CSymbolObj* shape = Named(scene, u"needle_shape");
+  CSymbolObj* clip = Named(scene, u"needle_clip");
+  ASSERT_TRUE(shape && clip);
+  clip->SetScriptText(CString(u"first line\r\nsecond line\r\ntrace(needle);\n"), false);
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kReplace);
+  ASSERT_NE(dlg, nullptr);
+  Check(*dlg, D::kIdScopeScript, true);
+  Check(*dlg, D::kIdDown, true);
+  Press(*dlg, D::kIdAdvanced);
+  auto* field = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(D::kIdFind));
+  ASSERT_TRUE(field && field->IsMultiLine());
+  // Typed as a user types: a click in the field (the pointer coming in
+  // from outside the window, which may still be moving into place), two
+  // lines, and Enter.
+  test_support::SentInput sim;
+  auto centre = [](wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetScreenRect().GetSize() / 2; };
+  EXPECT_TRUE(PumpUntil([&] {
+    sim.MouseMove(dlg->GetScreenRect().GetTopLeft() - wxPoint(10, 10));
+    Pump(0.05);
+    sim.MouseMove(centre(field));
+    sim.MouseClick();
+    return PumpUntil([&] { return wxWindow::FindFocus() == field; }, 0.5);
+  }, 5));
+  sim.Text("line");
+  sim.CharNow(WXK_RETURN, wxMOD_CONTROL);
+  sim.Text("second");
+  EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == "line\nsecond"; }, 5)) << field->GetValue().utf8_str();
+  sim.CharNow(WXK_RETURN);
+  // "line\r\nsecond" in the script: 6 to 18.
+  EXPECT_TRUE(PumpUntil([&] { return clip->GetScriptSelStart() == 6 && clip->GetScriptSelEnd() == 18; }, 5))
+      << clip->GetScriptSelStart() << "-" << clip->GetScriptSelEnd();
+  EXPECT_EQ(field->GetValue(), "line\nsecond") << "Enter found, it did not type";
+  EXPECT_TRUE(scene->IsChildObjectSelected(clip));
+  // The place found is where the selection stands: its row is selected.
+  Press(*dlg, D::kIdFindAll);
+  auto* list = dynamic_cast<wxListCtrl*>(dlg->FindWindow(D::kIdResults));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+  ASSERT_EQ(dlg->GetHits().size(), 1u);
+  EXPECT_EQ(dlg->GetHits()[0].state, SFindHit::kHitAtPosition);
+  Pump(0.2);
+  Screenshot(dlg, "two-line-find");
+  // Find Next goes on to the next place; its row becomes the selected one.
+  Type(*dlg, D::kIdFind, "line");
+  Press(*dlg, D::kIdFindAll);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil([&] { return clip->GetScriptSelStart() == 19; }, 3)) << clip->GetScriptSelStart();
+  EXPECT_FALSE(list->GetItemState(0, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+  EXPECT_TRUE(list->GetItemState(1, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED);
+
+  // A second movie; the search goes through both.
+  ASSERT_TRUE(OpenNewMovie());
+  CDorvoDoc* second = ActiveMovie();
+  CDocObj* otherRoot = second->GetDocObj();
+  auto* otherScene = DYNAMIC_DOWNCAST(CSceneObj, otherRoot->GetChildAt(otherRoot->GetChildren().GetHeadPosition()));
+  ASSERT_NE(otherScene, nullptr);
+  auto* far = new CSpriteObj(otherScene, false);
+  otherScene->AddChildTail(far);
+  far->SetName(CString(u"far_needle"));
+  first->GetWindows().ActivateDocument(first);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() == first; }, 3));
+  Type(*dlg, D::kIdFind, "needle");
+  Check(*dlg, D::kIdScopeEntire, true);
+  Check(*dlg, D::kIdAllDocuments, true);
+  auto select = [&](CSymbolObj* o) {
+    root->ClearSelectionQuiet();
+    root->SelectChild(scene);
+    scene->SelectChild(o);
+    o->SetScriptSelection(-1, -1);
+    root->UpdateAllViews();
+  };
+  // The shape selected: Find Next goes on to the clip's name.
+  auto onClipName = [&] {
+    return ActiveMovie() == first && scene->IsChildObjectSelected(clip) && !scene->IsChildObjectSelected(shape) &&
+           clip->GetScriptSelStart() < 0;
+  };
+  select(shape);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil(onClipName, 3));
+  // The user picks the shape again: from there, not from the clip's name.
+  select(shape);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil(onClipName, 3)) << "went on from the place shown last";
+  // The caret put after the needle of the clip's script: on into the
+  // second movie; then up again, back to that needle.
+  const int needleEnd = clip->GetRawScriptText().Find(CString(u"needle")) + 6;
+  clip->SetScriptSelection(needleEnd, needleEnd);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveMovie() == second && otherScene->IsChildObjectSelected(far); }, 3));
+  Pump(0.2);
+  Screenshot(Frame(), "found-in-the-second-movie");
+  Check(*dlg, D::kIdUp, true);
+  Press(*dlg, D::kIdFindNext);
+  EXPECT_TRUE(PumpUntil([&] {
+    return ActiveMovie() == first && scene->IsChildObjectSelected(clip) && clip->GetScriptSelStart() == needleEnd - 6;
+  }, 3)) << (ActiveMovie() == first) << scene->IsChildObjectSelected(clip) << " " << clip->GetScriptSelStart() << " "
+         << Status(*dlg);
+  Press(*dlg, kIdCancel);
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() == nullptr; }, 2));
+}
 CSymbolObj* Named(CSceneObj* scene, const char16_t* name) {
   const CDorvoObjList& children = scene->GetChildren();
   for (POSITION p = children.GetHeadPosition(); p;)

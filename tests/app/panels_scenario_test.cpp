@@ -232,6 +232,24 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
     ADD_FAILURE() << "the outline does not show a and b";
   }
   Screenshot(m_frame, "05-reordered");
+  // Ctrl+A with the keyboard in the outline: every object of the scene,
+  // the caret left on the row clicked (the keys go on from there).
+  Select(m_a);
+  bItem = outline->FindItem(m_b);
+  if (tree->GetRowRect(bItem, br, true)) {
+    m_sim.MouseMove(tree->ClientToScreen(br.GetPosition() + wxPoint(br.width / 2, br.height / 2)));
+    m_sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] {
+      return wxWindow::FindFocus() == tree && m_scene->IsChildObjectSelected(m_b) && !m_scene->IsChildObjectSelected(m_a);
+    }, 3));
+    m_sim.Char('A', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return m_scene->IsChildObjectSelected(m_a) && m_scene->IsChildObjectSelected(m_b); }, 3));
+    Pump(0.2);
+    EXPECT_EQ(tree->GetCaret(), outline->FindItem(m_b));
+    Screenshot(m_frame, "05b-all-selected-in-the-outline");
+  } else {
+    ADD_FAILURE() << "the outline does not show b";
+  }
 
   // The shape page: a's fill becomes a two-stop gradient, its line 3 pixels.
   Select(m_a);

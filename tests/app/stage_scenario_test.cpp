@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/image.h>
@@ -37,6 +38,7 @@
 #include "stage/stage_tool.h"
 #include "platform/services.h"
 #include "controls/mouse_anchor.h"
+#include "dialogs/guide_dialog.h"
 #include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -929,6 +931,40 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   CString label;
   ASSERT_TRUE(movie->CanUndo(&label));
   EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  EXPECT_FALSE(Stage().IsPressed());
+  // Turned to the other direction in the dialog: the guide leaves the top
+  // ruler and goes down from the left one, one undo entry.
+  asked = false;
+  m_driver->Next([&](wxDialog& dlg) {
+    asked = true;
+    auto* position = dynamic_cast<wxTextCtrl*>(dlg.FindWindow("position"));
+    auto* horizontal = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
+    auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
+    EXPECT_TRUE(horizontal && horizontal->GetValue()) << "the guide's own direction";
+    if (!position || !vertical) {
+      dlg.EndModal(wxID_CANCEL);
+      return;
+    }
+    vertical->SetValue(true);
+    position->ChangeValue("200");
+    test_support::Screenshot(&dlg, "edit-guide-turned");
+    wxCommandEvent ok(wxEVT_BUTTON, 1);
+    ok.SetEventObject(dlg.FindWindow(1));
+    dlg.FindWindow(1)->GetEventHandler()->ProcessEvent(ok);
+    if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+  });
+  const size_t undosBeforeTurn = movie->GetStateList()->GetCount();
+  MoveTo(P(420, 150));
+  m_sim.MouseDblClick();
+  EXPECT_TRUE(PumpUntil([&] {
+    return asked && root->GetGuides().size() == 1 && !root->GetGuides()[0].horizontal &&
+           std::fabs(root->GetGuides()[0].position / 20 - 200) < 0.01;
+  }, 10));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), undosBeforeTurn + 1);
+  ASSERT_TRUE(movie->CanUndo(&label));
+  EXPECT_EQ(label.ToUtf8(), "Undo Editing Guideline");
+  Pump(0.2);
+  Shot("20b-guide-turned");
   EXPECT_FALSE(Stage().IsPressed());
 
   // The context menu over empty stage: its Zoom In is carried out.

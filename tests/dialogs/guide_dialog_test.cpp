@@ -4,6 +4,8 @@
 // window refusing a position that is not a number.
 #include <gtest/gtest.h>
 
+#include <wx/radiobut.h>
+
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
@@ -136,21 +138,35 @@ TEST_F(GuideDialogWindow, TheStageAsksThroughTheInstalledDialog) {
   int answer = wxID_OK;
   std::string title;
   bool acrossShown = true;
+  bool directionShown = false, shownHorizontal = false;
   SetModalHookForTesting([&](wxDialog& dlg) {
     title = std::string(dlg.GetTitle().utf8_str());
     acrossShown = dlg.FindWindow(CEditGuideDlg::kIdAcross)->IsShown();
+    auto* horizontal = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdHorizontal));
+    auto* vertical = dynamic_cast<wxRadioButton*>(dlg.FindWindow(CEditGuideDlg::kIdVertical));
+    directionShown = horizontal && vertical && horizontal->IsShown();
+    // An edited guide turned to the other direction.
+    if (directionShown) {
+      shownHorizontal = horizontal->GetValue();
+      vertical->SetValue(true);
+    }
     if (auto* t = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CEditGuideDlg::kIdPosition))) t->ChangeValue("33.25");
     if (answer == wxID_OK) PressOk(dlg);
     return answer == wxID_OK ? int(wxID_OK) : int(wxID_CANCEL);
   });
   double pixels = 10;
-  EXPECT_TRUE(RunEditGuideDialog(m_frame, true, false, pixels));
+  bool chosen = true;
+  EXPECT_TRUE(RunEditGuideDialog(m_frame, true, false, pixels, &chosen));
   EXPECT_EQ(title, "Edit Guide");
   EXPECT_FALSE(acrossShown);
+  EXPECT_TRUE(directionShown);
+  EXPECT_TRUE(shownHorizontal) << "opens with the guide's own direction";
+  EXPECT_FALSE(chosen) << "turned";
   EXPECT_DOUBLE_EQ(pixels, 33.25);
   answer = wxID_CANCEL;
-  EXPECT_FALSE(RunEditGuideDialog(m_frame, false, true, pixels));
+  EXPECT_FALSE(RunEditGuideDialog(m_frame, false, true, pixels, &chosen));
   EXPECT_EQ(title, "Insert Vertical Guide");
+  EXPECT_FALSE(directionShown) << "a new guide has its command's direction";
   EXPECT_DOUBLE_EQ(pixels, 33.25);
   SetModalHookForTesting(nullptr);
 }

@@ -1940,6 +1940,148 @@ TEST_F(DocumentCommandsTest, FindAllAndReplaceAllKeepToTheScriptScopes) {
   EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"// the needle script\n"));
 }
 
+// Find All marks where the selection stands among the places found: the
+// place there when there is one, else a marker record of its own (listed
+// nowhere) between the places before and after it, so that Find Next
+// over every open movie goes on from the selection and the caret.
+TEST_F(DocumentCommandsTest, FindAllMarksThePlaceOfTheSelection) {
+  enum { H = SFindHit::kHit, M = SFindHit::kPositionMarker, S = SFindHit::kHitAtPosition };
+  struct SCase {
+    const char* name;
+    const char16_t* selected;  // null: nothing selected in the scene
+    int selStart, selEnd;      // the script selection of the selected object
+    bool showTextFirst;        // Find Next showed the text's place first
+    std::vector<int> states;   // the clip's script at 0, 9 and 18, then the text
+  } cases[] = {
+      {"caret between two places", u"clip", 12, 12, false, {H, H, M, H, H}},
+      {"caret before the first", u"clip", 3, 3, false, {H, M, H, H, H}},
+      {"a place selected", u"clip", 9, 15, false, {H, S, H, H}},
+      {"selection over no place", u"clip", 10, 16, false, {H, H, M, H, H}},
+      {"an object after the script", u"text", -1, -1, false, {H, H, H, M, H}},
+      {"an object before everything", u"red", -1, -1, false, {M, H, H, H, H}},
+      {"nothing selected", nullptr, -1, -1, false, {M, H, H, H, H}},
+      {"the place Find Next showed", nullptr, -1, -1, true, {H, H, H, S}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie m;
+    CSymbolObj* clip = m.Find(u"clip");
+    clip->SetScriptText(CString(u"needle a needle b needle"), false);
+    m.scene->ClearSelection();
+    if (c.selected) {
+      CSymbolObj* s = m.Find(c.selected);
+      m.scene->SelectChild(s);
+      s->SetScriptSelection(c.selStart, c.selEnd);
+    }
+    if (c.showTextFirst) {
+      SFindHit shown;
+      ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindTexts | kFindForward, &shown));
+      ASSERT_EQ(shown.kind, SFindHit::kText);
+    }
+    std::vector<int> states;
+    for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindEverything, true)) states.push_back(h.state);
+    EXPECT_EQ(states, c.states);
+    // Without the mark the places alone come back.
+    for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindEverything)) EXPECT_EQ(h.state, SFindHit::kHit);
+  }
+  // A caret moved after Find Next showed a place counts, not that place.
+  SMovie m;
+  CSymbolObj* clip = m.Find(u"clip");
+  clip->SetScriptText(CString(u"needle a needle b needle"), false);
+  SFindHit shown;
+  ASSERT_TRUE(m.root->FindText(CString(u"needle"), kFindScripts | kFindForward, &shown));
+  ASSERT_EQ(shown.start, 0);
+  clip->SetScriptSelection(20, 20);
+  std::vector<int> states;
+  for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindScripts, true)) states.push_back(h.state);
+  EXPECT_EQ(states, (std::vector<int>{H, H, H, M}));
+  // So does a caret put in the script after Find Next showed a name.
+  m.Find(u"face")->SetName(CString(u"needle face"));
+  ASSERT_TRUE(m.root->FindText(CString(u"needle face"), kFindNames | kFindForward, &shown));
+  ASSERT_EQ(shown.kind, SFindHit::kName);
+  m.scene->ClearSelection();
+  m.scene->SelectChild(clip);
+  m.root->ShowFindHit({clip, SFindHit::kName, -1, -1}, kFindNames);
+  clip->SetScriptSelection(12, 12);
+  states.clear();
+  for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), kFindScripts, true)) states.push_back(h.state);
+  EXPECT_EQ(states, (std::vector<int>{H, H, M, H}));
+  // The current script alone: the marker among its places.
+  const unsigned current = kFindScripts | kFindCurrentScript;
+  clip->SetScriptSelection(12, 12);
+  states.clear();
+  for (const SFindHit& h : m.root->FindInMovie(CString(u"needle"), current, true)) states.push_back(h.state);
+  EXPECT_EQ(states, (std::vector<int>{H, H, M, H}));
+}
+
+// Replace All over the movie: each occurrence once, left to right, the
+// search going on after what it put in; names keep the rest of their
+// characters; whole words are whole.
+TEST_F(DocumentCommandsTest, ReplaceAllReplacesEachOccurrenceOnceAndKeepsTheRest) {
+  struct SCase {
+    const char* what;
+    bool name;  // in the clip's name, else in its script
+    const char16_t* before;
+    const char16_t* find;
+    const char16_t* by;
+    unsigned flags;
+    int count;
+    const char16_t* after;
+  } cases[] = {
+      {"a grown by itself ends", false, u"aaa", u"a", u"aa", 0, 3, u"aaaaaa"},
+      {"a name, any case", true, u"aQbQc", u"q", u"YY", 0, 2, u"aYYbYYc"},
+      {"a name, match case", true, u"aQbQc", u"q", u"YY", kFindMatchCase, 0, u"aQbQc"},
+      {"whole words only", false, u"abc cab ab", u"ab", u"Z", kFindWholeWord, 1, u"abc cab Z"},
+      {"two on one line", false, u"pin(pin);\n", u"pin", u"needle", 0, 2, u"needle(needle);\n"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SMovie m;
+    CSymbolObj* clip = m.Find(u"clip");
+    if (c.name) clip->SetName(CString(c.before));
+    else clip->SetScriptText(CString(c.before), false);
+    const unsigned flags = c.flags | (c.name ? kFindNames : kFindScripts);
+    EXPECT_EQ(m.root->ReplaceAllInMovie(CString(c.find), CString(c.by), flags), c.count);
+    EXPECT_EQ(c.name ? clip->GetName() : clip->GetRawScriptText(), CString(c.after));
+    EXPECT_EQ(m.UndoCount(), c.count ? 1u : 0u);
+  }
+}
+// Line breaks compare alike in the text looked for and in the text looked
+// in: a carriage return + line feed pair is a line feed, and the places
+// found are those of the script as it stands.
+TEST_F(DocumentCommandsTest, FindTreatsWindowsAndUnixLineBreaksAlike) {
+  struct SCase {
+    const char16_t* script;
+    const char16_t* find;
+    unsigned flags;
+    std::vector<std::pair<int, int>> places;
+    const char16_t* replaced;  // after Replace All by "1"
+  } cases[] = {
+      {u"one\r\ntwo", u"one\ntwo", 0, {{0, 8}}, u"1"},
+      {u"one\ntwo", u"one\r\ntwo", 0, {{0, 7}}, u"1"},
+      {u"x\r\none\r\ntwo\r\none\ntwo", u"ONE\r\nTWO", 0, {{3, 11}, {13, 20}}, u"x\r\n1\r\n1"},
+      {u"x\r\none\r\ntwo", u"ONE\ntwo", kFindMatchCase, {}, u"x\r\none\r\ntwo"},
+      {u"one\r\ntwo", u"e\nt", kFindWholeWord, {}, u"one\r\ntwo"},
+      {u"a one\r\ntwo b", u"one\ntwo", kFindWholeWord, {{2, 10}}, u"a 1 b"},
+      {u"cr\ralone", u"cr\nalone", 0, {}, u"cr\ralone"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(CString(c.script).ToUtf8());
+    SMovie m;
+    CSymbolObj* clip = m.Find(u"clip");
+    clip->SetScriptText(CString(c.script), false);
+    const unsigned flags = c.flags | kFindScripts;
+    std::vector<std::pair<int, int>> places;
+    for (const SFindHit& h : m.root->FindInMovie(CString(c.find), flags)) places.emplace_back(h.start, h.end);
+    EXPECT_EQ(places, c.places);
+    SFindHit hit;
+    EXPECT_EQ(m.root->FindText(CString(c.find), flags | kFindForward, &hit), !c.places.empty());
+    if (!c.places.empty()) EXPECT_EQ(std::make_pair(hit.start, hit.end), c.places.front());
+    m.root->ReplaceAllInMovie(CString(c.find), CString(u"1"), flags);
+    EXPECT_EQ(clip->GetRawScriptText(), CString(c.replaced));
+  }
+}
+
 // A search in part of a script keeps that part while each hit moves the
 // script selection onto itself: Find Next walks the hits inside it and
 // wraps within it, a Replace grows it, and the end of the search gives the

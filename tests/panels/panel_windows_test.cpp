@@ -339,6 +339,57 @@ TEST_F(PanelWindows, TheOutlineUpdatesItsItemsInPlace) {
 // object clicked last without Shift) to the clicked one, in place of the
 // selection; with Ctrl as well it adds them; the anchor stays put. Without
 // an anchor the range starts at the first sibling.
+
+// Select All asked with the keyboard in the outline (or the timeline)
+// leaves the tree's caret on the row the user was on, while that selection
+// lasts; asked from the stage or the menu the caret follows the selection
+// to its last row, as after any other selection.
+TEST_F(PanelWindows, SelectAllFromTheOutlineKeepsItsCaret) {
+  std::vector<CGraphicObj*> shapes;
+  Edit([&] {
+    for (const char16_t* name : {u"s1", u"s2", u"s3", u"s4", u"s5"}) shapes.push_back(AddShape(*m_scene, CColor(9, 9, 9), 20, name));
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  CXTree* tree = outline->GetTree();
+  CDocObj* root = m_doc->GetDocObj();
+  auto lastSelectedRow = [&] {
+    int last = -1;
+    for (size_t i = 0; i < tree->GetRows().size(); ++i)
+      if (tree->GetRows()[i].selected) last = int(i);
+    return last;
+  };
+  struct Case {
+    const char* what;
+    bool fromTree;
+  } cases[] = {{"from the outline", true}, {"from the stage", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The user on the second shape's row.
+    Edit([&] { m_scene->SelectChild(shapes[1]); });
+    const int userRow = outline->FindItem(shapes[1]);
+    ASSERT_EQ(tree->GetCaret(), userRow);
+    doccmd::edit::SetSelectAllFromTreeQuery([&] { return c.fromTree; });
+    ASSERT_TRUE(doccmd::IsDocumentCommandEnabled(*root, doccmd::kSelectAll));
+    doccmd::RunDocumentCommand(*m_doc, doccmd::kSelectAll);
+    for (CGraphicObj* s : shapes) EXPECT_TRUE(m_scene->IsChildObjectSelected(s));
+    const int expected = c.fromTree ? userRow : lastSelectedRow();
+    ASSERT_NE(userRow, lastSelectedRow());
+    EXPECT_EQ(tree->GetCaret(), expected);
+    // Later refreshes that change nothing keep it there.
+    outline->RefreshPanel();
+    EXPECT_EQ(tree->GetCaret(), expected);
+  }
+  // Another selection made elsewhere after a Select All from the outline:
+  // the caret follows it again.
+  doccmd::edit::SetSelectAllFromTreeQuery([] { return true; });
+  Edit([&] { m_scene->SelectChild(shapes[1]); });
+  doccmd::RunDocumentCommand(*m_doc, doccmd::kSelectAll);
+  ASSERT_EQ(tree->GetCaret(), outline->FindItem(shapes[1]));
+  Edit([&] { m_scene->SelectChild(shapes[3]); });
+  EXPECT_EQ(tree->GetCaret(), outline->FindItem(shapes[3]));
+  doccmd::edit::SetSelectAllFromTreeQuery(nullptr);
+}
 TEST_F(PanelWindows, TheOutlinesShiftClickSelectsFromTheAnchor) {
   std::vector<CDorvoObj*> shapes;
   Edit([&] {

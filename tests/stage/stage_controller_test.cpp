@@ -3204,6 +3204,80 @@ TEST_F(StageControllerTest, TheTimelinesOwnGuidesShowAndMove) {
   EXPECT_TRUE(scene->GetGuideLines().empty());
 }
 
+
+// Edit Guide may turn a guide to the other direction: it leaves its ruler
+// and goes across the other one at the typed position, one undo entry,
+// whether it is the movie's guide or the timeline's own; the same
+// direction and position record nothing.
+TEST_F(StageControllerTest, AnEditedGuideTurnedGoesToTheOtherRuler) {
+  struct Case {
+    const char* what;
+    bool local;            // the timeline's own guide, else the movie's
+    bool turnTo;           // the direction chosen (the guide is vertical)
+    double typed;          // pixels
+    bool changes;
+  } cases[] = {
+      {"movie guide turned", false, true, 120, true},
+      {"movie guide, same direction and place", false, false, 300, false},
+      {"timeline guide turned", true, true, 80, true},
+      {"timeline guide moved", true, false, 310, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocObj* root = m_doc.GetDocObj();
+    root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+    auto* scene = dynamic_cast<CSceneObj*>(Timeline());
+    ASSERT_NE(scene, nullptr);
+    root->GetGuidesMutable().clear();
+    scene->RemoveAllGuidelines(false);
+    // A second guide before the edited one keeps its place.
+    root->GetGuidesMutable().push_back({true, 40 * 20});
+    if (c.local) scene->AddGuideline(false, 300 * 20, false);
+    else root->GetGuidesMutable().push_back({false, 300 * 20});
+    m_stage.SyncGuidesWithMovie();
+    bool askedHorizontal = true;
+    m_stage.askGuidePosition = [&](bool& horizontal, bool insert, double& pixels) {
+      EXPECT_FALSE(insert);
+      askedHorizontal = horizontal;
+      horizontal = c.turnTo;
+      pixels = c.typed;
+      return true;
+    };
+    const int entries = UndoDepth(m_doc);
+    // At window x 400 (the stage starts at 100).
+    EXPECT_EQ(m_stage.EditGuideAt({400, 300}), c.changes);
+    EXPECT_FALSE(askedHorizontal) << "asked with its own direction";
+    EXPECT_EQ(UndoDepth(m_doc), entries + (c.changes ? 1 : 0));
+    std::vector<SMovieGuide> movie = root->GetGuides();
+    std::vector<SMovieGuide> own;
+    scene = dynamic_cast<CSceneObj*>(Timeline());
+    for (const CGuideLine* g : scene->GetGuideLines()) own.push_back({g->IsHorizontal(), g->GetPosition()});
+    const SMovieGuide edited{c.turnTo, c.typed * 20};
+    const SMovieGuide kept{true, 40 * 20};
+    if (c.local) {
+      EXPECT_EQ(movie, std::vector<SMovieGuide>{kept});
+      EXPECT_EQ(own, std::vector<SMovieGuide>{edited});
+    } else {
+      EXPECT_EQ(movie, (std::vector<SMovieGuide>{kept, edited}));
+      EXPECT_TRUE(own.empty());
+    }
+    if (c.changes) {
+      // One step back gives the guide its direction and place again.
+      m_doc.OnEditUndo();
+      m_stage.OnDocumentChanged();
+      scene = dynamic_cast<CSceneObj*>(Timeline());
+      const std::vector<SMovieGuide> again = root->GetGuides();
+      if (c.local) {
+        ASSERT_EQ(scene->GetGuideLines().size(), 1u);
+        EXPECT_FALSE(scene->GetGuideLines()[0]->IsHorizontal());
+        EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition(), 300 * 20, 0.5);
+      } else {
+        EXPECT_EQ(again, (std::vector<SMovieGuide>{kept, {false, 300 * 20}}));
+      }
+    }
+  }
+  m_stage.askGuidePosition = nullptr;
+}
 // The resize cursors of a turned object's handles turn with it (an
 // ellipse's corner handles, which lie off its outline).
 TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
