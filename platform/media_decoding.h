@@ -73,6 +73,28 @@ using VideoFrameSink = std::function<bool(double time, int width, int height, co
 bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
                      long long maxPixels = 4096LL * 4096LL);
 
+// A video stream that a movie kept sample by sample, with the description
+// its container gave: the codec's four-character code as the container
+// names it (an AVI stream's compression, or with `quickTime` a QuickTime
+// sample description's data format; the file's four bytes read
+// little-endian), the picture size, the bits per pixel and the codec's own
+// header bytes. Compression 0 of an AVI stream is uncompressed rows
+// (bottom-up unless `topDown`) of 24 or 32 bits.
+struct SStoredVideoFormat {
+  DWORD fourcc = 0;
+  bool quickTime = false;
+  int width = 0, height = 0, bitCount = 0;
+  bool topDown = false;
+  std::vector<BYTE> extradata;
+};
+// Decodes the samples in order (the first a key frame) and answers the
+// picture of the last as 32-bit pixels (blue, green, red, 255; rows top
+// down). False with a reason when the codec is unknown here, a picture is
+// larger than `maxPixels` or nothing decodes.
+bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
+                       std::vector<BYTE>& bgra, int& width, int& height, std::string& error,
+                       long long maxPixels = 4096LL * 4096LL);
+
 // A video file written picture by picture (MPEG-4 in AVI, or what the
 // extension names): pictures of 32-bit pixels (blue, green, red, alpha,
 // rows top down). The file appears at its path only when Close succeeds; a
