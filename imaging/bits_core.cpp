@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <vector>
 #include <mutex>
 
 #include "base/content/content_archive.h"
@@ -229,6 +230,13 @@ std::set<const CBitsObj*>& LiveBits() {
   return live;
 }
 
+// The pixel objects that identical ones are folded into, in the order
+// they joined.
+std::vector<CBitsObj*>& FoldedBits() {
+  static std::vector<CBitsObj*> folded;
+  return folded;
+}
+
 }  // namespace
 
 CBitsObj::CBitsObj() {
@@ -240,6 +248,7 @@ CBitsObj::~CBitsObj() {
   {
     std::lock_guard<std::mutex> lock(g_liveBitsMutex);
     LiveBits().erase(this);
+    std::erase(FoldedBits(), this);
   }
   CLoadFailObjs::Forget(this);
 }
@@ -320,6 +329,25 @@ bool CBitsObj::IsSame(const CBitsObj& other) const {
   const bool idsMatch = (kindA && kindB && (m_sourceId & 0x3FFFFFFFu) == (other.m_sourceId & 0x3FFFFFFFu)) ||
                         (m_sourceId == 0 && other.m_sourceId == 0);
   return m_fileName == other.m_fileName && idsMatch && IsSamePixels(other) && m_jpegBytes == other.m_jpegBytes;
+}
+
+CSmartHandle<CBitsObj> CBitsObj::FindIdentical() {
+  CBitsObj* found = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+    std::vector<CBitsObj*>& folded = FoldedBits();
+    if (std::find(folded.begin(), folded.end(), this) != folded.end()) {
+      found = this;
+    } else {
+      for (CBitsObj* other : folded)
+        if (other->GetWidth() == GetWidth() && other->GetHeight() == GetHeight() && other->IsSame(*this)) found = other;
+      if (!found) {
+        folded.push_back(this);
+        found = this;
+      }
+    }
+  }
+  return CSmartHandle<CBitsObj>(found);
 }
 
 void CBitsObj::Copy(const CBitsObj& other) {
@@ -592,6 +620,16 @@ void CBitsCore::SetBits(const CSmartHandle<CBitsObj>& bits) {
   if (bits.GetIndex() == m_bits.GetIndex()) return;
   InvalidateCache();
   m_bits = bits;
+  ShareIdenticalBits();
+}
+
+void CBitsCore::ShareIdenticalBits() {
+  CBitsObj* bits = m_bits.GetPointer();
+  if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return;
+  CSmartHandle<CBitsObj> same = bits->FindIdentical();
+  if (same.GetIndex() == m_bits.GetIndex()) return;
+  InvalidateCache();
+  m_bits = same;
 }
 
 LONG CBitsCore::GetWidth() const {

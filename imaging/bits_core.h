@@ -166,6 +166,11 @@ class CBitsObj : public CObject, public CPixels {
   void WarnJpegRecompression() const;
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
+  // The pixel object characters of these pixels share: the latest one
+  // already taking part that IsSame, else this one, which takes part from
+  // now on (until it is deleted). One image imported, pasted or read from
+  // a SWF file twice is held once.
+  CSmartHandle<CBitsObj> FindIdentical();
   // The pixels, file name, source id and JPEG bytes of another object.
   void Copy(const CBitsObj& other);
 
@@ -376,6 +381,9 @@ class CBitsCore : public CCharacter {
 
   // The pixel object to change: a private copy when it is shared.
   CBitsObj* GetBitsForWrite();
+  // The pixel object is replaced by an identical one already loaded, when
+  // there is one (CBitsObj::FindIdentical).
+  void ShareIdenticalBits();
 
  protected:
   void StoreQuality(LONG quality) { m_quality = quality; }

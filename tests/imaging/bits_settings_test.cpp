@@ -275,5 +275,34 @@ TEST(BitsSettings, ThePreviewIsKeptAndTheDrawingShowsTheJpegArtefacts) {
   EXPECT_EQ(processed, pixels);
 }
 
+// Pixel objects of the same file, source and pixels are held once: a
+// second character given an identical object takes the first one's; one
+// of another file or other pixels keeps its own.
+TEST(BitsSettings, IdenticalPixelObjectsAreFoldedIntoOne) {
+  auto make = [](const char16_t* file, DWORD colour) {
+    std::vector<DWORD> pixels(12, colour);
+    auto* object = new CBitsObj;
+    object->SetPixelData(pixels.data(), 4, 3);
+    object->SetFileName(CString(file));
+    CSmartHandle<CBitsObj> handle;
+    handle.SetPointer(object);
+    return handle;
+  };
+  CBitsJPEG a, b, c, d;
+  a.SetBits(make(u"/p/one.png", 0xFF112233u));
+  b.SetBits(make(u"/p/one.png", 0xFF112233u));
+  c.SetBits(make(u"/p/two.png", 0xFF112233u));
+  d.SetBits(make(u"/p/one.png", 0xFF445566u));
+  ASSERT_NE(a.GetBits().GetPointer(), nullptr);
+  EXPECT_EQ(a.GetBits().GetPointer(), b.GetBits().GetPointer());
+  EXPECT_NE(a.GetBits().GetPointer(), c.GetBits().GetPointer()) << "another file";
+  EXPECT_NE(a.GetBits().GetPointer(), d.GetBits().GetPointer()) << "other pixels";
+  // Changing one character's pixels leaves the other's alone.
+  std::vector<DWORD> red(12, 0xFFFF0000u);
+  b.GetBitsForWrite()->SetPixelData(red.data(), 4, 3);
+  EXPECT_EQ(a.GetBits()->GetPixel(0, 0), 0xFF112233u);
+  EXPECT_EQ(b.GetBits()->GetPixel(0, 0), 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace bits_settings_test
