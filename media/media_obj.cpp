@@ -403,10 +403,13 @@ bool ReadWaveFormat(const std::vector<BYTE>& f, int& tag, int& channels, int& ra
 
 }  // namespace
 
-void CMediaObj::GetPayload(const CFLVTag& t, const BYTE*& data, size_t& size) {
+void CMediaObj::GetPayload(const CFLVTag& t, bool video, const BYTE*& data, size_t& size) {
   data = t.GetData();
   size = t.GetSize();
-  const bool directShow = (t.GetKind() & 0x0F) == kCodecStoredDirectShow || (t.GetKind() >> 4) == kCodecStoredDirectShow;
+  // A video sample's codec is in the low four bits, a sound sample's format
+  // in the high four.
+  const bool directShow = video ? (t.GetKind() & 0x0F) == kCodecStoredDirectShow
+                                : (t.GetKind() >> 4) == kCodecStoredDirectShow;
   if (!directShow) return;
   if (!data || size < kSampleHeaderSize) {
     data = nullptr;
@@ -589,7 +592,7 @@ int CMediaObj::GetAudioSampleCount(int i) const {
     if (!stored.known) return 0;
     const BYTE* data = nullptr;
     size_t size = 0;
-    GetPayload(*t, data, size);
+    GetPayload(*t, false, data, size);
     if ((stored.formatTag == 1 || stored.formatTag == -1) && stored.bits >= 8 && GetAudioFormatCode(i) != 0xE0) {
       const size_t frame = size_t((stored.bits + 7) / 8) * size_t(stored.channels);
       return frame ? int(std::min<size_t>(size / frame, 0x7FFFFFFF)) : 0;
@@ -688,6 +691,26 @@ bool CMediaObj::GetFrameSize(int& width, int& height, int i) const {
   return ReadVideoPictureSize(t->GetKind() & 0x0F, t->GetData(), t->GetSize(), width, height);
 }
 
+int CMediaObj::GetVideoBitDepth(int i) const {
+  if (IsRawSource()) return m_rawDepth;
+  const CFLVTag* t = GetVideoSample(i);
+  switch (t ? t->GetKind() & 0x0F : 0) {
+    case kCodecH263: return 12;
+    case kCodecScreen: return 24;
+    case kCodecStoredDirectShow: {
+      const CMediaTypeObj* type = GetSampleMediaType(*t, true);
+      if (type && (type->formatType == kFormatMpegVideo || type->formatType == kFormatMpeg2Video)) return 12;
+      [[fallthrough]];
+    }
+    case kCodecStoredVfw:
+    case kCodecStoredQuickTime: {
+      SStoredVideoFormat format;
+      return GetStoredVideo(i, format) ? format.bitCount : 0;
+    }
+    default: return 0;
+  }
+}
+
 CString CMediaObj::GetVideoCodecName(int i) const {
   if (IsRawSource()) return CString(u"DShow");
   const CFLVTag* t = GetVideoSample(i);
@@ -772,7 +795,7 @@ const std::vector<BYTE>& CMediaObj::Mp3Bytes() const {
         continue;
       const BYTE* data = nullptr;
       size_t size = 0;
-      GetPayload(t, data, size);
+      GetPayload(t, false, data, size);
       if (data) m_mp3.insert(m_mp3.end(), data, data + size);
     }
     m_mp3Joined = true;
@@ -841,7 +864,7 @@ const std::vector<short>& CMediaObj::GetDecodedPcm() const {
         continue;
       const BYTE* p = nullptr;
       size_t size = 0;
-      GetPayload(*m_sound[i], p, size);
+      GetPayload(*m_sound[i], false, p, size);
       if (!p) continue;
       // Each sample frame: its first two channels, the top 16 bits kept.
       const size_t bytes = size_t((stored.bits + 7) / 8), frame = bytes * size_t(stored.channels);
@@ -1066,7 +1089,7 @@ bool CMediaObj::DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int
   for (size_t i = key; i <= last; ++i) {
     const BYTE* data = nullptr;
     size_t size = 0;
-    GetPayload(*m_video[i], data, size);
+    GetPayload(*m_video[i], true, data, size);
     // Uncompressed rows: only the picture itself counts.
     if (data && (format.fourcc != 0 || format.quickTime || i == last)) samples.emplace_back(data, size);
   }

@@ -104,6 +104,10 @@ class CMediaObj : public CObject {
   // it cannot be read); without an index, the first sample's.
   bool GetFrameSize(int& width, int& height, int i = 0) const;
   CString GetVideoCodecName(int i = 0) const;
+  // Bits per pixel of video sample i: 12 for Sorenson, 24 for screen video,
+  // the stored header's or description's for older movies' samples (12 for
+  // MPEG types); 0 when unknown.
+  int GetVideoBitDepth(int i = 0) const;
   CString GetAudioCodecName(int i = 0) const;
 
   // ---- sound delivery ----
@@ -188,7 +192,7 @@ class CMediaObj : public CObject {
   // The description of stored video sample i; false when it has none.
   bool GetStoredVideo(int i, SStoredVideoFormat& format) const;
   // The bytes of a sample after its DirectShow header, when it has one.
-  static void GetPayload(const CFLVTag& t, const BYTE*& data, size_t& size);
+  static void GetPayload(const CFLVTag& t, bool video, const BYTE*& data, size_t& size);
   // The DirectShow media type a stored sample's header names, or null.
   const CMediaTypeObj* GetSampleMediaType(const CFLVTag& t, bool video) const;
   bool DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;

@@ -165,6 +165,7 @@ TEST(StoredSamples, EachFrameworkSampleFormOpensShowsItsPicturesAndGivesItsSound
     EXPECT_EQ(w, kW);
     EXPECT_EQ(h, kH);
     EXPECT_EQ(media->GetVideoCodecName(), CString(c.videoCodec));
+    EXPECT_EQ(media->GetVideoBitDepth(), 24);
     EXPECT_EQ(media->GetSampleRate(), kRate);
     EXPECT_EQ(media->GetChannels(), 1);
     EXPECT_EQ(media->GetAudioFormatCode(0), c.audioFormat);
