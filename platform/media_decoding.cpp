@@ -155,6 +155,32 @@ const MediaCalls& Av() { return LoadMediaLibraries().calls; }
 
 }  // namespace
 
+std::string MediaSequencePattern(const std::string& path, int* digits) {
+  if (digits) *digits = 0;
+  const size_t slash = path.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t first = path.find('#', nameStart);
+  if (first == std::string::npos) return path;
+  // A file really called so is read as it is.
+  if (FILE* literal = std::fopen(path.c_str(), "rb")) {
+    std::fclose(literal);
+    return path;
+  }
+  size_t run = first;
+  while (run < path.size() && path[run] == '#') ++run;
+  // The media library reads '%' in a numbered name as a pattern: any
+  // other '%' of the name is doubled.
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+  };
+  const int count = int(std::min<size_t>(run - first, 9));
+  if (digits) *digits = count;
+  return path.substr(0, nameStart) + escaped(path.substr(nameStart, first - nameStart)) + "%0" +
+         std::to_string(count) + "d" + escaped(path.substr(run));
+}
+
 namespace {
 
 struct FormatCloser {
@@ -229,8 +255,9 @@ int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& ta
   }
 }
 
-bool OpenInput(const std::string& path, FormatPtr& format, std::string& error) {
+bool OpenInput(const std::string& given, FormatPtr& format, std::string& error) {
   if (!MediaLibrariesLoaded(&error)) return false;
+  const std::string path = MediaSequencePattern(given);
   AVFormatContext* f = nullptr;
   if (Av().avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
     error = "The file cannot be read or is of no known kind.";

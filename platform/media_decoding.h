@@ -56,6 +56,13 @@ class IMp3SampleSink {
 bool StreamMp3Bytes(const BYTE* data, size_t size, IMp3SampleSink& sink, size_t& frames, int threads = 0,
                     const std::atomic<bool>* stop = nullptr);
 
+// A file name with a run of '#' in its name (not its folder) names
+// numbered image files: the run becomes a counter of that many digits, as
+// the media library reads it (img###.bmp: img000.bmp or img001.bmp, then
+// on). A file that really has that name is read as it is. Every opener of
+// this file takes such names.
+std::string MediaSequencePattern(const std::string& path, int* digits = nullptr);
+
 // The sound of a file, decoded. False with a reason when the file cannot be
 // read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds
 // what is decoded (a hostile length cannot exhaust memory).
