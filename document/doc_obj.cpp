@@ -18,6 +18,7 @@
 #include "text/text_script_props.h"
 #include "actions/action_factory.h"
 #include "effects/types/effect_factory.h"
+#include "imaging/bits_core.h"
 #include "model/archive_document.h"
 #include "model/model_services.h"
 #include "model/scene_obj.h"
@@ -43,6 +44,25 @@ const char16_t* const kRememberedKeys[6] = {u"HalfSizeX", u"HalfSizeY", u"RefOff
 // Asked for every style read: the cast is remembered per class.
 IStyleDocument* ArchiveStyleDocument(CArchive& ar) { return CachedCrossCast<CDocObj>(GetArchiveDocRoot(ar)); }
 IStyleDocument* ActiveStyleDocument() { return dynamic_cast<CDocObj*>(ModelServices().GetActiveDocRoot()); }
+
+// A bitmap exports at the image quality and resolution that the scene
+// showing it (the nearest scene holding its owner) and the movie reduce.
+SImageReductions ImageReductionsOf(CDorvoObj* owner, IStyleDocument* document) {
+  SImageReductions r;
+  auto* root = dynamic_cast<CDocObj*>(owner ? owner->GetDocObj() : nullptr);
+  if (!root) root = dynamic_cast<CDocObj*>(document);
+  for (CDorvoObj* x = owner; x; x = x->GetParentObj())
+    if (auto* scene = dynamic_cast<CSceneObj*>(x)) {
+      r.sceneQuality = scene->GetQualityReduction(0);
+      r.sceneResolution = scene->GetQualityReduction(2);
+      break;
+    }
+  if (root) {
+    r.movieQuality = root->GetImageQualityReduction();
+    r.movieResolution = root->GetImageResolutionReduction();
+  }
+  return r;
+}
 
 // A component's hooks reach the folder of the movie that holds it and the
 // program's scratch folder; the component is named by the nearest symbol
@@ -87,6 +107,7 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   SetScriptAccessLookup(&ScriptAccessOfObject);
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
+  SetImageReductionsResolver(&ImageReductionsOf);
   m_pOwner = owner;
   m_pExportSettings = new CExportSettingsObj(this);
   m_pLibrary = new CContentList(this);

@@ -1504,6 +1504,12 @@ class CDocObj : public CDorvoObj,
 
   // ================= IGraphicDocument =================
   double GetShapeQualityReduction() override { return m_shapeQualityLoss; }
+  // The movie's reductions of image quality and resolution, percent (100
+  // minus the values the export settings show).
+  double GetImageQualityReduction() const { return m_imageQualityLoss; }
+  void SetImageQualityReduction(double percent) { m_imageQualityLoss = percent; }
+  double GetImageResolutionReduction() const { return m_imageResolutionLoss; }
+  void SetImageResolutionReduction(double percent) { m_imageResolutionLoss = percent; }
   void SetShapeQualityReduction(double percent) { m_shapeQualityLoss = percent; }
   // "Offset to suit use as a movie clip": shapes are written so that their
   // reference point lands on the origin.

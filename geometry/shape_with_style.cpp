@@ -215,7 +215,11 @@ void CShapeWithStyle::WriteBitmapDefinitions(CSwf& writer) {
   for (int i = 0; i < GetFillStyleCount(); ++i) {
     const CFillBitmap* fill = DYNAMIC_DOWNCAST(CFillBitmap, GetFillAt(i, false));
     CSmartHandle<CBitsJPEG> bits = fill ? fill->GetBits() : CSmartHandle<CBitsJPEG>();
-    if (CBitsJPEG* b = bits.GetPointer(); b && !b->GetBits().IsNull()) writer.WriteDefinition(b, 0xFFFF, nullptr);
+    // The shape's owner decides the scene whose image reductions apply.
+    if (CBitsJPEG* b = bits.GetPointer(); b && !b->GetBits().IsNull()) {
+      CDorvoObj* owner = GetImageOwnerObject(this);
+      writer.WriteDefinition(b, 0xFFFF, owner ? owner : writer.GetDefinitionOwner());
+    }
   }
 }
 

@@ -37,7 +37,9 @@ bool CBitsCore::ReadFromSwf(CSwfArchive& ar) {
   // A bitmap that does not decode stays as a character without pixels (a
   // damaged lossless one as a transparent raster of its size): the rest of
   // the file comes in, and the fills that use it find it.
-  ReadBitmapBody(ar);
+  // The same bitmap read again (the same tag of the same file) shares the
+  // pixel object read first.
+  if (ReadBitmapBody(ar)) ShareIdenticalBits();
   return true;
 }
 

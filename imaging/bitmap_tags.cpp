@@ -139,29 +139,34 @@ void FlushBitmapEncodingCache() { EncodingCache().clear(); }
 void CBitsCore::FlushStaticCache() { FlushBitmapEncodingCache(); }
 size_t CBitsCore::GetEncodeCount() { return g_encodeCount; }
 
-std::vector<LONG> CBitsCore::GetEncodingKey() const {
-  return {m_crop[0], m_crop[1], m_crop[2], m_crop[3], m_resolution, m_effect, m_effectBlend, m_brightness,
+std::vector<LONG> CBitsCore::GetEncodingKey(int resolution, int quality) const {
+  return {m_crop[0], m_crop[1], m_crop[2], m_crop[3], m_resolution, resolution, m_effect, m_effectBlend, m_brightness,
           m_contrast, m_midtone, LONG(m_invert), m_hue, m_lightness, m_saturation, LONG(m_useTransparentColor),
           LONG(m_transparentColor), m_colourCount, m_bitsPerChannel, m_compression, LONG(m_try8Bit),
-          LONG(m_try16Bit), LONG(m_smoothing), m_quality};
+          LONG(m_try16Bit), LONG(m_smoothing), quality};
 }
 
-std::shared_ptr<const SBitmapEncoding> CBitsCore::GetEncoding() const {
+std::shared_ptr<const SBitmapEncoding> CBitsCore::GetEncoding(CDorvoObj* owner) const {
   const CBitsObj* bits = m_bits.GetPointer();
   const std::shared_ptr<const std::vector<DWORD>> source = bits ? bits->GetSharedPixels() : nullptr;
-  if (m_encoded && m_encodedSource.lock() != source) m_encoded.reset();
+  const int resolution = GetEffectiveResolution(owner), quality = GetEffectiveQuality(owner);
+  if (m_encoded && (m_encodedSource.lock() != source || m_encodedResolution != resolution ||
+                    m_encodedQuality != quality))
+    m_encoded.reset();
   if (!m_encoded) {
-    m_encoded = Encode();
+    m_encoded = Encode(resolution, quality);
     m_encodedSource = source;
+    m_encodedResolution = resolution;
+    m_encodedQuality = quality;
   }
   return m_encoded;
 }
 
-std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode() const {
+std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode(int resolution, int quality) const {
   const CBitsObj* bits = m_bits.GetPointer();
   if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return nullptr;
   const std::shared_ptr<const std::vector<DWORD>>& source = bits->GetSharedPixels();
-  const std::vector<LONG> key = GetEncodingKey();
+  const std::vector<LONG> key = GetEncodingKey(resolution, quality);
   std::vector<SEncodingRecord>& cache = EncodingCache();
   // Records of pixels that are gone go with them.
   std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
@@ -170,7 +175,7 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode() const {
 
   std::vector<DWORD> pixels;
   LONG width = 0, height = 0;
-  GetProcessedPixels(pixels, width, height);
+  GetProcessedPixelsAt(pixels, width, height, resolution);
   // SWF bitmaps with alpha carry colour multiplied by alpha; the imported
   // JPEG is kept when the pixels are still those it decodes to.
   const std::vector<DWORD> straight =
@@ -187,7 +192,7 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode() const {
   request.allowLossy15 = !asImported && m_try16Bit != 0;
   request.sourceWasJpeg = bits->IsFromJpeg();
   request.requested = asImported ? kBitmapAutomatic : int(m_compression);
-  request.quality = asImported ? 100 : int(std::clamp<LONG>(m_quality, 1, 100));
+  request.quality = asImported ? 100 : std::clamp(quality, 1, 100);
   request.sourcePixels = &bits->GetPixelWords();
   request.sourceWidth = bits->GetWidth();
   request.sourceHeight = bits->GetHeight();
@@ -208,9 +213,9 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode() const {
   return encoding;
 }
 
-bool CBitsCore::EncodeTag(SBitmapTag& tag) const {
+bool CBitsCore::EncodeTag(SBitmapTag& tag, CDorvoObj* owner) const {
   tag = SBitmapTag();
-  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding();
+  const std::shared_ptr<const SBitmapEncoding> e = GetEncoding(owner);
   if (!e || !e->main || e->main->empty()) return false;
   const bool jpeg = e->kind == kBitmapJpeg || e->kind == kBitmapImportedJpeg;
   if (jpeg) {
@@ -233,7 +238,7 @@ void CBitsCore::WriteToSwf(CSwf& writer) const {
   SBitmapTag tag;
   // Nothing written leaves the writer's tag start cleared, so the
   // character gets no id.
-  if (!EncodeTag(tag)) return;
+  if (!EncodeTag(tag, writer.GetDefinitionOwner())) return;
   writer.BeginTag(tag.code);
   writer.WriteU16(GetCharacterId());
   writer.WriteBytes(tag.body.data(), tag.body.size());

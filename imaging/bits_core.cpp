@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <vector>
 #include <mutex>
 
 #include "base/content/content_archive.h"
@@ -229,6 +230,13 @@ std::set<const CBitsObj*>& LiveBits() {
   return live;
 }
 
+// The pixel objects that identical ones are folded into, in the order
+// they joined.
+std::vector<CBitsObj*>& FoldedBits() {
+  static std::vector<CBitsObj*> folded;
+  return folded;
+}
+
 }  // namespace
 
 CBitsObj::CBitsObj() {
@@ -240,6 +248,7 @@ CBitsObj::~CBitsObj() {
   {
     std::lock_guard<std::mutex> lock(g_liveBitsMutex);
     LiveBits().erase(this);
+    std::erase(FoldedBits(), this);
   }
   CLoadFailObjs::Forget(this);
 }
@@ -320,6 +329,25 @@ bool CBitsObj::IsSame(const CBitsObj& other) const {
   const bool idsMatch = (kindA && kindB && (m_sourceId & 0x3FFFFFFFu) == (other.m_sourceId & 0x3FFFFFFFu)) ||
                         (m_sourceId == 0 && other.m_sourceId == 0);
   return m_fileName == other.m_fileName && idsMatch && IsSamePixels(other) && m_jpegBytes == other.m_jpegBytes;
+}
+
+CSmartHandle<CBitsObj> CBitsObj::FindIdentical() {
+  CBitsObj* found = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_liveBitsMutex);
+    std::vector<CBitsObj*>& folded = FoldedBits();
+    if (std::find(folded.begin(), folded.end(), this) != folded.end()) {
+      found = this;
+    } else {
+      for (CBitsObj* other : folded)
+        if (other->GetWidth() == GetWidth() && other->GetHeight() == GetHeight() && other->IsSame(*this)) found = other;
+      if (!found) {
+        folded.push_back(this);
+        found = this;
+      }
+    }
+  }
+  return CSmartHandle<CBitsObj>(found);
 }
 
 void CBitsObj::Copy(const CBitsObj& other) {
@@ -592,6 +620,16 @@ void CBitsCore::SetBits(const CSmartHandle<CBitsObj>& bits) {
   if (bits.GetIndex() == m_bits.GetIndex()) return;
   InvalidateCache();
   m_bits = bits;
+  ShareIdenticalBits();
+}
+
+void CBitsCore::ShareIdenticalBits() {
+  CBitsObj* bits = m_bits.GetPointer();
+  if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return;
+  CSmartHandle<CBitsObj> same = bits->FindIdentical();
+  if (same.GetIndex() == m_bits.GetIndex()) return;
+  InvalidateCache();
+  m_bits = same;
 }
 
 LONG CBitsCore::GetWidth() const {
@@ -625,14 +663,47 @@ LONG ExportedSide(LONG source, LONG cropA, LONG cropB, LONG resolution) {
 }
 }  // namespace
 
-LONG CBitsCore::GetEncodedWidth() const {
+LONG CBitsCore::GetEncodedWidth(CDorvoObj* owner) const {
   const LONG w = GetWidth();
-  return w > 0 ? ExportedSide(w, m_crop[0], m_crop[2], m_resolution) : 0;
+  return w > 0 ? ExportedSide(w, m_crop[0], m_crop[2], GetEffectiveResolution(owner)) : 0;
 }
 
-LONG CBitsCore::GetEncodedHeight() const {
+LONG CBitsCore::GetEncodedHeight(CDorvoObj* owner) const {
   const LONG h = GetHeight();
-  return h > 0 ? ExportedSide(h, m_crop[1], m_crop[3], m_resolution) : 0;
+  return h > 0 ? ExportedSide(h, m_crop[1], m_crop[3], GetEffectiveResolution(owner)) : 0;
+}
+
+namespace {
+ImageReductionsResolver g_reductionsResolver = nullptr;
+}  // namespace
+
+void SetImageReductionsResolver(ImageReductionsResolver resolver) { g_reductionsResolver = resolver; }
+
+SImageReductions CBitsCore::GetReductions(CDorvoObj* owner) const {
+  if (m_ignoreOverrides || !g_reductionsResolver) return {};
+  if (!owner) owner = GetOwner();
+  IStyleDocument* document = m_pDocument ? m_pDocument : GetActiveStyleDocument();
+  return g_reductionsResolver(owner, document);
+}
+
+int CBitsCore::GetEffectiveResolution(CDorvoObj* owner) const {
+  if (m_compression == 254) return 100;
+  const SImageReductions r = GetReductions(owner);
+  LONG value = m_resolution;
+  // Each reduction rounds on its own.
+  for (double reduction : {r.sceneResolution, r.movieResolution})
+    if (reduction != 0) value = ClampRound((100.0 - reduction) / 100.0 * double(value));
+  return int(std::clamp<LONG>(value, 0, 100));
+}
+
+int CBitsCore::GetEffectiveQuality(CDorvoObj* owner) const {
+  if (m_compression == 254) return 100;
+  const SImageReductions r = GetReductions(owner);
+  double value = double(m_quality);
+  // Both reductions apply before the one rounding.
+  for (double reduction : {r.sceneQuality, r.movieQuality})
+    if (reduction != 0) value = (100.0 - reduction) / 100.0 * value;
+  return ClampRound(value);
 }
 
 BYTE CBitsCore::GetSwfFillType() const { return BYTE((m_tiled ? 0x40 : 0x41) + (m_smoothing ? 0 : 2)); }
@@ -641,7 +712,114 @@ bool CBitsCore::IsSameFill(const CBitsCore& other) const {
   return IsEqual(&other) && GetSwfFillType() == other.GetSwfFillType();
 }
 
-void CBitsCore::InvalidateCache() { m_encoded.reset(); }
+void CBitsCore::InvalidateCache() {
+  m_encoded.reset();
+  m_preview.clear();
+  m_previewWidth = m_previewHeight = 0;
+  ++m_changeCount;
+}
+
+const std::vector<DWORD>& CBitsCore::GetPreview(LONG& width, LONG& height) const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  // A preview of pixels since replaced is no preview.
+  if (!m_preview.empty() && (!bits || m_previewSource.lock() != bits->GetSharedPixels())) {
+    m_preview.clear();
+    m_previewWidth = m_previewHeight = 0;
+  }
+  width = m_previewWidth;
+  height = m_previewHeight;
+  return m_preview;
+}
+
+bool CBitsCore::UpdatePreview(LONG width, LONG height, bool fit) const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  const LONG sw = GetWidth(), sh = GetHeight();
+  if (!bits || sw <= 0 || sh <= 0 || width <= 0 || height <= 0) return false;
+  if (fit) {
+    const double scale = std::min(double(width) / sw, double(height) / sh);
+    width = std::max<LONG>(1, ClampRound(sw * scale));
+    height = std::max<LONG>(1, ClampRound(sh * scale));
+  }
+  if (width > 100 || height > 100) return false;
+  LONG pw = 0, ph = 0;
+  GetPreview(pw, ph);
+  if (!m_preview.empty() && pw >= width && ph >= height) return false;
+  std::vector<DWORD> pixels;
+  LONG w = 0, h = 0;
+  GetProcessedPixels(pixels, w, h);
+  if (w <= 0 || h <= 0) return false;
+  // Tiny previews are sharper without smoothing.
+  ResizePixels(pixels, w, h, width, height, m_smoothing != 0 && (width > 32 || height > 32));
+  m_preview = std::move(pixels);
+  m_previewWidth = w;
+  m_previewHeight = h;
+  m_previewSource = bits->GetSharedPixels();
+  return true;
+}
+
+bool CBitsCore::GetDrawnPixels(LONG boxWidth, LONG boxHeight, bool keepAspect, bool processed,
+                               std::vector<DWORD>& pixels, LONG& width, LONG& height) const {
+  pixels.clear();
+  width = height = 0;
+  const CBitsObj* bits = m_bits.GetPointer();
+  const LONG sw = GetWidth(), sh = GetHeight();
+  if (!bits || sw <= 0 || sh <= 0 || boxWidth <= 0 || boxHeight <= 0) return false;
+  LONG tw = boxWidth, th = boxHeight;
+  if (keepAspect) {
+    const double scale = std::min(double(boxWidth) / sw, double(boxHeight) / sh);
+    tw = std::max<LONG>(1, ClampRound(sw * scale));
+    th = std::max<LONG>(1, ClampRound(sh * scale));
+  }
+  LONG w = 0, h = 0;
+  if (!processed) {
+    pixels = bits->GetPixelWords();
+    w = sw;
+    h = sh;
+  } else {
+    LONG pw = 0, ph = 0;
+    GetPreview(pw, ph);
+    if (m_preview.empty() || pw < tw || ph < th) UpdatePreview(tw, th, false);
+    const std::vector<DWORD>& preview = GetPreview(pw, ph);
+    if (!preview.empty() && pw >= tw && ph >= th) {
+      pixels = preview;
+      w = pw;
+      h = ph;
+    } else {
+      GetProcessedPixels(pixels, w, h);
+    }
+  }
+  if (w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h)) return false;
+  try {
+    if (w != tw || h != th) ResizePixels(pixels, w, h, tw, th, m_smoothing != 0);
+    // A JPEG made here shows its artefacts, at the image's own quality.
+    if (processed && m_encoded && m_encoded->kind == kBitmapJpeg && (w > 32 || h > 32)) {
+      std::vector<BYTE> alpha(pixels.size()), stream;
+      for (size_t i = 0; i < pixels.size(); ++i) alpha[i] = BYTE(pixels[i] >> 24);
+      SJpegPixels decoded;
+      if (EncodeJpegPixels(pixels.data(), w, h, std::clamp<int>(int(m_quality), 1, 100), stream) &&
+          DecodeJpegPixels(stream, ULONGLONG(w) * ULONGLONG(h), decoded) && decoded.width == w &&
+          decoded.height == h) {
+        pixels = std::move(decoded.pixels);
+        SetAlphaBytes(pixels.data(), pixels.size(), alpha);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Drawn as they are.
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+bool CBitsCore::DrawEx(CCanvas& dc, const CRect& rect, bool keepAspect, bool processed) const {
+  const CBitsObj* bits = m_bits.GetPointer();
+  if (!bits) return false;
+  if (!processed) return bits->Draw(dc, rect, keepAspect, m_smoothing != 0);
+  std::vector<DWORD> pixels;
+  LONG w = 0, h = 0;
+  if (!GetDrawnPixels(rect.right - rect.left, rect.bottom - rect.top, keepAspect, true, pixels, w, h)) return false;
+  return DrawPixels(pixels.data(), w, h, dc, rect, keepAspect, m_smoothing != 0, m_tiled != 0);
+}
 
 void CBitsCore::SetTiled(BYTE tiled) {
   tiled = tiled ? 1 : 0;
@@ -720,7 +898,11 @@ bool CBitsCore::HasProcessing() const {
   return cropped || std::clamp<LONG>(m_resolution, 0, 100) < 100 || adjusted;
 }
 
-void CBitsCore::GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height) const {
+void CBitsCore::GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height, CDorvoObj* owner) const {
+  GetProcessedPixelsAt(pixels, width, height, GetEffectiveResolution(owner));
+}
+
+void CBitsCore::GetProcessedPixelsAt(std::vector<DWORD>& pixels, LONG& width, LONG& height, int resolution) const {
   pixels.clear();
   width = height = 0;
   const CBitsObj* bits = m_bits.GetPointer();
@@ -730,7 +912,7 @@ void CBitsCore::GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG
   height = bits->GetHeight();
   if (m_compression == 254) return;
   CropPixels(pixels, width, height, m_crop[0], m_crop[1], m_crop[2], m_crop[3]);
-  const LONG r = std::max<LONG>(1, std::clamp<LONG>(m_resolution, 0, 100));
+  const LONG r = std::max<LONG>(1, std::clamp<LONG>(resolution, 0, 100));
   if (r < 100)
     ResizePixels(pixels, width, height, std::max<LONG>(1, ClampRound(double(width) * r / 100.0)),
                  std::max<LONG>(1, ClampRound(double(height) * r / 100.0)), m_smoothing != 0);
@@ -743,11 +925,19 @@ void CBitsCore::GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG
   if (m_colourCount >= 1 && m_colourCount <= 256) ReduceColours(pixels.data(), pixels.size(), int(m_colourCount));
 }
 
-void CBitsCore::BakeSettings() {
-  if (!HasProcessing()) return;
+void CBitsCore::BakeSettings(CDorvoObj* owner) {
+  // The scene's and the movie's resolution reductions go into the pixels
+  // whatever the image's own flag says.
+  const LONG ignore = m_ignoreOverrides;
+  m_ignoreOverrides = 0;
+  const int resolution = GetEffectiveResolution(owner);
+  if (!HasProcessing() && resolution >= 100) {
+    m_ignoreOverrides = ignore;
+    return;
+  }
   std::vector<DWORD> pixels;
   LONG width = 0, height = 0;
-  GetProcessedPixels(pixels, width, height);
+  GetProcessedPixelsAt(pixels, width, height, resolution);
   const LONG quality = m_quality;
   CBitsObj* own = GetBitsForWrite();
   // The new pixels are no longer the imported JPEG's.
@@ -755,6 +945,7 @@ void CBitsCore::BakeSettings() {
   own->SetPixelData(pixels.data(), width, height);
   ResetSettings();
   StoreQuality(quality);
+  m_ignoreOverrides = ignore;
 }
 
 CString CBitsCore::GetImportedInfoText() const {

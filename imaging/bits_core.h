@@ -15,6 +15,7 @@
 #include "swf/format/swf_tag.h"
 
 class CArchive;
+class CDorvoObj;
 class CSwf;
 class IStyleDocument;
 struct SBitmapEncoding;
@@ -72,6 +73,20 @@ class CPixels {
   // Shared between copies, replaced (never changed) when the pixels change.
   std::shared_ptr<const std::vector<DWORD>> m_pixels;
 };
+
+// The reductions of image quality and of image resolution, in percent,
+// that the export settings of a scene and of the movie ask for.
+struct SImageReductions {
+  double sceneQuality = 0, sceneResolution = 0;
+  double movieQuality = 0, movieResolution = 0;
+};
+
+// The movie model says which reductions apply to a bitmap that a movie
+// object shows: those of the nearest scene holding the object and the
+// movie's (the document's alone without an object). Without a resolver
+// nothing is reduced.
+using ImageReductionsResolver = SImageReductions (*)(CDorvoObj* owner, IStyleDocument* document);
+void SetImageReductionsResolver(ImageReductionsResolver resolver);
 
 // The shared pixel object: the source raster of an imported image, the file
 // it came from and, for JPEG images, the imported JPEG bytes.
@@ -151,6 +166,11 @@ class CBitsObj : public CObject, public CPixels {
   void WarnJpegRecompression() const;
   // Same file name, same kind of source id, same pixels and JPEG bytes.
   bool IsSame(const CBitsObj& other) const;
+  // The pixel object characters of these pixels share: the latest one
+  // already taking part that IsSame, else this one, which takes part from
+  // now on (until it is deleted). One image imported, pasted or read from
+  // a SWF file twice is held once.
+  CSmartHandle<CBitsObj> FindIdentical();
   // The pixels, file name, source id and JPEG bytes of another object.
   void Copy(const CBitsObj& other);
 
@@ -196,7 +216,7 @@ class CBitsCore : public CCharacter {
   // for a character without pixels.
   void WriteToSwf(CSwf& writer) const override;
   // The tag WriteToSwf writes; false when nothing can be written.
-  bool EncodeTag(SBitmapTag& tag) const;
+  bool EncodeTag(SBitmapTag& tag, CDorvoObj* owner = nullptr) const;
 
   IStyleDocument* GetDocument() const { return m_pDocument; }
   // Sets the owning document when a non-null, different one is given.
@@ -209,9 +229,16 @@ class CBitsCore : public CCharacter {
   LONG GetHeight() const;
   CString GetFileName() const;
   // Size of the image as it is exported: the source cropped and scaled by
-  // the export resolution.
-  LONG GetEncodedWidth() const;
-  LONG GetEncodedHeight() const;
+  // the effective resolution.
+  LONG GetEncodedWidth(CDorvoObj* owner = nullptr) const;
+  LONG GetEncodedHeight(CDorvoObj* owner = nullptr) const;
+
+  // The export resolution and the JPEG quality after the reductions of the
+  // scene and of the movie that show the bitmap through `owner` (a movie
+  // object; null: the character's own owner, else its document), unless the
+  // image ignores them. As imported (compression 254) both are 100.
+  int GetEffectiveResolution(CDorvoObj* owner = nullptr) const;
+  int GetEffectiveQuality(CDorvoObj* owner = nullptr) const;
 
   // 0x40 tiled, 0x41 clipped; plus 2 without smoothing.
   BYTE GetSwfFillType() const;
@@ -284,10 +311,38 @@ class CBitsCore : public CCharacter {
   // The source pixels cropped, scaled by the resolution, then the effect,
   // the colour adjustments and the key colour; as imported (compression
   // 254) the source itself. Empty and 0 x 0 without pixels.
-  void GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height) const;
+  // The resolution is the effective one for `owner` (see
+  // GetEffectiveResolution).
+  void GetProcessedPixels(std::vector<DWORD>& pixels, LONG& width, LONG& height, CDorvoObj* owner = nullptr) const;
+  // The small preview: the processed pixels resampled to width x height
+  // (with `fit`, to the largest size of the source's shape inside it),
+  // kept for sizes up to 100 x 100 until a setting or the pixels change, so
+  // that thumbnails are not made again at every paint. True when a new
+  // preview was made; a larger request is left to the caller (false).
+  bool UpdatePreview(LONG width, LONG height, bool fit) const;
+  const std::vector<DWORD>& GetPreview(LONG& width, LONG& height) const;
+  // The pixels a drawing into a width x height box shows, at the size
+  // drawn (the box, or the source's shape fitted in it with `keepAspect`):
+  // the processed pixels from the kept preview when it is large enough,
+  // and, while the image is encoded as a JPEG made here, with that JPEG's
+  // artefacts at the image's quality; without `processed` the source
+  // pixels. False when there is nothing to draw.
+  bool GetDrawnPixels(LONG boxWidth, LONG boxHeight, bool keepAspect, bool processed, std::vector<DWORD>& pixels,
+                      LONG& width, LONG& height) const;
+  // Draws the image into the rectangle as GetDrawnPixels makes it (tiled
+  // images as a tiled preview); without `processed` the pixel object draws
+  // its source pixels.
+  bool DrawEx(CCanvas& dc, const CRect& rect, bool keepAspect, bool processed) const;
+  bool Draw(CCanvas& dc, const CRect& rect, bool keepAspect) const { return DrawEx(dc, rect, keepAspect, true); }
+  // Grows whenever the encoded state and the preview are dropped: a window
+  // that keeps a picture of the image knows when to make it again.
+  unsigned GetChangeCount() const { return m_changeCount; }
+
   // The processed pixels become the private source pixels; the settings are
-  // reset, the quality kept.
-  void BakeSettings();
+  // reset, the quality and the ignore-overrides flag kept. The scene's and
+  // the movie's resolution reductions are baked in even when the image
+  // ignores them at export.
+  void BakeSettings(CDorvoObj* owner = nullptr);
   // "640x480 JPEG 24 bpp Size: 48213 bytes" of the source; empty without one.
   CString GetImportedInfoText() const;
   // The same of the image as it is exported, with the tag's share of the
@@ -300,7 +355,9 @@ class CBitsCore : public CCharacter {
   // The SWF encoding of the processed pixels, made on first use and kept
   // until a setting or the pixels change; null when nothing can be encoded.
   // Characters of the same pixels and settings share one encoding.
-  std::shared_ptr<const SBitmapEncoding> GetEncoding() const;
+  // The encoding is that of the effective quality and resolution for
+  // `owner` (see GetEffectiveResolution).
+  std::shared_ptr<const SBitmapEncoding> GetEncoding(CDorvoObj* owner = nullptr) const;
   // How many encodings were made (not found in a cache) in this process.
   static size_t GetEncodeCount();
   // Empties the shared cache of encodings.
@@ -324,6 +381,9 @@ class CBitsCore : public CCharacter {
 
   // The pixel object to change: a private copy when it is shared.
   CBitsObj* GetBitsForWrite();
+  // The pixel object is replaced by an identical one already loaded, when
+  // there is one (CBitsObj::FindIdentical).
+  void ShareIdenticalBits();
 
  protected:
   void StoreQuality(LONG quality) { m_quality = quality; }
@@ -345,8 +405,12 @@ class CBitsCore : public CCharacter {
   void ReadOwnPixels(CArchive& ar, BYTE schema);
 
   // The settings an encoding depends on, for the shared cache.
-  std::vector<LONG> GetEncodingKey() const;
-  std::shared_ptr<const SBitmapEncoding> Encode() const;
+  std::vector<LONG> GetEncodingKey(int resolution, int quality) const;
+  std::shared_ptr<const SBitmapEncoding> Encode(int resolution, int quality) const;
+  // The reductions that apply through `owner` (none when the image ignores
+  // them).
+  SImageReductions GetReductions(CDorvoObj* owner) const;
+  void GetProcessedPixelsAt(std::vector<DWORD>& pixels, LONG& width, LONG& height, int resolution) const;
 
   IStyleDocument* m_pDocument = nullptr;
   CSmartHandle<CBitsObj> m_bits;
@@ -354,6 +418,14 @@ class CBitsCore : public CCharacter {
   // The pixel block the kept encoding was made of: a pixel object changed
   // behind the character's back is encoded again.
   mutable std::weak_ptr<const std::vector<DWORD>> m_encodedSource;
+  // The effective resolution and quality the kept encoding was made at: a
+  // bitmap shown in a scene of other reductions is encoded for that scene.
+  mutable int m_encodedResolution = 100, m_encodedQuality = 100;
+  // The small preview and the pixel block it was made of.
+  mutable std::vector<DWORD> m_preview;
+  mutable LONG m_previewWidth = 0, m_previewHeight = 0;
+  mutable std::weak_ptr<const std::vector<DWORD>> m_previewSource;
+  unsigned m_changeCount = 0;
   BYTE m_useTransparentColor = 0;
   DWORD m_transparentColor = 0xFF000000u;  // blue, green, red, 255 - tolerance
   LONG m_contrast = 0;

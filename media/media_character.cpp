@@ -257,7 +257,12 @@ int CMediaCharacter::GetKeyframeFrames(double frameRate) const {
 }
 
 int CMediaCharacter::GetVideoBitsPerPixel(bool fromSettings) const {
-  if (!fromSettings) return GetMedia().HasVideo() ? (GetMedia().GetVideoCodec() == kCodecScreen ? 24 : 12) : 0;
+  if (!fromSettings) {
+    if (!GetMedia().HasVideo()) return 0;
+    // Older movies' stored pictures say their own depth.
+    const int depth = GetMedia().GetVideoBitDepth();
+    return depth > 0 ? depth : GetMedia().GetVideoCodec() == kCodecScreen ? 24 : 12;
+  }
   if (!HasVideo()) return 0;
   return m_videoCodec == kCodecScreen ? 24 : (m_videoCodec == kCodecH263 || m_videoCodec == kCodecVp6) ? 12 : 0;
 }

@@ -358,17 +358,185 @@ const CFLVTag* CMediaObj::GetSoundSample(int i) const {
   return i >= 0 && size_t(i) < m_sound.size() ? m_sound[size_t(i)].get() : nullptr;
 }
 
+namespace {
+
+WORD Le16(const BYTE* p) { return WORD(p[0] | p[1] << 8); }
+DWORD Le32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+WORD Be16(const BYTE* p) { return WORD(p[0] << 8 | p[1]); }
+DWORD Be32(const BYTE* p) { return DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | DWORD(p[3]); }
+
+constexpr DWORD FourCC(char a, char b, char c, char d) {
+  return DWORD(BYTE(a)) << 24 | DWORD(BYTE(b)) << 16 | DWORD(BYTE(c)) << 8 | DWORD(BYTE(d));
+}
+
+// The format types of the video headers a DirectShow type carries.
+constexpr SMediaGuid kFormatVideoInfo2 = {0xA0, 0x76, 0x2A, 0xF7, 0x0A, 0xEB, 0xD0, 0x11,
+                                          0xAC, 0xE4, 0x00, 0x00, 0xC0, 0xCC, 0x16, 0xBA};
+constexpr SMediaGuid kFormatMpegVideo = {0x82, 0x9F, 0x58, 0x05, 0x56, 0xC3, 0xCE, 0x11,
+                                         0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A};
+constexpr SMediaGuid kFormatMpeg2Video = {0xE3, 0x80, 0x6D, 0xE0, 0x46, 0xDB, 0xCF, 0x11,
+                                          0xB4, 0xD1, 0x00, 0x80, 0x5F, 0x6C, 0xBB, 0xEA};
+
+// Where the bitmap header lies in a DirectShow video format block; -1 none.
+int BitmapHeaderOffset(const CMediaTypeObj& type) {
+  if (type.formatType == kFormatVideoInfo || type.formatType == kFormatMpegVideo) return 48;
+  if (type.formatType == kFormatVideoInfo2 || type.formatType == kFormatMpeg2Video) return 72;
+  return -1;
+}
+
+// A four-character code as text, its first character in the low byte.
+CString FourCCText(DWORD v) {
+  std::u16string text;
+  for (int i = 0; i < 4; ++i) text += char16_t(BYTE(v >> (8 * i)));
+  return CString(text.c_str());
+}
+
+// A wave format block: tag, channels, rate, bytes a second, block, bits.
+bool ReadWaveFormat(const std::vector<BYTE>& f, int& tag, int& channels, int& rate, int& bits) {
+  if (f.size() < 16) return false;
+  tag = Le16(&f[0]);
+  channels = Le16(&f[2]);
+  rate = int(std::min<DWORD>(Le32(&f[4]), 0x7FFFFFFF));
+  bits = Le16(&f[14]);
+  return true;
+}
+
+}  // namespace
+
+void CMediaObj::GetPayload(const CFLVTag& t, bool video, const BYTE*& data, size_t& size) {
+  data = t.GetData();
+  size = t.GetSize();
+  // A video sample's codec is in the low four bits, a sound sample's format
+  // in the high four.
+  const bool directShow = video ? (t.GetKind() & 0x0F) == kCodecStoredDirectShow
+                                : (t.GetKind() >> 4) == kCodecStoredDirectShow;
+  if (!directShow) return;
+  if (!data || size < kSampleHeaderSize) {
+    data = nullptr;
+    size = 0;
+    return;
+  }
+  // The header's actual length, within what the record holds.
+  const size_t actual = Le32(data + 12);
+  size = std::min(size - kSampleHeaderSize, actual);
+  data += kSampleHeaderSize;
+}
+
+const CMediaTypeObj* CMediaObj::GetSampleMediaType(const CFLVTag& t, bool video) const {
+  if (!t.GetData() || t.GetSize() < kSampleHeaderSize) return nullptr;
+  const DWORD index = Le32(t.GetData() + 36);
+  const MediaRecordArray<CMediaTypeObj>& types = video ? m_videoTypes : m_soundTypes;
+  return index < types.size() ? types[index].get() : nullptr;
+}
+
+CMediaObj::SStoredSound CMediaObj::GetStoredSound(int i) const {
+  SStoredSound out;
+  const CFLVTag* t = GetSoundSample(i);
+  if (!t) return out;
+  switch (t->GetKind() >> 4) {
+    case kCodecStoredVfw:
+      out.known = ReadWaveFormat(m_soundFormat, out.formatTag, out.channels, out.rate, out.bits);
+      break;
+    case kCodecStoredDirectShow: {
+      const CMediaTypeObj* type = GetSampleMediaType(*t, false);
+      out.known = type && type->formatType == kFormatWaveFormatEx &&
+                  ReadWaveFormat(type->format, out.formatTag, out.channels, out.rate, out.bits);
+      break;
+    }
+    case kCodecStoredQuickTime: {
+      const MediaRecordArray<CSampleDescriptionObj>& d = m_descriptions[2];
+      const CSampleDescriptionObj* description = size_t(i) < d.size() ? d[size_t(i)].get() : nullptr;
+      if (!description || description->bytes.size() < 36) break;
+      const std::vector<BYTE>& b = description->bytes;
+      out.known = true;
+      out.dataFormat = description->GetDataFormat();
+      out.channels = Be16(&b[24]);
+      out.bits = Be16(&b[26]);
+      out.rate = int(Be32(&b[32]) >> 16);
+      // 'raw ' is offset binary; 'twos' signed big-endian; 'sowt' its
+      // little-endian twin. 'ms' and two bytes name a wave format tag.
+      out.unsignedBytes = out.dataFormat == FourCC('r', 'a', 'w', ' ') || out.dataFormat == 0;
+      out.bigEndian = out.dataFormat == FourCC('t', 'w', 'o', 's');
+      if ((out.dataFormat >> 16) == 0x6D73) out.formatTag = int(out.dataFormat & 0xFFFF);
+      break;
+    }
+    default:
+      break;
+  }
+  if (out.channels < 1 || out.channels > 8 || out.rate < 0 || out.rate > 384000) out.known = false;
+  if (out.formatTag == 1 || out.formatTag == -1) out.unsignedBytes = out.unsignedBytes || out.bits == 8;
+  return out;
+}
+
+bool CMediaObj::GetStoredVideo(int i, SStoredVideoFormat& format) const {
+  format = SStoredVideoFormat();
+  const CFLVTag* t = GetVideoSample(i);
+  if (!t) return false;
+  const std::vector<BYTE>* block = nullptr;
+  size_t at = 0;
+  switch (t->GetKind() & 0x0F) {
+    case kCodecStoredVfw:
+      block = &m_videoFormat;
+      break;
+    case kCodecStoredDirectShow: {
+      const CMediaTypeObj* type = GetSampleMediaType(*t, true);
+      const int offset = type ? BitmapHeaderOffset(*type) : -1;
+      if (offset < 0) return false;
+      block = &type->format;
+      at = size_t(offset);
+      break;
+    }
+    case kCodecStoredQuickTime: {
+      const MediaRecordArray<CSampleDescriptionObj>& d = m_descriptions[1];
+      const CSampleDescriptionObj* description = size_t(i) < d.size() ? d[size_t(i)].get() : nullptr;
+      if (!description || description->bytes.size() < 86) return false;
+      const std::vector<BYTE>& b = description->bytes;
+      format.quickTime = true;
+      // The data format as the file holds it, read little-endian.
+      format.fourcc = Le32(&b[4]);
+      format.width = Be16(&b[32]);
+      format.height = Be16(&b[34]);
+      format.bitCount = Be16(&b[82]);
+      return format.width > 0 && format.height > 0;
+    }
+    default:
+      return false;
+  }
+  if (!block || block->size() < at + 40) return false;
+  const BYTE* h = block->data() + at;
+  const LONG width = LONG(Le32(h + 4)), height = LONG(Le32(h + 8));
+  if (width <= 0 || height == 0 || width > 20000 || height > 20000 || height < -20000) return false;
+  format.width = int(width);
+  format.height = int(height < 0 ? -height : height);
+  format.topDown = height < 0;
+  format.bitCount = Le16(h + 14);
+  format.fourcc = Le32(h + 16);
+  // What follows the header is the codec's own (a colour table for
+  // uncompressed rows).
+  const size_t headerSize = std::clamp<size_t>(Le32(h), 40, block->size() - at);
+  format.extradata.assign(block->begin() + std::ptrdiff_t(at + headerSize), block->end());
+  return true;
+}
+
 bool CMediaObj::HasAudio() const { return IsRawSource() ? m_rawHasSound : !m_sound.empty(); }
 
 int CMediaObj::GetChannels(int i) const {
   if (IsRawSource()) return m_rawChannels;
   const CFLVTag* t = GetSoundSample(i);
+  if (t && (t->GetKind() >> 4) >= kCodecStoredVfw) {
+    const SStoredSound stored = GetStoredSound(i);
+    return stored.known ? std::min(stored.channels, 2) : 0;
+  }
   return t ? ((t->GetKind() & 1) ? 2 : 1) : 0;
 }
 
 int CMediaObj::GetBytesPerSample(int i) const {
   if (IsRawSource()) return m_rawBytesPerSample;
   const CFLVTag* t = GetSoundSample(i);
+  if (t && (t->GetKind() >> 4) >= kCodecStoredVfw) {
+    const SStoredSound stored = GetStoredSound(i);
+    return stored.known ? (stored.bits <= 8 ? 1 : 2) : 0;
+  }
   return t ? ((t->GetKind() & 2) ? 2 : 1) : 0;
 }
 
@@ -383,6 +551,10 @@ int CMediaObj::GetSampleRate(int i) const {
     if ((t->GetKind() & 0x0C) == 0 && m_soundRate > 0) return m_soundRate;
     return RateOfBits(t->GetKind());
   }
+  if ((format >> 4) >= kCodecStoredVfw) {
+    const SStoredSound stored = GetStoredSound(i);
+    return stored.known ? stored.rate : 0;
+  }
   return 0;
 }
 
@@ -396,7 +568,16 @@ int CMediaObj::GetAudioFormatCode(int i) const {
     const int tag = m_soundFormat[0] | (m_soundFormat[1] << 8);
     return tag == 1 ? 0x30 : tag == 85 ? 0x20 : 0xD0;
   }
-  if (format == 0xE0 || format == 0xF0) return 0xFF;
+  if (format == 0xE0) {
+    const SStoredSound stored = GetStoredSound(i);
+    if (!stored.known) return 0xFF;
+    const DWORD f = stored.dataFormat;
+    if (f == 0 || f == FourCC('r', 'a', 'w', ' ') || f == FourCC('t', 'w', 'o', 's') || f == FourCC('s', 'o', 'w', 't'))
+      return 0x30;
+    if (f == FourCC('.', 'm', 'p', '3') || f == 0x6D730055) return 0x20;
+    return 0xE0;
+  }
+  if (format == 0xF0) return GetStoredSound(i).known ? 0xF0 : 0xFF;
   return format;
 }
 
@@ -404,6 +585,22 @@ int CMediaObj::GetAudioSampleCount(int i) const {
   if (IsRawSource()) return m_rawHasSound ? int(m_rawRate * m_audioDuration) : 0;
   const CFLVTag* t = GetSoundSample(i);
   if (!t) return 0;
+  if ((t->GetKind() >> 4) >= kCodecStoredVfw) {
+    // Stored PCM counts its sample frames; other stored sound its time to
+    // the next sample.
+    const SStoredSound stored = GetStoredSound(i);
+    if (!stored.known) return 0;
+    const BYTE* data = nullptr;
+    size_t size = 0;
+    GetPayload(*t, false, data, size);
+    if ((stored.formatTag == 1 || stored.formatTag == -1) && stored.bits >= 8 && GetAudioFormatCode(i) != 0xE0) {
+      const size_t frame = size_t((stored.bits + 7) / 8) * size_t(stored.channels);
+      return frame ? int(std::min<size_t>(size / frame, 0x7FFFFFFF)) : 0;
+    }
+    const CFLVTag* next = GetSoundSample(i + 1);
+    const double span = (next ? next->GetTime() : m_audioDuration) - t->GetTime();
+    return span > 0 ? int(std::lround(std::min(span * stored.rate, 2e9))) : 0;
+  }
   switch (GetAudioFormatCode(i)) {
     case kFormatPcm: {
       const int frameBytes = GetChannels(i) * GetBytesPerSample(i);
@@ -484,7 +681,34 @@ bool CMediaObj::GetFrameSize(int& width, int& height, int i) const {
   }
   const CFLVTag* t = GetVideoSample(i);
   if (!t) return false;
+  if ((t->GetKind() & 0x0F) >= kCodecStoredVfw) {
+    SStoredVideoFormat format;
+    if (!GetStoredVideo(i, format)) return false;
+    width = format.width;
+    height = format.height;
+    return true;
+  }
   return ReadVideoPictureSize(t->GetKind() & 0x0F, t->GetData(), t->GetSize(), width, height);
+}
+
+int CMediaObj::GetVideoBitDepth(int i) const {
+  if (IsRawSource()) return m_rawDepth;
+  const CFLVTag* t = GetVideoSample(i);
+  switch (t ? t->GetKind() & 0x0F : 0) {
+    case kCodecH263: return 12;
+    case kCodecScreen: return 24;
+    case kCodecStoredDirectShow: {
+      const CMediaTypeObj* type = GetSampleMediaType(*t, true);
+      if (type && (type->formatType == kFormatMpegVideo || type->formatType == kFormatMpeg2Video)) return 12;
+      [[fallthrough]];
+    }
+    case kCodecStoredVfw:
+    case kCodecStoredQuickTime: {
+      SStoredVideoFormat format;
+      return GetStoredVideo(i, format) ? format.bitCount : 0;
+    }
+    default: return 0;
+  }
 }
 
 CString CMediaObj::GetVideoCodecName(int i) const {
@@ -494,16 +718,68 @@ CString CMediaObj::GetVideoCodecName(int i) const {
     case kCodecH263: return CString(u"MX Video");
     case kCodecScreen: return CString(u"Screen Video");
     case kCodecVp6: return CString(u"Flash 8 Video");
+    case kCodecStoredVfw:
+    case kCodecStoredQuickTime:
+    case kCodecStoredDirectShow: {
+      if ((t->GetKind() & 0x0F) == kCodecStoredDirectShow) {
+        const CMediaTypeObj* type = GetSampleMediaType(*t, true);
+        if (type && type->formatType == kFormatMpegVideo) return CString(u"MPEG1");
+        if (type && type->formatType == kFormatMpeg2Video) return CString(u"MPEG2");
+      }
+      SStoredVideoFormat format;
+      if (!GetStoredVideo(i, format)) return CString(u"unknown");
+      if (format.quickTime) return FourCCText(format.fourcc);
+      static const char16_t* const kNames[] = {u"RGB", u"RLE8", u"RLE4", u"Bitfields", u"JPEG", u"PNG"};
+      if ((t->GetKind() & 0x0F) == kCodecStoredVfw) {
+        if (format.fourcc == 0) return CString(u"RGB");
+        if (format.fourcc == 3) return CString(u"Bitfields");
+      } else {
+        if (format.fourcc <= 5) return CString(kNames[format.fourcc]);
+        if (format.fourcc <= 32) return CString(u"unknown");
+      }
+      return FourCCText(format.fourcc);
+    }
     default: return CString(u"unknown");
   }
 }
 
 CString CMediaObj::GetAudioCodecName(int i) const {
   if (IsRawSource()) return CString(u"DX");
-  switch (GetSoundSample(i) ? GetSoundSample(i)->GetKind() & 0xF0 : 0xFF) {
+  const int format = GetSoundSample(i) ? GetSoundSample(i)->GetKind() & 0xF0 : 0xFF;
+  auto byTag = [](int tag, const char16_t* other) {
+    switch (tag) {
+      case 1: return CString(u"PCM");
+      case 2: return CString(u"MSADPCM");
+      case 17: return CString(u"DVIADPCM");
+      case 80:
+      case 85: return CString(u"MP3");
+      default: return CString(other);
+    }
+  };
+  switch (format) {
     case 0x10: return CString(u"ADPCM");
     case 0x20: return CString(u"MP3");
     case 0x30: return CString(u"PCM");
+    case 0xD0: {
+      const SStoredSound stored = GetStoredSound(i);
+      return stored.known ? byTag(stored.formatTag, u"AVI") : CString(u"unknown");
+    }
+    case 0xF0: {
+      const SStoredSound stored = GetStoredSound(i);
+      return stored.known ? byTag(stored.formatTag, u"DX") : CString(u"unknown");
+    }
+    case 0xE0: {
+      const SStoredSound stored = GetStoredSound(i);
+      if (!stored.known) return CString(u"unknown");
+      const DWORD f = stored.dataFormat;
+      if (f == 0 || f == FourCC('r', 'a', 'w', ' ') || f == FourCC('t', 'w', 'o', 's') || f == FourCC('s', 'o', 'w', 't'))
+        return CString(u"PCM");
+      if (f == FourCC('.', 'm', 'p', '3') || f == 0x6D730055) return CString(u"MP3");
+      if (f == 0x6D730002) return CString(u"MSADPCM");
+      if (f == 0x6D730011) return CString(u"DVIADPCM");
+      // The four characters in the order the file holds them.
+      return FourCCText(DWORD(BYTE(f >> 24)) | DWORD(BYTE(f >> 16)) << 8 | DWORD(BYTE(f >> 8)) << 16 | DWORD(BYTE(f)) << 24);
+    }
     default: return CString(u"unknown");
   }
 }
@@ -511,8 +787,16 @@ CString CMediaObj::GetAudioCodecName(int i) const {
 const std::vector<BYTE>& CMediaObj::Mp3Bytes() const {
   if (!m_mp3Joined) {
     m_mp3.clear();
-    for (const auto& t : m_sound) {
-      if ((t->GetKind() & 0xF0) == kFormatMp3) m_mp3.insert(m_mp3.end(), t->GetData(), t->GetData() + t->GetSize());
+    for (size_t i = 0; i < m_sound.size(); ++i) {
+      const CFLVTag& t = *m_sound[i];
+      // Stored sound of MP3 formats counts too.
+      if ((t.GetKind() & 0xF0) != kFormatMp3 && GetAudioFormatCode(int(i)) != kFormatMp3 &&
+          !((t.GetKind() & 0xF0) == 0xF0 && GetStoredSound(int(i)).formatTag == 85))
+        continue;
+      const BYTE* data = nullptr;
+      size_t size = 0;
+      GetPayload(t, false, data, size);
+      if (data) m_mp3.insert(m_mp3.end(), data, data + size);
     }
     m_mp3Joined = true;
   }
@@ -566,8 +850,38 @@ const std::vector<short>& CMediaObj::GetDecodedPcm() const {
   m_pcm.clear();
   if (!HasAudio() || IsRawSource()) return m_pcm;
   const int channels = GetChannels();
-  const int format = GetSoundFormat();
-  if (format == kFormatPcm) {
+  int format = GetSoundFormat();
+  // Stored sound decodes by its wave format.
+  if (format == 0xF0 || format == 0xD0) {
+    const int tag = GetStoredSound(0).formatTag;
+    format = tag == 1 ? kFormatPcm : tag == 85 ? kFormatMp3 : format;
+  }
+  if (format == kFormatPcm && (m_sound.front()->GetKind() >> 4) >= kCodecStoredVfw) {
+    for (size_t i = 0; i < m_sound.size(); ++i) {
+      const SStoredSound stored = GetStoredSound(int(i));
+      if (!stored.known || (stored.formatTag != 1 && stored.formatTag != -1) ||
+          std::min(stored.channels, 2) != channels || stored.bits < 8 || stored.bits > 32)
+        continue;
+      const BYTE* p = nullptr;
+      size_t size = 0;
+      GetPayload(*m_sound[i], false, p, size);
+      if (!p) continue;
+      // Each sample frame: its first two channels, the top 16 bits kept.
+      const size_t bytes = size_t((stored.bits + 7) / 8), frame = bytes * size_t(stored.channels);
+      for (size_t at = 0; at + frame <= size; at += frame)
+        for (int c = 0; c < channels; ++c) {
+          const BYTE* v = p + at + size_t(c) * bytes;
+          int value = 0;
+          if (bytes == 1) {
+            value = stored.unsignedBytes ? (int(v[0]) - 128) << 8 : int(static_cast<signed char>(v[0])) << 8;
+          } else {
+            const BYTE hi = stored.bigEndian ? v[0] : v[bytes - 1], lo = stored.bigEndian ? v[1] : v[bytes - 2];
+            value = int(short(WORD(hi << 8 | lo)));
+          }
+          m_pcm.push_back(short(value));
+        }
+    }
+  } else if (format == kFormatPcm) {
     for (size_t i = 0; i < m_sound.size(); ++i) {
       const CFLVTag& t = *m_sound[i];
       if ((t.GetKind() & 0xF0) != kFormatPcm || GetChannels(int(i)) != channels) continue;
@@ -763,9 +1077,30 @@ void CMediaObj::DrawWaveform(std::vector<BYTE>& bgra, int width, int height) con
   }
 }
 
+bool CMediaObj::DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const {
+  // The last picture at or before the time, and the key frame it builds on.
+  size_t last = 0;
+  while (last + 1 < m_video.size() && m_video[last + 1]->GetTime() <= time + 1e-9) ++last;
+  size_t key = last;
+  while (key > 0 && (m_video[key]->GetKind() >> 4) != 1) --key;
+  SStoredVideoFormat format;
+  if (!GetStoredVideo(int(last), format)) return false;
+  std::vector<std::pair<const BYTE*, size_t>> samples;
+  for (size_t i = key; i <= last; ++i) {
+    const BYTE* data = nullptr;
+    size_t size = 0;
+    GetPayload(*m_video[i], true, data, size);
+    // Uncompressed rows: only the picture itself counts.
+    if (data && (format.fourcc != 0 || format.quickTime || i == last)) samples.emplace_back(data, size);
+  }
+  std::string error;
+  return DecodeStoredVideo(format, samples, bgra, width, height, error);
+}
+
 bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const {
   width = height = 0;
   const int codec = GetVideoCodec();
+  if (!m_video.empty() && codec >= kCodecStoredVfw) return DecodeStoredVideoFrame(time, bgra, width, height);
   if (m_video.empty() || (codec != kCodecScreen && codec != kCodecH263)) return false;
   // The last picture at or before the time, and the key frame it builds on.
   size_t last = 0;

@@ -18,6 +18,7 @@
 #include "platform/object.h"
 
 class CFLVTag;
+struct SStoredVideoFormat;
 
 class CMediaObj : public CObject {
   DECLARE_SERIAL(CMediaObj)
@@ -31,6 +32,15 @@ class CMediaObj : public CObject {
   static constexpr int kCodecH263 = 2;
   static constexpr int kCodecScreen = 3;
   static constexpr int kCodecVp6 = 4;
+  // Samples of media stored by older movies: described by the object's
+  // video header or wave format (Video for Windows), by the sample
+  // description of the same index (QuickTime), or by the media type that
+  // their 64-byte sample header names (DirectShow). The code is the low
+  // four bits of a video sample's kind, the high four of a sound sample's.
+  static constexpr int kCodecStoredVfw = 13;
+  static constexpr int kCodecStoredQuickTime = 14;
+  static constexpr int kCodecStoredDirectShow = 15;
+  static constexpr size_t kSampleHeaderSize = 64;
 
   CMediaObj();
   CMediaObj(const CMediaObj& other);
@@ -94,6 +104,10 @@ class CMediaObj : public CObject {
   // it cannot be read); without an index, the first sample's.
   bool GetFrameSize(int& width, int& height, int i = 0) const;
   CString GetVideoCodecName(int i = 0) const;
+  // Bits per pixel of video sample i: 12 for Sorenson, 24 for screen video,
+  // the stored header's or description's for older movies' samples (12 for
+  // MPEG types); 0 when unknown.
+  int GetVideoBitDepth(int i = 0) const;
   CString GetAudioCodecName(int i = 0) const;
 
   // ---- sound delivery ----
@@ -165,6 +179,23 @@ class CMediaObj : public CObject {
 
  private:
   struct WaveformJob;
+  // How a stored sound sample (codes 13 to 15) is laid out; `known` false
+  // when its description is missing.
+  struct SStoredSound {
+    bool known = false;
+    int formatTag = -1;    // the wave format tag (1 PCM, 85 MP3), -1 for QuickTime
+    DWORD dataFormat = 0;  // QuickTime's data format
+    int rate = 0, channels = 0, bits = 0;
+    bool bigEndian = false, unsignedBytes = false;
+  };
+  SStoredSound GetStoredSound(int i) const;
+  // The description of stored video sample i; false when it has none.
+  bool GetStoredVideo(int i, SStoredVideoFormat& format) const;
+  // The bytes of a sample after its DirectShow header, when it has one.
+  static void GetPayload(const CFLVTag& t, bool video, const BYTE*& data, size_t& size);
+  // The DirectShow media type a stored sample's header names, or null.
+  const CMediaTypeObj* GetSampleMediaType(const CFLVTag& t, bool video) const;
+  bool DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;
   void BuildWaveform() const;
   bool BuildsWaveformAside() const;
   // `first` is told when the job is done; it is registered before the

@@ -34,6 +34,10 @@ namespace {
 // The calls this file makes, each taken from the loaded libraries.
 #define KOVRIN_MEDIA_CALLS(X) \
   X(av_channel_layout_default) \
+  X(av_codec_get_id) \
+  X(av_mallocz) \
+  X(avformat_get_mov_video_tags) \
+  X(avformat_get_riff_video_tags) \
   X(av_channel_layout_uninit) \
   X(av_find_best_stream) \
   X(av_frame_alloc) \
@@ -151,6 +155,32 @@ const MediaCalls& Av() { return LoadMediaLibraries().calls; }
 
 }  // namespace
 
+std::string MediaSequencePattern(const std::string& path, int* digits) {
+  if (digits) *digits = 0;
+  const size_t slash = path.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t first = path.find('#', nameStart);
+  if (first == std::string::npos) return path;
+  // A file really called so is read as it is.
+  if (FILE* literal = std::fopen(path.c_str(), "rb")) {
+    std::fclose(literal);
+    return path;
+  }
+  size_t run = first;
+  while (run < path.size() && path[run] == '#') ++run;
+  // The media library reads '%' in a numbered name as a pattern: any
+  // other '%' of the name is doubled.
+  auto escaped = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+  };
+  const int count = int(std::min<size_t>(run - first, 9));
+  if (digits) *digits = count;
+  return path.substr(0, nameStart) + escaped(path.substr(nameStart, first - nameStart)) + "%0" +
+         std::to_string(count) + "d" + escaped(path.substr(run));
+}
+
 namespace {
 
 struct FormatCloser {
@@ -225,8 +255,9 @@ int Drain(AVCodecContext* c, AVFrame* f, const std::function<bool(AVFrame*)>& ta
   }
 }
 
-bool OpenInput(const std::string& path, FormatPtr& format, std::string& error) {
+bool OpenInput(const std::string& given, FormatPtr& format, std::string& error) {
   if (!MediaLibrariesLoaded(&error)) return false;
+  const std::string path = MediaSequencePattern(given);
   AVFormatContext* f = nullptr;
   if (Av().avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) {
     error = "The file cannot be read or is of no known kind.";
@@ -953,3 +984,123 @@ bool CVideoFileWriter::Close(std::string& error) {
   return true;
 }
 
+
+namespace {
+
+// Uncompressed rows of an AVI stream: 24 or 32 bits, rows padded to 4 bytes.
+bool ReadDibRows(const SStoredVideoFormat& format, const BYTE* data, size_t size, std::vector<BYTE>& bgra) {
+  const int w = format.width, h = format.height, bytes = format.bitCount / 8;
+  if (bytes != 3 && bytes != 4) return false;
+  const size_t stride = (size_t(w) * size_t(bytes) + 3) & ~size_t(3);
+  if (size < stride * size_t(h)) return false;
+  bgra.assign(size_t(w) * size_t(h) * 4, 255);
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = data + stride * size_t(format.topDown ? y : h - 1 - y);
+    BYTE* out = &bgra[size_t(y) * size_t(w) * 4];
+    for (int x = 0; x < w; ++x) {
+      out[x * 4] = row[x * bytes];
+      out[x * 4 + 1] = row[x * bytes + 1];
+      out[x * 4 + 2] = row[x * bytes + 2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
+                       std::vector<BYTE>& bgra, int& width, int& height, std::string& error, long long maxPixels) {
+  bgra.clear();
+  width = height = 0;
+  if (samples.empty()) {
+    error = "The video holds no pictures.";
+    return false;
+  }
+  if (format.width < 0 || format.height < 0 || (long long)format.width * format.height > maxPixels) {
+    error = "The video's picture size is out of range.";
+    return false;
+  }
+  if (!format.quickTime && format.fourcc == 0) {
+    if (format.width <= 0 || format.height <= 0 ||
+        !ReadDibRows(format, samples.back().first, samples.back().second, bgra)) {
+      bgra.clear();
+      error = "The video's uncompressed pictures are damaged.";
+      return false;
+    }
+    width = format.width;
+    height = format.height;
+    return true;
+  }
+  if (!MediaLibrariesLoaded(&error)) return false;
+  const AVCodecTag* const tables[] = {
+      format.quickTime ? Av().avformat_get_mov_video_tags() : Av().avformat_get_riff_video_tags(), nullptr};
+  const AVCodecID id = Av().av_codec_get_id(tables, unsigned(format.fourcc));
+  const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : Av().avcodec_find_decoder(id);
+  if (!decoder) {
+    error = "The video's codec is not known here.";
+    return false;
+  }
+  CodecPtr codec(Av().avcodec_alloc_context3(decoder));
+  if (!codec) {
+    error = "The video cannot be decoded.";
+    return false;
+  }
+  codec->width = format.width;
+  codec->height = format.height;
+  codec->bits_per_coded_sample = format.bitCount;
+  codec->codec_tag = unsigned(format.fourcc);
+  codec->thread_count = 1;
+  if (!format.extradata.empty() && format.extradata.size() < (1u << 20)) {
+    auto* extra = static_cast<uint8_t*>(Av().av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (extra) {
+      std::memcpy(extra, format.extradata.data(), format.extradata.size());
+      codec->extradata = extra;
+      codec->extradata_size = int(format.extradata.size());
+    }
+  }
+  if (Av().avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+    error = "The video cannot be decoded.";
+    return false;
+  }
+  PacketPtr packet(Av().av_packet_alloc());
+  FramePtr frame(Av().av_frame_alloc());
+  bool failed = false;
+  auto take = [&](AVFrame* f) {
+    if (f->width <= 0 || f->height <= 0 || (long long)f->width * f->height > maxPixels) return failed = true, false;
+    std::unique_ptr<SwsContext, SwsCloser> sws(Av().sws_getContext(f->width, f->height, AVPixelFormat(f->format),
+                                                                   f->width, f->height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                                                   nullptr, nullptr, nullptr));
+    if (!sws) return failed = true, false;
+    // Room for converters that store whole words past the last pixel.
+    const size_t used = size_t(f->width) * size_t(f->height) * 4;
+    bgra.assign(used + 64, 0);
+    uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {f->width * 4, 0, 0, 0};
+    Av().sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+    bgra.resize(used);
+    for (size_t i = 3; i < used; i += 4) bgra[i] = 255;
+    width = f->width;
+    height = f->height;
+    return true;
+  };
+  for (const auto& [data, size] : samples) {
+    if (!data || size == 0 || size > (1u << 28)) continue;
+    if (!packet || Av().av_new_packet(packet.get(), int(size)) < 0) break;
+    std::memcpy(packet->data, data, size);
+    const int sent = Av().avcodec_send_packet(codec.get(), packet.get());
+    Av().av_packet_unref(packet.get());
+    if (sent < 0 && sent != AVERROR(EAGAIN)) continue;
+    if (Drain(codec.get(), frame.get(), take) < 0 || failed) break;
+  }
+  if (!failed) {
+    Av().avcodec_send_packet(codec.get(), nullptr);
+    Drain(codec.get(), frame.get(), take);
+  }
+  if (failed || width <= 0 || bgra.empty()) {
+    bgra.clear();
+    width = height = 0;
+    error = "The video's pictures do not decode.";
+    return false;
+  }
+  return true;
+}

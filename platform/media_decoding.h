@@ -56,6 +56,13 @@ class IMp3SampleSink {
 bool StreamMp3Bytes(const BYTE* data, size_t size, IMp3SampleSink& sink, size_t& frames, int threads = 0,
                     const std::atomic<bool>* stop = nullptr);
 
+// A file name with a run of '#' in its name (not its folder) names
+// numbered image files: the run becomes a counter of that many digits, as
+// the media library reads it (img###.bmp: img000.bmp or img001.bmp, then
+// on). A file that really has that name is read as it is. Every opener of
+// this file takes such names.
+std::string MediaSequencePattern(const std::string& path, int* digits = nullptr);
+
 // The sound of a file, decoded. False with a reason when the file cannot be
 // read, holds no sound, or its sound cannot be decoded. `maxSeconds` bounds
 // what is decoded (a hostile length cannot exhaust memory).
@@ -72,6 +79,28 @@ bool ProbeVideoFile(const std::string& path, SVideoInfo& info, std::string& erro
 using VideoFrameSink = std::function<bool(double time, int width, int height, const BYTE* bgra)>;
 bool DecodeVideoFile(const std::string& path, const VideoFrameSink& frame, SVideoInfo& info, std::string& error,
                      long long maxPixels = 4096LL * 4096LL);
+
+// A video stream that a movie kept sample by sample, with the description
+// its container gave: the codec's four-character code as the container
+// names it (an AVI stream's compression, or with `quickTime` a QuickTime
+// sample description's data format; the file's four bytes read
+// little-endian), the picture size, the bits per pixel and the codec's own
+// header bytes. Compression 0 of an AVI stream is uncompressed rows
+// (bottom-up unless `topDown`) of 24 or 32 bits.
+struct SStoredVideoFormat {
+  DWORD fourcc = 0;
+  bool quickTime = false;
+  int width = 0, height = 0, bitCount = 0;
+  bool topDown = false;
+  std::vector<BYTE> extradata;
+};
+// Decodes the samples in order (the first a key frame) and answers the
+// picture of the last as 32-bit pixels (blue, green, red, 255; rows top
+// down). False with a reason when the codec is unknown here, a picture is
+// larger than `maxPixels` or nothing decodes.
+bool DecodeStoredVideo(const SStoredVideoFormat& format, const std::vector<std::pair<const BYTE*, size_t>>& samples,
+                       std::vector<BYTE>& bgra, int& width, int& height, std::string& error,
+                       long long maxPixels = 4096LL * 4096LL);
 
 // A video file written picture by picture (MPEG-4 in AVI, or what the
 // extension names): pictures of 32-bit pixels (blue, green, red, alpha,

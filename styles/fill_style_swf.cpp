@@ -75,15 +75,17 @@ BYTE CFillBitmap::GetSwfMatrix(CMatrix3& out, bool adjust) const {
   const bool hasPixels = !bits.IsNull() && !bits->GetBits().IsNull() && w > 0 && h > 0;
   double sx = 1.0, sy = 1.0;
   CMatrix3 m0;
+  // The bitmap is exported at the resolution of the scene showing the shape.
+  CDorvoObj* const owner = GetImageOwnerObject(this);
   if (hasPixels) {
-    const LONG ew = std::max<LONG>(1, bits->GetEncodedWidth());
-    const LONG eh = std::max<LONG>(1, bits->GetEncodedHeight());
+    const LONG ew = std::max<LONG>(1, bits->GetEncodedWidth(owner));
+    const LONG eh = std::max<LONG>(1, bits->GetEncodedHeight(owner));
     sx = double(w) / ew;
     sy = double(h) / eh;
     m0 = CMatrix3(20.0 * sx, 0, 0, 0, 20.0 * sy, 0, -w * 20.0 * 0.5, -h * 20.0 * 0.5, 1);
   } else {
-    const LONG ew = bits.IsNull() ? 0 : bits->GetEncodedWidth();
-    const LONG eh = bits.IsNull() ? 0 : bits->GetEncodedHeight();
+    const LONG ew = bits.IsNull() ? 0 : bits->GetEncodedWidth(owner);
+    const LONG eh = bits.IsNull() ? 0 : bits->GetEncodedHeight(owner);
     m0 = CMatrix3(20.0, 0, 0, 0, 20.0, 0, -ew * 20.0 * 0.5, -eh * 20.0 * 0.5, 1);
   }
   CMatrix3 g = m_matrix;

@@ -46,6 +46,12 @@ IStyleDocument* ResolveStyleDocument(const CChild* style, IStyleDocument*& cache
   return GetActiveStyleDocument();
 }
 
+CDorvoObj* GetImageOwnerObject(const CChild* record) {
+  const auto* character =
+      record ? static_cast<const CCharacter*>(record->FindAncestorOfClass(RUNTIME_CLASS(CCharacter))) : nullptr;
+  return character ? character->GetOwner() : nullptr;
+}
+
 CDoublePoint GetShapeMatrixScale(const CChild* record) {
   IShapeStyleHost* host = FindShapeStyleHost(record);
   return host ? host->GetMatrixScale() : CDoublePoint(1, 1);

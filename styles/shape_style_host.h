@@ -11,6 +11,7 @@
 #include "base/values/double_point.h"
 
 class CChild;
+class CDorvoObj;
 class IStyleDocument;
 
 class IShapeStyleHost {
@@ -55,6 +56,11 @@ IStyleDocument* FindShapeStyleDocumentFrom(const CChild* record);
 // The document a style belongs to: `cached` when set, else that of the shape
 // holding the style (remembered in `cached`), else the active document.
 IStyleDocument* ResolveStyleDocument(const CChild* style, IStyleDocument*& cached);
+
+// The movie object that owns the shape holding a record (the owner of the
+// nearest enclosing character), or null: the object whose scene's image
+// reductions apply to the shape's bitmaps.
+CDorvoObj* GetImageOwnerObject(const CChild* record);
 
 // The matrix scale of the shape holding a record: (1, 1) outside a shape.
 CDoublePoint GetShapeMatrixScale(const CChild* record);

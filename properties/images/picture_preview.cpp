@@ -221,6 +221,7 @@ void CPicture::SetBitmap(const CBitsJPEG* bits) {
   ++m_loadSerial;
   m_requested.Empty();
   m_bits = bits;
+  m_picture = wxImage();
   m_state = bits ? kShown : kNoSelection;
   Refresh();
 }
@@ -242,6 +243,7 @@ void CPicture::DropShown() {
   m_filePicture = wxImage();
   m_sound.reset();
   m_bits = nullptr;
+  m_picture = wxImage();
 }
 
 void CPicture::ClearPreview() {
@@ -364,6 +366,7 @@ void CPicture::ShowRead(SFileRead& read) {
     m_fileBits = std::make_unique<CBitsJPEG>();
     SetBitsFromDecoded(*m_fileBits, read.image, m_requested);
     m_bits = m_fileBits.get();
+    m_picture = wxImage();
   } else if (read.ok && read.picture.width > 0) {
     ShowPicture(read.picture);
   } else if (read.ok && read.sound) {
@@ -449,25 +452,23 @@ void CPicture::OnSize(wxSizeEvent& event) {
 
 wxImage FittedBitsImage(const CBitsCore& bits, bool processed, const wxSize& box, double maxScale) {
   if (box.x <= 0 || box.y <= 0) return wxImage();
-  std::vector<DWORD> pixels;
-  LONG width = 0, height = 0;
-  if (processed) {
-    bits.GetProcessedPixels(pixels, width, height);
-  } else if (const CBitsObj* source = bits.GetBits().GetPointer()) {
-    pixels = source->GetPixelWords();
-    width = source->GetWidth();
-    height = source->GetHeight();
-  }
-  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) return wxImage();
+  // The size drawn: the image's shape fitted in the box, never enlarged
+  // past maxScale of the size it is exported at.
+  const LONG width = processed ? bits.GetEncodedWidth() : bits.GetWidth();
+  const LONG height = processed ? bits.GetEncodedHeight() : bits.GetHeight();
+  if (width <= 0 || height <= 0) return wxImage();
   const double scale = std::min({double(box.x) / width, double(box.y) / height, maxScale});
   const int w = std::clamp(int(width * scale + 0.5), 1, box.x), h = std::clamp(int(height * scale + 0.5), 1, box.y);
+  // Small pictures come from the image's kept preview; a JPEG made here
+  // shows its artefacts.
+  std::vector<DWORD> pixels;
+  LONG pw = 0, ph = 0;
+  if (!bits.GetDrawnPixels(w, h, false, processed, pixels, pw, ph) || pw != w || ph != h) return wxImage();
   wxImage image(w, h);
   unsigned char* rgb = image.GetData();
   for (int y = 0; y < h; ++y) {
-    const LONG sy = std::min<LONG>(height - 1, LONG(y / scale));
     for (int x = 0; x < w; ++x) {
-      const LONG sx = std::min<LONG>(width - 1, LONG(x / scale));
-      const DWORD p = pixels[size_t(sy) * size_t(width) + size_t(sx)];
+      const DWORD p = pixels[size_t(y) * size_t(w) + size_t(x)];
       const int a = int(p >> 24);
       const int back = ((x / 4 + y / 4) % 2) ? 204 : 255;
       unsigned char* out = rgb + (size_t(y) * size_t(w) + size_t(x)) * 3;
@@ -488,7 +489,22 @@ void CPicture::OnPaint(wxPaintEvent&) {
   bool drawn = false;
   if (m_bits) {
     // Fitted into the window with its aspect ratio, never enlarged past 4x.
-    const wxImage image = FittedBitsImage(*m_bits, m_processed, wxSize(size.x - 4, size.y - 4), 4.0);
+    // Made again only when the box, the image or its settings changed:
+    // a repaint draws the kept picture.
+    const wxSize box(size.x - 4, size.y - 4);
+    const CBitsObj* source = m_bits->GetBits().GetPointer();
+    const void* pixels = source ? static_cast<const void*>(source->GetSharedPixels().get()) : nullptr;
+    if (!m_picture.IsOk() || m_pictureOf != m_bits || m_pictureStamp != m_bits->GetChangeCount() ||
+        m_picturePixels != pixels || m_pictureBox != box || m_pictureProcessed != m_processed) {
+      m_picture = FittedBitsImage(*m_bits, m_processed, box, 4.0);
+      m_pictureOf = m_bits;
+      m_pictureStamp = m_bits->GetChangeCount();
+      m_picturePixels = pixels;
+      m_pictureBox = box;
+      m_pictureProcessed = m_processed;
+      ++m_pictureMade;
+    }
+    const wxImage& image = m_picture;
     if (image.IsOk()) {
       ++m_draws;
       drawn = true;

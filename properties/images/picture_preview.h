@@ -106,6 +106,9 @@ class CPicture : public wxWindow {
   // How many times the picture was drawn with a bitmap (for waiting on a
   // redraw).
   int GetDrawCount() const { return m_draws; }
+  // How many times the picture of a bitmap was made (a repaint of the same
+  // image and settings draws the one made before).
+  int GetPictureMadeCount() const { return m_pictureMade; }
 
  private:
   void OnPaint(wxPaintEvent&);
@@ -131,6 +134,14 @@ class CPicture : public wxWindow {
   const CBitsJPEG* m_bits = nullptr;
   bool m_processed;
   int m_draws = 0;
+  // The picture of the bitmap last drawn and what it was made of.
+  wxImage m_picture;
+  const CBitsJPEG* m_pictureOf = nullptr;
+  unsigned m_pictureStamp = 0;
+  const void* m_picturePixels = nullptr;
+  wxSize m_pictureBox;
+  bool m_pictureProcessed = false;
+  int m_pictureMade = 0;
   bool m_statusTexts = false;
   bool m_waveform = false;
   EState m_state = kNoSelection;

@@ -265,12 +265,15 @@ void CSwf::WriteDefinition(CTag* tag, int id, CDorvoObj* owner, unsigned long lo
   const std::pair<int, int> saved{m_nCurKind, m_nCurFrame};
   const bool whole = m_nMode == kModeExport;
   if (whole) SelectStream(int(character->GetPreloadMode()), -1);
+  CDorvoObj* const savedOwner = m_pDefinitionOwner;
+  m_pDefinitionOwner = owner;
   character->WriteDependencies(*this);
   const bool newId = id < 0 || id == 0xFFFF;
   const WORD useId = newId ? NewCharacterId() : WORD(id);
   character->SetCompileCharacterId(useId);
   m_nTagStart = -1;
   character->WriteToSwf(*this);
+  m_pDefinitionOwner = savedOwner;
   if (whole) {
     if (m_nTagStart < 0) {
       character->SetCompileCharacterId(0xFFFF);

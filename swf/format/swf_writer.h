@@ -465,6 +465,10 @@ class CSwf {
   // video's definition is shared only with one of equal media written for
   // the same `variant` of its pictures (0 when they are the media's own).
   void WriteDefinition(CTag* tag, int id, CDorvoObj* owner, unsigned long long variant = 0);
+  // The movie object whose definition is being written (the `owner` of the
+  // WriteDefinition running), or null: a bitmap exports at the quality of
+  // the scene that shows it.
+  CDorvoObj* GetDefinitionOwner() const { return m_pDefinitionOwner; }
   // A DefineShape3 of one rectangle (twips) filled with one RGBA colour and
   // no line; its id (an identical earlier shape's in a whole-movie compile).
   int WriteFilledRectangleShape(LONG left, LONG top, LONG right, LONG bottom, DWORD rgba);
@@ -958,6 +962,7 @@ class CSwf {
   bool m_bEventsCode = false;
   bool m_bPropertyClip = false;
   LONG m_nTagStart = -1;
+  CDorvoObj* m_pDefinitionOwner = nullptr;
   LONG m_nPushedPosition = -1;
   int m_nPushedBitOffset = 0;
   int m_nNesting = 0;

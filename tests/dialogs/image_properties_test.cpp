@@ -297,8 +297,15 @@ TEST_F(ImageProperties, TypedValuesOnEachPageApplyAsOneUndoEntry) {
       sim.Text(text);
       sim.Char(WXK_RETURN);
     };
+    // A repaint of the same image draws the picture made before.
+    CPicture* lower = sheet->GetLowerPreview();
+    const int made = lower->GetPictureMadeCount(), drawn = lower->GetDrawCount();
+    lower->Refresh();
+    EXPECT_TRUE(PumpUntil([&] { return lower->GetDrawCount() > drawn; }, 5));
+    EXPECT_EQ(lower->GetPictureMadeCount(), made) << "the unchanged picture was made again";
     type(1, ImagePropertiesAppearanceDlg::kIdBrightness, "40");
     EXPECT_TRUE(PumpUntil([&] { return working->GetBrightness() == 40; }, 5)) << "typing did not reach the image";
+    EXPECT_TRUE(PumpUntil([&] { return lower->GetPictureMadeCount() > made; }, 5)) << "a new setting shows";
     EXPECT_EQ(Target()->GetBrightness(), 0);
     Screenshot(&host, "2-appearance");
     type(3, ImagePropertiesCropDlg::kIdLeft, "6");

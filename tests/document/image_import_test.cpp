@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "document_fixtures.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "styles/fill_style.h"
 #include "imaging/image_files.h"
 #include "movie_compile.h"
 #include "movie_render.h"
@@ -251,6 +255,103 @@ TEST(ImageImport, DamagedAndOversizedFilesPlaceNothing) {
     EXPECT_EQ(scene->GetChildren().GetCount(), 0);
     EXPECT_FALSE(doc.undo.CanUndo());
   }
+}
+
+// Mean difference of a channel between the opaque picture and the stage
+// where it is shown centred (its edge pixels left out).
+double StageMeanDifference(const kovrin::test::TRenderedMovie& movie, const TMadeImage& want) {
+  const int left = (kStageWidth - want.width) / 2, top = (kStageHeight - want.height) / 2;
+  double sum = 0;
+  size_t n = 0;
+  for (int y = 1; y + 1 < want.height; ++y)
+    for (int x = 1; x + 1 < want.width; ++x, ++n) {
+      const uint32_t c = want.At(x, y), got = movie.Pixel(left + x, top + y);
+      for (int shift : {16, 8, 0}) sum += std::abs(int((c >> shift) & 0xFF) - int((got >> shift) & 0xFF));
+    }
+  return n ? sum / double(n * 3) : 256;
+}
+
+// The bitmap fill of an imported image.
+CBitsJPEG* PlacedBits(CDorvoObj* placed) {
+  auto* graphic = DYNAMIC_DOWNCAST(CGraphicObj, placed);
+  auto* fill = graphic ? dynamic_cast<CFillBitmap*>(graphic->GetOwnCore()->GetFillStyle(false)) : nullptr;
+  return fill ? fill->GetBits().GetPointer() : nullptr;
+}
+
+// The scene's and the movie's image reductions of the export settings
+// reach the exported bitmap: its resolution drops step by step (each step
+// rounded), its JPEG quality by both reductions at once; an image that
+// ignores them keeps its own, and the stage still shows it at its size.
+TEST(ImageImport, SceneAndMovieImageReductionsReachTheExportedBitmap) {
+  const TMadeImage opaque = kovrin::test::RampImage(60, 40, false);
+  struct Case {
+    const char* name;
+    bool photo;
+    double sceneResolution, movieResolution, sceneQuality, movieQuality;
+    bool ignore;
+    int tag, width, quality;
+  };
+  const Case cases[] = {
+      // At quality 100 a drawing stays lossless.
+      {"none", false, 0, 0, 0, 0, false, 20, 60, 100},
+      {"movie-resolution", false, 0, 50, 0, 0, false, 20, 30, 100},
+      {"scene-resolution", false, 50, 0, 0, 0, false, 20, 30, 100},
+      {"both-resolutions", false, 50, 50, 0, 0, false, 20, 15, 100},
+      {"ignored", false, 50, 50, 0, 0, true, 20, 60, 100},
+      {"photo-both-qualities", true, 0, 0, 50, 50, false, 21, 60, 20},
+      {"photo-ignored", true, 0, 0, 50, 50, true, 21, 60, 80},
+  };
+  TempDir dir;
+  std::map<bool, size_t> plainJpegSize;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedServices<> services;
+    TMovieDoc doc;
+    CSceneObj* scene = NewMovie(doc);
+    const std::string path =
+        WriteFile(dir, c.photo ? "photo.jpg" : "ramp.png",
+                  c.photo ? kovrin::test::MakeJpeg(opaque, 95) : MakePng(opaque, EPngKind::kRgb, false));
+    UINT message = 0;
+    CDorvoObj* placed = doc.root->ImportFile(-1, CString::FromUtf8(path), false, message);
+    ASSERT_NE(placed, nullptr) << LoadString(message).ToUtf8();
+    CBitsJPEG* bits = PlacedBits(placed);
+    ASSERT_NE(bits, nullptr);
+    bits->SetQuality(c.photo ? 80 : 100);
+    bits->SetIgnoreQualityOverrides(c.ignore);
+    // A first compile keeps an encoding, which the reductions must replace.
+    kovrin::test::Compile(*doc.root);
+    scene->SetQualityReduction(2, c.sceneResolution);
+    scene->SetQualityReduction(0, c.sceneQuality);
+    doc.root->SetImageResolutionReduction(c.movieResolution);
+    doc.root->SetImageQualityReduction(c.movieQuality);
+    EXPECT_EQ(bits->GetEffectiveQuality(placed), c.quality);
+    const std::vector<BYTE> swf = kovrin::test::Compile(*doc.root);
+    kovrin::test::CheckProducedSwf(swf, std::string("reduced-") + c.name);
+    std::vector<kovrin::test::SSwfTagNode> bitmaps;
+    for (const auto& tag : kovrin::test::ParseSwfMovieTags(swf))
+      if (tag.code == 20 || tag.code == 21 || tag.code == 35 || tag.code == 36) bitmaps.push_back(tag);
+    ASSERT_EQ(bitmaps.size(), 1u);
+    EXPECT_EQ(int(bitmaps[0].code), c.tag);
+    if (c.tag == 20) {
+      EXPECT_EQ(int(kovrin::test::TagU16(bitmaps[0].body, 3)), c.width);
+    } else {
+      SDecodedImage decoded;
+      const std::vector<BYTE> jpeg(bitmaps[0].body.begin() + 2, bitmaps[0].body.end());
+      ASSERT_TRUE(DecodeImageBytes(jpeg, -1, SImageLimits(), decoded));
+      EXPECT_EQ(decoded.width, c.width);
+      // The imported JPEG goes out as it is; a reduced quality compresses
+      // it again, smaller.
+      if (c.ignore) plainJpegSize[true] = jpeg.size();
+      else plainJpegSize[false] = jpeg.size();
+    }
+    // The bitmap still covers the image's place on the stage.
+    kovrin::test::TRenderedMovie movie(swf, kStageWidth, kStageHeight);
+    ASSERT_TRUE(movie.Loaded());
+    kovrin::test::WriteArtifact(".png", RenderPng(movie), std::string("reduced-") + c.name + "-stage");
+    EXPECT_LE(StageMeanDifference(movie, opaque), c.width < 60 ? 12.0 : c.quality < 50 ? 8.0 : 4.0);
+  }
+  ASSERT_EQ(plainJpegSize.size(), 2u);
+  EXPECT_LT(plainJpegSize[false], plainJpegSize[true]);
 }
 
 }  // namespace image_import_test

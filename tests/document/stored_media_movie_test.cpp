@@ -19,6 +19,7 @@
 #include "media/video_obj.h"
 #include "platform/archive.h"
 #include "platform/services.h"
+#include "player/frame_png.h"
 #include "support/artifacts.h"
 #include "support/memory_archive.h"
 #include "support/stored_media.h"
@@ -164,6 +165,138 @@ TEST(StoredMediaMovie, StoredWavAviAndMovPlayOnTheStageAndExport) {
     EXPECT_GE(soundBlocks, 6) << "half a second at 12 frames a second";
     // The player plays the tone: sin(i / 9) at 22,050 Hz, about 390 Hz,
     // crosses zero about 780 times a second.
+    const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 8);
+    ASSERT_GT(capture.rate, 0);
+    const size_t frames = capture.samples.size() / 2;
+    ASSERT_GT(frames, size_t(capture.rate) / 4);
+    int crossings = 0;
+    double energy = 0;
+    for (size_t i = 1; i < frames; ++i) {
+      const int a = capture.samples[(i - 1) * 2], b = capture.samples[i * 2];
+      crossings += (a < 0) != (b < 0);
+      energy += double(b) * b;
+    }
+    const double seconds = double(frames) / capture.rate;
+    EXPECT_GT(std::sqrt(energy / double(frames)), 2000.0) << "the tone, not silence";
+    EXPECT_NEAR(crossings / seconds, 2 * 22050 / (2 * M_PI * 9), 80.0);
+  }
+}
+
+// Sound and pictures older movies kept as their import frameworks gave
+// them (Video for Windows, QuickTime, DirectShow samples with their
+// records): placed in a movie, the stage shows the pictures and the export
+// plays the sound.
+TEST(StoredMediaMovie, FrameworkSamplesShowOnTheStageAndTheirSoundExports) {
+  constexpr int kFrames = 11025;
+  auto tone = [&](bool bigEndian, bool header) {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < kFrames; ++i) {
+      const uint16_t v = uint16_t(int16_t(std::lround(std::sin(i / 9.0) * 8000)));
+      if (bigEndian) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+      else b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    }
+    return header ? kovrin::test::WithSampleHeader(b, 0, true, 0, 0.5) : b;
+  };
+  // Three frames of uncompressed rows: red, green, blue (bottom-up BGR).
+  auto frame = [&](int f) {
+    std::vector<uint8_t> rows;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      rows.insert(rows.end(), {uint8_t(f == 2 ? 220 : 20), uint8_t(f == 1 ? 220 : 20), uint8_t(f == 0 ? 220 : 20)});
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    bool video;
+    kovrin::test::SStoredSampleMedia media;
+  };
+  std::vector<Case> cases;
+  {
+    kovrin::test::SStoredSampleMedia m;
+    m.sound.push_back({tone(false, false), 0, 0xD0});
+    m.soundFormat = kovrin::test::WaveFormat();
+    m.soundDuration = 0.5;
+    cases.push_back({"vfw-sound", false, m});
+  }
+  {
+    kovrin::test::SStoredSampleMedia m;
+    m.sound.push_back({tone(true, false), 0, 0xE0});
+    m.soundDescriptions.push_back(kovrin::test::QuickTimeSoundDescription("twos", 1, 16, 22050));
+    m.soundDuration = 0.5;
+    cases.push_back({"quicktime-sound", false, m});
+  }
+  {
+    kovrin::test::SStoredSampleMedia m;
+    m.sound.push_back({tone(false, true), 0, 0xFA});
+    m.soundTypes.push_back({false, 1, kFormatWaveFormatEx, kovrin::test::WaveFormat()});
+    m.soundDuration = 0.5;
+    cases.push_back({"directshow-sound", false, m});
+  }
+  {
+    kovrin::test::SStoredSampleMedia m;
+    for (int f = 0; f < 3; ++f) m.video.push_back({frame(f), f / 25.0, 0x1D});
+    m.videoFormat = kovrin::test::BitmapHeader(kWidth, kHeight, 24, 0);
+    m.videoDuration = 0.12;
+    m.frameRate = 25;
+    cases.push_back({"vfw-video", true, m});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> stored = c.media.Archive();
+    std::unique_ptr<CMediaObj> media;
+    kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
+      media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
+    });
+    ASSERT_NE(media, nullptr);
+    ScopedServices<> services;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* root = doc.GetDocObj();
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    root->SetStageSize(kWidth, kHeight);
+    root->SetFrameRate(12);
+    root->SetSoundtrackCompression(0);
+    root->SetSoundtrackSampleRateKind(3);
+    root->SetSoundtrackChannelKind(1);
+    auto* core = new CMediaCharacter(root);
+    CSmartHandle<CMediaCore> handle(core);
+    core->EditMedia() = *media;
+    core->TakeSettingsFromSource();
+    auto* item = new CMediaContentObj();
+    item->SetCore(handle);
+    item->SetName(CString::FromUtf8(c.name));
+    CDorvoObj* kept = root->AddImportToLibrary(item);
+    ASSERT_NE(kept, nullptr);
+    CDorvoObj* target = root->GetImportTimeline();
+    ASSERT_NE(target, nullptr);
+    CDorvoObj* placed = c.video ? static_cast<CDorvoObj*>(new CVideoObj(target)) : new CAudioObj(target);
+    if (auto* v = dynamic_cast<CVideoObj*>(placed)) v->SetLibraryName(kept->GetName());
+    if (auto* a = dynamic_cast<CAudioObj*>(placed)) a->SetLibraryName(kept->GetName());
+    placed->SetName(kept->GetName());
+    placed->SetParent(target);
+    target->AddChildHead(placed);
+    if (c.video) {
+      SSwfExportArgs args;
+      args.document = root;
+      args.object = target;
+      args.stageBorders = true;
+      CSwf writer(args);
+      ASSERT_TRUE(writer.GetResult()) << writer.GetCompileMessage().ToUtf8();
+      kovrin::test::TRenderedMovie onStage(writer.GetOutput(), kWidth, kHeight);
+      ASSERT_TRUE(onStage.Loaded());
+      std::vector<uint32_t> shown;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) shown.push_back(0xFF000000u | onStage.Pixel(x, y));
+      kovrin::test::WriteArtifact(".png", EncodeFramePng(shown.data(), kWidth, kHeight, kWidth),
+                                  std::string("StoredMediaMovie_") + c.name);
+      // The first picture, red.
+      const uint32_t middle = onStage.Pixel(kWidth / 2, kHeight / 2);
+      EXPECT_GT(int((middle >> 16) & 0xFF), 180) << std::hex << middle;
+      EXPECT_LT(int((middle >> 8) & 0xFF), 60) << std::hex << middle;
+      continue;
+    }
+    const std::vector<BYTE> swf = kovrin::test::Compile(*root);
+    kovrin::test::WriteArtifact(".swf", swf, std::string("StoredMediaMovie_") + c.name);
     const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 8);
     ASSERT_GT(capture.rate, 0);
     const size_t frames = capture.samples.size() / 2;

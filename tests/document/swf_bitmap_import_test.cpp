@@ -333,6 +333,14 @@ TEST(SwfBitmapImport, ABitmapTagReadsIntoABitmapCharacterOfTheFile) {
     for (int s : {0, 8, 16}) worst = std::max(worst, std::abs(int(expected[i] >> s & 0xFF) - int(pixels->GetPixelWords()[i] >> s & 0xFF)));
   }
   EXPECT_LE(worst, 16);
+
+  // The same file read again gives a character of the same pixel object.
+  CSwfFile again;
+  ASSERT_TRUE(again.OpenMemory(movie.data(), movie.size(), CString(u"pictures.swf")));
+  const CBitsCore* second = DYNAMIC_DOWNCAST(CBitsCore, again.GetCharacterMap().Lookup(7));
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, bits);
+  EXPECT_EQ(second->GetBits().GetPointer(), pixels) << "one pixel object for one bitmap of one file";
 }
 
 TEST(SwfBitmapImport, DamagedBitmapTagsLeaveTheRestOfTheFile) {

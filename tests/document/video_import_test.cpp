@@ -7,6 +7,8 @@
 // oversized files are refused and place nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,6 +42,7 @@
 #include "platform/media_decoding.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "support/made_images.h"
 #include "support/artifacts.h"
 #include "support/swf_tags.h"
 #include "support/video_files.h"
@@ -1243,5 +1246,31 @@ TEST(VideoStreamWriter, TheSwfWriterFinishesEveryStreamOnce) {
 }
 
 }  // namespace
+
+// A name with '#' imported as video reads the numbered pictures as its
+// frames, one frame each.
+TEST(VideoImport, NumberedPicturesImportAsTheFramesOfAVideo) {
+  TempDir dir;
+  for (int i = 1; i <= 3; ++i) {
+    const kovrin::test::TMadeImage picture = kovrin::test::RampImage(24, 16, false);
+    kovrin::test::TMadeImage marked = picture;
+    for (int y = 0; y < 16; ++y) marked.pixels[size_t(y) * 24 + size_t(i * 4)] = 0xFFFFFFFFu;
+    const kovrin::test::ImageBytes bmp = kovrin::test::MakeBmp(marked, 24, false);
+    char name[32];
+    std::snprintf(name, sizeof name, "img%03d.bmp", i);
+    std::ofstream(dir.File(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+  }
+  TVideoMovie movie;
+  CDorvoObj* placed = movie.Import(dir.File("img###.bmp"));
+  ASSERT_NE(placed, nullptr);
+  CMediaCharacter* core = CoreOf(placed);
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(core->GetMedia().GetVideoSampleCount(), 3);
+  int w = 0, h = 0;
+  ASSERT_TRUE(core->GetMedia().GetFrameSize(w, h));
+  EXPECT_EQ(w, 24);
+  EXPECT_EQ(h, 16);
+}
 
 }  // namespace video_import_test

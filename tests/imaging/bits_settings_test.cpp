@@ -5,6 +5,7 @@
 // processed pixels the new source with neutral settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/bitmap_tags.h"
@@ -172,56 +173,136 @@ TEST(BitsSettings, InformationTexts) {
   EXPECT_EQ(exported.rfind("10x10 GIF 8 bpp Size: ", 0), 0u) << exported;
 }
 
-}  // namespace
-}  // namespace bits_settings_test
+// Reductions a resolver answers for every owner, for the life of the object.
+struct ScopedReductions {
+  static inline SImageReductions current;
+  explicit ScopedReductions(const SImageReductions& r) {
+    current = r;
+    SetImageReductionsResolver([](CDorvoObj*, IStyleDocument*) { return current; });
+  }
+  ~ScopedReductions() { SetImageReductionsResolver(nullptr); }
+};
 
-// A picture drawn smaller than half its size (a library thumbnail, say) is
-// drawn from a scaled copy that is made once for that size and looks as the
-// picture averaged down would; new pixels are drawn, not the old copy; at
-// about its own size the picture is drawn directly.
-TEST(BitsSettings, SmallDrawingsComeFromAKeptScaledCopy) {
-  auto stripes = [](DWORD a, DWORD b) {
-    std::vector<DWORD> p(64 * 32);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = (i % 64) < 32 ? a : b;
-    return p;
-  };
-  const std::vector<DWORD> first = stripes(0xFFFF0000, 0xFF0000FF), second = stripes(0xFF00FF00, 0xFFFFFFFF);
-  CBitsObj bits;
-  bits.SetPixelData(first.data(), 64, 32);
+TEST(BitsSettings, SceneAndMovieReductionsGiveTheEffectiveQualityAndResolution) {
   struct Case {
     const char* name;
-    CRect rect;
-    bool keepAspect, smooth;
-    size_t copies;
+    SImageReductions reductions;
+    int quality, resolution;
+    bool ignore;
+    LONG compression;
+    int effectiveQuality, effectiveResolution;
   };
   const Case cases[] = {
-      {"a quarter, smoothed", CRect(0, 0, 16, 8), false, true, 1},
-      {"a quarter in a square, aspect kept", CRect(0, 0, 16, 16), true, true, 1},
-      {"half the size", CRect(0, 0, 32, 16), false, true, 0},
-      {"not smoothed", CRect(0, 0, 16, 8), false, false, 0},
+      {"none", {}, 80, 100, false, 255, 80, 100},
+      {"scene and movie halve", {50, 50, 50, 50}, 80, 100, false, 255, 20, 25},
+      {"ignored", {50, 50, 50, 50}, 80, 100, true, 255, 80, 100},
+      {"as imported", {50, 50, 50, 50}, 80, 60, false, 254, 100, 100},
+      // Resolution rounds at each step, quality once at the end.
+      {"rounding", {33, 33, 33, 33}, 75, 75, false, 255, 34, 34},
+      {"movie only", {0, 0, 10, 20}, 100, 100, false, 255, 90, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bits.ClearCache();
-    CCanvas direct(20, 20), kept(20, 20);
-    direct.Clear(RGB(0, 0, 0));
-    kept.Clear(RGB(0, 0, 0));
-    ASSERT_TRUE(DrawPixels(first.data(), 64, 32, direct, c.rect, c.keepAspect, c.smooth, false));
-    ASSERT_TRUE(bits.Draw(kept, c.rect, c.keepAspect, c.smooth));
-    ASSERT_TRUE(bits.Draw(kept, c.rect, c.keepAspect, c.smooth));
-    EXPECT_EQ(bits.GetScaledCopyCount(), c.copies) << "one copy, drawn again";
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) ASSERT_EQ(kept.GetPixel(x, y), direct.GetPixel(x, y)) << x << "," << y;
+    ScopedReductions reductions(c.reductions);
+    CBitsJPEG bits;
+    MakeImage(bits);
+    bits.SetQuality(c.quality);
+    bits.SetResolutionPercent(c.resolution);
+    bits.SetIgnoreQualityOverrides(c.ignore);
+    bits.SetCompression(c.compression);
+    EXPECT_EQ(bits.GetEffectiveQuality(), c.effectiveQuality);
+    EXPECT_EQ(bits.GetEffectiveResolution(), c.effectiveResolution);
+    // The exported tag has the effective size.
+    SBitmapTag tag;
+    ASSERT_TRUE(bits.EncodeTag(tag));
+    if (tag.code == 20)
+      EXPECT_EQ(LosslessSize(tag).first, std::max(1, (20 * c.effectiveResolution + 50) / 100));
   }
-  // New pixels: the next drawing shows them, from a new copy.
-  bits.ClearCache();
-  CCanvas dc(20, 20);
-  ASSERT_TRUE(bits.Draw(dc, CRect(0, 0, 16, 8), false, true));
-  EXPECT_EQ(dc.GetPixel(2, 4), RGB(255, 0, 0));
-  bits.SetPixelData(second.data(), 64, 32);
-  ASSERT_TRUE(bits.Draw(dc, CRect(0, 0, 16, 8), false, true));
-  EXPECT_EQ(dc.GetPixel(2, 4), RGB(0, 255, 0));
-  EXPECT_EQ(bits.GetScaledCopyCount(), 1u) << "the copy of the old pixels went";
-  CBitsObj::ClearAllCaches();
-  EXPECT_EQ(bits.GetScaledCopyCount(), 0u);
+  // Baking puts the reductions into the pixels even for an image that
+  // ignores them, and keeps the flag.
+  ScopedReductions half({0, 50, 0, 0});
+  CBitsJPEG bits;
+  MakeImage(bits);
+  bits.SetIgnoreQualityOverrides(true);
+  bits.BakeSettings();
+  EXPECT_EQ(bits.GetWidth(), 10);
+  EXPECT_EQ(bits.GetHeight(), 5);
+  EXPECT_TRUE(bits.GetIgnoreQualityOverrides());
+  EXPECT_EQ(bits.GetResolutionPercent(), 100);
 }
+
+// The small preview is kept for thumbnails and dropped with a setting; a
+// larger drawing is made from the processed pixels; a JPEG made here shows
+// its artefacts, a lossless image its exact pixels.
+TEST(BitsSettings, ThePreviewIsKeptAndTheDrawingShowsTheJpegArtefacts) {
+  CBitsJPEG bits;
+  std::vector<DWORD> pixels;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) pixels.push_back(Argb(255, (x * 7) & 0xFF, (y * 13) & 0xFF, ((x ^ y) * 5) & 0xFF));
+  bits.GetBitsForWrite()->SetPixelData(pixels.data(), 200, 100);
+  EXPECT_TRUE(bits.UpdatePreview(50, 50, true));
+  LONG w = 0, h = 0;
+  EXPECT_EQ(bits.GetPreview(w, h).size(), 50u * 25u);
+  EXPECT_EQ(w, 50);
+  EXPECT_EQ(h, 25);
+  EXPECT_FALSE(bits.UpdatePreview(40, 20, false)) << "a smaller request uses the kept one";
+  EXPECT_FALSE(bits.UpdatePreview(200, 200, true)) << "no preview above 100 x 100";
+  const unsigned stamp = bits.GetChangeCount();
+  bits.SetBrightness(10);
+  EXPECT_TRUE(bits.GetPreview(w, h).empty()) << "a setting drops the preview";
+  EXPECT_GT(bits.GetChangeCount(), stamp);
+  bits.SetBrightness(0);
+
+  std::vector<DWORD> lossless, jpeg, processed;
+  LONG lw = 0, lh = 0, jw = 0, jh = 0;
+  bits.SetCompression(5);
+  SBitmapTag tag;
+  ASSERT_TRUE(bits.EncodeTag(tag));
+  ASSERT_TRUE(bits.GetDrawnPixels(200, 100, true, true, lossless, lw, lh));
+  EXPECT_EQ(lw, 200);
+  EXPECT_EQ(lossless, pixels) << "drawn at its own size, a lossless image is its pixels";
+  bits.SetCompression(0);
+  bits.SetQuality(10);
+  ASSERT_TRUE(bits.EncodeTag(tag));
+  ASSERT_TRUE(bits.GetDrawnPixels(200, 100, true, true, jpeg, jw, jh));
+  ASSERT_EQ(jpeg.size(), pixels.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) differ += jpeg[i] != pixels[i];
+  EXPECT_GT(differ, pixels.size() / 2) << "a JPEG at quality 10 shows its artefacts";
+  for (DWORD p : jpeg) ASSERT_EQ(p >> 24, 0xFFu) << "the alpha is put back";
+  // Without the processed flag the source is drawn.
+  ASSERT_TRUE(bits.GetDrawnPixels(200, 100, true, false, processed, jw, jh));
+  EXPECT_EQ(processed, pixels);
+}
+
+// Pixel objects of the same file, source and pixels are held once: a
+// second character given an identical object takes the first one's; one
+// of another file or other pixels keeps its own.
+TEST(BitsSettings, IdenticalPixelObjectsAreFoldedIntoOne) {
+  auto make = [](const char16_t* file, DWORD colour) {
+    std::vector<DWORD> pixels(12, colour);
+    auto* object = new CBitsObj;
+    object->SetPixelData(pixels.data(), 4, 3);
+    object->SetFileName(CString(file));
+    CSmartHandle<CBitsObj> handle;
+    handle.SetPointer(object);
+    return handle;
+  };
+  CBitsJPEG a, b, c, d;
+  a.SetBits(make(u"/p/one.png", 0xFF112233u));
+  b.SetBits(make(u"/p/one.png", 0xFF112233u));
+  c.SetBits(make(u"/p/two.png", 0xFF112233u));
+  d.SetBits(make(u"/p/one.png", 0xFF445566u));
+  ASSERT_NE(a.GetBits().GetPointer(), nullptr);
+  EXPECT_EQ(a.GetBits().GetPointer(), b.GetBits().GetPointer());
+  EXPECT_NE(a.GetBits().GetPointer(), c.GetBits().GetPointer()) << "another file";
+  EXPECT_NE(a.GetBits().GetPointer(), d.GetBits().GetPointer()) << "other pixels";
+  // Changing one character's pixels leaves the other's alone.
+  std::vector<DWORD> red(12, 0xFFFF0000u);
+  b.GetBitsForWrite()->SetPixelData(red.data(), 4, 3);
+  EXPECT_EQ(a.GetBits()->GetPixel(0, 0), 0xFF112233u);
+  EXPECT_EQ(b.GetBits()->GetPixel(0, 0), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace bits_settings_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,64 @@ TEST(MediaLibraries, LoadOnFirstUseAndWriteProbeAndDecodeAVideoWithSound) {
   kovrin::test::WriteFileText(text, "plain words");
   EXPECT_FALSE(ProbeVideoFile(text, info, error));
   EXPECT_FALSE(error.empty());
+}
+
+// A 24-bit BMP file of one colour.
+std::string Bmp(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+  const int stride = (width * 3 + 3) & ~3;
+  const int size = 54 + stride * height;
+  std::string f(size_t(size), '\0');
+  auto put = [&](int at, unsigned v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f[size_t(at + i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  f[0] = 'B', f[1] = 'M';
+  put(2, unsigned(size), 4), put(10, 54, 4), put(14, 40, 4), put(18, unsigned(width), 4), put(22, unsigned(height), 4);
+  put(26, 1, 2), put(28, 24, 2), put(34, unsigned(stride * height), 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = size_t(54 + y * stride + x * 3);
+      f[at] = char(b), f[at + 1] = char(g), f[at + 2] = char(r);
+    }
+  return f;
+}
+
+// A name with '#' reads the numbered image files as the frames of a video;
+// a file that really has such a name is read as itself.
+TEST(MediaLibraries, ANameWithHashesReadsNumberedImagesAsFrames) {
+  int digits = 0;
+  EXPECT_EQ(MediaSequencePattern("/no/such/img###.bmp", &digits), "/no/such/img%03d.bmp");
+  EXPECT_EQ(digits, 3);
+  EXPECT_EQ(MediaSequencePattern("/a#b/clip##.png", &digits), "/a#b/clip%02d.png") << "folders keep their '#'";
+  EXPECT_EQ(MediaSequencePattern("/x/50%-#.bmp"), "/x/50%%-%01d.bmp");
+  EXPECT_EQ(MediaSequencePattern("/x/plain.avi", &digits), "/x/plain.avi");
+  EXPECT_EQ(digits, 0);
+
+  kovrin::test::TempDir dir;
+  const unsigned char colours[3][3] = {{200, 20, 20}, {20, 200, 20}, {20, 20, 200}};
+  for (int i = 0; i < 3; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "img%03d.bmp", i + 1);
+    kovrin::test::WriteFileText(dir.File(name), Bmp(8, 6, colours[i][0], colours[i][1], colours[i][2]));
+  }
+  std::vector<std::vector<BYTE>> pictures;
+  SVideoInfo info;
+  std::string error;
+  ASSERT_TRUE(DecodeVideoFile(dir.File("img###.bmp"),
+                              [&](double, int w, int h, const BYTE* bgra) {
+                                pictures.emplace_back(bgra, bgra + size_t(w) * size_t(h) * 4);
+                                return true;
+                              },
+                              info, error))
+      << error;
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(info.width, 8);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pictures[size_t(i)][2], colours[i][0]) << i;  // red of the first pixel
+    EXPECT_EQ(pictures[size_t(i)][1], colours[i][1]) << i;
+  }
+  // The literal name wins when it exists.
+  kovrin::test::WriteFileText(dir.File("one#.bmp"), Bmp(4, 4, 9, 9, 9));
+  EXPECT_EQ(MediaSequencePattern(dir.File("one#.bmp")), dir.File("one#.bmp"));
 }
 
 }  // namespace
