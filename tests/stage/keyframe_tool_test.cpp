@@ -310,3 +310,60 @@ TEST_F(KeyframeToolTest, AltArrowsMoveTheCurrentKeyframe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+click on a keyframe inside the path picks it: it becomes a corner
+// whose tangents start at the keyframe itself, undone as "Select vertex in
+// motion path of" the object; with a drag after it the tangent pulled out
+// belongs to the same undo entry.
+TEST_F(KeyframeToolTest, AltOnAKeyframeMakesItACornerInOneUndoEntry) {
+  for (CDoublePoint p : {CDoublePoint(320, 220), CDoublePoint(320, 320), CDoublePoint(420, 320)}) Press(p, p);
+  // A symmetrical keyframe with curves on both sides.
+  Press({320, 220}, {360, 200}, false, true);
+  ASSERT_EQ(Effects()[0]->GetMotionPathTypeAtKeyframe(), 2);
+  const CString name = m_object->GetNameOrTypeName();
+  struct Case {
+    const char* what;
+    CDoublePoint to;
+    int type;
+  } cases[] = {{"a click", {320, 220}, 0}, {"a drag", {300, 260}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t entries = m_doc.GetStateList()->GetCount();
+    Press({320, 220}, c.to, false, true);
+    std::vector<CEffectBase*> effects = Effects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0]->GetMotionPathTypeAtKeyframe(), c.type);
+    if (c.type == 0) {
+      EXPECT_TRUE(effects[0]->GetControlPoint(1) == CDoublePoint(0, 0));
+      EXPECT_TRUE(effects[1]->GetControlPoint(0) == CDoublePoint(0, 0));
+    }
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries + 1);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label, CString(u"Undo Select vertex in motion path of ") + name);
+  }
+  // Undone, the keyframe is shaped as after the click.
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_EQ(Effects().size(), 3u);
+  EXPECT_EQ(Effects()[0]->GetMotionPathTypeAtKeyframe(), 0);
+}
+
+// Any press of the tool shows the frame it plots at, even one that adds
+// nothing.
+TEST_F(KeyframeToolTest, EveryPressShowsTheFramePreview) {
+  Press({320, 220}, {320, 220});
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetFramePreviewMode(0);
+  ASSERT_FALSE(root->IsFramePreviewActive());
+  const size_t entries = m_doc.GetStateList()->GetCount();
+  // The path's first point, where the object stands: nothing to do there.
+  Press({220, 220}, {220, 220});
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries);
+  EXPECT_EQ(Effects().size(), 1u);
+}
+
+}  // namespace
