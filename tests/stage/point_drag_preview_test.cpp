@@ -24,7 +24,7 @@
 
 namespace {
 
-struct RecordingOverlay : IStageOverlay {
+struct PreviewOverlay : IStageOverlay {
   void Polyline(const std::vector<CDoublePoint>& points, bool, uint32_t, bool) override { lines.push_back(points); }
   void Handle(const CDoublePoint& c, uint32_t, bool round) override {
     if (round) rounds.push_back(c);
@@ -186,7 +186,7 @@ TEST_F(PointDragPreviewTest, AControlPointDragShowsItsPartnerOnTheStage) {
   Click({400, 150});  // B: its handles are offered
   Press({350, 100});  // e1's handle into B
   Move({350, 100}, {350, 50});
-  RecordingOverlay overlay;
+  PreviewOverlay overlay;
   m_stage.DrawOverlay(overlay);
   EXPECT_TRUE(overlay.HasRound({450, 250})) << "the partner's handle, mirrored about B";
   EXPECT_TRUE(overlay.HasLine({400, 150}, {450, 250})) << "its tangent";
@@ -207,7 +207,7 @@ TEST_F(PointDragPreviewTest, BendingACubicEdgeTurnsTheHandlesBeyondItsEnds) {
   const CDoublePoint middle = Window(m_e1->PointAt(0.5));
   Press(middle);
   Move(middle, middle + CDoublePoint(0, -37.5));
-  RecordingOverlay overlay;
+  PreviewOverlay overlay;
   m_stage.DrawOverlay(overlay);
   EXPECT_TRUE(overlay.HasRound(Window({1000, 4000})));
   EXPECT_TRUE(overlay.HasRound(Window({7000, 4000})));
@@ -236,7 +236,7 @@ TEST_F(PointDragPreviewTest, ADragOfSeveralPointsShowsTheEdgesBesideThem) {
   Click({400, 150}, true);
   Press({200, 150});
   Move({200, 150}, {200, 190});
-  RecordingOverlay overlay;
+  PreviewOverlay overlay;
   m_stage.DrawOverlay(overlay);
   EXPECT_TRUE(overlay.HasLine({200, 190}, {400, 190})) << "A to B, both moved";
   EXPECT_TRUE(overlay.HasLine({400, 190}, {400, 350})) << "B to C";
