@@ -20,6 +20,7 @@
 #include "model/stage_options.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
+#include "model/transform_points_choice.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
@@ -896,6 +897,14 @@ bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, con
   }, record);
 }
 
+bool CSelectTool::PivotMovesTogether(CSymbolObj* o, bool alt) {
+  // (Not for an object that stands for a library asset of its own.)
+  if (!o || !o->GetAssetName().IsEmpty()) return false;
+  if (alt) return true;
+  return MoveTransformationPointsTogether() &&
+         o->GetCurrentTransformationPoint().IsNear(o->GetCurrentReferencePointPos(-2), 0.5);
+}
+
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
   if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage) ||
@@ -1149,8 +1158,22 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
     case Mode::kPivot: {
       CSymbolObj* o = m_shape;
       const CDoublePoint to = m_current;
-      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
-                   [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
+      const bool together = PivotMovesTogether(o, m_alt || m.alt);
+      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(), [&](CSymbolObj&) {
+        if (!o->PlaceReferencePointInView(to)) return false;
+        if (together) {
+          // The transformation point goes where the reference point went.
+          const int kind = o->GetReferencePointKind();
+          if (kind >= 1 && kind <= 9) {
+            o->SetTransformationPointKind(kind);
+          } else {
+            const CDoublePoint at = o->GetCurrentReferencePointPos(-2);
+            o->SetTransformationPointKind(0);
+            o->StoreTransformationPointOffset(at);
+          }
+        }
+        return true;
+      });
       break;
     }
     case Mode::kAutoPoint: {
@@ -1403,7 +1426,13 @@ void CSelectTool::OnHover(const SStageMouse& m) {
   const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
   const bool selected = under && std::find(selection.begin(), selection.end(), under) != selection.end();
   switch (cursor) {
-    case EStageCursor::kMovePivot: m_hint = u"Click-drag-release to move the anchor point"; break;
+    case EStageCursor::kMovePivot:
+      // With Alt (or the panels' choice to move both points together) the
+      // transformation point goes with it.
+      m_hint = PivotMovesTogether(PivotAt(m_stage, m.window), m.alt)
+                   ? u"Click-drag-release to move the rotation point"
+                   : u"Click-drag-release to move the anchor point";
+      break;
     case EStageCursor::kNotAllowed: m_hint = u"The object under the cursor cannot be selected"; break;
     case EStageCursor::kPoint: m_hint = u"Click-drag-release to reshape"; break;
     case EStageCursor::kRotate: m_hint = u"Click-drag-release to rotate the selection"; break;

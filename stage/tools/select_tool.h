@@ -109,6 +109,10 @@ class CSelectTool : public CStageTool {
   // (within the pick distance), or null: only one object, not locked, not
   // part of several transformed as one.
   static CSymbolObj* PivotAt(CStageController& stage, const CDoublePoint& window);
+  // Whether a drag of `o`'s reference point takes its transformation point
+  // along: with Alt, or while the panels' "Move the transformation and
+  // reference points together" holds and the two stand together.
+  static bool PivotMovesTogether(CSymbolObj* o, bool alt);
   // Where the pointer puts what the drag moves (the pivot snaps).
   CDoublePoint PointerPoint(const SStageMouse& m) const;
   // What the movie lets the select tool change where the user works: the
