@@ -643,8 +643,12 @@ uint32_t LightenRgb(uint32_t rgb) {
 }
 
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
-  // The selection's handles, then the tool's own feedback.
-  const uint32_t kSelection = StageHighlightRgb();
+  // The selection's handles, then the tool's own feedback. The keyframe
+  // tool works on the selection's motion path, not on the objects: their
+  // frames show in the colour of what does not change here (until Ctrl
+  // lends the select tool).
+  const bool plotting = m_toolId == EStageTool::kKeyframe && !IsSelectToolLent();
+  const uint32_t kSelection = plotting ? StageDisabledRgb() : StageHighlightRgb();
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);

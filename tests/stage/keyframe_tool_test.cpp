@@ -367,3 +367,34 @@ TEST_F(KeyframeToolTest, EveryPressShowsTheFramePreview) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the keyframe tool the selected object's frame shows in the colour of
+// what the tool does not change; Ctrl (the select tool lent) brings the
+// selection's colour back.
+TEST_F(KeyframeToolTest, TheSelectionShowsDisabledWhileThePathIsPlotted) {
+  struct Colours : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool closed, uint32_t rgb, bool) override {
+      if (closed) frames.push_back(rgb);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<uint32_t> frames;
+  };
+  struct Case {
+    bool control;
+    uint32_t expected;
+  } cases[] = {{false, StageDisabledRgb()}, {true, StageHighlightRgb()}};
+  ASSERT_NE(StageDisabledRgb(), StageHighlightRgb());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    m_stage.SetControlHeld(c.control);
+    Colours overlay;
+    m_stage.DrawOverlay(overlay);
+    ASSERT_FALSE(overlay.frames.empty());
+    EXPECT_EQ(overlay.frames.front(), c.expected);
+  }
+  m_stage.SetControlHeld(false);
+}
+
+}  // namespace
