@@ -1769,27 +1769,28 @@ void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
   const COverrideMap moved(m_pointOverrides);
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
   CDoublePoint p[4];
-  // Every edge with a point that moves, the edges beside a moving vertex
-  // among them.
+  // (Only the shape's records as they are now are looked at: the list is
+  // matched against them, never followed.)
+  const bool handles = m_mode == Mode::kControl || m_mode == Mode::kCurve;
   for (CShapeRecord* r : ShapePointRecords(g)) {
     if (!r->IsEdge()) continue;
+    // Every edge with a point that moves, the edges beside a moving vertex
+    // among them.
     const CShapeRecord* start = r->GetPreviousInList();
     if (!moved.Has(r) && !(start && moved.Has(start, 0))) continue;
     const int n = MovedEdgePoints(r, moved, p);
     DrawEdge(overlay, toWindow, p, n, rgb);
-  }
-  if (m_mode != Mode::kControl && m_mode != Mode::kCurve) return;
-  // The moved control points, each with its tangent from the vertex it
-  // leaves: the one dragged and its partner across a smooth or symmetrical
-  // vertex.
-  for (const SPointOverride& o : m_pointOverrides) {
-    if (o.index < 1 || !o.record->IsEdge()) continue;
-    const int n = MovedEdgePoints(o.record, moved, p);
-    const bool quadratic = n == 3;
-    const CDoublePoint c = at(o.position);
-    if (quadratic || o.index == 1) overlay.Polyline({at(p[0]), c}, false, rgb, false);
-    if (quadratic || o.index == 2) overlay.Polyline({at(p[n - 1]), c}, false, rgb, false);
-    overlay.Handle(c, rgb, true);
+    if (!handles) continue;
+    // The moved control points, each with its tangent from the vertex it
+    // leaves: the one dragged and its partner across a smooth or
+    // symmetrical vertex.
+    for (int k = 1; k <= n - 2; ++k) {
+      if (!moved.Has(r, k)) continue;
+      const CDoublePoint c = at(p[k]);
+      if (n == 3 || k == 1) overlay.Polyline({at(p[0]), c}, false, rgb, false);
+      if (n == 3 || k == 2) overlay.Polyline({at(p[n - 1]), c}, false, rgb, false);
+      overlay.Handle(c, rgb, true);
+    }
   }
 }
 
