@@ -643,12 +643,8 @@ uint32_t LightenRgb(uint32_t rgb) {
 }
 
 void CStageController::DrawOverlay(IStageOverlay& overlay) {
-  // The selection's handles, then the tool's own feedback. The keyframe
-  // tool works on the selection's motion path, not on the objects: their
-  // frames show in the colour of what does not change here (until Ctrl
-  // lends the select tool).
-  const bool plotting = m_toolId == EStageTool::kKeyframe && !IsSelectToolLent();
-  const uint32_t kSelection = plotting ? StageDisabledRgb() : StageHighlightRgb();
+  // The selection's handles, then the tool's own feedback.
+  const uint32_t kSelection = StageHighlightRgb();
   const bool selecting = m_toolId == EStageTool::kSelect || m_hoverTool == GetTool(EStageTool::kSelect);
   // Several objects transformed as one show one frame with the handles.
   const bool group = CGroupTransform::IsActiveFor(*this);
@@ -681,9 +677,12 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     // What cannot be changed here (a locked object, or every object where
-    // the selection may not change) shows in the disabled colour; an
-    // object after the first selected one in a lighter one.
-    uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    // the selection may not change, or with the keyframe tool, which plots
+    // the selection's motion path, every object until Ctrl lends the select
+    // tool) shows in the disabled colour; an object after the first
+    // selected one in a lighter one.
+    const bool plotting = m_toolId == EStageTool::kKeyframe && !IsSelectToolLent();
+    uint32_t colour = o->IsLocked() || readOnly || plotting ? StageDisabledRgb() : kSelection;
     if (o != selected.front() && !group) colour = LightenRgb(colour);
     // A shape the perspective mode distorts shows its points' frame with
     // its four corners instead of its handles.
