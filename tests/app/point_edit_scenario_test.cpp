@@ -28,6 +28,7 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
 #include "model/symbol_obj.h"
+#include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
