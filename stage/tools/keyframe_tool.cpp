@@ -580,6 +580,8 @@ bool CKeyframeTool::AddKeyframe(CSymbolObj& object, CDoublePoint p) {
     if (effect->HasDuration()) effect->SetDuration(frames < 2 ? 1 : int(std::lround(frames)));
     object.ResetFrameMatrixCache();
     lastFrame = effect->GetLastActiveFrame();
+    // The new effect is the one the Effect panel shows.
+    if (POSITION at = object.GetEffectList().FindChild(effect)) object.SelectEffectAt(at);
     return true;
   });
   if (!added) return false;

@@ -94,8 +94,10 @@ TEST_F(KeyframeToolTest, ClicksPlotStraightMovesTimedByTheirLength) {
     EXPECT_NEAR(keys[i + 1].x, steps[i].click.x, 0.5) << i;
     EXPECT_NEAR(keys[i + 1].y, steps[i].click.y, 0.5) << i;
   }
-  // The stage shows the last keyframe's frame, the object standing on it.
+  // The stage shows the last keyframe's frame, the object standing on it;
+  // the new effect is the selected one.
   EXPECT_EQ(m_stage.GetCurrentFrame(), effects.back()->GetLastActiveFrame());
+  EXPECT_EQ(m_object->GetFirstSelectedEffect(), effects.back());
   // Each click was one undo entry.
   for (int i = 3; i > 0; --i) {
     EXPECT_EQ(Effects().size(), size_t(i));
