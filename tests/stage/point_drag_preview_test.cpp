@@ -138,6 +138,9 @@ TEST_F(PointDragPreviewTest, APartnerHandleFollowsAsTheReleaseStoresIt) {
       {"symmetrical: the mirror image", kVertexCusp, kVertexSymmetrical, false, 1, 2, {5000, 0},
        {{1, 2, {5000, 0}}, {2, 1, {7000, 4000}}}},
       {"cusp: the partner stays", kVertexSmooth, kVertexCusp, false, 1, 2, {5000, 0}, {{1, 2, {5000, 0}}}},
+      // (It used to fall onto the vertex too, its length lost.)
+      {"a handle pulled onto its smooth vertex leaves the partner", kVertexCusp, kVertexSmooth, false, 1, 2,
+       {6000, 2000}, {{1, 2, {6000, 2000}}}},
       {"across the vertex where the outline closes", kVertexSmooth, kVertexCusp, false, 1, 1, {3000, 0},
        {{1, 1, {3000, 0}}, {3, 2, {2000 - l / std::sqrt(5.0), 2000 + 2 * l / std::sqrt(5.0)}}}},
       {"a straight neighbour stays straight", kVertexCusp, kVertexSmooth, true, 1, 2, {5000, 0}, {{1, 2, {5000, 0}}}},
@@ -174,6 +177,13 @@ TEST_F(PointDragPreviewTest, APartnerHandleFollowsAsTheReleaseStoresIt) {
       // (Stored in whole twips.)
       EXPECT_NEAR(o.record->GetPoint(o.index).x, o.position.x, 0.5);
       EXPECT_NEAR(o.record->GetPoint(o.index).y, o.position.y, 0.5);
+    }
+    // What the preview leaves stays: the partner beyond B unless moved.
+    bool partnerMoved = false;
+    for (const SPointOverride& o : preview) partnerMoved = partnerMoved || (o.record == m_e2 && o.index == 1);
+    if (!partnerMoved && !c.straightE2) {
+      EXPECT_NEAR(m_e2->GetPoint(1).x, 7000, 0.5);
+      EXPECT_NEAR(m_e2->GetPoint(1).y, 3000, 0.5);
     }
   }
 }
