@@ -108,7 +108,13 @@ bool CEdge::BendThrough(double t, const CDoublePoint& target) {
   // The curve point at t moves by weight * (the control points' move).
   const double weight = (m_controlCount == 1 ? 2.0 : 3.0) * t * (1 - t);
   const CDoublePoint by = d / weight;
-  for (int k = 1; k <= m_controlCount; ++k) SetPoint(k, GetPoint(k) + by);
+  if (!std::isfinite(by.x) || !std::isfinite(by.y)) return false;
+  // One control point after the other, each through MovePoint: across a
+  // smooth or symmetrical vertex at either end the handle on the other
+  // side turns with the one that moved.
+  const CDoublePoint second = m_controlCount == 2 ? GetPoint(2) + by : CDoublePoint();
+  MovePoint(1, GetPoint(1) + by);
+  if (m_controlCount == 2) MovePoint(2, second);
   InvalidateBounds();
   return true;
 }
@@ -191,7 +197,9 @@ void CShapeRecord::MovePoint(int index, const CDoublePoint& target) {
       const CDoublePoint v = p->GetPoint(0);
       CDoublePoint u = GetPoint(1) - v;
       u.Normalize();
-      if (p->GetVertexType() == kVertexSmooth) {
+      // A handle pulled onto its vertex gives no direction: a smooth
+      // vertex's other handle stays as it is.
+      if (p->GetVertexType() == kVertexSmooth && !(u.x == 0 && u.y == 0)) {
         const double len = (p->GetPoint(2) - v).Length();
         p->SetPoint(2, v - u * len);
       } else if (p->GetVertexType() == kVertexSymmetrical) {
@@ -203,7 +211,7 @@ void CShapeRecord::MovePoint(int index, const CDoublePoint& target) {
       const CDoublePoint v = GetPoint(0);
       CDoublePoint u = GetPoint(2) - v;
       u.Normalize();
-      if (GetVertexType() == kVertexSmooth) {
+      if (GetVertexType() == kVertexSmooth && !(u.x == 0 && u.y == 0)) {
         const double len = (n->GetPoint(1) - v).Length();
         n->SetPoint(1, v - u * len);
       } else if (GetVertexType() == kVertexSymmetrical) {

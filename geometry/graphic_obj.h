@@ -82,6 +82,10 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   // placement.
   bool IsRotationRestricted() const override { return IsAutoShape() || HasSymbolEntries(); }
   void SetPlacementLocked(bool on) { m_placementLocked = on; }
+  // A drawing tool's drag began over the shape and is still going: the
+  // stage marks the shape meanwhile. Neither saved nor copied.
+  void SetToolDragFlag(bool on) { m_toolDrag = on; }
+  bool IsToolDragFlagSet() const { return m_toolDrag; }
 
   // ================= key shapes of morphs =================
   // The own core (unless it is `except`), then each effect's morph target.
@@ -251,6 +255,7 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
 
   double m_quality = 100.0;
   bool m_placementLocked = false;
+  bool m_toolDrag = false;
   CSmartHandle<CShapeCore> m_core;
   CSmartHandle<CShapeCore> m_frameShape;
   int m_exportScaleFactor = 0;

@@ -245,8 +245,9 @@ class CEdge : public CShapeRecord {
   // Bends the curve so that its point at t passes through `target` (the
   // record's own coordinates): with d the target's offset from that point,
   // a quadratic edge's control point moves by d / (2t(1 - t)), both control
-  // points of a cubic one by d / (3t(1 - t)). False for a straight edge and
-  // for t too near an end to bend from.
+  // points of a cubic one by d / (3t(1 - t)), each as MovePoint moves it
+  // (a smooth or symmetrical end vertex turns the handle beyond it). False
+  // for a straight edge and for t too near an end to bend from.
   bool BendThrough(double t, const CDoublePoint& target);
 
   // ---- fields -------------------------------------------------------------------

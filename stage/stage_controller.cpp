@@ -710,9 +710,12 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
     // What cannot be changed here (a locked object, or every object where
-    // the selection may not change) shows in the disabled colour; an
-    // object after the first selected one in a lighter one.
-    uint32_t colour = o->IsLocked() || readOnly ? StageDisabledRgb() : kSelection;
+    // the selection may not change, or with the keyframe tool, which plots
+    // the selection's motion path, every object until Ctrl lends the select
+    // tool) shows in the disabled colour; an object after the first
+    // selected one in a lighter one.
+    const bool plotting = m_toolId == EStageTool::kKeyframe && !IsSelectToolLent();
+    uint32_t colour = o->IsLocked() || readOnly || plotting ? StageDisabledRgb() : kSelection;
     if (o != selected.front() && !group) colour = LightenRgb(colour);
     // Handles that change something are filled white.
     const uint32_t fill = o->IsLocked() || readOnly || kind == 0 ? StageDisabledRgb() : 0xFFFFFF;

@@ -324,9 +324,12 @@ class CStageController {
   // The status bar's hint for what lies under the pointer (empty: none).
   const CString& GetHint() const { return m_hint; }
   // A double click with the select tool: a text is edited in place, a
-  // movie clip is opened and its children edited on the stage, a
-  // shape's edge gets a vertex where it was clicked, and a click beside
-  // everything in an opened clip closes it again. True when it did
+  // movie clip is opened and its children edited on the stage, a group is
+  // opened for editing inside it (or closed again), an instance of a
+  // library symbol edits the symbol, a shape's edge gets a vertex where it
+  // was clicked and its vertex a second one on it, a shape hit elsewhere
+  // turns on the Subselection mode, and a click beside everything in an
+  // opened clip or the symbol editor closes it again. True when it did
   // something.
   bool DoubleClick(const SStageMouse& m);
   // Opens a movie clip of the timeline: the stage edits its children where

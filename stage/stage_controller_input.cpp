@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
@@ -475,6 +476,46 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
   const CDoublePoint twips = m.window * 20.0;
   const std::vector<CSymbolObj*> selection = GetSelectedObjects();
 
+  // Beside everything in the symbol editor (the first click let the
+  // selection go): the editor closes, the movie's timeline comes back.
+  if (timeline->IsSymbolEditor() && !timeline->HasSelection())
+    return doccmd::RunDocumentCommand(*m_doc, doccmd::kCloseSymbolEditor);
+
+  // A vertex or an edge of the one selected shape gets a vertex: on an edge
+  // where it was clicked; on a vertex a second one on it (at the end of its
+  // edge, or for the start of an outline at the start of the edge after
+  // it), which a drag then pulls away.
+  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
+  if (g && !g->IsAutoShape() && !g->IsLocked()) {
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
+    auto* edge = dynamic_cast<CEdge*>(record);
+    if (part && record && code == kHitCurve && edge && t > 0.001 && t < 0.999) {
+      return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+        g->NormalizePendingShape();
+        const CDoublePoint split = edge->PointAt(t);
+        if (!edge->SplitAt(t, &split, false)) return false;
+        g->ResetShapeAtFrameCache();
+        return true;
+      });
+    }
+    if (part && record && code == kHitVertex) {
+      return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+        g->NormalizePendingShape();
+        bool done = false;
+        if (edge) {
+          done = edge->SplitAt(1.0, nullptr, true);
+        } else if (CShapeRecord* next = record->GetNext(); next && next->IsEdge()) {
+          done = static_cast<CEdge*>(next)->SplitAt(0.0, nullptr, true);
+        }
+        if (done) g->ResetShapeAtFrameCache();
+        return done;
+      });
+    }
+  }
+
   // A moved reference point of the selected object goes back to its
   // default place (the transformation point); where it is there already
   // the double click opens or edits the object as anywhere on it.
@@ -482,27 +523,6 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
       o && Edit(CString(u"Reset reference point of ") + o->GetNameOrTypeName(),
                 [o](CSymbolObj&) { return o->ResetReferencePoint(); }))
     return true;
-
-  // An edge of the one selected shape gets a vertex where it was clicked.
-  if (auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-      g && !g->IsAutoShape() && !g->IsLocked()) {
-    CShapeRecord* record = nullptr;
-    int code = kHitNothing;
-    double t = 0;
-    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNoControls);
-    if (part && record && code == kHitCurve && t > 0.001 && t < 0.999) {
-      auto* edge = dynamic_cast<CEdge*>(record);
-      if (edge) {
-        return Edit(CString(u"Add vertex for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
-          g->NormalizePendingShape();
-          const CDoublePoint split = edge->PointAt(t);
-          if (!edge->SplitAt(t, &split, false)) return false;
-          g->ResetShapeAtFrameCache();
-          return true;
-        });
-      }
-    }
-  }
 
   CSymbolObj* hit = HitObject(m.window);
   if (!hit) {
@@ -513,12 +533,37 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
     timeline->SelectChild(hit);
     NotifySelectionChanged();
   }
+  // An instance of a library symbol: the symbol itself is edited (a master
+  // that stands on a timeline is selected there), as Edit Symbol does.
+  if (hit->IsLibraryInstance() && !hit->IsSceneObj()) {
+    if (!doccmd::RunDocumentCommand(*m_doc, doccmd::kEditLinked)) return false;
+    m_picture.InvalidateAllContent();
+    NotifySelectionChanged();
+    return true;
+  }
   if (auto* text = dynamic_cast<CTextObj*>(hit)) {
     SetTool(EStageTool::kText);
     if (auto* tool = dynamic_cast<CTextTool*>(m_tool)) return tool->EditExisting(text, m.window);
     return false;
   }
-  return OpenObject(hit);
+  // A shape hit off its vertices and edges: its points are edited, in the
+  // Subselection mode.
+  if (dynamic_cast<CGraphicObj*>(hit)) {
+    if (m_toolId == EStageTool::kSelect && GetSelectMode() == ESelectMode::kReshape) return true;
+    return ChooseSelectMode(ESelectMode::kReshape);
+  }
+  // A movie clip opens where it stands.
+  if (OpenObject(hit)) return true;
+  // Anything else with children (a group) opens or closes for editing
+  // inside it.
+  if (hit->IsSceneObj() || !hit->CanHaveChildren() || !hit->HasChildren() || !hit->CanExpand()) return false;
+  {
+    DocUpdateScope scope(m_doc);
+    hit->Expand(!hit->IsExpanded(), false);
+  }
+  m_picture.InvalidateAllContent();
+  NotifySelectionChanged();
+  return true;
 }
 
 bool CStageController::OpenObject(CSymbolObj* object) {

@@ -14,6 +14,7 @@
 #include "geometry/shape_with_style.h"
 #include "imaging/bits_core.h"
 #include "model/symbol_obj.h"
+#include "model/transform_points_choice.h"
 #include "platform/services.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/fill_style.h"
@@ -419,10 +420,7 @@ bool SetTransformationPoint(CDorvoDoc* doc, int handle) {
   return doc->GetDocObj()->SetSelectionAttribute(CDocObj::kAttrRotationPoint, handle);
 }
 
-bool& MoveTogetherChoice() {
-  static bool together = false;
-  return together;
-}
+bool& MoveTogetherChoice() { return MoveTransformationPointsTogether(); }
 
 bool PointsApart(CSymbolObj& o) {
   return !o.GetCurrentTransformationPoint().IsNear(o.GetCurrentReferencePointPos(-2), 0.5);

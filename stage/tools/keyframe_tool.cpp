@@ -12,6 +12,7 @@
 #include "model/handle_drag.h"
 #include "model/scene_obj.h"
 #include "model/symbol_obj.h"
+#include "platform/services.h"
 #include "stage/stage_controller.h"
 #include "stage/tools/select_tool.h"
 
@@ -180,7 +181,8 @@ void DrawMotionPath(IStageOverlay& overlay, CSymbolObj& object) {
   }
 }
 
-bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by) {
+bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by,
+                        bool record) {
   return stage.Edit(CString(u"Move keyframe in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
     const std::vector<SMotionPiece> path = MotionPathOf(object);
     if (!effect) {
@@ -204,7 +206,7 @@ bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase
     if (CEffectBase* next = effect->GetNextEffect()) next->SetPathStartPoint(piece->end + by);
     object.ResetFrameMatrixCache();
     return true;
-  });
+  }, record);
 }
 
 bool SetMotionTangent(CSymbolObj& object, CEffectBase* effect, int part, const CDoublePoint& p) {
@@ -263,7 +265,7 @@ CDoublePoint CKeyframeTool::ToWindow(CSymbolObj& object, const CDoublePoint& par
 void CKeyframeTool::OnPress(const SStageMouse& m) {
   m_press = m_current = m_lastDrag = m.window;
   m_keyMove = CDoublePoint(0, 0);
-  m_delegated = m_dragged = m_tangentDrag = false;
+  m_delegated = m_dragged = m_tangentDrag = m_undoRecorded = false;
   m_altAtPress = m.alt;
   m_hit = {};
   m_pressed = true;
@@ -272,6 +274,15 @@ void CKeyframeTool::OnPress(const SStageMouse& m) {
     m_pressed = false;
     return;
   }
+  // Every press shows the frame the path is plotted at (the objects where
+  // their effects put them), and what the tool does.
+  if (CDocObj* root = m_stage.GetDocObj(); root && m.clicks != 2) {
+    const bool was = root->IsFramePreviewActive();
+    root->SetFramePreviewMode(1);
+    if (was != root->IsFramePreviewActive()) m_stage.OnDocumentChanged();
+  }
+  Services().SetStatusText(
+      CString(u"Click to add keyframe to motion path, Alt to force straight, Shift to keep 15deg multiples"));
   if (m.clicks == 2) {
     // A double click hands over to the select tool.
     m_pressed = false;
@@ -322,6 +333,14 @@ void CKeyframeTool::OnPress(const SStageMouse& m) {
       m_tangentDrag = true;
       return;
     } else if (m.alt || (m_hit.effect && m_hit.effect == LastEffectOf(object))) {
+      // The keyframe is picked: a corner from which the drag shapes its
+      // tangents, the press and the drag one undo entry.
+      m_undoRecorded = m_stage.Edit(CString(u"Select vertex in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
+        if (!PrepareVertexTangent(object, m_hit.effect)) return false;
+        object.ResetFrameMatrixCache();
+        return true;
+      });
+      if (m_undoRecorded) m_stage.OnDocumentChanged();
       m_tangentDrag = true;
       return;
     } else if (m_hit.effect) {
@@ -382,7 +401,8 @@ void CKeyframeTool::OnDrag(const SStageMouse& m) {
 }
 
 bool CKeyframeTool::MoveKeyframe(CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by) {
-  return MoveMotionKeyframe(m_stage, object, effect, by);
+  // (Joined to the entry of a press that picked the keyframe.)
+  return MoveMotionKeyframe(m_stage, object, effect, by, !m_undoRecorded);
 }
 
 void CKeyframeTool::OnRelease(const SStageMouse& m) {
@@ -399,7 +419,10 @@ void CKeyframeTool::OnRelease(const SStageMouse& m) {
     // pulled before goes with it.
     const CDoublePoint by = m_keyMove.Round();
     m_keyMove = CDoublePoint(0, 0);
-    if (MoveKeyframe(*m_hit.object, m_hit.effect, by)) m_stage.OnDocumentChanged();
+    if (MoveKeyframe(*m_hit.object, m_hit.effect, by)) {
+      m_stage.OnDocumentChanged();
+      m_undoRecorded = true;
+    }
     if (!m_dragged) return;
   }
   m_keyMove = CDoublePoint(0, 0);
@@ -425,12 +448,41 @@ void CKeyframeTool::OnRelease(const SStageMouse& m) {
     for (const SMotionPiece& piece : MotionPathOf(object))
       if (piece.effect == m_hit.effect) p = ConstrainTo45(p, m_hit.part == 1 ? piece.start : piece.end).Round();
   }
-  m_stage.Edit(CString(u"Change Tangent in motion path of ") + ObjectName(object), [&](CSymbolObj&) {
-    SetTangentFromPoint(object, p);
-    object.ResetFrameMatrixCache();
-    return true;
-  });
+  m_stage.Edit(
+      CString(u"Change Tangent in motion path of ") + ObjectName(object),
+      [&](CSymbolObj&) {
+        SetTangentFromPoint(object, p);
+        object.ResetFrameMatrixCache();
+        return true;
+      },
+      !m_undoRecorded);
+  m_undoRecorded = false;
   m_stage.InvalidateAllWindow();
+}
+
+bool CKeyframeTool::PrepareVertexTangent(CSymbolObj& object, CEffectBase* effect) {
+  CEffectBase* next = effect ? effect->GetNextEffect() : dynamic_cast<CEffectBase*>(object.GetEffectList().GetFirstEffect());
+  if (effect && effect == LastEffectOf(object)) {
+    m_pendingTangent = CDoublePoint(0, 0);
+    return false;
+  }
+  bool changed = false;
+  if (effect && effect->GetMotionPathTypeAtKeyframe() != 0) {
+    effect->SetKeyframePathType(0);
+    changed = true;
+  }
+  // The tangents on both sides start at the keyframe itself.
+  if (next && next->GetMotionPathType() > 0) {
+    next->UpdateMotionPathControlPoints();
+    next->SetControlPoint(0, CDoublePoint(0, 0));
+    changed = true;
+  }
+  if (effect && effect->GetMotionPathType() > 0) {
+    effect->UpdateMotionPathControlPoints();
+    effect->SetControlPoint(1, CDoublePoint(0, 0));
+    changed = true;
+  }
+  return changed;
 }
 
 void CKeyframeTool::Cancel() {
@@ -546,6 +598,8 @@ bool CKeyframeTool::AddKeyframe(CSymbolObj& object, CDoublePoint p) {
     if (effect->HasDuration()) effect->SetDuration(frames < 2 ? 1 : int(std::lround(frames)));
     object.ResetFrameMatrixCache();
     lastFrame = effect->GetLastActiveFrame();
+    // The new effect is the one the Effect panel shows.
+    if (POSITION at = object.GetEffectList().FindChild(effect)) object.SelectEffectAt(at);
     return true;
   });
   if (!added) return false;

@@ -57,8 +57,10 @@ SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDo
 
 // Moves a keyframe of `object`'s motion path (the end of `effect`; null:
 // the path's first point, where the object itself stands) by parent twips:
-// one undo entry "Move keyframe in motion path of <name>".
-bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by);
+// one undo entry "Move keyframe in motion path of <name>" (without
+// `record` joined to the last one).
+bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by,
+                        bool record = true);
 
 // Puts a tangent handle of `effect`'s piece (part 1: the one leaving its
 // start, part 2: the one reaching its end) on `p` (parent twips). While the
@@ -101,11 +103,19 @@ class CKeyframeTool : public CStageTool {
   // Points the tangent at the keyframe or the control point that was hit
   // at `p` (parent twips).
   void SetTangentFromPoint(CSymbolObj& object, const CDoublePoint& p);
+  // A keyframe picked to shape (Alt, or the last one): it becomes a corner
+  // whose tangents start from nothing, so that the drag pulls them out
+  // afresh (the end of `effect`; null: the path's first point). The last
+  // keyframe only lets the pending tangent go. False when nothing of the
+  // movie changed.
+  bool PrepareVertexTangent(CSymbolObj& object, CEffectBase* effect);
 
   bool m_pressed = false;
   bool m_delegated = false;  // the press went to the select tool
   bool m_altAtPress = false;
   bool m_tangentDrag = false;
+  // The press made the gesture's undo entry: the drag's change joins it.
+  bool m_undoRecorded = false;
   bool m_dragged = false;
   SMotionHit m_hit;
   CDoublePoint m_pendingTangent;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "base/values/bezier.h"
 #include "geometry/graphic_obj.h"
@@ -19,6 +20,7 @@
 #include "model/stage_options.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
+#include "model/transform_points_choice.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
@@ -457,6 +459,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   m_corner = -1;
   m_outlines.clear();
   m_shapeOutlines.clear();
+  m_pointOverrides.clear();
   // A press in the Subselection mode lets a pending slice go.
   if (GetEffectiveMode() == ESelectMode::kReshape) m_stage.CancelSlice();
   CSymbolObj* timeline = m_stage.GetTimeline();
@@ -768,6 +771,7 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, twips.Length() / 20.0);
     m_stage.ShowReadout(CString::FromUtf8(readout));
   }
+  SetPointDragPreview();
   PublishDrag(true);
   RepaintFeedback();
 }
@@ -1004,6 +1008,14 @@ bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, con
   }, record);
 }
 
+bool CSelectTool::PivotMovesTogether(CSymbolObj* o, bool alt) {
+  // (Not for an object that stands for a library asset of its own.)
+  if (!o || !o->GetAssetName().IsEmpty()) return false;
+  if (alt) return true;
+  return MoveTransformationPointsTogether() &&
+         o->GetCurrentTransformationPoint().IsNear(o->GetCurrentReferencePointPos(-2), 0.5);
+}
+
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
   if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage) ||
@@ -1127,6 +1139,7 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
   const Mode mode = m_mode;
   m_current = PointerPoint(m);
   m_mode = Mode::kNone;
+  m_pointOverrides.clear();
   PublishDrag(false);
   RepaintFeedback();
   if (!m_moved) {
@@ -1260,8 +1273,22 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
     case Mode::kPivot: {
       CSymbolObj* o = m_shape;
       const CDoublePoint to = m_current;
-      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(),
-                   [&](CSymbolObj&) { return o->PlaceReferencePointInView(to); });
+      const bool together = PivotMovesTogether(o, m_alt || m.alt);
+      m_stage.Edit(CString(u"Drag handle for ") + o->GetNameOrTypeName(), [&](CSymbolObj&) {
+        if (!o->PlaceReferencePointInView(to)) return false;
+        if (together) {
+          // The transformation point goes where the reference point went.
+          const int kind = o->GetReferencePointKind();
+          if (kind >= 1 && kind <= 9) {
+            o->SetTransformationPointKind(kind);
+          } else {
+            const CDoublePoint at = o->GetCurrentReferencePointPos(-2);
+            o->SetTransformationPointKind(0);
+            o->StoreTransformationPointOffset(at);
+          }
+        }
+        return true;
+      });
       break;
     }
     case Mode::kAutoPoint: {
@@ -1396,7 +1423,8 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
           r->MovePoint(0, target);
         } else {
           // A curve passes through the release point at the parameter it
-          // was taken at.
+          // was taken at (the handles across a smooth or symmetrical vertex
+          // at either end turning with it).
           auto* edge = dynamic_cast<CEdge*>(r);
           if (!edge || !edge->BendThrough(t, target)) return false;
         }
@@ -1516,7 +1544,13 @@ void CSelectTool::OnHover(const SStageMouse& m) {
   const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
   const bool selected = under && std::find(selection.begin(), selection.end(), under) != selection.end();
   switch (cursor) {
-    case EStageCursor::kMovePivot: m_hint = u"Click-drag-release to move the anchor point"; break;
+    case EStageCursor::kMovePivot:
+      // With Alt (or the panels' choice to move both points together) the
+      // transformation point goes with it.
+      m_hint = PivotMovesTogether(PivotAt(m_stage, m.window), m.alt)
+                   ? u"Click-drag-release to move the rotation point"
+                   : u"Click-drag-release to move the anchor point";
+      break;
     case EStageCursor::kNotAllowed: m_hint = u"The object under the cursor cannot be selected"; break;
     case EStageCursor::kPoint: m_hint = u"Click-drag-release to reshape"; break;
     case EStageCursor::kRotate: m_hint = u"Click-drag-release to rotate the selection"; break;
@@ -1613,6 +1647,7 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
 void CSelectTool::Cancel() {
   m_mode = Mode::kNone;
   m_moved = false;
+  m_pointOverrides.clear();
   m_shape = nullptr;
   m_primary = nullptr;
   m_group = false;
@@ -1633,15 +1668,6 @@ void CSelectTool::ReleaseDeletedObjects() {
 void CSelectTool::RepaintFeedback() { m_stage.InvalidateAllWindow(); }
 
 namespace {
-
-// An edge's points from its start: start, control points, end (2 to 4).
-int EdgePoints(const CShapeRecord* r, CDoublePoint out[4]) {
-  const int controls = r->GetPointCount() - 1;
-  out[0] = r->GetStartPoint();
-  for (int k = 1; k <= controls; ++k) out[k] = r->GetPoint(k);
-  out[controls + 1] = r->GetPoint(0);
-  return controls + 2;
-}
 
 // An edge given by its points, as a polyline in window pixels.
 void DrawEdge(IStageOverlay& overlay, const CMatrix3& toWindow, const CDoublePoint* p, int count, uint32_t rgb) {
@@ -1664,48 +1690,226 @@ void DrawEdge(IStageOverlay& overlay, const CMatrix3& toWindow, const CDoublePoi
 
 }  // namespace
 
-void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
+namespace {
+
+// The edge whose end is a record's start vertex (across the move of a
+// closed contour) and the one that starts at its end vertex, as the point
+// moves see them; null for none.
+CShapeRecord* EdgeBefore(const CShapeRecord* r) {
+  CShapeRecord* p = r->GetPrevious();
+  if (p && !p->IsEdge()) p = p->GetPrevious();
+  return p && p->IsEdge() && p != r ? p : nullptr;
+}
+CShapeRecord* EdgeAfter(const CShapeRecord* r) {
+  CShapeRecord* n = r->GetNext();
+  if (n && !n->IsEdge()) n = n->GetNext();
+  return n && n->IsEdge() && n != r ? n : nullptr;
+}
+
+// Where the control point `partner` on the other side of vertex `v` goes
+// when the one on this side moves to `c`, for the vertex's type; false
+// when it stays (a cusp, or a handle pulled onto its vertex, which gives no
+// direction).
+bool PartnerPosition(int type, const CDoublePoint& v, const CDoublePoint& c, const CDoublePoint& partner,
+                     CDoublePoint& out) {
+  if (type == kVertexSymmetrical) {
+    out = v - (c - v);
+    return true;
+  }
+  if (type != kVertexSmooth) return false;
+  const CDoublePoint d = c - v;
+  if (d.Length() < 1e-10) return false;
+  const double a = std::atan2(d.y, d.x);
+  out = v - CDoublePoint(std::cos(a), std::sin(a)) * (partner - v).Length();
+  return true;
+}
+
+// Looks up the moved points of a drag step by record.
+class COverrideMap {
+ public:
+  explicit COverrideMap(const std::vector<SPointOverride>& list) {
+    for (const SPointOverride& o : list) {
+      if (o.index < 0 || o.index > 2) continue;
+      SEntry& e = m_map[o.record];
+      e.set[o.index] = true;
+      e.at[o.index] = o.position;
+    }
+  }
+  bool Has(const CShapeRecord* r) const { return m_map.count(r) != 0; }
+  bool Has(const CShapeRecord* r, int index) const {
+    auto it = m_map.find(r);
+    return it != m_map.end() && it->second.set[index];
+  }
+  CDoublePoint Get(const CShapeRecord* r, int index) const {
+    auto it = m_map.find(r);
+    return it != m_map.end() && it->second.set[index] ? it->second.at[index] : r->GetPoint(index);
+  }
+
+ private:
+  struct SEntry {
+    bool set[3] = {false, false, false};
+    CDoublePoint at[3];
+  };
+  std::unordered_map<const CShapeRecord*, SEntry> m_map;
+};
+
+// The points a move of one vertex by `d` (shape coordinates) changes, as
+// CShapeRecord::MovePoint stores them: the vertex (and the move or closing
+// edge that shares it), its incoming control point, and the outgoing one of
+// the edge after it.
+void VertexMoveOverrides(CShapeRecord* r, const CDoublePoint& d, std::vector<SPointOverride>& out) {
+  const CDoublePoint target = r->GetPoint(0) + d;
+  out.push_back({r, 0, target});
+  CShapeRecord* after = r->GetNext();
+  if (r->IsEdge() && after && !after->IsEdge()) out.push_back({after, 0, target});
+  if (r->GetPointCount() >= 2) {
+    out.push_back({r, r->GetPointCount() - 1, r->GetPoint(r->GetPointCount() - 1) + d});
+  } else if (!r->IsEdge()) {
+    if (CShapeRecord* p = EdgeBefore(r)) {
+      out.push_back({p, 0, target});
+      if (p->GetPointCount() >= 2) out.push_back({p, p->GetPointCount() - 1, p->GetPoint(p->GetPointCount() - 1) + d});
+    }
+  }
+  CShapeRecord* n = EdgeAfter(r);
+  if (n && n->GetPointCount() >= 2 && !(n->IsQuadratic() && n->IsSelected())) out.push_back({n, 1, n->GetPoint(1) + d});
+}
+
+// The points a move of the selected points of `g` by `d` changes, as
+// CShapeCore::ApplyMatrix stores them: the selected vertices, and the
+// control points next to a moving vertex.
+void SelectedPointsMoveOverrides(CGraphicObj* g, const CDoublePoint& d, std::vector<SPointOverride>& out) {
+  bool previousMoved = false;
+  for (CShapeRecord* r : ShapePointRecords(g)) {
+    bool moves = r->IsSelected();
+    if (!moves && !r->IsEdge()) {
+      const CShapeRecord* prev = r->GetPrevious();
+      moves = prev && prev->IsSelected();
+    }
+    const int controls = r->GetControlPointCount();
+    if (controls == 2) {
+      if (previousMoved) out.push_back({r, 1, r->GetPoint(1) + d});
+      if (moves) out.push_back({r, 2, r->GetPoint(2) + d});
+    } else if (controls == 1 && (previousMoved || moves)) {
+      out.push_back({r, 1, r->GetPoint(1) + d});
+    }
+    if (moves) out.push_back({r, 0, r->GetPoint(0) + d});
+    previousMoved = moves;
+  }
+}
+
+// An edge's points with the moved ones in their new places: start,
+// control points, end (2 to 4).
+int MovedEdgePoints(const CShapeRecord* r, const COverrideMap& moved, CDoublePoint out[4]) {
+  const int controls = r->GetPointCount() - 1;
+  const CShapeRecord* start = r->GetPreviousInList();
+  out[0] = start ? moved.Get(start, 0) : r->GetStartPoint();
+  for (int k = 1; k <= controls; ++k) out[k] = moved.Get(r, k);
+  out[controls + 1] = moved.Get(r, 0);
+  return controls + 2;
+}
+
+}  // namespace
+
+std::vector<SPointOverride> CSelectTool::PointDragOverrides(CShapeRecord* record, int which, const CDoublePoint& point,
+                                                            bool cusp) {
+  std::vector<SPointOverride> out;
+  if (!record || !record->IsEdge()) return out;
+  const int controls = record->GetControlPointCount();
+  if (which < 0 || which > 2 || (which == 0 && controls != 2) || (which > 0 && which > controls)) return out;
+  // The control point that leaves the record's start vertex, and its
+  // partner there: the second control point of the cubic edge before.
+  auto startPartner = [&](const CDoublePoint& c, bool broken) {
+    CShapeRecord* prev = EdgeBefore(record);
+    if (!prev || !prev->IsCubic() || broken) return;
+    CDoublePoint to;
+    if (PartnerPosition(prev->GetVertexType(), prev->GetPoint(0), c, prev->GetPoint(2), to)) out.push_back({prev, 2, to});
+  };
+  // The one that reaches its end vertex, and the first control point of the
+  // cubic edge after it.
+  auto endPartner = [&](const CDoublePoint& c, bool broken) {
+    CShapeRecord* next = EdgeAfter(record);
+    if (!next || !next->IsCubic() || broken) return;
+    CDoublePoint to;
+    if (PartnerPosition(record->GetVertexType(), record->GetPoint(0), c, next->GetPoint(1), to)) out.push_back({next, 1, to});
+  };
+  if (which == 1) {
+    out.push_back({record, 1, point});
+    // (A quadratic edge's one control point belongs to both ends; the
+    // release turns the handle before it, as here.)
+    startPartner(point, cusp);
+  } else if (which == 2) {
+    out.push_back({record, 2, point});
+    endPartner(point, cusp);
+  } else {
+    const CDoublePoint c1 = record->GetPoint(1) + point, c2 = record->GetPoint(2) + point;
+    out.push_back({record, 1, c1});
+    startPartner(c1, false);
+    out.push_back({record, 2, c2});
+    endPartner(c2, false);
+  }
+  return out;
+}
+
+void CSelectTool::SetPointDragPreview() {
+  m_pointOverrides.clear();
   auto* g = dynamic_cast<CGraphicObj*>(m_shape);
   CShapeRecord* r = g ? ShapeRecordAt(g, m_record) : nullptr;
   if (!r || !m_moved) return;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  if (toWindow.IsSingular()) return;
   const CDoublePoint target = toWindow.InverseTransformPoint(m_current * 20.0);
   if (!std::isfinite(target.x) || !std::isfinite(target.y)) return;
-  const uint32_t rgb = StageHighlightRgb();
-  CDoublePoint p[4];
   if (m_mode == Mode::kPoint) {
-    // The vertex moves, and the control points next to it with it.
-    const CDoublePoint d = target - r->GetPoint(0);
-    if (r->IsEdge()) {
-      const int n = EdgePoints(r, p);
-      p[n - 1] = target;
-      if (n > 2) p[n - 2] = p[n - 2] + d;
-      DrawEdge(overlay, toWindow, p, n, rgb);
+    if (m_edgeMove || SelectedPointsInWindow().size() > 1) {
+      // Every selected point moves by the pointer's move.
+      const CDoublePoint d = target - toWindow.InverseTransformPoint(m_press * 20.0);
+      SelectedPointsMoveOverrides(g, d, m_pointOverrides);
+    } else {
+      VertexMoveOverrides(r, target - r->GetPoint(0), m_pointOverrides);
     }
-    CShapeRecord* next = r->GetNext();
-    if (next && !next->IsEdge()) next = next->GetNext();
-    if (next && next != r && next->IsEdge()) {
-      const int n = EdgePoints(next, p);
-      p[0] = target;
-      if (n > 2) p[1] = p[1] + d;
-      DrawEdge(overlay, toWindow, p, n, rgb);
-    }
-    return;
-  }
-  if (!r->IsEdge()) return;
-  const int n = EdgePoints(r, p);
-  if (m_mode == Mode::kControl && m_control >= 1 && m_control <= n - 2) {
-    p[m_control] = target;
-    // Its tangent from the vertex it belongs to.
-    const CDoublePoint vertex = m_control == 1 ? p[0] : p[n - 1];
-    overlay.Polyline({toWindow.TransformPointPerspective(vertex) / 20.0, m_current}, false, rgb, false);
-  } else if (m_mode == Mode::kCurve && n > 2 && m_t > 0.01 && m_t < 0.99) {
+  } else if (m_mode == Mode::kControl) {
+    m_pointOverrides = PointDragOverrides(r, m_control, target, m_altAtStart);
+  } else if (m_mode == Mode::kCurve && r->IsEdge() && m_t > 0.01 && m_t < 0.99) {
     // As the release bends it: through the pointer at the parameter taken.
     const auto* edge = static_cast<const CEdge*>(r);
-    const CDoublePoint by = (target - edge->PointAt(m_t)) / ((n == 3 ? 2.0 : 3.0) * m_t * (1 - m_t));
-    for (int k = 1; k <= n - 2; ++k) p[k] = p[k] + by;
+    const int controls = r->GetControlPointCount();
+    if (controls == 0) return;
+    const CDoublePoint by = (target - edge->PointAt(m_t)) / ((controls == 1 ? 2.0 : 3.0) * m_t * (1 - m_t));
+    m_pointOverrides = controls == 2 ? PointDragOverrides(r, 0, by) : PointDragOverrides(r, 1, r->GetPoint(1) + by);
   }
-  DrawEdge(overlay, toWindow, p, n, rgb);
+}
+
+void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
+  auto* g = dynamic_cast<CGraphicObj*>(m_shape);
+  if (!g || !m_moved || m_pointOverrides.empty()) return;
+  const CMatrix3 toWindow = ShapeToWindowTwips(g);
+  const uint32_t rgb = StageHighlightRgb();
+  const COverrideMap moved(m_pointOverrides);
+  auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
+  CDoublePoint p[4];
+  // (Only the shape's records as they are now are looked at: the list is
+  // matched against them, never followed.)
+  const bool handles = m_mode == Mode::kControl || m_mode == Mode::kCurve;
+  for (CShapeRecord* r : ShapePointRecords(g)) {
+    if (!r->IsEdge()) continue;
+    // Every edge with a point that moves, the edges beside a moving vertex
+    // among them.
+    const CShapeRecord* start = r->GetPreviousInList();
+    if (!moved.Has(r) && !(start && moved.Has(start, 0))) continue;
+    const int n = MovedEdgePoints(r, moved, p);
+    DrawEdge(overlay, toWindow, p, n, rgb);
+    if (!handles) continue;
+    // The moved control points, each with its tangent from the vertex it
+    // leaves: the one dragged and its partner across a smooth or
+    // symmetrical vertex.
+    for (int k = 1; k <= n - 2; ++k) {
+      if (!moved.Has(r, k)) continue;
+      const CDoublePoint c = at(p[k]);
+      if (n == 3 || k == 1) overlay.Polyline({at(p[0]), c}, false, rgb, false);
+      if (n == 3 || k == 2) overlay.Polyline({at(p[n - 1]), c}, false, rgb, false);
+      overlay.Handle(c, rgb, true);
+    }
+  }
 }
 
 void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb) {
@@ -1809,7 +2013,7 @@ void CSelectTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_mode == Mode::kPoint) {
     // The selected points where the drag puts them.
     const std::vector<CDoublePoint> points = SelectedPointsInWindow();
-    if (points.size() <= 1) DrawEdgePreview(overlay);
+    DrawEdgePreview(overlay);
     for (const CDoublePoint& p : points) overlay.Point(p + (m_current - m_press), StageHighlightRgb());
     if (points.size() <= 1) overlay.Handle(m_current, StageHighlightRgb(), true);
     return;

@@ -53,6 +53,15 @@ int AutoShapeCounterAt(CGraphicObj* g, const CDoublePoint& window);
 CShapeRecord* ShapeRecordAt(CGraphicObj* g, int index);
 int ShapeRecordIndex(CShapeRecords* part, CShapeRecord* record);
 
+// A point of a shape record drawn somewhere else while a point drags: the
+// record, which of its points (0 its vertex, 1 and 2 its control points)
+// and where (the shape's own coordinates).
+struct SPointOverride {
+  CShapeRecord* record = nullptr;
+  int index = 0;
+  CDoublePoint position;
+};
+
 class CSelectTool : public CStageTool {
  public:
   enum class Mode { kNone, kPending, kMove, kRubber, kScale, kRotate, kSkew, kPoint, kCurve, kComponentHandle, kPivot,
@@ -110,6 +119,10 @@ class CSelectTool : public CStageTool {
   // (within the pick distance), or null: only one object, not locked, not
   // part of several transformed as one.
   static CSymbolObj* PivotAt(CStageController& stage, const CDoublePoint& window);
+  // Whether a drag of `o`'s reference point takes its transformation point
+  // along: with Alt, or while the panels' "Move the transformation and
+  // reference points together" holds and the two stand together.
+  static bool PivotMovesTogether(CSymbolObj* o, bool alt);
   // Where the pointer puts what the drag moves (the pivot snaps).
   CDoublePoint PointerPoint(const SStageMouse& m) const;
   // What the movie lets the select tool change where the user works: the
@@ -159,6 +172,19 @@ class CSelectTool : public CStageTool {
   static std::vector<std::vector<CDoublePoint>> ShapeOutline(CGraphicObj* g);
   // The frame the current perspective drag has made (window pixels).
   const CDoublePoint* GetPerspectiveQuad() const { return m_perspectiveQuad; }
+  // The control points one step of a control-point or curve drag moves, as
+  // its release stores them: `which` 1 or 2 puts that control point of
+  // `record` on `point`; 0 (a cubic edge bent by a point on it) moves both
+  // of its control points by `point` (the shape's own coordinates). Across
+  // a smooth vertex the control point on the other side turns the opposite
+  // way and keeps its length, across a symmetrical one it becomes the
+  // mirror image; a cusp's stays, and so does a straight or quadratic
+  // neighbour. With `cusp` the vertex of a dragged control point counts as
+  // a cusp (Alt broke its tangent). Empty for any other `which`.
+  static std::vector<SPointOverride> PointDragOverrides(CShapeRecord* record, int which, const CDoublePoint& point,
+                                                        bool cusp = false);
+  // The points the drag under way draws moved (empty while none moves).
+  const std::vector<SPointOverride>& GetPointOverrides() const { return m_pointOverrides; }
 
  private:
   void RepaintFeedback();
@@ -167,8 +193,12 @@ class CSelectTool : public CStageTool {
   // resizing; for everything else its lock for scaling).
   bool KeepsProportions() const;
   // The edges a point, curve or control-point drag changes, drawn where the
-  // release would put them.
+  // release would put them (with the moved control points and their
+  // tangents for a control-point or curve drag).
   void DrawEdgePreview(IStageOverlay& overlay) const;
+  // Works out for the drag step under way which points of the pressed
+  // shape move and where (m_pointOverrides).
+  void SetPointDragPreview();
   // Sets the drag marker from the drag under way (`dragging`) or clears it.
   void PublishDrag(bool dragging);
   // A press on a vertex of shape `g`: the point joins the selection (with
@@ -211,6 +241,7 @@ class CSelectTool : public CStageTool {
   int m_textHandle = -1;  // for kTextBox: the box handle of m_shape
   bool m_edgeMove = false;  // a point drag that moves a straight edge
   int m_control = 0;        // the dragged control point (1 or 2)
+  std::vector<SPointOverride> m_pointOverrides;  // what the drag step moves
   bool m_bandKeepsShape = false;  // a reshape band over the selected shape's points
   bool m_leaveGroupOnClick = false;  // a click beside an opened group deselects it
   ESelectMode m_workMode = ESelectMode::kPlain;

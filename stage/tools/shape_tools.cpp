@@ -50,7 +50,41 @@ CDoublePoint CBoxShapeTool::Constrained(const CDoublePoint& p, bool constrain) c
   return (m_start + CDoublePoint(s * sign(d.x), s * sign(d.y))).Round();
 }
 
+void CShapeDragMark::Begin(CStageController& stage, const CDoublePoint& window) {
+  End();
+  // Down to the innermost object under the point: a shape inside a group
+  // or a clip is the one marked.
+  CSymbolObj* hit = stage.HitObject(window);
+  const CDoublePoint t = window * 20.0;
+  while (hit && !dynamic_cast<CGraphicObj*>(hit) && !hit->IsTextObj() && hit->HasChildren()) {
+    CSymbolObj* inner = hit->FindChildAt(0, t.x, t.y);
+    if (!inner || inner == hit) break;
+    hit = inner;
+  }
+  m_graphic = dynamic_cast<CGraphicObj*>(hit);
+  if (!m_graphic) return;
+  m_graphic->SetToolDragFlag(true);
+  stage.InvalidateAllWindow();
+}
+
+void CShapeDragMark::End() {
+  if (m_graphic) m_graphic->SetToolDragFlag(false);
+  m_graphic = nullptr;
+}
+
+void CShapeDragMark::ReleaseDeleted() {
+  if (m_graphic && m_graphic->IsPendingDeletion()) m_graphic = nullptr;
+}
+
+void CShapeDragMark::Draw(IStageOverlay& overlay) const {
+  if (!m_graphic || !m_graphic->IsToolDragFlagSet()) return;
+  for (const std::vector<CDoublePoint>& line : CSelectTool::ShapeOutline(m_graphic))
+    overlay.Polyline(line, false, StageHighlightRgb(), true);
+}
+
 void CBoxShapeTool::OnPress(const SStageMouse& m) {
+  m_pressWindow = m.window;
+  m_mark.End();
   m_active = true;
   m_moved = false;
   m_hasLast = false;
@@ -64,6 +98,7 @@ void CBoxShapeTool::OnPress(const SStageMouse& m) {
 void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   if (!m_active) return;
   if (!m_moved && m_stage.DocToWindow(m_start).Distance(m.window) < 3) return;
+  if (!m_moved) m_mark.Begin(m_stage, m_pressWindow);
   m_moved = true;
   CDoublePoint current = Constrained(m_stage.WindowToDoc(m.window), m.shift);
   if (m_stage.IsSpaceHeld()) {
@@ -93,6 +128,7 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
 void CBoxShapeTool::OnRelease(const SStageMouse& m) {
   if (!m_active) return;
   m_active = false;
+  m_mark.End();
   m_stage.InvalidateAllWindow();
   // A plain click picks the style of the shape under the pointer.
   if (!m_moved) {
@@ -144,6 +180,7 @@ bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window
 
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
   if (!m_active) return;
+  m_mark.Draw(overlay);
   const CDoublePoint a = m_stage.DocToWindow(m_start), b = m_stage.DocToWindow(m_end);
   if (m_kind == kLine) {
     overlay.Polyline({a, b}, false, kFeedback, false);
@@ -214,6 +251,8 @@ EStageCursor CPencilTool::GetCursor() const {
 }
 
 void CPencilTool::OnPress(const SStageMouse& m) {
+  m_pressWindow = m.window;
+  m_mark.End();
   m_alt = m.alt;
   m_points.clear();
   m_points.push_back(m_stage.WindowToDoc(m.window));
@@ -236,17 +275,22 @@ void CPencilTool::OnDrag(const SStageMouse& m) {
   }
   m_last = p;
   if (p.Distance(m_points.back()) * m_stage.View().GetZoom() / 20.0 < 1) return;
+  if (m_points.size() == 1) m_mark.Begin(m_stage, m_pressWindow);
   m_points.push_back(p);
   m_stage.InvalidateAllWindow();
 }
 
 void CPencilTool::OnRelease(const SStageMouse& m) {
-  if (m_points.empty()) return;
+  if (m_points.empty()) {
+    m_mark.End();
+    return;
+  }
   // Released within 3 pixels of the start, or with Alt held: a closed,
   // filled stroke.
   const bool closed = m_points.size() > 1 && (m.alt || m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 3);
   if (closed) m_points.push_back(m_points.front());
   else OnDrag(m);
+  m_mark.End();
   std::vector<CDoublePoint> stroke;
   stroke.swap(m_points);
   m_stage.InvalidateAllWindow();
@@ -338,6 +382,7 @@ void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& s
 }
 
 void CPencilTool::DrawOverlay(IStageOverlay& overlay) {
+  m_mark.Draw(overlay);
   if (m_points.size() > 1) overlay.Polyline(ToWindow(m_stage, m_points), false, kFeedback, false);
   if (m_preview.empty()) return;
   // The smoothed path: straight between two anchors, else curved through

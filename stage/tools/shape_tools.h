@@ -22,7 +22,26 @@
 #include "platform/types.h"
 #include "stage/stage_tool.h"
 
+class CGraphicObj;
 class CSymbolObj;
+
+// The shape a drawing tool's drag began over, marked while the drag lasts
+// (its tool-drag flag is set): the stage outlines it meanwhile, so that the
+// user sees what the new drawing goes over.
+class CShapeDragMark {
+ public:
+  // At a drag's start: the innermost shape under the window point, if any.
+  void Begin(CStageController& stage, const CDoublePoint& window);
+  void End();
+  // The marked shape is about to be freed: the mark lets it go.
+  void ReleaseDeleted();
+  // The outline of the marked shape while its flag is set.
+  void Draw(IStageOverlay& overlay) const;
+  CGraphicObj* GetGraphic() const { return m_graphic; }
+
+ private:
+  CGraphicObj* m_graphic = nullptr;
+};
 
 class CBoxShapeTool : public CStageTool {
  public:
@@ -32,14 +51,22 @@ class CBoxShapeTool : public CStageTool {
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
-  void Cancel() override { m_active = false; }
+  void Cancel() override {
+    m_active = false;
+    m_mark.End();
+  }
   bool IsDragging() const override { return m_active; }
+  void ReleaseDeletedObjects() override { m_mark.ReleaseDeleted(); }
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return EStageCursor::kCross; }
+  // The shape the drag under way began over (null: none).
+  const CShapeDragMark& GetDragMark() const { return m_mark; }
 
  private:
   CDoublePoint Constrained(const CDoublePoint& docTwips, bool constrain) const;
   Kind m_kind;
+  CShapeDragMark m_mark;
+  CDoublePoint m_pressWindow;   // where the press was (window pixels)
   bool m_active = false;
   bool m_moved = false;         // the pointer left the press: a drawing
   CDoublePoint m_start, m_end;  // document twips
@@ -73,8 +100,13 @@ class CPencilTool : public CStageTool {
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
   void OnRelease(const SStageMouse& m) override;
-  void Cancel() override { m_points.clear(); }
+  void Cancel() override {
+    m_points.clear();
+    m_mark.End();
+  }
   bool IsDragging() const override { return !m_points.empty(); }
+  void ReleaseDeletedObjects() override { m_mark.ReleaseDeleted(); }
+  const CShapeDragMark& GetDragMark() const { return m_mark; }
   void DrawOverlay(IStageOverlay& overlay) override;
   // Tells the user a release would close the stroke: Alt held, or the
   // pointer back within 3 pixels of where the stroke began.
@@ -86,6 +118,8 @@ class CPencilTool : public CStageTool {
   // Makes the shape of a smoothed path (window twips, 1 for anchors).
   void AddSmoothed(const std::vector<CPoint>& path, const std::vector<BYTE>& flags, bool closed);
   CDoublePoint m_last;                 // the pointer at the last step (document twips)
+  CDoublePoint m_pressWindow;          // where the press was (window pixels)
+  CShapeDragMark m_mark;
   bool m_alt = false;                  // Alt at the last step
   std::vector<CDoublePoint> m_points;  // document twips
   // The smoothing being adjusted, shown over the stage (window twips).

@@ -94,8 +94,10 @@ TEST_F(KeyframeToolTest, ClicksPlotStraightMovesTimedByTheirLength) {
     EXPECT_NEAR(keys[i + 1].x, steps[i].click.x, 0.5) << i;
     EXPECT_NEAR(keys[i + 1].y, steps[i].click.y, 0.5) << i;
   }
-  // The stage shows the last keyframe's frame, the object standing on it.
+  // The stage shows the last keyframe's frame, the object standing on it;
+  // the new effect is the selected one.
   EXPECT_EQ(m_stage.GetCurrentFrame(), effects.back()->GetLastActiveFrame());
+  EXPECT_EQ(m_object->GetFirstSelectedEffect(), effects.back());
   // Each click was one undo entry.
   for (int i = 3; i > 0; --i) {
     EXPECT_EQ(Effects().size(), size_t(i));
@@ -307,6 +309,94 @@ TEST_F(KeyframeToolTest, AltArrowsMoveTheCurrentKeyframe) {
   m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
   ASSERT_NE(m_object, nullptr);
   EXPECT_NEAR(Keyframes()[1].x, expected.x, 0.05) << "undone at once";
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+click on a keyframe inside the path picks it: it becomes a corner
+// whose tangents start at the keyframe itself, undone as "Select vertex in
+// motion path of" the object; with a drag after it the tangent pulled out
+// belongs to the same undo entry.
+TEST_F(KeyframeToolTest, AltOnAKeyframeMakesItACornerInOneUndoEntry) {
+  for (CDoublePoint p : {CDoublePoint(320, 220), CDoublePoint(320, 320), CDoublePoint(420, 320)}) Press(p, p);
+  // A symmetrical keyframe with curves on both sides.
+  Press({320, 220}, {360, 200}, false, true);
+  ASSERT_EQ(Effects()[0]->GetMotionPathTypeAtKeyframe(), 2);
+  const CString name = m_object->GetNameOrTypeName();
+  struct Case {
+    const char* what;
+    CDoublePoint to;
+    int type;
+  } cases[] = {{"a click", {320, 220}, 0}, {"a drag", {300, 260}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t entries = m_doc.GetStateList()->GetCount();
+    Press({320, 220}, c.to, false, true);
+    std::vector<CEffectBase*> effects = Effects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0]->GetMotionPathTypeAtKeyframe(), c.type);
+    if (c.type == 0) {
+      EXPECT_TRUE(effects[0]->GetControlPoint(1) == CDoublePoint(0, 0));
+      EXPECT_TRUE(effects[1]->GetControlPoint(0) == CDoublePoint(0, 0));
+    }
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries + 1);
+    CString label;
+    ASSERT_TRUE(m_doc.CanUndo(&label));
+    EXPECT_EQ(label, CString(u"Undo Select vertex in motion path of ") + name);
+  }
+  // Undone, the keyframe is shaped as after the click.
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_EQ(Effects().size(), 3u);
+  EXPECT_EQ(Effects()[0]->GetMotionPathTypeAtKeyframe(), 0);
+}
+
+// Any press of the tool shows the frame it plots at, even one that adds
+// nothing.
+TEST_F(KeyframeToolTest, EveryPressShowsTheFramePreview) {
+  Press({320, 220}, {320, 220});
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetFramePreviewMode(0);
+  ASSERT_FALSE(root->IsFramePreviewActive());
+  const size_t entries = m_doc.GetStateList()->GetCount();
+  // The path's first point, where the object stands: nothing to do there.
+  Press({220, 220}, {220, 220});
+  EXPECT_TRUE(root->IsFramePreviewActive());
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries);
+  EXPECT_EQ(Effects().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// With the keyframe tool the selected object's frame shows in the colour of
+// what the tool does not change; Ctrl (the select tool lent) brings the
+// selection's colour back.
+TEST_F(KeyframeToolTest, TheSelectionShowsDisabledWhileThePathIsPlotted) {
+  struct Colours : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool closed, uint32_t rgb, bool) override {
+      if (closed) frames.push_back(rgb);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<uint32_t> frames;
+  };
+  struct Case {
+    bool control;
+    uint32_t expected;
+  } cases[] = {{false, StageDisabledRgb()}, {true, StageHighlightRgb()}};
+  ASSERT_NE(StageDisabledRgb(), StageHighlightRgb());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    m_stage.SetControlHeld(c.control);
+    Colours overlay;
+    m_stage.DrawOverlay(overlay);
+    ASSERT_FALSE(overlay.frames.empty());
+    EXPECT_EQ(overlay.frames.front(), c.expected);
+  }
+  m_stage.SetControlHeld(false);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "model/transform_points_choice.h"
+
+bool& MoveTransformationPointsTogether() {
+  static bool together = false;
+  return together;
+}

@@ -1,0 +1,273 @@
+// Editing points in Kovrin's own main frame with simulated mouse and keys: a
+// double click on a rectangle's body turns on the Subselection mode; the
+// control point of a pen path's smooth anchor dragged shows, before the
+// release, the handle on the anchor's other side where the release puts
+// it; a rectangle tool's drag begun on the rectangle outlines it while it
+// lasts; the keyframe tool's Alt+click makes a keyframe inside the motion
+// path a corner. Each step is one undo entry (or none for the mode); Undo
+// takes them all back and Redo brings them again. Screenshots of each.
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/tglbtn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app_env.h"
+#include "document/dorvo_doc.h"
+#include "effects/effect_base.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_record.h"
+#include "geometry/shape_with_style.h"
+#include "model/effect_list.h"
+#include "model/symbol_obj.h"
+#include "shell/dorvo_app.h"
+#include "shell/dorvo_frame.h"
+#include "shell/framework/command_ids.h"
+#include "shell/framework/context_menu.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_tool.h"
+#include "stage/stage_window.h"
+#include "stage/tools/select_tool.h"
+#include "support/artifacts.h"
+#include "support/sent_input.h"
+
+namespace app_test {
+namespace {
+
+class PointEditScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(App(), nullptr) << "no display to run the application on";
+    m_frame = FrameWithNoMovies();
+    m_stage = m_frame->GetStage();
+    ASSERT_NE(m_stage, nullptr);
+    Pump(0.3);
+  }
+  CStageController& Stage() { return m_stage->Controller(); }
+  CSymbolObj* Timeline() { return Stage().GetTimeline(); }
+  int Children() { return Timeline() ? int(Timeline()->GetChildren().GetCount()) : -1; }
+  CDoublePoint P(double x, double y) { return Stage().DocToWindow(CDoublePoint(x * 20, y * 20)); }
+  void MoveTo(CDoublePoint w) {
+    const wxPoint s = m_stage->ClientToScreen(wxPoint(int(std::lround(w.x)), int(std::lround(w.y))));
+    m_sim.MouseMove(s.x, s.y);
+    Pump(0.03);
+  }
+  // Pressed at `from` and moved to `to`; the button stays down.
+  void PressAndMove(CDoublePoint from, CDoublePoint to) {
+    MoveTo(from);
+    m_sim.MouseDown();
+    Pump(0.05);
+    for (int i = 1; i <= 6; ++i) MoveTo(from + (to - from) * (i / 6.0));
+    Pump(0.1);
+  }
+  void Release() {
+    m_sim.MouseUp();
+    Pump(0.2);
+  }
+  void Drag(CDoublePoint from, CDoublePoint to) {
+    PressAndMove(from, to);
+    Release();
+  }
+  void Click(CDoublePoint at) {
+    MoveTo(at);
+    m_sim.MouseClick();
+    Pump(0.15);
+  }
+  void Key(int key, int modifiers = wxMOD_NONE) {
+    m_sim.Char(key, modifiers);
+    Pump(0.15);
+  }
+  // The frame as on the screen, with the stage as it painted itself.
+  void Shot(const std::string& name) {
+    Pump(0.2);
+    m_stage->Refresh(false);
+    m_stage->Update();
+    Pump(0.1);
+    if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
+    const wxRect f = m_frame->GetScreenRect();
+    const wxRect st = m_stage->GetScreenRect();
+    wxBitmap bmp(f.width, f.height, 24);
+    {
+      wxMemoryDC to(bmp);
+      wxScreenDC screen;
+      to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
+      to.DrawBitmap(m_stage->RenderToBitmap(), st.x - f.x, st.y - f.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
+    std::string bytes(size_t(out.GetSize()), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    kovrin::test::WriteArtifact(".png", bytes, "PointEditScenario-" + name);
+  }
+  // Point `k` of record `index` of a shape's first part, on the window.
+  CDoublePoint PointOf(CGraphicObj* g, int index, int k) {
+    CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+    int i = 0;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = part->GetNext(pos);
+      if (i != index) continue;
+      CMatrix3 view;
+      g->GetViewMatrix(view, false);
+      return view.TransformPoint(g->GetOwnCore()->GetScaledMatrix().TransformPoint(r->GetPoint(k))) / 20.0;
+    }
+    ADD_FAILURE() << "no record " << index;
+    return {};
+  }
+
+  CDorvoFrame* m_frame = nullptr;
+  CStageWindow* m_stage = nullptr;
+  test_support::SentInput m_sim;
+};
+
+TEST_F(PointEditScenario, DoubleClickPartnerPreviewDragMarkAndAKeyframeCorner) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  auto lastLabel = [&] {
+    CString label;
+    movie->CanUndo(&label);
+    return label.ToUtf8();
+  };
+
+  // A rectangle; a double click on its body turns on the Subselection
+  // mode, and the palette shows it.
+  Key('r');
+  Drag(P(350, 250), P(450, 320));
+  ASSERT_EQ(Children(), 1);
+  auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(rect, nullptr);
+  Key('v');
+  Click(P(400, 285));
+  Pump(0.8);  // the next click starts a double click of its own
+  const size_t beforeMode = movie->GetStateList()->GetCount();
+  MoveTo(P(400, 285));
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetSelectMode() == ESelectMode::kReshape; }, 5));
+  auto* subselect = dynamic_cast<wxToggleButton*>(wxWindow::FindWindowById(WxIdFromCommand(stage_cmd::kSubselectTool), m_frame));
+  ASSERT_NE(subselect, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return subselect->GetValue(); }, 5));
+  EXPECT_EQ(movie->GetStateList()->GetCount(), beforeMode) << "the mode is no edit";
+  Shot("01-double-click-subselection");
+
+  // A pen path through a smooth (symmetrical) anchor; in the Subselection
+  // mode its anchor selected, and the anchor's incoming handle dragged:
+  // before the release the outgoing one shows mirrored about the anchor.
+  Key('p');
+  Click(P(100, 100));
+  Drag(P(200, 100), P(240, 130));
+  Click(P(300, 200));
+  Key(WXK_ESCAPE);
+  ASSERT_EQ(Children(), 2);
+  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  Key('a');
+  Click(P(100, 100));
+  Pump(0.8);
+  Click(P(200, 100));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  // The anchor made symmetrical from its menu (the pen leaves it a cusp).
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(CStageController::kPointSymmetrical));
+    offered = item && item->IsEnabled();
+    return offered ? item->GetId() : wxID_NONE;
+  });
+  MoveTo(P(200, 100));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return lastLabel().find("Undo ") == 0 && movie->GetStateList()->GetCount() > 0; }, 5));
+  Pump(0.3);
+  const CDoublePoint anchor = PointOf(path, 1, 0);
+  const CDoublePoint handle = PointOf(path, 1, 2);
+  const CDoublePoint to = handle + CDoublePoint(-20, -25);
+  PressAndMove(handle, to);
+  auto* select = dynamic_cast<CSelectTool*>(Stage().GetTool(EStageTool::kSelect));
+  ASSERT_NE(select, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return select->GetPointOverrides().size() == 2; }, 5));
+  struct Rounds : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    void Handle(const CDoublePoint& c, uint32_t, bool round) override {
+      if (round) rounds.push_back(c);
+    }
+    std::vector<CDoublePoint> rounds;
+  } overlay;
+  Stage().DrawOverlay(overlay);
+  const CDoublePoint mirrored = anchor * 2.0 - to;
+  bool shown = false;
+  for (const CDoublePoint& c : overlay.rounds) shown = shown || c.Distance(mirrored) < 2.5;
+  EXPECT_TRUE(shown) << "the partner handle at " << mirrored.x << "," << mirrored.y;
+  Shot("02-partner-handle-preview");
+  Release();
+  EXPECT_EQ(lastLabel().find("Undo Drag edge for "), 0u) << lastLabel();
+  EXPECT_LT(PointOf(path, 2, 1).Distance(mirrored), 2.5) << "the release stores what the preview showed";
+  Shot("03-partner-handle-released");
+
+  // The rectangle tool dragged from the rectangle's body: the rectangle is
+  // outlined while the drag lasts; a new one is drawn over it.
+  Key('r');
+  const size_t beforeDraw = movie->GetStateList()->GetCount();
+  PressAndMove(P(380, 270), P(480, 340));
+  EXPECT_TRUE(PumpUntil([&] { return rect->IsToolDragFlagSet(); }, 5));
+  Shot("04-drawing-over-a-shape");
+  Release();
+  EXPECT_FALSE(rect->IsToolDragFlagSet());
+  ASSERT_EQ(Children(), 3);
+  EXPECT_GT(movie->GetStateList()->GetCount(), beforeDraw);
+
+  // The keyframe tool on the new rectangle: a keyframe, a second one with
+  // its tangent pulled, a third; Alt+click on the second makes it a corner.
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 1u);
+  CSymbolObj* moved = Stage().GetSelectedObjects().front();
+  Key('m');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kKeyframe; }, 5));
+  auto effects = [&] {
+    std::vector<CEffectBase*> out;
+    for (CEffectObj* e : moved->GetEffectList().GetEffects()) out.push_back(dynamic_cast<CEffectBase*>(e));
+    return out;
+  };
+  Click(P(500, 100));
+  ASSERT_TRUE(PumpUntil([&] { return effects().size() == 1; }, 5));
+  Drag(P(600, 100), P(640, 100));
+  ASSERT_TRUE(PumpUntil([&] { return effects().size() == 2; }, 5));
+  Click(P(600, 250));
+  ASSERT_TRUE(PumpUntil([&] { return effects().size() == 3; }, 5));
+  ASSERT_EQ(effects()[1]->GetMotionPathTypeAtKeyframe(), 2) << "the pulled tangent made it smooth";
+  Pump(0.8);
+  MoveTo(P(600, 100));
+  m_sim.KeyDown(WXK_ALT);
+  m_sim.MouseClick();
+  m_sim.KeyUp(WXK_ALT);
+  ASSERT_TRUE(PumpUntil([&] { return effects().size() == 3 && effects()[1]->GetMotionPathTypeAtKeyframe() == 0; }, 5));
+  EXPECT_EQ(lastLabel(), "Undo Select vertex in motion path of " + moved->GetNameOrTypeName().ToUtf8());
+  Shot("05-keyframe-made-a-corner");
+  Key(WXK_ESCAPE);
+
+  // Undo back to the empty stage, Redo to the end.
+  int undone = 0;
+  while (movie->GetStateList()->GetCount() > 0 && movie->CanUndo() && undone < 40) {
+    movie->OnEditUndo();
+    ++undone;
+  }
+  Pump(0.2);
+  EXPECT_EQ(Children(), 0);
+  for (int i = 0; i < undone; ++i) movie->OnEditRedo();
+  Pump(0.2);
+  EXPECT_EQ(Children(), 3);
+  Shot("06-redone");
+  movie->SetModifiedFlag(FALSE);
+}
+
+}  // namespace
+}  // namespace app_test
