@@ -516,6 +516,11 @@ void CObjectPage::RefreshPages() {
     return;
   }
   RefreshHeader(asObjects(m_shapes), true, m_shapeTemplate ? GetMovie()->GetToolName() : CString());
+  // A shape that fills its overlaps has no line to edit: the controls go
+  // to its fill.
+  if (m_pEditTarget && m_pEditTarget->GetSelection() != 2 && !m_shapes.empty() &&
+      shape_page::Read({m_shapes.front()}).fillOverlaps.Is(true))
+    m_pEditTarget->SetSelection(2);
   const FillTarget fillTarget = CurrentFillTarget();
   m_values = shape_page::Read(m_shapes, fillTarget);
   m_values.templateMode = m_shapeTemplate;

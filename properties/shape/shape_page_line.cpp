@@ -380,7 +380,12 @@ void CObjectPage::CommitShapeNumber(int id) {
     RefreshPanel();
     return;
   }
-  if (shown.determined && std::fabs(shown.value - typed) < 1e-10) return;
+  // The focal point lies on the gradient's radius: 1.5 is taken as 1.
+  if (id == kFocalPoint) typed = std::clamp(typed, -1.0, 1.0);
+  if (shown.determined && std::fabs(shown.value - typed) < 1e-10) {
+    field->ChangeValue(ShowNumber(shown));
+    return;
+  }
   ShapePageEdits edits;
   if (id == kShapeWidth) edits.width = typed;
   else if (id == kShapeHeight) edits.height = typed;

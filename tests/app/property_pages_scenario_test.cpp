@@ -658,6 +658,11 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   EXPECT_FALSE(shownItems.empty());
   EXPECT_EQ(std::find(shownItems.begin(), shownItems.end(), "&Reset Transform"), shownItems.end());
   SetMenuTrackHookForTesting(nullptr);
+  // A radial gradient's focal point lies on its radius: 1.5 is taken as 1.
+  OneUndo("radial", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Radial gradient")); });
+  ASSERT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kFocalPoint)->IsEnabled(); }, 3));
+  OneUndo("focal", [&] { TypeInto(CObjectPage::kFocalPoint, "1.5"); });
+  EXPECT_TRUE(shape_page::Read({m_b}).focalPoint.Is(1.0));
 
   // A shape tween blends gradients of eight stops at most.
   EXPECT_EQ(Control<CGradientBar>(CObjectPage::kGradientBar)->GetModel().GetMaxStops(), 15);
@@ -692,6 +697,12 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   EXPECT_NE(label.Find(u"Break fill link for Brand"), -1) << label.ToUtf8();
   EXPECT_TRUE(PumpUntil([&] { return kinds->FindString("Brand") == wxNOT_FOUND; }, 3)) << "the name leaves the list";
   EXPECT_TRUE(Control<CColorMenuButton>(CObjectPage::kFillColor)->IsEnabled());
+  // A shape filling its overlaps has its fill edited, not its line.
+  OneUndo("fill overlaps", [&] { ClickOn(CObjectPage::kFillOverlaps); });
+  Choose(CObjectPage::kEditTarget, 1);
+  EXPECT_EQ(Control<wxChoice>(CObjectPage::kEditTarget)->GetSelection(), 2);
+  EXPECT_FALSE(Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle)->IsEnabled());
+  OneUndo("fill overlaps off", [&] { ClickOn(CObjectPage::kFillOverlaps); });
 
   // Before SWF 8 a line has one colour, and no caps or joins.
   root->SetSwfVersion(7);
