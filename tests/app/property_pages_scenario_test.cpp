@@ -583,7 +583,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
 }
 
 
-// The shape page's fill controls on a line's fill: with "Line colour" as
+// The shape page's fill controls on a line's fill: with "Stroke Color" as
 // the edit target the list has no "None", a gradient and then an image
 // reach the line and not the shape, the preview and the image texts show
 // the image, and "Reset Transform" from the fill options gives it its own
