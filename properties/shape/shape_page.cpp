@@ -282,9 +282,17 @@ void CObjectPage::FillKindChosen(int position) {
     else if (m_shapeTemplate) RefreshPanel();
     return;
   }
-  // An image fill starts from a chosen image file.
+  // An image fill starts from the image shown before, else from a chosen
+  // image file.
   if (kind == FillKind::Bitmap) {
-    OpenImageFill();
+    if (m_rememberedImage.IsEmpty() || !shape_page::ImageFileReads(m_rememberedImage)) {
+      OpenImageFill();
+      return;
+    }
+    ShapePageEdits edits;
+    edits.fillKind = FillKind::Bitmap;
+    edits.imageFile = m_rememberedImage;
+    if (!ApplyEdits(edits)) RefreshPanel();
     return;
   }
   ShapePageEdits edits;

@@ -303,6 +303,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // What the fill kind list holds, by position: a FillKind, or -1 for the
   // library item a linked fill shows.
   std::vector<int> m_fillKindItems;
+  // The image file shown last: "Image" chosen again after another kind
+  // takes it back without asking for a file.
+  CString m_rememberedImage;
   void FillKindChosen(int position);
   // Which fill the fill controls edit (the edit target's line fill, else
   // the shape's).

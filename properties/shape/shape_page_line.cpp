@@ -250,6 +250,7 @@ void CObjectPage::RefreshShapeExtras(bool any) {
   wxString name;
   if (bitmap) {
     const CString path = v.imageFile.determined ? v.imageFile.value : CString();
+    if (!path.IsEmpty()) m_rememberedImage = path;
     const int slash = path.ReverseFind(u'/');
     name = v.imageFile.determined ? ToWx(slash >= 0 ? path.Mid(slash + 1) : path) : wxString("---");
   }

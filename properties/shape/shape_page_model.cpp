@@ -264,9 +264,14 @@ void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
       return;
     }
     if (lines.GetCount() > 0) {
-      // Each line keeps its width and colour and takes the pattern.
+      // Each line keeps its width and colour and takes the pattern; a line
+      // following a library stroke style leaves it first (keeping its look),
+      // so that the library's style and its other lines stay as they are.
       for (int i = 0; i < lines.GetCount(); ++i)
-        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) l->SetDashPattern(dashes);
+        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
+          if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
+          l->SetDashPattern(dashes);
+        }
       return;
     }
     if (!first && part.GetFillStyleCount() == 0) return;
@@ -310,7 +315,8 @@ void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e)
       made->SetBitmapFromCharacter(owner, bits);
       made->SetTiled(tiled ? 1 : 0);
       slot.Put(std::move(made));
-      if (CFillStyle* now = slot.Get(); now && now->IsBitmap()) FitToPart(now, part);
+      // A single image covers the part; a tile starts at its own size.
+      if (CFillStyle* now = slot.Get(); now && now->IsBitmap() && !tiled) FitToPart(now, part);
     } else if (e.bitmapTiled.set && fill->IsBitmap()) {
       static_cast<CFillBitmap*>(fill)->SetTiled(e.bitmapTiled.value ? 1 : 0);
     }

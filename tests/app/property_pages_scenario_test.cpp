@@ -649,6 +649,11 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
     ASSERT_NE(m, nullptr);
     EXPECT_NEAR(m->GetScale().x, 1.0, 1e-6) << "the image at its own size";
   }
+  // Another kind and back: "Image" shows the image shown before.
+  OneUndo("line colour again", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Solid")); });
+  EXPECT_TRUE(LineOf(m_a)->GetFill()->IsSolid());
+  OneUndo("line image again", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+  EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).imageFile.Is(CString::FromUtf8(pngPath)));
   // A gradient has no own size: no "Reset Transform" in its menu.
   Choose(CObjectPage::kEditTarget, 2);
   Select({m_b});

@@ -146,6 +146,48 @@ TEST(ShapePageLineFill, BeforeSwf8OnlyAColourReachesALine) {
   EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, own));
 }
 
+// A line style chosen for a line that follows a library stroke style
+// gives that line its own pattern: the library's style and the other lines
+// linked to it keep theirs.
+TEST(ShapePageLineStyle, ALinkedLineLeavesTheLibraryStyleAlone) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 40, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 40, u"b");
+  using shape_page::LibraryTarget;
+  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {a, b}, LibraryTarget::kLine, CString(u"Outline"), true),
+            shape_page::AddToLibraryResult::kAdded);
+  ASSERT_EQ(shape_page::LinkName(*b, LibraryTarget::kLine), CString(u"Outline"));
+  ShapePageEdits dash;
+  dash.lineStyle = kLineDash;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, dash));
+  EXPECT_TRUE(shape_page::Read({a}).lineStyle.Is(kLineDash));
+  EXPECT_TRUE(shape_page::LinkName(*a, LibraryTarget::kLine).IsEmpty());
+  EXPECT_TRUE(shape_page::Read({a}).lineWidth.Is(40)) << "the look it showed";
+  EXPECT_TRUE(shape_page::Read({b}).lineStyle.Is(kLineSolid)) << "the other linked line";
+  EXPECT_EQ(shape_page::LinkName(*b, LibraryTarget::kLine), CString(u"Outline"));
+}
+
+// A single image covers the shape; a tiled one starts at its own size.
+TEST(ShapePageImage, ASingleImageIsFittedAndATileIsNot) {
+  kovrin::test::TempDir dir;
+  const CString png = WritePng(dir, "tile.png");
+  for (const bool tiled : {false, true}) {
+    SCOPED_TRACE(tiled ? "tiled" : "single");
+    Movie movie;
+    CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+    ShapePageEdits image;
+    image.fillKind = FillKind::Bitmap;
+    image.imageFile = png;
+    image.bitmapTiled = tiled;
+    ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+    const CMatrix3* m = ShapeFill(a)->GetMatrix();
+    ASSERT_NE(m, nullptr);
+    // The shape is 400 x 200 twips, the image 8 x 6 pixels (160 x 120).
+    if (tiled) EXPECT_NEAR(m->GetScale().x, 1.0, 1e-9);
+    else EXPECT_NEAR(m->GetScale().x, 400.0 / 160.0, 0.05);
+  }
+}
+
 void AddShapeTween(CGraphicObj* g) {
   auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &g->GetEffectList()));
   ASSERT_NE(e, nullptr);
