@@ -83,10 +83,30 @@ struct FillSlot {
   }
 };
 
-// Every fill of the target in every part of the graphic's own shape.
+// Every part of every key shape of the graphic (its own core first).
 template <class F>
-void ForEachFill(CGraphicObj& g, FillTarget target, F&& f) {
-  ForEachPart(g, [&](CShapeWithStyle& part) {
+void ForEachCorePart(CGraphicObj& g, F&& f) {
+  std::vector<CShapeCore*> cores;
+  g.CollectShapeCores(cores, nullptr);
+  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
+  for (CShapeCore* core : cores) {
+    if (!core) continue;
+    const CShapePartList& parts = core->GetParts();
+    bool first = true;
+    for (POSITION p = parts.GetHeadPosition(); p;) {
+      CShapeWithStyle* part = parts.GetNext(p);
+      if (part) f(*part, first);
+      first = false;
+    }
+  }
+}
+
+// Every fill of the target in every part of the graphic's own shape, or
+// with `allCores` of its shape tween's key shapes too (a tween blends
+// fills of one kind only).
+template <class F>
+void ForEachFill(CGraphicObj& g, FillTarget target, bool allCores, F&& f) {
+  auto each = [&](CShapeWithStyle& part) {
     if (target == FillTarget::kLine) {
       CLineStyleArray& lines = part.GetLineStyles();
       for (int i = 0; i < lines.GetCount(); ++i)
@@ -102,12 +122,14 @@ void ForEachFill(CGraphicObj& g, FillTarget target, F&& f) {
         FillSlot slot{&fills, i, nullptr};
         f(slot, part);
       }
-  });
+  };
+  if (allCores) ForEachCorePart(g, [&](CShapeWithStyle& part, bool) { each(part); });
+  else ForEachPart(g, each);
 }
 
 void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachFill(g, e.fillTarget, [&](FillSlot& slot, CShapeWithStyle& part) {
+  ForEachFill(g, e.fillTarget, e.fillKind.set || e.gradientSpread.set, [&](FillSlot& slot, CShapeWithStyle& part) {
     {
       CFillStyle* fill = slot.Get();
       if (!fill) return;
@@ -226,24 +248,6 @@ void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyl
   }
 }
 
-// Every part of every key shape of the graphic (its own core first).
-template <class F>
-void ForEachCorePart(CGraphicObj& g, F&& f) {
-  std::vector<CShapeCore*> cores;
-  g.CollectShapeCores(cores, nullptr);
-  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
-  for (CShapeCore* core : cores) {
-    if (!core) continue;
-    const CShapePartList& parts = core->GetParts();
-    bool first = true;
-    for (POSITION p = parts.GetHeadPosition(); p;) {
-      CShapeWithStyle* part = parts.GetNext(p);
-      if (part) f(*part, first);
-      first = false;
-    }
-  }
-}
-
 void SetEdgeLines(CShapeWithStyle& part, int line) {
   for (POSITION p = part.GetHeadPosition(); p;)
     if (auto* edge = dynamic_cast<CEdge*>(part.GetNext(p))) edge->SetLineStyleIndex(line);
@@ -307,7 +311,7 @@ void WriteLineLook(CGraphicObj& g, const ShapePageEdits& e) {
 // the part, or changes tiling of the bitmap fills it has.
 void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachFill(g, e.fillTarget, [&](FillSlot& slot, CShapeWithStyle& part) {
+  ForEachFill(g, e.fillTarget, bits != nullptr, [&](FillSlot& slot, CShapeWithStyle& part) {
     CFillStyle* fill = slot.Get();
     if (bits) {
       const bool tiled = e.bitmapTiled.set ? e.bitmapTiled.value : (fill->IsTiledBitmap());
@@ -324,7 +328,7 @@ void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e)
 }
 
 void WriteGradientMode(CGraphicObj& g, const ShapePageEdits& e) {
-  ForEachFill(g, e.fillTarget, [&](FillSlot& slot, CShapeWithStyle&) {
+  ForEachFill(g, e.fillTarget, true, [&](FillSlot& slot, CShapeWithStyle&) {
     auto* grad = dynamic_cast<CFillGrad*>(slot.Get());
     if (!grad || grad->GetGradient().IsNull()) return;
     grad->EnsureGradient();
@@ -356,7 +360,7 @@ bool EditsAllowed(const ShapePageEdits& e) {
 bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits, const CBitsJPEG* bits) {
   const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
   auto writeMatrix = [&](CGraphicObj& g) {
-    ForEachFill(g, edits.fillTarget, [&](FillSlot& slot, CShapeWithStyle&) {
+    ForEachFill(g, edits.fillTarget, false, [&](FillSlot& slot, CShapeWithStyle&) {
       if (CFillStyle* f = slot.Get(); f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
     });
   };
@@ -369,7 +373,7 @@ bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& 
     if (edits.linearRgb.set || edits.focalPoint.set) WriteGradientMode(*g, edits);
     if (edits.fillMatrix.set) writeMatrix(*g);
     if (edits.fitToShape)
-      ForEachFill(*g, edits.fillTarget, [](FillSlot& slot, CShapeWithStyle& part) {
+      ForEachFill(*g, edits.fillTarget, false, [](FillSlot& slot, CShapeWithStyle& part) {
         if (CFillStyle* f = slot.Get(); f->IsGradient() || f->IsBitmap()) FitToPart(f, part);
       });
     if (edits.lineStyle.set) WriteLineStyle(*g, edits);

@@ -188,14 +188,39 @@ TEST(ShapePageImage, ASingleImageIsFittedAndATileIsNot) {
   }
 }
 
-void AddShapeTween(CGraphicObj* g) {
+// A move effect that tweens the shape; its key shape starts as a copy.
+CEffectBase* AddShapeTween(CGraphicObj* g) {
   auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &g->GetEffectList()));
-  ASSERT_NE(e, nullptr);
+  EXPECT_NE(e, nullptr);
+  if (!e) return nullptr;
   e->SetStartFrame(0);
   e->SetDuration(10);
   g->AddEffect(e);
   e->SetHasMorph(true);
-  ASSERT_TRUE(g->HasShapeMorph());
+  EXPECT_TRUE(g->HasShapeMorph());
+  return e;
+}
+
+// A tween blends fills of one kind: a new kind, image or gradient mode
+// reaches the key shape too.
+TEST(ShapePageGradient, ANewKindReachesTheTweensKeyShape) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CEffectBase* tween = AddShapeTween(a);
+  ASSERT_NE(tween, nullptr);
+  const auto keyFill = [&] { return tween->GetMorphTargetShape()->GetFirstShape()->GetFirstFillStyle(false); };
+  ASSERT_TRUE(keyFill() && keyFill()->IsSolid());
+  ShapePageEdits radial;
+  radial.fillKind = FillKind::Radial;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, radial));
+  ASSERT_TRUE(keyFill()->IsGradient());
+  EXPECT_TRUE(static_cast<CFillGrad*>(keyFill())->IsRadial());
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "key.png");
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+  EXPECT_TRUE(keyFill()->IsBitmap());
 }
 
 std::vector<GradientStop> Stops(int n) {
