@@ -623,7 +623,13 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   return e;
 }
 
-bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
+bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const ShapePageEdits& edits) {
+  // A shape whose properties are read-only keeps them while the others
+  // change.
+  std::vector<CGraphicObj*> shapes;
+  shapes.reserve(selected.size());
+  for (CGraphicObj* g : selected)
+    if (g && !g->IsReadonlyProperties()) shapes.push_back(g);
   if (shapes.empty() || !edits.Any() || !EditsAllowed(edits) || !MovieTakes(doc, shapes, edits)) return false;
   // Open contours or a fill other than a colour have no overlaps to fill
   // (a fill kind chosen in the same edit decides after it is written).

@@ -452,6 +452,36 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
   EXPECT_FALSE(e.fillKind || e.fillColor || e.lineStyle || e.picker);
 }
 
+// A shape whose properties are read-only.
+struct LockedShape : CGraphicObj {
+  using CGraphicObj::CGraphicObj;
+  bool IsReadonlyPropertiesOwn() const override { return true; }
+};
+
+// A locked shape shows its page without taking input, and in a selection
+// with others it keeps its own fill while theirs change.
+TEST(ShapePageEnabling, ALockedShapeKeepsItsValues) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  auto* locked = new LockedShape(movie.scene);
+  auto* part = new CShapeWithStyle();
+  locked->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, kBlue);
+  part->AddRectangle(0, 0, 400, 200, 0, 1, 0);
+  movie.scene->AddChildTail(locked);
+  locked->SetName(CString(u"locked"));
+  const ShapePageConditions c = shape_page::ConditionsOf(&movie.doc, {locked}, 2, false);
+  EXPECT_TRUE(c.locked);
+  const ShapePageEnabling e = shape_page::EnablingOf(shape_page::Read({locked}), c);
+  EXPECT_FALSE(e.fillKind || e.fillColor || e.picker || e.size);
+  ShapePageEdits green;
+  green.fillColor = kGreen;
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {locked}, green));
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, locked}, green));
+  EXPECT_TRUE(shape_page::Read({a}).fillColor.Is(kGreen));
+  EXPECT_TRUE(shape_page::Read({locked}).fillColor.Is(kBlue));
+}
+
 // The conditions as the movie gives them.
 TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
   Movie movie;
