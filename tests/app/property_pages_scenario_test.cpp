@@ -597,6 +597,8 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   root->SetSwfVersion(8);
   Select({m_a});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  // A line wide enough to show what fills it.
+  OneUndo("thick line", [&] { TypeInto(CObjectPage::kLineWidth, "8"); });
   Choose(CObjectPage::kEditTarget, 1);
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillTarget == FillTarget::kLine; }, 3));
   auto* kinds = Control<wxChoice>(CObjectPage::kFillKind);
