@@ -15,6 +15,7 @@
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
 #include "controls/menu_button.h"
+#include "properties/images/picture_preview.h"
 #include "properties/shape/shape_page_library.h"
 #include "shell/framework/command_ids.h"
 #include "geometry/graphic_obj.h"
@@ -438,6 +439,11 @@ void CObjectPage::RefreshPages() {
   const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
                          !emptyPage;
   m_pShapeBox->Show(shapePage);
+  // The preview lets go of the image it held (its movie may be closing).
+  if (!shapePage && m_pPreview) {
+    m_pPreview->SetBitmap(nullptr);
+    m_previewBits = CSmartHandle<CBitsJPEG>();
+  }
   m_pTextBox->Show(textPage);
   m_pSceneBox->Show(scenePage);
   m_pClipBox->Show(clipPage);

@@ -574,6 +574,7 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
   const LibraryTarget fillTarget = editTarget == 1 ? LibraryTarget::kLineColor : LibraryTarget::kFill;
   c.fillLinked = !LinkName(g, fillTarget).IsEmpty();
   c.lineLinked = !LinkName(g, LibraryTarget::kLine).IsEmpty();
+  c.lineFillLinked = !LinkName(g, LibraryTarget::kLineColor).IsEmpty();
   return c;
 }
 
@@ -610,7 +611,9 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   e.fillOverlaps = open && !lineFill && !c.keyframed && v.fillOverlapsEditable;
   e.lineStyle = !overlaps && open;
   e.thickness = lineOk;
-  e.lineColor = lineOk;
+  // The line's colour is its fill's: a stroke style from the library
+  // leaves it free, a linked fill does not.
+  e.lineColor = !overlaps && hasLine && open && !c.lineFillLinked;
   // Caps, joins and the line flags are SWF 8's (LINESTYLE2).
   e.lineFlags = lineOk && c.swf8;
   e.caps = e.lineFlags;

@@ -141,6 +141,8 @@ struct ShapePageConditions {
   // line's stroke style follows a library item.
   bool fillLinked = false;
   bool lineLinked = false;
+  // The line's fill follows a library item (whatever the target).
+  bool lineFillLinked = false;
   // The library controls' target: 0 the line's stroke style, 1 the line's
   // fill, 2 the shape's fill.
   int editTarget = 2;

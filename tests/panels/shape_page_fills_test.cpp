@@ -366,6 +366,8 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
   fillLinked.fillLinked = true;
   ShapePageConditions lineLinked = open;
   lineLinked.lineLinked = true;
+  ShapePageConditions lineFillLinked = open;
+  lineFillLinked.lineFillLinked = true;
   ShapePageConditions tween = open;
   tween.keyframed = true;
   ShapePageConditions lineFill = open;
@@ -414,6 +416,9 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
       {"line target, no line", &noLine, &open, &E::targetLine, true},
       {"thickness, no line", &noLine, &open, &E::thickness, false},
       {"thickness, linked line", &solid, &lineLinked, &E::thickness, false},
+      {"line colour, linked stroke style", &solid, &lineLinked, &E::lineColor, true},
+      {"line colour, linked line fill", &solid, &lineFillLinked, &E::lineColor, false},
+      {"line colour, no line", &noLine, &open, &E::lineColor, false},
       {"caps, SWF 8", &solid, &open, &E::caps, true},
       {"caps, SWF 7", &solid, &swf7, &E::caps, false},
       {"line flags, SWF 7", &solid, &swf7, &E::lineFlags, false},
