@@ -222,6 +222,13 @@ void ShapePageReadMixed(benchmark::State& state) {
   for (auto _ : state) {
     const ShapePageValues v = shape_page::Read(movie.shapes);
     benchmark::DoNotOptimize(v.shapeCount);
+    // What the page works out from it: the enabling, the stop limit (every
+    // shape asked for a tween), the preview, and the line's fill read.
+    const ShapePageEnabling e = shape_page::EnablingOf(v, shape_page::ConditionsOf(nullptr, movie.shapes, 2, false));
+    benchmark::DoNotOptimize(e.fillKind);
+    benchmark::DoNotOptimize(shape_page::GradientStopLimit(nullptr, movie.shapes));
+    benchmark::DoNotOptimize(shape_page::PreviewPixels(v, 48, 48).size());
+    benchmark::DoNotOptimize(shape_page::Read(movie.shapes, FillTarget::kLine).shapeCount);
   }
   state.counters["shapes"] = double(movie.shapes.size());
 }

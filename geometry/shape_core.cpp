@@ -347,14 +347,16 @@ bool CShapeCore::ReplaceBitmapReference(WORD oldId, WORD newId) {
   bool changed = false;
   for (POSITION pos = m_parts.GetHeadPosition(); pos;) {
     CShapeWithStyle* part = m_parts.GetNext(pos);
-    for (int i = 0; i < part->GetFillStyleCount(); ++i) {
-      CFillBitmap* f = DYNAMIC_DOWNCAST(CFillBitmap, part->GetFillAt(i, false));
-      CSmartHandle<CBitsJPEG> bits = f ? f->GetBits() : CSmartHandle<CBitsJPEG>();
-      if (CBitsJPEG* b = bits.GetPointer(); b && b->GetCharacterId() == oldId) {
-        b->SetCharacterId(newId);
-        changed = true;
+    // The fills of the part and those of its lines (an image line).
+    for (const bool ofLine : {false, true})
+      for (int i = 0; i < (ofLine ? part->GetLineStyleCount() : part->GetFillStyleCount()); ++i) {
+        CFillBitmap* f = DYNAMIC_DOWNCAST(CFillBitmap, part->GetFillAt(i, ofLine));
+        CSmartHandle<CBitsJPEG> bits = f ? f->GetBits() : CSmartHandle<CBitsJPEG>();
+        if (CBitsJPEG* b = bits.GetPointer(); b && b->GetCharacterId() == oldId) {
+          b->SetCharacterId(newId);
+          changed = true;
+        }
       }
-    }
   }
   return changed;
 }

@@ -212,15 +212,16 @@ void CShapeWithStyle::CompensateFillScale() { m_fills.CompensateScale(); }
 void CShapeWithStyle::WriteBitmapDefinitions(CSwf& writer) {
   // Each bitmap goes through the writer's definition path, which drops a
   // second copy of the same pixels and gives the fill the first one's id.
-  for (int i = 0; i < GetFillStyleCount(); ++i) {
-    const CFillBitmap* fill = DYNAMIC_DOWNCAST(CFillBitmap, GetFillAt(i, false));
-    CSmartHandle<CBitsJPEG> bits = fill ? fill->GetBits() : CSmartHandle<CBitsJPEG>();
-    // The shape's owner decides the scene whose image reductions apply.
-    if (CBitsJPEG* b = bits.GetPointer(); b && !b->GetBits().IsNull()) {
-      CDorvoObj* owner = GetImageOwnerObject(this);
-      writer.WriteDefinition(b, 0xFFFF, owner ? owner : writer.GetDefinitionOwner());
+  // A line drawn with an image (SWF 8) needs its bitmap defined as well.
+  // The shape's owner decides the scene whose image reductions apply.
+  CDorvoObj* owner = GetImageOwnerObject(this);
+  for (const bool ofLine : {false, true})
+    for (int i = 0; i < (ofLine ? GetLineStyleCount() : GetFillStyleCount()); ++i) {
+      const CFillBitmap* fill = DYNAMIC_DOWNCAST(CFillBitmap, GetFillAt(i, ofLine));
+      CSmartHandle<CBitsJPEG> bits = fill ? fill->GetBits() : CSmartHandle<CBitsJPEG>();
+      if (CBitsJPEG* b = bits.GetPointer(); b && !b->GetBits().IsNull())
+        writer.WriteDefinition(b, 0xFFFF, owner ? owner : writer.GetDefinitionOwner());
     }
-  }
 }
 
 namespace {

@@ -35,12 +35,19 @@ const SKey kHeaderKeys[] = {
 #define KOVRIN_FILL_CONTROLS                                                                                      \
   P::kFillKind, P::kFillTransform, P::kFitToShape, P::kFillColor, P::kGradientEnd, P::kSpreadMode, P::kBitmapType, \
       P::kFocalPoint, P::kImageInfo, P::kImageDetails, P::kImageOpen, P::kImageReload, P::kShapePicker,              \
-      P::kGradientBar
+      P::kGradientBar, P::kFillOptions, P::kFillPreview, P::kImageFileName, P::kImageEncodedInfo
 const SKey kShapeKeys[] = {
     {u"sizing", {P::kShapeWidth, P::kShapeHeight}},
     {u"LineStyle", {P::kLineStyle, P::kLineWidth, P::kThicknessSpin}},
     {u"FillStyle", {KOVRIN_FILL_CONTROLS}},
-    {u"FillOptionsButton", {P::kFitToShape}},
+    {u"FillOptionsButton", {P::kFitToShape, P::kFillOptions}},
+    {u"XSizeIcon", {P::kShapeWidth}},
+    {u"YSizeIcon", {P::kShapeHeight}},
+    {u"LineWidthLabel", {P::kLineWidth}},
+    {u"PicPlaceholder", {P::kFillPreview}},
+    {u"PicturePreview", {P::kFillPreview}},
+    {u"PictureTextCtrl2", {P::kImageInfo}},
+    {u"PictureTextCtrl3", {P::kImageEncodedInfo}},
     {u"XSizeEdit", {P::kShapeWidth}},
     {u"YSizeEdit", {P::kShapeHeight}},
     {u"LineStyleCombo", {P::kLineStyle}},
@@ -53,7 +60,7 @@ const SKey kShapeKeys[] = {
     {u"DefineAsFont", {P::kFillOverlaps}},
     {u"LinearRGB", {P::kLinearRgb}},
     {u"FocalLabel", {P::kFocalPoint}},
-    {u"PictureTextCtrl", {P::kImageInfo}},
+    {u"PictureTextCtrl", {P::kImageFileName}},
     {u"ImagePropertiesButton", {P::kImageDetails}},
     {u"ImageOpenButton", {P::kImageOpen}},
     {u"ImageRefreshButton", {P::kImageReload}},

@@ -14,6 +14,10 @@
 
 #include "controls/color_menu.h"
 #include "controls/dropdown_picker.h"
+#include "controls/menu_button.h"
+#include "properties/images/picture_preview.h"
+#include "properties/shape/shape_page_library.h"
+#include "shell/framework/command_ids.h"
 #include "geometry/graphic_obj.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -103,6 +107,20 @@ void CObjectPage::OnCreatePanel() {
     if (!ApplyEdits(edits)) RefreshPanel();
   });
   m_pFillTransform->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditFillTransform(); });
+  // The same commands and "Reset Transform" from one drop-down.
+  m_pFillOptions = new CMenuButton(box, kFillOptions, "Fill options", wxDefaultPosition, wxDefaultSize);
+  m_pFillOptions->SetOption(CMenuButton::kComboLookBit, false);
+  m_pFillOptions->SetToolTip("Fill transform");
+  m_fillOptionsMenu = std::make_unique<wxMenu>();
+  m_fillOptionsMenu->Append(WxIdFromCommand(kFitToShapeCommand), "&Fit to Shape");
+  m_fillOptionsMenu->Append(WxIdFromCommand(kResetTransformCommand), "&Reset Transform");
+  m_fillOptionsMenu->Append(WxIdFromCommand(kEditFillTransformCommand), "&Edit Fill Transform...");
+  m_pFillOptions->SetMenu(m_fillOptionsMenu.get());
+  grid->AddSpacer(1);
+  grid->Add(m_pFillOptions, 0);
+  for (int command : {int(kFitToShapeCommand), int(kResetTransformCommand), int(kEditFillTransformCommand)})
+    box->Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunFillTransformCommand(command); },
+              WxIdFromCommand(UINT(command)));
   label("Thickness:");
   // The thickness with its spin: 0.1-pixel steps.
   auto* thickness = new wxBoxSizer(wxHORIZONTAL);
@@ -153,16 +171,7 @@ void CObjectPage::OnCreatePanel() {
 
   m_pFillKind->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
     if (m_bFilling || e.GetSelection() < 0) return;
-    // An image fill starts from a chosen image file.
-    if (kKinds[e.GetSelection()] == FillKind::Bitmap) {
-      OpenImageFill();
-      return;
-    }
-    ShapePageEdits edits;
-    edits.fillKind = kKinds[e.GetSelection()];
-    if (edits.fillKind.value == FillKind::Linear || edits.fillKind.value == FillKind::Radial)
-      edits.gradient = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
-    ApplyEdits(edits);
+    FillKindChosen(e.GetSelection());
   });
   m_pFillColor->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (m_bFilling) return;
@@ -258,7 +267,75 @@ void CObjectPage::CommitLineWidth() {
   ApplyEdits(edits);
 }
 
-bool CObjectPage::ApplyEdits(const ShapePageEdits& edits) {
+void CObjectPage::FillKindChosen(int position) {
+  if (position < 0 || position >= int(m_fillKindItems.size())) return;
+  const int item = m_fillKindItems[size_t(position)];
+  // The linked fill's own entry: nothing to change.
+  if (item < 0) return;
+  const FillKind kind = FillKind(item);
+  const shape_page::LibraryTarget target =
+      CurrentFillTarget() == FillTarget::kLine ? shape_page::LibraryTarget::kLineColor : shape_page::LibraryTarget::kFill;
+  CGraphicObj* first = m_shapes.empty() ? nullptr : m_shapes.front();
+  // The kind the linked fill has already: the fill becomes a copy of its
+  // own, no longer following the library.
+  if (first && m_values.fillKind.Is(kind) && !shape_page::LinkName(*first, target).IsEmpty()) {
+    if (!shape_page::SetOrBreakLink(GetMovie(), m_shapes, target, CString())) RefreshPanel();
+    else if (m_shapeTemplate) RefreshPanel();
+    return;
+  }
+  // An image fill starts from the image shown before, else from a chosen
+  // image file.
+  if (kind == FillKind::Bitmap) {
+    if (m_rememberedImage.IsEmpty() || !shape_page::ImageFileReads(m_rememberedImage)) {
+      OpenImageFill();
+      return;
+    }
+    ShapePageEdits edits;
+    edits.fillKind = FillKind::Bitmap;
+    edits.imageFile = m_rememberedImage;
+    if (!ApplyEdits(edits)) RefreshPanel();
+    return;
+  }
+  ShapePageEdits edits;
+  edits.fillKind = kind;
+  if (kind == FillKind::Linear || kind == FillKind::Radial)
+    edits.gradient = shape_page::TwoStops(ColourOf(m_pFillColor), ColourOf(m_pGradientEnd));
+  if (!ApplyEdits(edits)) RefreshPanel();
+}
+
+FillTarget CObjectPage::CurrentFillTarget() const {
+  return m_pEditTarget && m_pEditTarget->GetSelection() == 1 ? FillTarget::kLine : FillTarget::kShape;
+}
+
+void CObjectPage::RunFillTransformCommand(int command) {
+  if (command == kEditFillTransformCommand) {
+    if (m_enabled.transform) EditFillTransform();
+    return;
+  }
+  ShapePageEdits edits;
+  if (command == kFitToShapeCommand) {
+    if (!m_enabled.fitToShape) return;
+    edits.fitToShape = true;
+  } else {
+    // An image at its own size (one image pixel to a stage pixel), kept
+    // where it is.
+    if (!m_enabled.resetTransform || !m_values.fillMatrix.determined || m_shapes.empty()) return;
+    FillTransform numbers;
+    numbers.SetFromMatrix(m_values.fillMatrix.value);
+    numbers.bitmapWidth = 1;
+    numbers.bitmapHeight = 1;
+    const double x = numbers.x, y = numbers.y;
+    numbers.Reset();
+    numbers.x = x;
+    numbers.y = y;
+    edits.fillMatrix = numbers.GetMatrix();
+  }
+  if (!ApplyEdits(edits)) RefreshPanel();
+}
+
+bool CObjectPage::ApplyEdits(const ShapePageEdits& given) {
+  ShapePageEdits edits = given;
+  edits.fillTarget = CurrentFillTarget();
   // The drawing tools' defaults: no undo entry; the page shows them again.
   if (m_shapeTemplate) {
     const bool done = shape_page::ApplyToTemplate(GetMovie(), edits);
@@ -362,6 +439,11 @@ void CObjectPage::RefreshPages() {
   const bool shapePage = !scenePage && !clipPage && !buttonPage && !groupPage && !mediaPage && !externalPage && !textPage &&
                          !emptyPage;
   m_pShapeBox->Show(shapePage);
+  // The preview lets go of the image it held (its movie may be closing).
+  if (!shapePage && m_pPreview) {
+    m_pPreview->SetBitmap(nullptr);
+    m_previewBits = CSmartHandle<CBitsJPEG>();
+  }
   m_pTextBox->Show(textPage);
   m_pSceneBox->Show(scenePage);
   m_pClipBox->Show(clipPage);
@@ -448,18 +530,53 @@ void CObjectPage::RefreshPages() {
     return;
   }
   RefreshHeader(asObjects(m_shapes), true, m_shapeTemplate ? GetMovie()->GetToolName() : CString());
-  m_values = shape_page::Read(m_shapes);
+  // A shape that fills its overlaps has no line to edit: the controls go
+  // to its fill.
+  if (m_pEditTarget && m_pEditTarget->GetSelection() != 2 && !m_shapes.empty() &&
+      shape_page::Read({m_shapes.front()}).fillOverlaps.Is(true))
+    m_pEditTarget->SetSelection(2);
+  const FillTarget fillTarget = CurrentFillTarget();
+  m_values = shape_page::Read(m_shapes, fillTarget);
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
+  CDorvoDoc* movie = GetMovie();
+  const int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
+  m_enabled = shape_page::EnablingOf(m_values, shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate));
+  const ShapePageEnabling& en = m_enabled;
   m_pSummary->SetLabel(m_shapeTemplate ? wxString("Drawing tool")
                        : any ? wxString::Format("%d shape%s", int(m_shapes.size()), m_shapes.size() == 1 ? "" : "s")
                              : wxString("No shape selected"));
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pFillKind, m_pFillColor, m_pGradientEnd, m_pLineWidth, m_pLineColor})
-    w->Enable(any);
+  // The kinds the edited fill can take: a line always has a fill (no
+  // "None"), and below SWF 8 only a colour. A fill linked to the library
+  // shows the item's name as one more entry, selected.
+  const CString fillLink =
+      any ? shape_page::LinkName(*m_shapes.front(), fillTarget == FillTarget::kLine ? shape_page::LibraryTarget::kLineColor
+                                                                                    : shape_page::LibraryTarget::kFill)
+          : CString();
+  std::vector<int> items;
+  for (FillKind k : kKinds) {
+    if (fillTarget == FillTarget::kLine && (k == FillKind::None || (en.fillKindSolidOnly && k != FillKind::Solid))) continue;
+    items.push_back(int(k));
+  }
+  if (!fillLink.IsEmpty()) items.push_back(-1);
+  static const char* const kKindNames[] = {"None", "Solid", "Linear gradient", "Radial gradient", "Image"};
+  if (items != m_fillKindItems || (!fillLink.IsEmpty() && m_pFillKind->GetString(m_pFillKind->GetCount() - 1) != ToWx(fillLink))) {
+    m_fillKindItems = items;
+    m_pFillKind->Clear();
+    for (int k : items) m_pFillKind->Append(k < 0 ? ToWx(fillLink) : wxString(kKindNames[k]));
+  }
   int kind = wxNOT_FOUND;
-  for (int i = 0; i < 5; ++i)
-    if (m_values.fillKind.Is(kKinds[i])) kind = i;
+  for (size_t i = 0; i < m_fillKindItems.size(); ++i)
+    if (m_fillKindItems[i] >= 0 && m_values.fillKind.Is(FillKind(m_fillKindItems[i]))) kind = int(i);
+  if (!fillLink.IsEmpty() && m_values.fillKind.determined) kind = int(m_fillKindItems.size()) - 1;
+  // Below SWF 8 a line's fill shows as a colour.
+  if (en.fillKindSolidOnly && kind == wxNOT_FOUND && m_values.fillKind.seen) kind = 0;
   m_pFillKind->SetSelection(kind);
+  m_pFillKind->Enable(en.fillKind);
+  m_pFillColor->Enable(en.fillColor);
+  m_pGradientEnd->Enable(en.gradientEnd);
+  m_pLineWidth->Enable(en.thickness);
+  m_pLineColor->Enable(en.lineColor);
   // Fills of different kinds have no one colour to show.
   if (m_values.fillColor.determined && m_values.fillKind.determined) m_pFillColor->SetColor(m_values.fillColor.value);
   else if (m_values.fillKind.determined && m_values.gradient.determined && !m_values.gradient.value.empty()) {
@@ -475,16 +592,29 @@ void CObjectPage::RefreshPages() {
     for (const GradientStop& s : m_values.gradient.value) ramp.push_back({s.color, s.ratio});
   else
     ramp = {{ColourOf(m_pFillColor), 0}, {ColourOf(m_pGradientEnd), 255}};
-  // A movie older than SWF 8 holds eight stops; from SWF 8, fifteen.
-  CDorvoDoc* movie = GetMovie();
-  const bool oldSwf = movie && movie->GetDocObj() && movie->GetDocObj()->GetSwfVersion() < 8;
-  m_pGradientBar->GetModel().SetMaxStops(oldSwf ? GradientBarModel::kMaxStopsBeforeSwf8 : GradientBarModel::kMaxStops);
+  // A movie older than SWF 8 holds eight stops, so does a shape tween;
+  // otherwise fifteen.
+  m_pGradientBar->GetModel().SetMaxStops(shape_page::GradientStopLimit(movie, m_shapes) < GradientBarModel::kMaxStops
+                                             ? GradientBarModel::kMaxStopsBeforeSwf8
+                                             : GradientBarModel::kMaxStops);
   m_pGradientBar->SetStops(ramp);
+  m_pGradientBar->Enable(en.gradientBar);
   const bool gradient = m_values.fillKind.Is(FillKind::Linear) || m_values.fillKind.Is(FillKind::Radial);
-  m_pGradientBar->Enable(gradient);
-  m_pSpread->Enable(gradient);
-  m_pFillTransform->Enable(gradient && m_values.fillMatrix.determined);
-  m_pFitToShape->Enable(any && (gradient || m_values.fillKind.Is(FillKind::Bitmap)));
+  m_pSpread->Enable(en.spread);
+  m_pFillTransform->Enable(en.transform);
+  m_pFitToShape->Enable(en.fitToShape);
+  // "Reset Transform" is for images only (a gradient has no own size);
+  // a tiled image has nothing to fit.
+  // (The menu stays the button's: a refresh while it is open must not
+  // free it.)
+  const bool resetShown = m_fillOptionsMenu->FindItem(WxIdFromCommand(kResetTransformCommand)) != nullptr;
+  if (gradient && resetShown) m_fillOptionsMenu->Destroy(WxIdFromCommand(kResetTransformCommand));
+  if (!gradient && !resetShown) m_fillOptionsMenu->Insert(1, WxIdFromCommand(kResetTransformCommand), "&Reset Transform");
+  m_fillOptionsMenu->Enable(WxIdFromCommand(kFitToShapeCommand), en.fitToShape);
+  if (m_fillOptionsMenu->FindItem(WxIdFromCommand(kResetTransformCommand)))
+    m_fillOptionsMenu->Enable(WxIdFromCommand(kResetTransformCommand), en.resetTransform);
+  m_fillOptionsMenu->Enable(WxIdFromCommand(kEditFillTransformCommand), en.transform);
+  m_pFillOptions->Enable(en.transform || en.fitToShape || en.resetTransform);
   // Mixed spreads show pad, the first mode; choosing any mode sets them all.
   SetControlValueAndInvalidate(m_pSpread, m_values.gradientSpread.determined ? m_values.gradientSpread.value : 0);
   m_pLineWidth->ChangeValue(m_values.lineWidth.determined ? wxString::Format("%g", m_values.lineWidth.value / 20.0)

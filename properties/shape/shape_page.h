@@ -21,6 +21,8 @@
 
 #include <wx/menu.h>
 
+#include "base/content/smart_handle.h"
+#include "imaging/bits_core.h"
 #include "model/dorvo_obj.h"
 #include "properties/movie_panel.h"
 #include "properties/pages/media_page.h"
@@ -32,6 +34,8 @@
 
 class CLibraryPicker;
 class CMenuButton;
+class CPicture;
+class CBitsJPEG;
 class CLineStyleComboBox;
 class CLineTypeButton;
 class wxButton;
@@ -91,7 +95,17 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kJoin = 3262,
     kEndCap = 3254,
     kMiterLimit = 3267,
+    // The image fill's file name, its picture as read and as encoded (the
+    // media page's information text holds 1780 in this panel).
+    kImageFileName = 2780,
     kImageInfo = 1781,
+    kImageEncodedInfo = 1782,
+    kFillPreview = 1973,
+    // The fill transform commands' menu button and its commands.
+    kFillOptions = 1799,
+    kFitToShapeCommand = 33421,
+    kResetTransformCommand = 33966,
+    kEditFillTransformCommand = 33322,
     kImageOpen = 1967,
     kImageReload = 1980,
     kImageDetails = 1975,
@@ -274,6 +288,29 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pFocal = nullptr;
   wxCheckBox* m_pFillOverlaps = nullptr;
   wxStaticText* m_pImageInfo = nullptr;
+  wxStaticText* m_pImageFileName = nullptr;
+  wxStaticText* m_pImageEncodedInfo = nullptr;
+  // The fill's preview: the image of an image fill, else a swatch of the
+  // colour or gradient drawn for it (kept here while shown).
+  CPicture* m_pPreview = nullptr;
+  CSmartHandle<CBitsJPEG> m_previewBits;
+  void RefreshPreview(const ShapePageEnabling& enabled);
+  // The fill transform commands: fit to the shape, reset (an image at its
+  // own size), the numbers in the dialog.
+  CMenuButton* m_pFillOptions = nullptr;
+  std::unique_ptr<wxMenu> m_fillOptionsMenu;
+  void RunFillTransformCommand(int command);
+  // What the fill kind list holds, by position: a FillKind, or -1 for the
+  // library item a linked fill shows.
+  std::vector<int> m_fillKindItems;
+  // The image file shown last: "Image" chosen again after another kind
+  // takes it back without asking for a file.
+  CString m_rememberedImage;
+  void FillKindChosen(int position);
+  // Which fill the fill controls edit (the edit target's line fill, else
+  // the shape's).
+  FillTarget CurrentFillTarget() const;
+  ShapePageEnabling m_enabled;
   wxButton* m_pImageOpen = nullptr;
   wxButton* m_pImageReload = nullptr;
   wxButton* m_pImageDetails = nullptr;

@@ -21,6 +21,7 @@
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "properties/images/image_properties_dialog.h"
+#include "properties/images/picture_preview.h"
 #include "properties/library/custom_line_dialog.h"
 #include "properties/shape/shape_page_library.h"
 #include "styles/fill_style.h"
@@ -149,9 +150,21 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
   grid->Add(imageRow, 0);
   grid->AddSpacer(1);
   grid->Add(m_pImageDetails, 0);
+  // The fill's preview with the image's file name and what it holds as
+  // read and as the movie encodes it.
+  m_pPreview = new CPicture(box, kFillPreview, false);
+  m_pPreview->SetMinSize(wxSize(48, 48));
+  m_pPreview->SetToolTip("Fill preview");
+  auto* texts = new wxBoxSizer(wxVERTICAL);
+  m_pImageFileName = new wxStaticText(box, kImageFileName, wxEmptyString);
   m_pImageInfo = new wxStaticText(box, kImageInfo, wxEmptyString);
+  m_pImageEncodedInfo = new wxStaticText(box, kImageEncodedInfo, wxEmptyString);
+  for (wxStaticText* t : {m_pImageFileName, m_pImageInfo, m_pImageEncodedInfo}) texts->Add(t, 0, wxEXPAND);
+  auto* previewRow = new wxBoxSizer(wxHORIZONTAL);
+  previewRow->Add(m_pPreview, 0, wxRIGHT, 6);
+  previewRow->Add(texts, 1, wxEXPAND);
   grid->AddSpacer(1);
-  grid->Add(m_pImageInfo, 1, wxEXPAND);
+  grid->Add(previewRow, 1, wxEXPAND);
   m_pImageOpen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenImageFill(); });
   m_pImageReload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!m_values.imageFile.determined || m_values.imageFile.value.IsEmpty()) return;
@@ -194,51 +207,87 @@ void CObjectPage::CreateShapeExtras(wxWindow* box, wxSizer* sizer) {
 
 void CObjectPage::RefreshShapeExtras(bool any) {
   const ShapePageValues& v = m_values;
+  const ShapePageEnabling& en = m_enabled;
   m_pShapeWidth->ChangeValue(ShowNumber(v.width));
   m_pShapeHeight->ChangeValue(ShowNumber(v.height));
-  m_pShapeWidth->Enable(any && !m_shapeTemplate);
-  m_pShapeHeight->Enable(any && !m_shapeTemplate);
-  ShowChoice(m_pLineStyle, v.lineStyle);
-  m_pLineStyle->Enable(any);
+  m_pShapeWidth->Enable(en.size);
+  m_pShapeHeight->Enable(en.size);
+  // A line linked to a library stroke style shows the item's name as one
+  // more entry of the line styles, selected.
+  const CString lineLink =
+      any ? shape_page::LinkName(*m_shapes.front(), shape_page::LibraryTarget::kLine) : CString();
+  while (m_pLineStyle->GetCount() > kLineStyleCount) m_pLineStyle->Delete(m_pLineStyle->GetCount() - 1);
+  if (!lineLink.IsEmpty()) {
+    m_pLineStyle->Append(ToWx(lineLink));
+    m_pLineStyle->SetSelection(kLineStyleCount);
+  } else {
+    ShowChoice(m_pLineStyle, v.lineStyle);
+  }
+  m_pLineStyle->Enable(en.lineStyle);
   if (v.dashes.determined && !v.dashes.value.empty() && v.lineStyle.Is(kLineCustom)) m_customDashes = v.dashes.value;
-  // A shape without a line has no thickness, caps or flags to set.
-  const bool line = any && v.lineStyle.seen && !v.lineStyle.Is(kLineNone);
-  m_pLineWidth->Enable(line);
   // A mixed cap shows the first shape's (the buttons have no empty state).
   m_pCaps[0]->SetValue(v.startCap.value);
   m_pCaps[1]->SetValue(v.join.value);
   m_pCaps[2]->SetValue(v.endCap.value);
-  for (CLineTypeButton* c : m_pCaps) c->Enable(line);
+  for (CLineTypeButton* c : m_pCaps) c->Enable(en.caps);
   m_pMiter->ChangeValue(ShowNumber(v.miterLimit));
   // The miter limit counts only for mitred joins.
-  m_pMiter->Enable(line && v.join.Is(2));
+  m_pMiter->Enable(en.miter);
   const Mixed<bool>* flags[] = {&v.noHScale, &v.noVScale, &v.pixelHinting, &v.noClose};
   for (int i = 0; i < 4; ++i) {
     ShowCheck(m_pLineFlags[i], *flags[i]);
-    m_pLineFlags[i]->Enable(line);
+    m_pLineFlags[i]->Enable(en.lineFlags);
   }
   const bool bitmap = any && v.fillKind.Is(FillKind::Bitmap);
-  const bool gradient = any && (v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial));
   m_pBitmapType->SetSelection(v.bitmapTiled.determined ? (v.bitmapTiled.value ? 1 : 0) : wxNOT_FOUND);
-  m_pBitmapType->Enable(bitmap);
-  m_pImageOpen->Enable(any);
-  m_pImageReload->Enable(bitmap && v.imageFile.determined && !v.imageFile.value.IsEmpty());
-  m_pImageDetails->Enable(bitmap && !m_shapeTemplate);
-  wxString info;
+  m_pBitmapType->Enable(en.bitmapType);
+  m_pImageOpen->Enable(en.imageOpen);
+  m_pImageReload->Enable(en.imageReload);
+  m_pImageDetails->Enable(en.imageDetails);
+  const auto shown = [bitmap](const Mixed<CString>& text) {
+    return !bitmap ? wxString() : text.determined ? ToWx(text.value) : wxString("---");
+  };
+  wxString name;
   if (bitmap) {
     const CString path = v.imageFile.determined ? v.imageFile.value : CString();
+    if (!path.IsEmpty()) m_rememberedImage = path;
     const int slash = path.ReverseFind(u'/');
-    info = v.imageFile.determined ? ToWx(slash >= 0 ? path.Mid(slash + 1) : path) : wxString("---");
+    name = v.imageFile.determined ? ToWx(slash >= 0 ? path.Mid(slash + 1) : path) : wxString("---");
   }
-  m_pImageInfo->SetLabel(info);
+  m_pImageFileName->SetLabel(name);
+  m_pImageInfo->SetLabel(shown(v.imageInfo));
+  m_pImageEncodedInfo->SetLabel(shown(v.encodedInfo));
+  RefreshPreview(en);
   ShowCheck(m_pLinearRgb, v.linearRgb);
-  m_pLinearRgb->Enable(gradient);
+  m_pLinearRgb->Enable(en.linearRgb);
   m_pFocal->ChangeValue(ShowNumber(v.focalPoint));
   // Only a radial gradient has a focal point.
-  m_pFocal->Enable(any && v.fillKind.Is(FillKind::Radial));
+  m_pFocal->Enable(en.focal);
   ShowCheck(m_pFillOverlaps, v.fillOverlaps);
-  m_pFillOverlaps->Enable(any && v.fillOverlapsEditable);
+  m_pFillOverlaps->Enable(en.fillOverlaps);
   RefreshShapeLibrary(any);
+}
+
+void CObjectPage::RefreshPreview(const ShapePageEnabling&) {
+  CGraphicObj* first = m_shapes.empty() ? nullptr : m_shapes.front();
+  CShapeWithStyle* part = first && first->GetOwnCore() ? first->GetOwnCore()->GetFirstShape() : nullptr;
+  const shape_page::LibraryTarget target = CurrentFillTarget() == FillTarget::kLine ? shape_page::LibraryTarget::kLineColor
+                                                                                    : shape_page::LibraryTarget::kFill;
+  CFillStyle* fill = part ? shape_page::EditedFill(*part, target) : nullptr;
+  // The image itself, held here so that an undo freeing the fill leaves
+  // the preview something to draw until it is read again.
+  if (auto* image = dynamic_cast<CFillBitmap*>(fill); image && !image->GetBits().IsNull()) {
+    m_previewBits = image->GetBits();
+  } else {
+    const wxSize size = m_pPreview->GetClientSize();
+    const int w = std::max(8, size.x), h = std::max(8, size.y);
+    auto* pixels = new CBitsObj;
+    const std::vector<DWORD> words = shape_page::PreviewPixels(m_values, w, h);
+    pixels->SetPixelData(words.data(), w, h);
+    m_previewBits = CBitsJPEG::Holding(pixels, nullptr);
+  }
+  m_pPreview->SetBitmap(m_previewBits.GetPointer());
+  m_pPreview->Refresh(false);
 }
 
 void CObjectPage::EditImageDetails() {
@@ -332,7 +381,12 @@ void CObjectPage::CommitShapeNumber(int id) {
     RefreshPanel();
     return;
   }
-  if (shown.determined && std::fabs(shown.value - typed) < 1e-10) return;
+  // The focal point lies on the gradient's radius: 1.5 is taken as 1.
+  if (id == kFocalPoint) typed = std::clamp(typed, -1.0, 1.0);
+  if (shown.determined && std::fabs(shown.value - typed) < 1e-10) {
+    field->ChangeValue(ShowNumber(shown));
+    return;
+  }
   ShapePageEdits edits;
   if (id == kShapeWidth) edits.width = typed;
   else if (id == kShapeHeight) edits.height = typed;

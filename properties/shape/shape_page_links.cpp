@@ -40,12 +40,13 @@ shape_page::LibraryTarget TargetOf(wxChoice* choice) {
 void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   m_pEditTarget = new wxChoice(box, kEditTarget);
-  m_pEditTarget->Append("Line style");
-  m_pEditTarget->Append("Line colour");
-  m_pEditTarget->Append("Fill");
+  m_pEditTarget->Append("Stroke style");
+  m_pEditTarget->Append("Stroke Color");
+  m_pEditTarget->Append("Fill Color");
   m_pEditTarget->SetSelection(2);
-  m_pEditTarget->SetToolTip("What the library controls work on");
-  row->Add(new wxStaticText(box, wxID_ANY, "Library:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  m_pEditTarget->SetToolTip("What the fill and library controls work on: the line's stroke style, the line's fill or "
+                            "the shape's fill");
+  row->Add(new wxStaticText(box, wxID_ANY, "Edit:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   row->Add(m_pEditTarget, 1, wxEXPAND);
   sizer->Add(row, 0, wxEXPAND | wxTOP, 6);
   auto* libraryRow = new wxBoxSizer(wxHORIZONTAL);
@@ -57,7 +58,11 @@ void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
   libraryRow->Add(m_pShapeLibrary, 0, wxALIGN_TOP);
   sizer->Add(libraryRow, 0, wxEXPAND | wxTOP, 4);
   m_pEditTarget->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    if (!m_bFilling) RefreshPanel();
+    if (m_bFilling) return;
+    // No line to edit (none, or overlaps filled): the fill stays the target.
+    const int at = m_pEditTarget->GetSelection();
+    if ((at == 0 && !m_enabled.targetLine) || (at == 1 && !m_enabled.targetLineFill)) m_pEditTarget->SetSelection(2);
+    RefreshPanel();
   });
   m_pShapePicker->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!m_bFilling) OnShapePicked();

@@ -16,6 +16,7 @@
 #include "imaging/bits_files.h"
 #include "model/doc_root.h"
 #include "properties/library/stroke_style_dialog.h"
+#include "properties/shape/shape_page_library.h"
 #include "properties/transform/transform_model.h"
 #include "styles/fill_style.h"
 #include "styles/fill_style_array.h"
@@ -68,16 +69,73 @@ void FitToPart(CFillStyle* fill, CShapeWithStyle& part) {
                               LONG(std::ceil(b.bottom))));
 }
 
+// One fill the fill fields edit: a slot of a part's fill array, or the
+// fill of one of its line styles.
+struct FillSlot {
+  CFillStyleArray* fills = nullptr;
+  int index = 0;
+  CLineStyle* line = nullptr;
+  CFillStyle* Get() const { return line ? line->GetFill() : fills->GetAt(index); }
+  // Takes the fill in place of the one there.
+  void Put(std::unique_ptr<CFillStyle> made) {
+    if (line) line->SetFill(made.release());
+    else if (fills->SetStyleAt(index, made.get())) made.release();
+  }
+};
+
+// Every part of every key shape of the graphic (its own core first).
+template <class F>
+void ForEachCorePart(CGraphicObj& g, F&& f) {
+  std::vector<CShapeCore*> cores;
+  g.CollectShapeCores(cores, nullptr);
+  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
+  for (CShapeCore* core : cores) {
+    if (!core) continue;
+    const CShapePartList& parts = core->GetParts();
+    bool first = true;
+    for (POSITION p = parts.GetHeadPosition(); p;) {
+      CShapeWithStyle* part = parts.GetNext(p);
+      if (part) f(*part, first);
+      first = false;
+    }
+  }
+}
+
+// Every fill of the target in every part of the graphic's own shape, or
+// with `allCores` of its shape tween's key shapes too (a tween blends
+// fills of one kind only).
+template <class F>
+void ForEachFill(CGraphicObj& g, FillTarget target, bool allCores, F&& f) {
+  auto each = [&](CShapeWithStyle& part) {
+    if (target == FillTarget::kLine) {
+      CLineStyleArray& lines = part.GetLineStyles();
+      for (int i = 0; i < lines.GetCount(); ++i)
+        if (auto* line = dynamic_cast<CLineStyle*>(lines.GetAt(i)); line && line->GetFill()) {
+          FillSlot slot{nullptr, 0, line};
+          f(slot, part);
+        }
+      return;
+    }
+    CFillStyleArray& fills = part.GetFillStyles();
+    for (int i = 0; i < fills.GetCount(); ++i)
+      if (fills.GetAt(i)) {
+        FillSlot slot{&fills, i, nullptr};
+        f(slot, part);
+      }
+  };
+  if (allCores) ForEachCorePart(g, [&](CShapeWithStyle& part, bool) { each(part); });
+  else ForEachPart(g, each);
+}
+
 void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachPart(g, [&](CShapeWithStyle& part) {
-    CFillStyleArray& fills = part.GetFillStyles();
-    for (int i = 0; i < fills.GetCount(); ++i) {
-      CFillStyle* fill = fills.GetAt(i);
-      if (!fill) continue;
+  ForEachFill(g, e.fillTarget, e.fillKind.set || e.gradientSpread.set, [&](FillSlot& slot, CShapeWithStyle& part) {
+    {
+      CFillStyle* fill = slot.Get();
+      if (!fill) return;
       const FillKind kind = e.fillKind.set ? e.fillKind.value : KindOf(fill);
       if (kind == FillKind::Solid) {
-        if (KindOf(fill) == FillKind::Solid && !e.fillColor.set) continue;
+        if (KindOf(fill) == FillKind::Solid && !e.fillColor.set) return;
         CColor color = e.fillColor.set ? e.fillColor.value : CColor(0, 0, 0);
         if (!e.fillColor.set && (fill->IsGradient())) {
           // From a gradient: its first colour.
@@ -88,7 +146,7 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
           }
         }
         if (auto* solid = dynamic_cast<CFillSolid*>(fill)) solid->SetColor(color);
-        else fills.SetSolidFillAt(i, owner, color);
+        else slot.Put(std::make_unique<CFillSolid>(owner, color));
       } else if (kind == FillKind::Linear || kind == FillKind::Radial) {
         std::vector<GradientStop> stops;
         if (e.gradient.set) stops = e.gradient.value;
@@ -109,12 +167,12 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
           CMatrix3 matrix;
           if (const CMatrix3* old = fill->GetMatrix(); old && sameKind) matrix = *old;
           const int count = int(colors.size());
-          if (kind == FillKind::Linear) fills.SetLinearGradientFillAt(i, owner, colors.data(), ratios.data(), count, matrix);
-          else fills.SetRadialGradientFillAt(i, owner, colors.data(), ratios.data(), count, matrix);
-          if (!sameKind) FitToPart(fills.GetAt(i), part);
+          slot.Put(std::make_unique<CFillGrad>(owner, kind == FillKind::Radial, colors.data(), ratios.data(), count,
+                                               matrix));
+          if (!sameKind) FitToPart(slot.Get(), part);
         }
         if (e.gradientSpread.set)
-          if (auto* grad = dynamic_cast<CFillGrad*>(fills.GetAt(i)); grad && !grad->GetGradient().IsNull()) {
+          if (auto* grad = dynamic_cast<CFillGrad*>(slot.Get()); grad && !grad->GetGradient().IsNull()) {
             grad->EnsureGradient();
             grad->GetOwnGradient()->SetSpreadMode(e.gradientSpread.value);
           }
@@ -167,6 +225,8 @@ void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyl
     const CSmartHandle<CBitsJPEG> bits = static_cast<CFillBitmap*>(fill)->GetBits();
     v.bitmapTiled.Take(!bits.IsNull() && bits->IsTiled());
     v.imageFile.Take(bits.IsNull() ? CString() : bits->GetFileName());
+    v.imageInfo.Take(bits.IsNull() ? CString() : bits->GetImportedInfoText());
+    v.encodedInfo.Take(bits.IsNull() ? CString() : bits->GetFullInfoText());
   }
   if (fill && fill->IsGradient()) {
     const CSmartHandle<CGradient> h = static_cast<CFillGrad*>(fill)->GetGradient();
@@ -185,24 +245,6 @@ void ReadMore(CGraphicObj& g, CShapeWithStyle* part, CFillStyle* fill, CLineStyl
     const CDoublePoint size = transform_panel::SizeOnStage(g);
     v.width.Take(size.x);
     v.height.Take(size.y);
-  }
-}
-
-// Every part of every key shape of the graphic (its own core first).
-template <class F>
-void ForEachCorePart(CGraphicObj& g, F&& f) {
-  std::vector<CShapeCore*> cores;
-  g.CollectShapeCores(cores, nullptr);
-  if (cores.empty() && g.GetOwnCore()) cores.push_back(g.GetOwnCore());
-  for (CShapeCore* core : cores) {
-    if (!core) continue;
-    const CShapePartList& parts = core->GetParts();
-    bool first = true;
-    for (POSITION p = parts.GetHeadPosition(); p;) {
-      CShapeWithStyle* part = parts.GetNext(p);
-      if (part) f(*part, first);
-      first = false;
-    }
   }
 }
 
@@ -226,9 +268,14 @@ void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
       return;
     }
     if (lines.GetCount() > 0) {
-      // Each line keeps its width and colour and takes the pattern.
+      // Each line keeps its width and colour and takes the pattern; a line
+      // following a library stroke style leaves it first (keeping its look),
+      // so that the library's style and its other lines stay as they are.
       for (int i = 0; i < lines.GetCount(); ++i)
-        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) l->SetDashPattern(dashes);
+        if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
+          if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
+          l->SetDashPattern(dashes);
+        }
       return;
     }
     if (!first && part.GetFillStyleCount() == 0) return;
@@ -264,38 +311,32 @@ void WriteLineLook(CGraphicObj& g, const ShapePageEdits& e) {
 // the part, or changes tiling of the bitmap fills it has.
 void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
-  ForEachPart(g, [&](CShapeWithStyle& part) {
-    CFillStyleArray& fills = part.GetFillStyles();
-    for (int i = 0; i < fills.GetCount(); ++i) {
-      CFillStyle* fill = fills.GetAt(i);
-      if (!fill) continue;
-      if (bits) {
-        const bool tiled = e.bitmapTiled.set ? e.bitmapTiled.value : (fill->IsTiledBitmap());
-        auto made = std::make_unique<CFillBitmap>(owner, tiled);
-        made->SetBitmapFromCharacter(owner, bits);
-        made->SetTiled(tiled ? 1 : 0);
-        if (fills.SetStyleAt(i, made.get())) made.release();
-        if (CFillStyle* now = fills.GetAt(i); now && now->IsBitmap()) FitToPart(now, part);
-      } else if (e.bitmapTiled.set && fill->IsBitmap()) {
-        static_cast<CFillBitmap*>(fill)->SetTiled(e.bitmapTiled.value ? 1 : 0);
-      }
+  ForEachFill(g, e.fillTarget, bits != nullptr, [&](FillSlot& slot, CShapeWithStyle& part) {
+    CFillStyle* fill = slot.Get();
+    if (bits) {
+      const bool tiled = e.bitmapTiled.set ? e.bitmapTiled.value : (fill->IsTiledBitmap());
+      auto made = std::make_unique<CFillBitmap>(owner, tiled);
+      made->SetBitmapFromCharacter(owner, bits);
+      made->SetTiled(tiled ? 1 : 0);
+      slot.Put(std::move(made));
+      // A single image covers the part; a tile starts at its own size.
+      if (CFillStyle* now = slot.Get(); now && now->IsBitmap() && !tiled) FitToPart(now, part);
+    } else if (e.bitmapTiled.set && fill->IsBitmap()) {
+      static_cast<CFillBitmap*>(fill)->SetTiled(e.bitmapTiled.value ? 1 : 0);
     }
   });
 }
 
 void WriteGradientMode(CGraphicObj& g, const ShapePageEdits& e) {
-  ForEachPart(g, [&](CShapeWithStyle& part) {
-    CFillStyleArray& fills = part.GetFillStyles();
-    for (int i = 0; i < fills.GetCount(); ++i) {
-      auto* grad = dynamic_cast<CFillGrad*>(fills.GetAt(i));
-      if (!grad || grad->GetGradient().IsNull()) continue;
-      grad->EnsureGradient();
-      CGradient* own = grad->GetOwnGradient().GetPointer();
-      if (!own) continue;
-      if (e.linearRgb.set)
-        own->SetInterpolationMode(e.linearRgb.value ? CGradient::kInterpolationLinear : CGradient::kInterpolationNormal);
-      if (e.focalPoint.set) own->SetFocalPoint(e.focalPoint.value);
-    }
+  ForEachFill(g, e.fillTarget, true, [&](FillSlot& slot, CShapeWithStyle&) {
+    auto* grad = dynamic_cast<CFillGrad*>(slot.Get());
+    if (!grad || grad->GetGradient().IsNull()) return;
+    grad->EnsureGradient();
+    CGradient* own = grad->GetOwnGradient().GetPointer();
+    if (!own) return;
+    if (e.linearRgb.set)
+      own->SetInterpolationMode(e.linearRgb.value ? CGradient::kInterpolationLinear : CGradient::kInterpolationNormal);
+    if (e.focalPoint.set) own->SetFocalPoint(e.focalPoint.value);
   });
 }
 
@@ -319,10 +360,8 @@ bool EditsAllowed(const ShapePageEdits& e) {
 bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits, const CBitsJPEG* bits) {
   const bool fill = edits.fillKind.set || edits.fillColor.set || edits.gradient.set || edits.gradientSpread.set;
   auto writeMatrix = [&](CGraphicObj& g) {
-    ForEachPart(g, [&](CShapeWithStyle& part) {
-      CFillStyleArray& fills = part.GetFillStyles();
-      for (int i = 0; i < fills.GetCount(); ++i)
-        if (CFillStyle* f = fills.GetAt(i); f && f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
+    ForEachFill(g, edits.fillTarget, false, [&](FillSlot& slot, CShapeWithStyle&) {
+      if (CFillStyle* f = slot.Get(); f->GetMatrix()) f->SetMatrix(edits.fillMatrix.value);
     });
   };
   const bool line = edits.lineWidth.set || edits.lineColor.set;
@@ -334,10 +373,8 @@ bool WriteStyles(const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& 
     if (edits.linearRgb.set || edits.focalPoint.set) WriteGradientMode(*g, edits);
     if (edits.fillMatrix.set) writeMatrix(*g);
     if (edits.fitToShape)
-      ForEachPart(*g, [](CShapeWithStyle& part) {
-        CFillStyleArray& fills = part.GetFillStyles();
-        for (int i = 0; i < fills.GetCount(); ++i)
-          if (CFillStyle* f = fills.GetAt(i); f && (f->IsGradient() || f->IsBitmap())) FitToPart(f, part);
+      ForEachFill(*g, edits.fillTarget, false, [](FillSlot& slot, CShapeWithStyle& part) {
+        if (CFillStyle* f = slot.Get(); f->IsGradient() || f->IsBitmap()) FitToPart(f, part);
       });
     if (edits.lineStyle.set) WriteLineStyle(*g, edits);
     if (line) WriteLine(*g, edits);
@@ -369,6 +406,65 @@ CDoubleRect FillFitBounds(const CGraphicObj& shape) {
 
 std::vector<GradientStop> TwoStops(const CColor& from, const CColor& to) { return {{from, 0}, {to, 255}}; }
 
+namespace {
+
+constexpr DWORD kPreviewFace = 0xFFF0F0F0u, kPreviewShadow = 0xFFA0A0A0u;
+
+DWORD Word(int r, int g, int b) { return 0xFF000000u | DWORD(r) << 16 | DWORD(g) << 8 | DWORD(b); }
+
+// The colour over white by its alpha.
+DWORD OverWhite(const CColor& c) {
+  const int a = c.GetAlpha();
+  const auto mix = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+  return Word(mix(c.GetRed()), mix(c.GetGreen()), mix(c.GetBlue()));
+}
+
+CColor RampAt(const std::vector<GradientStop>& stops, int ratio) {
+  if (ratio <= stops.front().ratio) return stops.front().color;
+  for (size_t i = 1; i < stops.size(); ++i) {
+    const GradientStop& a = stops[i - 1];
+    const GradientStop& b = stops[i];
+    if (ratio > b.ratio) continue;
+    const int span = std::max(1, b.ratio - a.ratio);
+    const auto lerp = [&](int x, int y) { return x + (y - x) * (ratio - a.ratio) / span; };
+    return CColor(BYTE(lerp(a.color.GetRed(), b.color.GetRed())), BYTE(lerp(a.color.GetGreen(), b.color.GetGreen())),
+                  BYTE(lerp(a.color.GetBlue(), b.color.GetBlue())), BYTE(lerp(a.color.GetAlpha(), b.color.GetAlpha())));
+  }
+  return stops.back().color;
+}
+
+}  // namespace
+
+std::vector<DWORD> PreviewPixels(const ShapePageValues& v, int w, int h) {
+  if (w <= 0 || h <= 0) return {};
+  std::vector<DWORD> out(size_t(w) * size_t(h), kPreviewFace);
+  const bool gradient = (v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial)) && v.gradient.determined &&
+                        !v.gradient.value.empty();
+  if (v.fillKind.Is(FillKind::Solid) && v.fillColor.determined) {
+    std::fill(out.begin(), out.end(), OverWhite(v.fillColor.value));
+    return out;
+  }
+  if (gradient) {
+    const bool radial = v.fillKind.Is(FillKind::Radial);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, reach = std::max(1.0, std::hypot(cx, cy));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double t = radial ? std::hypot(x - cx, y - cy) / reach : (w > 1 ? double(x) / (w - 1) : 0);
+        out[size_t(y) * size_t(w) + size_t(x)] = OverWhite(RampAt(v.gradient.value, int(std::lround(t * 255))));
+      }
+    return out;
+  }
+  // No fill (or fills of different kinds): a cross, corner to corner.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double d1 = std::fabs(double(x) * (h - 1) - double(y) * (w - 1)) / std::hypot(w - 1, h - 1);
+      const double d2 = std::fabs(double(x) * (h - 1) + double(y) * (w - 1) - double(w - 1) * (h - 1)) /
+                        std::hypot(w - 1, h - 1);
+      if (std::min(d1, d2) <= 1.5) out[size_t(y) * size_t(w) + size_t(x)] = kPreviewShadow;
+    }
+  return out;
+}
+
 std::vector<CGraphicObj*> Shapes(const std::vector<CDorvoObj*>& objects) {
   std::vector<CGraphicObj*> out;
   out.reserve(objects.size());
@@ -377,13 +473,17 @@ std::vector<CGraphicObj*> Shapes(const std::vector<CDorvoObj*>& objects) {
   return out;
 }
 
-ShapePageValues Read(const std::vector<CGraphicObj*>& shapes) {
+ShapePageValues Read(const std::vector<CGraphicObj*>& shapes, FillTarget target) {
   ShapePageValues v;
   v.shapeCount = int(shapes.size());
+  v.fillTarget = target;
   v.fillOverlapsEditable = !shapes.empty();
   for (CGraphicObj* g : shapes) {
     CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
-    CFillStyle* fill = part ? part->GetFirstFillStyle(false) : nullptr;
+    CLineStyle* firstLine = part ? part->GetFirstLineStyle() : nullptr;
+    CFillStyle* fill = target == FillTarget::kLine ? (firstLine ? firstLine->GetFill() : nullptr)
+                       : part                      ? part->GetFirstFillStyle(false)
+                                                   : nullptr;
     const FillKind kind = KindOf(fill);
     v.fillKind.Take(kind);
     if (kind == FillKind::Solid) v.fillColor.Take(static_cast<CFillSolid*>(fill)->GetFillSolidColor());
@@ -431,8 +531,109 @@ bool ImageFileReads(const CString& path) {
   return LoadBitsFromFile(bits, path) && bits.GetWidth() > 0 && bits.GetHeight() > 0;
 }
 
-bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
-  if (shapes.empty() || !edits.Any() || !EditsAllowed(edits)) return false;
+namespace {
+
+int SwfVersionOf(CDorvoDoc* doc) {
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  return root ? root->GetSwfVersion() : 8;
+}
+
+// What the movie can hold: a line fill other than a colour from SWF 8 on,
+// and no more gradient stops than the shapes take.
+bool MovieTakes(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapePageEdits& edits) {
+  if (edits.fillTarget == FillTarget::kLine && SwfVersionOf(doc) < 8) {
+    if (edits.fillKind.set && edits.fillKind.value != FillKind::Solid) return false;
+    if (edits.imageFile.set || edits.gradient.set) return false;
+  }
+  if (edits.gradient.set && int(edits.gradient.value.size()) > GradientStopLimit(doc, shapes)) return false;
+  return true;
+}
+
+}  // namespace
+
+int GradientStopLimit(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes) {
+  if (SwfVersionOf(doc) < 8) return 8;
+  for (CGraphicObj* g : shapes)
+    if (g && g->HasShapeMorph()) return 8;
+  return 15;
+}
+
+ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, int editTarget,
+                                 bool templateMode) {
+  ShapePageConditions c;
+  c.editTarget = editTarget;
+  c.templateMode = templateMode;
+  c.any = !shapes.empty() && shapes.front();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  c.noContent = !root || root->GetChildren().IsEmpty();
+  c.swf8 = SwfVersionOf(doc) >= 8;
+  if (!c.any) return c;
+  CGraphicObj& g = *shapes.front();
+  c.locked = !templateMode && g.ArePropertiesReadonlyOrLinked();
+  c.keyframed = g.HasShapeMorph();
+  const LibraryTarget fillTarget = editTarget == 1 ? LibraryTarget::kLineColor : LibraryTarget::kFill;
+  c.fillLinked = !LinkName(g, fillTarget).IsEmpty();
+  c.lineLinked = !LinkName(g, LibraryTarget::kLine).IsEmpty();
+  c.lineFillLinked = !LinkName(g, LibraryTarget::kLineColor).IsEmpty();
+  return c;
+}
+
+ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions& c) {
+  ShapePageEnabling e;
+  if (!c.any) return e;
+  const bool open = !c.locked && !c.noContent;
+  const bool overlaps = v.fillOverlaps.Is(true);
+  const bool lineFill = c.editTarget == 1;
+  const bool hasLine = v.lineStyle.seen && !v.lineStyle.Is(kLineNone);
+  const bool lineOk = !overlaps && hasLine && open && !c.lineLinked;
+  const bool fillOpen = open && !c.fillLinked;
+  const bool gradient = v.fillKind.Is(FillKind::Linear) || v.fillKind.Is(FillKind::Radial);
+  const bool bitmap = v.fillKind.Is(FillKind::Bitmap);
+  e.size = open && !c.templateMode;
+  // A line's fill is a colour only before SWF 8.
+  e.fillKind = !overlaps && open && (!lineFill || (c.swf8 && hasLine));
+  e.fillKindSolidOnly = lineFill && !c.swf8;
+  e.fillColor = fillOpen && (v.fillKind.Is(FillKind::Solid) || gradient || !v.fillKind.determined);
+  e.gradientEnd = fillOpen && gradient;
+  e.gradientBar = fillOpen && gradient;
+  // Spread modes, linear RGB and the focal point are SWF 8's, and a shape
+  // tween blends none of them.
+  e.spread = gradient && c.swf8 && fillOpen && !c.keyframed;
+  e.linearRgb = e.spread;
+  e.focal = e.spread && v.fillKind.Is(FillKind::Radial);
+  e.transform = open && (gradient || bitmap) && v.fillMatrix.determined;
+  e.fitToShape = open && (gradient || (bitmap && v.bitmapTiled.Is(false)));
+  e.resetTransform = open && bitmap;
+  e.bitmapType = fillOpen && bitmap;
+  e.imageOpen = fillOpen && (!lineFill || (c.swf8 && hasLine));
+  e.imageDetails = fillOpen && bitmap && !c.templateMode;
+  e.imageReload = fillOpen && bitmap && v.imageFile.determined && !v.imageFile.value.IsEmpty();
+  e.fillOverlaps = open && !lineFill && !c.keyframed && v.fillOverlapsEditable;
+  e.lineStyle = !overlaps && open;
+  e.thickness = lineOk;
+  // The line's colour is its fill's: a stroke style from the library
+  // leaves it free, a linked fill does not.
+  e.lineColor = !overlaps && hasLine && open && !c.lineFillLinked;
+  // Caps, joins and the line flags are SWF 8's (LINESTYLE2).
+  e.lineFlags = lineOk && c.swf8;
+  e.caps = e.lineFlags;
+  e.miter = e.lineFlags && v.join.Is(2);
+  e.targetLine = !overlaps && open;
+  e.targetLineFill = e.targetLine && hasLine;
+  e.picker = open;
+  e.libraryButton = !c.noContent && !c.locked &&
+                    (c.editTarget == 0 ? !overlaps && hasLine : !v.fillKind.Is(FillKind::None) && v.fillKind.seen);
+  return e;
+}
+
+bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& selected, const ShapePageEdits& edits) {
+  // A shape whose properties are read-only keeps them while the others
+  // change.
+  std::vector<CGraphicObj*> shapes;
+  shapes.reserve(selected.size());
+  for (CGraphicObj* g : selected)
+    if (g && !g->IsReadonlyProperties()) shapes.push_back(g);
+  if (shapes.empty() || !edits.Any() || !EditsAllowed(edits) || !MovieTakes(doc, shapes, edits)) return false;
   // Open contours or a fill other than a colour have no overlaps to fill
   // (a fill kind chosen in the same edit decides after it is written).
   if (edits.fillOverlaps.set && edits.fillOverlaps.value && !edits.fillKind.set)
@@ -457,7 +658,9 @@ bool Apply(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, const ShapeP
 
 bool ApplyToTemplate(CDorvoDoc* doc, const ShapePageEdits& edits) {
   CGraphicObj* shape = Template(doc);
-  if (!shape || !edits.Any() || !EditsAllowed(edits) || edits.width.set || edits.height.set) return false;
+  if (!shape || !edits.Any() || !EditsAllowed(edits) || edits.width.set || edits.height.set ||
+      !MovieTakes(doc, {shape}, edits))
+    return false;
   std::unique_ptr<CBitsJPEG> bits;
   if (!LoadImage(edits, StyleDocumentOf(*shape), bits)) return false;
   // The template is no part of the movie: no undo entry, no refresh.

@@ -17,6 +17,10 @@ class CGraphicObj;
 
 enum class FillKind { None = 0, Solid = 1, Linear = 2, Radial = 3, Bitmap = 4 };
 
+// Which fill the fill controls read and write: the shape's own fills, or
+// the fills of its lines (a gradient or image line needs SWF 8).
+enum class FillTarget { kShape = 0, kLine = 1 };
+
 struct GradientStop {
   CColor color;
   int ratio = 0;  // 0..255
@@ -55,6 +59,11 @@ struct ShapePageValues {
   bool fillOverlapsEditable = false;
   // The shape's size on the stage in pixels.
   Mixed<double> width, height;
+  // The image fill's picture as read and as it is encoded for the movie
+  // ("16x12 PNG 24 bpp Size: 611 bytes").
+  Mixed<CString> imageInfo, encodedInfo;
+  // Which fill the fill fields were read from.
+  FillTarget fillTarget = FillTarget::kShape;
   // The template (nothing selected) is shown: no undo, no size.
   bool templateMode = false;
   int shapeCount = 0;
@@ -80,6 +89,9 @@ inline constexpr const char* kLineStyleNames[kLineStyleCount] = {"None",     "So
 inline constexpr double kMaxLinePixels = 3276.75;
 
 struct ShapePageEdits {
+  // The fill fields (kind, colour, gradient, spread, matrix, image,
+  // tiling, interpolation, focal point, fit) go to these fills.
+  FillTarget fillTarget = FillTarget::kShape;
   Edit<FillKind> fillKind;
   Edit<CColor> fillColor;
   Edit<std::vector<GradientStop>> gradient;
@@ -115,11 +127,61 @@ struct ShapePageEdits {
   }
 };
 
+// What the page's enabling depends on beyond the values it shows.
+struct ShapePageConditions {
+  // The shape is an instance of library content, or its properties are
+  // read-only.
+  bool locked = false;
+  // No movie, or a movie without scenes.
+  bool noContent = false;
+  // The shape has shape keys (a shape tween).
+  bool keyframed = false;
+  bool swf8 = true;
+  // The edited fill (of the shape or of the line, by the target) or the
+  // line's stroke style follows a library item.
+  bool fillLinked = false;
+  bool lineLinked = false;
+  // The line's fill follows a library item (whatever the target).
+  bool lineFillLinked = false;
+  // The library controls' target: 0 the line's stroke style, 1 the line's
+  // fill, 2 the shape's fill.
+  int editTarget = 2;
+  // The page edits the drawing tools' template.
+  bool templateMode = false;
+  // Anything shown at all.
+  bool any = true;
+};
+
+// Which controls take input (true) for the values shown.
+struct ShapePageEnabling {
+  bool size = false;
+  bool fillKind = false;
+  // With the line's fill below SWF 8 only a solid line fill is possible.
+  bool fillKindSolidOnly = false;
+  bool fillColor = false, gradientEnd = false, gradientBar = false;
+  bool spread = false, linearRgb = false, focal = false;
+  bool transform = false, fitToShape = false, resetTransform = false;
+  bool bitmapType = false, imageOpen = false, imageDetails = false, imageReload = false;
+  bool fillOverlaps = false;
+  bool lineStyle = false, thickness = false, lineColor = false;
+  bool lineFlags = false, caps = false, miter = false;
+  bool targetLine = false, targetLineFill = false;
+  bool picker = false, libraryButton = false;
+};
+
 namespace shape_page {
 
 // The graphics among the objects.
 std::vector<CGraphicObj*> Shapes(const std::vector<CDorvoObj*>& objects);
-ShapePageValues Read(const std::vector<CGraphicObj*>& shapes);
+ShapePageValues Read(const std::vector<CGraphicObj*>& shapes, FillTarget target = FillTarget::kShape);
+// The conditions of the first shape (the one the page shows) in the movie.
+ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes, int editTarget,
+                                 bool templateMode);
+ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions& c);
+// How many colour stops a gradient of these shapes may have: 8 before SWF 8
+// or with shape keys (a shape tween blends gradients of up to eight), else
+// 15.
+int GradientStopLimit(CDorvoDoc* doc, const std::vector<CGraphicObj*>& shapes);
 // Writes the set fields to every shape inside a DocUpdateScope, after one
 // change-hook call; false (no undo entry) when nothing was set or there is
 // no shape.
@@ -144,6 +206,12 @@ int LineStyleOf(const std::vector<DWORD>& dashes);
 // The bounds of the shape's first part (what "Fit to shape" covers); empty
 // without one.
 CDoubleRect FillFitBounds(const CGraphicObj& shape);
+// The preview of a fill that is no image, as w x h ARGB words, row by
+// row: the colour (with its alpha over white) of a solid fill, the ramp
+// of a gradient (left to right, or from the centre out for a radial
+// one), and for no fill or mixed fills the face grey crossed corner to
+// corner by two 3-pixel shadow-grey lines.
+std::vector<DWORD> PreviewPixels(const ShapePageValues& v, int w, int h);
 // A two-stop gradient from one colour to another.
 std::vector<GradientStop> TwoStops(const CColor& from, const CColor& to);
 

@@ -79,6 +79,11 @@
 #include "styles/stroke_style.h"
 #include "styles/ui/line_style_controls.h"
 #include "styles/ui/gradient_bar.h"
+#include "styles/solid_color.h"
+#include "properties/images/picture_preview.h"
+#include "effects/effect_base.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
 #include "properties/images/image_properties_dialog.h"
 #include "styles/ui/gradient_point_dialog.h"
 #include "shell/framework/context_menu.h"
@@ -577,6 +582,170 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   kovrin::test::WriteArtifact(".png", kovrin::test::ReadFileBytes(framePng));
 }
 
+
+// The shape page's fill controls on a line's fill: with "Stroke Color" as
+// the edit target the list has no "None", a gradient and then an image
+// reach the line and not the shape, the preview and the image texts show
+// the image, and "Reset Transform" from the fill options gives it its own
+// size. A fill linked to the library shows the item's name in the list;
+// choosing its kind again breaks the link. Before SWF 8 the line's fill
+// and its caps are not offered, and a shape tween holds eight gradient
+// stops. Each change one undo entry; saved, reopened and exported, the
+// line keeps its image.
+TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
+  CDocObj* root = m_doc->GetDocObj();
+  root->SetSwfVersion(8);
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  // A line wide enough to show what fills it.
+  OneUndo("thick line", [&] { TypeInto(CObjectPage::kLineWidth, "8"); });
+  Choose(CObjectPage::kEditTarget, 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillTarget == FillTarget::kLine; }, 3));
+  auto* kinds = Control<wxChoice>(CObjectPage::kFillKind);
+  ASSERT_NE(kinds, nullptr);
+  ASSERT_EQ(kinds->GetCount(), 4u) << "a line always has a fill";
+  EXPECT_EQ(kinds->GetString(0), "Solid");
+  EXPECT_EQ(kinds->GetStringSelection(), "Solid");
+  OneUndo("line gradient", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Linear gradient")); });
+  EXPECT_TRUE(LineOf(m_a)->GetFill()->IsGradient());
+  EXPECT_TRUE(m_a->GetOwnCore()->GetFirstShape()->GetFirstFillStyle(false)->IsSolid()) << "the shape keeps its colour";
+  EXPECT_TRUE(PumpUntil([&] { return Control<CGradientBar>(CObjectPage::kGradientBar)->IsEnabled(); }, 3));
+  Reveal(kinds);
+  Screenshot(m_frame, "line-fill-gradient");
+
+  const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string pngPath = m_dir.File("line.png");
+  std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  {
+    ScopedServices<> services;
+    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+    OneUndo("line image", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+  }
+  ASSERT_TRUE(LineOf(m_a)->GetFill()->IsBitmap());
+  auto* preview = Control<CPicture>(CObjectPage::kFillPreview);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(preview->GetBitmap(), nullptr);
+  EXPECT_EQ(preview->GetBitmap()->GetWidth(), 16) << "the preview shows the line's image";
+  EXPECT_EQ(Control<wxStaticText>(CObjectPage::kImageFileName)->GetLabel(), "line.png");
+  EXPECT_TRUE(Control<wxStaticText>(CObjectPage::kImageInfo)->GetLabel().StartsWith("16x12"))
+      << Control<wxStaticText>(CObjectPage::kImageInfo)->GetLabel();
+  EXPECT_FALSE(Control<wxStaticText>(CObjectPage::kImageEncodedInfo)->GetLabel().empty());
+  Reveal(preview);
+  Screenshot(m_frame, "line-fill-image");
+
+  // The fill options' drop-down, clicked as the user does; the item is
+  // taken from the menu it shows.
+  std::vector<std::string> shownItems;
+  std::string pick;
+  SetMenuTrackHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    shownItems.clear();
+    for (wxMenuItem* item : menu.GetMenuItems()) shownItems.push_back(item->GetItemLabel().ToStdString());
+    const int id = menu.FindItem(pick);
+    return id == wxNOT_FOUND || !menu.IsEnabled(id) ? 0 : id;
+  });
+  pick = "Reset Transform";
+  OneUndo("reset transform", [&] { ClickOn(CObjectPage::kFillOptions); });
+  EXPECT_NE(std::find(shownItems.begin(), shownItems.end(), "&Reset Transform"), shownItems.end());
+  {
+    const CMatrix3* m = LineOf(m_a)->GetFill()->GetMatrix();
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->GetScale().x, 1.0, 1e-6) << "the image at its own size";
+  }
+  // Another kind and back: "Image" shows the image shown before.
+  OneUndo("line colour again", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Solid")); });
+  EXPECT_TRUE(LineOf(m_a)->GetFill()->IsSolid());
+  OneUndo("line image again", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Image")); });
+  EXPECT_TRUE(shape_page::Read({m_a}, FillTarget::kLine).imageFile.Is(CString::FromUtf8(pngPath)));
+  // A gradient has no own size: no "Reset Transform" in its menu.
+  Choose(CObjectPage::kEditTarget, 2);
+  Select({m_b});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillKind.Is(FillKind::Linear); }, 3));
+  pick = "none";
+  ClickOn(CObjectPage::kFillOptions);
+  EXPECT_FALSE(shownItems.empty());
+  EXPECT_EQ(std::find(shownItems.begin(), shownItems.end(), "&Reset Transform"), shownItems.end());
+  SetMenuTrackHookForTesting(nullptr);
+  // A radial gradient's focal point lies on its radius: 1.5 is taken as 1.
+  OneUndo("radial", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Radial gradient")); });
+  ASSERT_TRUE(PumpUntil([&] { return Control<wxTextCtrl>(CObjectPage::kFocalPoint)->IsEnabled(); }, 3));
+  OneUndo("focal", [&] { TypeInto(CObjectPage::kFocalPoint, "1.5"); });
+  EXPECT_TRUE(shape_page::Read({m_b}).focalPoint.Is(1.0));
+
+  // A shape tween blends gradients of eight stops at most.
+  EXPECT_EQ(Control<CGradientBar>(CObjectPage::kGradientBar)->GetModel().GetMaxStops(), 15);
+  {
+    DocUpdateScope scope(m_doc);
+    auto* tween = dynamic_cast<CEffectBase*>(CreateEffectForCommand(kCommandMoveEffect, &m_b->GetEffectList()));
+    ASSERT_NE(tween, nullptr);
+    tween->SetStartFrame(0);
+    tween->SetDuration(10);
+    m_b->AddEffect(tween);
+    tween->SetHasMorph(true);
+  }
+  Select({m_b});
+  EXPECT_TRUE(PumpUntil([&] { return Control<CGradientBar>(CObjectPage::kGradientBar)->GetModel().GetMaxStops() == 8; }, 3));
+  EXPECT_FALSE(Control<CSpreadModeButton>(CObjectPage::kSpreadMode)->IsEnabled()) << "a shape tween keeps pad";
+
+  // A fill linked to a library colour shows the item's name, selected;
+  // its colour is the library's to change. "Solid" again breaks the link.
+  CString kept;
+  ASSERT_TRUE(root->AddLibrarySolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(0, 120, 60))),
+                                         CString(u"Brand"), true, &kept));
+  ASSERT_TRUE(shape_page::SetOrBreakLink(m_doc, {m_a}, shape_page::LibraryTarget::kFill, CString(u"Brand")));
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return kinds->GetStringSelection() == "Brand"; }, 3)) << kinds->GetStringSelection();
+  EXPECT_FALSE(Control<CColorMenuButton>(CObjectPage::kFillColor)->IsEnabled());
+  Reveal(kinds);
+  Screenshot(m_frame, "fill-linked");
+  OneUndo("break link", [&] { Choose(CObjectPage::kFillKind, kinds->FindString("Solid")); });
+  EXPECT_TRUE(shape_page::LinkName(*m_a, shape_page::LibraryTarget::kFill).IsEmpty());
+  CString label;
+  m_doc->GetStateList()->CanUndo(&label);
+  EXPECT_NE(label.Find(u"Break fill link for Brand"), -1) << label.ToUtf8();
+  EXPECT_TRUE(PumpUntil([&] { return kinds->FindString("Brand") == wxNOT_FOUND; }, 3)) << "the name leaves the list";
+  EXPECT_TRUE(Control<CColorMenuButton>(CObjectPage::kFillColor)->IsEnabled());
+  // A shape filling its overlaps has its fill edited, not its line.
+  OneUndo("fill overlaps", [&] { ClickOn(CObjectPage::kFillOverlaps); });
+  Choose(CObjectPage::kEditTarget, 1);
+  EXPECT_EQ(Control<wxChoice>(CObjectPage::kEditTarget)->GetSelection(), 2);
+  EXPECT_FALSE(Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle)->IsEnabled());
+  OneUndo("fill overlaps off", [&] { ClickOn(CObjectPage::kFillOverlaps); });
+
+  // Before SWF 8 a line has one colour, and no caps or joins.
+  root->SetSwfVersion(7);
+  Choose(CObjectPage::kEditTarget, 1);
+  Select({m_a});
+  EXPECT_TRUE(PumpUntil([&] { return !kinds->IsEnabled(); }, 3));
+  EXPECT_FALSE(Control<CLineTypeButton>(CObjectPage::kStartCap)->IsEnabled());
+  EXPECT_FALSE(Control<wxButton>(CObjectPage::kImageOpen)->IsEnabled());
+  Reveal(kinds);
+  Screenshot(m_frame, "line-fill-swf7");
+  root->SetSwfVersion(8);
+  Choose(CObjectPage::kEditTarget, 2);
+
+  // Saved and opened again, exported: the line keeps its image.
+  const std::string saved = m_dir.File("line-fill.qmv");
+  CString error;
+  ASSERT_TRUE(m_doc->OnSaveDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  CDorvoDoc reloaded;
+  ASSERT_TRUE(reloaded.OnOpenDocument(CString::FromUtf8(saved), &error)) << error.ToUtf8();
+  auto* scene = dynamic_cast<CSceneObj*>(reloaded.GetDocObj()->GetChildren().GetHead());
+  ASSERT_NE(scene, nullptr);
+  auto* a = dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(shape_page::Read({a}, FillTarget::kLine).fillKind.Is(FillKind::Bitmap));
+  const std::string swfPath = m_dir.File("line-fill.swf");
+  ASSERT_TRUE(ExportMovieToSwf(*reloaded.GetDocObj(), CString::FromUtf8(swfPath), &error)) << error.ToUtf8();
+  reloaded.SetModifiedFlag(FALSE);
+  const std::vector<unsigned char> swf = kovrin::test::ReadFileBytes(swfPath);
+  kovrin::test::WriteArtifact(".swf", swf);
+  kovrin::test::CheckProducedSwf(std::vector<BYTE>(swf.begin(), swf.end()), "ALinesFillTakesAGradientOrAnImage");
+  if (!kovrin::test::CheckerPython().empty()) {
+    const std::string described = kovrin::test::DescribeSwfFile(swfPath);
+    EXPECT_NE(described.find("fill=bitmap("), std::string::npos) << described;
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
 
 // An instance of a library symbol: the header shows the symbol's name as a
 // link in place of the Target box, and the library options button drops

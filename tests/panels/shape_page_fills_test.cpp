@@ -1,0 +1,514 @@
+// The shape page's fills without a display: the fill of a shape's line
+// edited as a colour, gradient or image (and what a movie before SWF 8
+// refuses), the colour stops a gradient may have, the preview drawn for
+// fills that are no image, the image texts, and which controls take input
+// under each condition (SWF version, locking, library links, shape tweens).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "panel_fixtures.h"
+#include "document/movie_export.h"
+#include "effects/effect_base.h"
+#include "effects/types/effect_factory.h"
+#include "geometry/graphic_obj.h"
+#include "geometry/shape_core.h"
+#include "geometry/shape_with_style.h"
+#include "model/effect_factory.h"
+#include "model/effect_list.h"
+#include "properties/shape/shape_page_library.h"
+#include "properties/shape/shape_page_model.h"
+#include "styles/fill_style.h"
+#include "styles/gradient.h"
+#include "styles/line_style.h"
+#include "styles/solid_color.h"
+#include "support/artifacts.h"
+#include "support/made_images.h"
+#include "support/produced_swf.h"
+
+namespace shape_page_fills_test {
+
+using panels_test::AddShape;
+using panels_test::Movie;
+
+const CColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 160, 0);
+
+CShapeWithStyle* PartOf(CGraphicObj* g) { return g->GetOwnCore()->GetFirstShape(); }
+CFillStyle* ShapeFill(CGraphicObj* g) { return PartOf(g)->GetFirstFillStyle(false); }
+CFillStyle* LineFill(CGraphicObj* g) { return PartOf(g)->GetFirstLineStyle()->GetFill(); }
+
+CString WritePng(const kovrin::test::TempDir& dir, const char* name) {
+  const auto bytes = kovrin::test::MakePng(kovrin::test::RampImage(8, 6, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string path = dir.File(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return CString::FromUtf8(path);
+}
+
+CGraphicObj* Named(Movie& movie, const char16_t* name) {
+  const CDorvoObjList& children = movie.scene->GetChildren();
+  for (POSITION p = children.GetHeadPosition(); p;)
+    if (auto* g = dynamic_cast<CGraphicObj*>(children.GetNext(p)); g && g->GetName() == CString(name)) return g;
+  return nullptr;
+}
+
+// Each kind given to the lines of two shapes reaches their lines only, as
+// one undo entry that Undo takes back; the SWF 8 movie carries it as the
+// line's fill.
+TEST(ShapePageLineFill, EachKindGoesToTheLinesAndNotTheShapes) {
+  kovrin::test::TempDir dir;
+  const CString png = WritePng(dir, "line.png");
+  struct Case {
+    const char* name;
+    FillKind kind;
+    const char* swf;  // what the parser says of the line's fill
+  } cases[] = {
+      {"colour", FillKind::Solid, nullptr},
+      {"linear", FillKind::Linear, "fill=gradient(0x10"},
+      {"radial", FillKind::Radial, "fill=gradient(0x12"},
+      {"image", FillKind::Bitmap, "fill=bitmap("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Movie movie;
+    movie.root->SetSwfVersion(8);
+    CGraphicObj* a = AddShape(*movie.scene, kRed, 60, u"a");
+    CGraphicObj* b = AddShape(*movie.scene, kBlue, 60, u"b");
+    ShapePageEdits edits;
+    edits.fillTarget = FillTarget::kLine;
+    edits.fillKind = c.kind;
+    if (c.kind == FillKind::Solid) edits.fillColor = kGreen;
+    if (c.kind == FillKind::Linear || c.kind == FillKind::Radial) edits.gradient = shape_page::TwoStops(kGreen, kBlue);
+    if (c.kind == FillKind::Bitmap) edits.imageFile = png;
+    const int before = movie.UndoCount();
+    ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, b}, edits));
+    EXPECT_EQ(movie.UndoCount(), before + 1);
+    const ShapePageValues line = shape_page::Read({a, b}, FillTarget::kLine);
+    EXPECT_TRUE(line.fillKind.Is(c.kind));
+    EXPECT_EQ(line.fillTarget, FillTarget::kLine);
+    if (c.kind == FillKind::Solid) EXPECT_TRUE(line.fillColor.Is(kGreen));
+    if (c.kind == FillKind::Bitmap) EXPECT_TRUE(line.imageFile.Is(png));
+    // The shapes' own fills keep their colours.
+    EXPECT_FALSE(shape_page::Read({a, b}).fillColor.determined);
+    EXPECT_TRUE(shape_page::Read({a}).fillColor.Is(kRed));
+    EXPECT_TRUE(ShapeFill(b)->IsSolid());
+    if (c.swf) {
+      std::vector<BYTE> swf;
+      CString error;
+      ASSERT_TRUE(CompileMovieToSwf(*movie.root, CString::FromUtf8(dir.File("line.swf")), swf, &error))
+          << error.ToUtf8();
+      kovrin::test::WriteArtifact(std::string("-") + c.name + ".swf", swf);
+      if (!kovrin::test::CheckerPython().empty()) {
+        kovrin::test::CheckProducedSwf(swf, c.name);
+        const std::string path = dir.File("described.swf");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(swf.data()), std::streamsize(swf.size()));
+        const std::string described = kovrin::test::DescribeSwfFile(path);
+        EXPECT_NE(described.find(c.swf), std::string::npos) << described;
+        // The image line's bitmap is defined in the movie (id 0 is none).
+        EXPECT_EQ(described.find("id=0 "), std::string::npos) << described;
+      }
+    }
+    movie.doc.Undo();
+    a = Named(movie, u"a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(LineFill(a)->IsSolid());
+    EXPECT_TRUE(shape_page::Read({a}, FillTarget::kLine).fillColor.Is(CColor(0, 0, 0)));
+  }
+}
+
+// Before SWF 8 a line is drawn in one colour: a gradient or image for it
+// is refused and nothing is recorded; the colour still goes.
+TEST(ShapePageLineFill, BeforeSwf8OnlyAColourReachesALine) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  movie.root->SetSwfVersion(7);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 60, u"a");
+  const int before = movie.UndoCount();
+  ShapePageEdits gradient;
+  gradient.fillTarget = FillTarget::kLine;
+  gradient.fillKind = FillKind::Linear;
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {a}, gradient));
+  ShapePageEdits image;
+  image.fillTarget = FillTarget::kLine;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "old.png");
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {a}, image));
+  EXPECT_EQ(movie.UndoCount(), before);
+  EXPECT_TRUE(LineFill(a)->IsSolid());
+  ShapePageEdits colour;
+  colour.fillTarget = FillTarget::kLine;
+  colour.fillColor = kGreen;
+  EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, colour));
+  EXPECT_TRUE(shape_page::Read({a}, FillTarget::kLine).fillColor.Is(kGreen));
+  // The shape's own fill may still be a gradient.
+  ShapePageEdits own;
+  own.fillKind = FillKind::Linear;
+  EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, own));
+}
+
+// A line style chosen for a line that follows a library stroke style
+// gives that line its own pattern: the library's style and the other lines
+// linked to it keep theirs.
+TEST(ShapePageLineStyle, ALinkedLineLeavesTheLibraryStyleAlone) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 40, u"a");
+  CGraphicObj* b = AddShape(*movie.scene, kBlue, 40, u"b");
+  using shape_page::LibraryTarget;
+  ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {a, b}, LibraryTarget::kLine, CString(u"Outline"), true),
+            shape_page::AddToLibraryResult::kAdded);
+  ASSERT_EQ(shape_page::LinkName(*b, LibraryTarget::kLine), CString(u"Outline"));
+  ShapePageEdits dash;
+  dash.lineStyle = kLineDash;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, dash));
+  EXPECT_TRUE(shape_page::Read({a}).lineStyle.Is(kLineDash));
+  EXPECT_TRUE(shape_page::LinkName(*a, LibraryTarget::kLine).IsEmpty());
+  EXPECT_TRUE(shape_page::Read({a}).lineWidth.Is(40)) << "the look it showed";
+  EXPECT_TRUE(shape_page::Read({b}).lineStyle.Is(kLineSolid)) << "the other linked line";
+  EXPECT_EQ(shape_page::LinkName(*b, LibraryTarget::kLine), CString(u"Outline"));
+}
+
+// A single image covers the shape; a tiled one starts at its own size.
+TEST(ShapePageImage, ASingleImageIsFittedAndATileIsNot) {
+  kovrin::test::TempDir dir;
+  const CString png = WritePng(dir, "tile.png");
+  for (const bool tiled : {false, true}) {
+    SCOPED_TRACE(tiled ? "tiled" : "single");
+    Movie movie;
+    CGraphicObj* a = AddShape(*movie.scene, kRed, 0, u"a");
+    ShapePageEdits image;
+    image.fillKind = FillKind::Bitmap;
+    image.imageFile = png;
+    image.bitmapTiled = tiled;
+    ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+    const CMatrix3* m = ShapeFill(a)->GetMatrix();
+    ASSERT_NE(m, nullptr);
+    // The shape is 400 x 200 twips, the image 8 x 6 pixels (160 x 120).
+    if (tiled) EXPECT_NEAR(m->GetScale().x, 1.0, 1e-9);
+    else EXPECT_NEAR(m->GetScale().x, 400.0 / 160.0, 0.05);
+  }
+}
+
+// A move effect that tweens the shape; its key shape starts as a copy.
+CEffectBase* AddShapeTween(CGraphicObj* g) {
+  auto* e = dynamic_cast<CEffectBase*>(MakeEffectForCommand(kCommandMoveEffect, &g->GetEffectList()));
+  EXPECT_NE(e, nullptr);
+  if (!e) return nullptr;
+  e->SetStartFrame(0);
+  e->SetDuration(10);
+  g->AddEffect(e);
+  e->SetHasMorph(true);
+  EXPECT_TRUE(g->HasShapeMorph());
+  return e;
+}
+
+// A tween blends fills of one kind: a new kind, image or gradient mode
+// reaches the key shape too.
+TEST(ShapePageGradient, ANewKindReachesTheTweensKeyShape) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  CEffectBase* tween = AddShapeTween(a);
+  ASSERT_NE(tween, nullptr);
+  const auto keyFill = [&] { return tween->GetMorphTargetShape()->GetFirstShape()->GetFirstFillStyle(false); };
+  ASSERT_TRUE(keyFill() && keyFill()->IsSolid());
+  ShapePageEdits radial;
+  radial.fillKind = FillKind::Radial;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, radial));
+  ASSERT_TRUE(keyFill()->IsGradient());
+  EXPECT_TRUE(static_cast<CFillGrad*>(keyFill())->IsRadial());
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "key.png");
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+  EXPECT_TRUE(keyFill()->IsBitmap());
+}
+
+std::vector<GradientStop> Stops(int n) {
+  std::vector<GradientStop> out;
+  for (int i = 0; i < n; ++i) out.push_back({CColor(BYTE(i * 20), 0, 0), n > 1 ? i * 255 / (n - 1) : 0});
+  return out;
+}
+
+// Eight stops before SWF 8 and for a shape tween (its keys blend up to
+// eight), fifteen otherwise; a ramp beyond the limit is refused.
+TEST(ShapePageGradient, TheStopLimitFollowsTheVersionAndShapeTweens) {
+  struct Case {
+    const char* name;
+    int swf;
+    bool tween;
+    int limit;
+  } cases[] = {
+      {"SWF 7", 7, false, 8},
+      {"SWF 8", 8, false, 15},
+      {"SWF 8 with a shape tween", 8, true, 8},
+      {"SWF 10", 10, false, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Movie movie;
+    movie.root->SetSwfVersion(c.swf);
+    CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+    if (c.tween) AddShapeTween(a);
+    EXPECT_EQ(shape_page::GradientStopLimit(&movie.doc, {a}), c.limit);
+    ShapePageEdits over;
+    over.fillKind = FillKind::Linear;
+    over.gradient = Stops(c.limit + 1);
+    EXPECT_FALSE(shape_page::Apply(&movie.doc, {a}, over));
+    ShapePageEdits at;
+    at.fillKind = FillKind::Linear;
+    at.gradient = Stops(c.limit);
+    EXPECT_TRUE(shape_page::Apply(&movie.doc, {a}, at));
+    EXPECT_EQ(int(shape_page::Read({a}).gradient.value.size()), c.limit);
+  }
+}
+
+// The preview of a fill that is no image.
+TEST(ShapePagePreview, ColourRampOrCross) {
+  const DWORD face = 0xFFF0F0F0u, shadow = 0xFFA0A0A0u;
+  ShapePageValues solid;
+  solid.fillKind.Take(FillKind::Solid);
+  solid.fillColor.Take(CColor(255, 0, 0, 128));
+  ShapePageValues ramp;
+  ramp.fillKind.Take(FillKind::Linear);
+  ramp.gradient.Take(shape_page::TwoStops(CColor(0, 0, 0), CColor(255, 255, 255)));
+  ShapePageValues radial = ramp;
+  radial.fillKind = Mixed<FillKind>();
+  radial.fillKind.Take(FillKind::Radial);
+  ShapePageValues none;
+  none.fillKind.Take(FillKind::None);
+  ShapePageValues mixed;
+  mixed.fillKind.Take(FillKind::Solid);
+  mixed.fillKind.Take(FillKind::Linear);
+  struct Case {
+    const char* name;
+    const ShapePageValues* v;
+    int x, y;
+    DWORD expected;
+  } cases[] = {
+      // Half-transparent red over white.
+      {"solid", &solid, 5, 7, 0xFFFF7F7Fu},
+      {"linear, left end", &ramp, 0, 3, 0xFF000000u},
+      {"linear, right end", &ramp, 15, 3, 0xFFFFFFFFu},
+      {"radial, centre", &radial, 8, 8, 0xFF111111u},
+      {"radial, corner", &radial, 0, 0, 0xFFFFFFFFu},
+      {"no fill, diagonal", &none, 4, 4, shadow},
+      {"no fill, other diagonal", &none, 11, 4, shadow},
+      {"no fill, edge", &none, 8, 0, face},
+      {"mixed kinds", &mixed, 0, 0, shadow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<DWORD> px = shape_page::PreviewPixels(*c.v, 16, 16);
+    ASSERT_EQ(px.size(), 256u);
+    EXPECT_EQ(px[size_t(c.y) * 16 + size_t(c.x)], c.expected) << std::hex << px[size_t(c.y) * 16 + size_t(c.x)];
+  }
+  EXPECT_TRUE(shape_page::PreviewPixels(solid, 0, 4).empty());
+}
+
+// An image fill names its picture as read and as encoded.
+TEST(ShapePagePreview, AnImageFillHasItsTexts) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "texts.png");
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a}, image));
+  const ShapePageValues v = shape_page::Read({a});
+  ASSERT_TRUE(v.imageInfo.determined);
+  EXPECT_EQ(v.imageInfo.value.Left(3), CString(u"8x6")) << v.imageInfo.value.ToUtf8();
+  EXPECT_TRUE(v.encodedInfo.determined);
+  // A colour has none.
+  EXPECT_FALSE(shape_page::Read({AddShape(*movie.scene, kRed, 20, u"b")}).imageInfo.seen);
+}
+
+// Which controls take input: the values shown and the conditions.
+TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
+  ShapePageValues solid;
+  solid.fillKind.Take(FillKind::Solid);
+  solid.lineStyle.Take(kLineSolid);
+  solid.join.Take(0);
+  solid.fillMatrix.MarkMixed();
+  solid.fillOverlapsEditable = true;
+  solid.fillOverlaps.Take(false);
+  ShapePageValues radial = solid;
+  radial.fillKind = Mixed<FillKind>();
+  radial.fillKind.Take(FillKind::Radial);
+  radial.fillMatrix = Mixed<CMatrix3>();
+  radial.fillMatrix.Take(CMatrix3());
+  ShapePageValues linear = radial;
+  linear.fillKind = Mixed<FillKind>();
+  linear.fillKind.Take(FillKind::Linear);
+  ShapePageValues tiled = radial;
+  tiled.fillKind = Mixed<FillKind>();
+  tiled.fillKind.Take(FillKind::Bitmap);
+  tiled.bitmapTiled.Take(true);
+  tiled.imageFile.Take(CString(u"/tmp/a.png"));
+  ShapePageValues single = tiled;
+  single.bitmapTiled = Mixed<bool>();
+  single.bitmapTiled.Take(false);
+  ShapePageValues mitred = solid;
+  mitred.join = Mixed<int>();
+  mitred.join.Take(2);
+  ShapePageValues noLine = solid;
+  noLine.lineStyle = Mixed<int>();
+  noLine.lineStyle.Take(kLineNone);
+  ShapePageValues overlapping = solid;
+  overlapping.fillOverlaps = Mixed<bool>();
+  overlapping.fillOverlaps.Take(true);
+
+  ShapePageConditions open;
+  ShapePageConditions swf7 = open;
+  swf7.swf8 = false;
+  ShapePageConditions locked = open;
+  locked.locked = true;
+  ShapePageConditions fillLinked = open;
+  fillLinked.fillLinked = true;
+  ShapePageConditions lineLinked = open;
+  lineLinked.lineLinked = true;
+  ShapePageConditions lineFillLinked = open;
+  lineFillLinked.lineFillLinked = true;
+  ShapePageConditions tween = open;
+  tween.keyframed = true;
+  ShapePageConditions lineFill = open;
+  lineFill.editTarget = 1;
+  ShapePageConditions lineFill7 = lineFill;
+  lineFill7.swf8 = false;
+  ShapePageConditions templ = open;
+  templ.templateMode = true;
+  ShapePageConditions empty = open;
+  empty.noContent = true;
+
+  using E = ShapePageEnabling;
+  struct Case {
+    const char* name;
+    const ShapePageValues* v;
+    const ShapePageConditions* c;
+    bool E::*control;
+    bool enabled;
+  } cases[] = {
+      {"spread, radial, SWF 8", &radial, &open, &E::spread, true},
+      {"spread, SWF 7", &radial, &swf7, &E::spread, false},
+      {"linear RGB, SWF 7", &radial, &swf7, &E::linearRgb, false},
+      {"focal, radial", &radial, &open, &E::focal, true},
+      {"focal, linear", &linear, &open, &E::focal, false},
+      {"focal, SWF 7", &radial, &swf7, &E::focal, false},
+      {"gradient bar, SWF 7", &radial, &swf7, &E::gradientBar, true},
+      {"gradient bar, linked fill", &radial, &fillLinked, &E::gradientBar, false},
+      {"spread, linked fill", &radial, &fillLinked, &E::spread, false},
+      {"spread, shape tween", &radial, &tween, &E::spread, false},
+      {"transform, linked fill", &radial, &fillLinked, &E::transform, true},
+      {"transform, locked", &radial, &locked, &E::transform, false},
+      {"colour, solid", &solid, &open, &E::fillColor, true},
+      {"colour, linked fill", &solid, &fillLinked, &E::fillColor, false},
+      {"colour, locked", &solid, &locked, &E::fillColor, false},
+      {"fill kind, locked", &solid, &locked, &E::fillKind, false},
+      {"fill kind, no content", &solid, &empty, &E::fillKind, false},
+      {"fill kind, linked fill", &solid, &fillLinked, &E::fillKind, true},
+      {"fill kind, line fill SWF 8", &solid, &lineFill, &E::fillKind, true},
+      {"fill kind, line fill SWF 7", &solid, &lineFill7, &E::fillKind, false},
+      {"solid only, line fill SWF 7", &solid, &lineFill7, &E::fillKindSolidOnly, true},
+      {"solid only, shape fill SWF 7", &solid, &swf7, &E::fillKindSolidOnly, false},
+      {"fill kind, overlaps filled", &overlapping, &open, &E::fillKind, false},
+      {"line style, overlaps filled", &overlapping, &open, &E::lineStyle, false},
+      {"line fill target, overlaps filled", &overlapping, &open, &E::targetLineFill, false},
+      {"line fill target, no line", &noLine, &open, &E::targetLineFill, false},
+      {"line target, no line", &noLine, &open, &E::targetLine, true},
+      {"thickness, no line", &noLine, &open, &E::thickness, false},
+      {"thickness, linked line", &solid, &lineLinked, &E::thickness, false},
+      {"line colour, linked stroke style", &solid, &lineLinked, &E::lineColor, true},
+      {"line colour, linked line fill", &solid, &lineFillLinked, &E::lineColor, false},
+      {"line colour, no line", &noLine, &open, &E::lineColor, false},
+      {"caps, SWF 8", &solid, &open, &E::caps, true},
+      {"caps, SWF 7", &solid, &swf7, &E::caps, false},
+      {"line flags, SWF 7", &solid, &swf7, &E::lineFlags, false},
+      {"line flags, linked line", &solid, &lineLinked, &E::lineFlags, false},
+      {"miter, round join", &solid, &open, &E::miter, false},
+      {"miter, mitred join", &mitred, &open, &E::miter, true},
+      {"miter, mitred join SWF 7", &mitred, &swf7, &E::miter, false},
+      {"fill overlaps, shape fill", &solid, &open, &E::fillOverlaps, true},
+      {"fill overlaps, line fill", &solid, &lineFill, &E::fillOverlaps, false},
+      {"fill overlaps, shape tween", &solid, &tween, &E::fillOverlaps, false},
+      {"fit, gradient", &linear, &open, &E::fitToShape, true},
+      {"fit, tiled image", &tiled, &open, &E::fitToShape, false},
+      {"fit, single image", &single, &open, &E::fitToShape, true},
+      {"reset, image", &tiled, &open, &E::resetTransform, true},
+      {"reset, gradient", &linear, &open, &E::resetTransform, false},
+      {"image open, linked fill", &single, &fillLinked, &E::imageOpen, false},
+      {"image reload, file", &single, &open, &E::imageReload, true},
+      {"image details, template", &single, &templ, &E::imageDetails, false},
+      {"image open, line fill SWF 7", &solid, &lineFill7, &E::imageOpen, false},
+      {"bitmap type, linked fill", &single, &fillLinked, &E::bitmapType, false},
+      {"size, template", &solid, &templ, &E::size, false},
+      {"size, locked", &solid, &locked, &E::size, false},
+      {"picker, locked", &solid, &locked, &E::picker, false},
+      {"library button, linked fill", &solid, &fillLinked, &E::libraryButton, true},
+      {"library button, locked", &solid, &locked, &E::libraryButton, false},
+      {"library button, line target without a line", &noLine, &templ, &E::libraryButton, true},
+  };
+  for (const Case& c : cases) {
+    const ShapePageEnabling e = shape_page::EnablingOf(*c.v, *c.c);
+    EXPECT_EQ(e.*c.control, c.enabled) << c.name;
+  }
+  // Nothing shown: nothing takes input.
+  ShapePageConditions none;
+  none.any = false;
+  const ShapePageEnabling e = shape_page::EnablingOf(solid, none);
+  EXPECT_FALSE(e.fillKind || e.fillColor || e.lineStyle || e.picker);
+}
+
+// A shape whose properties are read-only.
+struct LockedShape : CGraphicObj {
+  using CGraphicObj::CGraphicObj;
+  bool IsReadonlyPropertiesOwn() const override { return true; }
+};
+
+// A locked shape shows its page without taking input, and in a selection
+// with others it keeps its own fill while theirs change.
+TEST(ShapePageEnabling, ALockedShapeKeepsItsValues) {
+  Movie movie;
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  auto* locked = new LockedShape(movie.scene);
+  auto* part = new CShapeWithStyle();
+  locked->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, kBlue);
+  part->AddRectangle(0, 0, 400, 200, 0, 1, 0);
+  movie.scene->AddChildTail(locked);
+  locked->SetName(CString(u"locked"));
+  const ShapePageConditions c = shape_page::ConditionsOf(&movie.doc, {locked}, 2, false);
+  EXPECT_TRUE(c.locked);
+  const ShapePageEnabling e = shape_page::EnablingOf(shape_page::Read({locked}), c);
+  EXPECT_FALSE(e.fillKind || e.fillColor || e.picker || e.size);
+  ShapePageEdits green;
+  green.fillColor = kGreen;
+  EXPECT_FALSE(shape_page::Apply(&movie.doc, {locked}, green));
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {a, locked}, green));
+  EXPECT_TRUE(shape_page::Read({a}).fillColor.Is(kGreen));
+  EXPECT_TRUE(shape_page::Read({locked}).fillColor.Is(kBlue));
+}
+
+// The conditions as the movie gives them.
+TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
+  Movie movie;
+  movie.root->SetSwfVersion(7);
+  CGraphicObj* a = AddShape(*movie.scene, kRed, 20, u"a");
+  ShapePageConditions c = shape_page::ConditionsOf(&movie.doc, {a}, 2, false);
+  EXPECT_FALSE(c.swf8);
+  EXPECT_FALSE(c.locked || c.fillLinked || c.lineLinked || c.keyframed || c.noContent);
+  movie.root->SetSwfVersion(8);
+  CSmartHandle<CSolidColor> ink(new CSolidColor(kBlue));
+  CString kept;
+  ASSERT_TRUE(movie.root->AddLibrarySolidColor(ink, CString(u"Ink"), true, &kept));
+  PartOf(a)->GetFirstLineStyle()->GetFill()->SetName(CString(u"Ink"));
+  ASSERT_EQ(shape_page::LinkName(*a, shape_page::LibraryTarget::kLineColor), CString(u"Ink"));
+  EXPECT_FALSE(shape_page::ConditionsOf(&movie.doc, {a}, 2, false).fillLinked) << "the shape's fill is not linked";
+  c = shape_page::ConditionsOf(&movie.doc, {a}, 1, false);
+  EXPECT_TRUE(c.swf8);
+  EXPECT_TRUE(c.fillLinked) << "the line's fill is";
+  AddShapeTween(a);
+  EXPECT_TRUE(shape_page::ConditionsOf(&movie.doc, {a}, 2, false).keyframed);
+  EXPECT_TRUE(shape_page::ConditionsOf(nullptr, {a}, 2, false).noContent);
+  EXPECT_FALSE(shape_page::ConditionsOf(&movie.doc, {}, 2, false).any);
+}
+
+}  // namespace shape_page_fills_test
