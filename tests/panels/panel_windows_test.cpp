@@ -3974,7 +3974,7 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   // Movie mode: the scene, its shape and the shape's effect.
   click(content->FindWindow(CContentPage::kMovieModeId));
   EXPECT_FALSE(content->IsLibraryMode());
-  EXPECT_EQ(groups(), (std::vector<std::string>{"Scenes", "Shapes", "Effects"}));
+  EXPECT_EQ(groups(), (std::vector<std::string>{"Scenes", "Shapes", "Effects", "Stroke Resources", "Color Resources"}));
   EXPECT_GE(content->FindItem(shape), 0);
   EXPECT_LT(content->FindItem(star), 0);
   EXPECT_EQ(content->GetButton(CContentPage::kAddToStageId)->GetLabel(), "Add Copy to Stage");
@@ -4146,6 +4146,115 @@ TEST_F(PanelWindows, TheContentTreeDeletesTheMoviesOwnObjectsInMovieMode) {
     if (auto* s = dynamic_cast<CSymbolObj*>(scene->GetChildren().GetNext(pos)); s && s->GetName() == CString(u"disc"))
       effects = int(s->GetEffectList().GetEffects().size());
   EXPECT_EQ(effects, 1);
+}
+
+// Movie mode lists the colours and strokes the shapes use; a chosen one
+// stays chosen when the tree is filled again, an unnamed one may be
+// deleted and a library (named) one not; an unnamed clip is slanted. The
+// Reload button follows what can be read again from a file, Add to Stage
+// a timeline that takes objects, and the tree greys without a scene.
+TEST_F(PanelWindows, TheContentTreesResourcesAndButtonsFollowTheirRules) {
+  kovrin::test::TempDir dir;
+  CGraphicObj *box = nullptr, *named = nullptr;
+  CSpriteObj* clip = nullptr;
+  CImageObj* image = nullptr;
+  CSolidColorObj* red = nullptr;
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    box = AddShape(*m_scene, CColor(0, 0, 255), 20, u"box");
+    named = AddShape(*m_scene, CColor(255, 0, 0), 0, u"named");
+    red = new CSolidColorObj();
+    m_doc->GetDocObj()->EnsureLibrary()->AddChildTail(red);
+    red->SetName(CString(u"Red"));
+    red->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+    named->GetOwnCore()->GetParts().GetHead()->GetFillStyle(1)->SetName(CString(u"Red"));
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "reload.png");
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    sound->SetName(CString(u"beep"));
+  });
+  ASSERT_NE(image, nullptr);
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  wxButton* reload = content->GetButton(CContentPage::kReloadId);
+  wxButton* add = content->GetButton(CContentPage::kAddToStageId);
+  // Library mode: an image read from a file reloads, a colour does not.
+  content->SelectItems({image});
+  EXPECT_TRUE(reload->IsEnabled());
+  EXPECT_TRUE(add->IsEnabled());
+  content->SelectItems({red});
+  EXPECT_FALSE(reload->IsEnabled());
+  // A timeline whose children are read-only takes nothing.
+  content->SelectItems({image});
+  Edit([&] { m_scene->SetReadonlyChildren(true); });
+  content->RefreshPanel();
+  EXPECT_FALSE(add->IsEnabled());
+  Edit([&] { m_scene->SetReadonlyChildren(false); });
+  content->RefreshPanel();
+  EXPECT_TRUE(add->IsEnabled());
+
+  content->SetLibraryMode(false);
+  Pump(0.1);
+  const ContentTreeModel& model = content->GetModel();
+  auto rowNamed = [&](const CString& text) {
+    for (int row = 0; row < int(model.GetItems().size()); ++row)
+      if (model.GetItems()[size_t(row)].text == text) return row;
+    return -1;
+  };
+  const CString boxPath = CString(u" [") + box->GetFullPath() + u"]";
+  const int blueRow = rowNamed(CString(u"FF0000FF") + boxPath);
+  ASSERT_GE(blueRow, 0) << "the box fill is listed";
+  EXPECT_EQ(model.GroupOfRow(blueRow), ContentTreeModel::kColors);
+  ASSERT_GE(rowNamed(CString(u"0014W0000F0000M") + boxPath), 0) << "and its line";
+  const int namedRow = rowNamed(CString(u"Red [") + named->GetFullPath() + u"]");
+  ASSERT_GE(namedRow, 0);
+  struct Case {
+    const char* what;
+    int row;
+    bool deletable;
+  };
+  const Case cases[] = {{"an unnamed fill", blueRow, true}, {"a library colour's fill", namedRow, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    content->SelectItems({content->ObjectOf(c.row)});
+    EXPECT_EQ(content->CanDeleteSelection(), c.deletable);
+    EXPECT_EQ(content->GetButton(CContentPage::kDeleteId)->IsEnabled(), c.deletable);
+  }
+  // A refill (the box renamed) keeps the box's colour chosen.
+  content->SelectItems({content->ObjectOf(rowNamed(CString(u"FF0000FF") + boxPath))});
+  Edit([&] { box->SetName(CString(u"crate")); });
+  content->RefreshPanel();
+  const int again = rowNamed(CString(u"FF0000FF [") + box->GetFullPath() + u"]");
+  ASSERT_GE(again, 0);
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  EXPECT_EQ(content->GetSelectedItems().front(), content->ObjectOf(again));
+  EXPECT_TRUE(content->GetTree()->GetRows()[size_t(again)].selected);
+  // The unnamed clip shows its kind's name, slanted; a named shape not.
+  const int clipRow = content->FindItem(clip);
+  ASSERT_GE(clipRow, 0);
+  EXPECT_TRUE(content->GetTree()->GetRows()[size_t(clipRow)].italic);
+  EXPECT_FALSE(content->GetTree()->GetRows()[size_t(content->FindItem(box))].italic);
+  // A scene reloads nothing; the movie's own sound is read again.
+  content->SelectItems({m_scene});
+  EXPECT_FALSE(reload->IsEnabled());
+  content->SelectItems({sound});
+  EXPECT_TRUE(reload->IsEnabled());
+  PaintTree(content->GetTree(), "content-movie-resources");
+  Screenshot(m_frame, "content-movie-resources");
+  // Without a scene the tree is greyed.
+  CDocObj* root = m_doc->GetDocObj();
+  Edit([&] { root->RemoveChild(m_scene); });
+  content->RefreshPanel();
+  EXPECT_FALSE(content->GetTree()->IsEnabled());
+  Edit([&] { root->AddChildTail(m_scene); });
+  content->RefreshPanel();
+  EXPECT_TRUE(content->GetTree()->IsEnabled());
 }
 
 // A library image dragged onto a drop site (the stage stands for any)
