@@ -690,7 +690,10 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kRename || command == tree_menu::kRenameContent) {
     if (!m_options.libraryMode) return;
     if (s_askRename) {
-      CString name = item->GetName();
+      // The item's own name counts as taken: the first proposal is the
+      // next free "name_Copy", "name_Copy_2", ...
+      const CString own = item->GetName().IsEmpty() ? item->GetNameOrTypeName() : item->GetName();
+      CString name = root->ProposeLibraryCopyName(own);
       if (s_askRename(this, name) && name != item->GetName()) content_edit::RenameLibraryItem(doc, *item, name);
       return;
     }

@@ -115,6 +115,7 @@
 #include "support/video_files.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
+#include "dialogs/content_dialogs.h"
 #include "dialogs/library_dialogs.h"
 #include "media/ui/insert_video_dialog.h"
 #include "shell/dorvo_frame.h"
@@ -3435,6 +3436,80 @@ TEST_F(PanelWindows, TheContentTreeOpensASymbolsAttributesAndAuthorsIt) {
 
 // "Duplicate..." in the content tree asks the copy's name in the Add to
 // Library dialog, proposing a free one; OK adds the copy as one undo entry.
+// "Rename..." proposes the next free name (the item's own counts as
+// taken), refuses the old name and an empty one with their messages and
+// renames under the name confirmed, one undo entry. A double click on a
+// group's heading closes it and leaves nothing chosen in it.
+TEST_F(PanelWindows, TheContentTreeRenamesByDialogAndAHeadingsDoubleClickDeselects) {
+  CSpriteObj* star = AddLibraryStar();
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    auto* taken = new CSpriteObj(library, true);
+    library->AddChildTail(taken);
+    taken->SetName(CString(u"Star_Copy"));
+  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  MenuAnswers menus;
+  menus.choose = WxIdFromCommand(tree_menu::kRenameContent);
+  wxString proposed;
+  std::vector<wxString> typed = {"Star", "", "Nova"};
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* name = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CRenameContentDlg::kIdName));
+    auto* rename = dynamic_cast<CRenameContentDlg*>(&dlg);
+    if (!name || !rename) return int(wxID_CANCEL);
+    dlg.Show();
+    Pump(0.1);
+    proposed = name->GetValue();
+    // Each refused OK leaves the dialog open for the next try.
+    for (const wxString& text : typed) {
+      name->SetValue(text);
+      rename->OnOK();
+      if (!dlg.IsShown() || dlg.GetReturnCode() == wxID_OK) break;
+    }
+    Screenshot(&dlg, "rename_dialog");
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  const size_t before = m_doc->GetStateList()->GetCount();
+  const size_t messages = m_services->messages.size();
+  ContentMenuOn(content, star);
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_EQ(proposed, "Star_Copy_2");
+  ASSERT_EQ(m_services->messages.size(), messages + 2);
+  EXPECT_NE(m_services->messages[messages].text.Find(CString(u"There is already a library item")), -1);
+  EXPECT_EQ(m_services->messages[messages + 1].text, CString(u"Content name must not be empty!"));
+  EXPECT_EQ(star->GetName(), CString(u"Nova"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+
+  // The heading's double click: the group closes and its item is no
+  // longer chosen, also once it opens again.
+  content->SelectItems({star});
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  CXTree* tree = content->GetTree();
+  auto doubleClickHeading = [&] {
+    const int row = content->FindItem(star) >= 0 ? content->GetModel().GetItems()[size_t(content->FindItem(star))].parent : 0;
+    wxRect r;
+    tree->EnsureVisible(row);
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    wxMouseEvent e(wxEVT_LEFT_DCLICK);
+    e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  doubleClickHeading();
+  EXPECT_LT(content->FindItem(star), 0) << "the group closed";
+  EXPECT_TRUE(content->GetSelectedItems().empty());
+  doubleClickHeading();
+  EXPECT_GE(content->FindItem(star), 0) << "the group opened";
+  EXPECT_TRUE(content->GetSelectedItems().empty());
+}
+
 TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
   CSpriteObj* star = AddLibraryStar();
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
