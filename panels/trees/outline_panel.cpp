@@ -1,5 +1,6 @@
 #include "panels/trees/outline_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/image.h>
@@ -21,8 +22,13 @@
 #include "panels/content/content_drag.h"
 #include "platform/services.h"
 #include "panels/timeline/timeline_edit.h"
+#include "panels/timeline/timeline_menus.h"
 #include "panels/trees/tree_menus.h"
+#include "model/button_obj.h"
+#include "model/symbol_obj.h"
 #include "shell/framework/command_ids.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_menus.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
@@ -34,7 +40,7 @@ class CSceneTree : public CXTree {
  protected:
   void OnSelectItem(int row, int modifiers) override { m_page->SelectRow(row, modifiers); }
   void OnExpandItem(int row, bool expand) override { m_page->ExpandRow(row, expand); }
-  bool CanEditItemLabel(int row) const override { return m_page->ObjectOf(row) != nullptr; }
+  bool CanEditItemLabel(int row) const override { return m_page->CanRenameRow(row); }
   void OnItemLabelEdited(int row, const CString& text) override { m_page->RenameRow(row, text); }
   bool CanDragItem(int row) const override {
     const CDorvoObj* o = m_page->ObjectOf(row);
@@ -593,15 +599,50 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   });
 }
 
+bool COutlinePage::CanRenameRow(int row) const {
+  // Symbols (sounds and videos among them) are renamed here; a button's
+  // states keep the names the button gives them.
+  const CDorvoObj* o = ObjectOf(row);
+  return o && o->IsSymbolObj() && !dynamic_cast<const CButtonObj*>(o->GetParent());
+}
+
 wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
   movie = false;
-  if (!GetMovie()) return nullptr;
+  CDorvoDoc* doc = GetMovie();
+  if (!doc) return nullptr;
   if (row < 0 || row >= int(m_model.GetItems().size())) {
     movie = true;
     return tree_menu::BuildMovieMenu();
   }
   CDorvoObj* o = ObjectOf(row);
-  return o ? tree_menu::BuildOutlineMenu(!o->IsSceneObj()) : nullptr;
+  if (!o) return nullptr;
+  // The stage's own menus: a scene's for a scene's row, the object menu
+  // of the selection (which the click made the row's) for an object's.
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+  auto menu = std::make_unique<wxMenu>();
+  if (o->IsSceneObj()) {
+    if (!stage_menus::FillSceneMenu(*menu, target, {stage_cmd::kPasteHere})) return nullptr;
+    // The stage's view (rulers, grid, guides, snapping, zoom) is no
+    // business of a tree.
+    stage_menus::RemoveCommands(*menu, {stage_cmd::kShowRulers, 34099}, {33490, 33494, stage_cmd::kZoomIn});
+    return menu.release();
+  }
+  std::vector<CSymbolObj*> selected = doc->GetDocObj()->GetSelectedObjects();
+  if (auto* symbol = dynamic_cast<CSymbolObj*>(o);
+      symbol && std::find(selected.begin(), selected.end(), symbol) == selected.end())
+    selected.insert(selected.begin(), symbol);
+  if (!stage_menus::FillObjectMenu(*menu, target, selected, {stage_cmd::kPasteHere})) return nullptr;
+  // The script's add popup goes before the effects' one.
+  if (timeline_menus::AddScriptMenuHasItems()) {
+    size_t at = menu->GetMenuItemCount();
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+      if (wxMenuItem* item = menu->FindItemByPosition(i); item->GetSubMenu() && item->GetItemLabelText() == "Effect") {
+        at = i;
+        break;
+      }
+    menu->Insert(at, wxID_ANY, timeline_menus::AddScriptMenuCaption(), timeline_menus::BuildAddScriptMenu());
+  }
+  return menu.release();
 }
 
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {

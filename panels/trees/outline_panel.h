@@ -93,6 +93,8 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // rows the movie's, whatever is selected; none (null) on the grey
   // "empty" row of an empty movie clip. `movie` tells which it is.
   wxMenu* BuildMenuFor(int row, bool& movie);
+  // Whether the row's name may be edited in place.
+  bool CanRenameRow(int row) const;
   bool TreeKey(const wxKeyEvent& key);
   // Library content dragged over the tree: the row it would go under (the
   // last row below them all; -1 above the rows or without rows).

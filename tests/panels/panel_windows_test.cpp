@@ -40,6 +40,7 @@
 #include <wx/vlbox.h>
 
 #include "model/button_obj.h"
+#include "stage/stage_commands.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -1218,14 +1219,31 @@ struct MenuAnswers {
   MenuAnswers() {
     XContextMenuManager::SetPopupHookForTesting([this](wxMenu& menu, const wxPoint&) {
       offered.clear();
+      nested.clear();
+      subMenus.clear();
       for (wxMenuItem* item : menu.GetMenuItems())
         if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
+      Collect(menu);
       return choose;
     });
   }
   ~MenuAnswers() { XContextMenuManager::SetPopupHookForTesting(nullptr); }
   bool Offered(int command) const { return std::find(offered.begin(), offered.end(), command) != offered.end(); }
+  // In the menu or one of its sub-menus.
+  bool OfferedAnywhere(int command) const { return std::find(nested.begin(), nested.end(), command) != nested.end(); }
+  void Collect(wxMenu& menu) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->GetSubMenu()) {
+        subMenus.push_back(item->GetItemLabelText().ToStdString());
+        Collect(*item->GetSubMenu());
+      } else if (!item->IsSeparator()) {
+        nested.push_back(int(CommandFromWxId(item->GetId())));
+      }
+    }
+  }
   std::vector<int> offered;
+  std::vector<int> nested;
+  std::vector<std::string> subMenus;
   int choose = 0;
 };
 
@@ -1632,6 +1650,78 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   Pump(0.05);
 }
 
+// A right click on an object's row opens the stage's object menu for it
+// (Script and Effect popups, Library, Grouping, Convert, Break, Arrange,
+// without Paste Here), on a scene's row the scene menu without the stage's
+// view settings; a chosen command acts on the row's object. Only symbols
+// that are no button's states are renamed in place.
+TEST_F(PanelWindows, TheOutlineOffersTheStagesObjectAndSceneMenus) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  CButtonObj* button = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    button = new CButtonObj(m_scene);
+    m_scene->AddChildTail(button);
+    button->SetName(CString(u"go"));
+    button->CreateDefaultStates();
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  MenuAnswers menus;
+  CXTree* tree = outline->GetTree();
+  auto menuOn = [&](const CDorvoObj* o) {
+    wxRect r;
+    const int row = outline->FindItem(o);
+    ASSERT_GE(row, 0);
+    tree->EnsureVisible(row);
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  // Send to Back from the Arrange popup moves the row's object.
+  const int first = m_scene->GetChildIndex(m_scene->FindChild(a));
+  menus.choose = WxIdFromCommand(33465);
+  menuOn(a);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first) << "sent to the back";
+  for (const char* popup : {"Script", "Effect", "Library", "Grouping", "Convert", "Break", "Arrange"})
+    EXPECT_NE(std::find(menus.subMenus.begin(), menus.subMenus.end(), popup), menus.subMenus.end()) << popup;
+  struct Offer {
+    int command;
+    bool offered;
+  };
+  for (const Offer& o : {Offer{57634, true}, Offer{57632, true}, Offer{33640, true}, Offer{33442, true},
+                         Offer{33463, true}, Offer{33336, true}, Offer{int(stage_cmd::kPasteHere), false}})
+    EXPECT_EQ(menus.OfferedAnywhere(o.command), o.offered) << o.command;
+  // The scene's row: the scene's commands, not the stage's view.
+  menus.choose = 0;
+  menuOn(m_scene);
+  EXPECT_TRUE(menus.OfferedAnywhere(57642)) << "Select All";
+  EXPECT_TRUE(menus.OfferedAnywhere(33588)) << "the movie's properties";
+  for (int command : {int(stage_cmd::kShowRulers), 34099, 33490, 33494, int(stage_cmd::kZoomIn), int(stage_cmd::kPasteHere)})
+    EXPECT_FALSE(menus.OfferedAnywhere(command)) << command;
+  EXPECT_EQ(std::find(menus.subMenus.begin(), menus.subMenus.end(), "Zoom"), menus.subMenus.end());
+  // Renaming in place: shapes and the button, not the button's states.
+  ASSERT_GE(outline->FindItem(button), 0);
+  outline->ExpandRow(outline->FindItem(button), true);
+  Pump(0.1);
+  CDorvoObj* state = button->GetChildren().IsEmpty() ? nullptr : button->GetChildren().GetHead();
+  ASSERT_NE(state, nullptr);
+  ASSERT_GE(outline->FindItem(state), 0);
+  struct Rename {
+    const char* what;
+    const CDorvoObj* object;
+    bool allowed;
+  };
+  for (const Rename& r : {Rename{"a shape", b, true}, Rename{"a button", button, true}, Rename{"a button's state", state, false}})
+    EXPECT_EQ(outline->CanRenameRow(outline->FindItem(r.object)), r.allowed) << r.what;
+}
+
 TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CGraphicObj* a = nullptr;
   Edit([&] {
@@ -1657,7 +1747,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   }
   EXPECT_TRUE(has(57634));
   EXPECT_TRUE(has(57632));
-  EXPECT_TRUE(has(33333));
+  EXPECT_TRUE(menus.OfferedAnywhere(33640)) << "the object menu's Library popup";
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first);
   // Delete through the tree's key runs the document's Delete.
