@@ -311,13 +311,23 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     });
     // Library symbols dragged from the content tree are placed where they
     // are dropped, on the timeline the stage shows.
-    content_drag::RegisterDropSite(m_pStage, [this](CDorvoObj* item, const wxPoint& p) {
-      CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-      auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
-      if (!doc || !timeline || !item) return false;
-      const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
-      return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
-    });
+    // A timeline whose objects are read-only (a library instance's, a
+    // locked component's) takes nothing: the drag shows it cannot drop.
+    content_drag::RegisterDropSite(
+        m_pStage,
+        [this](CDorvoObj* item, const wxPoint& p) {
+          CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+          auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
+          if (!doc || !timeline || !item) return false;
+          const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
+          return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
+        },
+        {},
+        [this](CDorvoObj* item, const wxPoint&) {
+          CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+          auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
+          return doc && timeline && item && !timeline->IsReadonlyChildren();
+        });
     // The tools palette stands at the stage's left edge.
     auto* palette = new CStagePalette(host, m_pStage);
     m_pPalette = palette;

@@ -402,7 +402,7 @@ void CContentPage::OnDragMotion(wxMouseEvent& e) {
     return;
   }
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
-  m_pTree->SetCursor(content_drag::FindDropSite(screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
+  m_pTree->SetCursor(content_drag::CanDropAt(m_pDragged, screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
   content_drag::HoverAt(m_pDragged, screen);
 }
 

@@ -206,7 +206,11 @@ void COutlinePage::OnCreatePanel() {
   // Library content dropped on the tree goes where the line shows.
   content_drag::RegisterDropSite(
       m_pTree, [this](CDorvoObj* item, const wxPoint& p) { return DropLibraryItem(item, p); },
-      [this](CDorvoObj* item, const wxPoint& p) { m_pTree->SetInsertLine(item ? InsertRowAt(p) : -1); });
+      [this](CDorvoObj* item, const wxPoint& p) { m_pTree->SetInsertLine(item ? InsertRowAt(p) : -1); },
+      [this](CDorvoObj*, const wxPoint& p) {
+        DropPlace place;
+        return FindDropPlace(p, place);
+      });
   UpdateButtons();
 }
 
@@ -216,23 +220,63 @@ int COutlinePage::InsertRowAt(const wxPoint& client) const {
   return row >= 0 ? row : m_pTree->GetCount() - 1;
 }
 
+bool COutlinePage::FindDropPlace(const wxPoint& client, DropPlace& place) const {
+  CDorvoDoc* doc = const_cast<COutlinePage*>(this)->GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !root->HasChildren()) return false;
+  // On a row: its object (the placeholder's: its clip's); below the rows:
+  // none, and the new object ends the last scene.
+  const int row = m_pTree->HitTest(client);
+  CDorvoObj* target = nullptr;
+  if (row >= 0) {
+    const TreeItem& hit = m_model.GetItems()[size_t(row)];
+    target = hit.object ? hit.object : ObjectOf(hit.parent);
+    if (!target) return false;
+  }
+  // A scene or an open movie clip takes it first among its objects; any
+  // other object right after itself among its siblings.
+  const bool open = target && target->IsSpriteObj() && m_model.GetItems()[size_t(row)].expanded;
+  CDorvoObj* into = !target                        ? root->GetChildren().GetTail()
+                    : target->IsSceneObj() || open ? target
+                                                   : target->GetParent();
+  if (!into || into->IsReadonlyChildren()) return false;
+  // It is made in the nearest timeline (a group or a button's object goes
+  // on from there).
+  CSceneObj* timeline = nullptr;
+  for (CDorvoObj* o = into; o && !timeline; o = o->GetParent()) timeline = dynamic_cast<CSceneObj*>(o);
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  place = {target, into, timeline};
+  return true;
+}
+
 bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
   m_pTree->SetInsertLine(-1);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  CDorvoObj* below = ObjectOf(InsertRowAt(client));
-  if (!item || !root || !below) return false;
-  // Under a scene's row: the scene's first object; under an object's row:
-  // right after it among its siblings.
-  auto* timeline = dynamic_cast<CSceneObj*>(below->IsSceneObj() ? below : below->GetParent());
-  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  DropPlace place;
+  if (!item || !root || !FindDropPlace(client, place)) return false;
+  CDorvoObj* target = place.target;
+  CDorvoObj* into = place.into;
+  CSceneObj* timeline = place.timeline;
   DocUpdateScope scope(doc);
   CUndoGroupGuard group(doc);
   // A scene other than the current one becomes current first.
-  if (timeline->GetParent() == root && timeline != root->GetCurrentTimelineOpen()) root->SelectChild(timeline);
+  CDorvoObj* scene = timeline;
+  while (scene->GetParent() && scene->GetParent() != root) scene = scene->GetParent();
+  if (scene->GetParent() == root && scene != root->GetCurrentTimelineOpen() && !root->IsEditingSymbol())
+    root->SelectChild(scene);
   CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
   if (!placed) return false;
-  if (below != timeline) tree_edit::MoveTo(doc, *placed, *below, true);
+  if (into != timeline) {
+    if (POSITION pos = timeline->FindChild(placed)) timeline->RemoveChildAtPosition(pos);
+    into->InsertChildAfter(into->FindChild(target), placed);
+    into->ChangeSelection(placed, false, false, false);
+    into->SetModifiedUp();
+  } else if (!target) {
+    if (POSITION pos = timeline->FindChild(placed)) timeline->MoveChildToBack(pos);
+  } else if (target != timeline) {
+    tree_edit::MoveTo(doc, *placed, *target, true);
+  }
   return true;
 }
 

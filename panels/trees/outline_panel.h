@@ -26,6 +26,7 @@
 // How the outline draws a model item.
 XTreeRow OutlineRowOf(const TreeItem& item);
 
+class CSceneObj;
 class CSceneTree;
 class CMenuButton;
 class CXFlatButton;
@@ -99,9 +100,17 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   // Library content dragged over the tree: the row it would go under (the
   // last row below them all; -1 above the rows or without rows).
   int InsertRowAt(const wxPoint& client) const;
-  // Places an instance of the library item under that row: first in a
-  // scene, else after the row's object in its timeline; one undo entry.
+  // Places an instance of the library item where it is dropped: first in
+  // a scene or an open movie clip, else right after the row's object among
+  // its siblings (inside a group too), below the rows at the end of the
+  // last scene; one undo entry. Refused where the objects are read-only.
   bool DropLibraryItem(CDorvoObj* item, const wxPoint& client);
+  struct DropPlace {
+    CDorvoObj* target = nullptr;  // the row's object (null: below the rows)
+    CDorvoObj* into = nullptr;    // the new object's parent
+    CSceneObj* timeline = nullptr;  // where it is made
+  };
+  bool FindDropPlace(const wxPoint& client, DropPlace& place) const;
 
  private:
   // A command of the context menu or of an editing key, for object `o`.

@@ -41,6 +41,7 @@
 
 #include "model/button_obj.h"
 #include "stage/stage_commands.h"
+#include "stage/stage_window.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -1211,6 +1212,107 @@ TEST_F(PanelWindows, LibraryContentDroppedOnTheOutlineGoesUnderTheLine) {
   EXPECT_EQ(m_scene->GetChildCount(), 4);
   EXPECT_TRUE(m_scene->GetChildren().GetHead()->IsLibraryInstance());
   EXPECT_TRUE(m_scene->IsChildObjectSelected(m_scene->GetChildren().GetHead()));
+}
+
+// A drop on an open movie clip's row puts the instance first among the
+// clip's objects, on a row inside an open group right after that object,
+// and below every row at the end of the last scene. A clip whose objects
+// are read-only, on the outline or the stage, takes nothing: the drag
+// shows the no-drop cursor there.
+TEST_F(PanelWindows, LibraryContentDroppedOnAnOpenClipOrGroupGoesInside) {
+  CSpriteObj* clip = nullptr;
+  CSymbolObj* group = nullptr;
+  CGraphicObj *inClip = nullptr, *inGroup = nullptr, *last = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    inClip = AddShape(*clip, CColor(1, 1, 1), 0, u"inClip");
+    group = new CSymbolObj(m_scene);
+    m_scene->AddChildTail(group);
+    group->SetName(CString(u"group"));
+    inGroup = AddShape(*group, CColor(2, 2, 2), 0, u"inGroup");
+    AddShape(*group, CColor(3, 3, 3), 0, u"groupEnd");
+    last = AddShape(*m_scene, CColor(4, 4, 4), 0, u"last");
+  });
+  CSpriteObj* star = AddLibraryStar();
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  outline->ExpandRow(outline->FindItem(clip), true);
+  outline->ExpandRow(outline->FindItem(group), true);
+  Pump(0.1);
+  CXTree* tree = outline->GetTree();
+  auto screenOf = [&](const CDorvoObj* o) {
+    const int row = outline->FindItem(o);
+    EXPECT_GE(row, 0);
+    tree->EnsureVisible(row);
+    wxRect r;
+    EXPECT_TRUE(tree->GetRowRect(row, r, true));
+    return tree->ClientToScreen(r.GetPosition() + wxPoint(2, r.height / 2));
+  };
+  auto indexIn = [](CDorvoObj* parent, CDorvoObj* child) { return parent->GetChildIndex(parent->FindChild(child)); };
+  struct Case {
+    const char* what;
+    std::function<wxPoint()> at;
+    CDorvoObj* parent;
+    std::function<int()> index;
+  };
+  const Case cases[] = {
+      {"on the open clip", [&] { return screenOf(clip); }, clip, [] { return 0; }},
+      {"on an object in the open group", [&] { return screenOf(inGroup); }, group,
+       [&] { return indexIn(group, inGroup) + 1; }},
+      {"below every row",
+       [&] {
+         // Closed again, the rows leave room below them.
+         outline->ExpandRow(outline->FindItem(clip), false);
+         outline->ExpandRow(outline->FindItem(group), false);
+         Pump(0.05);
+         const wxPoint client(10, tree->GetClientSize().y - 2);
+         EXPECT_LT(tree->HitTest(client), 0);
+         return tree->ClientToScreen(client);
+       },
+       m_scene,
+       [&] { return m_scene->GetChildCount() - 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const wxPoint at = c.at();
+    const int before = c.parent->GetChildCount();
+    const size_t undos = m_doc->GetStateList()->GetCount();
+    EXPECT_TRUE(content_drag::CanDropAt(star, at));
+    ASSERT_TRUE(content_drag::DropAt(star, at));
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+    ASSERT_EQ(c.parent->GetChildCount(), before + 1);
+    CDorvoObj* placed = nullptr;
+    for (POSITION pos = c.parent->GetChildren().GetHeadPosition(); pos;)
+      if (CDorvoObj* o = c.parent->GetChildren().GetNext(pos); o->IsLibraryInstance()) placed = o;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(indexIn(c.parent, placed), c.index());
+    Pump(0.05);
+  }
+  EXPECT_EQ(indexIn(m_scene, last), m_scene->GetChildCount() - 2) << "the last shape stays before the new one";
+  EXPECT_EQ(indexIn(clip, inClip), 1);
+  PaintTree(tree, "outline-drops-inside");
+  // Read-only objects take nothing: the outline's clip, the stage's
+  // timeline.
+  outline->ExpandRow(outline->FindItem(clip), true);
+  Edit([&] { clip->SetReadonlyChildren(true); });
+  Pump(0.1);
+  ASSERT_TRUE(outline->GetModel().GetItems()[size_t(outline->FindItem(clip))].expanded);
+  EXPECT_FALSE(content_drag::CanDropAt(star, screenOf(clip)));
+  EXPECT_FALSE(content_drag::DropAt(star, screenOf(clip)));
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(stage->IsShownOnScreen());
+  const wxPoint middle = stage->ClientToScreen(wxPoint(stage->GetClientSize().x / 2, stage->GetClientSize().y / 2));
+  ASSERT_EQ(content_drag::FindDropSite(middle), stage);
+  EXPECT_TRUE(content_drag::CanDropAt(star, middle));
+  Edit([&] { m_scene->SetReadonlyChildren(true); });
+  EXPECT_FALSE(content_drag::CanDropAt(star, middle));
+  Edit([&] { m_scene->SetReadonlyChildren(false); });
 }
 
 // Answers the context menus in place of the user while it lives: records
