@@ -115,8 +115,12 @@ void ContentTreeModel::AddResource(int group, CContentObj* item, CDorvoObj* obje
   m_resources.push_back({item, {object, source}});
   TreeItem row;
   row.object = item;
-  row.text = name.IsEmpty() ? CString() : name + u" ";
-  row.text += u"[" + object->GetFullPath() + u"]";
+  // The object's path is the same for all its resources.
+  if (m_pathOf != object) {
+    m_pathOf = object;
+    m_path = u"[" + object->GetFullPath() + u"]";
+  }
+  row.text = name.IsEmpty() ? m_path : name + u" " + m_path;
   row.unnamed = false;
   row.icon = item->GetIconId();
   row.symbol = false;
@@ -247,15 +251,29 @@ void ContentTreeModel::Fill(CDorvoObj* root, const ContentTreeOptions& options, 
   m_rowGroups.clear();
   m_byGroup.assign(kGroupCount, {});
   ReleaseResources();
+  m_pathOf = nullptr;
   CDorvoObj* top = root;
   if (root && options.libraryMode) top = root->AsDocRoot() ? root->AsDocRoot()->GetLibrary() : nullptr;
   if (top) Walk(top, false);
   for (int g = 0; g < kGroupCount; ++g) {
     std::vector<TreeItem>& members = m_byGroup[size_t(g)];
     if (members.empty()) continue;
-    std::stable_sort(members.begin(), members.end(), [](const TreeItem& a, const TreeItem& b) {
-      return a.text.CompareNoCase(b.text) < 0;
-    });
+    {
+      // By the labels without case: each lowered once (a movie's resources
+      // run to tens of thousands, their labels sharing long beginnings).
+      std::vector<std::pair<CString, size_t>> keys;
+      keys.reserve(members.size());
+      for (size_t i = 0; i < members.size(); ++i) {
+        keys.emplace_back(members[i].text, i);
+        keys.back().first.MakeLower();
+      }
+      std::stable_sort(keys.begin(), keys.end(),
+                       [](const auto& a, const auto& b) { return a.first.view() < b.first.view(); });
+      std::vector<TreeItem> sorted;
+      sorted.reserve(members.size());
+      for (const auto& key : keys) sorted.push_back(std::move(members[key.second]));
+      members.swap(sorted);
+    }
     TreeItem head;
     head.text = CString(kLabels[g]);
     head.hasChildren = true;

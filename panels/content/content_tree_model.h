@@ -81,6 +81,9 @@ class ContentTreeModel {
     ResourceKey key;
   };
   std::vector<Resource> m_resources;
+  // The bracketed path of the object whose resources are being listed.
+  const CDorvoObj* m_pathOf = nullptr;
+  CString m_path;
   ContentTreeOptions m_options;
   std::vector<TreeItem> m_items;
   std::vector<int> m_rowGroups;
