@@ -100,6 +100,7 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
+#include "panels/trees/outline_panel.h"
 #include "stage/tools/text_tool.h"
 #include "stage/test_player_window.h"
 
@@ -873,6 +874,7 @@ void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
 }
 
 void CDorvoFrame::ForgetMovies() {
+  COutlinePage::SetTextEditEnder(nullptr);
   // The movies may be deleted once the frame lets them go: the stage must
   // not keep showing one, or a later resize of the frame reads a deleted
   // movie.
@@ -951,6 +953,14 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       auto* tool = static_cast<CTextTool*>(c.GetTool(EStageTool::kText));
       return c.GetToolId() == EStageTool::kText && tool && tool->GetEditedText();
     };
+    // The outline's menu acts on finished text: what the text tool types
+    // is committed before it opens.
+    COutlinePage::SetTextEditEnder([this] {
+      if (!m_pStage) return;
+      CStageController& c = m_pStage->Controller();
+      auto* tool = static_cast<CTextTool*>(c.GetTool(EStageTool::kText));
+      if (c.GetToolId() == EStageTool::kText && tool && tool->GetEditedText()) tool->Commit();
+    });
     m_pMovies->typeIntoText = [this](CDorvoDoc* doc, const CString& chars) {
       if (!m_pMovies->isTypingText(doc)) return false;
       auto* tool = static_cast<CTextTool*>(m_pStage->Controller().GetTool(EStageTool::kText));

@@ -689,7 +689,18 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
   return menu.release();
 }
 
+std::function<void()> COutlinePage::s_endTextEditing;
+
+void COutlinePage::SetTextEditEnder(std::function<void()> end) { s_endTextEditing = std::move(end); }
+
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+  // The menu is the row's object's own: what is chosen inside it goes, and
+  // text being typed on the stage is finished first.
+  if (CDorvoObj* o = ObjectOf(row); o && o->HasSelection() && o->GetParent() && o->GetParent()->IsChildObjectSelected(o)) {
+    DocUpdateScope scope(GetMovie());
+    o->ClearSelectionTree(false);
+  }
+  if (s_endTextEditing) s_endTextEditing();
   bool movie = false;
   std::unique_ptr<wxMenu> menu(BuildMenuFor(row, movie));
   if (!menu) return;

@@ -17,6 +17,8 @@
 // object.
 #pragma once
 
+#include <functional>
+
 #include "panels/trees/object_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_images.h"
@@ -89,6 +91,9 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
   void FlagDoubleClick(int row, int flag);
   static constexpr UINT kObjectAttributesCommand = 33336;
+  // Ends the text the stage's text tool is typing into (the program
+  // installs it), so that the menu's commands act on the finished text.
+  static void SetTextEditEnder(std::function<void()> end);
   void ShowMenu(int row, const wxPoint& screen);
   // The menu a right click on a row shows: the object's; away from the
   // rows the movie's, whatever is selected; none (null) on the grey
@@ -111,6 +116,7 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
     CSceneObj* timeline = nullptr;  // where it is made
   };
   bool FindDropPlace(const wxPoint& client, DropPlace& place) const;
+  static std::function<void()> s_endTextEditing;
 
  private:
   // A command of the context menu or of an editing key, for object `o`.

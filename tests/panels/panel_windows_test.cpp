@@ -1800,6 +1800,26 @@ TEST_F(PanelWindows, TheOutlineOffersTheStagesObjectAndSceneMenus) {
   for (const Offer& o : {Offer{57634, true}, Offer{57632, true}, Offer{33640, true}, Offer{33442, true},
                          Offer{33463, true}, Offer{33336, true}, Offer{int(stage_cmd::kPasteHere), false}})
     EXPECT_EQ(menus.OfferedAnywhere(o.command), o.offered) << o.command;
+  // On a clip with an object chosen inside it: that choice goes, and text
+  // typed on the stage is finished first.
+  CSpriteObj* clip = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    CGraphicObj* inner = AddShape(*clip, CColor(9, 9, 9), 0, u"inner");
+    m_scene->SelectChild(clip);
+    clip->SelectChild(inner);
+  });
+  ASSERT_TRUE(clip->HasSelection());
+  int ended = 0;
+  COutlinePage::SetTextEditEnder([&] { ++ended; });
+  menus.choose = 0;
+  menuOn(clip);
+  COutlinePage::SetTextEditEnder(nullptr);
+  EXPECT_FALSE(clip->HasSelection());
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(clip));
+  EXPECT_EQ(ended, 1);
   // The scene's row: the scene's commands, not the stage's view.
   menus.choose = 0;
   menuOn(m_scene);
