@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -604,6 +605,11 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   m_sim.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return colourItems() == 0; }, 3));
   Screenshot(m_frame, "content-colours-closed");
+  // The next double click must not count as a third click of this one.
+  const wxLongLong closed = wxGetLocalTimeMillis();
+  int dclick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, tree);
+  if (dclick <= 0) dclick = 400;
+  PumpUntil([&] { return wxGetLocalTimeMillis() - closed > dclick * 2; }, 5);
   m_sim.MouseMove(rowScreen(groupRow(ContentTreeModel::kColors)));
   Pump(0.1);
   m_sim.MouseDblClick();
