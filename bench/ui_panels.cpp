@@ -1,6 +1,8 @@
 // The movie panels' speed goals: painting the timeline of 200 objects over
 // 2,000 frames, filling the outline tree of 10,000 objects (the model, the
-// tree control and its paint, afresh and after a selection change), and the shape page reading a selection of 1,000
+// tree control and its paint, afresh and after a selection change), the
+// content tree's movie mode listing the 30,000 strokes and colours of
+// 10,000 shapes, and the shape page reading a selection of 1,000
 // shapes (alike, and mixed: at most 20 ms). Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
 #include "model/scene_obj.h"
+#include "panels/content/content_tree_model.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/trees/tree_images.h"
 #include "panels/trees/object_tree_model.h"
@@ -131,6 +134,22 @@ void OutlineFillModel(benchmark::State& state) {
   state.counters["items"] = double(tree.GetItems().size());
 }
 BENCHMARK(OutlineFillModel)->Unit(benchmark::kMillisecond);
+
+// The content tree in movie mode: every shape's line and fills become
+// listed resources, made afresh at each fill (the last fill's are freed).
+void ContentMovieModeFill(benchmark::State& state) {
+  BenchMovie movie(10000, false);
+  ContentTreeModel tree;
+  ContentTreeOptions options;
+  options.libraryMode = false;
+  for (auto _ : state) {
+    tree.Fill(movie.root, options, TreeExpansionState());
+    CDorvoObj::DeletePendingObjects();
+    benchmark::DoNotOptimize(tree.GetItems().data());
+  }
+  state.counters["items"] = double(tree.GetItems().size());
+}
+BENCHMARK(ContentMovieModeFill)->Unit(benchmark::kMillisecond);
 
 // The outline panel's fill: the model, the tree's rows and the paint of
 // the rows in view (the tree measures only those), as a refresh.

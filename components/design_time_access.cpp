@@ -119,6 +119,16 @@ bool MayOpenForScript(const CString& target, CString& error) {
 
 void ForgetScriptOpenConsent() { g_allowed.clear(); }
 
+namespace {
+ScriptProgramOpener g_playerOpener = nullptr;
+ScriptProgramOpener g_browserOpener = nullptr;
+}  // namespace
+
+void SetScriptPlayerOpener(ScriptProgramOpener open) { g_playerOpener = open; }
+void SetScriptBrowserOpener(ScriptProgramOpener open) { g_browserOpener = open; }
+ScriptProgramOpener GetScriptPlayerOpener() { return g_playerOpener; }
+ScriptProgramOpener GetScriptBrowserOpener() { return g_browserOpener; }
+
 bool WriteScriptTextFile(const std::string& path, const CString& text) {
   return WriteFileReplacing(path, "\xEF\xBB\xBF" + text.ToUtf8(), 0644);
 }

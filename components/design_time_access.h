@@ -56,6 +56,16 @@ bool MayOpenForScript(const CString& target, CString& error);
 // Forgets the answers (tests; a new session).
 void ForgetScriptOpenConsent();
 
+// Where "openInPlayer" and "openInBrowser" send a checked file (or, for
+// the browser, a web address): the program's stand-alone player and the
+// browser its movie tests open in. The document installs them; without
+// one the function is refused. False with the reason when nothing opened.
+using ScriptProgramOpener = bool (*)(const CString& target, CString& error);
+void SetScriptPlayerOpener(ScriptProgramOpener open);
+void SetScriptBrowserOpener(ScriptProgramOpener open);
+ScriptProgramOpener GetScriptPlayerOpener();
+ScriptProgramOpener GetScriptBrowserOpener();
+
 // Writes `text` as a UTF-8 file with its byte-order mark, through a
 // temporary file beside it renamed over it (a failed write leaves the old
 // file).

@@ -79,8 +79,14 @@ bool IsWebAddress(const CString& target) {
 }
 
 // Opens a checked file or folder, or a web address, with the desktop's
-// opener once the user allowed the component to.
-void OpenForScript(const CString& function, const CQJValue& target, bool addressAllowed) {
+// opener (or `program`: the player, the test browser) once the user
+// allowed the component to.
+void OpenForScript(const CString& function, const CQJValue& target, bool addressAllowed,
+                   ScriptProgramOpener program = nullptr, bool programRequired = false) {
+  if (programRequired && !program) {
+    Refused(function, u"this program cannot open it here");
+    return;
+  }
   CString what;
   if (addressAllowed && IsWebAddress(target.ToString())) {
     what = target.ToString();
@@ -92,6 +98,10 @@ void OpenForScript(const CString& function, const CQJValue& target, bool address
   CString error;
   if (!MayOpenForScript(what, error)) {
     Refused(function, error);
+    return;
+  }
+  if (program) {
+    if (!program(what, error)) Refused(function, error);
     return;
   }
   // The opener takes the path or address as its one argument: no shell
@@ -136,15 +146,21 @@ bool CallFileFunction(CQJValue& result, const CString& name, const CQJValueArray
     result = args[1];
     return true;
   }
-  if (name == u"shellOpen" || name == u"shellEdit" || name == u"shellExplore" || name == u"openInPlayer") {
+  if (name == u"shellOpen" || name == u"shellEdit" || name == u"shellExplore") {
     // The desktop knows no verbs: "edit" and "explore" open the file or
-    // folder with its program as well, and a SWF opens in the player the
-    // desktop has for it.
+    // folder with its program as well.
     if (n >= 1) OpenForScript(name, args[0], name == u"shellOpen");
     return true;
   }
+  if (name == u"openInPlayer") {
+    // The program's own stand-alone player plays the file (it has no
+    // modes: the second argument changes nothing).
+    if (n >= 1) OpenForScript(name, args[0], false, GetScriptPlayerOpener(), true);
+    return true;
+  }
   if (name == u"openInBrowser") {
-    if (n >= 1) OpenForScript(name, args[0], true);
+    // As the movie's test in the browser opens its page.
+    if (n >= 1) OpenForScript(name, args[0], true, GetScriptBrowserOpener(), true);
     return true;
   }
   if (name == u"makeThumbnail") {

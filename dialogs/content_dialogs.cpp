@@ -154,7 +154,14 @@ void CRenameContentDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CRenameContentDlg::OnOK() {
-  if (!UpdateData(TRUE) || !m_values.CanAccept()) return;
+  if (!UpdateData(TRUE)) return;
+  m_values.name.Trim();
+  if (m_values.name.IsEmpty()) {
+    // "Content name must not be empty!"
+    AfxMessageBox(UINT(7193), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (!m_values.CanAccept()) return;
   const CString refusal = m_values.Refusal(m_pRoot);
   if (refusal.IsEmpty()) {
     EndDialog(IDOK);

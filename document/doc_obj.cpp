@@ -7,6 +7,8 @@
 
 #include "components/component_hook_runner.h"
 #include "components/design_time_access.h"
+#include "document/movie_export.h"
+#include "files/browsers.h"
 #include "files/file_spec.h"
 #include "components/script_engine.h"
 #include "components/values/qj_object.h"
@@ -79,6 +81,28 @@ ScriptAccessContext ScriptAccessOfObject(CDorvoObj& object) {
   return context;
 }
 
+// "openInPlayer": the program's stand-alone player plays the file in a
+// window of its own; it gets the path as its one argument, no shell.
+bool OpenInStandalonePlayer(const CString& path, CString& error) {
+  const CString player = StandalonePlayerPath();
+  if (player.IsEmpty()) {
+    error = CString(u"the stand-alone player (brevlin) is not installed beside this program");
+    return false;
+  }
+  ProcessRequest request;
+  request.argv = {player.ToUtf8(), path.ToUtf8()};
+  const ProcessResult started = Services().StartProcess(request);
+  if (!started.started) error = CString(u"the stand-alone player could not be started: ") + CString::FromUtf8(started.error);
+  return started.started;
+}
+
+// "openInBrowser": the browser that tests the movie opens the page.
+bool OpenInMovieTestBrowser(const CString& target, CString& error) {
+  if (browsers::OpenInTestBrowser(target)) return true;
+  error = CString(u"no web browser opened \"") + target + u"\"";
+  return false;
+}
+
 }  // namespace
 
 void CDocObj::SetSceneFactory(CDorvoObj* (*factory)(CDorvoObj* parent)) { g_sceneFactory = factory; }
@@ -105,6 +129,8 @@ void CDocObj::InitRoot(IDocRootOwner* owner) {
   InstallDesignTimeScriptEngine();
   InstallComponentHookRunner();
   SetScriptAccessLookup(&ScriptAccessOfObject);
+  SetScriptPlayerOpener(&OpenInStandalonePlayer);
+  SetScriptBrowserOpener(&OpenInMovieTestBrowser);
   SetArchiveStyleDocumentResolver(&ArchiveStyleDocument);
   SetActiveStyleDocumentProvider(&ActiveStyleDocument);
   SetImageReductionsResolver(&ImageReductionsOf);

@@ -55,6 +55,8 @@ void CGradientObj::SetGradient(const CSmartHandle<CGradient>& gradient) {
   if (CGradient* g = m_gradient.GetPointer()) g->SetParent(nullptr);
 }
 
+void CGradientObj::ShareGradient(const CSmartHandle<CGradient>& gradient) { m_gradient = gradient; }
+
 void CGradientObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CContentObj::DeleteContents();

@@ -32,6 +32,9 @@ class CGradientObj : public CContentObj {
   // The item takes the gradient; a gradient held by the library has no
   // parent style.
   void SetGradient(const CSmartHandle<CGradient>& gradient);
+  // Holds a gradient that stays its fill's (see CSolidColorObj::
+  // ShareSolidColor); an empty handle lets go of it.
+  void ShareGradient(const CSmartHandle<CGradient>& gradient);
 
  private:
   CSmartHandle<CGradient> m_gradient;

@@ -80,6 +80,8 @@ void CImageObj::SetBits(const CSmartHandle<CBitsJPEG>& bits) {
   AdoptBits();
 }
 
+void CImageObj::ShareBits(const CSmartHandle<CBitsJPEG>& bits) { m_bits = bits; }
+
 void CImageObj::CreateBits() {
   CSmartHandle<CBitsJPEG> bits;
   bits.SetPointer(new CBitsJPEG(StyleDocumentOf(this)));

@@ -44,6 +44,9 @@ class CImageObj : public CContentObj {
   CSmartHandle<CBitsJPEG> GetBits() const { return m_bits; }
   // The item takes the bitmap and becomes its owner.
   void SetBits(const CSmartHandle<CBitsJPEG>& bits);
+  // Holds a bitmap that stays its fill's, owner and parent unchanged (see
+  // CSolidColorObj::ShareSolidColor); an empty handle lets go of it.
+  void ShareBits(const CSmartHandle<CBitsJPEG>& bits);
   // A new, empty bitmap of the item's document.
   void CreateBits();
   // Crops the bitmap to a width / height ratio, or to the ratio of a width

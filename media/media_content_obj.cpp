@@ -102,6 +102,8 @@ void CMediaContentObj::SetCore(const CSmartHandle<CMediaCore>& core) {
   AdoptCore();
 }
 
+void CMediaContentObj::ShareCore(const CSmartHandle<CMediaCore>& core) { m_core = core; }
+
 void CMediaContentObj::SetCoreAndName(const CSmartHandle<CMediaCore>& core) {
   SetCore(core);
   const CString path = GetMediaFileName();

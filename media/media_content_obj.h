@@ -53,6 +53,10 @@ class CMediaContentObj : public CContentObj {
   // The item takes the character (and becomes its owner); the second also
   // takes its file name and names an unnamed item after the file.
   void SetCore(const CSmartHandle<CMediaCore>& core);
+  // Holds a character that stays its sound's or video's, owner and parent
+  // unchanged (see CSolidColorObj::ShareSolidColor); an empty handle lets
+  // go of it.
+  void ShareCore(const CSmartHandle<CMediaCore>& core);
   void SetCoreAndName(const CSmartHandle<CMediaCore>& core);
   CSmartHandle<CMediaCore> GetMediaCore() const { return m_core; }
   CMediaCharacter* GetCharacter() const;

@@ -255,6 +255,8 @@ void CSolidColorObj::SetSolidColor(const CSmartHandle<CSolidColor>& color) {
   Unparent(m_color);
 }
 
+void CSolidColorObj::ShareSolidColor(const CSmartHandle<CSolidColor>& color) { m_color = color; }
+
 void CSolidColorObj::DeleteContents() {
   if (IsContentsDeleted()) return;
   CContentObj::DeleteContents();
@@ -307,6 +309,8 @@ void CStrokeStyleObj::SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke) {
   m_stroke = stroke;
   Unparent(m_stroke);
 }
+
+void CStrokeStyleObj::ShareStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke) { m_stroke = stroke; }
 
 void CStrokeStyleObj::DeleteContents() {
   if (IsContentsDeleted()) return;

@@ -77,6 +77,10 @@ class CSolidColorObj : public CContentObj {
 
   CSmartHandle<CSolidColor> GetSolidColor() const;
   void SetSolidColor(const CSmartHandle<CSolidColor>& color);
+  // Holds a colour that stays its fill's (the content panel's listing of a
+  // shape's resources): the colour keeps its parent; an empty handle lets
+  // go of it again before the item is freed.
+  void ShareSolidColor(const CSmartHandle<CSolidColor>& color);
 
  private:
   CSmartHandle<CSolidColor> m_color;
@@ -101,6 +105,8 @@ class CStrokeStyleObj : public CContentObj {
 
   CSmartHandle<CStrokeStyle> GetStrokeStyle() const;
   void SetStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke);
+  // As ShareSolidColor, for a line style's stroke.
+  void ShareStrokeStyle(const CSmartHandle<CStrokeStyle>& stroke);
 
  private:
   CSmartHandle<CStrokeStyle> m_stroke;

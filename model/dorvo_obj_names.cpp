@@ -65,7 +65,9 @@ void CDorvoObj::SetName(const CString& nameIn) {
           if (child && child != this && child->GetName() == oldName) child->AssignName(m_name);
         }
       }
-    } else if (IsContentObj()) {
+    } else if (IsContentObj() && !oldName.IsEmpty()) {
+      // An item named for the first time had no users: every unnamed
+      // style would otherwise take its name.
       root->RenameContentReferences(oldName, m_name);
     }
   }

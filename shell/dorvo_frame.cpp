@@ -101,6 +101,7 @@
 #include "stage/stage_palette.h"
 #include "stage/stage_tool.h"
 #include "stage/stage_window.h"
+#include "panels/trees/outline_panel.h"
 #include "stage/tools/text_tool.h"
 #include "stage/test_player_window.h"
 
@@ -313,13 +314,23 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     });
     // Library symbols dragged from the content tree are placed where they
     // are dropped, on the timeline the stage shows.
-    content_drag::RegisterDropSite(m_pStage, [this](CDorvoObj* item, const wxPoint& p) {
-      CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
-      auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
-      if (!doc || !timeline || !item) return false;
-      const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
-      return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
-    });
+    // A timeline whose objects are read-only (a library instance's, a
+    // locked component's) takes nothing: the drag shows it cannot drop.
+    content_drag::RegisterDropSite(
+        m_pStage,
+        [this](CDorvoObj* item, const wxPoint& p) {
+          CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+          auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
+          if (!doc || !timeline || !item) return false;
+          const CDoublePoint at = m_pStage->Controller().WindowToDoc(CDoublePoint(p.x, p.y));
+          return tree_edit::PlaceLibraryItem(doc, *timeline, *item, at) != nullptr;
+        },
+        {},
+        [this](CDorvoObj* item, const wxPoint&) {
+          CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+          auto* timeline = m_pStage ? dynamic_cast<CSceneObj*>(m_pStage->Controller().GetTimeline()) : nullptr;
+          return doc && timeline && item && !timeline->IsReadonlyChildren();
+        });
     // The tools palette stands at the stage's left edge.
     auto* palette = new CStagePalette(host, m_pStage);
     m_pPalette = palette;
@@ -886,6 +897,7 @@ void CDorvoFrame::OnUpdatePublishFtp(CCmdUI* ui) {
 }
 
 void CDorvoFrame::ForgetMovies() {
+  COutlinePage::SetTextEditEnder(nullptr);
   // The movies may be deleted once the frame lets them go: the stage must
   // not keep showing one, or a later resize of the frame reads a deleted
   // movie.
@@ -970,6 +982,14 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       auto* tool = static_cast<CTextTool*>(c.GetTool(EStageTool::kText));
       return c.GetToolId() == EStageTool::kText && tool && tool->GetEditedText();
     };
+    // The outline's menu acts on finished text: what the text tool types
+    // is committed before it opens.
+    COutlinePage::SetTextEditEnder([this] {
+      if (!m_pStage) return;
+      CStageController& c = m_pStage->Controller();
+      auto* tool = static_cast<CTextTool*>(c.GetTool(EStageTool::kText));
+      if (c.GetToolId() == EStageTool::kText && tool && tool->GetEditedText()) tool->Commit();
+    });
     m_pMovies->typeIntoText = [this](CDorvoDoc* doc, const CString& chars) {
       if (!m_pMovies->isTypingText(doc)) return false;
       auto* tool = static_cast<CTextTool*>(m_pStage->Controller().GetTool(EStageTool::kText));

@@ -11,6 +11,7 @@
 #include "shell/framework/command_ids.h"
 #include "shell/framework/context_menu.h"
 #include "stage/stage_commands.h"
+#include "stage/stage_menus.h"
 #include "geometry/shape_record.h"
 #include "stage/stage_window.h"
 #include "document/doc_obj.h"
@@ -149,7 +150,55 @@ void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
   }
 }
 
+// Whether the menu, or a sub-menu of it, holds the command.
+bool Holds(wxMenu& menu, UINT command) {
+  for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu.FindItemByPosition(i);
+    if (item->GetId() == WxIdFromCommand(command)) return true;
+    if (item->GetSubMenu() && Holds(*item->GetSubMenu(), command)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+namespace stage_menus {
+
+bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
+                    const std::vector<UINT>& dropped) {
+  if (!Fill(menu, ObjectMenu(), target, dropped)) return false;
+  CSymbolObj* object = selected.empty() ? nullptr : selected.front();
+  PrepareDeleteMenu(menu, selected);
+  if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
+  return true;
+}
+
+bool FillSceneMenu(wxMenu& menu, CCmdTarget* target, const std::vector<UINT>& dropped) {
+  return Fill(menu, StageMenu(), target, dropped);
+}
+
+void RemoveCommands(wxMenu& menu, const std::vector<UINT>& commands, const std::vector<UINT>& emptied) {
+  for (size_t i = menu.GetMenuItemCount(); i-- > 0;) {
+    wxMenuItem* item = menu.FindItemByPosition(i);
+    if (wxMenu* sub = item->GetSubMenu()) {
+      const bool empty = std::any_of(emptied.begin(), emptied.end(), [sub](UINT c) { return Holds(*sub, c); });
+      if (empty) {
+        menu.Destroy(item);
+        continue;
+      }
+      RemoveCommands(*sub, commands, emptied);
+      if (sub->GetMenuItemCount() == 0) menu.Destroy(item);
+      continue;
+    }
+    if (item->IsSeparator()) continue;
+    if (std::find_if(commands.begin(), commands.end(), [item](UINT c) { return item->GetId() == WxIdFromCommand(c); }) !=
+        commands.end())
+      menu.Destroy(item);
+  }
+  TidyMenuSeparators(&menu);
+}
+
+}  // namespace stage_menus
 
 void CStageWindow::ShowContextMenu(const wxPoint& at) {
   SyncDocument();
@@ -192,13 +241,9 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   SetFocus();
   CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
   wxMenu menu;
-  if (!Fill(menu, kind == 2 ? ObjectMenu() : StageMenu(), target, dropped)) return;
-  if (kind == 2) {
-    const std::vector<CSymbolObj*> selected = m_ctrl.GetDocObj()->GetSelectedObjects();
-    CSymbolObj* object = selected.empty() ? nullptr : selected.front();
-    PrepareDeleteMenu(menu, selected);
-    if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
-  }
+  if (kind == 2 ? !stage_menus::FillObjectMenu(menu, target, m_ctrl.GetDocObj()->GetSelectedObjects(), dropped)
+                : !stage_menus::FillSceneMenu(menu, target, dropped))
+    return;
   const wxPoint screen = ClientToScreen(at);
   XContextMenuManager manager;
   const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);

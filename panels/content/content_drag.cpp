@@ -12,6 +12,7 @@ namespace {
 struct Site {
   DropAction drop;
   HoverAction hover;
+  AcceptAction accept;
 };
 
 std::map<wxWindow*, Site>& Sites() {
@@ -27,9 +28,9 @@ wxWindow*& Hovered() {
 
 }  // namespace
 
-void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover) {
+void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover, AcceptAction accept) {
   if (!window) return;
-  Sites()[window] = Site{std::move(action), std::move(hover)};
+  Sites()[window] = Site{std::move(action), std::move(hover), std::move(accept)};
   window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& e) {
     if (e.GetEventObject() == window) UnregisterDropSite(window);
     e.Skip();
@@ -58,6 +59,13 @@ wxWindow* FindDropSite(const wxPoint& screenPoint) {
   for (wxWindow* w = wxFindWindowAtPoint(screenPoint); w; w = w->GetParent())
     if (Sites().count(w)) return w;
   return nullptr;
+}
+
+bool CanDropAt(CDorvoObj* item, const wxPoint& screenPoint) {
+  wxWindow* site = item ? FindDropSite(screenPoint) : nullptr;
+  if (!site) return false;
+  const AcceptAction& accept = Sites()[site].accept;
+  return !accept || accept(item, site->ScreenToClient(screenPoint));
 }
 
 bool DropAt(CDorvoObj* item, const wxPoint& screenPoint) {

@@ -21,9 +21,13 @@ using DropAction = std::function<bool(CDorvoObj* item, const wxPoint& clientPoin
 // would go); `item` null: the drag left the site or ended.
 using HoverAction = std::function<void(CDorvoObj* item, const wxPoint& clientPoint)>;
 
+// Whether the site would take `item` at a client point (the drag shows the
+// no-drop cursor where not).
+using AcceptAction = std::function<bool(CDorvoObj* item, const wxPoint& clientPoint)>;
+
 // Registers `window` (and its children) as a drop site until it is
-// destroyed or unregistered.
-void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover = {});
+// destroyed or unregistered. Without `accept` it takes whatever comes.
+void RegisterDropSite(wxWindow* window, DropAction action, HoverAction hover = {}, AcceptAction accept = {});
 // The drag moved to a screen point: the site there hears where, the site it
 // left that it left.
 void HoverAt(CDorvoObj* item, const wxPoint& screenPoint);
@@ -32,6 +36,8 @@ void EndHover();
 void UnregisterDropSite(wxWindow* window);
 // The drop site at a screen point, or null.
 wxWindow* FindDropSite(const wxPoint& screenPoint);
+// A site at the screen point takes `item` there.
+bool CanDropAt(CDorvoObj* item, const wxPoint& screenPoint);
 // Drops `item` at a screen point; false when no site is there or it refused.
 bool DropAt(CDorvoObj* item, const wxPoint& screenPoint);
 

@@ -34,6 +34,7 @@
 #include "panels/trees/tree_ctrl.h"
 #include "panels/trees/tree_menus.h"
 #include "media/media_content_obj.h"
+#include "media/media_stream_obj.h"
 #include "model/content_obj.h"
 #include "properties/object_properties_editor.h"
 #include "properties/library/content_editing.h"
@@ -151,12 +152,21 @@ void CContentPage::RefreshPanel() {
   PanelFillGuard guard(m_bFilling);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  // The resources listed for the movie's objects are made again: a chosen
+  // one is found again by its object and the style or fill it stands for.
+  std::vector<std::pair<CDorvoObj*, ContentTreeModel::ResourceKey>> chosen;
+  for (CDorvoObj* o : m_selection) chosen.emplace_back(o, m_model.KeyOf(o));
+  CDorvoObj* anchorItem = m_anchor >= 0 ? ObjectOf(m_anchor) : nullptr;
+  const ContentTreeModel::ResourceKey anchorKey = m_model.KeyOf(anchorItem);
   m_model.Fill(root, m_options, m_expansion);
   // Items gone from the tree leave the selection.
   std::vector<CDorvoObj*> kept;
-  for (CDorvoObj* o : m_selection)
-    if (m_model.Find(o) >= 0) kept.push_back(o);
+  for (const auto& [o, key] : chosen) {
+    CDorvoObj* now = key.owner ? m_model.FindResource(key) : m_model.Find(o) >= 0 ? o : nullptr;
+    if (now && std::find(kept.begin(), kept.end(), now) == kept.end()) kept.push_back(now);
+  }
   m_selection.swap(kept);
+  if (anchorKey.owner) m_anchor = m_model.Find(m_model.FindResource(anchorKey));
   // Rows drawn as before keep their measured widths; only the rows in view
   // are drawn.
   std::vector<XTreeRow> rows;
@@ -170,6 +180,8 @@ void CContentPage::RefreshPanel() {
     row.expanded = item.expanded;
     row.selected = item.object && std::find(m_selection.begin(), m_selection.end(), item.object) != m_selection.end();
     row.bold = !item.object;
+    // A symbol without a name of its own shows its kind's name, slanted.
+    row.italic = item.object && item.unnamed && item.object->IsSymbolObj();
     row.image = item.icon > 0 ? item.icon : -1;
     if (row.selected && (caret < 0 || item.object == m_selection.front())) caret = int(rows.size());
     rows.push_back(std::move(row));
@@ -191,22 +203,19 @@ void CContentPage::ShowButtons() {
   m_pMode[1]->SetValue(library);
   for (wxToggleButton* b : m_pMode) b->Enable(hasScenes);
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  bool placeable = !items.empty(), reloadable = false, deletable = !items.empty();
-  for (CDorvoObj* o : items) {
-    placeable = placeable && (library ? CanPlace(o) : o->IsSymbolObj() && !o->IsSceneObj());
-    reloadable = reloadable || dynamic_cast<CImageObj*>(o);
-  }
-  deletable = deletable && CanDeleteSelection();
+  const bool deletable = !items.empty() && CanDeleteSelection();
   GetButton(kImportToStageId)->Show(!library);
   GetButton(kImportToLibraryId)->Show(library);
   GetButton(kImportToStageId)->Enable(hasScenes);
   GetButton(kImportToLibraryId)->Enable(hasScenes);
-  GetButton(kReloadId)->Enable(library && reloadable);
+  GetButton(kReloadId)->Enable(hasScenes && CanReload());
   GetButton(kDeleteId)->Enable(deletable);
   GetButton(kPropertiesId)->Enable(CanEditProperties());
   wxButton* add = GetButton(kAddToStageId);
   add->SetLabel(library ? "Add Link to Stage" : "Add Copy to Stage");
-  add->Enable(placeable);
+  add->Enable(CanAddToStage());
+  // Without a scene there is nothing to show or act on.
+  m_pTree->Enable(hasScenes);
   Layout();
 }
 
@@ -393,7 +402,7 @@ void CContentPage::OnDragMotion(wxMouseEvent& e) {
     return;
   }
   const wxPoint screen = m_pTree->ClientToScreen(e.GetPosition());
-  m_pTree->SetCursor(content_drag::FindDropSite(screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
+  m_pTree->SetCursor(content_drag::CanDropAt(m_pDragged, screen) ? wxCursor(wxCURSOR_HAND) : wxCursor(wxCURSOR_NO_ENTRY));
   content_drag::HoverAt(m_pDragged, screen);
 }
 
@@ -474,13 +483,17 @@ tree_menu::ContentMenuState CContentPage::MenuState(int clickedRow) const {
 }
 
 bool CContentPage::CanReload() const {
-  // Read again from its file: library content that came from one.
+  // Read again from its file: an image, sound or video that came from one
+  // (the library's, or one the movie's objects use), or a sound or video
+  // of the movie itself.
   const std::vector<CDorvoObj*> items = GetSelectedItems();
   CDorvoObj* first = items.empty() ? nullptr : items.front();
-  const auto* content = dynamic_cast<const CContentObj*>(first);
-  return m_options.libraryMode && content &&
-         (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
-         !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
+  if (const auto* content = dynamic_cast<const CContentObj*>(first))
+    return (dynamic_cast<const CImageObj*>(first) || dynamic_cast<const CMediaContentObj*>(first)) &&
+           !(content->GetSourceFileName().IsEmpty() && content->GetFileName().IsEmpty());
+  for (CDorvoObj* o : items)
+    if (o->IsSymbolObj()) return dynamic_cast<const CMediaStreamObj*>(o) != nullptr;
+  return false;
 }
 
 bool CContentPage::CanDeleteSelection() const { return CanDelete(GetSelectedItems()); }
@@ -500,6 +513,8 @@ bool CContentPage::CanDelete(const std::vector<CDorvoObj*>& items) const {
   // an object of a timeline whose children are read-only (a library
   // instance's, a locked component's), as the outline keeps them.
   for (CDorvoObj* o : items) {
+    // A resource the library holds by name is deleted as the library's.
+    if (o->IsContentObj() && ContentTreeModel::IsNamedResource(*o)) return false;
     if (o->IsEventObj()) {
       const CDorvoObj* owner = o->GetEnclosingSymbol();
       if (owner && owner->IsReadonlyScript()) return false;
@@ -650,7 +665,7 @@ void CContentPage::DeleteSelection() {
 
 void CContentPage::ReloadSelection() {
   const std::vector<CDorvoObj*> items = GetSelectedItems();
-  if (items.empty() || !m_options.libraryMode) return;
+  if (items.empty() || !CanReload()) return;
   CWaitCursor wait;
   content_edit::ReloadContent(GetMovie(), items);
 }
@@ -675,7 +690,10 @@ void CContentPage::RunCommand(CDorvoObj* item, UINT command) {
   } else if (command == tree_menu::kRename || command == tree_menu::kRenameContent) {
     if (!m_options.libraryMode) return;
     if (s_askRename) {
-      CString name = item->GetName();
+      // The item's own name counts as taken: the first proposal is the
+      // next free "name_Copy", "name_Copy_2", ...
+      const CString own = item->GetName().IsEmpty() ? item->GetNameOrTypeName() : item->GetName();
+      CString name = root->ProposeLibraryCopyName(own);
       if (s_askRename(this, name) && name != item->GetName()) content_edit::RenameLibraryItem(doc, *item, name);
       return;
     }

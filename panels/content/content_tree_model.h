@@ -4,11 +4,15 @@
 // items is not shown. No toolkit header.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "panels/trees/object_tree_model.h"
 
+class CContentObj;
 class CDorvoObj;
+class CFillStyle;
+class CSymbolObj;
 
 // Which groups the tree shows.
 struct ContentTreeOptions {
@@ -43,9 +47,43 @@ class ContentTreeModel {
   CString PathOf(int row) const;
   const ContentTreeOptions& GetOptions() const { return m_options; }
 
+  ContentTreeModel();
+  ~ContentTreeModel();
+  ContentTreeModel(const ContentTreeModel&) = delete;
+  ContentTreeModel& operator=(const ContentTreeModel&) = delete;
+  // In movie mode the strokes, colours, gradients, images and media the
+  // movie's objects use are listed as items made for the listing: each
+  // shares the object's value (editing it edits the object) and names the
+  // object as its source. They live until the next fill.
+  bool IsResourceItem(const CDorvoObj* item) const;
+  // What keeps a resource item's place over a refill: the object it is
+  // from and the style, fill or object it stands for.
+  struct ResourceKey {
+    const CDorvoObj* owner = nullptr;
+    const void* source = nullptr;
+    bool operator==(const ResourceKey&) const = default;
+  };
+  ResourceKey KeyOf(const CDorvoObj* item) const;
+  CDorvoObj* FindResource(const ResourceKey& key) const;
+  // A resource item that the library holds by name (a named fill or line
+  // of a shape): the library's item is what deletes it.
+  static bool IsNamedResource(const CDorvoObj& item);
+
  private:
   void Walk(CDorvoObj* parent, bool concealed);
   void AddObject(CDorvoObj* object, bool concealed);
+  void HarvestResources(CDorvoObj* object, CDorvoObj* master);
+  void HarvestFill(CDorvoObj* object, CFillStyle* fill, const void* source);
+  void AddResource(int group, CContentObj* item, CDorvoObj* object, const void* source, const CString& name);
+  void ReleaseResources();
+  struct Resource {
+    CContentObj* item = nullptr;
+    ResourceKey key;
+  };
+  std::vector<Resource> m_resources;
+  // The bracketed path of the object whose resources are being listed.
+  const CDorvoObj* m_pathOf = nullptr;
+  CString m_path;
   ContentTreeOptions m_options;
   std::vector<TreeItem> m_items;
   std::vector<int> m_rowGroups;

@@ -1,5 +1,6 @@
 #include "panels/trees/outline_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/image.h>
@@ -21,8 +22,13 @@
 #include "panels/content/content_drag.h"
 #include "platform/services.h"
 #include "panels/timeline/timeline_edit.h"
+#include "panels/timeline/timeline_menus.h"
 #include "panels/trees/tree_menus.h"
+#include "model/button_obj.h"
+#include "model/symbol_obj.h"
 #include "shell/framework/command_ids.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_menus.h"
 #include "shell/framework/context_menu.h"
 #include "shell/framework/wx_convert.h"
 
@@ -34,7 +40,7 @@ class CSceneTree : public CXTree {
  protected:
   void OnSelectItem(int row, int modifiers) override { m_page->SelectRow(row, modifiers); }
   void OnExpandItem(int row, bool expand) override { m_page->ExpandRow(row, expand); }
-  bool CanEditItemLabel(int row) const override { return m_page->ObjectOf(row) != nullptr; }
+  bool CanEditItemLabel(int row) const override { return m_page->CanRenameRow(row); }
   void OnItemLabelEdited(int row, const CString& text) override { m_page->RenameRow(row, text); }
   bool CanDragItem(int row) const override {
     const CDorvoObj* o = m_page->ObjectOf(row);
@@ -200,7 +206,11 @@ void COutlinePage::OnCreatePanel() {
   // Library content dropped on the tree goes where the line shows.
   content_drag::RegisterDropSite(
       m_pTree, [this](CDorvoObj* item, const wxPoint& p) { return DropLibraryItem(item, p); },
-      [this](CDorvoObj* item, const wxPoint& p) { m_pTree->SetInsertLine(item ? InsertRowAt(p) : -1); });
+      [this](CDorvoObj* item, const wxPoint& p) { m_pTree->SetInsertLine(item ? InsertRowAt(p) : -1); },
+      [this](CDorvoObj*, const wxPoint& p) {
+        DropPlace place;
+        return FindDropPlace(p, place);
+      });
   UpdateButtons();
 }
 
@@ -210,23 +220,63 @@ int COutlinePage::InsertRowAt(const wxPoint& client) const {
   return row >= 0 ? row : m_pTree->GetCount() - 1;
 }
 
+bool COutlinePage::FindDropPlace(const wxPoint& client, DropPlace& place) const {
+  CDorvoDoc* doc = const_cast<COutlinePage*>(this)->GetMovie();
+  CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+  if (!root || !root->HasChildren()) return false;
+  // On a row: its object (the placeholder's: its clip's); below the rows:
+  // none, and the new object ends the last scene.
+  const int row = m_pTree->HitTest(client);
+  CDorvoObj* target = nullptr;
+  if (row >= 0) {
+    const TreeItem& hit = m_model.GetItems()[size_t(row)];
+    target = hit.object ? hit.object : ObjectOf(hit.parent);
+    if (!target) return false;
+  }
+  // A scene or an open movie clip takes it first among its objects; any
+  // other object right after itself among its siblings.
+  const bool open = target && target->IsSpriteObj() && m_model.GetItems()[size_t(row)].expanded;
+  CDorvoObj* into = !target                        ? root->GetChildren().GetTail()
+                    : target->IsSceneObj() || open ? target
+                                                   : target->GetParent();
+  if (!into || into->IsReadonlyChildren()) return false;
+  // It is made in the nearest timeline (a group or a button's object goes
+  // on from there).
+  CSceneObj* timeline = nullptr;
+  for (CDorvoObj* o = into; o && !timeline; o = o->GetParent()) timeline = dynamic_cast<CSceneObj*>(o);
+  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  place = {target, into, timeline};
+  return true;
+}
+
 bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
   m_pTree->SetInsertLine(-1);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  CDorvoObj* below = ObjectOf(InsertRowAt(client));
-  if (!item || !root || !below) return false;
-  // Under a scene's row: the scene's first object; under an object's row:
-  // right after it among its siblings.
-  auto* timeline = dynamic_cast<CSceneObj*>(below->IsSceneObj() ? below : below->GetParent());
-  if (!timeline || timeline->IsReadonlyChildren()) return false;
+  DropPlace place;
+  if (!item || !root || !FindDropPlace(client, place)) return false;
+  CDorvoObj* target = place.target;
+  CDorvoObj* into = place.into;
+  CSceneObj* timeline = place.timeline;
   DocUpdateScope scope(doc);
   CUndoGroupGuard group(doc);
   // A scene other than the current one becomes current first.
-  if (timeline->GetParent() == root && timeline != root->GetCurrentTimelineOpen()) root->SelectChild(timeline);
+  CDorvoObj* scene = timeline;
+  while (scene->GetParent() && scene->GetParent() != root) scene = scene->GetParent();
+  if (scene->GetParent() == root && scene != root->GetCurrentTimelineOpen() && !root->IsEditingSymbol())
+    root->SelectChild(scene);
   CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
   if (!placed) return false;
-  if (below != timeline) tree_edit::MoveTo(doc, *placed, *below, true);
+  if (into != timeline) {
+    if (POSITION pos = timeline->FindChild(placed)) timeline->RemoveChildAtPosition(pos);
+    into->InsertChildAfter(into->FindChild(target), placed);
+    into->ChangeSelection(placed, false, false, false);
+    into->SetModifiedUp();
+  } else if (!target) {
+    if (POSITION pos = timeline->FindChild(placed)) timeline->MoveChildToBack(pos);
+  } else if (target != timeline) {
+    tree_edit::MoveTo(doc, *placed, *target, true);
+  }
   return true;
 }
 
@@ -613,18 +663,64 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   });
 }
 
+bool COutlinePage::CanRenameRow(int row) const {
+  // Symbols (sounds and videos among them) are renamed here; a button's
+  // states keep the names the button gives them.
+  const CDorvoObj* o = ObjectOf(row);
+  return o && o->IsSymbolObj() && !dynamic_cast<const CButtonObj*>(o->GetParent());
+}
+
 wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
   movie = false;
-  if (!GetMovie()) return nullptr;
+  CDorvoDoc* doc = GetMovie();
+  if (!doc) return nullptr;
   if (row < 0 || row >= int(m_model.GetItems().size())) {
     movie = true;
     return tree_menu::BuildMovieMenu();
   }
   CDorvoObj* o = ObjectOf(row);
-  return o ? tree_menu::BuildOutlineMenu(!o->IsSceneObj()) : nullptr;
+  if (!o) return nullptr;
+  // The stage's own menus: a scene's for a scene's row, the object menu
+  // of the selection (which the click made the row's) for an object's.
+  CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+  auto menu = std::make_unique<wxMenu>();
+  if (o->IsSceneObj()) {
+    if (!stage_menus::FillSceneMenu(*menu, target, {stage_cmd::kPasteHere})) return nullptr;
+    // The stage's view (rulers, grid, guides, snapping, zoom) is no
+    // business of a tree.
+    stage_menus::RemoveCommands(*menu, {stage_cmd::kShowRulers, 34099}, {33490, 33494, stage_cmd::kZoomIn});
+    return menu.release();
+  }
+  std::vector<CSymbolObj*> selected = doc->GetDocObj()->GetSelectedObjects();
+  if (auto* symbol = dynamic_cast<CSymbolObj*>(o);
+      symbol && std::find(selected.begin(), selected.end(), symbol) == selected.end())
+    selected.insert(selected.begin(), symbol);
+  if (!stage_menus::FillObjectMenu(*menu, target, selected, {stage_cmd::kPasteHere})) return nullptr;
+  // The script's add popup goes before the effects' one.
+  if (timeline_menus::AddScriptMenuHasItems()) {
+    size_t at = menu->GetMenuItemCount();
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+      if (wxMenuItem* item = menu->FindItemByPosition(i); item->GetSubMenu() && item->GetItemLabelText() == "Effect") {
+        at = i;
+        break;
+      }
+    menu->Insert(at, wxID_ANY, timeline_menus::AddScriptMenuCaption(), timeline_menus::BuildAddScriptMenu());
+  }
+  return menu.release();
 }
 
+std::function<void()> COutlinePage::s_endTextEditing;
+
+void COutlinePage::SetTextEditEnder(std::function<void()> end) { s_endTextEditing = std::move(end); }
+
 void COutlinePage::ShowMenu(int row, const wxPoint& screen) {
+  // The menu is the row's object's own: what is chosen inside it goes, and
+  // text being typed on the stage is finished first.
+  if (CDorvoObj* o = ObjectOf(row); o && o->HasSelection() && o->GetParent() && o->GetParent()->IsChildObjectSelected(o)) {
+    DocUpdateScope scope(GetMovie());
+    o->ClearSelectionTree(false);
+  }
+  if (s_endTextEditing) s_endTextEditing();
   bool movie = false;
   std::unique_ptr<wxMenu> menu(BuildMenuFor(row, movie));
   if (!menu) return;

@@ -17,6 +17,7 @@
 // object.
 #pragma once
 
+#include <functional>
 #include <tuple>
 
 #include "panels/trees/object_tree_model.h"
@@ -28,6 +29,7 @@
 // How the outline draws a model item.
 XTreeRow OutlineRowOf(const TreeItem& item);
 
+class CSceneObj;
 class CSceneTree;
 class CMenuButton;
 class CXFlatButton;
@@ -90,18 +92,32 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
   void FlagDoubleClick(int row, int flag);
   static constexpr UINT kObjectAttributesCommand = 33336;
+  // Ends the text the stage's text tool is typing into (the program
+  // installs it), so that the menu's commands act on the finished text.
+  static void SetTextEditEnder(std::function<void()> end);
   void ShowMenu(int row, const wxPoint& screen);
   // The menu a right click on a row shows: the object's; away from the
   // rows the movie's, whatever is selected; none (null) on the grey
   // "empty" row of an empty movie clip. `movie` tells which it is.
   wxMenu* BuildMenuFor(int row, bool& movie);
+  // Whether the row's name may be edited in place.
+  bool CanRenameRow(int row) const;
   bool TreeKey(const wxKeyEvent& key);
   // Library content dragged over the tree: the row it would go under (the
   // last row below them all; -1 above the rows or without rows).
   int InsertRowAt(const wxPoint& client) const;
-  // Places an instance of the library item under that row: first in a
-  // scene, else after the row's object in its timeline; one undo entry.
+  // Places an instance of the library item where it is dropped: first in
+  // a scene or an open movie clip, else right after the row's object among
+  // its siblings (inside a group too), below the rows at the end of the
+  // last scene; one undo entry. Refused where the objects are read-only.
   bool DropLibraryItem(CDorvoObj* item, const wxPoint& client);
+  struct DropPlace {
+    CDorvoObj* target = nullptr;  // the row's object (null: below the rows)
+    CDorvoObj* into = nullptr;    // the new object's parent
+    CSceneObj* timeline = nullptr;  // where it is made
+  };
+  bool FindDropPlace(const wxPoint& client, DropPlace& place) const;
+  static std::function<void()> s_endTextEditing;
 
  private:
   // A command of the context menu or of an editing key, for object `o`.

@@ -19,26 +19,6 @@ void Add(wxMenu& menu, UINT command, const char* text) { menu.Append(WxIdFromCom
 
 }  // namespace
 
-wxMenu* BuildOutlineMenu(bool nested) {
-  auto* menu = new wxMenu;
-  Add(*menu, kCut, "Cu&t\tCtrl+X");
-  Add(*menu, kCopy, "&Copy\tCtrl+C");
-  Add(*menu, kPaste, "&Paste\tCtrl+V");
-  Add(*menu, kDelete, "&Delete\tDel");
-  menu->AppendSeparator();
-  Add(*menu, kRename, "Re&name\tF2");
-  if (nested) {
-    menu->AppendSeparator();
-    Add(*menu, 33462, "Bring &Forward");
-    Add(*menu, 33464, "Send &Backward");
-    menu->AppendSeparator();
-    Add(*menu, 33333, "Add to &Library...");
-  }
-  menu->AppendSeparator();
-  Add(*menu, 33344, "P&roperties");
-  return menu;
-}
-
 wxMenu* BuildMovieMenu() {
   auto* menu = new wxMenu;
   Add(*menu, kPaste, "&Paste\tCtrl+V");

@@ -33,8 +33,6 @@ inline constexpr UINT kObjectAttributes = 33336;
 inline constexpr UINT kCollapseAll = 33681, kExpandAll = 33739, kCollapseAllExcept = 33682, kExpandAllExcept = 33740;
 inline constexpr UINT kReloadContent = 33076;
 
-// The outline tree's menu for an object (`nested`: not a scene).
-wxMenu* BuildOutlineMenu(bool nested);
 // The outline's menu away from its rows: the movie's own commands.
 wxMenu* BuildMovieMenu();
 // What the content tree's menu depends on. It shows only the commands that

@@ -19,6 +19,7 @@
 #include "media/media_content_obj.h"
 #include "media/media_obj.h"
 #include "media/media_open.h"
+#include "media/media_stream_obj.h"
 #include "model/content_obj.h"
 #include "model/effect_obj.h"
 #include "model/event_obj.h"
@@ -354,9 +355,8 @@ int ReloadImage(CImageObj& image) {
 // Reads a library sound's or video's media again from its source file:
 // -1 when the source file is not known, 0 when it does not read or holds
 // the same media, 1 when reloaded.
-int ReloadMedia(CMediaContentObj& item) {
-  CMediaCharacter* character = item.GetCharacter();
-  const CString file = item.GetMediaFileName();
+int ReloadMedia(CMediaCharacter* character) {
+  const CString file = character ? CString(character->GetMedia().GetPath()) : CString();
   if (file.IsEmpty() || !character) return -1;
   CMediaObj fresh;
   if (const UINT error = OpenMediaFile(fresh, file.ToUtf8(), character->HasVideo())) {
@@ -378,17 +378,23 @@ int ReloadMedia(CMediaContentObj& item) {
 
 bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
-  std::vector<CContentObj*> images;
+  // Library images, sounds and videos, and the movie's own sounds and
+  // videos (their media is read again where they share it).
+  std::vector<CDorvoObj*> images;
   for (CDorvoObj* item : items)
-    if (dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item))
-      images.push_back(static_cast<CContentObj*>(item));
+    if (dynamic_cast<CImageObj*>(item) || dynamic_cast<CMediaContentObj*>(item) || dynamic_cast<CMediaStreamObj*>(item))
+      images.push_back(item);
   if (!root || images.empty()) return false;
   DocUpdateScope scope(doc);
   CWaitCursor wait;
   bool recorded = false, any = false, unknown = false;
   size_t states = 0;
-  for (CContentObj* image : images) {
-    if (image->GetFileName().IsEmpty() && image->GetSourceFileName().IsEmpty()) {
+  for (CDorvoObj* image : images) {
+    auto* stream = dynamic_cast<CMediaStreamObj*>(image);
+    CMediaCharacter* streamed = stream ? dynamic_cast<CMediaCharacter*>(stream->GetMediaCore().GetPointer()) : nullptr;
+    const CString file = stream ? (streamed ? CString(streamed->GetMedia().GetPath()) : CString())
+                                : static_cast<CContentObj*>(image)->GetFileName();
+    if (file.IsEmpty() && image->GetSourceFileName().IsEmpty()) {
       unknown = true;
       continue;
     }
@@ -399,7 +405,9 @@ bool ReloadContent(CDorvoDoc* doc, const std::vector<CDorvoObj*>& items) {
       recorded = true;
     }
     auto* medium = dynamic_cast<CMediaContentObj*>(image);
-    const int reloaded = medium ? ReloadMedia(*medium) : ReloadImage(*static_cast<CImageObj*>(image));
+    const int reloaded = stream   ? ReloadMedia(streamed)
+                         : medium ? ReloadMedia(medium->GetCharacter())
+                                  : ReloadImage(*static_cast<CImageObj*>(image));
     if (reloaded < 0) unknown = true;
     if (reloaded > 0) {
       image->SetModifiedUp();

@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -33,6 +34,8 @@
 #include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
 #include "geometry/graphic_obj.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_with_style.h"
 #include "model/effect_list.h"
@@ -40,6 +43,7 @@
 #include "base/values/matrix3.h"
 #include "model/sprite_obj.h"
 #include "panels/content/content_panel.h"
+#include "panels/content/content_tree_model.h"
 #include "panels/trees/tree_ctrl.h"
 #include "panels/timeline/timeline_ctrl.h"
 #include "panels/timeline/timeline_panel.h"
@@ -564,6 +568,123 @@ TEST_F(PanelScenario, TheTimelinesCornerAndFlagHeadings) {
   EXPECT_TRUE(PumpUntil([&] { return timeline->GetModel().GetTimeline() == m_scene; }, 3)) << "the clip closed";
   EXPECT_FALSE(clip->IsExpanded());
   EXPECT_EQ(m_scene->GetFirstSelectedChild(), clip);
+}
+
+// The content panel's movie mode by the mouse: its Movie button lists the
+// colours and strokes the shapes use, each group opens and closes by a
+// double click on its heading, a click chooses a resource, and Reload is
+// offered for the movie's own sound, not for a colour; Library goes back.
+// The outline's right click on an object opens the stage's object menu,
+// whose Arrange popup sends it to the back (one undo entry).
+TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
+  CAudioObj* sound = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    sound->SetName(CString(u"beep"));
+  }
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  Activate(content);
+  ClickOn(content->FindWindow(CContentPage::kMovieModeId));
+  ASSERT_TRUE(PumpUntil([&] { return !content->IsLibraryMode(); }, 3));
+  const ContentTreeModel& model = content->GetModel();
+  auto groupRow = [&](int group) {
+    for (int row = 0; row < int(model.GetItems().size()); ++row)
+      if (model.IsGroupRow(row) && model.GroupOfRow(row) == group) return row;
+    return -1;
+  };
+  for (int group : {ContentTreeModel::kScenes, ContentTreeModel::kShapes, ContentTreeModel::kStrokes,
+                    ContentTreeModel::kColors, ContentTreeModel::kSoundtracks})
+    EXPECT_GE(groupRow(group), 0) << CString(ContentTreeModel::GroupLabel(group)).ToUtf8();
+  Screenshot(m_frame, "content-movie-mode");
+  CXTree* tree = content->GetTree();
+  auto rowScreen = [&](int row) {
+    tree->EnsureVisible(row);
+    Pump(0.05);
+    wxRect r;
+    EXPECT_TRUE(tree->GetRowRect(row, r, true));
+    return tree->ClientToScreen(r.GetPosition() + wxPoint(std::min(r.width / 2, 20), r.height / 2));
+  };
+  // A double click on the Color Resources heading closes it, another
+  // opens it again.
+  auto colourItems = [&] {
+    int n = 0;
+    for (int row = 0; row < int(model.GetItems().size()); ++row)
+      if (!model.IsGroupRow(row) && model.GroupOfRow(row) == ContentTreeModel::kColors) ++n;
+    return n;
+  };
+  const int colours = colourItems();
+  EXPECT_EQ(colours, 4) << "a's and b's fills and lines";
+  m_sim.MouseMove(rowScreen(groupRow(ContentTreeModel::kColors)));
+  Pump(0.1);
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return colourItems() == 0; }, 3));
+  Screenshot(m_frame, "content-colours-closed");
+  // The next double click must not count as a third click of this one.
+  const wxLongLong closed = wxGetLocalTimeMillis();
+  int dclick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, tree);
+  if (dclick <= 0) dclick = 400;
+  PumpUntil([&] { return wxGetLocalTimeMillis() - closed > dclick * 2; }, 5);
+  m_sim.MouseMove(rowScreen(groupRow(ContentTreeModel::kColors)));
+  Pump(0.1);
+  m_sim.MouseDblClick();
+  ASSERT_TRUE(PumpUntil([&] { return colourItems() == colours; }, 3));
+  // The Reload button: the movie's sound reads its file again, a colour
+  // has none.
+  wxButton* reload = content->GetButton(CContentPage::kReloadId);
+  m_sim.MouseMove(rowScreen(content->FindItem(sound)));
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return content->GetSelectedItem() == sound; }, 3));
+  EXPECT_TRUE(reload->IsEnabled());
+  Screenshot(m_frame, "content-sound-reloadable");
+  const int colourRow = groupRow(ContentTreeModel::kColors) + 1;
+  CDorvoObj* colour = content->ObjectOf(colourRow);
+  ASSERT_NE(colour, nullptr);
+  m_sim.MouseMove(rowScreen(colourRow));
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return content->GetSelectedItem() && content->GetSelectedItem()->IsContentObj(); }, 3));
+  EXPECT_FALSE(reload->IsEnabled());
+  EXPECT_TRUE(content->GetButton(CContentPage::kDeleteId)->IsEnabled()) << "an unnamed fill may go";
+  Screenshot(m_frame, "content-colour-chosen");
+  ClickOn(content->FindWindow(CContentPage::kLibraryModeId));
+  ASSERT_TRUE(PumpUntil([&] { return content->IsLibraryMode(); }, 3));
+  EXPECT_GE(content->FindItem(m_star), 0);
+
+  // The outline: the stage's object menu on b's row.
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  Activate(outline);
+  CXTree* outlineTree = outline->GetTree();
+  const int bRow = outline->FindItem(m_b);
+  ASSERT_GE(bRow, 0);
+  outlineTree->EnsureVisible(bRow);
+  Pump(0.1);
+  wxRect br;
+  ASSERT_TRUE(outlineTree->GetRowRect(bRow, br, true));
+  std::vector<std::string> popups;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (item->GetSubMenu()) popups.push_back(item->GetItemLabelText().ToStdString());
+    wxMenuItem* back = menu.FindItem(WxIdFromCommand(33465));
+    return back ? back->GetId() : wxID_NONE;
+  });
+  const size_t before = Undos();
+  const int first = m_scene->GetChildIndex(m_scene->FindChild(m_b));
+  m_sim.MouseMove(outlineTree->ClientToScreen(br.GetPosition() + wxPoint(4, br.height / 2)));
+  Pump(0.1);
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  const bool moved = PumpUntil([&] { return m_scene->GetChildIndex(m_scene->FindChild(m_b)) != first; }, 5);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(moved) << "sent to the back";
+  EXPECT_EQ(Undos(), before + 1);
+  for (const char* popup : {"Script", "Effect", "Library", "Grouping", "Arrange"})
+    EXPECT_NE(std::find(popups.begin(), popups.end(), popup), popups.end()) << popup;
+  Screenshot(m_frame, "outline-object-menu-sent-back");
 }
 
 // A static text turned to flow down in columns draws its letters within

@@ -42,6 +42,18 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// What the installed player and browser were handed ("player <path>",
+// "browser <target>").
+std::vector<std::string> g_programs;
+bool RecordPlayer(const CString& target, CString&) {
+  g_programs.push_back("player " + target.ToUtf8());
+  return true;
+}
+bool RecordBrowser(const CString& target, CString&) {
+  g_programs.push_back("browser " + target.ToUtf8());
+  return true;
+}
+
 class DesignTimeFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +78,8 @@ class DesignTimeFiles : public ::testing::Test {
   void TearDown() override {
     SetTraceMessageSink(old);
     g_out = nullptr;
+    SetScriptPlayerOpener(nullptr);
+    SetScriptBrowserOpener(nullptr);
   }
   // The script's value as text, run as the component's hook runs it.
   std::string Run(const std::string& script) {
@@ -173,21 +187,32 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
   // Yes: the path goes to the opener as it is, one argument, and the
   // component is not asked again.
   services->messageAnswers.push_back({IDYES, false});
+  // The player and the browser are the program's own: a SWF plays in
+  // its stand-alone player, a page opens as the movie's test opens it.
+  SetScriptPlayerOpener(&RecordPlayer);
+  SetScriptBrowserOpener(&RecordBrowser);
+  std::ofstream(Path("/movie/show.swf")) << "FWS";
   struct Case {
     const char* script;
-    std::string opened;  // empty: refused
+    std::string opened;   // by the desktop's opener; empty: nothing
+    std::string program;  // by the player or the browser; empty: nothing
   } cases[] = {
-      {"shellOpen(\"a b; rm -rf ~ $(x).txt\");", odd},
-      {"shellEdit(\"in.txt\");", Path("/movie/in.txt")},
-      {"shellExplore(\"data\");", Path("/movie/data")},
-      {"openInBrowser(\"https://example.com/?a=1&b=2\");", "https://example.com/?a=1&b=2"},
-      {"openInBrowser(\"file:///etc/passwd\");", ""},
-      {"shellOpen(\"../outside/secret.txt\");", ""},
-      {"shellOpen(\"link.txt\");", ""},
+      {"shellOpen(\"a b; rm -rf ~ $(x).txt\");", odd, ""},
+      {"shellEdit(\"in.txt\");", Path("/movie/in.txt"), ""},
+      {"shellExplore(\"data\");", Path("/movie/data"), ""},
+      {"openInBrowser(\"https://example.com/?a=1&b=2\");", "", "browser https://example.com/?a=1&b=2"},
+      {"openInBrowser(\"in.txt\");", "", "browser " + Path("/movie/in.txt")},
+      {"openInBrowser(\"file:///etc/passwd\");", "", ""},
+      {"openInPlayer(\"show.swf\", 2);", "", "player " + Path("/movie/show.swf")},
+      {"openInPlayer(\"https://example.com/show.swf\");", "", ""},
+      {"openInPlayer(\"../outside/secret.txt\");", "", ""},
+      {"shellOpen(\"../outside/secret.txt\");", "", ""},
+      {"shellOpen(\"link.txt\");", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     services->opened.clear();
+    g_programs.clear();
     Run(c.script);
     if (c.opened.empty()) {
       EXPECT_TRUE(services->opened.empty());
@@ -195,8 +220,17 @@ TEST_F(DesignTimeFiles, TheOpenerTakesOneArgumentAfterTheUsersConsent) {
       ASSERT_EQ(services->opened.size(), 1u);
       EXPECT_EQ(services->opened[0].ToUtf8(), c.opened);
     }
+    EXPECT_EQ(g_programs, c.program.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.program});
   }
   EXPECT_EQ(services->messages.size(), 2u) << "asked once for the component";
+  // Without the program's player nothing plays, and the desktop is not
+  // asked to stand in for it.
+  SetScriptPlayerOpener(nullptr);
+  services->opened.clear();
+  output.clear();
+  Run("openInPlayer(\"show.swf\");");
+  EXPECT_TRUE(services->opened.empty());
+  EXPECT_EQ(output.size(), 1u);
   // Another component is asked for itself.
   context.component = CString(u"Slide show");
   services->opened.clear();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "components/design_time_access.h"
 #include "components/script_engine.h"
 #include "components/values/qj_array.h"
 #include "components/values/qj_object.h"
@@ -196,6 +197,31 @@ TEST(DocumentScriptInterface, SaveCopyKeepsTheDocumentsPathAndExportsWriteFiles)
   EXPECT_FALSE(Call(m.root, u"exportEXE", {Text(dir.File("none/movie.exe"))}).ToBoolean());
   EXPECT_FALSE(std::filesystem::exists(dir.File("none")));
   EXPECT_EQ(kovrin::test::ReadFileBytes(moved), saved);
+}
+
+// A component's "openInPlayer" starts the program's own stand-alone player
+// with the SWF's path as its one argument (no shell); without the player
+// it is refused with the reason.
+TEST(DocumentScriptInterface, ScriptsOpenSwfFilesInTheStandalonePlayer) {
+  Movie m;
+  ScriptProgramOpener open = GetScriptPlayerOpener();
+  ASSERT_NE(open, nullptr) << "the document installs the player";
+  const CString swf(u"/movies/a b; $(x).swf");
+  CString error;
+  const CString player = StandalonePlayerPath();
+#ifndef KOVRIN_STANDALONE_PLAYER_BUILT
+  EXPECT_TRUE(player.IsEmpty());
+  EXPECT_FALSE(open(swf, error));
+  EXPECT_NE(error.Find(CString(u"not installed")), -1);
+  EXPECT_TRUE(m.services->processes.empty());
+  return;
+#endif
+  ASSERT_FALSE(player.IsEmpty());
+  EXPECT_TRUE(open(swf, error)) << error.ToUtf8();
+  ASSERT_EQ(m.services->processes.size(), 1u);
+  EXPECT_EQ(m.services->processes[0].argv, (std::vector<std::string>{player.ToUtf8(), swf.ToUtf8()}));
+  EXPECT_FALSE(m.services->processes[0].wait);
+  EXPECT_NE(GetScriptBrowserOpener(), nullptr) << "and the movie test's browser";
 }
 
 TEST(DocumentScriptInterface, UploadListMethodsEditTheMoviesList) {

@@ -40,6 +40,8 @@
 #include <wx/vlbox.h>
 
 #include "model/button_obj.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_window.h"
 #include "model/effect_factory.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -115,6 +117,7 @@
 #include "support/video_files.h"
 #include "properties/transform/transform_page.h"
 #include "properties/undo_history.h"
+#include "dialogs/content_dialogs.h"
 #include "dialogs/library_dialogs.h"
 #include "media/ui/insert_video_dialog.h"
 #include "shell/dorvo_frame.h"
@@ -1262,20 +1265,138 @@ TEST_F(PanelWindows, LibraryContentDroppedOnTheOutlineGoesUnderTheLine) {
   EXPECT_TRUE(m_scene->IsChildObjectSelected(m_scene->GetChildren().GetHead()));
 }
 
+// A drop on an open movie clip's row puts the instance first among the
+// clip's objects, on a row inside an open group right after that object,
+// and below every row at the end of the last scene. A clip whose objects
+// are read-only, on the outline or the stage, takes nothing: the drag
+// shows the no-drop cursor there.
+TEST_F(PanelWindows, LibraryContentDroppedOnAnOpenClipOrGroupGoesInside) {
+  CSpriteObj* clip = nullptr;
+  CSymbolObj* group = nullptr;
+  CGraphicObj *inClip = nullptr, *inGroup = nullptr, *last = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    inClip = AddShape(*clip, CColor(1, 1, 1), 0, u"inClip");
+    group = new CSymbolObj(m_scene);
+    m_scene->AddChildTail(group);
+    group->SetName(CString(u"group"));
+    inGroup = AddShape(*group, CColor(2, 2, 2), 0, u"inGroup");
+    AddShape(*group, CColor(3, 3, 3), 0, u"groupEnd");
+    last = AddShape(*m_scene, CColor(4, 4, 4), 0, u"last");
+  });
+  CSpriteObj* star = AddLibraryStar();
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  outline->ExpandRow(outline->FindItem(clip), true);
+  outline->ExpandRow(outline->FindItem(group), true);
+  Pump(0.1);
+  CXTree* tree = outline->GetTree();
+  auto screenOf = [&](const CDorvoObj* o) {
+    const int row = outline->FindItem(o);
+    EXPECT_GE(row, 0);
+    tree->EnsureVisible(row);
+    wxRect r;
+    EXPECT_TRUE(tree->GetRowRect(row, r, true));
+    return tree->ClientToScreen(r.GetPosition() + wxPoint(2, r.height / 2));
+  };
+  auto indexIn = [](CDorvoObj* parent, CDorvoObj* child) { return parent->GetChildIndex(parent->FindChild(child)); };
+  struct Case {
+    const char* what;
+    std::function<wxPoint()> at;
+    CDorvoObj* parent;
+    std::function<int()> index;
+  };
+  const Case cases[] = {
+      {"on the open clip", [&] { return screenOf(clip); }, clip, [] { return 0; }},
+      {"on an object in the open group", [&] { return screenOf(inGroup); }, group,
+       [&] { return indexIn(group, inGroup) + 1; }},
+      {"below every row",
+       [&] {
+         // Closed again, the rows leave room below them.
+         outline->ExpandRow(outline->FindItem(clip), false);
+         outline->ExpandRow(outline->FindItem(group), false);
+         Pump(0.05);
+         const wxPoint client(10, tree->GetClientSize().y - 2);
+         EXPECT_LT(tree->HitTest(client), 0);
+         return tree->ClientToScreen(client);
+       },
+       m_scene,
+       [&] { return m_scene->GetChildCount() - 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const wxPoint at = c.at();
+    const int before = c.parent->GetChildCount();
+    const size_t undos = m_doc->GetStateList()->GetCount();
+    EXPECT_TRUE(content_drag::CanDropAt(star, at));
+    ASSERT_TRUE(content_drag::DropAt(star, at));
+    EXPECT_EQ(m_doc->GetStateList()->GetCount(), undos + 1);
+    ASSERT_EQ(c.parent->GetChildCount(), before + 1);
+    CDorvoObj* placed = nullptr;
+    for (POSITION pos = c.parent->GetChildren().GetHeadPosition(); pos;)
+      if (CDorvoObj* o = c.parent->GetChildren().GetNext(pos); o->IsLibraryInstance()) placed = o;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(indexIn(c.parent, placed), c.index());
+    Pump(0.05);
+  }
+  EXPECT_EQ(indexIn(m_scene, last), m_scene->GetChildCount() - 2) << "the last shape stays before the new one";
+  EXPECT_EQ(indexIn(clip, inClip), 1);
+  PaintTree(tree, "outline-drops-inside");
+  // Read-only objects take nothing: the outline's clip, the stage's
+  // timeline.
+  outline->ExpandRow(outline->FindItem(clip), true);
+  Edit([&] { clip->SetReadonlyChildren(true); });
+  Pump(0.1);
+  ASSERT_TRUE(outline->GetModel().GetItems()[size_t(outline->FindItem(clip))].expanded);
+  EXPECT_FALSE(content_drag::CanDropAt(star, screenOf(clip)));
+  EXPECT_FALSE(content_drag::DropAt(star, screenOf(clip)));
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(stage->IsShownOnScreen());
+  const wxPoint middle = stage->ClientToScreen(wxPoint(stage->GetClientSize().x / 2, stage->GetClientSize().y / 2));
+  ASSERT_EQ(content_drag::FindDropSite(middle), stage);
+  EXPECT_TRUE(content_drag::CanDropAt(star, middle));
+  Edit([&] { m_scene->SetReadonlyChildren(true); });
+  EXPECT_FALSE(content_drag::CanDropAt(star, middle));
+  Edit([&] { m_scene->SetReadonlyChildren(false); });
+}
+
 // Answers the context menus in place of the user while it lives: records
 // the commands each menu offers and picks `choose` (a wx id; 0 for none).
 struct MenuAnswers {
   MenuAnswers() {
     XContextMenuManager::SetPopupHookForTesting([this](wxMenu& menu, const wxPoint&) {
       offered.clear();
+      nested.clear();
+      subMenus.clear();
       for (wxMenuItem* item : menu.GetMenuItems())
         if (!item->IsSeparator()) offered.push_back(int(CommandFromWxId(item->GetId())));
+      Collect(menu);
       return choose;
     });
   }
   ~MenuAnswers() { XContextMenuManager::SetPopupHookForTesting(nullptr); }
   bool Offered(int command) const { return std::find(offered.begin(), offered.end(), command) != offered.end(); }
+  // In the menu or one of its sub-menus.
+  bool OfferedAnywhere(int command) const { return std::find(nested.begin(), nested.end(), command) != nested.end(); }
+  void Collect(wxMenu& menu) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->GetSubMenu()) {
+        subMenus.push_back(item->GetItemLabelText().ToStdString());
+        Collect(*item->GetSubMenu());
+      } else if (!item->IsSeparator()) {
+        nested.push_back(int(CommandFromWxId(item->GetId())));
+      }
+    }
+  }
   std::vector<int> offered;
+  std::vector<int> nested;
+  std::vector<std::string> subMenus;
   int choose = 0;
 };
 
@@ -1682,6 +1803,98 @@ TEST_F(PanelWindows, TheAutoSaveMinutesAreKeptAndEditedOnly) {
   Pump(0.05);
 }
 
+// A right click on an object's row opens the stage's object menu for it
+// (Script and Effect popups, Library, Grouping, Convert, Break, Arrange,
+// without Paste Here), on a scene's row the scene menu without the stage's
+// view settings; a chosen command acts on the row's object. Only symbols
+// that are no button's states are renamed in place.
+TEST_F(PanelWindows, TheOutlineOffersTheStagesObjectAndSceneMenus) {
+  CGraphicObj *a = nullptr, *b = nullptr;
+  CButtonObj* button = nullptr;
+  Edit([&] {
+    a = AddShape(*m_scene, CColor(255, 0, 0), 20, u"a");
+    b = AddShape(*m_scene, CColor(0, 0, 255), 20, u"b");
+    button = new CButtonObj(m_scene);
+    m_scene->AddChildTail(button);
+    button->SetName(CString(u"go"));
+    button->CreateDefaultStates();
+  });
+  auto* outline = FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  m_frame->ShowPanelBar(outline);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  MenuAnswers menus;
+  CXTree* tree = outline->GetTree();
+  auto menuOn = [&](const CDorvoObj* o) {
+    wxRect r;
+    const int row = outline->FindItem(o);
+    ASSERT_GE(row, 0);
+    tree->EnsureVisible(row);
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    wxContextMenuEvent e(wxEVT_CONTEXT_MENU, tree->GetId(), tree->ClientToScreen(r.GetPosition() + wxPoint(2, 2)));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  // Send to Back from the Arrange popup moves the row's object.
+  const int first = m_scene->GetChildIndex(m_scene->FindChild(a));
+  menus.choose = WxIdFromCommand(33465);
+  menuOn(a);
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
+  EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first) << "sent to the back";
+  for (const char* popup : {"Script", "Effect", "Library", "Grouping", "Convert", "Break", "Arrange"})
+    EXPECT_NE(std::find(menus.subMenus.begin(), menus.subMenus.end(), popup), menus.subMenus.end()) << popup;
+  struct Offer {
+    int command;
+    bool offered;
+  };
+  for (const Offer& o : {Offer{57634, true}, Offer{57632, true}, Offer{33640, true}, Offer{33442, true},
+                         Offer{33463, true}, Offer{33336, true}, Offer{int(stage_cmd::kPasteHere), false}})
+    EXPECT_EQ(menus.OfferedAnywhere(o.command), o.offered) << o.command;
+  // On a clip with an object chosen inside it: that choice goes, and text
+  // typed on the stage is finished first.
+  CSpriteObj* clip = nullptr;
+  Edit([&] {
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    clip->SetName(CString(u"clip"));
+    CGraphicObj* inner = AddShape(*clip, CColor(9, 9, 9), 0, u"inner");
+    m_scene->SelectChild(clip);
+    clip->SelectChild(inner);
+  });
+  ASSERT_TRUE(clip->HasSelection());
+  int ended = 0;
+  COutlinePage::SetTextEditEnder([&] { ++ended; });
+  menus.choose = 0;
+  menuOn(clip);
+  COutlinePage::SetTextEditEnder(nullptr);
+  EXPECT_FALSE(clip->HasSelection());
+  EXPECT_TRUE(m_scene->IsChildObjectSelected(clip));
+  EXPECT_EQ(ended, 1);
+  // The scene's row: the scene's commands, not the stage's view.
+  menus.choose = 0;
+  menuOn(m_scene);
+  EXPECT_TRUE(menus.OfferedAnywhere(57642)) << "Select All";
+  EXPECT_TRUE(menus.OfferedAnywhere(33588)) << "the movie's properties";
+  for (int command : {int(stage_cmd::kShowRulers), 34099, 33490, 33494, int(stage_cmd::kZoomIn), int(stage_cmd::kPasteHere)})
+    EXPECT_FALSE(menus.OfferedAnywhere(command)) << command;
+  EXPECT_EQ(std::find(menus.subMenus.begin(), menus.subMenus.end(), "Zoom"), menus.subMenus.end());
+  // Renaming in place: shapes and the button, not the button's states.
+  ASSERT_GE(outline->FindItem(button), 0);
+  outline->ExpandRow(outline->FindItem(button), true);
+  Pump(0.1);
+  CDorvoObj* state = button->GetChildren().IsEmpty() ? nullptr : button->GetChildren().GetHead();
+  ASSERT_NE(state, nullptr);
+  ASSERT_GE(outline->FindItem(state), 0);
+  struct Rename {
+    const char* what;
+    const CDorvoObj* object;
+    bool allowed;
+  };
+  for (const Rename& r : {Rename{"a shape", b, true}, Rename{"a button", button, true}, Rename{"a button's state", state, false}})
+    EXPECT_EQ(outline->CanRenameRow(outline->FindItem(r.object)), r.allowed) << r.what;
+}
+
 TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   CGraphicObj* a = nullptr;
   Edit([&] {
@@ -1707,7 +1920,7 @@ TEST_F(PanelWindows, TheTreesContextMenusRunTheirCommands) {
   }
   EXPECT_TRUE(has(57634));
   EXPECT_TRUE(has(57632));
-  EXPECT_TRUE(has(33333));
+  EXPECT_TRUE(menus.OfferedAnywhere(33640)) << "the object menu's Library popup";
   EXPECT_TRUE(m_scene->IsChildObjectSelected(a));
   EXPECT_NE(m_scene->GetChildIndex(m_scene->FindChild(a)), first);
   // Delete through the tree's key runs the document's Delete.
@@ -3486,6 +3699,80 @@ TEST_F(PanelWindows, TheContentTreeOpensASymbolsAttributesAndAuthorsIt) {
 
 // "Duplicate..." in the content tree asks the copy's name in the Add to
 // Library dialog, proposing a free one; OK adds the copy as one undo entry.
+// "Rename..." proposes the next free name (the item's own counts as
+// taken), refuses the old name and an empty one with their messages and
+// renames under the name confirmed, one undo entry. A double click on a
+// group's heading closes it and leaves nothing chosen in it.
+TEST_F(PanelWindows, TheContentTreeRenamesByDialogAndAHeadingsDoubleClickDeselects) {
+  CSpriteObj* star = AddLibraryStar();
+  Edit([&] {
+    CContentList* library = m_doc->GetDocObj()->EnsureLibrary();
+    auto* taken = new CSpriteObj(library, true);
+    library->AddChildTail(taken);
+    taken->SetName(CString(u"Star_Copy"));
+  });
+  InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  MenuAnswers menus;
+  menus.choose = WxIdFromCommand(tree_menu::kRenameContent);
+  wxString proposed;
+  std::vector<wxString> typed = {"Star", "", "Nova"};
+  SetModalHookForTesting([&](wxDialog& dlg) {
+    auto* name = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CRenameContentDlg::kIdName));
+    auto* rename = dynamic_cast<CRenameContentDlg*>(&dlg);
+    if (!name || !rename) return int(wxID_CANCEL);
+    dlg.Show();
+    Pump(0.1);
+    proposed = name->GetValue();
+    // Each refused OK leaves the dialog open for the next try.
+    for (const wxString& text : typed) {
+      name->SetValue(text);
+      rename->OnOK();
+      if (!dlg.IsShown() || dlg.GetReturnCode() == wxID_OK) break;
+    }
+    Screenshot(&dlg, "rename_dialog");
+    dlg.Hide();
+    return int(wxID_OK);
+  });
+  const size_t before = m_doc->GetStateList()->GetCount();
+  const size_t messages = m_services->messages.size();
+  ContentMenuOn(content, star);
+  SetModalHookForTesting(nullptr);
+  InstallLibraryPickerSource(nullptr);
+  EXPECT_EQ(proposed, "Star_Copy_2");
+  ASSERT_EQ(m_services->messages.size(), messages + 2);
+  EXPECT_NE(m_services->messages[messages].text.Find(CString(u"There is already a library item")), -1);
+  EXPECT_EQ(m_services->messages[messages + 1].text, CString(u"Content name must not be empty!"));
+  EXPECT_EQ(star->GetName(), CString(u"Nova"));
+  EXPECT_EQ(m_doc->GetStateList()->GetCount(), before + 1);
+
+  // The heading's double click: the group closes and its item is no
+  // longer chosen, also once it opens again.
+  content->SelectItems({star});
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  CXTree* tree = content->GetTree();
+  auto doubleClickHeading = [&] {
+    const int row = content->FindItem(star) >= 0 ? content->GetModel().GetItems()[size_t(content->FindItem(star))].parent : 0;
+    wxRect r;
+    tree->EnsureVisible(row);
+    ASSERT_TRUE(tree->GetRowRect(row, r, true));
+    wxMouseEvent e(wxEVT_LEFT_DCLICK);
+    e.SetPosition(r.GetPosition() + wxPoint(3, r.height / 2));
+    e.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(e);
+  };
+  doubleClickHeading();
+  EXPECT_LT(content->FindItem(star), 0) << "the group closed";
+  EXPECT_TRUE(content->GetSelectedItems().empty());
+  doubleClickHeading();
+  EXPECT_GE(content->FindItem(star), 0) << "the group opened";
+  EXPECT_TRUE(content->GetSelectedItems().empty());
+}
+
 TEST_F(PanelWindows, TheContentTreeDuplicatesAnItemUnderTheNameConfirmed) {
   CSpriteObj* star = AddLibraryStar();
   InstallLibraryPickerSource([this]() -> CDorvoDoc* { return m_doc; });
@@ -4025,7 +4312,7 @@ TEST_F(PanelWindows, TheContentPanelShowsGroupsModesAndActsOnSeveralItems) {
   // Movie mode: the scene, its shape and the shape's effect.
   click(content->FindWindow(CContentPage::kMovieModeId));
   EXPECT_FALSE(content->IsLibraryMode());
-  EXPECT_EQ(groups(), (std::vector<std::string>{"Scenes", "Shapes", "Effects"}));
+  EXPECT_EQ(groups(), (std::vector<std::string>{"Scenes", "Shapes", "Effects", "Stroke Resources", "Color Resources"}));
   EXPECT_GE(content->FindItem(shape), 0);
   EXPECT_LT(content->FindItem(star), 0);
   EXPECT_EQ(content->GetButton(CContentPage::kAddToStageId)->GetLabel(), "Add Copy to Stage");
@@ -4197,6 +4484,115 @@ TEST_F(PanelWindows, TheContentTreeDeletesTheMoviesOwnObjectsInMovieMode) {
     if (auto* s = dynamic_cast<CSymbolObj*>(scene->GetChildren().GetNext(pos)); s && s->GetName() == CString(u"disc"))
       effects = int(s->GetEffectList().GetEffects().size());
   EXPECT_EQ(effects, 1);
+}
+
+// Movie mode lists the colours and strokes the shapes use; a chosen one
+// stays chosen when the tree is filled again, an unnamed one may be
+// deleted and a library (named) one not; an unnamed clip is slanted. The
+// Reload button follows what can be read again from a file, Add to Stage
+// a timeline that takes objects, and the tree greys without a scene.
+TEST_F(PanelWindows, TheContentTreesResourcesAndButtonsFollowTheirRules) {
+  kovrin::test::TempDir dir;
+  CGraphicObj *box = nullptr, *named = nullptr;
+  CSpriteObj* clip = nullptr;
+  CImageObj* image = nullptr;
+  CSolidColorObj* red = nullptr;
+  CAudioObj* sound = nullptr;
+  Edit([&] {
+    box = AddShape(*m_scene, CColor(0, 0, 255), 20, u"box");
+    named = AddShape(*m_scene, CColor(255, 0, 0), 0, u"named");
+    red = new CSolidColorObj();
+    m_doc->GetDocObj()->EnsureLibrary()->AddChildTail(red);
+    red->SetName(CString(u"Red"));
+    red->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+    named->GetOwnCore()->GetParts().GetHead()->GetFillStyle(1)->SetName(CString(u"Red"));
+    clip = new CSpriteObj(m_scene, false);
+    m_scene->AddChildTail(clip);
+    image = ImportLibraryImage(*m_doc->GetDocObj(), dir, "reload.png");
+    sound = new CAudioObj(m_scene);
+    sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+    m_scene->AddChildTail(sound);
+    sound->SetName(CString(u"beep"));
+  });
+  ASSERT_NE(image, nullptr);
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  m_frame->ShowPanelBar(content);
+  m_frame->GetDockManager()->Realize();
+  Pump(0.2);
+  wxButton* reload = content->GetButton(CContentPage::kReloadId);
+  wxButton* add = content->GetButton(CContentPage::kAddToStageId);
+  // Library mode: an image read from a file reloads, a colour does not.
+  content->SelectItems({image});
+  EXPECT_TRUE(reload->IsEnabled());
+  EXPECT_TRUE(add->IsEnabled());
+  content->SelectItems({red});
+  EXPECT_FALSE(reload->IsEnabled());
+  // A timeline whose children are read-only takes nothing.
+  content->SelectItems({image});
+  Edit([&] { m_scene->SetReadonlyChildren(true); });
+  content->RefreshPanel();
+  EXPECT_FALSE(add->IsEnabled());
+  Edit([&] { m_scene->SetReadonlyChildren(false); });
+  content->RefreshPanel();
+  EXPECT_TRUE(add->IsEnabled());
+
+  content->SetLibraryMode(false);
+  Pump(0.1);
+  const ContentTreeModel& model = content->GetModel();
+  auto rowNamed = [&](const CString& text) {
+    for (int row = 0; row < int(model.GetItems().size()); ++row)
+      if (model.GetItems()[size_t(row)].text == text) return row;
+    return -1;
+  };
+  const CString boxPath = CString(u" [") + box->GetFullPath() + u"]";
+  const int blueRow = rowNamed(CString(u"FF0000FF") + boxPath);
+  ASSERT_GE(blueRow, 0) << "the box fill is listed";
+  EXPECT_EQ(model.GroupOfRow(blueRow), ContentTreeModel::kColors);
+  ASSERT_GE(rowNamed(CString(u"0014W0000F0000M") + boxPath), 0) << "and its line";
+  const int namedRow = rowNamed(CString(u"Red [") + named->GetFullPath() + u"]");
+  ASSERT_GE(namedRow, 0);
+  struct Case {
+    const char* what;
+    int row;
+    bool deletable;
+  };
+  const Case cases[] = {{"an unnamed fill", blueRow, true}, {"a library colour's fill", namedRow, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    content->SelectItems({content->ObjectOf(c.row)});
+    EXPECT_EQ(content->CanDeleteSelection(), c.deletable);
+    EXPECT_EQ(content->GetButton(CContentPage::kDeleteId)->IsEnabled(), c.deletable);
+  }
+  // A refill (the box renamed) keeps the box's colour chosen.
+  content->SelectItems({content->ObjectOf(rowNamed(CString(u"FF0000FF") + boxPath))});
+  Edit([&] { box->SetName(CString(u"crate")); });
+  content->RefreshPanel();
+  const int again = rowNamed(CString(u"FF0000FF [") + box->GetFullPath() + u"]");
+  ASSERT_GE(again, 0);
+  ASSERT_EQ(content->GetSelectedItems().size(), 1u);
+  EXPECT_EQ(content->GetSelectedItems().front(), content->ObjectOf(again));
+  EXPECT_TRUE(content->GetTree()->GetRows()[size_t(again)].selected);
+  // The unnamed clip shows its kind's name, slanted; a named shape not.
+  const int clipRow = content->FindItem(clip);
+  ASSERT_GE(clipRow, 0);
+  EXPECT_TRUE(content->GetTree()->GetRows()[size_t(clipRow)].italic);
+  EXPECT_FALSE(content->GetTree()->GetRows()[size_t(content->FindItem(box))].italic);
+  // A scene reloads nothing; the movie's own sound is read again.
+  content->SelectItems({m_scene});
+  EXPECT_FALSE(reload->IsEnabled());
+  content->SelectItems({sound});
+  EXPECT_TRUE(reload->IsEnabled());
+  PaintTree(content->GetTree(), "content-movie-resources");
+  Screenshot(m_frame, "content-movie-resources");
+  // Without a scene the tree is greyed.
+  CDocObj* root = m_doc->GetDocObj();
+  Edit([&] { root->RemoveChild(m_scene); });
+  content->RefreshPanel();
+  EXPECT_FALSE(content->GetTree()->IsEnabled());
+  Edit([&] { root->AddChildTail(m_scene); });
+  content->RefreshPanel();
+  EXPECT_TRUE(content->GetTree()->IsEnabled());
 }
 
 // A library image dragged onto a drop site (the stage stands for any)

@@ -7,7 +7,13 @@
 #include "document/content_list.h"
 #include "document/state_list.h"
 #include "panel_fixtures.h"
+#include "media/audio_obj.h"
+#include "media/media_character.h"
+#include "media/media_content_obj.h"
+#include "model/content_obj.h"
+#include "panels/content/content_tree_model.h"
 #include "panels/trees/object_tree_model.h"
+#include "styles/solid_color.h"
 #include "panels/trees/outline_panel.h"
 #include "panels/trees/tree_menus.h"
 #include "document/doc_command_table.h"
@@ -241,6 +247,115 @@ TEST(ContentTree, LibraryFillsAndASymbolDroppedOnTheStagePlacesAnInstance) {
   // A scene or an unnamed object is no library symbol to place.
   EXPECT_EQ(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *movie.scene, CDoublePoint()), nullptr);
   EXPECT_EQ(movie.UndoCount(), before + 1);
+}
+
+// Movie mode lists what the movie's objects draw with: each stroke and
+// fill of a shape under its resource group, labelled with its name (or
+// what it is) and the object's path; a sound under Audio Resources by its
+// link name. The items share the object's values without taking them: a
+// refill lets go of them and the shape still owns its colours.
+TEST(ContentTree, MovieModeListsTheResourcesTheObjectsUse) {
+  Movie movie;
+  CGraphicObj* shape = AddShape(*movie.scene, CColor(255, 0, 0), 20, u"box");
+  auto* sound = new CAudioObj(movie.scene);
+  sound->SetOwnCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+  movie.scene->AddChildTail(sound);
+  sound->SetName(CString(u"beep"));
+  auto* beep = new CMediaContentObj();
+  movie.root->EnsureLibrary()->AddChildTail(beep);
+  beep->SetName(CString(u"Beep"));
+  beep->SetCore(CSmartHandle<CMediaCore>(new CMediaCharacter()));
+  sound->SetLibraryName(CString(u"Beep"));
+  ASSERT_EQ(sound->GetLibraryName(), CString(u"Beep"));
+  ContentTreeOptions options;
+  options.libraryMode = false;
+  ContentTreeModel tree;
+  tree.Fill(movie.root, options, TreeExpansionState());
+  auto rowsOf = [&](int group) {
+    std::vector<CString> out;
+    for (int row = 0; row < int(tree.GetItems().size()); ++row)
+      if (!tree.IsGroupRow(row) && tree.GroupOfRow(row) == group) out.push_back(tree.GetItems()[size_t(row)].text);
+    return out;
+  };
+  const CString path = CString(u" [") + shape->GetFullPath() + u"]";
+  struct Case {
+    int group;
+    std::vector<CString> rows;
+  };
+  const Case cases[] = {
+      {ContentTreeModel::kStrokes, {CString(u"0014W0000F0000M") + path}},
+      // The line's black fill, then the shape's red one, sorted.
+      {ContentTreeModel::kColors, {CString(u"FF000000") + path, CString(u"FFFF0000") + path}},
+      {ContentTreeModel::kGradients, {}},
+      {ContentTreeModel::kImages, {}},
+      {ContentTreeModel::kAudio, {CString(u"Beep [") + sound->GetFullPath() + u"]"}},
+      {ContentTreeModel::kVideo, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rowsOf(c.group), c.rows) << CString(ContentTreeModel::GroupLabel(c.group)).ToUtf8();
+  // A resource item shares the shape's colour and names the shape.
+  CFillStyle* fill = shape->GetShapeCore()->GetParts().GetHead()->GetFillStyle(1);
+  auto* solid = dynamic_cast<CFillSolid*>(fill);
+  ASSERT_NE(solid, nullptr);
+  CSolidColor* own = solid->GetColorHandle().GetPointer();
+  ASSERT_NE(own, nullptr);
+  CChild* ownParent = own->GetParent();
+  CDorvoObj* red = nullptr;
+  for (const TreeItem& item : tree.GetItems())
+    if (auto* c = dynamic_cast<CSolidColorObj*>(item.object); c && c->GetSolidColor().GetPointer() == own) red = c;
+  ASSERT_NE(red, nullptr);
+  EXPECT_TRUE(tree.IsResourceItem(red));
+  EXPECT_EQ(static_cast<CContentObj*>(red)->GetSourceSymbol(), shape);
+  EXPECT_EQ(own->GetParent(), ownParent) << "the fill keeps its colour";
+  const ContentTreeModel::ResourceKey key = tree.KeyOf(red);
+  EXPECT_EQ(key.owner, shape);
+  // A refill makes new items; the same resource is found by its key.
+  tree.Fill(movie.root, options, TreeExpansionState());
+  CDorvoObj::DeletePendingObjects();
+  CDorvoObj* again = tree.FindResource(key);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(static_cast<CSolidColorObj*>(again)->GetSolidColor().GetPointer(), own);
+  EXPECT_EQ(own->GetParent(), ownParent);
+  EXPECT_EQ(solid->GetColorHandle().GetPointer(), own);
+  // Unnamed, the shape's resources may be deleted; a named (library)
+  // first fill keeps them.
+  EXPECT_FALSE(ContentTreeModel::IsNamedResource(*again));
+  auto* library = new CSolidColorObj();
+  movie.root->EnsureLibrary()->AddChildTail(library);
+  library->SetName(CString(u"Red"));
+  library->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+  solid->SetName(CString(u"Red"));
+  ASSERT_EQ(solid->GetName(), CString(u"Red"));
+  EXPECT_TRUE(ContentTreeModel::IsNamedResource(*again));
+  tree.Fill(movie.root, options, TreeExpansionState());
+  EXPECT_EQ(rowsOf(ContentTreeModel::kColors), (std::vector<CString>{CString(u"FF000000") + path, CString(u"Red") + path}));
+  // Hidden resource groups list nothing; library mode lists none of them.
+  options.showResources[ContentTreeModel::kColors - ContentTreeModel::kStrokes] = false;
+  tree.Fill(movie.root, options, TreeExpansionState());
+  EXPECT_TRUE(rowsOf(ContentTreeModel::kColors).empty());
+  EXPECT_EQ(rowsOf(ContentTreeModel::kStrokes).size(), 1u);
+  options = ContentTreeOptions();
+  tree.Fill(movie.root, options, TreeExpansionState());
+  EXPECT_TRUE(rowsOf(ContentTreeModel::kStrokes).empty());
+  EXPECT_TRUE(rowsOf(ContentTreeModel::kAudio).empty());
+}
+
+// A library colour named for the first time has no users: the movie's
+// unnamed fills and lines stay unnamed (they took its name before).
+TEST(ContentTree, NamingANewLibraryItemLinksNoUnnamedStyle) {
+  Movie movie;
+  CGraphicObj* shape = AddShape(*movie.scene, CColor(0, 0, 255), 20, u"box");
+  auto* item = new CSolidColorObj();
+  movie.root->EnsureLibrary()->AddChildTail(item);
+  item->SetName(CString(u"Red"));
+  CShapeWithStyle* part = shape->GetOwnCore()->GetParts().GetHead();
+  EXPECT_TRUE(part->GetFillStyle(1)->GetName().IsEmpty());
+  EXPECT_TRUE(part->GetLineStyle(1)->GetLibraryLink().IsEmpty());
+  // Renaming a named item still carries its users along.
+  item->SetSolidColor(CSmartHandle<CSolidColor>(new CSolidColor(CColor(255, 0, 0))));
+  part->GetFillStyle(1)->SetName(CString(u"Red"));
+  ASSERT_EQ(part->GetFillStyle(1)->GetName(), CString(u"Red"));
+  item->SetName(CString(u"Crimson"));
+  EXPECT_EQ(part->GetFillStyle(1)->GetName(), CString(u"Crimson"));
 }
 
 }  // namespace
