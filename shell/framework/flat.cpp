@@ -51,7 +51,13 @@ wxString StripMnemonics(const wxString& s) {
 
 }  // namespace
 
-CXFlat::CXFlat(wxWindow* w) : CXWndMultipleInheritance(w), m_style(kDefaultStyle), m_next(this), m_prev(this) {}
+CXFlat::CXFlat(wxWindow* w)
+    : CXWndMultipleInheritance(w), m_commandEvent(wxEVT_BUTTON), m_style(kDefaultStyle), m_next(this), m_prev(this) {}
+
+int CXFlat::NextToggledCheck() const {
+  if (Has(kUserThirdState)) return m_check == 0 ? 1 : m_check == 1 ? 2 : 0;
+  return m_check > 0 ? 0 : 1;
+}
 
 CXFlat::~CXFlat() {
   // Leave the radio ring.
@@ -188,7 +194,8 @@ void CXFlat::DrawBackground(wxDC& dc, CRect& rect, UINT state) {
   bool glyph = false;
   if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) {
     int s = disabled ? 4 : pressed ? 3 : (hot || focus) ? 2 : 1;
-    if (checked) s += 4;
+    // A mixed check box draws its own glyph, neither clear nor checked.
+    if (checked) s += Has(kCheckBox) && m_check == 2 ? 8 : 4;
     const int mid = (rect.top + rect.bottom) / 2;
     CRect box(rect.left, mid - 6, rect.left + 13, mid + 7);
     CXStyle style(m_pWnd, CXStyle::kButton, Has(kRadio) ? 2 : 3);
@@ -368,15 +375,22 @@ void CXFlat::DrawText(wxDC& dc, CRect& rect, UINT state, const CString& text) {
 
 void CXFlat::PostCommand() {
   if (!m_pWnd || !Has(kNotifyParent)) return;
-  wxCommandEvent e(wxEVT_BUTTON, m_pWnd->GetId());
+  wxCommandEvent e(m_commandEvent, m_pWnd->GetId());
   e.SetEventObject(m_pWnd);
   e.SetInt(m_check);
   m_pWnd->GetEventHandler()->AddPendingEvent(e);
 }
 
+namespace {
+bool HasGlyph(const CXFlat& f) {
+  return (f.Has(CXFlat::kCheckBox) || f.Has(CXFlat::kRadio)) && f.Has(CXFlat::kCheckGlyph);
+}
+}  // namespace
+
 void CXFlat::OnMouseMove(const wxPoint& pt) {
   if (Has(kEnterPresses) && !Has(kPressed)) OnLButtonDown(pt);
-  if (Has(kToolbarLook) && !Has(kHot)) SetHot(true);
+  // A check glyph lights under the mouse as a toolbar button does.
+  if ((Has(kToolbarLook) || HasGlyph(*this)) && !Has(kHot)) SetHot(true);
 }
 
 void CXFlat::OnMouseLeave() {
@@ -384,7 +398,7 @@ void CXFlat::OnMouseLeave() {
     SetPressed(false);
     SetBit(kIdle, true, false);
   }
-  if (Has(kToolbarLook)) SetHot(false);
+  if (Has(kToolbarLook) || HasGlyph(*this)) SetHot(false);
 }
 
 void CXFlat::OnLButtonDown(const wxPoint& pt) {
@@ -413,7 +427,7 @@ void CXFlat::OnLButtonUp(const wxPoint&) {
   SetPressed(false);
   if (Has(kAutoCheck)) {
     if (Has(kCheckBox))
-      SetCheckInGroup(m_check > 0 ? 0 : 1);
+      SetCheckInGroup(NextToggledCheck());
     else if (Has(kRadio))
       SetCheckInGroup(1);
   }

@@ -34,7 +34,7 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
   if (!box && !radio) return false;
   int value;
   if (key == ' ')
-    value = box ? (flat.GetCheck() < 1 ? 1 : 0) : 1;
+    value = box ? flat.NextToggledCheck() : 1;
   else if (key == '+' || key == '=')
     value = 1;
   else if (key == '-' || key == '_')
@@ -49,6 +49,38 @@ bool HandleFlatCheckKey(CXFlat& flat, int key) {
   flat.OnLButtonUp(wxPoint());
   flat.SetBit(CXFlat::kAutoCheck, autoCheck, false);
   return true;
+}
+
+CFlatCheckBox::CFlatCheckBox(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
+                             const wxSize& size, long style)
+    : CXFlatButton(parent, id, label, pos, size),
+      m_threeState((style & (wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER)) != 0) {
+  m_commandEvent = wxEVT_CHECKBOX;
+  SetCheckBox(true);
+  SetToolbarLook(false);
+  SetCheckGlyph(true);
+  SetLeftText(true);
+  SetStyleBit3(true);
+  SetNotifyParent(true);
+  SetBit(kUserThirdState, (style & wxCHK_ALLOW_3RD_STATE_FOR_USER) != 0, false);
+  BindFlatCheckKeys(this, this);
+  // The size asked before the glyph was set no longer holds.
+  SetInitialSize(size);
+}
+
+wxCheckBoxState CFlatCheckBox::Get3StateValue() const {
+  switch (GetCheck()) {
+    case 0: return wxCHK_UNCHECKED;
+    case 1: return wxCHK_CHECKED;
+    default: return wxCHK_UNDETERMINED;
+  }
+}
+
+void CFlatCheckBox::Set3StateValue(wxCheckBoxState state) {
+  if (state == wxCHK_UNDETERMINED)
+    SetCheck(m_threeState ? 2 : 0);
+  else
+    SetCheck(state == wxCHK_CHECKED ? 1 : 0);
 }
 
 CFlatStatic::CFlatStatic(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size) {

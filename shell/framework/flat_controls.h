@@ -7,6 +7,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/checkbox.h>
 
 #include "shell/framework/ddx.h"
 #include "shell/framework/flat.h"
@@ -17,6 +18,30 @@
 bool HandleFlatCheckKey(CXFlat& flat, int key);
 // Lets the focused window `w` take those keys for `flat`.
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat);
+
+// The flat check box where a page or dialog had a native one: the native
+// box's value calls and its wxEVT_CHECKBOX (the event's int is the new
+// state), so the page's handlers and data exchange stay as they are. With
+// wxCHK_3STATE it shows a mixed state (a selection whose items differ);
+// wxCHK_ALLOW_3RD_STATE_FOR_USER lets a click or Space reach that state.
+// Setting the value never notifies, as with the native box.
+class CFlatCheckBox : public CXFlatButton {
+ public:
+  CFlatCheckBox(wxWindow* parent, int id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0);
+
+  bool GetValue() const { return GetCheck() == 1; }
+  bool IsChecked() const { return GetValue(); }
+  void SetValue(bool on) { SetCheck(on ? 1 : 0); }
+  wxCheckBoxState Get3StateValue() const;
+  // A two-state box shows a mixed value as clear.
+  void Set3StateValue(wxCheckBoxState state);
+  bool Is3State() const { return m_threeState; }
+  bool Is3rdStateAllowedForUser() const { return Has(kUserThirdState); }
+
+ private:
+  bool m_threeState;
+};
 
 // A static drawn flat: sunken or raised (setting one clears the other),
 // with a border, or only a frame (etched when sunken, bumped when raised).
