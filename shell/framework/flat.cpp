@@ -51,6 +51,8 @@ wxString StripMnemonics(const wxString& s) {
 
 }  // namespace
 
+wxDEFINE_EVENT(EVT_FLAT_DOUBLECLICKED, wxCommandEvent);
+
 CXFlat::CXFlat(wxWindow* w)
     : CXWndMultipleInheritance(w), m_commandEvent(wxEVT_BUTTON), m_style(kDefaultStyle), m_next(this), m_prev(this) {}
 
@@ -421,6 +423,18 @@ void CXFlat::OnLButtonDown(const wxPoint& pt) {
   if (m_bCommandOnPress) PostCommand();
 }
 
+void CXFlat::OnLButtonDoubleClick(const wxPoint& pt) {
+  if (!m_bDoubleClick) {
+    // The press of a second click; its release follows.
+    OnLButtonDown(pt);
+    return;
+  }
+  if (!m_pWnd || !Has(kNotifyParent)) return;
+  wxCommandEvent e(EVT_FLAT_DOUBLECLICKED, m_pWnd->GetId());
+  e.SetEventObject(m_pWnd);
+  m_pWnd->GetEventHandler()->AddPendingEvent(e);
+}
+
 void CXFlat::OnLButtonUp(const wxPoint&) {
   if (!Has(kPressed) && !Has(kReleaseCommand)) return;
   SetBit(kIdle, true, false);
@@ -461,7 +475,7 @@ void BindFlatEvents(wxWindow* w, CXFlat* flat) {
     e.Skip();
   });
   w->Bind(wxEVT_LEFT_DOWN, [flat](wxMouseEvent& e) { flat->OnLButtonDown(e.GetPosition()); });
-  w->Bind(wxEVT_LEFT_DCLICK, [flat](wxMouseEvent& e) { flat->OnLButtonDown(e.GetPosition()); });
+  w->Bind(wxEVT_LEFT_DCLICK, [flat](wxMouseEvent& e) { flat->OnLButtonDoubleClick(e.GetPosition()); });
   w->Bind(wxEVT_LEFT_UP, [flat](wxMouseEvent& e) { flat->OnLButtonUp(e.GetPosition()); });
   w->Bind(wxEVT_SET_FOCUS, [w](wxFocusEvent& e) {
     w->Refresh();

@@ -23,6 +23,10 @@ inline constexpr UINT ODS_CHECKED = 0x08;
 inline constexpr UINT ODS_FOCUS = 0x10;
 inline constexpr UINT ODS_DEFAULT = 0x20;
 
+// A double click on a flat button that asks for it (SetDoubleClick), told to
+// the parent when the button notifies it.
+wxDECLARE_EVENT(EVT_FLAT_DOUBLECLICKED, wxCommandEvent);
+
 class CXFlat : public CXWndMultipleInheritance {
  public:
   explicit CXFlat(wxWindow* w);
@@ -86,6 +90,10 @@ class CXFlat : public CXWndMultipleInheritance {
   void SetBitmap(const wxBitmap& bitmap);
   virtual void SetFlatFont(const wxFont* font);
   void SetCommandOnPress(bool on) { m_bCommandOnPress = on; }
+  // Off (the default), a double click is a second click; on, it is one
+  // double click.
+  void SetDoubleClick(bool on) { m_bDoubleClick = on; }
+  void OnLButtonDoubleClick(const wxPoint& pt);
 
   // Checks and radio rings.
   // 0 clear, 1 checked, 2 mixed (a check box showing a selection whose
@@ -130,6 +138,7 @@ class CXFlat : public CXWndMultipleInheritance {
 
   std::unique_ptr<wxFont> m_font;
   bool m_bCommandOnPress = false;
+  bool m_bDoubleClick = false;
   wxBitmap m_icon;
   wxBitmap m_bitmap;
   int m_radioIndex = 0;

@@ -4,6 +4,8 @@
 
 #include <wx/dc.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
 
 namespace {
 
@@ -147,6 +149,38 @@ void CFlatStatic::DrawFace(wxDC& dc, CRect& rect, UINT state) {
     }
   }
   CXFlat::DrawFace(dc, rect, state);
+}
+
+std::vector<CFlatStatic*> SubclassFrameStatics(wxWindow* dialog) {
+  std::vector<CFlatStatic*> made;
+  if (!dialog) return made;
+  std::vector<wxStaticLine*> lines;
+  std::vector<wxWindow*> todo{dialog};
+  while (!todo.empty()) {
+    wxWindow* w = todo.back();
+    todo.pop_back();
+    for (wxWindow* child : w->GetChildren()) {
+      if (auto* line = dynamic_cast<wxStaticLine*>(child))
+        lines.push_back(line);
+      else
+        todo.push_back(child);
+    }
+  }
+  for (wxStaticLine* line : lines) {
+    const bool vertical = line->IsVertical();
+    const wxSize thin(vertical ? 2 : -1, vertical ? -1 : 2);
+    auto* flat = new CFlatStatic(line->GetParent(), line->GetId(), wxString(), line->GetPosition(),
+                                 wxSize(vertical ? 2 : line->GetSize().x, vertical ? line->GetSize().y : 2));
+    flat->SetSunken(true);
+    flat->SetFrameOnly(true);
+    flat->SetMinSize(thin);
+    flat->Enable(line->IsEnabled());
+    flat->Show(line->IsShown());
+    if (wxSizer* sizer = line->GetContainingSizer()) sizer->Replace(line, flat, true);
+    line->Destroy();
+    made.push_back(flat);
+  }
+  return made;
 }
 
 void DDX_FlatCheck(CDataExchange* pDX, int id, int glyph, int& value, bool toolbarLook, const wxBitmap& icon) {

@@ -9,6 +9,8 @@
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 
+#include <vector>
+
 #include "shell/framework/ddx.h"
 #include "shell/framework/flat.h"
 
@@ -60,6 +62,8 @@ class CFlatStatic : public TXFlat<wxControl> {
   void SetBorder(bool on) { SetLook(kBorder, on); }
   void SetFrameOnly(bool on) { SetLook(kFrameOnly, on); }
   unsigned GetLook() const { return m_look; }
+  // A frame or label is passed over by Tab.
+  bool AcceptsFocus() const override { return false; }
 
   void DrawBackground(wxDC& dc, CRect& rect, UINT state) override;
   void DrawFace(wxDC& dc, CRect& rect, UINT state) override;
@@ -68,6 +72,13 @@ class CFlatStatic : public TXFlat<wxControl> {
   void SetLook(unsigned bit, bool on);
   unsigned m_look = 0;
 };
+
+// Gives the plain frame lines of `dialog` (wxStaticLine anywhere in it) the
+// flat etched look: each becomes a sunken, frame-only CFlatStatic with the
+// same id, in the same place of its sizer. The window tree owns the new
+// statics; they are returned. Run when a dialog or page has made its
+// controls.
+std::vector<CFlatStatic*> SubclassFrameStatics(wxWindow* dialog);
 
 // The exchange helpers. A check state goes into the control when loading
 // and comes back from it when saving.

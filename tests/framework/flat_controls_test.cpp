@@ -7,6 +7,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <cstring>
@@ -246,6 +249,62 @@ TEST_F(FlatCheckAndStatic, AFlatBoxInPlaceOfANativeOneKeepsItsValuesAndEvents) {
   EXPECT_EQ(three->GetCheck(), 2);
   EXPECT_EQ(two->GetCheck(), 1);
   Screenshot(m_frame, "FlatCheckAndStatic-three-state");
+}
+
+// The plain frame lines of a dialog, also those of a page inside it, become
+// etched flat statics in the same sizer place with the same id, stretched
+// as the line was; Tab passes over them.
+TEST_F(FlatCheckAndStatic, FrameLinesOfADialogBecomeEtchedFlatStatics) {
+  auto* page = new wxPanel(m_panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 180));
+  auto* s = new wxBoxSizer(wxVERTICAL);
+  s->Add(new wxStaticText(page, wxID_ANY, "Brightness"), 0, wxALL, 4);
+  s->Add(new wxStaticLine(page, 601), 0, wxEXPAND | wxALL, 4);
+  auto* inner = new wxPanel(page, wxID_ANY);
+  auto* innerSizer = new wxBoxSizer(wxHORIZONTAL);
+  innerSizer->Add(new wxStaticLine(inner, 602, wxDefaultPosition, wxSize(2, 40), wxLI_VERTICAL), 0, wxEXPAND);
+  inner->SetSizer(innerSizer);
+  s->Add(inner, 0, wxALL, 4);
+  page->SetSizer(s);
+  const std::vector<CFlatStatic*> made = SubclassFrameStatics(m_panel);
+  ASSERT_EQ(made.size(), 2u);
+  page->Layout();
+  Pump(0.05);
+  auto* line = dynamic_cast<CFlatStatic*>(page->FindWindow(601));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->IsSunken() && line->IsFrameOnly()) << "etched";
+  EXPECT_EQ(s->GetItem(size_t(1))->GetWindow(), line) << "in the line's place";
+  EXPECT_GT(line->GetSize().x, 200) << "stretched across the page";
+  EXPECT_LE(line->GetSize().y, 2);
+  EXPECT_FALSE(line->AcceptsFocus());
+  auto* upright = dynamic_cast<CFlatStatic*>(inner->FindWindow(602));
+  ASSERT_NE(upright, nullptr);
+  EXPECT_EQ(innerSizer->GetItem(size_t(0))->GetWindow(), upright);
+  EXPECT_TRUE(SubclassFrameStatics(m_panel).empty()) << "nothing is left to change";
+  Screenshot(m_frame, "FlatCheckAndStatic-etched-line");
+}
+
+// A double click on a button is two clicks unless the button asks for
+// double clicks: then the first click and one double click.
+TEST_F(FlatCheckAndStatic, ADoubleClickIsTwoClicksUnlessTheButtonAsksForIt) {
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks ? "asks" : "plain");
+    auto* button = new CXFlatButton(m_panel, 701, "Edit", wxPoint(10, 120), wxSize(80, 24));
+    button->SetNotifyParent(true);
+    button->SetDoubleClick(asks);
+    int clicks = 0, doubles = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    button->Bind(EVT_FLAT_DOUBLECLICKED, [&](wxCommandEvent&) { ++doubles; });
+    Pump(0.05);
+    wxUIActionSimulator sim;
+    sim.MouseMove(button->ClientToScreen(wxPoint(40, 12)));
+    Pump(0.02);
+    sim.MouseDblClick();
+    EXPECT_TRUE(PumpUntil([&] { return clicks + doubles == 2; }, 5));
+    EXPECT_EQ(clicks, asks ? 1 : 2);
+    EXPECT_EQ(doubles, asks ? 1 : 0);
+    button->Destroy();
+    Pump(0.02);
+  }
 }
 
 }  // namespace
