@@ -1,8 +1,10 @@
 #include "shell/framework/flat_controls.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dc.h>
+#include <wx/dialog.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -29,6 +31,33 @@ void BindFlatCheckKeys(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
     if (!HandleFlatCheckKey(*flat, e.GetKeyCode())) e.Skip();
   });
+  // The label's '&' letter with Alt reaches the box from anywhere in its
+  // dialog, as a native box's does. Not in the main window, where Alt and a
+  // letter open its menus.
+  auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(w));
+  if (!dialog) return;
+  auto alive = std::make_shared<bool>(true);
+  w->Bind(wxEVT_DESTROY, [alive, w](wxWindowDestroyEvent& e) {
+    if (e.GetEventObject() == w) *alive = false;
+    e.Skip();
+  });
+  dialog->Bind(wxEVT_CHAR_HOOK, [alive, w, flat](wxKeyEvent& e) {
+    if (*alive && IsFlatAccessKey(w->GetLabel(), e.GetModifiers(), e.GetKeyCode()) && w->IsShownOnScreen() &&
+        w->IsEnabled()) {
+      w->SetFocus();
+      HandleFlatCheckKey(*flat, flat->Has(CXFlat::kRadio) ? '+' : ' ');
+      return;
+    }
+    e.Skip();
+  });
+}
+
+bool IsFlatAccessKey(const wxString& label, int modifiers, int key) {
+  if (modifiers != wxMOD_ALT || key <= 0 || key > 0xFFFF) return false;
+  wxString shown;
+  const int at = wxControl::FindAccelIndex(label, &shown);
+  if (at < 0 || size_t(at) >= shown.length()) return false;
+  return wxString(shown[size_t(at)]).Lower() == wxString(wxUniChar(key)).Lower();
 }
 
 bool HandleFlatCheckKey(CXFlat& flat, int key) {

@@ -18,8 +18,11 @@
 // checks, '-' or '_' clears; a change tells the parent as a click does.
 // True when the key was one of those.
 bool HandleFlatCheckKey(CXFlat& flat, int key);
-// Lets the focused window `w` take those keys for `flat`.
+// Lets the focused window `w` take those keys for `flat`; in a dialog the
+// label's access key (Alt and the letter after '&') also turns it.
 void BindFlatCheckKeys(wxWindow* w, CXFlat* flat);
+// True when Alt and `key` are the access key of `label`, in either case.
+bool IsFlatAccessKey(const wxString& label, int modifiers, int key);
 
 // The flat check box where a page or dialog had a native one: the native
 // box's value calls and its wxEVT_CHECKBOX (the event's int is the new

@@ -4,6 +4,7 @@
 // user opens from it. A screenshot of two pages shows the flat boxes.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <memory>
@@ -142,6 +143,39 @@ TEST_F(FlatCheckBoxes, TheDialogsHaveNoNativeCheckBox) {
     w->Destroy();
     test_support::Pump(0.01);
   }
+}
+
+// Alt and a box's '&' letter turn it from anywhere in its dialog, and its
+// handlers hear of it: the font style dialog's Bold and Italic, typed with
+// the focus in the size field.
+TEST_F(FlatCheckBoxes, AnAccessKeyTurnsTheBoxFromAnywhereInItsDialog) {
+  auto* dlg = new CFontStyleDlg(m_frame, CFontStyleCore(), CString(u"Body"));
+  dlg->Show();
+  auto* bold = dynamic_cast<CFlatCheckBox*>(dlg->FindWindow(CFontStyleDlg::kBold));
+  auto* italic = dynamic_cast<CFlatCheckBox*>(dlg->FindWindow(CFontStyleDlg::kItalic));
+  ASSERT_TRUE(bold && italic);
+  int told = 0;
+  dlg->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& e) {
+    ++told;
+    e.Skip();
+  });
+  EXPECT_TRUE(test_support::PumpUntil([&] { return dlg->IsShownOnScreen(); }, 5));
+  wxWindow* size = dlg->FindWindow(CFontStyleDlg::kSize);
+  ASSERT_NE(size, nullptr);
+  size->SetFocus();
+  test_support::Pump(0.1);
+  const bool wasBold = bold->GetValue();
+  wxUIActionSimulator sim;
+  sim.Char('b', wxMOD_ALT);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return told == 1; }, 5));
+  EXPECT_NE(bold->GetValue(), wasBold);
+  EXPECT_FALSE(italic->GetValue()) << "only the box of that letter";
+  sim.Char('i', wxMOD_ALT);
+  EXPECT_TRUE(test_support::PumpUntil([&] { return told == 2; }, 5));
+  EXPECT_TRUE(italic->GetValue());
+  test_support::Screenshot(dlg, "flat_boxes_font_style_access_keys");
+  dlg->Destroy();
+  test_support::Pump(0.02);
 }
 
 }  // namespace

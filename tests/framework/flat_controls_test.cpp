@@ -283,6 +283,23 @@ TEST_F(FlatCheckAndStatic, FrameLinesOfADialogBecomeEtchedFlatStatics) {
   Screenshot(m_frame, "FlatCheckAndStatic-etched-line");
 }
 
+// The access key of a label: Alt alone with the letter after a single '&',
+// in either case; "&&" is a plain '&'.
+TEST(FlatAccessKey, AltAndTheMarkedLetter) {
+  struct Case {
+    const char* label;
+    int modifiers, key;
+    bool is;
+  } const cases[] = {
+      {"&Bold", wxMOD_ALT, 'B', true},          {"&Bold", wxMOD_ALT, 'b', true},
+      {"&Bold", wxMOD_NONE, 'B', false},        {"&Bold", wxMOD_ALT | wxMOD_CONTROL, 'B', false},
+      {"Fade &out last loop", wxMOD_ALT, 'O', true}, {"Fade &out last loop", wxMOD_ALT, 'F', false},
+      {"Fish && &chips", wxMOD_ALT, 'C', true}, {"Fish && chips", wxMOD_ALT, '&', false},
+      {"Loop", wxMOD_ALT, 'L', false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFlatAccessKey(c.label, c.modifiers, c.key), c.is) << c.label << " " << c.key;
+}
+
 // A double click on a button is two clicks unless the button asks for
 // double clicks: then the first click and one double click.
 TEST_F(FlatCheckAndStatic, ADoubleClickIsTwoClicksUnlessTheButtonAsksForIt) {
