@@ -4,7 +4,6 @@
 #include <climits>
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -17,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -111,9 +111,9 @@ CustomFindReplaceDialog::CustomFindReplaceDialog(wxWindow* parent, CScriptEditor
 
   auto* options = new wxBoxSizer(wxHORIZONTAL);
   auto* checks = new wxBoxSizer(wxVERTICAL);
-  m_wholeWord = new wxCheckBox(this, kIdWholeWord, "Match &whole word only");
-  m_matchCase = new wxCheckBox(this, kIdMatchCase, "Match &case");
-  m_regularExpression = new wxCheckBox(this, kIdRegularExpression, "Regular e&xpression");
+  m_wholeWord = new CFlatCheckBox(this, kIdWholeWord, "Match &whole word only");
+  m_matchCase = new CFlatCheckBox(this, kIdMatchCase, "Match &case");
+  m_regularExpression = new CFlatCheckBox(this, kIdRegularExpression, "Regular e&xpression");
   checks->Add(m_wholeWord, 0, wxBOTTOM, 4);
   checks->Add(m_matchCase, 0, wxBOTTOM, 4);
   checks->Add(m_regularExpression);

@@ -14,7 +14,7 @@
 #include "action_editor/script_editor.h"
 
 class wxButton;
-class wxCheckBox;
+class CFlatCheckBox;
 class wxListCtrl;
 class wxListEvent;
 class wxRadioButton;
@@ -100,9 +100,9 @@ class CustomFindReplaceDialog : public wxDialog {
   wxTextCtrl* m_findText = nullptr;
   wxTextCtrl* m_replaceText = nullptr;
   wxStaticText* m_replaceLabel = nullptr;
-  wxCheckBox* m_wholeWord = nullptr;
-  wxCheckBox* m_matchCase = nullptr;
-  wxCheckBox* m_regularExpression = nullptr;
+  CFlatCheckBox* m_wholeWord = nullptr;
+  CFlatCheckBox* m_matchCase = nullptr;
+  CFlatCheckBox* m_regularExpression = nullptr;
   wxRadioButton* m_up = nullptr;
   wxRadioButton* m_down = nullptr;
   wxRadioButton* m_currentScript = nullptr;

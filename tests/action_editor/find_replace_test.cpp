@@ -3,7 +3,6 @@
 // direction, the "Selected Script" range), Find All's list, Replace All as
 // one undo step with its count, and the choices kept in the profile.
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -20,6 +19,7 @@
 #include "editor_env.h"
 #include "model/sprite_obj.h"
 #include "platform/profile.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace editor_test {
@@ -54,7 +54,7 @@ class FindReplace : public EditorWindowTest {
     d->UpdateControls();
   }
   static void Tick(Dialog* d, int id, bool on) {
-    if (auto* box = Control<wxCheckBox>(d, id)) box->SetValue(on);
+    if (auto* box = Control<CFlatCheckBox>(d, id)) box->SetValue(on);
     else Control<wxRadioButton>(d, id)->SetValue(true);
     d->UpdateControls();
   }
@@ -316,9 +316,9 @@ TEST_F(FindReplace, TheChoicesAndThePlaceOutliveTheWindow) {
   EXPECT_NE(GetProfileInt(section, CString(u"FindXPos"), INT_MIN), INT_MIN);
 
   d = Dialog::Open(e, true);
-  EXPECT_TRUE(Control<wxCheckBox>(d, Dialog::kIdWholeWord)->GetValue());
-  EXPECT_TRUE(Control<wxCheckBox>(d, Dialog::kIdMatchCase)->GetValue());
-  EXPECT_TRUE(Control<wxCheckBox>(d, Dialog::kIdRegularExpression)->GetValue());
+  EXPECT_TRUE(Control<CFlatCheckBox>(d, Dialog::kIdWholeWord)->GetValue());
+  EXPECT_TRUE(Control<CFlatCheckBox>(d, Dialog::kIdMatchCase)->GetValue());
+  EXPECT_TRUE(Control<CFlatCheckBox>(d, Dialog::kIdRegularExpression)->GetValue());
   EXPECT_TRUE(Control<wxRadioButton>(d, Dialog::kIdUp)->GetValue());
   EXPECT_EQ(d->GetScope(), int(Dialog::kScopeSelectedScript));
   d->Close();

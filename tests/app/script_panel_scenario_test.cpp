@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
-#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -48,6 +47,7 @@
 #include "media/media_obj.h"
 #include "media/media_content_obj.h"
 #include "app_env.h"
+#include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
 #include "support/sent_input.h"
 #include "document/dorvo_doc.h"
@@ -915,7 +915,7 @@ void SetDialogField(CActionFields& f, const char* label, const char* value) {
   const std::string v(value);
   switch (field.kind) {
     case SActionDialogField::kToggle: {
-      auto* box = dynamic_cast<wxCheckBox*>(control);
+      auto* box = dynamic_cast<CFlatCheckBox*>(control);
       ASSERT_NE(box, nullptr) << label;
       if (box->GetValue() != (v == "1")) f.ClickControl(field.id);
       break;
