@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/select_tool.h"
 #include "text/text_lines.h"
 #include "text/text_obj.h"
 
@@ -54,6 +56,113 @@ CDoubleRect Normalized(const CDoublePoint& a, const CDoublePoint& b) {
 
 }  // namespace
 
+CTextTool::CTextTool(CStageController& stage)
+    : CStageTool(stage), m_handleTool(std::make_unique<CSelectTool>(stage)) {}
+
+CTextTool::~CTextTool() = default;
+
+EStageCursor CTextTool::GetCursor() const {
+  return m_handleDrag || m_overHandle ? m_handleTool->GetCursor() : EStageCursor::kText;
+}
+
+CTextObj* CTextTool::BoxHandleTextAt(const CDoublePoint& window) const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline || timeline->IsReadonlyChildren() || !CSelectTool::MayUseHandles(m_stage)) return nullptr;
+  std::vector<CSymbolObj*> candidates = m_stage.GetSelectedObjects();
+  if (m_edited && EditedIsThere() && std::find(candidates.begin(), candidates.end(), m_edited) == candidates.end())
+    candidates.push_back(m_edited);
+  // The texts drawn last are hit first.
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    auto* text = dynamic_cast<CTextObj*>(*it);
+    if (!text || text->IsLocked() || text->ArePropertiesReadonlyOrLinked()) continue;
+    // A field's indent and margin points.
+    CDoublePoint box[3];
+    const int n = CSelectTool::GetTextBoxHandles(m_stage, text, box);
+    for (int k = 0; k < n; ++k)
+      if (box[k].Distance(window) <= 3) return text;
+    // A text whose box follows its letters has no box to resize here.
+    if (!text->IsEditTextLayout()) continue;
+    CDoublePoint h[8];
+    if (!m_stage.GetObjectHandles(text, h)) continue;
+    const int hit = text->HitTestHandle(window * 20.0, false);
+    if (hit < 0 || hit > 7 || h[hit].Distance(window) > 4) continue;
+    // Its height follows its lines: only the width changes.
+    const bool followsLines = text->IsStaticText() || text->autoSizeHeight;
+    const bool noWidth = h[7].Distance(h[5]) < 1, noHeight = h[4].Distance(h[6]) < 1;
+    const bool side = hit == 5 || hit == 7;
+    if ((followsLines || noHeight) && !side) continue;
+    if (noWidth && hit != 4 && hit != 6) continue;
+    return text;
+  }
+  return nullptr;
+}
+
+bool CTextTool::UndoKeepingEdit(bool redo) {
+  CDorvoDoc* doc = m_stage.GetDocument();
+  if (!m_edited || !doc || !EditedIsThere()) return false;
+  // The undo rebuilds the timeline's objects: the text is found again by
+  // its place among its siblings.
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  int index = 0;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++index)
+    if (timeline->GetChildren().GetNext(pos) == m_edited) break;
+  const int caret = m_caret, anchor = m_anchor;
+  // What was typed is in the undo entries already; the caret leaves the
+  // object before the state changes under it.
+  EndCaret();
+  m_edited = nullptr;
+  m_created = m_changed = m_typing = false;
+  if (redo) doc->OnEditRedo();
+  else doc->OnEditUndo();
+  timeline = m_stage.GetTimeline();
+  CTextObj* again = nullptr;
+  if (timeline) {
+    int k = 0;
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++k) {
+      CDorvoObj* child = timeline->GetChildren().GetNext(pos);
+      if (k == index) {
+        again = dynamic_cast<CTextObj*>(child);
+        break;
+      }
+    }
+  }
+  if (!again || again->IsLocked()) {
+    // The undo took the text away (its making was undone): editing ends.
+    Repaint();
+    TypingChanged();
+    return true;
+  }
+  m_edited = again;
+  const int n = again->text.GetLength();
+  m_anchor = std::clamp(anchor, 0, n);
+  SetCaret(caret, true);
+  Repaint();
+  TypingChanged();
+  return true;
+}
+
+CDoublePoint CTextTool::SnapBoxToLines(CDoublePoint to, bool control) const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  IDocRoot* root = timeline ? timeline->GetDocRootInterface() : nullptr;
+  auto* templ = root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
+  if (!templ) return to;
+  // A field's box is as high as the user drags it, or, with Ctrl, as
+  // high as the whole lines that fit in it; a static text's box is one
+  // line high (wide, for a vertical text), its lines make the rest.
+  const bool field = templ->IsDynamicOrInputText();
+  if (field && !control) return to;
+  const bool vertical = !field && templ->IsVerticalOrientation();
+  const double extent = vertical ? to.x - m_boxFrom.x : to.y - m_boxFrom.y;
+  int lines = 1;
+  if (field) lines = std::max(1, templ->LinesForHeight(std::fabs(extent)));
+  double size = templ->HeightForLines(lines) + 80;
+  if (size <= 80) return to;
+  if (extent < 0) size = -size;
+  if (vertical) to.x = m_boxFrom.x + size;
+  else to.y = m_boxFrom.y + size;
+  return to;
+}
+
 const CString& CTextTool::Text() const {
   static const CString kEmpty;
   return m_edited ? m_edited->text : kEmpty;
@@ -62,6 +171,17 @@ const CString& CTextTool::Text() const {
 void CTextTool::Repaint() { m_stage.InvalidateAllWindow(); }
 
 void CTextTool::OnPress(const SStageMouse& m) {
+  m_overHandle = false;
+  // A box handle of a selected (or the edited) text: the drag resizes the
+  // box as the select tool does, and no new text is made.
+  if (CTextObj* boxed = BoxHandleTextAt(m.window)) {
+    if (m_edited && m_edited != boxed) Commit();
+    m_typing = false;
+    m_handleDrag = true;
+    m_handleTool->OnPress(m);
+    Repaint();
+    return;
+  }
   // A press on the text being edited moves the caret (Shift extends the
   // selection; a double click selects the word there, a third click the
   // line).
@@ -132,6 +252,10 @@ bool CTextTool::AllowsAutoScroll() const {
 }
 
 void CTextTool::OnDrag(const SStageMouse& m) {
+  if (m_handleDrag) {
+    m_handleTool->OnDrag(m);
+    return;
+  }
   if (m_boxing) {
     if (m_stage.IsSpaceHeld()) {
       // Space moves the box instead of resizing it.
@@ -139,11 +263,17 @@ void CTextTool::OnDrag(const SStageMouse& m) {
       m_boxFrom = m_boxFrom + d;
       m_boxTo = m_boxTo + d;
     } else {
-      m_boxTo = BoxCorner(m);
+      m_boxTo = SnapBoxToLines(BoxCorner(m), m.control);
     }
+    m_boxControl = m.control;
     m_lastPointer = m.window;
     m_boxMoved = m_boxMoved || m_stage.DocToWindow(m_boxTo).Distance(m_stage.DocToWindow(m_boxFrom)) >= 2;
     m_stage.ShowStatusCoordinates(m_boxTo);
+    // The box's size in movie pixels.
+    char readout[64];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f", std::fabs(m_boxTo.x - m_boxFrom.x) / 20.0,
+                  std::fabs(m_boxTo.y - m_boxFrom.y) / 20.0);
+    m_stage.ShowReadout(CString::FromUtf8(readout));
     Repaint();
     return;
   }
@@ -155,14 +285,25 @@ void CTextTool::OnDrag(const SStageMouse& m) {
 }
 
 void CTextTool::OnRelease(const SStageMouse& m) {
+  if (m_handleDrag) {
+    m_handleDrag = false;
+    m_handleTool->OnRelease(m);
+    if (m_edited && EditedIsThere()) SetCaret(m_caret, true);
+    Repaint();
+    TypingChanged();
+    return;
+  }
   if (!m_boxing) return;
   m_boxing = false;
-  if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = BoxCorner(m);
+  if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = SnapBoxToLines(BoxCorner(m), m.control);
+  m_boxControl = m.control;
   CreateText(m_boxFrom, m_boxTo, m_boxMoved);
   Repaint();
 }
 
 void CTextTool::OnHover(const SStageMouse& m) {
+  m_overHandle = BoxHandleTextAt(m.window) != nullptr;
+  if (m_overHandle) m_handleTool->OnHover(m);
   if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
 }
 
@@ -194,17 +335,28 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
       object->SetBorder(false);
     }
     if (box) {
-      // The text wraps at the box's width; a field also keeps its height.
+      // The text wraps at the box's width (a vertical text at its height);
+      // the template keeps that width for the next box. A field also keeps
+      // the dragged height: in pixels as dragged, or in whole lines when
+      // Ctrl snapped it to them; it takes several lines when its box has
+      // room for them.
       const double width = std::max(1.0, (r.right - r.left) / 20.0);
+      const double height = std::max(1.0, (r.bottom - r.top) / 20.0);
       object->SetMarginsEnabled(true);
-      object->SetMultiline(true);
-      object->SetWordWrap(true);
-      if (object->IsDynamicText() || object->IsInputText()) {
-        object->SetRightMargin(std::max(1.0, width - 4));
+      const bool field = object->IsDynamicOrInputText() || object->IsInputText() || object->html ||
+                         !object->GetVariableName().IsEmpty();
+      if (field) {
+        const double margin = std::max(1.0, width - 4);
+        object->SetRightMargin(margin);
+        if (templ) templ->SetRightMargin(margin);
         object->SetAutoSizeHeight(false);
-        object->SetBoxHeight(std::max(1, int(std::lround((r.bottom - r.top) / 20.0))), true);
+        object->SetFixedHeight(!m_boxControl);
+        object->SetBoxHeight(std::max(1, int(std::lround(height))), true);
+        if (object->boxLines > 1) object->SetMultiline(true);
       } else {
-        object->SetRightMargin(width);
+        const double margin = object->IsVerticalOrientation() ? height : width;
+        object->SetRightMargin(margin);
+        if (templ) templ->SetRightMargin(margin);
       }
     }
     object->RelayoutNow();
@@ -559,6 +711,29 @@ bool CTextTool::Commit() {
 }
 
 void CTextTool::DrawOverlay(IStageOverlay& overlay) {
+  if (m_handleDrag) {
+    m_handleTool->DrawOverlay(overlay);
+    return;
+  }
+  if (!m_boxing) {
+    // The handles a press here resizes a text's box by: a field's indent
+    // and margin points, and of a box's frame those that change it.
+    std::vector<CSymbolObj*> texts = m_stage.GetSelectedObjects();
+    if (m_edited && EditedIsThere() && std::find(texts.begin(), texts.end(), m_edited) == texts.end())
+      texts.push_back(m_edited);
+    for (CSymbolObj* o : texts) {
+      auto* text = dynamic_cast<CTextObj*>(o);
+      if (!text || text->IsLocked() || text->ArePropertiesReadonlyOrLinked() || !CSelectTool::MayUseHandles(m_stage))
+        continue;
+      CDoublePoint box[3];
+      const int n = CSelectTool::GetTextBoxHandles(m_stage, text, box);
+      for (int k = 0; k < n; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
+      CDoublePoint h[8];
+      if (!text->IsEditTextLayout() || !m_stage.GetObjectHandles(text, h)) continue;
+      for (int i = 0; i < 8; ++i)
+        if (BoxHandleTextAt(h[i]) == text) overlay.Handle(h[i], StageHighlightRgb(), false);
+    }
+  }
   if (m_boxing) {
     const CDoubleRect r = GetBoxFeedback();
     if (r.right > r.left || r.bottom > r.top)
