@@ -62,7 +62,30 @@ CTextTool::CTextTool(CStageController& stage)
 CTextTool::~CTextTool() = default;
 
 EStageCursor CTextTool::GetCursor() const {
+  if (m_frameText || (m_overHandle && m_hoverFrame >= 0)) {
+    const int h = m_frameText ? m_frameHandle : m_hoverFrame;
+    return h == 4 || h == 6 ? EStageCursor::kSizeNS
+           : h == 5 || h == 7 ? EStageCursor::kSizeWE
+           : h == 0 || h == 2 ? EStageCursor::kSizeNWSE
+                              : EStageCursor::kSizeNESW;
+  }
   return m_handleDrag || m_overHandle ? m_handleTool->GetCursor() : EStageCursor::kText;
+}
+
+int CTextTool::FrameHandleAt(CTextObj* text, const CDoublePoint& window) const {
+  // A text whose box follows its letters has no box to resize here.
+  if (!text || !text->IsEditTextLayout()) return -1;
+  CDoublePoint h[8];
+  if (!m_stage.GetObjectHandles(text, h)) return -1;
+  const int hit = text->HitTestHandle(window * 20.0, false);
+  if (hit < 0 || hit > 7 || h[hit].Distance(window) > 4) return -1;
+  // Its height follows its lines: only the width changes.
+  const bool followsLines = text->IsStaticText() || text->autoSizeHeight;
+  const bool noWidth = h[7].Distance(h[5]) < 1, noHeight = h[4].Distance(h[6]) < 1;
+  const bool side = hit == 5 || hit == 7;
+  if ((followsLines || noHeight) && !side) return -1;
+  if (noWidth && hit != 4 && hit != 6) return -1;
+  return hit;
 }
 
 CTextObj* CTextTool::BoxHandleTextAt(const CDoublePoint& window) const {
@@ -80,21 +103,66 @@ CTextObj* CTextTool::BoxHandleTextAt(const CDoublePoint& window) const {
     const int n = CSelectTool::GetTextBoxHandles(m_stage, text, box);
     for (int k = 0; k < n; ++k)
       if (box[k].Distance(window) <= 3) return text;
-    // A text whose box follows its letters has no box to resize here.
-    if (!text->IsEditTextLayout()) continue;
-    CDoublePoint h[8];
-    if (!m_stage.GetObjectHandles(text, h)) continue;
-    const int hit = text->HitTestHandle(window * 20.0, false);
-    if (hit < 0 || hit > 7 || h[hit].Distance(window) > 4) continue;
-    // Its height follows its lines: only the width changes.
-    const bool followsLines = text->IsStaticText() || text->autoSizeHeight;
-    const bool noWidth = h[7].Distance(h[5]) < 1, noHeight = h[4].Distance(h[6]) < 1;
-    const bool side = hit == 5 || hit == 7;
-    if ((followsLines || noHeight) && !side) continue;
-    if (noWidth && hit != 4 && hit != 6) continue;
-    return text;
+    if (FrameHandleAt(text, window) >= 0) return text;
   }
   return nullptr;
+}
+
+void CTextTool::FrameCorners(CDoublePoint out[4]) const {
+  for (int i = 0; i < 4; ++i) out[i] = m_frameOwn[i];
+  const CDoublePoint d = m_frameMove;
+  // Corners 0 top left, 1 top right, 2 bottom right, 3 bottom left; sides
+  // 4 top, 5 right, 6 bottom, 7 left.
+  const int h = m_frameHandle;
+  const bool left = h == 0 || h == 3 || h == 7, right = h == 1 || h == 2 || h == 5;
+  const bool top = h == 0 || h == 1 || h == 4, bottom = h == 2 || h == 3 || h == 6;
+  const double minX = std::min(out[0].x, out[1].x), maxX = std::max(out[0].x, out[1].x);
+  const double minY = std::min(out[0].y, out[3].y), maxY = std::max(out[0].y, out[3].y);
+  double l = minX, r = maxX, t = minY, b = maxY;
+  // Never narrower than a pixel: the dragged side stops at the other.
+  if (left) l = std::min(minX + d.x, maxX - 20);
+  if (right) r = std::max(maxX + d.x, minX + 20);
+  if (top) t = std::min(minY + d.y, maxY - 20);
+  if (bottom) b = std::max(maxY + d.y, minY + 20);
+  out[0] = {l, t};
+  out[1] = {r, t};
+  out[2] = {r, b};
+  out[3] = {l, b};
+}
+
+bool CTextTool::ResizeFrame() {
+  CTextObj* text = m_frameText;
+  if (!text || (m_frameMove.x == 0 && m_frameMove.y == 0)) return false;
+  CDoublePoint now[4];
+  FrameCorners(now);
+  const double width = (now[1].x - now[0].x) / 20.0, height = (now[3].y - now[0].y) / 20.0;
+  return m_stage.Edit(CString(u"Drag handle for ") + text->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+    bool found = false;
+    for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
+      found = timeline.GetChildren().GetNext(pos) == text;
+    if (!found) return false;
+    const double gutter = text->IsEditText() ? 4 : 0;
+    text->SetRightMargin(std::max(1.0, width - gutter));
+    if (!text->IsStaticText() && !text->autoSizeHeight)
+      text->SetBoxHeight(std::max(1, int(std::lround(height))), true);
+    // The sides not dragged stay where they were: the box's new top-left
+    // corner goes where the dragged frame has it.
+    text->RelayoutNow();
+    CMatrix3 view;
+    text->GetViewMatrix(view, false);
+    CDoublePoint h[8];
+    if (!view.IsSingular() && m_stage.GetObjectHandles(text, h)) {
+      const CDoublePoint shift = now[0] - view.InverseTransformPoint(h[0] * 20.0);
+      CMatrix3 m;
+      text->GetMatrix(m);
+      m.Translate(m.TransformPoint(shift) - m.TransformPoint(CDoublePoint(0, 0)));
+      text->SetMatrix(m);
+    }
+    text->RelayoutNow();
+    text->Invalidate();
+    text->SetModifiedUp();
+    return true;
+  });
 }
 
 bool CTextTool::UndoKeepingEdit(bool redo) {
@@ -106,7 +174,7 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
   int index = 0;
   for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++index)
     if (timeline->GetChildren().GetNext(pos) == m_edited) break;
-  const int caret = m_caret, anchor = m_anchor;
+  const int caret = m_caret, anchor = m_anchor, length = Text().GetLength();
   // What was typed is in the undo entries already; the caret leaves the
   // object before the state changes under it.
   EndCaret();
@@ -133,9 +201,10 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
     return true;
   }
   m_edited = again;
-  const int n = again->text.GetLength();
-  m_anchor = std::clamp(anchor, 0, n);
-  SetCaret(caret, true);
+  // A redone insertion puts the caret after what came back.
+  const int n = again->text.GetLength(), grown = std::max(0, n - length);
+  m_anchor = std::clamp(anchor + (anchor == caret ? grown : 0), 0, n);
+  SetCaret(caret + grown, true);
   Repaint();
   TypingChanged();
   return true;
@@ -178,7 +247,23 @@ void CTextTool::OnPress(const SStageMouse& m) {
     if (m_edited && m_edited != boxed) Commit();
     m_typing = false;
     m_handleDrag = true;
-    m_handleTool->OnPress(m);
+    m_frameHandle = FrameHandleAt(boxed, m.window);
+    CMatrix3 view;
+    boxed->GetViewMatrix(view, false);
+    CDoublePoint h[8];
+    if (m_frameHandle >= 0 && !view.IsSingular() && m_stage.GetObjectHandles(boxed, h)) {
+      // The frame's own handles: the box changes its size, the glyphs
+      // keep theirs.
+      m_frameText = boxed;
+      for (int i = 0; i < 4; ++i) m_frameOwn[i] = view.InverseTransformPoint(h[i] * 20.0);
+      m_framePress = view.InverseTransformPoint(m.window * 20.0);
+      m_frameMove = CDoublePoint(0, 0);
+    } else {
+      // A field's indent or margin point: the select tool's drag of it.
+      m_frameText = nullptr;
+      m_frameHandle = -1;
+      m_handleTool->OnPress(m);
+    }
     Repaint();
     return;
   }
@@ -253,7 +338,14 @@ bool CTextTool::AllowsAutoScroll() const {
 
 void CTextTool::OnDrag(const SStageMouse& m) {
   if (m_handleDrag) {
-    m_handleTool->OnDrag(m);
+    if (!m_frameText) {
+      m_handleTool->OnDrag(m);
+      return;
+    }
+    CMatrix3 view;
+    m_frameText->GetViewMatrix(view, false);
+    if (!view.IsSingular()) m_frameMove = view.InverseTransformPoint(m.window * 20.0) - m_framePress;
+    Repaint();
     return;
   }
   if (m_boxing) {
@@ -287,7 +379,17 @@ void CTextTool::OnDrag(const SStageMouse& m) {
 void CTextTool::OnRelease(const SStageMouse& m) {
   if (m_handleDrag) {
     m_handleDrag = false;
-    m_handleTool->OnRelease(m);
+    if (m_frameText) {
+      CMatrix3 view;
+      m_frameText->GetViewMatrix(view, false);
+      if (!view.IsSingular()) m_frameMove = view.InverseTransformPoint(m.window * 20.0) - m_framePress;
+      ResizeFrame();
+      m_frameText = nullptr;
+      m_frameHandle = -1;
+      m_stage.Picture().InvalidateAllContent();
+    } else {
+      m_handleTool->OnRelease(m);
+    }
     if (m_edited && EditedIsThere()) SetCaret(m_caret, true);
     Repaint();
     TypingChanged();
@@ -302,8 +404,10 @@ void CTextTool::OnRelease(const SStageMouse& m) {
 }
 
 void CTextTool::OnHover(const SStageMouse& m) {
-  m_overHandle = BoxHandleTextAt(m.window) != nullptr;
-  if (m_overHandle) m_handleTool->OnHover(m);
+  CTextObj* boxed = BoxHandleTextAt(m.window);
+  m_overHandle = boxed != nullptr;
+  m_hoverFrame = boxed ? FrameHandleAt(boxed, m.window) : -1;
+  if (m_overHandle && m_hoverFrame < 0) m_handleTool->OnHover(m);
   if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
 }
 
@@ -667,6 +771,10 @@ void CTextTool::EndCaret() {
 void CTextTool::ReleaseDeletedObjects() {
   // The edited text went (an undo while typing): what was typed is already
   // in its undo entries, so the edit ends.
+  if (ForgetIfDeleted(m_frameText)) {
+    m_handleDrag = false;
+    m_frameHandle = -1;
+  }
   if (!ForgetIfDeleted(m_edited)) return;
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
@@ -712,7 +820,18 @@ bool CTextTool::Commit() {
 
 void CTextTool::DrawOverlay(IStageOverlay& overlay) {
   if (m_handleDrag) {
-    m_handleTool->DrawOverlay(overlay);
+    if (!m_frameText) {
+      m_handleTool->DrawOverlay(overlay);
+      return;
+    }
+    // The box as it will be.
+    CMatrix3 view;
+    m_frameText->GetViewMatrix(view, false);
+    CDoublePoint c[4];
+    FrameCorners(c);
+    std::vector<CDoublePoint> frame;
+    for (const CDoublePoint& p : c) frame.push_back(view.TransformPoint(p) / 20.0);
+    overlay.Polyline(frame, true, StageHighlightRgb(), true);
     return;
   }
   if (!m_boxing) {

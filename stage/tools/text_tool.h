@@ -105,6 +105,18 @@ class CTextTool : public CStageTool {
   std::unique_ptr<CSelectTool> m_handleTool;
   bool m_handleDrag = false;
   bool m_overHandle = false;
+  int m_hoverFrame = -1;
+  // A handle of the box's frame (0-7) dragged here: the box's own corners
+  // at the press (the text's twips) and the pointer's move in them.
+  CTextObj* m_frameText = nullptr;
+  int m_frameHandle = -1;
+  CDoublePoint m_frameOwn[4];
+  CDoublePoint m_framePress, m_frameMove;
+  // The handle of the frame under a window point for `text`, or -1.
+  int FrameHandleAt(CTextObj* text, const CDoublePoint& window) const;
+  // The box's own corners after the move so far.
+  void FrameCorners(CDoublePoint out[4]) const;
+  bool ResizeFrame();
   // The box's height for a pointer at `to`: a field's in whole lines of
   // the template while Ctrl is held, one line of a static template.
   CDoublePoint SnapBoxToLines(CDoublePoint to, bool control) const;
