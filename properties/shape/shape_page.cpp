@@ -629,6 +629,8 @@ void CObjectPage::CreateTextBox() {
 
 void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
+  m_typingStyle = !m_textTemplate && text_page::IsTypingStyle(GetMovie(), m_texts);
+  if (m_typingStyle) text_page::ReadTypingStyle(m_textValues, *text_page::Template(GetMovie()));
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
   // FlashType settings matter only while every text renders with FlashType,
@@ -706,6 +708,12 @@ bool CObjectPage::ApplyTextEdits(const TextPageEdits& edits, bool recordUndo) {
   // The text tool's defaults: no undo entry; the page shows them again.
   if (m_textTemplate) {
     const bool done = text_page::ApplyToTemplate(GetMovie(), edits);
+    RefreshPanel();
+    return done;
+  }
+  // The caret stands in a static text: its format for what is typed next.
+  if (m_typingStyle && m_texts.size() == 1) {
+    const bool done = text_page::ApplyTypingStyle(GetMovie(), m_texts.front(), edits, recordUndo);
     RefreshPanel();
     return done;
   }

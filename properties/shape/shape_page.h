@@ -439,6 +439,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   } m_popupUndo;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;
+  // The character values shown are the typing style (text_page::IsTypingStyle).
+  bool m_typingStyle = false;
 
   wxStaticText* m_pSummary = nullptr;
   wxScrolledWindow* m_pScroll = nullptr;

@@ -280,4 +280,48 @@ bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits) {
   return t && Apply(doc, {t}, edits, false);
 }
 
+bool IsTypingStyle(CDorvoDoc* doc, const std::vector<CTextObj*>& texts) {
+  CTextObj* templ = Template(doc);
+  if (!templ || texts.size() != 1) return false;
+  const CTextObj* t = texts.front();
+  return t != templ && !t->IsEditText() && t->caretPos >= 0 && t->caretPos == t->anchorPos;
+}
+
+void ReadTypingStyle(TextPageValues& v, const CTextObj& templ) {
+  TextPageValues style = Read({const_cast<CTextObj*>(&templ)});
+  v.face = style.face;
+  v.size = style.size;
+  v.fontType = style.fontType;
+  v.color = style.color;
+  v.bold = style.bold;
+  v.italic = style.italic;
+  v.autoKern = style.autoKern;
+  v.letterSpacing = style.letterSpacing;
+}
+
+bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& e, bool recordUndo) {
+  CTextObj* templ = Template(doc);
+  if (!templ || !text) return false;
+  TextPageEdits style, rest = e;
+  const auto take = [](auto& from, auto& to) {
+    to = from;
+    from.set = false;
+  };
+  take(rest.face, style.face);
+  take(rest.size, style.size);
+  take(rest.fontType, style.fontType);
+  take(rest.color, style.color);
+  take(rest.bold, style.bold);
+  take(rest.italic, style.italic);
+  take(rest.autoKern, style.autoKern);
+  take(rest.letterSpacing, style.letterSpacing);
+  bool done = false;
+  if (style.Any() && Apply(doc, {templ}, style, false)) {
+    CTextObj::SetTypingStyleText(text);
+    done = true;
+  }
+  if (rest.Any()) done = Apply(doc, {text}, rest, recordUndo) || done;
+  return done;
+}
+
 }  // namespace text_page

@@ -158,5 +158,15 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
 CTextObj* Template(CDorvoDoc* doc);
 // The edits on the template: no undo entry.
 bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits);
+// The typing style: while the text tool's caret stands in one static text
+// with nothing selected, the page's character values (face, size, render
+// mode, colour, bold, italic, auto kern, letter spacing) are the
+// template's, which is what the tool gives the characters typed next.
+bool IsTypingStyle(CDorvoDoc* doc, const std::vector<CTextObj*>& texts);
+void ReadTypingStyle(TextPageValues& values, const CTextObj& templ);
+// Then the character edits go to the template alone (no undo entry: the
+// text is unchanged until typed into, and the typing records), the
+// others to the text as Apply does.
+bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& edits, bool recordUndo = true);
 
 }  // namespace text_page

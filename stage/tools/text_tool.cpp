@@ -298,6 +298,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
       MirrorCaret();
     }
     Repaint();
+    TypingChanged();
     return;
   }
   Commit();
@@ -305,6 +306,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
   if (auto* text = dynamic_cast<CTextObj*>(m_stage.HitObject(m.window)); text && !text->IsLocked()) {
     EditExisting(text, m.window);
     SetCaret(CaretAt(m.window), false);
+    TypingChanged();
     return;
   }
   CSymbolObj* timeline = m_stage.GetTimeline();
@@ -488,6 +490,11 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
 }
 
 void CTextTool::TypingChanged() {
+  // The template takes the format at the caret: the text page shows it as
+  // the typing style, and a new text starts from it; unless the page chose
+  // a format for what is typed next.
+  if (m_edited && EditedIsThere() && !m_edited->text.IsEmpty() && CTextObj::GetTypingStyleText() != m_edited)
+    if (IDocRoot* root = m_edited->GetDocRootInterface()) root->TakeTemplateFrom(m_edited);
   // The text page offers its character map only while a text is typed into.
   if (CDorvoDoc* doc = m_stage.GetDocument()) doc->GetWindows().RefreshPanels(doc);
 }
@@ -495,6 +502,14 @@ void CTextTool::TypingChanged() {
 bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   Commit();
   if (!text || text->IsLocked()) return false;
+  // The text edited is the one selected: the text page shows it.
+  if (CSymbolObj* timeline = m_stage.GetTimeline(); timeline && !timeline->IsChildObjectSelected(text))
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+      if (timeline->GetChildren().GetNext(pos) == text) {
+        timeline->SelectChild(text);
+        m_stage.NotifySelectionChanged();
+        break;
+      }
   m_edited = text;
   m_created = false;
   m_changed = false;
@@ -521,6 +536,8 @@ void CTextTool::SetCaret(int caret, bool extend) {
   // Never between the two halves of a surrogate pair.
   if (m_caret > 0 && m_caret < t.GetLength() && IsLowSurrogate(t[m_caret])) --m_caret;
   if (!extend) m_anchor = m_caret;
+  // The caret moved: the format at its new place is what comes next.
+  if (CTextObj::GetTypingStyleText() == m_edited) CTextObj::SetTypingStyleText(nullptr);
   MirrorCaret();
 }
 
@@ -586,6 +603,11 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
       found = timeline.GetChildren().GetNext(pos) == text;
     if (!found) return false;
     text->ReplaceRange(from, to, with);
+    // The format the text page chose for what is typed next.
+    if (!with.IsEmpty() && CTextObj::GetTypingStyleText() == text)
+      if (IDocRoot* root = text->GetDocRootInterface())
+        if (auto* templ = dynamic_cast<CTextObj*>(root->GetTextTemplate()); templ && templ != text)
+          text->TakeTypingStyle(*templ, from, from + with.GetLength());
     text->RelayoutNow();
     text->Invalidate();
     return true;
@@ -593,6 +615,9 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
   if (!done) return false;
   m_changed = true;
   m_caret = m_anchor = from + with.GetLength();
+  // Typed once, the chosen format goes on with the characters before the
+  // caret.
+  if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
   MirrorCaret();
   m_stage.Picture().InvalidateAllContent();
   Repaint();
@@ -746,6 +771,7 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
     int to = Target(move);
     if (to > 0 && to < Text().GetLength() && IsLowSurrogate(Text()[to])) to += move == CTextContent::kCaretCharLeft ? -1 : 1;
     SetCaret(to, shift);
+    TypingChanged();
   }
   Repaint();
   return true;
@@ -790,8 +816,10 @@ bool CTextTool::Commit() {
   const bool created = m_created;
   if (there) {
     EndCaret();
-    // The next new text takes the format the user left at the caret.
-    if (!text->text.IsEmpty())
+    // The next new text takes the format the user left at the caret (or
+    // the one the text page chose for the next characters).
+    if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
+    else if (!text->text.IsEmpty())
       if (IDocRoot* root = text->GetDocRootInterface()) root->TakeTemplateFrom(text);
   }
   m_edited = nullptr;
