@@ -520,8 +520,22 @@ void CObjectPage::CreateTextBox() {
   m_pBoxHeight = new wxTextCtrl(m_pTextBox, kBoxHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxWidth, 1, wxEXPAND);
-  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
+  // The height's label is its unit: pixels ("Height") or lines.
+  m_pHeightUnits = new wxChoice(m_pTextBox, kTextHeightUnits);
+  m_pHeightUnits->Append("Height");
+  m_pHeightUnits->Append("Lines");
+  m_pHeightUnits->SetToolTip("Height measured as lines or pixels");
+  m_pBoxHeight->SetToolTip("Height of the text in selected units");
+  grid->Add(m_pHeightUnits, 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxHeight, 1, wxEXPAND);
+  m_pHeightUnits->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    const bool pixels = e.GetSelection() == 0;
+    if (m_textValues.heightInPixels.Is(pixels)) return;
+    TextPageEdits edits;
+    edits.heightInPixels = pixels;
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+  });
   m_pEditText = new wxButton(m_pTextBox, kEditText, "Edit...");
   m_pEditText->SetToolTip("Edit text in a popup window");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Text:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -606,6 +620,19 @@ void CObjectPage::CreateTextBox() {
   auto commitBox = [this](wxTextCtrl* field, bool width) {
     if (m_bFilling) return;
     const Mixed<double>& shown = width ? m_textValues.boxWidth : m_textValues.boxHeight;
+    if (!width && HeightInLines()) {
+      // A whole number of lines.
+      long lines = 0;
+      if (!field->GetValue().ToLong(&lines) || lines < 1) {
+        RefreshPanel();
+        return;
+      }
+      if (m_textValues.boxLines.Is(int(lines))) return;
+      TextPageEdits edits;
+      edits.boxLines = int(lines);
+      if (!ApplyTextEdits(edits)) RefreshPanel();
+      return;
+    }
     double value = 0;
     if (!field->GetValue().ToCDouble(&value)) {
       RefreshPanel();
@@ -653,8 +680,18 @@ void CObjectPage::RefreshTextBox() {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
   };
   m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
-  m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
-  m_pBoxHeight->Enable(m_textValues.boxHeightEditable);
+  // Fields kept in lines show their lines; mixed units show none chosen.
+  m_pHeightUnits->SetSelection(!m_textValues.heightInPixels.determined ? wxNOT_FOUND : HeightInLines() ? 1 : 0);
+  if (HeightInLines())
+    m_pBoxHeight->ChangeValue(m_textValues.boxLines.determined ? wxString::Format("%d", m_textValues.boxLines.value)
+                                                               : wxString("---"));
+  else
+    m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
+  // A height of its own only for a field whose height does not follow its
+  // lines.
+  const bool heightEditable = m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
+  m_pBoxHeight->Enable(heightEditable);
+  m_pHeightUnits->Enable(heightEditable);
   // Several texts are typed over together only while they hold the same
   // characters.
   const bool editable = m_textValues.textEditable && m_textValues.text.determined;
@@ -672,6 +709,10 @@ void CObjectPage::RefreshTextBox() {
   if (popupShown)
     m_pTextPopup->Attach(editable ? this : nullptr, m_textValues.text.determined ? m_textValues.text.value : CString(),
                          false);
+}
+
+bool CObjectPage::HeightInLines() const {
+  return m_textValues.heightInPixels.Is(false) && m_textValues.boxHeightEditable;
 }
 
 void CObjectPage::InsertCharacter(char16_t c) {

@@ -108,6 +108,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kFlashType = 1812,
     kBoxWidth = 1305,
     kBoxHeight = 1306,
+    // "Height measured as lines or pixels": the height field's unit.
+    kTextHeightUnits = 3043,
     kEditText = 1587,
     kCharacterOptions = 3039,
     // The character map: a character picked there is typed at the text
@@ -289,6 +291,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxCheckBox* m_pHeaderTarget = nullptr;
   wxStaticText* m_pHeaderLink = nullptr;
   wxStaticText* m_pHeaderTool = nullptr;
+  // The picture the header shows (an object kind's, or a tool's).
+  int m_headerIconId = 0;
+
+ public:
+  int GetHeaderIconId() const { return m_headerIconId; }
+
+ private:
   // The library options: the movie's library commands for the objects.
   CMenuButton* m_pHeaderLibrary = nullptr;
   std::unique_ptr<wxMenu> m_headerLibraryMenu;
@@ -424,6 +433,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pSize = nullptr;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
+  wxChoice* m_pHeightUnits = nullptr;
+  // The height field shows lines (else pixels).
+  bool HeightInLines() const;
   wxButton* m_pEditText = nullptr;
   wxButton* m_pCharacterOptions = nullptr;
   CTextFlowButton* m_pTextFlow = nullptr;

@@ -165,6 +165,8 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     v.customAntiAlias.Take(t->customAntiAlias);
     v.boxWidth.Take(BoxWidthShown(*t));
     v.boxHeight.Take(t->GetBoxHeightScaled());
+    v.heightInPixels.Take(t->fixedHeight);
+    v.boxLines.Take(t->boxLines);
   }
   v.boxHeightEditable = !texts.empty();
   v.textEditable = CharactersEditable(texts);
@@ -205,7 +207,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.thickness.set && std::abs(e.thickness.value) > kMaxFlashTypeThickness) return false;
   if (e.sharpness.set && std::abs(e.sharpness.value) > kMaxFlashTypeSharpness) return false;
   if (!BoxSizeAllowed(e.boxWidth) || !BoxSizeAllowed(e.boxHeight)) return false;
-  if (e.boxHeight.set)
+  if (e.boxLines.set && (e.boxLines.value < 1 || e.boxLines.value > kMaxBoxLines)) return false;
+  if (e.boxHeight.set || e.boxLines.set || e.heightInPixels.set)
     for (CTextObj* t : texts)
       if (t->IsStaticText()) return false;
   if (e.text.set && !CharactersEditable(texts)) return false;
@@ -229,7 +232,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
       t->SetMarginsEnabled(true);
       t->SetRightMarginScaled(e.boxWidth.value);
     }
+    // The unit first: the height then keeps to it.
+    if (e.heightInPixels.set) t->SetFixedHeight(e.heightInPixels.value);
     if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
+    if (e.boxLines.set) t->SetBoxLines(e.boxLines.value, true);
     if (e.embedFlags.set) t->SetEmbedFlags(BYTE(e.embedFlags.value));
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     // The text turns about its reference point.
