@@ -825,7 +825,7 @@ void CObjectPage::CreateSceneBox() {
   m_pSceneBackground = new CColorMenuButton(m_pSceneBox, kSceneBackground, true, false);
   grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneName, 1, wxEXPAND);
-  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(m_pSceneBox, kSceneTintLabel, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneBackground, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND);
   const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};

@@ -155,6 +155,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSceneClickAction = 2627,
     kSceneUrl = 2637,
     kSceneTarget = 2634,
+    // The scene page's labels, which its layout keys name with the fields.
+    kSceneTintLabel = 1192,
+    kSceneOverlapLabel = 2632,
+    kSceneFramesLabel = 2631,
+    kSceneClickLabel = 2299,
+    kSceneUrlLabel = 2639,
+    kSceneTargetLabel = 2636,
     kMovieProperties = 2230,
     kClipClosedDisplay = 2901,
     kClipCheckerboard = 1200,
