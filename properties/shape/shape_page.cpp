@@ -788,7 +788,8 @@ void CObjectPage::SetTextFromPopup(const CString& text) {
   const SPopupUndo now = mark();
   const bool record = !asYouType || now.texts != m_popupUndo.texts || now.state != m_popupUndo.state ||
                       now.count != m_popupUndo.count || now.index != m_popupUndo.index;
-  if (!text_page::Apply(doc, texts, edits, record)) {
+  // The caret of the text being typed into stays where it is on the stage.
+  if (!doc->GetWindows().KeepTypingCaret(doc, [&] { return text_page::Apply(doc, texts, edits, record); })) {
     RefreshPanel();
     return;
   }

@@ -210,6 +210,29 @@ bool CTextTool::UndoKeepingEdit(bool redo) {
   return true;
 }
 
+bool CTextTool::KeepCaretAcross(const std::function<bool()>& change) {
+  if (!m_edited || !EditedIsThere()) return change();
+  CTextObj* text = m_edited;
+  MirrorCaret();
+  text->Relayout();
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  // The caret's middle, where it is drawn, a quarter pixel into the
+  // character after it (exactly between two it could mean either).
+  const CDoublePoint along = text->IsVerticalOrientation() ? CDoublePoint(0, 5) : CDoublePoint(5, 0);
+  const CDoublePoint window = view.TransformPoint(text->GetCaretPoint() + along) / 20.0;
+  // The characters may all go: the caret waits at the start meanwhile.
+  m_caret = m_anchor = 0;
+  MirrorCaret();
+  const bool done = change();
+  if (m_edited == text && EditedIsThere()) {
+    m_typing = false;
+    SetCaret(CaretAt(window), false);
+    Repaint();
+  }
+  return done;
+}
+
 CDoublePoint CTextTool::SnapBoxToLines(CDoublePoint to, bool control) const {
   CSymbolObj* timeline = m_stage.GetTimeline();
   IDocRoot* root = timeline ? timeline->GetDocRootInterface() : nullptr;

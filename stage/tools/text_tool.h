@@ -17,6 +17,7 @@
 // a new text left empty goes again.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/cstring.h"
@@ -72,6 +73,9 @@ class CTextTool : public CStageTool {
   // was and stays edited, the caret where it was as far as the text goes.
   // False when nothing is edited (the movie's own undo serves).
   bool UndoKeepingEdit(bool redo);
+  // Runs `change`, which may replace the edited text's characters, and
+  // puts the caret back at the place of the stage where it was drawn.
+  bool KeepCaretAcross(const std::function<bool()>& change);
 
  private:
   // The edited text's characters [from, to) replaced by `with` (its styles

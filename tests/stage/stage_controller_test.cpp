@@ -4735,4 +4735,35 @@ TEST_F(StageControllerTest, UndoWhileTypingKeepsTheTextEdited) {
   }
 }
 
+// The text page's "Enter Text" window replaces the characters of the text
+// being typed into: the caret stays at its place on the stage (and goes to
+// the end of a shorter text).
+TEST_F(StageControllerTest, ATextReplacedWhileTypedKeepsTheCaretsPlace) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  // A box: its left side stays where it is whatever its characters.
+  Drag({150, 200}, {450, 240});
+  for (char16_t c : std::u16string(u"Hello World")) m_stage.CharInput(c);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  tool->SetCaret(6, false);
+  struct Case {
+    const char16_t* replaced;
+    int caret;
+  } cases[] = {{u"Hello Worle", 6}, {u"Hi", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.replaced).ToUtf8());
+    tool->SetCaret(6, false);
+
+    EXPECT_TRUE(tool->KeepCaretAcross([&] {
+      text->ReplaceRange(0, text->text.GetLength(), CString(c.replaced));
+      text->RelayoutNow();
+      return true;
+    }));
+    EXPECT_EQ(tool->GetEditedText(), text);
+    EXPECT_EQ(tool->GetCaret(), c.caret);
+    EXPECT_EQ(tool->GetAnchor(), c.caret);
+  }
+}
+
 }  // namespace
