@@ -506,6 +506,7 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSize, 1, wxEXPAND);
   m_pFontType = new CFontTypeButton(m_pTextBox, kFontType, true);
+  m_pFontType->SetToolTip("Font Type");
   m_pFlashType = new CAntiAliasButton(m_pTextBox, kFlashType);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFontType, 1, wxEXPAND);
@@ -518,6 +519,7 @@ void CObjectPage::CreateTextBox() {
   m_pCharMap->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { InsertCharacter(char16_t(e.GetInt())); });
   m_pBoxWidth = new wxTextCtrl(m_pTextBox, kBoxWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   m_pBoxHeight = new wxTextCtrl(m_pTextBox, kBoxHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_pBoxWidth->SetToolTip("Width of text object");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxWidth, 1, wxEXPAND);
   // The height's label is its unit: pixels ("Height") or lines.
@@ -542,6 +544,7 @@ void CObjectPage::CreateTextBox() {
   grid->Add(m_pEditText, 0);
   m_pEditText->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTextPopup(); });
   m_pTextFlow = new CTextFlowButton(m_pTextBox, kTextFlow);
+  m_pTextFlow->SetToolTip("Direction of flow of text");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Flow:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pTextFlow, 0);
   m_pTextFlow->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
@@ -676,6 +679,12 @@ void CObjectPage::RefreshTextBox() {
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+  // The tips name the face and the size shown.
+  m_pSize->SetToolTip(m_textValues.size.determined ? wxString::Format("Font size: %d points", m_textValues.size.value)
+                                                   : wxString("The font size in points"));
+  m_pFace->SetToolTip(m_textValues.face.determined
+                          ? wxString::Format("Font name: %s", ToWx(m_textValues.face.value))
+                          : wxString("The font to use"));
   auto shownBox = [](const Mixed<double>& v) {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
   };
