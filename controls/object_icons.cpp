@@ -138,6 +138,12 @@ bool DrawObjectIcon(CCanvas& dc, int iconId, const CRect& rect, bool disabled) {
       p.Box(1, 1, 15, 15, kWhite, RGB(130, 130, 130));
       Letter(p, 4, 4, 12, 13, iconId == 705 ? kDarkBlue : kInk);
       break;
+    case 727:  // the text tool: a letter with the caret beside it
+      Letter(p, 1, 2, 11, 14, kInk);
+      p.Lines({{13.5, 2}, {13.5, 14}}, kDarkBlue);
+      p.Lines({{12, 2}, {15, 2}}, kDarkBlue);
+      p.Lines({{12, 14}, {15, 14}}, kDarkBlue);
+      break;
     case 710:  // input text: a field with the caret
       p.Box(1, 3, 15, 13, kWhite);
       p.Lines({{6, 5}, {6, 11}}, kInk);

@@ -15,6 +15,8 @@ class CCanvas;
 // scaled to the rectangle's smaller side and centred in it), greyed when
 // `disabled`. False for an id that has no picture (nothing is drawn).
 bool DrawObjectIcon(CCanvas& dc, int iconId, const CRect& rect, bool disabled);
+// The text tool's picture (the header of its defaults shows it).
+inline constexpr int kTextToolIcon = 727;
 
 // The canvas's pixels as a bitmap: opaque, or with `alpha` its
 // transparency kept.

@@ -4,6 +4,8 @@
 // document runs headless (no frame, nothing to activate or stop).
 #pragma once
 
+#include <functional>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -107,6 +109,10 @@ class IMovieDocumentWindows {
   // Types the characters at that text tool's caret as keys would, and gives
   // the stage the keyboard; false while no text is being typed into.
   virtual bool TypeIntoText(CDorvoDoc*, const CString& /*chars*/) { return false; }
+  // Runs `change` (which may replace the characters of the text the text
+  // tool types into) and puts that tool's caret back where it was drawn
+  // on the stage; without such a text, only runs it.
+  virtual bool KeepTypingCaret(CDorvoDoc*, const std::function<bool()>& change) { return change(); }
 };
 
 // The frame's update scope: its panels refresh once when the outermost one

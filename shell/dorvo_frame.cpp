@@ -910,6 +910,7 @@ void CDorvoFrame::ForgetMovies() {
   m_pMovies->getStageZoom = nullptr;
   m_pMovies->isTypingText = nullptr;
   m_pMovies->typeIntoText = nullptr;
+  m_pMovies->keepTypingCaret = nullptr;
   m_pMovies->setStageZoom = nullptr;
   m_pMovies->refreshPanels = nullptr;
   m_pMovies->runFrameCommand = nullptr;
@@ -996,6 +997,13 @@ void CDorvoFrame::SetMovies(CMovieDocuments* movies) {
       for (int i = 0; i < chars.GetLength(); ++i) tool->OnChar(chars[i]);
       m_pStage->SetFocus();
       return true;
+    };
+    // The text page's "Enter Text" window changes the text being typed
+    // into: the caret stays where it is on the stage.
+    m_pMovies->keepTypingCaret = [this](CDorvoDoc* doc, const std::function<bool()>& change) {
+      if (!m_pMovies->isTypingText(doc)) return change();
+      auto* tool = static_cast<CTextTool*>(m_pStage->Controller().GetTool(EStageTool::kText));
+      return tool->KeepCaretAcross(change);
     };
     m_pMovies->refreshPanels = [this](CDorvoDoc*) { RefreshPanels(); };
     m_pMovies->runFrameCommand = [this](CDorvoDoc* doc, UINT id) {

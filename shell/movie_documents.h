@@ -84,6 +84,7 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   std::function<bool(CDorvoDoc*, SSelectToolState&)> getSelectToolState;
   std::function<bool(CDorvoDoc*)> isTypingText;
   std::function<bool(CDorvoDoc*, const CString&)> typeIntoText;
+  std::function<bool(CDorvoDoc*, const std::function<bool()>&)> keepTypingCaret;
 
   // ---- IMovieDocumentWindows ----
   bool IsFrameClosing() const override { return m_bFrameClosing; }
@@ -103,6 +104,9 @@ class CMovieDocuments : public IMovieDocumentWindows, public DocumentActivityObs
   }
   bool IsTypingText(CDorvoDoc* doc) override { return isTypingText && isTypingText(doc); }
   bool TypeIntoText(CDorvoDoc* doc, const CString& chars) override { return typeIntoText && typeIntoText(doc, chars); }
+  bool KeepTypingCaret(CDorvoDoc* doc, const std::function<bool()>& change) override {
+    return keepTypingCaret ? keepTypingCaret(doc, change) : change();
+  }
   void SendFileNew() override;
   CDorvoDoc* GetActiveMovieDocument() override;
   void ActivateDocument(CDorvoDoc* doc) override { ActivateDocument(doc, false); }

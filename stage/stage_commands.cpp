@@ -54,6 +54,8 @@ BEGIN_COMMAND_MAP(CStageCommands, CCmdTarget)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditCut, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditPaste, &CStageCommands::OnUpdateTextEdit)
   ON_COMMAND_EX(stage_cmd::kEditSelectAll, &CStageCommands::OnTextEdit)
+  ON_COMMAND_EX(stage_cmd::kEditUndo, &CStageCommands::OnTextUndo)
+  ON_COMMAND_EX(stage_cmd::kEditRedo, &CStageCommands::OnTextUndo)
   ON_COMMAND_EX(stage_cmd::kEditPasteSpecial, &CStageCommands::OnTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditPasteSpecial, &CStageCommands::OnUpdateTextEdit)
   ON_UPDATE_COMMAND_UI(stage_cmd::kEditSelectAll, &CStageCommands::OnUpdateTextEdit)
@@ -177,6 +179,13 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
   }
   text->OnKey(key, false, true);
   return TRUE;
+}
+
+BOOL CStageCommands::OnTextUndo(UINT id) {
+  CTextTool* text = TypedText();
+  if (!text) return FALSE;
+  if (sync) sync();
+  return text->UndoKeepingEdit(id == stage_cmd::kEditRedo) ? TRUE : FALSE;
 }
 
 void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {

@@ -32,6 +32,8 @@ enum : UINT {
   kEditPaste = 57637,
   kEditPasteSpecial = 57639,
   kEditSelectAll = 57642,
+  kEditUndo = 57643,
+  kEditRedo = 57644,
   kCloseMovieClip = 33305,
   // The same close, for the clip whose own timeline is the one shown.
   kCloseMovieClipToo = 33306,
@@ -91,6 +93,8 @@ class CStageCommands : public CCmdTarget {
   // The text typed on the stage (null while none is).
   CTextTool* TypedText() const;
   BOOL OnTextEdit(UINT id);
+  // Undo and Redo while a text is typed into: the text stays edited.
+  BOOL OnTextUndo(UINT id);
   void OnUpdateTextEdit(CCmdUI* ui);
   void OnUpdateZoom(CCmdUI* ui);
   void OnShowRulers();

@@ -14,6 +14,7 @@
 #include "stage/stage_menus.h"
 #include "geometry/shape_record.h"
 #include "stage/stage_window.h"
+#include "stage/tools/text_tool.h"
 #include "document/doc_obj.h"
 #include "model/symbol_obj.h"
 #include "effects/ui/effect_menus.h"
@@ -160,6 +161,12 @@ bool Holds(wxMenu& menu, UINT command) {
   return false;
 }
 
+const std::vector<SMenuEntry>& TextEditMenu() {
+  static const std::vector<SMenuEntry> menu = {{57643, "&Undo"}, kSep, {57635, "Cu&t"}, {57634, "&Copy"},
+                                               {57637, "&Paste"}, {57632, "&Delete"}, kSep, {57642, "Select &All"}};
+  return menu;
+}
+
 }  // namespace
 
 namespace stage_menus {
@@ -204,6 +211,21 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   SyncDocument();
   if (HasCapture() || IsPlaying()) return;
   CStageTool* tool = m_ctrl.GetTool();
+  // While a text is typed into: the edit menu of its characters, whose
+  // items the text tool carries out (Undo keeps the text edited).
+  if (auto* text = dynamic_cast<CTextTool*>(tool); text && m_ctrl.GetToolId() == EStageTool::kText && text->GetEditedText()) {
+    SetFocus();
+    CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
+    wxMenu menu;
+    if (!Fill(menu, TextEditMenu(), target, {})) return;
+    const wxPoint screen = ClientToScreen(at);
+    XContextMenuManager manager;
+    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+    if (!chosen) return;
+    wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
+    if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+    return;
+  }
   if (tool && tool->IsDragging()) return;
   if (!m_ctrl.GetDocObj()) return;
   // On a vertex or an edge of a selected shape (select or pen tool): that
@@ -228,8 +250,8 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     return;
   }
   // Other tools use the right button for nothing; the menu is the select
-  // tool's.
-  if (m_ctrl.GetToolId() != EStageTool::kSelect) return;
+  // tool's (also the text tool's while no text is typed into).
+  if (m_ctrl.GetToolId() != EStageTool::kSelect && m_ctrl.GetToolId() != EStageTool::kText) return;
   const int kind = m_ctrl.PrepareContextMenu(CDoublePoint(at.x, at.y));
   std::vector<UINT> dropped;
   if (kind == 1) {

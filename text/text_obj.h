@@ -185,6 +185,14 @@ class CTextObj : public CSymbolObj, public CTextContent {
   void TakeSettingsFrom(const CTextObj& source);
   // The empty template takes the box width its document remembers.
   void SyncRightMarginWithOwner();
+  // The typing style: the text page changed the template's character
+  // format while the text tool's caret stood in `text` with nothing
+  // selected, so what is typed there next takes the template's format
+  // (null: none waits). Only compared, never followed.
+  static void SetTypingStyleText(const CTextObj* text);
+  static const CTextObj* GetTypingStyleText();
+  // The characters [from, to) take the template's character format.
+  void TakeTypingStyle(const CTextObj& templ, int from, int to);
 
   // ---- breaking apart (text_obj_break.cpp) -----------------------------------------------------
   // The text's place in its parent goes to a group of one text per letter

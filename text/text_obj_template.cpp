@@ -6,6 +6,23 @@
 #include "model/doc_root.h"
 #include "text/text_obj.h"
 
+namespace {
+const CTextObj* g_typingStyleText = nullptr;
+}  // namespace
+
+void CTextObj::SetTypingStyleText(const CTextObj* text) { g_typingStyleText = text; }
+const CTextObj* CTextObj::GetTypingStyleText() { return g_typingStyleText; }
+
+void CTextObj::TakeTypingStyle(const CTextObj& templ, int from, int to) {
+  from = std::clamp(from, 0, text.GetLength());
+  to = std::clamp(to, from, text.GetLength());
+  if (from == to || templ.fontRuns.empty()) return;
+  SetFontStyleInRange(from, to, templ.fontRuns[0]);
+  if (!templ.colorRuns.empty()) SetColorInRange(from, to, templ.colorRuns[0].color);
+  if (!templ.kernRuns.empty()) SetKernStyleInRange(from, to, templ.kernRuns[0]);
+  InvalidateLayout();
+}
+
 bool CTextObj::IsTextTemplate() const {
   IDocRoot* root = GetDocRootInterface();
   return root && root->FindTextTemplate() == this;

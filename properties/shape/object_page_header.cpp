@@ -21,6 +21,7 @@
 #include "properties/shape/shape_page.h"
 #include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
+#include "text/text_obj.h"
 
 void CObjectPage::CreateHeader() {
   m_pHeader = new wxPanel(m_pScroll, wxID_ANY);
@@ -126,7 +127,10 @@ void CObjectPage::RefreshHeader(const std::vector<CDorvoObj*>& objects, bool sho
   const HeaderValues v = object_header::Read(objects);
   CCanvas canvas(16, 16);
   canvas.FillSolidRect(CRect(0, 0, 16, 16), RGB(m_pHeader->GetBackgroundColour().Red(), m_pHeader->GetBackgroundColour().Green(), m_pHeader->GetBackgroundColour().Blue()));
-  DrawObjectIcon(canvas, v.iconId, CRect(0, 0, 16, 16), false);
+  // A tool's defaults show the tool: the text tool its own picture.
+  const bool textTool = tool && dynamic_cast<CTextObj*>(objects.front()) != nullptr;
+  DrawObjectIcon(canvas, textTool ? kTextToolIcon : v.iconId, CRect(0, 0, 16, 16), false);
+  m_headerIconId = textTool ? kTextToolIcon : v.iconId;
   m_pHeaderIcon->SetBitmap(BitmapOfCanvas(canvas));
   m_pHeaderTool->SetLabel(ToWx(toolName));
   m_pHeaderTool->Show(tool);

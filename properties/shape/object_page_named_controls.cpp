@@ -111,16 +111,21 @@ const SKey kTextKeys[] = {
     {u"EditText", {P::kEditText}},
 };
 
+// The target frame is one field, typed or chosen from its list: it
+// answers both the edit's key and the menu button's.
 const SKey kSceneKeys[] = {
-    {u"BackgroundTint", {P::kSceneBackgroundRole, P::kSceneBackground}},
-    {u"onclick", {P::kSceneClickAction, P::kSceneClickAdvance}},
-    {u"overlap", {P::kSceneOverlap}},
-    {u"link", {P::kSceneUrl, P::kSceneTarget}},
+    {u"BackgroundTint", {P::kSceneBackgroundRole, P::kSceneTintLabel, P::kSceneBackground}},
+    {u"onclick", {P::kSceneClickAction, P::kSceneClickLabel, P::kSceneClickAdvance}},
+    {u"overlap", {P::kSceneOverlapLabel, P::kSceneOverlap, P::kSceneFramesLabel}},
+    {u"link", {P::kSceneUrlLabel, P::kSceneUrl, P::kSceneTargetLabel, P::kSceneTarget}},
     {u"movieprops", {P::kMovieProperties}},
     {u"labelscene", {P::kSceneLabel}},
     {u"anchor", {P::kSceneAnchor}},
     {u"UseAsBackground", {P::kSceneBackgroundRole}},
+    {u"LinkLabel", {P::kSceneUrlLabel}},
+    {u"FrameLabel", {P::kSceneTargetLabel}},
     {u"Frame", {P::kSceneTarget}},
+    {u"FrameMenu", {P::kSceneTarget}},
 };
 
 const SKey kClipKeys[] = {

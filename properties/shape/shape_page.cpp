@@ -636,6 +636,7 @@ void CObjectPage::CreateTextBox() {
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSize, 1, wxEXPAND);
   m_pFontType = new CFontTypeButton(m_pTextBox, kFontType, true);
+  m_pFontType->SetToolTip("Font Type");
   m_pFlashType = new CAntiAliasButton(m_pTextBox, kFlashType);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Render:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFontType, 1, wxEXPAND);
@@ -648,16 +649,32 @@ void CObjectPage::CreateTextBox() {
   m_pCharMap->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { InsertCharacter(char16_t(e.GetInt())); });
   m_pBoxWidth = new wxTextCtrl(m_pTextBox, kBoxWidth, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   m_pBoxHeight = new wxTextCtrl(m_pTextBox, kBoxHeight, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_pBoxWidth->SetToolTip("Width of text object");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Width:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxWidth, 1, wxEXPAND);
-  grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Height:"), 0, wxALIGN_CENTER_VERTICAL);
+  // The height's label is its unit: pixels ("Height") or lines.
+  m_pHeightUnits = new wxChoice(m_pTextBox, kTextHeightUnits);
+  m_pHeightUnits->Append("Height");
+  m_pHeightUnits->Append("Lines");
+  m_pHeightUnits->SetToolTip("Height measured as lines or pixels");
+  m_pBoxHeight->SetToolTip("Height of the text in selected units");
+  grid->Add(m_pHeightUnits, 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pBoxHeight, 1, wxEXPAND);
+  m_pHeightUnits->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+    if (m_bFilling || e.GetSelection() < 0) return;
+    const bool pixels = e.GetSelection() == 0;
+    if (m_textValues.heightInPixels.Is(pixels)) return;
+    TextPageEdits edits;
+    edits.heightInPixels = pixels;
+    if (!ApplyTextEdits(edits)) RefreshPanel();
+  });
   m_pEditText = new wxButton(m_pTextBox, kEditText, "Edit...");
   m_pEditText->SetToolTip("Edit text in a popup window");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Text:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pEditText, 0);
   m_pEditText->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenTextPopup(); });
   m_pTextFlow = new CTextFlowButton(m_pTextBox, kTextFlow);
+  m_pTextFlow->SetToolTip("Direction of flow of text");
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Flow:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pTextFlow, 0);
   m_pTextFlow->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
@@ -736,6 +753,19 @@ void CObjectPage::CreateTextBox() {
   auto commitBox = [this](wxTextCtrl* field, bool width) {
     if (m_bFilling) return;
     const Mixed<double>& shown = width ? m_textValues.boxWidth : m_textValues.boxHeight;
+    if (!width && HeightInLines()) {
+      // A whole number of lines.
+      long lines = 0;
+      if (!field->GetValue().ToLong(&lines) || lines < 1) {
+        RefreshPanel();
+        return;
+      }
+      if (m_textValues.boxLines.Is(int(lines))) return;
+      TextPageEdits edits;
+      edits.boxLines = int(lines);
+      if (!ApplyTextEdits(edits)) RefreshPanel();
+      return;
+    }
     double value = 0;
     if (!field->GetValue().ToCDouble(&value)) {
       RefreshPanel();
@@ -759,6 +789,8 @@ void CObjectPage::CreateTextBox() {
 
 void CObjectPage::RefreshTextBox() {
   m_textValues = text_page::Read(m_texts);
+  m_typingStyle = !m_textTemplate && text_page::IsTypingStyle(GetMovie(), m_texts);
+  if (m_typingStyle) text_page::ReadTypingStyle(m_textValues, *text_page::Template(GetMovie()));
   m_pFace->SelectFace(m_textValues.face.determined ? m_textValues.face.value : CString());
   m_pFontType->SetMode(m_textValues.fontType.determined ? m_textValues.fontType.value : -1);
   // FlashType settings matter only while every text renders with FlashType,
@@ -777,12 +809,28 @@ void CObjectPage::RefreshTextBox() {
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
   m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+  // The tips name the face and the size shown.
+  m_pSize->SetToolTip(m_textValues.size.determined ? wxString::Format("Font size: %d points", m_textValues.size.value)
+                                                   : wxString("The font size in points"));
+  m_pFace->SetToolTip(m_textValues.face.determined
+                          ? wxString::Format("Font name: %s", ToWx(m_textValues.face.value))
+                          : wxString("The font to use"));
   auto shownBox = [](const Mixed<double>& v) {
     return v.determined ? wxString::FromCDouble(std::round(v.value * 100) / 100) : wxString("---");
   };
   m_pBoxWidth->ChangeValue(shownBox(m_textValues.boxWidth));
-  m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
-  m_pBoxHeight->Enable(m_textValues.boxHeightEditable);
+  // Fields kept in lines show their lines; mixed units show none chosen.
+  m_pHeightUnits->SetSelection(!m_textValues.heightInPixels.determined ? wxNOT_FOUND : HeightInLines() ? 1 : 0);
+  if (HeightInLines())
+    m_pBoxHeight->ChangeValue(m_textValues.boxLines.determined ? wxString::Format("%d", m_textValues.boxLines.value)
+                                                               : wxString("---"));
+  else
+    m_pBoxHeight->ChangeValue(shownBox(m_textValues.boxHeight));
+  // A height of its own only for a field whose height does not follow its
+  // lines.
+  const bool heightEditable = m_textValues.boxHeightEditable && m_textValues.autoHeight.Is(false);
+  m_pBoxHeight->Enable(heightEditable);
+  m_pHeightUnits->Enable(heightEditable);
   // Several texts are typed over together only while they hold the same
   // characters.
   const bool editable = m_textValues.textEditable && m_textValues.text.determined;
@@ -800,6 +848,10 @@ void CObjectPage::RefreshTextBox() {
   if (popupShown)
     m_pTextPopup->Attach(editable ? this : nullptr, m_textValues.text.determined ? m_textValues.text.value : CString(),
                          false);
+}
+
+bool CObjectPage::HeightInLines() const {
+  return m_textValues.heightInPixels.Is(false) && m_textValues.boxHeightEditable;
 }
 
 void CObjectPage::InsertCharacter(char16_t c) {
@@ -839,6 +891,12 @@ bool CObjectPage::ApplyTextEdits(const TextPageEdits& edits, bool recordUndo) {
     RefreshPanel();
     return done;
   }
+  // The caret stands in a static text: its format for what is typed next.
+  if (m_typingStyle && m_texts.size() == 1) {
+    const bool done = text_page::ApplyTypingStyle(GetMovie(), m_texts.front(), edits, recordUndo);
+    RefreshPanel();
+    return done;
+  }
   return text_page::Apply(GetMovie(), text_page::Texts(GetTargets()), edits, recordUndo);
 }
 
@@ -869,7 +927,8 @@ void CObjectPage::SetTextFromPopup(const CString& text) {
   const SPopupUndo now = mark();
   const bool record = !asYouType || now.texts != m_popupUndo.texts || now.state != m_popupUndo.state ||
                       now.count != m_popupUndo.count || now.index != m_popupUndo.index;
-  if (!text_page::Apply(doc, texts, edits, record)) {
+  // The caret of the text being typed into stays where it is on the stage.
+  if (!doc->GetWindows().KeepTypingCaret(doc, [&] { return text_page::Apply(doc, texts, edits, record); })) {
     RefreshPanel();
     return;
   }
@@ -906,7 +965,7 @@ void CObjectPage::CreateSceneBox() {
   m_pSceneBackground = new CColorMenuButton(m_pSceneBox, kSceneBackground, true, false);
   grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneName, 1, wxEXPAND);
-  grid->Add(new wxStaticText(m_pSceneBox, wxID_ANY, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(m_pSceneBox, kSceneTintLabel, "Background tint:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneBackground, 1, wxEXPAND);
   col->Add(grid, 0, wxEXPAND);
   const char* labels[3] = {"Stop at end", "Click advances", "Label scene"};

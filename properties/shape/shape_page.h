@@ -122,6 +122,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kFlashType = 1812,
     kBoxWidth = 1305,
     kBoxHeight = 1306,
+    // "Height measured as lines or pixels": the height field's unit.
+    kTextHeightUnits = 3043,
     kEditText = 1587,
     kCharacterOptions = 3039,
     // The character map: a character picked there is typed at the text
@@ -167,6 +169,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSceneClickAction = 2627,
     kSceneUrl = 2637,
     kSceneTarget = 2634,
+    // The scene page's labels, which its layout keys name with the fields.
+    kSceneTintLabel = 1192,
+    kSceneOverlapLabel = 2632,
+    kSceneFramesLabel = 2631,
+    kSceneClickLabel = 2299,
+    kSceneUrlLabel = 2639,
+    kSceneTargetLabel = 2636,
     kMovieProperties = 2230,
     kClipClosedDisplay = 2901,
     kClipCheckerboard = 1200,
@@ -326,6 +335,13 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   CFlatCheckBox* m_pHeaderTarget = nullptr;
   wxStaticText* m_pHeaderLink = nullptr;
   wxStaticText* m_pHeaderTool = nullptr;
+  // The picture the header shows (an object kind's, or a tool's).
+  int m_headerIconId = 0;
+
+ public:
+  int GetHeaderIconId() const { return m_headerIconId; }
+
+ private:
   // The library options: the movie's library commands for the objects.
   CMenuButton* m_pHeaderLibrary = nullptr;
   std::unique_ptr<wxMenu> m_headerLibraryMenu;
@@ -461,6 +477,9 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxTextCtrl* m_pSize = nullptr;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
+  wxChoice* m_pHeightUnits = nullptr;
+  // The height field shows lines (else pixels).
+  bool HeightInLines() const;
   wxButton* m_pEditText = nullptr;
   wxButton* m_pCharacterOptions = nullptr;
   CTextFlowButton* m_pTextFlow = nullptr;
@@ -476,6 +495,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   } m_popupUndo;
   std::vector<CTextObj*> m_texts;
   TextPageValues m_textValues;
+  // The character values shown are the typing style (text_page::IsTypingStyle).
+  bool m_typingStyle = false;
 
   wxStaticText* m_pSummary = nullptr;
   wxScrolledWindow* m_pScroll = nullptr;

@@ -79,23 +79,23 @@ void CObjectPage::CreateSceneExtras(wxSizer* sizer) {
   auto* grid = new wxFlexGridSizer(3, 4, 6);
   grid->AddGrowableCol(1);
   m_pSceneOverlap = new wxTextCtrl(box, kSceneOverlap, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  grid->Add(new wxStaticText(box, wxID_ANY, "Overlap next scene by:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, kSceneOverlapLabel, "Overlap next scene by:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneOverlap, 1, wxEXPAND);
-  grid->Add(new wxStaticText(box, wxID_ANY, "frames"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, kSceneFramesLabel, "frames"), 0, wxALIGN_CENTER_VERTICAL);
   m_pSceneClick = new wxChoice(box, kSceneClickAction);
   for (const char* a : {"Do nothing", "Go to Next Scene", "Go to Link (URL)"}) m_pSceneClick->Append(a);
   m_pSceneClick->SetToolTip("Choose action to perform when the scene background is clicked");
-  grid->Add(new wxStaticText(box, wxID_ANY, "On Click:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, kSceneClickLabel, "On Click:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneClick, 1, wxEXPAND);
   grid->AddSpacer(1);
   m_pSceneUrl = new wxTextCtrl(box, kSceneUrl, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-  grid->Add(new wxStaticText(box, wxID_ANY, "URL:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, kSceneUrlLabel, "URL:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneUrl, 1, wxEXPAND);
   grid->AddSpacer(1);
   const wxString targets[] = {"_self", "_blank", "_parent", "_top"};
   m_pSceneTarget = new wxComboBox(box, kSceneTarget, wxEmptyString, wxDefaultPosition, wxDefaultSize, 4, targets,
                                   wxTE_PROCESS_ENTER);
-  grid->Add(new wxStaticText(box, wxID_ANY, "Target frame:"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, kSceneTargetLabel, "Target frame:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pSceneTarget, 1, wxEXPAND);
   grid->AddSpacer(1);
   sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);

@@ -165,6 +165,8 @@ TextPageValues Read(const std::vector<CTextObj*>& texts) {
     v.customAntiAlias.Take(t->customAntiAlias);
     v.boxWidth.Take(BoxWidthShown(*t));
     v.boxHeight.Take(t->GetBoxHeightScaled());
+    v.heightInPixels.Take(t->fixedHeight);
+    v.boxLines.Take(t->boxLines);
   }
   v.boxHeightEditable = !texts.empty();
   v.textEditable = CharactersEditable(texts);
@@ -205,7 +207,8 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
   if (e.thickness.set && std::abs(e.thickness.value) > kMaxFlashTypeThickness) return false;
   if (e.sharpness.set && std::abs(e.sharpness.value) > kMaxFlashTypeSharpness) return false;
   if (!BoxSizeAllowed(e.boxWidth) || !BoxSizeAllowed(e.boxHeight)) return false;
-  if (e.boxHeight.set)
+  if (e.boxLines.set && (e.boxLines.value < 1 || e.boxLines.value > kMaxBoxLines)) return false;
+  if (e.boxHeight.set || e.boxLines.set || e.heightInPixels.set)
     for (CTextObj* t : texts)
       if (t->IsStaticText()) return false;
   if (e.text.set && !CharactersEditable(texts)) return false;
@@ -229,7 +232,10 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
       t->SetMarginsEnabled(true);
       t->SetRightMarginScaled(e.boxWidth.value);
     }
+    // The unit first: the height then keeps to it.
+    if (e.heightInPixels.set) t->SetFixedHeight(e.heightInPixels.value);
     if (e.boxHeight.set) t->SetBoxHeightScaled(e.boxHeight.value, true);
+    if (e.boxLines.set) t->SetBoxLines(e.boxLines.value, true);
     if (e.embedFlags.set) t->SetEmbedFlags(BYTE(e.embedFlags.value));
     if (e.embedCharacters.set) t->SetEmbedCharacters(e.embedCharacters.value);
     // The text turns about its reference point.
@@ -278,6 +284,50 @@ bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits) {
   CTextObj* t = Template(doc);
   // The template is no part of the movie: no undo entry.
   return t && Apply(doc, {t}, edits, false);
+}
+
+bool IsTypingStyle(CDorvoDoc* doc, const std::vector<CTextObj*>& texts) {
+  CTextObj* templ = Template(doc);
+  if (!templ || texts.size() != 1) return false;
+  const CTextObj* t = texts.front();
+  return t != templ && !t->IsEditText() && t->caretPos >= 0 && t->caretPos == t->anchorPos;
+}
+
+void ReadTypingStyle(TextPageValues& v, const CTextObj& templ) {
+  TextPageValues style = Read({const_cast<CTextObj*>(&templ)});
+  v.face = style.face;
+  v.size = style.size;
+  v.fontType = style.fontType;
+  v.color = style.color;
+  v.bold = style.bold;
+  v.italic = style.italic;
+  v.autoKern = style.autoKern;
+  v.letterSpacing = style.letterSpacing;
+}
+
+bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& e, bool recordUndo) {
+  CTextObj* templ = Template(doc);
+  if (!templ || !text) return false;
+  TextPageEdits style, rest = e;
+  const auto take = [](auto& from, auto& to) {
+    to = from;
+    from.set = false;
+  };
+  take(rest.face, style.face);
+  take(rest.size, style.size);
+  take(rest.fontType, style.fontType);
+  take(rest.color, style.color);
+  take(rest.bold, style.bold);
+  take(rest.italic, style.italic);
+  take(rest.autoKern, style.autoKern);
+  take(rest.letterSpacing, style.letterSpacing);
+  bool done = false;
+  if (style.Any() && Apply(doc, {templ}, style, false)) {
+    CTextObj::SetTypingStyleText(text);
+    done = true;
+  }
+  if (rest.Any()) done = Apply(doc, {text}, rest, recordUndo) || done;
+  return done;
 }
 
 }  // namespace text_page

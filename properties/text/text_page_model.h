@@ -31,6 +31,10 @@ struct TextPageValues {
   // fields (dynamic and input text) take.
   Mixed<double> boxWidth, boxHeight;
   bool boxHeightEditable = false;
+  // A field's height is kept in pixels, or in lines of its first format
+  // (the page's "Height"/"Lines" choice); its number of lines.
+  Mixed<bool> heightInPixels;
+  Mixed<int> boxLines;
   // The characters, lines separated by single CR characters; editable
   // while no text shows its parent's name in their place and none is
   // locked here.
@@ -93,6 +97,8 @@ struct TextPageEdits {
   Edit<int> thickness, sharpness;
   Edit<bool> customAntiAlias;
   Edit<double> boxWidth, boxHeight;
+  Edit<bool> heightInPixels;
+  Edit<int> boxLines;
   Edit<CString> text;
   Edit<int> embedFlags;
   Edit<CString> embedCharacters;
@@ -110,7 +116,7 @@ struct TextPageEdits {
   Edit<CString> variable;
   Edit<int> maxChars;
   bool Any() const {
-    return face.set || size.set || fontType.set || thickness.set || sharpness.set || customAntiAlias.set || boxWidth.set || boxHeight.set ||
+    return heightInPixels.set || boxLines.set || face.set || size.set || fontType.set || thickness.set || sharpness.set || customAntiAlias.set || boxWidth.set || boxHeight.set ||
            text.set || embedFlags.set || embedCharacters.set || textFlow.set || color.set || bold.set || italic.set ||
            autoKern.set || letterSpacing.set || alignment.set || indent.set || leading.set || textType.set ||
            margins.set || autoHeight.set || wordWrap.set || html.set || border.set || selectable.set || password.set ||
@@ -132,6 +138,8 @@ inline constexpr double kMaxSpacingPercent = 1000;
 inline constexpr int kMaxTextChars = 65535;
 // The largest box side the page takes (pixels): SWF coordinates end there.
 inline constexpr double kMaxBoxPixels = 100000;
+// The most lines a field's box is given.
+inline constexpr int kMaxBoxLines = 10000;
 
 namespace text_page {
 
@@ -158,5 +166,15 @@ bool Apply(CDorvoDoc* doc, const std::vector<CTextObj*>& texts, const TextPageEd
 CTextObj* Template(CDorvoDoc* doc);
 // The edits on the template: no undo entry.
 bool ApplyToTemplate(CDorvoDoc* doc, const TextPageEdits& edits);
+// The typing style: while the text tool's caret stands in one static text
+// with nothing selected, the page's character values (face, size, render
+// mode, colour, bold, italic, auto kern, letter spacing) are the
+// template's, which is what the tool gives the characters typed next.
+bool IsTypingStyle(CDorvoDoc* doc, const std::vector<CTextObj*>& texts);
+void ReadTypingStyle(TextPageValues& values, const CTextObj& templ);
+// Then the character edits go to the template alone (no undo entry: the
+// text is unchanged until typed into, and the typing records), the
+// others to the text as Apply does.
+bool ApplyTypingStyle(CDorvoDoc* doc, CTextObj* text, const TextPageEdits& edits, bool recordUndo = true);
 
 }  // namespace text_page

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/symbol_obj.h"
 #include "platform/services.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/select_tool.h"
 #include "text/text_lines.h"
 #include "text/text_obj.h"
 
@@ -54,6 +56,205 @@ CDoubleRect Normalized(const CDoublePoint& a, const CDoublePoint& b) {
 
 }  // namespace
 
+CTextTool::CTextTool(CStageController& stage)
+    : CStageTool(stage), m_handleTool(std::make_unique<CSelectTool>(stage)) {}
+
+CTextTool::~CTextTool() = default;
+
+EStageCursor CTextTool::GetCursor() const {
+  if (m_frameText || (m_overHandle && m_hoverFrame >= 0)) {
+    const int h = m_frameText ? m_frameHandle : m_hoverFrame;
+    return h == 4 || h == 6 ? EStageCursor::kSizeNS
+           : h == 5 || h == 7 ? EStageCursor::kSizeWE
+           : h == 0 || h == 2 ? EStageCursor::kSizeNWSE
+                              : EStageCursor::kSizeNESW;
+  }
+  return m_handleDrag || m_overHandle ? m_handleTool->GetCursor() : EStageCursor::kText;
+}
+
+int CTextTool::FrameHandleAt(CTextObj* text, const CDoublePoint& window) const {
+  // A text whose box follows its letters has no box to resize here.
+  if (!text || !text->IsEditTextLayout()) return -1;
+  CDoublePoint h[8];
+  if (!m_stage.GetObjectHandles(text, h)) return -1;
+  const int hit = text->HitTestHandle(window * 20.0, false);
+  if (hit < 0 || hit > 7 || h[hit].Distance(window) > 4) return -1;
+  // Its height follows its lines: only the width changes.
+  const bool followsLines = text->IsStaticText() || text->autoSizeHeight;
+  const bool noWidth = h[7].Distance(h[5]) < 1, noHeight = h[4].Distance(h[6]) < 1;
+  const bool side = hit == 5 || hit == 7;
+  if ((followsLines || noHeight) && !side) return -1;
+  if (noWidth && hit != 4 && hit != 6) return -1;
+  return hit;
+}
+
+CTextObj* CTextTool::BoxHandleTextAt(const CDoublePoint& window) const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline || timeline->IsReadonlyChildren() || !CSelectTool::MayUseHandles(m_stage)) return nullptr;
+  std::vector<CSymbolObj*> candidates = m_stage.GetSelectedObjects();
+  if (m_edited && EditedIsThere() && std::find(candidates.begin(), candidates.end(), m_edited) == candidates.end())
+    candidates.push_back(m_edited);
+  // The texts drawn last are hit first.
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    auto* text = dynamic_cast<CTextObj*>(*it);
+    if (!text || text->IsLocked() || text->ArePropertiesReadonlyOrLinked()) continue;
+    // A field's indent and margin points.
+    CDoublePoint box[3];
+    const int n = CSelectTool::GetTextBoxHandles(m_stage, text, box);
+    for (int k = 0; k < n; ++k)
+      if (box[k].Distance(window) <= 3) return text;
+    if (FrameHandleAt(text, window) >= 0) return text;
+  }
+  return nullptr;
+}
+
+void CTextTool::FrameCorners(CDoublePoint out[4]) const {
+  for (int i = 0; i < 4; ++i) out[i] = m_frameOwn[i];
+  const CDoublePoint d = m_frameMove;
+  // Corners 0 top left, 1 top right, 2 bottom right, 3 bottom left; sides
+  // 4 top, 5 right, 6 bottom, 7 left.
+  const int h = m_frameHandle;
+  const bool left = h == 0 || h == 3 || h == 7, right = h == 1 || h == 2 || h == 5;
+  const bool top = h == 0 || h == 1 || h == 4, bottom = h == 2 || h == 3 || h == 6;
+  const double minX = std::min(out[0].x, out[1].x), maxX = std::max(out[0].x, out[1].x);
+  const double minY = std::min(out[0].y, out[3].y), maxY = std::max(out[0].y, out[3].y);
+  double l = minX, r = maxX, t = minY, b = maxY;
+  // Never narrower than a pixel: the dragged side stops at the other.
+  if (left) l = std::min(minX + d.x, maxX - 20);
+  if (right) r = std::max(maxX + d.x, minX + 20);
+  if (top) t = std::min(minY + d.y, maxY - 20);
+  if (bottom) b = std::max(maxY + d.y, minY + 20);
+  out[0] = {l, t};
+  out[1] = {r, t};
+  out[2] = {r, b};
+  out[3] = {l, b};
+}
+
+bool CTextTool::ResizeFrame() {
+  CTextObj* text = m_frameText;
+  if (!text || (m_frameMove.x == 0 && m_frameMove.y == 0)) return false;
+  CDoublePoint now[4];
+  FrameCorners(now);
+  const double width = (now[1].x - now[0].x) / 20.0, height = (now[3].y - now[0].y) / 20.0;
+  return m_stage.Edit(CString(u"Drag handle for ") + text->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+    bool found = false;
+    for (POSITION pos = timeline.GetChildren().GetHeadPosition(); pos && !found;)
+      found = timeline.GetChildren().GetNext(pos) == text;
+    if (!found) return false;
+    const double gutter = text->IsEditText() ? 4 : 0;
+    text->SetRightMargin(std::max(1.0, width - gutter));
+    if (!text->IsStaticText() && !text->autoSizeHeight)
+      text->SetBoxHeight(std::max(1, int(std::lround(height))), true);
+    // The sides not dragged stay where they were: the box's new top-left
+    // corner goes where the dragged frame has it.
+    text->RelayoutNow();
+    CMatrix3 view;
+    text->GetViewMatrix(view, false);
+    CDoublePoint h[8];
+    if (!view.IsSingular() && m_stage.GetObjectHandles(text, h)) {
+      const CDoublePoint shift = now[0] - view.InverseTransformPoint(h[0] * 20.0);
+      CMatrix3 m;
+      text->GetMatrix(m);
+      m.Translate(m.TransformPoint(shift) - m.TransformPoint(CDoublePoint(0, 0)));
+      text->SetMatrix(m);
+    }
+    text->RelayoutNow();
+    text->Invalidate();
+    text->SetModifiedUp();
+    return true;
+  });
+}
+
+bool CTextTool::UndoKeepingEdit(bool redo) {
+  CDorvoDoc* doc = m_stage.GetDocument();
+  if (!m_edited || !doc || !EditedIsThere()) return false;
+  // The undo rebuilds the timeline's objects: the text is found again by
+  // its place among its siblings.
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  int index = 0;
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++index)
+    if (timeline->GetChildren().GetNext(pos) == m_edited) break;
+  const int caret = m_caret, anchor = m_anchor, length = Text().GetLength();
+  // What was typed is in the undo entries already; the caret leaves the
+  // object before the state changes under it.
+  EndCaret();
+  m_edited = nullptr;
+  m_created = m_changed = m_typing = false;
+  if (redo) doc->OnEditRedo();
+  else doc->OnEditUndo();
+  timeline = m_stage.GetTimeline();
+  CTextObj* again = nullptr;
+  if (timeline) {
+    int k = 0;
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos; ++k) {
+      CDorvoObj* child = timeline->GetChildren().GetNext(pos);
+      if (k == index) {
+        again = dynamic_cast<CTextObj*>(child);
+        break;
+      }
+    }
+  }
+  if (!again || again->IsLocked()) {
+    // The undo took the text away (its making was undone): editing ends.
+    Repaint();
+    TypingChanged();
+    return true;
+  }
+  m_edited = again;
+  // A redone insertion puts the caret after what came back.
+  const int n = again->text.GetLength(), grown = std::max(0, n - length);
+  m_anchor = std::clamp(anchor + (anchor == caret ? grown : 0), 0, n);
+  SetCaret(caret + grown, true);
+  Repaint();
+  TypingChanged();
+  return true;
+}
+
+bool CTextTool::KeepCaretAcross(const std::function<bool()>& change) {
+  if (!m_edited || !EditedIsThere()) return change();
+  CTextObj* text = m_edited;
+  MirrorCaret();
+  text->Relayout();
+  CMatrix3 view;
+  text->GetViewMatrix(view, false);
+  // The caret's middle, where it is drawn, a quarter pixel into the
+  // character after it (exactly between two it could mean either).
+  const CDoublePoint along = text->IsVerticalOrientation() ? CDoublePoint(0, 5) : CDoublePoint(5, 0);
+  const CDoublePoint window = view.TransformPoint(text->GetCaretPoint() + along) / 20.0;
+  // The characters may all go: the caret waits at the start meanwhile.
+  m_caret = m_anchor = 0;
+  MirrorCaret();
+  const bool done = change();
+  if (m_edited == text && EditedIsThere()) {
+    m_typing = false;
+    SetCaret(CaretAt(window), false);
+    Repaint();
+  }
+  return done;
+}
+
+CDoublePoint CTextTool::SnapBoxToLines(CDoublePoint to, bool control) const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  IDocRoot* root = timeline ? timeline->GetDocRootInterface() : nullptr;
+  auto* templ = root ? dynamic_cast<CTextObj*>(root->GetTextTemplate()) : nullptr;
+  if (!templ) return to;
+  // A field's box is as high as the user drags it, or, with Ctrl, as
+  // high as the whole lines that fit in it; a static text's box is one
+  // line high (wide, for a vertical text), its lines make the rest.
+  const bool field = templ->IsDynamicOrInputText();
+  if (field && !control) return to;
+  const bool vertical = !field && templ->IsVerticalOrientation();
+  const double extent = vertical ? to.x - m_boxFrom.x : to.y - m_boxFrom.y;
+  int lines = 1;
+  if (field) lines = std::max(1, templ->LinesForHeight(std::fabs(extent)));
+  double size = templ->HeightForLines(lines) + 80;
+  if (size <= 80) return to;
+  if (extent < 0) size = -size;
+  if (vertical) to.x = m_boxFrom.x + size;
+  else to.y = m_boxFrom.y + size;
+  return to;
+}
+
 const CString& CTextTool::Text() const {
   static const CString kEmpty;
   return m_edited ? m_edited->text : kEmpty;
@@ -62,6 +263,33 @@ const CString& CTextTool::Text() const {
 void CTextTool::Repaint() { m_stage.InvalidateAllWindow(); }
 
 void CTextTool::OnPress(const SStageMouse& m) {
+  m_overHandle = false;
+  // A box handle of a selected (or the edited) text: the drag resizes the
+  // box as the select tool does, and no new text is made.
+  if (CTextObj* boxed = BoxHandleTextAt(m.window)) {
+    if (m_edited && m_edited != boxed) Commit();
+    m_typing = false;
+    m_handleDrag = true;
+    m_frameHandle = FrameHandleAt(boxed, m.window);
+    CMatrix3 view;
+    boxed->GetViewMatrix(view, false);
+    CDoublePoint h[8];
+    if (m_frameHandle >= 0 && !view.IsSingular() && m_stage.GetObjectHandles(boxed, h)) {
+      // The frame's own handles: the box changes its size, the glyphs
+      // keep theirs.
+      m_frameText = boxed;
+      for (int i = 0; i < 4; ++i) m_frameOwn[i] = view.InverseTransformPoint(h[i] * 20.0);
+      m_framePress = view.InverseTransformPoint(m.window * 20.0);
+      m_frameMove = CDoublePoint(0, 0);
+    } else {
+      // A field's indent or margin point: the select tool's drag of it.
+      m_frameText = nullptr;
+      m_frameHandle = -1;
+      m_handleTool->OnPress(m);
+    }
+    Repaint();
+    return;
+  }
   // A press on the text being edited moves the caret (Shift extends the
   // selection; a double click selects the word there, a third click the
   // line).
@@ -93,6 +321,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
       MirrorCaret();
     }
     Repaint();
+    TypingChanged();
     return;
   }
   Commit();
@@ -100,6 +329,7 @@ void CTextTool::OnPress(const SStageMouse& m) {
   if (auto* text = dynamic_cast<CTextObj*>(m_stage.HitObject(m.window)); text && !text->IsLocked()) {
     EditExisting(text, m.window);
     SetCaret(CaretAt(m.window), false);
+    TypingChanged();
     return;
   }
   CSymbolObj* timeline = m_stage.GetTimeline();
@@ -132,6 +362,17 @@ bool CTextTool::AllowsAutoScroll() const {
 }
 
 void CTextTool::OnDrag(const SStageMouse& m) {
+  if (m_handleDrag) {
+    if (!m_frameText) {
+      m_handleTool->OnDrag(m);
+      return;
+    }
+    CMatrix3 view;
+    m_frameText->GetViewMatrix(view, false);
+    if (!view.IsSingular()) m_frameMove = view.InverseTransformPoint(m.window * 20.0) - m_framePress;
+    Repaint();
+    return;
+  }
   if (m_boxing) {
     if (m_stage.IsSpaceHeld()) {
       // Space moves the box instead of resizing it.
@@ -139,11 +380,17 @@ void CTextTool::OnDrag(const SStageMouse& m) {
       m_boxFrom = m_boxFrom + d;
       m_boxTo = m_boxTo + d;
     } else {
-      m_boxTo = BoxCorner(m);
+      m_boxTo = SnapBoxToLines(BoxCorner(m), m.control);
     }
+    m_boxControl = m.control;
     m_lastPointer = m.window;
     m_boxMoved = m_boxMoved || m_stage.DocToWindow(m_boxTo).Distance(m_stage.DocToWindow(m_boxFrom)) >= 2;
     m_stage.ShowStatusCoordinates(m_boxTo);
+    // The box's size in movie pixels.
+    char readout[64];
+    std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f", std::fabs(m_boxTo.x - m_boxFrom.x) / 20.0,
+                  std::fabs(m_boxTo.y - m_boxFrom.y) / 20.0);
+    m_stage.ShowReadout(CString::FromUtf8(readout));
     Repaint();
     return;
   }
@@ -155,14 +402,37 @@ void CTextTool::OnDrag(const SStageMouse& m) {
 }
 
 void CTextTool::OnRelease(const SStageMouse& m) {
+  if (m_handleDrag) {
+    m_handleDrag = false;
+    if (m_frameText) {
+      CMatrix3 view;
+      m_frameText->GetViewMatrix(view, false);
+      if (!view.IsSingular()) m_frameMove = view.InverseTransformPoint(m.window * 20.0) - m_framePress;
+      ResizeFrame();
+      m_frameText = nullptr;
+      m_frameHandle = -1;
+      m_stage.Picture().InvalidateAllContent();
+    } else {
+      m_handleTool->OnRelease(m);
+    }
+    if (m_edited && EditedIsThere()) SetCaret(m_caret, true);
+    Repaint();
+    TypingChanged();
+    return;
+  }
   if (!m_boxing) return;
   m_boxing = false;
-  if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = BoxCorner(m);
+  if (!m_stage.IsSpaceHeld() && m_boxMoved) m_boxTo = SnapBoxToLines(BoxCorner(m), m.control);
+  m_boxControl = m.control;
   CreateText(m_boxFrom, m_boxTo, m_boxMoved);
   Repaint();
 }
 
 void CTextTool::OnHover(const SStageMouse& m) {
+  CTextObj* boxed = BoxHandleTextAt(m.window);
+  m_overHandle = boxed != nullptr;
+  m_hoverFrame = boxed ? FrameHandleAt(boxed, m.window) : -1;
+  if (m_overHandle && m_hoverFrame < 0) m_handleTool->OnHover(m);
   if (!m_edited) m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m.window));
 }
 
@@ -194,17 +464,28 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
       object->SetBorder(false);
     }
     if (box) {
-      // The text wraps at the box's width; a field also keeps its height.
+      // The text wraps at the box's width (a vertical text at its height);
+      // the template keeps that width for the next box. A field also keeps
+      // the dragged height: in pixels as dragged, or in whole lines when
+      // Ctrl snapped it to them; it takes several lines when its box has
+      // room for them.
       const double width = std::max(1.0, (r.right - r.left) / 20.0);
+      const double height = std::max(1.0, (r.bottom - r.top) / 20.0);
       object->SetMarginsEnabled(true);
-      object->SetMultiline(true);
-      object->SetWordWrap(true);
-      if (object->IsDynamicText() || object->IsInputText()) {
-        object->SetRightMargin(std::max(1.0, width - 4));
+      const bool field = object->IsDynamicOrInputText() || object->IsInputText() || object->html ||
+                         !object->GetVariableName().IsEmpty();
+      if (field) {
+        const double margin = std::max(1.0, width - 4);
+        object->SetRightMargin(margin);
+        if (templ) templ->SetRightMargin(margin);
         object->SetAutoSizeHeight(false);
-        object->SetBoxHeight(std::max(1, int(std::lround((r.bottom - r.top) / 20.0))), true);
+        object->SetFixedHeight(!m_boxControl);
+        object->SetBoxHeight(std::max(1, int(std::lround(height))), true);
+        if (object->boxLines > 1) object->SetMultiline(true);
       } else {
-        object->SetRightMargin(width);
+        const double margin = object->IsVerticalOrientation() ? height : width;
+        object->SetRightMargin(margin);
+        if (templ) templ->SetRightMargin(margin);
       }
     }
     object->RelayoutNow();
@@ -232,6 +513,11 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
 }
 
 void CTextTool::TypingChanged() {
+  // The template takes the format at the caret: the text page shows it as
+  // the typing style, and a new text starts from it; unless the page chose
+  // a format for what is typed next.
+  if (m_edited && EditedIsThere() && !m_edited->text.IsEmpty() && CTextObj::GetTypingStyleText() != m_edited)
+    if (IDocRoot* root = m_edited->GetDocRootInterface()) root->TakeTemplateFrom(m_edited);
   // The text page offers its character map only while a text is typed into.
   if (CDorvoDoc* doc = m_stage.GetDocument()) doc->GetWindows().RefreshPanels(doc);
 }
@@ -239,6 +525,14 @@ void CTextTool::TypingChanged() {
 bool CTextTool::EditExisting(CTextObj* text, const CDoublePoint&) {
   Commit();
   if (!text || text->IsLocked()) return false;
+  // The text edited is the one selected: the text page shows it.
+  if (CSymbolObj* timeline = m_stage.GetTimeline(); timeline && !timeline->IsChildObjectSelected(text))
+    for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+      if (timeline->GetChildren().GetNext(pos) == text) {
+        timeline->SelectChild(text);
+        m_stage.NotifySelectionChanged();
+        break;
+      }
   m_edited = text;
   m_created = false;
   m_changed = false;
@@ -265,6 +559,8 @@ void CTextTool::SetCaret(int caret, bool extend) {
   // Never between the two halves of a surrogate pair.
   if (m_caret > 0 && m_caret < t.GetLength() && IsLowSurrogate(t[m_caret])) --m_caret;
   if (!extend) m_anchor = m_caret;
+  // The caret moved: the format at its new place is what comes next.
+  if (CTextObj::GetTypingStyleText() == m_edited) CTextObj::SetTypingStyleText(nullptr);
   MirrorCaret();
 }
 
@@ -330,6 +626,11 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
       found = timeline.GetChildren().GetNext(pos) == text;
     if (!found) return false;
     text->ReplaceRange(from, to, with);
+    // The format the text page chose for what is typed next.
+    if (!with.IsEmpty() && CTextObj::GetTypingStyleText() == text)
+      if (IDocRoot* root = text->GetDocRootInterface())
+        if (auto* templ = dynamic_cast<CTextObj*>(root->GetTextTemplate()); templ && templ != text)
+          text->TakeTypingStyle(*templ, from, from + with.GetLength());
     text->RelayoutNow();
     text->Invalidate();
     return true;
@@ -337,6 +638,9 @@ bool CTextTool::Replace(int from, int to, const CString& with, const char16_t* l
   if (!done) return false;
   m_changed = true;
   m_caret = m_anchor = from + with.GetLength();
+  // Typed once, the chosen format goes on with the characters before the
+  // caret.
+  if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
   MirrorCaret();
   m_stage.Picture().InvalidateAllContent();
   Repaint();
@@ -490,6 +794,7 @@ bool CTextTool::OnKey(int key, bool shift, bool control) {
     int to = Target(move);
     if (to > 0 && to < Text().GetLength() && IsLowSurrogate(Text()[to])) to += move == CTextContent::kCaretCharLeft ? -1 : 1;
     SetCaret(to, shift);
+    TypingChanged();
   }
   Repaint();
   return true;
@@ -515,6 +820,10 @@ void CTextTool::EndCaret() {
 void CTextTool::ReleaseDeletedObjects() {
   // The edited text went (an undo while typing): what was typed is already
   // in its undo entries, so the edit ends.
+  if (ForgetIfDeleted(m_frameText)) {
+    m_handleDrag = false;
+    m_frameHandle = -1;
+  }
   if (!ForgetIfDeleted(m_edited)) return;
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
@@ -530,8 +839,10 @@ bool CTextTool::Commit() {
   const bool created = m_created;
   if (there) {
     EndCaret();
-    // The next new text takes the format the user left at the caret.
-    if (!text->text.IsEmpty())
+    // The next new text takes the format the user left at the caret (or
+    // the one the text page chose for the next characters).
+    if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
+    else if (!text->text.IsEmpty())
       if (IDocRoot* root = text->GetDocRootInterface()) root->TakeTemplateFrom(text);
   }
   m_edited = nullptr;
@@ -559,6 +870,40 @@ bool CTextTool::Commit() {
 }
 
 void CTextTool::DrawOverlay(IStageOverlay& overlay) {
+  if (m_handleDrag) {
+    if (!m_frameText) {
+      m_handleTool->DrawOverlay(overlay);
+      return;
+    }
+    // The box as it will be.
+    CMatrix3 view;
+    m_frameText->GetViewMatrix(view, false);
+    CDoublePoint c[4];
+    FrameCorners(c);
+    std::vector<CDoublePoint> frame;
+    for (const CDoublePoint& p : c) frame.push_back(view.TransformPoint(p) / 20.0);
+    overlay.Polyline(frame, true, StageHighlightRgb(), true);
+    return;
+  }
+  if (!m_boxing) {
+    // The handles a press here resizes a text's box by: a field's indent
+    // and margin points, and of a box's frame those that change it.
+    std::vector<CSymbolObj*> texts = m_stage.GetSelectedObjects();
+    if (m_edited && EditedIsThere() && std::find(texts.begin(), texts.end(), m_edited) == texts.end())
+      texts.push_back(m_edited);
+    for (CSymbolObj* o : texts) {
+      auto* text = dynamic_cast<CTextObj*>(o);
+      if (!text || text->IsLocked() || text->ArePropertiesReadonlyOrLinked() || !CSelectTool::MayUseHandles(m_stage))
+        continue;
+      CDoublePoint box[3];
+      const int n = CSelectTool::GetTextBoxHandles(m_stage, text, box);
+      for (int k = 0; k < n; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
+      CDoublePoint h[8];
+      if (!text->IsEditTextLayout() || !m_stage.GetObjectHandles(text, h)) continue;
+      for (int i = 0; i < 8; ++i)
+        if (BoxHandleTextAt(h[i]) == text) overlay.Handle(h[i], StageHighlightRgb(), false);
+    }
+  }
   if (m_boxing) {
     const CDoubleRect r = GetBoxFeedback();
     if (r.right > r.left || r.bottom > r.top)

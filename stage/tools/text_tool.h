@@ -17,14 +17,19 @@
 // a new text left empty goes again.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "platform/cstring.h"
 #include "stage/stage_tool.h"
 
+class CSelectTool;
 class CTextObj;
 
 class CTextTool : public CStageTool {
  public:
-  using CStageTool::CStageTool;
+  explicit CTextTool(CStageController& stage);
+  ~CTextTool() override;
   const char* GetName() const override { return "text"; }
   void OnPress(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
@@ -34,10 +39,10 @@ class CTextTool : public CStageTool {
   bool OnChar(char16_t c) override;
   void OnDeactivate() override { Commit(); }
   void Cancel() override { Commit(); }
-  bool IsDragging() const override { return m_edited != nullptr || m_boxing; }
+  bool IsDragging() const override { return m_edited != nullptr || m_boxing || m_handleDrag; }
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return EStageCursor::kText; }
+  EStageCursor GetCursor() const override;
   // Selecting inside an edited text that is wholly in view keeps the stage
   // still (the selection stops at the text's ends); a text reaching past
   // the window scrolls so its hidden part can be selected.
@@ -58,6 +63,19 @@ class CTextTool : public CStageTool {
   bool IsOvertype() const { return m_overtype; }
   // The box being drawn, in window pixels (empty while none is).
   CDoubleRect GetBoxFeedback() const;
+  // The selected text whose box handle (0-7 of the selection frame, or a
+  // field's indent and margin points) lies under the pointer and may be
+  // dragged here: a press there resizes the box instead of making a new
+  // text. A text whose height follows its lines (static text, or a field
+  // with auto height) offers only the left and right middle handles.
+  CTextObj* BoxHandleTextAt(const CDoublePoint& window) const;
+  // Undo (or redo) in the movie while typing: the text comes back as it
+  // was and stays edited, the caret where it was as far as the text goes.
+  // False when nothing is edited (the movie's own undo serves).
+  bool UndoKeepingEdit(bool redo);
+  // Runs `change`, which may replace the edited text's characters, and
+  // puts the caret back at the place of the stage where it was drawn.
+  bool KeepCaretAcross(const std::function<bool()>& change);
 
  private:
   // The edited text's characters [from, to) replaced by `with` (its styles
@@ -86,6 +104,27 @@ class CTextTool : public CStageTool {
   // A caret key's move from the caret, against the text's layout.
   int Target(int move) const;
   void Repaint();
+
+  // A box handle's drag goes through the select tool's resizing.
+  std::unique_ptr<CSelectTool> m_handleTool;
+  bool m_handleDrag = false;
+  bool m_overHandle = false;
+  int m_hoverFrame = -1;
+  // A handle of the box's frame (0-7) dragged here: the box's own corners
+  // at the press (the text's twips) and the pointer's move in them.
+  CTextObj* m_frameText = nullptr;
+  int m_frameHandle = -1;
+  CDoublePoint m_frameOwn[4];
+  CDoublePoint m_framePress, m_frameMove;
+  // The handle of the frame under a window point for `text`, or -1.
+  int FrameHandleAt(CTextObj* text, const CDoublePoint& window) const;
+  // The box's own corners after the move so far.
+  void FrameCorners(CDoublePoint out[4]) const;
+  bool ResizeFrame();
+  // The box's height for a pointer at `to`: a field's in whole lines of
+  // the template while Ctrl is held, one line of a static template.
+  CDoublePoint SnapBoxToLines(CDoublePoint to, bool control) const;
+  bool m_boxControl = false;  // Ctrl was held when the box was last sized
 
   CTextObj* m_edited = nullptr;
   bool m_created = false;     // this editing made the text

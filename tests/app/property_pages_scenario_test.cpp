@@ -88,6 +88,8 @@
 #include "styles/ui/gradient_point_dialog.h"
 #include "shell/framework/context_menu.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
+#include "controls/object_icons.h"
 #include "support/find_panel.h"
 #include "support/made_images.h"
 #include "support/produced_swf.h"
@@ -852,6 +854,111 @@ TEST_F(PropertyPagesScenario, DoubleClickingFlashTypeIsOneUndoEntry) {
 
 // The character map: with the text tool typing into a text, a character
 // picked from the grid of the font's characters is typed at the caret.
+// The text tool with the mouse and keys: its defaults (the header shows the
+// tool) made a field, a box dragged on the stage makes one, the page gives
+// its height in lines, the box's side handle widens it, and while typing
+// Ctrl+Z takes the typing back and the right button's edit menu undoes
+// with the text still edited. Each change one undo entry.
+TEST_F(PropertyPagesScenario, TheTextToolDrawsAFieldAndResizesItsBox) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  test_support::SentInput sim;
+  Select({});
+  CStageController& c = stage->Controller();
+  c.SetTool(EStageTool::kText);
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetHeaderIconId() == kTextToolIcon; }, 5)) << "the tool's defaults";
+  Choose(CObjectPage::kTextType, 1);
+  CTextObj* templ = dynamic_cast<CTextObj*>(m_doc->GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  ASSERT_TRUE(templ->IsDynamicText());
+  Screenshot(m_frame, "text-tool-defaults");
+  // A box dragged in empty stage, below the shapes.
+  const CDoublePoint from = c.DocToWindow(CDoublePoint(60 * 20, 150 * 20));
+  const wxPoint a = stage->ClientToScreen(wxPoint(int(from.x), int(from.y)));
+  const size_t children = m_scene->GetChildren().GetCount();
+  size_t undos = Undos();
+  sim.MouseMove(a);
+  Pump(0.1);
+  sim.MouseDown();
+  for (int i = 1; i <= 5; ++i) {
+    sim.MouseMove(a + wxPoint(40 * i, 12 * i));
+    Pump(0.05);
+  }
+  sim.MouseUp();
+  CTextTool* tool = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    tool = dynamic_cast<CTextTool*>(c.GetTool());
+    return tool && tool->GetEditedText();
+  }, 5)) << "the drag made a text";
+  CTextObj* field = tool->GetEditedText();
+  EXPECT_TRUE(field->IsDynamicText());
+  EXPECT_FALSE(field->autoSizeHeight);
+  EXPECT_TRUE(field->fixedHeight) << "the height as dragged";
+  EXPECT_NEAR(field->boxWidth / 20.0, 200 / c.View().GetZoom() - 4, 3);
+  sim.Text("ab");
+  ASSERT_TRUE(PumpUntil([&] { return field->GetDisplayText() == CString(u"ab"); }, 5)) << field->GetDisplayText().ToUtf8();
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), children + 1);
+  Screenshot(m_frame, "text-tool-field-typed");
+  // Ctrl+Z while typing: the typing goes, the field stays edited.
+  sim.CharNow('Z', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return tool->GetEditedText() && tool->GetEditedText()->GetDisplayText().IsEmpty(); }, 5));
+  field = tool->GetEditedText();
+  sim.Text("cd");
+  ASSERT_TRUE(PumpUntil([&] { return field->GetDisplayText() == CString(u"cd"); }, 5)) << field->GetDisplayText().ToUtf8();
+  // The right button while typing: the edit menu; its Undo keeps editing.
+  std::vector<wxString> offered;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    // The items' first words (their update handlers name what they take:
+    // "Undo Insert text ...", "Copy Text").
+    for (wxMenuItem* item : menu.GetMenuItems())
+      if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText().BeforeFirst(' '));
+    return WxIdFromCommand(57643);
+  });
+  const CRect box = c.GetObjectWindowRect(field);
+  sim.MouseMove(stage->ClientToScreen(wxPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)));
+  Pump(0.1);
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  const bool undone = PumpUntil([&] { return tool->GetEditedText() && tool->GetEditedText()->GetDisplayText().IsEmpty(); }, 5);
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  EXPECT_TRUE(undone);
+  EXPECT_EQ(offered, (std::vector<wxString>{"Undo", "Cut", "Copy", "Paste", "Delete", "Select"}));
+  field = tool->GetEditedText();
+  ASSERT_NE(field, nullptr);
+  sim.Text("ab");
+  ASSERT_TRUE(PumpUntil([&] { return field->GetDisplayText() == CString(u"ab"); }, 5));
+  sim.CharNow(WXK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !tool->GetEditedText(); }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(CObjectPage::kTextHeightUnits) &&
+                                     m_object->FindWindow(CObjectPage::kTextHeightUnits)->IsShownOnScreen(); }, 5));
+  // Its height in lines, then three of them.
+  OneUndo("lines", [&] { Choose(CObjectPage::kTextHeightUnits, 1); });
+  EXPECT_FALSE(field->fixedHeight);
+  OneUndo("three lines", [&] { TypeInto(CObjectPage::kBoxHeight, "3\r"); });
+  EXPECT_EQ(field->boxLines, 3);
+  Screenshot(m_frame, "text-page-height-in-lines");
+  // The side handle widens the box; no new text is made.
+  const double width = field->boxWidth;
+  CDoublePoint h[8];
+  ASSERT_TRUE(c.GetObjectHandles(field, h));
+  const wxPoint side = stage->ClientToScreen(wxPoint(int(std::lround(h[5].x)), int(std::lround(h[5].y))));
+  undos = Undos();
+  sim.MouseMove(side);
+  Pump(0.1);
+  sim.MouseDown();
+  for (int i = 1; i <= 4; ++i) {
+    sim.MouseMove(side + wxPoint(15 * i, 0));
+    Pump(0.05);
+  }
+  Screenshot(m_frame, "text-tool-box-handle-drag");
+  sim.MouseUp();
+  EXPECT_TRUE(PumpUntil([&] { return Undos() == undos + 1; }, 5));
+  EXPECT_NEAR((field->boxWidth - width) / 20.0, 60 / c.View().GetZoom(), 3);
+  EXPECT_EQ(m_scene->GetChildren().GetCount(), children + 1);
+  EXPECT_EQ(field->GetDisplayText(), CString(u"ab"));
+  Screenshot(m_frame, "text-tool-box-widened");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 TEST_F(PropertyPagesScenario, ACharacterFromTheMapIsTypedIntoTheText) {
   CStageWindow* stage = m_frame->GetStage();
   ASSERT_NE(stage, nullptr);

@@ -111,8 +111,9 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
   const std::vector<int> text = {P::kHeaderName, P::kFontFace,    P::kFontSize,      P::kTextColor,
                                  P::kTextBold,   P::kTextAlign,   P::kTextVariable,  P::kTextMaxChars,
                                  P::kTextTrackAsMenu, P::kTextFlow};
-  const std::vector<int> scene = {P::kHeaderName, P::kSceneAnchor, P::kSceneClickAction, P::kSceneUrl,
-                                  P::kSceneTarget, P::kSceneOverlap};
+  const std::vector<int> scene = {P::kHeaderName,       P::kSceneAnchor,     P::kSceneClickAction, P::kSceneUrl,
+                                  P::kSceneTarget,      P::kSceneOverlap,    P::kSceneUrlLabel,    P::kSceneTargetLabel,
+                                  P::kSceneClickLabel,  P::kSceneOverlapLabel, P::kSceneFramesLabel, P::kSceneTintLabel};
   const std::vector<int> clip = {P::kHeaderTarget,       P::kClipClosedDisplay, P::kClipCheckerboard,
                                  P::kClipBackground,     P::kClipDisplayLabel,  P::kClipDisplaySuffix,
                                  P::kClipBackgroundGroup, P::kClipOpenInLayout, P::kClipEditInPlace,
@@ -152,7 +153,18 @@ TEST(ObjectHeader, NamedGroupsDisableTheirControls) {
       {"every field option, then the variable given back", P::kTextBox, &text, u"-InputText+Variable",
        {P::kTextMaxChars}},
       {"the scene's link and click", P::kSceneBox, &scene, u"-link-onclick",
-       {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget}},
+       {P::kSceneClickAction, P::kSceneUrl, P::kSceneTarget, P::kSceneUrlLabel, P::kSceneTargetLabel,
+        P::kSceneClickLabel}},
+      // The target frame is one field, typed or chosen: the edit's key and
+      // the menu button's both name it; its label has a key of its own.
+      {"the target frame's menu", P::kSceneBox, &scene, u"-FrameMenu", {P::kSceneTarget}},
+      {"the target frame typed", P::kSceneBox, &scene, u"-Frame", {P::kSceneTarget}},
+      {"the target frame's label and the URL's", P::kSceneBox, &scene, u"-FrameLabel-LinkLabel",
+       {P::kSceneUrlLabel, P::kSceneTargetLabel}},
+      {"the overlap with its labels, the tint's label", P::kSceneBox, &scene, u"-overlap-BackgroundTint",
+       {P::kSceneOverlap, P::kSceneOverlapLabel, P::kSceneFramesLabel, P::kSceneTintLabel}},
+      {"the link but its menu given back", P::kSceneBox, &scene, u"-link+FrameMenu",
+       {P::kSceneUrl, P::kSceneUrlLabel, P::kSceneTargetLabel}},
       {"a scene name on the shape page names nothing", P::kShapeBox, &scene, u"-anchor", {}},
       {"the clip's closed display with its labels and its background", P::kClipBox, &clip,
        u"-display-BackgroundColor",

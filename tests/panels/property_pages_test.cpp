@@ -931,6 +931,105 @@ TEST(TextPage, TheCharactersAreTypedOverAsOneUndoEntry) {
   EXPECT_EQ(movie.UndoCount(), undo + 1);
 }
 
+// While the text tool's caret stands in a static text with nothing
+// selected, the page's character values are the template's (the style the
+// next typed characters take): a face, size or bold chosen then changes
+// the template alone, without an undo entry, and the text waits for the
+// typing; a selection, a field or no caret show and change the text.
+TEST(TextPage, TheTypingStyleIsTheTemplatesFormat) {
+  Movie movie;
+  CTextObj* text = AddText(movie, u"Hello");
+  CTextObj* templ = text_page::Template(&movie.doc);
+  ASSERT_NE(templ, nullptr);
+  templ->SetStaticText();
+  templ->SetFontSizeInRange(0, 0, 30);
+  text->SetFontSizeInRange(0, 5, 12);
+  struct Case {
+    const char* what;
+    int caret, anchor;
+    bool field;
+    bool typing;
+  } cases[] = {{"no caret", -1, -1, false, false},
+               {"a caret, nothing selected", 3, 3, false, true},
+               {"characters selected", 1, 4, false, false},
+               {"a field", 3, 3, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.field) text->SetDynamicText();
+    text->caretPos = c.caret;
+    text->anchorPos = c.anchor;
+    EXPECT_EQ(text_page::IsTypingStyle(&movie.doc, {text}), c.typing);
+    TextPageValues v = text_page::Read({text});
+    if (c.typing) text_page::ReadTypingStyle(v, *templ);
+    EXPECT_TRUE(v.size.Is(c.typing ? 30 : 12));
+  }
+  text->SetStaticText();
+  text->caretPos = text->anchorPos = 5;
+  const int undo = movie.UndoCount();
+  TextPageEdits edits;
+  edits.size = 48;
+  edits.bold = true;
+  edits.alignment = 1;  // a paragraph value: the text's own
+  ASSERT_TRUE(text_page::ApplyTypingStyle(&movie.doc, text, edits));
+  EXPECT_EQ(templ->GetFontSizeInRange(0, 0), 48);
+  EXPECT_EQ(templ->GetBoldInRange(0, 0), 1);
+  EXPECT_EQ(text->GetFontSizeInRange(0, 5), 12) << "the text keeps its format";
+  EXPECT_EQ(text->GetBoldInRange(0, 5), 0);
+  EXPECT_EQ(text->GetAlignmentInRange(0, 5), 1);
+  EXPECT_EQ(CTextObj::GetTypingStyleText(), text);
+  // Only the paragraph value recorded (the template is no part of the movie).
+  EXPECT_EQ(movie.UndoCount(), undo + 1);
+  // What is typed next takes the template's format; the rest stays.
+  text->ReplaceRange(5, 5, CString(u"!"));
+  text->TakeTypingStyle(*templ, 5, 6);
+  EXPECT_EQ(text->GetFontSizeInRange(5, 6), 48);
+  EXPECT_EQ(text->GetBoldInRange(5, 6), 1);
+  EXPECT_EQ(text->GetFontSizeInRange(0, 5), 12);
+  CTextObj::SetTypingStyleText(nullptr);
+}
+
+// A field's height is kept in pixels or in lines: the choice reads as
+// shared (mixed over fields of both), a number of lines sets the lines
+// (the pixels follow), and static text takes neither.
+TEST(TextPage, AFieldsHeightIsInPixelsOrInLines) {
+  Movie movie;
+  CTextObj* a = AddText(movie, u"a");
+  CTextObj* b = AddText(movie, u"b");
+  for (CTextObj* t : {a, b}) {
+    t->SetDynamicText();
+    t->SetAutoSizeHeight(false);
+  }
+  a->SetFixedHeight(true);
+  b->SetFixedHeight(false);
+  EXPECT_FALSE(text_page::Read({a, b}).heightInPixels.determined);
+  EXPECT_TRUE(text_page::Read({a}).heightInPixels.Is(true));
+  TextPageEdits units;
+  units.heightInPixels = false;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, units));
+  EXPECT_TRUE(text_page::Read({a, b}).heightInPixels.Is(false));
+  TextPageEdits lines;
+  lines.boxLines = 3;
+  ASSERT_TRUE(text_page::Apply(&movie.doc, {a, b}, lines));
+  for (CTextObj* t : {a, b}) {
+    EXPECT_EQ(t->boxLines, 3);
+    EXPECT_EQ(t->boxHeight, int(t->HeightForLines(3) / 20));
+  }
+  EXPECT_TRUE(text_page::Read({a, b}).boxLines.Is(3));
+  struct Refused {
+    const char* what;
+    int lines;
+    bool staticText;
+  } refused[] = {{"no lines", 0, false}, {"too many", kMaxBoxLines + 1, false}, {"static text", 2, true}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    CTextObj* t = AddText(movie, u"t");
+    if (!r.staticText) t->SetDynamicText();
+    TextPageEdits e;
+    e.boxLines = r.lines;
+    EXPECT_FALSE(text_page::Apply(&movie.doc, {t}, e));
+  }
+}
+
 // The characters a field embeds: read as shared values, set as one undo
 // entry; static text, device fonts and a locked field take no set.
 TEST(TextPage, EmbeddedCharactersOfFields) {

@@ -4705,4 +4705,185 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
   }
 }
 
+
+// A text box drawn with the text tool takes its height from the template:
+// a static text's box is one line high, a field's as dragged, or, with
+// Ctrl held during the drag, the whole lines that fit; the new text keeps
+// the box (a field its height, in pixels or in lines).
+TEST_F(StageControllerTest, ATextBoxSnapsToTheTemplatesLines) {
+  auto* templ = dynamic_cast<CTextObj*>(m_doc.GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  const double line = templ->HeightForLines(1);
+  ASSERT_GT(line, 0);
+  struct Case {
+    bool field, control;
+    double dragged;  // pixels
+    CDoublePoint from;
+  } cases[] = {{false, false, 120, {120, 70}},
+               {false, true, 120, {450, 70}},
+               {true, false, 117, {120, 330}},
+               {true, true, 117, {450, 330}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + std::to_string(c.control));
+    if (c.field) templ->SetDynamicText();
+    else templ->SetStaticText();
+    m_stage.SetTool(EStageTool::kText);
+    auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+    ASSERT_NE(tool, nullptr);
+    const int before = Children();
+    SStageMouse m;
+    m.window = c.from;
+    m_stage.MouseDown(m);
+    // Ctrl comes once the box is being drawn (a Ctrl press lends the
+    // select tool).
+    m.control = c.control;
+    for (int i = 1; i <= 4; ++i) {
+      m.window = c.from + CDoublePoint(200, c.dragged) * (i / 4.0);
+      m_stage.MouseMove(m, true);
+    }
+    const CDoubleRect box = tool->GetBoxFeedback();
+    const double expected = !c.field ? (line + 80) / 20
+                            : c.control ? (templ->HeightForLines(std::max(1, templ->LinesForHeight(c.dragged * 20))) + 80) / 20
+                                        : c.dragged;
+    EXPECT_NEAR(box.bottom - box.top, expected, 0.5);
+    EXPECT_NEAR(box.right - box.left, 200, 0.5);
+    m_stage.MouseUp(m);
+    CTextObj* text = tool->GetEditedText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Children(), before + 1);
+    EXPECT_TRUE(text->marginsEnabled);
+    m_stage.CharInput(u'x');
+    if (c.field) {
+      EXPECT_FALSE(text->autoSizeHeight);
+      EXPECT_EQ(text->fixedHeight, !c.control);
+      EXPECT_NEAR(text->boxHeight, expected, 1);
+      EXPECT_NEAR(text->boxWidth / 20.0, 196, 1);
+    } else {
+      EXPECT_NEAR(text->boxWidth / 20.0, 200, 1);
+    }
+    m_stage.KeyDown(kStageKeyEscape, false, false);
+  }
+}
+
+// With the text tool a press on a selected field's side handle resizes its
+// box (one undo entry) instead of making a new text; a field whose height
+// follows its lines offers no corner handle there.
+TEST_F(StageControllerTest, TheTextToolResizesABoxByItsHandles) {
+  auto* templ = dynamic_cast<CTextObj*>(m_doc.GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  templ->SetDynamicText();
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  Drag({200, 200}, {400, 260});
+  for (char16_t c : std::u16string(u"field")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  // (Counting the undo entries reloads the objects: the text is taken after.)
+  const int undos = UndoDepth(m_doc);
+  auto* text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(Timeline()->IsChildObjectSelected(text));
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(text, h));
+  EXPECT_EQ(tool->BoxHandleTextAt(h[5]), text);
+  EXPECT_EQ(tool->BoxHandleTextAt(h[7]), text);
+  // A fixed-height field: its corner too; with auto height only the sides.
+  EXPECT_EQ(tool->BoxHandleTextAt(h[2]), text);
+  text->SetAutoSizeHeight(true);
+  text->RelayoutNow();
+  ASSERT_TRUE(m_stage.GetObjectHandles(text, h));
+  EXPECT_EQ(tool->BoxHandleTextAt(h[2]), nullptr);
+  EXPECT_EQ(tool->BoxHandleTextAt(h[6]), nullptr);
+  const double width = text->boxWidth;
+  Drag(h[5], h[5] + CDoublePoint(60, 0));
+  text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Children(), 1);
+  EXPECT_NEAR(text->boxWidth - width, 60 * 20, 40);
+  // The glyphs keep their size; the left side stays.
+  CMatrix3 matrix;
+  text->GetMatrix(matrix);
+  EXPECT_NEAR(matrix.GetScale().x, 1, 1e-9);
+  CDoublePoint after[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(text, after));
+  EXPECT_NEAR(after[7].x, h[7].x, 1);
+  // The left handle moves the left side; the right one stays.
+  Drag(after[7], after[7] + CDoublePoint(30, 0));
+  text = dynamic_cast<CTextObj*>(Timeline()->GetChildren().GetHead());
+  CDoublePoint moved[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(text, moved));
+  EXPECT_NEAR(moved[7].x, after[7].x + 30, 1.5);
+  EXPECT_NEAR(moved[5].x, after[5].x, 1.5);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"field"));
+  EXPECT_EQ(UndoDepth(m_doc), undos + 2);
+}
+
+// Undo and Redo while typing (the Edit menu's, Ctrl+Z and Ctrl+Y) take back
+// what was typed inside the text, which stays edited; undoing its making
+// ends the editing.
+TEST_F(StageControllerTest, UndoWhileTypingKeepsTheTextEdited) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  CStageCommands commands(m_stage);
+  Click({200, 200});
+  for (char16_t c : std::u16string(u"one")) m_stage.CharInput(c);
+  m_stage.KeyDown(kStageKeyLeft, false, false);
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  for (char16_t c : std::u16string(u" two")) m_stage.CharInput(c);
+  ASSERT_NE(tool->GetEditedText(), nullptr);
+  EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"one two"));
+  struct Step {
+    UINT command;
+    const char16_t* text;  // null: editing ended
+  } steps[] = {{stage_cmd::kEditUndo, u"one"}, {stage_cmd::kEditRedo, u"one two"}, {stage_cmd::kEditUndo, u"one"},
+               // Typing goes on where the text came back, a step of its own.
+               {0, u"one!"},  {stage_cmd::kEditUndo, u"one"}, {stage_cmd::kEditUndo, u""},
+               {stage_cmd::kEditUndo, nullptr}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.command);
+    if (st.command) commands.ExecuteCommand(st.command);
+    else m_stage.CharInput(u'!');
+    if (!st.text) {
+      EXPECT_EQ(tool->GetEditedText(), nullptr);
+      EXPECT_EQ(Children(), 0);
+      continue;
+    }
+    CTextObj* text = tool->GetEditedText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetDisplayText(), CString(st.text));
+    EXPECT_EQ(Timeline()->GetChildren().GetHead(), text);
+    EXPECT_EQ(tool->GetCaret(), CString(st.text).GetLength());
+  }
+}
+
+// The text page's "Enter Text" window replaces the characters of the text
+// being typed into: the caret stays at its place on the stage (and goes to
+// the end of a shorter text).
+TEST_F(StageControllerTest, ATextReplacedWhileTypedKeepsTheCaretsPlace) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  // A box: its left side stays where it is whatever its characters.
+  Drag({150, 200}, {450, 240});
+  for (char16_t c : std::u16string(u"Hello World")) m_stage.CharInput(c);
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  tool->SetCaret(6, false);
+  struct Case {
+    const char16_t* replaced;
+    int caret;
+  } cases[] = {{u"Hello Worle", 6}, {u"Hi", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.replaced).ToUtf8());
+    tool->SetCaret(6, false);
+
+    EXPECT_TRUE(tool->KeepCaretAcross([&] {
+      text->ReplaceRange(0, text->text.GetLength(), CString(c.replaced));
+      text->RelayoutNow();
+      return true;
+    }));
+    EXPECT_EQ(tool->GetEditedText(), text);
+    EXPECT_EQ(tool->GetCaret(), c.caret);
+    EXPECT_EQ(tool->GetAnchor(), c.caret);
+  }
+}
+
 }  // namespace
