@@ -580,6 +580,8 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
 
 ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions& c) {
   ShapePageEnabling e;
+  e.fillShown = c.editTarget != 0;
+  e.fillOverlapsShown = c.editTarget == 2 && !c.keyframed;
   if (!c.any) return e;
   const bool open = !c.locked && !c.noContent;
   const bool overlaps = v.fillOverlaps.Is(true);

@@ -457,6 +457,36 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
   EXPECT_FALSE(e.fillKind || e.fillColor || e.lineStyle || e.picker);
 }
 
+// The fill controls are shown for the shape's fill and the line's fill,
+// not while the stroke style is edited; fill overlaps only for the shape's
+// own fill of a shape without shape keys.
+TEST(ShapePageEnabling, TheEditTargetDecidesWhichFillControlsShow) {
+  ShapePageValues v;
+  v.fillKind.Take(FillKind::Solid);
+  v.lineStyle.Take(kLineSolid);
+  struct Case {
+    const char* name;
+    int target;
+    bool keyframed, any;
+    bool fills, overlaps;
+  };
+  const Case cases[] = {
+      {"stroke style", 0, false, true, false, false}, {"line fill", 1, false, true, true, false},
+      {"shape fill", 2, false, true, true, true},     {"shape fill of a tween", 2, true, true, true, false},
+      {"stroke style, nothing shown", 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePageConditions conditions;
+    conditions.editTarget = c.target;
+    conditions.keyframed = c.keyframed;
+    conditions.any = c.any;
+    const ShapePageEnabling e = shape_page::EnablingOf(v, conditions);
+    EXPECT_EQ(e.fillShown, c.fills);
+    EXPECT_EQ(e.fillOverlapsShown, c.overlaps);
+  }
+}
+
 // A shape whose properties are read-only.
 struct LockedShape : CGraphicObj {
   using CGraphicObj::CGraphicObj;
