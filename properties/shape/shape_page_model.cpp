@@ -306,9 +306,27 @@ void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
       return;
     }
     if (lines.GetCount() > 0) {
-      // Each line keeps its width and colour and takes the pattern; a line
+      // The line keeps its width and colour and takes the pattern; a line
       // following a library stroke style leaves it first (keeping its look),
       // so that the library's style and its other lines stay as they are.
+      // A part of several lines becomes one of the first line's look as
+      // soon as one of them takes the new pattern: every stroked edge of
+      // the part then draws that line.
+      bool collapse = false;
+      for (int i = 0; lines.GetCount() > 1 && i < lines.GetCount() && !collapse; ++i) {
+        auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
+        if (!l) continue;
+        bool samePattern = l->GetDashCount() == int(dashes.GetSize());
+        for (int d = 0; samePattern && d < int(dashes.GetSize()); ++d) samePattern = l->GetDashAt(d) == dashes[d];
+        collapse = !samePattern || !l->GetLibraryLink().IsEmpty();
+      }
+      if (collapse) {
+        CLineStyleArray kept;
+        kept.TakeStyleFrom(lines, 0, true);
+        lines.RemoveAll();
+        lines.MoveAllFrom(kept, true);
+        CShapeCore::SetRecordStyles(part, -1, 1);
+      }
       for (int i = 0; i < lines.GetCount(); ++i)
         if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
           if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
