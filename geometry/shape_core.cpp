@@ -260,6 +260,20 @@ void CShapeCore::CollectStyles() {
   }
 }
 
+void CShapeCore::SetRecordStyles(CShapeWithStyle& part, int fill, int line, bool everyEdge) {
+  for (POSITION rp = part.GetHeadPosition(); rp;) {
+    CShapeRecord* r = part.GetNext(rp);
+    if (!r->IsEdge()) continue;
+    auto* e = static_cast<CEdge*>(r);
+    if (fill >= 0) {
+      if (everyEdge || e->GetFillStyle0() != 0) e->SetFillStyle0(fill);
+      if (everyEdge || e->GetFillStyle1() != 0) e->SetFillStyle1(fill);
+    }
+    if (line >= 0 && (everyEdge || e->GetLineStyleIndex() != 0)) e->SetLineStyleIndex(line);
+    e->InvalidateParentBounds();
+  }
+}
+
 bool CShapeCore::HasValidStyleIndices() const {
   int fills = 0, lines = 0;
   for (POSITION pos = m_parts.GetHeadPosition(); pos;) {

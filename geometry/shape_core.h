@@ -130,6 +130,12 @@ class CShapeCore : public CCharacter, public IShapeStyleHost {
   // Every edge's style indices fit the arrays of its style group; throws
   // CArchiveException otherwise (loading) and answers false when asked.
   bool HasValidStyleIndices() const;
+  // Points the part's edges at new style numbers after its style arrays
+  // were replaced: with `fill` of 0 or more every filled side of an edge
+  // takes that fill (0 leaves the sides empty), with `line` of 0 or more
+  // every stroked edge that line, or with `everyEdge` every edge (a line
+  // given to a part that had none). -1 leaves that kind alone.
+  static void SetRecordStyles(CShapeWithStyle& part, int fill, int line, bool everyEdge = false);
 
   // ---- content sharing ------------------------------------------------------------
   bool UsesBitmap(const CSmartHandle<CBitsJPEG>& handle) const;

@@ -184,7 +184,12 @@ bool IsSameContent(const CSmartHandle<T>& a, const CSmartHandle<T>& b) {
 // ReadRawHandle), so a file saved by them kept no colour or stroke of the
 // item; from version 3 a form byte says whether the content object itself
 // follows (0), as every other owner of shared content writes it, or the raw
-// word (1, undo snapshots only). Version 1 carried the item's name.
+// word (1, undo snapshots of earlier builds), or the raw word and then the
+// content's value (2, undo snapshots). The content is shared in place by
+// every linked fill and line, and an edit of the item changes it there: a
+// snapshot that kept only the word would bring back the same content with
+// the edited value, so the value comes back into it too. Version 1 carried
+// the item's name.
 template <class T>
 void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& handle, BYTE schema) {
   CDorvoObj* root = GetArchiveDocRoot(ar);
@@ -198,13 +203,12 @@ void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& han
     // An undo snapshot keeps sharing the content it had; anything that may
     // be read by another process (a file, the clipboard) carries it.
     CUndoStateContext* state = doc ? doc->GetCurrentUndoState() : nullptr;
-    ar << BYTE(state ? 1 : 0);
+    ar << BYTE(state ? 2 : 0);
     if (state) {
       state->Keep(handle);
       ar << DWORD(handle.GetWord() & 0x7FFFFFFFu);
-    } else {
-      ar.WriteObject(handle.GetPointer());
     }
+    ar.WriteObject(handle.GetPointer());
   } else {
     const BYTE v = ReadSchemaVersion(ar, schema);
     if (v == 1) {
@@ -218,9 +222,17 @@ void SerializeHandleRecord(CContentObj& item, CArchive& ar, CSmartHandle<T>& han
     if (v >= 3) ar >> form;
     if (form == 0) {
       ReadContentObject(ar, handle);
-    } else if (form == 1) {
+    } else if (form == 1 || form == 2) {
       const bool sameProcess = doc && (doc->GetCurrentUndoState() || doc->IsPasting());
       ReadRawHandle(ar, handle, sameProcess);
+      if (form == 2) {
+        CSmartHandle<T> value;
+        ReadContentObject(ar, value);
+        if (handle.IsNull())
+          handle = value;
+        else if (!value.IsNull() && value.GetPointer() != handle.GetPointer())
+          handle->CopyFrom(value.GetPointer());
+      }
     } else {
       AfxThrowArchiveException(CArchiveException::badIndex);
     }

@@ -303,6 +303,40 @@ void CObjectPage::FillKindChosen(int position) {
   if (!ApplyEdits(edits)) RefreshPanel();
 }
 
+namespace {
+
+// Shows or hides the row of the two-column grid that holds `w` (itself or
+// in the row's own sizer) together with the row's label, so that a hidden
+// row takes no room.
+void ShowGridRowOf(wxSizer* grid, wxWindow* w, bool show) {
+  if (!grid || !w) return;
+  size_t index = 0;
+  for (wxSizerItem* item : grid->GetChildren()) {
+    if (item->GetWindow() == w || (item->GetSizer() && item->GetSizer()->GetItem(w, false))) {
+      if (item->IsShown() != show) {
+        grid->Show(index, show);
+        if (index % 2 == 1) grid->Show(index - 1, show);
+      }
+      return;
+    }
+    ++index;
+  }
+}
+
+}  // namespace
+
+void CObjectPage::ShowFillControls(const ShapePageEnabling& en) {
+  wxSizer* fills = m_pFillKind->GetContainingSizer();
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pFillKind, m_pFillColor, m_pGradientEnd, m_pGradientBar,
+                                                      m_pSpread, m_pFillTransform, m_pFitToShape, m_pFillOptions})
+    ShowGridRowOf(fills, w, en.fillShown);
+  wxSizer* extras = m_pBitmapType->GetContainingSizer();
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pBitmapType, m_pImageOpen, m_pImageDetails, m_pPreview,
+                                                      m_pLinearRgb, m_pFocal})
+    ShowGridRowOf(extras, w, en.fillShown);
+  ShowGridRowOf(extras, m_pFillOverlaps, en.fillShown && en.fillOverlapsShown);
+}
+
 FillTarget CObjectPage::CurrentFillTarget() const {
   return m_pEditTarget && m_pEditTarget->GetSelection() == 1 ? FillTarget::kLine : FillTarget::kShape;
 }
@@ -543,6 +577,7 @@ void CObjectPage::RefreshPages() {
   const int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
   m_enabled = shape_page::EnablingOf(m_values, shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate));
   const ShapePageEnabling& en = m_enabled;
+  ShowFillControls(en);
   m_pSummary->SetLabel(m_shapeTemplate ? wxString("Drawing tool")
                        : any ? wxString::Format("%d shape%s", int(m_shapes.size()), m_shapes.size() == 1 ? "" : "s")
                              : wxString("No shape selected"));

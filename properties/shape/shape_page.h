@@ -276,6 +276,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // rows below the fill and line colours).
   void CreateShapeExtras(wxWindow* box, wxSizer* sizer);
   void RefreshShapeExtras(bool any);
+  // Hides the fill controls while the stroke style is edited.
+  void ShowFillControls(const ShapePageEnabling& en);
   void StepThickness(int step);
   void ChooseLineStyle(int index);
   void OpenImageFill();

@@ -127,6 +127,36 @@ void ForEachFill(CGraphicObj& g, FillTarget target, bool allCores, F&& f) {
   else ForEachPart(g, each);
 }
 
+// The old fill's matrix for a fill whose matrix maps the square `to`:
+// scaled by the old square over the new one, so that the new fill covers
+// the area the old one did (a gradient turned image keeps its place and
+// size). False when the old fill maps no square (a colour): the new fill
+// is fitted to the shape instead.
+bool CarriedMatrix(const CFillStyle* old, const CRect& to, CMatrix3& out) {
+  const CMatrix3* m = old ? old->GetMatrix() : nullptr;
+  if (!m) return false;
+  CRect from;
+  old->GetReferenceRect(from);
+  if (from.Width() <= 0 || from.Height() <= 0 || to.Width() <= 0 || to.Height() <= 0) return false;
+  const CMatrix3 scale(double(from.Width()) / to.Width(), 0, 0, 0, double(from.Height()) / to.Height(), 0, 0, 0, 1);
+  out = scale.Multiply(*m);
+  return true;
+}
+
+// A fill of a new kind (a colour, a gradient or an image in place of
+// another of these) becomes the part's one fill: the fills it had go and
+// every filled side of the part's edges takes it, so that two colours of
+// one part become one gradient, not two. A line's fill stands alone.
+void CollapseInto(FillSlot& slot, CShapeWithStyle& part) {
+  if (slot.line || !slot.fills || slot.fills->GetCount() < 2) return;
+  CFillStyleArray kept;
+  kept.TakeStyleFrom(*slot.fills, slot.index, true);
+  slot.fills->RemoveAll(true);
+  slot.fills->MoveAllFrom(kept, true);
+  slot.index = 0;
+  CShapeCore::SetRecordStyles(part, 1, -1);
+}
+
 void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
   IStyleDocument* owner = StyleDocumentOf(g);
   ForEachFill(g, e.fillTarget, e.fillKind.set || e.gradientSpread.set, [&](FillSlot& slot, CShapeWithStyle& part) {
@@ -145,8 +175,12 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
             color = r->GetColor();
           }
         }
-        if (auto* solid = dynamic_cast<CFillSolid*>(fill)) solid->SetColor(color);
-        else slot.Put(std::make_unique<CFillSolid>(owner, color));
+        if (auto* solid = dynamic_cast<CFillSolid*>(fill)) {
+          solid->SetColor(color);
+        } else {
+          slot.Put(std::make_unique<CFillSolid>(owner, color));
+          CollapseInto(slot, part);
+        }
       } else if (kind == FillKind::Linear || kind == FillKind::Radial) {
         std::vector<GradientStop> stops;
         if (e.gradient.set) stops = e.gradient.value;
@@ -157,6 +191,7 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
           stops = TwoStops(from, CColor(255, 255, 255));
         }
         const bool sameKind = KindOf(fill) == kind;
+        const bool wasGradient = fill->IsGradient();
         if (!sameKind || e.gradient.set) {
           std::vector<CColor> colors;
           std::vector<BYTE> ratios;
@@ -165,11 +200,14 @@ void WriteFill(CGraphicObj& g, const ShapePageEdits& e) {
             ratios.push_back(BYTE(std::clamp(s.ratio, 0, 255)));
           }
           CMatrix3 matrix;
+          bool carried = false;
           if (const CMatrix3* old = fill->GetMatrix(); old && sameKind) matrix = *old;
+          else carried = CarriedMatrix(fill, CRect(-16384, -16384, 16384, 16384), matrix);
           const int count = int(colors.size());
           slot.Put(std::make_unique<CFillGrad>(owner, kind == FillKind::Radial, colors.data(), ratios.data(), count,
                                                matrix));
-          if (!sameKind) FitToPart(slot.Get(), part);
+          if (!sameKind && !carried) FitToPart(slot.Get(), part);
+          if (!sameKind && !wasGradient) CollapseInto(slot, part);
         }
         if (e.gradientSpread.set)
           if (auto* grad = dynamic_cast<CFillGrad*>(slot.Get()); grad && !grad->GetGradient().IsNull()) {
@@ -268,9 +306,27 @@ void WriteLineStyle(CGraphicObj& g, const ShapePageEdits& e) {
       return;
     }
     if (lines.GetCount() > 0) {
-      // Each line keeps its width and colour and takes the pattern; a line
+      // The line keeps its width and colour and takes the pattern; a line
       // following a library stroke style leaves it first (keeping its look),
       // so that the library's style and its other lines stay as they are.
+      // A part of several lines becomes one of the first line's look as
+      // soon as one of them takes the new pattern: every stroked edge of
+      // the part then draws that line.
+      bool collapse = false;
+      for (int i = 0; lines.GetCount() > 1 && i < lines.GetCount() && !collapse; ++i) {
+        auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i));
+        if (!l) continue;
+        bool samePattern = l->GetDashCount() == int(dashes.GetSize());
+        for (int d = 0; samePattern && d < int(dashes.GetSize()); ++d) samePattern = l->GetDashAt(d) == dashes[d];
+        collapse = !samePattern || !l->GetLibraryLink().IsEmpty();
+      }
+      if (collapse) {
+        CLineStyleArray kept;
+        kept.TakeStyleFrom(lines, 0, true);
+        lines.RemoveAll();
+        lines.MoveAllFrom(kept, true);
+        CShapeCore::SetRecordStyles(part, -1, 1);
+      }
       for (int i = 0; i < lines.GetCount(); ++i)
         if (auto* l = dynamic_cast<CLineStyle*>(lines.GetAt(i))) {
           if (!l->GetLibraryLink().IsEmpty()) l->SetLibraryLink(CString());
@@ -318,9 +374,18 @@ void WriteBitmap(CGraphicObj& g, const CBitsJPEG* bits, const ShapePageEdits& e)
       auto made = std::make_unique<CFillBitmap>(owner, tiled);
       made->SetBitmapFromCharacter(owner, bits);
       made->SetTiled(tiled ? 1 : 0);
+      // In place of a gradient or another image the image covers what it
+      // did; else a single image covers the part, a tile starts at its own
+      // size.
+      CRect square;
+      made->GetReferenceRect(square);
+      CMatrix3 matrix;
+      const bool carried = CarriedMatrix(fill, square, matrix);
+      if (carried) made->SetMatrix(matrix);
+      const bool wasOther = !fill->IsBitmap();
       slot.Put(std::move(made));
-      // A single image covers the part; a tile starts at its own size.
-      if (CFillStyle* now = slot.Get(); now && now->IsBitmap() && !tiled) FitToPart(now, part);
+      if (CFillStyle* now = slot.Get(); now && now->IsBitmap() && !tiled && !carried) FitToPart(now, part);
+      if (wasOther) CollapseInto(slot, part);
     } else if (e.bitmapTiled.set && fill->IsBitmap()) {
       static_cast<CFillBitmap*>(fill)->SetTiled(e.bitmapTiled.value ? 1 : 0);
     }
@@ -580,6 +645,8 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
 
 ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions& c) {
   ShapePageEnabling e;
+  e.fillShown = c.editTarget != 0;
+  e.fillOverlapsShown = c.editTarget == 2 && !c.keyframed;
   if (!c.any) return e;
   const bool open = !c.locked && !c.noContent;
   const bool overlaps = v.fillOverlaps.Is(true);

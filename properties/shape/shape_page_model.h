@@ -167,6 +167,10 @@ struct ShapePageEnabling {
   bool lineFlags = false, caps = false, miter = false;
   bool targetLine = false, targetLineFill = false;
   bool picker = false, libraryButton = false;
+  // Which controls are shown at all: the fill controls edit a fill (the
+  // shape's or the line's), not the stroke style; only the shape's own
+  // fill can fill overlapping contours, and a shape tween blends none.
+  bool fillShown = true, fillOverlapsShown = true;
 };
 
 namespace shape_page {

@@ -417,6 +417,13 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   Screenshot(m_frame, "03-shape-image");
   // The line's stroke style into the library as a new item the line links to.
   Choose(CObjectPage::kEditTarget, 0);
+  // The stroke style has no fill: the fill controls go while it is edited.
+  for (int id : {int(CObjectPage::kFillKind), int(CObjectPage::kFillColor), int(CObjectPage::kGradientBar),
+                 int(CObjectPage::kBitmapType), int(CObjectPage::kImageOpen), int(CObjectPage::kFillPreview),
+                 int(CObjectPage::kLinearRgb), int(CObjectPage::kFillOverlaps)})
+    EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(id)->IsShown(); }, 3)) << id;
+  EXPECT_TRUE(Control<wxWindow>(CObjectPage::kLineStyle)->IsShown());
+  Screenshot(m_frame, "03a-shape-stroke-style-target");
   bool asked = false;
   SetModalHookForTesting([&](wxDialog& host) {
     auto* add = dynamic_cast<CAddToLibraryDlg*>(&host);
@@ -602,6 +609,9 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   // A line wide enough to show what fills it.
   OneUndo("thick line", [&] { TypeInto(CObjectPage::kLineWidth, "8"); });
   Choose(CObjectPage::kEditTarget, 1);
+  // The line's fill shows the fill controls again, without fill overlaps.
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxWindow>(CObjectPage::kFillKind)->IsShown(); }, 3));
+  EXPECT_FALSE(Control<wxWindow>(CObjectPage::kFillOverlaps)->IsShown());
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().fillTarget == FillTarget::kLine; }, 3));
   auto* kinds = Control<wxChoice>(CObjectPage::kFillKind);
   ASSERT_NE(kinds, nullptr);

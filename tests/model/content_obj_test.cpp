@@ -53,12 +53,23 @@ TEST_F(ContentObjTest, CurrentRecordsRoundTripInTheProcess) {
   std::vector<BYTE> again = StoreObject(back, &doc);
   // Only the identity records differ (every object has its own serial).
   EXPECT_EQ(again.size(), bytes.size());
-  // A file's raw word names nothing in this process.
+  // The colour is shared in place: an edit after the snapshot is undone
+  // by reading it back into the same colour.
+  item->GetSolidColor()->SetColor(CColor(9, 8, 7, 6));
+  auto* undone = new CSolidColorObj();
+  root->AddChildTail(undone);
+  LoadObject(undone, bytes, &doc);
+  EXPECT_EQ(undone->GetSolidColor().GetIndex(), item->GetSolidColor().GetIndex());
+  EXPECT_EQ(item->GetSolidColor()->GetColor(), CColor(1, 2, 3, 4));
+  // Read outside a snapshot, the raw word names nothing in this process:
+  // the item takes the value as a colour of its own.
   root->snapshot = false;
   auto* fromFile = new CSolidColorObj();
   root->AddChildTail(fromFile);
   LoadObject(fromFile, bytes, &doc);
-  EXPECT_TRUE(fromFile->GetSolidColor().IsNull());
+  ASSERT_FALSE(fromFile->GetSolidColor().IsNull());
+  EXPECT_NE(fromFile->GetSolidColor().GetIndex(), item->GetSolidColor().GetIndex());
+  EXPECT_EQ(fromFile->GetSolidColor()->GetColor(), CColor(1, 2, 3, 4));
   // What a file or the clipboard gets carries the colour itself.
   std::vector<BYTE> saved = StoreObject(item, &doc);
   auto* reopened = new CSolidColorObj();

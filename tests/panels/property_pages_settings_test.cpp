@@ -188,6 +188,35 @@ TEST(ShapePageSettings, LineStylesGiveTheirPatternsAndNoneRemovesTheLines) {
   EXPECT_TRUE(DashesOf(a).empty());
 }
 
+// A part drawn with two lines given a dash pattern holds one line after
+// it, of the first line's look, and every stroked edge draws it.
+TEST(ShapePageSettings, APartOfTwoLinesTakesOneLineWithThePattern) {
+  Movie movie;
+  auto* g = new CGraphicObj(movie.scene);
+  movie.scene->AddChildTail(g);
+  g->SetName(CString(u"two lines"));
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, kRed);
+  part->GetLineStyles().AddSolid(nullptr, kBlue, 40);
+  part->GetLineStyles().AddSolid(nullptr, kRed, 100);
+  part->AddRectangle(0, 0, 400, 200, 1, 1, 0);
+  part->AddRectangle(600, 0, 1000, 200, 2, 0, 1);
+  part->AddRectangle(0, 400, 400, 600, 0, 1, 0);
+  ASSERT_EQ(part->GetLineStyleCount(), 2);
+  ShapePageEdits dash;
+  dash.lineStyle = kLineDash;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, dash));
+  ASSERT_EQ(part->GetLineStyleCount(), 1);
+  EXPECT_EQ(DashesOf(g), shape_page::DashesOf(kLineDash));
+  EXPECT_EQ(LineOf(g)->GetStrokeWidth(), 40) << "the first line's look";
+  std::vector<int> lines;
+  for (POSITION p = part->GetHeadPosition(); p;)
+    if (CShapeRecord* r = part->GetNext(p); r->IsEdge()) lines.push_back(static_cast<CEdge*>(r)->GetLineStyleIndex());
+  EXPECT_EQ(lines, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0})) << "the unstroked edges stay so";
+  EXPECT_TRUE(g->GetOwnCore()->HasValidStyleIndices());
+}
+
 TEST(ShapePageSettings, AnImageFillsEveryShapeAndTilingFollows) {
   Movie movie;
   kovrin::test::TempDir dir;

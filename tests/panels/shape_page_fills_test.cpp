@@ -223,6 +223,93 @@ TEST(ShapePageGradient, ANewKindReachesTheTweensKeyShape) {
   EXPECT_TRUE(keyFill()->IsBitmap());
 }
 
+// A part of two colours given a gradient (or back a colour) holds one
+// fill afterwards, and every filled side of its edges uses it; a linear
+// gradient turned radial is no other kind, a colour beside it is.
+TEST(ShapePageGradient, TwoColoursOfOnePartBecomeOneGradient) {
+  Movie movie;
+  auto* g = new CGraphicObj(movie.scene);
+  movie.scene->AddChildTail(g);
+  g->SetName(CString(u"two"));
+  auto* part = new CShapeWithStyle();
+  g->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, kRed);
+  part->GetFillStyles().AddSolidFill(nullptr, kBlue);
+  part->AddRectangle(0, 0, 400, 200, 0, 1, 0);
+  part->AddRectangle(600, 0, 1000, 200, 0, 0, 2);
+  const auto filledSides = [&] {
+    std::vector<int> sides;
+    for (POSITION p = part->GetHeadPosition(); p;)
+      if (CShapeRecord* r = part->GetNext(p); r->IsEdge()) {
+        auto* e = static_cast<CEdge*>(r);
+        for (int f : {e->GetFillStyle0(), e->GetFillStyle1()})
+          if (f) sides.push_back(f);
+      }
+    return sides;
+  };
+  ASSERT_EQ(filledSides().size(), 8u);
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, linear));
+  ASSERT_EQ(part->GetFillStyleCount(), 1);
+  EXPECT_TRUE(part->GetFillStyle(1)->IsGradient());
+  EXPECT_EQ(filledSides(), std::vector<int>(8, 1)) << "every filled side uses the one gradient";
+  ASSERT_TRUE(g->GetOwnCore()->HasValidStyleIndices());
+  // Linear to radial: the gradient turns, the colour added beside it goes.
+  part->GetFillStyles().AddSolidFill(nullptr, kGreen);
+  ShapePageEdits radial;
+  radial.fillKind = FillKind::Radial;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, radial));
+  ASSERT_EQ(part->GetFillStyleCount(), 1) << "the green fill is of another kind: it goes too";
+  EXPECT_TRUE(static_cast<CFillGrad*>(part->GetFillStyle(1))->IsRadial());
+  // Back to a colour: again one fill.
+  part->GetFillStyles().AddRadialGradientFill(nullptr, std::vector<CColor>{kRed, kBlue}.data(),
+                                              std::vector<BYTE>{0, 255}.data(), 2, CMatrix3());
+  ShapePageEdits solid;
+  solid.fillKind = FillKind::Solid;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, solid));
+  ASSERT_EQ(part->GetFillStyleCount(), 1);
+  EXPECT_TRUE(part->GetFillStyle(1)->IsSolid());
+  EXPECT_EQ(filledSides(), std::vector<int>(8, 1));
+}
+
+// A new kind covers the area the old fill covered: a gradient turned image
+// (and back) keeps its square's place and size, scaled by the old square
+// over the new one, where a colour turned gradient is fitted to the shape.
+TEST(ShapePageGradient, ANewKindKeepsTheAreaTheOldFillCovered) {
+  kovrin::test::TempDir dir;
+  Movie movie;
+  CGraphicObj* g = AddShape(*movie.scene, kRed, 20, u"g");
+  const auto covered = [&] {
+    CFillStyle* fill = ShapeFill(g);
+    CRect square;
+    EXPECT_TRUE(fill && fill->GetReferenceRect(square) && fill->GetMatrix());
+    return fill->GetMatrix()->TransformRect(CDoubleRect(square.left, square.top, square.right, square.bottom));
+  };
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, linear));
+  // Moved and turned away from the fitted square.
+  CMatrix3 turned(0.01, 0.004, 0, -0.002, 0.02, 0, 35, 70, 1);
+  ShapeFill(g)->SetMatrix(turned);
+  const CDoubleRect gradientArea = covered();
+  ShapePageEdits image;
+  image.fillKind = FillKind::Bitmap;
+  image.imageFile = WritePng(dir, "area.png");
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, image));
+  ASSERT_TRUE(ShapeFill(g)->IsBitmap());
+  const CDoubleRect imageArea = covered();
+  EXPECT_NEAR(imageArea.left, gradientArea.left, 0.5);
+  EXPECT_NEAR(imageArea.top, gradientArea.top, 0.5);
+  EXPECT_NEAR(imageArea.right, gradientArea.right, 0.5);
+  EXPECT_NEAR(imageArea.bottom, gradientArea.bottom, 0.5);
+  ShapePageEdits radial;
+  radial.fillKind = FillKind::Radial;
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {g}, radial));
+  ASSERT_TRUE(ShapeFill(g)->IsGradient());
+  EXPECT_TRUE(ShapeFill(g)->GetMatrix()->IsNear(turned, 1e-6)) << "back to the gradient's own matrix";
+}
+
 std::vector<GradientStop> Stops(int n) {
   std::vector<GradientStop> out;
   for (int i = 0; i < n; ++i) out.push_back({CColor(BYTE(i * 20), 0, 0), n > 1 ? i * 255 / (n - 1) : 0});
@@ -455,6 +542,36 @@ TEST(ShapePageEnabling, EachConditionEnablesItsControls) {
   none.any = false;
   const ShapePageEnabling e = shape_page::EnablingOf(solid, none);
   EXPECT_FALSE(e.fillKind || e.fillColor || e.lineStyle || e.picker);
+}
+
+// The fill controls are shown for the shape's fill and the line's fill,
+// not while the stroke style is edited; fill overlaps only for the shape's
+// own fill of a shape without shape keys.
+TEST(ShapePageEnabling, TheEditTargetDecidesWhichFillControlsShow) {
+  ShapePageValues v;
+  v.fillKind.Take(FillKind::Solid);
+  v.lineStyle.Take(kLineSolid);
+  struct Case {
+    const char* name;
+    int target;
+    bool keyframed, any;
+    bool fills, overlaps;
+  };
+  const Case cases[] = {
+      {"stroke style", 0, false, true, false, false}, {"line fill", 1, false, true, true, false},
+      {"shape fill", 2, false, true, true, true},     {"shape fill of a tween", 2, true, true, true, false},
+      {"stroke style, nothing shown", 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePageConditions conditions;
+    conditions.editTarget = c.target;
+    conditions.keyframed = c.keyframed;
+    conditions.any = c.any;
+    const ShapePageEnabling e = shape_page::EnablingOf(v, conditions);
+    EXPECT_EQ(e.fillShown, c.fills);
+    EXPECT_EQ(e.fillOverlapsShown, c.overlaps);
+  }
 }
 
 // A shape whose properties are read-only.

@@ -11,6 +11,8 @@
 #include "geometry/gradient_obj.h"
 #include "model/content_obj.h"
 #include "model/scene_obj.h"
+#include "properties/library/content_editing.h"
+#include "properties/library/stroke_style_dialog.h"
 #include "properties/shape/shape_page_library.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/gradient.h"
@@ -23,6 +25,7 @@
 #include "support/made_images.h"
 
 #include <fstream>
+#include <functional>
 
 namespace shape_library_test {
 
@@ -154,6 +157,87 @@ TEST(ShapePageLibrary, LinkingSeveralShapesIsOneEntryAndBreakingKeepsTheLook) {
   auto* restored = dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(u"a"), false, nullptr, true));
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(shape_page::LinkName(*restored, LibraryTarget::kLine), CString(u"Thin"));
+}
+
+// Editing a library colour, gradient or stroke style changes the value its
+// linked shapes share in place; Undo brings the old value back to the item
+// and to every shape that shows it, Redo the new one.
+TEST(ShapePageLibrary, UndoOfALibraryValueEditRestoresTheSharedValue) {
+  Movie movie;
+  AddShape(*movie.scene, CColor(200, 0, 0), 20, u"solid");
+  CGraphicObj* graded = AddShape(*movie.scene, CColor(0, 0, 200), 40, u"graded");
+  ShapePageEdits linear;
+  linear.fillKind = FillKind::Linear;
+  linear.gradient = std::vector<GradientStop>{{CColor(255, 0, 0), 0}, {CColor(0, 0, 255), 255}};
+  ASSERT_TRUE(shape_page::Apply(&movie.doc, {graded}, linear));
+  auto shape = [&](const char16_t* name) {
+    movie.root = movie.doc.GetDocObj();
+    auto* scene = dynamic_cast<CSceneObj*>(movie.root->GetChildren().GetHead());
+    return scene ? dynamic_cast<CGraphicObj*>(scene->FindDescendantByName(CString(name), false, nullptr, true))
+                 : nullptr;
+  };
+  struct Case {
+    const char* name;
+    const char16_t* shapeName;
+    LibraryTarget target;
+    int pickerKind;
+    std::function<bool(CDorvoObj&)> edit;
+    // What the shape shows: the old value or the edited one.
+    std::function<bool(const ShapePageValues&)> edited;
+  };
+  const std::vector<GradientStop> greens{{CColor(0, 90, 0), 0}, {CColor(0, 250, 0), 128}, {CColor(0, 0, 0), 255}};
+  const Case cases[] = {
+      {"colour", u"solid", LibraryTarget::kFill, CLibraryPicker::kColors,
+       [&](CDorvoObj& item) {
+         return content_edit::SetSolidColors(&movie.doc, {dynamic_cast<CSolidColorObj*>(&item)}, CColor(1, 2, 3));
+       },
+       [](const ShapePageValues& v) { return v.fillColor.Is(CColor(1, 2, 3)); }},
+      {"gradient", u"graded", LibraryTarget::kFill, CLibraryPicker::kGradients,
+       [&](CDorvoObj& item) {
+         const CColor colours[] = {greens[0].color, greens[1].color, greens[2].color};
+         const BYTE ratios[] = {0, 128, 255};
+         return content_edit::SetGradients(&movie.doc, {dynamic_cast<CGradientObj*>(&item)},
+                                           CGradient(false, colours, ratios, 3));
+       },
+       [&](const ShapePageValues& v) { return v.gradient.Is(greens); }},
+      {"stroke style", u"solid", LibraryTarget::kLine, CLibraryPicker::kStrokes,
+       [&](CDorvoObj& item) {
+         CStrokeStyle thick;
+         thick.CopyFrom(dynamic_cast<CStrokeStyleObj&>(item).GetStrokeStyle().GetPointer());
+         thick.SetWidth(140);
+         return EditStrokeStyles(&movie.doc, {dynamic_cast<CStrokeStyleObj*>(&item)}, thick);
+       },
+       [](const ShapePageValues& v) { return v.lineWidth.Is(140); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString itemName = CString::FromUtf8(c.name);
+    ASSERT_EQ(shape_page::AddToLibrary(&movie.doc, {shape(c.shapeName)}, c.target, itemName, true),
+              AddToLibraryResult::kAdded);
+    ASSERT_EQ(shape_page::LinkName(*shape(c.shapeName), c.target), itemName);
+    const ShapePageValues old = shape_page::Read({shape(c.shapeName)});
+    ASSERT_FALSE(c.edited(old));
+    CDorvoObj* item = shape_page::FindLibraryItem(&movie.doc, itemName, c.pickerKind);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(c.edit(*item));
+    EXPECT_TRUE(c.edited(shape_page::Read({shape(c.shapeName)}))) << "the linked shape follows the item";
+
+    movie.doc.OnEditUndo();
+    ASSERT_NE(shape(c.shapeName), nullptr);
+    const ShapePageValues undone = shape_page::Read({shape(c.shapeName)});
+    EXPECT_FALSE(c.edited(undone)) << "undo restores the shared value";
+    EXPECT_TRUE(undone.fillColor.Is(old.fillColor.value) || !old.fillColor.determined);
+    EXPECT_TRUE(undone.gradient.Is(old.gradient.value) || !old.gradient.determined);
+    EXPECT_TRUE(undone.lineWidth.Is(old.lineWidth.value));
+    EXPECT_EQ(shape_page::LinkName(*shape(c.shapeName), c.target), itemName) << "still linked";
+
+    movie.doc.OnEditRedo();
+    EXPECT_TRUE(c.edited(shape_page::Read({shape(c.shapeName)}))) << "redo brings the edit back";
+    // The item itself holds the edited value: a later edit of it reaches the shape.
+    item = shape_page::FindLibraryItem(&movie.doc, itemName, c.pickerKind);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(c.edit(*item)) << "the item has the edited value already";
+  }
 }
 
 TEST(ShapePageLibrary, ALibraryItemsValuesAreTakenWithoutALink) {
