@@ -652,12 +652,12 @@ bool CFindReplaceDlg::ReplaceOne() {
   if (m_find.IsEmpty()) return false;
   BeginSearch();
   bool replaced = false;
-  const std::vector<CDorvoDoc*> open = SearchedDocuments();
-  if (m_hasCurrent && std::find(open.begin(), open.end(), m_currentDoc) != open.end()) {
-    if (CDocObj* root = m_currentDoc->GetDocObj()) {
-      DocUpdateScope scope(m_currentDoc);
-      replaced = root->ReplaceHit(m_current, m_find, m_replace, GetFlags());
-    }
+  // What is replaced is the text the current selection holds (what enables
+  // the button), not the place shown last: the user may have selected
+  // another place since.
+  if (CDorvoDoc* doc = CurrentDocument(); doc && doc->GetDocObj()) {
+    DocUpdateScope scope(doc);
+    replaced = doc->GetDocObj()->ReplaceInSelection(m_find, m_replace, GetFlags());
   }
   // On to the next place (the first one when nothing was shown yet).
   if (!SearchesAllDocuments()) m_hasCurrent = false;

@@ -521,6 +521,12 @@ class CDocObj : public CDorvoObj,
   // text, else (no script selection) the selected object's name.
   bool SelectionHoldsText(const CString& text, unsigned flags);
   // What the last find asked the script panel to show: the symbol whose
+  // The place of the current selection that holds the text (as
+  // SelectionHoldsText judges it); false when it holds none.
+  bool SelectionHit(const CString& text, unsigned flags, SFindHit& hit);
+  // Replace: replaces the text where the current selection holds it (one
+  // undo entry); false, changing nothing, when the selection holds none.
+  bool ReplaceInSelection(const CString& text, const CString& replacement, unsigned flags);
   // script and the range to select; taken once.
   bool TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end);
   bool HasScriptReveal() const { return m_revealScript != nullptr; }

@@ -1342,6 +1342,11 @@ bool CDocObj::ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) 
 }
 
 bool CDocObj::SelectionHoldsText(const CString& text, unsigned flags) {
+  SFindHit hit;
+  return SelectionHit(text, flags, hit);
+}
+
+bool CDocObj::SelectionHit(const CString& text, unsigned flags, SFindHit& hit) {
   if (text.IsEmpty()) return false;
   auto holdsAt = [&](const CString& in, int a, int b) {
     for (const auto& o : Occurrences(in, text, flags))
@@ -1349,27 +1354,47 @@ bool CDocObj::SelectionHoldsText(const CString& text, unsigned flags) {
     return false;
   };
   CSymbolObj* s = CurrentScriptSymbol();
+  if (s && s->IsPendingDeletion()) s = nullptr;
+  const CString script = s ? s->GetRawScriptText() : CString();
+  const int a = s ? s->GetScriptSelStart() : -1, b = s ? s->GetScriptSelEnd() : -1;
+  // A part of the script the user selected is what a Replace changes, even
+  // when the last find showed a name.
+  const bool scriptSelected = a >= 0 && b > a && b <= script.GetLength();
   if (auto* last = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
-      last && !last->IsPendingDeletion() && (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
+      !scriptSelected && last && !last->IsPendingDeletion() &&
+      (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
     switch (m_lastFind.kind) {
       case SFindHit::kName:
       case SFindHit::kLibraryName:
-        if (!last->IsReadonlyProperties() && !Occurrences(last->GetName(), text, flags).empty()) return true;
+        if (!last->IsReadonlyProperties() && !Occurrences(last->GetName(), text, flags).empty()) {
+          hit = {last, m_lastFind.kind, -1, -1};
+          return true;
+        }
         break;
       case SFindHit::kText:
         if (auto* t = DYNAMIC_DOWNCAST(CTextObj, last); t && !t->IsReadonlyProperties() &&
-                                                        holdsAt(t->GetDisplayText(), m_lastFind.start, m_lastFind.end))
+                                                        holdsAt(t->GetDisplayText(), m_lastFind.start, m_lastFind.end)) {
+          hit = {last, SFindHit::kText, m_lastFind.start, m_lastFind.end};
           return true;
+        }
         break;
       case SFindHit::kScript: break;  // the script selection below
     }
   }
-  if (!s || s->IsPendingDeletion()) return false;
-  const CString script = s->GetRawScriptText();
-  const int a = s->GetScriptSelStart(), b = s->GetScriptSelEnd();
-  if (a >= 0 && b > a && b <= script.GetLength())
-    return !s->IsConcealScript() && !s->IsReadonlyScript() && holdsAt(script, a, b);
-  return !s->IsReadonlyProperties() && !Occurrences(s->GetName(), text, flags).empty();
+  if (!s) return false;
+  if (scriptSelected) {
+    if (s->IsConcealScript() || s->IsReadonlyScript() || !holdsAt(script, a, b)) return false;
+    hit = {s, SFindHit::kScript, a, b};
+    return true;
+  }
+  if (s->IsReadonlyProperties() || Occurrences(s->GetName(), text, flags).empty()) return false;
+  hit = {s, SFindHit::kName, -1, -1};
+  return true;
+}
+
+bool CDocObj::ReplaceInSelection(const CString& text, const CString& replacement, unsigned flags) {
+  SFindHit hit;
+  return SelectionHit(text, flags, hit) && ReplaceHit(hit, text, replacement, flags);
 }
 
 void CDocObj::BeginSearch(unsigned flags) {

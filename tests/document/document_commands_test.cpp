@@ -1591,6 +1591,31 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pinpin pinpin\n"));
 }
 
+  // Replace acts where the selection holds the text, not on the place shown
+  // last: the user selected the second "pin" after the first was shown.
+  m.Find(u"clip")->SetScriptText(CString(u"pin pin\n"), false);
+  ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  while (hit.object != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  ASSERT_EQ(hit.start, 0);
+  m.Find(u"clip")->SetScriptSelection(4, 7);
+  ASSERT_TRUE(m.root->ReplaceInSelection(CString(u"pin"), CString(u"nail"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pin nail\n"));
+  // A selection that does not hold the text changes nothing.
+  m.Find(u"clip")->SetScriptSelection(0, 2);
+  const size_t undoKept = m.UndoCount();
+  EXPECT_FALSE(m.root->ReplaceInSelection(CString(u"pin"), CString(u"nail"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pin nail\n"));
+  EXPECT_EQ(m.UndoCount(), undoKept);
+  // A name shown last, then a part of the script selected: the script part.
+  ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
+  while (hit.object != m.Find(u"clip") || hit.kind != SFindHit::kName)
+    ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
+  m.Find(u"clip")->SetScriptText(CString(u"clip()\n"), false);
+  m.Find(u"clip")->SetScriptSelection(0, 4);
+  ASSERT_TRUE(m.root->ReplaceInSelection(CString(u"clip"), CString(u"go"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"go()\n"));
+  EXPECT_EQ(m.Find(u"clip")->GetName(), CString(u"clip"));
+
 // A script set on an instance of a library symbol is the instance's own:
 // every paste kind, into another movie or the same one, keeps it beside the
 // link (the symbol keeps its own script), and so do saving, reopening, Undo
