@@ -559,7 +559,7 @@ bool CDocObj::PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* erro
   return true;
 }
 
-bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) {
+bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error, const CDoublePoint* at) {
   SDecodedImage image;
   if (!DecodeImageBytes(bytes, int(EImageFileKind::kPng), SImageLimits(), image)) {
     if (error) *error = CString(u"The picture on the clipboard cannot be read.");
@@ -571,6 +571,11 @@ bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) 
   CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
                                          CString(u"Paste bitmap image into ") + timeline->GetNameOrTypeName(), false);
   if (!pasted) return false;
+  // It lands where a pasted text would: under Paste Here's point, else on
+  // the timeline's reference point.
+  auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, pasted);
+  if (auto* owner = DYNAMIC_DOWNCAST(CSymbolObj, pasted->GetParentObj()); placed && owner)
+    placed->SetPlacementTranslation(PastePoint(*owner, at));
   // What was pasted is the selection.
   if (CDorvoObj* parent = pasted->GetParentObj()) {
     parent->ClearSelection();
@@ -860,7 +865,7 @@ bool CDocObj::PasteFromClipboard(int mode, const CDoublePoint* at) {
     if (PasteTransfer(bytes, mode, &error, GetCommandTimeline(), true, at)) return true;
   } else if (Services().GetClipboard(CString(kClipboardPng), bytes) ||
              Services().GetClipboard(CString(kClipboardBmp), bytes)) {
-    if (PastePictureBytes(bytes, &error)) return true;
+    if (PastePictureBytes(bytes, &error, at)) return true;
   } else if (Services().GetClipboard(CString(kClipboardText), bytes)) {
     return PasteTextInto(bytes, mode, at);
   } else {
