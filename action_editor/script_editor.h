@@ -50,6 +50,11 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void SetCompact(bool compact);
   // Every editor of the program applies the settings again.
   static void ApplySettingsToAll();
+  // Ctrl+F, Ctrl+H, F3 and Shift+F3 in an editor: the application's one
+  // Find and Replace window takes them (installed by the main window); an
+  // editor without the handler lets the keys go on.
+  enum EFindKey { kFindKey, kReplaceKey, kFindNextKey, kFindPreviousKey };
+  static void SetFindKeyHandler(std::function<bool(CScriptEditorCtrl&, EFindKey)> handler);
 
   // The indentation of a new line after `line` (spaces).
   int NewLineIndent(int line) const;

@@ -182,6 +182,22 @@ CFindReplaceDlg* CFindReplaceDlg::ShowFor(CDorvoDoc* doc, bool findOnly, wxWindo
   return g_open;
 }
 
+void CFindReplaceDlg::StartInScript(const CString& selected) {
+  if (IsInitialised()) UpdateData(TRUE);
+  const bool lines = selected.Find(u'\n') >= 0;
+  if (!selected.IsEmpty() && !lines) m_find = selected;
+  // Scripts only, in the one movie the pane shows.
+  if (lines && HasScriptRange()) {
+    m_scope = kSelectedScript;
+    m_allDocuments = false;
+  } else if (IsCurrentScriptAllowed()) {
+    m_scope = kCurrentScript;
+    m_allDocuments = false;
+  }
+  if (IsInitialised()) UpdateData(FALSE);
+  UpdateControls();
+}
+
 void CFindReplaceDlg::CloseWindow() {
   if (IsInitialised()) UpdateData(TRUE);
   WriteProfileInt(kSettings, CString(u"FindWd"), m_wholeWord ? 1 : 0);

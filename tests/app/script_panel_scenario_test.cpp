@@ -37,8 +37,8 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
-#include "action_editor/script_find_dialog.h"
 #include "action_editor/script_panel.h"
+#include "dialogs/find_replace_dialog.h"
 #include "action_editor/script_panel_bar.h"
 #include "action_editor/script_prefs_page.h"
 #include "controls/library_picker.h"
@@ -418,24 +418,34 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"pressed\");")), -1) << clip->GetScriptText().ToUtf8();
   Screenshot(m_frame, "07-fixed");
 
-  // Ctrl+H in the pane opens the script's own Replace window, not the
-  // movie's (which the frame's menu key would open).
-  bool movieDialog = false;
-  m_onDialog = [&](wxDialog& dialog) {
-    movieDialog = true;
-    dialog.EndModal(wxID_CANCEL);
-  };
+  // Ctrl+H in the pane opens the one Replace window, the movie's, on the
+  // script the pane shows; Ctrl+F then turns it into Find.
   m_sim.Char('H', wxMOD_CONTROL);
-  EXPECT_TRUE(PumpUntil([&] { return CustomFindReplaceDialog::GetOpen() != nullptr; }, 5));
-  EXPECT_FALSE(movieDialog);
-  if (CustomFindReplaceDialog* find = CustomFindReplaceDialog::GetOpen()) {
-    EXPECT_FALSE(find->IsFindOnly());
-    EXPECT_EQ(find->GetEditor(), editor);
-    find->Close();
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() && CFindReplaceDlg::GetOpen()->IsShownOnScreen(); }, 5));
+  if (CFindReplaceDlg* find = CFindReplaceDlg::GetOpen()) {
+    EXPECT_NE(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Replace, not Find";
+    EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kCurrentScript));
+    EXPECT_TRUE(find->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
+    Screenshot(find, "06b-replace-from-the-script");
+    find->CloseWindow();
   }
   m_onDialog = nullptr;
   Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
   ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  {
+    // A selection of several lines is the part of the script searched.
+    editor->SetSelection(0, editor->PositionFromLine(2));
+    ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptSelEnd() > clip->GetScriptSelStart(); }, 3));
+    m_sim.Char('F', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() && CFindReplaceDlg::GetOpen()->IsShownOnScreen(); }, 5));
+    if (CFindReplaceDlg* find = CFindReplaceDlg::GetOpen()) {
+      EXPECT_EQ(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Find";
+      EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kSelectedScript));
+      find->CloseWindow();
+    }
+    Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  }
 
   // Played in place with Ctrl+Return; a click on the clip runs its
   // handler, whose trace line reaches the debug output below the script.
