@@ -129,6 +129,11 @@ void CScriptEditorCtrl::SetFindKeyHandler(std::function<bool(CScriptEditorCtrl&,
 
 void CScriptEditorCtrl::ApplySettingsToAll() {
   for (CScriptEditorCtrl* e : Editors()) e->ApplySettings();
+  // The owners after every editor has the settings (an owner may look at
+  // another editor than its own). A copy: an owner may close an editor.
+  const std::vector<CScriptEditorCtrl*> editors(Editors().begin(), Editors().end());
+  for (CScriptEditorCtrl* e : editors)
+    if (Editors().count(e) && e->m_settingsChanged) e->m_settingsChanged();
 }
 
 void CScriptEditorCtrl::ApplySettings() {

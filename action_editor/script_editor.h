@@ -240,6 +240,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // Called after the user folded or unfolded blocks (a click in the outline
   // margin, Collapse All, Expand All).
   void SetFoldChanged(std::function<void()> changed) { m_foldChanged = std::move(changed); }
+  // Told after a change of the editor settings (the preferences applied)
+  // has reached every editor: the owner shows the new mode at once.
+  void SetSettingsChanged(std::function<void()> changed) { m_settingsChanged = std::move(changed); }
 
   // The matched brace positions of the last caret update (-1: none).
   int GetBraceA() const { return m_braceA; }
@@ -288,6 +291,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   long long m_lastPasteMs = -1;  // steady clock, of the last paste handed on
   unsigned m_modifications = 0;
   std::function<void()> m_foldChanged;
+  std::function<void()> m_settingsChanged;
   // Folding given (or in place) while outlining was off, for when it shows.
   std::vector<SFoldBlock> m_pendingFolds;
 };

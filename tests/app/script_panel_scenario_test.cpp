@@ -12,6 +12,7 @@
 
 #include <wx/gauge.h>
 #include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -49,6 +50,7 @@
 #include "media/media_content_obj.h"
 #include "app_env.h"
 #include "support/artifacts.h"
+#include "support/dialog_input.h"
 #include "support/sent_input.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
@@ -426,6 +428,9 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
     EXPECT_NE(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Replace, not Find";
     EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kCurrentScript));
     EXPECT_TRUE(find->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
+    auto* current = dynamic_cast<wxRadioButton*>(find->FindWindow(CFindReplaceDlg::kIdCurrentScript));
+    EXPECT_TRUE(PumpUntil([&] { return current && current->GetValue(); }, 2)) << "the radio button shows it";
+    Pump(0.2);
     Screenshot(find, "06b-replace-from-the-script");
     find->CloseWindow();
   }
@@ -1455,6 +1460,91 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "Paste Script"), shown.end());
 }
 
+
+// Tab indents in the pane's editor and leaves the keys there. The script
+// editor's settings changed in the preferences reach the open pane at once
+// (simplified scripting's toolbar, before any caret move); and in
+// simplified scripting a script that did not read as events and actions is
+// shown but never written back.
+TEST_F(ScriptPanelScenario, PreferencesReachThePaneAtOnceAndAnUnreadScriptIsNotWrittenBack) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  Click(Centre(editor));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  Key('x');
+  Key(WXK_HOME);
+  Key(WXK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetLineIndentation(0) > 0; }, 3)) << editor->GetText();
+  EXPECT_NE(editor->GetText().Find("x"), wxNOT_FOUND);
+  EXPECT_TRUE(editor->HasFocus()) << "Tab stays in the editor";
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"x")) >= 0; }, 5));
+
+  struct Restore {
+    ~Restore() {
+      ScriptEditSettings& s = GetScriptEditSettings();
+      s.simplifiedScripting = false;
+      s.Save();
+    }
+  } restore;
+  wxWindow* settings = panel->GetToolbarControl(CScriptPanel::kSettingsButtonId);
+  ASSERT_TRUE(PumpUntil([&] { return settings->IsShownOnScreen() && settings->IsEnabled(); }, 3));
+  ASSERT_TRUE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+  bool ticked = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    wxWindow* box = dialog.FindWindow(CScriptEditorPrefsPage::kIdSimplified);
+    if (auto* check = dynamic_cast<wxCheckBox*>(box)) {
+      check->SetValue(true);
+      ticked = true;
+    } else if (box) {
+      test_support::PressControl(dialog, CScriptEditorPrefsPage::kIdSimplified);
+      ticked = true;
+    }
+    test_support::PressControl(dialog, kIdOk);
+  };
+  Click(Centre(settings));
+  ASSERT_TRUE(PumpUntil([&] { return m_dialog == nullptr && !m_onDialog; }, 5));
+  ASSERT_TRUE(ticked);
+  ASSERT_TRUE(GetScriptEditSettings().simplifiedScripting);
+  // No caret move, no pumping for a later update: the pane shows it now.
+  EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+  Pump(0.2);
+  Screenshot(m_frame, "simplified-from-preferences");
+  {
+    // The same without the dialog's focus changes: the settings saved (as
+    // the page's OK saves them) and the toolbar checked before any event.
+    ScriptEditSettings& s = GetScriptEditSettings();
+    s.simplifiedScripting = false;
+    s.Save();
+    EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+    EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+    s.simplifiedScripting = true;
+    s.Save();
+    EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+  }
+
+  // A script that did not read as events and actions: shown, not edited.
+  const CString kept = clip->GetScriptText();
+  clip->SetStructuredView(false);
+  panel->SetObject(nullptr);
+  panel->SetObject(clip);
+  Click(Centre(editor));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetReadOnly(); }, 3));
+  Key('y');
+  panel->ApplyNow();
+  Pump(0.3);
+  EXPECT_EQ(clip->GetScriptText(), kept);
+  EXPECT_EQ(editor->GetText().Find("y"), wxNOT_FOUND);
+  // Nor is a change that reached the editor some other way applied.
+  editor->SetReadOnly(false);
+  editor->AppendText("z = 1;\n");
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(clip->GetScriptText(), kept);
+  clip->SetStructuredView(true);
+}
 
 // Folding in the script pane: Show Outlining from the pane's menu, a click
 // on a block's sign in the outline margin folds it as one undo entry kept
