@@ -14,7 +14,6 @@
 #include <wx/settings.h>
 
 #include "action_editor/keyword_dialog.h"
-#include "action_editor/script_find_dialog.h"
 #include "action_editor/script_templates.h"
 #include "platform/profile.h"
 #include "platform/status_report.h"
@@ -52,6 +51,11 @@ constexpr char16_t kSettingsSection[] = u"ScriptPanel";
 std::set<CScriptEditorCtrl*>& Editors() {
   static std::set<CScriptEditorCtrl*> editors;
   return editors;
+}
+
+std::function<bool(CScriptEditorCtrl&, CScriptEditorCtrl::EFindKey)>& FindKeyHandler() {
+  static std::function<bool(CScriptEditorCtrl&, CScriptEditorCtrl::EFindKey)> handler;
+  return handler;
 }
 
 }  // namespace
@@ -117,11 +121,19 @@ CScriptEditorCtrl::CScriptEditorCtrl(wxWindow* parent, wxWindowID id)
 
 CScriptEditorCtrl::~CScriptEditorCtrl() {
   Editors().erase(this);
-  CustomFindReplaceDialog::EditorClosing(this);
+}
+
+void CScriptEditorCtrl::SetFindKeyHandler(std::function<bool(CScriptEditorCtrl&, EFindKey)> handler) {
+  FindKeyHandler() = std::move(handler);
 }
 
 void CScriptEditorCtrl::ApplySettingsToAll() {
   for (CScriptEditorCtrl* e : Editors()) e->ApplySettings();
+  // The owners after every editor has the settings (an owner may look at
+  // another editor than its own). A copy: an owner may close an editor.
+  const std::vector<CScriptEditorCtrl*> editors(Editors().begin(), Editors().end());
+  for (CScriptEditorCtrl* e : editors)
+    if (Editors().count(e) && e->m_settingsChanged) e->m_settingsChanged();
 }
 
 void CScriptEditorCtrl::ApplySettings() {
@@ -704,7 +716,8 @@ void CScriptEditorCtrl::OnLeftDown(wxMouseEvent& e) {
   });
 }
 
-// Find and replace keys, before the frame's own accelerators see them.
+// Find and replace keys (and the guided keys), before the frame's own
+// accelerators see them.
 void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
   const int key = e.GetKeyCode();
   const int modifiers = e.GetModifiers();
@@ -715,13 +728,14 @@ void CScriptEditorCtrl::OnCharHook(wxKeyEvent& e) {
       return;
     }
   }
-  if (modifiers == wxMOD_CONTROL && (key == 'F' || key == 'H')) {
-    CustomFindReplaceDialog::Open(this, key == 'F');
-    return;
-  }
-  if (key == WXK_F3 && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) {
-    CustomFindReplaceDialog::FindAgain(this, modifiers == wxMOD_SHIFT);
-    return;
+  // The editor may sit in a floating panel, out of reach of the main
+  // window's menu keys: the keys go to its one Find and Replace window.
+  if (const auto& handler = FindKeyHandler()) {
+    if (modifiers == wxMOD_CONTROL && (key == 'F' || key == 'H') && handler(*this, key == 'F' ? kFindKey : kReplaceKey))
+      return;
+    if (key == WXK_F3 && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) &&
+        handler(*this, modifiers == wxMOD_SHIFT ? kFindPreviousKey : kFindNextKey))
+      return;
   }
   e.Skip();
 }

@@ -50,6 +50,11 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   void SetCompact(bool compact);
   // Every editor of the program applies the settings again.
   static void ApplySettingsToAll();
+  // Ctrl+F, Ctrl+H, F3 and Shift+F3 in an editor: the application's one
+  // Find and Replace window takes them (installed by the main window); an
+  // editor without the handler lets the keys go on.
+  enum EFindKey { kFindKey, kReplaceKey, kFindNextKey, kFindPreviousKey };
+  static void SetFindKeyHandler(std::function<bool(CScriptEditorCtrl&, EFindKey)> handler);
 
   // The indentation of a new line after `line` (spaces).
   int NewLineIndent(int line) const;
@@ -235,6 +240,9 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   // Called after the user folded or unfolded blocks (a click in the outline
   // margin, Collapse All, Expand All).
   void SetFoldChanged(std::function<void()> changed) { m_foldChanged = std::move(changed); }
+  // Told after a change of the editor settings (the preferences applied)
+  // has reached every editor: the owner shows the new mode at once.
+  void SetSettingsChanged(std::function<void()> changed) { m_settingsChanged = std::move(changed); }
 
   // The matched brace positions of the last caret update (-1: none).
   int GetBraceA() const { return m_braceA; }
@@ -283,6 +291,7 @@ class CScriptEditorCtrl : public wxStyledTextCtrl {
   long long m_lastPasteMs = -1;  // steady clock, of the last paste handed on
   unsigned m_modifications = 0;
   std::function<void()> m_foldChanged;
+  std::function<void()> m_settingsChanged;
   // Folding given (or in place) while outlining was off, for when it shows.
   std::vector<SFoldBlock> m_pendingFolds;
 };

@@ -275,6 +275,13 @@ CScriptPanel::CScriptPanel(wxWindow* parent)
   // Folding or unfolding blocks is a change of the object's script view,
   // kept (and undone) with the script.
   m_editor->SetFoldChanged([this] { ApplyNow(); });
+  // The preferences changed the editor settings (simplified scripting, line
+  // numbers...): the toolbar, the editor's mode and the tree follow now,
+  // not at the next caret move.
+  m_editor->SetSettingsChanged([this] {
+    UpdateAssistant();
+    RebuildTree();
+  });
   // The outline: a row shows its object's script, or that event in it; a
   // double click on an event edits its header; Delete deletes the event.
   m_tree->onSelectObject = [this](CSymbolObj* symbol) { ShowObjectScript(symbol); };
@@ -885,7 +892,10 @@ void CScriptPanel::UpdateAddButton() {
     m_addButton->InvalidateBestSize();
     Layout();
   }
-  m_editor->SetScriptEditable(m_symbol && !m_symbol->IsReadonlyScript());
+  // In simplified scripting a script that did not read as events and
+  // actions is shown but not edited: it would not be written back.
+  const bool unstructured = m_symbol && GetScriptEditSettings().simplifiedScripting && !m_symbol->IsStructuredView();
+  m_editor->SetScriptEditable(m_symbol && !m_symbol->IsReadonlyScript() && !unstructured);
   const bool editable = IsScriptEditable();
   m_addButton->Enable(editable);
   m_errorToggle->Enable(editable);
@@ -1219,6 +1229,8 @@ bool CScriptPanel::IsUserBusy() {
 bool CScriptPanel::ApplyNow() {
   m_applyTimer.Stop();
   if (!m_symbol || m_symbol->IsReadonlyScript() || m_applying) return false;
+  // Nor is an unstructured script written back in simplified scripting.
+  if (GetScriptEditSettings().simplifiedScripting && !m_symbol->IsStructuredView()) return false;
   // An apply moves the focus (a stopped movie gives it back to the editor):
   // the focus loss that causes must not apply again inside this one.
   m_applying = true;

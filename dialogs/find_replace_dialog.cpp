@@ -182,6 +182,22 @@ CFindReplaceDlg* CFindReplaceDlg::ShowFor(CDorvoDoc* doc, bool findOnly, wxWindo
   return g_open;
 }
 
+void CFindReplaceDlg::StartInScript(const CString& selected) {
+  if (IsInitialised()) UpdateData(TRUE);
+  const bool lines = selected.Find(u'\n') >= 0;
+  if (!selected.IsEmpty() && !lines) m_find = selected;
+  // Scripts only, in the one movie the pane shows.
+  if (lines && HasScriptRange()) {
+    m_scope = kSelectedScript;
+    m_allDocuments = false;
+  } else if (IsCurrentScriptAllowed()) {
+    m_scope = kCurrentScript;
+    m_allDocuments = false;
+  }
+  if (IsInitialised()) UpdateData(FALSE);
+  UpdateControls();
+}
+
 void CFindReplaceDlg::CloseWindow() {
   if (IsInitialised()) UpdateData(TRUE);
   WriteProfileInt(kSettings, CString(u"FindWd"), m_wholeWord ? 1 : 0);
@@ -652,12 +668,12 @@ bool CFindReplaceDlg::ReplaceOne() {
   if (m_find.IsEmpty()) return false;
   BeginSearch();
   bool replaced = false;
-  const std::vector<CDorvoDoc*> open = SearchedDocuments();
-  if (m_hasCurrent && std::find(open.begin(), open.end(), m_currentDoc) != open.end()) {
-    if (CDocObj* root = m_currentDoc->GetDocObj()) {
-      DocUpdateScope scope(m_currentDoc);
-      replaced = root->ReplaceHit(m_current, m_find, m_replace, GetFlags());
-    }
+  // What is replaced is the text the current selection holds (what enables
+  // the button), not the place shown last: the user may have selected
+  // another place since.
+  if (CDorvoDoc* doc = CurrentDocument(); doc && doc->GetDocObj()) {
+    DocUpdateScope scope(doc);
+    replaced = doc->GetDocObj()->ReplaceInSelection(m_find, m_replace, GetFlags());
   }
   // On to the next place (the first one when nothing was shown yet).
   if (!SearchesAllDocuments()) m_hasCurrent = false;

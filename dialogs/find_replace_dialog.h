@@ -59,6 +59,10 @@ class CFindReplaceDlg : public CXDialog {
   // `doc` (bringing it to the front when it is open already; a window of the
   // other kind closes first). The window open now, null when none.
   static CFindReplaceDlg* ShowFor(CDorvoDoc* doc, bool findOnly, wxWindow* parent);
+  // Opened from the script pane, whose `selected` text the user had: a
+  // selection of several lines is the part searched ("Selected Script"),
+  // a shorter one the text to find in the "Current script".
+  void StartInScript(const CString& selected);
   static CFindReplaceDlg* GetOpen();
   // The Find Next and Find Previous commands: the last search again, from
   // the selection, forwards or backwards (the open window's text and
@@ -93,8 +97,9 @@ class CFindReplaceDlg : public CXDialog {
   int ReplaceAll();
   // The next place in the chosen direction, shown; false when none.
   bool FindNext();
-  // Replaces the place Find Next showed (when it still holds the text) and
-  // goes on to the next one; false when nothing was replaced.
+  // Replaces the text where the current selection holds it (the place Find
+  // Next showed, or one the user selected since) and goes on to the next
+  // place; false when nothing was replaced.
   bool ReplaceOne();
   // Shows the place of result row `row`.
   void GoToResult(int row);

@@ -403,9 +403,10 @@ class CDocObj : public CDorvoObj,
   // (or at the end), the pasted ones selected, as one undo entry; a name
   // a scene has already takes the next default scene name.
   bool PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* error);
-  // A picture's bytes (PNG or BMP) as an image object placed in the middle
-  // of the stage, as one undo entry.
-  bool PastePictureBytes(const std::vector<BYTE>& bytes, CString* error);
+  // A picture's bytes (PNG or BMP) as an image object, as one undo entry:
+  // its centre at `at` (Paste Here's point, in stage coordinates), else at
+  // the timeline's reference point (the middle of the stage in a scene).
+  bool PastePictureBytes(const std::vector<BYTE>& bytes, CString* error, const CDoublePoint* at = nullptr);
   // The effects' clipboard ("Dorvo.Effect"): a copy holds the selected
   // effects of the first selected object that has some (the effects the
   // timeline selects). A paste gives every selected object that can carry
@@ -520,6 +521,12 @@ class CDocObj : public CDorvoObj,
   // change it: the place the last find showed, else the selected script
   // text, else (no script selection) the selected object's name.
   bool SelectionHoldsText(const CString& text, unsigned flags);
+  // The place of the current selection that holds the text (as
+  // SelectionHoldsText judges it); false when it holds none.
+  bool SelectionHit(const CString& text, unsigned flags, SFindHit& hit);
+  // Replace: replaces the text where the current selection holds it (one
+  // undo entry); false, changing nothing, when the selection holds none.
+  bool ReplaceInSelection(const CString& text, const CString& replacement, unsigned flags);
   // What the last find asked the script panel to show: the symbol whose
   // script and the range to select; taken once.
   bool TakeScriptReveal(CSymbolObj*& symbol, int& start, int& end);

@@ -559,7 +559,7 @@ bool CDocObj::PasteScenesFromBytes(const std::vector<BYTE>& bytes, CString* erro
   return true;
 }
 
-bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) {
+bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error, const CDoublePoint* at) {
   SDecodedImage image;
   if (!DecodeImageBytes(bytes, int(EImageFileKind::kPng), SImageLimits(), image)) {
     if (error) *error = CString(u"The picture on the clipboard cannot be read.");
@@ -571,6 +571,11 @@ bool CDocObj::PastePictureBytes(const std::vector<BYTE>& bytes, CString* error) 
   CDorvoObj* pasted = InsertDecodedImage(image, CString(u"Pasted image"), CString(),
                                          CString(u"Paste bitmap image into ") + timeline->GetNameOrTypeName(), false);
   if (!pasted) return false;
+  // It lands where a pasted text would: under Paste Here's point, else on
+  // the timeline's reference point.
+  auto* placed = DYNAMIC_DOWNCAST(CSymbolObj, pasted);
+  if (auto* owner = DYNAMIC_DOWNCAST(CSymbolObj, pasted->GetParentObj()); placed && owner)
+    placed->SetPlacementTranslation(PastePoint(*owner, at));
   // What was pasted is the selection.
   if (CDorvoObj* parent = pasted->GetParentObj()) {
     parent->ClearSelection();
@@ -860,7 +865,7 @@ bool CDocObj::PasteFromClipboard(int mode, const CDoublePoint* at) {
     if (PasteTransfer(bytes, mode, &error, GetCommandTimeline(), true, at)) return true;
   } else if (Services().GetClipboard(CString(kClipboardPng), bytes) ||
              Services().GetClipboard(CString(kClipboardBmp), bytes)) {
-    if (PastePictureBytes(bytes, &error)) return true;
+    if (PastePictureBytes(bytes, &error, at)) return true;
   } else if (Services().GetClipboard(CString(kClipboardText), bytes)) {
     return PasteTextInto(bytes, mode, at);
   } else {
@@ -1342,6 +1347,11 @@ bool CDocObj::ScriptSearchRange(const CSymbolObj* symbol, int& start, int& end) 
 }
 
 bool CDocObj::SelectionHoldsText(const CString& text, unsigned flags) {
+  SFindHit hit;
+  return SelectionHit(text, flags, hit);
+}
+
+bool CDocObj::SelectionHit(const CString& text, unsigned flags, SFindHit& hit) {
   if (text.IsEmpty()) return false;
   auto holdsAt = [&](const CString& in, int a, int b) {
     for (const auto& o : Occurrences(in, text, flags))
@@ -1349,27 +1359,47 @@ bool CDocObj::SelectionHoldsText(const CString& text, unsigned flags) {
     return false;
   };
   CSymbolObj* s = CurrentScriptSymbol();
+  if (s && s->IsPendingDeletion()) s = nullptr;
+  const CString script = s ? s->GetRawScriptText() : CString();
+  const int a = s ? s->GetScriptSelStart() : -1, b = s ? s->GetScriptSelEnd() : -1;
+  // A part of the script the user selected is what a Replace changes, even
+  // when the last find showed a name.
+  const bool scriptSelected = a >= 0 && b > a && b <= script.GetLength();
   if (auto* last = DYNAMIC_DOWNCAST(CSymbolObj, m_lastFind.object);
-      last && !last->IsPendingDeletion() && (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
+      !scriptSelected && last && !last->IsPendingDeletion() &&
+      (last == s || m_lastFind.kind == SFindHit::kLibraryName)) {
     switch (m_lastFind.kind) {
       case SFindHit::kName:
       case SFindHit::kLibraryName:
-        if (!last->IsReadonlyProperties() && !Occurrences(last->GetName(), text, flags).empty()) return true;
+        if (!last->IsReadonlyProperties() && !Occurrences(last->GetName(), text, flags).empty()) {
+          hit = {last, m_lastFind.kind, -1, -1};
+          return true;
+        }
         break;
       case SFindHit::kText:
         if (auto* t = DYNAMIC_DOWNCAST(CTextObj, last); t && !t->IsReadonlyProperties() &&
-                                                        holdsAt(t->GetDisplayText(), m_lastFind.start, m_lastFind.end))
+                                                        holdsAt(t->GetDisplayText(), m_lastFind.start, m_lastFind.end)) {
+          hit = {last, SFindHit::kText, m_lastFind.start, m_lastFind.end};
           return true;
+        }
         break;
       case SFindHit::kScript: break;  // the script selection below
     }
   }
-  if (!s || s->IsPendingDeletion()) return false;
-  const CString script = s->GetRawScriptText();
-  const int a = s->GetScriptSelStart(), b = s->GetScriptSelEnd();
-  if (a >= 0 && b > a && b <= script.GetLength())
-    return !s->IsConcealScript() && !s->IsReadonlyScript() && holdsAt(script, a, b);
-  return !s->IsReadonlyProperties() && !Occurrences(s->GetName(), text, flags).empty();
+  if (!s) return false;
+  if (scriptSelected) {
+    if (s->IsConcealScript() || s->IsReadonlyScript() || !holdsAt(script, a, b)) return false;
+    hit = {s, SFindHit::kScript, a, b};
+    return true;
+  }
+  if (s->IsReadonlyProperties() || Occurrences(s->GetName(), text, flags).empty()) return false;
+  hit = {s, SFindHit::kName, -1, -1};
+  return true;
+}
+
+bool CDocObj::ReplaceInSelection(const CString& text, const CString& replacement, unsigned flags) {
+  SFindHit hit;
+  return SelectionHit(text, flags, hit) && ReplaceHit(hit, text, replacement, flags);
 }
 
 void CDocObj::BeginSearch(unsigned flags) {

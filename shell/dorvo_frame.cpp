@@ -27,6 +27,7 @@
 #include "components/ui/project_wizard_page.h"
 #include "controls/document_selector.h"
 #include "dialogs/align_panel.h"
+#include "action_editor/script_editor.h"
 #include "dialogs/dialog_commands.h"
 #include "dialogs/find_replace_dialog.h"
 #include "dialogs/guides_panel.h"
@@ -260,6 +261,7 @@ CDorvoFrame::~CDorvoFrame() {
   SetDrawingToolsModeListener(nullptr);
   SetScriptCaretSink(nullptr);
   CFindReplaceDlg::SetCurrentScriptShownQuery(nullptr);
+  CScriptEditorCtrl::SetFindKeyHandler(nullptr);
   doccmd::edit::SetSelectAllFromTreeQuery(nullptr);
   SetMovieSizeSink(nullptr);
   UninstallImportOptionsDialogs();
@@ -426,6 +428,24 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     CScriptPanel* panel = m_pScriptBar->GetScriptPanel();
     CSymbolObj* shown = panel ? panel->GetObject() : nullptr;
     return shown && shown == CScriptPanel::ScriptSymbolOf(root->CurrentScriptSymbol());
+  });
+  // The script pane's Find, Replace and Find Next keys open or use the one
+  // Find and Replace window, on the script the pane shows.
+  CScriptEditorCtrl::SetFindKeyHandler([this](CScriptEditorCtrl& editor, CScriptEditorCtrl::EFindKey key) {
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    if (!doc || m_bClosing) return false;
+    const bool again = key == CScriptEditorCtrl::kFindNextKey || key == CScriptEditorCtrl::kFindPreviousKey;
+    if (again && !CFindReplaceDlg::GetSearchText().IsEmpty()) {
+      CFindReplaceDlg::SearchAgain(doc, key == CScriptEditorCtrl::kFindNextKey);
+      return true;
+    }
+    // Before any search F3 brings up Find, as the menu's Find Next would
+    // have nothing to look for.
+    const CString selected = FromWx(editor.GetSelectedText());
+    if (!ExecuteCommand(key == CScriptEditorCtrl::kReplaceKey ? dialog_commands::kReplace : dialog_commands::kFind))
+      return false;
+    if (CFindReplaceDlg* dlg = CFindReplaceDlg::GetOpen()) dlg->StartInScript(selected);
+    return true;
   });
   auto* debug = new CDebugPage;
   debug->DeferBuilding();

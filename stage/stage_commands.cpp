@@ -162,6 +162,18 @@ CTextTool* CStageCommands::TypedText() const {
   return m_stage.GetToolId() == EStageTool::kText && tool && tool->GetEditedText() ? tool : nullptr;
 }
 
+namespace {
+
+// Whether the clipboard holds something this program copied (its plain
+// text then only stands in for it, for other programs).
+bool ClipboardHoldsOwnFormat() {
+  for (const char16_t* f : {u"Dorvo.Effect", u"Dorvo.Event", u"Dorvo.Object", u"Dorvo.Scene"})
+    if (Services().HasClipboardFormat(CString(f))) return true;
+  return false;
+}
+
+}  // namespace
+
 BOOL CStageCommands::OnTextEdit(UINT id) {
   CTextTool* text = TypedText();
   // With shape points selected, Delete takes the points, not the shape.
@@ -173,7 +185,10 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
     case stage_cmd::kEditCopy: key = kStageKeyCopy; break;
     case stage_cmd::kEditCut: key = kStageKeyCut; break;
     case stage_cmd::kEditPaste:
-    case stage_cmd::kEditPasteSpecial: key = kStageKeyPaste; break;
+    case stage_cmd::kEditPasteSpecial:
+      if (ClipboardHoldsOwnFormat()) return TRUE;
+      key = kStageKeyPaste;
+      break;
     case stage_cmd::kEditSelectAll: key = kStageKeySelectAll; break;
     default: break;
   }
@@ -212,7 +227,11 @@ void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
     return;
   }
   if (ui->m_nID == stage_cmd::kEditPaste) {
-    ui->Enable(Services().HasClipboardFormat(CString(kClipboardText)));
+    // "Paste Text": the clipboard's plain text, unless it is only the
+    // stand-in of something this program copied (objects, scenes, effects
+    // or a script), which does not belong inside a text.
+    ui->Enable(!ClipboardHoldsOwnFormat() && Services().HasClipboardFormat(CString(kClipboardText)));
+    ui->SetText(LoadString(7280));
     return;
   }
   // "Copy Text", "Cut Text", "Delete Text": on while characters are

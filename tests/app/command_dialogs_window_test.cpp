@@ -213,6 +213,33 @@ TEST_F(CommandDialogWindows, FindAllListsThePlacesAndReplaceAllIsOneUndoStep) {
   EXPECT_NE(std::find(names.begin(), names.end(), CString(u"needle_clip")), names.end());
 }
 
+// Replace changes the text where the selection holds it: the user selected
+// the script's second needle after Find Next showed the first.
+TEST_F(CommandDialogWindows, ReplaceChangesWhatTheSelectionHoldsNotThePlaceShownLast) {
+  using D = CFindReplaceDlg;
+  CSymbolObj* clip = Named(scene, u"needle_clip");
+  ASSERT_NE(clip, nullptr);
+  clip->SetScriptText(CString(u"trace(\"needle\");\ntrace(\"needle\");\n"), false);
+  CFindReplaceDlg* dlg = OpenFindWindow(dialog_commands::kReplace);
+  ASSERT_NE(dlg, nullptr);
+  Type(*dlg, D::kIdFind, "needle");
+  Type(*dlg, D::kIdReplace, "pin");
+  Check(*dlg, D::kIdScopeScript, true);
+  Check(*dlg, D::kIdDown, true);
+  Press(*dlg, D::kIdFindNext);
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptSelStart() == 7; }, 2));
+  clip->SetScriptSelection(24, 30);
+  ASSERT_TRUE(PumpUntil([&] { return dlg->FindWindow(D::kIdReplaceOne)->IsEnabled(); }, 2));
+  Press(*dlg, D::kIdReplaceOne);
+  EXPECT_EQ(clip->GetRawScriptText(), CString(u"trace(\"needle\");\ntrace(\"pin\");\n"));
+  // Then on to the next place: the first needle, kept.
+  EXPECT_EQ(clip->GetScriptSelStart(), 7);
+  // A selection that holds no needle leaves Replace disabled.
+  clip->SetScriptSelection(0, 5);
+  EXPECT_TRUE(PumpUntil([&] { return !dlg->FindWindow(D::kIdReplaceOne)->IsEnabled(); }, 2));
+  Screenshot(dlg, "replace-selection");
+}
+
 // Find Next and Previous have nothing to look for before a search; from
 // the window, nothing found says so. Replace waits until the selection
 // holds the text, "Current script" until the script panel shows a script,

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/gauge.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -36,8 +38,8 @@
 #include "action_editor/debug_output.h"
 #include "action_editor/event_header_dialog.h"
 #include "action_editor/script_editor.h"
-#include "action_editor/script_find_dialog.h"
 #include "action_editor/script_panel.h"
+#include "dialogs/find_replace_dialog.h"
 #include "action_editor/script_panel_bar.h"
 #include "action_editor/script_prefs_page.h"
 #include "controls/library_picker.h"
@@ -49,6 +51,7 @@
 #include "app_env.h"
 #include "shell/framework/flat_controls.h"
 #include "support/artifacts.h"
+#include "support/dialog_input.h"
 #include "support/sent_input.h"
 #include "document/dorvo_doc.h"
 #include "document/movie_export.h"
@@ -418,24 +421,37 @@ TEST_F(ScriptPanelScenario, AClipGetsAHandlerAGotoAndATraceLineAndAClickRunsIt) 
   EXPECT_NE(clip->GetScriptText().Find(CString(u"trace(\"pressed\");")), -1) << clip->GetScriptText().ToUtf8();
   Screenshot(m_frame, "07-fixed");
 
-  // Ctrl+H in the pane opens the script's own Replace window, not the
-  // movie's (which the frame's menu key would open).
-  bool movieDialog = false;
-  m_onDialog = [&](wxDialog& dialog) {
-    movieDialog = true;
-    dialog.EndModal(wxID_CANCEL);
-  };
+  // Ctrl+H in the pane opens the one Replace window, the movie's, on the
+  // script the pane shows; Ctrl+F then turns it into Find.
   m_sim.Char('H', wxMOD_CONTROL);
-  EXPECT_TRUE(PumpUntil([&] { return CustomFindReplaceDialog::GetOpen() != nullptr; }, 5));
-  EXPECT_FALSE(movieDialog);
-  if (CustomFindReplaceDialog* find = CustomFindReplaceDialog::GetOpen()) {
-    EXPECT_FALSE(find->IsFindOnly());
-    EXPECT_EQ(find->GetEditor(), editor);
-    find->Close();
+  EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() && CFindReplaceDlg::GetOpen()->IsShownOnScreen(); }, 5));
+  if (CFindReplaceDlg* find = CFindReplaceDlg::GetOpen()) {
+    EXPECT_NE(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Replace, not Find";
+    EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kCurrentScript));
+    EXPECT_TRUE(find->FindWindow(CFindReplaceDlg::kIdCurrentScript)->IsEnabled());
+    auto* current = dynamic_cast<wxRadioButton*>(find->FindWindow(CFindReplaceDlg::kIdCurrentScript));
+    EXPECT_TRUE(PumpUntil([&] { return current && current->GetValue(); }, 2)) << "the radio button shows it";
+    Pump(0.2);
+    Screenshot(find, "06b-replace-from-the-script");
+    find->CloseWindow();
   }
   m_onDialog = nullptr;
   Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
   ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  {
+    // A selection of several lines is the part of the script searched.
+    editor->SetSelection(0, editor->PositionFromLine(2));
+    ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptSelEnd() > clip->GetScriptSelStart(); }, 3));
+    m_sim.Char('F', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return CFindReplaceDlg::GetOpen() && CFindReplaceDlg::GetOpen()->IsShownOnScreen(); }, 5));
+    if (CFindReplaceDlg* find = CFindReplaceDlg::GetOpen()) {
+      EXPECT_EQ(find->FindWindow(CFindReplaceDlg::kIdReplace), nullptr) << "Find";
+      EXPECT_EQ(find->m_scope, int(CFindReplaceDlg::kSelectedScript));
+      find->CloseWindow();
+    }
+    Click(editor->ClientToScreen(lineStart + wxPoint(4, editor->TextHeight(gotoLine) / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  }
 
   // Played in place with Ctrl+Return; a click on the clip runs its
   // handler, whose trace line reaches the debug output below the script.
@@ -1445,6 +1461,91 @@ TEST_F(ScriptPanelScenario, SettingsOpensTheScriptEditorsPreferences) {
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "Paste Script"), shown.end());
 }
 
+
+// Tab indents in the pane's editor and leaves the keys there. The script
+// editor's settings changed in the preferences reach the open pane at once
+// (simplified scripting's toolbar, before any caret move); and in
+// simplified scripting a script that did not read as events and actions is
+// shown but never written back.
+TEST_F(ScriptPanelScenario, PreferencesReachThePaneAtOnceAndAnUnreadScriptIsNotWrittenBack) {
+  CSymbolObj* clip = nullptr;
+  CScriptPanel* panel = ClipInScriptPanel(clip);
+  ASSERT_NE(panel, nullptr);
+  CScriptEditorCtrl* editor = panel->GetEditor();
+  Click(Centre(editor));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  Key('x');
+  Key(WXK_HOME);
+  Key(WXK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetLineIndentation(0) > 0; }, 3)) << editor->GetText();
+  EXPECT_NE(editor->GetText().Find("x"), wxNOT_FOUND);
+  EXPECT_TRUE(editor->HasFocus()) << "Tab stays in the editor";
+  ASSERT_TRUE(PumpUntil([&] { return clip->GetScriptText().Find(CString(u"x")) >= 0; }, 5));
+
+  struct Restore {
+    ~Restore() {
+      ScriptEditSettings& s = GetScriptEditSettings();
+      s.simplifiedScripting = false;
+      s.Save();
+    }
+  } restore;
+  wxWindow* settings = panel->GetToolbarControl(CScriptPanel::kSettingsButtonId);
+  ASSERT_TRUE(PumpUntil([&] { return settings->IsShownOnScreen() && settings->IsEnabled(); }, 3));
+  ASSERT_TRUE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+  bool ticked = false;
+  m_onDialog = [&](wxDialog& dialog) {
+    wxWindow* box = dialog.FindWindow(CScriptEditorPrefsPage::kIdSimplified);
+    if (auto* check = dynamic_cast<CFlatCheckBox*>(box)) {
+      check->SetValue(true);
+      ticked = true;
+    } else if (box) {
+      test_support::PressControl(dialog, CScriptEditorPrefsPage::kIdSimplified);
+      ticked = true;
+    }
+    test_support::PressControl(dialog, kIdOk);
+  };
+  Click(Centre(settings));
+  ASSERT_TRUE(PumpUntil([&] { return m_dialog == nullptr && !m_onDialog; }, 5));
+  ASSERT_TRUE(ticked);
+  ASSERT_TRUE(GetScriptEditSettings().simplifiedScripting);
+  // No caret move, no pumping for a later update: the pane shows it now.
+  EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+  EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+  Pump(0.2);
+  Screenshot(m_frame, "simplified-from-preferences");
+  {
+    // The same without the dialog's focus changes: the settings saved (as
+    // the page's OK saves them) and the toolbar checked before any event.
+    ScriptEditSettings& s = GetScriptEditSettings();
+    s.simplifiedScripting = false;
+    s.Save();
+    EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kAssistantToggleId)->IsShown());
+    EXPECT_FALSE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+    s.simplifiedScripting = true;
+    s.Save();
+    EXPECT_TRUE(panel->GetToolbarControl(CScriptPanel::kLineNumberToggleId)->IsShown());
+  }
+
+  // A script that did not read as events and actions: shown, not edited.
+  const CString kept = clip->GetScriptText();
+  clip->SetStructuredView(false);
+  panel->SetObject(nullptr);
+  panel->SetObject(clip);
+  Click(Centre(editor));
+  ASSERT_TRUE(PumpUntil([&] { return editor->HasFocus(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return editor->GetReadOnly(); }, 3));
+  Key('y');
+  panel->ApplyNow();
+  Pump(0.3);
+  EXPECT_EQ(clip->GetScriptText(), kept);
+  EXPECT_EQ(editor->GetText().Find("y"), wxNOT_FOUND);
+  // Nor is a change that reached the editor some other way applied.
+  editor->SetReadOnly(false);
+  editor->AppendText("z = 1;\n");
+  EXPECT_FALSE(panel->ApplyNow());
+  EXPECT_EQ(clip->GetScriptText(), kept);
+  clip->SetStructuredView(true);
+}
 
 // Folding in the script pane: Show Outlining from the pane's menu, a click
 // on a block's sign in the outline margin folds it as one undo entry kept

@@ -38,6 +38,7 @@
 #include "model/scene_obj.h"
 #include "model/shape_object_factory.h"
 #include "model/sprite_obj.h"
+#include "platform/canvas.h"
 #include "platform/profile.h"
 #include "platform/random.h"
 #include "platform/services.h"
@@ -1589,6 +1590,31 @@ TEST_F(DocumentCommandsTest, FindNextWalksTheMovieFromTheSelection) {
   EXPECT_EQ(hit.start, 7);
   ASSERT_TRUE(m.root->ReplaceHit(hit, CString(u"pin"), CString(u"pinpin"), forward));
   EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pinpin pinpin\n"));
+
+  // Replace acts where the selection holds the text, not on the place shown
+  // last: the user selected the second "pin" after the first was shown.
+  m.Find(u"clip")->SetScriptText(CString(u"pin pin\n"), false);
+  ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  while (hit.object != m.Find(u"clip")) ASSERT_TRUE(m.root->FindText(CString(u"pin"), forward, &hit));
+  ASSERT_EQ(hit.start, 0);
+  m.Find(u"clip")->SetScriptSelection(4, 7);
+  ASSERT_TRUE(m.root->ReplaceInSelection(CString(u"pin"), CString(u"nail"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pin nail\n"));
+  // A selection that does not hold the text changes nothing.
+  m.Find(u"clip")->SetScriptSelection(0, 2);
+  const size_t undoKept = m.UndoCount();
+  EXPECT_FALSE(m.root->ReplaceInSelection(CString(u"pin"), CString(u"nail"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"pin nail\n"));
+  EXPECT_EQ(m.UndoCount(), undoKept);
+  // A name shown last, then a part of the script selected: the script part.
+  ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
+  while (hit.object != m.Find(u"clip") || hit.kind != SFindHit::kName)
+    ASSERT_TRUE(m.root->FindText(CString(u"clip"), forward, &hit));
+  m.Find(u"clip")->SetScriptText(CString(u"clip()\n"), false);
+  m.Find(u"clip")->SetScriptSelection(0, 4);
+  ASSERT_TRUE(m.root->ReplaceInSelection(CString(u"clip"), CString(u"go"), forward));
+  EXPECT_EQ(m.Find(u"clip")->GetRawScriptText(), CString(u"go()\n"));
+  EXPECT_EQ(m.Find(u"clip")->GetName(), CString(u"clip"));
 }
 
 // A script set on an instance of a library symbol is the instance's own:
@@ -3213,6 +3239,42 @@ TEST_F(DocumentCommandsTest, PastedPlainTextFollowsTheTextTemplate) {
     const CMatrix3 mx = pasted->GetPlacementMatrix();
     EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).x, ref.x, 1e-6);
     EXPECT_NEAR(mx.TransformPoint(CDoublePoint()).y, ref.y, 1e-6);
+  }
+}
+
+// A picture from another program lands where a pasted text would: under
+// Paste Here's point, else on the middle of the stage (Paste in Place has
+// no place of its own for it).
+TEST_F(DocumentCommandsTest, PastedPictureLandsWhereAPastedTextWould) {
+  struct SCase {
+    const char* name;
+    UINT paste;
+    bool here;
+  };
+  const SCase cases[] = {{"Paste", kPaste, false}, {"Paste Here", kPaste, true}, {"Paste in Place", kPasteInPlace, false}};
+  CCanvas picture(8, 6, RGB(0, 128, 255));
+  const std::vector<unsigned char> png = picture.EncodePng();
+  const CDoublePoint point(2400, 1800);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SMovie m;
+    ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardPng), std::vector<BYTE>(png.begin(), png.end())}}));
+    m.Select({u"blue"});
+    m.doc.GetStateList()->Clear();
+    if (c.here) m.root->RememberPastePoint(point);
+    ASSERT_TRUE(RunDocumentCommand(m.doc, c.paste));
+    EXPECT_EQ(m.UndoLabel(), CString(u"Paste bitmap image into ") + m.scene->GetNameOrTypeName());
+    auto* pasted = ChildOf<CSymbolObj>(m.scene, 0);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_TRUE(m.scene->IsChildObjectSelected(pasted));
+    double width = 0, height = 0;
+    m.root->GetStageSize(width, height);
+    const CDoublePoint want = c.here ? point : CDoublePoint(width * 10, height * 10);
+    CDoubleRect b;
+    pasted->GetBoundsInParent(b, nullptr, true);
+    EXPECT_NEAR(b.CenterPoint().x, want.x, 1.0);
+    EXPECT_NEAR(b.CenterPoint().y, want.y, 1.0);
+    EXPECT_NEAR(b.Width(), 8 * 20, 1.0);
   }
 }
 

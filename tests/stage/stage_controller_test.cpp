@@ -1880,6 +1880,23 @@ TEST_F(StageControllerTest, TheEditMenuActsOnTheTypedText) {
   tool->SetCaret(0, false);
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
   EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
+  {
+    // Objects copied put their plain text beside their own format: that text
+    // is no "Paste Text", and pasting leaves the text alone.
+    auto [pasteHandled, paste] = update(stage_cmd::kEditPaste);
+    EXPECT_TRUE(pasteHandled);
+    EXPECT_TRUE(paste.enabled.value_or(false));
+    EXPECT_EQ(paste.text.value_or(CString()), CString(u"Paste Text"));
+    for (const char16_t* own : {u"Dorvo.Object", u"Dorvo.Scene", u"Dorvo.Effect", u"Dorvo.Event"}) {
+      SCOPED_TRACE(CString(own).ToUtf8());
+      ASSERT_TRUE(Services().SetClipboard({{CString(own), {1, 2}}, {CString(kClipboardText), {'x'}}}));
+      EXPECT_FALSE(update(stage_cmd::kEditPaste).second.enabled.value_or(true));
+      ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditPaste, CN_COMMAND, nullptr));
+      EXPECT_EQ(tool->GetEditedText()->GetDisplayText(), CString(u"lloHe"));
+    }
+    ASSERT_TRUE(Services().SetClipboard({{CString(kClipboardText), {'x'}}}));
+    EXPECT_TRUE(update(stage_cmd::kEditPaste).second.enabled.value_or(false));
+  }
   tool->SetCaret(0, false);
   tool->SetCaret(3, true);
   ASSERT_TRUE(commands.OnCmdMsg(stage_cmd::kEditClear, CN_COMMAND, nullptr));
