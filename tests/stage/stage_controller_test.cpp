@@ -3490,7 +3490,7 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   struct Case {
     UINT id;
     double zoom;
-  } zooms[] = {{stage_cmd::kZoomIn, 1.5}, {stage_cmd::kZoomIn, 2}, {stage_cmd::kZoomOut, 1.5},
+  } zooms[] = {{stage_cmd::kZoomIn, 1.5}, {stage_cmd::kZoomIn, 2.25}, {stage_cmd::kZoomOut, 1.5},
                {stage_cmd::kZoom100, 1}};
   for (const Case& c : zooms) {
     EXPECT_TRUE(commands.ExecuteCommand(c.id));
@@ -4170,10 +4170,14 @@ TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
   m_stage.OnDocumentChanged();
   ASSERT_EQ(Timeline(), clip);
   ASSERT_TRUE(clip->IsEditedInOwnTimeline());
-  // The clip's rectangle sits about its origin, window (100, 50).
+  // The clip's rectangle sits about its origin, which a clip shown alone
+  // for the first time brings to the window's centre.
+  const CDoublePoint origin = m_stage.DocToWindow(CDoublePoint(0, 0));
+  EXPECT_NEAR(origin.x, m_stage.View().GetWindowWidth() / 2.0, 1e-6);
+  EXPECT_NEAR(origin.y, m_stage.View().GetWindowHeight() / 2.0, 1e-6);
   const CRect inner = Bounds(dynamic_cast<CSymbolObj*>(clip->GetChildren().GetHead()));
-  ASSERT_TRUE(inner.PtInRect(CPoint(100, 50)));
-  EXPECT_EQ(Pixel(100, 50), fill) << "the clip is drawn where its children are picked";
+  ASSERT_TRUE(inner.PtInRect(CPoint(LONG(origin.x), LONG(origin.y))));
+  EXPECT_EQ(Pixel(int(origin.x), int(origin.y)), fill) << "the clip is drawn where its children are picked";
   EXPECT_NE(Pixel(350, 300), fill) << "the scene is not shown behind it";
   EXPECT_TRUE(m_stage.Picture().IsCheckerboard());
   EXPECT_EQ(m_stage.GetClipAlone(), clip);
@@ -4214,6 +4218,26 @@ TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
   EXPECT_NE(Timeline(), clip);
   EXPECT_EQ(Pixel(350, 300), fill);
   EXPECT_FALSE(m_stage.Picture().IsCheckerboard());
+  // Each clip keeps its own view (saved in the clip), the scenes theirs.
+  const double sceneZoom = m_stage.View().GetZoom();
+  const CDoublePoint sceneScroll = m_stage.View().GetScroll();
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  ASSERT_EQ(m_stage.GetClipAlone(), clip);
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 1);
+  EXPECT_NEAR(m_stage.View().GetScroll().x, -100, 1e-9);
+  EXPECT_NEAR(m_stage.View().GetScroll().y, -50, 1e-9);
+  m_stage.SetZoom(3, CDoublePoint(0, 0));
+  EXPECT_NEAR((*clip->GetSpriteMatrix())[0], 3, 1e-12);
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), sceneZoom);
+  EXPECT_NEAR(m_stage.View().GetScroll().x, sceneScroll.x, 1e-9);
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 3);
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
 }
 
 // The Layout caption names the timeline the stage edits: the scene, an
