@@ -11,6 +11,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
+#include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
 #include "text/text_obj.h"
 #include "platform/resources.h"
@@ -165,6 +166,9 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
   // With shape points selected, Delete takes the points, not the shape.
   if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kSelect)
     if (auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool()); select && select->DeleteSelectedPoints()) return TRUE;
+  // With the pen, Delete takes its selected anchor.
+  if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kPen)
+    if (auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool()); pen && pen->DeleteSelectedVertex(true)) return TRUE;
   if (!text) return FALSE;
   int key = kStageKeyDelete;
   switch (id) {

@@ -100,7 +100,17 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kZoomOut: return wxCURSOR_MAGNIFIER;
     case EStageCursor::kText: return wxCURSOR_IBEAM;
     case EStageCursor::kPen:
+    case EStageCursor::kPenDraw:
     case EStageCursor::kPencil: return wxCURSOR_PENCIL;
+    // What a press of the pen does here: insert an anchor, close the path,
+    // change a tangent or control point, delete an anchor, go on from an
+    // end, or nothing (an end of a shape not selected).
+    case EStageCursor::kPenInsert: return wxCURSOR_CROSS;
+    case EStageCursor::kPenClose: return wxCURSOR_BULLSEYE;
+    case EStageCursor::kPenConvert: return wxCURSOR_POINT_LEFT;
+    case EStageCursor::kPenDelete: return wxCURSOR_NO_ENTRY;
+    case EStageCursor::kPenContinue: return wxCURSOR_RIGHT_ARROW;
+    case EStageCursor::kPenJoin: return wxCURSOR_ARROW;
     // Letting go now closes the stroke into a filled shape.
     case EStageCursor::kPencilClose: return wxCURSOR_BULLSEYE;
     case EStageCursor::kKnife: return wxCURSOR_CROSS;
