@@ -3770,6 +3770,99 @@ TEST_F(StageControllerTest, ThePenPullsTangentsClosesContinuedPathsAndEditsEvery
   EXPECT_EQ(label().find("Undo Delete vertex from "), 0u) << label();
 }
 
+// Hovering with the pen tells in the status bar and by the cursor what a
+// press there does.
+TEST_F(StageControllerTest, ThePensHoverTextsAndCursorsFollowWhatAPressDoes) {
+  DrawOpenPenPath({{200, 100}, {300, 100}, {300, 200}});
+  const std::string general =
+      "Press and drag to draw a Bezier curve; Click to draw straight edge; DEL to delete the last anchor; "
+      "ESC/ENTER to finish drawing";
+  struct Case {
+    bool drawing;  // a path being drawn from (300, 200)
+    CDoublePoint at;
+    bool alt, shift;
+    EStageCursor cursor;
+    const char* hint;  // null: the general one
+  } cases[] = {
+      {false, {250, 100}, false, false, EStageCursor::kPenInsert,
+       "Press to insert a new anchor to the edge; Drag to change the tangent"},
+      {false, {250, 100}, false, true, EStageCursor::kPen, nullptr},
+      {false, {300, 100}, false, false, EStageCursor::kPenDelete,
+       "Click to delete the anchor; ALT+Click to make the anchor a cusp; ALT+Drag to change the tangent"},
+      {false, {300, 100}, true, false, EStageCursor::kPenConvert,
+       "Click to delete the anchor; ALT+Click to make the anchor a cusp; ALT+Drag to change the tangent"},
+      {false, {300, 200}, false, false, EStageCursor::kPenContinue,
+       "Press to continue the drawing from the end point and drag to change the tangent"},
+      {false, {600, 400}, false, false, EStageCursor::kPen, nullptr},
+      {true, {300, 200}, false, false, EStageCursor::kPenConvert,
+       "Press and drag to change the tangent; Click to make the anchor a cusp"},
+      {true, {200, 100}, false, false, EStageCursor::kPenClose, "Press to close the shape and drag to change the tangent"},
+      {true, {600, 400}, false, false, EStageCursor::kPenDraw, nullptr},
+  };
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_NE(pen, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + (c.drawing ? " drawing" : ""));
+    if (c.drawing && !pen->IsDrawing()) Click({300, 200});
+    ASSERT_EQ(pen->IsDrawing(), c.drawing);
+    SStageMouse hover;
+    hover.window = c.at;
+    hover.alt = c.alt;
+    hover.shift = c.shift;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), c.cursor);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint ? std::string(c.hint) : general);
+  }
+}
+
+// A drag from a new anchor pulls its tangent: the edge into it curves with
+// its control point mirrored about the anchor, and the next edge leaves
+// along the drag. While drawing, the next edge follows the pointer.
+TEST_F(StageControllerTest, ThePensDragPullsTheTangentOfTheNewAnchor) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({100, 300});
+  Drag({200, 300}, {250, 300});
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_TRUE(pen->IsDrawing());
+  CGraphicObj* g = pen->GetPathShape();
+  ASSERT_NE(g, nullptr);
+  auto window = [&](const CDoublePoint& shape) { return ShapeToWindowTwips(g).TransformPointPerspective(shape) / 20.0; };
+  CShapeRecord* end = pen->PathEnd();
+  ASSERT_TRUE(end && end->IsCubic());
+  const CDoublePoint in = window(end->GetPoint(2));
+  EXPECT_NEAR(in.x, 150, 0.1);
+  EXPECT_NEAR(in.y, 300, 0.1);
+  EXPECT_NEAR(window(end->GetPoint(0) + pen->GetPendingTangent()).x, 250, 0.1);
+  // The live preview of the next edge starts along the tangent.
+  struct Lines : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool, uint32_t, bool) override { lines.push_back(p); }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<std::vector<CDoublePoint>> lines;
+  } overlay;
+  SStageMouse hover;
+  hover.window = {300, 400};
+  m_stage.MouseMove(hover, false);
+  pen->DrawOverlay(overlay);
+  bool preview = false;
+  for (const auto& l : overlay.lines)
+    if (l.size() > 8 && l.front().Distance({200, 300}) < 0.5 && l.back().Distance({300, 400}) < 0.5) {
+      preview = true;
+      EXPECT_GT(l[1].x, 200) << "leaves to the right";
+      EXPECT_NEAR(l[1].y, 300, 2);
+    }
+  EXPECT_TRUE(preview);
+  Click({300, 400});
+  const size_t records = g->GetOwnCore()->GetFirstShape()->GetCount();
+  EXPECT_EQ(records, 3u);
+  CShapeRecord* next = pen->PathEnd();
+  ASSERT_TRUE(next && next->IsCubic());
+  EXPECT_NEAR(window(next->GetPoint(1)).x, 250, 0.1) << "the next edge leaves along the tangent";
+  // Escape ends the path; the shape stays.
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_FALSE(pen->IsDrawing());
+  EXPECT_EQ(Children(), 1);
+}
+
 // The pencil fits its stroke with curves; released at its start it is
 // closed and filled. The pen's drag from an anchor pulls out its tangent.
 // While drawing, the pencil's cursor says whether letting go closes the
