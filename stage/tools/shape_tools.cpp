@@ -467,7 +467,8 @@ bool CPenTool::HitPath(const CDoublePoint& window, bool press, bool alt, SPenHit
       return true;
     }
   }
-  const int mode = press ? (alt ? kHitModeStartVertex : kHitModeNoControls) : (alt ? kHitModeNormal : kHitModeStartVertex);
+  const int mode =
+      press ? (alt ? kHitModeStartVertex : kHitModeNoControls) : (alt ? kHitModeNormal : kHitModeStartVertex);
   for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
     auto* g = dynamic_cast<CGraphicObj*>(timeline->GetChildren().GetNext(pos));
     if (!PenEditable(g)) continue;
@@ -628,8 +629,9 @@ void CPenTool::Draw(CDoublePoint p, bool shift) {
             // new anchor to the old start, where the outline now begins.
             CShapeRecord* head = part->GetHead();
             const CPoint start = head->GetEndPoint();
+            const CPoint control = (head->GetPoint(0) + tangent).ToPoint();
             CEdge* e = IsZero(tangent) ? new CEdge(start, line, 0, 0)
-                                       : new CEdge(start, q.ToPoint(), (head->GetPoint(0) + tangent).ToPoint(), line, 0, 0);
+                                       : new CEdge(start, q.ToPoint(), control, line, 0, 0);
             part->InsertAfter(part->GetHeadPosition(), e);
             head->SetEndPoint(q.ToPoint());
           }
@@ -642,7 +644,8 @@ void CPenTool::Draw(CDoublePoint p, bool shift) {
     if (timeline->IsSymbolEditor() || timeline->IsReadonlyChildren()) return;
     CGraphicObj* made = nullptr;
     if (!m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
-          made = dynamic_cast<CGraphicObj*>(t.AddShapeAtPoint(LONG(std::lround(p.x)), LONG(std::lround(p.y)), false, false));
+          const LONG x = LONG(std::lround(p.x)), y = LONG(std::lround(p.y));
+          made = dynamic_cast<CGraphicObj*>(t.AddShapeAtPoint(x, y, false, false));
           CShapeWithStyle* part = made && made->GetOwnCore() ? made->GetOwnCore()->GetFirstShape() : nullptr;
           if (!part) return made != nullptr;
           if (part->GetLineStyleCount() == 0)
@@ -931,7 +934,8 @@ void CPenTool::Finish(bool closed) {
   CShapeRecord* end = PathEnd();
   if (closed && end && IsDrawing()) {
     CGraphicObj* g = m_path;
-    if (EditShape(m_stage, g, CString(u"Close shape for ") + g->GetNameOrTypeName(), [&](CSymbolObj&) { return CloseShape(); }))
+    const CString label = CString(u"Close shape for ") + g->GetNameOrTypeName();
+    if (EditShape(m_stage, g, label, [&](CSymbolObj&) { return CloseShape(); }))
       m_stage.OnOperationDone();
     end = PathEnd();
   }
@@ -947,7 +951,8 @@ void CPenTool::Finish(bool closed) {
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {
   // The anchors of the selected paths, which the pen edits.
   for (CSymbolObj* o : m_stage.GetSelectedObjects())
-    if (auto* g = dynamic_cast<CGraphicObj*>(o); PenEditable(g)) CSelectTool::DrawShapePoints(overlay, g, StageHighlightRgb());
+    if (auto* g = dynamic_cast<CGraphicObj*>(o); PenEditable(g))
+      CSelectTool::DrawShapePoints(overlay, g, StageHighlightRgb());
   CShapeRecord* end = PathEnd();
   if (!end) return;
   // The next edge as it would be drawn here, out of the pending tangent.

@@ -3247,7 +3247,9 @@ TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress
   Click({201, 201}, true);
   m_stage.KeyDown(kStageKeyEscape, false, false);
   ASSERT_EQ(Children(), 1);
-  ASSERT_EQ(dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead())->GetOwnCore()->GetFirstShape()->GetCount(), 3);
+  auto* drawn = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->GetOwnCore()->GetFirstShape()->GetCount(), 3);
   ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   Click({250, 230});
   ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
@@ -3796,7 +3798,8 @@ TEST_F(StageControllerTest, ThePensHoverTextsAndCursorsFollowWhatAPressDoes) {
       {false, {600, 400}, false, false, EStageCursor::kPen, nullptr},
       {true, {300, 200}, false, false, EStageCursor::kPenConvert,
        "Press and drag to change the tangent; Click to make the anchor a cusp"},
-      {true, {200, 100}, false, false, EStageCursor::kPenClose, "Press to close the shape and drag to change the tangent"},
+      {true, {200, 100}, false, false, EStageCursor::kPenClose,
+       "Press to close the shape and drag to change the tangent"},
       {true, {600, 400}, false, false, EStageCursor::kPenDraw, nullptr},
   };
   auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
