@@ -425,10 +425,12 @@ bool IsZero(const CDoublePoint& p) { return std::fabs(p.x) < 1e-10 && std::fabs(
 // The graphics the pen may edit: drawn shapes (not auto shapes), unlocked.
 bool PenEditable(CGraphicObj* g) { return g && !g->IsAutoShape() && !g->IsLocked() && g->GetOwnCore(); }
 
-int LastLineStyle(CShapeRecords* part) {
-  int line = 0;
+// The line of a new edge: the outline's last edge's, or, on an outline
+// without edges yet, its first line style.
+int LastLineStyle(CShapeWithStyle* part) {
+  int line = part->GetLineStyleCount() > 0 ? 1 : 0;
   for (POSITION pos = part->GetHeadPosition(); pos;)
-    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos)); e && e->GetLineStyleIndex()) line = e->GetLineStyleIndex();
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) line = e->GetLineStyleIndex();
   return line;
 }
 

@@ -3855,8 +3855,11 @@ TEST_F(StageControllerTest, ThePensDragPullsTheTangentOfTheNewAnchor) {
     }
   EXPECT_TRUE(preview);
   Click({300, 400});
-  const size_t records = g->GetOwnCore()->GetFirstShape()->GetCount();
-  EXPECT_EQ(records, 3u);
+  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+  EXPECT_EQ(part->GetCount(), 3);
+  // Every edge is stroked with the template's line, the first one too.
+  for (POSITION pos = part->GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) EXPECT_GT(e->GetLineStyleIndex(), 0);
   CShapeRecord* next = pen->PathEnd();
   ASSERT_TRUE(next && next->IsCubic());
   EXPECT_NEAR(window(next->GetPoint(1)).x, 250, 0.1) << "the next edge leaves along the tangent";
