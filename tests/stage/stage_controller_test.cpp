@@ -3867,6 +3867,23 @@ TEST_F(StageControllerTest, ThePensDragPullsTheTangentOfTheNewAnchor) {
   m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_FALSE(pen->IsDrawing());
   EXPECT_EQ(Children(), 1);
+  // Undone while drawing, the anchor goes and a press after it draws on
+  // what is left (the shape as undone), never on the shape that went.
+  Click({400, 100});
+  Click({500, 100});
+  ASSERT_EQ(Children(), 2);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  EXPECT_EQ(Children(), 1);
+  Click({450, 200});
+  Click({550, 200});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(Children(), 2);
+  auto* again = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetOwnCore()->GetFirstShape()->GetCount(), 2);
 }
 
 // The pencil fits its stroke with curves; released at its start it is
