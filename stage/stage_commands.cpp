@@ -219,6 +219,7 @@ void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
 BOOL CStageCommands::OnZoom(UINT id) {
   if (!m_stage.GetDocObj()) return FALSE;
   CStageView& view = m_stage.View();
+  view.SetRulerInset(m_stage.RulerSize());
   const CDoublePoint centre(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
   switch (id) {
     case stage_cmd::kZoomIn: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), true), centre); break;

@@ -48,14 +48,15 @@ void CStageView::FitRect(const CDoubleRect& r) {
   if (!std::isfinite(w) || !std::isfinite(h)) return;
   auto ratio = [](double a, double b) { return std::fabs(b) < 1e-10 ? 1.0 : a / b; };
   double fit;
-  if (std::fabs(w) < 1e-10 && std::fabs(h) >= 1e-10) fit = m_windowH / h;
-  else if (std::fabs(h) < 1e-10 && std::fabs(w) >= 1e-10) fit = m_windowW / w;
+  if (std::fabs(w) < 1e-10 && std::fabs(h) >= 1e-10) fit = (m_windowH - m_inset) / h;
+  else if (std::fabs(h) < 1e-10 && std::fabs(w) >= 1e-10) fit = (m_windowW - m_inset) / w;
   else if (std::fabs(w) < 1e-10 || std::fabs(h) < 1e-10) fit = 1.0;
-  else fit = std::min(ratio(m_windowW, w), ratio(m_windowH, h));
+  else fit = std::min(ratio(m_windowW - m_inset, w), ratio(m_windowH - m_inset, h));
   m_centred = false;
   m_zoom = std::clamp(fit * 0.98, kMinZoom, kMaxZoom);
+  // Centred in the part of the window the rulers leave.
   const CDoublePoint c((r.left + r.right) / 40.0, (r.top + r.bottom) / 40.0);
-  m_scroll = CDoublePoint(c.x - m_windowW / 2.0 / m_zoom, c.y - m_windowH / 2.0 / m_zoom);
+  m_scroll = CDoublePoint(c.x - (m_windowW + m_inset) / 2.0 / m_zoom, c.y - (m_windowH + m_inset) / 2.0 / m_zoom);
 }
 
 void CStageView::CenterStage() {

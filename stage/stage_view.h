@@ -43,6 +43,9 @@ class CStageView {
   // A document rectangle (twips) fits the window the same way; a rectangle
   // without width fits by its height and one without height by its width.
   void FitRect(const CDoubleRect& docTwips);
+  // Window pixels along the left and top edges that the rulers cover:
+  // fitting and centring keep to the rest of the window.
+  void SetRulerInset(int pixels) { m_inset = pixels > 0 && pixels < m_windowW && pixels < m_windowH ? pixels : 0; }
   // The stage at 100 %, centred (or at its top-left when larger). It stays
   // centred while the window changes size (the panels around a new movie
   // are laid out after it is shown) until the view is zoomed or scrolled.
@@ -78,6 +81,7 @@ class CStageView {
   void Clamp();
   double m_stageW = 550, m_stageH = 400;
   bool m_workCentred = false;
+  int m_inset = 0;
   int m_windowW = 1, m_windowH = 1;
   double m_zoom = 1.0;
   CDoublePoint m_scroll{0, 0};

@@ -146,6 +146,14 @@ TEST(StageView, ZoomStepsLimitsAndFit) {
   EXPECT_NEAR(v.GetZoom(), 4 * 0.98, 1e-12);
   v.FitRect(CDoubleRect(100.0, 100.0, 100.0, 100.0));
   EXPECT_NEAR(v.GetZoom(), 0.98, 1e-12);
+  // The rulers' strip along the left and top is left out of the fit.
+  CStageView ruled = View(1, {0, 0});
+  ruled.SetRulerInset(16);
+  ruled.ZoomToFit();
+  EXPECT_NEAR(ruled.GetZoom(), 784.0 / 550 * 0.98, 1e-12);
+  const CDoubleRect s = ruled.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
+  EXPECT_NEAR((s.left + s.right) / 2, 408, 1e-6);
+  EXPECT_GE(s.top, 16);
   // A movie clip's work area is centred on its origin.
   v.SetWorkAreaCentred(true);
   v.ZoomToFit();
