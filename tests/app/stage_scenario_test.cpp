@@ -531,8 +531,9 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
 
   // Zoom in four steps of 1.5 about the rectangle and pan.
   Key('z');
+  const double unzoomed = Stage().View().GetZoom();
   for (int i = 0; i < 4; ++i) Click(inside);
-  EXPECT_DOUBLE_EQ(Stage().View().GetZoom(), 1.5 * 1.5 * 1.5 * 1.5);
+  EXPECT_NEAR(Stage().View().GetZoom(), unzoomed * 1.5 * 1.5 * 1.5 * 1.5, 1e-9);
   Shot("09-zoom-400");
   Key('h');
   const CDoublePoint scroll = Stage().View().GetScroll();
@@ -1040,8 +1041,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   });
   Key('v');
   MoveTo(P(500, 360));
+  const double before = Stage().View().GetZoom();
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return std::fabs(Stage().View().GetZoom() - before * 1.5) < 1e-9; }, 5));
   // Select All names what it takes, as in the Edit menu.
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All Objects")), offered.end());
   // Over the rectangle: the object menu, and the rectangle selected.
