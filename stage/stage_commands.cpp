@@ -219,7 +219,6 @@ void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
 BOOL CStageCommands::OnZoom(UINT id) {
   if (!m_stage.GetDocObj()) return FALSE;
   CStageView& view = m_stage.View();
-  view.SetRulerInset(m_stage.RulerSize());
   const CDoublePoint centre(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
   switch (id) {
     case stage_cmd::kZoomIn: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), true), centre); break;
@@ -245,8 +244,11 @@ BOOL CStageCommands::OnZoom(UINT id) {
               const CRect w = m_stage.GetObjectWindowRect(o);
               if (w.right > w.left) r.UnionWith(CDoubleRect(w));
             }
+      // (Kept clear of the rulers, which the stage draws over its window.)
+      view.SetRulerInset(m_stage.RulerSize());
       if (r.IsEmpty()) view.ZoomToFit();
       else view.FitRect(view.WindowToDoc(r));
+      view.SetRulerInset(0);
       m_stage.SetZoom(view.GetZoom(), centre);
       break;
     }

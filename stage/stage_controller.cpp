@@ -220,7 +220,6 @@ void CStageController::SyncViewMatrix() {
   // Each movie clip edited on its own keeps its own zoom and scroll (its
   // view matrix, saved with it); the scenes share the movie's. The movie's
   // view transform is always the view shown, which the model maps by.
-  m_view.SetRulerInset(RulerSize());
   CSpriteObj* alone = GetClipAlone();
   if (alone != m_viewClip) {
     if (!m_viewClip) m_sceneView = m_view.GetViewMatrix();

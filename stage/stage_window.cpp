@@ -358,7 +358,6 @@ void CStageWindow::ApplyInitialZoom() {
   if (GetProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 1) == 2 || s.x < kLeastFitted || s.y < kLeastFitted)
     view.CenterStage();
   else
-    view.SetRulerInset(m_ctrl.RulerSize());
     view.ZoomToFit();
 }
 
