@@ -11,6 +11,7 @@
 #include "stage/stage_controller.h"
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
+#include "stage/tools/shape_tools.h"
 #include "stage/tools/text_tool.h"
 #include "text/text_obj.h"
 #include "platform/resources.h"
@@ -179,6 +180,9 @@ BOOL CStageCommands::OnTextEdit(UINT id) {
   // With shape points selected, Delete takes the points, not the shape.
   if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kSelect)
     if (auto* select = dynamic_cast<CSelectTool*>(m_stage.GetTool()); select && select->DeleteSelectedPoints()) return TRUE;
+  // With the pen, Delete takes its selected anchor.
+  if (!text && id == stage_cmd::kEditClear && m_stage.GetToolId() == EStageTool::kPen)
+    if (auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool()); pen && pen->DeleteSelectedVertex(true)) return TRUE;
   if (!text) return FALSE;
   int key = kStageKeyDelete;
   switch (id) {
@@ -257,15 +261,23 @@ BOOL CStageCommands::OnZoom(UINT id) {
       break;
     case stage_cmd::kFitObjects:
     case stage_cmd::kFitObjectsOnce: {
-      const CDoubleRect r = SelectionRect(m_stage);
-      if (r.IsEmpty()) return TRUE;
-      // The selection fills the window (a margin around it), centred.
-      const CDoubleRect doc = view.WindowToDoc(r);
-      const double w = std::max(1.0, doc.Width() / 20.0), h = std::max(1.0, doc.Height() / 20.0);
-      const double zoom = std::min((view.GetWindowWidth() - 40) / w, (view.GetWindowHeight() - 40) / h);
-      m_stage.SetZoom(std::max(0.01, zoom), centre);
-      const CDoublePoint at = view.DocToWindow(CDoublePoint((doc.left + doc.right) / 2, (doc.top + doc.bottom) / 2));
-      m_stage.ScrollBy(at.x - centre.x, at.y - centre.y);
+      // The selection, or else everything on the timeline, fills the
+      // window with the same 2 % margin as the stage; with nothing there,
+      // the stage.
+      CDoubleRect r = SelectionRect(m_stage);
+      if (r.IsEmpty())
+        if (CSymbolObj* timeline = m_stage.GetTimeline())
+          for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+            if (auto* o = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos))) {
+              const CRect w = m_stage.GetObjectWindowRect(o);
+              if (w.right > w.left) r.UnionWith(CDoubleRect(w));
+            }
+      // (Kept clear of the rulers, which the stage draws over its window.)
+      view.SetRulerInset(m_stage.RulerSize());
+      if (r.IsEmpty()) view.ZoomToFit();
+      else view.FitRect(view.WindowToDoc(r));
+      view.SetRulerInset(0);
+      m_stage.SetZoom(view.GetZoom(), centre);
       break;
     }
     default: return FALSE;

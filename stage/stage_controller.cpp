@@ -100,6 +100,8 @@ void CStageController::SetDocument(CDorvoDoc* doc) {
   if (doc != m_doc) m_points.Clear();
   m_doc = doc;
   m_opened = nullptr;
+  m_viewClip = nullptr;
+  m_view.SetWorkAreaCentred(false);
   m_frame = 0;
   if (CDocObj* root = GetDocObj()) {
     double w = 0, h = 0;
@@ -170,8 +172,7 @@ void CStageController::SetWindowSize(int w, int h) {
   m_view.SetWindowSize(w, h);
   if (keepArea) {
     m_view.SetZoom(m_view.GetZoom() * std::min(double(w) / oldW, double(h) / oldH));
-    const CDoublePoint centre((visible.left + visible.right) / 40.0, (visible.top + visible.bottom) / 40.0);
-    m_view.ScrollTo(centre - CDoublePoint(w / 2.0, h / 2.0) / m_view.GetZoom());
+    m_view.CenterOn(CDoublePoint((visible.left + visible.right) / 40.0, (visible.top + visible.bottom) / 40.0));
   }
   SyncViewMatrix();
   m_picture.InvalidateView();
@@ -218,7 +219,30 @@ void CStageController::ScrollBy(double dx, double dy) {
 }
 
 void CStageController::SyncViewMatrix() {
-  if (CDocObj* root = GetDocObj()) root->SetViewTransform(m_view.GetViewMatrix());
+  CDocObj* root = GetDocObj();
+  if (!root) return;
+  // Each movie clip edited on its own keeps its own zoom and scroll (its
+  // view matrix, saved with it); the scenes share the movie's. The movie's
+  // view transform is always the view shown, which the model maps by.
+  CSpriteObj* alone = GetClipAlone();
+  if (alone != m_viewClip) {
+    if (!m_viewClip) m_sceneView = m_view.GetViewMatrix();
+    m_viewClip = alone;
+    m_view.SetWorkAreaCentred(alone != nullptr);
+    if (alone) {
+      if (!m_view.SetViewMatrix(*alone->GetSpriteMatrix())) {
+        // A clip never shown alone: at the zoom of the view it came from,
+        // its origin at the window's centre.
+        m_view.CenterOn(CDoublePoint(0, 0));
+      }
+    } else if (!m_view.SetViewMatrix(m_sceneView)) {
+      m_view.CenterStage();
+    }
+    m_picture.InvalidateView();
+    InvalidateAllWindow();
+  }
+  if (alone) *alone->GetSpriteMatrix() = m_view.GetViewMatrix();
+  root->SetViewTransform(m_view.GetViewMatrix());
 }
 
 bool CStageController::UpdatePicture(std::vector<CRect>* changed) {

@@ -431,6 +431,10 @@ class CStageController {
 
   CDorvoDoc* m_doc = nullptr;
   CStageView m_view;
+  // The movie clip whose own view the stage shows (null: a scene's), and
+  // the scenes' view while a clip is shown.
+  CSpriteObj* m_viewClip = nullptr;
+  CMatrix3 m_sceneView;
   CStagePicture m_picture;
   CStageGuides m_guides;
   mutable CShapePointSelection m_points;

@@ -388,6 +388,7 @@ void CStageController::ReleaseDeletedObjects() {
     InvalidateAllWindow();
   }
   if (ForgetIfDeleted(m_pointGraphic)) m_pointRecord = nullptr;
+  ForgetIfDeleted(m_viewClip);
   ForgetIfDeleted(m_sliceShape);
   ForgetIfDeleted(m_counterObject);
   if (CDocObj* root = GetDocObj()) root->ForgetDeletedGuideDragObjects();

@@ -24,7 +24,9 @@ struct SStageMouse {
 
 enum class EStageCursor {
   kArrow, kCross, kMove, kSizeNWSE, kSizeNESW, kSizeNS, kSizeWE, kRotate, kSkew, kHand, kZoomIn, kZoomOut, kText,
-  kPen, kPencil, kPencilClose, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed, kMovePivot
+  kPen, kPenDraw, kPenInsert, kPenClose, kPenConvert, kPenDelete, kPenContinue, kPenJoin,
+  kPencil, kPencilClose, kKnife, kKnifeClose, kKnifeStraight, kPoint, kGuideHorizontal, kGuideVertical, kNotAllowed,
+  kMovePivot
 };
 
 // Where overlays are painted; points in window pixels.

@@ -4,21 +4,22 @@
 #include <cmath>
 #include <iterator>
 
-namespace {
-constexpr double kSteps[] = {0.05, 0.08, 0.12, 0.16, 0.25, 0.33, 0.5, 0.66, 1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
-}
-
 void CStageView::SetStageSize(double widthPx, double heightPx) {
   m_stageW = std::max(1.0, widthPx);
   m_stageH = std::max(1.0, heightPx);
-  Clamp();
+}
+
+void CStageView::SetWorkAreaCentred(bool centred) { m_workCentred = centred; }
+
+CDoubleRect CStageView::GetWorkArea() const {
+  const double x = m_workCentred ? -m_stageW / 2 : 0.0, y = m_workCentred ? -m_stageH / 2 : 0.0;
+  return CDoubleRect(x, y, x + m_stageW, y + m_stageH);
 }
 
 void CStageView::SetWindowSize(int width, int height) {
   m_windowW = std::max(1, width);
   m_windowH = std::max(1, height);
   if (m_centred) CenterStage();
-  else Clamp();
 }
 
 void CStageView::SetZoom(double zoom, const CDoublePoint& anchor) {
@@ -28,44 +29,66 @@ void CStageView::SetZoom(double zoom, const CDoublePoint& anchor) {
   const CDoublePoint doc = m_scroll + anchor / m_zoom;
   m_zoom = zoom;
   m_scroll = doc - anchor / m_zoom;
-  Clamp();
 }
 
 double CStageView::NextZoomStep(double zoom, bool in) {
-  if (in) {
-    for (double s : kSteps)
-      if (s > zoom * 1.0001) return s;
-    return kMaxZoom;
-  }
-  for (int i = int(std::size(kSteps)) - 1; i >= 0; --i)
-    if (kSteps[i] < zoom * 0.9999) return kSteps[i];
-  return kMinZoom;
+  if (!std::isfinite(zoom)) zoom = 1.0;
+  // Out is the stored double of two thirds, so that in and out return to
+  // the same zoom.
+  return std::clamp(in ? zoom * kZoomStep : zoom * 0.6666666666666666, kMinZoom, kMaxZoom);
 }
 
 void CStageView::ZoomToFit() {
-  const double z = std::min((m_windowW - 20) / m_stageW, (m_windowH - 20) / m_stageH);
+  const CDoubleRect w = GetWorkArea();
+  FitRect(CDoubleRect(w.left * 20.0, w.top * 20.0, w.right * 20.0, w.bottom * 20.0));
+}
+
+void CStageView::FitRect(const CDoubleRect& r) {
+  const double w = (r.right - r.left) / 20.0, h = (r.bottom - r.top) / 20.0;
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  auto ratio = [](double a, double b) { return std::fabs(b) < 1e-10 ? 1.0 : a / b; };
+  double fit;
+  if (std::fabs(w) < 1e-10 && std::fabs(h) >= 1e-10) fit = (m_windowH - m_inset) / h;
+  else if (std::fabs(h) < 1e-10 && std::fabs(w) >= 1e-10) fit = (m_windowW - m_inset) / w;
+  else if (std::fabs(w) < 1e-10 || std::fabs(h) < 1e-10) fit = 1.0;
+  else fit = std::min(ratio(m_windowW - m_inset, w), ratio(m_windowH - m_inset, h));
   m_centred = false;
-  m_zoom = std::clamp(z, kMinZoom, kMaxZoom);
-  m_scroll = CDoublePoint(m_stageW / 2 - m_windowW / 2.0 / m_zoom, m_stageH / 2 - m_windowH / 2.0 / m_zoom);
-  Clamp();
+  m_zoom = std::clamp(fit * 0.98, kMinZoom, kMaxZoom);
+  // Centred in the part of the window the rulers leave.
+  const CDoublePoint c((r.left + r.right) / 40.0, (r.top + r.bottom) / 40.0);
+  m_scroll = CDoublePoint(c.x - (m_windowW + m_inset) / 2.0 / m_zoom, c.y - (m_windowH + m_inset) / 2.0 / m_zoom);
 }
 
 void CStageView::CenterStage() {
   m_zoom = 1.0;
-  const double x = m_stageW <= m_windowW ? m_stageW / 2 - m_windowW / 2.0 : -8.0;
-  const double y = m_stageH <= m_windowH ? m_stageH / 2 - m_windowH / 2.0 : -8.0;
+  const CDoubleRect wa = GetWorkArea();
+  const double x = m_stageW <= m_windowW || m_workCentred ? (wa.left + wa.right) / 2 - m_windowW / 2.0 : -8.0;
+  const double y = m_stageH <= m_windowH || m_workCentred ? (wa.top + wa.bottom) / 2 - m_windowH / 2.0 : -8.0;
   m_scroll = CDoublePoint(x, y);
   m_centred = true;
-  Clamp();
 }
 
 CDoubleRect CStageView::GetScrollRange() const {
-  const double vw = m_windowW / m_zoom, vh = m_windowH / m_zoom;
-  // Half a window beyond the stage on every side; a stage smaller than the
-  // window may sit anywhere inside it.
-  const double minX = std::min(-vw / 2, m_stageW - vw), maxX = std::max(m_stageW - vw / 2, 0.0);
-  const double minY = std::min(-vh / 2, m_stageH - vh), maxY = std::max(m_stageH - vh / 2, 0.0);
-  return CDoubleRect(minX, minY, maxX, maxY);
+  // In window pixels: the scaled work area's centre C and size S, the
+  // window's origin O. The range reaches the work area's size beyond the
+  // farther of the view and the work area: R = (|(W/2 + O - C) / S| + 1) S
+  // either side of C.
+  const CDoubleRect wa = GetWorkArea();
+  double lo[2], hi[2];
+  const double tl[2] = {wa.left * m_zoom, wa.top * m_zoom}, br[2] = {wa.right * m_zoom, wa.bottom * m_zoom};
+  const double win[2] = {double(m_windowW), double(m_windowH)};
+  const double origin[2] = {m_scroll.x * m_zoom, m_scroll.y * m_zoom};
+  for (int i = 0; i < 2; ++i) {
+    const double c = (tl[i] + br[i]) / 2, size = br[i] - tl[i];
+    const double r = (std::fabs((win[i] / 2 + origin[i] - c) / size) + 1) * size;
+    lo[i] = c - r;
+    hi[i] = c + r - win[i];
+    // A view that holds the whole range cannot scroll.
+    if (hi[i] < lo[i]) lo[i] = hi[i] = origin[i];
+    lo[i] /= m_zoom;
+    hi[i] /= m_zoom;
+  }
+  return CDoubleRect(lo[0], lo[1], hi[0], hi[1]);
 }
 
 void CStageView::Clamp() {
@@ -74,11 +97,32 @@ void CStageView::Clamp() {
   m_scroll.y = std::clamp(m_scroll.y, r.top, r.bottom);
 }
 
+bool CStageView::SetViewMatrix(const CMatrix3& m) {
+  if (std::fabs(m[8]) < 1e-10) return false;
+  const double zoom = std::hypot(m[0], m[1]);
+  if (!std::isfinite(zoom) || zoom < kMinZoom / 2 || zoom > kMaxZoom * 2) return false;
+  const CDoublePoint t = m.GetTranslation();
+  if (!std::isfinite(t.x) || !std::isfinite(t.y)) return false;
+  m_centred = false;
+  m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  m_scroll = CDoublePoint(-t.x / 20.0 / m_zoom, -t.y / 20.0 / m_zoom);
+  return true;
+}
+
 void CStageView::ScrollTo(const CDoublePoint& docPixel) {
   if (!std::isfinite(docPixel.x) || !std::isfinite(docPixel.y)) return;
   m_centred = false;
-  m_scroll = docPixel;
-  Clamp();
+  // Scrolling goes as far as the range from where the view stands; from
+  // there the range has grown again.
+  const CDoubleRect r = GetScrollRange();
+  m_scroll.x = std::clamp(docPixel.x, std::min(r.left, m_scroll.x), std::max(r.right, m_scroll.x));
+  m_scroll.y = std::clamp(docPixel.y, std::min(r.top, m_scroll.y), std::max(r.bottom, m_scroll.y));
+}
+
+void CStageView::CenterOn(const CDoublePoint& docPixel) {
+  if (!std::isfinite(docPixel.x) || !std::isfinite(docPixel.y)) return;
+  m_centred = false;
+  m_scroll = docPixel - CDoublePoint(m_windowW / 2.0, m_windowH / 2.0) / m_zoom;
 }
 
 void CStageView::ScrollByWindowPixels(double dx, double dy) { ScrollTo(m_scroll + CDoublePoint(dx, dy) / m_zoom); }
@@ -109,9 +153,8 @@ CRect CStageView::EnclosingWindowRect(const CDoubleRect& docTwips, int grow) con
 }
 
 CMatrix3 CStageView::GetViewMatrix() const {
-  CMatrix3 m;
-  m.SetValues(m_zoom, 0, 0, 0, m_zoom, 0, -m_scroll.x * 20.0 * m_zoom, -m_scroll.y * 20.0 * m_zoom, 1);
-  return m;
+  // (Built whole: SetValues would keep a default matrix's cached scale.)
+  return CMatrix3(m_zoom, 0, 0, 0, m_zoom, 0, -m_scroll.x * 20.0 * m_zoom, -m_scroll.y * 20.0 * m_zoom, 1);
 }
 
 CDoubleRect CStageView::GetVisibleDocRect() const {

@@ -1,5 +1,7 @@
 #include "stage/stage_window.h"
 
+#include <map>
+
 #include "controls/mouse_anchor.h"
 
 #include <wx/utils.h>
@@ -110,7 +112,6 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kZoomIn:
     case EStageCursor::kZoomOut: return wxCURSOR_MAGNIFIER;
     case EStageCursor::kText: return wxCURSOR_IBEAM;
-    case EStageCursor::kPen:
     case EStageCursor::kPencil: return wxCURSOR_PENCIL;
     // Letting go now closes the stroke into a filled shape.
     case EStageCursor::kPencilClose: return wxCURSOR_BULLSEYE;
@@ -124,6 +125,93 @@ wxStockCursor StockCursor(EStageCursor c) {
     case EStageCursor::kNotAllowed: return wxCURSOR_NO_ENTRY;
     case EStageCursor::kMovePivot: return wxCURSOR_CROSS;
     default: return wxCURSOR_ARROW;
+  }
+}
+
+// The pen's cursors: a pen whose tip is the hot spot, with a mark of what
+// a press there does: start a path (a star), go on drawing (none), insert
+// an anchor (+), delete one (-), close the path (a ring), change a tangent
+// or make a cusp (a caret), continue from an open end (a slash), an end of
+// a shape not selected (a cross).
+wxCursor PenCursor(EStageCursor c) {
+  static std::map<int, wxCursor> made;
+  if (auto it = made.find(int(c)); it != made.end()) return it->second;
+  constexpr int kSize = 32;
+  wxImage image(kSize, kSize);
+  image.InitAlpha();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) image.SetAlpha(x, y, 0);
+  std::vector<std::pair<int, int>> ink;
+  auto line = [&](int x0, int y0, int x1, int y1) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int i = 0; i <= n; ++i)
+      ink.emplace_back(x0 + (x1 - x0) * i / std::max(1, n), y0 + (y1 - y0) * i / std::max(1, n));
+  };
+  // The nib from the tip (0, 0) up the barrel.
+  line(0, 0, 3, 9);
+  line(0, 0, 9, 3);
+  line(3, 9, 12, 18);
+  line(9, 3, 18, 12);
+  line(12, 18, 18, 12);
+  line(0, 0, 5, 5);
+  const int cx = 22, cy = 24;
+  switch (c) {
+    case EStageCursor::kPen:
+      line(cx - 3, cy, cx + 3, cy);
+      line(cx, cy - 3, cx, cy + 3);
+      line(cx - 2, cy - 2, cx + 2, cy + 2);
+      line(cx - 2, cy + 2, cx + 2, cy - 2);
+      break;
+    case EStageCursor::kPenInsert:
+      line(cx - 3, cy, cx + 3, cy);
+      line(cx, cy - 3, cx, cy + 3);
+      break;
+    case EStageCursor::kPenDelete: line(cx - 3, cy, cx + 3, cy); break;
+    case EStageCursor::kPenClose:
+      line(cx - 1, cy - 3, cx + 1, cy - 3);
+      line(cx - 1, cy + 3, cx + 1, cy + 3);
+      line(cx - 3, cy - 1, cx - 3, cy + 1);
+      line(cx + 3, cy - 1, cx + 3, cy + 1);
+      for (int sx : {-2, 2})
+        for (int sy : {-2, 2}) line(cx + sx, cy + sy, cx + sx, cy + sy);
+      break;
+    case EStageCursor::kPenConvert:
+      line(cx - 3, cy + 2, cx, cy - 2);
+      line(cx, cy - 2, cx + 3, cy + 2);
+      break;
+    case EStageCursor::kPenContinue: line(cx - 3, cy + 3, cx + 3, cy - 3); break;
+    case EStageCursor::kPenJoin:
+      line(cx - 3, cy - 3, cx + 3, cy + 3);
+      line(cx - 3, cy + 3, cx + 3, cy - 3);
+      break;
+    default: break;
+  }
+  // Black ink on a white rim, readable on any picture.
+  for (const auto& [x, y] : ink)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && y + dy >= 0 && x + dx < kSize && y + dy < kSize) {
+          image.SetRGB(x + dx, y + dy, 255, 255, 255);
+          image.SetAlpha(x + dx, y + dy, 255);
+        }
+  for (const auto& [x, y] : ink)
+    if (x >= 0 && y >= 0 && x < kSize && y < kSize) image.SetRGB(x, y, 0, 0, 0);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 0);
+  image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
+  return made[int(c)] = wxCursor(image);
+}
+
+bool IsPenCursor(EStageCursor c) {
+  switch (c) {
+    case EStageCursor::kPen:
+    case EStageCursor::kPenDraw:
+    case EStageCursor::kPenInsert:
+    case EStageCursor::kPenDelete:
+    case EStageCursor::kPenClose:
+    case EStageCursor::kPenConvert:
+    case EStageCursor::kPenContinue:
+    case EStageCursor::kPenJoin: return true;
+    default: return false;
   }
 }
 
@@ -557,7 +645,8 @@ SStageMouse CStageWindow::MouseOf(const wxMouseEvent& e) const {
 void CStageWindow::ApplyCursor() {
   // A playing movie chooses the pointer itself.
   if (m_playback->IsPlaying()) return;
-  SetCursor(wxCursor(StockCursor(m_ctrl.GetCursor())));
+  const EStageCursor c = m_ctrl.GetCursor();
+  SetCursor(IsPenCursor(c) ? PenCursor(c) : wxCursor(StockCursor(c)));
 }
 
 void CStageWindow::OnMouse(wxMouseEvent& e) {

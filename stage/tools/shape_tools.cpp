@@ -417,355 +417,606 @@ CDoublePoint ShapeToDoc(const CStageController& stage, CGraphicObj* g, const CDo
 }
 
 // The graphic's shape is edited in place: its pending placement goes into
-// its points first, its cached frames after.
+// its points first, its cached frames after. Without `record` the change
+// joins the undo entry the gesture already made.
 bool EditShape(CStageController& stage, CGraphicObj* g, const CString& label,
-               const std::function<bool(CSymbolObj& timeline)>& edit) {
-  return stage.Edit(label, [&](CSymbolObj& timeline) {
-    g->NormalizePendingShape();
-    if (!edit(timeline)) return false;
-    g->ResetShapeAtFrameCache();
-    return true;
-  });
+               const std::function<bool(CSymbolObj& timeline)>& edit, bool record = true) {
+  return stage.Edit(
+      label,
+      [&](CSymbolObj& timeline) {
+        g->NormalizePendingShape();
+        if (!edit(timeline)) return false;
+        g->ResetShapeAtFrameCache();
+        return true;
+      },
+      record);
 }
 
-// The shapes a press of the pen tool can edit the path of: the selected
-// ones first, then the one under the pointer.
-std::vector<CGraphicObj*> PathCandidates(const CStageController& stage, const CDoublePoint& window) {
-  std::vector<CGraphicObj*> candidates;
-  for (CSymbolObj* o : stage.GetSelectedObjects())
-    if (auto* g = dynamic_cast<CGraphicObj*>(o)) candidates.push_back(g);
-  if (auto* g = dynamic_cast<CGraphicObj*>(stage.HitObject(window))) candidates.push_back(g);
-  return candidates;
+CShapeWithStyle* PartAt(CGraphicObj* g, int index) {
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  if (!core || index < 0) return nullptr;
+  int i = 0;
+  for (POSITION pos = core->GetParts().GetHeadPosition(); pos; ++i) {
+    CShapeWithStyle* part = core->GetParts().GetNext(pos);
+    if (i == index) return part;
+  }
+  return nullptr;
 }
 
-// Where the pointer is on a candidate's own drawn path (an auto shape, a
-// locked one or a point off its first path has none to edit).
-struct SPathHit {
-  CShapeWithStyle* part = nullptr;
-  CShapeRecord* record = nullptr;
-  int code = kHitNothing;
-  double t = 0;
-};
+int PartIndex(CGraphicObj* g, CShapeWithStyle* part) {
+  CShapeCore* core = g ? g->GetOwnCore() : nullptr;
+  int i = 0;
+  for (POSITION pos = core ? core->GetParts().GetHeadPosition() : nullptr; pos; ++i)
+    if (core->GetParts().GetNext(pos) == part) return i;
+  return -1;
+}
 
-bool PathHitAt(CGraphicObj* g, const CDoublePoint& window, SPathHit& hit) {
-  if (g->IsAutoShape() || g->IsLocked()) return false;
-  hit.part = g->FindRecordAt(window * 20.0, hit.record, hit.code, hit.t, kHitModeNormal);
-  return hit.part && hit.record && hit.part == g->GetOwnCore()->GetFirstShape();
+// The edge into an anchor (the record itself when it is an edge) and the
+// edge out of it (the next record of its outline, when that is an edge).
+CEdge* EdgeInto(CShapeRecord* r) { return r && r->IsEdge() ? static_cast<CEdge*>(r) : nullptr; }
+CEdge* EdgeOutOf(CShapeRecord* r) {
+  CShapeRecords* part = r ? r->GetOwnerList() : nullptr;
+  CShapeRecord* next = part ? part->GetRecordAfter(r->GetListPosition()) : nullptr;
+  return next && next->IsEdge() ? static_cast<CEdge*>(next) : nullptr;
+}
+
+CEdge* AsCubic(CEdge* e) {
+  if (e && !e->IsCubic()) e->ConvertToCubic();
+  return e;
+}
+
+bool IsZero(const CDoublePoint& p) { return std::fabs(p.x) < 1e-10 && std::fabs(p.y) < 1e-10; }
+
+// The graphics the pen may edit: drawn shapes (not auto shapes), unlocked.
+bool PenEditable(CGraphicObj* g) { return g && !g->IsAutoShape() && !g->IsLocked() && g->GetOwnCore(); }
+
+// The line of a new edge: the outline's last edge's, or, on an outline
+// without edges yet, its first line style.
+int LastLineStyle(CShapeWithStyle* part) {
+  int line = part->GetLineStyleCount() > 0 ? 1 : 0;
+  for (POSITION pos = part->GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) line = e->GetLineStyleIndex();
+  return line;
 }
 
 }  // namespace
 
-bool CPenTool::EditPathAt(const SStageMouse& m) {
+CShapeWithStyle* CPenTool::DrawnPart() const {
+  CShapeWithStyle* part = PartAt(m_path, m_part);
+  return part && !part->IsEmpty() && !part->IsClosed() ? part : nullptr;
+}
+
+CShapeRecord* CPenTool::PathEnd() const {
+  CShapeWithStyle* part = DrawnPart();
+  if (!part) return nullptr;
+  return m_fromStart ? part->GetHead() : part->GetTail();
+}
+
+bool CPenTool::IsDrawing() const {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  return PathEnd() && timeline && timeline->IsChildObjectSelected(m_path);
+}
+
+bool CPenTool::HitPath(const CDoublePoint& window, bool press, bool alt, SPenHit& hit) const {
+  hit = SPenHit();
   CSymbolObj* timeline = m_stage.GetTimeline();
   if (!timeline || timeline->IsReadonlyChildren()) return false;
-  for (CGraphicObj* g : PathCandidates(m_stage, m.window)) {
-    SPathHit hit;
-    if (!PathHitAt(g, m.window, hit)) continue;
-    CShapeWithStyle* part = hit.part;
-    CShapeRecord* record = hit.record;
-    const int code = hit.code;
-    const double t = hit.t;
-    if (!timeline->IsChildObjectSelected(g)) {
-      timeline->SelectChild(g);
-      m_stage.NotifySelectionChanged();
-    }
-    const CString name = g->GetNameOrTypeName();
-    const int index = ShapeRecordIndex(part, record);
-    if (code == kHitControl0 || code == kHitControl1) {
-      // A control point at a selected anchor: the drag moves it.
-      m_controlShape = g;
-      m_controlRecord = index;
-      m_control = code;
-      m_controlAt = m.window;
+  // The pending tangent's handle of the path being drawn.
+  if (!(press && !alt) && PathEnd() && !IsZero(m_tangent)) {
+    CShapeRecord* end = PathEnd();
+    const CDoublePoint handle =
+        ShapeToWindowTwips(m_path).TransformPointPerspective(end->GetPoint(0) + m_tangent) / 20.0;
+    if (std::fabs(handle.x - window.x) <= 3 && std::fabs(handle.y - window.y) <= 3) {
+      hit.shape = m_path;
+      hit.part = m_part;
+      hit.code = kHitControl0;
+      hit.pending = true;
       return true;
     }
-    if (code == kHitCurve) {
-      auto* edge = dynamic_cast<CEdge*>(record);
-      if (!edge || t <= 1e-10) return true;
-      EditShape(m_stage, g, CString(u"Add vertex to ") + name,
-                [&](CSymbolObj&) { return edge->SplitAt(t, nullptr, false); });
-      return true;
-    }
-    if (code != kHitVertex) continue;
-    const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
-    if (end && !m.alt) {
-      // An open end: drawing goes on from it.
-      m_continued = g;
-      m_fromStart = record == part->GetHead();
-      m_points = {ShapeToDoc(m_stage, g, record->GetPoint(0))};
-      m_tangents = {CDoublePoint(0, 0)};
-      m_hover = m_points.back();
-      m_stage.PointSelection().SelectOnlyShapeRecord(record);
-      return true;
-    }
-    if (m.alt) {
-      // A cusp: the control points beside the anchor move onto it.
-      EditShape(m_stage, g, CString(u"Select vertex in ") + name, [&](CSymbolObj&) {
-        const CDoublePoint v = record->GetPoint(0);
-        record->SetVertexType(kVertexCusp, true);
-        if (record->IsCubic()) record->SetPoint(2, v);
-        CShapeRecord* next = record->GetNext();
-        if (next && !next->IsEdge()) next = next->GetNext();
-        if (next && next != record && next->IsCubic()) next->SetPoint(1, v);
-        record->InvalidateBounds();
-        return true;
-      });
-      return true;
-    }
-    // Any other anchor goes; the last two of a path take the shape with
-    // them.
-    const bool whole = part->GetCount() <= 2 && g->GetOwnCore()->GetParts().GetCount() <= 1;
-    CShapeCore* core = g->GetOwnCore();
-    EditShape(m_stage, g, CString(whole ? u"Delete path from " : u"Delete vertex from ") +
-                              (whole ? timeline->GetNameOrTypeName() : name),
-              [&](CSymbolObj& owner) {
-      m_stage.PointSelection().Clear();
-      part->DeleteVertexLinked(record->GetListPosition(), true, true);
-      bool edges = false;
-      for (POSITION pos = part->GetHeadPosition(); pos && !edges;) edges = part->GetNext(pos)->IsEdge();
-      if (!edges) core->RemoveShapeAt(part->GetPartPosition());
-      if (core->IsEmpty()) {
-        owner.SelectChild(g);
-        owner.DeleteSelectedChildren();
-      }
-      return true;
-    });
-    return true;
+  }
+  const int mode =
+      press ? (alt ? kHitModeStartVertex : kHitModeNoControls) : (alt ? kHitModeNormal : kHitModeStartVertex);
+  for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;) {
+    auto* g = dynamic_cast<CGraphicObj*>(timeline->GetChildren().GetNext(pos));
+    if (!PenEditable(g)) continue;
+    CShapeRecord* record = nullptr;
+    int code = kHitNothing;
+    double t = 0;
+    CShapeWithStyle* part = g->FindRecordAt(window * 20.0, record, code, t, mode);
+    if (!part || !record || code == kHitNothing) continue;
+    if (code == kHitCurve && (t <= 1e-10 || !record->IsEdge())) continue;
+    hit.shape = g;
+    hit.part = PartIndex(g, part);
+    hit.record = ShapeRecordIndex(part, record);
+    hit.code = code;
+    hit.t = t;
+    return hit.part >= 0 && hit.record >= 0;
   }
   return false;
+}
+
+void CPenTool::OnActivate() {
+  Finish(false);
+  m_hasAnchor = false;
 }
 
 void CPenTool::OnPress(const SStageMouse& m) {
   m_lastDrag = m.window;
-  CDoublePoint p = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  m_gesture = kNoGesture;
+  m_tangentUndo = false;
+  m_altAtPress = m.alt;
   if (m.clicks >= 2) {
     Finish(false);
     return;
   }
-  if (m_points.empty()) {
-    if (EditPathAt(m)) {
-      m_stage.InvalidateAllWindow();
-      return;
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return;
+  if (!IsDrawing()) Finish(false);
+  CDoublePoint p = m_stage.WindowToDoc(m.window);
+  SPenHit hit;
+  HitPath(m.window, true, m.alt, hit);
+  if (hit.shape && !timeline->IsSymbolEditor() && !timeline->IsChildObjectSelected(hit.shape)) {
+    timeline->SelectChild(hit.shape);
+    m_stage.NotifySelectionChanged();
+    Finish(false);
+  }
+  CShapeWithStyle* part = PartAt(hit.shape, hit.part);
+  CShapeRecord* record = hit.pending ? nullptr : ShapeRecordAt(hit.shape, hit.record);
+  bool drawOn = !hit.shape;
+  bool constrain = m.shift;
+  if (hit.shape && (hit.code >= kHitControl0 || (hit.code == kHitVertex && record))) {
+    if (m.shift && record) {
+      // Shift puts the new anchor exactly on the vertex.
+      p = ShapeToDoc(m_stage, hit.shape, hit.code == kHitVertex ? record->GetPoint(0) : record->GetStartPoint());
+      drawOn = true;
+      constrain = false;
+    } else if (hit.code >= kHitControl0) {
+      m_gesture = kControlGesture;
+      m_hit = hit;
+    } else {
+      PressVertex(hit, part, record, m.alt);
     }
+  } else if (hit.shape && hit.code == kHitCurve && record) {
+    InsertAnchor(hit, record);
+  } else {
+    drawOn = true;
   }
-  // A click on the first point closes the path.
-  if (!m_continued && m_points.size() >= 3 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 5) {
-    Finish(true);
-    return;
-  }
-  if (!m_points.empty() && m_stage.DocToWindow(m_points.back()).Distance(m.window) < 1) return;
-  // Shift keeps the new edge at a multiple of 45 degrees.
-  if (m.shift && !m_points.empty()) p = ConstrainTo45(p, m_points.back());
-  m_points.push_back(p);
-  m_tangents.emplace_back(0, 0);
-  m_hover = p;
-  m_stage.ShowStatusCoordinates(p);
+  // (An anchor put on a vertex stays exactly there.)
+  if (drawOn) Draw(constrain || !m.shift ? m_stage.Snap(p) : p, constrain);
+  m_anchor = m_stage.Snap(p);
+  m_hasAnchor = true;
   m_stage.InvalidateAllWindow();
 }
 
-void CPenTool::OnDrag(const SStageMouse& m) {
-  if (m_control > 0) {
-    // The control point goes where the snap puts the pointer.
-    m_controlAt = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window)));
-    m_stage.InvalidateAllWindow();
+void CPenTool::PressVertex(const SPenHit& hit, CShapeWithStyle* part, CShapeRecord* record, bool alt) {
+  CGraphicObj* g = hit.shape;
+  const CString name = g->GetNameOrTypeName();
+  const bool closed = part->IsClosed();
+  const bool end = !closed && (record == part->GetHead() || record == part->GetTail());
+  const bool drawing = IsDrawing();
+  const bool isPathEnd = drawing && record == PathEnd();
+  if (drawing && g == m_path && hit.part == m_part && end && !isPathEnd) {
+    // The other end of the path being drawn: it closes.
+    if (EditShape(m_stage, g, CString(u"Close shape for ") + name, [&](CSymbolObj&) { return CloseShape(); })) {
+      m_stage.OnOperationDone();
+      Finish(false);
+    }
     return;
   }
-  if (m_points.empty() || m_tangents.size() != m_points.size()) return;
-  if (m_stage.IsSpaceHeld()) {
-    // Space moves the new anchor instead.
-    m_points.back() = m_points.back() + (m_stage.WindowToDoc(m.window) - m_stage.WindowToDoc(m_lastDrag));
-  } else {
-    // Dragging from a new anchor pulls out its tangent: the edges on
-    // either side of it curve.
-    const CDoublePoint anchor = m_points.back();
-    const bool pulled = m_stage.DocToWindow(anchor).Distance(m.window) > 2;
-    m_tangents.back() = pulled ? m_stage.WindowToDoc(m.window) - anchor : CDoublePoint(0, 0);
+  if (!alt && (closed || !end || (drawing && !isPathEnd))) {
+    m_stage.PointSelection().SelectOnlyShapeRecord(record);
+    DeleteSelectedVertex(true);
+    return;
   }
-  m_hover = m_points.back();
+  (void)record;
+  // Selected: Alt makes it a cusp, an open end goes on being drawn; a drag
+  // then changes its tangent, in the same undo entry.
+  const bool fromStart = record == part->GetHead();
+  EditShape(m_stage, g, CString(u"Select vertex in ") + name, [&](CSymbolObj&) {
+    if (!drawing && end) {
+      Finish(false);
+      m_path = g;
+      m_part = hit.part;
+      m_fromStart = fromStart;
+    }
+    CShapeRecord* r = ShapeRecordAt(g, hit.record);
+    if (r) MakeCusp(r);
+    return r != nullptr;
+  });
+  m_tangentUndo = true;
+  m_stage.PointSelection().SelectOnlyShapeRecord(ShapeRecordAt(g, hit.record));
+  m_hit = hit;
+  m_gesture = kVertexGesture;
+  m_tangentFlag = true;
+}
+
+void CPenTool::InsertAnchor(const SPenHit& hit, CShapeRecord* record) {
+  CGraphicObj* g = hit.shape;
+  if (!record->IsEdge()) return;
+  bool split = false;
+  // (Records are found again inside the edit: recording the undo state
+  // may give the graphic a shape of its own.)
+  EditShape(m_stage, g, CString(u"Add vertex to ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+    auto* edge = dynamic_cast<CEdge*>(ShapeRecordAt(g, hit.record));
+    split = edge && edge->SplitAt(hit.t, nullptr, false);
+    return split;
+  });
+  if (!split) return;
+  // The first half ends on the new anchor: a drag from here pulls its
+  // tangent.
+  m_stage.PointSelection().SelectOnlyShapeRecord(ShapeRecordAt(g, hit.record));
+  m_hit = hit;
+  m_hit.code = kHitVertex;
+  m_hit.t = 0;
+  m_gesture = kVertexGesture;
+  m_tangentFlag = false;
+}
+
+void CPenTool::Draw(CDoublePoint p, bool shift) {
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  if (!timeline) return;
+  if (IsDrawing()) {
+    CGraphicObj* g = m_path;
+    if (shift && m_hasAnchor) p = ConstrainTo45(p, m_anchor);
+    m_stage.ShowStatusCoordinates(p);
+    const CDoublePoint tangent = m_tangent;
+    const bool fromStart = m_fromStart;
+    const int partIndex = m_part;
+    if (!EditShape(m_stage, g, CString(u"Add vertex to ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
+          CShapeWithStyle* part = PartAt(g, partIndex);
+          if (!part || part->IsClosed() || !part->GetHead()) return false;
+          const CDoublePoint q = DocToShape(m_stage, g, p);
+          const int line = LastLineStyle(part);
+          if (!fromStart) {
+            const CDoublePoint from = part->GetTail()->GetPoint(0);
+            if (IsZero(tangent)) part->AddEdge(q.ToPoint(), line, 0, 0);
+            else part->AddCubicEdge(q.ToPoint(), (from + tangent).ToPoint(), q.ToPoint(), line, 0, 0);
+          } else {
+            // Drawn backwards from the start: the new edge runs from the
+            // new anchor to the old start, where the outline now begins.
+            CShapeRecord* head = part->GetHead();
+            const CPoint start = head->GetEndPoint();
+            const CPoint control = (head->GetPoint(0) + tangent).ToPoint();
+            CEdge* e = IsZero(tangent) ? new CEdge(start, line, 0, 0)
+                                       : new CEdge(start, q.ToPoint(), control, line, 0, 0);
+            part->InsertAfter(part->GetHeadPosition(), e);
+            head->SetEndPoint(q.ToPoint());
+          }
+          part->InvalidateCaches();
+          return true;
+        }))
+      return;
+  } else {
+    Finish(false);
+    if (timeline->IsSymbolEditor() || timeline->IsReadonlyChildren()) return;
+    CGraphicObj* made = nullptr;
+    if (!m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
+          const LONG x = LONG(std::lround(p.x)), y = LONG(std::lround(p.y));
+          made = dynamic_cast<CGraphicObj*>(t.AddShapeAtPoint(x, y, false, false));
+          CShapeWithStyle* part = made && made->GetOwnCore() ? made->GetOwnCore()->GetFirstShape() : nullptr;
+          if (!part) return made != nullptr;
+          if (part->GetLineStyleCount() == 0)
+            part->GetLineStyles().AddSolid(made->GetOwnCore()->GetStyleDocument(), CColor(0, 0, 0, 255), 0);
+          made->ResetShapeAtFrameCache();
+          return true;
+        }) ||
+        !made)
+      return;
+    m_path = made;
+    m_part = 0;
+    m_fromStart = false;
+  }
+  m_tangent = CDoublePoint(0, 0);
+  if (CShapeRecord* end = PathEnd()) {
+    m_stage.PointSelection().SelectOnlyShapeRecord(end);
+    m_hit = SPenHit();
+    m_hit.shape = m_path;
+    m_hit.part = m_part;
+    m_hit.record = ShapeRecordIndex(end->GetOwnerList(), end);
+    m_hit.code = kHitVertex;
+    m_gesture = kVertexGesture;
+    m_tangentFlag = false;
+  }
+}
+
+void CPenTool::OnDrag(const SStageMouse& m) {
+  if (m_gesture == kNoGesture || !m_hit.shape) return;
+  CGraphicObj* g = m_hit.shape;
+  CDoublePoint current = m_stage.Snap(m_stage.WindowToDoc(m.window));
+  if (m.shift && m_hasAnchor) current = ConstrainTo45(current, m_anchor);
+  m_stage.ShowStatusCoordinates(current);
+  const CDoublePoint to = DocToShape(m_stage, g, current);
+  const CString name = g->GetNameOrTypeName();
+  if (m_stage.IsSpaceHeld()) {
+    // Space moves the anchor (with the control points beside it) instead.
+    const CDoublePoint by = to - DocToShape(m_stage, g, m_stage.Snap(m_stage.WindowToDoc(m_lastDrag)));
+    EditShape(
+        m_stage, g, CString(u"Move anchor of ") + name,
+        [&](CSymbolObj&) {
+          CShapeRecord* r = m_hit.pending ? PathEnd() : ShapeRecordAt(g, m_hit.record);
+          if (r && m_gesture == kControlGesture && m_hit.code == kHitControl0 && !m_hit.pending) r = r->GetPrevious();
+          if (!r) return false;
+          r->SetPoint(0, r->GetPoint(0) + by);
+          if (CEdge* in = EdgeInto(r); in && in->IsCubic()) in->SetPoint(2, in->GetPoint(2) + by);
+          if (CEdge* out = EdgeOutOf(r); out && out->IsCubic()) out->SetPoint(1, out->GetPoint(1) + by);
+          r->InvalidateBounds();
+          return true;
+        },
+        !m_tangentUndo);
+    m_tangentUndo = true;
+  } else {
+    EditShape(
+        m_stage, g, CString(u"Change Tangent ") + name, [&](CSymbolObj&) { return SetTangent(to); }, !m_tangentUndo);
+    m_tangentUndo = true;
+  }
   m_lastDrag = m.window;
   m_stage.InvalidateAllWindow();
 }
 
-void CPenTool::OnRelease(const SStageMouse& m) {
-  if (m_control <= 0) return;
-  CGraphicObj* g = m_controlShape;
-  const int index = m_controlRecord, control = m_control;
-  m_control = 0;
-  m_controlShape = nullptr;
-  m_stage.InvalidateAllWindow();
-  if (!g || m.window.Distance(m_lastDrag) < 1) return;
-  const CDoublePoint to = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(m.window))) * 20.0;
-  EditShape(m_stage, g, CString(u"Change Tangent ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
-    CShapeRecord* r = ShapeRecordAt(g, index);
-    if (!r || control >= r->GetPointCount()) return false;
-    // The anchor of the control point becomes a cusp: its other tangent
-    // stays.
-    CShapeRecord* vertex = control == 2 || r->IsQuadratic() ? r : r->GetPrevious();
-    if (vertex && !vertex->IsEdge() && vertex != r) vertex = vertex->GetPrevious();
-    if (vertex) vertex->SetVertexType(kVertexCusp, true);
-    r->SetPoint(control, ShapeToWindowTwips(g).InverseTransformPoint(to));
+bool CPenTool::SetTangent(const CDoublePoint& point) {
+  CGraphicObj* g = m_hit.shape;
+  if (m_hit.pending) {
+    // The handle of the next edge: the path end becomes a cusp.
+    CShapeRecord* end = PathEnd();
+    if (!end) return false;
+    end->SetVertexType(kVertexCusp, true);
+    m_tangent = point - end->GetPoint(0);
+    return true;
+  }
+  CShapeRecord* r = ShapeRecordAt(g, m_hit.record);
+  if (!r) return false;
+  if (m_gesture == kControlGesture) {
+    // A control point: its anchor becomes a cusp, the other side stays.
+    CShapeRecord* anchor = m_hit.code == kHitControl0 ? r->GetPrevious() : r;
+    if (anchor) anchor->SetVertexType(kVertexCusp, true);
+    if (m_hit.code >= r->GetPointCount()) return false;
+    r->SetPoint(m_hit.code, point);
     r->InvalidateBounds();
     return true;
-  });
+  }
+  // An anchor: the edges beside it curve, symmetrically about it.
+  CShapeRecords* part = r->GetOwnerList();
+  const bool isEnd = r == PathEnd();
+  const bool first = part && r == part->GetHead(), last = part && r == part->GetTail();
+  const CDoublePoint v = r->GetPoint(0);
+  CEdge* in = first ? nullptr : AsCubic(EdgeInto(r));
+  CEdge* out = last ? nullptr : AsCubic(EdgeOutOf(r));
+  if (first && part && part->IsClosed()) in = AsCubic(EdgeInto(part->GetTail()));
+  r->SetVertexTypeRaw(kVertexSymmetrical);
+  // Drawn backwards from the start, the pointer pulls towards the next
+  // edge, which comes before the outline's first: the first edge gets the
+  // mirror.
+  const bool backwards = isEnd && m_fromStart;
+  CEdge* along = backwards ? nullptr : out;
+  CEdge* against = backwards ? out : in;
+  const int againstIndex = backwards ? 1 : 2;
+  if (along) along->SetPoint(1, point);
+  if (against) {
+    CDoublePoint mirror = v * 2.0 - point;
+    if (isEnd && m_tangentFlag && !m_altAtPress) {
+      // Continued from an end: the edge there keeps its length, turned
+      // away from the pointer.
+      const CDoublePoint was = against->GetPoint(againstIndex) - v;
+      const double length = std::hypot(was.x, was.y);
+      const CDoublePoint away = v - point;
+      const double d = std::hypot(away.x, away.y);
+      mirror = length < 1e-10 || d < 1e-10 ? against->GetPoint(againstIndex) : v + away * (length / d);
+    }
+    against->SetPoint(againstIndex, mirror);
+  }
+  if (isEnd || first || last) m_tangent = point - v;
+  r->InvalidateBounds();
+  return true;
+}
+
+void CPenTool::MakeCusp(CShapeRecord* r) {
+  if (r == PathEnd()) {
+    m_tangent = CDoublePoint(0, 0);
+    return;
+  }
+  r->SetVertexType(kVertexCusp, true);
+  const CDoublePoint v = r->GetPoint(0);
+  if (CEdge* in = AsCubic(EdgeInto(r))) in->SetPoint(2, v);
+  if (CEdge* out = AsCubic(EdgeOutOf(r))) out->SetPoint(1, v);
+  r->InvalidateBounds();
+}
+
+bool CPenTool::CloseShape() {
+  CShapeWithStyle* part = DrawnPart();
+  if (!part || part->GetCount() < 2) return false;
+  const int line = LastLineStyle(part);
+  CShapeRecord* head = part->GetHead();
+  CShapeRecord* tail = part->GetTail();
+  if (!m_fromStart) {
+    const CDoublePoint from = tail->GetPoint(0), to = head->GetPoint(0);
+    if (IsZero(m_tangent)) part->AddEdge(to.ToPoint(), line, 0, 0);
+    else part->AddCubicEdge(to.ToPoint(), (from + m_tangent).ToPoint(), to.ToPoint(), line, 0, 0);
+  } else {
+    // From the start: the closing edge comes first, from the last point.
+    const CDoublePoint from = tail->GetPoint(0), to = head->GetPoint(0);
+    CEdge* e = IsZero(m_tangent) ? new CEdge(to.ToPoint(), line, 0, 0)
+                                 : new CEdge(to.ToPoint(), from.ToPoint(), (to + m_tangent).ToPoint(), line, 0, 0);
+    part->InsertAfter(part->GetHeadPosition(), e);
+    head->SetEndPoint(from.ToPoint());
+  }
+  // Closed, the outline takes the template's fill.
+  if (part->GetFillStyleCount() > 0)
+    for (POSITION pos = part->GetHeadPosition(); pos;)
+      if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) e->SetFillStyle1(1);
+  part->InvalidateCaches();
+  m_path->CenterSymbolOnOrigin();
+  return true;
+}
+
+bool CPenTool::DeleteSelectedVertex(bool recordUndo) {
+  const std::vector<CShapeRecord*> selected = m_stage.PointSelection().GetRecords();
+  if (selected.size() != 1) return false;
+  CShapeRecord* record = selected.front();
+  CShapeRecords* part = record->GetOwnerList();
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  CGraphicObj* g = nullptr;
+  for (POSITION pos = timeline ? timeline->GetChildren().GetHeadPosition() : nullptr; pos && !g;) {
+    auto* c = dynamic_cast<CGraphicObj*>(timeline->GetChildren().GetNext(pos));
+    if (c && part && c->GetOwnCore() == part->GetShapeCore()) g = c;
+  }
+  if (!g || !PenEditable(g)) return false;
+  CShapeCore* core = g->GetOwnCore();
+  const bool whole = part->GetCount() <= 2 && core->GetParts().GetCount() <= 1;
+  const bool wasEnd = record == PathEnd();
+  const bool endWasFirst = wasEnd && m_fromStart;
+  // The pending tangent of the anchor that becomes the end: its control
+  // point towards the deleted one.
+  CDoublePoint tangent(0, 0);
+  if (wasEnd && !endWasFirst && record->IsCubic()) tangent = record->GetPoint(1) - record->GetStartPoint();
+  if (wasEnd && endWasFirst) {
+    if (CEdge* out = EdgeOutOf(record); out && out->IsCubic()) tangent = out->GetPoint(2) - out->GetPoint(0);
+  }
+  const CString label = whole ? CString(u"Delete path from ") + timeline->GetNameOrTypeName()
+                              : CString(u"Delete vertex from ") + g->GetNameOrTypeName();
+  const int index = ShapeRecordIndex(part, record);
+  bool removedAll = false;
+  const bool done = EditShape(
+      m_stage, g, label,
+      [&](CSymbolObj& owner) {
+        m_stage.PointSelection().Clear();
+        CShapeRecord* r = ShapeRecordAt(g, index);
+        CShapeRecords* list = r ? r->GetOwnerList() : nullptr;
+        CShapeCore* own = g->GetOwnCore();
+        if (!list || !own) return false;
+        list->DeleteVertexLinked(r->GetListPosition(), true, true);
+        bool edges = false;
+        for (POSITION pos = list->GetHeadPosition(); pos && !edges;) edges = list->GetNext(pos)->IsEdge();
+        if (!edges) own->RemoveShapeAt(list->GetPartPosition());
+        if (own->IsEmpty()) {
+          owner.SelectChild(g);
+          owner.DeleteSelectedChildren();
+          removedAll = true;
+        }
+        return true;
+      },
+      recordUndo);
+  if (!done) return false;
+  if (removedAll) {
+    m_path = nullptr;
+    m_tangent = CDoublePoint(0, 0);
+  } else if (wasEnd) {
+    if (CShapeRecord* end = PathEnd()) {
+      m_tangent = tangent;
+      m_stage.PointSelection().SelectOnlyShapeRecord(end);
+    } else {
+      m_path = nullptr;
+    }
+  }
+  m_gesture = kNoGesture;
+  m_hit = SPenHit();
+  m_stage.InvalidateAllWindow();
+  return true;
+}
+
+void CPenTool::OnRelease(const SStageMouse&) {
+  m_gesture = kNoGesture;
+  m_stage.InvalidateAllWindow();
 }
 
 void CPenTool::OnHover(const SStageMouse& m) {
   m_hint.Empty();
-  if (m_points.empty()) {
-    // What a press on a path here does.
-    for (CGraphicObj* g : PathCandidates(m_stage, m.window)) {
-      SPathHit hit;
-      if (!PathHitAt(g, m.window, hit)) continue;
-      CShapeWithStyle* part = hit.part;
-      CShapeRecord* record = hit.record;
-      const int code = hit.code;
-      if (code == kHitControl0 || code == kHitControl1) {
-        m_hint = u"Press and drag to move the control point";
-      } else if (code == kHitCurve) {
-        m_hint = u"Press to insert a new anchor to the edge; Drag to change the tangent";
-      } else if (code == kHitVertex) {
-        const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
-        if (end && !m.alt) m_hint = u"Press to continue the drawing from the end point and drag to change the tangent";
-        else if (m.alt) m_hint = u"Press and drag to change the tangent; Click to make the anchor a cusp";
+  SPenHit hit;
+  CSymbolObj* timeline = m_stage.GetTimeline();
+  const bool drawing = IsDrawing();
+  m_cursor = drawing ? EStageCursor::kPenDraw : EStageCursor::kPen;
+  if (timeline && timeline->IsSymbolEditor()) m_cursor = EStageCursor::kNotAllowed;
+  if (HitPath(m.window, false, m.alt, hit) && timeline && !timeline->IsSymbolEditor()) {
+    CShapeWithStyle* part = PartAt(hit.shape, hit.part);
+    CShapeRecord* record = hit.pending ? nullptr : ShapeRecordAt(hit.shape, hit.record);
+    if (hit.code >= kHitControl0 && m.alt) {
+      m_hint = u"Press and drag to move the control point";
+      m_cursor = EStageCursor::kPenConvert;
+    } else if (hit.code == kHitCurve && !m.shift) {
+      m_hint = u"Press to insert a new anchor to the edge; Drag to change the tangent";
+      m_cursor = EStageCursor::kPenInsert;
+    } else if (hit.code == kHitVertex && part && record && !(m.shift && !m.alt)) {
+      const bool end = !part->IsClosed() && (record == part->GetHead() || record == part->GetTail());
+      const bool selected = drawing && hit.shape == m_path;
+      if (!end) {
+        m_hint = u"Click to delete the anchor; ALT+Click to make the anchor a cusp; ALT+Drag to change the tangent";
+        m_cursor = m.alt ? EStageCursor::kPenConvert : EStageCursor::kPenDelete;
+      } else if (!drawing) {
+        m_hint = u"Press to continue the drawing from the end point and drag to change the tangent";
+        m_cursor = EStageCursor::kPenContinue;
+      } else if (selected && record == PathEnd()) {
+        m_hint = u"Press and drag to change the tangent; Click to make the anchor a cusp";
+        m_cursor = EStageCursor::kPenConvert;
+      } else if (selected && hit.part == m_part) {
+        m_hint = u"Press to close the shape and drag to change the tangent";
+        m_cursor = EStageCursor::kPenClose;
+      } else {
+        m_cursor = EStageCursor::kPenJoin;
       }
-      if (!m_hint.IsEmpty()) break;
     }
-    return;
   }
-  // On the first anchor the path closes.
-  if (m_points.size() > 2 && m_stage.DocToWindow(m_points.front()).Distance(m.window) <= 3)
-    m_hint = u"Press to close the shape and drag to change the tangent";
+  // The next edge follows the pointer.
   m_hover = m_stage.Snap(m_stage.WindowToDoc(m.window));
-  if (m.shift) m_hover = ConstrainTo45(m_hover, m_points.back());
-  m_stage.InvalidateAllWindow();
+  if (m.shift && m_hasAnchor) m_hover = ConstrainTo45(m_hover, m_anchor);
+  if (drawing) m_stage.InvalidateAllWindow();
 }
 
 bool CPenTool::OnKey(int key, bool, bool) {
-  if (key == kStageKeyReturn && !m_points.empty()) {
+  if ((key == kStageKeyReturn || key == kStageKeyEscape) && IsDrawing()) {
     Finish(false);
     return true;
   }
-  if ((key == kStageKeyDelete || key == kStageKeyBackspace) && !m_points.empty()) {
-    // The last anchor goes (the first of a continued path stays).
-    if (m_points.size() > 1 || !m_continued) {
-      m_points.pop_back();
-      m_tangents.pop_back();
-    }
-    if (m_points.empty()) m_continued = nullptr;
-    m_stage.InvalidateAllWindow();
-    return true;
-  }
+  if (key == kStageKeyDelete || key == kStageKeyBackspace) return DeleteSelectedVertex(true);
   return false;
 }
 
 void CPenTool::ReleaseDeletedObjects() {
-  if (ForgetIfDeleted(m_continued)) {
-    m_points.clear();
-    m_tangents.clear();
+  if (ForgetIfDeleted(m_path)) m_tangent = CDoublePoint(0, 0);
+  if (ForgetIfDeleted(m_hit.shape)) {
+    m_hit = SPenHit();
+    m_gesture = kNoGesture;
   }
-  if (ForgetIfDeleted(m_controlShape)) m_control = 0;
 }
 
 void CPenTool::Finish(bool closed) {
-  std::vector<CDoublePoint> path, tangents;
-  path.swap(m_points);
-  tangents.swap(m_tangents);
-  CGraphicObj* continued = m_continued;
-  const bool fromStart = m_fromStart;
-  m_continued = nullptr;
-  m_control = 0;
+  CShapeRecord* end = PathEnd();
+  if (closed && end && IsDrawing()) {
+    CGraphicObj* g = m_path;
+    const CString label = CString(u"Close shape for ") + g->GetNameOrTypeName();
+    if (EditShape(m_stage, g, label, [&](CSymbolObj&) { return CloseShape(); }))
+      m_stage.OnOperationDone();
+    end = PathEnd();
+  }
+  // The end leaves the point selection; the path stays as drawn.
+  if (end) m_stage.PointSelection().DeselectShapeRecord(end->GetSelectionPosition());
+  m_path = nullptr;
+  m_tangent = CDoublePoint(0, 0);
+  m_gesture = kNoGesture;
+  m_hit = SPenHit();
   m_stage.InvalidateAllWindow();
-  if (path.size() < 2 || tangents.size() != path.size()) return;
-  if (continued) {
-    // The new edges join the open outline at the end they started from.
-    EditShape(m_stage, continued, CString(u"Add vertex to ") + continued->GetNameOrTypeName(), [&](CSymbolObj&) {
-      CShapeWithStyle* part = continued->GetOwnCore()->GetFirstShape();
-      if (!part || part->IsClosed() || !part->GetHead()) return false;
-      int line = 0;
-      for (POSITION pos = part->GetHeadPosition(); pos;)
-        if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) line = e->GetLineStyleIndex();
-      std::vector<CDoublePoint> pts, tans;
-      for (size_t i = 0; i < path.size(); ++i) {
-        pts.push_back(DocToShape(m_stage, continued, path[i]));
-        tans.push_back(DocToShape(m_stage, continued, path[i] + tangents[i]) - pts.back());
-      }
-      if (fromStart) {
-        // Drawn backwards from the start: the edges run from the last new
-        // point to the old start, and the outline starts at that point.
-        std::reverse(pts.begin(), pts.end());
-        std::reverse(tans.begin(), tans.end());
-        for (CDoublePoint& t : tans) t = t * -1.0;
-      }
-      const CDoublePoint zero(0, 0);
-      POSITION at = part->GetHeadPosition();
-      for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        const CPoint end = pts[i + 1].ToPoint();
-        CEdge* e = !(tans[i] == zero) || !(tans[i + 1] == zero)
-                       ? new CEdge(end, (pts[i] + tans[i]).ToPoint(), (pts[i + 1] - tans[i + 1]).ToPoint(), line, 0, 0)
-                       : new CEdge(end, line, 0, 0);
-        if (fromStart) at = part->InsertAfter(at, e);
-        else part->AddTail(e);
-      }
-      if (fromStart) part->GetHead()->SetEndPoint(pts.front().ToPoint());
-      return true;
-    });
-    return;
-  }
-  // An edge is cubic where an anchor at either end has a tangent: its
-  // controls lie along the tangent out of the first anchor and against the
-  // one into the second.
-  std::vector<CDoublePoint> points{path.front()};
-  std::vector<BYTE> anchors{1};
-  const size_t edges = closed ? path.size() : path.size() - 1;
-  for (size_t i = 0; i < edges; ++i) {
-    const size_t j = (i + 1) % path.size();
-    const CDoublePoint zero(0, 0);
-    if (!(tangents[i] == zero) || !(tangents[j] == zero)) {
-      points.push_back(path[i] + tangents[i]);
-      points.push_back(path[j] - tangents[j]);
-      anchors.insert(anchors.end(), {0, 0});
-    }
-    points.push_back(path[j]);
-    anchors.push_back(1);
-  }
-  CSymbolObj* timeline = m_stage.GetTimeline();
-  if (!timeline) return;
-  if (m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
-    return AddCurvedPathShape(t, points, anchors, closed) != nullptr;
-  }))
-    m_stage.OnOperationDone();
 }
 
 void CPenTool::DrawOverlay(IStageOverlay& overlay) {
-  if (m_points.empty()) {
-    // The anchors of the selected paths, which the pen edits.
-    for (CSymbolObj* o : m_stage.GetSelectedObjects())
-      if (auto* g = dynamic_cast<CGraphicObj*>(o); g && !g->IsAutoShape() && !g->IsLocked())
-        CSelectTool::DrawShapePoints(overlay, g, StageHighlightRgb());
-    if (m_control > 0 && m_controlShape) {
-      if (CShapeRecord* r = ShapeRecordAt(m_controlShape, m_controlRecord)) {
-        const CDoublePoint vertex = m_control == 1 ? r->GetStartPoint() : r->GetPoint(0);
-        overlay.Polyline({ShapeToWindowTwips(m_controlShape).TransformPointPerspective(vertex) / 20.0, m_controlAt}, false,
-                         StageHighlightRgb(), false);
-        overlay.Handle(m_controlAt, StageHighlightRgb(), true);
-      }
-    }
+  // The anchors of the selected paths, which the pen edits.
+  for (CSymbolObj* o : m_stage.GetSelectedObjects())
+    if (auto* g = dynamic_cast<CGraphicObj*>(o); PenEditable(g))
+      CSelectTool::DrawShapePoints(overlay, g, StageHighlightRgb());
+  CShapeRecord* end = PathEnd();
+  if (!end) return;
+  // The next edge as it would be drawn here, out of the pending tangent.
+  const CMatrix3 toWindow = ShapeToWindowTwips(m_path);
+  const CDoublePoint e = toWindow.TransformPointPerspective(end->GetPoint(0)) / 20.0;
+  const CDoublePoint h = m_stage.DocToWindow(m_hover);
+  if (IsZero(m_tangent)) {
+    overlay.Polyline({e, h}, false, kFeedback, false);
     return;
   }
-  std::vector<CDoublePoint> w = ToWindow(m_stage, m_points);
-  for (size_t i = 0; i < w.size(); ++i) {
-    overlay.Handle(w[i], StageHighlightRgb(), false);
-    if (i < m_tangents.size() && !(m_tangents[i] == CDoublePoint(0, 0))) {
-      // The tangent's two handles, mirrored about the anchor.
-      const CDoublePoint out = m_stage.DocToWindow(m_points[i] + m_tangents[i]);
-      const CDoublePoint in = m_stage.DocToWindow(m_points[i] - m_tangents[i]);
-      overlay.Polyline({in, out}, false, StageHighlightRgb(), false);
-      overlay.Handle(in, StageHighlightRgb(), true);
-      overlay.Handle(out, StageHighlightRgb(), true);
-    }
-  }
-  w.push_back(m_stage.DocToWindow(m_hover));
-  overlay.Polyline(w, false, kFeedback, false);
+  const CDoublePoint c = toWindow.TransformPointPerspective(end->GetPoint(0) + m_tangent) / 20.0;
+  overlay.Polyline({e, c}, false, StageHighlightRgb(), false);
+  overlay.Handle(c, StageHighlightRgb(), true);
+  CDoublePoint cubic[4] = {e, c, h, h};
+  std::vector<CDoublePoint> line{e};
+  for (int k = 1; k <= 16; ++k) line.push_back(CubicBezierPoint(cubic, k / 16.0));
+  overlay.Polyline(line, false, kFeedback, false);
 }
 
 // ---- knife ----

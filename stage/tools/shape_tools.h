@@ -1,5 +1,5 @@
-// The drawing tools. Each shows its outline as feedback while it is drawn
-// and makes the shape once, at the end, as one undoable edit:
+// The drawing tools. Most show their outline as feedback while it is drawn
+// and make the shape once, at the end, as one undoable edit:
 // - rectangle, ellipse and line: a drag from corner to corner (the
 //   constrain key makes a square, a circle, or a line at 45 degrees; Space
 //   held moves the rubber band; the status bar reads out its size); a drag
@@ -10,9 +10,10 @@
 //   is closed and filled; Space held moves the stroke;
 // A plain click of these tools on a shape takes its fill and line as the
 // template of the next shapes.
-// - pen: a click per vertex (a drag from it pulls out its tangent and the
-//   edges beside it curve); a double click or Return ends the path, a
-//   click on its first point closes it into a filled shape;
+// - pen: a click per vertex straight into a shape (a drag from it pulls
+//   out its tangent and the edges beside it curve), each one undo entry;
+//   a double click, Escape or Return ends the path, a click on its first
+//   point closes it into a filled shape;
 // - knife: a drag across the selected shape cuts its edges along the line.
 // Points snap to the grid and the guides when snapping is on.
 #pragma once
@@ -129,19 +130,25 @@ class CPencilTool : public CStageTool {
 
 class CGraphicObj;
 class CShapeRecord;
+class CShapeWithStyle;
 
-// The pen: a click per anchor (Shift keeps it at a multiple of 45 degrees
-// from the last; a drag from it pulls out its tangent, Space held moves
-// the anchor instead); a double click, Return or Escape ends the path, a
-// click on its first point closes it into a filled shape, Delete takes the
-// last anchor back. The new path is one undo entry. On a path already
-// there (the selected shape, or a shape clicked) the pen inserts an anchor
-// on an edge, deletes an anchor, makes one a cusp (Alt), drags a control
-// point at a selected anchor, and continues an open path from either end.
+// The pen draws into a shape of the movie, one undo entry per step: a
+// press on empty stage starts a path ("Add path to"), each further press
+// adds an anchor with an edge to it ("Add vertex to"), straight or, after
+// a drag that pulled out the last anchor's tangent, curved; Shift keeps
+// the new anchor at a multiple of 45 degrees from the last press; Space
+// held during a drag moves the anchor instead. A press on the other end
+// of the path closes it and fills it with the template's fill; Escape,
+// Return or a double click ends it. On any drawn shape the pen inserts an
+// anchor on an edge (a drag then bends it), deletes an anchor, makes one a
+// cusp (Alt; Alt+drag pulls its tangent), moves control points (Alt) and
+// continues an open outline from either end. Delete takes back the
+// selected anchor.
 class CPenTool : public CStageTool {
  public:
   using CStageTool::CStageTool;
   const char* GetName() const override { return "pen"; }
+  void OnActivate() override;
   void OnPress(const SStageMouse& m) override;
   void OnHover(const SStageMouse& m) override;
   void OnDrag(const SStageMouse& m) override;
@@ -150,37 +157,62 @@ class CPenTool : public CStageTool {
   void OnDeactivate() override { Finish(false); }
   // Escape ends the path as it stands.
   void Cancel() override { Finish(false); }
-  bool IsDragging() const override { return !m_points.empty() || m_control > 0; }
+  bool IsDragging() const override { return IsDrawing() || m_gesture != kNoGesture; }
   void ReleaseDeletedObjects() override;
   void DrawOverlay(IStageOverlay& overlay) override;
-  EStageCursor GetCursor() const override { return EStageCursor::kPen; }
-  // Ends the path: a shape when it has two points or more (or, for a path
-  // continued from an open end, the new edges on it).
+  EStageCursor GetCursor() const override { return m_cursor; }
+  // Ends the path being drawn, closed first when `closed`.
   void Finish(bool closed);
-  // The path being drawn, document twips.
-  const std::vector<CDoublePoint>& GetPath() const { return m_points; }
+  // True while a path is being drawn: its shape is selected and the end it
+  // is drawn from is open.
+  bool IsDrawing() const;
+  // The shape drawn into, and the record at the end drawn from (null when
+  // no path is being drawn).
+  CGraphicObj* GetPathShape() const { return PathEnd() ? m_path : nullptr; }
+  CShapeRecord* PathEnd() const;
+  // The outgoing tangent of that end, in the shape's twips.
+  CDoublePoint GetPendingTangent() const { return m_tangent; }
+  // Deletes the one selected point of a shape (Delete, and a click on an
+  // anchor); the path being drawn goes on from the anchor before.
+  bool DeleteSelectedVertex(bool recordUndo);
   // What a press where the pointer hovers would do (empty: the pen's
   // general hint).
   const CString& GetHoverHint() const { return m_hint; }
 
  private:
-  // A press on a path of the movie: true when it was used.
-  bool EditPathAt(const SStageMouse& m);
-  std::vector<CDoublePoint> m_points;    // document twips
-  std::vector<CDoublePoint> m_tangents;  // each anchor's outgoing tangent (0: none)
-  CDoublePoint m_hover;
-  CDoublePoint m_lastDrag;  // the pointer at the last drag step (window)
-  // A path continued from an open end of a shape: the shape, and whether
-  // from the first point of its outline (else from the last).
-  CGraphicObj* m_continued = nullptr;
-  bool m_fromStart = false;
-  // A control point dragged: its shape, its edge's index in the shape's
-  // first part, which one (1 or 2; 0: none) and where it goes (window).
-  CGraphicObj* m_controlShape = nullptr;
+  struct SPenHit {
+    CGraphicObj* shape = nullptr;
+    int part = -1;    // index of the outline in the shape
+    int record = -1;  // index of the record through all outlines
+    int code = -1;    // a vertex, control point 1 or 2, an edge (kHit...)
+    double t = 0;
+    bool pending = false;  // the pending tangent's handle
+  };
+  enum EGesture { kNoGesture, kVertexGesture, kControlGesture };
+  bool HitPath(const CDoublePoint& window, bool press, bool alt, SPenHit& hit) const;
+  CShapeWithStyle* DrawnPart() const;
+  void PressVertex(const SPenHit& hit, CShapeWithStyle* part, CShapeRecord* record, bool alt);
+  void InsertAnchor(const SPenHit& hit, CShapeRecord* record);
+  void Draw(CDoublePoint p, bool shift);
+  bool SetTangent(const CDoublePoint& point);
+  void MakeCusp(CShapeRecord* record);
+  bool CloseShape();
+
+  CGraphicObj* m_path = nullptr;
+  int m_part = 0;
+  bool m_fromStart = false;   // drawn backwards from the outline's start
+  CDoublePoint m_tangent;     // pending tangent, shape twips
+  CDoublePoint m_anchor;      // the last press, document twips (Shift)
+  bool m_hasAnchor = false;
+  CDoublePoint m_hover;       // document twips
+  CDoublePoint m_lastDrag;    // window pixels
+  SPenHit m_hit;
+  EGesture m_gesture = kNoGesture;
+  bool m_altAtPress = false;
+  bool m_tangentFlag = false;  // the press selected an anchor or hit a control point
+  bool m_tangentUndo = false;  // the gesture has its undo entry
   CString m_hint;
-  int m_controlRecord = -1;
-  int m_control = 0;
-  CDoublePoint m_controlAt;
+  EStageCursor m_cursor = EStageCursor::kPen;
 };
 
 // The knife: a freehand stroke across the stage, smoothed like the

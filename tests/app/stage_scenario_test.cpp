@@ -382,6 +382,8 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   m_sim.MouseDblClick();
   Pump(0.2);
   EXPECT_EQ(Children(), ++edits) << "pen";
+  // (Its anchors after the first are entries of their own.)
+  const int penAnchors = 2;
   Key('t');
   Click(P(360, 220));
   m_sim.Text("Hello");
@@ -529,15 +531,16 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   }
   Shot("08-cut");
 
-  // Zoom to 400 % about the rectangle and pan.
+  // Zoom in four steps of 1.5 about the rectangle and pan.
   Key('z');
+  const double unzoomed = Stage().View().GetZoom();
   for (int i = 0; i < 4; ++i) Click(inside);
-  EXPECT_EQ(Stage().View().GetZoom(), 4.0);
+  EXPECT_NEAR(Stage().View().GetZoom(), unzoomed * 1.5 * 1.5 * 1.5 * 1.5, 1e-9);
   Shot("09-zoom-400");
   Key('h');
   const CDoublePoint scroll = Stage().View().GetScroll();
   Drag(CDoublePoint(400, 300), CDoublePoint(300, 250));
-  EXPECT_NEAR(Stage().View().GetScroll().x - scroll.x, 25, 1);
+  EXPECT_NEAR(Stage().View().GetScroll().x - scroll.x, 100 / Stage().View().GetZoom(), 1);
   Shot("10-panned");
   Key('1', wxMOD_CONTROL);
   EXPECT_EQ(Stage().View().GetZoom(), 1.0);
@@ -546,7 +549,7 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   // Every edit undone, back to the empty stage, and all redone.
   EXPECT_EQ(edits, 15);
   // The text is two entries: the new text and the typing into it.
-  const int undos = edits + 1;
+  const int undos = edits + 1 + penAnchors;
   for (int i = 0; i < undos; ++i) Key('Z', wxMOD_CONTROL);
   EXPECT_TRUE(PumpUntil([&] { return Children() == 0; }, 3));
   EXPECT_FALSE(movie->CanUndo());
@@ -598,15 +601,21 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   };
 
   // A pen path: a corner, a smooth anchor (pressed and dragged), a corner;
-  // Escape finishes it.
+  // Escape finishes it. Each anchor is an undo entry, and so is the
+  // tangent pulled out of the second.
   Key('p');
   Click(P(100, 100));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Add path to "), 0u) << lastLabel();
   Drag(P(200, 100), P(240, 130));
+  expected += 2;
+  EXPECT_EQ(undos(), expected);
+  EXPECT_EQ(lastLabel().find("Undo Change Tangent "), 0u) << lastLabel();
   Click(P(300, 200));
   Key(WXK_ESCAPE);
   ASSERT_EQ(Children(), 1);
   EXPECT_EQ(undos(), ++expected);
-  EXPECT_EQ(lastLabel().find("Undo Add path to "), 0u) << lastLabel();
+  EXPECT_EQ(lastLabel().find("Undo Add vertex to "), 0u) << lastLabel();
   CGraphicObj* path = Shape(0);
   ASSERT_NE(path, nullptr);
   Shot("30-pen-path");
@@ -722,6 +731,8 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   EXPECT_EQ(lastLabel().find("Undo Select vertex in "), 0u) << lastLabel();
   const int records = int(path->GetOwnCore()->GetFirstShape()->GetCount());
   Click(P(100, 100));
+  EXPECT_EQ(undos(), ++expected);
+  EXPECT_EQ(lastLabel().find("Undo Select vertex in "), 0u) << lastLabel();
   Click(P(60, 160));
   Key(WXK_ESCAPE);
   EXPECT_EQ(undos(), ++expected);
@@ -857,6 +868,96 @@ TEST_F(StageScenario, ReshapePathsEditTextsInPlaceAndScrollTheView) {
   SaveReopenAndCompareExport("editing", 4);
 }
 
+// The pen by the mouse: every anchor one undo entry, the next edge shown
+// under the pointer, Alt+drag pulling a tangent, a path continued from its
+// end and closed on its start, Delete taking the selected anchor; then the
+// view's zoom steps by 1.5 from the keys and back.
+TEST_F(StageScenario, ThePenDrawsAnchorByAnchorAndTheZoomStepsByOneAndAHalf) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(Beside());
+  auto undos = [&] { return int(movie->GetStateList()->GetCount()); };
+  auto lastLabel = [&] {
+    CString label;
+    movie->CanUndo(&label);
+    return label.ToUtf8();
+  };
+  const int start = undos();
+  Key('p');
+  Click(P(100, 300));
+  Click(P(200, 300));
+  EXPECT_EQ(undos(), start + 2);
+  EXPECT_EQ(lastLabel().find("Undo Add vertex to "), 0u) << lastLabel();
+  // The next edge follows the pointer before the press.
+  MoveTo(P(200, 380));
+  EXPECT_TRUE(PumpUntil([&] { return Stage().GetCursor() == EStageCursor::kPenDraw; }, 5));
+  struct Lines : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool, uint32_t, bool) override { lines.push_back(p); }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<std::vector<CDoublePoint>> lines;
+  } overlay;
+  Stage().DrawOverlay(overlay);
+  bool preview = false;
+  for (const auto& l : overlay.lines)
+    preview = preview || (l.size() == 2 && l[0].Distance(P(200, 300)) < 1.5 && l[1].Distance(P(200, 380)) < 1.5);
+  EXPECT_TRUE(preview) << "the next edge is previewed";
+  Shot("60-pen-next-edge");
+  Click(P(200, 400));
+  Key(WXK_ESCAPE);
+  CGraphicObj* path = Shape(0);
+  ASSERT_NE(path, nullptr);
+  CShapeWithStyle* part = path->GetOwnCore()->GetFirstShape();
+  EXPECT_EQ(part->GetCount(), 3);
+  // Alt+drag on the middle anchor pulls its tangent: both edges curve.
+  const int beforeAlt = undos();
+  Drag(P(200, 300), P(240, 300), WXK_ALT);
+  EXPECT_EQ(undos(), beforeAlt + 1);
+  EXPECT_EQ(lastLabel().find("Undo Select vertex in "), 0u) << lastLabel();
+  int cubic = 0;
+  for (POSITION pos = part->GetHeadPosition(); pos;) cubic += part->GetNext(pos)->IsCubic();
+  EXPECT_EQ(cubic, 2);
+  Shot("61-pen-alt-tangent");
+  // On from the end, and closed on the start.
+  Pump(0.8);
+  Click(P(200, 400));
+  Click(P(100, 400));
+  Pump(0.8);
+  Click(P(100, 300));
+  EXPECT_EQ(lastLabel().find("Undo Close shape for "), 0u) << lastLabel();
+  EXPECT_TRUE(part->IsClosed());
+  Shot("62-pen-closed");
+  // An anchor inserted on the bottom edge, and Delete takes it back.
+  Pump(0.8);
+  const INT_PTR records = part->GetCount();
+  Click(P(150, 400));
+  EXPECT_EQ(part->GetCount(), records + 1);
+  Key(WXK_DELETE);
+  EXPECT_EQ(part->GetCount(), records);
+  EXPECT_EQ(lastLabel().find("Undo Delete vertex from "), 0u) << lastLabel();
+  // Everything undoes back to the empty movie and comes back again.
+  const int steps = undos() - start;
+  for (int i = 0; i < steps; ++i) movie->OnEditUndo();
+  Pump(0.2);
+  EXPECT_EQ(Children(), 0);
+  for (int i = 0; i < steps; ++i) movie->OnEditRedo();
+  Pump(0.2);
+  ASSERT_EQ(Children(), 1);
+  EXPECT_TRUE(Shape(0)->GetOwnCore()->GetFirstShape()->IsClosed());
+
+  // Zoom In and Out by the keys: steps of 1.5, and back where it was.
+  Key('a');
+  const double zoom = Stage().View().GetZoom();
+  Key('=', wxMOD_CONTROL);
+  EXPECT_NEAR(Stage().View().GetZoom(), zoom * 1.5, 1e-9);
+  Key('=', wxMOD_CONTROL);
+  EXPECT_NEAR(Stage().View().GetZoom(), zoom * 2.25, 1e-9);
+  Shot("63-zoomed-in");
+  Key('-', wxMOD_CONTROL);
+  Key('-', wxMOD_CONTROL);
+  EXPECT_NEAR(Stage().View().GetZoom(), zoom, 1e-9);
+}
+
 // What surrounds the drawing: the rulers a guide is pulled out of, the
 // context menu and its commands, a double click that edits a text in
 // place and the View menu's rulers.
@@ -976,8 +1077,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   });
   Key('v');
   MoveTo(P(500, 360));
+  const double before = Stage().View().GetZoom();
   m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
-  EXPECT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return std::fabs(Stage().View().GetZoom() - before * 1.5) < 1e-9; }, 5));
   // Select All names what it takes, as in the Edit menu.
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Select All Objects")), offered.end());
   // Over the rectangle: the object menu, and the rectangle selected.

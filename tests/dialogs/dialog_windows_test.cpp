@@ -1523,8 +1523,9 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   shape->GetCurrentReferencePosition(placed);
   const CRect r = stage.GetObjectWindowRect(shape);
   SStageMouse m;
-  // On the body, away from the reference point in the middle.
-  m.window = CDoublePoint(r.left + (r.right - r.left) / 4.0, r.top + (r.bottom - r.top) / 4.0);
+  // On the body, away from the reference point in the middle (and below
+  // the top ruler, which a shape fitted to the window may reach under).
+  m.window = CDoublePoint(r.left + (r.right - r.left) / 4.0, r.top + (r.bottom - r.top) * 3.0 / 4.0);
   stage.MouseDown(m);
   for (int dx = 10; dx <= 40; dx += 10) {
     m.window.x += 10;
@@ -1560,7 +1561,8 @@ TEST_F(DialogWindows, TheReshapePanelFollowsASelectToolDrag) {
   EXPECT_NEAR(panel->GetX(), x1, 0.05);
   stage.MouseUp(m);
   CMoviePanel::RefreshAll();
-  EXPECT_NEAR(panel->GetY(), pointDragged, 0.05);
+  // (Within a twip: the release lands on a whole twip.)
+  EXPECT_NEAR(panel->GetY(), pointDragged, 0.0501);
 }
 
 // An external media object sized in the Reshape panel takes the size on

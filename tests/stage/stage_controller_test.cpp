@@ -252,14 +252,20 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   m_stage.SetTool(EStageTool::kRectangle);
   Click({500, 400});
   EXPECT_EQ(Children(), n);
-  // The pen: three clicks and a double click.
+  // The pen draws into its shape at once, one undo entry per anchor:
+  // three clicks and a double click.
   m_stage.SetTool(EStageTool::kPen);
+  const size_t beforePen = m_doc.GetStateList()->GetCount();
   Click({500, 100});
+  EXPECT_EQ(Children(), ++n);
   Click({600, 120});
   Click({550, 200});
-  EXPECT_EQ(Children(), n);  // nothing until the path ends
   Click({550, 200}, false, 2);
-  EXPECT_EQ(Children(), ++n);
+  EXPECT_EQ(Children(), n);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), beforePen + 3);
+  auto* penPath = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(penPath, nullptr);
+  EXPECT_EQ(penPath->GetOwnCore()->GetFirstShape()->GetCount(), 3);
   // Every kind shows: the line and the strokes too, each repainted where
   // it was drawn.
   EXPECT_NE(Pixel(225, 275), 0xFFFFFFu) << "line";
@@ -267,7 +273,13 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
   const CStagePicture& pic = m_stage.Picture();
   kovrin::test::WriteArtifact("png", EncodeFramePng(pic.Pixels(), pic.Width(), pic.Height(), pic.Width()),
                               "StageControllerTest-drawn");
-  // Undo takes them back one by one, Redo brings them all again.
+  // Undo takes them back one by one (the pen's two anchors first), Redo
+  // brings them all again.
+  for (int step = 0; step < 2; ++step) {
+    m_doc.OnEditUndo();
+    m_stage.OnDocumentChanged();
+    EXPECT_EQ(Children(), n);
+  }
   for (int i = n; i > 0; --i) {
     ASSERT_TRUE(m_doc.CanUndo());
     m_doc.OnEditUndo();
@@ -278,63 +290,11 @@ TEST_F(StageControllerTest, EachDrawingToolMakesOneShapeWithOneUndoEntry) {
     m_doc.OnEditRedo();
     EXPECT_EQ(Children(), i);
   }
-}
-
-// The pen edits a path it made: a click on an edge inserts an anchor, a
-// click on an anchor deletes it, Alt+click makes it a cusp, a click on an
-// open end goes on drawing from it; Escape ends a path (keeping it) and
-// Delete takes the last anchor back. Each is one undo entry.
-TEST_F(StageControllerTest, ThePenEditsItsPaths) {
-  DrawOpenPenPath({{500, 100}, {600, 100}, {600, 200}});
-  ASSERT_EQ(Children(), 1);
-  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  ASSERT_NE(path, nullptr);
-  auto records = [&] { return int(path->GetOwnCore()->GetFirstShape()->GetCount()); };
-  auto label = [&] {
-    CString l;
-    m_doc.CanUndo(&l);
-    return l.ToUtf8();
-  };
-  EXPECT_EQ(records(), 3);
-  EXPECT_EQ(label().find("Undo Add path to "), 0u) << label();
-  const size_t undos = m_doc.GetStateList()->GetCount();
-  struct Step {
-    CDoublePoint at;
-    bool alt;
-    int records;
-    const char* label;
-  } steps[] = {
-      {{550, 100}, false, 4, "Undo Add vertex to "},       // on the first edge
-      {{550, 100}, false, 3, "Undo Delete vertex from "},  // the new anchor
-      {{600, 100}, true, 3, "Undo Select vertex in "},     // a cusp
-  };
-  size_t expected = undos;
-  for (const Step& st : steps) {
-    SCOPED_TRACE(st.label);
-    SStageMouse m;
-    m.window = st.at;
-    m.alt = st.alt;
-    m_stage.MouseDown(m);
-    m_stage.MouseUp(m);
-    EXPECT_EQ(records(), st.records);
-    EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
-    EXPECT_EQ(label().find(st.label), 0u) << label();
-  }
-  // On from the open end, two anchors; Delete takes the second back.
-  Click({600, 200});
-  Click({500, 250});
-  Click({450, 300});
-  m_stage.KeyDown(kStageKeyDelete, false, false);
-  m_stage.KeyDown(kStageKeyEscape, false, false);
-  EXPECT_EQ(records(), 4);
-  EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
-  EXPECT_EQ(label().find("Undo Add vertex to "), 0u) << label();
-  EXPECT_EQ(Children(), 1);
-  // Undo takes the steps back to the path as drawn.
-  for (size_t i = undos; i < expected; ++i) m_doc.OnEditUndo();
-  path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
-  ASSERT_NE(path, nullptr);
-  EXPECT_EQ(records(), 3);
+  m_doc.OnEditRedo();
+  m_doc.OnEditRedo();
+  penPath = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(penPath, nullptr);
+  EXPECT_EQ(penPath->GetOwnCore()->GetFirstShape()->GetCount(), 3);
 }
 
 TEST_F(StageControllerTest, ARectangleIsPaintedWhereItWasDrawnAndMovesByADrag) {
@@ -3371,8 +3331,16 @@ TEST_F(StageControllerTest, AToolLetGoWhilePlayingComesBackAsItWasLeft) {
 // In the Subselection mode Alt's press takes every vertex within 3 pixels
 // (vertices on one another); a plain press the one under the pointer.
 TEST_F(StageControllerTest, AltInTheSubselectionModeTakesTheVerticesNearThePress) {
-  DrawOpenPenPath({{200, 200}, {202, 201}, {300, 260}});
+  // The pen's Shift+press on a vertex puts the new anchor right on it.
+  m_stage.SetTool(EStageTool::kPen);
+  Click({300, 260});
+  Click({200, 200});
+  Click({201, 201}, true);
+  m_stage.KeyDown(kStageKeyEscape, false, false);
   ASSERT_EQ(Children(), 1);
+  auto* drawn = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->GetOwnCore()->GetFirstShape()->GetCount(), 3);
   ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   Click({250, 230});
   ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
@@ -3581,7 +3549,7 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   struct Case {
     UINT id;
     double zoom;
-  } zooms[] = {{stage_cmd::kZoomIn, 1.5}, {stage_cmd::kZoomIn, 2}, {stage_cmd::kZoomOut, 1.5},
+  } zooms[] = {{stage_cmd::kZoomIn, 1.5}, {stage_cmd::kZoomIn, 2.25}, {stage_cmd::kZoomOut, 1.5},
                {stage_cmd::kZoom100, 1}};
   for (const Case& c : zooms) {
     EXPECT_TRUE(commands.ExecuteCommand(c.id));
@@ -3761,6 +3729,252 @@ SEdgeCount CountEdges(CGraphicObj* g) {
     n.filled = n.filled || e->GetFillStyle0() || e->GetFillStyle1();
   }
   return n;
+}
+
+// The pen edits a path it made: a click on an edge inserts an anchor, a
+// click on an anchor deletes it, Alt+click makes it a cusp, a click on an
+// open end goes on drawing from it; Escape ends a path (keeping it) and
+// Delete takes the selected anchor back. Each step is one undo entry.
+TEST_F(StageControllerTest, ThePenEditsItsPaths) {
+  DrawOpenPenPath({{500, 100}, {600, 100}, {600, 200}});
+  ASSERT_EQ(Children(), 1);
+  std::vector<CString> labels;
+  UndoDepth(m_doc, &labels);
+  m_stage.OnDocumentChanged();
+  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  auto records = [&] { return int(path->GetOwnCore()->GetFirstShape()->GetCount()); };
+  auto label = [&] {
+    CString l;
+    m_doc.CanUndo(&l);
+    return l.ToUtf8();
+  };
+  EXPECT_EQ(records(), 3);
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels[0].Find(CString(u"Undo Add vertex to ")), 0) << labels[0].ToUtf8();
+  EXPECT_EQ(labels[1].Find(CString(u"Undo Add vertex to ")), 0) << labels[1].ToUtf8();
+  EXPECT_EQ(labels[2].Find(CString(u"Undo Add path to ")), 0) << labels[2].ToUtf8();
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  struct Step {
+    CDoublePoint at;
+    bool alt;
+    int records;
+    const char* label;
+  } steps[] = {
+      {{550, 100}, false, 4, "Undo Add vertex to "},       // on the first edge
+      {{550, 100}, false, 3, "Undo Delete vertex from "},  // the new anchor
+      {{600, 100}, true, 3, "Undo Select vertex in "},     // a cusp
+      // On from the open end, two anchors; Delete takes the second back.
+      {{600, 200}, false, 3, "Undo Select vertex in "},
+      {{500, 250}, false, 4, "Undo Add vertex to "},
+      {{450, 300}, false, 5, "Undo Add vertex to "},
+  };
+  size_t expected = undos;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.label);
+    SStageMouse m;
+    m.window = st.at;
+    m.alt = st.alt;
+    m_stage.MouseDown(m);
+    m_stage.MouseUp(m);
+    EXPECT_EQ(records(), st.records);
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
+    EXPECT_EQ(label().find(st.label), 0u) << label();
+  }
+  m_stage.KeyDown(kStageKeyDelete, false, false);
+  EXPECT_EQ(records(), 4);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), ++expected);
+  EXPECT_EQ(label().find("Undo Delete vertex from "), 0u) << label();
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_NE(pen, nullptr);
+  EXPECT_TRUE(pen->IsDrawing()) << "the path goes on from the anchor before";
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_FALSE(pen->IsDrawing());
+  EXPECT_EQ(records(), 4);
+  EXPECT_EQ(Children(), 1);
+  // Undo takes the steps back to the path as drawn.
+  for (size_t i = undos; i < expected; ++i) m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(records(), 3);
+}
+
+// What used to be out of the pen's reach: Alt+drag on an anchor pulls its
+// tangent; a drag right after inserting an anchor bends the edges beside
+// it; a path continued from an open end closes on its other end; every
+// outline of a shape can be edited, not only the first; Delete on the
+// stage's Edit command takes the selected anchor.
+TEST_F(StageControllerTest, ThePenPullsTangentsClosesContinuedPathsAndEditsEveryOutline) {
+  DrawOpenPenPath({{200, 100}, {300, 100}, {300, 200}});
+  auto* path = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(path, nullptr);
+  CShapeWithStyle* part = path->GetOwnCore()->GetFirstShape();
+  auto label = [&] {
+    CString l;
+    m_doc.CanUndo(&l);
+    return l.ToUtf8();
+  };
+  // Alt+drag on the middle anchor: one entry; both edges beside it curve.
+  size_t undos = m_doc.GetStateList()->GetCount();
+  Drag({300, 100}, {340, 100}, false, false, true);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(label().find("Undo Select vertex in "), 0u) << label();
+  EXPECT_EQ(CountEdges(path).cubic, 2);
+  // A press on the first edge and a drag: the anchor and its tangent, in
+  // two entries (the insert, then the tangent).
+  undos = m_doc.GetStateList()->GetCount();
+  const INT_PTR before = part->GetCount();
+  Drag({250, 100}, {250, 60});
+  EXPECT_EQ(part->GetCount(), before + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(label().find("Undo Change Tangent "), 0u) << label();
+  // Continued from its last point and closed on its first.
+  Click({300, 200});
+  Click({200, 200});
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_TRUE(pen->IsDrawing());
+  undos = m_doc.GetStateList()->GetCount();
+  Click({200, 100});
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(label().find("Undo Close shape for "), 0u) << label();
+  EXPECT_TRUE(part->IsClosed());
+  EXPECT_FALSE(pen->IsDrawing());
+  EXPECT_TRUE(CountEdges(path).filled);
+  // A shape of two outlines: the second one's edge takes an anchor.
+  auto* rect = dynamic_cast<CGraphicObj*>(
+      AddPathShape(*Timeline(), {{10000, 6000}, {14000, 6000}, {14000, 10000}, {10000, 10000}}, true));
+  ASSERT_NE(rect, nullptr);
+  CShapeWithStyle* second = new CShapeWithStyle;
+  second->CopyFrom(rect->GetOwnCore()->GetFirstShape());
+  second->Translate(CDoublePoint(-6000, 0), nullptr);
+  rect->GetOwnCore()->AddShape(second);
+  rect->ResetShapeAtFrameCache();
+  m_stage.OnDocumentChanged();
+  const INT_PTR secondBefore = second->GetCount();
+  // The middle of the second outline's first edge.
+  const CDoublePoint a = second->GetHead()->GetPoint(0), b = second->GetHead()->GetNext()->GetPoint(0);
+  Click(ShapeToWindowTwips(rect).TransformPointPerspective((a + b) * 0.5) / 20.0);
+  EXPECT_EQ(second->GetCount(), secondBefore + 1);
+  // The stage's Delete command takes the selected anchor (the new one).
+  CStageCommands commands(m_stage);
+  EXPECT_TRUE(commands.ExecuteCommand(stage_cmd::kEditClear));
+  EXPECT_EQ(second->GetCount(), secondBefore);
+  EXPECT_EQ(label().find("Undo Delete vertex from "), 0u) << label();
+}
+
+// Hovering with the pen tells in the status bar and by the cursor what a
+// press there does.
+TEST_F(StageControllerTest, ThePensHoverTextsAndCursorsFollowWhatAPressDoes) {
+  DrawOpenPenPath({{200, 100}, {300, 100}, {300, 200}});
+  const std::string general =
+      "Press and drag to draw a Bezier curve; Click to draw straight edge; DEL to delete the last anchor; "
+      "ESC/ENTER to finish drawing";
+  struct Case {
+    bool drawing;  // a path being drawn from (300, 200)
+    CDoublePoint at;
+    bool alt, shift;
+    EStageCursor cursor;
+    const char* hint;  // null: the general one
+  } cases[] = {
+      {false, {250, 100}, false, false, EStageCursor::kPenInsert,
+       "Press to insert a new anchor to the edge; Drag to change the tangent"},
+      {false, {250, 100}, false, true, EStageCursor::kPen, nullptr},
+      {false, {300, 100}, false, false, EStageCursor::kPenDelete,
+       "Click to delete the anchor; ALT+Click to make the anchor a cusp; ALT+Drag to change the tangent"},
+      {false, {300, 100}, true, false, EStageCursor::kPenConvert,
+       "Click to delete the anchor; ALT+Click to make the anchor a cusp; ALT+Drag to change the tangent"},
+      {false, {300, 200}, false, false, EStageCursor::kPenContinue,
+       "Press to continue the drawing from the end point and drag to change the tangent"},
+      {false, {600, 400}, false, false, EStageCursor::kPen, nullptr},
+      {true, {300, 200}, false, false, EStageCursor::kPenConvert,
+       "Press and drag to change the tangent; Click to make the anchor a cusp"},
+      {true, {200, 100}, false, false, EStageCursor::kPenClose,
+       "Press to close the shape and drag to change the tangent"},
+      {true, {600, 400}, false, false, EStageCursor::kPenDraw, nullptr},
+  };
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_NE(pen, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + (c.drawing ? " drawing" : ""));
+    if (c.drawing && !pen->IsDrawing()) Click({300, 200});
+    ASSERT_EQ(pen->IsDrawing(), c.drawing);
+    SStageMouse hover;
+    hover.window = c.at;
+    hover.alt = c.alt;
+    hover.shift = c.shift;
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor(), c.cursor);
+    EXPECT_EQ(m_stage.GetHint().ToUtf8(), c.hint ? std::string(c.hint) : general);
+  }
+}
+
+// A drag from a new anchor pulls its tangent: the edge into it curves with
+// its control point mirrored about the anchor, and the next edge leaves
+// along the drag. While drawing, the next edge follows the pointer.
+TEST_F(StageControllerTest, ThePensDragPullsTheTangentOfTheNewAnchor) {
+  m_stage.SetTool(EStageTool::kPen);
+  Click({100, 300});
+  Drag({200, 300}, {250, 300});
+  auto* pen = dynamic_cast<CPenTool*>(m_stage.GetTool(EStageTool::kPen));
+  ASSERT_TRUE(pen->IsDrawing());
+  CGraphicObj* g = pen->GetPathShape();
+  ASSERT_NE(g, nullptr);
+  auto window = [&](const CDoublePoint& shape) { return ShapeToWindowTwips(g).TransformPointPerspective(shape) / 20.0; };
+  CShapeRecord* end = pen->PathEnd();
+  ASSERT_TRUE(end && end->IsCubic());
+  const CDoublePoint in = window(end->GetPoint(2));
+  EXPECT_NEAR(in.x, 150, 0.1);
+  EXPECT_NEAR(in.y, 300, 0.1);
+  EXPECT_NEAR(window(end->GetPoint(0) + pen->GetPendingTangent()).x, 250, 0.1);
+  // The live preview of the next edge starts along the tangent.
+  struct Lines : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool, uint32_t, bool) override { lines.push_back(p); }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<std::vector<CDoublePoint>> lines;
+  } overlay;
+  SStageMouse hover;
+  hover.window = {300, 400};
+  m_stage.MouseMove(hover, false);
+  pen->DrawOverlay(overlay);
+  bool preview = false;
+  for (const auto& l : overlay.lines)
+    if (l.size() > 8 && l.front().Distance({200, 300}) < 0.5 && l.back().Distance({300, 400}) < 0.5) {
+      preview = true;
+      EXPECT_GT(l[1].x, 200) << "leaves to the right";
+      EXPECT_NEAR(l[1].y, 300, 2);
+    }
+  EXPECT_TRUE(preview);
+  Click({300, 400});
+  CShapeWithStyle* part = g->GetOwnCore()->GetFirstShape();
+  EXPECT_EQ(part->GetCount(), 3);
+  // Every edge is stroked with the template's line, the first one too.
+  for (POSITION pos = part->GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) EXPECT_GT(e->GetLineStyleIndex(), 0);
+  CShapeRecord* next = pen->PathEnd();
+  ASSERT_TRUE(next && next->IsCubic());
+  EXPECT_NEAR(window(next->GetPoint(1)).x, 250, 0.1) << "the next edge leaves along the tangent";
+  // Escape ends the path; the shape stays.
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_FALSE(pen->IsDrawing());
+  EXPECT_EQ(Children(), 1);
+  // Undone while drawing, the anchor goes and a press after it draws on
+  // what is left (the shape as undone), never on the shape that went.
+  Click({400, 100});
+  Click({500, 100});
+  ASSERT_EQ(Children(), 2);
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  m_doc.OnEditUndo();
+  m_stage.OnDocumentChanged();
+  EXPECT_EQ(Children(), 1);
+  Click({450, 200});
+  Click({550, 200});
+  m_stage.KeyDown(kStageKeyEscape, false, false);
+  EXPECT_EQ(Children(), 2);
+  auto* again = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetOwnCore()->GetFirstShape()->GetCount(), 2);
 }
 
 // The pencil fits its stroke with curves; released at its start it is
@@ -4261,10 +4475,14 @@ TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
   m_stage.OnDocumentChanged();
   ASSERT_EQ(Timeline(), clip);
   ASSERT_TRUE(clip->IsEditedInOwnTimeline());
-  // The clip's rectangle sits about its origin, window (100, 50).
+  // The clip's rectangle sits about its origin, which a clip shown alone
+  // for the first time brings to the window's centre.
+  const CDoublePoint origin = m_stage.DocToWindow(CDoublePoint(0, 0));
+  EXPECT_NEAR(origin.x, m_stage.View().GetWindowWidth() / 2.0, 1e-6);
+  EXPECT_NEAR(origin.y, m_stage.View().GetWindowHeight() / 2.0, 1e-6);
   const CRect inner = Bounds(dynamic_cast<CSymbolObj*>(clip->GetChildren().GetHead()));
-  ASSERT_TRUE(inner.PtInRect(CPoint(100, 50)));
-  EXPECT_EQ(Pixel(100, 50), fill) << "the clip is drawn where its children are picked";
+  ASSERT_TRUE(inner.PtInRect(CPoint(LONG(origin.x), LONG(origin.y))));
+  EXPECT_EQ(Pixel(int(origin.x), int(origin.y)), fill) << "the clip is drawn where its children are picked";
   EXPECT_NE(Pixel(350, 300), fill) << "the scene is not shown behind it";
   EXPECT_TRUE(m_stage.Picture().IsCheckerboard());
   EXPECT_EQ(m_stage.GetClipAlone(), clip);
@@ -4305,6 +4523,26 @@ TEST_F(StageControllerTest, AClipEditedOnItsOwnShowsOverTheCheckerboard) {
   EXPECT_NE(Timeline(), clip);
   EXPECT_EQ(Pixel(350, 300), fill);
   EXPECT_FALSE(m_stage.Picture().IsCheckerboard());
+  // Each clip keeps its own view (saved in the clip), the scenes theirs.
+  const double sceneZoom = m_stage.View().GetZoom();
+  const CDoublePoint sceneScroll = m_stage.View().GetScroll();
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  ASSERT_EQ(m_stage.GetClipAlone(), clip);
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 1);
+  EXPECT_NEAR(m_stage.View().GetScroll().x, -100, 1e-9);
+  EXPECT_NEAR(m_stage.View().GetScroll().y, -50, 1e-9);
+  m_stage.SetZoom(3, CDoublePoint(0, 0));
+  EXPECT_NEAR((*clip->GetSpriteMatrix())[0], 3, 1e-12);
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), sceneZoom);
+  EXPECT_NEAR(m_stage.View().GetScroll().x, sceneScroll.x, 1e-9);
+  clip->Open();
+  m_stage.OnDocumentChanged();
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 3);
+  clip->Collapse();
+  m_stage.OnDocumentChanged();
 }
 
 // The Layout caption names the timeline the stage edits: the scene, an
@@ -4429,9 +4667,10 @@ struct SSnapStage {
   }
   // `shift` is pressed once the drag is under way (pressed with the
   // button, it would change the selection instead).
-  void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false) {
+  void Drag(CDoublePoint from, CDoublePoint to, bool shift = false, bool control = false, bool alt = false) {
     SStageMouse m;
     m.control = control;
+    m.alt = alt;
     m.window = from;
     stage.MouseDown(m);
     m.shift = shift;
@@ -4495,6 +4734,9 @@ TEST(StageSnapping, EachToolSnapsToTheHandlesOfOtherObjects) {
       {"line", box(EStageTool::kLine)},
       {"pen anchor",
        [](SSnapStage& s, CDoublePoint key) {
+         // (Locked, the square's corner is not the pen's to edit: the press
+         // draws an anchor there.)
+         s.target->SetLocked(true);
          s.stage.SetTool(EStageTool::kPen);
          s.Click({420, 390});
          s.Click(key);
@@ -4649,6 +4891,7 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
     const char* label;  // the undo entry's name, before the shape's
     bool onOutline;     // the outline passes the point (else a point of the shape lies on it)
     std::function<SSetUp(SSnapStage&)> setUp;
+    bool alt = false;  // the drag holds Alt
   };
   const SCase cases[] = {
       {"vertex", "Drag vertex for ", false,
@@ -4675,11 +4918,13 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
          CGraphicObj* g = penPath(s);
          s.stage.ChooseSelectMode(ESelectMode::kReshape);
          s.Click({480, 400});
-         // The pen offers the control points of the selected anchor too.
+         // The pen offers the control points of the selected anchor too
+         // (to a drag with Alt).
          s.stage.SetTool(EStageTool::kPen);
          const CDoublePoint control = g ? windowPoint(g, 1, 2) : CDoublePoint();
          return SSetUp{g, control, control};
-       }},
+       },
+       true},
       {"bent edge", "Drag edge for ", true,
        [&](SSnapStage& s) {
          CGraphicObj* g = penPath(s);
@@ -4706,7 +4951,7 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
       CGraphicObj* g = set.shape;
       ASSERT_NE(g, nullptr);
       const size_t undos = s.doc.GetStateList()->GetCount();
-      s.Drag(set.grip, set.grip + (beside - set.carried));
+      s.Drag(set.grip, set.grip + (beside - set.carried), false, false, c.alt);
       EXPECT_EQ(s.doc.GetStateList()->GetCount(), undos + 1);
       CString label;
       ASSERT_TRUE(s.doc.CanUndo(&label));

@@ -51,7 +51,7 @@ TEST(StageView, ZoomKeepsThePointUnderTheAnchorAndIsClamped) {
   CStageView v = View(1, {-100, -100});
   const CDoublePoint anchor(300, 200);
   const CDoublePoint before = v.WindowToDoc(anchor);
-  for (double zoom : {4.0, 0.25, 64.0, 2.0}) {
+  for (double zoom : {4.0, 0.25, 64.0, 500.0, 0.002, 2.0}) {
     v.SetZoom(zoom, anchor);
     EXPECT_DOUBLE_EQ(v.GetZoom(), zoom);
     EXPECT_NEAR(v.WindowToDoc(anchor).x, before.x, 1e-6);
@@ -65,45 +65,114 @@ TEST(StageView, ZoomKeepsThePointUnderTheAnchorAndIsClamped) {
   EXPECT_EQ(v.GetZoom(), CStageView::kMinZoom);
 }
 
-TEST(StageView, ScrollingStopsHalfAWindowBeyondTheStage) {
+// The range reaches one work-area size beyond the farther of the view and
+// the work area, and grows as the view goes farther away.
+TEST(StageView, TheScrollRangeGrowsWithTheViewsDistanceFromTheStage) {
   struct Case {
     double zoom;
-    CDoublePoint wanted, got;  // document pixels at the top-left
+    CDoublePoint scroll;  // document pixels at the top-left
+    CDoubleRect range;    // of the top-left, document pixels
   } cases[] = {
-      // 800 x 600 window at 400 %: 200 x 150 document pixels show.
-      {4, {-1000, -1000}, {-100, -75}},
-      {4, {1000, 1000}, {450, 325}},
-      {4, {100, 100}, {100, 100}},
-      // At 100 % the whole stage fits: it may sit anywhere in the window.
-      {1, {-1000, 0}, {-400, 0}},
-      {1, {1000, 1000}, {150, 100}},
+      // 800 x 600 at 100 %: the view's centre is 275 / 200 px off the
+      // stage's, so R = 825 x 600 (275 + 550, 200 + 400) either side of
+      // the stage's centre (the top-left's range ends a window earlier).
+      {1, {-400, -300}, {-550, -400, 300, 200}},
+      // Centred: R = 550 x 400.
+      {1, {-125, -100}, {-275, -200, 25, 0}},
+      // At 400 %: 200 x 150 px show; the stage's centre under the view's.
+      {4, {175, 125}, {-275, -200, 625, 450}},
   };
   for (const Case& c : cases) {
-    CStageView v = View(c.zoom, c.wanted);
-    EXPECT_NEAR(v.GetScroll().x, c.got.x, 1e-9) << c.zoom;
-    EXPECT_NEAR(v.GetScroll().y, c.got.y, 1e-9) << c.zoom;
+    SCOPED_TRACE(c.zoom);
+    const CStageView v = View(c.zoom, c.scroll);
+    ASSERT_NEAR(v.GetScroll().x, c.scroll.x, 1e-9);
+    const CDoubleRect r = v.GetScrollRange();
+    EXPECT_NEAR(r.left, c.range.left, 1e-9);
+    EXPECT_NEAR(r.top, c.range.top, 1e-9);
+    EXPECT_NEAR(r.right, c.range.right, 1e-9);
+    EXPECT_NEAR(r.bottom, c.range.bottom, 1e-9);
+  }
+  // Scrolling to the end of the range moves it on: the user can go on
+  // scrolling away, always one stage size beyond the view's centre.
+  CStageView v = View(4, {175, 125});
+  double last = v.GetScroll().x;
+  for (int i = 0; i < 4; ++i) {
+    v.ScrollTo(CDoublePoint(1e6, v.GetScroll().y));
+    EXPECT_GT(v.GetScroll().x, last + 449) << i;
+    // (2200 - 400) window pixels at 400 %.
+    EXPECT_NEAR(v.GetScrollRange().right - v.GetScroll().x, 450, 1e-6) << "one stage width on";
+    last = v.GetScroll().x;
   }
   // Scrolling by window pixels moves by document pixels over the zoom.
-  CStageView v = View(2, {100, 100});
+  v = View(2, {100, 100});
   v.ScrollByWindowPixels(40, -20);
   EXPECT_NEAR(v.GetScroll().x, 120, 1e-9);
   EXPECT_NEAR(v.GetScroll().y, 90, 1e-9);
+  // A view that holds more than the range does not scroll.
+  v = View(0.01, {-40000, -30000});
+  const CDoublePoint at = v.GetScroll();
+  v.ScrollByWindowPixels(50, 50);
+  EXPECT_NEAR(v.GetScroll().x, at.x, 1e-9);
+  EXPECT_NEAR(v.GetScroll().y, at.y, 1e-9);
 }
 
-TEST(StageView, ZoomLadderAndFit) {
-  EXPECT_EQ(CStageView::NextZoomStep(1, true), 1.5);
-  EXPECT_EQ(CStageView::NextZoomStep(1, false), 0.66);
-  EXPECT_EQ(CStageView::NextZoomStep(3.5, true), 4);
-  EXPECT_EQ(CStageView::NextZoomStep(64, true), 64);
-  EXPECT_EQ(CStageView::NextZoomStep(0.05, false), 0.05);
+TEST(StageView, ZoomStepsLimitsAndFit) {
+  struct Step {
+    double zoom;
+    bool in;
+    double next;
+  } steps[] = {{1, true, 1.5},         {1, false, 0.6666666666666666}, {3.5, true, 5.25},
+               {999.99, true, 999.99}, {800, true, 999.99},           {0.001, false, 0.001},
+               {0.0012, false, 0.001}};
+  for (const Step& s : steps) EXPECT_DOUBLE_EQ(CStageView::NextZoomStep(s.zoom, s.in), s.next) << s.zoom;
+  EXPECT_NEAR(CStageView::NextZoomStep(CStageView::NextZoomStep(2, true), false), 2, 1e-12);
+  struct Fit {
+    int w, h;
+    double zoom;
+  } fits[] = {{1100, 800, 1.96}, {800, 600, 800.0 / 550 * 0.98}, {550, 1000, 0.98}};
+  for (const Fit& f : fits) {
+    SCOPED_TRACE(f.w);
+    CStageView v = View(1, {0, 0}, f.w, f.h);
+    v.ZoomToFit();
+    EXPECT_NEAR(v.GetZoom(), f.zoom, 1e-12);
+    // The stage is centred.
+    const CDoubleRect s = v.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
+    EXPECT_NEAR((s.left + s.right) / 2, f.w / 2.0, 1e-6);
+    EXPECT_NEAR((s.top + s.bottom) / 2, f.h / 2.0, 1e-6);
+  }
+  // A rectangle without height fits by its width; a point keeps zoom 1.
   CStageView v = View(1, {0, 0});
+  v.FitRect(CDoubleRect(0.0, 2000.0, 4000.0, 2000.0));
+  EXPECT_NEAR(v.GetZoom(), 4 * 0.98, 1e-12);
+  v.FitRect(CDoubleRect(100.0, 100.0, 100.0, 100.0));
+  EXPECT_NEAR(v.GetZoom(), 0.98, 1e-12);
+  // The rulers' strip along the left and top is left out of the fit.
+  CStageView ruled = View(1, {0, 0});
+  ruled.SetRulerInset(16);
+  ruled.ZoomToFit();
+  EXPECT_NEAR(ruled.GetZoom(), 784.0 / 550 * 0.98, 1e-12);
+  const CDoubleRect s = ruled.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
+  EXPECT_NEAR((s.left + s.right) / 2, 408, 1e-6);
+  EXPECT_GE(s.top, 16);
+  // A movie clip's work area is centred on its origin.
+  v.SetWorkAreaCentred(true);
   v.ZoomToFit();
-  // The stage fits with its margin and is centred.
-  const CDoubleRect s = v.DocToWindow(CDoubleRect(0.0, 0.0, 11000.0, 8000.0));
-  EXPECT_GE(s.left, 0);
-  EXPECT_LE(s.right, 800);
-  EXPECT_NEAR((s.left + s.right) / 2, 400, 1e-6);
-  EXPECT_NEAR((s.top + s.bottom) / 2, 300, 1e-6);
+  EXPECT_NEAR(v.DocToWindow(CDoublePoint(0, 0)).x, 400, 1e-6);
+  EXPECT_NEAR(v.DocToWindow(CDoublePoint(0, 0)).y, 300, 1e-6);
+}
+
+// A stored view matrix is taken up as it was; one never set up is not.
+TEST(StageView, AStoredViewMatrixIsTakenUp) {
+  CStageView a = View(2.5, {30, -40});
+  CStageView b = View(1, {0, 0});
+  ASSERT_TRUE(b.SetViewMatrix(a.GetViewMatrix()));
+  EXPECT_DOUBLE_EQ(b.GetZoom(), 2.5);
+  EXPECT_NEAR(b.GetScroll().x, 30, 1e-9);
+  EXPECT_NEAR(b.GetScroll().y, -40, 1e-9);
+  CMatrix3 fresh;
+  fresh.SetValues(1, 0, 0, 0, 1, 0, 0, 0, 0);
+  EXPECT_FALSE(b.SetViewMatrix(fresh));
+  EXPECT_DOUBLE_EQ(b.GetZoom(), 2.5);
 }
 
 // A stage centred for a new movie stays centred while the window changes
