@@ -3,7 +3,9 @@
 // of the dirty area), the full repaint after a zoom, and the hit test under
 // the pointer while it hovers; the repaints again with a drop shadow on
 // every tenth shape; the repaint at another frame of a long timeline of
-// moving shapes. The memory of the cached picture and the compile is
+// moving shapes; the recompile of a scene of large photos, the bitmaps
+// taken by token from their kept pixels against their tags decoded again
+// by a new player. The memory of the cached picture and the compile is
 // reported as a counter. No window is made: the controller
 // paints into its picture as the stage window's paint does.
 #include <benchmark/benchmark.h>
@@ -29,7 +31,10 @@
 #include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "imaging/bits_core.h"
+#include "player/player.h"
 #include "stage/stage_controller.h"
+#include "swf/format/swf_writer.h"
 #include "stage/stage_tool.h"
 #include "stage/tools/shape_tools.h"
 
@@ -330,5 +335,86 @@ void BM_AutoScrollDrag(benchmark::State& state) {
 BENCHMARK(BM_AutoScrollDrag)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Four photos of 1024 x 768 (noise over a ramp, so that they compress as
+// photos do) and a shape; each round moves the shape and compiles the whole
+// stage again. Arg 0: the stage's picture, its bitmaps by token. Arg 1: the
+// same compile with the bitmaps' own tags, loaded by a new player that
+// decodes them, as every recompile did before.
+struct PhotoScene {
+  PhotoScene() {
+    ShowNewMovie(doc, stage);
+    CDocObj& root = *doc.GetDocObj();
+    CSymbolObj* timeline = stage.GetTimeline();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> noise(0, 40);
+    for (int i = 0; i < 4; ++i) {
+      const int w = 1024, h = 768;
+      std::vector<DWORD> words(size_t(w) * h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          words[size_t(y) * w + x] = 0xFF000000u | DWORD((x / 5 + noise(random)) & 0xFF) << 16 |
+                                     DWORD((y / 4 + noise(random)) & 0xFF) << 8 | DWORD((i * 60 + noise(random)) & 0xFF);
+      auto* pixels = new CBitsObj();
+      pixels->SetPixelData(words.data(), w, h);
+      CSmartHandle<CBitsObj> ph;
+      ph.SetPointer(pixels);
+      CSmartHandle<CBitsJPEG> bits;
+      bits.SetPointer(new CBitsJPEG(static_cast<IStyleDocument*>(&root)));
+      bits->SetBits(ph);
+      auto* graphic = new CGraphicObj(timeline);
+      auto* part = new CShapeWithStyle();
+      graphic->GetOwnCore()->AddShape(part);
+      part->MakeBitmapRectangle(0x41, bits);
+      CMatrix3 m(0.6, 0, 0, 0, 0.6, 0, (i % 2) * 12000.0, (i / 2) * 7000.0, 1);
+      graphic->SetPlacementMatrix(m);
+      graphic->SetParent(timeline);
+      timeline->AddChildTail(graphic);
+    }
+    timeline->AddRectangleShape(CRect(2000, 2000, 4000, 4000));
+    timeline->ClearSelection();
+    stage.Picture().InvalidateAllContent();
+    stage.UpdatePicture();
+  }
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  CStageController stage;
+};
+
+void BM_RecompileStageWithLargePhotos(benchmark::State& state) {
+  static PhotoScene* scene = new PhotoScene;
+  PhotoScene& s = *scene;
+  CSymbolObj* timeline = s.stage.GetTimeline();
+  auto* shape = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetTail());
+  std::vector<uint32_t> pixels(size_t(1280) * 720);
+  SPlayerTarget target;
+  target.bits = pixels.data();
+  target.width = 1280;
+  target.height = 720;
+  target.stride = 1280;
+  double step = 3;
+  for (auto _ : state) {
+    CMatrix3 m;
+    shape->GetMatrix(m);
+    m.Translate(CDoublePoint(step * 20, 0));
+    shape->SetMatrix(m);
+    step = -step;
+    if (state.range(0) == 0) {
+      s.stage.Picture().InvalidateAllContent();
+      s.stage.UpdatePicture();
+      continue;
+    }
+    CSwf writer(s.doc.GetDocObj(), timeline, timeline, CRect(0, 0, 1280, 720), false,
+                CSwf::kStageBorders | CSwf::kStageDefinitionsAsExported);
+    const std::vector<BYTE> swf = writer.GetOutput();
+    NativePlayerWnd player;
+    player.SetClientRect({0, 1280, 0, 720});
+    player.target = &target;
+    player.LoadMovieFromBytes(swf.data(), swf.size(), "stage.swf");
+    player.RenderArea({0, 1280, 0, 720});
+  }
+  state.counters["decodes"] = double(s.stage.Picture().Bitmaps().GetDecodeCount());
+}
+BENCHMARK(BM_RecompileStageWithLargePhotos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

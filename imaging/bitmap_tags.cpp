@@ -235,6 +235,17 @@ bool CBitsCore::EncodeTag(SBitmapTag& tag, CDorvoObj* owner) const {
 }
 
 void CBitsCore::WriteToSwf(CSwf& writer) const {
+  if (writer.WritesBitmapTokens()) {
+    // The stage's player takes the pixels from this character through the
+    // token: no encoded bytes are copied into the compile. Without pixels
+    // nothing is written and the character gets no id.
+    if (!m_bits.GetPointer() || GetWidth() <= 0 || GetHeight() <= 0) return;
+    writer.BeginTag(SwfTag::kBitmapByToken);
+    writer.WriteU16(GetCharacterId());
+    writer.WriteU32(writer.GetObjectTokens().GetToken(const_cast<CBitsCore*>(this)));
+    writer.EndTag();
+    return;
+  }
   SBitmapTag tag;
   // Nothing written leaves the writer's tag start cleared, so the
   // character gets no id.

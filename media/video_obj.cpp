@@ -65,7 +65,10 @@ bool CVideoObj::StreamsMedia() const {
 
 void CVideoObj::ComputeBounds(CDoubleRect& out, CSwf*, bool, int) {
   const auto* core = dynamic_cast<CMediaCharacter*>(GetMediaCore(false).GetPointer());
-  out = core ? CDoubleRect(0, 0, core->GetFrameWidth(), core->GetFrameHeight()) : CDoubleRect(0, 0, 0, 0);
+  // The picture's size is in pixels; objects measure in twips (the poster
+  // shape and the stream's placement cover 20 twips a pixel).
+  out = core ? CDoubleRect(0, 0, 20.0 * core->GetFrameWidth(), 20.0 * core->GetFrameHeight())
+             : CDoubleRect(0, 0, 0, 0);
 }
 
 bool CVideoObj::ExportAtFrame(CSwf* writer, int frame) {
@@ -85,12 +88,20 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   CSmartHandle<CMediaCore> handle = GetMediaCore();
   auto* core = dynamic_cast<CMediaCharacter*>(handle.GetPointer());
   if (!core) return true;
+  // The sprite is placed as the symbol is, its reference point included
+  // (a clip that scripts control turns about it): the picture inside moves
+  // back by as much, so that it shows where the video stands.
+  CDoublePoint shift = -GetRegistrationOffset();
+  if (PlacesOriginOnReferencePoint(writer)) shift += GetCurrentReferencePointPos(-2);
+  CMatrix3 inside;
+  inside.SetTranslation(-shift);
+  const CMatrix3* insideMatrix = shift.IsNear(CDoublePoint(), 1e-9) ? nullptr : &inside;
   if (writer->IsStage() || writer->WantsStageBorders()) {
     // The stage's own compiles show the video's poster picture; the video
     // itself is encoded only for the movie and its test runs.
     const int poster = core->WritePosterShape(*writer);
     return WriteStreamSprite(*writer, 1, false, [&](int) {
-      if (poster > 0) writer->WritePlaceObject(poster, nullptr, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
+      if (poster > 0) writer->WritePlaceObject(poster, insideMatrix, nullptr, 0, nullptr, 1, false, nullptr, 0, 0);
     });
   }
   CDorvoObj* root = GetDocObj();
@@ -158,7 +169,8 @@ bool CVideoObj::WriteDefinition(CSwf* writer, bool /*force*/, int /*frame*/) {
   const bool written = WriteStreamSprite(*writer, frames, core->HasAudio(), [&](int f) {
     if (!stream || size_t(f) >= video->frames.size()) return;
     // The picture shown is the placement's ratio, the first one's too.
-    writer->WritePlaceObject(streamId, nullptr, nullptr, 0, nullptr, 1, f > 0, nullptr, 0, f > 0 ? f : CSwf::kRatioZero);
+    writer->WritePlaceObject(streamId, f > 0 ? nullptr : insideMatrix, nullptr, 0, nullptr, 1, f > 0, nullptr, 0,
+                             f > 0 ? f : CSwf::kRatioZero);
     bool accepted = false;
     stream->WriteVideoFrame(*writer, f, double(f) / rate, GetExportSource(), 0, accepted);
     if (size_t(f) + 1 == video->frames.size()) finish();

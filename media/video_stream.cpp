@@ -78,7 +78,11 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
     }
     return true;
   }
-  if (source != CMediaObj::kCodecScreen && source != CMediaObj::kCodecH263) {
+  // Samples older movies kept as their frameworks gave them (uncompressed
+  // rows, JPEG and other codecs of those frameworks) mean nothing to a SWF
+  // player: their pictures are decoded and coded again like any other.
+  const bool stored = source >= CMediaObj::kCodecStoredVfw;
+  if (!stored && source != CMediaObj::kCodecScreen && source != CMediaObj::kCodecH263) {
     // Other codecs pass through as they are.
     out.codec = source;
     for (int i = 0; i < samples; ++i) {
@@ -98,24 +102,54 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
   int next = 0;
   bool decoded = false;
   std::vector<BYTE> packet, looked;
+  // A stored sample's picture, decoded again only when the frame's time
+  // reaches another sample.
+  std::vector<BYTE> storedPicture;
+  int storedWidth = 0, storedHeight = 0, storedSample = -1;
   for (long long f = 0; f < count; ++f) {
     const double time = double(f) / frameRate;
-    // Every sample up to the frame's time, in order (inter frames build on
-    // the frames before them).
-    while (next < samples && (media.GetVideoSample(next)->GetTime() <= time + 1e-6 || !decoded)) {
-      const CFLVTag* t = media.GetVideoSample(next++);
-      if (decoder.Decode(source, t->GetData(), t->GetSize())) decoded = true;
+    const std::vector<BYTE>* decodedPicture = nullptr;
+    int width = 0, height = 0;
+    if (stored) {
+      int last = 0;
+      while (last + 1 < samples && media.GetVideoSample(last + 1)->GetTime() <= time + 1e-6) ++last;
+      if (last != storedSample) {
+        std::vector<BYTE> picture;
+        int w = 0, h = 0;
+        const double at = media.GetVideoSample(last)->GetTime();
+        if (media.DecodeVideoFrame(at, picture, w, h) && w > 0 && h > 0 &&
+            picture.size() >= size_t(w) * size_t(h) * 4) {
+          storedPicture = std::move(picture);
+          storedWidth = w;
+          storedHeight = h;
+        } else if (storedSample < 0) {
+          return false;  // not even the first picture decodes
+        }
+        // A sample that does not decode keeps the picture before it.
+        storedSample = last;
+      }
+      decodedPicture = &storedPicture;
+      width = storedWidth;
+      height = storedHeight;
+    } else {
+      // Every sample up to the frame's time, in order (inter frames build on
+      // the frames before them).
+      while (next < samples && (media.GetVideoSample(next)->GetTime() <= time + 1e-6 || !decoded)) {
+        const CFLVTag* t = media.GetVideoSample(next++);
+        if (decoder.Decode(source, t->GetData(), t->GetSize())) decoded = true;
+      }
+      if (!decoded) return false;
+      decodedPicture = &decoder.GetPicture();
+      width = decoder.GetWidth();
+      height = decoder.GetHeight();
     }
-    if (!decoded) return false;
-    bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || decoder.GetWidth() != out.width ||
-               decoder.GetHeight() != out.height ||
+    bool key = f == 0 || (keyFrames > 0 && f % keyFrames == 0) || width != out.width || height != out.height ||
                (coding.plan && size_t(f) < coding.plan->size() && coding.plan->keys[size_t(f)]);
     // The look the effects give the picture.
-    const BYTE* picture = decoder.GetPicture().data();
+    const BYTE* picture = decodedPicture->data();
     if (looks && size_t(f) < coding.plan->looks.size()) {
-      looked = decoder.GetPicture();
-      ApplyVideoLook(decoder.GetWidth(), decoder.GetHeight(), reinterpret_cast<DWORD*>(looked.data()),
-                     coding.plan->looks[size_t(f)]);
+      looked = *decodedPicture;
+      ApplyVideoLook(width, height, reinterpret_cast<DWORD*>(looked.data()), coding.plan->looks[size_t(f)]);
       picture = looked.data();
     }
     if (target == CMediaObj::kCodecScreen) {
@@ -128,13 +162,12 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
           screen.SetBlockSize(coding.blockWidth, coding.blockHeight);
         }
       }
-      if (!screen.Encode(picture, decoder.GetWidth(), decoder.GetHeight(), key, packet))
-        return false;
+      if (!screen.Encode(picture, width, height, key, packet)) return false;
     } else {
-      if (!h263 || decoder.GetWidth() != out.width || decoder.GetHeight() != out.height) {
+      if (!h263 || width != out.width || height != out.height) {
         SH263Settings s;
-        s.width = decoder.GetWidth();
-        s.height = decoder.GetHeight();
+        s.width = width;
+        s.height = height;
         s.keyInterval = std::max(1, keyFrames);
         s.totalFrames = int(count - f);
         s.quality = std::clamp(coding.quality, 0, 100);
@@ -151,8 +184,8 @@ bool BuildVideoExport(const CMediaObj& media, double frameRate, int keyFrames, c
       }
       if (!h263->Encode(picture, key, packet)) return false;
     }
-    out.width = decoder.GetWidth();
-    out.height = decoder.GetHeight();
+    out.width = width;
+    out.height = height;
     out.frames.push_back(packet);
     out.keyFrames.push_back(key);
   }

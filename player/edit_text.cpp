@@ -5,6 +5,7 @@
 
 #include "platform/system_fonts.h"
 #include "player/bit_writer.h"
+#include "player/editor_objects.h"
 #include "player/display.h"
 #include "player/level.h"
 #include "player/player.h"
@@ -223,7 +224,8 @@ bool SEditText::Create(SPlacedObject* o, int movieVersion) {
   }
   // The flag is WasStatic in files; only the editor's own movies carry the
   // extension it announces there.
-  if ((flags & kExtraOffsets) && character->level && character->level->editorObjects) {
+  if ((flags & kExtraOffsets) && character->level && character->level->editorObjects &&
+      character->level->editorObjects->HasLiveTexts()) {
     extraLeft = c.ReadU16();
     extraLines = c.ReadU16();
     editorToken = c.ReadU32();

@@ -20,4 +20,8 @@ class SEditorObjects {
   virtual SEditorShape* ResolveShape(uint32_t token) = 0;
   // A bitmap the editor owns; the player draws it and never frees it.
   virtual const SBitmapCore* ResolveBitmap(uint32_t token) = 0;
+  // Whether the stream's texts carry the editor's extension (their live
+  // objects' tokens); a stage compile that writes texts as an export does
+  // names only its bitmaps.
+  virtual bool HasLiveTexts() const { return true; }
 };

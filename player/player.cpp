@@ -727,7 +727,7 @@ void SPlayer::LoadMovieFromMemory(const uint8_t* swf, size_t size, SEditorObject
   level->url.clear();
 }
 
-bool SPlayer::LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url) {
+bool SPlayer::LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url, SEditorObjects* editor) {
   if (size < 8) return false;
   std::vector<uint8_t> inflated;
   const uint8_t* data = bytes;
@@ -741,6 +741,7 @@ bool SPlayer::LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_
   }
   SLoadRequest request;
   BeginMovieStream(request, url);
+  if (editor && request.level) request.level->editorObjects = editor;
   PushData(request, data, length);
   const bool ok = request.level && request.level->error == 0;
   StreamClosed(request);

@@ -96,7 +96,9 @@ class SPlayer {
   void LoadMovieFromMemory(const uint8_t* swf, size_t size, SEditorObjects* editor = nullptr);
   // A movie file's bytes ("FWS", or "CWS" inflated here); private tags are
   // ignored. Returns false when the bytes are not a movie.
-  bool LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url);
+  // With `editor`, the private tags of this stream (and only of it) are
+  // resolved through it, as for LoadMovieFromMemory.
+  bool LoadMovieFromBytes(const uint8_t* bytes, size_t size, std::string_view url, SEditorObjects* editor = nullptr);
   // A movie ("FWS") that arrives in parts, as over a slow network: after
   // this the parts go to PushData and the end to StreamClosed. The movie
   // starts once its first frame is in; its timelines wait at frames that

@@ -112,15 +112,17 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   const SFrameScope frameScope{scene, scene ? scene->GetCurrentFrame() : -1};
   if (scene) scene->SetCurrentFrame(frame, false);
   std::vector<BYTE> swf;
+  CSwfObjectTokens tokens;
   try {
     CSwf writer(&doc, timeline, timeline, CRect(0, 0, m_width, m_height), doc.IsEditingInContext(),
-                CSwf::kStageBorders | CSwf::kStageDefinitionsAsExported);
+                CSwf::kStageBorders | CSwf::kStageDefinitionsAsExported | CSwf::kStageBitmapsByToken);
     if (!writer.GetResult()) {
       m_error = writer.GetCompileMessage();
       if (m_error.IsEmpty()) m_error = CString(u"The movie cannot be compiled.");
       return false;
     }
     swf = writer.GetOutput();
+    tokens = writer.GetObjectTokens();
   } catch (const CException& e) {
     m_error = e.GetErrorMessage();
     return false;
@@ -148,7 +150,11 @@ bool CStagePicture::Compile(CDocObj& doc, CDorvoObj* timeline, int frame, const 
   // The stage shows the movie as authored: its scripts never run while it
   // paints (nor can a script that never ends hold the window).
   if (m_player->Engine()) m_player->Engine()->actionLimit = 0;
-  if (!m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf")) {
+  // The bitmaps come by token from the characters' kept pixels.
+  m_bitmaps.BeginLoad(tokens);
+  const bool loaded = m_player->LoadMovieFromBytes(m_swf.data(), m_swf.size(), "stage.swf", &m_bitmaps);
+  m_bitmaps.EndLoad();
+  if (!loaded) {
     m_error = CString(u"The compiled stage is not a movie.");
     m_player.reset();
     return false;

@@ -19,6 +19,7 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 #include "player/player.h"
+#include "stage/stage_bitmaps.h"
 
 class CDocObj;
 class CDorvoObj;
@@ -57,6 +58,8 @@ class CStagePicture {
   size_t MemoryBytes() const;
   // How many compiles and renders ran (for the tests of what repaints).
   int CompileCount() const { return m_compiles; }
+  // The bitmaps the player takes by token, decoded once each.
+  const CStageBitmaps& Bitmaps() const { return m_bitmaps; }
   int RenderCount() const { return m_renders; }
   // The area rendered by the last update, in pixels.
   long long LastRenderedArea() const { return m_lastArea; }
@@ -89,6 +92,8 @@ class CStagePicture {
   void Resize(int w, int h);
   void Render(const CRect& r, const CStageView& view);
 
+  // Before the player: the pixels it borrows go after it.
+  CStageBitmaps m_bitmaps;
   std::unique_ptr<NativePlayerWnd> m_player;
   SPlayerTarget m_target;
   std::vector<uint32_t> m_pixels;

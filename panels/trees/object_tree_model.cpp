@@ -208,11 +208,20 @@ CDorvoObj* PlaceLibraryImage(CDorvoDoc* doc, CSceneObj& timeline, CImageObj& ite
   part->MakeBitmapRectangle(0x41, bits);
   if (part->GetFillStyleCount() > 0) part->GetFillStyle(1)->SetName(item.GetName());
   graphic->CenterSymbolOnOrigin();
+  graphic->SetParent(&timeline);
+  timeline.AddChildHead(graphic);
+  // In a clip open in place the image takes over the clip's reference and
+  // transformation points, so that turning and scaling it pivots where the
+  // clip's own content does.
+  if (timeline.IsSpriteObj()) {
+    graphic->SetReferencePointKind(timeline.GetStoredReferencePointKind(), false);
+    graphic->SetTransformationPointKind(timeline.GetStoredTransformationPointKind());
+    graphic->StoreTransformationPointOffset(timeline.GetTransformationPointOffset());
+    graphic->SetReferencePointOffset(timeline.GetReferencePointOffset());
+  }
   CMatrix3 m;
   m.SetTranslation(at);
   graphic->SetPlacementMatrix(m);
-  graphic->SetParent(&timeline);
-  timeline.AddChildHead(graphic);
   timeline.ClearSelection();
   timeline.AddChildToSelection(graphic, true);
   timeline.SetModifiedUp();

@@ -52,6 +52,7 @@ CSwf::CSwf(ISwfDocument* document, CDorvoObj* object, CDorvoObj* second, const C
   m_viewRect = view;
   m_bStageBorders = (options & kStageBorders) != 0;
   m_bLiveObjects = (options & kStageDefinitionsAsExported) == 0;
+  m_bBitmapTokens = (options & kStageBitmapsByToken) != 0;
   if (!document || document->IsReadyToCompile()) CompileMovie();
 }
 
@@ -100,6 +101,7 @@ void CSwf::InitCompile(ISwfDocument* document, CDorvoObj* object, CDorvoObj* sec
   m_bNetStreamFix = false;
   m_bStageBorders = false;
   m_bLiveObjects = true;
+  m_bBitmapTokens = false;
   m_nIncludeTracing = 0;
   std::fill(std::begin(m_options), std::end(m_options), false);
   m_strOutputPath.Empty();

@@ -132,6 +132,10 @@ class CSwf {
     // Shapes and texts written as an export writes them, for a player that
     // cannot reach the live objects the private tags name.
     kStageDefinitionsAsExported = 2,
+    // Bitmaps named by token (private tag 1023) for a player that reaches
+    // the bitmap characters through the writer's token table, so that it
+    // draws the pixels they keep decoded instead of decoding their tags.
+    kStageBitmapsByToken = 4,
   };
   // The stage writer: one frame of `object` (in its scene `second`) with
   // private tags that refer to live objects: each object in its own state,
@@ -179,6 +183,8 @@ class CSwf {
   bool WantsStageBorders() const { return m_bStageBorders; }
   // Shapes and texts go out as private tags naming the live objects.
   bool WritesLiveObjects() const { return IsStage() && m_bLiveObjects; }
+  // Only inside the stage's own compile, never in a file.
+  bool WritesBitmapTokens() const { return IsStage() && m_bBitmapTokens; }
   bool GetOption(int index) const { return index >= 0 && index < 4 && m_options[index]; }
   // The option "mask off-stage objects": scenes clip their content to the
   // stage.
@@ -997,6 +1003,7 @@ class CSwf {
   bool m_bNetStreamFix = false;
   bool m_bStageBorders = false;
   bool m_bLiveObjects = true;
+  bool m_bBitmapTokens = false;
   bool m_bFSCommand2 = false;
   int m_nClassSetting = 0;
   int m_nScriptMode = 0;

@@ -12,6 +12,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "imaging/jpeg_pixels.h"
 #include "media/audio_obj.h"
 #include "media/media_character.h"
 #include "media/media_content_obj.h"
@@ -311,6 +312,168 @@ TEST(StoredMediaMovie, FrameworkSamplesShowOnTheStageAndTheirSoundExports) {
     const double seconds = double(frames) / capture.rate;
     EXPECT_GT(std::sqrt(energy / double(frames)), 2000.0) << "the tone, not silence";
     EXPECT_NEAR(crossings / seconds, 2 * 22050 / (2 * M_PI * 9), 80.0);
+  }
+}
+
+}  // namespace
+}  // namespace stored_media_movie_test
+
+namespace stored_media_movie_test {
+namespace {
+
+// Pictures older movies kept as their frameworks gave them (uncompressed
+// Video for Windows rows, QuickTime JPEG, DirectShow motion JPEG behind its
+// sample header) export as SWF video the player decodes: coded again as
+// H.263, one picture per movie frame, each frame's own colour, the sound of
+// the same media beside them.
+TEST(StoredMediaMovie, FrameworkVideoSamplesExportAsSwfVideoWithTheirSound) {
+  constexpr int kRate = 22050, kSoundFrames = 6615;  // 0.3 s
+  // Frame f: red, green, blue.
+  auto picture = [&](int f) {
+    std::vector<DWORD> p(size_t(kWidth) * kHeight);
+    for (DWORD& c : p) c = 0xFF000000u | DWORD(f == 0 ? 220 : 20) << 16 | DWORD(f == 1 ? 220 : 20) << 8 | (f == 2 ? 220 : 20);
+    return p;
+  };
+  auto dib = [&](int f) {
+    std::vector<uint8_t> rows;
+    for (DWORD c : picture(f)) rows.insert(rows.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    return rows;
+  };
+  auto jpeg = [&](int f) {
+    std::vector<BYTE> out;
+    const std::vector<DWORD> p = picture(f);
+    EXPECT_TRUE(EncodeJpegPixels(p.data(), kWidth, kHeight, 95, out));
+    return std::vector<uint8_t>(out.begin(), out.end());
+  };
+  auto tone = [&](bool bigEndian) {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < kSoundFrames; ++i) {
+      const uint16_t v = uint16_t(int16_t(std::lround(std::sin(i / 9.0) * 8000)));
+      if (bigEndian) b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+      else b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+    }
+    return b;
+  };
+  enum class Kind { kVfw, kQuickTime, kDirectShow };
+  auto make = [&](Kind kind) {
+    kovrin::test::SStoredSampleMedia m;
+    m.videoDuration = m.soundDuration = 0.3;
+    m.frameRate = 10;
+    for (int f = 0; f < 3; ++f) {
+      kovrin::test::SStoredSampleMedia::Sample s;
+      s.time = f / 10.0;
+      if (kind == Kind::kVfw) s.bytes = dib(f), s.kind = 0x1D;
+      if (kind == Kind::kQuickTime) {
+        s.bytes = jpeg(f), s.kind = 0x1E;
+        m.videoDescriptions.push_back(kovrin::test::QuickTimeVideoDescription("jpeg", kWidth, kHeight, 24));
+      }
+      if (kind == Kind::kDirectShow)
+        s.bytes = kovrin::test::WithSampleHeader(jpeg(f), 0, true, s.time, s.time + 0.1), s.kind = 0x1F;
+      m.video.push_back(s);
+    }
+    kovrin::test::SStoredSampleMedia::Sample s;
+    if (kind == Kind::kVfw) s.bytes = tone(false), s.kind = 0xD0;
+    if (kind == Kind::kQuickTime) {
+      s.bytes = tone(true), s.kind = 0xE0;
+      m.soundDescriptions.push_back(kovrin::test::QuickTimeSoundDescription("twos", 1, 16, kRate));
+    }
+    if (kind == Kind::kDirectShow) s.bytes = kovrin::test::WithSampleHeader(tone(false), 0, true, 0, 0.3), s.kind = 0xFA;
+    m.sound.push_back(s);
+    if (kind == Kind::kVfw) {
+      m.videoFormat = kovrin::test::BitmapHeader(kWidth, kHeight, 24, 0);
+      m.soundFormat = kovrin::test::WaveFormat();
+    }
+    if (kind == Kind::kDirectShow) {
+      std::vector<uint8_t> info = kovrin::test::VideoInfo();
+      const std::vector<uint8_t> header = kovrin::test::BitmapHeader(kWidth, kHeight, 24, 0x47504A4D);  // "MJPG"
+      std::copy(header.begin(), header.end(), info.begin() + 48);
+      m.videoTypes.push_back({true, 0x47504A4D, kFormatVideoInfo, info});
+      m.soundTypes.push_back({false, 1, kFormatWaveFormatEx, kovrin::test::WaveFormat()});
+    }
+    return m;
+  };
+  const struct {
+    const char* name;
+    Kind kind;
+  } cases[] = {{"vfw", Kind::kVfw}, {"quicktime", Kind::kQuickTime}, {"directshow", Kind::kDirectShow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kovrin::test::SStoredSampleMedia fixture = make(c.kind);
+    const std::vector<uint8_t> stored = fixture.Archive();
+    std::unique_ptr<CMediaObj> media;
+    kovrin::test::LoadWith(std::vector<BYTE>(stored.begin(), stored.end()), [&](CArchive& ar) {
+      media.reset(static_cast<CMediaObj*>(ar.ReadObject(RUNTIME_CLASS(CMediaObj))));
+    });
+    ASSERT_NE(media, nullptr);
+    ScopedServices<> services;
+    CDorvoDoc doc;
+    doc.OnNewDocument();
+    CDocObj* root = doc.GetDocObj();
+    root->SetSwfVersion(6);
+    root->SetCompressSwf(0);
+    root->SetStageSize(kWidth, kHeight);
+    root->SetFrameRate(10);
+    root->SetSoundtrackCompression(0);
+    root->SetSoundtrackSampleRateKind(3);
+    root->SetSoundtrackChannelKind(1);
+    auto* core = new CMediaCharacter(root);
+    CSmartHandle<CMediaCore> handle(core);
+    core->EditMedia() = *media;
+    core->TakeSettingsFromSource();
+    core->SetVideoCodec(CMediaCharacter::kCodecH263);
+    auto* item = new CMediaContentObj();
+    item->SetCore(handle);
+    item->SetName(CString::FromUtf8(c.name));
+    CDorvoObj* kept = root->AddImportToLibrary(item);
+    ASSERT_NE(kept, nullptr);
+    CDorvoObj* target = root->GetImportTimeline();
+    ASSERT_NE(target, nullptr);
+    auto* video = new CVideoObj(target);
+    video->SetLibraryName(kept->GetName());
+    video->SetName(kept->GetName());
+    video->SetParent(target);
+    target->AddChildHead(video);
+
+    const std::vector<BYTE> swf = kovrin::test::Compile(*root);
+    kovrin::test::WriteArtifact(".swf", swf, std::string("StoredMediaMovie_video_") + c.name);
+    int streams = 0, soundHeads = 0, codec = -1;
+    std::vector<std::vector<BYTE>> packets;
+    auto look = [&](const kovrin::test::SSwfTagNode& t) {
+      if (t.code == SwfTag::kDefineVideoStream) ++streams, codec = t.body.size() > 9 ? t.body[9] : -1;
+      soundHeads += t.code == SwfTag::kSoundStreamHead || t.code == SwfTag::kSoundStreamHead2;
+      if (t.code == SwfTag::kVideoFrame) packets.emplace_back(t.body.begin() + 4, t.body.end());
+    };
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(swf)) {
+      look(t);
+      for (const auto& child : t.children) look(child);
+    }
+    EXPECT_EQ(streams, 1);
+    EXPECT_EQ(codec, CMediaObj::kCodecH263) << "coded again for the player, not the framework's bytes";
+    ASSERT_EQ(packets.size(), size_t(3));
+    // FFmpeg's own decoder reads what we wrote as Sorenson H.263.
+    const auto decoded = kovrin::test::DecodeScreenVideoWithFfmpeg(packets, kWidth, kHeight, CMediaObj::kCodecH263);
+    EXPECT_EQ(decoded.size(), packets.size());
+    kovrin::test::TRenderedMovie played(swf, kWidth, kHeight);
+    ASSERT_TRUE(played.Loaded());
+    for (int f = 0; f < 3; ++f) {
+      SCOPED_TRACE(f);
+      const uint32_t middle = played.Pixel(kWidth / 2, kHeight / 2);
+      const int channel[3] = {int((middle >> 16) & 0xFF), int((middle >> 8) & 0xFF), int(middle & 0xFF)};
+      for (int k = 0; k < 3; ++k) {
+        if (k == f) EXPECT_GT(channel[k], 170) << std::hex << middle;
+        else EXPECT_LT(channel[k], 70) << std::hex << middle;
+      }
+      played.Step();
+    }
+    // The sound plays beside the pictures.
+    EXPECT_EQ(soundHeads, 1);
+    const kovrin::test::SHeardSound capture = kovrin::test::PlayAndCapture(swf, 3);
+    ASSERT_GT(capture.rate, 0);
+    const size_t frames = capture.samples.size() / 2;
+    ASSERT_GT(frames, size_t(capture.rate) / 10);
+    double energy = 0;
+    for (size_t i = 0; i < frames; ++i) energy += double(capture.samples[i * 2]) * capture.samples[i * 2];
+    EXPECT_GT(std::sqrt(energy / double(frames)), 2000.0) << "the tone, not silence";
   }
 }
 

@@ -131,7 +131,8 @@ TEST(VideoImport, VideoFilesBecomeVideoObjectsThatExport) {
     EXPECT_NEAR(core->GetVideoFrameCount(), flv ? pictures - 0.99 : pictures, 0.11);
     CDoubleRect bounds;
     static_cast<CVideoObj*>(placed)->ComputeBounds(bounds, nullptr, false, 0);
-    EXPECT_EQ(bounds.Width(), 160);
+    EXPECT_EQ(bounds.Width(), 160 * 20) << "in twips, like every object's";
+    EXPECT_EQ(bounds.Height(), 120 * 20);
 
     core->SetVideoCodec(c.codec);
     const std::vector<BYTE> swf = kovrin::test::Compile(*movie.root);
@@ -1090,9 +1091,8 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         EXPECT_EQ(std::max(ratioAt[f], 0), f) << f;
       }
     }
-    // The player shows the pictures FFmpeg decodes from the packets (a
-    // targetable video's sprite stands off by its reference point, a
-    // placement of its own that this test does not measure).
+    // The player shows the pictures FFmpeg decodes from the packets, where
+    // the video stands, in its own sprite too.
     std::vector<std::vector<BYTE>> packets;
     int streams = 0;
     for (const auto& [id, list] : kovrin::test::VideoPacketsByStream(swf, streams))
@@ -1119,7 +1119,8 @@ TEST(VideoImport, AVideoPlaysItsPicturesAndSoundFromTheTimelineThatPlacesIt) {
         const double snr = kovrin::test::PictureSnr(area(x, y), expected[0]);
         if (snr > best) best = snr, bestX = x, bestY = y;
       }
-    for (size_t f = 0; f < packets.size() && !c.targetable && !c.inClip; ++f) {
+    if (c.targetable) EXPECT_EQ(bestX + bestY, 0) << "the sprite stands where the video does";
+    for (size_t f = 0; f < packets.size() && !c.inClip; ++f) {
       EXPECT_GT(kovrin::test::PictureSnr(area(bestX, bestY), expected[f]), codec == 3 ? 45.0 : 30.0) << f;
       shown.Step();
     }

@@ -630,3 +630,51 @@ TEST(ReloadContent, AnImageFromAnSwfCharacterOrAGifFrameReadsThatAgain) {
   EXPECT_NE(whole, second) << "frame 1 is not the first frame";
   EXPECT_EQ(firstPixelFrom(0), whole);
 }
+
+namespace {
+
+// A library image placed into a clip open in place takes over the clip's
+// reference point, its transformation point kind and offset, and its stored
+// reference offset; placed straight in a scene it keeps its own.
+TEST(PlaceImage, AnImagePlacedInAClipTakesOverTheClipsReferencePoints) {
+  LibraryMovie movie;
+  kovrin::test::TempDir dir;
+  const std::string path = dir.File("photo.png");
+  const kovrin::test::ImageBytes png =
+      MakePng(kovrin::test::RampImage(30, 20, false), kovrin::test::EPngKind::kRgb, false);
+  kovrin::test::WriteFileText(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  UINT message = 0;
+  ASSERT_NE(movie.root->ImportFile(2, CString::FromUtf8(path), false, message), nullptr);
+  CImageObj* image = nullptr;
+  for (POSITION pos = movie.root->GetLibrary()->GetChildren().GetHeadPosition(); pos;)
+    if (auto* i = DYNAMIC_DOWNCAST(CImageObj, movie.root->GetLibrary()->GetChildren().GetNext(pos))) image = i;
+  ASSERT_NE(image, nullptr);
+
+  auto* clip = new CSpriteObj(movie.scene, true);
+  movie.scene->AddChildTail(clip);
+  clip->SetName(CString(u"clip"));
+  AddShape(*clip, CColor(1, 2, 3), 0, u"inside");
+  // An unlinked clip keeps custom points only (kind 0).
+  clip->SetStoredReferencePointKind(0);
+  clip->SetTransformationPointKind(0);
+  clip->StoreTransformationPointOffset(CDoublePoint(40, -60));
+  clip->SetReferencePointOffset(CDoublePoint(100, 20));
+
+  auto* inClip = dynamic_cast<CSymbolObj*>(tree_edit::PlaceLibraryItem(&movie.doc, *clip, *image, CDoublePoint(400, 200)));
+  ASSERT_NE(inClip, nullptr);
+  EXPECT_EQ(inClip->GetParent(), clip);
+  EXPECT_EQ(inClip->GetStoredReferencePointKind(), 0);
+  EXPECT_EQ(inClip->GetStoredTransformationPointKind(), 0);
+  EXPECT_EQ(inClip->GetTransformationPointOffset(), CDoublePoint(40, -60));
+  EXPECT_EQ(inClip->GetReferencePointOffset(), CDoublePoint(100, 20));
+
+  auto* inScene = dynamic_cast<CSymbolObj*>(tree_edit::PlaceLibraryItem(&movie.doc, *movie.scene, *image, CDoublePoint(400, 200)));
+  ASSERT_NE(inScene, nullptr);
+  // The centre, as every new graphic has.
+  EXPECT_EQ(inScene->GetStoredReferencePointKind(), 10);
+  EXPECT_EQ(inScene->GetStoredTransformationPointKind(), 10);
+  EXPECT_EQ(inScene->GetTransformationPointOffset(), CDoublePoint());
+  EXPECT_EQ(inScene->GetPlacementMatrix().GetTranslation(), CDoublePoint(400, 200));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // with the exported SWF played by the built-in player at the same size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "styles/fill_style.h"
 #include "support/artifacts.h"
 #include "support/played_frame.h"
+#include "support/swf_tags.h"
 
 namespace bitmap_fill_stage_test {
 namespace {
@@ -149,6 +151,83 @@ TEST(BitmapFillStage, ClippedAndTiledFillsLookTheSameOnTheStageAndInTheExport) {
     inBlack = black;
   }
   EXPECT_GE(blackRuns, 2);
+}
+
+// The stage's compiles name each bitmap by token and the player draws the
+// pixels kept decoded: a recompile after another object moved decodes
+// nothing again; new pixels in the bitmap are decoded once more. Only the
+// stage's own compile carries the private tag, never an exported movie.
+TEST(BitmapFillStage, StageRecompilesTakeTheDecodedPixelsInsteadOfDecodingAgain) {
+  ScopedAppProfile profile;
+  CDorvoDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CStageController stage;
+  stage.SetDocument(&doc);
+  stage.SetWindowSize(400, 300);
+  stage.View().SetZoom(1, CDoublePoint(0, 0));
+  stage.SyncViewMatrix();
+  CDocObj& root = *doc.GetDocObj();
+  CSymbolObj* timeline = stage.GetTimeline();
+  ASSERT_NE(timeline, nullptr);
+  const CSmartHandle<CBitsJPEG> bits = MakePicture(root);
+  PlaceFilled(timeline, bits, 0x41, CMatrix3(), CMatrix3(8, 0, 0, 0, 8, 0, 200, 200, 1));
+  CGraphicObj* other = PlaceFilled(timeline, bits, 0x41, CMatrix3(), CMatrix3(2, 0, 0, 0, 2, 0, 3000, 200, 1));
+  root.InvalidateSymbol(timeline);
+  ASSERT_TRUE(stage.UpdatePicture());
+  const CStagePicture& picture = stage.Picture();
+  auto tagCodes = [](const std::vector<BYTE>& swf) {
+    std::vector<int> codes;
+    for (const auto& t : kovrin::test::ParseSwfMovieTags(std::vector<uint8_t>(swf.begin(), swf.end())))
+      codes.push_back(t.code);
+    return codes;
+  };
+  auto has = [](const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+  };
+  const std::vector<int> onStage = tagCodes(picture.Swf());
+  EXPECT_TRUE(has(onStage, SwfTag::kBitmapByToken));
+  for (int code : {6, 20, 21, 35, 36}) EXPECT_FALSE(has(onStage, code)) << code;
+  EXPECT_EQ(picture.Bitmaps().GetDecodeCount(), 1) << "one bitmap shown twice, decoded once";
+  // Pixels of the picture's red and blue quarters are shown.
+  auto count = [&](uint32_t rgb) {
+    int n = 0;
+    const size_t all = size_t(picture.Width()) * size_t(picture.Height());
+    for (size_t i = 0; i < all; ++i) {
+      const uint32_t p = picture.Pixels()[i];
+      int d = 0;
+      for (int shift : {16, 8, 0}) d = std::max(d, std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)));
+      n += d < 24;
+    }
+    return n;
+  };
+  const int red = count(0xE02020), blue = count(0x2040E0);
+  EXPECT_GT(red, 100);
+  EXPECT_GT(blue, 100);
+  auto shown = [&]() {
+    return std::vector<uint32_t>(picture.Pixels(), picture.Pixels() + size_t(picture.Width()) * size_t(picture.Height()));
+  };
+  const std::vector<uint32_t> first = shown();
+
+  // Another object moves: a new compile, nothing decoded again.
+  const int compiles = picture.CompileCount();
+  CMatrix3 moved = other->GetPlacementMatrix();
+  moved.SetTranslation(CDoublePoint(3400, 600));
+  other->SetPlacementMatrix(moved);
+  stage.Picture().InvalidateAllContent();
+  ASSERT_TRUE(stage.UpdatePicture());
+  EXPECT_GT(picture.CompileCount(), compiles);
+  EXPECT_EQ(picture.Bitmaps().GetDecodeCount(), 1);
+  EXPECT_GE(count(0xE02020), red) << "the same pixels shown";
+  EXPECT_NE(shown(), first) << "the moved object shows elsewhere";
+
+  // The exported movie carries the bitmap's own tag.
+  root.SetCompressSwf(0);
+  std::vector<BYTE> swf;
+  CString error;
+  ASSERT_TRUE(CompileMovieToSwf(root, CString(u"/tmp/stage-bitmaps.swf"), swf, &error)) << error.ToUtf8();
+  const std::vector<int> exported = tagCodes(swf);
+  EXPECT_FALSE(has(exported, SwfTag::kBitmapByToken));
+  EXPECT_TRUE(has(exported, 20) || has(exported, 36));
 }
 
 }  // namespace
