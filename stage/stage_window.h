@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -125,4 +126,6 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
   std::unique_ptr<wxTimer> m_autoScroll;
   SStageMouse m_dragMouse;  // the last pointer of a drag
+  // The zoom and scroll of each open movie not shown now.
+  std::map<CDorvoDoc*, CStageView> m_views;
 };
