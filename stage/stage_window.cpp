@@ -19,6 +19,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "model/cached_options.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -136,6 +137,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The picture holds what the screen can show (dithered on a screen of
   // fewer colours).
   m_ctrl.Picture().SetScreenFormat(PixelFormatForDepth(wxDisplayDepth()));
+  ApplyAppearance();
   m_ctrl.onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playTimers = std::make_unique<CPlaybackTimers>(*m_playback);
@@ -280,6 +282,17 @@ void CStageWindow::SyncDocument() {
   m_ctrl.SetWindowSize(s.x, s.y);
   if (doc && kept == m_views.end()) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
+  Refresh(false);
+}
+
+void CStageWindow::ApplyAppearance() {
+  // The option is 0x00BBGGRR; the picture's pixels are 0x00RRGGBB.
+  const COLORREF c = GetOptionBackgroundColor();
+  const uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  CStagePicture& picture = m_ctrl.Picture();
+  if (picture.GetPasteboardColour() == rgb) return;
+  picture.SetPasteboardColour(rgb);
+  picture.InvalidateView();
   Refresh(false);
 }
 

@@ -60,6 +60,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // 100%" ("Settings"/"InitialZoom" 2), otherwise its stage fitted into the
   // window.
   void ApplyInitialZoom();
+  // The colours of the preferences' Appearance page, read again (the area
+  // around the movie).
+  void ApplyAppearance();
   // The document changed outside the stage's own edits.
   void OnDocumentChanged();
 
