@@ -189,6 +189,10 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     if (HasCapture()) ReleaseMouse();
     return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal);
   };
+  m_ctrl.askNewGuide = [this](bool horizontal, double& pixels, bool offerAcross, bool& across) {
+    if (HasCapture()) ReleaseMouse();
+    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr);
+  };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them
   // (the status bar's update would paint the stage at once); a burst of
