@@ -136,13 +136,14 @@ void CEditGuideDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void InstallGuideDialog() {
-  SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels) {
-    // The stage keeps its guides for the whole movie, so a guide is never
-    // one scene's own: the across-all-scenes choice is not offered.
-    CEditGuideDlg dlg(parent, false, !insert, horizontal, true);
+  SetGuideDialogRunner([](wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across) {
+    // A new guide may belong to the scene shown or to every scene; the
+    // choice starts from the last one made.
+    CEditGuideDlg dlg(parent, across != nullptr, !insert, horizontal, true);
     dlg.m_values.position = pixels;
     if (dlg.DoModal() != IDOK) return false;
     pixels = dlg.m_values.position;
+    if (across) *across = dlg.m_values.acrossAll;
     if (!insert) horizontal = dlg.m_values.horizontal;
     return true;
   });

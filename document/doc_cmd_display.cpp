@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/button_states.h"
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -210,8 +211,7 @@ bool ShowAllStates(CDocObj& root, UINT) {
   const std::vector<CButtonObj*> buttons = EnclosingButtons(root);
   if (buttons.empty()) return false;
   const bool on = !AllShowAllStates(buttons);
-  for (CButtonObj* b : buttons) b->SetShowAllStates(on);
-  return true;
+  return button_states::Change(buttons, [on](CButtonObj& b) { b.SetShowAllStates(on); });
 }
 
 int ShowAllStatesCheck(CDocObj& root, UINT) { return AllShowAllStates(EnclosingButtons(root)) ? 1 : 0; }

@@ -1605,7 +1605,10 @@ CDocument* CDorvoFrame::GetActiveDocument() const {
 void CDorvoFrame::RefreshFromDocument() { OnUpdateFrameTitle(TRUE); }
 
 void CDorvoFrame::RefreshPanels() {
-  if (m_pStage) m_pStage->OnDocumentChanged();
+  if (m_pStage) {
+    m_pStage->ApplyAppearance();
+    m_pStage->OnDocumentChanged();
+  }
   CMoviePanel::RefreshAll();
   UpdateScriptPanel();
 }

@@ -146,16 +146,24 @@ bool CanInsertGuide(CDorvoFrame& f, UINT) {
   CStageWindow* stage = f.GetStage();
   return stage && stage->Controller().GetTimeline() != nullptr;
 }
-// A guide through the pointer when it is over the stage, else through the
-// middle of the stage window.
+// Where the mouse was last over the stage (the command comes from a menu or
+// a key, when the pointer may be elsewhere), else the stage window's middle.
+CDoublePoint GuideCursorPoint(CStageWindow& stage) {
+  CDoublePoint point;
+  if (stage.Controller().GetLastMousePoint(point)) return point;
+  const wxSize size = stage.GetClientSize();
+  return CDoublePoint(size.x / 2.0, size.y / 2.0);
+}
+// Not over a guide: that one is edited instead.
+bool CanInsertGuideAtCursor(CDorvoFrame& f, UINT id) {
+  if (!CanInsertGuide(f, id)) return false;
+  CStageWindow* stage = f.GetStage();
+  return !stage->Controller().IsGuideAt(GuideCursorPoint(*stage));
+}
 void InsertGuideAtCursor(CDorvoFrame& f, UINT id) {
   CStageWindow* stage = f.GetStage();
   if (!stage || !stage->Controller().GetDocObj()) return;
-  const wxPoint at = stage->ScreenToClient(wxGetMousePosition());
-  const wxSize size = stage->GetClientSize();
-  CDoublePoint point(size.x / 2.0, size.y / 2.0);
-  if (at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y) point = CDoublePoint(at.x, at.y);
-  stage->Controller().InsertGuideAt(id == kInsertHorizontalGuideAtCursor, point);
+  stage->Controller().InsertGuideAt(id == kInsertHorizontalGuideAtCursor, GuideCursorPoint(*stage));
 }
 
 SFrameCommand Row(UINT id, const char* name, bool (*enabled)(CDorvoFrame&, UINT), void (*run)(CDorvoFrame&, UINT),
@@ -216,8 +224,8 @@ const std::vector<SFrameCommand>& FrameCommands() {
       // ---- others ----
       Row(kFtpDialog, "FTP Upload", IsUpwinchLoaded, FtpDialog),
       Row(kShowFormatting, "Show Formatting", AlwaysOn, ToggleShowFormatting, ShowFormattingCheck),
-      Row(kInsertHorizontalGuideAtCursor, "Insert Horizontal Guide", CanInsertGuide, InsertGuideAtCursor),
-      Row(kInsertVerticalGuideAtCursor, "Insert Vertical Guide", CanInsertGuide, InsertGuideAtCursor),
+      Row(kInsertHorizontalGuideAtCursor, "Insert Horizontal Guide", CanInsertGuideAtCursor, InsertGuideAtCursor),
+      Row(kInsertVerticalGuideAtCursor, "Insert Vertical Guide", CanInsertGuideAtCursor, InsertGuideAtCursor),
   };
   (void)HasTimeline;
   return table;

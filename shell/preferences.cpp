@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "controls/color_menu.h"
+#include "components/authoring_options.h"
 #include "controls/dropdown_picker.h"
 #include "model/cached_options.h"
 #include "platform/profile.h"
@@ -73,6 +74,8 @@ const std::array<AppearanceColour, 10>& CUIPrefsPage::Colours() {
 
 namespace {
 
+enum : int { kComponentAuthoringColour = 1007, kComponentAuthoringLabel = 1039 };
+
 COLORREF DefaultOf(const AppearanceColour& c) {
   if (c.defaultValue == 0xFFFFFFFF) return WaveformBackground();
   if (c.defaultValue == 0xFFFFFFFE) return GridDefault();
@@ -100,7 +103,10 @@ void CUIPrefsPage::CreateControls() {
   auto* colours = new wxStaticBoxSizer(wxVERTICAL, this, "Colors");
   auto* grid = new wxFlexGridSizer(2, 4, 8);
   for (const AppearanceColour& c : Colours()) {
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(c.text)), 0,
+    // The component authoring colour's label has an id of its own: both are
+    // hidden while component authoring is not allowed.
+    const int label = c.control == kComponentAuthoringColour ? kComponentAuthoringLabel : wxID_ANY;
+    grid->Add(new wxStaticText(this, label, wxString::FromUTF8(c.text)), 0,
               wxALIGN_CENTER_VERTICAL);
     grid->Add(new CColorMenuButton(this, c.control, false, false));
   }
@@ -132,6 +138,9 @@ void CUIPrefsPage::ResetColours() {
 
 void CUIPrefsPage::DoDataExchange(CDataExchange* pDX) {
   CXPropertyPage::DoDataExchange(pDX);
+  const bool authoring = IsComponentAuthoringAllowed();
+  for (const int id : {kComponentAuthoringLabel, kComponentAuthoringColour})
+    if (wxWindow* w = FindWindow(id)) w->Show(authoring);
   for (size_t i = 0; i < Options().size(); ++i) DDX_FlatCheckBox(pDX, Options()[i].control, m_options[i]);
   DDX_FlatCheckBool(pDX, kIdOpenAt100, m_bOpenAt100);
   DDX_FlatCheckBool(pDX, kIdShowStartup, m_bShowStartup);

@@ -171,6 +171,10 @@ class CStageController {
   // `insert`: the guide is a new one (the question's title says so); for
   // an edit the answer may also change `horizontal`.
   std::function<bool(bool& horizontal, bool insert, double& pixels)> askGuidePosition;
+  // A new guide's position and whether it goes across all scenes (when the
+  // choice is offered): used by the Insert Guide commands in place of
+  // askGuidePosition when set.
+  std::function<bool(bool horizontal, double& pixels, bool offerAcross, bool& across)> askNewGuide;
   // Runs work after the input event being handled has returned (a dialog
   // opened from a double click must not run inside the mouse handler,
   // where the pointer is still held). Unset: the work runs at once.
@@ -362,6 +366,14 @@ class CStageController {
   // kept for the commands that act where the menu was opened.
   int PrepareContextMenu(const CDoublePoint& window);
   const CDoublePoint& GetContextPoint() const { return m_contextPoint; }
+  // Where the mouse was last over the stage (window pixels); false before
+  // it ever was.
+  bool GetLastMousePoint(CDoublePoint& window) const {
+    window = m_lastMouse;
+    return m_hasLastMouse;
+  }
+  // A shown guide, locked or not, lies under the window point.
+  bool IsGuideAt(const CDoublePoint& window) const;
 
   // ---- editing (tools call these) ----
   // Runs `edit` as one undoable edit of the timeline labelled `label`: an
@@ -469,6 +481,8 @@ class CStageController {
   bool m_newGuide = false;
   CString m_hint;
   int m_hoverGuide = -1;  // the guide under the pointer while no button is down
+  CDoublePoint m_lastMouse;
+  bool m_hasLastMouse = false;
   int m_movieGuides = 0;  // the movie's guides among Guides() (the first ones)
   bool m_hoverRuler = false;
   int m_hoverStageHandle = -1;

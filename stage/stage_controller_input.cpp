@@ -72,17 +72,27 @@ bool CStageController::AddGuideAt(bool horizontal, const CDoublePoint& window) {
 }
 
 bool CStageController::InsertGuideAt(bool horizontal, const CDoublePoint& window) {
-  if (!askGuidePosition) return AddGuideAt(horizontal, window);
+  if (!askGuidePosition && !askNewGuide) return AddGuideAt(horizontal, window);
   CDocObj* root = GetDocObj();
   if (!root) return false;
   const CDoublePoint doc = WindowToDoc(window);
   double pixels = std::round(horizontal ? doc.y : doc.x) / 20.0;
-  bool asked = horizontal;
-  if (!askGuidePosition(asked, true, pixels) || !std::isfinite(pixels)) return false;
+  // A symbol edited on its own has no scenes to go across: its guide is
+  // the movie's.
+  const bool offerAcross = !root->IsEditingSymbol() && root->GetCurrentTimelineOpen() &&
+                           root->GetCurrentTimelineOpen()->IsSceneObj();
+  bool across = true;
+  if (askNewGuide) {
+    if (!askNewGuide(horizontal, pixels, offerAcross, across) || !std::isfinite(pixels)) return false;
+  } else {
+    bool asked = horizontal;
+    if (!askGuidePosition(asked, true, pixels) || !std::isfinite(pixels)) return false;
+  }
+  if (!offerAcross) across = true;
   const double position = std::round(pixels * 20.0);
   return EditMovie(GuideLabel(root, u"Add guideline to "), [&](CDocObj& movie) {
     if (!movie.GetLayoutAid(CDocObj::kAidShowGuides)) movie.SetLayoutAid(CDocObj::kAidShowGuides, true);
-    return movie.AddGuide(horizontal, position, false, true);
+    return movie.AddGuide(horizontal, position, false, across);
   });
 }
 
@@ -333,9 +343,18 @@ void CStageController::CancelGuideGesture() {
   InvalidateAllWindow();
 }
 
+bool CStageController::IsGuideAt(const CDoublePoint& window) const {
+  if (!m_guides.showGuides) return false;
+  CStageGuides all = m_guides;
+  all.lockGuides = false;
+  return all.HitGuide(m_view, window) >= 0;
+}
+
 void CStageController::HoverGuides(const SStageMouse& m) {
   CString hint;
   m_hoverGuide = -1;
+  m_lastMouse = m.window;
+  m_hasLastMouse = true;
   if (m_guides.showGuides) {
     // Locked guides are reported too, though they do not move.
     CStageGuides all = m_guides;
@@ -584,6 +603,8 @@ bool CStageController::OpenObject(CSymbolObj* object) {
 
 int CStageController::PrepareContextMenu(const CDoublePoint& window) {
   m_contextPoint = window;
+  m_lastMouse = window;
+  m_hasLastMouse = true;
   CSymbolObj* timeline = GetTimeline();
   if (!timeline) return 1;
   SyncViewMatrix();

@@ -9,7 +9,11 @@
 
 class wxWindow;
 
-using GuideDialogRunner = std::function<bool(wxWindow* parent, bool& horizontal, bool insert, double& pixels)>;
+// A new guide given `across` is offered the choice between the current
+// scene and every scene ("Across all scenes"); the choice comes back there.
+using GuideDialogRunner =
+    std::function<bool(wxWindow* parent, bool& horizontal, bool insert, double& pixels, bool* across)>;
 void SetGuideDialogRunner(GuideDialogRunner runner);
 // False without a runner (nothing is asked).
-bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels, bool* chosenHorizontal = nullptr);
+bool RunEditGuideDialog(wxWindow* parent, bool horizontal, bool insert, double& pixels, bool* chosenHorizontal = nullptr,
+                        bool* across = nullptr);

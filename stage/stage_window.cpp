@@ -21,6 +21,7 @@
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
+#include "model/cached_options.h"
 #include "shell/framework/wx_convert.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
@@ -224,6 +225,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   // The picture holds what the screen can show (dithered on a screen of
   // fewer colours).
   m_ctrl.Picture().SetScreenFormat(PixelFormatForDepth(wxDisplayDepth()));
+  ApplyAppearance();
   m_ctrl.onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playback->onInvalidate = [this](const CRect& r) { RefreshRect(ToWx(r), false); };
   m_playTimers = std::make_unique<CPlaybackTimers>(*m_playback);
@@ -274,6 +276,10 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     // The dialog takes the mouse: the stage holds it no longer.
     if (HasCapture()) ReleaseMouse();
     return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal);
+  };
+  m_ctrl.askNewGuide = [this](bool horizontal, double& pixels, bool offerAcross, bool& across) {
+    if (HasCapture()) ReleaseMouse();
+    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr);
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them
@@ -353,11 +359,32 @@ void CStageWindow::SyncDocument() {
   CDorvoDoc* doc = activeDocument ? activeDocument() : nullptr;
   if (doc == m_ctrl.GetDocument()) return;
   StopPlaying();
+  // The movie left keeps its zoom and scroll for when it is shown again:
+  // only a movie's first showing takes the initial zoom.
+  if (CDorvoDoc* left = m_ctrl.GetDocument()) m_views[left] = m_ctrl.View();
   m_ctrl.SetDocument(doc);
   const wxSize s = GetClientSize();
+  const auto kept = doc ? m_views.find(doc) : m_views.end();
+  if (kept != m_views.end()) {
+    CStageView& view = m_ctrl.View();
+    const double w = view.GetStageWidth(), h = view.GetStageHeight();
+    view = kept->second;
+    view.SetStageSize(w, h);
+  }
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (doc) ApplyInitialZoom();
+  if (doc && kept == m_views.end()) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
+  Refresh(false);
+}
+
+void CStageWindow::ApplyAppearance() {
+  // The option is 0x00BBGGRR; the picture's pixels are 0x00RRGGBB.
+  const COLORREF c = GetOptionBackgroundColor();
+  const uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  CStagePicture& picture = m_ctrl.Picture();
+  if (picture.GetPasteboardColour() == rgb) return;
+  picture.SetPasteboardColour(rgb);
+  picture.InvalidateView();
   Refresh(false);
 }
 
@@ -373,6 +400,12 @@ void CStageWindow::ApplyInitialZoom() {
 }
 
 void CStageWindow::OnDocumentClosed(CDocument* doc) {
+  // A movie opened later may get the closed one's address.
+  for (auto it = m_views.begin(); it != m_views.end(); ++it)
+    if (static_cast<CDocument*>(it->first) == doc) {
+      m_views.erase(it);
+      break;
+    }
   if (!doc || doc != static_cast<CDocument*>(m_ctrl.GetDocument())) return;
   StopPlaying();
   m_ctrl.SetDocument(nullptr);

@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // 100%" ("Settings"/"InitialZoom" 2), otherwise its stage fitted into the
   // window.
   void ApplyInitialZoom();
+  // The colours of the preferences' Appearance page, read again (the area
+  // around the movie).
+  void ApplyAppearance();
   // The document changed outside the stage's own edits.
   void OnDocumentChanged();
 
@@ -125,4 +129,6 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
   std::unique_ptr<wxTimer> m_autoScroll;
   SStageMouse m_dragMouse;  // the last pointer of a drag
+  // The zoom and scroll of each open movie not shown now.
+  std::map<CDorvoDoc*, CStageView> m_views;
 };

@@ -38,13 +38,19 @@ namespace {
 const wxColour kBackground(236, 236, 236);
 const wxColour kRowLight(250, 250, 250);
 const wxColour kRowSelected(205, 220, 245);
-const wxColour kGrid(215, 215, 215);
+const wxColour kFlagCell(215, 215, 215);
 const wxColour kBar(120, 160, 210);
 const wxColour kBarSelected(60, 100, 190);
 const wxColour kBarPending(240, 170, 60);
 const wxColour kCells(255, 235, 160);
-const wxColour kWaveBackground(214, 226, 214);
-const wxColour kWave(0, 0, 0x60);
+
+wxColour FromColorref(COLORREF c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+COLORREF ToColorref(const wxColour& c) { return COLORREF(c.Red()) | COLORREF(c.Green()) << 8 | COLORREF(c.Blue()) << 16; }
+
+wxColour ProfileColour(const char16_t* section, const char16_t* entry, const wxColour& fallback) {
+  return FromColorref(COLORREF(GetProfileInt(section, entry, int(ToColorref(fallback)))) & 0xFFFFFF);
+}
 
 wxRect Wx(const CRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -95,7 +101,8 @@ void PaintBarInside(wxDC& dc, const TimelineMetrics& m, const CRect& bar, const 
 // first) or, column by column, the span of the samples that play in it
 // (drawn over the effect bars).
 void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int index, int firstFrame,
-                int lastFrame, bool waveform, const std::function<void()>& waveformReady) {
+                int lastFrame, bool waveform, const TimelinePaintState& state) {
+  const std::function<void()>& waveformReady = state.waveformReady;
   const int f0 = std::max(row.soundStart, firstFrame);
   const int f1 = std::min(row.soundStart + row.soundFrames - 1, lastFrame);
   if (f1 < f0) return;
@@ -104,7 +111,7 @@ void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int 
   if (band.right <= left) return;
   if (!waveform) {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(kWaveBackground));
+    dc.SetBrush(wxBrush(state.colours.waveformBackground));
     dc.DrawRectangle(left, band.top, band.right - left, band.Height() - 1);
     return;
   }
@@ -120,8 +127,12 @@ void PaintSound(wxDC& dc, const TimelineMetrics& m, const TimelineRow& row, int 
   const int soundLeft = m.XFromFrame(row.soundStart);
   const int mid = band.top + band.Height() / 2;
   const double scale = (band.Height() - 4) / 256.0;
-  dc.SetPen(wxPen(kWave));
+  // Inside the current frame the waveform has a colour of its own.
+  const int selectedLeft = state.currentFrame >= 0 ? m.XFromFrame(state.currentFrame) : INT_MAX;
+  const int selectedRight = state.currentFrame >= 0 ? m.XFromFrame(state.currentFrame + 1) : INT_MIN;
+  const wxPen plain(state.colours.waveform), selected(state.colours.waveformSelected);
   for (int x = left; x < band.right; ++x) {
+    dc.SetPen(x >= selectedLeft && x < selectedRight ? selected : plain);
     const size_t a = size_t(std::max(0.0, (x - soundLeft) * slicesPerPixel));
     const size_t b = std::min(slices, size_t(std::max(0.0, (x + 1 - soundLeft) * slicesPerPixel)) + 1);
     if (a >= slices) break;
@@ -267,13 +278,30 @@ void PaintCorner(wxDC& dc, const TimelineMetrics& m, const TimelineCorner& corne
   dc.DestroyClippingRegion();
 }
 
+TimelineColours ReadTimelineColours() {
+  TimelineColours c;
+  c.background = FromColorref(GetOptionBackgroundColor());
+  c.waveform = ProfileColour(u"Timeline", u"WFFG", c.waveform);
+  // A blend of the system's light 3D colour and its window colour, green a
+  // little darker.
+  const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT);
+  const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+  const wxColour blend((light.Red() + 2 * window.Red()) / 3, ((light.Green() + 2 * window.Green()) / 3 * 7) / 8,
+                       (light.Blue() + 2 * window.Blue()) / 3);
+  c.waveformBackground = ProfileColour(u"Timeline", u"WFBG", blend);
+  c.waveformSelected = ProfileColour(u"Timeline", u"WFCFFG", c.waveformSelected);
+  c.grid = ProfileColour(u"Timeline", u"Grid", wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  return c;
+}
+
 void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& model, const TimelinePaintState& state) {
   const int header = m.HeaderHeight();
   const int framesLeft = m.nameColumnRight;
   const int right = m.clientWidth;
   const int bottom = m.clientHeight;
   dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(wxBrush(kBackground));
+  // What no row covers shows the layout background.
+  dc.SetBrush(wxBrush(state.colours.background));
   dc.DrawRectangle(0, 0, right, bottom);
   dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
   const int visibleFrames = m.VisibleFrameCount() + 1;
@@ -338,7 +366,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
         dc.DrawRectangle(Wx(m.BarRect(index, f0, f1 - f0 + 1)));
       }
     }
-    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false, state.waveformReady);
+    if (row.sound) PaintSound(dc, m, row, index, firstFrame, lastFrame, false, state);
     for (const TimelineBar& bar : row.bars) {
       int start = bar.start, duration = bar.duration;
       bool pending = false;
@@ -359,8 +387,8 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
       PaintBarInside(dc, m, r, bar, duration, bar.selected && row.selected);
     }
     // The waveform lies over the bars of the sound's effects.
-    if (row.sound && state.waveforms) PaintSound(dc, m, row, index, firstFrame, lastFrame, true, state.waveformReady);
-    dc.SetPen(wxPen(kGrid));
+    if (row.sound && state.waveforms) PaintSound(dc, m, row, index, firstFrame, lastFrame, true, state);
+    dc.SetPen(wxPen(state.colours.grid));
     dc.DrawLine(0, y + m.rowHeight - 1, right, y + m.rowHeight - 1);
     // The name cell over the rows' frames.
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -386,7 +414,7 @@ void PaintTimeline(wxDC& dc, const TimelineMetrics& m, const TimelineModel& mode
         // flag set on the whole timeline shows the picture pressed in.
         if (flags[i]) {
           dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-          dc.SetBrush(wxBrush(kGrid));
+          dc.SetBrush(wxBrush(kFlagCell));
           dc.DrawRectangle(wxRect(square).Deflate(1));
         }
         PaintFlagHeader(dc, square, i);
@@ -592,6 +620,7 @@ void CTimelineCtrl::OnPaint(wxPaintEvent&) {
   // document): the rows are built again before anything of them is read.
   if (m_drag == Drag::None && GetTimeline() != m_model.GetTimeline()) m_model.Build(GetTimeline());
   TimelinePaintState state;
+  state.colours = ReadTimelineColours();
   CSceneObj* timeline = m_model.GetTimeline();
   state.currentFrame = timeline ? timeline->GetCurrentFrame() : -1;
   if (m_drag == Drag::Effect) {

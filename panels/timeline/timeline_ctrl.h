@@ -23,8 +23,26 @@ class CDorvoDoc;
 class wxDC;
 class wxMenu;
 
+// The colours of the preferences' Appearance page the timeline paints with:
+// its background behind the rows ("Options"/"BackgroundColor"), a sound's
+// waveform ("Timeline"/"WFFG"), the band behind it ("WFBG"), the waveform
+// inside the current frame ("WFCFFG") and the lines between the rows
+// ("Grid").
+struct TimelineColours {
+  wxColour background{102, 102, 102};
+  wxColour waveform{0, 0, 0};
+  wxColour waveformBackground{214, 226, 214};
+  wxColour waveformSelected{0, 0, 96};
+  wxColour grid{215, 215, 215};
+};
+// The colours as the profile holds them now, each missing one at its
+// default (the band behind a waveform and the grid follow the system's
+// colours).
+TimelineColours ReadTimelineColours();
+
 // What the painting shows beside the model.
 struct TimelinePaintState {
+  TimelineColours colours;
   int currentFrame = -1;
   // A pending span of a dragged effect (drawn in place of its own).
   CEffectObj* pendingEffect = nullptr;

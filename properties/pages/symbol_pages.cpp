@@ -1,5 +1,6 @@
 #include "properties/pages/symbol_pages.h"
 
+#include "document/button_states.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/button_obj.h"
@@ -44,18 +45,14 @@ bool Apply(CDorvoDoc* doc, const std::vector<CButtonObj*>& buttons, const Button
     if (b && Writable(*b)) targets.push_back(b);
   if (targets.empty() || !e.Any()) return false;
   DocUpdateScope scope(doc);
-  page_edit::LogPageChange(std::vector<CDorvoObj*>(targets.begin(), targets.end()));
-  for (CButtonObj* b : targets) {
-    b->Invalidate();
-    if (e.hasOver.set && b->IsAutoOverState() != !e.hasOver.value) b->SetAutoOverState(!e.hasOver.value);
-    if (e.hasDown.set && b->IsAutoDownState() != !e.hasDown.value) b->SetAutoDownState(!e.hasDown.value);
-    if (e.hasHit.set && b->IsAutoHitState() != !e.hasHit.value) b->SetAutoHitState(!e.hasHit.value);
-    if (e.boundingBox.set) b->SetUseBoundingBox(e.boundingBox.value);
-    if (e.showAll.set) b->SetShowAllStates(e.showAll.value);
-    if (e.trackAsMenu.set) b->SetTrackAsMenu(e.trackAsMenu.value);
-    b->SetModifiedUp();
-    b->Invalidate();
-  }
+  button_states::Change(targets, [&e](CButtonObj& b) {
+    if (e.hasOver.set && b.IsAutoOverState() != !e.hasOver.value) b.SetAutoOverState(!e.hasOver.value);
+    if (e.hasDown.set && b.IsAutoDownState() != !e.hasDown.value) b.SetAutoDownState(!e.hasDown.value);
+    if (e.hasHit.set && b.IsAutoHitState() != !e.hasHit.value) b.SetAutoHitState(!e.hasHit.value);
+    if (e.boundingBox.set) b.SetUseBoundingBox(e.boundingBox.value);
+    if (e.showAll.set) b.SetShowAllStates(e.showAll.value);
+    if (e.trackAsMenu.set) b.SetTrackAsMenu(e.trackAsMenu.value);
+  });
   return true;
 }
 

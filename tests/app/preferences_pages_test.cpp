@@ -9,6 +9,7 @@
 #include <wx/radiobut.h>
 
 #include "app_env.h"
+#include "components/authoring_options.h"
 #include "controls/dropdown_picker.h"
 #include "shell/framework/flat_controls.h"
 #include "controls/backup_prefs_page.h"
@@ -90,8 +91,49 @@ TEST(PreferencesDialog, AChangedBackgroundReachesTheStageAtOnce) {
   EXPECT_EQ(dlg.DoModal(), IDOK);
   SetModalHookForTesting(nullptr);
   EXPECT_EQ(GetOptionBackgroundColor(), COLORREF(0x563412)) << "was " << before;
+  // The area around the movie takes it as the dialog closes.
+  CStageWindow* stage = Frame()->GetStage();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->Controller().Picture().GetPasteboardColour(), 0x123456u);
+  stage->Refresh();
+  EXPECT_TRUE(PumpUntil([&] { return !stage->Controller().Picture().NeedsUpdate(); }, 5.0));
+  Screenshot(Frame(), "pasteboard-colour");
   WriteProfileInt(u"Options", u"BackgroundColor", int(before));
   ReloadCachedOptions();
+  Frame()->RefreshPanels();
+  EXPECT_NE(stage->Controller().Picture().GetPasteboardColour(), 0x123456u);
+}
+
+// The component authoring colour shows only while component authoring is
+// allowed.
+TEST(PreferencesDialog, TheComponentAuthoringColourShowsOnlyWhenAuthoringIsAllowed) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  const bool was = IsComponentAuthoringAllowed();
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+    SetComponentAuthoringAllowed(allowed);
+    CToolsOptionsDialog dlg(Frame(), RUNTIME_CLASS(CUIPrefsPage));
+    bool ran = false;
+    SetModalHookForTesting([&](wxDialog& host) {
+      ran = true;
+      wxWindow* label = host.FindWindow(1039);
+      wxWindow* button = host.FindWindow(1007);
+      EXPECT_TRUE(label && button);
+      if (label && button) {
+        EXPECT_EQ(label->IsShown(), allowed);
+        EXPECT_EQ(button->IsShown(), allowed);
+      }
+      host.Show();
+      Pump(0.2);
+      Screenshot(&host, allowed ? "appearance-authoring" : "appearance-no-authoring");
+      dlg.PressButton(2);
+      return 0;
+    });
+    dlg.DoModal();
+    SetModalHookForTesting(nullptr);
+    EXPECT_TRUE(ran);
+  }
+  SetComponentAuthoringAllowed(was);
 }
 
 TEST(PreferencesDialog, ApplyRefreshesTheStageWithTheDialogStillOpenAndTheButtonsReadOkCancelApply) {

@@ -39,6 +39,10 @@
 #include "platform/services.h"
 #include "controls/mouse_anchor.h"
 #include "dialogs/guide_dialog.h"
+#include "shell/framework/flat.h"
+#include "model/guide_line.h"
+#include "model/scene_obj.h"
+#include "shell/frame_commands.h"
 #include "support/wx_screenshot.h"
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -961,6 +965,60 @@ TEST_F(StageScenario, ThePenDrawsAnchorByAnchorAndTheZoomStepsByOneAndAHalf) {
 // What surrounds the drawing: the rulers a guide is pulled out of, the
 // context menu and its commands, a double click that edits a text in
 // place and the View menu's rulers.
+// Insert Horizontal Guide at the cursor: from the menu or a key the guide
+// goes through where the mouse was last over the stage, not where the
+// pointer is now; the dialog offers "Across all scenes", and unchecked the
+// guide is the scene's own. Over a guide the command is off.
+TEST_F(StageScenario, AGuideAtTheCursorGoesWhereTheMouseLastWasAndMayBeTheScenesOwn) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDocObj* root = ActiveMovie()->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCurrentTimelineOpen());
+  ASSERT_NE(scene, nullptr);
+  MoveTo(P(200, 120));
+  ASSERT_TRUE(PumpUntil([&] {
+    CDoublePoint last;
+    return Stage().GetLastMousePoint(last) && std::fabs(last.y - P(200, 120).y) < 1.5;
+  }, 5));
+  // The pointer leaves the stage (for the menu bar, say).
+  const wxRect frame = m_frame->GetScreenRect();
+  m_sim.MouseMove(frame.x + frame.width / 2, frame.y + 5);
+  Pump(0.1);
+  auto ask = [&](bool across, const char* shot) {
+    bool asked = false;
+    m_driver->Next([&, across, shot](wxDialog& dlg) {
+      asked = true;
+      wxWindow* window = dlg.FindWindow(CEditGuideDlg::kIdAcross);
+      auto* box = dynamic_cast<CXFlat*>(window);
+      EXPECT_TRUE(box && window->IsShown()) << "the choice is offered";
+      if (box) box->SetCheck(across ? 1 : 0);
+      test_support::Screenshot(&dlg, shot);
+      wxCommandEvent ok(wxEVT_BUTTON, 1);
+      ok.SetEventObject(dlg.FindWindow(1));
+      dlg.FindWindow(1)->GetEventHandler()->ProcessEvent(ok);
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(IsEnabled(frame_cmd::kInsertHorizontalGuideAtCursor));
+    m_frame->ExecuteCommand(frame_cmd::kInsertHorizontalGuideAtCursor);
+    return PumpUntil([&] { return asked; }, 10);
+  };
+  ASSERT_TRUE(ask(false, "guide-this-scene"));
+  ASSERT_TRUE(PumpUntil([&] { return scene->GetGuideLines().size() == 1; }, 5));
+  EXPECT_TRUE(root->GetGuides().empty()) << "not the movie's";
+  EXPECT_NEAR(scene->GetGuideLines()[0]->GetPosition() / 20, 120, 1.5) << "where the mouse was";
+  Shot("guide-at-cursor");
+
+  // Over the new guide the command is off; beside it, on again, and the
+  // guide may go across every scene.
+  MoveTo(P(200, 120));
+  EXPECT_TRUE(PumpUntil([&] { return !IsEnabled(frame_cmd::kInsertHorizontalGuideAtCursor); }, 5)) << "a guide is under the cursor";
+  MoveTo(P(200, 60));
+  ASSERT_TRUE(ask(true, "guide-across-scenes"));
+  ASSERT_TRUE(PumpUntil([&] { return root->GetGuides().size() == 1; }, 5));
+  EXPECT_NEAR(root->GetGuides()[0].position / 20, 60, 1.5);
+  EXPECT_EQ(scene->GetGuideLines().size(), 1u);
+}
+
 TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   Key('N', wxMOD_CONTROL);
   ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));

@@ -1007,6 +1007,35 @@ TEST_F(DocumentCommandsTest, EveryCommandChangesTheMovieOnceAndUndoesAndRedoes) 
   }
 }
 
+// Show All States is an edit of the button like its page's check box: one
+// undo step named after the button, the movie marked modified; a second run
+// clears it again.
+TEST_F(DocumentCommandsTest, ShowAllStatesIsOneUndoStepAndMarksTheMovieModified) {
+  SMovie m;
+  auto* button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+  m.Select({u"button"});
+  m.doc.GetStateList()->Clear();
+  m.doc.SetModifiedFlag(false);
+  ASSERT_TRUE(IsDocumentCommandEnabled(*m.root, kShowAllStates));
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, kShowAllStates), 0);
+  EXPECT_TRUE(RunDocumentCommand(m.doc, kShowAllStates));
+  EXPECT_TRUE(button->IsShowAllStates());
+  EXPECT_EQ(GetDocumentCommandCheck(*m.root, kShowAllStatesButton), 1);
+  ASSERT_EQ(m.UndoCount(), 1u);
+  EXPECT_EQ(m.UndoLabel(), CString(u"Changes to button"));
+  EXPECT_TRUE(m.doc.IsModified());
+  m.doc.Undo();
+  button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->IsShowAllStates());
+  m.doc.Redo();
+  button = DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"));
+  EXPECT_TRUE(button->IsShowAllStates());
+  m.Select({u"button"});
+  EXPECT_TRUE(RunDocumentCommand(m.doc, kShowAllStatesButton));
+  EXPECT_FALSE(DYNAMIC_DOWNCAST(CButtonObj, m.Find(u"button"))->IsShowAllStates());
+}
+
 // An edge made quadratic, undone and redone, comes back quadratic: only a
 // movie being loaded turns quadratic edges cubic, a restored undo state
 // gives the shape back as the edit left it.

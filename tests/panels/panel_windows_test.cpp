@@ -2636,24 +2636,75 @@ TEST_F(PanelWindows, ASoundRowDrawsItsWaveformOverTheSoundsFrames) {
   m.clientWidth = 600;
   m.clientHeight = 200;
   m.firstFrame = 0;
+  // The waveform in the Appearance page's colours: its own inside the
+  // current frame (7), the foreground elsewhere; the grid between the rows
+  // and the background below them.
   wxBitmap bitmap(m.clientWidth, m.clientHeight, 24);
+  TimelinePaintState state;
+  state.colours.waveform = wxColour(0, 0, 0x60);
+  state.colours.waveformSelected = wxColour(0xC0, 0x10, 0x20);
+  state.colours.grid = wxColour(0x11, 0x99, 0x22);
+  state.colours.background = wxColour(0x33, 0x44, 0x55);
+  state.currentFrame = 7;
   {
     wxMemoryDC dc(bitmap);
-    TimelinePaintState state;
     PaintTimeline(dc, m, model, state);
   }
   const wxImage image = bitmap.ConvertToImage();
-  auto inkBetween = [&](int f0, int f1) {
+  auto inkBetween = [&](int f0, int f1, const wxColour& c) {
     int ink = 0;
     const CRect band = m.BarRect(row, f0, f1 - f0 + 1);
     for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right, m.clientWidth); ++x)
       for (int y = band.top + 3; y < band.bottom - 3; ++y)
-        if (image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0x60) ++ink;
+        if (image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() && image.GetBlue(x, y) == c.Blue()) ++ink;
     return ink;
   };
-  EXPECT_EQ(inkBetween(0, 1), 0);
-  EXPECT_GT(inkBetween(4, 10), 20);
+  EXPECT_EQ(inkBetween(0, 1, state.colours.waveform), 0);
+  EXPECT_GT(inkBetween(4, 6, state.colours.waveform), 10);
+  EXPECT_EQ(inkBetween(7, 7, state.colours.waveform), 0) << "the current frame's waveform has its own colour";
+  EXPECT_GT(inkBetween(7, 7, state.colours.waveformSelected), 3);
+  EXPECT_EQ(inkBetween(4, 6, state.colours.waveformSelected), 0);
+  const CRect band = m.BarRect(row, 4, 1);
+  const wxColour line(image.GetRed(band.left + 2, band.bottom - 1), image.GetGreen(band.left + 2, band.bottom - 1),
+                      image.GetBlue(band.left + 2, band.bottom - 1));
+  EXPECT_EQ(line, state.colours.grid) << "the line below the row";
+  const int below = m.clientHeight - 2;
+  EXPECT_EQ(wxColour(image.GetRed(m.clientWidth - 3, below), image.GetGreen(m.clientWidth - 3, below),
+                     image.GetBlue(m.clientWidth - 3, below)),
+            state.colours.background)
+      << "below the rows";
   SaveArtifactImage(image);
+}
+
+// The timeline paints with the colours the profile holds: each key changes
+// its colour, a missing one keeps the default.
+TEST_F(PanelWindows, TheTimelineColoursFollowTheAppearanceSettings) {
+  struct SCase {
+    const char16_t* section;
+    const char16_t* entry;
+    wxColour TimelineColours::*field;
+  };
+  const SCase cases[] = {
+      {u"Options", u"BackgroundColor", &TimelineColours::background},
+      {u"Timeline", u"WFFG", &TimelineColours::waveform},
+      {u"Timeline", u"WFBG", &TimelineColours::waveformBackground},
+      {u"Timeline", u"WFCFFG", &TimelineColours::waveformSelected},
+      {u"Timeline", u"Grid", &TimelineColours::grid},
+  };
+  const TimelineColours defaults = ReadTimelineColours();
+  EXPECT_EQ(defaults.waveform, wxColour(0, 0, 0));
+  EXPECT_EQ(defaults.waveformSelected, wxColour(0, 0, 96));
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(CString(c.entry).ToUtf8());
+    WriteProfileInt(c.section, c.entry, 0x563412);  // red 0x12, green 0x34, blue 0x56
+    ReloadCachedOptions();
+    const TimelineColours read = ReadTimelineColours();
+    EXPECT_EQ(read.*(c.field), wxColour(0x12, 0x34, 0x56));
+    for (const SCase& other : cases)
+      if (other.field != c.field) EXPECT_EQ(read.*(other.field), defaults.*(other.field));
+    WriteProfileInt(c.section, c.entry, int(COLORREF((defaults.*(c.field)).Red()) | COLORREF((defaults.*(c.field)).Green()) << 8 | COLORREF((defaults.*(c.field)).Blue()) << 16));
+    ReloadCachedOptions();
+  }
 }
 
 TEST_F(PanelWindows, AnMp3SoundRowShowsItsWaveformOnceItIsMade) {
@@ -2693,6 +2744,11 @@ TEST_F(PanelWindows, AnMp3SoundRowShowsItsWaveformOnceItIsMade) {
   CTimelineCtrl* ctrl = FindPanel<CTimelinePage>()->GetTimelineCtrl();
   const int row = ctrl->GetModel().FindRow(tone);
   ASSERT_GE(row, 1);
+  // The waveform in a colour nothing else in the row has.
+  WriteProfileInt(u"Timeline", u"WFFG", 0x600000);
+  struct SRestore {
+    ~SRestore() { WriteProfileInt(u"Timeline", u"WFFG", 0); }
+  } restore;
   ASSERT_TRUE(test_support::PumpUntil([&] { return ctrl->IsShownOnScreen(); }, 5));
   const TimelineMetrics m = ctrl->GetMetrics();
   const CRect band = m.BarRect(row, 1, 8);
