@@ -156,7 +156,9 @@ TEST_F(SelectToolModesTest, TemporaryZoomStepsByHalfAgainAboutThePointer) {
                 {CStageView::kMinZoom, false, EStageCursor::kZoomIn}};
   for (const Limit& l : limits) {
     m_stage.SetZoom(l.zoom, at);
-    m_stage.MouseMove(Mouse(at, false, true, l.alt), false);
+    // Away from the zoom's centre: far out the whole movie, and so its
+    // resize handles, shrink onto that point.
+    m_stage.MouseMove(Mouse(at + CDoublePoint(120, 80), false, true, l.alt), false);
     EXPECT_EQ(m_stage.GetCursor(), l.cursor) << l.zoom << " " << l.alt;
   }
   m_stage.SetSpaceHeld(false);
