@@ -1168,8 +1168,9 @@ TEST_F(PropertyPagesScenario, OpenInLayoutFromTheObjectMenuAndTheClipPage) {
   EXPECT_FALSE(m_object->FindWindow(CObjectPage::kClipOpenInLayout)->IsEnabled());
   Screenshot(m_frame, "10-clip-opened-in-layout");
 
-  // The stage's menu beside the clip closes it.
-  ASSERT_TRUE(rightClick(screen(300, 300), stage_cmd::kCloseMovieClip)) << "Close Movie Clip in the stage menu: " << seen;
+  // The stage's menu beside the clip (over the squares, in the window
+  // whatever the open clip's view) closes it.
+  ASSERT_TRUE(rightClick(screen(160, 40), stage_cmd::kCloseMovieClip)) << "Close Movie Clip in the stage menu: " << seen;
   ASSERT_TRUE(PumpUntil([&] { return ctrl.GetTimeline() == m_scene; }, 5));
   EXPECT_FALSE(m_clip->IsOpenInLayout());
   EXPECT_TRUE(PumpUntil([&] { return title() != CString(u"Layout: Wheel"); }, 5));
