@@ -359,20 +359,10 @@ void CStageWindow::SyncDocument() {
   CDorvoDoc* doc = activeDocument ? activeDocument() : nullptr;
   if (doc == m_ctrl.GetDocument()) return;
   StopPlaying();
-  // The movie left keeps its zoom and scroll for when it is shown again:
-  // only a movie's first showing takes the initial zoom.
-  if (CDorvoDoc* left = m_ctrl.GetDocument()) m_views[left] = m_ctrl.View();
   m_ctrl.SetDocument(doc);
   const wxSize s = GetClientSize();
-  const auto kept = doc ? m_views.find(doc) : m_views.end();
-  if (kept != m_views.end()) {
-    CStageView& view = m_ctrl.View();
-    const double w = view.GetStageWidth(), h = view.GetStageHeight();
-    view = kept->second;
-    view.SetStageSize(w, h);
-  }
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (doc && kept == m_views.end()) ApplyInitialZoom();
+  if (doc) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
   Refresh(false);
 }
@@ -400,12 +390,6 @@ void CStageWindow::ApplyInitialZoom() {
 }
 
 void CStageWindow::OnDocumentClosed(CDocument* doc) {
-  // A movie opened later may get the closed one's address.
-  for (auto it = m_views.begin(); it != m_views.end(); ++it)
-    if (static_cast<CDocument*>(it->first) == doc) {
-      m_views.erase(it);
-      break;
-    }
   if (!doc || doc != static_cast<CDocument*>(m_ctrl.GetDocument())) return;
   StopPlaying();
   m_ctrl.SetDocument(nullptr);

@@ -14,7 +14,6 @@
 #include <wx/window.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -129,6 +128,4 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   int m_bars[6] = {-1, -1, -1, -1, -1, -1};
   std::unique_ptr<wxTimer> m_autoScroll;
   SStageMouse m_dragMouse;  // the last pointer of a drag
-  // The zoom and scroll of each open movie not shown now.
-  std::map<CDorvoDoc*, CStageView> m_views;
 };

@@ -24,8 +24,6 @@
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
-#include "stage/stage_commands.h"
-#include "stage/stage_window.h"
 
 namespace app_test {
 namespace {
@@ -98,46 +96,6 @@ TEST_F(DocumentSelector, TheTabStripFollowsTheMoviesAndAClickActivates) {
   EXPECT_EQ(strip->DocumentOfTab(0), movies[0]);
   EXPECT_EQ(strip->DocumentOfTab(1), movies[2]);
   EXPECT_EQ(strip->TabIndexOfDocument(movies[1]), -1);
-}
-
-// Each movie keeps its zoom and scroll while another is shown: a click on
-// its tab brings it back as it was left, not at the initial zoom again.
-TEST_F(DocumentSelector, EachMovieKeepsItsZoomAndScrollAcrossSwitches) {
-  DocumentSelectorTabCtrl* strip = Strip();
-  ASSERT_NE(strip, nullptr);
-  CStageWindow* stage = Frame()->GetStage();
-  ASSERT_NE(stage, nullptr);
-  const std::vector<CDorvoDoc*> movies = NewMovies(2);
-  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetDocument() == movies[1]; }, 5));
-  const double initial = stage->Controller().View().GetZoom();
-  // The second movie zoomed in twice and scrolled.
-  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kZoomIn));
-  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kZoomIn));
-  stage->Controller().View().ScrollByWindowPixels(40, 30);
-  const double zoomed = stage->Controller().View().GetZoom();
-  const CDoublePoint scrolled = stage->Controller().View().GetScroll();
-  ASSERT_GT(zoomed, initial * 1.5);
-
-  // Over to the first movie by its tab and back.
-  auto clickTab = [&](int tab, CDorvoDoc* movie) {
-    strip->ClickTab(tab);
-    return PumpUntil([&] { return stage->Controller().GetDocument() == movie; }, 5);
-  };
-  ASSERT_TRUE(clickTab(0, movies[0]));
-  EXPECT_NEAR(stage->Controller().View().GetZoom(), initial, 1e-9) << "the first movie as it was";
-  Screenshot(Frame(), "switch-first-movie");
-  ASSERT_TRUE(clickTab(1, movies[1]));
-  EXPECT_NEAR(stage->Controller().View().GetZoom(), zoomed, 1e-9) << "the zoom is kept";
-  EXPECT_NEAR(stage->Controller().View().GetScroll().x, scrolled.x, 1e-6) << "the scroll is kept";
-  EXPECT_NEAR(stage->Controller().View().GetScroll().y, scrolled.y, 1e-6);
-  Pump(0.1);
-  Screenshot(Frame(), "switch-back-zoom-kept");
-
-  // The Window list's activation keeps it too.
-  App()->GetMovieDocuments()->ActivateDocument(movies[0], true);
-  App()->GetMovieDocuments()->ActivateDocument(movies[1], true);
-  ASSERT_TRUE(PumpUntil([&] { return stage->Controller().GetDocument() == movies[1]; }, 5));
-  EXPECT_NEAR(stage->Controller().View().GetZoom(), zoomed, 1e-9);
 }
 
 TEST_F(DocumentSelector, TheLastItemOfALongWindowListOpensTheWindowsDialog) {
