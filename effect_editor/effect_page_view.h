@@ -19,7 +19,7 @@
 #include "effects/effect_settings.h"
 
 class CXEditPopup;
-class CFlatCheckBox;
+class wxCheckBox;
 class wxRadioButton;
 class wxSizer;
 class wxStaticBox;

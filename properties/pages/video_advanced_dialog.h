@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-class CFlatCheckBox;
+class wxCheckBox;
 
 class CVideoAdvancedDlg : public wxDialog {
  public:
@@ -18,5 +18,5 @@ class CVideoAdvancedDlg : public wxDialog {
   void SetExhaustive(bool on);
 
  private:
-  CFlatCheckBox* m_pExhaustive = nullptr;
+  wxCheckBox* m_pExhaustive = nullptr;
 };

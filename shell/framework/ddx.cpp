@@ -11,7 +11,6 @@
 
 #include "platform/numtext.h"
 #include "shell/framework/flat.h"
-#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 wxWindow* CDataExchange::Control(int id) const { return m_pDlgWnd ? m_pDlgWnd->FindWindow(id) : nullptr; }
@@ -126,12 +125,7 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
       else
         box->SetValue(value != 0);
     }
-    if (auto* flatBox = dynamic_cast<CFlatCheckBox*>(w))
-      flatBox->Set3StateValue(value == 2 && flatBox->Is3State() ? wxCHK_UNDETERMINED
-                              : value ? wxCHK_CHECKED
-                                      : wxCHK_UNCHECKED);
-    else if (flat)
-      flat->SetCheck(value);
+    if (flat) flat->SetCheck(value);
   }
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/docview.h"
 #include "platform/services.h"
-#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 #include "shell/framework/wx_services.h"
 
@@ -76,7 +75,6 @@ bool CXDialog::Create(wxWindow* parent, const wxString& title, long style) {
     }
   });
   CreateControls();
-  SubclassFrameStatics(this);
   OnInitDialog();
   return true;
 }
