@@ -167,6 +167,17 @@ const std::vector<SMenuEntry>& TextEditMenu() {
   return menu;
 }
 
+// Pops the menu up at the window's point; the frame carries the chosen
+// command out once the menu has closed.
+void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at) {
+  const wxPoint screen = window.ClientToScreen(at);
+  XContextMenuManager manager;
+  const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, &window);
+  if (!chosen) return;
+  wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
+  if (wxWindow* top = wxGetTopLevelParent(&window)) top->GetEventHandler()->AddPendingEvent(command);
+}
+
 }  // namespace
 
 namespace stage_menus {
@@ -217,13 +228,7 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     SetFocus();
     CCmdTarget* target = XContextMenuManager::CommandTargetFor(this);
     wxMenu menu;
-    if (!Fill(menu, TextEditMenu(), target, {})) return;
-    const wxPoint screen = ClientToScreen(at);
-    XContextMenuManager manager;
-    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
-    if (!chosen) return;
-    wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
-    if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+    if (Fill(menu, TextEditMenu(), target, {})) PopUpAndPost(*this, menu, at);
     return;
   }
   if (tool && tool->IsDragging()) return;
@@ -266,13 +271,7 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
   if (kind == 2 ? !stage_menus::FillObjectMenu(menu, target, m_ctrl.GetDocObj()->GetSelectedObjects(), dropped)
                 : !stage_menus::FillSceneMenu(menu, target, dropped))
     return;
-  const wxPoint screen = ClientToScreen(at);
-  XContextMenuManager manager;
-  const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
-  if (!chosen) return;
-  // The frame carries the command out once the menu has closed.
-  wxCommandEvent command(wxEVT_MENU, WxIdFromCommand(chosen));
-  if (wxWindow* top = wxGetTopLevelParent(this)) top->GetEventHandler()->AddPendingEvent(command);
+  PopUpAndPost(*this, menu, at);
 }
 
 void CStageWindow::ShowPointMenu(const wxPoint& at, const CStageController::SPointMenu& pm) {
