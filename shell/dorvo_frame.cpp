@@ -1090,22 +1090,38 @@ bool CDorvoFrame::UsesSmallWorkArea() const {
   return height <= kSmallHeight;
 }
 
+void CDorvoFrame::ResetToDefaultLayout() {
+  CXMainFrame::ResetToDefaultLayout();
+  if (m_pToolbars) m_pToolbars->ResetToDefault();
+  ShowStandardToolbar(true);
+  if (wxStatusBar* bar = GetStatusBar(); bar && !bar->IsShown()) {
+    bar->Show();
+    SendSizeEvent();
+  }
+}
+
 void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
-  movie_panels::AddToDefaultLayout(layout);
+  const bool small = UsesSmallWorkArea();
+  movie_panels::AddToDefaultLayout(layout, small);
+  // The reshape boxes go with the transform boxes: their own group's tab
+  // on a tall screen, another tab of the Properties group on a small one.
+  if (small) {
+    layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+    layout.DockAsTab(u"CReshapePage", u"CObjectPage");
+  } else {
+    layout.DockAsTab(u"CReshapePage", u"CTransformPage");
+    layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+    layout.Activate(u"CTransformPage");
+  }
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
-  layout.DockAsTab(u"CEffectsBrowserPage", u"COutlinePage");
-  layout.DockAsTab(u"CPropListPage", u"CObjectPage");
-  // A small work area (or a frame no taller) keeps the reshape boxes
-  // beside the transform boxes, as tabs of the Properties group.
-  if (UsesSmallWorkArea()) layout.DockAsTab(u"CReshapePage", u"CObjectPage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);
   GetDockManager()->Edit([](DockLayout& l) {
-    l.DockAsTab(u"CEffectSheetDlg", u"CObjectPage");
-    l.Activate(u"CObjectPage");
+    l.DockAsTab(u"CEffectSheetDlg", u"COutlinePage");
+    l.Activate(u"COutlinePage");
   });
 }
 

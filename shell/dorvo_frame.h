@@ -56,6 +56,9 @@ class CDorvoFrame : public CXMainFrame {
   // history); the default layout docks them.
   int CreateBars() override;
   void BuildDefaultLayout() override;
+  // The default panels, and the standard, Insert and Control toolbars
+  // docked along the top with the status bar below (the others hidden).
+  void ResetToDefaultLayout() override;
   std::vector<UINT> GetStandardToolbarButtons() override;
   void AddBasicCommands(std::vector<UINT>& list) override;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,11 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "stage/stage_menus.h"
+#include "panels/trees/outline_panel.h"
+#include "model/sprite_obj.h"
+#include "model/shape_object_factory.h"
+#include "actions/events/event_factory.h"
 #include "controls/dropdown_picker.h"
 #include "keyboard_input.h"
 #include "components/ui/component_commands.h"
@@ -32,6 +38,7 @@
 #include "media/ui/media_commands.h"
 #include "stage/stage_commands.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_spec.h"
@@ -44,6 +51,7 @@
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/shape/shape_page.h"
 #include "properties/transform/transform_page.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
@@ -51,6 +59,7 @@
 #include "shell/frame_commands.h"
 #include "shell/frame_toolbars.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/framework/wx_services.h"
@@ -61,6 +70,7 @@
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
+#include "support/sent_input.h"
 #include "upload/ftp_fixture.h"
 
 namespace frame_scenario_test {
@@ -440,27 +450,75 @@ TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
   big->SetModifiedFlag(FALSE);
 }
 
-// The default arrangement on a work area (or a frame) at most 740 pixels
-// high has the Reshape panel as a tab of the Properties group; a taller one
-// leaves it hidden.
-TEST_F(FrameScenario, ASmallWorkAreaArrangesReshapeBesideTheProperties) {
+// Reset to Defaults from the View menu: on a work area (or a frame) at most
+// 740 pixels high the right column holds Properties (with Parameters,
+// Transform and Reshape as tabs) over Outline (with Content, Components and
+// Effect); a taller one has a Transform group with its Reshape tab at the
+// top, then Properties, then Outline. The history, the filter list and the
+// effects browser stay hidden in both; the standard, Insert and Control
+// toolbars come back along the top.
+TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
+  struct Group {
+    const char16_t* first;
+    std::vector<const char16_t*> tabs;
+  };
+  struct Case {
+    int height;
+    std::vector<Group> right;
+  };
+  const Case cases[] = {
+      {700,
+       {{u"CObjectPage", {u"CPropListPage", u"CTransformPage", u"CReshapePage"}},
+        {u"COutlinePage", {u"CContentPage", u"CComponentsPage", u"CEffectSheetDlg"}}}},
+      {900,
+       {{u"CTransformPage", {u"CReshapePage"}},
+        {u"CObjectPage", {u"CPropListPage"}},
+        {u"COutlinePage", {u"CContentPage", u"CComponentsPage", u"CEffectSheetDlg"}}}},
+  };
   const wxRect was = m_frame->GetRect();
-  for (int height : {700, 900}) {
-    m_frame->SetSize(was.x, was.y, was.width, height);
-    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == height; }, 3)) << height;
-    ASSERT_EQ(m_frame->UsesSmallWorkArea(), height <= 740) << "the display's work area is taller than the frame";
-    m_frame->ResetToDefaultLayout();
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    m_frame->SetSize(was.x, was.y, was.width, c.height);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == c.height; }, 3));
+    ASSERT_EQ(m_frame->UsesSmallWorkArea(), c.height <= 740) << "the display's work area is taller than the frame";
+    // A changed arrangement first: the Outline hidden, the history shown,
+    // the Insert toolbar and the standard toolbar hidden.
+    if (XDockingDialogBar* outline = XDockingDialogBar::FindByClassName(CString(u"COutlinePage")))
+      m_frame->HidePanelBar(outline);
+    if (XDockingDialogBar* history = XDockingDialogBar::FindByClassName(CString(u"CUndoHistoryPage")))
+      m_frame->ShowPanelBar(history);
+    bars->Show(CFrameToolbars::kInsert, false);
+    m_frame->ShowStandardToolbar(false);
     Pump(0.2);
-    const DockLocation at = m_frame->GetDockManager()->GetLayout().Find(u"CReshapePage");
-    const DockLocation properties = m_frame->GetDockManager()->GetLayout().Find(u"CObjectPage");
-    if (height <= 740) {
-      EXPECT_NE(at.kind, DockLocation::kNone) << height;
-      EXPECT_EQ(at.side, properties.side);
-      EXPECT_EQ(at.group, properties.group) << "a tab of the Properties group";
-    } else {
-      EXPECT_EQ(at.kind, DockLocation::kNone) << height;
+    PointAtFrame();
+    MenuPick("vr");
+    const DockLayout& layout = m_frame->GetDockManager()->GetLayout();
+    ASSERT_TRUE(PumpUntil([&] { return layout.IsShown(u"COutlinePage"); }, 5)) << "Reset to Defaults did not run";
+    const std::vector<DockGroupState>& right = layout.sides[size_t(DockSide::Right)].groups;
+    ASSERT_EQ(right.size(), c.right.size());
+    for (size_t g = 0; g < c.right.size(); ++g) {
+      std::vector<CString> want{CString(c.right[g].first)};
+      for (const char16_t* tab : c.right[g].tabs) want.push_back(CString(tab));
+      std::vector<CString> got = right[g].panels;
+      // The tabs in any order; the group's own panel first.
+      const auto byName = [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); };
+      std::sort(want.begin() + 1, want.end(), byName);
+      if (got.size() > 1) std::sort(got.begin() + 1, got.end(), byName);
+      EXPECT_EQ(got, want) << "group " << g;
     }
-    Screenshot(m_frame, "default-arrangement-" + std::to_string(height));
+    EXPECT_EQ(layout.Find(u"CTimelinePage").side, int(DockSide::Top));
+    for (const char16_t* hidden : {u"CUndoHistoryPage", u"CFilterListPage", u"CEffectsBrowserPage", u"CProjectWizardPage"})
+      EXPECT_FALSE(layout.IsShown(hidden)) << CString(hidden).ToUtf8();
+    EXPECT_TRUE(bars->IsShown(CFrameToolbars::kInsert));
+    EXPECT_TRUE(bars->IsShown(CFrameToolbars::kControl));
+    for (int i = 0; i < bars->Count(); ++i)
+      if (i != CFrameToolbars::kInsert && i != CFrameToolbars::kControl) EXPECT_FALSE(bars->IsShown(i)) << i;
+    ASSERT_NE(m_frame->GetStandardToolBar(), nullptr);
+    EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
+    EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+    Screenshot(m_frame, "default-arrangement-" + std::to_string(c.height));
   }
   m_frame->SetSize(was);
   PumpUntil([&] { return m_frame->GetSize() == was.GetSize(); }, 3);
