@@ -308,6 +308,16 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     };
     m_pStage->Lower();
     m_pStage->onTogglePanels = [this] { ToggleAllPanels(); };
+    // A drawing tool or the text tool brings the Properties panel up on
+    // the page of what it makes (the page follows the tool in hand).
+    m_pStage->Commands().onToolChosen = [this](EStageTool) {
+      CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      if (!doc || doc->GetToolTemplate() == CDorvoDoc::ToolTemplate::kNone) return;
+      if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
+        ShowPanelBar(page);
+        page->RefreshPanel();
+      }
+    };
     // A changed toolbox option reaches the current tool at once.
     SetDrawingToolsModeListener([this](bool autoRevert) {
       if (m_pStage) m_pStage->Controller().SetToolsStaySelected(!autoRevert);

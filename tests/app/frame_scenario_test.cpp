@@ -525,6 +525,54 @@ TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
   m_frame->ResetToDefaultLayout();
 }
 
+// A click on the Text tool's button brings the hidden Properties panel up on
+// its text page, the Rectangle tool's on the graphic page; the Hand tool's
+// leaves the panel as it is.
+TEST_F(FrameScenario, ChoosingTheTextOrAShapeToolShowsThePropertiesOnItsPage) {
+  auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")));
+  ASSERT_NE(page, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  test_support::SentInput sim;
+  const auto click = [&](UINT command) {
+    wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(command), m_frame);
+    ASSERT_NE(button, nullptr) << command;
+    const wxRect r = button->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    sim.MouseClick();
+  };
+  const auto shownPage = [&](long id) {
+    wxWindow* box = page->FindWindow(id);
+    return dock->IsPanelVisible(page->GetPanelKey()) && page->IsShownOnScreen() && box && box->IsShown();
+  };
+  struct Case {
+    UINT command;
+    EStageTool tool;
+    long box;
+    const char* shot;
+  };
+  const Case cases[] = {{stage_cmd::kTextTool, EStageTool::kText, CObjectPage::kTextBox, "text-tool-properties"},
+                        {stage_cmd::kRectangleTool, EStageTool::kRectangle, CObjectPage::kShapeBox, "rectangle-tool-properties"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+    m_frame->HidePanelBar(page);
+    ASSERT_TRUE(PumpUntil([&] { return !dock->IsPanelVisible(page->GetPanelKey()); }, 3));
+    click(c.command);
+    ASSERT_TRUE(PumpUntil([&] { return Tool() == c.tool; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return shownPage(c.box); }, 5)) << "the Properties panel on the tool's page";
+    Screenshot(m_frame, c.shot);
+  }
+  m_frame->HidePanelBar(page);
+  ASSERT_TRUE(PumpUntil([&] { return !dock->IsPanelVisible(page->GetPanelKey()); }, 3));
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kHandTool));
+  ASSERT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kHand; }, 5));
+  Pump(0.3);
+  EXPECT_FALSE(dock->IsPanelVisible(page->GetPanelKey())) << "the Hand tool leaves the panel hidden";
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+  m_frame->ResetToDefaultLayout();
+}
+
 // The movie kept as the default template: a new movie starts from it.
 TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   kovrin::test::TempDir dir;
