@@ -1,5 +1,8 @@
 #include "shell/dorvo_frame.h"
 
+#include "properties/shape/shape_page.h"
+#include "stage/stage_menus.h"
+
 #include "document/state_list.h"
 #include "shell/tool_options.h"
 
@@ -1285,6 +1288,19 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
 }
 
 void CDorvoFrame::PrepareMenus() {
+  // Delete of the Edit menu offers to clear just the scripts or effects of
+  // the selection, and Edit Linked names the symbol, as the stage's menu.
+  if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
+    wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    const std::vector<CSymbolObj*> selected =
+        root && root->GetChildCount() ? root->GetSelectedObjects() : std::vector<CSymbolObj*>();
+    if (!IsMenuWithin(m_pOpeningMenu, edit) || m_pOpeningMenu == edit) stage_menus::PrepareDeleteMenu(*edit, selected);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      stage_menus::NameLinkedSymbol(*bar->GetMenu(i), selected.empty() ? nullptr : selected.front(),
+                                    "Edit Linke&d Symbol");
+  }
   if (m_pEffectMenu) {
     CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     CSymbolObj* object = nullptr;

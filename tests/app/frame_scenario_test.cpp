@@ -573,6 +573,95 @@ TEST_F(FrameScenario, ChoosingTheTextOrAShapeToolShowsThePropertiesOnItsPage) {
   m_frame->ResetToDefaultLayout();
 }
 
+// An object with an event: Delete of the Edit menu, of the stage's menu
+// and of the outline's menu is a sub-menu of Delete Object, Delete Effects
+// and Delete Script (one builder for all); a plain shape keeps the single
+// Delete. Edit Linked names the library symbol of an instance.
+TEST_F(FrameScenario, DeleteOffersTheScriptAndEffectsOfAnObjectWithEvents) {
+  CDocObj* root = m_doc->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* scripted = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 2000, 2000), CColor(200, 0, 0), CString(u"scripted"));
+  scene->AddChildTail(scripted);
+  CEventObj* press = CreateEventFromCommand(35604, scripted);
+  ASSERT_NE(press, nullptr);
+  scripted->AddEvent(press);
+  CSymbolObj* plain = CreateRectangleShapeObject(scene, CDoubleRect(3000, 0, 5000, 2000), CColor(0, 0, 200), CString(u"plain"));
+  scene->AddChildTail(plain);
+  auto* star = new CSymbolObj(root);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 1000, 1000), CColor(0, 0, 255), CString(u"point")));
+  root->AddSymbolToLibrary(star, 0);
+  auto* instance = new CSpriteObj(scene, false);
+  scene->AddChildTail(instance);
+  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+  {
+    DocUpdateScope scope(m_doc);
+    scene->ClearSelection();
+  }
+  Pump(0.2);
+
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->FindMenu("Edit"), wxNOT_FOUND);
+  wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+  // The Delete sub-menu of a menu, or null when Delete is a single item.
+  const auto deletePopup = [](wxMenu& menu) -> wxMenu* {
+    for (size_t i = 0; i < menu.GetMenuItemCount(); ++i)
+      if (wxMenu* sub = menu.FindItemByPosition(i)->GetSubMenu();
+          sub && sub->FindItem(WxIdFromCommand(34917)) && sub->FindItem(WxIdFromCommand(34918)))
+        return sub;
+    return nullptr;
+  };
+  const auto linkedText = [](wxMenu& menu) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(doccmd::kEditLinked));
+    return item ? item->GetItemLabelText() : wxString();
+  };
+  test_support::SentInput sim;
+  const auto openEdit = [&] {
+    PointAtFrame();
+    sim.CharNow('e', wxMOD_ALT);
+    Pump(0.4);
+  };
+  const auto closeMenu = [&] {
+    sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+  };
+  COutlinePage* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  struct Case {
+    CSymbolObj* object;
+    bool popup;
+    const char* linked;
+    const char* shot;
+  };
+  const Case cases[] = {{scripted, true, "Edit Linked Symbol", "edit-menu-delete-popup"},
+                        {plain, false, "Edit Linked Symbol", "edit-menu-plain-delete"},
+                        {instance, false, "Edit Linked \"Star\"", "edit-menu-linked-star"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    {
+      DocUpdateScope scope(m_doc);
+      scene->ClearSelection();
+      scene->AddChildToSelection(c.object, false);
+    }
+    Pump(0.2);
+    openEdit();
+    EXPECT_TRUE(PumpUntil([&] { return (deletePopup(*edit) != nullptr) == c.popup; }, 3)) << "the Edit menu";
+    EXPECT_EQ((edit->FindItem(WxIdFromCommand(cmd::kEditClear)) != nullptr), true);
+    wxMenu* modify = bar->GetMenu(size_t(bar->FindMenu("Modify")));
+    EXPECT_EQ(linkedText(*modify), wxString::FromUTF8(c.linked));
+    Screenshot(m_frame, c.shot);
+    closeMenu();
+    // The outline's menu of the object's row, built by the same code.
+    bool movie = false;
+    std::unique_ptr<wxMenu> menu(outline->BuildMenuFor(outline->FindItem(c.object), movie));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(deletePopup(*menu) != nullptr, c.popup) << "the outline's menu";
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // The movie kept as the default template: a new movie starts from it.
 TEST_F(FrameScenario, ANewMovieStartsFromTheMovieSavedAsDefaultTemplate) {
   kovrin::test::TempDir dir;
