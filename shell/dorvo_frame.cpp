@@ -403,6 +403,13 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // Ctrl+Tab goes through the movies by their last use.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     const int code = e.GetKeyCode();
+    // The older clipboard keys: Shift+Delete cuts, Ctrl+Insert copies and
+    // Shift+Insert pastes the stage's objects (a field keeps its own).
+    if (const UINT clip = ClipboardKeyCommand(code, e.ShiftDown(), e.ControlDown(), e.AltDown());
+        clip && MayTakeToolKey(wxWindow::FindFocus())) {
+      ExecuteCommand(clip);
+      return;
+    }
     if (code == WXK_TAB && e.ControlDown() && !e.AltDown()) {
       if (SwitchMovie(!e.ShiftDown())) return;
     } else if (!e.ControlDown() && !e.AltDown() && !e.MetaDown() && code > 32 && code < 127) {
@@ -1487,6 +1494,16 @@ std::vector<UINT> CDorvoFrame::GetHiddenCommands() const {
   auto* app = dynamic_cast<CXWinApp*>(wxTheApp);
   if (!app || !app->IsContextHelpEnabled()) hidden.push_back(57669);
   return hidden;
+}
+
+UINT CDorvoFrame::ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt) {
+  if (alt) return 0;
+  const bool del = code == WXK_DELETE || code == WXK_NUMPAD_DELETE;
+  const bool ins = code == WXK_INSERT || code == WXK_NUMPAD_INSERT;
+  if (del && shift && !ctrl) return cmd::kEditCut;
+  if (ins && shift && !ctrl) return cmd::kEditPaste;
+  if (ins && ctrl && !shift) return cmd::kEditCopy;
+  return 0;
 }
 
 bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {

@@ -177,6 +177,9 @@ class CDorvoFrame : public CXMainFrame {
   // in a text field, a combo box or a script, not while a text is typed
   // on the stage or the stage plays.
   bool MayTakeToolKey(wxWindow* focus) const;
+  // Shift+Delete, Shift+Insert and Ctrl+Insert: the Cut, Paste and Copy
+  // commands they stand for (0 for any other key).
+  static UINT ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt);
   // The commands no toolbar and no menu shows: the undo history's toggle
   // unless the resources enable it, click-for-help without context help.
   std::vector<UINT> GetHiddenCommands() const;

@@ -78,6 +78,7 @@ namespace frame_scenario_test {
 using app_test::ActiveMovie;
 using app_test::App;
 using app_test::Frame;
+using app_test::IsEnabled;
 using app_test::MenuPickByKeys;
 using app_test::PointAtMiddle;
 using app_test::Pump;
@@ -659,6 +660,46 @@ TEST_F(FrameScenario, DeleteOffersTheScriptAndEffectsOfAnObjectWithEvents) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(deletePopup(*menu) != nullptr, c.popup) << "the outline's menu";
   }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The older clipboard keys on the stage: Shift+Delete cuts the selected
+// object, Shift+Insert pastes it back, Ctrl+Insert copies it.
+TEST_F(FrameScenario, ShiftDeleteShiftInsertAndCtrlInsertCutPasteAndCopyStageObjects) {
+  CDocObj* root = m_doc->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(400, 400, 2400, 2400), CColor(0, 120, 0), CString(u"box"));
+  {
+    DocUpdateScope scope(m_doc);
+    scene->AddChildTail(box);
+    scene->ClearSelection();
+    scene->AddChildToSelection(box, false);
+  }
+  Services().SetClipboard({});
+  const auto count = [&] { return int(scene->GetChildren().GetCount()); };
+  ASSERT_EQ(count(), 1);
+  test_support::SentInput sim;
+  CStageWindow* stage = m_frame->GetStage();
+  const wxRect r = stage->GetScreenRect();
+  sim.MouseMove(r.x + r.width - 30, r.y + r.height - 30);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3));
+  sim.CharNow(WXK_DELETE, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return count() == 0; }, 5)) << "Shift+Delete cuts";
+  EXPECT_TRUE(IsEnabled(cmd::kEditPaste)) << "the cut object is on the clipboard";
+  Screenshot(m_frame, "shift-delete-cut");
+  sim.CharNow(WXK_INSERT, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return count() == 1; }, 5)) << "Shift+Insert pastes";
+  Screenshot(m_frame, "shift-insert-pasted");
+  Services().SetClipboard({});
+  ASSERT_FALSE(IsEnabled(cmd::kEditPaste));
+  sim.CharNow(WXK_INSERT, wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return IsEnabled(cmd::kEditPaste); }, 5)) << "Ctrl+Insert copies";
+  EXPECT_EQ(count(), 1) << "copying leaves the object";
+  // In a text field the keys stay the field's.
+  EXPECT_EQ(CDorvoFrame::ClipboardKeyCommand(WXK_INSERT, true, true, false), 0u);
+  EXPECT_EQ(CDorvoFrame::ClipboardKeyCommand(WXK_DELETE, false, false, false), 0u);
   m_doc->SetModifiedFlag(FALSE);
 }
 
