@@ -147,7 +147,7 @@ void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
   const int deleteId = WxIdFromCommand(57632);
   const int effectsId = WxIdFromCommand(34917), scriptId = WxIdFromCommand(34918);
   const bool carries = std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
-    return s && !s->IsLibraryInstance() && (s->HasEffectsOrEvents() || !s->GetRawScriptText().IsEmpty());
+    return s && !s->IsLibraryInstance() && (s->HasEvents() || !s->GetRawScriptText().IsEmpty());
   });
   for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
     wxMenuItem* item = menu.FindItemByPosition(i);

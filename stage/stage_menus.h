@@ -23,7 +23,7 @@ bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolO
                     const std::vector<UINT>& dropped = {});
 // Delete becomes a popup of Delete Object, Delete Effects and Delete
 // Script where a selected object not linked to the library carries a
-// script, events or effects; a popup made at an earlier opening of a menu
+// script or events; a popup made at an earlier opening of a menu
 // that stays goes back to the one item when none does. Every menu that
 // offers Delete for objects (the Edit menu, the stage's and the trees')
 // is prepared by this.
