@@ -240,11 +240,11 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
     MenuPick(std::string("vb") + b.key);
     EXPECT_TRUE(PumpUntil([&] { return toolbars->IsShown(index) == before; }, 3));
   }
-  // The default has Insert and Control docked at the top, the rest floated;
-  // all hidden until the View menu shows them.
+  // The default has Insert and Control docked at the top and shown, the
+  // rest floated and hidden until the View menu shows them.
   toolbars->ResetToDefault();
   for (int i = 0; i < toolbars->Count(); ++i) {
-    EXPECT_FALSE(toolbars->IsShown(i)) << i;
+    EXPECT_EQ(toolbars->IsShown(i), i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl) << i;
     EXPECT_EQ(toolbars->GetSide(i) == CFrameToolbars::ESide::kTop,
               i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl)
         << i;
