@@ -55,6 +55,9 @@ void AddToDefaultLayout(DockLayout& l, bool smallWorkArea) {
   // the rest of the column.
   std::vector<DockGroupState>& right = l.sides[size_t(DockSide::Right)].groups;
   if (right.size() == 3) right[0].length = 150;
+  // On a short screen the Properties group takes what the trees leave, so
+  // the transform boxes' buttons and the page's first fields stay in view.
+  if (right.size() == 2) right[1].length = 170;
   l.sides[size_t(DockSide::Top)].extent = 150;
 }
 
