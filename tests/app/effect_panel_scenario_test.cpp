@@ -559,6 +559,8 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   ASSERT_NE(shape, nullptr);
   CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
+  // The page's rows need more than the trees' height.
+  ASSERT_TRUE(MakePanelTall());
   CEffectSettingsPanel* settings = panel->GetSettings();
   ShowMoreTabsOn();
   ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
