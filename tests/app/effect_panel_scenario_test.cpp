@@ -316,6 +316,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   // no effect.
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());  // the page's rows need more than the trees' height
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->GetEffect(), nullptr);
@@ -1154,6 +1155,7 @@ TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
   CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());  // the page's rows need more than the trees' height
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_TRUE(m_frame->ExecuteCommand(35020));  // Transform
   auto* letters = dynamic_cast<CEffectScaleLetter*>(text->GetEffectList().GetFirstEffect());
