@@ -5,6 +5,8 @@
 
 #include "document/doc_command_table.h"
 #include "document/doc_obj.h"
+#include "document/document_windows.h"
+#include "document/dorvo_doc.h"
 #include "effects/types/effect_transform.h"
 #include "model/effect_list.h"
 #include "model/effect_obj.h"
@@ -13,7 +15,17 @@
 
 namespace doccmd::insert {
 
-bool Scene(CDocObj& root, UINT) { return root.InsertScene() != nullptr; }
+static void ReturnToDefaultTool(CDocObj& root) {
+  // The select tool, as its command chooses it: the new object or scene is
+  // selected and ready to be moved, not drawn over.
+  if (auto* doc = dynamic_cast<CDorvoDoc*>(root.GetMovieDocument())) doc->GetWindows().RunFrameCommand(doc, 33350);
+}
+
+bool Scene(CDocObj& root, UINT) {
+  if (!root.InsertScene()) return false;
+  ReturnToDefaultTool(root);
+  return true;
+}
 
 namespace {
 
@@ -116,14 +128,22 @@ bool CanMotionPath(CDocObj& root, UINT) { return root.CanAddMotionPath(); }
 // there are none).
 bool MotionPath(CDocObj& root, UINT) { return root.AddMotionPath(root.ReadMotionPathOptions()); }
 
-bool MovieClip(CDocObj& root, UINT) { return root.InsertEmptyMovieClip() != nullptr; }
+bool MovieClip(CDocObj& root, UINT) {
+  if (!root.InsertEmptyMovieClip()) return false;
+  ReturnToDefaultTool(root);
+  return true;
+}
 
 bool CanButton(CDocObj& root, UINT) {
   CSymbolObj* owner = root.GetSelectionOwner();
   return rules::EditableTarget(root) && !owner->IsButtonObj() && !owner->GetEnclosingButton();
 }
 
-bool Button(CDocObj& root, UINT) { return root.InsertEmptyButton() != nullptr; }
+bool Button(CDocObj& root, UINT) {
+  if (!root.InsertEmptyButton()) return false;
+  ReturnToDefaultTool(root);
+  return true;
+}
 
 bool CanSplitScene(CDocObj& root, UINT) { return root.CanSplitSelectedScenes(); }
 

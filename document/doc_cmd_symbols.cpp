@@ -17,8 +17,8 @@ enum : UINT {
 };
 
 // A Yes/No/Cancel question: false after Cancel, else `yes` takes the answer.
-bool Ask(UINT question, bool& yes) {
-  const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+bool Ask(UINT question, bool& yes, UINT defaultButton = 0) {
+  const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION | defaultButton);
   if (answer == IDCANCEL) return false;
   yes = answer == IDYES;
   return true;
@@ -41,7 +41,8 @@ bool Group(CDocObj& root, UINT id) {
 // are left empty in the merged shape.
 bool GroupAsShape(CDocObj& root, UINT) {
   bool emptyOverlaps = false;
-  if (!Ask(kAskEmptyOverlaps, emptyOverlaps)) return false;
+  // No is the safe answer: emptying the overlaps changes the drawing.
+  if (!Ask(kAskEmptyOverlaps, emptyOverlaps, MB_DEFBUTTON2)) return false;
   return root.GroupSelectionAsShape(emptyOverlaps) != nullptr;
 }
 

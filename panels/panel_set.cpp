@@ -33,20 +33,31 @@ bool Create(CXMainFrame& frame) {
   return ok;
 }
 
-void AddToDefaultLayout(DockLayout& l) {
+void AddToDefaultLayout(DockLayout& l, bool smallWorkArea) {
+  // On a tall screen the right column reads Transform (with Reshape),
+  // Properties, Outline; a short one keeps the transform boxes as tabs of
+  // the Properties group so the trees keep some height. The history and
+  // the filter list stay hidden until their commands show them.
+  if (smallWorkArea) {
+    l.DockAtSide(u"CObjectPage", DockSide::Right);
+    l.DockAsTab(u"CTransformPage", u"CObjectPage");
+  } else {
+    l.DockAtSide(u"CTransformPage", DockSide::Right);
+    l.DockBeside(u"CObjectPage", u"CTransformPage", true);
+  }
   l.DockAtSide(u"CTimelinePage", DockSide::Top);
-  l.DockAtSide(u"COutlinePage", DockSide::Right);
+  l.DockBeside(u"COutlinePage", u"CObjectPage", true);
   l.DockAsTab(u"CContentPage", u"COutlinePage");
-  l.DockAsTab(u"CUndoHistoryPage", u"COutlinePage");
   l.Activate(u"COutlinePage");
-  l.DockBeside(u"CObjectPage", u"COutlinePage", true);
-  l.DockAsTab(u"CTransformPage", u"CObjectPage");
-  l.DockAsTab(u"CFilterListPage", u"CObjectPage");
   l.Activate(u"CObjectPage");
   l.sides[size_t(DockSide::Right)].extent = 250;
-  // The trees take less of the column than the pages below them.
+  // The transform boxes need little height; the trees and the pages share
+  // the rest of the column.
   std::vector<DockGroupState>& right = l.sides[size_t(DockSide::Right)].groups;
-  if (right.size() == 2) right[0].length = 170;
+  if (right.size() == 3) right[0].length = 150;
+  // On a short screen the Properties group takes what the trees leave, so
+  // the transform boxes' buttons and the page's first fields stay in view.
+  if (right.size() == 2) right[1].length = 170;
   l.sides[size_t(DockSide::Top)].extent = 150;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/dorvo_frame.h"
 
+#include "properties/shape/shape_page.h"
+#include "stage/stage_menus.h"
+
 #include "document/state_list.h"
 #include "shell/tool_options.h"
 
@@ -310,6 +313,16 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     };
     m_pStage->Lower();
     m_pStage->onTogglePanels = [this] { ToggleAllPanels(); };
+    // A drawing tool or the text tool brings the Properties panel up on
+    // the page of what it makes (the page follows the tool in hand).
+    m_pStage->Commands().onToolChosen = [this](EStageTool) {
+      CDorvoDoc* doc = m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
+      if (!doc || doc->GetToolTemplate() == CDorvoDoc::ToolTemplate::kNone) return;
+      if (auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")))) {
+        ShowPanelBar(page);
+        page->RefreshPanel();
+      }
+    };
     // A changed toolbox option reaches the current tool at once.
     SetDrawingToolsModeListener([this](bool autoRevert) {
       if (m_pStage) m_pStage->Controller().SetToolsStaySelected(!autoRevert);
@@ -392,6 +405,13 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
   // Ctrl+Tab goes through the movies by their last use.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     const int code = e.GetKeyCode();
+    // The older clipboard keys: Shift+Delete cuts, Ctrl+Insert copies and
+    // Shift+Insert pastes the stage's objects (a field keeps its own).
+    if (const UINT clip = ClipboardKeyCommand(code, e.ShiftDown(), e.ControlDown(), e.AltDown());
+        clip && MayTakeToolKey(wxWindow::FindFocus())) {
+      ExecuteCommand(clip);
+      return;
+    }
     if (code == WXK_TAB && e.ControlDown() && !e.AltDown()) {
       if (SwitchMovie(!e.ShiftDown())) return;
     } else if (!e.ControlDown() && !e.AltDown() && !e.MetaDown() && code > 32 && code < 127) {
@@ -1118,22 +1138,38 @@ bool CDorvoFrame::UsesSmallWorkArea() const {
   return height <= kSmallHeight;
 }
 
+void CDorvoFrame::ResetToDefaultLayout() {
+  CXMainFrame::ResetToDefaultLayout();
+  if (m_pToolbars) m_pToolbars->ResetToDefault();
+  ShowStandardToolbar(true);
+  if (wxStatusBar* bar = GetStatusBar(); bar && !bar->IsShown()) {
+    bar->Show();
+    SendSizeEvent();
+  }
+}
+
 void CDorvoFrame::BuildDefaultLayout() {
   if (!GetDockManager()) return;
   DockLayout layout;
-  movie_panels::AddToDefaultLayout(layout);
+  const bool small = UsesSmallWorkArea();
+  movie_panels::AddToDefaultLayout(layout, small);
+  // The reshape boxes go with the transform boxes: their own group's tab
+  // on a tall screen, another tab of the Properties group on a small one.
+  if (small) {
+    layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+    layout.DockAsTab(u"CReshapePage", u"CObjectPage");
+  } else {
+    layout.DockAsTab(u"CReshapePage", u"CTransformPage");
+    layout.DockAsTab(u"CPropListPage", u"CObjectPage");
+    layout.Activate(u"CTransformPage");
+  }
   layout.DockAsTab(u"CComponentsPage", u"COutlinePage");
-  layout.DockAsTab(u"CEffectsBrowserPage", u"COutlinePage");
-  layout.DockAsTab(u"CPropListPage", u"CObjectPage");
-  // A small work area (or a frame no taller) keeps the reshape boxes
-  // beside the transform boxes, as tabs of the Properties group.
-  if (UsesSmallWorkArea()) layout.DockAsTab(u"CReshapePage", u"CObjectPage");
   layout.Activate(u"COutlinePage");
   layout.Activate(u"CObjectPage");
   GetDockManager()->SetLayout(layout);
   GetDockManager()->Edit([](DockLayout& l) {
-    l.DockAsTab(u"CEffectSheetDlg", u"CObjectPage");
-    l.Activate(u"CObjectPage");
+    l.DockAsTab(u"CEffectSheetDlg", u"COutlinePage");
+    l.Activate(u"COutlinePage");
   });
 }
 
@@ -1287,6 +1323,19 @@ CDocument* CDorvoFrame::GetWindowListDocument(int index) {
 }
 
 void CDorvoFrame::PrepareMenus() {
+  // Delete of the Edit menu offers to clear just the scripts or effects of
+  // the selection, and Edit Linked names the symbol, as the stage's menu.
+  if (wxMenuBar* bar = GetMenuBar(); bar && bar->FindMenu("Edit") != wxNOT_FOUND) {
+    wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+    CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
+    CDocObj* root = doc ? doc->GetDocObj() : nullptr;
+    const std::vector<CSymbolObj*> selected =
+        root && root->GetChildCount() ? root->GetSelectedObjects() : std::vector<CSymbolObj*>();
+    if (!IsMenuWithin(m_pOpeningMenu, edit) || m_pOpeningMenu == edit) stage_menus::PrepareDeleteMenu(*edit, selected);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+      stage_menus::NameLinkedSymbol(*bar->GetMenu(i), selected.empty() ? nullptr : selected.front(),
+                                    "Edit Linke&d Symbol");
+  }
   if (m_pEffectMenu) {
     CDorvoDoc* doc = m_pMovies ? m_pMovies->GetActiveMovieDocument() : nullptr;
     CSymbolObj* object = nullptr;
@@ -1473,6 +1522,16 @@ std::vector<UINT> CDorvoFrame::GetHiddenCommands() const {
   auto* app = dynamic_cast<CXWinApp*>(wxTheApp);
   if (!app || !app->IsContextHelpEnabled()) hidden.push_back(57669);
   return hidden;
+}
+
+UINT CDorvoFrame::ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt) {
+  if (alt) return 0;
+  const bool del = code == WXK_DELETE || code == WXK_NUMPAD_DELETE;
+  const bool ins = code == WXK_INSERT || code == WXK_NUMPAD_INSERT;
+  if (del && shift && !ctrl) return cmd::kEditCut;
+  if (ins && shift && !ctrl) return cmd::kEditPaste;
+  if (ins && ctrl && !shift) return cmd::kEditCopy;
+  return 0;
 }
 
 bool CDorvoFrame::MayTakeToolKey(wxWindow* focus) const {

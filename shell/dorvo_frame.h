@@ -56,6 +56,9 @@ class CDorvoFrame : public CXMainFrame {
   // history); the default layout docks them.
   int CreateBars() override;
   void BuildDefaultLayout() override;
+  // The default panels, and the standard, Insert and Control toolbars
+  // docked along the top with the status bar below (the others hidden).
+  void ResetToDefaultLayout() override;
   std::vector<UINT> GetStandardToolbarButtons() override;
   void AddBasicCommands(std::vector<UINT>& list) override;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
@@ -174,6 +177,9 @@ class CDorvoFrame : public CXMainFrame {
   // in a text field, a combo box or a script, not while a text is typed
   // on the stage or the stage plays.
   bool MayTakeToolKey(wxWindow* focus) const;
+  // Shift+Delete, Shift+Insert and Ctrl+Insert: the Cut, Paste and Copy
+  // commands they stand for (0 for any other key).
+  static UINT ClipboardKeyCommand(int code, bool shift, bool ctrl, bool alt);
   // The commands no toolbar and no menu shows: the undo history's toggle
   // unless the resources enable it, click-for-help without context help.
   std::vector<UINT> GetHiddenCommands() const;

@@ -304,10 +304,9 @@ void CFrameToolbars::ResetToDefault() {
     bar.shown = false;
     Place(bar, ESide::kFloating, origin.x + 10, origin.y + kFloatY[std::min(floated++, 9)]);
   }
-  // Docked at the top, Control left of Insert, but hidden until the View
-  // menu shows them: a row of their own would take the panels' height.
+  // Docked at the top beside the standard toolbar, Control left of Insert.
   for (int i : {kControl, kInsert}) {
-    m_bars[size_t(i)]->shown = false;
+    m_bars[size_t(i)]->shown = true;
     Place(*m_bars[size_t(i)], ESide::kTop, 0, 0);
   }
   m_loading = loading;

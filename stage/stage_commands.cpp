@@ -426,7 +426,10 @@ BOOL CStageCommands::OnTool(UINT id) {
     // The select tool in one of its modes, chosen again even when current.
     if (!m_stage.ChooseSelectMode(mode)) return TRUE;
   } else if (stage_cmd::ToolOfCommand(id, tool)) {
+    // A key reaches here without the menu's enabling.
+    if (!CanUseTool(tool)) return TRUE;
     m_stage.SetTool(tool);
+    if (onToolChosen) onToolChosen(tool);
   } else {
     return FALSE;
   }
@@ -444,6 +447,39 @@ void CStageCommands::OnUpdateTool(CCmdUI* ui) {
   EStageTool tool;
   const bool known = stage_cmd::ToolOfCommand(ui->m_nID, tool);
   // The component tools exist only where the program installed them.
-  ui->Enable(known && m_stage.GetTool(tool) != nullptr);
+  ui->Enable(known && m_stage.GetTool(tool) != nullptr && CanUseTool(tool));
   ui->SetCheck(known && tool == m_stage.GetToolId() ? 1 : 0);
+}
+
+bool CStageCommands::CanUseTool(EStageTool tool) const {
+  CDocObj* root = m_stage.GetDocObj();
+  switch (tool) {
+    // The drawing tools add objects: only where the timeline worked in
+    // takes new children.
+    case EStageTool::kLine:
+    case EStageTool::kPencil:
+    case EStageTool::kKnife:
+    case EStageTool::kEllipse:
+    case EStageTool::kRectangle:
+    case EStageTool::kStandardComponent:
+    case EStageTool::kCustomComponent:
+      return root && doccmd::rules::EditableTarget(*root);
+    // The pen also edits the points of a selected shape.
+    case EStageTool::kPen:
+      return root && (doccmd::rules::EditableTarget(*root) || m_stage.CanChooseSelectMode(ESelectMode::kReshape));
+    // A text symbol edited alone keeps its text tool.
+    case EStageTool::kText: {
+      if (!root) return false;
+      if (doccmd::rules::EditableTarget(*root)) return true;
+      CDorvoObj* open = root->IsEditingSymbol() ? root->GetCurrentTimelineOpen() : nullptr;
+      return open && open->IsEditingText();
+    }
+    // A library symbol edited alone has no motion of its own to draw.
+    case EStageTool::kKeyframe: {
+      CSymbolObj* timeline = root ? root->GetCurrentTimeline() : nullptr;
+      return !timeline || !timeline->IsSymbolEditor();
+    }
+    default:
+      return true;
+  }
 }

@@ -83,6 +83,8 @@ class CStageCommands : public CCmdTarget {
   std::function<void()> sync;
   // A tool was made current (the window shows its cursor).
   std::function<void()> onToolChanged;
+  // The user chose that tool by its command, key or button.
+  std::function<void(EStageTool)> onToolChosen;
   BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
  protected:
@@ -113,6 +115,9 @@ class CStageCommands : public CCmdTarget {
   void OnUpdateAdjustZoom(CCmdUI* ui);
   BOOL OnTool(UINT id);
   void OnUpdateTool(CCmdUI* ui);
+  // The movie lets that tool be chosen now (a drawing tool needs a
+  // timeline that takes new objects).
+  bool CanUseTool(EStageTool tool) const;
 
   CStageController& m_stage;
 };

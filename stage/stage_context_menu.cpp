@@ -130,27 +130,6 @@ bool Fill(wxMenu& menu, const std::vector<SMenuEntry>& entries, CCmdTarget* targ
   return any;
 }
 
-// For a selection where some object not linked to the library carries a
-// script or effects, Delete becomes a popup that can also clear just those.
-void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
-  const int deleteId = WxIdFromCommand(57632);
-  if (menu.FindItem(WxIdFromCommand(34917)) || menu.FindItem(WxIdFromCommand(34918))) return;
-  const bool carries = std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
-    return !s->IsLibraryInstance() && (s->HasEffectsOrEvents() || !s->GetRawScriptText().IsEmpty());
-  });
-  if (!carries) return;
-  for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
-    if (menu.FindItemByPosition(i)->GetId() != deleteId) continue;
-    menu.Destroy(menu.FindItemByPosition(i));
-    auto* sub = new wxMenu;
-    sub->Append(deleteId, "Delete Object");
-    sub->Append(WxIdFromCommand(34917), "Delete Effects");
-    sub->Append(WxIdFromCommand(34918), "Delete Script");
-    menu.Insert(i, wxID_ANY, "&Delete", sub);
-    return;
-  }
-}
-
 // Whether the menu, or a sub-menu of it, holds the command.
 bool Holds(wxMenu& menu, UINT command) {
   for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -182,11 +161,63 @@ void PopUpAndPost(wxWindow& window, wxMenu& menu, const wxPoint& at) {
 
 namespace stage_menus {
 
+void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected) {
+  const int deleteId = WxIdFromCommand(57632);
+  const int effectsId = WxIdFromCommand(34917), scriptId = WxIdFromCommand(34918);
+  const bool carries = std::any_of(selected.begin(), selected.end(), [](CSymbolObj* s) {
+    return s && !s->IsLibraryInstance() && (s->HasEvents() || !s->GetRawScriptText().IsEmpty());
+  });
+  for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+    wxMenuItem* item = menu.FindItemByPosition(i);
+    wxMenu* sub = item->GetSubMenu();
+    // A menu that stays (the Edit menu) still has the popup of its last
+    // opening: it goes back to the one item first, keeping the key.
+    if (sub && sub->FindItem(effectsId) && sub->FindItem(scriptId) && sub->FindItem(deleteId)) {
+      if (carries) return;
+      wxString key = sub->FindItem(deleteId)->GetItemLabel().AfterFirst('\t');
+      menu.Destroy(item);
+      menu.Insert(i, deleteId, key.empty() ? wxString("&Delete") : "&Delete\t" + key);
+      return;
+    }
+    if (item->GetId() != deleteId) continue;
+    if (!carries || menu.FindItem(effectsId) || menu.FindItem(scriptId)) return;
+    const wxString key = item->GetItemLabel().AfterFirst('\t');
+    menu.Destroy(item);
+    sub = new wxMenu;
+    sub->Append(deleteId, key.empty() ? wxString("Delete Object") : "Delete Object\t" + key);
+    sub->Append(effectsId, "Delete Effects");
+    sub->Append(scriptId, "Delete Script");
+    menu.Insert(i, wxID_ANY, "&Delete", sub);
+    return;
+  }
+}
+
+void NameLinkedSymbol(wxMenu& menu, CSymbolObj* object, const wxString& plainText) {
+  wxMenuItem* item = menu.FindItem(WxIdFromCommand(33334));
+  if (!item) return;
+  CString name;
+  if (object && object->IsLibraryInstance())
+    if (CDorvoObj* master = object->GetLibraryMasterDeep()) {
+      auto* symbol = dynamic_cast<CSymbolObj*>(master);
+      name = symbol ? symbol->GetAssetClassName() : CString();
+      if (name.IsEmpty()) name = master->GetName();
+    }
+  const wxString key = item->GetItemLabel().AfterFirst('\t');
+  wxString text = plainText.BeforeFirst('\t');
+  if (!name.IsEmpty()) {
+    if (text.EndsWith(" Symbol")) text.RemoveLast(7);
+    text += " \"" + wxString::FromUTF8(name.ToUtf8()) + "\"";
+  }
+  if (!key.empty()) text += "\t" + key;
+  item->SetItemLabel(text);
+}
+
 bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
                     const std::vector<UINT>& dropped) {
   if (!Fill(menu, ObjectMenu(), target, dropped)) return false;
   CSymbolObj* object = selected.empty() ? nullptr : selected.front();
   PrepareDeleteMenu(menu, selected);
+  NameLinkedSymbol(menu, object, "&Edit Linked Symbol");
   if (wxMenu* effects = effect_menus::InsertEffectMenu(menu, object)) effect_menus::EnableEffectMenuItems(*effects, object);
   return true;
 }

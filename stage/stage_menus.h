@@ -11,6 +11,7 @@
 class CCmdTarget;
 class CSymbolObj;
 class wxMenu;
+class wxString;
 
 namespace stage_menus {
 
@@ -20,6 +21,16 @@ namespace stage_menus {
 // script or effects. False when no item is left.
 bool FillObjectMenu(wxMenu& menu, CCmdTarget* target, const std::vector<CSymbolObj*>& selected,
                     const std::vector<UINT>& dropped = {});
+// Delete becomes a popup of Delete Object, Delete Effects and Delete
+// Script where a selected object not linked to the library carries a
+// script or events; a popup made at an earlier opening of a menu
+// that stays goes back to the one item when none does. Every menu that
+// offers Delete for objects (the Edit menu, the stage's and the trees')
+// is prepared by this.
+void PrepareDeleteMenu(wxMenu& menu, const std::vector<CSymbolObj*>& selected);
+// Edit Linked names the library symbol the object is an instance of
+// ("Edit Linked \"Star\""); `plainText` is the item's text without a name.
+void NameLinkedSymbol(wxMenu& menu, CSymbolObj* object, const wxString& plainText);
 // The scene menu (over the stage's empty area, or a scene's row): the
 // scene's edit commands, Select All, Zoom, Show, Guides, Snap to, Movie,
 // authoring and Properties.

@@ -4,6 +4,7 @@
 
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
+#include "document/document_windows.h"
 #include "document/dorvo_doc.h"
 #include "files/file_dialog.h"
 #include "media/external_obj.h"
@@ -98,7 +99,9 @@ BOOL RouteMediaCommand(UINT id, int code, CCmdUI* ui, CDorvoDoc* doc) {
   }
   if (code != CN_COMMAND) return FALSE;
   if (id == media_commands::kInsertExternalMedia) {
-    InsertExternalMedia(doc);
+    // The placeholder is selected for its settings: the select tool is
+    // back in hand.
+    if (InsertExternalMedia(doc) && doc) doc->GetWindows().RunFrameCommand(doc, 33350);
     return TRUE;
   }
   CFileDialogEx chooser(true, CString(), CString(), false, LoadString(7852), CFileDialogEx::kRememberFilter);

@@ -633,9 +633,13 @@ void CXMainFrame::OnKeyboardMap() {
 void CXMainFrame::OnResetPanels() { ResetToDefaultLayout(); }
 
 void CXMainFrame::OnToggleToolbar() {
-  if (!m_pToolBar) return;
-  m_pToolBar->Show(!m_pToolBar->IsShown());
-  if (!m_pToolbars->bars.empty()) m_pToolbars->bars[0].visible = m_pToolBar->IsShown();
+  if (m_pToolBar) ShowStandardToolbar(!m_pToolBar->IsShown());
+}
+
+void CXMainFrame::ShowStandardToolbar(bool show) {
+  if (!m_pToolBar || m_pToolBar->IsShown() == show) return;
+  m_pToolBar->Show(show);
+  if (!m_pToolbars->bars.empty()) m_pToolbars->bars[0].visible = show;
   SendSizeEvent();
 }
 

@@ -71,6 +71,8 @@ class CXMainFrame : public CXMTIFrameWnd {
 
   virtual void HideAllPanels();
   virtual void ResetToDefaultLayout();
+  // Shows or hides the standard toolbar, as its View menu toggle does.
+  void ShowStandardToolbar(bool show);
   virtual void OnCustomizeToolbars(XToolbarCustomize*) {}
   // Text of the focused toolbar edit box of that command.
   virtual bool GetToolbarEditText(UINT cmd, CString& text);

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "shell/dorvo_app.h"
 #include "shell/dorvo_frame.h"
+#include "shell/frame_toolbars.h"
 #include "shell/movie_documents.h"
 
 namespace app_test {
@@ -49,6 +50,13 @@ CDorvoFrame* FrameWithNoMovies() {
   // The panels as a new user finds them: an earlier test of the program may
   // have opened or docked others, leaving the stage less room.
   frame->ResetToDefaultLayout();
+  // The scenarios measure the stage without the Insert and Control
+  // toolbars that the default arrangement docks above it (a scenario of the
+  // frame checks that Reset to Defaults shows them).
+  if (CFrameToolbars* bars = frame->GetFrameToolbars()) {
+    bars->Show(CFrameToolbars::kInsert, false);
+    bars->Show(CFrameToolbars::kControl, false);
+  }
   frame->Raise();
   PumpUntil([&] { return frame->IsShownOnScreen(); }, 5);
   return frame;

@@ -13,6 +13,9 @@
 #include "document/dorvo_doc.h"
 #include "effects/ui/effect_menus.h"
 #include "media/ui/media_commands.h"
+#include "model/scene_obj.h"
+#include "model/shape_object_factory.h"
+#include "model/sprite_obj.h"
 #include "platform/services.h"
 #include "publish/publish_commands.h"
 #include "shell/command_table.h"
@@ -21,6 +24,8 @@
 #include "shell/frame_commands.h"
 #include "shell/movie_documents.h"
 #include "stage/stage_commands.h"
+#include "stage/stage_controller.h"
+#include "stage/stage_window.h"
 #include "support/artifacts.h"
 
 namespace app_test {
@@ -461,6 +466,74 @@ TEST(CommandEnabling, EveryMenuCommandFollowsItsRule) {
   Screenshot(Frame());
 
   // Leave without prompts.
+  movie->SetModifiedFlag(FALSE);
+}
+
+// The drawing tools add objects, so they are off while the timeline worked
+// in keeps its children read-only; the motion path tool is off in the
+// symbol editor. A tool that is off is not chosen by its command either.
+TEST(CommandEnabling, ToolCommandsNeedATimelineThatTakesObjects) {
+  ASSERT_NE(App(), nullptr) << "no display to run the application on";
+  ASSERT_TRUE(Frame()->ExecuteCommand(cmd::kFileNew));
+  CDorvoDoc* movie = ActiveMovie();
+  ASSERT_NE(movie, nullptr);
+  CDocObj* root = movie->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  CStageController& stage = Frame()->GetStage()->Controller();
+  struct Row {
+    UINT id;
+    EStageTool tool;
+    bool drawsObjects;
+  };
+  const Row rows[] = {
+      {stage_cmd::kLineTool, EStageTool::kLine, true},
+      {stage_cmd::kPencilTool, EStageTool::kPencil, true},
+      {stage_cmd::kKnifeTool, EStageTool::kKnife, true},
+      {stage_cmd::kPenTool, EStageTool::kPen, true},
+      {stage_cmd::kTextTool, EStageTool::kText, true},
+      {stage_cmd::kEllipseTool, EStageTool::kEllipse, true},
+      {stage_cmd::kRectangleTool, EStageTool::kRectangle, true},
+      {stage_cmd::kStandardComponentTool, EStageTool::kStandardComponent, true},
+      {stage_cmd::kCustomComponentTool, EStageTool::kCustomComponent, true},
+      {stage_cmd::kHandTool, EStageTool::kHand, false},
+      {stage_cmd::kZoomTool, EStageTool::kZoom, false},
+      {stage_cmd::kKeyframeTool, EStageTool::kKeyframe, false},
+  };
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only children" : "editable");
+    scene->SetReadonlyChildren(readOnly);
+    for (const Row& r : rows) {
+      const bool installed = stage.GetTool(r.tool) != nullptr;
+      EXPECT_EQ(IsEnabled(r.id), installed && !(readOnly && r.drawsObjects)) << "command " << r.id;
+    }
+  }
+  // Chosen by its command (as its key does) while off: the tool stays.
+  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kSelectTool));
+  Frame()->ExecuteCommand(stage_cmd::kRectangleTool);
+  EXPECT_EQ(stage.GetToolId(), EStageTool::kSelect);
+  scene->SetReadonlyChildren(false);
+  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kRectangleTool));
+  EXPECT_EQ(stage.GetToolId(), EStageTool::kRectangle);
+  ASSERT_TRUE(Frame()->ExecuteCommand(stage_cmd::kSelectTool));
+
+  // A library symbol opened alone: drawing goes on, motion paths do not.
+  auto* star = new CSymbolObj(root);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 2000, 2000), CColor(0, 0, 255), CString(u"point")));
+  root->AddSymbolToLibrary(star, 0);
+  auto* instance = new CSpriteObj(scene, false);
+  scene->AddChildTail(instance);
+  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+  scene->ClearSelection();
+  scene->AddChildToSelection(instance, false);
+  ASSERT_TRUE(Frame()->ExecuteCommand(doccmd::kEditLinked));
+  ASSERT_TRUE(PumpUntil([&] { return root->IsEditingSymbol(); }, 5));
+  EXPECT_FALSE(IsEnabled(stage_cmd::kKeyframeTool));
+  EXPECT_TRUE(IsEnabled(stage_cmd::kRectangleTool));
+  Frame()->ExecuteCommand(doccmd::kCloseSymbolEditor);
+  ASSERT_TRUE(PumpUntil([&] { return !root->IsEditingSymbol(); }, 5));
+  EXPECT_TRUE(IsEnabled(stage_cmd::kKeyframeTool));
   movie->SetModifiedFlag(FALSE);
 }
 

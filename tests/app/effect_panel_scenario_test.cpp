@@ -154,8 +154,14 @@ class EffectPanelScenario : public testing::Test {
     CustomDockManager* dock = m_frame->GetDockManager();
     if (!dock) return false;
     const auto& groups = dock->GetLayout().sides[size_t(DockSide::Right)].groups;
-    if (groups.size() < 2) return false;
-    m_heightened = int(groups.size()) - 2;
+    // The divider above the panel's group (the Outline group's, under
+    // Properties, in the default arrangement).
+    int group = -1;
+    for (size_t g = 0; g < groups.size() && group < 0; ++g)
+      for (const CString& key : groups[g].panels)
+        if (key == CString(u"CEffectSheetDlg")) group = int(g);
+    if (group < 1) return false;
+    m_heightened = group - 1;
     m_lengthsWere = {groups[size_t(m_heightened)].length, groups[size_t(m_heightened) + 1].length};
     dock->SetGroupLengths(DockSide::Right, m_heightened, 40, 0);
     Pump(0.2);
@@ -310,6 +316,7 @@ TEST_F(EffectPanelScenario, ChooseAnEffectAndChangeItsDurationEasingAndTypeSetti
   // no effect.
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());  // the page's rows need more than the trees' height
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->GetEffect(), nullptr);
@@ -553,6 +560,8 @@ TEST_F(EffectPanelScenario, MotionPageColourAngleBlendAndPathRows) {
   ASSERT_NE(shape, nullptr);
   CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
+  // The page's rows need more than the trees' height.
+  ASSERT_TRUE(MakePanelTall());
   CEffectSettingsPanel* settings = panel->GetSettings();
   ShowMoreTabsOn();
   ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
@@ -665,6 +674,8 @@ TEST_F(EffectPanelScenario, FilterPageInsertTypeMoveAndDelete) {
   ASSERT_NE(shape, nullptr);
   CEffectSheetDlg* panel = ShowPanel();
   ASSERT_NE(panel, nullptr);
+  // The page's buttons and rows need more than the trees' height.
+  ASSERT_TRUE(MakePanelTall());
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_TRUE(m_frame->ExecuteCommand(35045));  // Move
   auto* move = dynamic_cast<CEffectBase*>(shape->GetEffectList().GetFirstEffect());
@@ -1144,6 +1155,7 @@ TEST_F(EffectPanelScenario, TheTransformsColumnsTakeClicksAndValues) {
   CTextObj* text = AddSelectedText();
   CEffectSheetDlg* panel = ShowPanel(true);
   ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(MakePanelTall());  // the page's rows need more than the trees' height
   CEffectSettingsPanel* settings = panel->GetSettings();
   ASSERT_TRUE(m_frame->ExecuteCommand(35020));  // Transform
   auto* letters = dynamic_cast<CEffectScaleLetter*>(text->GetEffectList().GetFirstEffect());

@@ -136,6 +136,9 @@ class FiltersScenario : public testing::Test {
   CFilterListPage* ShowFiltersPage() {
     CFilterListPage* page = FindFiltersPage();
     if (!page) return nullptr;
+    // The default arrangement leaves the list hidden: shown as its View
+    // command shows it.
+    if (!m_frame->GetDockManager()->GetLayout().IsShown(page->GetPanelKey())) m_frame->ShowPanelBar(page);
     m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(page->GetPanelKey()); });
     m_frame->GetDockManager()->Realize();
     return PumpUntil([&] { return page->IsShownOnScreen(); }, 5) ? page : nullptr;

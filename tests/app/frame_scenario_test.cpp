@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +25,11 @@
 #include <wx/uiaction.h>
 
 #include "app_env.h"
+#include "stage/stage_menus.h"
+#include "panels/trees/outline_panel.h"
+#include "model/sprite_obj.h"
+#include "model/shape_object_factory.h"
+#include "actions/events/event_factory.h"
 #include "controls/dropdown_picker.h"
 #include "keyboard_input.h"
 #include "components/ui/component_commands.h"
@@ -32,6 +38,7 @@
 #include "media/ui/media_commands.h"
 #include "stage/stage_commands.h"
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "document/dorvo_doc_template.h"
 #include "files/file_spec.h"
@@ -44,6 +51,7 @@
 #include "platform/command.h"
 #include "platform/profile.h"
 #include "platform/services.h"
+#include "properties/shape/shape_page.h"
 #include "properties/transform/transform_page.h"
 #include "shell/command_table.h"
 #include "shell/dorvo_app.h"
@@ -51,6 +59,7 @@
 #include "shell/frame_commands.h"
 #include "shell/frame_toolbars.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/dock_panel.h"
 #include "shell/framework/wx_services.h"
@@ -61,6 +70,7 @@
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
 #include "support/find_panel.h"
+#include "support/sent_input.h"
 #include "upload/ftp_fixture.h"
 
 namespace frame_scenario_test {
@@ -68,6 +78,7 @@ namespace frame_scenario_test {
 using app_test::ActiveMovie;
 using app_test::App;
 using app_test::Frame;
+using app_test::IsEnabled;
 using app_test::MenuPickByKeys;
 using app_test::PointAtMiddle;
 using app_test::Pump;
@@ -229,11 +240,11 @@ TEST_F(FrameScenario, TheViewMenuShowsAndHidesEveryPanelAndToolbar) {
     MenuPick(std::string("vb") + b.key);
     EXPECT_TRUE(PumpUntil([&] { return toolbars->IsShown(index) == before; }, 3));
   }
-  // The default has Insert and Control docked at the top, the rest floated;
-  // all hidden until the View menu shows them.
+  // The default has Insert and Control docked at the top and shown, the
+  // rest floated and hidden until the View menu shows them.
   toolbars->ResetToDefault();
   for (int i = 0; i < toolbars->Count(); ++i) {
-    EXPECT_FALSE(toolbars->IsShown(i)) << i;
+    EXPECT_EQ(toolbars->IsShown(i), i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl) << i;
     EXPECT_EQ(toolbars->GetSide(i) == CFrameToolbars::ESide::kTop,
               i == CFrameToolbars::kInsert || i == CFrameToolbars::kControl)
         << i;
@@ -440,31 +451,256 @@ TEST_F(FrameScenario, AMovieIsShownAt100PercentOrFitted) {
   big->SetModifiedFlag(FALSE);
 }
 
-// The default arrangement on a work area (or a frame) at most 740 pixels
-// high has the Reshape panel as a tab of the Properties group; a taller one
-// leaves it hidden.
-TEST_F(FrameScenario, ASmallWorkAreaArrangesReshapeBesideTheProperties) {
+// Reset to Defaults from the View menu: on a work area (or a frame) at most
+// 740 pixels high the right column holds Properties (with Parameters,
+// Transform and Reshape as tabs) over Outline (with Content, Components and
+// Effect); a taller one has a Transform group with its Reshape tab at the
+// top, then Properties, then Outline. The history, the filter list and the
+// effects browser stay hidden in both; the standard, Insert and Control
+// toolbars come back along the top.
+TEST_F(FrameScenario, ResetToDefaultsArrangesThePanelsForTheWorkAreasHeight) {
+  struct Group {
+    const char16_t* first;
+    std::vector<const char16_t*> tabs;
+  };
+  struct Case {
+    int height;
+    std::vector<Group> right;
+  };
+  const Case cases[] = {
+      {700,
+       {{u"CObjectPage", {u"CPropListPage", u"CTransformPage", u"CReshapePage"}},
+        {u"COutlinePage", {u"CContentPage", u"CComponentsPage", u"CEffectSheetDlg"}}}},
+      {900,
+       {{u"CTransformPage", {u"CReshapePage"}},
+        {u"CObjectPage", {u"CPropListPage"}},
+        {u"COutlinePage", {u"CContentPage", u"CComponentsPage", u"CEffectSheetDlg"}}}},
+  };
   const wxRect was = m_frame->GetRect();
-  for (int height : {700, 900}) {
-    m_frame->SetSize(was.x, was.y, was.width, height);
-    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == height; }, 3)) << height;
-    ASSERT_EQ(m_frame->UsesSmallWorkArea(), height <= 740) << "the display's work area is taller than the frame";
-    m_frame->ResetToDefaultLayout();
+  CFrameToolbars* bars = m_frame->GetFrameToolbars();
+  ASSERT_NE(bars, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    m_frame->SetSize(was.x, was.y, was.width, c.height);
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->GetSize().y == c.height; }, 3));
+    ASSERT_EQ(m_frame->UsesSmallWorkArea(), c.height <= 740) << "the display's work area is taller than the frame";
+    // A changed arrangement first: the Outline hidden, the history shown,
+    // the Insert toolbar and the standard toolbar hidden.
+    if (XDockingDialogBar* outline = XDockingDialogBar::FindByClassName(CString(u"COutlinePage")))
+      m_frame->HidePanelBar(outline);
+    if (XDockingDialogBar* history = XDockingDialogBar::FindByClassName(CString(u"CUndoHistoryPage")))
+      m_frame->ShowPanelBar(history);
+    bars->Show(CFrameToolbars::kInsert, false);
+    m_frame->ShowStandardToolbar(false);
     Pump(0.2);
-    const DockLocation at = m_frame->GetDockManager()->GetLayout().Find(u"CReshapePage");
-    const DockLocation properties = m_frame->GetDockManager()->GetLayout().Find(u"CObjectPage");
-    if (height <= 740) {
-      EXPECT_NE(at.kind, DockLocation::kNone) << height;
-      EXPECT_EQ(at.side, properties.side);
-      EXPECT_EQ(at.group, properties.group) << "a tab of the Properties group";
-    } else {
-      EXPECT_EQ(at.kind, DockLocation::kNone) << height;
+    PointAtFrame();
+    MenuPick("vr");
+    const DockLayout& layout = m_frame->GetDockManager()->GetLayout();
+    ASSERT_TRUE(PumpUntil([&] { return layout.IsShown(u"COutlinePage"); }, 5)) << "Reset to Defaults did not run";
+    const std::vector<DockGroupState>& right = layout.sides[size_t(DockSide::Right)].groups;
+    ASSERT_EQ(right.size(), c.right.size());
+    for (size_t g = 0; g < c.right.size(); ++g) {
+      std::vector<CString> want{CString(c.right[g].first)};
+      for (const char16_t* tab : c.right[g].tabs) want.push_back(CString(tab));
+      std::vector<CString> got = right[g].panels;
+      // The tabs in any order; the group's own panel first.
+      const auto byName = [](const CString& a, const CString& b) { return a.ToUtf8() < b.ToUtf8(); };
+      std::sort(want.begin() + 1, want.end(), byName);
+      if (got.size() > 1) std::sort(got.begin() + 1, got.end(), byName);
+      EXPECT_EQ(got, want) << "group " << g;
     }
-    Screenshot(m_frame, "default-arrangement-" + std::to_string(height));
+    EXPECT_EQ(layout.Find(u"CTimelinePage").side, int(DockSide::Top));
+    for (const char16_t* hidden : {u"CUndoHistoryPage", u"CFilterListPage", u"CEffectsBrowserPage", u"CProjectWizardPage"})
+      EXPECT_FALSE(layout.IsShown(hidden)) << CString(hidden).ToUtf8();
+    EXPECT_TRUE(bars->IsShown(CFrameToolbars::kInsert));
+    EXPECT_TRUE(bars->IsShown(CFrameToolbars::kControl));
+    for (int i = 0; i < bars->Count(); ++i)
+      if (i != CFrameToolbars::kInsert && i != CFrameToolbars::kControl) EXPECT_FALSE(bars->IsShown(i)) << i;
+    ASSERT_NE(m_frame->GetStandardToolBar(), nullptr);
+    EXPECT_TRUE(m_frame->GetStandardToolBar()->IsShown());
+    EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+    Screenshot(m_frame, "default-arrangement-" + std::to_string(c.height));
   }
   m_frame->SetSize(was);
   PumpUntil([&] { return m_frame->GetSize() == was.GetSize(); }, 3);
   m_frame->ResetToDefaultLayout();
+}
+
+// A click on the Text tool's button brings the hidden Properties panel up on
+// its text page, the Rectangle tool's on the graphic page; the Hand tool's
+// leaves the panel as it is.
+TEST_F(FrameScenario, ChoosingTheTextOrAShapeToolShowsThePropertiesOnItsPage) {
+  auto* page = dynamic_cast<CObjectPage*>(XDockingDialogBar::FindByClassName(CString(u"CObjectPage")));
+  ASSERT_NE(page, nullptr);
+  CustomDockManager* dock = m_frame->GetDockManager();
+  test_support::SentInput sim;
+  const auto click = [&](UINT command) {
+    wxWindow* button = wxWindow::FindWindowById(WxIdFromCommand(command), m_frame);
+    ASSERT_NE(button, nullptr) << command;
+    const wxRect r = button->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    Pump(0.1);
+    sim.MouseClick();
+  };
+  const auto shownPage = [&](long id) {
+    wxWindow* box = page->FindWindow(id);
+    return dock->IsPanelVisible(page->GetPanelKey()) && page->IsShownOnScreen() && box && box->IsShown();
+  };
+  struct Case {
+    UINT command;
+    EStageTool tool;
+    long box;
+    const char* shot;
+  };
+  const Case cases[] = {{stage_cmd::kTextTool, EStageTool::kText, CObjectPage::kTextBox, "text-tool-properties"},
+                        {stage_cmd::kRectangleTool, EStageTool::kRectangle, CObjectPage::kShapeBox, "rectangle-tool-properties"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+    m_frame->HidePanelBar(page);
+    ASSERT_TRUE(PumpUntil([&] { return !dock->IsPanelVisible(page->GetPanelKey()); }, 3));
+    click(c.command);
+    ASSERT_TRUE(PumpUntil([&] { return Tool() == c.tool; }, 5));
+    EXPECT_TRUE(PumpUntil([&] { return shownPage(c.box); }, 5)) << "the Properties panel on the tool's page";
+    Screenshot(m_frame, c.shot);
+  }
+  m_frame->HidePanelBar(page);
+  ASSERT_TRUE(PumpUntil([&] { return !dock->IsPanelVisible(page->GetPanelKey()); }, 3));
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kHandTool));
+  ASSERT_TRUE(PumpUntil([&] { return Tool() == EStageTool::kHand; }, 5));
+  Pump(0.3);
+  EXPECT_FALSE(dock->IsPanelVisible(page->GetPanelKey())) << "the Hand tool leaves the panel hidden";
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
+  m_frame->ResetToDefaultLayout();
+}
+
+// An object with an event: Delete of the Edit menu, of the stage's menu
+// and of the outline's menu is a sub-menu of Delete Object, Delete Effects
+// and Delete Script (one builder for all); a plain shape keeps the single
+// Delete. Edit Linked names the library symbol of an instance.
+TEST_F(FrameScenario, DeleteOffersTheScriptAndEffectsOfAnObjectWithEvents) {
+  CDocObj* root = m_doc->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* scripted = CreateRectangleShapeObject(scene, CDoubleRect(0, 0, 2000, 2000), CColor(200, 0, 0), CString(u"scripted"));
+  scene->AddChildTail(scripted);
+  CEventObj* press = CreateEventFromCommand(35604, scripted);
+  ASSERT_NE(press, nullptr);
+  scripted->AddEvent(press);
+  CSymbolObj* plain = CreateRectangleShapeObject(scene, CDoubleRect(3000, 0, 5000, 2000), CColor(0, 0, 200), CString(u"plain"));
+  scene->AddChildTail(plain);
+  auto* star = new CSymbolObj(root);
+  star->SetName(CString(u"Star"));
+  star->AddChildTail(CreateRectangleShapeObject(star, CDoubleRect(0, 0, 1000, 1000), CColor(0, 0, 255), CString(u"point")));
+  root->AddSymbolToLibrary(star, 0);
+  auto* instance = new CSpriteObj(scene, false);
+  scene->AddChildTail(instance);
+  instance->SetLibraryLink(CString(u"Star"))->SetName(CString(u"star1"));
+  {
+    DocUpdateScope scope(m_doc);
+    scene->ClearSelection();
+  }
+  Pump(0.2);
+
+  wxMenuBar* bar = m_frame->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->FindMenu("Edit"), wxNOT_FOUND);
+  wxMenu* edit = bar->GetMenu(size_t(bar->FindMenu("Edit")));
+  // The Delete sub-menu of a menu, or null when Delete is a single item.
+  const auto deletePopup = [](wxMenu& menu) -> wxMenu* {
+    for (size_t i = 0; i < menu.GetMenuItemCount(); ++i)
+      if (wxMenu* sub = menu.FindItemByPosition(i)->GetSubMenu();
+          sub && sub->FindItem(WxIdFromCommand(34917)) && sub->FindItem(WxIdFromCommand(34918)))
+        return sub;
+    return nullptr;
+  };
+  const auto linkedText = [](wxMenu& menu) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(doccmd::kEditLinked));
+    return item ? item->GetItemLabelText() : wxString();
+  };
+  test_support::SentInput sim;
+  const auto openEdit = [&] {
+    PointAtFrame();
+    sim.CharNow('e', wxMOD_ALT);
+    Pump(0.4);
+  };
+  const auto closeMenu = [&] {
+    sim.CharNow(WXK_ESCAPE);
+    Pump(0.3);
+  };
+  COutlinePage* outline = test_support::FindPanel<COutlinePage>();
+  ASSERT_NE(outline, nullptr);
+  struct Case {
+    CSymbolObj* object;
+    bool popup;
+    const char* linked;
+    const char* shot;
+  };
+  const Case cases[] = {{scripted, true, "Edit Linked Symbol", "edit-menu-delete-popup"},
+                        {plain, false, "Edit Linked Symbol", "edit-menu-plain-delete"},
+                        {instance, false, "Edit Linked \"Star\"", "edit-menu-linked-star"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    {
+      DocUpdateScope scope(m_doc);
+      scene->ClearSelection();
+      scene->AddChildToSelection(c.object, false);
+    }
+    Pump(0.2);
+    openEdit();
+    EXPECT_TRUE(PumpUntil([&] { return (deletePopup(*edit) != nullptr) == c.popup; }, 3)) << "the Edit menu";
+    EXPECT_EQ((edit->FindItem(WxIdFromCommand(cmd::kEditClear)) != nullptr), true);
+    wxMenu* modify = bar->GetMenu(size_t(bar->FindMenu("Modify")));
+    EXPECT_EQ(linkedText(*modify), wxString::FromUTF8(c.linked));
+    Screenshot(m_frame, c.shot);
+    closeMenu();
+    // The outline's menu of the object's row, built by the same code.
+    bool movie = false;
+    std::unique_ptr<wxMenu> menu(outline->BuildMenuFor(outline->FindItem(c.object), movie));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(deletePopup(*menu) != nullptr, c.popup) << "the outline's menu";
+  }
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// The older clipboard keys on the stage: Shift+Delete cuts the selected
+// object, Shift+Insert pastes it back, Ctrl+Insert copies it.
+TEST_F(FrameScenario, ShiftDeleteShiftInsertAndCtrlInsertCutPasteAndCopyStageObjects) {
+  CDocObj* root = m_doc->GetDocObj();
+  auto* scene = DYNAMIC_DOWNCAST(CSceneObj, root->GetCommandTimeline());
+  ASSERT_NE(scene, nullptr);
+  CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(400, 400, 2400, 2400), CColor(0, 120, 0), CString(u"box"));
+  {
+    DocUpdateScope scope(m_doc);
+    scene->AddChildTail(box);
+    scene->ClearSelection();
+    scene->AddChildToSelection(box, false);
+  }
+  Services().SetClipboard({});
+  const auto count = [&] { return int(scene->GetChildren().GetCount()); };
+  ASSERT_EQ(count(), 1);
+  test_support::SentInput sim;
+  CStageWindow* stage = m_frame->GetStage();
+  const wxRect r = stage->GetScreenRect();
+  sim.MouseMove(r.x + r.width - 30, r.y + r.height - 30);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == stage; }, 3));
+  sim.CharNow(WXK_DELETE, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return count() == 0; }, 5)) << "Shift+Delete cuts";
+  EXPECT_TRUE(IsEnabled(cmd::kEditPaste)) << "the cut object is on the clipboard";
+  Screenshot(m_frame, "shift-delete-cut");
+  sim.CharNow(WXK_INSERT, wxMOD_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return count() == 1; }, 5)) << "Shift+Insert pastes";
+  Screenshot(m_frame, "shift-insert-pasted");
+  Services().SetClipboard({});
+  ASSERT_FALSE(IsEnabled(cmd::kEditPaste));
+  sim.CharNow(WXK_INSERT, wxMOD_CONTROL);
+  EXPECT_TRUE(PumpUntil([&] { return IsEnabled(cmd::kEditPaste); }, 5)) << "Ctrl+Insert copies";
+  EXPECT_EQ(count(), 1) << "copying leaves the object";
+  // In a text field the keys stay the field's.
+  EXPECT_EQ(CDorvoFrame::ClipboardKeyCommand(WXK_INSERT, true, true, false), 0u);
+  EXPECT_EQ(CDorvoFrame::ClipboardKeyCommand(WXK_DELETE, false, false, false), 0u);
+  m_doc->SetModifiedFlag(FALSE);
 }
 
 // The movie kept as the default template: a new movie starts from it.

@@ -79,12 +79,10 @@ TEST_F(HiddenPanels, EachBuildsItsControlsWhenFirstShownAndShowsTheMovieAsItIsTh
   // Started alone (as the suite runs each test), the program built none of
   // them; in a run of many, an earlier test may have shown some.
   const bool startedHere = testing::UnitTest::GetInstance()->test_to_run_count() == 1;
-  // On a small work area the default arrangement shows Reshape beside
-  // Transform (a scenario of the frame checks that); here it starts hidden
-  // like the others.
-  const bool reshapeArranged = m_frame->UsesSmallWorkArea();
+  // The default arrangement shows Reshape beside Transform (a scenario of
+  // the frame checks that); here it starts hidden like the others.
   for (const char16_t* key : kHiddenAtStart) {
-    if (reshapeArranged && CString(key) == CString(u"CReshapePage")) {
+    if (CString(key) == CString(u"CReshapePage")) {
       if (XDockingDialogBar* bar = Unbuilt(key); bar && m_frame->IsPanelVisible(bar)) m_frame->HidePanelBar(bar);
       continue;
     }

@@ -113,6 +113,9 @@ class PanelScenario : public testing::Test {
   void PointAtFrame() { PointAtMiddle(m_sim, m_frame); }
   // The panel's tab comes to the front of its group.
   void Activate(XDockingDialogBar* bar) {
+    // A panel the default arrangement leaves hidden is shown as its View
+    // command shows it.
+    if (!m_frame->GetDockManager()->GetLayout().IsShown(bar->GetPanelKey())) m_frame->ShowPanelBar(bar);
     m_frame->GetDockManager()->Edit([&](DockLayout& l) { l.Activate(bar->GetPanelKey()); });
     m_frame->GetDockManager()->Realize();
     Pump(0.3);

@@ -1721,6 +1721,35 @@ TEST_F(DocumentCommandsTest, AnInstancesOwnScriptTravelsWithItThroughEveryPasteK
   }
 }
 
+// Every import goes into the timeline worked in or its library, so none is
+// offered while that timeline keeps its children read-only.
+TEST_F(DocumentCommandsTest, ImportsNeedATimelineThatTakesObjects) {
+  SMovie m;
+  const UINT imports[] = {kImportSound, kImportVideo, kImportImage, kImportAnimation, kImportVector, kImportText,
+                          kImportSoundToLibrary, kImportSoundToLibrary2, kImportVideoToLibrary,
+                          kImportImageToLibrary, kImportAnimationToLibrary, kImportVectorToLibrary,
+                          kImportTextToLibrary};
+  for (bool readOnly : {false, true}) {
+    m.scene->SetReadonlyChildren(readOnly);
+    for (UINT id : imports) EXPECT_EQ(IsDocumentCommandEnabled(*m.root, id), !readOnly) << id << " read-only " << readOnly;
+  }
+}
+
+// Group as Shape asks whether to empty the overlaps with No as the answer
+// Return gives: Cancel leaves the selection as it was.
+TEST_F(DocumentCommandsTest, GroupAsShapeAsksWithNoAsTheDefault) {
+  SMovie m;
+  m.Select({u"red", u"blue"});
+  auto& scripted = static_cast<ScriptedServices&>(Services());
+  scripted.messages.clear();
+  scripted.messageAnswers.push_back(MessageBoxResult{IDCANCEL, false});
+  const int children = m.scene->GetChildCount();
+  RunDocumentCommand(m.doc, kGroupAsShape);
+  ASSERT_EQ(scripted.messages.size(), 1u);
+  EXPECT_EQ(DefaultMessageBoxAnswer(scripted.messages[0].style), IDNO);
+  EXPECT_EQ(m.scene->GetChildCount(), children) << "Cancel groups nothing";
+}
+
 TEST_F(DocumentCommandsTest, DamagedOrForeignClipboardDataIsRefusedAndChangesNothing) {
   SMovie m;
   m.Select({u"red", u"clip"});
