@@ -579,13 +579,13 @@ void CDorvoFrame::OnFrameClosing() {
 void CDorvoFrame::OnDebugPanel() {
   XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"));
   if (!bar || !GetDockManager() || IsProjectWizardMode()) return;
-  if (GetDockManager()->IsPanelVisible(bar->GetPanelKey())) HidePanelBar(bar);
+  if (GetDockManager()->IsPanelInFront(bar->GetPanelKey())) HidePanelBar(bar);
   else ShowDebugPage(*this);
 }
 void CDorvoFrame::OnUpdateDebugPanel(CCmdUI* ui) {
   XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(CString(u"CDebugPage"), false);
   ui->Enable(bar != nullptr && !IsProjectWizardMode());
-  ui->SetCheck(bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey()));
+  ui->SetCheck(bar && GetDockManager() && GetDockManager()->IsPanelInFront(bar->GetPanelKey()));
 }
 
 // "Show Advanced Actions" of the add-script menus in simplified scripting:
@@ -659,7 +659,7 @@ void CDorvoFrame::NewFromTemplates(int mode) {
 // Shows a movie panel, or hides it when it shows.
 void CDorvoFrame::TogglePanel(CMoviePanel* panel) {
   if (!panel || !GetDockManager() || IsProjectWizardMode()) return;
-  if (GetDockManager()->IsPanelVisible(panel->GetPanelKey())) {
+  if (GetDockManager()->IsPanelInFront(panel->GetPanelKey())) {
     HidePanelBar(panel);
   } else {
     ShowPanelBar(panel);
@@ -668,7 +668,7 @@ void CDorvoFrame::TogglePanel(CMoviePanel* panel) {
 }
 void CDorvoFrame::UpdateTogglePanel(CCmdUI* ui, CMoviePanel* panel) {
   ui->Enable(panel != nullptr);
-  ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelVisible(panel->GetPanelKey()));
+  ui->SetCheck(panel && GetDockManager() && GetDockManager()->IsPanelInFront(panel->GetPanelKey()));
 }
 // Selected images open their properties; anything else brings the panel
 // that suits the selection forward, with the keyboard focus in it.
@@ -1486,14 +1486,14 @@ bool CDorvoFrame::HasPanelOfClass(const CString& panelClass) const {
 
 bool CDorvoFrame::IsPanelOfClassVisible(const CString& panelClass) const {
   XDockingDialogBar* bar = panelClass.IsEmpty() ? nullptr : XDockingDialogBar::FindByClassName(panelClass, false);
-  return bar && GetDockManager() && GetDockManager()->IsPanelVisible(bar->GetPanelKey());
+  return bar && GetDockManager() && GetDockManager()->IsPanelInFront(bar->GetPanelKey());
 }
 
 void CDorvoFrame::TogglePanelOfClass(const CString& panelClass) {
   if (IsProjectWizardMode() || !GetDockManager()) return;
   XDockingDialogBar* bar = XDockingDialogBar::FindByClassName(panelClass);
   if (!bar) return;
-  if (GetDockManager()->IsPanelVisible(bar->GetPanelKey())) {
+  if (GetDockManager()->IsPanelInFront(bar->GetPanelKey())) {
     HidePanelBar(bar);
   } else {
     ShowPanelBar(bar);

@@ -45,6 +45,13 @@ DockLocation DockLayout::Find(const CString& panel) const {
   return loc;
 }
 
+bool DockLayout::IsInFront(const CString& panel) const {
+  const DockLocation loc = Find(panel);
+  if (loc.kind == DockLocation::kView) return loc.tab == viewSelTab;
+  const DockGroupState* group = GroupOf(panel);
+  return group && group->active == loc.tab;
+}
+
 std::vector<CString> DockLayout::ShownPanels() const {
   std::vector<CString> out;
   for (const auto& side : sides)

@@ -82,6 +82,9 @@ class DockLayout {
 
   DockLocation Find(const CString& panel) const;
   bool IsShown(const CString& panel) const { return Find(panel).kind != DockLocation::kNone; }
+  // Shown and the active tab of its group (or the view's selected tab): a
+  // tab behind another is placed but not on screen.
+  bool IsInFront(const CString& panel) const;
   // Every panel placed somewhere, in a stable order.
   std::vector<CString> ShownPanels() const;
   // The group a panel is in (null when it is hidden or in the view).

@@ -108,6 +108,7 @@ class CustomDockManager {
   void ShowPanel(const CString& key);
   void HidePanel(const CString& key);
   bool IsPanelVisible(const CString& key) const { return m_layout.IsShown(key); }
+  bool IsPanelInFront(const CString& key) const { return m_layout.IsInFront(key); }
   void FloatPanel(const CString& key, const CRect& rect);
   void DockPanel(const CString& key, DockSide side);
   void HideAllPanels();

@@ -128,6 +128,16 @@ class DialogWindows : public test_support::MovieFrameTest {
     ASSERT_TRUE(m_frame->ExecuteCommand(doccmd::kInsertKeyframe));
   }
   // The Transform panel, shown and refreshed (it has no View command).
+  // The default arrangement leaves the right column's top group too short
+  // in this window for the panels' handles: the panel floats alone at a
+  // size that shows its whole page.
+  void GiveRoom(XDockingDialogBar* bar, wxWindow* shown) {
+    CustomDockManager* dock = m_frame->GetDockManager();
+    ASSERT_NE(dock, nullptr);
+    dock->FloatPanel(bar->GetPanelKey(), CRect(60, 60, 60 + 320, 60 + 520));
+    dock->Realize();
+    EXPECT_TRUE(PumpUntil([&] { return shown->IsShownOnScreen() && shown->GetClientSize().y > 0; }, 5));
+  }
   CTransformPage* ShowTransformPanel() {
     CTransformPage* panel = nullptr;
     for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
@@ -793,6 +803,7 @@ TEST_F(DialogWindows, TheTransformPanelsHandlesMoveTheTransformationPointAsOneUn
   ASSERT_NE(panel, nullptr);
   CHandlesCtrl* handles = panel->GetHandles();
   ASSERT_NE(handles, nullptr);
+  GiveRoom(panel, handles);
   EXPECT_TRUE(handles->IsEnabled());
   // A new box turns about its centre: the middle handle shows.
   EXPECT_EQ(handles->GetSelection(), 5);
@@ -1192,6 +1203,7 @@ TEST_F(DialogWindows, ThePanelsMoveBothPointsWhileTheirBoxIsTicked) {
   ASSERT_EQ(int(CReshapePage::kIdMoveTogether), int(CTransformPage::kIdMoveTogether));
   const Panel panels[] = {{"reshape", reshape, reshape->GetHandles()},
                           {"transform", transform, transform->GetHandles()}};
+  for (const Panel& p : panels) GiveRoom(p.panel, p.handles);
   for (const Panel& p : panels) {
     SCOPED_TRACE(p.name);
     m_frame->ShowPanelBar(p.panel);

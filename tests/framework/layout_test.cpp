@@ -49,6 +49,16 @@ TEST(DockLayoutModel, PlacesPanelsAndRemembersThem) {
   EXPECT_EQ(l.floats[0].groups.size(), 2u) << "two panels in one floating frame";
   EXPECT_EQ(l.Find(u"CActionPage").kind, DockLocation::kView);
   EXPECT_FALSE(l.IsShown(u"CObjectPage"));
+  // A tab behind another is placed but not in front: the View menu's toggle
+  // brings it forward rather than hiding it.
+  EXPECT_TRUE(l.IsInFront(u"CReshapePage"));
+  EXPECT_FALSE(l.IsInFront(u"CTransformPage"));
+  EXPECT_TRUE(l.IsShown(u"CTransformPage"));
+  l.Show(u"CTransformPage");
+  EXPECT_TRUE(l.IsInFront(u"CTransformPage"));
+  EXPECT_FALSE(l.IsInFront(u"CReshapePage"));
+  EXPECT_FALSE(l.IsInFront(u"CObjectPage"));
+  l.Activate(u"CReshapePage");
 
   // Hidden out of a tab group, a panel comes back into it while a companion
   // shows; docked alone, it comes back at its side.
