@@ -408,6 +408,18 @@ TEST_F(PanelsWholeScenario, ContentPanelTimelineOutlineFormulasAndParameters) {
   auto* sheet = dynamic_cast<CEffectSheetDlg*>(XDockingDialogBar::FindByClassName(CString(u"CEffectSheetDlg")));
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return sheet->IsShownOnScreen(); }, 5));
+  // The default arrangement keeps the effect panel's group short on this
+  // window; the divider above it is dragged up, as a user would, so the
+  // pages' fields have room.
+  if (CustomDockManager* dock = m_frame->GetDockManager()) {
+    const auto& groups = dock->GetLayout().sides[size_t(DockSide::Right)].groups;
+    for (size_t g = 1; g < groups.size(); ++g)
+      if (std::find(groups[g].panels.begin(), groups[g].panels.end(), CString(u"CEffectSheetDlg")) != groups[g].panels.end()) {
+        dock->SetGroupLengths(DockSide::Right, int(g) - 1, 40, 0);
+        break;
+      }
+    Pump(0.2);
+  }
   CEffectSettingsPanel* settings = sheet->GetSettings();
   ASSERT_TRUE(PumpUntil([&] { return settings->GetEffect() == et; }, 3)) << "the panel shows the text's effect";
   auto* author = dynamic_cast<wxCheckBox*>(settings->FindWindow(CEffectSettingsPanel::kAuthorId));
