@@ -179,23 +179,7 @@ class StageScenario : public testing::Test {
     m_stage->Refresh(false);
     m_stage->Update();
     Pump(0.1);
-    if (!std::getenv("KOVRIN_TEST_ARTIFACTS")) return;
-    const wxRect f = m_frame->GetScreenRect();
-    const wxRect st = m_stage->GetScreenRect();
-    wxBitmap bmp(f.width, f.height, 24);
-    {
-      wxMemoryDC to(bmp);
-      wxScreenDC screen;
-      to.Blit(0, 0, f.width, f.height, &screen, f.x, f.y);
-      const wxBitmap stage = m_stage->RenderToBitmap();
-      to.DrawBitmap(stage, st.x - f.x, st.y - f.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream out;
-    ASSERT_TRUE(bmp.ConvertToImage().SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(size_t(out.GetSize()), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    kovrin::test::WriteArtifact(".png", bytes, "StageScenario-" + name);
+    test_support::FrameShotWithPart(m_frame, m_stage, m_stage->RenderToBitmap(), "StageScenario-" + name);
   }
   CGraphicObj* Shape(int fromTop) {
     int i = 0;
