@@ -119,7 +119,7 @@ class FrameScenario : public testing::Test {
   EStageTool Tool() const { return m_frame->GetStage()->Controller().GetToolId(); }
   CDorvoFrame* m_frame = nullptr;
   CDorvoDoc* m_doc = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 // The movie answers every id of its wide ranges (and sends on those its

@@ -67,6 +67,7 @@
 #include "styles/line_style.h"
 #include "styles/line_style_array.h"
 #include "text/text_obj.h"
+#include "support/sent_input.h"
 
 namespace app_test {
 namespace {
@@ -166,7 +167,7 @@ class PanelScenario : public testing::Test {
   CTextObj* m_text = nullptr;
   CEffectObj* m_effect = nullptr;
   CSpriteObj* m_star = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
 };
 
 TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {

@@ -226,7 +226,7 @@ class PropertyPagesScenario : public testing::Test {
   CTextObj* m_text = nullptr;
   CSpriteObj* m_clip = nullptr;
   CObjectPage* m_object = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   kovrin::test::TempDir m_dir;
 };
 

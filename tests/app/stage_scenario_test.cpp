@@ -84,6 +84,7 @@
 #include "stage/tools/text_tool.h"
 #include "stage/stage_window.h"
 #include "support/artifacts.h"
+#include "support/sent_input.h"
 #include "text/text_obj.h"
 
 namespace app_test {
@@ -334,7 +335,7 @@ class StageScenario : public testing::Test {
 
   CDorvoFrame* m_frame = nullptr;
   CStageWindow* m_stage = nullptr;
-  wxUIActionSimulator m_sim;
+  test_support::SentInput m_sim;
   std::unique_ptr<StageModalDriver> m_driver;
 };
 

@@ -2684,6 +2684,11 @@ TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
   EXPECT_EQ(text->firstVisibleLine, 0);
   m_stage.KeyDown(kStageKeyEnd, false, true);
   EXPECT_GE(text->firstVisibleLine, 4);
+  // The box made one line high from outside the tool (a panel): the new
+  // layout keeps the caret's last line shown.
+  text->SetBoxLines(1, true);
+  text->RelayoutNow();
+  EXPECT_EQ(text->firstVisibleLine, 5);
   m_stage.KeyDown(kStageKeyEscape, false, false);
   EXPECT_EQ(text->firstVisibleLine, 0);
 
