@@ -19,7 +19,9 @@
 #include "platform/archive.h"
 #include "support/archive_bytes.h"
 #include "support/memory_archive.h"
+#include "support/artifacts.h"
 #include "support/stored_media.h"
+#include "support/video_files.h"
 
 namespace stored_samples_test {
 namespace {
@@ -197,6 +199,122 @@ TEST(StoredSamples, EachFrameworkSampleFormOpensShowsItsPicturesAndGivesItsSound
     std::unique_ptr<CMediaObj> reopened = Load(again);
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->IsEqual(*media));
+  }
+}
+
+// A QuickTime video description with an atom after its 86 bytes (and the
+// four zero bytes some writers end the list with).
+std::vector<uint8_t> WithAtom(std::vector<uint8_t> d, const char* type, const std::vector<uint8_t>& body) {
+  const size_t size = 8 + body.size();
+  for (int i = 3; i >= 0; --i) d.push_back(uint8_t(size >> (8 * i)));
+  d.insert(d.end(), type, type + 4);
+  d.insert(d.end(), body.begin(), body.end());
+  d.insert(d.end(), 4, 0);
+  for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(d.size() >> (8 * (3 - i)));
+  return d;
+}
+
+// An MPEG-4 descriptor; `padded` writes its length in four bytes, as
+// QuickTime does.
+std::vector<uint8_t> Descriptor(uint8_t tag, const std::vector<uint8_t>& body, bool padded) {
+  std::vector<uint8_t> d{tag};
+  if (padded) d.insert(d.end(), {0x80, 0x80, 0x80});
+  d.push_back(uint8_t(body.size()));
+  d.insert(d.end(), body.begin(), body.end());
+  return d;
+}
+
+// An 'esds' body: version and flags, then the stream descriptor holding
+// the decoder configuration (MPEG-4 video) with the decoder's header.
+std::vector<uint8_t> Esds(const std::vector<uint8_t>& header, bool padded) {
+  std::vector<uint8_t> config{0x20, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<uint8_t> info = Descriptor(0x05, header, padded);
+  config.insert(config.end(), info.begin(), info.end());
+  std::vector<uint8_t> stream{0, 1, 0};
+  const std::vector<uint8_t> decoder = Descriptor(0x04, config, padded), sl = Descriptor(0x06, {2}, padded);
+  stream.insert(stream.end(), decoder.begin(), decoder.end());
+  stream.insert(stream.end(), sl.begin(), sl.end());
+  std::vector<uint8_t> body{0, 0, 0, 0};
+  const std::vector<uint8_t> es = Descriptor(0x03, stream, padded);
+  body.insert(body.end(), es.begin(), es.end());
+  return body;
+}
+
+TEST(StoredSamples, QuickTimePicturesDecodeWithTheCodecHeaderOfTheirDescription) {
+  // H.264 and MPEG-4 pictures that QuickTime kept sample by sample carry
+  // no header of their own: the decoder's setup is in an atom of the
+  // sample description ('avcC', or the decoder information inside
+  // 'esds'), without which nothing decodes.
+  struct Case {
+    const char* name;
+    const char* encoder;
+    const char* fourcc;
+    std::vector<uint8_t> (*atom)(const std::vector<uint8_t>& header, const char*& type);
+    // FFmpeg's MPEG-4 decoder guesses a setup for pictures without one.
+    bool needsHeader;
+  };
+  const Case cases[] = {
+      {"h264", "libx264", "avc1",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "avcC", header; }, true},
+      {"mpeg-4", "mpeg4", "mp4v",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "esds", Esds(header, true); },
+       false},
+      {"mpeg-4, short lengths", "mpeg4", "mp4v",
+       [](const std::vector<uint8_t>& header, const char*& type) { return type = "esds", Esds(header, false); },
+       false},
+  };
+  constexpr int kWidth = 64, kHeight = 48, kCount = 12;
+  kovrin::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.encoder) + ".mov");
+    ASSERT_TRUE(kovrin::test::WritePatternVideo(path, c.encoder, kWidth, kHeight, kCount, 10));
+    kovrin::test::SDemuxedVideo demuxed;
+    ASSERT_TRUE(kovrin::test::DemuxVideoWithFfmpeg(path, demuxed));
+    ASSERT_GE(demuxed.packets.size(), size_t(kCount - 2));
+    const int count = int(demuxed.packets.size());
+    ASSERT_FALSE(demuxed.header.empty()) << "the header is kept apart from the pictures";
+    // The header as written, none, or an atom that claims more bytes than
+    // the description holds (read as none).
+    for (int form = 0; form < 3; ++form) {
+      const bool withHeader = form == 0;
+      if (!withHeader && !c.needsHeader) continue;
+      SCOPED_TRACE(form == 0 ? "with its header" : form == 1 ? "without it" : "damaged");
+      SStoredSampleMedia m;
+      m.videoDuration = kCount / 10.0;
+      m.frameRate = 10;
+      for (size_t i = 0; i < demuxed.packets.size(); ++i) {
+        SStoredSampleMedia::Sample sample;
+        sample.bytes = demuxed.packets[i];
+        sample.time = demuxed.times[i];
+        sample.kind = demuxed.keys[i] ? 0x1E : 0x2E;
+        m.video.push_back(sample);
+        const char* type = nullptr;
+        std::vector<uint8_t> d = kovrin::test::QuickTimeVideoDescription(c.fourcc, kWidth, kHeight, 24);
+        const std::vector<uint8_t> body = c.atom(demuxed.header, type);
+        if (form != 1) d = WithAtom(d, type, body);
+        if (form == 2) d[86] = 0x7F;
+        m.videoDescriptions.push_back(d);
+      }
+      std::unique_ptr<CMediaObj> media = Load(m.Archive());
+      ASSERT_NE(media, nullptr);
+      for (int f : {0, 5, count - 1}) {
+        std::vector<BYTE> bgra;
+        int w = 0, h = 0;
+        const double time = demuxed.times[size_t(f)];
+        const bool shown = media->DecodeVideoFrame(time + 0.01, bgra, w, h);
+        if (!withHeader) {
+          EXPECT_FALSE(shown) << f;
+          continue;
+        }
+        ASSERT_TRUE(shown) << f;
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+        const int picture = int(std::lround(time * 10));
+        EXPECT_GT(kovrin::test::PictureSnr(bgra, kovrin::test::PatternPicture(kWidth, kHeight, picture)), 25.0) << f;
+        if (f == 5) kovrin::test::WriteArtifact(".bgra", bgra, std::string("quicktime-") + c.encoder + "-frame5");
+      }
+    }
   }
 }
 

@@ -187,6 +187,36 @@ bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe) {
   return true;
 }
 
+bool DemuxVideoWithFfmpeg(const std::string& path, SDemuxedVideo& video) {
+  video = SDemuxedVideo();
+  AVFormatContext* f = nullptr;
+  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return false;
+  int index = -1;
+  if (avformat_find_stream_info(f, nullptr) >= 0)
+    index = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0) {
+    avformat_close_input(&f);
+    return false;
+  }
+  const AVStream* st = f->streams[index];
+  const AVCodecParameters* p = st->codecpar;
+  video.width = p->width;
+  video.height = p->height;
+  if (p->extradata && p->extradata_size > 0) video.header.assign(p->extradata, p->extradata + p->extradata_size);
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(f, packet) >= 0) {
+    if (packet->stream_index == index) {
+      video.packets.emplace_back(packet->data, packet->data + packet->size);
+      video.keys.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
+      video.times.push_back(packet->pts == AV_NOPTS_VALUE ? 0 : double(packet->pts) * av_q2d(st->time_base));
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&f);
+  return !video.packets.empty();
+}
+
 SYuvPicture MovingYuvPicture(int width, int height, int index, int speed) {
   SYuvPicture p;
   p.width = width;

@@ -45,6 +45,18 @@ struct SFfmpegProbe {
   std::map<std::string, std::string> metadata;
 };
 bool ProbeWithFfmpeg(const std::string& path, SFfmpegProbe& probe);
+// The video packets of a media file as its container keeps them, with
+// their key flags and times, and the codec's header that the container
+// gives beside them (what a QuickTime file holds in its sample
+// description).
+struct SDemuxedVideo {
+  std::vector<std::vector<BYTE>> packets;
+  std::vector<bool> keys;
+  std::vector<double> times;
+  std::vector<BYTE> header;
+  int width = 0, height = 0;
+};
+bool DemuxVideoWithFfmpeg(const std::string& path, SDemuxedVideo& video);
 // A planar 4:2:0 picture of the visible size (chroma rounded up).
 struct SYuvPicture {
   int width = 0, height = 0;
