@@ -448,6 +448,39 @@ std::vector<BYTE> QuickTimeCodecHeader(const std::vector<BYTE>& description) {
   return {};
 }
 
+// The codec's header in the atoms after a QuickTime sound description (36
+// bytes, 52 for version 1, 72 for version 2), directly or inside its
+// 'wave' atom: the decoder information of 'esds' (AAC), or the whole
+// 'alac' atom. Empty when there is none.
+std::vector<BYTE> QuickTimeSoundHeader(const BYTE* p, const BYTE* end, int depth = 0) {
+  while (end - p >= 8 && depth < 3) {
+    size_t size = Be32(p);
+    if (size == 0) size = size_t(end - p);
+    if (size < 8 || size > size_t(end - p)) break;
+    const DWORD type = Be32(p + 4);
+    const BYTE* body = p + 8;
+    const BYTE* bodyEnd = p + size;
+    if (type == FourCC('e', 's', 'd', 's') && bodyEnd - body > 4) return Mpeg4DecoderInfo(body + 4, bodyEnd);
+    if (type == FourCC('a', 'l', 'a', 'c') && size > 12) return std::vector<BYTE>(p, bodyEnd);
+    if (type == FourCC('w', 'a', 'v', 'e')) {
+      std::vector<BYTE> found = QuickTimeSoundHeader(body, bodyEnd, depth + 1);
+      if (!found.empty()) return found;
+    }
+    p = bodyEnd;
+  }
+  return {};
+}
+
+std::vector<BYTE> QuickTimeSoundHeader(const std::vector<BYTE>& description) {
+  if (description.size() < 36) return {};
+  const int version = Be16(&description[16]);
+  const size_t start = version == 1 ? 52 : version == 2 ? 72 : 36;
+  const DWORD declared = Be32(description.data());
+  const size_t end = declared >= start ? std::min<size_t>(description.size(), declared) : description.size();
+  if (end <= start) return {};
+  return QuickTimeSoundHeader(description.data() + start, description.data() + end);
+}
+
 // The format types of the video headers a DirectShow type carries.
 constexpr SMediaGuid kFormatVideoInfo2 = {0xA0, 0x76, 0x2A, 0xF7, 0x0A, 0xEB, 0xD0, 0x11,
                                           0xAC, 0xE4, 0x00, 0x00, 0xC0, 0xCC, 0x16, 0xBA};
@@ -978,9 +1011,39 @@ const std::vector<short>& CMediaObj::GetDecodedPcm() const {
     SDecodedAudio audio;
     const std::vector<BYTE>& mp3 = Mp3Bytes();
     if (DecodeMp3Bytes(mp3.data(), mp3.size(), audio) && audio.channels == channels) m_pcm = std::move(audio.samples);
+  } else if (format == 0xE0 && (m_sound.front()->GetKind() >> 4) == kCodecStoredQuickTime) {
+    DecodeStoredQuickTimeSound(m_pcm);
   }
   m_pcm.resize(m_pcm.size() - m_pcm.size() % size_t(std::max(1, channels)));
   return m_pcm;
+}
+
+void CMediaObj::DecodeStoredQuickTimeSound(std::vector<short>& pcm) const {
+  // Compressed sound (AAC, ALAC, IMA and the like) in the format of the
+  // first sample's description, its codec header beside it.
+  const MediaRecordArray<CSampleDescriptionObj>& d = m_descriptions[2];
+  const SStoredSound stored = GetStoredSound(0);
+  if (!stored.known || d.empty() || !d[0] || d[0]->bytes.size() < 36) return;
+  SStoredAudioFormat format;
+  format.fourcc = Le32(&d[0]->bytes[4]);
+  format.channels = stored.channels;
+  format.rate = stored.rate;
+  format.bits = stored.bits;
+  format.extradata = QuickTimeSoundHeader(d[0]->bytes);
+  std::vector<std::pair<const BYTE*, size_t>> samples;
+  for (size_t i = 0; i < m_sound.size(); ++i) {
+    if ((m_sound[i]->GetKind() >> 4) != kCodecStoredQuickTime) continue;
+    const BYTE* p = nullptr;
+    size_t size = 0;
+    GetPayload(*m_sound[i], false, p, size);
+    if (p) samples.emplace_back(p, size);
+  }
+  SDecodedAudio audio;
+  std::string error;
+  // The sound is read at the rate and channel count the description gives.
+  if (DecodeStoredAudio(format, samples, audio, error) && audio.channels == GetChannels() &&
+      audio.rate == GetSampleRate())
+    pcm = std::move(audio.samples);
 }
 
 int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const {

@@ -213,6 +213,7 @@ class CMediaObj : public CObject {
   // The DirectShow media type a stored sample's header names, or null.
   const CMediaTypeObj* GetSampleMediaType(const CFLVTag& t, bool video) const;
   bool DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const;
+  void DecodeStoredQuickTimeSound(std::vector<short>& pcm) const;
   void BuildWaveform() const;
   bool BuildsWaveformAside() const;
   // `first` is told when the job is done; it is registered before the

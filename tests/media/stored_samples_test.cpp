@@ -318,6 +318,96 @@ TEST(StoredSamples, QuickTimePicturesDecodeWithTheCodecHeaderOfTheirDescription)
   }
 }
 
+// An atom: its size, its type and its body.
+std::vector<uint8_t> Atom(const char* type, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> a;
+  const size_t size = 8 + body.size();
+  for (int i = 3; i >= 0; --i) a.push_back(uint8_t(size >> (8 * i)));
+  a.insert(a.end(), type, type + 4);
+  a.insert(a.end(), body.begin(), body.end());
+  return a;
+}
+
+TEST(StoredSamples, CompressedQuickTimeSoundDecodesWithTheCodecHeaderOfItsDescription) {
+  // AAC and Apple Lossless sound kept sample by sample: the decoder's setup
+  // is in an atom after the sound description, on its own ('esds', 'alac')
+  // or inside its 'wave' atom as QuickTime writes it.
+  constexpr int kToneRate = 22050;
+  constexpr double kSeconds = 0.5;
+  struct Case {
+    const char* name;
+    const char* encoder;
+    const char* fourcc;
+    int channels;
+    bool inWave;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"aac", "aac", "mp4a", 1, false, false},
+      {"aac in its wave atom", "aac", "mp4a", 2, true, false},
+      {"apple lossless", "alac", "alac", 1, false, true},
+  };
+  kovrin::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.encoder) + std::to_string(c.channels) + ".mov");
+    ASSERT_TRUE(kovrin::test::WriteToneAudio(path, c.encoder, kToneRate, c.channels, kSeconds));
+    kovrin::test::SDemuxedAudio demuxed;
+    ASSERT_TRUE(kovrin::test::DemuxAudioWithFfmpeg(path, demuxed));
+    ASSERT_FALSE(demuxed.header.empty());
+    // FFmpeg gives the body of 'esds' decoded, and the 'alac' atom whole.
+    std::vector<uint8_t> atom = c.lossless ? demuxed.header : Atom("esds", Esds(demuxed.header, true));
+    if (c.inWave) {
+      std::vector<uint8_t> wave = Atom("frma", {'m', 'p', '4', 'a'});
+      const std::vector<uint8_t> mp4a = Atom("mp4a", {0, 0, 0, 0});
+      wave.insert(wave.end(), mp4a.begin(), mp4a.end());
+      wave.insert(wave.end(), atom.begin(), atom.end());
+      wave.insert(wave.end(), 8, 0);
+      atom = Atom("wave", wave);
+    }
+    for (bool withHeader : {true, false}) {
+      if (!withHeader && !c.lossless) continue;
+      SCOPED_TRACE(withHeader ? "with its header" : "without it");
+      SStoredSampleMedia m;
+      m.soundDuration = kSeconds;
+      for (size_t i = 0; i < demuxed.packets.size(); ++i) {
+        SStoredSampleMedia::Sample sample;
+        sample.bytes = demuxed.packets[i];
+        sample.time = demuxed.times[i];
+        sample.kind = 0xE0;
+        m.sound.push_back(sample);
+        std::vector<uint8_t> d = kovrin::test::QuickTimeSoundDescription(c.fourcc, c.channels, 16, kToneRate);
+        if (withHeader) d.insert(d.end(), atom.begin(), atom.end());
+        d[2] = uint8_t(d.size() >> 8), d[3] = uint8_t(d.size());
+        m.soundDescriptions.push_back(d);
+      }
+      std::unique_ptr<CMediaObj> media = Load(m.Archive());
+      ASSERT_NE(media, nullptr);
+      ASSERT_EQ(media->GetChannels(), c.channels);
+      ASSERT_EQ(media->GetSampleRate(), kToneRate);
+      const std::vector<short>& pcm = media->GetDecodedPcm();
+      if (!withHeader) {
+        EXPECT_TRUE(pcm.empty());
+        continue;
+      }
+      const size_t total = size_t(kSeconds * kToneRate);
+      ASSERT_GE(pcm.size(), total * size_t(c.channels));
+      if (c.lossless) {
+        for (size_t i = 0; i < total; i += 31)
+          ASSERT_EQ(pcm[i * size_t(c.channels)], short(std::sin(double(i) / 9.0) * 8000)) << i;
+      } else {
+        // Lossy, and led in by the encoder's delay: the tone's loudness.
+        double sum = 0;
+        for (short v : pcm) sum += double(v) * v;
+        const double rms = std::sqrt(sum / double(total * size_t(c.channels)));
+        EXPECT_NEAR(rms, 8000 / std::sqrt(2.0), 1000);
+      }
+      std::vector<short> out(100 * size_t(c.channels));
+      EXPECT_EQ(media->ReadPcm(1000, 100, kToneRate, c.channels, out.data()), 100);
+    }
+  }
+}
+
 TEST(StoredSamples, DamagedRecordsGiveNothingAndNoCrash) {
   struct Case {
     const char* name;
