@@ -374,113 +374,6 @@ constexpr DWORD FourCC(char a, char b, char c, char d) {
   return DWORD(BYTE(a)) << 24 | DWORD(BYTE(b)) << 16 | DWORD(BYTE(c)) << 8 | DWORD(BYTE(d));
 }
 
-// An MPEG-4 descriptor at `p`: its tag, and its body from `p` on (the
-// length's one to four bytes of seven bits); false when it runs past `end`.
-bool ReadMpeg4Descriptor(const BYTE*& p, const BYTE* end, BYTE& tag, const BYTE*& bodyEnd) {
-  if (end - p < 2) return false;
-  tag = *p++;
-  size_t length = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (p >= end) return false;
-    const BYTE b = *p++;
-    length = length << 7 | (b & 0x7F);
-    if (!(b & 0x80)) break;
-  }
-  if (length > size_t(end - p)) return false;
-  bodyEnd = p + length;
-  return true;
-}
-
-// The decoder's own header inside an 'esds' atom's body (after its version
-// and flags): the decoder-specific information of the decoder
-// configuration, inside the elementary stream descriptor or on its own.
-std::vector<BYTE> Mpeg4DecoderInfo(const BYTE* p, const BYTE* end, int depth = 0) {
-  while (p < end && depth < 4) {
-    BYTE tag = 0;
-    const BYTE* bodyEnd = nullptr;
-    if (!ReadMpeg4Descriptor(p, end, tag, bodyEnd)) break;
-    if (tag == 0x05) return std::vector<BYTE>(p, bodyEnd);
-    const BYTE* inner = p;
-    if (tag == 0x03) {
-      // Stream id, flags, then what the flags announce.
-      if (bodyEnd - inner < 3) break;
-      const BYTE flags = inner[2];
-      inner += 3;
-      if (flags & 0x80) inner += 2;
-      if ((flags & 0x40) && inner < bodyEnd) inner += 1 + *inner;
-      if (flags & 0x20) inner += 2;
-    } else if (tag == 0x04) {
-      // Object type, stream type, buffer size and two bit rates.
-      inner += 13;
-    } else {
-      inner = bodyEnd;
-    }
-    if (inner < bodyEnd) {
-      std::vector<BYTE> found = Mpeg4DecoderInfo(inner, bodyEnd, depth + 1);
-      if (!found.empty()) return found;
-    }
-    p = bodyEnd;
-  }
-  return {};
-}
-
-// The codec's own header that a QuickTime video sample description carries
-// in the atoms after its 86 bytes, as the decoder takes it: the bodies of
-// 'avcC' (H.264), 'hvcC' (H.265) and 'glbl', the decoder information of
-// 'esds' (MPEG-4), and for Sorenson Video 3 (its 'SMI ' atom) the whole
-// description. Empty when there is none.
-std::vector<BYTE> QuickTimeCodecHeader(const std::vector<BYTE>& description) {
-  const DWORD declared = Be32(description.data());
-  const size_t end = declared >= 86 ? std::min<size_t>(description.size(), declared) : description.size();
-  for (size_t at = 86; at + 8 <= end;) {
-    size_t size = Be32(&description[at]);
-    if (size == 0) size = end - at;
-    if (size < 8 || size > end - at) break;
-    const DWORD type = Be32(&description[at + 4]);
-    const BYTE* body = description.data() + at + 8;
-    const BYTE* bodyEnd = description.data() + at + size;
-    if (type == FourCC('a', 'v', 'c', 'C') || type == FourCC('h', 'v', 'c', 'C') || type == FourCC('g', 'l', 'b', 'l'))
-      return std::vector<BYTE>(body, bodyEnd);
-    if (type == FourCC('e', 's', 'd', 's') && bodyEnd - body > 4) return Mpeg4DecoderInfo(body + 4, bodyEnd);
-    if (type == FourCC('S', 'M', 'I', ' ')) return std::vector<BYTE>(description.begin(), description.begin() + std::ptrdiff_t(end));
-    at += size;
-  }
-  return {};
-}
-
-// The codec's header in the atoms after a QuickTime sound description (36
-// bytes, 52 for version 1, 72 for version 2), directly or inside its
-// 'wave' atom: the decoder information of 'esds' (AAC), or the whole
-// 'alac' atom. Empty when there is none.
-std::vector<BYTE> QuickTimeSoundHeader(const BYTE* p, const BYTE* end, int depth = 0) {
-  while (end - p >= 8 && depth < 3) {
-    size_t size = Be32(p);
-    if (size == 0) size = size_t(end - p);
-    if (size < 8 || size > size_t(end - p)) break;
-    const DWORD type = Be32(p + 4);
-    const BYTE* body = p + 8;
-    const BYTE* bodyEnd = p + size;
-    if (type == FourCC('e', 's', 'd', 's') && bodyEnd - body > 4) return Mpeg4DecoderInfo(body + 4, bodyEnd);
-    if (type == FourCC('a', 'l', 'a', 'c') && size > 12) return std::vector<BYTE>(p, bodyEnd);
-    if (type == FourCC('w', 'a', 'v', 'e')) {
-      std::vector<BYTE> found = QuickTimeSoundHeader(body, bodyEnd, depth + 1);
-      if (!found.empty()) return found;
-    }
-    p = bodyEnd;
-  }
-  return {};
-}
-
-std::vector<BYTE> QuickTimeSoundHeader(const std::vector<BYTE>& description) {
-  if (description.size() < 36) return {};
-  const int version = Be16(&description[16]);
-  const size_t start = version == 1 ? 52 : version == 2 ? 72 : 36;
-  const DWORD declared = Be32(description.data());
-  const size_t end = declared >= start ? std::min<size_t>(description.size(), declared) : description.size();
-  if (end <= start) return {};
-  return QuickTimeSoundHeader(description.data() + start, description.data() + end);
-}
-
 // The format types of the video headers a DirectShow type carries.
 constexpr SMediaGuid kFormatVideoInfo2 = {0xA0, 0x76, 0x2A, 0xF7, 0x0A, 0xEB, 0xD0, 0x11,
                                           0xAC, 0xE4, 0x00, 0x00, 0xC0, 0xCC, 0x16, 0xBA};
@@ -611,7 +504,7 @@ bool CMediaObj::GetStoredVideo(int i, SStoredVideoFormat& format) const {
       format.bitCount = Be16(&b[82]);
       // Without its header a decoder of H.264 or MPEG-4 pictures kept
       // apart from it decodes nothing.
-      format.extradata = QuickTimeCodecHeader(b);
+      format.extradata = QuickTimeVideoCodecHeader(b);
       return format.width > 0 && format.height > 0;
     }
     default:
@@ -1029,7 +922,7 @@ void CMediaObj::DecodeStoredQuickTimeSound(std::vector<short>& pcm) const {
   format.channels = stored.channels;
   format.rate = stored.rate;
   format.bits = stored.bits;
-  format.extradata = QuickTimeSoundHeader(d[0]->bytes);
+  format.extradata = QuickTimeSoundCodecHeader(d[0]->bytes);
   std::vector<std::pair<const BYTE*, size_t>> samples;
   for (size_t i = 0; i < m_sound.size(); ++i) {
     if ((m_sound[i]->GetKind() >> 4) != kCodecStoredQuickTime) continue;
