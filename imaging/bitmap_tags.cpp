@@ -1,6 +1,7 @@
 #include "imaging/bitmap_tags.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "imaging/bitmap_encoders.h"
@@ -131,6 +132,8 @@ struct SEncodingRecord {
 // Pixel objects that outlive it (held by other statics) still tell it when
 // they go: once it is destroyed, as the process ends, it is not touched.
 bool g_encodingCacheGone = false;
+// Pixel objects may go on other threads (a preview decoded aside).
+std::mutex g_encodingCacheMutex;
 
 struct SEncodingCache {
   std::vector<SEncodingRecord> records;
@@ -147,13 +150,16 @@ size_t g_encodeCount = 0;
 }  // namespace
 
 void FlushBitmapEncodingCache() {
+  std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
   if (!g_encodingCacheGone) EncodingCache().clear();
 }
 void CBitsCore::FlushStaticCache() { FlushBitmapEncodingCache(); }
 size_t CBitsCore::GetEncodeCount() { return g_encodeCount; }
 
 void CBitsCore::ForgetPixels(const CBitsObj* bits) {
-  if (g_encodingCacheGone || !bits) return;
+  if (!bits) return;
+  std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+  if (g_encodingCacheGone) return;
   std::erase_if(EncodingCache(), [bits](const SEncodingRecord& r) { return r.object == bits; });
 }
 
@@ -216,12 +222,15 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode(int resolution, int qua
   if (!bits || bits->GetWidth() <= 0 || bits->GetHeight() <= 0) return nullptr;
   const std::shared_ptr<const std::vector<DWORD>>& source = bits->GetSharedPixels();
   const std::vector<LONG> key = GetEncodingKey(resolution, quality);
-  if (!g_encodingCacheGone) {
-    std::vector<SEncodingRecord>& cache = EncodingCache();
-    // Records of pixels that are gone go with them.
-    std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
-    for (const SEncodingRecord& r : cache)
-      if (r.pixels.lock() == source && r.jpegBytes == bits->GetJpegBytes().size() && r.key == key) return r.encoding;
+  {
+    std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+    if (!g_encodingCacheGone) {
+      std::vector<SEncodingRecord>& cache = EncodingCache();
+      // Records of pixels that are gone go with them.
+      std::erase_if(cache, [](const SEncodingRecord& r) { return r.pixels.expired(); });
+      for (const SEncodingRecord& r : cache)
+        if (r.pixels.lock() == source && r.jpegBytes == bits->GetJpegBytes().size() && r.key == key) return r.encoding;
+    }
   }
 
   std::vector<DWORD> pixels;
@@ -260,7 +269,10 @@ std::shared_ptr<const SBitmapEncoding> CBitsCore::Encode(int resolution, int qua
                         FormatEncodedSizeText(width, height, encoding->TotalSize(), false);
     Services().SetStatusText(FormatString(6043u, bits->GetFileName(), how));
   }
-  if (!g_encodingCacheGone) EncodingCache().push_back({bits, source, bits->GetJpegBytes().size(), key, encoding});
+  {
+    std::lock_guard<std::mutex> lock(g_encodingCacheMutex);
+    if (!g_encodingCacheGone) EncodingCache().push_back({bits, source, bits->GetJpegBytes().size(), key, encoding});
+  }
   return encoding;
 }
 
