@@ -605,8 +605,8 @@ TEST(MovieSoundTest, ClipWithAStreamedSoundComesBackAndStreamsTheSame) {
     sound->SetOwnCore(CSmartHandle<CMediaCore>(PcmCore(root, 0.5, 11025, 2)));
     before = Compile(root, u"/tmp/clip_sound.swf");
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("clip_sound.qmv")), "clip_sound");
-    kovrin::test::WriteArtifact("swf", before, "clip_sound");
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(dir.File("clip_sound.qmv")), "clip_sound");
+    kovrin::test::WriteArtifact(".swf", before, "clip_sound");
   }
   const std::vector<std::vector<BYTE>> streamed = ClipSoundTags(before);
   ASSERT_EQ(streamed.size(), 7u) << "the head and one block a frame";
@@ -650,7 +650,7 @@ TEST(MovieSoundTest, LibrarySoundInstanceStreamsWithItsOwnFade) {
       }
     };
     collect(ParseSwfMovieTags(swf));
-    if (library) kovrin::test::WriteArtifact("swf", swf, fade ? "library_sound_fade" : "library_sound");
+    if (library) kovrin::test::WriteArtifact(".swf", swf, fade ? "library_sound_fade" : "library_sound");
     return blocks;
   };
   CSymbolObj* copy = nullptr;
@@ -710,7 +710,7 @@ TEST(MovieSoundTest, ClipOfALibrarySoundStreamsInItsOwnSpriteThroughItsCopy) {
         if (c.code == SwfTag::kSoundStreamBlock) out.blocks.push_back(c.body);
     }
     EXPECT_EQ(Count(tags, SwfTag::kSoundStreamBlock), 0) << "nothing streams on the main timeline";
-    if (library) kovrin::test::WriteArtifact("swf", swf, fade ? "library_sound_sprite_fade" : "library_sound_sprite");
+    if (library) kovrin::test::WriteArtifact(".swf", swf, fade ? "library_sound_sprite_fade" : "library_sound_sprite");
     return out;
   };
   CSymbolObj* copy = nullptr;
@@ -751,7 +751,7 @@ TEST(MovieSoundTest, SavedSoundsComeBackAndExportTheSame) {
     AddSound(*scene, u"voice", PcmCore(root, 1.0, 22050, 2, 1), true);
     before = Compile(root);
     ASSERT_TRUE(doc.OnSaveDocument(path));
-    kovrin::test::WriteArtifact("qmv", kovrin::test::ReadFileBytes(dir.File("sounds.qmv")));
+    kovrin::test::WriteArtifact(".qmv", kovrin::test::ReadFileBytes(dir.File("sounds.qmv")));
   }
   CDorvoDoc again;
   CString error;
