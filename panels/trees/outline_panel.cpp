@@ -24,6 +24,7 @@
 #include "panels/timeline/timeline_edit.h"
 #include "panels/timeline/timeline_menus.h"
 #include "panels/trees/tree_menus.h"
+#include "properties/object_properties_editor.h"
 #include "model/button_obj.h"
 #include "model/symbol_obj.h"
 #include "shell/framework/command_ids.h"
@@ -53,6 +54,12 @@ class CSceneTree : public CXTree {
   void OnPressReleased(int row) override { m_page->PressReleased(row); }
   void OnFlagClick(int row, int flag, int modifiers) override { m_page->ToggleRowFlag(row, flag, modifiers); }
   void OnFlagDoubleClick(int row, int flag) override { m_page->FlagDoubleClick(row, flag); }
+  void OnItemDoubleClick(int row) override {
+    // The grey "empty" row of an empty movie clip takes no click at all.
+    if (!m_page->ObjectOf(row)) return;
+    CXTree::OnItemDoubleClick(row);
+    m_page->RowDoubleClick(row);
+  }
   void ShowContextMenu(int row, const wxPoint& screen) override { m_page->ShowMenu(row, screen); }
   bool OnTreeKey(const wxKeyEvent& key) override { return m_page->TreeKey(key); }
   void PrepareRows(int first, int last) override { m_page->PrepareRows(first, last); }
@@ -654,12 +661,36 @@ void COutlinePage::FlagDoubleClick(int row, int flag) {
   // entries, and opens the object's attributes.
   CDorvoObj* o = ObjectOf(row);
   CDorvoDoc* doc = GetMovie();
-  if (!o || !doc || !m_flagToggled) return;
+  if (!o || !doc) return;
+  if (!m_flagToggled) {
+    // The first click changed no flag of its own (with Ctrl or Alt it
+    // changed the timeline's): a double click as anywhere on the row.
+    ShowPanelForObject(o);
+    return;
+  }
   timeline_edit::ToggleFlag(doc, *o, flag);
   while (doc->GetStateList()->GetCount() > m_undoBeforeFlag) doc->DropLastUndoState();
   m_flagToggled = false;
   CallAfter([this] {
     if (CCmdTarget* target = XContextMenuManager::CommandTargetFor(this)) target->ExecuteCommand(kObjectAttributesCommand);
+  });
+}
+
+void COutlinePage::RowDoubleClick(int row) { ShowPanelForObject(ObjectOf(row)); }
+
+void COutlinePage::ShowPanelForObject(CDorvoObj* o) {
+  CDorvoDoc* doc = GetMovie();
+  if (!o || !doc) return;
+  // The first click may have taken it out of the selection (Ctrl): the
+  // panel edits the object double-clicked.
+  if (CDorvoObj* parent = o->GetParent(); parent && !parent->IsChildObjectSelected(o)) {
+    DocUpdateScope scope(doc);
+    parent->ChangeSelection(o, false, false, false);
+  }
+  // Shown once the tree has finished with the click: the panel takes the
+  // focus, which the tree would take back.
+  CallAfter([this] {
+    if (CDorvoDoc* movie = GetMovie()) ShowPanelForSelection(movie->GetDocObj());
   });
 }
 

@@ -90,7 +90,15 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void PressReleased(int row);
   // Show/hide (0), lock (1) or outline view (2) of the row's object.
   void ToggleRowFlag(int row, int flag, int modifiers = 0);
+  // A double click on a flag cell leaves the flag as it was, without the
+  // two undo entries, and opens the object's attributes; where the first
+  // click changed no flag of the row, it is a double click on the row.
   void FlagDoubleClick(int row, int flag);
+  // A double click on an object's row (the tree has opened or closed it
+  // already): the object is selected when it is not, and the panel that
+  // edits the selection comes up: the effect settings for an effect, the
+  // script panel for an event, else the Object panel.
+  void RowDoubleClick(int row);
   static constexpr UINT kObjectAttributesCommand = 33336;
   // Ends the text the stage's text tool is typing into (the program
   // installs it), so that the menu's commands act on the finished text.
@@ -127,6 +135,7 @@ class COutlinePage : public CMoviePanel, public DocumentActivityObserver {
   void RunDocumentCommand(UINT command);
   bool IsDocumentCommandEnabled(UINT command);
   void UpdateButtons();
+  void ShowPanelForObject(CDorvoObj* o);
   // The column buttons sit over the tree's flag columns.
   void PlaceColumnButtons();
 
