@@ -36,6 +36,9 @@
 #include "platform/services.h"
 #include "properties/shape/shape_page.h"
 #include "shell/dorvo_frame.h"
+#include "stage/stage_commands.h"
+#include "stage/stage_window.h"
+#include "base/values/matrix3.h"
 #include "shell/framework/dock_layout.h"
 #include "shell/framework/dock_manager.h"
 #include "shell/framework/wx_services.h"
@@ -157,6 +160,19 @@ class TreePanelsScenario : public testing::Test {
     Pump(0.1);
     m_sim.MouseDblClick();
     Pump(0.4);
+  }
+  // A press, moves in steps and a release, at screen points.
+  void DragScreen(const wxPoint& from, const wxPoint& to) {
+    m_sim.MouseMove(from);
+    Pump(0.1);
+    m_sim.MouseDown();
+    Pump(0.1);
+    for (int i = 1; i <= 6; ++i) {
+      m_sim.MouseMove(from + (to - from) * i / 6);
+      Pump(0.05);
+    }
+    m_sim.MouseUp();
+    Pump(0.2);
   }
   static bool FocusIsIn(wxWindow* w) {
     for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
@@ -319,6 +335,53 @@ TEST_F(TreePanelsScenario, TheContentPanelsImportToLibraryButtonBringsAnImageIn)
   EXPECT_EQ(m_scene->GetChildCount(), 0) << "nothing went onto the stage";
   Pump(0.3);
   Screenshot(m_frame, "content-import-to-library-done");
+}
+
+// In Movie mode an object of the movie dragged from the content tree onto
+// the stage is copied there (not linked to the library), its origin where
+// it is dropped, as one undo entry.
+TEST_F(TreePanelsScenario, AMovieObjectDraggedFromTheContentTreeIsCopiedOntoTheStage) {
+  CDorvoObj* shape = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    shape = test_support::AddRectShape(*m_scene, CColor(30, 30, 200), 0, 0, 1000, 1000, true, u"tile");
+    m_scene->ClearSelection();
+  }
+  auto* content = FindPanel<CContentPage>();
+  ASSERT_NE(content, nullptr);
+  Activate(content);
+  const wxRect movie = content->FindWindow(CContentPage::kMovieModeId)->GetScreenRect();
+  m_sim.MouseMove(movie.x + movie.width / 2, movie.y + movie.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return !content->IsLibraryMode() && content->FindItem(shape) >= 0; }, 3));
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  const std::string undo = UndoText();
+  const int children = m_scene->GetChildCount();
+  const wxSize window = stage->GetClientSize();
+  const wxPoint drop(window.x * 2 / 3, window.y / 2);
+  DragScreen(RowPoint(content->GetTree(), content->FindItem(shape)), stage->ClientToScreen(drop));
+  ASSERT_TRUE(PumpUntil([&] { return m_scene->GetChildCount() == children + 1; }, 3)) << "nothing was dropped";
+  CDorvoObj* copy = m_scene->GetFirstSelectedChild();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, shape);
+  EXPECT_TRUE(copy->IsGraphicObj());
+  EXPECT_FALSE(copy->IsLibraryInstance());
+  EXPECT_EQ(m_doc->GetDocObj()->GetLibrary()->GetChildCount(), 0) << "nothing joined the library";
+  const CDoublePoint at = copy->GetPlacementMatrix().GetTranslation();
+  const CDoublePoint expected = stage->Controller().WindowToDoc(CDoublePoint(drop.x, drop.y));
+  EXPECT_NEAR(at.x, expected.x, 1);
+  EXPECT_NEAR(at.y, expected.y, 1);
+  EXPECT_NE(UndoText(), undo);
+  Pump(0.3);
+  Screenshot(m_frame, "content-movie-object-copied");
+  // The movie is restored from the state before: its scene is found anew.
+  m_doc->Undo();
+  CDorvoObj* scene = m_doc->GetDocObj()->GetChildren().GetHead();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->GetChildCount(), children) << "one undo entry takes the copy back";
+  EXPECT_EQ(UndoText(), undo);
 }
 
 }  // namespace
