@@ -218,6 +218,7 @@ void COutlinePage::OnCreatePanel() {
         DropPlace place;
         return FindDropPlace(p, place);
       });
+  if (s_treeDropInstaller) s_treeDropInstaller(*this, *m_pTree);
   UpdateButtons();
 }
 
@@ -257,11 +258,46 @@ bool COutlinePage::FindDropPlace(const wxPoint& client, DropPlace& place) const 
 }
 
 bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
+  CDorvoDoc* doc = GetMovie();
+  if (!item) {
+    m_pTree->SetInsertLine(-1);
+    return false;
+  }
+  return DropMade(client, [&](CSceneObj& timeline) {
+    return tree_edit::PlaceLibraryItem(doc, timeline, *item, tree_edit::StageCentre(doc));
+  });
+}
+
+bool COutlinePage::ComponentOver(const wxPoint& client) {
+  DropPlace place;
+  const bool takes = FindDropPlace(client, place);
+  m_pTree->SetInsertLine(takes ? InsertRowAt(client) : -1);
+  return takes;
+}
+
+void COutlinePage::ComponentLeft() { m_pTree->SetInsertLine(-1); }
+
+CSymbolObj* COutlinePage::DropComponentFile(const CString& path, const wxPoint& client) {
+  CDorvoDoc* doc = GetMovie();
+  std::unique_ptr<CDorvoDoc> component = doc && !path.IsEmpty() ? CDorvoDoc::LoadComponentFile(path) : nullptr;
+  if (!component) {
+    m_pTree->SetInsertLine(-1);
+    return nullptr;
+  }
+  CSymbolObj* placed = nullptr;
+  DropMade(client, [&](CSceneObj&) -> CDorvoObj* {
+    placed = doc->GetDocObj()->InsertComponent(*component->GetDocObj(), nullptr, false);
+    return placed;
+  });
+  return placed;
+}
+
+bool COutlinePage::DropMade(const wxPoint& client, const std::function<CDorvoObj*(CSceneObj& timeline)>& make) {
   m_pTree->SetInsertLine(-1);
   CDorvoDoc* doc = GetMovie();
   CDocObj* root = doc ? doc->GetDocObj() : nullptr;
   DropPlace place;
-  if (!item || !root || !FindDropPlace(client, place)) return false;
+  if (!root || !FindDropPlace(client, place)) return false;
   CDorvoObj* target = place.target;
   CDorvoObj* into = place.into;
   CSceneObj* timeline = place.timeline;
@@ -272,16 +308,22 @@ bool COutlinePage::DropLibraryItem(CDorvoObj* item, const wxPoint& client) {
   while (scene->GetParent() && scene->GetParent() != root) scene = scene->GetParent();
   if (scene->GetParent() == root && scene != root->GetCurrentTimelineOpen() && !root->IsEditingSymbol())
     root->SelectChild(scene);
-  CDorvoObj* placed = tree_edit::PlaceLibraryItem(doc, *timeline, *item, tree_edit::StageCentre(doc));
-  if (!placed) return false;
-  if (into != timeline) {
-    if (POSITION pos = timeline->FindChild(placed)) timeline->RemoveChildAtPosition(pos);
-    into->InsertChildAfter(into->FindChild(target), placed);
+  CDorvoObj* placed = make(*timeline);
+  CDorvoObj* parent = placed ? placed->GetParent() : nullptr;
+  if (!parent) return false;
+  if (into != parent) {
+    // Made elsewhere (a group's object is made in its timeline): moved in,
+    // right after the row's object, or first in the scene or clip.
+    if (POSITION pos = parent->FindChild(placed)) parent->RemoveChildAtPosition(pos);
+    placed->SetParent(into);
+    if (!target) into->AddChildTail(placed);
+    else if (target == into) into->AddChildHead(placed);
+    else into->InsertChildAfter(into->FindChild(target), placed);
     into->ChangeSelection(placed, false, false, false);
     into->SetModifiedUp();
   } else if (!target) {
-    if (POSITION pos = timeline->FindChild(placed)) timeline->MoveChildToBack(pos);
-  } else if (target != timeline) {
+    if (POSITION pos = parent->FindChild(placed)) parent->MoveChildToBack(pos);
+  } else if (target != into) {
     tree_edit::MoveTo(doc, *placed, *target, true);
   }
   return true;
@@ -741,6 +783,14 @@ wxMenu* COutlinePage::BuildMenuFor(int row, bool& movie) {
 }
 
 std::function<void()> COutlinePage::s_endTextEditing;
+COutlinePage::TreeDropInstaller COutlinePage::s_treeDropInstaller;
+
+void COutlinePage::SetTreeDropInstaller(TreeDropInstaller install) {
+  s_treeDropInstaller = std::move(install);
+  if (!s_treeDropInstaller) return;
+  for (XDockingDialogBar* bar : XDockingDialogBar::AllBars())
+    if (auto* page = dynamic_cast<COutlinePage*>(bar); page && page->m_pTree) s_treeDropInstaller(*page, *page->m_pTree);
+}
 
 void COutlinePage::SetTextEditEnder(std::function<void()> end) { s_endTextEditing = std::move(end); }
 
