@@ -298,6 +298,14 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     m_pStage = new CStageWindow(host);
     // Components dragged from the browser are placed where they drop.
     InstallComponentDropTarget(m_pStage);
+    // The outline takes components too, at the row they are dropped on.
+    COutlinePage::SetTreeDropInstaller([](COutlinePage& page, wxWindow& tree) {
+      InstallComponentDropTarget(&tree, {[&page](const wxPoint& p) { return page.ComponentOver(p); },
+                                         [&page] { page.ComponentLeft(); },
+                                         [&page](const CString& path, const wxPoint& p) {
+                                           return page.DropComponentFile(path, p) != nullptr;
+                                         }});
+    });
     // The pointer's place on the stage, in movie pixels.
     m_pStage->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
       e.Skip();
