@@ -627,11 +627,15 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   m_sim.MouseDblClick();
   ASSERT_TRUE(PumpUntil([&] { return colourItems() == 0; }, 3));
   Screenshot(m_frame, "content-colours-closed");
-  // The next double click must not count as a third click of this one.
-  const wxLongLong closed = wxGetLocalTimeMillis();
+  // Clicks must not join the one before them into a double click (on a
+  // colour's row that opens its editor and waits for the user).
   int dclick = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, tree);
   if (dclick <= 0) dclick = 400;
-  PumpUntil([&] { return wxGetLocalTimeMillis() - closed > dclick * 2; }, 5);
+  auto apartFromTheLastClick = [&] {
+    const wxLongLong last = wxGetLocalTimeMillis();
+    PumpUntil([&] { return wxGetLocalTimeMillis() - last > dclick * 2; }, 5);
+  };
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(groupRow(ContentTreeModel::kColors)));
   Pump(0.1);
   m_sim.MouseDblClick();
@@ -639,6 +643,7 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   // The Reload button: the movie's sound reads its file again, a colour
   // has none.
   wxButton* reload = content->GetButton(CContentPage::kReloadId);
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(content->FindItem(sound)));
   Pump(0.1);
   m_sim.MouseClick();
@@ -648,6 +653,7 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   const int colourRow = groupRow(ContentTreeModel::kColors) + 1;
   CDorvoObj* colour = content->ObjectOf(colourRow);
   ASSERT_NE(colour, nullptr);
+  apartFromTheLastClick();
   m_sim.MouseMove(rowScreen(colourRow));
   Pump(0.1);
   m_sim.MouseClick();
