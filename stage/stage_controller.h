@@ -55,8 +55,17 @@ class CStageController {
   CStageController& operator=(const CStageController&) = delete;
 
   // ---- the document ----
-  // The movie the stage shows (null: none). The view is set up for it.
+  // The movie the stage shows (null: none). The view is set up for it;
+  // the movie shown before keeps its zoom and scroll for when it is shown
+  // again (unless its view is still as its initial zoom placed it).
   void SetDocument(CDorvoDoc* doc);
+  // Takes up the view the movie shown now kept when another was shown, at
+  // the window's present size; false when it kept none (the movie is
+  // shown for the first time, or its view was never zoomed or scrolled).
+  bool RestoreKeptView();
+  // A closed movie's kept view goes (a movie opened later may be given the
+  // same document object).
+  void ForgetKeptView(const CDorvoDoc* doc) { m_keptViews.erase(doc); }
   CDorvoDoc* GetDocument() const { return m_doc; }
   CDocObj* GetDocObj() const;
   // The timeline the stage edits: the movie's open timeline, else its
@@ -416,6 +425,8 @@ class CStageController {
   CDoublePoint DocToWindow(const CDoublePoint& d) const { return m_view.DocToWindow(d); }
 
  private:
+  // The movie shown now is left: its scenes' view is kept.
+  void KeepView();
   CDoubleRect SelectionWindowBounds() const;
   bool TransformSelected(const std::function<CMatrix3(CSymbolObj&)>& stage, const CString& label, bool record,
                          bool resize, bool duplicate = false);
@@ -447,6 +458,8 @@ class CStageController {
   // the scenes' view while a clip is shown.
   CSpriteObj* m_viewClip = nullptr;
   CMatrix3 m_sceneView;
+  // The scenes' view of each movie not shown now.
+  std::map<const CDorvoDoc*, CStageView> m_keptViews;
   CStagePicture m_picture;
   CStageGuides m_guides;
   mutable CShapePointSelection m_points;

@@ -360,10 +360,15 @@ void CStageWindow::SyncDocument() {
   if (doc == m_ctrl.GetDocument()) return;
   StopPlaying();
   m_ctrl.SetDocument(doc);
+  // A movie shown before comes back as the user left it; one shown for
+  // the first time (or never zoomed or scrolled) takes the initial zoom.
+  const bool kept = doc && m_ctrl.RestoreKeptView();
   const wxSize s = GetClientSize();
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (doc) ApplyInitialZoom();
+  if (doc && !kept) ApplyInitialZoom();
   m_ctrl.SyncViewMatrix();
+  // The zoom readout shows this movie's zoom.
+  if (m_ctrl.onViewChanged) m_ctrl.onViewChanged();
   Refresh(false);
 }
 
@@ -387,12 +392,16 @@ void CStageWindow::ApplyInitialZoom() {
     view.CenterStage();
   else
     view.ZoomToFit();
+  view.MarkAsOpened();
 }
 
 void CStageWindow::OnDocumentClosed(CDocument* doc) {
+  auto* movie = dynamic_cast<CDorvoDoc*>(doc);
+  m_ctrl.ForgetKeptView(movie);
   if (!doc || doc != static_cast<CDocument*>(m_ctrl.GetDocument())) return;
   StopPlaying();
   m_ctrl.SetDocument(nullptr);
+  m_ctrl.ForgetKeptView(movie);
   Refresh(false);
 }
 
@@ -441,7 +450,10 @@ void CStageWindow::OnSize(wxSizeEvent& e) {
   const wxSize s = GetClientSize();
   const bool first = m_ctrl.View().GetWindowWidth() <= 1;
   m_ctrl.SetWindowSize(s.x, s.y);
-  if (first && m_ctrl.GetDocument()) m_ctrl.View().CenterStage();
+  if (first && m_ctrl.GetDocument()) {
+    m_ctrl.View().CenterStage();
+    m_ctrl.View().MarkAsOpened();
+  }
   Refresh(false);
   e.Skip();
 }
