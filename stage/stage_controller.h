@@ -177,6 +177,13 @@ class CStageController {
   // ruler and a new one goes across the other. False when no guide is there
   // or nothing changed.
   bool EditGuideAt(const CDoublePoint& window, const CString& label = CString(u"Editing Guideline"));
+  // While the guide's place is asked, the stage shows the guide where the
+  // question stands (first where it was offered, then where the user types
+  // it): not a guide of the movie, only drawn. It goes when the question
+  // is answered, whatever the answer.
+  void ShowProvisionalGuide(bool horizontal, double positionTwips);
+  void HideProvisionalGuide();
+  const SStageGuide* GetProvisionalGuide() const { return m_hasProvisionalGuide ? &m_provisionalGuide : nullptr; }
   // `insert`: the guide is a new one (the question's title says so); for
   // an edit the answer may also change `horizontal`.
   std::function<bool(bool& horizontal, bool insert, double& pixels)> askGuidePosition;
@@ -458,6 +465,8 @@ class CStageController {
   // the scenes' view while a clip is shown.
   CSpriteObj* m_viewClip = nullptr;
   CMatrix3 m_sceneView;
+  SStageGuide m_provisionalGuide;
+  bool m_hasProvisionalGuide = false;
   // The scenes' view of each movie not shown now.
   std::map<const CDorvoDoc*, CStageView> m_keptViews;
   CStagePicture m_picture;

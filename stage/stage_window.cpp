@@ -275,11 +275,12 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
   m_ctrl.askGuidePosition = [this](bool& horizontal, bool insert, double& pixels) {
     // The dialog takes the mouse: the stage holds it no longer.
     if (HasCapture()) ReleaseMouse();
-    return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal);
+    return RunEditGuideDialog(this, horizontal, insert, pixels, &horizontal, nullptr, ShowTypedGuide());
   };
   m_ctrl.askNewGuide = [this](bool horizontal, double& pixels, bool offerAcross, bool& across) {
     if (HasCapture()) ReleaseMouse();
-    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr);
+    return RunEditGuideDialog(this, horizontal, true, pixels, nullptr, offerAcross ? &across : nullptr,
+                              ShowTypedGuide());
   };
   m_ctrl.afterInput = [this](std::function<void()> work) { CallAfter(std::move(work)); };
   // A drag's readouts reach the status bar after the event that made them
@@ -353,6 +354,14 @@ CStageWindow::~CStageWindow() {
   m_playTimers->End();
   m_playback->Stop();
   m_ctrl.onInvalidate = nullptr;
+}
+
+GuideTypedListener CStageWindow::ShowTypedGuide() {
+  // Drawn at once: the dialog holds the events that would paint later.
+  return [this](bool horizontal, double pixels) {
+    m_ctrl.ShowProvisionalGuide(horizontal, std::round(pixels * 20.0));
+    Update();
+  };
 }
 
 void CStageWindow::SyncDocument() {
@@ -554,6 +563,14 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
       if (g.horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
       else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
     }
+  }
+  // The guide a guide dialog is placing, even with the guides hidden: it
+  // shows them when it is added.
+  if (const SStageGuide* g = m_ctrl.GetProvisionalGuide()) {
+    dc.SetPen(wxPen(Colour(guides.guideColour)));
+    const CDoublePoint w = m_ctrl.DocToWindow(CDoublePoint(g->position, g->position));
+    if (g->horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
+    else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
   }
   WxOverlay overlay(dc);
   m_ctrl.DrawOverlay(overlay);

@@ -3326,6 +3326,58 @@ TEST_F(StageControllerTest, AnEditedGuideTurnedGoesToTheOtherRuler) {
   }
   m_stage.askGuidePosition = nullptr;
 }
+// While a guide's place is asked the stage shows the guide where the
+// question stands: at the offered place at once, then wherever the user
+// types it. It is no guide of the movie: Cancel leaves no guide and no undo
+// entry, OK adds the guide at the typed place as one undo entry, and the
+// provisional guide goes either way (also for an edited guide).
+TEST_F(StageControllerTest, AGuideBeingPlacedShowsWhereItIsTyped) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->GetGuidesMutable().clear();
+  m_stage.SyncGuidesWithMovie();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    std::vector<SStageGuide> seen;
+    m_stage.askNewGuide = [&](bool horizontal, double& pixels, bool, bool&) {
+      EXPECT_TRUE(horizontal);
+      if (const SStageGuide* g = m_stage.GetProvisionalGuide()) seen.push_back(*g);
+      // Typed: 120.5 pixels.
+      m_stage.ShowProvisionalGuide(true, 120.5 * 20);
+      if (const SStageGuide* g = m_stage.GetProvisionalGuide()) seen.push_back(*g);
+      EXPECT_TRUE(root->GetGuides().empty()) << "not a guide of the movie while asked";
+      pixels = 120.5;
+      return ok;
+    };
+    const int entries = UndoDepth(m_doc);
+    // At window y 250: movie pixel 200 (the stage starts at 50).
+    EXPECT_EQ(m_stage.InsertGuideAt(true, {300, 250}), ok);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].position, 200 * 20) << "shown at the offered place at once";
+    EXPECT_EQ(seen[1].position, 120.5 * 20) << "then where it is typed";
+    EXPECT_EQ(m_stage.GetProvisionalGuide(), nullptr) << "gone when answered";
+    EXPECT_EQ(UndoDepth(m_doc), entries + (ok ? 1 : 0));
+    EXPECT_EQ(root->GetGuides().size(), ok ? 1u : 0u);
+    if (ok) EXPECT_EQ(root->GetGuides()[0].position, 120.5 * 20);
+  }
+  m_stage.askNewGuide = nullptr;
+
+  // An edited guide: shown at its own place first, gone after.
+  root->SetLayoutAid(CDocObj::kAidShowGuides, true);
+  m_stage.SyncGuidesWithMovie();
+  bool shownWhileAsked = false;
+  m_stage.askGuidePosition = [&](bool&, bool insert, double& pixels) {
+    EXPECT_FALSE(insert);
+    const SStageGuide* g = m_stage.GetProvisionalGuide();
+    shownWhileAsked = g && g->horizontal && g->position == 120.5 * 20;
+    pixels = 90;
+    return false;
+  };
+  EXPECT_FALSE(m_stage.EditGuideAt(m_stage.DocToWindow(CDoublePoint(300 * 20, 120.5 * 20))));
+  EXPECT_TRUE(shownWhileAsked);
+  EXPECT_EQ(m_stage.GetProvisionalGuide(), nullptr);
+  m_stage.askGuidePosition = nullptr;
+}
+
 // The resize cursors of a turned object's handles turn with it (an
 // ellipse's corner handles, which lie off its outline).
 TEST_F(StageControllerTest, HandleCursorsFollowATurnedObject) {
