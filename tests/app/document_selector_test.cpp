@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include <wx/button.h>
@@ -25,6 +26,9 @@
 #include "shell/framework/wx_services.h"
 #include "shell/movie_documents.h"
 #include "keyboard_input.h"
+#include "files/file_dialog.h"
+#include "files/temp_files.h"
+#include "support/artifacts.h"
 #include "platform/profile.h"
 #include "stage/stage_window.h"
 #include "support/sent_input.h"
@@ -207,6 +211,32 @@ TEST_F(DocumentSelector, EachMovieKeepsItsZoomAndScrollAcrossSwitches) {
   expectAsLeft("the preference leaves a zoomed movie alone");
   Screenshot(Frame(), "switch-kept-after-preference");
   WriteProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 2);
+}
+
+// The movie in front decides where the next Open starts and which folder
+// scripts know as the folder of movies.
+TEST_F(DocumentSelector, TheActiveMoviesFolderIsTheFolderOfMovies) {
+  kovrin::test::TempDir one, two;
+  const std::vector<CDorvoDoc*> movies = NewMovies(2);
+  // Saved as the user saves them (a name of their own).
+  ASSERT_TRUE(movies[0]->DoSave(CString::FromUtf8(one.File("first.qmv"))));
+  ASSERT_TRUE(movies[1]->DoSave(CString::FromUtf8(two.File("second.qmv"))));
+  // Without the last slash, links resolved.
+  auto plain = [](const std::string& folder) {
+    std::error_code ec;
+    std::string p = std::filesystem::weakly_canonical(folder, ec).string();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+  };
+  struct Case {
+    CDorvoDoc* movie;
+    std::string folder;
+  } cases[] = {{movies[0], one.path()}, {movies[1], two.path()}};
+  for (const Case& c : cases) {
+    App()->GetMovieDocuments()->ActivateDocument(c.movie, true);
+    EXPECT_EQ(plain(GetWorkingFolder(0, false).ToUtf8()), plain(c.folder));
+    EXPECT_EQ(plain(CFileDialogEx::GetMovieDialogFolder().ToUtf8()), plain(c.folder));
+  }
 }
 
 TEST_F(DocumentSelector, TheLastItemOfALongWindowListOpensTheWindowsDialog) {
