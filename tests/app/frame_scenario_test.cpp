@@ -35,6 +35,7 @@
 #include "keyboard_input.h"
 #include "components/ui/component_commands.h"
 #include "dialogs/dialog_commands.h"
+#include "dialogs/find_replace_dialog.h"
 #include "document/doc_command_table.h"
 #include "media/ui/media_commands.h"
 #include "stage/stage_commands.h"
@@ -446,6 +447,23 @@ TEST_F(FrameScenario, CtrlTabSwitchesMoviesWithTheFocusInTheTimelineOrAPanel) {
     EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == focused; }, 2));
   }
   m_frame->ResetToDefaultLayout();
+
+  // A dialog keeps Ctrl+Tab for its own controls, even one left open
+  // beside the frame.
+  CFindReplaceDlg* find = CFindReplaceDlg::ShowFor(ActiveMovie(), true, m_frame);
+  ASSERT_NE(find, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return find->IsShownOnScreen(); }, 3));
+  PointAtMiddle(m_sim, find);
+  find->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == find; }, 3));
+  CDorvoDoc* before = ActiveMovie();
+  m_sim.Char(WXK_TAB, wxMOD_CONTROL);
+  Pump(0.5);
+  EXPECT_EQ(ActiveMovie(), before) << "Ctrl+Tab in a dialog";
+  EXPECT_FALSE(m_frame->IsSwitchingMovies());
+  Screenshot(m_frame, "ctrl-tab-in-dialog");
+  find->Close();
+  Pump(0.2);
 }
 
 // A project opened joins Recent Projects, which a restart reads again; its
