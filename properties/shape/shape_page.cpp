@@ -327,14 +327,23 @@ void ShowGridRowOf(wxSizer* grid, wxWindow* w, bool show) {
 
 void CObjectPage::ShowFillControls(const ShapePageEnabling& en) {
   wxSizer* fills = m_pFillKind->GetContainingSizer();
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pFillKind, m_pFillColor, m_pGradientEnd, m_pGradientBar,
-                                                      m_pSpread, m_pFillTransform, m_pFitToShape, m_pFillOptions})
-    ShowGridRowOf(fills, w, en.fillShown);
+  const auto show = [](wxSizer* grid, std::initializer_list<wxWindow*> windows, bool shown) {
+    for (wxWindow* w : windows) ShowGridRowOf(grid, w, shown);
+  };
+  show(fills, {m_pFillKind, m_pFillTransform, m_pFitToShape, m_pFillOptions}, en.fillShown);
+  show(fills, {m_pFillColor}, en.colorShown);
+  show(fills, {m_pGradientEnd, m_pGradientBar}, en.gradientShown);
+  show(fills, {m_pSpread}, en.gradientModeShown);
+  show(fills, {m_pLineWidth, m_pLineColor}, en.lineShown);
   wxSizer* extras = m_pBitmapType->GetContainingSizer();
-  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pBitmapType, m_pImageOpen, m_pImageDetails, m_pPreview,
-                                                      m_pLinearRgb, m_pFocal})
-    ShowGridRowOf(extras, w, en.fillShown);
-  ShowGridRowOf(extras, m_pFillOverlaps, en.fillShown && en.fillOverlapsShown);
+  show(extras, {m_pBitmapType, m_pImageOpen, m_pImageDetails}, en.imageShown);
+  show(extras, {m_pPreview}, en.fillShown);
+  // The image's texts share the preview's row.
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_pImageFileName, m_pImageInfo, m_pImageEncodedInfo})
+    w->Show(en.fillShown && en.imageShown);
+  show(extras, {m_pLinearRgb, m_pFocal}, en.gradientModeShown);
+  show(extras, {m_pFillOverlaps}, en.fillShown && en.fillOverlapsShown);
+  show(extras, {m_pLineStyle, m_pCaps[0], m_pLineFlags[0]}, en.lineShown);
 }
 
 FillTarget CObjectPage::CurrentFillTarget() const {
@@ -378,6 +387,13 @@ bool CObjectPage::ApplyEdits(const ShapePageEdits& given) {
   }
   // Read the selection again: the shapes may have changed since the fill.
   m_shapes = shape_page::Shapes(GetTargets());
+  // The winding rule has no control: a change to several shapes gives the
+  // others the one of the shape the page shows.
+  if (m_shapes.size() > 1 && m_shapes.front()) {
+    const bool winding = m_shapes.front()->GetWholeShapeWinding();
+    for (CGraphicObj* g : m_shapes)
+      if (g && g->GetWholeShapeWinding() != winding) edits.wholeShapeWinding = winding;
+  }
   return shape_page::Apply(GetMovie(), m_shapes, edits);
 }
 
