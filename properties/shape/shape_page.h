@@ -137,6 +137,11 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kTextType = 3069,
     kTextMargins = 3052,
     kTextIndent = 1810,
+    // The spins of the indent, letter spacing and leading fields (the
+    // shape page's thickness spin has 3139).
+    kTextIndentSpin = 1809,
+    kTextSpacingSpin = 3142,
+    kTextLeadingSpin = 3140,
     kTextAutoHeight = 3025,
     kTextAutoKern = 3026,
     kTextSpacing = 2063,
@@ -176,6 +181,8 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
     kSceneClickLabel = 2299,
     kSceneUrlLabel = 2639,
     kSceneTargetLabel = 2636,
+    // The title over the URL and the target frame.
+    kSceneLinkGroup = 2126,
     kMovieProperties = 2230,
     kClipClosedDisplay = 2901,
     kClipCheckerboard = 1200,
@@ -392,6 +399,7 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   wxChoice* m_pSceneClick = nullptr;
   wxTextCtrl* m_pSceneUrl = nullptr;
   wxComboBox* m_pSceneTarget = nullptr;
+  wxStaticText* m_pSceneLinkGroup = nullptr;
   wxButton* m_pMovieProperties = nullptr;
   ScenePageValues m_sceneValues;
   wxChoice* m_pClipClosed = nullptr;

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -112,7 +113,20 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
     m_pTextNumbers[i] =
         new wxTextCtrl(box, kNumbers[i].id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_pTextNumbers[i]->SetToolTip(kNumbers[i].tip);
-    row(kNumbers[i].label, m_pTextNumbers[i]);
+    wxSpinButton* spin = nullptr;
+    if (i < 3) {
+      // Indent, letter spacing and leading step by one with their spins.
+      static const int kSpinIds[3] = {kTextIndentSpin, kTextSpacingSpin, kTextLeadingSpin};
+      auto* field = new wxBoxSizer(wxHORIZONTAL);
+      field->Add(m_pTextNumbers[i], 1, wxEXPAND);
+      spin = new wxSpinButton(box, kSpinIds[i], wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+      spin->SetRange(-1000000, 1000000);
+      field->Add(spin, 0, wxEXPAND);
+      grid->Add(new wxStaticText(box, wxID_ANY, kNumbers[i].label), 0, wxALIGN_CENTER_VERTICAL);
+      grid->Add(field, 1, wxEXPAND);
+    } else {
+      row(kNumbers[i].label, m_pTextNumbers[i]);
+    }
     auto commit = [this, i] {
       if (m_bFilling) return;
       wxTextCtrl* field = m_pTextNumbers[i];
@@ -147,6 +161,25 @@ void CObjectPage::CreateTextExtras(wxWindow* box, wxSizer* sizer) {
     m_pTextNumbers[i]->Bind(wxEVT_KILL_FOCUS, [commit](wxFocusEvent& e) {
       commit();
       e.Skip();
+    });
+    if (!spin) continue;
+    const auto stepBy = [this, i, commit](int step) {
+      if (m_bFilling || !m_pTextNumbers[i]->IsEnabled()) return;
+      Mixed<double> shown;
+      double typed = 0;
+      if (m_pTextNumbers[i]->GetValue().ToCDouble(&typed)) shown.Take(typed);
+      const double next = text_page::SpinStep(shown, step, text_page::SpinMinimum(m_textValues, i == 0));
+      m_pTextNumbers[i]->ChangeValue(wxString::FromCDouble(next));
+      commit();
+    };
+    // The spin keeps no position of its own: the field holds the value.
+    spin->Bind(wxEVT_SPIN_UP, [stepBy](wxSpinEvent& e) {
+      stepBy(1);
+      e.Veto();
+    });
+    spin->Bind(wxEVT_SPIN_DOWN, [stepBy](wxSpinEvent& e) {
+      stepBy(-1);
+      e.Veto();
     });
   }
   sizer->Add(grid, 0, wxEXPAND | wxTOP, 6);
@@ -189,7 +222,12 @@ void CObjectPage::RefreshTextExtras() {
                                  : v.variable.determined ? ToWx(v.variable.value)
                                                          : wxString("---"));
   m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
-  for (int i = 0; i < 3; ++i) m_pTextNumbers[i]->Enable(any);
+  for (int i = 0; i < 3; ++i) {
+    m_pTextNumbers[i]->Enable(any);
+    if (wxWindow* spin = m_pTextNumbers[i]->GetParent()->FindWindow(
+            i == 0 ? kTextIndentSpin : i == 1 ? kTextSpacingSpin : kTextLeadingSpin))
+      spin->Enable(any);
+  }
   m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
   for (int i = 0; i < 13; ++i) {

@@ -254,6 +254,8 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     Screenshot(m_frame, "header-tool-name");
   }
   const size_t beforeTemplate = Undos();
+  // The stroke style's controls show with it as the edit target.
+  Choose(CObjectPage::kEditTarget, 0);
   {
     auto* styles = Control<wxOwnerDrawnComboBox>(CObjectPage::kLineStyle);
     ASSERT_NE(styles, nullptr);
@@ -274,6 +276,7 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
   }
   EXPECT_EQ(Undos(), beforeTemplate) << "the tool's defaults are no edit of the movie";
   Screenshot(m_frame, "01-shape-template");
+  Choose(CObjectPage::kEditTarget, 2);
 
   // The drawn rectangle takes them.
   const size_t beforeDraw = Undos();
@@ -412,11 +415,11 @@ TEST_F(PropertyPagesScenario, EveryPageSetsItsSettingsAndTheExportCarriesThem) {
     EXPECT_EQ(Undos(), beforeDetails);
   }
   OneUndo("tiled", [&] { Choose(CObjectPage::kBitmapType, 1); });
-  OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
-  EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   Screenshot(m_frame, "03-shape-image");
   // The line's stroke style into the library as a new item the line links to.
   Choose(CObjectPage::kEditTarget, 0);
+  OneUndo("pixel hinting", [&] { ClickOn(CObjectPage::kPixelHinting); });
+  EXPECT_TRUE(LineOf(m_a)->GetPixelHinting() && LineOf(m_b)->GetPixelHinting());
   // The stroke style has no fill: the fill controls go while it is edited.
   for (int id : {int(CObjectPage::kFillKind), int(CObjectPage::kFillColor), int(CObjectPage::kGradientBar),
                  int(CObjectPage::kBitmapType), int(CObjectPage::kImageOpen), int(CObjectPage::kFillPreview),
@@ -607,6 +610,7 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   Select({m_a});
   ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
   // A line wide enough to show what fills it.
+  Choose(CObjectPage::kEditTarget, 0);
   OneUndo("thick line", [&] { TypeInto(CObjectPage::kLineWidth, "8"); });
   Choose(CObjectPage::kEditTarget, 1);
   // The line's fill shows the fill controls again, without fill overlaps.
