@@ -763,6 +763,109 @@ TEST_F(PropertyPagesScenario, ALinesFillTakesAGradientOrAnImage) {
   m_doc->SetModifiedFlag(FALSE);
 }
 
+// The shape page shows the controls of what it edits: of the fill, those
+// of its kind (a colour, a gradient's bar and modes, an image's tiling,
+// texts and buttons); of the stroke style, its own and no fill control.
+// The scene page's "Link" title goes with the URL and target fields; the
+// text page's leading steps with its spin, one undo entry a step.
+TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
+  m_doc->GetDocObj()->SetSwfVersion(8);
+  Select({m_a});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->GetValues().shapeCount == 1; }, 3));
+  const auto shown = [&](int id) {
+    wxWindow* w = Control<wxWindow>(id);
+    return w && w->IsShown();
+  };
+  struct Expect {
+    int id;
+    bool shown;
+  };
+  const auto expectShown = [&](const char* what, std::initializer_list<Expect> controls) {
+    SCOPED_TRACE(what);
+    for (const Expect& e : controls) EXPECT_TRUE(PumpUntil([&] { return shown(e.id) == e.shown; }, 3)) << e.id;
+  };
+  using P = CObjectPage;
+  expectShown("a colour", {{P::kFillColor, true}, {P::kFillOverlaps, true}, {P::kGradientBar, false},
+                           {P::kSpreadMode, false}, {P::kLinearRgb, false}, {P::kBitmapType, false},
+                           {P::kImageOpen, false}, {P::kImageInfo, false}, {P::kLineStyle, false},
+                           {P::kLineWidth, false}, {P::kStartCap, false}, {P::kPixelHinting, false}});
+  Screenshot(m_frame, "kinds-1-colour");
+  auto* kinds = Control<wxChoice>(P::kFillKind);
+  ASSERT_NE(kinds, nullptr);
+  OneUndo("gradient", [&] { Choose(P::kFillKind, kinds->FindString("Linear gradient")); });
+  expectShown("a gradient", {{P::kGradientBar, true}, {P::kGradientEnd, true}, {P::kSpreadMode, true},
+                             {P::kLinearRgb, true}, {P::kFocalPoint, true}, {P::kFillOverlaps, false},
+                             {P::kBitmapType, false}, {P::kImageDetails, false}});
+  Reveal(Control<wxWindow>(P::kGradientBar));
+  Screenshot(m_frame, "kinds-2-gradient");
+
+  const auto png = kovrin::test::MakePng(kovrin::test::RampImage(16, 12, false), kovrin::test::EPngKind::kRgb, false);
+  const std::string pngPath = m_dir.File("kinds.png");
+  std::ofstream(pngPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  {
+    ScopedServices<> services;
+    services->fileAnswers.push_back({CString::FromUtf8(pngPath)});
+    OneUndo("image", [&] { Choose(P::kFillKind, kinds->FindString("Image")); });
+  }
+  expectShown("an image", {{P::kBitmapType, true}, {P::kImageOpen, true}, {P::kImageReload, true},
+                           {P::kImageDetails, true}, {P::kImageFileName, true}, {P::kImageInfo, true},
+                           {P::kFillPreview, true}, {P::kFillColor, false}, {P::kGradientBar, false},
+                           {P::kSpreadMode, false}, {P::kFocalPoint, false}});
+  Reveal(Control<wxWindow>(P::kBitmapType));
+  Screenshot(m_frame, "kinds-3-image");
+
+  // The stroke style: its own controls, which change the line.
+  Choose(P::kEditTarget, 0);
+  expectShown("the stroke style", {{P::kLineStyle, true}, {P::kLineWidth, true}, {P::kThicknessSpin, true},
+                                   {P::kLineColor, true}, {P::kStartCap, true}, {P::kMiterLimit, true},
+                                   {P::kNoHScale, true}, {P::kFillKind, false}, {P::kBitmapType, false},
+                                   {P::kFillPreview, false}, {P::kImageInfo, false}});
+  OneUndo("no close", [&] { ClickOn(P::kNoClose); });
+  EXPECT_TRUE(LineOf(m_a)->GetNoClose());
+  Reveal(Control<wxWindow>(P::kLineStyle));
+  Screenshot(m_frame, "kinds-4-stroke-style");
+  Choose(P::kEditTarget, 2);
+  expectShown("the fill again", {{P::kLineStyle, false}, {P::kStartCap, false}, {P::kBitmapType, true}});
+
+  // The scene: the link's title is enabled with its fields.
+  Select({});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(P::kSceneBox)->IsShown(); }, 3));
+  auto* linkTitle = Control<wxWindow>(P::kSceneLinkGroup);
+  ASSERT_NE(linkTitle, nullptr);
+  EXPECT_TRUE(linkTitle->IsShown());
+  EXPECT_FALSE(linkTitle->IsEnabled()) << "no link to go to";
+  Choose(P::kSceneClickAction, 2);
+  EXPECT_TRUE(PumpUntil([&] { return linkTitle->IsEnabled(); }, 3));
+  EXPECT_TRUE(Control<wxWindow>(P::kSceneUrl)->IsEnabled());
+  Reveal(linkTitle);
+  Screenshot(m_frame, "kinds-5-scene-link");
+  Choose(P::kSceneClickAction, 0);
+
+  // The text's leading: a click on the upper half of its spin adds one.
+  Select({m_text});
+  ASSERT_TRUE(PumpUntil([&] { return m_object->FindWindow(P::kTextBox)->IsShown(); }, 3));
+  auto* leading = Control<wxTextCtrl>(P::kTextLeading);
+  auto* spin = Control<wxWindow>(P::kTextLeadingSpin);
+  ASSERT_TRUE(leading && spin);
+  ASSERT_TRUE(PumpUntil([&] { return spin->IsEnabled(); }, 3));
+  double before = 0;
+  ASSERT_TRUE(leading->GetValue().ToCDouble(&before)) << leading->GetValue();
+  OneUndo("leading up", [&] {
+    Reveal(spin);
+    const wxRect r = spin->GetScreenRect();
+    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+    Pump(0.1);
+    m_sim.MouseClick();
+    Pump(0.3);
+  });
+  EXPECT_TRUE(PumpUntil([&] {
+    const Mixed<double> now = text_page::Read({m_text}).leading;
+    return now.determined && std::fabs(now.value - (before + 1)) < 1e-6;
+  }, 3)) << leading->GetValue();
+  Screenshot(m_frame, "kinds-6-text-leading-spin");
+  m_doc->SetModifiedFlag(FALSE);
+}
+
 // An instance of a library symbol: the header shows the symbol's name as a
 // link in place of the Target box, and the library options button drops
 // the movie's library commands. A click on the link opens the symbol in
