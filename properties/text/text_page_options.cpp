@@ -18,6 +18,7 @@
 #include "shell/framework/command_ids.h"
 #include "text/text_content.h"
 #include "properties/shape/shape_page.h"
+#include "properties/text/font_type.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -230,6 +231,11 @@ void CObjectPage::RefreshTextExtras() {
   }
   m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
+  // HTML text takes its alignment from its tags, and it and device-font
+  // text render as the player's fonts do.
+  const bool html = v.html.Is(true);
+  m_pTextAlign->Enable(any && !html);
+  m_pFontType->Enable(any && !html && !v.deviceFonts.Is(true));
   for (int i = 0; i < 13; ++i) {
     const Mixed<bool>& value = v.*(kChecks[i].value);
     m_pTextChecks[i]->Set3StateValue(!value.seen        ? wxCHK_UNCHECKED
@@ -241,6 +247,11 @@ void CObjectPage::RefreshTextExtras() {
     bool enabled = any && (scope == 0 || (scope == 1 && v.fieldOptionsEditable) || (scope == 2 && !m_textTemplate));
     if (kChecks[i].id == kTextHtml) enabled = enabled && v.htmlEditable;
     if (kChecks[i].id == kTextAutoHeight) enabled = enabled && v.autoHeightEditable;
+    // HTML text takes its bold and italic from its tags; a field always
+    // has its margins; only input text takes typed line breaks.
+    if (kChecks[i].id == kTextBold || kChecks[i].id == kTextItalic) enabled = enabled && !html;
+    if (kChecks[i].id == kTextMargins) enabled = enabled && v.textType.Is(CTextContent::kStatic);
+    if (kChecks[i].id == kTextMultiline) enabled = enabled && v.textType.Is(CTextContent::kInput);
     m_pTextChecks[i]->Enable(enabled);
     m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
   }

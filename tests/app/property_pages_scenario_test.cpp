@@ -863,6 +863,18 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
     return now.determined && std::fabs(now.value - (before + 1)) < 1e-6;
   }, 3)) << leading->GetValue();
   Screenshot(m_frame, "kinds-6-text-leading-spin");
+  // An input field: typed line breaks, margins of its own. As HTML its
+  // tags give bold, italic and alignment, and it renders as the player's
+  // fonts do.
+  EXPECT_TRUE(Control<wxWindow>(P::kTextMultiline)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
+  for (int id : {int(P::kTextBold), int(P::kTextAlign), int(P::kFontType)})
+    EXPECT_TRUE(Control<wxWindow>(id)->IsEnabled()) << id;
+  OneUndo("html", [&] { ClickOn(P::kTextHtml); });
+  ASSERT_TRUE(m_text->html);
+  for (int id : {int(P::kTextBold), int(P::kTextItalic), int(P::kTextAlign), int(P::kFontType)})
+    EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(id)->IsEnabled(); }, 3)) << id;
+  Screenshot(m_frame, "kinds-7-text-html");
   m_doc->SetModifiedFlag(FALSE);
 }
 
