@@ -1,9 +1,11 @@
 #include "properties/shape/shape_page.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -681,7 +683,14 @@ void CObjectPage::CreateTextBox() {
   grid->AddGrowableCol(1);
   // The installed families with the recently picked ones on top.
   m_pFace = new CFontCombo(m_pTextBox, kFontFace);
-  m_pSize = new wxTextCtrl(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  {
+    static const char* const kSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18", "20", "22",
+                                         "24", "26", "28", "36", "48", "72", "80", "88", "96"};
+    wxArrayString sizes;
+    for (const char* size : kSizes) sizes.Add(size);
+    m_pSize = new wxComboBox(m_pTextBox, kFontSize, wxEmptyString, wxDefaultPosition, wxDefaultSize, sizes,
+                             wxTE_PROCESS_ENTER);
+  }
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Font:"), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_pFace, 1, wxEXPAND);
   grid->Add(new wxStaticText(m_pTextBox, wxID_ANY, "Size:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -795,6 +804,25 @@ void CObjectPage::CreateTextBox() {
     ApplyTextEdits(edits);
   };
   m_pSize->Bind(wxEVT_TEXT_ENTER, [commitSize](wxCommandEvent&) { commitSize(); });
+  m_pSize->Bind(wxEVT_COMBOBOX, [this, commitSize](wxCommandEvent& e) {
+    if (e.GetSelection() >= 0) m_pSize->ChangeValue(m_pSize->GetString(unsigned(e.GetSelection())));
+    m_sizeText = m_pSize->GetValue();
+    commitSize();
+  });
+  // Only a number is typed: anything else beeps and the field shows what
+  // it held before.
+  m_pSize->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (m_bFilling) return;
+    const wxString typed = m_pSize->GetValue();
+    const long value = std::strtol(typed.utf8_str(), nullptr, 10);
+    if (!typed.empty() && typed.Strip(wxString::both) != wxString::Format("%ld", value)) {
+      wxBell();
+      m_pSize->ChangeValue(m_sizeText);
+      m_pSize->SetInsertionPointEnd();
+      return;
+    }
+    m_sizeText = typed;
+  });
   m_pSize->Bind(wxEVT_KILL_FOCUS, [commitSize](wxFocusEvent& e) {
     commitSize();
     e.Skip();
@@ -859,7 +887,8 @@ void CObjectPage::RefreshTextBox() {
                      movie->GetWindows().IsTypingText(movie));
   m_pFlashType->Enable(antiAlias);
   m_pFlashType->SetValue(antiAlias && m_textValues.customAntiAlias.Is(true));
-  m_pSize->ChangeValue(m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---"));
+  m_sizeText = m_textValues.size.determined ? wxString::Format("%d", m_textValues.size.value) : wxString("---");
+  m_pSize->ChangeValue(m_sizeText);
   // The tips name the face and the size shown.
   m_pSize->SetToolTip(m_textValues.size.determined ? wxString::Format("Font size: %d points", m_textValues.size.value)
                                                    : wxString("The font size in points"));

@@ -484,7 +484,10 @@ class CObjectPage : public CMoviePanel, public ITextPopupOwner {
   // The FlashType settings (a double click on the anti-alias button): one
   // undo entry with the click before it.
   void EditFlashTypeSettings();
-  wxTextCtrl* m_pSize = nullptr;
+  // The size in points, typed or chosen from the usual sizes; what it
+  // showed last stays while something other than a number is typed.
+  wxComboBox* m_pSize = nullptr;
+  wxString m_sizeText;
   wxTextCtrl* m_pBoxWidth = nullptr;
   wxTextCtrl* m_pBoxHeight = nullptr;
   wxChoice* m_pHeightUnits = nullptr;

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/odcombo.h>
 #include <wx/scrolwin.h>
@@ -863,6 +864,27 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
     return now.determined && std::fabs(now.value - (before + 1)) < 1e-6;
   }, 3)) << leading->GetValue();
   Screenshot(m_frame, "kinds-6-text-leading-spin");
+  // The size from the usual sizes; letters typed over it are refused.
+  auto* size = Control<wxComboBox>(P::kFontSize);
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(size->FindString("48"), wxNOT_FOUND);
+  ASSERT_FALSE(text_page::Read({m_text}).size.Is(48)) << "another size first";
+  OneUndo("size 48", [&] {
+    Reveal(size);
+    const int at = size->FindString("48");
+    size->SetSelection(at);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, P::kFontSize);
+    chosen.SetEventObject(size);
+    chosen.SetInt(at);
+    size->GetEventHandler()->ProcessEvent(chosen);
+    Pump(0.3);
+  });
+  EXPECT_TRUE(text_page::Read({m_text}).size.Is(48));
+  const size_t beforeLetters = Undos();
+  TypeInto(P::kFontSize, "ab");
+  EXPECT_EQ(size->GetValue(), "48");
+  EXPECT_EQ(Undos(), beforeLetters);
+  EXPECT_TRUE(text_page::Read({m_text}).size.Is(48));
   // An input field: typed line breaks, margins of its own. As HTML its
   // tags give bold, italic and alignment, and it renders as the player's
   // fonts do.
