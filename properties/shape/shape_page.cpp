@@ -592,8 +592,15 @@ void CObjectPage::RefreshPages() {
   m_values.templateMode = m_shapeTemplate;
   const bool any = !m_shapes.empty();
   CDorvoDoc* movie = GetMovie();
-  const int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
-  m_enabled = shape_page::EnablingOf(m_values, shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate));
+  int editTarget = m_pEditTarget ? std::max(0, m_pEditTarget->GetSelection()) : 2;
+  ShapePageConditions conditions = shape_page::ConditionsOf(movie, m_shapes, editTarget, m_shapeTemplate);
+  // An open line has no fill to edit: its stroke style is edited instead.
+  if (editTarget == 2 && !conditions.fillClosed && m_pEditTarget) {
+    m_pEditTarget->SetSelection(0);
+    editTarget = 0;
+    conditions.editTarget = 0;
+  }
+  m_enabled = shape_page::EnablingOf(m_values, conditions);
   const ShapePageEnabling& en = m_enabled;
   ShowFillControls(en);
   m_pSummary->SetLabel(m_shapeTemplate ? wxString("Drawing tool")

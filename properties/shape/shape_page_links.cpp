@@ -63,6 +63,8 @@ void CObjectPage::CreateShapeLibrary(wxWindow* box, wxSizer* sizer) {
     // No line to edit (none, or overlaps filled): the fill stays the target.
     const int at = m_pEditTarget->GetSelection();
     if ((at == 0 && !m_enabled.targetLine) || (at == 1 && !m_enabled.targetLineFill)) m_pEditTarget->SetSelection(2);
+    // An open line has no fill of its own.
+    if (m_pEditTarget->GetSelection() == 2 && !m_enabled.targetFill) m_pEditTarget->SetSelection(at == 2 ? 0 : at);
     RefreshPanel();
   });
   m_pShapePicker->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -673,6 +673,12 @@ ShapePageConditions ConditionsOf(CDorvoDoc* doc, const std::vector<CGraphicObj*>
   if (!c.any) return c;
   CGraphicObj& g = *shapes.front();
   c.wholeShapeWinding = g.GetWholeShapeWinding();
+  if (templateMode) {
+    c.fillClosed = !doc || doc->GetToolName() != CString(u"Line Tool");
+  } else {
+    const CShapeWithStyle* first = g.GetOwnCore() ? g.GetOwnCore()->GetFirstShape() : nullptr;
+    c.fillClosed = !first || first->IsClosed();
+  }
   c.locked = !templateMode && g.ArePropertiesReadonlyOrLinked();
   c.keyframed = g.HasShapeMorph();
   const LibraryTarget fillTarget = editTarget == 1 ? LibraryTarget::kLineColor : LibraryTarget::kFill;
@@ -740,6 +746,7 @@ ShapePageEnabling EnablingOf(const ShapePageValues& v, const ShapePageConditions
   e.miter = e.lineFlags && v.join.Is(2);
   e.targetLine = !overlaps && open;
   e.targetLineFill = e.targetLine && hasLine;
+  e.targetFill = c.fillClosed;
   e.picker = open;
   e.libraryButton = !c.noContent && !c.locked &&
                     (c.editTarget == 0 ? !overlaps && hasLine : !v.fillKind.Is(FillKind::None) && v.fillKind.seen);

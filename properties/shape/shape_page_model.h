@@ -155,6 +155,9 @@ struct ShapePageConditions {
   // The library controls' target: 0 the line's stroke style, 1 the line's
   // fill, 2 the shape's fill.
   int editTarget = 2;
+  // The shape's own fill can be edited: its first part's contours are
+  // closed (for the template: the tool in hand is not the line tool).
+  bool fillClosed = true;
   // The page edits the drawing tools' template.
   bool templateMode = false;
   // Anything shown at all.
@@ -174,7 +177,7 @@ struct ShapePageEnabling {
   bool fillOverlaps = false;
   bool lineStyle = false, thickness = false, lineColor = false;
   bool lineFlags = false, caps = false, miter = false;
-  bool targetLine = false, targetLineFill = false;
+  bool targetLine = false, targetLineFill = false, targetFill = true;
   bool picker = false, libraryButton = false;
   // Which controls are shown at all: the fill controls edit a fill (the
   // shape's or the line's), not the stroke style; only the shape's own

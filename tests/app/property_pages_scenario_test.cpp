@@ -827,6 +827,28 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   Screenshot(m_frame, "kinds-4-stroke-style");
   Choose(P::kEditTarget, 2);
   expectShown("the fill again", {{P::kLineStyle, false}, {P::kStartCap, false}, {P::kBitmapType, true}});
+  // An open line has no fill: its stroke style is edited.
+  CGraphicObj* line = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    line = new CGraphicObj(m_scene);
+    m_scene->AddChildTail(line);
+    line->SetName(CString(u"open"));
+    auto* part = new CShapeWithStyle();
+    line->GetOwnCore()->AddShape(part);
+    part->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, CColor(0, 0, 0)), WORD(40)));
+    part->AddMoveTo(2000, 4000);
+    part->AddEdge(6000, 4000, 1, 0, 0);
+    part->AddEdge(6000, 6000, 1, 0, 0);
+  }
+  Select({line});
+  EXPECT_TRUE(PumpUntil([&] { return Control<wxChoice>(P::kEditTarget)->GetSelection() == 0; }, 3));
+  expectShown("an open line", {{P::kLineStyle, true}, {P::kLineWidth, true}, {P::kFillKind, false}});
+  Choose(P::kEditTarget, 2);
+  EXPECT_EQ(Control<wxChoice>(P::kEditTarget)->GetSelection(), 0) << "no fill to go to";
+  Reveal(Control<wxWindow>(P::kEditTarget));
+  Pump(0.3);
+  Screenshot(m_frame, "kinds-4a-open-line");
 
   // The scene: the link's title is enabled with its fields.
   Select({});
@@ -854,7 +876,9 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   OneUndo("leading up", [&] {
     Reveal(spin);
     const wxRect r = spin->GetScreenRect();
-    m_sim.MouseMove(r.x + r.width / 2, r.y + r.height / 4);
+    // "+" is the upper half of a vertical spin, the right half of one
+    // drawn across.
+    m_sim.MouseMove(r.x + r.width * 3 / 4, r.y + r.height / 4);
     Pump(0.1);
     m_sim.MouseClick();
     Pump(0.3);

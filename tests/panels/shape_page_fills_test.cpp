@@ -820,6 +820,21 @@ TEST(ShapePageEnabling, ConditionsComeFromTheMovieAndTheShape) {
   EXPECT_TRUE(shape_page::ConditionsOf(&movie.doc, {a}, 2, false).keyframed);
   EXPECT_TRUE(shape_page::ConditionsOf(nullptr, {a}, 2, false).noContent);
   EXPECT_FALSE(shape_page::ConditionsOf(&movie.doc, {}, 2, false).any);
+  // A closed shape has a fill to edit, an open line none.
+  c = shape_page::ConditionsOf(&movie.doc, {a}, 2, false);
+  EXPECT_TRUE(c.fillClosed);
+  EXPECT_TRUE(shape_page::EnablingOf(shape_page::Read({a}), c).targetFill);
+  auto* line = new CGraphicObj(movie.scene);
+  movie.scene->AddChildTail(line);
+  auto* stroke = new CShapeWithStyle();
+  line->GetOwnCore()->AddShape(stroke);
+  stroke->GetLineStyles().AddStyle(new CLineStyle(nullptr, new CFillSolid(nullptr, kBlue), WORD(20)));
+  stroke->AddMoveTo(0, 0);
+  stroke->AddEdge(400, 0, 1, 0, 0);
+  stroke->AddEdge(400, 300, 1, 0, 0);
+  c = shape_page::ConditionsOf(&movie.doc, {line}, 2, false);
+  EXPECT_FALSE(c.fillClosed);
+  EXPECT_FALSE(shape_page::EnablingOf(shape_page::Read({line}), c).targetFill);
 }
 
 }  // namespace shape_page_fills_test
