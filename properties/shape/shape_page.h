@@ -9,8 +9,11 @@
 // selection, the text page (font face from the installed families, size,
 // render mode and FlashType settings, "Edit..." for the characters in the
 // "Enter Text" window, the direction static text flows in, and the
-// characters of the fonts to embed) for texts, else the shape page: the fill's kind, its colour and a two-stop gradient's end
-// colour, the line's width (pixels) and colour. Fields the shapes do not
+// characters of the fonts to embed) for texts, else the shape page: what it
+// edits (the line's stroke style, the line's fill or the shape's fill; an
+// open line has only its stroke style), then the controls of that: the
+// fill's kind and those of its kind (colour, gradient, image), or the
+// line's style, width, colour, caps, join and flags. Fields the shapes do not
 // share show as undetermined; a change of one control applies that field
 // alone to every selected shape as one undo entry.
 #pragma once
