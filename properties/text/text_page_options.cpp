@@ -223,11 +223,14 @@ void CObjectPage::RefreshTextExtras() {
                                  : v.variable.determined ? ToWx(v.variable.value)
                                                          : wxString("---"));
   m_pTextNumbers[4]->ChangeValue(v.maxChars.determined ? wxString::Format("%d", v.maxChars.value) : wxString("---"));
+  // A first-line indent needs a box: margins, which fields always have.
+  const bool marginsOn = v.margins.Is(true) || (v.textType.seen && !v.textType.Is(CTextContent::kStatic));
   for (int i = 0; i < 3; ++i) {
-    m_pTextNumbers[i]->Enable(any);
+    const bool enabled = any && (i != 0 || marginsOn);
+    m_pTextNumbers[i]->Enable(enabled);
     if (wxWindow* spin = m_pTextNumbers[i]->GetParent()->FindWindow(
             i == 0 ? kTextIndentSpin : i == 1 ? kTextSpacingSpin : kTextLeadingSpin))
-      spin->Enable(any);
+      spin->Enable(enabled);
   }
   m_pTextNumbers[3]->Enable(v.fieldOptionsEditable && !v.variableIsObjectName);
   m_pTextNumbers[4]->Enable(v.maxCharsEditable);
@@ -252,6 +255,12 @@ void CObjectPage::RefreshTextExtras() {
     if (kChecks[i].id == kTextBold || kChecks[i].id == kTextItalic) enabled = enabled && !html;
     if (kChecks[i].id == kTextMargins) enabled = enabled && v.textType.Is(CTextContent::kStatic);
     if (kChecks[i].id == kTextMultiline) enabled = enabled && v.textType.Is(CTextContent::kInput);
+    // The font's kerning pairs apply to static text the movie draws itself.
+    if (kChecks[i].id == kTextAutoKern) {
+      const bool canFlow = v.textType.Is(CTextContent::kStatic) && !v.deviceFonts.Is(true) && !html;
+      enabled = enabled && canFlow;
+      if (!canFlow) m_pTextChecks[i]->Set3StateValue(wxCHK_UNCHECKED);
+    }
     m_pTextChecks[i]->Enable(enabled);
     m_pTextChecks[i]->Show(scope != 2 || !m_textTemplate);
   }

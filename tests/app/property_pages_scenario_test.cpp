@@ -914,6 +914,9 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   // fonts do.
   EXPECT_TRUE(Control<wxWindow>(P::kTextMultiline)->IsEnabled());
   EXPECT_FALSE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextIndent)->IsEnabled()) << "a field has margins";
+  EXPECT_FALSE(Control<wxWindow>(P::kTextAutoKern)->IsEnabled()) << "kerning is static text's";
+  EXPECT_EQ(Control<wxCheckBox>(P::kTextAutoKern)->Get3StateValue(), wxCHK_UNCHECKED);
   for (int id : {int(P::kTextBold), int(P::kTextAlign), int(P::kFontType)})
     EXPECT_TRUE(Control<wxWindow>(id)->IsEnabled()) << id;
   OneUndo("html", [&] { ClickOn(P::kTextHtml); });
@@ -921,6 +924,25 @@ TEST_F(PropertyPagesScenario, EachPageShowsTheControlsOfWhatItEdits) {
   for (int id : {int(P::kTextBold), int(P::kTextItalic), int(P::kTextAlign), int(P::kFontType)})
     EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(id)->IsEnabled(); }, 3)) << id;
   Screenshot(m_frame, "kinds-7-text-html");
+  // A static text without a box: no indent, its own kerning.
+  CTextObj* label = nullptr;
+  {
+    DocUpdateScope scope(m_doc);
+    label = new CTextObj(u"Label", m_scene);
+    m_scene->AddChildTail(label);
+    label->SetName(CString(u"label"));
+    label->SetMarginsEnabled(false);
+  }
+  Select({label});
+  ASSERT_TRUE(PumpUntil([&] { return text_page::Read({label}).textCount == 1 && m_object->FindWindow(P::kTextBox)->IsShown(); }, 3));
+  EXPECT_TRUE(PumpUntil([&] { return !Control<wxWindow>(P::kTextIndent)->IsEnabled(); }, 3));
+  EXPECT_FALSE(Control<wxWindow>(P::kTextIndentSpin)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextAutoKern)->IsEnabled());
+  EXPECT_TRUE(Control<wxWindow>(P::kTextMargins)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextMultiline)->IsEnabled());
+  EXPECT_FALSE(Control<wxWindow>(P::kTextSelectable)->IsEnabled()) << "a field's option";
+  Pump(0.3);
+  Screenshot(m_frame, "kinds-8-static-text");
   m_doc->SetModifiedFlag(FALSE);
 }
 
