@@ -279,6 +279,17 @@ TEST_F(PanelScenario, EditingThroughTheTimelineTreesAndPages) {
   ASSERT_TRUE(object->GetValues().gradient.determined);
   EXPECT_EQ(object->GetValues().gradient.value.size(), 2u);
   EXPECT_EQ(Undos(), beforeFill + 1);
+  // The line's thickness shows with the stroke style as the edit target.
+  {
+    auto* target = dynamic_cast<wxChoice*>(object->FindWindow(CObjectPage::kEditTarget));
+    ASSERT_NE(target, nullptr);
+    target->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, target->GetId());
+    chosen.SetEventObject(target);
+    chosen.SetInt(0);
+    target->GetEventHandler()->ProcessEvent(chosen);
+    ASSERT_TRUE(PumpUntil([&] { return object->FindWindow(CObjectPage::kLineWidth)->IsShown(); }, 3));
+  }
   TypeInto(object->FindWindow(CObjectPage::kLineWidth), "3");
   EXPECT_TRUE(PumpUntil([&] { return object->GetValues().lineWidth.Is(60); }, 3));
   EXPECT_EQ(Undos(), beforeFill + 2);
