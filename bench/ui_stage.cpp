@@ -228,26 +228,65 @@ class ImageOverlay : public IStageOverlay {
   void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
     if (points.size() < 2) return;
     Colour(rgb);
-    cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
-    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
+    // Between whole pixels, as the window's DC draws its lines.
+    cairo_move_to(m_cr, std::round(points[0].x) + 0.5, std::round(points[0].y) + 0.5);
+    for (size_t i = 1; i < points.size(); ++i)
+      cairo_line_to(m_cr, std::round(points[i].x) + 0.5, std::round(points[i].y) + 0.5);
     if (closed) cairo_close_path(m_cr);
     cairo_stroke(m_cr);
   }
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+  // Marks as the window's DC draws them: the fill inside, the one-pixel
+  // frame on the half-pixel lines around it (crisp, as a DC's pen of
+  // width 1 draws).
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
+  void Point(const CDoublePoint& c, uint32_t rgb) override { Points({c}, rgb); }
+  // The batches as the window draws them: one path, filled, then framed.
+  void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
+    // Marks are drawn without smoothing (a circle of radius 3 as a DC's
+    // pen draws it).
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    Marks(centers, round);
     cairo_set_source_rgb(m_cr, 1, 1, 1);
-    if (round) cairo_arc(m_cr, c.x, c.y, 3, 0, 2 * M_PI);
-    else cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
-    cairo_fill_preserve(m_cr);
+    cairo_fill(m_cr);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, 0.5, 0.5);
+    Marks(centers, round);
+    cairo_restore(m_cr);
+    Colour(rgb);
+    cairo_stroke(m_cr);
+    cairo_restore(m_cr);
+  }
+  void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
+    Colour(rgb);
+    Marks(centers, false);
+    cairo_fill(m_cr);
+    cairo_save(m_cr);
+    cairo_translate(m_cr, 0.5, 0.5);
+    Marks(centers, false);
+    cairo_restore(m_cr);
+    cairo_stroke(m_cr);
+  }
+  void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+      cairo_move_to(m_cr, std::round(ends[i].x) + 0.5, std::round(ends[i].y) + 0.5);
+      cairo_line_to(m_cr, std::round(ends[i + 1].x) + 0.5, std::round(ends[i + 1].y) + 0.5);
+    }
     Colour(rgb);
     cairo_stroke(m_cr);
   }
-  void Point(const CDoublePoint& c, uint32_t rgb) override {
-    Colour(rgb);
-    cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
-    cairo_fill(m_cr);
-  }
 
  private:
+  // A square mark is 7 pixels wide about its centre, a round one 6 (a
+  // DC's 7 x 7 rectangle and circle of radius 3).
+  void Marks(const std::vector<CDoublePoint>& centers, bool round) {
+    for (const CDoublePoint& c : centers) {
+      const double x = std::round(c.x), y = std::round(c.y);
+      cairo_new_sub_path(m_cr);
+      if (round) cairo_arc(m_cr, x - 0.5, y - 0.5, 2.5, 0, 2 * M_PI);
+      else cairo_rectangle(m_cr, x - 3, y - 3, 6, 6);
+    }
+  }
   void Colour(uint32_t rgb) {
     cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   }

@@ -789,7 +789,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         // An auto shape shows its frame and parameters instead of its points.
         CSelectTool::DrawAutoShapeFrame(overlay, g, colour, o == selected.front());
       } else if (g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
-        CSelectTool::DrawShapePoints(overlay, g, colour);
+        const CDoubleRect visible(0.0, 0.0, double(m_view.GetWindowWidth()), double(m_view.GetWindowHeight()));
+        CSelectTool::DrawShapePoints(overlay, g, colour, &visible);
       } else if (g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
         g->GetViewMatrix(view, false);

@@ -55,6 +55,19 @@ class IStageOverlay {
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
+  // Many marks of one kind and colour at once (a dense shape's vertices):
+  // an overlay may draw them as one path (the fills, then all the frames
+  // over them). By default they are drawn one by one.
+  virtual void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) {
+    for (const CDoublePoint& c : centers) Handle(c, rgb, round);
+  }
+  virtual void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) {
+    for (const CDoublePoint& c : centers) Point(c, rgb);
+  }
+  // Straight lines of one colour, from ends[2i] to ends[2i + 1].
+  virtual void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) {
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) Polyline({ends[i], ends[i + 1]}, false, rgb, false);
+  }
   // A closed outline drawn with a wide pen (the component being authored).
   virtual void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) {
     (void)width;

@@ -13,6 +13,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/rawbmp.h>
 #include <wx/settings.h>
 
@@ -57,7 +58,9 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetPen(wxPen(Colour(rgb), width, wxPENSTYLE_SOLID));
     m_dc.DrawLines(int(p.size()), p.data());
   }
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+  // (Every handle drawn as the batches draw them.)
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
+  void DrawHandle(const CDoublePoint& c, uint32_t rgb, bool round) {
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(*wxWHITE_BRUSH);
     const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
@@ -79,6 +82,53 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(wxBrush(Colour(rgb)));
     m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
+  }
+  // The many marks of a dense shape as one path each: the fills, then the
+  // frames, where the DC draws through a graphics context (each mark's
+  // place as DrawRectangle and DrawCircle put it); else one by one.
+  void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) {
+      for (const CDoublePoint& c : centers) DrawHandle(c, rgb, round);
+      return;
+    }
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    m_dc.SetBrush(*wxWHITE_BRUSH);
+    wxGraphicsPath path = gc->CreatePath();
+    for (const CDoublePoint& c : centers) {
+      const double x = double(std::lround(c.x)), y = double(std::lround(c.y));
+      if (round) path.AddEllipse(x - 3, y - 3, 5, 5);
+      else path.AddRectangle(x - 3, y - 3, 6, 6);
+    }
+    // Unsmoothed, as a pen of one pixel draws a circle this small (and
+    // many times faster for the hundreds of a dense shape).
+    const wxAntialiasMode was = gc->GetAntialiasMode();
+    gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    gc->FillPath(path);
+    gc->StrokePath(path);
+    gc->SetAntialiasMode(was);
+  }
+  void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return IStageOverlay::Points(centers, rgb);
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    m_dc.SetBrush(wxBrush(Colour(rgb)));
+    wxGraphicsPath path = gc->CreatePath();
+    for (const CDoublePoint& c : centers)
+      path.AddRectangle(double(std::lround(c.x)) - 3, double(std::lround(c.y)) - 3, 6, 6);
+    gc->FillPath(path);
+    gc->StrokePath(path);
+  }
+  void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return IStageOverlay::Segments(ends, rgb);
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    wxGraphicsPath path = gc->CreatePath();
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+      path.MoveToPoint(double(std::lround(ends[i].x)), double(std::lround(ends[i].y)));
+      path.AddLineToPoint(double(std::lround(ends[i + 1].x)), double(std::lround(ends[i + 1].y)));
+    }
+    gc->StrokePath(path);
   }
   void Fill(const std::vector<CDoublePoint>& points, uint32_t rgb) override {
     if (points.size() < 3) return;
