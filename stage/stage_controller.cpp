@@ -609,6 +609,9 @@ void CStageController::UpdateHint() {
   CString hint;
   if (auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect)); select && m_hoverTool == select) {
     hint = select->GetHoverHint();
+  } else if (auto* fill = dynamic_cast<CFillTransformTool*>(GetTool(EStageTool::kFillTransform));
+             fill && m_hoverTool == fill) {
+    hint = fill->GetHoverHint();
   } else if (m_hoverTool == GetTool(EStageTool::kRectangle)) {
     hint = u"Press and drag to draw rectangle";
   } else if (m_hoverTool == GetTool(EStageTool::kEllipse)) {
