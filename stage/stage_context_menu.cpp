@@ -285,6 +285,21 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     ShowPointMenu(at, pm);
     return;
   }
+  // On a keyframe of a selected object's motion path (the select tool and
+  // the keyframe tool show and edit the path): that keyframe's menu.
+  const bool pathTool = m_ctrl.GetToolId() == EStageTool::kSelect || m_ctrl.GetToolId() == EStageTool::kKeyframe;
+  if (pathTool && m_ctrl.PrepareMotionPathMenu(CDoublePoint(at.x, at.y))) {
+    wxMenu menu;
+    menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex), "&Delete Vertex from Motion Path");
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    SetFocus();
+    const wxPoint screen = ClientToScreen(at);
+    XContextMenuManager manager;
+    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+    if (chosen) m_ctrl.RunMotionPathCommand(chosen);
+    ApplyCursor();
+    return;
+  }
   // Other tools use the right button for nothing; the menu is the select
   // tool's (also the text tool's while no text is typed into).
   if (m_ctrl.GetToolId() != EStageTool::kSelect && m_ctrl.GetToolId() != EStageTool::kText) return;
