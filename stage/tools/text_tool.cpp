@@ -489,6 +489,12 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
       }
     }
     object->RelayoutNow();
+    // Its reference point is the corner its lines start from: the top
+    // right of a text whose lines run from the right (a vertical text of
+    // columns from right to left, or a right-to-left line), else the top
+    // left.
+    const int orientation = object->GetEffectiveOrientation();
+    object->SetReferencePointKind(orientation != 0 && orientation != 3 ? 3 : 1, false);
     CMatrix3 m;
     object->GetMatrix(m);
     // A box's top-left corner goes where the drag started (its layout may

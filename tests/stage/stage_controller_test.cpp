@@ -2659,6 +2659,39 @@ TEST_F(StageControllerTest, TheTextToolDrawsABoxTypesLinesAndKeepsStyles) {
   EXPECT_EQ(Children(), 0);
 }
 
+// A new text's reference point is the corner its lines start from: the top
+// right for a static text whose lines run from the right (orientations 1
+// and 2), the top left for the others and for every field; clicked or
+// drawn as a box alike.
+TEST_F(StageControllerTest, ANewTextsReferencePointIsTheCornerItsLinesStartFrom) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  auto* templ = dynamic_cast<CTextObj*>(m_doc.GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  struct Case {
+    int orientation;
+    bool field;
+    int kind;
+  } cases[] = {{0, false, 1}, {1, false, 3}, {2, false, 3}, {3, false, 1}, {1, true, 1}};
+  for (const Case& c : cases) {
+    for (bool box : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.orientation) + (c.field ? " field" : "") + (box ? " box" : " click"));
+      if (c.field) templ->SetDynamicText();
+      else templ->SetStaticText();
+      templ->SetOrientation(c.orientation);
+      if (box) Drag({200, 200}, {400, 260});
+      else Click({200, 200});
+      CTextObj* text = tool->GetEditedText();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->GetReferencePointKind(), c.kind);
+      // Left empty, it goes again.
+      m_stage.KeyDown(kStageKeyEscape, false, false);
+      ASSERT_EQ(Children(), 0);
+    }
+  }
+}
+
 // A field whose lines do not fit its box scrolls to the caret while it is
 // edited, and shows its first line again afterwards.
 TEST_F(StageControllerTest, AFieldScrollsToTheCaret) {
