@@ -830,7 +830,11 @@ void CTextTool::ReleaseDeletedObjects() {
     m_handleDrag = false;
     m_frameHandle = -1;
   }
+  CTextObj* edited = m_edited;
   if (!ForgetIfDeleted(m_edited)) return;
+  // A format chosen for its next characters goes with it (a later text
+  // made at its address must not take it).
+  if (CTextObj::GetTypingStyleText() == edited) CTextObj::SetTypingStyleText(nullptr);
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
   Repaint();
@@ -843,12 +847,15 @@ bool CTextTool::Commit() {
   const bool there = EditedIsThere();
   const bool changed = m_changed;
   const bool created = m_created;
+  // A format the text page chose for the next characters ends with the
+  // edit, even when the text itself is gone.
+  const bool pending = CTextObj::GetTypingStyleText() == text;
+  if (pending) CTextObj::SetTypingStyleText(nullptr);
   if (there) {
     EndCaret();
     // The next new text takes the format the user left at the caret (or
     // the one the text page chose for the next characters).
-    if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
-    else if (!text->text.IsEmpty())
+    if (!pending && !text->text.IsEmpty())
       if (IDocRoot* root = text->GetDocRootInterface()) root->TakeTemplateFrom(text);
   }
   m_edited = nullptr;

@@ -905,6 +905,7 @@ TEST_F(PropertyPagesScenario, TheTextToolDrawsAFieldAndResizesItsBox) {
   EXPECT_FALSE(field->autoSizeHeight);
   EXPECT_TRUE(field->fixedHeight) << "the height as dragged";
   EXPECT_NEAR(field->boxWidth / 20.0, 200 / c.View().GetZoom() - 4, 3);
+  EXPECT_EQ(field->GetReferencePointKind(), 1) << "its lines start at its top left";
   sim.Text("ab");
   ASSERT_TRUE(PumpUntil([&] { return field->GetDisplayText() == CString(u"ab"); }, 5)) << field->GetDisplayText().ToUtf8();
   EXPECT_EQ(m_scene->GetChildren().GetCount(), children + 1);
