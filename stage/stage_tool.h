@@ -29,6 +29,21 @@ enum class EStageCursor {
   kMovePivot
 };
 
+// The pixels of the marks of a point or a handle, as rectangles about the
+// pixel of its centre ({dx, dy, width, height}): a square 7 pixels wide
+// and a circle of radius 3 (the pixels a one-pixel pen covers framing it
+// unsmoothed), each whole and its inside within the one-pixel frame.
+// Overlays that draw many marks at once fill the wholes in the frame's
+// colour and then the insides, on whole pixels, instead of stroking each
+// mark (where marks overlap, one outline goes round them).
+struct SMarkRun {
+  int dx, dy, width, height;
+};
+inline constexpr SMarkRun kSquareMark[] = {{-3, -3, 7, 7}};
+inline constexpr SMarkRun kSquareMarkInside[] = {{-2, -2, 5, 5}};
+inline constexpr SMarkRun kRoundMark[] = {{-1, -3, 3, 1}, {-2, -2, 5, 1}, {-3, -1, 7, 3}, {-2, 2, 5, 1}, {-1, 3, 3, 1}};
+inline constexpr SMarkRun kRoundMarkInside[] = {{-1, -2, 3, 1}, {-2, -1, 5, 3}, {-1, 2, 3, 1}};
+
 // Where overlays are painted; points in window pixels.
 class IStageOverlay {
  public:

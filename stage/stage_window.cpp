@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -83,41 +84,27 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetBrush(wxBrush(Colour(rgb)));
     m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
   }
-  // The many marks of a dense shape as one path each: the fills, then the
-  // frames, where the DC draws through a graphics context (each mark's
-  // place as DrawRectangle and DrawCircle put it); else one by one.
+  // The many marks of a dense shape as two filled paths on whole pixels,
+  // the marks whole in the frame's colour and then their insides white:
+  // the pixels the DC's DrawRectangle and (unsmoothed) DrawCircle cover,
+  // where the DC draws through a graphics context (else one by one). Many
+  // times faster than a stroke of each for the hundreds of a dense shape.
   void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
     wxGraphicsContext* gc = m_dc.GetGraphicsContext();
     if (!gc) {
       for (const CDoublePoint& c : centers) DrawHandle(c, rgb, round);
       return;
     }
-    m_dc.SetPen(wxPen(Colour(rgb)));
-    m_dc.SetBrush(*wxWHITE_BRUSH);
-    wxGraphicsPath path = gc->CreatePath();
-    for (const CDoublePoint& c : centers) {
-      const double x = double(std::lround(c.x)), y = double(std::lround(c.y));
-      if (round) path.AddEllipse(x - 3, y - 3, 5, 5);
-      else path.AddRectangle(x - 3, y - 3, 6, 6);
-    }
-    // Unsmoothed, as a pen of one pixel draws a circle this small (and
-    // many times faster for the hundreds of a dense shape).
-    const wxAntialiasMode was = gc->GetAntialiasMode();
-    gc->SetAntialiasMode(wxANTIALIAS_NONE);
-    gc->FillPath(path);
-    gc->StrokePath(path);
-    gc->SetAntialiasMode(was);
+    FillRuns(*gc, centers, round ? kRoundMark : kSquareMark, round ? std::size(kRoundMark) : std::size(kSquareMark),
+             wxBrush(Colour(rgb)));
+    FillRuns(*gc, centers, round ? kRoundMarkInside : kSquareMarkInside,
+             round ? std::size(kRoundMarkInside) : std::size(kSquareMarkInside), *wxWHITE_BRUSH);
   }
+  // Filled squares: framed in their own colour, the 7 x 7 pixels filled.
   void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
     wxGraphicsContext* gc = m_dc.GetGraphicsContext();
     if (!gc) return IStageOverlay::Points(centers, rgb);
-    m_dc.SetPen(wxPen(Colour(rgb)));
-    m_dc.SetBrush(wxBrush(Colour(rgb)));
-    wxGraphicsPath path = gc->CreatePath();
-    for (const CDoublePoint& c : centers)
-      path.AddRectangle(double(std::lround(c.x)) - 3, double(std::lround(c.y)) - 3, 6, 6);
-    gc->FillPath(path);
-    gc->StrokePath(path);
+    FillRuns(*gc, centers, kSquareMark, std::size(kSquareMark), wxBrush(Colour(rgb)));
   }
   void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
     wxGraphicsContext* gc = m_dc.GetGraphicsContext();
@@ -146,6 +133,22 @@ class WxOverlay : public IStageOverlay {
   }
 
  private:
+  // The runs of pixels of each mark, as one path filled unsmoothed with
+  // `brush` (and no pen: a fill is not moved half a pixel for one).
+  void FillRuns(wxGraphicsContext& gc, const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count,
+                const wxBrush& brush) {
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(brush);
+    wxGraphicsPath path = gc.CreatePath();
+    for (const CDoublePoint& c : centers) {
+      const double x = double(std::lround(c.x)), y = double(std::lround(c.y));
+      for (size_t i = 0; i < count; ++i) path.AddRectangle(x + runs[i].dx, y + runs[i].dy, runs[i].width, runs[i].height);
+    }
+    const wxAntialiasMode was = gc.GetAntialiasMode();
+    gc.SetAntialiasMode(wxANTIALIAS_NONE);
+    gc.FillPath(path, wxWINDING_RULE);
+    gc.SetAntialiasMode(was);
+  }
   wxDC& m_dc;
 };
 
@@ -267,6 +270,11 @@ bool IsPenCursor(EStageCursor c) {
 }
 
 }  // namespace
+
+void DrawStageOverlay(wxDC& dc, CStageController& controller) {
+  WxOverlay overlay(dc);
+  controller.DrawOverlay(overlay);
+}
 
 CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::make_unique<CStagePlayback>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -593,8 +601,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
       else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
     }
   }
-  WxOverlay overlay(dc);
-  m_ctrl.DrawOverlay(overlay);
+  DrawStageOverlay(dc, m_ctrl);
   if (guides.showRulers) {
     UpdateRulerPictures(s);
     if (m_rulerTop.IsOk()) dc.DrawBitmap(m_rulerTop, 0, 0);
