@@ -285,10 +285,14 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     ShowPointMenu(at, pm);
     return;
   }
-  // On a keyframe of a selected object's motion path (the select tool and
-  // the keyframe tool show and edit the path): that keyframe's menu.
-  const bool pathTool = m_ctrl.GetToolId() == EStageTool::kSelect || m_ctrl.GetToolId() == EStageTool::kKeyframe;
-  if (pathTool && m_ctrl.PrepareMotionPathMenu(CDoublePoint(at.x, at.y))) {
+  // On a keyframe of a selected object's motion path: that keyframe's
+  // menu, with the keyframe tool, and with the select tool beside the
+  // objects (over one, its own menu comes first: an object's keyframe at
+  // the frame shown lies under it).
+  const CDoublePoint point(at.x, at.y);
+  const bool pathMenu = m_ctrl.GetToolId() == EStageTool::kKeyframe ||
+                        (m_ctrl.GetToolId() == EStageTool::kSelect && !m_ctrl.HitObject(point));
+  if (pathMenu && m_ctrl.PrepareMotionPathMenu(point)) {
     wxMenu menu;
     menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex), "&Delete Vertex from Motion Path");
     SetCursor(wxCursor(wxCURSOR_ARROW));
