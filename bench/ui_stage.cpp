@@ -7,11 +7,19 @@
 // taken by token from their kept pixels against their tags decoded again
 // by a new player. The memory of the cached picture and the compile is
 // reported as a counter. No window is made: the controller
-// paints into its picture as the stage window's paint does.
+// paints into its picture as the stage window's paint does. The overlay of
+// a dense shape in the Subselection mode, drawn into an image as the
+// window draws it and through the window's own overlay into a bitmap.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/app.h>
+#include <wx/init.h>
 
 #include <cmath>
+#include <iterator>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -36,6 +44,7 @@
 #include "stage/stage_controller.h"
 #include "swf/format/swf_writer.h"
 #include "stage/stage_tool.h"
+#include "stage/stage_window.h"
 #include "stage/tools/shape_tools.h"
 
 namespace {
@@ -228,26 +237,53 @@ class ImageOverlay : public IStageOverlay {
   void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t rgb, bool) override {
     if (points.size() < 2) return;
     Colour(rgb);
-    cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
-    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
+    // Between whole pixels, as the window's DC draws its lines.
+    cairo_move_to(m_cr, std::round(points[0].x) + 0.5, std::round(points[0].y) + 0.5);
+    for (size_t i = 1; i < points.size(); ++i)
+      cairo_line_to(m_cr, std::round(points[i].x) + 0.5, std::round(points[i].y) + 0.5);
     if (closed) cairo_close_path(m_cr);
     cairo_stroke(m_cr);
   }
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+  // Marks as the window draws them: the pixels of the marks whole filled
+  // in the frame's colour, then those of their insides white, each as one
+  // path.
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
+  void Point(const CDoublePoint& c, uint32_t rgb) override { Points({c}, rgb); }
+  void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    Colour(rgb);
+    if (round) Runs(centers, kRoundMark, std::size(kRoundMark));
+    else Runs(centers, kSquareMark, std::size(kSquareMark));
     cairo_set_source_rgb(m_cr, 1, 1, 1);
-    if (round) cairo_arc(m_cr, c.x, c.y, 3, 0, 2 * M_PI);
-    else cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
-    cairo_fill_preserve(m_cr);
+    if (round) Runs(centers, kRoundMarkInside, std::size(kRoundMarkInside));
+    else Runs(centers, kSquareMarkInside, std::size(kSquareMarkInside));
+    cairo_restore(m_cr);
+  }
+  void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
+    cairo_save(m_cr);
+    cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+    Colour(rgb);
+    Runs(centers, kSquareMark, std::size(kSquareMark));
+    cairo_restore(m_cr);
+  }
+  void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+      cairo_move_to(m_cr, std::round(ends[i].x) + 0.5, std::round(ends[i].y) + 0.5);
+      cairo_line_to(m_cr, std::round(ends[i + 1].x) + 0.5, std::round(ends[i + 1].y) + 0.5);
+    }
     Colour(rgb);
     cairo_stroke(m_cr);
   }
-  void Point(const CDoublePoint& c, uint32_t rgb) override {
-    Colour(rgb);
-    cairo_rectangle(m_cr, std::round(c.x) - 3, std::round(c.y) - 3, 7, 7);
-    cairo_fill(m_cr);
-  }
 
  private:
+  void Runs(const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count) {
+    for (const CDoublePoint& c : centers) {
+      const double x = std::round(c.x), y = std::round(c.y);
+      for (size_t i = 0; i < count; ++i) cairo_rectangle(m_cr, x + runs[i].dx, y + runs[i].dy, runs[i].width, runs[i].height);
+    }
+    cairo_fill(m_cr);
+  }
   void Colour(uint32_t rgb) {
     cairo_set_source_rgb(m_cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
   }
@@ -258,48 +294,96 @@ class ImageOverlay : public IStageOverlay {
 // The reshape mode's overlay of a selected shape of 5,000 vertices (cubic
 // edges round a wavy circle filling the window): one paint of the overlay,
 // with no vertex selected (argument 0) and with every tenth one selected,
-// so that 500 vertices show their tangents (argument 1).
-void BM_ReshapeOverlay5000Vertices(benchmark::State& state) {
+// so that 500 vertices show their tangents (argument 1). Drawn by the
+// image overlay above, and again through the window's own overlay into a
+// bitmap's DC (that one needs the toolkit, so a display).
+struct DenseShape {
+  explicit DenseShape(bool someSelected) {
+    ShowNewMovie(doc, stage);
+    CSymbolObj* timeline = stage.GetTimeline();
+    constexpr int kVertices = 5000;
+    std::vector<CDoublePoint> points;
+    std::vector<BYTE> anchors;
+    auto at = [](int i) {
+      const double a = 2 * M_PI * i / kVertices, r = 300 + 20 * std::sin(a * 50);
+      return CDoublePoint(640 + r * std::cos(a), 360 + r * std::sin(a)) * 20.0;
+    };
+    points.push_back(at(0));
+    anchors.push_back(1);
+    for (int i = 0; i < kVertices; ++i) {
+      const CDoublePoint a = at(i), b = at(i + 1);
+      points.push_back(a + (b - a) / 3.0);
+      points.push_back(a + (b - a) * (2.0 / 3.0));
+      points.push_back(b);
+      anchors.insert(anchors.end(), {0, 0, 1});
+    }
+    shape = dynamic_cast<CGraphicObj*>(AddCurvedPathShape(*timeline, points, anchors, true));
+    if (!shape) return;
+    timeline->SelectChild(shape);
+    stage.NotifySelectionChanged();
+    stage.ChooseSelectMode(ESelectMode::kReshape);
+    CShapeWithStyle* part = shape->GetOwnCore()->GetFirstShape();
+    int i = 0;
+    for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
+      CShapeRecord* r = part->GetNext(pos);
+      ++records;
+      if (someSelected && i % 10 == 0) stage.PointSelection().Toggle(r);
+    }
+  }
   ScopedAppProfile profile;
   CDorvoDoc doc;
   CStageController stage;
-  ShowNewMovie(doc, stage);
-  CSymbolObj* timeline = stage.GetTimeline();
-  constexpr int kVertices = 5000;
-  std::vector<CDoublePoint> points;
-  std::vector<BYTE> anchors;
-  auto at = [](int i) {
-    const double a = 2 * M_PI * i / kVertices, r = 300 + 20 * std::sin(a * 50);
-    return CDoublePoint(640 + r * std::cos(a), 360 + r * std::sin(a)) * 20.0;
-  };
-  points.push_back(at(0));
-  anchors.push_back(1);
-  for (int i = 0; i < kVertices; ++i) {
-    const CDoublePoint a = at(i), b = at(i + 1);
-    points.push_back(a + (b - a) / 3.0);
-    points.push_back(a + (b - a) * (2.0 / 3.0));
-    points.push_back(b);
-    anchors.insert(anchors.end(), {0, 0, 1});
-  }
-  auto* shape = dynamic_cast<CGraphicObj*>(AddCurvedPathShape(*timeline, points, anchors, true));
-  if (!shape) {
+  CGraphicObj* shape = nullptr;
+  int records = 0;
+};
+
+void BM_ReshapeOverlay5000Vertices(benchmark::State& state) {
+  DenseShape s(state.range(0) != 0);
+  if (!s.shape) {
     state.SkipWithError("no shape");
     return;
   }
-  timeline->SelectChild(shape);
-  stage.NotifySelectionChanged();
-  stage.ChooseSelectMode(ESelectMode::kReshape);
-  CShapeWithStyle* part = shape->GetOwnCore()->GetFirstShape();
-  int i = 0;
-  for (POSITION pos = part->GetHeadPosition(); pos; ++i) {
-    CShapeRecord* r = part->GetNext(pos);
-    if (state.range(0) && i % 10 == 0) stage.PointSelection().Toggle(r);
-  }
   ImageOverlay overlay;
-  for (auto _ : state) stage.DrawOverlay(overlay);
-  state.counters["vertices"] = double(part->GetCount());
+  for (auto _ : state) s.stage.DrawOverlay(overlay);
+  state.counters["vertices"] = double(s.records);
 }
 BENCHMARK(BM_ReshapeOverlay5000Vertices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The toolkit, started once for the benchmarks that draw with it; false
+// without a display.
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+bool StartToolkit() {
+  static const bool started = [] {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    static char name[] = "bench_ui_stage";
+    static int argc = 1;
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new BenchApp());
+    return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+  }();
+  return started;
+}
+
+void BM_ReshapeOverlay5000VerticesWindowDC(benchmark::State& state) {
+  if (!StartToolkit()) {
+    state.SkipWithError("the toolkit did not start (run under xvfb-run)");
+    return;
+  }
+  DenseShape s(state.range(0) != 0);
+  if (!s.shape) {
+    state.SkipWithError("no shape");
+    return;
+  }
+  wxBitmap bitmap(1280, 720, 24);
+  wxMemoryDC dc(bitmap);
+  for (auto _ : state) DrawStageOverlay(dc, s.stage);
+  state.counters["vertices"] = double(s.records);
+}
+BENCHMARK(BM_ReshapeOverlay5000VerticesWindowDC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A rubber band dragged past the window's right edge over the scene of
 // 1,000 shapes: each step of the auto-scroll scrolls the view, moves the

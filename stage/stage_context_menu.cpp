@@ -285,6 +285,25 @@ void CStageWindow::ShowContextMenu(const wxPoint& at) {
     ShowPointMenu(at, pm);
     return;
   }
+  // On a keyframe of a selected object's motion path: that keyframe's
+  // menu, with the keyframe tool, and with the select tool beside the
+  // objects (over one, its own menu comes first: an object's keyframe at
+  // the frame shown lies under it).
+  const CDoublePoint point(at.x, at.y);
+  const bool pathMenu = m_ctrl.GetToolId() == EStageTool::kKeyframe ||
+                        (m_ctrl.GetToolId() == EStageTool::kSelect && !m_ctrl.HitObject(point));
+  if (pathMenu && m_ctrl.PrepareMotionPathMenu(point)) {
+    wxMenu menu;
+    menu.Append(WxIdFromCommand(CStageController::kMotionDeleteVertex), "&Delete Vertex from Motion Path");
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    SetFocus();
+    const wxPoint screen = ClientToScreen(at);
+    XContextMenuManager manager;
+    const UINT chosen = manager.ShowPopupMenu(&menu, screen.x, screen.y, this);
+    if (chosen) m_ctrl.RunMotionPathCommand(chosen);
+    ApplyCursor();
+    return;
+  }
   // Other tools use the right button for nothing; the menu is the select
   // tool's (also the text tool's while no text is typed into).
   if (m_ctrl.GetToolId() != EStageTool::kSelect && m_ctrl.GetToolId() != EStageTool::kText) return;

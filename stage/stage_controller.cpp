@@ -652,6 +652,9 @@ void CStageController::UpdateHint() {
   CString hint;
   if (auto* select = dynamic_cast<CSelectTool*>(GetTool(EStageTool::kSelect)); select && m_hoverTool == select) {
     hint = select->GetHoverHint();
+  } else if (auto* fill = dynamic_cast<CFillTransformTool*>(GetTool(EStageTool::kFillTransform));
+             fill && m_hoverTool == fill) {
+    hint = fill->GetHoverHint();
   } else if (m_hoverTool == GetTool(EStageTool::kRectangle)) {
     hint = u"Press and drag to draw rectangle";
   } else if (m_hoverTool == GetTool(EStageTool::kEllipse)) {
@@ -832,7 +835,8 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         // An auto shape shows its frame and parameters instead of its points.
         CSelectTool::DrawAutoShapeFrame(overlay, g, colour, o == selected.front());
       } else if (g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
-        CSelectTool::DrawShapePoints(overlay, g, colour);
+        const CDoubleRect visible(0.0, 0.0, double(m_view.GetWindowWidth()), double(m_view.GetWindowHeight()));
+        CSelectTool::DrawShapePoints(overlay, g, colour, &visible);
       } else if (g && !PointSelection().IsEmpty()) {
         CMatrix3 view;
         g->GetViewMatrix(view, false);

@@ -23,6 +23,7 @@
 #include "stage/stage_tool.h"
 #include "stage/stage_view.h"
 
+class CEffectBase;
 class CDocObj;
 class CGraphicObj;
 class CShapeRecord;
@@ -245,6 +246,18 @@ class CStageController {
   void CancelSlice();
   // Where the pending slice starts (window pixels).
   CDoublePoint GetSliceStart() const;
+
+  // ---- the menu of a motion path's keyframe ----
+  enum EMotionPathCommand : unsigned { kMotionDeleteVertex = 33480 };
+  // A keyframe of a selected object's motion path under a window point,
+  // one an effect carries (not the path's first point, where the object
+  // itself stands), kept for RunMotionPathCommand; false when none is
+  // there.
+  bool PrepareMotionPathMenu(const CDoublePoint& window);
+  // "Delete Vertex from Motion Path": the keyframe goes, its pieces merge
+  // (one undo entry "Delete vertex from motion path" and the object's
+  // name).
+  bool RunMotionPathCommand(unsigned command);
 
   // ---- counters of component handles ----
   enum ECounterCommand : unsigned { kCounterDecrease = 33481, kCounterIncrease = 33482 };
@@ -527,5 +540,8 @@ class CStageController {
   CSymbolObj* m_counterObject = nullptr;
   int m_counterHandle = -1;
   int m_counterAutoRecord = -1;  // the menu is on this auto shape counter
+  // The motion path keyframe the keyframe menu was opened on.
+  CSymbolObj* m_motionObject = nullptr;
+  CEffectBase* m_motionEffect = nullptr;
   CDeletedObjectsWatch m_deletedWatch{[this] { ReleaseDeletedObjects(); }};
 };

@@ -9,6 +9,7 @@
 #include "document/doc_obj.h"
 #include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
+#include "effects/effect_base.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_record.h"
@@ -448,6 +449,10 @@ void CStageController::ReleaseDeletedObjects() {
   ForgetIfDeleted(m_viewClip);
   ForgetIfDeleted(m_sliceShape);
   ForgetIfDeleted(m_counterObject);
+  if (ForgetIfDeleted(m_motionObject) | ForgetIfDeleted(m_motionEffect)) {
+    m_motionObject = nullptr;
+    m_motionEffect = nullptr;
+  }
   if (CDocObj* root = GetDocObj()) root->ForgetDeletedGuideDragObjects();
   for (auto& [id, tool] : m_tools)
     if (tool) tool->ReleaseDeletedObjects();

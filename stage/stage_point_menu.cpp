@@ -2,21 +2,25 @@
 // smooth, symmetrical), sharpening, removing it, a vertex inserted on it
 // and closing the outline; on an edge its kind (straight, quadratic,
 // cubic), a vertex inserted there and closing the outline; on both a slice
-// between two points of an outline. Each command is one undo entry; one
-// that would change nothing makes none.
+// between two points of an outline; on a keyframe of a selected object's
+// motion path, deleting it. Each command is one undo entry; one that would
+// change nothing makes none.
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "effects/effect_base.h"
 #include "geometry/graphic_obj.h"
 #include "geometry/shape_core.h"
 #include "geometry/shape_point_selection.h"
 #include "geometry/shape_record.h"
 #include "geometry/shape_with_style.h"
+#include "model/effect_list.h"
 #include "model/symbol_component_handles.h"
 #include "model/symbol_obj.h"
 #include "stage/stage_controller.h"
+#include "stage/tools/keyframe_tool.h"
 #include "stage/tools/select_tool.h"
 
 namespace {
@@ -318,6 +322,38 @@ bool CStageController::ChangeHandleCounter(CSymbolObj* object, int handle, bool 
     object->RunUpdateEvent();
     return true;
   });
+}
+
+bool CStageController::PrepareMotionPathMenu(const CDoublePoint& window) {
+  m_motionObject = nullptr;
+  m_motionEffect = nullptr;
+  if (!GetTimeline() || !CSelectTool::MayChangeSelection(*this)) return false;
+  SyncViewMatrix();
+  std::vector<CSymbolObj*> objects;
+  for (CSymbolObj* o : GetSelectedObjects())
+    if (!o->IsLocked()) objects.push_back(o);
+  const SMotionHit hit = HitTestMotionPaths(objects, window, false);
+  if (!hit.object || hit.part != 0 || !hit.effect) return false;
+  m_motionObject = hit.object;
+  m_motionEffect = hit.effect;
+  return true;
+}
+
+bool CStageController::RunMotionPathCommand(unsigned command) {
+  CSymbolObj* object = m_motionObject;
+  CEffectBase* effect = m_motionEffect;
+  m_motionObject = nullptr;
+  m_motionEffect = nullptr;
+  if (command != kMotionDeleteVertex || !object || !effect) return false;
+  // The object must still be one of the selection the menu was opened on.
+  const std::vector<CSymbolObj*> selection = GetSelectedObjects();
+  if (std::find(selection.begin(), selection.end(), object) == selection.end()) return false;
+  const bool last = effect == object->GetEffectList().GetLastEffect();
+  if (!DeleteMotionVertex(*this, *object, effect, CString(u"Delete vertex from motion path"))) return false;
+  // A tangent pulled from the last keyframe went with it.
+  if (last)
+    if (auto* keyframe = dynamic_cast<CKeyframeTool*>(GetTool(EStageTool::kKeyframe))) keyframe->ForgetPendingTangent();
+  return true;
 }
 
 bool CStageController::PrepareCounterMenu(const CDoublePoint& window) {

@@ -29,6 +29,21 @@ enum class EStageCursor {
   kMovePivot
 };
 
+// The pixels of the marks of a point or a handle, as rectangles about the
+// pixel of its centre ({dx, dy, width, height}): a square 7 pixels wide
+// and a circle of radius 3 (the pixels a one-pixel pen covers framing it
+// unsmoothed), each whole and its inside within the one-pixel frame.
+// Overlays that draw many marks at once fill the wholes in the frame's
+// colour and then the insides, on whole pixels, instead of stroking each
+// mark (where marks overlap, one outline goes round them).
+struct SMarkRun {
+  int dx, dy, width, height;
+};
+inline constexpr SMarkRun kSquareMark[] = {{-3, -3, 7, 7}};
+inline constexpr SMarkRun kSquareMarkInside[] = {{-2, -2, 5, 5}};
+inline constexpr SMarkRun kRoundMark[] = {{-1, -3, 3, 1}, {-2, -2, 5, 1}, {-3, -1, 7, 3}, {-2, 2, 5, 1}, {-1, 3, 3, 1}};
+inline constexpr SMarkRun kRoundMarkInside[] = {{-1, -2, 3, 1}, {-2, -1, 5, 3}, {-1, 2, 3, 1}};
+
 // Where overlays are painted; points in window pixels.
 class IStageOverlay {
  public:
@@ -55,6 +70,19 @@ class IStageOverlay {
   // A filled area (a text selection's band), drawn see-through so the
   // content stays readable under it.
   virtual void Fill(const std::vector<CDoublePoint>&, uint32_t) {}
+  // Many marks of one kind and colour at once (a dense shape's vertices):
+  // an overlay may draw them as one path (the fills, then all the frames
+  // over them). By default they are drawn one by one.
+  virtual void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) {
+    for (const CDoublePoint& c : centers) Handle(c, rgb, round);
+  }
+  virtual void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) {
+    for (const CDoublePoint& c : centers) Point(c, rgb);
+  }
+  // Straight lines of one colour, from ends[2i] to ends[2i + 1].
+  virtual void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) {
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) Polyline({ends[i], ends[i + 1]}, false, rgb, false);
+  }
   // A closed outline drawn with a wide pen (the component being authored).
   virtual void WideOutline(const std::vector<CDoublePoint>& points, uint32_t rgb, int width) {
     (void)width;

@@ -13,11 +13,13 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/rawbmp.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "document/doc_obj.h"
 #include "document/dorvo_doc.h"
@@ -57,7 +59,9 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetPen(wxPen(Colour(rgb), width, wxPENSTYLE_SOLID));
     m_dc.DrawLines(int(p.size()), p.data());
   }
-  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override {
+  // (Every handle drawn as the batches draw them.)
+  void Handle(const CDoublePoint& c, uint32_t rgb, bool round) override { Handles({c}, rgb, round); }
+  void DrawHandle(const CDoublePoint& c, uint32_t rgb, bool round) {
     m_dc.SetPen(wxPen(Colour(rgb)));
     m_dc.SetBrush(*wxWHITE_BRUSH);
     const int x = int(std::lround(c.x)), y = int(std::lround(c.y));
@@ -80,6 +84,39 @@ class WxOverlay : public IStageOverlay {
     m_dc.SetBrush(wxBrush(Colour(rgb)));
     m_dc.DrawRectangle(int(std::lround(c.x)) - 3, int(std::lround(c.y)) - 3, 7, 7);
   }
+  // The many marks of a dense shape as two filled paths on whole pixels,
+  // the marks whole in the frame's colour and then their insides white:
+  // the pixels the DC's DrawRectangle and (unsmoothed) DrawCircle cover,
+  // where the DC draws through a graphics context (else one by one). Many
+  // times faster than a stroke of each for the hundreds of a dense shape.
+  void Handles(const std::vector<CDoublePoint>& centers, uint32_t rgb, bool round) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) {
+      for (const CDoublePoint& c : centers) DrawHandle(c, rgb, round);
+      return;
+    }
+    FillRuns(*gc, centers, round ? kRoundMark : kSquareMark, round ? std::size(kRoundMark) : std::size(kSquareMark),
+             wxBrush(Colour(rgb)));
+    FillRuns(*gc, centers, round ? kRoundMarkInside : kSquareMarkInside,
+             round ? std::size(kRoundMarkInside) : std::size(kSquareMarkInside), *wxWHITE_BRUSH);
+  }
+  // Filled squares: framed in their own colour, the 7 x 7 pixels filled.
+  void Points(const std::vector<CDoublePoint>& centers, uint32_t rgb) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return IStageOverlay::Points(centers, rgb);
+    FillRuns(*gc, centers, kSquareMark, std::size(kSquareMark), wxBrush(Colour(rgb)));
+  }
+  void Segments(const std::vector<CDoublePoint>& ends, uint32_t rgb) override {
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc) return IStageOverlay::Segments(ends, rgb);
+    m_dc.SetPen(wxPen(Colour(rgb)));
+    wxGraphicsPath path = gc->CreatePath();
+    for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+      path.MoveToPoint(double(std::lround(ends[i].x)), double(std::lround(ends[i].y)));
+      path.AddLineToPoint(double(std::lround(ends[i + 1].x)), double(std::lround(ends[i + 1].y)));
+    }
+    gc->StrokePath(path);
+  }
   void Fill(const std::vector<CDoublePoint>& points, uint32_t rgb) override {
     if (points.size() < 3) return;
     std::vector<wxPoint> p;
@@ -96,6 +133,22 @@ class WxOverlay : public IStageOverlay {
   }
 
  private:
+  // The runs of pixels of each mark, as one path filled unsmoothed with
+  // `brush` (and no pen: a fill is not moved half a pixel for one).
+  void FillRuns(wxGraphicsContext& gc, const std::vector<CDoublePoint>& centers, const SMarkRun* runs, size_t count,
+                const wxBrush& brush) {
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(brush);
+    wxGraphicsPath path = gc.CreatePath();
+    for (const CDoublePoint& c : centers) {
+      const double x = double(std::lround(c.x)), y = double(std::lround(c.y));
+      for (size_t i = 0; i < count; ++i) path.AddRectangle(x + runs[i].dx, y + runs[i].dy, runs[i].width, runs[i].height);
+    }
+    const wxAntialiasMode was = gc.GetAntialiasMode();
+    gc.SetAntialiasMode(wxANTIALIAS_NONE);
+    gc.FillPath(path, wxWINDING_RULE);
+    gc.SetAntialiasMode(was);
+  }
   wxDC& m_dc;
 };
 
@@ -217,6 +270,11 @@ bool IsPenCursor(EStageCursor c) {
 }
 
 }  // namespace
+
+void DrawStageOverlay(wxDC& dc, CStageController& controller) {
+  WxOverlay overlay(dc);
+  controller.DrawOverlay(overlay);
+}
 
 CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::make_unique<CStagePlayback>()) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -572,8 +630,7 @@ void CStageWindow::PaintInto(wxDC& dc, const wxRect& area) {
     if (g->horizontal) dc.DrawLine(0, int(std::lround(w.y)), s.x, int(std::lround(w.y)));
     else dc.DrawLine(int(std::lround(w.x)), 0, int(std::lround(w.x)), s.y);
   }
-  WxOverlay overlay(dc);
-  m_ctrl.DrawOverlay(overlay);
+  DrawStageOverlay(dc, m_ctrl);
   if (guides.showRulers) {
     UpdateRulerPictures(s);
     if (m_rulerTop.IsOk()) dc.DrawBitmap(m_rulerTop, 0, 0);

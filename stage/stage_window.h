@@ -28,6 +28,9 @@ class CStagePlayback;
 
 // What the playing movie shows inside `area` (window pixels), over white.
 wxBitmap PlaybackPicture(const CStagePlayback& playback, const wxRect& area);
+// Draws the controller's overlay (the selection, its handles and points,
+// the tool's feedback) into a DC as the window's paint does.
+void DrawStageOverlay(wxDC& dc, CStageController& controller);
 
 class CStageWindow : public wxWindow, public DocumentActivityObserver {
  public:

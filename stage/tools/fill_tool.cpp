@@ -247,13 +247,35 @@ bool CFillTransformTool::Commit(const CMatrix3* matrix, const double* focal) {
 
 void CFillTransformTool::OnHover(const SStageMouse& m) {
   int handle = -1;
+  // The cursor, and the status bar's hint for it as the select tool gives
+  // them for its own handles: the focal point moves as the pivot does.
   switch (HitTest(m.window, handle)) {
-    case Mode::kMove: m_cursor = EStageCursor::kMove; break;
-    case Mode::kScale: m_cursor = FillHandleCursor(handle); break;
-    case Mode::kRotate: m_cursor = EStageCursor::kRotate; break;
-    case Mode::kSkew: m_cursor = EStageCursor::kSkew; break;
-    case Mode::kFocal: m_cursor = EStageCursor::kMovePivot; break;
-    default: m_cursor = EStageCursor::kArrow; break;
+    case Mode::kMove:
+      m_cursor = EStageCursor::kMove;
+      m_hint = u"Click-drag-release to move selection";
+      break;
+    case Mode::kScale:
+      m_cursor = FillHandleCursor(handle);
+      m_hint = u"Drag to reshape the selection";
+      break;
+    case Mode::kRotate:
+      m_cursor = EStageCursor::kRotate;
+      m_hint = u"Click-drag-release to rotate the selection";
+      break;
+    case Mode::kSkew:
+      m_cursor = EStageCursor::kSkew;
+      m_hint = u"Click-drag-release to skew the selection";
+      break;
+    case Mode::kFocal:
+      m_cursor = EStageCursor::kMovePivot;
+      m_hint = u"Click-drag-release to move the rotation point";
+      break;
+    default:
+      m_cursor = EStageCursor::kArrow;
+      // A click selects the shape under the pointer.
+      m_hint = m_stage.HitObject(m.window) ? u"Click to select, click-drag-release or ctrl+click to multiselect"
+                                           : u"Click an object to select, click-drag-release or ctrl+click to multiselect";
+      break;
   }
 }
 

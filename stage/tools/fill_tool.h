@@ -36,6 +36,8 @@ class CFillTransformTool : public CStageTool {
   bool IsDragging() const override { return m_mode != Mode::kNone; }
   void DrawOverlay(IStageOverlay& overlay) override;
   EStageCursor GetCursor() const override { return m_cursor; }
+  // The status bar's hint for what a press under the pointer does.
+  const CString& GetHoverHint() const { return m_hint; }
 
   // The shape whose fill the tool edits: the one selected object when it is
   // a shape with a gradient or bitmap fill, else null.
@@ -74,4 +76,5 @@ class CFillTransformTool : public CStageTool {
   SHandleQuad m_quad;
   double m_startAngle = 0;
   EStageCursor m_cursor = EStageCursor::kArrow;
+  CString m_hint;
 };

@@ -209,6 +209,30 @@ bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase
   }, record);
 }
 
+bool DeleteMotionVertex(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CString& label) {
+  if (!effect || !object.HasEffectsList() || !object.GetEffectList().FindChild(effect)) return false;
+  const bool done = stage.Edit(label + ObjectName(object), [&](CSymbolObj&) {
+    POSITION pos = object.GetEffectList().FindChild(effect);
+    if (!pos) return false;
+    if (CEffectBase* next = effect->GetNextEffect()) {
+      // The merged piece starts where the removed one did, and leaves the
+      // earlier keyframe the way the removed piece did.
+      for (const SMotionPiece& piece : MotionPathOf(object))
+        if (piece.effect == effect) next->SetPathStartPoint(piece.start);
+      if (next->GetMotionPathType() > 0) {
+        effect->UpdateMotionPathControlPoints();
+        next->UpdateMotionPathControlPoints();
+        next->SetControlPoint(0, effect->GetControlPoint(0));
+      }
+    }
+    object.GetEffectList().DeleteChildAt(pos);
+    object.ResetFrameMatrixCache();
+    return true;
+  });
+  if (done) stage.OnDocumentChanged();
+  return done;
+}
+
 bool SetMotionTangent(CSymbolObj& object, CEffectBase* effect, int part, const CDoublePoint& p) {
   if (!effect || (part != 1 && part != 2)) return false;
   const std::vector<SMotionPiece> path = MotionPathOf(object);
@@ -345,7 +369,7 @@ void CKeyframeTool::OnPress(const SStageMouse& m) {
       return;
     } else if (m_hit.effect) {
       // A keyframe inside the path goes; the pieces beside it merge.
-      DeleteKeyframe(object, m_hit.effect);
+      DeleteMotionVertex(m_stage, object, m_hit.effect, CString(u"Delete effect from "));
       m_hit = {};
       m_pressed = false;
       return;
@@ -611,27 +635,6 @@ bool CKeyframeTool::AddKeyframe(CSymbolObj& object, CDoublePoint p) {
   m_stage.SetCurrentFrame(lastFrame);
   m_stage.OnDocumentChanged();
   return true;
-}
-
-bool CKeyframeTool::DeleteKeyframe(CSymbolObj& object, CEffectBase* effect) {
-  const bool done = m_stage.Edit(CString(u"Delete effect from ") + ObjectName(object), [&](CSymbolObj&) {
-    POSITION pos = object.GetEffectList().FindChild(effect);
-    if (!pos) return false;
-    if (CEffectBase* next = effect->GetNextEffect()) {
-      // The merged piece leaves the earlier keyframe the way the removed
-      // piece did.
-      if (next->GetMotionPathType() > 0) {
-        effect->UpdateMotionPathControlPoints();
-        next->UpdateMotionPathControlPoints();
-        next->SetControlPoint(0, effect->GetControlPoint(0));
-      }
-    }
-    object.GetEffectList().DeleteChildAt(pos);
-    object.ResetFrameMatrixCache();
-    return true;
-  });
-  if (done) m_stage.OnDocumentChanged();
-  return done;
 }
 
 void CKeyframeTool::SetTangentFromPoint(CSymbolObj& object, const CDoublePoint& p) {

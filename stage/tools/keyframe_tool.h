@@ -62,6 +62,13 @@ SMotionHit HitTestMotionPaths(const std::vector<CSymbolObj*>& objects, const CDo
 bool MoveMotionKeyframe(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CDoublePoint& by,
                         bool record = true);
 
+// Takes the keyframe at the end of `effect` out of `object`'s motion path
+// (the effect goes; the pieces on both sides merge, the later one leaving
+// the earlier keyframe the way the removed piece did): one undo entry
+// `label` followed by the object's name. False when the effect is not the
+// object's.
+bool DeleteMotionVertex(CStageController& stage, CSymbolObj& object, CEffectBase* effect, const CString& label);
+
 // Puts a tangent handle of `effect`'s piece (part 1: the one leaving its
 // start, part 2: the one reaching its end) on `p` (parent twips). While the
 // keyframe the handle leaves is smooth or symmetrical, the handle on its
@@ -93,13 +100,14 @@ class CKeyframeTool : public CStageTool {
   // The outgoing tangent pulled from the last keyframe, relative to it
   // (twips; (0, 0) for none): the next keyframe's piece starts along it.
   const CDoublePoint& GetPendingTangent() const { return m_pendingTangent; }
+  // The last keyframe went (the tangent pulled from it goes with it).
+  void ForgetPendingTangent() { m_pendingTangent = CDoublePoint(0, 0); }
 
  private:
   // The press in the parent's coordinates of the selected object (twips).
   CDoublePoint ToParent(CSymbolObj& object, const CDoublePoint& window) const;
   CDoublePoint ToWindow(CSymbolObj& object, const CDoublePoint& parent) const;
   bool AddKeyframe(CSymbolObj& object, CDoublePoint p);
-  bool DeleteKeyframe(CSymbolObj& object, CEffectBase* effect);
   // Points the tangent at the keyframe or the control point that was hit
   // at `p` (parent twips).
   void SetTangentFromPoint(CSymbolObj& object, const CDoublePoint& p);

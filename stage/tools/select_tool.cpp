@@ -1912,48 +1912,72 @@ void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
   }
 }
 
-void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb) {
+void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb, const CDoubleRect* visible) {
   if (!g || g->IsAutoShape()) return;
-  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
-  if (records.empty()) return;
+  CShapeCore* core = g->GetOwnCore();
+  if (!core) return;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
+  // A mark wholly outside the window shows nothing (its half width is 3
+  // pixels; a tangent is kept when either end may show).
+  auto shows = [&](const CDoublePoint& p) {
+    return !visible || (p.x >= visible->left - 4 && p.x <= visible->right + 4 && p.y >= visible->top - 4 &&
+                        p.y <= visible->bottom + 4);
+  };
+  // The marks go to the overlay in batches of one kind, the tangents under
+  // the marks: a shape of thousands of vertices is a few paths to draw.
+  std::vector<CDoublePoint> vertices, selected, controls, tangents;
   // A dense outline puts many vertices under one handle: a vertex within 3
   // pixels of the last one drawn adds nothing to see.
   CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
-  for (CShapeRecord* r : records) {
-    const CDoublePoint v = at(r->GetPoint(0));
-    if (r->IsSelected()) {
-      overlay.Point(v, rgb);
-    } else if (std::fabs(v.x - last.x) >= 3 || std::fabs(v.y - last.y) >= 3) {
-      overlay.Handle(v, rgb, false);
-      last = v;
-    }
-    if (!r->IsEdge() || r->GetPointCount() < 2) continue;
-    // The control points of a curve at a selected vertex, as the press
-    // finds them, each with its tangent.
-    CShapeRecord* before = r->GetPrevious();
-    if (before && !before->IsEdge()) before = before->GetPrevious();
-    const bool endSelected = r->IsSelected(), startSelected = before && before->IsSelected();
-    if (!endSelected && !startSelected) continue;
-    const CDoublePoint start = at(r->GetStartPoint());
-    const int controls = r->GetPointCount() - 1;
-    for (int k = 1; k <= controls; ++k) {
-      const CDoublePoint c = at(r->GetPoint(k));
-      // Like the vertices, a control point within 3 pixels of the last one
-      // drawn adds nothing to see, nor does a tangent under a pixel long.
-      if (std::fabs(c.x - lastControl.x) < 3 && std::fabs(c.y - lastControl.y) < 3) continue;
-      lastControl = c;
-      // A cubic's first control point belongs to its start, the second to
-      // its end; a quadratic's one to both.
-      auto tangent = [&](const CDoublePoint& from) {
-        if (std::fabs(from.x - c.x) >= 1 || std::fabs(from.y - c.y) >= 1) overlay.Polyline({from, c}, false, rgb, false);
-      };
-      if (controls == 1 || k == 1) tangent(start);
-      if (controls == 1 || k == 2) tangent(v);
-      overlay.Handle(c, rgb, true);
+  const CShapePartList& parts = core->GetParts();
+  for (POSITION pp = parts.GetHeadPosition(); pp;) {
+    CShapeWithStyle* part = parts.GetNext(pp);
+    if (!part) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos;) {
+      CShapeRecord* r = part->GetNext(pos);
+      const CDoublePoint v = at(r->GetPoint(0));
+      if (r->IsSelected()) {
+        if (shows(v)) selected.push_back(v);
+      } else if (std::fabs(v.x - last.x) >= 3 || std::fabs(v.y - last.y) >= 3) {
+        // (The last mark counts even when it lies outside, so that the
+        // marks in the window do not depend on where it is scrolled.)
+        if (shows(v)) vertices.push_back(v);
+        last = v;
+      }
+      if (!r->IsEdge() || r->GetPointCount() < 2) continue;
+      // The control points of a curve at a selected vertex, as the press
+      // finds them, each with its tangent.
+      CShapeRecord* before = r->GetPrevious();
+      if (before && !before->IsEdge()) before = before->GetPrevious();
+      const bool endSelected = r->IsSelected(), startSelected = before && before->IsSelected();
+      if (!endSelected && !startSelected) continue;
+      const CDoublePoint start = at(r->GetStartPoint());
+      const int count = r->GetPointCount() - 1;
+      for (int k = 1; k <= count; ++k) {
+        const CDoublePoint c = at(r->GetPoint(k));
+        // Like the vertices, a control point within 3 pixels of the last one
+        // drawn adds nothing to see, nor does a tangent under a pixel long.
+        if (std::fabs(c.x - lastControl.x) < 3 && std::fabs(c.y - lastControl.y) < 3) continue;
+        lastControl = c;
+        // A cubic's first control point belongs to its start, the second to
+        // its end; a quadratic's one to both.
+        auto tangent = [&](const CDoublePoint& from) {
+          if ((std::fabs(from.x - c.x) >= 1 || std::fabs(from.y - c.y) >= 1) && (shows(from) || shows(c))) {
+            tangents.push_back(from);
+            tangents.push_back(c);
+          }
+        };
+        if (count == 1 || k == 1) tangent(start);
+        if (count == 1 || k == 2) tangent(v);
+        if (shows(c)) controls.push_back(c);
+      }
     }
   }
+  if (!tangents.empty()) overlay.Segments(tangents, rgb);
+  if (!vertices.empty()) overlay.Handles(vertices, rgb, false);
+  if (!selected.empty()) overlay.Points(selected, rgb);
+  if (!controls.empty()) overlay.Handles(controls, rgb, true);
 }
 
 std::vector<std::vector<CDoublePoint>> CSelectTool::ShapeOutline(CGraphicObj* g) {
@@ -1962,11 +1986,38 @@ std::vector<std::vector<CDoublePoint>> CSelectTool::ShapeOutline(CGraphicObj* g)
   if (!core) return lines;
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   auto at = [&](const CDoublePoint& p) { return toWindow.TransformPointPerspective(p) / 20.0; };
-  constexpr int kSteps = 8;
+  // A curve is drawn in steps of about two pixels along its control
+  // polygon (at most eight), and a point on the same pixel as the last one
+  // kept adds nothing to see (the window draws lines between whole
+  // pixels): a dense outline of thousands of short edges draws as a line
+  // of about one point per pixel of its length, not of eight per edge.
+  constexpr int kMaxSteps = 8;
+  constexpr double kStepPixels = 2;
+  auto samePixel = [](const CDoublePoint& a, const CDoublePoint& b) {
+    return std::lround(a.x) == std::lround(b.x) && std::lround(a.y) == std::lround(b.y);
+  };
   std::vector<CDoublePoint> line;
+  auto add = [&](const CDoublePoint& p) {
+    if (!line.empty() && samePixel(p, line.back())) return;
+    line.push_back(p);
+  };
+  CDoublePoint lastEnd;
   auto flush = [&] {
+    // The run ends where its last edge does.
+    if (line.size() >= 2 && samePixel(lastEnd, line.back())) line.back() = lastEnd;
+    else if (!line.empty() && !(line.back() == lastEnd)) line.push_back(lastEnd);
     if (line.size() >= 2) lines.push_back(std::move(line));
     line.clear();
+  };
+  auto steps = [&](std::initializer_list<CDoublePoint> polygon) {
+    double length = 0;
+    const CDoublePoint* previous = nullptr;
+    for (const CDoublePoint& p : polygon) {
+      if (previous) length += previous->Distance(p);
+      previous = &p;
+    }
+    if (!std::isfinite(length)) return kMaxSteps;
+    return std::clamp(int(std::ceil(length / kStepPixels)), 1, kMaxSteps);
   };
   const CShapePartList& parts = core->GetParts();
   for (POSITION pp = parts.GetHeadPosition(); pp;) {
@@ -1980,21 +2031,25 @@ std::vector<std::vector<CDoublePoint>> CSelectTool::ShapeOutline(CGraphicObj* g)
         continue;
       }
       const CDoublePoint s = r->GetStartPoint(), e = r->GetPoint(0);
-      if (line.empty()) line.push_back(at(s));
+      const CDoublePoint ws = at(s), we = at(e);
+      if (line.empty()) line.push_back(ws);
       if (r->IsQuadratic()) {
         const CDoublePoint c = r->GetPoint(1);
-        for (int k = 1; k < kSteps; ++k) {
-          const double t = double(k) / kSteps, u = 1 - t;
-          line.push_back(at(s * (u * u) + c * (2 * u * t) + e * (t * t)));
+        const int n = steps({ws, at(c), we});
+        for (int k = 1; k < n; ++k) {
+          const double t = double(k) / n, u = 1 - t;
+          add(at(s * (u * u) + c * (2 * u * t) + e * (t * t)));
         }
       } else if (r->IsCubic()) {
         const CDoublePoint c1 = r->GetPoint(1), c2 = r->GetPoint(2);
-        for (int k = 1; k < kSteps; ++k) {
-          const double t = double(k) / kSteps, u = 1 - t;
-          line.push_back(at(s * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + e * (t * t * t)));
+        const int n = steps({ws, at(c1), at(c2), we});
+        for (int k = 1; k < n; ++k) {
+          const double t = double(k) / n, u = 1 - t;
+          add(at(s * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + e * (t * t * t)));
         }
       }
-      line.push_back(at(e));
+      add(we);
+      lastEnd = we;
     }
     flush();
   }

@@ -150,8 +150,10 @@ class CSelectTool : public CStageTool {
   static bool GetPerspectiveCorners(const CStageController& stage, CSymbolObj* object, CDoublePoint out[4]);
   // The reshape mode's points of a selected shape: every vertex (the
   // selected ones filled), and at the selected vertices the control points
-  // of their curves with their tangents.
-  static void DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb);
+  // of their curves with their tangents. With `visible` (window pixels)
+  // the marks outside it are left out.
+  static void DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32_t rgb,
+                              const CDoubleRect* visible = nullptr);
   // An auto shape's frame (dotted: its box for the cube, button and bevel
   // when it is the first selected, the inscribed ellipse for the star and
   // the polygon, the cube's depth lines) and its parameter handles (a

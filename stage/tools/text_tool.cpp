@@ -489,6 +489,12 @@ bool CTextTool::CreateText(const CDoublePoint& from, const CDoublePoint& to, boo
       }
     }
     object->RelayoutNow();
+    // Its reference point is the corner its lines start from: the top
+    // right of a text whose lines run from the right (a vertical text of
+    // columns from right to left, or a right-to-left line), else the top
+    // left.
+    const int orientation = object->GetEffectiveOrientation();
+    object->SetReferencePointKind(orientation != 0 && orientation != 3 ? 3 : 1, false);
     CMatrix3 m;
     object->GetMatrix(m);
     // A box's top-left corner goes where the drag started (its layout may
@@ -824,7 +830,11 @@ void CTextTool::ReleaseDeletedObjects() {
     m_handleDrag = false;
     m_frameHandle = -1;
   }
+  CTextObj* edited = m_edited;
   if (!ForgetIfDeleted(m_edited)) return;
+  // A format chosen for its next characters goes with it (a later text
+  // made at its address must not take it).
+  if (CTextObj::GetTypingStyleText() == edited) CTextObj::SetTypingStyleText(nullptr);
   m_created = m_changed = m_typing = false;
   m_caret = m_anchor = 0;
   Repaint();
@@ -837,12 +847,15 @@ bool CTextTool::Commit() {
   const bool there = EditedIsThere();
   const bool changed = m_changed;
   const bool created = m_created;
+  // A format the text page chose for the next characters ends with the
+  // edit, even when the text itself is gone.
+  const bool pending = CTextObj::GetTypingStyleText() == text;
+  if (pending) CTextObj::SetTypingStyleText(nullptr);
   if (there) {
     EndCaret();
     // The next new text takes the format the user left at the caret (or
     // the one the text page chose for the next characters).
-    if (CTextObj::GetTypingStyleText() == text) CTextObj::SetTypingStyleText(nullptr);
-    else if (!text->text.IsEmpty())
+    if (!pending && !text->text.IsEmpty())
       if (IDocRoot* root = text->GetDocRootInterface()) root->TakeTemplateFrom(text);
   }
   m_edited = nullptr;

@@ -1092,6 +1092,7 @@ TEST_F(PropertyPagesScenario, TheTextToolDrawsAFieldAndResizesItsBox) {
   EXPECT_FALSE(field->autoSizeHeight);
   EXPECT_TRUE(field->fixedHeight) << "the height as dragged";
   EXPECT_NEAR(field->boxWidth / 20.0, 200 / c.View().GetZoom() - 4, 3);
+  EXPECT_EQ(field->GetReferencePointKind(), 1) << "its lines start at its top left";
   sim.Text("ab");
   ASSERT_TRUE(PumpUntil([&] { return field->GetDisplayText() == CString(u"ab"); }, 5)) << field->GetDisplayText().ToUtf8();
   EXPECT_EQ(m_scene->GetChildren().GetCount(), children + 1);
@@ -1196,6 +1197,55 @@ TEST_F(PropertyPagesScenario, ACharacterFromTheMapIsTypedIntoTheText) {
   EXPECT_EQ(Undos(), undos + 1) << "typed as one key would be";
   EXPECT_TRUE(PumpUntil([&] { return stage->HasFocus(); }, 3)) << "the keyboard goes back to the stage";
   Screenshot(m_frame, "text-character-inserted");
+  m_sim.Char(WXK_ESCAPE);
+  Pump(0.2);
+  m_doc->SetModifiedFlag(FALSE);
+}
+
+// With the caret standing in a static text and nothing selected, Bold
+// clicked on the text page is the format of what is typed next: the page
+// shows it checked, the characters typed then come out bold and those
+// before stay as they were.
+TEST_F(PropertyPagesScenario, BoldChosenAtTheCaretIsForTheCharactersTypedNext) {
+  CStageWindow* stage = m_frame->GetStage();
+  ASSERT_NE(stage, nullptr);
+  {
+    // (A field's characters take the page's format at once.)
+    DocUpdateScope scope(m_doc);
+    m_text->SetStaticText();
+  }
+  Select({m_text});
+  stage->Controller().SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(stage->Controller().GetTool());
+  ASSERT_NE(tool, nullptr);
+  const CRect tb = stage->Controller().GetObjectWindowRect(m_text);
+  ASSERT_TRUE(tool->EditExisting(m_text, CDoublePoint((tb.left + tb.right) / 2.0, (tb.top + tb.bottom) / 2.0)));
+  tool->SetCaret(m_text->text.GetLength(), false);
+  stage->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return m_doc->GetWindows().IsTypingText(m_doc); }, 5)) << "the text tool types";
+  auto* bold = Control<wxCheckBox>(CObjectPage::kTextBold);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return bold->IsShownOnScreen() && bold->IsEnabled(); }, 5));
+  ASSERT_NE(bold->Get3StateValue(), wxCHK_CHECKED);
+  const CString before = m_text->GetDisplayText();
+  const int n = before.GetLength();
+  Reveal(bold);
+  const wxRect r = bold->GetScreenRect();
+  m_sim.MouseMove(r.x + 8, r.y + r.height / 2);
+  Pump(0.1);
+  m_sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return bold->Get3StateValue() == wxCHK_CHECKED; }, 5))
+      << "the page shows the format of what comes next";
+  EXPECT_EQ(m_text->GetBoldInRange(0, n), 0) << "nothing is typed yet";
+  stage->SetFocus();
+  Pump(0.2);
+  m_sim.Text("Zy");
+  ASSERT_TRUE(PumpUntil([&] { return m_text->GetDisplayText() == before + CString(u"Zy"); }, 5))
+      << m_text->GetDisplayText().ToUtf8();
+  EXPECT_EQ(m_text->GetBoldInRange(n, n + 2), 1) << "typed in the chosen format";
+  EXPECT_EQ(m_text->GetBoldInRange(0, n), 0) << "the characters before keep theirs";
+  EXPECT_TRUE(PumpUntil([&] { return bold->Get3StateValue() == wxCHK_CHECKED; }, 5)) << "and it goes on";
+  Screenshot(m_frame, "text-bold-typed-at-the-caret");
   m_sim.Char(WXK_ESCAPE);
   Pump(0.2);
   m_doc->SetModifiedFlag(FALSE);

@@ -17,6 +17,7 @@
 #include <wx/tglbtn.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -1363,6 +1364,32 @@ TEST_F(StageScenario, PlotAMotionPathWithTheKeyframeTool) {
   ASSERT_NE(square, nullptr);
   EXPECT_EQ(effects(), 3u);
 
+  // A right click on the keyframe at (300, 60) opens its menu; its one
+  // command deletes that keyframe, one undo entry of its own.
+  bool offered = false;
+  XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
+    wxMenuItem* item = menu.FindItem(WxIdFromCommand(CStageController::kMotionDeleteVertex));
+    offered = item && item->IsEnabled() && item->GetItemLabelText() == "Delete Vertex from Motion Path";
+    return offered ? item->GetId() : wxID_NONE;
+  });
+  MoveTo(P(300, 60));
+  m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return offered; }, 5));
+  XContextMenuManager::SetPopupHookForTesting(nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return effects() == 2; }, 5));
+  {
+    CString label;
+    movie->CanUndo(&label);
+    EXPECT_EQ(label, CString(u"Undo Delete vertex from motion path") + square->GetNameOrTypeName());
+  }
+  EXPECT_NEAR(MotionPathOf(*square)[1].end.x, 300 * 20, 40) << "the keyframe after it stays";
+  Shot("31b-keyframe-deleted-from-its-menu");
+  movie->OnEditUndo();
+  Pump(0.2);
+  square = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(effects(), 3u);
+
   Key(WXK_ESCAPE);
   EXPECT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kSelect; }, 5));
   EXPECT_TRUE(PumpUntil([&] { return !toggle->GetValue(); }, 5));
@@ -1537,12 +1564,28 @@ TEST_F(StageScenario, MoveAGradientAndItsFocalPointWithTheFillTransformTool) {
   CDoublePoint focal;
   ASSERT_TRUE(tool->GetFocalHandle(focal));
   ASSERT_TRUE(tool->GetFillFrame(frame));
+  // Over the focal point the status bar says it moves as the point the
+  // fill turns about; over a corner handle that it reshapes.
+  wxStatusBar* status = m_frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  auto statusHas = [&](const char* text) {
+    for (int i = 0; i < status->GetFieldsCount(); ++i)
+      if (status->GetStatusText(i) == wxString::FromUTF8(text)) return true;
+    return false;
+  };
+  MoveTo(frame.h[2] + CDoublePoint(0, 1));
+  MoveTo(frame.h[2]);
+  EXPECT_TRUE(PumpUntil([&] { return statusHas("Drag to reshape the selection"); }, 5));
+  MoveTo(focal + CDoublePoint(1, 0));
+  MoveTo(focal);
+  EXPECT_TRUE(PumpUntil([&] { return statusHas("Click-drag-release to move the rotation point"); }, 5));
+  Shot("42-fill-focal-hover");
   Drag(focal, CDoublePoint(frame.h[5].x - (frame.h[5].x - frame.h[7].x) / 8, focal.y));
   ASSERT_TRUE(PumpUntil([&] { return movie->GetStateList()->GetCount() == undos + 2; }, 5));
   auto* grad = dynamic_cast<CFillGrad*>(shape->GetOwnCore()->GetFillStyle(false));
   ASSERT_NE(grad, nullptr);
   EXPECT_NEAR(grad->GetGradient()->GetFocalPoint(), 0.75, 0.05);
-  Shot("42-fill-focal");
+  Shot("43-fill-focal");
 
   movie->OnEditUndo();
   movie->OnEditUndo();

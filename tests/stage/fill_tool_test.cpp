@@ -227,6 +227,38 @@ TEST_F(FillToolTest, TheFocalPointSlidesAlongTheGradientsAxis) {
   }
 }
 
+// Over each part of the frame the cursor and the status bar's hint say what
+// a press there does, in the select tool's words for its own handles; the
+// focal point's hint is the one of the point things turn about.
+TEST_F(FillToolTest, HoverShowsTheCursorAndHintOfEachPartOfTheFrame) {
+  const SHandleQuad q = Frame();
+  CDoublePoint focal;
+  ASSERT_TRUE(Tool().GetFocalHandle(focal));
+  struct Case {
+    const char* what;
+    CDoublePoint at;
+    EStageCursor cursor;
+    const char16_t* hint;
+  } cases[] = {
+      {"the focal point", focal, EStageCursor::kMovePivot, u"Click-drag-release to move the rotation point"},
+      {"a corner handle", q.h[2], EStageCursor::kSizeNWSE, u"Drag to reshape the selection"},
+      {"a side handle", q.h[4], EStageCursor::kSizeNS, u"Drag to reshape the selection"},
+      {"inside the frame", q.h[0] * 0.75 + q.h[2] * 0.25, EStageCursor::kMove, u"Click-drag-release to move selection"},
+      {"outside a corner", q.h[0] + CDoublePoint(-7, -7), EStageCursor::kRotate,
+       u"Click-drag-release to rotate the selection"},
+      {"outside a side", q.h[5] + CDoublePoint(8, 0), EStageCursor::kSkew, u"Click-drag-release to skew the selection"},
+      {"empty stage", {700, 560}, EStageCursor::kArrow,
+       u"Click an object to select, click-drag-release or ctrl+click to multiselect"},
+  };
+  for (const Case& c : cases) {
+    SStageMouse m;
+    m.window = c.at;
+    m_stage.MouseMove(m, false);
+    EXPECT_EQ(m_stage.GetCursor(), c.cursor) << c.what;
+    EXPECT_EQ(m_stage.GetHint(), CString(c.hint)) << c.what;
+  }
+}
+
 TEST_F(FillToolTest, OnlyAShapeWithAGradientOrBitmapFillShowsAFrame) {
   // A click beside the shape leaves nothing to transform; a click on it
   // selects it again.

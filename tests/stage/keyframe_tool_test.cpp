@@ -184,6 +184,48 @@ TEST_F(KeyframeToolTest, AClickOnAKeyframeInsideThePathDeletesItAndAltShapesIt) 
   EXPECT_EQ(Effects().size(), 3u);
 }
 
+// The menu of a keyframe deletes it, whether it lies inside the path or
+// ends it, in one undo entry of its own label; the path's first point
+// (where the object stands) and the stage beside the path have no such
+// menu. The tangent pulled from the last keyframe goes with it.
+TEST_F(KeyframeToolTest, TheKeyframeMenuDeletesAVertexOfThePath) {
+  for (CDoublePoint p : {CDoublePoint(320, 220), CDoublePoint(320, 320), CDoublePoint(420, 320)}) Press(p, p);
+  ASSERT_EQ(Effects().size(), 3u);
+  EXPECT_FALSE(m_stage.PrepareMotionPathMenu({220, 220})) << "the object's own place";
+  EXPECT_FALSE(m_stage.PrepareMotionPathMenu({600, 500})) << "beside the path";
+  EXPECT_FALSE(m_stage.RunMotionPathCommand(CStageController::kMotionDeleteVertex)) << "no menu was opened";
+  auto label = [&] {
+    CString text;
+    m_doc.CanUndo(&text);
+    return text;
+  };
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  ASSERT_TRUE(m_stage.PrepareMotionPathMenu({321, 319}));
+  ASSERT_TRUE(m_stage.RunMotionPathCommand(CStageController::kMotionDeleteVertex));
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(label(), CString(u"Undo Delete vertex from motion path") + m_object->GetNameOrTypeName());
+  std::vector<CDoublePoint> keys = Keyframes();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_NEAR(keys[1].x, 320, 0.5);
+  EXPECT_NEAR(keys[1].y, 220, 0.5);
+  EXPECT_NEAR(keys[2].x, 420, 0.5) << "the later keyframe stays";
+  EXPECT_NEAR(keys[2].y, 320, 0.5);
+  // The last keyframe, with a tangent pulled from it.
+  Press({420, 320}, {460, 320});
+  ASSERT_FALSE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
+  ASSERT_TRUE(m_stage.PrepareMotionPathMenu({420, 320}));
+  EXPECT_FALSE(m_stage.RunMotionPathCommand(CStageController::kPointCusp)) << "not this menu's command";
+  ASSERT_TRUE(m_stage.PrepareMotionPathMenu({420, 320}));
+  ASSERT_TRUE(m_stage.RunMotionPathCommand(CStageController::kMotionDeleteVertex));
+  EXPECT_EQ(Effects().size(), 1u);
+  EXPECT_TRUE(Tool().GetPendingTangent() == CDoublePoint(0, 0));
+  // Undo brings the keyframes back one by one.
+  m_doc.OnEditUndo();
+  m_object = dynamic_cast<CSymbolObj*>(m_stage.GetTimeline()->GetChildren().GetHead());
+  ASSERT_NE(m_object, nullptr);
+  EXPECT_EQ(Effects().size(), 2u);
+}
+
 // Space pressed during a drag from a keyframe moves the keyframe instead
 // of its tangent: the pieces on both sides follow it, one undo entry.
 TEST_F(KeyframeToolTest, SpaceDuringATangentDragMovesTheKeyframe) {

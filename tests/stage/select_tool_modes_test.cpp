@@ -204,17 +204,22 @@ TEST_F(SelectToolModesTest, BeyondAnEdgeHandleTheDragSkews) {
 
 // While a frame is previewed (the objects edited where the timeline
 // stands), Ctrl held over the stage with the plain select tool hides the
-// selection's handles and its reference point and a press goes past them
-// to the objects: a drag from a corner handle moves the object instead of
+// selection's handles and its reference point (the pivot, which the
+// pointer over it no longer offers to move) and a press goes past them to
+// the objects: a drag from a corner handle moves the object instead of
 // scaling it. Without the preview Ctrl takes the handle over the shape's
 // point lying there, as before.
 TEST_F(SelectToolModesTest, CtrlOverAPreviewedFramePicksObjectsNotHandles) {
   struct Drawn : IStageOverlay {
-    void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+    // The pivot is the one circle of the overlay (a closed line of 16
+    // points).
+    void Polyline(const std::vector<CDoublePoint>& points, bool closed, uint32_t, bool) override {
+      if (closed && points.size() == 16) ++pivots;
+    }
     void Handle(const CDoublePoint&, uint32_t rgb, bool round) override {
       if (!round && rgb != 0x808080) ++squares;
     }
-    int squares = 0;
+    int squares = 0, pivots = 0;
   };
   for (bool preview : {false, true}) {
     SCOPED_TRACE(preview);
@@ -223,11 +228,17 @@ TEST_F(SelectToolModesTest, CtrlOverAPreviewedFramePicksObjectsNotHandles) {
     ASSERT_NE(o, nullptr);
     CDoublePoint h[8];
     ASSERT_TRUE(m_stage.GetObjectHandles(o, h));
+    const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
+    m_stage.MouseMove(Mouse(pivot), false);
+    EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kMovePivot);
     m_stage.SetControlHeld(true);
     EXPECT_EQ(Select().IsCtrlOverStage(), preview);
     Drawn held;
     m_stage.DrawOverlay(held);
     EXPECT_EQ(held.squares, preview ? 0 : 8);
+    EXPECT_EQ(held.pivots, preview ? 0 : 1);
+    m_stage.MouseMove(Mouse(pivot, false, true), false);
+    EXPECT_EQ(m_stage.GetCursor() == EStageCursor::kMovePivot, !preview);
     Drag(h[2] - CDoublePoint(1, 1), h[2] + CDoublePoint(29, -1), false, true);
     CDoublePoint a[8];
     ASSERT_TRUE(m_stage.GetObjectHandles(m_stage.GetSelectedObjects().front(), a));
@@ -242,6 +253,7 @@ TEST_F(SelectToolModesTest, CtrlOverAPreviewedFramePicksObjectsNotHandles) {
     Drawn released;
     m_stage.DrawOverlay(released);
     EXPECT_EQ(released.squares, 8);
+    EXPECT_EQ(released.pivots, 1);
     while (m_doc.CanUndo(nullptr)) m_doc.OnEditUndo();
     m_stage.OnDocumentChanged();
   }

@@ -46,6 +46,7 @@
 #include "stage/stage_group_transform.h"
 #include "stage/tools/select_tool.h"
 #include "stage/tools/shape_tools.h"
+#include "properties/text/text_page_model.h"
 #include "stage/tools/text_tool.h"
 #include "styles/fill_style.h"
 #include "swf/control_tags.h"
@@ -2728,6 +2729,80 @@ TEST_F(StageControllerTest, TheTextToolDrawsABoxTypesLinesAndKeepsStyles) {
   EXPECT_EQ(added, 7u);
   for (size_t i = 0; i < added; ++i) m_doc.OnEditUndo();
   EXPECT_EQ(Children(), 0);
+}
+
+// A new text's reference point is the corner its lines start from: the top
+// right for a static text whose lines run from the right (orientations 1
+// and 2), the top left for the others and for every field; clicked or
+// drawn as a box alike.
+TEST_F(StageControllerTest, ANewTextsReferencePointIsTheCornerItsLinesStartFrom) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  auto* templ = dynamic_cast<CTextObj*>(m_doc.GetDocObj()->GetTextTemplate());
+  ASSERT_NE(templ, nullptr);
+  struct Case {
+    int orientation;
+    bool field;
+    int kind;
+  } cases[] = {{0, false, 1}, {1, false, 3}, {2, false, 3}, {3, false, 1}, {1, true, 1}};
+  for (const Case& c : cases) {
+    for (bool box : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.orientation) + (c.field ? " field" : "") + (box ? " box" : " click"));
+      if (c.field) templ->SetDynamicText();
+      else templ->SetStaticText();
+      templ->SetOrientation(c.orientation);
+      if (box) Drag({200, 200}, {400, 260});
+      else Click({200, 200});
+      CTextObj* text = tool->GetEditedText();
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->GetReferencePointKind(), c.kind);
+      // Left empty, it goes again.
+      m_stage.KeyDown(kStageKeyEscape, false, false);
+      ASSERT_EQ(Children(), 0);
+    }
+  }
+}
+
+// A format chosen on the text page while the caret stands in a static
+// text with nothing selected waits for what is typed next: the typed
+// characters take it (the template keeps it for them and for the page) and
+// the characters before keep theirs. A caret move before typing lets it go:
+// what is typed then takes the format before the caret.
+TEST_F(StageControllerTest, AFormatChosenAtTheCaretGoesOnWithTypingUntilTheCaretMoves) {
+  m_stage.SetTool(EStageTool::kText);
+  auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
+  ASSERT_NE(tool, nullptr);
+  Click({200, 200});
+  CTextObj* text = tool->GetEditedText();
+  ASSERT_NE(text, nullptr);
+  for (char16_t c : std::u16string(u"ab")) m_stage.CharInput(c);
+  CTextObj* templ = text_page::Template(&m_doc);
+  ASSERT_NE(templ, nullptr);
+  ASSERT_TRUE(text_page::IsTypingStyle(&m_doc, {text}));
+  TextPageEdits bold;
+  bold.bold = true;
+  ASSERT_TRUE(text_page::ApplyTypingStyle(&m_doc, text, bold));
+  EXPECT_EQ(text->GetBoldInRange(0, 2), 0) << "nothing typed yet";
+  for (char16_t c : std::u16string(u"cd")) m_stage.CharInput(c);
+  EXPECT_EQ(text->GetDisplayText(), CString(u"abcd"));
+  EXPECT_EQ(text->GetBoldInRange(0, 2), 0);
+  EXPECT_EQ(text->GetBoldInRange(2, 4), 1);
+  EXPECT_EQ(templ->GetBoldInRange(0, 0), 1) << "what comes next is still bold";
+
+  // Italic chosen, then the caret moved into the bold characters: the
+  // italic is let go.
+  TextPageEdits italic;
+  italic.italic = true;
+  ASSERT_TRUE(text_page::ApplyTypingStyle(&m_doc, text, italic));
+  EXPECT_EQ(templ->GetItalicInRange(0, 0), 1);
+  m_stage.KeyDown(kStageKeyLeft, false, false);
+  EXPECT_EQ(templ->GetItalicInRange(0, 0), 0) << "the template has the format at the caret again";
+  m_stage.CharInput(u'x');
+  EXPECT_EQ(text->GetDisplayText(), CString(u"abcxd"));
+  EXPECT_EQ(text->GetItalicInRange(0, 5), 0);
+  EXPECT_EQ(text->GetBoldInRange(3, 4), 1) << "the format before the caret";
+  m_stage.KeyDown(kStageKeyEscape, false, false);
 }
 
 // A field whose lines do not fit its box scrolls to the caret while it is
