@@ -333,11 +333,11 @@ void CStageCommands::OnUpdateTransformAsGroup(CCmdUI* ui) {
 
 BOOL CStageCommands::OnInsertGuide(UINT id) {
   if (!m_stage.GetDocObj()) return FALSE;
-  // Where the context menu was opened, else the middle of the window.
-  CDoublePoint at = m_stage.GetContextPoint();
-  const CStageView& view = m_stage.View();
-  if (at.x <= 0 && at.y <= 0) at = CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
-  m_stage.InsertGuideAt(id == stage_cmd::kInsertHorizontalGuide, at);
+  // Across the middle of the stage (its half height or width); a guide
+  // where the pointer is has commands of its own.
+  const CDoubleRect stage = m_stage.View().GetWorkArea();
+  const CDoublePoint middle((stage.left + stage.right) * 10.0, (stage.top + stage.bottom) * 10.0);
+  m_stage.InsertGuideAt(id == stage_cmd::kInsertHorizontalGuide, m_stage.DocToWindow(middle));
   return TRUE;
 }
 

@@ -3771,15 +3771,19 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   EXPECT_EQ(m_stage.Guides().showRulers, !rulers);
   EXPECT_EQ(told, !rulers);
 
+  // Wherever the menu was opened, the guides go across the middle of the
+  // stage.
   m_stage.PrepareContextMenu({450, 330});
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
   commands.ExecuteCommand(stage_cmd::kInsertVerticalGuide);
   const auto& guides = m_doc.GetDocObj()->GetGuides();
+  const CDoubleRect area = m_stage.View().GetWorkArea();
+  ASSERT_GT(area.bottom - area.top, 0);
   ASSERT_EQ(guides.size(), 2u);
   EXPECT_TRUE(guides[0].horizontal);
-  EXPECT_NEAR(guides[0].position, m_stage.WindowToDoc({450, 330}).y, 1);
+  EXPECT_NEAR(guides[0].position, (area.top + area.bottom) * 10, 1);
   EXPECT_FALSE(guides[1].horizontal);
-  EXPECT_NEAR(guides[1].position, m_stage.WindowToDoc({450, 330}).x, 1);
+  EXPECT_NEAR(guides[1].position, (area.left + area.right) * 10, 1);
 
   // With a way to ask, Insert offers the point's place and takes the typed
   // one; Cancel adds nothing.
@@ -3793,7 +3797,7 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
     return answer;
   };
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
-  EXPECT_NEAR(offered, std::round(m_stage.WindowToDoc({450, 330}).y) / 20, 1e-9);
+  EXPECT_NEAR(offered, std::round((area.top + area.bottom) * 10) / 20, 1e-9);
   EXPECT_EQ(guides.size(), 2u) << "cancelled";
   answer = true;
   commands.ExecuteCommand(stage_cmd::kInsertHorizontalGuide);
