@@ -1251,11 +1251,12 @@ void CMediaObj::Copy(const CMediaObj& other) {
   m_rawBytesPerSample = other.m_rawBytesPerSample;
   m_rawHasSound = other.m_rawHasSound;
   {
-    // The same file decodes to the same samples: the copy shares them.
+    // The same file decodes to the same samples: the copy takes them
+    // rather than decoding the file again.
     std::lock_guard<std::mutex> theirs(other.m_rawDecodeLock);
     std::lock_guard<std::mutex> mine(m_rawDecodeLock);
     m_rawDecodeTried = other.m_rawDecodeTried;
-    m_rawDecoded = other.m_rawDecoded;
+    m_rawDecoded = other.m_rawDecoded ? std::make_unique<CMediaObj>(*other.m_rawDecoded) : nullptr;
   }
   m_videoFormat = other.m_videoFormat;
   m_soundFormat = other.m_soundFormat;
@@ -1484,7 +1485,7 @@ const CMediaObj* CMediaObj::GetRawDecoded() const {
   const CString copy = WriteTempFile();
   if (copy.IsEmpty()) return nullptr;
   const std::string file = copy.ToUtf8();
-  auto decoded = std::make_shared<CMediaObj>();
+  auto decoded = std::make_unique<CMediaObj>();
   const UINT result = OpenMediaFile(*decoded, file, true);
   ::unlink(file.c_str());
   // The process's own folder goes once no other copy is in it.
@@ -1510,9 +1511,5 @@ void CMediaObj::DropSound() {
 void CMediaObj::DisableRawAudio() {
   m_rawHasSound = false;
   std::lock_guard<std::mutex> lock(m_rawDecodeLock);
-  if (!m_rawDecoded || m_rawDecoded->m_sound.empty()) return;
-  // Shared with copies that may still use the sound: a copy of its own.
-  auto without = std::make_shared<CMediaObj>(*m_rawDecoded);
-  without->DropSound();
-  m_rawDecoded = std::move(without);
+  if (m_rawDecoded) m_rawDecoded->DropSound();
 }

@@ -266,8 +266,10 @@ class CMediaObj : public CObject {
   mutable int m_previewWidth = 0, m_previewHeight = 0;
   mutable bool m_mp3Joined = false;
   mutable std::vector<BYTE> m_mp3;
-  // A kept file's decoded form, made once; copies of the object share it.
+  // A kept file's decoded form, made once; a copy of the object gets a
+  // copy of its own (copies go to other threads, and the decoded form
+  // fills caches of its own on use).
   mutable std::mutex m_rawDecodeLock;
   mutable bool m_rawDecodeTried = false;
-  mutable std::shared_ptr<const CMediaObj> m_rawDecoded;
+  mutable std::unique_ptr<CMediaObj> m_rawDecoded;
 };

@@ -190,7 +190,7 @@ TEST(MediaRecords, AKeptFileWhoseSoundTheMovieDidNotUseDecodesWithoutIt) {
     EXPECT_EQ(media->GetAudioDuration() > 0, used);
     if (used) {
       // The sound refused once decoded: gone here, still in a copy made
-      // before, whose decoded samples were shared.
+      // before, which took the decoded samples along.
       CMediaObj copy(*media);
       media->DisableRawAudio();
       EXPECT_EQ(media->GetSoundSampleCount(), 0);
