@@ -309,6 +309,17 @@ void CBitsCore::WriteToSwf(CSwf& writer) const {
     writer.EndTag();
     return;
   }
+  if (IsImportEnabled() && !GetAssetImportName().IsEmpty() && !GetAssetSwfFile().IsEmpty()) {
+    // A bitmap taken from another SWF file is imported by name, never
+    // written itself; the import gives the id the movie refers to it by.
+    auto* self = const_cast<CBitsCore*>(this);
+    const int used = writer.ResolveAssetLinkage(GetCharacterId(), self);
+    self->SetCompileCharacterId(WORD(used));
+    // The same asset imported before writes nothing again: its id still
+    // stands for this character.
+    if (writer.GetTagStart() < 0) writer.SetTagStart(0);
+    return;
+  }
   SBitmapTag tag;
   // Nothing written leaves the writer's tag start cleared, so the
   // character gets no id.

@@ -7,6 +7,15 @@
 #include "imaging/bits_core.h"
 #include "imaging/image_files.h"
 #include "imaging/pixel_ops.h"
+#include "platform/resources.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr UINT kOpeningFileText = 6194;  // "Opening %1 ..."
+constexpr UINT kOpenedFileText = 6193;   // "Opened %1"
+
+}  // namespace
 
 bool DecodeBitsFile(const CString& path, SDecodedImage& image) {
   const std::string utf8 = path.ToUtf8();
@@ -32,11 +41,15 @@ void SetBitsFromDecoded(CBitsCore& bits, SDecodedImage& image, const CString& pa
 }
 
 bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error) {
+  // A large image takes a moment to decode: the status bar says which, as
+  // it does when an image is imported; "Opened" only once it did.
+  Services().SetStatusText(FormatString(kOpeningFileText, path));
   SDecodedImage image;
   if (!DecodeBitsFile(path, image)) {
     if (error) *error = int(image.error);
     return false;
   }
+  Services().SetStatusText(FormatString(kOpenedFileText, path));
   SetBitsFromDecoded(bits, image, path);
   if (error) *error = 0;
   return true;

@@ -12,7 +12,8 @@ struct SDecodedImage;
 
 // Loads an image file (BMP, PNG, JPEG, GIF; by extension, else each kind
 // in turn) as the character's source pixels, in a new pixel object, and
-// drops its encoded data. On failure nothing changes; `error` receives the
+// drops its encoded data, saying "Opening" and then "Opened" with the path
+// in the status bar. On failure nothing changes; `error` receives the
 // EImageError.
 bool LoadBitsFromFile(CBitsCore& bits, const CString& path, int* error = nullptr);
 // The two halves of it: decoding the file (safe on any thread), then

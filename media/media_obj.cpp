@@ -270,6 +270,11 @@ void CMediaObj::Clear() {
   m_soundTypes.clear();
   m_soundRate = m_mp3BitRate = m_mp3FrameSize = 0;
   m_largestSound = m_largestVideo = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_rawDecodeLock);
+    m_rawDecodeTried = false;
+    m_rawDecoded.reset();
+  }
   ReleaseCaches(false);
 }
 
@@ -356,10 +361,43 @@ void CMediaObj::SetDurations(double video, double audio, double frameRate) {
   m_frameRate = frameRate;
 }
 
+double CMediaObj::GetAudioDuration() const {
+  if (m_audioDuration <= 0 && m_rawHasSound)
+    if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetAudioDuration();
+  return m_audioDuration;
+}
+double CMediaObj::GetVideoDuration() const {
+  if (m_videoDuration <= 0)
+    if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetVideoDuration();
+  return m_videoDuration;
+}
+double CMediaObj::GetFrameRate() const {
+  if (m_frameRate <= 0)
+    if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetFrameRate();
+  return m_frameRate;
+}
+
+int CMediaObj::RawFigure(int stored, int (*decodedFigure)(const CMediaObj&)) const {
+  if (stored > 0 || !m_rawHasSound) return stored;
+  const CMediaObj* decoded = GetRawDecoded();
+  return decoded ? decodedFigure(*decoded) : 0;
+}
+
+int CMediaObj::GetVideoSampleCount() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetVideoSampleCount();
+  return int(m_video.size());
+}
+int CMediaObj::GetSoundSampleCount() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetSoundSampleCount();
+  return int(m_sound.size());
+}
+
 const CFLVTag* CMediaObj::GetVideoSample(int i) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetVideoSample(i);
   return i >= 0 && size_t(i) < m_video.size() ? m_video[size_t(i)].get() : nullptr;
 }
 const CFLVTag* CMediaObj::GetSoundSample(int i) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetSoundSample(i);
   return i >= 0 && size_t(i) < m_sound.size() ? m_sound[size_t(i)].get() : nullptr;
 }
 
@@ -529,7 +567,7 @@ bool CMediaObj::GetStoredVideo(int i, SStoredVideoFormat& format) const {
 bool CMediaObj::HasAudio() const { return IsRawSource() ? m_rawHasSound : !m_sound.empty(); }
 
 int CMediaObj::GetChannels(int i) const {
-  if (IsRawSource()) return m_rawChannels;
+  if (IsRawSource()) return RawFigure(m_rawChannels, [](const CMediaObj& d) { return d.GetChannels(); });
   const CFLVTag* t = GetSoundSample(i);
   if (t && (t->GetKind() >> 4) >= kCodecStoredVfw) {
     const SStoredSound stored = GetStoredSound(i);
@@ -539,7 +577,7 @@ int CMediaObj::GetChannels(int i) const {
 }
 
 int CMediaObj::GetBytesPerSample(int i) const {
-  if (IsRawSource()) return m_rawBytesPerSample;
+  if (IsRawSource()) return RawFigure(m_rawBytesPerSample, [](const CMediaObj& d) { return d.GetBytesPerSample(); });
   const CFLVTag* t = GetSoundSample(i);
   if (t && (t->GetKind() >> 4) >= kCodecStoredVfw) {
     const SStoredSound stored = GetStoredSound(i);
@@ -549,7 +587,7 @@ int CMediaObj::GetBytesPerSample(int i) const {
 }
 
 int CMediaObj::GetSampleRate(int i) const {
-  if (IsRawSource()) return m_rawRate;
+  if (IsRawSource()) return RawFigure(m_rawRate, [](const CMediaObj& d) { return d.GetSampleRate(); });
   const CFLVTag* t = GetSoundSample(i);
   if (!t) return 0;
   const int format = t->GetKind() & 0xF0;
@@ -590,7 +628,7 @@ int CMediaObj::GetAudioFormatCode(int i) const {
 }
 
 int CMediaObj::GetAudioSampleCount(int i) const {
-  if (IsRawSource()) return m_rawHasSound ? int(m_rawRate * m_audioDuration) : 0;
+  if (IsRawSource()) return m_rawHasSound ? int(GetSampleRate() * GetAudioDuration()) : 0;
   const CFLVTag* t = GetSoundSample(i);
   if (!t) return 0;
   if ((t->GetKind() >> 4) >= kCodecStoredVfw) {
@@ -650,7 +688,7 @@ int CMediaObj::GetSampleCount() const {
     return int(std::min<std::int64_t>(total, 0x7FFFFFFF));
   }
   const int rate = GetSampleRate();
-  return rate > 0 ? int(std::lround(m_audioDuration * rate)) : 0;
+  return rate > 0 ? int(std::lround(GetAudioDuration() * rate)) : 0;
 }
 
 int CMediaObj::GetAudioBitRate() const {
@@ -678,13 +716,21 @@ int CMediaObj::GetMp3FrameSize() const {
   return 0;
 }
 
-int CMediaObj::GetVideoCodec() const { return m_video.empty() ? 0 : m_video.front()->GetKind() & 0x0F; }
+int CMediaObj::GetVideoCodec() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetVideoCodec();
+  return m_video.empty() ? 0 : m_video.front()->GetKind() & 0x0F; }
 
 bool CMediaObj::GetFrameSize(int& width, int& height, int i) const {
   width = height = 0;
   if (IsRawSource()) {
     width = m_rawWidth;
     height = m_rawHeight;
+    // Movies older than the kept size tell it by the decoded file.
+    if (width <= 0 || height <= 0) {
+      const CMediaObj* decoded = GetRawDecoded();
+      if (decoded && decoded->GetFrameSize(width, height, i)) return true;
+      width = height = 0;
+    }
     return true;
   }
   const CFLVTag* t = GetVideoSample(i);
@@ -700,7 +746,10 @@ bool CMediaObj::GetFrameSize(int& width, int& height, int i) const {
 }
 
 int CMediaObj::GetVideoBitDepth(int i) const {
-  if (IsRawSource()) return m_rawDepth;
+  if (IsRawSource()) {
+    const CMediaObj* decoded = m_rawDepth > 0 ? nullptr : GetRawDecoded();
+    return decoded ? decoded->GetVideoBitDepth(i) : m_rawDepth;
+  }
   const CFLVTag* t = GetVideoSample(i);
   switch (t ? t->GetKind() & 0x0F : 0) {
     case kCodecH263: return 12;
@@ -812,6 +861,7 @@ const std::vector<BYTE>& CMediaObj::Mp3Bytes() const {
 }
 
 int CMediaObj::ReadMp3Frames(size_t& position, int n, std::vector<BYTE>& out) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->ReadMp3Frames(position, n, out);
   const std::vector<BYTE>& mp3 = Mp3Bytes();
   int read = 0;
   while (read < n && position + 4 <= mp3.size()) {
@@ -853,6 +903,7 @@ bool CMediaObj::ParseMp3Header(const BYTE* p, int& length, int& samples, int& ra
 }
 
 const std::vector<short>& CMediaObj::GetDecodedPcm() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetDecodedPcm();
   if (m_pcmDecoded) return m_pcm;
   m_pcmDecoded = true;
   m_pcm.clear();
@@ -940,6 +991,7 @@ void CMediaObj::DecodeStoredQuickTimeSound(std::vector<short>& pcm) const {
 }
 
 int CMediaObj::ReadPcm(std::int64_t start, int count, int rate, int channels, short* out) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->ReadPcm(start, count, rate, channels, out);
   if (count <= 0 || rate <= 0 || start < 0 || !out) return 0;
   const std::vector<short>& pcm = GetDecodedPcm();
   const int sourceChannels = GetChannels();
@@ -1037,6 +1089,7 @@ void CMediaObj::DropWaveformJob() const {
 }
 
 bool CMediaObj::PrepareWaveform(std::function<void()> ready) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->PrepareWaveform(std::move(ready));
   if (!m_waveformStale) return true;
   if (!m_waveJob) {
     if (!BuildsWaveformAside()) {
@@ -1078,15 +1131,18 @@ void CMediaObj::BuildWaveform() const {
 }
 
 const std::vector<signed char>& CMediaObj::GetWaveformLows() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetWaveformLows();
   if (m_waveformStale) BuildWaveform();
   return m_waveLows;
 }
 const std::vector<signed char>& CMediaObj::GetWaveformHighs() const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetWaveformHighs();
   if (m_waveformStale) BuildWaveform();
   return m_waveHighs;
 }
 
 void CMediaObj::DrawWaveform(std::vector<BYTE>& bgra, int width, int height) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->DrawWaveform(bgra, width, height);
   bgra.assign(size_t(std::max(0, width)) * size_t(std::max(0, height)) * 4, 255);
   const std::vector<signed char>& lows = GetWaveformLows();
   const std::vector<signed char>& highs = GetWaveformHighs();
@@ -1137,6 +1193,7 @@ bool CMediaObj::DecodeStoredVideoFrame(double time, std::vector<BYTE>& bgra, int
 
 bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& width, int& height) const {
   width = height = 0;
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->DecodeVideoFrame(time, bgra, width, height);
   const int codec = GetVideoCodec();
   if (!m_video.empty() && codec >= kCodecStoredVfw) return DecodeStoredVideoFrame(time, bgra, width, height);
   if (m_video.empty() || (codec != kCodecScreen && codec != kCodecH263)) return false;
@@ -1156,6 +1213,7 @@ bool CMediaObj::DecodeVideoFrame(double time, std::vector<BYTE>& bgra, int& widt
 }
 
 const std::vector<DWORD>* CMediaObj::GetPreviewPicture(int& width, int& height) const {
+  if (const CMediaObj* decoded = GetRawDecoded()) return decoded->GetPreviewPicture(width, height);
   if (!m_previewMade) {
     m_previewMade = true;
     std::vector<BYTE> bgra;
@@ -1192,6 +1250,14 @@ void CMediaObj::Copy(const CMediaObj& other) {
   m_rawChannels = other.m_rawChannels;
   m_rawBytesPerSample = other.m_rawBytesPerSample;
   m_rawHasSound = other.m_rawHasSound;
+  {
+    // The same file decodes to the same samples: the copy takes them
+    // rather than decoding the file again.
+    std::lock_guard<std::mutex> theirs(other.m_rawDecodeLock);
+    std::lock_guard<std::mutex> mine(m_rawDecodeLock);
+    m_rawDecodeTried = other.m_rawDecodeTried;
+    m_rawDecoded = other.m_rawDecoded ? std::make_unique<CMediaObj>(*other.m_rawDecoded) : nullptr;
+  }
   m_videoFormat = other.m_videoFormat;
   m_soundFormat = other.m_soundFormat;
   m_videoHandler = other.m_videoHandler;
@@ -1331,9 +1397,8 @@ void CMediaObj::Serialize(CArchive& ar) {
                   : m_videoDuration > 0        ? 1.0 / m_videoDuration
                                                : 0;
   }
-  // Older movies kept whole movie files, decoded when played; here their
-  // pictures and sound are decoded once, as the import decodes a file.
-  if (!m_raw.empty() && m_video.empty() && m_sound.empty()) DecodeRawSource();
+  // A kept movie file stays as it is; it is decoded when it is first
+  // played, shown or exported.
   ReleaseCaches(false);
 }
 
@@ -1410,35 +1475,41 @@ CString CMediaObj::WriteTempFile() const {
   return CString();
 }
 
-bool CMediaObj::DecodeRawSource() {
-  if (m_raw.empty()) return false;
+const CMediaObj* CMediaObj::GetRawDecoded() const {
+  if (m_raw.empty()) return nullptr;
+  std::lock_guard<std::mutex> lock(m_rawDecodeLock);
+  if (m_rawDecodeTried) return m_rawDecoded.get();
+  m_rawDecodeTried = true;
   // The decoders read files: the bytes go to a temporary copy, removed
   // again at once.
   const CString copy = WriteTempFile();
-  if (copy.IsEmpty()) return false;
+  if (copy.IsEmpty()) return nullptr;
   const std::string file = copy.ToUtf8();
-  CMediaObj decoded;
-  const UINT result = OpenMediaFile(decoded, file, true);
+  auto decoded = std::make_unique<CMediaObj>();
+  const UINT result = OpenMediaFile(*decoded, file, true);
   ::unlink(file.c_str());
   // The process's own folder goes once no other copy is in it.
   const std::filesystem::path parent = std::filesystem::path(file).parent_path();
   if (parent.filename().string().rfind("kovrin-media-", 0) == 0) ::rmdir(parent.c_str());
-  // A sound the movie did not use stays unused.
-  if (!m_rawHasSound) {
-    decoded.m_sound.clear();
-    decoded.m_audioDuration = 0;
-    decoded.m_largestSound = 0;
-    decoded.m_soundRate = decoded.m_mp3BitRate = decoded.m_mp3FrameSize = 0;
-  }
-  if (result != 0 || (decoded.m_video.empty() && decoded.m_sound.empty())) return false;
-  const CString path = m_path;
-  MediaRecordArray<CSampleDescriptionObj> descriptions[3];
-  for (int i = 0; i < 3; ++i) descriptions[i] = std::move(m_descriptions[i]);
-  MediaRecordArray<CMediaTypeObj> videoTypes = std::move(m_videoTypes), soundTypes = std::move(m_soundTypes);
-  Copy(decoded);
-  m_path = path;
-  for (int i = 0; i < 3; ++i) m_descriptions[i] = std::move(descriptions[i]);
-  m_videoTypes = std::move(videoTypes);
-  m_soundTypes = std::move(soundTypes);
-  return true;
+  // A sound the movie does not use stays unused.
+  if (!m_rawHasSound) decoded->DropSound();
+  // Only samples count: a file that would be kept whole again is refused.
+  if (result != 0 || decoded->IsRawSource() || (decoded->m_video.empty() && decoded->m_sound.empty())) return nullptr;
+  decoded->m_path = m_path;
+  m_rawDecoded = std::move(decoded);
+  return m_rawDecoded.get();
+}
+
+void CMediaObj::DropSound() {
+  m_sound.clear();
+  m_audioDuration = 0;
+  m_largestSound = 0;
+  m_soundRate = m_mp3BitRate = m_mp3FrameSize = 0;
+  ReleaseCaches(false);
+}
+
+void CMediaObj::DisableRawAudio() {
+  m_rawHasSound = false;
+  std::lock_guard<std::mutex> lock(m_rawDecodeLock);
+  if (m_rawDecoded) m_rawDecoded->DropSound();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/content/object_stream.h"
@@ -78,8 +79,9 @@ class CMediaObj : public CObject {
   bool HasAudio() const;
   bool HasVideo() const { return IsRawSource() || !m_video.empty(); }
   bool IsRawSource() const { return !m_raw.empty(); }
-  int GetVideoSampleCount() const { return int(m_video.size()); }
-  int GetSoundSampleCount() const { return int(m_sound.size()); }
+  // The samples; a kept movie file answers with those it decodes to.
+  int GetVideoSampleCount() const;
+  int GetSoundSampleCount() const;
   const CFLVTag* GetVideoSample(int i) const;
   const CFLVTag* GetSoundSample(int i) const;
   // Per sound sample (0 when out of range); without an index, the first.
@@ -93,9 +95,11 @@ class CMediaObj : public CObject {
   int GetAudioSampleCount(int i) const;
   // Sample frames of the whole sound.
   int GetSampleCount() const;
-  double GetAudioDuration() const { return m_audioDuration; }
-  double GetVideoDuration() const { return m_videoDuration; }
-  double GetFrameRate() const { return m_frameRate; }
+  // A kept movie file's stored figures; one stored as 0 (older movies
+  // kept fewer) is the decoded file's.
+  double GetAudioDuration() const;
+  double GetVideoDuration() const;
+  double GetFrameRate() const;
   int GetSoundRate() const { return m_soundRate; }
   // The source bit rate in bits per second over the whole MP3 sound.
   int GetAudioBitRate() const;
@@ -163,16 +167,18 @@ class CMediaObj : public CObject {
 
   // ---- copies, comparison, sharing ----
   void Copy(const CMediaObj& other);
-  // A media object that holds only a movie file's bytes (kept whole by an
-  // older movie) gets its pictures and sound decoded from them (its sound
-  // only while the movie used it); the bytes then go. False when they do
+  // A media object that keeps a movie file's bytes (an older movie kept
+  // the whole file) delivers samples, sound, pictures and its preview from
+  // the file decoded on first use (its sound only while the movie uses
+  // it), kept in memory beside the bytes, which stay as they were and are
+  // stored again unchanged. Null when it keeps no file or the file does
   // not decode.
-  bool DecodeRawSource();
+  const CMediaObj* GetRawDecoded() const;
   // The movie file such an object keeps (empty otherwise).
   const std::vector<BYTE>& GetRawBytes() const { return m_raw; }
   // Its sound is not used (the movie refused the sound's format): the
   // media has no sound, and decoding the file keeps none.
-  void DisableRawAudio() { m_rawHasSound = false; }
+  void DisableRawAudio();
   // The kept file written to a new file of the media's temporary folder
   // (see SetMediaTempFolderProvider), named "video", a random number and
   // the file's own extension; its path, the file the caller's to delete.
@@ -206,6 +212,11 @@ class CMediaObj : public CObject {
     bool bigEndian = false, unsignedBytes = false;
   };
   SStoredSound GetStoredSound(int i) const;
+  // A kept file's sound figure as stored, or (stored as 0) the decoded
+  // file's while its sound is used.
+  int RawFigure(int stored, int (*decodedFigure)(const CMediaObj&)) const;
+  // Forgets the sound and what tells of it.
+  void DropSound();
   // The description of stored video sample i; false when it has none.
   bool GetStoredVideo(int i, SStoredVideoFormat& format) const;
   // The bytes of a sample after its DirectShow header, when it has one.
@@ -255,4 +266,10 @@ class CMediaObj : public CObject {
   mutable int m_previewWidth = 0, m_previewHeight = 0;
   mutable bool m_mp3Joined = false;
   mutable std::vector<BYTE> m_mp3;
+  // A kept file's decoded form, made once; a copy of the object gets a
+  // copy of its own (copies go to other threads, and the decoded form
+  // fills caches of its own on use).
+  mutable std::mutex m_rawDecodeLock;
+  mutable bool m_rawDecodeTried = false;
+  mutable std::unique_ptr<CMediaObj> m_rawDecoded;
 };

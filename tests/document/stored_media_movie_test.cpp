@@ -5,6 +5,7 @@
 // heard at its pitch and each frame shows its picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -136,6 +137,14 @@ TEST(StoredMediaMovie, StoredWavAviAndMovPlayOnTheStageAndExport) {
     // The export carries the streams.
     const std::vector<BYTE> swf = kovrin::test::Compile(*root);
     kovrin::test::WriteArtifact(".swf", swf, std::string("StoredMediaMovie_") + s.name);
+    // Shown and exported, the media still keeps the file as it was stored,
+    // and the saved movie holds its bytes unchanged.
+    EXPECT_TRUE(core->GetMedia().IsRawSource());
+    EXPECT_EQ(core->GetMedia().GetRawBytes(), std::vector<BYTE>(s.bytes.begin(), s.bytes.end()));
+    const std::string saved = dir.File(std::string("saved-") + s.name + ".qmv");
+    ASSERT_TRUE(doc.OnSaveDocument(CString::FromUtf8(saved)));
+    const std::vector<uint8_t> file = kovrin::test::ReadFileBytes(saved);
+    EXPECT_NE(std::search(file.begin(), file.end(), s.bytes.begin(), s.bytes.end()), file.end());
     int videoStreams = 0, soundHeads = 0, soundBlocks = 0;
     std::vector<std::vector<BYTE>> packets;
     auto count = [&](const kovrin::test::SSwfTagNode& t) {

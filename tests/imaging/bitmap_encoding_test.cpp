@@ -17,6 +17,8 @@
 #include "imaging/jpeg_pixels.h"
 #include "imaging/pixel_ops.h"
 #include "platform/services.h"
+#include "swf/format/swf_codes.h"
+#include "swf/format/swf_writer.h"
 #include "support/artifacts.h"
 
 namespace bitmap_encoding_test {
@@ -269,6 +271,59 @@ TEST(BitmapEncoding, EncodedGettersDescribeTheTagThatIsWritten) {
   EXPECT_EQ(empty.GetExportSize(), 0u);
   EXPECT_EQ(empty.GetEncodedDataSize(), 0u);
   EXPECT_TRUE(empty.GetEncodedInfoText().IsEmpty());
+}
+
+// The codes of the tags written into the writer's current buffer, with
+// each tag's body.
+std::vector<std::pair<int, std::vector<BYTE>>> WrittenTags(CSwf& w) {
+  std::vector<std::pair<int, std::vector<BYTE>>> tags;
+  const BYTE* p = w.GetBufferData();
+  const LONG n = w.GetPosition();
+  for (LONG at = 0; at + 2 <= n;) {
+    const int word = p[at] | (p[at + 1] << 8);
+    LONG length = word & 0x3F, header = 2;
+    if (length == 0x3F) {
+      length = LONG(p[at + 2] | (p[at + 3] << 8) | (p[at + 4] << 16) | (DWORD(p[at + 5]) << 24));
+      header = 6;
+    }
+    tags.emplace_back(word >> 6, std::vector<BYTE>(p + at + header, p + at + header + length));
+    at += header + length;
+  }
+  return tags;
+}
+
+TEST(BitmapEncoding, ABitmapImportedFromAnotherSwfIsImportedNotWritten) {
+  // Marked to come from another SWF file, an image writes the import of
+  // its name instead of its pixels; a second image importing the same
+  // asset writes nothing and shares the first one's id. Without the
+  // import source or name it is written as ever.
+  ScopedServices<> services;
+  CSwf w;
+  w.SetSwfVersion(6);
+  CBitsJPEG first, second, unnamed;
+  for (CBitsJPEG* bits : {&first, &second, &unnamed}) {
+    MakeLogo(*bits);
+    bits->SetImportEnabled(true);
+    bits->SetAssetSwfFile(CString(u"shared.swf"));
+    bits->SetAssetImportName(CString(u"logo"));
+  }
+  unnamed.SetAssetImportName(CString());
+  w.WriteDefinition(&first, 0xFFFF, nullptr);
+  w.WriteDefinition(&second, 0xFFFF, nullptr);
+  w.WriteDefinition(&unnamed, 0xFFFF, nullptr);
+  EXPECT_NE(first.GetCharacterId(), 0xFFFF);
+  EXPECT_EQ(second.GetCharacterId(), first.GetCharacterId());
+  EXPECT_NE(unnamed.GetCharacterId(), first.GetCharacterId());
+  const auto tags = WrittenTags(w);
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].first, SwfTag::kImportAssets);
+  // The source, one asset: its id and name.
+  std::vector<BYTE> expected = {'s', 'h', 'a', 'r', 'e', 'd', '.', 's', 'w', 'f', 0, 1, 0};
+  expected.insert(expected.end(), {BYTE(first.GetCharacterId()), BYTE(first.GetCharacterId() >> 8), 'l', 'o', 'g', 'o', 0});
+  EXPECT_EQ(tags[0].second, expected);
+  EXPECT_NE(tags[1].first, SwfTag::kImportAssets) << "the image without an import name is defined";
+  ASSERT_GE(tags[1].second.size(), 2u);
+  EXPECT_EQ(tags[1].second[0] | tags[1].second[1] << 8, unnamed.GetCharacterId());
 }
 
 TEST(BitmapEncoding, ForgottenPixelsAreEncodedAgain) {

@@ -10,7 +10,9 @@
 
 #include "imaging/bitmap_tags.h"
 #include "imaging/bits_core.h"
+#include "imaging/bits_files.h"
 #include "imaging/image_files.h"
+#include "platform/services.h"
 #include "support/artifacts.h"
 #include "support/made_images.h"
 
@@ -187,6 +189,29 @@ TEST(ImageFiles, AFileOfAnotherKindThanItsNameLoadsAsWhatItIs) {
   ASSERT_TRUE(DecodeImageBytes(png, int(EImageFileKind::kJpeg), SImageLimits(), image));
   EXPECT_EQ(image.formatText, "PNG");
   EXPECT_EQ(image.pixels, picture.pixels);
+}
+
+TEST(ImageFiles, LoadingAPictureIntoABitmapShowsInTheStatusBar) {
+  // Replacing a picture, an image fill or a script's picture says which
+  // file is opened, as the import does; "Opened" only when it decoded, and
+  // a file that does not leaves the bitmap as it was.
+  ScopedServices<> services;
+  kovrin::test::TempDir dir;
+  const ImageBytes png = MakePng(kovrin::test::RampImage(3, 2, false), EPngKind::kRgb, false);
+  const std::string good = dir.File("ramp.png"), damaged = dir.File("cut.png");
+  kovrin::test::WriteFileText(good, std::string(png.begin(), png.end()));
+  kovrin::test::WriteFileText(damaged, std::string(png.begin(), png.begin() + 20));
+  CBitsCore bits;
+  for (const std::string& path : {good, damaged}) {
+    SCOPED_TRACE(path);
+    services->statusTexts.clear();
+    const bool decodes = path == good;
+    EXPECT_EQ(LoadBitsFromFile(bits, CString::FromUtf8(path)), decodes);
+    ASSERT_EQ(services->statusTexts.size(), decodes ? 2u : 1u);
+    EXPECT_EQ(services->statusTexts[0], CString::FromUtf8("Opening " + path + " ..."));
+    if (decodes) EXPECT_EQ(services->statusTexts[1], CString::FromUtf8("Opened " + path));
+    EXPECT_EQ(bits.GetWidth(), 3);
+  }
 }
 
 // A GIF of one pixel whose colour table has 4 entries and whose pixel

@@ -78,8 +78,12 @@ TEST(MediaRecords, StoredMediaWithRecordsAndKeptFilesOpensAndDecodes) {
     ASSERT_EQ(media->GetSampleDescriptions(1).size(), 1u);
     EXPECT_EQ(media->GetSampleDescriptions(1)[0]->GetDataFormat(), 0x6D703476u);  // "mp4v"
     EXPECT_EQ(media->GetSampleDescriptions(2)[0]->GetDataFormat(), 0x74776F73u);  // "twos"
-    // The kept file decoded into pictures and sound.
-    EXPECT_FALSE(media->IsRawSource());
+    // The file stays kept as it was; its pictures and sound are decoded
+    // from it when asked for.
+    ASSERT_TRUE(media->IsRawSource());
+    EXPECT_EQ(media->GetRawBytes(), std::vector<BYTE>(s.bytes.begin(), s.bytes.end()));
+    EXPECT_EQ(media->GetVideoCodecName(), CString(u"DShow"));
+    EXPECT_EQ(media->GetAudioCodecName(), CString(u"DX"));
     if (s.video) {
       // As many pictures as the import reads from the file itself.
       CMediaObj direct;
@@ -93,8 +97,9 @@ TEST(MediaRecords, StoredMediaWithRecordsAndKeptFilesOpensAndDecodes) {
       EXPECT_EQ(media->GetSampleRate(), 22050);
       EXPECT_NEAR(media->GetAudioDuration(), 0.5, 0.01);
     }
-    // Stored again (now decoded) and opened: the same object.
+    // Stored again, after it was played: the same bytes, the same object.
     const std::vector<BYTE> again = Store(media.get());
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), stored);
     auto reloaded = Load<CMediaObj>(again);
     ASSERT_NE(reloaded, nullptr);
     EXPECT_TRUE(reloaded->IsEqual(*media));
@@ -178,11 +183,20 @@ TEST(MediaRecords, AKeptFileWhoseSoundTheMovieDidNotUseDecodesWithoutIt) {
     const std::vector<uint8_t> stored = StoredMedia("C:\\media\\clip.flv", bytes, used);
     auto media = Load<CMediaObj>(std::vector<BYTE>(stored.begin(), stored.end()));
     ASSERT_NE(media, nullptr);
-    EXPECT_FALSE(media->IsRawSource());
+    EXPECT_TRUE(media->IsRawSource());
     EXPECT_GT(media->GetVideoSampleCount(), 0);
     EXPECT_EQ(media->HasAudio(), used);
     EXPECT_EQ(media->GetSoundSampleCount() > 0, used);
     EXPECT_EQ(media->GetAudioDuration() > 0, used);
+    if (used) {
+      // The sound refused once decoded: gone here, still in a copy made
+      // before, which took the decoded samples along.
+      CMediaObj copy(*media);
+      media->DisableRawAudio();
+      EXPECT_EQ(media->GetSoundSampleCount(), 0);
+      EXPECT_GT(media->GetVideoSampleCount(), 0);
+      EXPECT_GT(copy.GetSoundSampleCount(), 0);
+    }
   }
   // A file that does not decode stays kept; its sound refused, it has none.
   const std::vector<uint8_t> stored = StoredMedia("C:\\media\\broken.avi", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, true);
