@@ -107,6 +107,10 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // only the strips they left and reached are repainted.
   void TrackRulerMarkers(const wxPoint& at, bool inside);
   void ApplyCursor();
+  // Shift, Ctrl, Alt or Space went down (`down`) or up: the tool sees the
+  // pointer move where it is with the new keys, so that a drag's
+  // constraint, a preview and the cursor follow the key at once.
+  void ReplayPointer(const wxKeyEvent& e, bool down);
   SStageMouse MouseOf(const wxMouseEvent& e) const;
 
   CStageController m_ctrl;

@@ -143,6 +143,12 @@ class CSelectTool : public CStageTool {
   static uint32_t GetSelectionRgb(const CStageController& stage);
   static bool MayUseHandles(const CStageController& stage);
   bool MayEditPoints() const;
+  // Whether the Subselection mode edits the points of `object` now: the
+  // select tool is current in that mode (not while Ctrl holds it plain) and
+  // the object is a shape of its own points (no auto shape), neither
+  // locked, linked to a library asset nor read-only. Such a shape offers
+  // its points instead of its handles and its reference point.
+  static bool IsReshapeEditable(const CStageController& stage, CSymbolObj* object);
   // Whether the perspective mode distorts `object` now (a selected shape of
   // its own points: no auto shape, not locked, linked or read-only), and
   // then its frame's four corners in window pixels, from the top-left
@@ -196,6 +202,7 @@ class CSelectTool : public CStageTool {
   // release would put them (with the moved control points and their
   // tangents for a control-point or curve drag).
   void DrawEdgePreview(IStageOverlay& overlay) const;
+  void DrawEdgePreviewOf(IStageOverlay& overlay, CGraphicObj* g) const;
   // Works out for the drag step under way which points of the pressed
   // shape move and where (m_pointOverrides).
   void SetPointDragPreview();
@@ -208,16 +215,21 @@ class CSelectTool : public CStageTool {
   // Alt's press in the Subselection mode: every vertex of `g` within 3
   // pixels of a window point becomes a selected point (with `toggle`
   // joins or leaves the selection).
-  void SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle);
+  void SelectPointsNear(const CDoublePoint& window, bool toggle);
+  // The shapes whose points a point press, band or drag works on: the
+  // pressed shape first, then the other selected shapes the Subselection
+  // mode edits.
+  std::vector<CGraphicObj*> PointShapes() const;
   // The selected points of the pressed shape in window pixels.
   std::vector<CDoublePoint> SelectedPointsInWindow() const;
-  // Moves the selected points of `g` by a distance in window pixels: one
-  // undo entry (joined to the last one without `record`).
-  bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
+  // Moves the selected points of `shapes` by a distance in window pixels:
+  // one undo entry (joined to the last one without `record`).
+  bool MoveSelectedPoints(const std::vector<CGraphicObj*>& shapes, const CDoublePoint& by, const CString& label,
+                          bool record);
   // The two vertices of a straight edge join the selected points (or, without
   // `add`, become them).
   void SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add);
-  // The reshape mode's rubber band: the vertices of the selected shape
+  // The reshape mode's rubber band: the vertices of the selected shapes
   // inside the band (window pixels) become the selected points (with
   // `add`, join them). False when no selected shape has a point there.
   bool SelectPointsInBand(const CDoubleRect& band, bool add);
