@@ -3196,6 +3196,72 @@ TEST_F(StageControllerTest, TheOverlayShowsCornersOfALockedObjectAndItsRotationC
   for (int i = 0; i < 4; ++i) EXPECT_LT(locked.handles[size_t(i)].Distance(h[i]), 0.5);
 }
 
+// With a group opened for editing the drawing tools put their shapes into
+// it, in its coordinates (a scaled group: the shape lies where it was
+// drawn), and the rectangle's band is drawn through the group's placement
+// in the highlight colour.
+TEST_F(StageControllerTest, ShapesDrawnGoIntoTheGroupOpenedForEditing) {
+  CSymbolObj* scene = Timeline();
+  ASSERT_NE(scene, nullptr);
+  std::vector<CDorvoObj*> parts;
+  for (const double at : {0.0, 1200.0}) {
+    CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(at, at, at + 400, at + 400), CColor(200, 0, 0),
+                                                 CString(u"part"));
+    ASSERT_NE(box, nullptr);
+    scene->AddChildTail(box);
+    parts.push_back(box);
+  }
+  scene->SelectObjects(parts, false, false);
+  CSymbolObj* group = NewGroupFromSelection(*scene);
+  ASSERT_NE(group, nullptr);
+  // Twice the size, its origin at stage (100, 100): window (200, 150).
+  CMatrix3 place;
+  group->GetMatrix(place);
+  group->SetMatrix(place.Multiply(CMatrix3(2, 0, 0, 0, 2, 0, 2000, 2000, 1)));
+  scene->ClearSelection();
+  scene->SelectChild(group);
+  group->Expand(true, false);
+  ASSERT_TRUE(group->IsExpanded());
+  m_stage.OnDocumentChanged();
+  m_stage.SyncViewMatrix();
+  const int before = int(group->GetChildren().GetCount());
+  m_stage.SetTool(EStageTool::kRectangle);
+  struct Band : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t rgb, bool) override {
+      if (closed && p.size() == 4 && rgb == StageHighlightRgb()) corners = p;
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<CDoublePoint> corners;
+  } band;
+  SStageMouse m;
+  m.window = {300, 250};
+  m_stage.MouseDown(m);
+  for (int i = 1; i <= 4; ++i) {
+    m.window = CDoublePoint(300, 250) + CDoublePoint(40, 40) * (i / 4.0);
+    m_stage.MouseMove(m, true);
+  }
+  m_stage.DrawOverlay(band);
+  ASSERT_EQ(band.corners.size(), 4u);
+  EXPECT_LT(band.corners[0].Distance({300, 250}), 1);
+  EXPECT_LT(band.corners[2].Distance({340, 290}), 1);
+  m_stage.MouseUp(m);
+  ASSERT_EQ(int(group->GetChildren().GetCount()), before + 1) << "into the group";
+  EXPECT_EQ(int(scene->GetChildren().GetCount()), 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label, CString(u"Undo Add rectangle to ") + group->GetNameOrTypeName());
+  auto* made = dynamic_cast<CSymbolObj*>(group->GetChildren().GetHead());
+  ASSERT_NE(made, nullptr);
+  // (Its outline is as wide again as the group's scale makes it.)
+  const CRect r = m_stage.GetObjectWindowRect(made);
+  EXPECT_NEAR(r.left, 300, 6);
+  EXPECT_NEAR(r.top, 250, 6);
+  EXPECT_NEAR(r.right, 340, 6);
+  EXPECT_NEAR(r.bottom, 290, 6);
+  EXPECT_NEAR((r.left + r.right) / 2.0, 320, 1.5);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, 270, 1.5);
+}
+
 // The timeline's own guides show on the stage after the movie's and move
 // with a drag ("Dragging Local Guideline", one undo entry); dropped onto a
 // ruler one goes.
