@@ -739,6 +739,31 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // handles are not hit, so they are not drawn either.
   const bool ctrlOver = selecting && select && select->IsCtrlOverStage();
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  // The group (or other symbol) the selection is edited in, inside the open
+  // timeline: dotted, 2 pixels outside its frame.
+  if (!selected.empty()) {
+    CSymbolObj* timeline = GetTimeline();
+    CSymbolObj* first = selected.front();
+    CDorvoObj* at = first->IsExpanded() ? first : first->GetParentObj();
+    while (at && timeline) {
+      auto* s = dynamic_cast<CSymbolObj*>(at->GetEnclosingSymbol());
+      if (!s || s == timeline) break;
+      if (!s->IsSceneObj() && s->HasChildren() && s->CanHaveChildren()) {
+        CDoublePoint h[8];
+        if (GetObjectHandles(s, h)) {
+          auto unit = [](const CDoublePoint& d) {
+            const double l = d.Length();
+            return l > 1e-9 ? d / l : CDoublePoint(0, 0);
+          };
+          const CDoublePoint u = unit(h[1] - h[0]) * 2.0, v = unit(h[3] - h[0]) * 2.0;
+          overlay.Polyline({h[0] - u - v, h[1] + u - v, h[2] + u + v, h[3] - u + v}, true,
+                           s->IsLocked() ? StageDisabledRgb() : kSelection, true);
+        }
+        break;
+      }
+      at = s->GetParentObj();
+    }
+  }
   for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;

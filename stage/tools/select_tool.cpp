@@ -799,11 +799,11 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
   // The status bar's coordinates: where the drag puts what it carries (the
   // snapped place), not the pointer beside it.
   if (m_mode == Mode::kMove)
-    m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(PreviewMatrix().TransformPoint(m_press)));
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(PreviewMatrix().TransformPoint(m_press)));
   else if (m_mode == Mode::kScale && m_handle >= 0 && m_handle < 8)
-    m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m_quad.h[m_handle] + (m_current - m_press)));
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(m_quad.h[m_handle] + (m_current - m_press)));
   else if (m_mode != Mode::kRubber && m_mode != Mode::kNone)
-    m_stage.ShowStatusCoordinates(m_stage.WindowToDoc(m_current));
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(m_current));
   SetPointDragPreview();
   PublishDrag(true);
   RepaintFeedback();
@@ -1668,16 +1668,22 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   // the key repeats; a held key is one undo entry, from its first press.
   const bool repeat = m_stage.IsKeyRepeat() && m_nudgeRecorded;
   const double step = (shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
-  // The selected points of the one selected shape move instead of it.
-  if (auto* g = selected.size() == 1 ? dynamic_cast<CGraphicObj*>(selected.front()) : nullptr; g && !g->IsLocked()) {
-    m_shape = g;
-    const bool points = !SelectedPointsInWindow().empty();
-    m_shape = nullptr;
-    if (points) {
-      if (!MayEditPoints()) return true;
-      m_nudgeRecorded = MoveSelectedPoints({g}, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
-      return true;
-    }
+  // The selected points of the one selected shape move instead of it (in
+  // the Subselection mode those of every selected shape).
+  std::vector<CGraphicObj*> pointShapes;
+  for (CSymbolObj* o : selected) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!g || g->IsLocked() || (selected.size() > 1 && !IsReshapeEditable(m_stage, g))) continue;
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+      if (r->GetShapeCore() == g->GetOwnCore()) {
+        pointShapes.push_back(g);
+        break;
+      }
+  }
+  if (!pointShapes.empty()) {
+    if (!MayEditPoints()) return true;
+    m_nudgeRecorded = MoveSelectedPoints(pointShapes, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
+    return true;
   }
   // Where the movie lets nothing move (between two keys of a previewed
   // frame) the key changes nothing.

@@ -147,9 +147,8 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   } else {
     m_end = current;
   }
-  // (The pointer's moves update the status bar's coordinates on their
-  // own.) The size readout (movie pixels) of the step before, as the
-  // rubber band shows it.
+  // The size readout (movie pixels) of the step before, as the rubber band
+  // shows it.
   if (m_hasLast) {
     const CDoublePoint d = (m_last - m_start) / 20.0;
     char readout[96];
@@ -159,7 +158,7 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   }
   m_last = m_stage.IsSpaceHeld() ? current : m_end;
   m_hasLast = true;
-  m_stage.ShowStatusCoordinates(ToDoc(m_end));
+  m_stage.ShowDragCoordinates(ToDoc(m_end));
   m_stage.InvalidateAllWindow();
 }
 

@@ -2471,8 +2471,9 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
   }
 }
 
-// A double click with the select tool: a shape's edge gets a vertex, a
-// text is edited in place, a movie clip is opened and closed again.
+// A double click with the select tool: a shape's edge gets a vertex (in the
+// Subselection mode), a text is edited in place, a movie clip is opened
+// and closed again.
 TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 150}, {300, 250});
@@ -2480,6 +2481,7 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   ASSERT_NE(rect, nullptr);
   const int points = rect->GetOwnCore()->GetPointCount();
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   const int undo = UndoDepth(m_doc);
   Click({250, 150}, false, 2);  // on the top edge
   rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
@@ -3224,6 +3226,21 @@ TEST_F(StageControllerTest, ShapesDrawnGoIntoTheGroupOpenedForEditing) {
   ASSERT_TRUE(group->IsExpanded());
   m_stage.OnDocumentChanged();
   m_stage.SyncViewMatrix();
+  // The opened group shows a dotted outline 2 pixels outside its frame.
+  struct Dotted : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t, bool dashed) override {
+      if (closed && dashed && p.size() == 4) outlines.push_back(p);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<std::vector<CDoublePoint>> outlines;
+  } dotted;
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.DrawOverlay(dotted);
+  CDoublePoint frame[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(group, frame));
+  ASSERT_EQ(dotted.outlines.size(), 1u);
+  EXPECT_LT(dotted.outlines[0][0].Distance(frame[0] - CDoublePoint(2, 2)), 0.01);
+  EXPECT_LT(dotted.outlines[0][2].Distance(frame[2] + CDoublePoint(2, 2)), 0.01);
   const int before = int(group->GetChildren().GetCount());
   m_stage.SetTool(EStageTool::kRectangle);
   struct Band : IStageOverlay {
@@ -3713,6 +3730,34 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   m_stage.askGuidePosition = nullptr;
 }
 
+
+// A handle of the movie's stage snaps as a moved point does (here to the
+// grid, 2 pixels beside the line it lands on), and the status bar is told
+// where it is at each step.
+TEST_F(StageControllerTest, TheStagesHandleSnapsAndShowsWhereItIs) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetGridSpacing(20, 20);
+  root->SetLayoutAid(CDocObj::kAidSnapGrid, true);
+  m_stage.OnDocumentChanged();
+  m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+  m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+  m_stage.SyncViewMatrix();
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  const double target = std::ceil((w + 10) / 20) * 20;
+  std::vector<CDoublePoint> shown;
+  m_stage.onDragCoordinates = [&](const CDoublePoint& p) { shown.push_back(p); };
+  const CDoublePoint from(100 + w, 50 + h / 2);
+  ASSERT_EQ(m_stage.HitStageHandle(from), 5);
+  Drag(from, from + CDoublePoint(target - w - 2, 0));
+  double nw = 0, nh = 0;
+  root->GetStageSize(nw, nh);
+  EXPECT_EQ(nw, target);
+  EXPECT_EQ(nh, h);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(shown.back().x, target, 1e-6);
+  m_stage.onDragCoordinates = nullptr;
+}
 
 // The handles on the movie's right and bottom edges resize its stage:
 // whole pixels, never below 0, one undo entry, none for a drag that ends
@@ -4872,6 +4917,15 @@ TEST_F(StageControllerTest, TheSubselectionModeEditsThePointsOfSeveralShapes) {
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(ContainsVertexNear(g, {320, 330}) || ContainsVertexNear(g, {322, 332})) << "its corner moved";
     EXPECT_FALSE(ContainsVertexNear(g, {300, 300}) || ContainsVertexNear(g, {302, 302}));
+  }
+  // An arrow key moves the points of both, one entry.
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos + 1)->label, CString(u"Move"));
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(ContainsVertexNear(g, {321, 330}) || ContainsVertexNear(g, {323, 332})) << "a pixel to the right";
   }
 }
 
