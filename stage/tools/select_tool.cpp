@@ -1016,8 +1016,9 @@ bool CSelectTool::HasSelectedPoints() const {
 
 bool CSelectTool::DeleteSelectedPoints() {
   if (!HasSelectedPoints()) return false;
-  if (!MayEditPoints()) return true;
   auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+  // (A read-only or linked shape keeps its points.)
+  if (!MayEditPoints() || g->ArePropertiesReadonlyOrLinked()) return true;
   m_stage.Edit(CString(u"Delete"), [&](CSymbolObj&) {
     std::vector<std::pair<CShapeRecords*, CShapeRecord*>> doomed;
     for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
@@ -1673,7 +1674,9 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   std::vector<CGraphicObj*> pointShapes;
   for (CSymbolObj* o : selected) {
     auto* g = dynamic_cast<CGraphicObj*>(o);
-    if (!g || g->IsLocked() || (selected.size() > 1 && !IsReshapeEditable(m_stage, g))) continue;
+    if (!g || g->IsLocked() || g->ArePropertiesReadonlyOrLinked() ||
+        (selected.size() > 1 && !IsReshapeEditable(m_stage, g)))
+      continue;
     for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
       if (r->GetShapeCore() == g->GetOwnCore()) {
         pointShapes.push_back(g);

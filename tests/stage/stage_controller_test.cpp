@@ -958,8 +958,9 @@ TEST_F(StageControllerTest, ADoubleClickPutsTheReferencePointBack) {
 
 // Alt held as a move starts drags copies of the selection: the originals
 // stay, the copies land where the drag ends and are selected, all in one
-// undo entry.
+// undo entry; the clipboard keeps what was copied.
 TEST_F(StageControllerTest, AnAltDragMovesCopiesAndLeavesTheOriginals) {
+  ScopedServices<ScriptedServices> services;
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({100, 100}, {160, 140});
   Drag({300, 100}, {360, 140});
@@ -987,8 +988,10 @@ TEST_F(StageControllerTest, AnAltDragMovesCopiesAndLeavesTheOriginals) {
       m.window = from + CDoublePoint(80, 120) * (i / 4.0);
       m_stage.MouseMove(m, true);
     }
+    services->clipboard.clear();
     m_stage.MouseUp(m);
     EXPECT_EQ(Children(), children + selected);
+    EXPECT_EQ(services->clipboard.count(CString(u"Dorvo.Object")), 1u);
     ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
     EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label,
               CString(u"Drag handle within for ") + Timeline()->GetNameOrTypeName());
