@@ -1461,6 +1461,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const int index = m_record;
       const double t = m_t;
       const CDoublePoint to = m_current * 20.0;
+      // A vertex drag among several selected objects is an edit of the
+      // timeline that holds them.
+      auto* parent = dynamic_cast<CSymbolObj*>(g->GetParent());
+      const CString vertexLabel = m_stage.GetSelectedObjects().size() > 1 && parent
+                                      ? CString(u"Drag vertex within ") + parent->GetNameOrTypeName()
+                                      : CString(u"Drag vertex for ") + g->GetNameOrTypeName();
       if (mode == Mode::kPoint && (m_edgeMove || SelectedPointsInWindow().size() > 1)) {
         // Every selected point moves by the same distance; points of
         // several shapes are one edit of the timeline that holds them.
@@ -1472,14 +1478,12 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
               break;
             }
         if (shapes.empty()) shapes.push_back(g);
-        CSymbolObj* parent = dynamic_cast<CSymbolObj*>(g->GetParent());
-        const CString label = m_edgeMove          ? CString(u"Drag edge for ") + g->GetNameOrTypeName()
-                              : shapes.size() > 1 && parent ? CString(u"Drag vertex within ") + parent->GetNameOrTypeName()
-                                                    : CString(u"Drag vertex for ") + g->GetNameOrTypeName();
-        MoveSelectedPoints(shapes, m_current - m_press, label, true);
+        MoveSelectedPoints(shapes, m_current - m_press, m_edgeMove ? CString(u"Drag edge for ") + g->GetNameOrTypeName()
+                                                                   : vertexLabel,
+                           true);
         break;
       }
-      m_stage.Edit(CString(mode == Mode::kPoint ? u"Drag vertex for " : u"Drag edge for ") + g->GetNameOrTypeName(),
+      m_stage.Edit(mode == Mode::kPoint ? vertexLabel : CString(u"Drag edge for ") + g->GetNameOrTypeName(),
                    [&](CSymbolObj&) {
         CShapeRecord* r = ShapeRecordAt(g, index);
         if (!r) return false;

@@ -10,11 +10,12 @@
 // snaps by its frame's corners, edge midpoints and reference point, and
 // the constrain key keeps it on a horizontal, vertical or diagonal line
 // through where it started. A component's own handle drags to a new place, and the component's
-// Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
-// point (Shift+press adds a vertex to the selected points or takes it out;
-// a drag of one of them, or an arrow key, moves them all) and a press on
-// an edge bends it into a curve (before a handle that
-// lies there, unless the control key is down). Arrow keys move the selection by a
+// Update hook then rebuilds it. In the Subselection mode a press on a vertex of a selected
+// shape (of any of several) drags that point (Shift+press adds a vertex to
+// the selected points or takes it out; a drag of one of them, or an arrow
+// key, moves them all, of every shape) and a press on an edge bends it into
+// a curve, while the selection's handles do not scale; the other modes
+// leave the points alone. Arrow keys move the selection by a
 // pixel (ten with shift). The reference point of the one selected object
 // (the pivot of its turns and scales, drawn as a small circle) drags to a
 // new place of its own. In the perspective mode a selected shape shows the
