@@ -344,6 +344,10 @@ bool CDorvoFrame::LoadFrame(wxWindow* parent, const wxString& title, const wxPoi
     });
     // A tool's gesture shows where it starts at once.
     m_pStage->Controller().onStatusCoordinates = [this](const CDoublePoint& p) { ShowStatusCoordinates(p.x, p.y); };
+    m_pStage->Controller().onDragCoordinates = [this](const CDoublePoint& p) {
+      SetStatusCoordinates(p.x, p.y);
+      QueueStatusBarUpdate();
+    };
     m_pStage->activeDocument = [this]() -> CDorvoDoc* {
       return m_pMovies && !m_bClosing ? m_pMovies->GetActiveMovieDocument() : nullptr;
     };

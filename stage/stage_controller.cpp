@@ -728,6 +728,15 @@ void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
   overlay.Polyline(circle, true, rgb, false);
   overlay.Polyline({at - CDoublePoint(1, 0), at + CDoublePoint(1, 0)}, false, rgb, false);
 }
+
+void DrawRotationCentre(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb) {
+  // A diagonal cross on whole pixels (an opened clip's origin is an upright
+  // one), reaching past the pivot's circle so that it shows through it
+  // where the two coincide.
+  const CDoublePoint p(std::round(at.x), std::round(at.y));
+  overlay.Polyline({p - CDoublePoint(5, 5), p + CDoublePoint(5, 5)}, false, rgb, false);
+  overlay.Polyline({p + CDoublePoint(-5, 5), p + CDoublePoint(5, -5)}, false, rgb, false);
+}
 uint32_t StageSpecialHandleRgb() { return OverlayRgb(GetSpecialHandleColor()); }
 uint32_t StageDisabledRgb() { return OverlayRgb(GetDisabledColor()); }
 uint32_t StageKeyFrameRgb() { return OverlayRgb(GetKeyFrameColor()); }
@@ -776,6 +785,31 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
   // handles are not hit, so they are not drawn either.
   const bool ctrlOver = selecting && select && select->IsCtrlOverStage();
   const std::vector<CSymbolObj*> selected = GetSelectedObjects();
+  // The group (or other symbol) the selection is edited in, inside the open
+  // timeline: dotted, 2 pixels outside its frame.
+  if (!selected.empty()) {
+    CSymbolObj* timeline = GetTimeline();
+    CSymbolObj* first = selected.front();
+    CDorvoObj* at = first->IsExpanded() ? first : first->GetParentObj();
+    while (at && timeline) {
+      auto* s = dynamic_cast<CSymbolObj*>(at->GetEnclosingSymbol());
+      if (!s || s == timeline) break;
+      if (!s->IsSceneObj() && s->HasChildren() && s->CanHaveChildren()) {
+        CDoublePoint h[8];
+        if (GetObjectHandles(s, h)) {
+          auto unit = [](const CDoublePoint& d) {
+            const double l = d.Length();
+            return l > 1e-9 ? d / l : CDoublePoint(0, 0);
+          };
+          const CDoublePoint u = unit(h[1] - h[0]) * 2.0, v = unit(h[3] - h[0]) * 2.0;
+          overlay.Polyline({h[0] - u - v, h[1] + u - v, h[2] + u + v, h[3] - u + v}, true,
+                           s->IsLocked() ? StageDisabledRgb() : kSelection, true);
+        }
+        break;
+      }
+      at = s->GetParentObj();
+    }
+  }
   for (CSymbolObj* o : selected) {
     CDoublePoint h[8];
     if (!GetObjectHandles(o, h)) continue;
@@ -810,8 +844,18 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
         CDoublePoint twips[8];
         for (int i = 0; i < 8; ++i) twips[i] = h[i] * 20.0;
         const bool crowded = CSymbolObj::HandlesCrowded(twips);
+        // An object that keeps its proportions shows only its corners
+        // (a shape whose points or perspective the mode edits has no lock
+        // here); a text field's box resizes by its lock for resizing.
+        auto* text = dynamic_cast<CTextObj*>(o);
+        CDocObj* root = GetDocObj();
+        const bool resizes = text && text->IsEditText() && root && root->IsSelectionMovable();
+        const bool locked = resizes ? o->IsAspectLockedForResizing() : o->IsAspectLockedForScaling();
+        const bool cornersOnly = locked && !CSelectTool::IsReshapeEditable(*this, o) &&
+                                 !(dynamic_cast<CGraphicObj*>(o) && select &&
+                                   select->GetEffectiveMode() == ESelectMode::kPerspective);
         for (int i = 0; i < 8; ++i) {
-          if (!CSymbolObj::IsHandleOffered(twips, i)) continue;
+          if (!CSymbolObj::IsHandleOffered(twips, i) || (cornersOnly && i >= 4)) continue;
           overlay.FramedHandle(crowded ? h[i] + CSymbolObj::HandleOutwardOffset(twips, i, 6) / 20.0 : h[i], colour, fill);
         }
       }
@@ -822,8 +866,12 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
       CDoublePoint box[3];
       const int boxHandles = m_tool && m_tool->IsDragging() ? 0 : CSelectTool::GetTextBoxHandles(*this, o, box);
       for (int k = 0; k < boxHandles; ++k) overlay.Handle(box[k], StageSpecialHandleRgb(), true);
-      // The pivot of its turns and scales, which the select tool moves.
-      if (!group && !ctrlOver && selected.size() == 1) {
+      // The pivot of its turns and scales, which the select tool moves,
+      // and the centre its turns go about (not on a shape the Subselection
+      // mode reshapes: its points are edited there).
+      if (!group && !ctrlOver && selected.size() == 1 && !CSelectTool::IsReshapeEditable(*this, o)) {
+        const CDoublePoint centre = o->GetCurrentTransformationPointInView(false);
+        if (std::isfinite(centre.x) && std::isfinite(centre.y)) DrawRotationCentre(overlay, centre, colour);
         const CDoublePoint pivot = o->GetCurrentReferencePointInView(false);
         if (std::isfinite(pivot.x) && std::isfinite(pivot.y)) DrawPivot(overlay, pivot, colour);
       }
@@ -834,7 +882,7 @@ void CStageController::DrawOverlay(IStageOverlay& overlay) {
           GetSelectMode() != ESelectMode::kTransform) {
         // An auto shape shows its frame and parameters instead of its points.
         CSelectTool::DrawAutoShapeFrame(overlay, g, colour, o == selected.front());
-      } else if (g && reshape && !g->IsAutoShape() && !o->IsLocked()) {
+      } else if (g && reshape && CSelectTool::IsReshapeEditable(*this, g)) {
         const CDoubleRect visible(0.0, 0.0, double(m_view.GetWindowWidth()), double(m_view.GetWindowHeight()));
         CSelectTool::DrawShapePoints(overlay, g, colour, &visible);
       } else if (g && !PointSelection().IsEmpty()) {

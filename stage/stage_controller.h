@@ -91,6 +91,13 @@ class CStageController {
   // A tool shows where a gesture starts in the status bar at once (movie
   // pixels; the pointer's moves update it on their own).
   std::function<void(const CDoublePoint& moviePixels)> onStatusCoordinates;
+  // Where a drag step puts what it carries (the snapped place rather than
+  // the pointer): shown with the status bar's next update, so that a mouse
+  // move never paints.
+  std::function<void(const CDoublePoint& moviePixels)> onDragCoordinates;
+  void ShowDragCoordinates(const CDoublePoint& docTwips) {
+    if (onDragCoordinates) onDragCoordinates(docTwips / 20.0);
+  }
   void ShowStatusCoordinates(const CDoublePoint& docTwips) {
     if (onStatusCoordinates) onStatusCoordinates(docTwips / 20.0);
   }

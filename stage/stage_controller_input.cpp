@@ -209,9 +209,15 @@ void CStageController::UpdateGuideGesture(const SStageMouse& m) {
     const int h = m_resizeHandle;
     const bool left = h == 0 || h == 3 || h == 7, right = h == 1 || h == 2 || h == 5;
     const bool top = h == 0 || h == 1 || h == 4, bottom = h == 2 || h == 3 || h == 6;
-    CDoublePoint d = (m.window - m_resizePress) / std::max(1e-6, m_view.GetZoom());
-    d = CDoublePoint(std::round(d.x), std::round(d.y));
     const CDoublePoint start = m_resizeStart;
+    // The handle goes where the pointer takes it, snapped as a moved point
+    // is (the grid, the guides, whole pixels); the status bar shows where.
+    const CDoublePoint handle(left ? 0.0 : right ? start.x * 20.0 : start.x * 10.0,
+                              top ? 0.0 : bottom ? start.y * 20.0 : start.y * 10.0);
+    const CDoublePoint to = Snap(handle + (m_view.WindowToDoc(m.window) - m_view.WindowToDoc(m_resizePress)));
+    ShowDragCoordinates(to);
+    CDoublePoint d = (to - handle) / 20.0;
+    d = CDoublePoint(std::round(d.x), std::round(d.y));
     CDoublePoint size = start, origin(0, 0);
     if (left) {
       d.x = std::clamp(d.x, start.x - kLargest, start.x);
@@ -554,8 +560,12 @@ bool CStageController::DoubleClick(const SStageMouse& m) {
   // where it was clicked; on a vertex a second one on it (at the end of its
   // edge, or for the start of an outline at the start of the edge after
   // it), which a drag then pulls away.
-  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-  if (g && !g->IsAutoShape() && !g->IsLocked()) {
+  // (In the Subselection mode, where a press takes the points; elsewhere
+  // the double click turns that mode on, below.)
+  auto* g = selection.size() == 1 && CSelectTool::IsReshapeEditable(*this, selection.front())
+                ? dynamic_cast<CGraphicObj*>(selection.front())
+                : nullptr;
+  if (g) {
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;

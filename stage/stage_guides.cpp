@@ -20,13 +20,15 @@ void CStageGuides::RemoveGuide(int index) {
 
 int CStageGuides::HitGuide(const CStageView& view, const CDoublePoint& window, double tolerance) const {
   if (!showGuides || lockGuides) return -1;
+  // The nearest guide less than `tolerance` away; of guides at the same
+  // distance the first (the movie's before the timeline's) wins.
   int best = -1;
   double bestDistance = tolerance;
   for (size_t i = 0; i < m_guides.size(); ++i) {
     const SStageGuide& g = m_guides[i];
     const CDoublePoint at = view.DocToWindow(CDoublePoint(g.position, g.position));
     const double d = std::fabs(g.horizontal ? window.y - at.y : window.x - at.x);
-    if (d <= bestDistance) {
+    if (d < bestDistance) {
       bestDistance = d;
       best = int(i);
     }

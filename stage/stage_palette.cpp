@@ -291,7 +291,11 @@ CStagePalette::CStagePalette(wxWindow* parent, CStageWindow* stage) : wxPanel(pa
     grid->Add(button, 0);
   }
   top->Add(grid, 0, wxALL, 2);
-  top->Add(new wxStaticText(m_top, wxID_ANY, "Options"), 0, wxLEFT | wxTOP, 3);
+  m_optionsCaption = new wxStaticText(m_top, wxID_ANY, "Options");
+  m_optionsCaption->SetName("options caption");
+  // Hidden until a tool with an option page is current.
+  m_optionsCaption->Hide();
+  top->Add(m_optionsCaption, 0, wxLEFT | wxTOP, 3);
   m_optionsArea = new wxPanel(m_top, wxID_ANY);
   m_optionsArea->SetName("tool options");
   m_optionsArea->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -465,6 +469,8 @@ void CStagePalette::UpdateOptionPage() {
       if (page->load) page->load(m_optionPage);
     }
   }
+  // The caption names the page: none without one.
+  if (m_optionsCaption) m_optionsCaption->Show(m_optionPage != nullptr);
   m_top->Layout();
   m_top->FitInside();
   Layout();

@@ -92,6 +92,7 @@ class CStagePalette : public wxPanel {
   // The tools and the Options area, scrolled above the view group.
   wxScrolledWindow* m_top = nullptr;
   wxWindow* m_optionsArea = nullptr;
+  wxWindow* m_optionsCaption = nullptr;  // "Options", shown over a page only
   wxWindow* m_optionPage = nullptr;
   std::string m_optionKind;
   // What the page was last shown for: the tool and the movie.

@@ -72,12 +72,20 @@ bool CStageController::PreparePointMenu(const CDoublePoint& window, SPointMenu& 
   out = SPointMenu();
   m_pointer = window;
   if (!GetTimeline()) return false;
+  // The points have their menu where they are edited: in the Subselection
+  // mode, and with the pen (not while Ctrl lends the select tool); never
+  // where nothing of the selection may change.
+  const bool pen = m_toolId == EStageTool::kPen && !IsSelectToolLent();
+  const bool reshape = m_toolId == EStageTool::kSelect && !IsTemporaryPlainSelect() &&
+                       GetSelectMode() == ESelectMode::kReshape;
+  if ((!pen && !reshape) || CSelectTool::GetSelectionColorKind(*this) == 0) return false;
   SyncViewMatrix();
   const CDoublePoint twips = window * 20.0;
   for (CSymbolObj* o : GetSelectedObjects()) {
     auto* g = dynamic_cast<CGraphicObj*>(o);
-    // Auto shapes keep their outline to their parameters.
-    if (!g || g->IsAutoShape() || g->IsLocked() || !g->GetOwnCore()) continue;
+    // Auto shapes keep their outline to their parameters; a shape linked to
+    // a library asset or read-only keeps its points.
+    if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked() || !g->GetOwnCore()) continue;
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
@@ -123,7 +131,7 @@ bool CStageController::RunPointCommand(unsigned command) {
   // document may have been replaced under it).
   bool found = false;
   for (CSymbolObj* o : GetSelectedObjects()) found = found || o == g;
-  if (!found || !record || record->GetShapeCore() != g->GetOwnCore()) return false;
+  if (!found || !record || record->GetShapeCore() != g->GetOwnCore() || g->ArePropertiesReadonlyOrLinked()) return false;
   const CString name = g->GetNameOrTypeName();
   auto shapeEdit = [&](const char16_t* label, const std::function<bool(CSymbolObj& timeline)>& edit) {
     return Edit(CString(label) + name, [&](CSymbolObj& timeline) {

@@ -93,6 +93,9 @@ class IStageOverlay {
 // The reference point of a selected object as the stage marks it: a small
 // circle with a dot.
 void DrawPivot(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
+// The centre a selected object turns about (its transformation point): a
+// small diagonal cross.
+void DrawRotationCentre(IStageOverlay& overlay, const CDoublePoint& at, uint32_t rgb);
 
 // The editing colours the user chose in the preferences, as the overlay's
 // 0xRRGGBB: the selection and the drawing tools' points (highlight), a

@@ -387,6 +387,7 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
       m_ctrl.SetSpaceHeld(false);
       ApplyCursor();
     }
+    ReplayPointer(e, false);
     e.Skip();
   });
   Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
@@ -752,6 +753,25 @@ void CStageWindow::ApplyCursor() {
   SetCursor(IsPenCursor(c) ? PenCursor(c) : wxCursor(StockCursor(c)));
 }
 
+void CStageWindow::ReplayPointer(const wxKeyEvent& e, bool down) {
+  const int code = e.GetKeyCode();
+  if (code != WXK_SHIFT && code != WXK_CONTROL && code != WXK_ALT && code != WXK_SPACE) return;
+  if (m_playback->IsPlaying() || !m_ctrl.GetDocObj()) return;
+  const wxPoint at = ScreenToClient(wxGetMousePosition());
+  const wxSize size = GetClientSize();
+  const bool pressed = m_ctrl.IsPressed() && HasCapture();
+  if (!pressed && (at.x < 0 || at.y < 0 || at.x >= size.x || at.y >= size.y)) return;
+  SStageMouse m;
+  m.window = CDoublePoint(at.x, at.y);
+  // The key event may still report the key itself as it was.
+  m.shift = code == WXK_SHIFT ? down : e.ShiftDown();
+  m.control = code == WXK_CONTROL ? down : e.ControlDown();
+  m.alt = code == WXK_ALT ? down : e.AltDown();
+  if (pressed) m_dragMouse = m;
+  m_ctrl.MouseMove(m, pressed);
+  ApplyCursor();
+}
+
 void CStageWindow::OnMouse(wxMouseEvent& e) {
   SyncDocument();
   const SStageMouse m = MouseOf(e);
@@ -881,6 +901,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   const bool repeat = code == m_keyHeld;
   m_keyHeld = code;
   if (code == WXK_CONTROL) m_ctrl.SetControlHeld(true);
+  if (!repeat && code != WXK_SPACE) ReplayPointer(e, true);
   // Ctrl+Return plays the movie in place and stops it again.
   if (control && (code == WXK_RETURN || code == WXK_NUMPAD_ENTER)) {
     CDocObj* root = m_ctrl.GetDocObj();
@@ -907,6 +928,7 @@ void CStageWindow::OnKeyDown(wxKeyEvent& e) {
   if (code == WXK_SPACE && !e.AltDown() &&
       !(m_ctrl.GetToolId() == EStageTool::kText && m_ctrl.GetTool()->IsDragging() && !m_ctrl.IsPressed())) {
     m_ctrl.SetSpaceHeld(true);
+    if (!repeat) ReplayPointer(e, true);
     ApplyCursor();
     return;
   }

@@ -110,6 +110,10 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // only the strips they left and reached are repainted.
   void TrackRulerMarkers(const wxPoint& at, bool inside);
   void ApplyCursor();
+  // Shift, Ctrl, Alt or Space went down (`down`) or up: the tool sees the
+  // pointer move where it is with the new keys, so that a drag's
+  // constraint, a preview and the cursor follow the key at once.
+  void ReplayPointer(const wxKeyEvent& e, bool down);
   SStageMouse MouseOf(const wxMouseEvent& e) const;
   // What a guide dialog tells of the place typed: the stage shows it.
   std::function<void(bool, double)> ShowTypedGuide();

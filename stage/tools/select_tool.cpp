@@ -219,13 +219,18 @@ CDoublePoint ConstrainAutoShapePoint(int kind, const std::vector<CShapeRecord*>&
 // whether the ones of `g` stay.
 CShapePointSelection& PointsOfShape(CStageController& stage, CGraphicObj* g, bool keep) {
   CShapePointSelection& points = stage.PointSelection();
-  bool other = false;
+  if (!keep) {
+    points.Clear();
+    return points;
+  }
+  // Kept: the points of `g` and of the other selected shapes (the
+  // Subselection mode edits the points of several shapes at once); those of
+  // a shape no longer selected go.
+  std::vector<const CShapeCore*> cores{g->GetOwnCore()};
+  for (CSymbolObj* o : stage.GetSelectedObjects())
+    if (auto* s = dynamic_cast<CGraphicObj*>(o)) cores.push_back(s->GetOwnCore());
   for (CShapeRecord* r : points.GetRecords())
-    if (r->GetShapeCore() != g->GetOwnCore()) {
-      other = true;
-      break;
-    }
-  if (other || !keep) points.Clear();
+    if (std::find(cores.begin(), cores.end(), r->GetShapeCore()) == cores.end()) points.Toggle(r);
   return points;
 }
 
@@ -415,7 +420,16 @@ bool CSelectTool::IsCtrlOverStage() const {
 }
 
 ESelectMode CSelectTool::GetEffectiveMode() const {
-  return m_stage.IsTemporaryPlainSelect() ? ESelectMode::kPlain : m_workMode;
+  // Held by Ctrl (with the select tool or lent to another tool) it is the
+  // plain select tool.
+  return m_stage.IsTemporaryPlainSelect() || m_stage.IsSelectToolLent() ? ESelectMode::kPlain : m_workMode;
+}
+
+bool CSelectTool::IsReshapeEditable(const CStageController& stage, CSymbolObj* object) {
+  auto* g = dynamic_cast<CGraphicObj*>(object);
+  if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked() || !g->GetOwnCore()) return false;
+  return stage.GetToolId() == EStageTool::kSelect && !stage.IsTemporaryPlainSelect() &&
+         stage.GetSelectMode() == ESelectMode::kReshape;
 }
 
 bool CSelectTool::MayEditPoints() const {
@@ -469,7 +483,13 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
   // Handles of any kind only where the movie lets the selection change;
   // Alt in the Subselection mode leaves them all for the points.
-  const bool handles = MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape);
+  const ESelectMode workMode = GetEffectiveMode();
+  const bool reshapeMode = workMode == ESelectMode::kReshape;
+  const bool handles = MayUseHandles(m_stage) && !(m.alt && reshapeMode);
+  // The Subselection mode where it may edit points has no scaling, turning
+  // or skewing handles: a press there goes to the points or the objects.
+  CDocObj* root = m_stage.GetDocObj();
+  const bool frameHandles = handles && !(reshapeMode && root && root->CanUseSelectToolHandles());
   // A component's own handle comes before the selection's handles.
   for (auto it = selection.rbegin(); it != selection.rend() && handles; ++it) {
     CRect r;
@@ -484,10 +504,14 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // In the perspective mode a corner of a selected shape's frame.
   if (handles && PressPerspectiveCorner(m.window)) return;
   // The counter of a selected auto shape (a polygon's sides, a star's
-  // points): a press adds one, with Alt takes one away.
-  if (selection.size() == 1 && MayEditPoints()) {
-    auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
-    const int record = shape && !shape->IsLocked() ? AutoShapeCounterAt(shape, m.window) : -1;
+  // points): a press adds one, with Alt takes one away (not in the
+  // Transform mode, which edits no points).
+  for (CSymbolObj* o : selection) {
+    if (workMode == ESelectMode::kTransform || !MayEditPoints()) break;
+    auto* shape = dynamic_cast<CGraphicObj*>(o);
+    const int record = shape && !shape->IsLocked() && !shape->ArePropertiesReadonlyOrLinked()
+                           ? AutoShapeCounterAt(shape, m.window)
+                           : -1;
     if (record >= 0) {
       m_stage.ChangeAutoShapeCounter(shape, record, m.alt);
       return;
@@ -508,8 +532,9 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   // A box corner or a parameter of the selected auto shape: the drag
   // reshapes it within its kind's constraints.
-  if (selection.size() == 1 && MayEditPoints() && GetEffectiveMode() != ESelectMode::kTransform) {
-    auto* shape = dynamic_cast<CGraphicObj*>(selection.front());
+  for (CSymbolObj* o : selection) {
+    if (workMode == ESelectMode::kTransform || !MayEditPoints()) break;
+    auto* shape = dynamic_cast<CGraphicObj*>(o);
     const int record = shape && !shape->IsLocked() && !shape->ArePropertiesReadonlyOrLinked() &&
                                shape->GetHandleCount() == 0
                            ? AutoShapePointAt(shape, m.window)
@@ -529,7 +554,7 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   // point) is hit, the press picks objects.
   const bool ctrlOver = IsCtrlOverStage();
   const bool hasFrame = group && handles && !ctrlOver && CGroupTransform::GetFrame(m_stage, frame);
-  if (hasFrame) {
+  if (hasFrame && frameHandles) {
     bool rotate = false;
     const int h = CGroupTransform::HitHandle(frame, m.window, rotate);
     if (h >= 0 && !(rotate && !MayRotate(m_stage))) {
@@ -541,7 +566,8 @@ void CSelectTool::OnPress(const SStageMouse& m) {
   }
   // A handle of a selected object: scale, rotate or skew.
   CSymbolObj* handleOwner = nullptr;
-  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && handles && !ctrlOver; ++it) {
+  for (auto it = selection.rbegin(); it != selection.rend() && !handleOwner && !group && frameHandles && !ctrlOver;
+       ++it) {
     // A shape in the perspective mode has only its corners.
     CDoublePoint corners[4];
     if ((*it)->IsLocked() || GetPerspectiveCorners(m_stage, *it, corners)) continue;
@@ -560,20 +586,18 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       return;
     }
   }
-  // On the one selected shape a vertex or an edge under the pointer is
-  // edited in place; it wins over a handle lying on it unless the control
-  // key asks for the handle. (A shape the perspective mode distorts keeps
-  // its points.)
-  auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-  CDoublePoint perspectiveCorners[4];
-  if (g && !m.control && !g->IsAutoShape() && !g->IsLocked() && MayEditPoints() &&
-      !GetPerspectiveCorners(m_stage, g, perspectiveCorners)) {
+  // In the Subselection mode a vertex, a control point at a selected
+  // vertex or an edge of a selected shape under the pointer is edited in
+  // place (the first selected shape with one there); it wins over a handle
+  // lying on it unless the control key asks for the handle.
+  for (CSymbolObj* o : selection) {
+    if (!reshapeMode || m.control || !MayEditPoints() || m_mode != Mode::kNone) break;
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!IsReshapeEditable(m_stage, g)) continue;
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
-    // The reshape mode offers the control points at the selected vertices.
-    const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
-    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
+    CShapeWithStyle* part = g->FindRecordAt(twips, record, code, t, kHitModeNormal);
     if (part && record &&
         (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1)) {
       m_shape = g;
@@ -595,9 +619,10 @@ void CSelectTool::OnPress(const SStageMouse& m) {
       // vertices are selected and the drag moves the selected points (a
       // click leaves the points as they were).
       if (m_edgeMove) m_mode = Mode::kPoint;
-      // Alt in the Subselection mode takes every vertex within 3 pixels of
-      // the press (vertices lying on one another move together).
-      if (code == kHitVertex && reshape && m.alt) SelectPointsNear(g, m.window, m.shift);
+      // Alt in the Subselection mode takes every vertex of the selected
+      // shapes within 3 pixels of the press (vertices lying on one another
+      // move together).
+      if (code == kHitVertex && m.alt) SelectPointsNear(m.window, m.shift);
       else if (code == kHitVertex && !SelectPointAt(g, record, m.shift)) {
         // Shift took the point out of the selection: nothing to drag.
         m_mode = Mode::kNone;
@@ -655,11 +680,11 @@ void CSelectTool::OnPress(const SStageMouse& m) {
         m_mode = Mode::kPending;
       }
     } else {
-      // The reshape mode keeps the one selected shape for a band over its
-      // points; a click without a drag lets it go at the release.
+      // The reshape mode keeps the selected shapes for a band over their
+      // points; a click without a drag lets them go at the release.
       const std::vector<CSymbolObj*> now = m_stage.GetSelectedObjects();
-      m_bandKeepsShape = GetEffectiveMode() == ESelectMode::kReshape && now.size() == 1 &&
-                         dynamic_cast<CGraphicObj*>(now.front()) && MayEditPoints();
+      m_bandKeepsShape = reshapeMode && MayEditPoints() && !now.empty() &&
+                         std::any_of(now.begin(), now.end(), [&](CSymbolObj* o) { return IsReshapeEditable(m_stage, o); });
       // A group opened for editing stays selected: the band selects inside
       // it.
       CSymbolObj* opened = OpenedGroupOf(timeline);
@@ -771,6 +796,14 @@ void CSelectTool::OnDrag(const SStageMouse& m) {
     std::snprintf(readout, sizeof readout, "dx=%.1f dy=%.1f len=%.1f", d.x, d.y, twips.Length() / 20.0);
     m_stage.ShowReadout(CString::FromUtf8(readout));
   }
+  // The status bar's coordinates: where the drag puts what it carries (the
+  // snapped place), not the pointer beside it.
+  if (m_mode == Mode::kMove)
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(PreviewMatrix().TransformPoint(m_press)));
+  else if (m_mode == Mode::kScale && m_handle >= 0 && m_handle < 8)
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(m_quad.h[m_handle] + (m_current - m_press)));
+  else if (m_mode != Mode::kRubber && m_mode != Mode::kNone)
+    m_stage.ShowDragCoordinates(m_stage.WindowToDoc(m_current));
   SetPointDragPreview();
   PublishDrag(true);
   RepaintFeedback();
@@ -898,40 +931,47 @@ bool CSelectTool::SelectPointAt(CGraphicObj* g, CShapeRecord* record, bool toggl
   return record->IsSelected();
 }
 
-void CSelectTool::SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle) {
-  const std::vector<CShapeRecord*> records = ShapePointRecords(g);
-  if (records.empty()) return;
-  CShapePointSelection& points = PointsOfShape(m_stage, g, toggle);
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (CShapeRecord* r : records) {
-    const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
-    if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
-    if (toggle || !r->IsSelected()) points.Toggle(r);
+void CSelectTool::SelectPointsNear(const CDoublePoint& window, bool toggle) {
+  CShapePointSelection& points = m_stage.PointSelection();
+  if (!toggle) points.Clear();
+  for (CGraphicObj* g : PointShapes()) {
+    const CMatrix3 toWindow = ShapeToWindowTwips(g);
+    for (CShapeRecord* r : ShapePointRecords(g)) {
+      const CDoublePoint v = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
+      if (std::fabs(v.x - window.x) > 3 || std::fabs(v.y - window.y) > 3) continue;
+      if (toggle || !r->IsSelected()) points.Toggle(r);
+    }
   }
   m_stage.InvalidateAllWindow();
 }
 
-bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
-  // The points of one shape are selected at a time: those of the first
-  // selected shape with a point in the band.
-  auto inBand = [&](CGraphicObj* g, CShapeRecord* r) {
-    const CDoublePoint p = ShapeToWindowTwips(g).TransformPointPerspective(r->GetPoint(0)) / 20.0;
-    return p.x >= band.left && p.x <= band.right && p.y >= band.top && p.y <= band.bottom;
-  };
+std::vector<CGraphicObj*> CSelectTool::PointShapes() const {
+  std::vector<CGraphicObj*> out;
+  auto* pressed = dynamic_cast<CGraphicObj*>(m_shape);
+  if (pressed && IsReshapeEditable(m_stage, pressed)) out.push_back(pressed);
   for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
     auto* g = dynamic_cast<CGraphicObj*>(o);
-    if (!g || g->IsAutoShape() || g->IsLocked() || g->ArePropertiesReadonlyOrLinked()) continue;
-    const std::vector<CShapeRecord*> records = ShapePointRecords(g);
-    if (std::none_of(records.begin(), records.end(), [&](CShapeRecord* r) { return inBand(g, r); })) continue;
-    CShapePointSelection& points = PointsOfShape(m_stage, g, add);
-    for (CShapeRecord* r : records)
-      if (inBand(g, r) && !r->IsSelected()) points.Toggle(r);
-    m_stage.InvalidateAllWindow();
-    return true;
+    if (g && g != pressed && IsReshapeEditable(m_stage, g)) out.push_back(g);
   }
-  if (!add) m_stage.PointSelection().Clear();
+  return out;
+}
+
+bool CSelectTool::SelectPointsInBand(const CDoubleRect& band, bool add) {
+  // The vertices of every selected shape inside the band.
+  CShapePointSelection& points = m_stage.PointSelection();
+  if (!add) points.Clear();
+  bool any = false;
+  for (CGraphicObj* g : PointShapes()) {
+    const CMatrix3 toWindow = ShapeToWindowTwips(g);
+    for (CShapeRecord* r : ShapePointRecords(g)) {
+      const CDoublePoint p = toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0;
+      if (p.x < band.left || p.x > band.right || p.y < band.top || p.y > band.bottom) continue;
+      any = true;
+      if (!r->IsSelected()) points.Toggle(r);
+    }
+  }
   m_stage.InvalidateAllWindow();
-  return false;
+  return any;
 }
 
 void CSelectTool::SelectAllPointsOf(CGraphicObj* g) {
@@ -952,11 +992,16 @@ void CSelectTool::SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add) {
 
 std::vector<CDoublePoint> CSelectTool::SelectedPointsInWindow() const {
   std::vector<CDoublePoint> out;
-  auto* g = dynamic_cast<CGraphicObj*>(m_shape);
-  if (!g) return out;
-  const CMatrix3 toWindow = ShapeToWindowTwips(g);
-  for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
-    if (r->GetShapeCore() == g->GetOwnCore()) out.push_back(toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0);
+  if (!dynamic_cast<CGraphicObj*>(m_shape)) return out;
+  // Those of the pressed shape and, in the Subselection mode, of the other
+  // selected shapes.
+  std::vector<CGraphicObj*> shapes = PointShapes();
+  if (shapes.empty() || shapes.front() != m_shape) shapes = {static_cast<CGraphicObj*>(m_shape)};
+  for (CGraphicObj* g : shapes) {
+    const CMatrix3 toWindow = ShapeToWindowTwips(g);
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+      if (r->GetShapeCore() == g->GetOwnCore()) out.push_back(toWindow.TransformPointPerspective(r->GetPoint(0)) / 20.0);
+  }
   return out;
 }
 
@@ -971,8 +1016,9 @@ bool CSelectTool::HasSelectedPoints() const {
 
 bool CSelectTool::DeleteSelectedPoints() {
   if (!HasSelectedPoints()) return false;
-  if (!MayEditPoints()) return true;
   auto* g = dynamic_cast<CGraphicObj*>(m_stage.GetSelectedObjects().front());
+  // (A read-only or linked shape keeps its points.)
+  if (!MayEditPoints() || g->ArePropertiesReadonlyOrLinked()) return true;
   m_stage.Edit(CString(u"Delete"), [&](CSymbolObj&) {
     std::vector<std::pair<CShapeRecords*, CShapeRecord*>> doomed;
     for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
@@ -993,18 +1039,23 @@ bool CSelectTool::DeleteSelectedPoints() {
   return true;
 }
 
-bool CSelectTool::MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record) {
-  CMatrix3 view;
-  g->GetViewMatrix(view, false);
-  if (view.IsSingular()) return false;
-  // The distance in the object's own coordinates, where the shape's points
-  // are moved.
-  const CDoublePoint d = view.InverseTransformPoint(by * 20.0) - view.InverseTransformPoint(CDoublePoint(0, 0));
+bool CSelectTool::MoveSelectedPoints(const std::vector<CGraphicObj*>& shapes, const CDoublePoint& by,
+                                     const CString& label, bool record) {
   return m_stage.Edit(label, [&](CSymbolObj&) {
-    g->NormalizePendingShape();
-    g->GetOwnCore()->ApplyMatrix(TranslationMatrix(d), false);
-    g->ResetShapeAtFrameCache();
-    return true;
+    bool moved = false;
+    for (CGraphicObj* g : shapes) {
+      CMatrix3 view;
+      g->GetViewMatrix(view, false);
+      if (view.IsSingular()) continue;
+      // The distance in each object's own coordinates, where its shape's
+      // points are moved.
+      const CDoublePoint d = view.InverseTransformPoint(by * 20.0) - view.InverseTransformPoint(CDoublePoint(0, 0));
+      g->NormalizePendingShape();
+      g->GetOwnCore()->ApplyMatrix(TranslationMatrix(d), false);
+      g->ResetShapeAtFrameCache();
+      moved = true;
+    }
+    return moved;
   }, record);
 }
 
@@ -1018,8 +1069,9 @@ bool CSelectTool::PivotMovesTogether(CSymbolObj* o, bool alt) {
 
 CSymbolObj* CSelectTool::PivotAt(CStageController& stage, const CDoublePoint& window) {
   const std::vector<CSymbolObj*> selection = stage.GetSelectedObjects();
+  // (A shape the Subselection mode reshapes offers its points instead.)
   if (selection.size() != 1 || selection.front()->IsLocked() || CGroupTransform::IsActiveFor(stage) ||
-      !MayUseHandles(stage))
+      !MayUseHandles(stage) || IsReshapeEditable(stage, selection.front()))
     return nullptr;
   const CDoublePoint pivot = selection.front()->GetCurrentReferencePointInView(false);
   if (!std::isfinite(pivot.x) || !std::isfinite(pivot.y) || pivot.Distance(window) > 3) return nullptr;
@@ -1180,6 +1232,9 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       else
         label = CString(u"Drag handle for ");
       if (mode == Mode::kMove && m_duplicate) {
+        // The copies the drag makes go through the clipboard, which keeps
+        // them for a later paste.
+        if (CDocObj* root = m_stage.GetDocObj()) root->CopySelectionToClipboard();
         CSymbolObj* timeline = m_stage.GetTimeline();
         m_stage.DuplicateSelection(ScaledUnits(w, 20.0),
                                    CString(u"Drag handle within for ") + timeline->GetNameOrTypeName());
@@ -1406,13 +1461,29 @@ void CSelectTool::OnRelease(const SStageMouse& m) {
       const int index = m_record;
       const double t = m_t;
       const CDoublePoint to = m_current * 20.0;
+      // A vertex drag among several selected objects is an edit of the
+      // timeline that holds them.
+      auto* parent = dynamic_cast<CSymbolObj*>(g->GetParent());
+      const CString vertexLabel = m_stage.GetSelectedObjects().size() > 1 && parent
+                                      ? CString(u"Drag vertex within ") + parent->GetNameOrTypeName()
+                                      : CString(u"Drag vertex for ") + g->GetNameOrTypeName();
       if (mode == Mode::kPoint && (m_edgeMove || SelectedPointsInWindow().size() > 1)) {
-        // Every selected point moves by the same distance.
-        MoveSelectedPoints(g, m_current - m_press,
-                           CString(m_edgeMove ? u"Drag edge for " : u"Drag vertex for ") + g->GetNameOrTypeName(), true);
+        // Every selected point moves by the same distance; points of
+        // several shapes are one edit of the timeline that holds them.
+        std::vector<CGraphicObj*> shapes;
+        for (CGraphicObj* s : PointShapes())
+          for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+            if (r->GetShapeCore() == s->GetOwnCore()) {
+              shapes.push_back(s);
+              break;
+            }
+        if (shapes.empty()) shapes.push_back(g);
+        MoveSelectedPoints(shapes, m_current - m_press, m_edgeMove ? CString(u"Drag edge for ") + g->GetNameOrTypeName()
+                                                                   : vertexLabel,
+                           true);
         break;
       }
-      m_stage.Edit(CString(mode == Mode::kPoint ? u"Drag vertex for " : u"Drag edge for ") + g->GetNameOrTypeName(),
+      m_stage.Edit(mode == Mode::kPoint ? vertexLabel : CString(u"Drag edge for ") + g->GetNameOrTypeName(),
                    [&](CSymbolObj&) {
         CShapeRecord* r = ShapeRecordAt(g, index);
         if (!r) return false;
@@ -1446,8 +1517,10 @@ void CSelectTool::OnHover(const SStageMouse& m) {
     const CDoublePoint t = m.window * 20.0;
     CSymbolObj* o = nullptr;
     CDoublePoint frame[8];
-    const bool handles =
-        MayUseHandles(m_stage) && !(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage();
+    CDocObj* root = m_stage.GetDocObj();
+    const bool reshapeMode = GetEffectiveMode() == ESelectMode::kReshape;
+    const bool handles = MayUseHandles(m_stage) && !(m.alt && reshapeMode) && !IsCtrlOverStage() &&
+                         !(reshapeMode && root && root->CanUseSelectToolHandles());
     const bool group = CGroupTransform::IsActiveFor(m_stage) && CGroupTransform::GetFrame(m_stage, frame);
     bool rotate = false;
     const int groupHandle = group && handles ? CGroupTransform::HitHandle(frame, m.window, rotate) : -1;
@@ -1495,20 +1568,21 @@ void CSelectTool::OnHover(const SStageMouse& m) {
   }
   if (!(m.alt && GetEffectiveMode() == ESelectMode::kReshape) && !IsCtrlOverStage() && PivotAt(m_stage, m.window))
     cursor = EStageCursor::kMovePivot;
-  // A point of the one selected shape that a press would drag: the point
-  // cursor (a vertex, a control point, an edge).
+  // A point of a selected shape that a press in the Subselection mode
+  // would drag: the point cursor (a vertex, a control point, an edge).
   const std::vector<CSymbolObj*> selection = m_stage.GetSelectedObjects();
   auto* g = selection.size() == 1 ? dynamic_cast<CGraphicObj*>(selection.front()) : nullptr;
-  CDoublePoint corners[4];
   bool point = false;
-  if (g && !m.control && cursor != EStageCursor::kMovePivot && cursor != EStageCursor::kNotAllowed &&
-      !g->IsAutoShape() && !g->IsLocked() && MayEditPoints() && !GetPerspectiveCorners(m_stage, g, corners)) {
+  for (CSymbolObj* o : selection) {
+    if (point || m.control || cursor == EStageCursor::kMovePivot || cursor == EStageCursor::kNotAllowed ||
+        GetEffectiveMode() != ESelectMode::kReshape || !MayEditPoints())
+      break;
+    auto* s = dynamic_cast<CGraphicObj*>(o);
+    if (!IsReshapeEditable(m_stage, s)) continue;
     CShapeRecord* record = nullptr;
     int code = kHitNothing;
     double t = 0;
-    const bool reshape = GetEffectiveMode() == ESelectMode::kReshape;
-    CShapeWithStyle* part =
-        g->FindRecordAt(m.window * 20.0, record, code, t, reshape ? kHitModeNormal : kHitModeNoControls);
+    CShapeWithStyle* part = s->FindRecordAt(m.window * 20.0, record, code, t, kHitModeNormal);
     point = part && record &&
             (code == kHitVertex || code == kHitCurve || code == kHitControl0 || code == kHitControl1);
     // (It wins over a handle lying there, as the press does.)
@@ -1599,16 +1673,24 @@ bool CSelectTool::OnKey(int key, bool shift, bool) {
   // the key repeats; a held key is one undo entry, from its first press.
   const bool repeat = m_stage.IsKeyRepeat() && m_nudgeRecorded;
   const double step = (shift ? 10.0 : 1.0) * (repeat ? 2.0 : 1.0) * 20.0 * m_stage.View().GetZoom();
-  // The selected points of the one selected shape move instead of it.
-  if (auto* g = selected.size() == 1 ? dynamic_cast<CGraphicObj*>(selected.front()) : nullptr; g && !g->IsLocked()) {
-    m_shape = g;
-    const bool points = !SelectedPointsInWindow().empty();
-    m_shape = nullptr;
-    if (points) {
-      if (!MayEditPoints()) return true;
-      m_nudgeRecorded = MoveSelectedPoints(g, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
-      return true;
-    }
+  // The selected points of the one selected shape move instead of it (in
+  // the Subselection mode those of every selected shape).
+  std::vector<CGraphicObj*> pointShapes;
+  for (CSymbolObj* o : selected) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    if (!g || g->IsLocked() || g->ArePropertiesReadonlyOrLinked() ||
+        (selected.size() > 1 && !IsReshapeEditable(m_stage, g)))
+      continue;
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+      if (r->GetShapeCore() == g->GetOwnCore()) {
+        pointShapes.push_back(g);
+        break;
+      }
+  }
+  if (!pointShapes.empty()) {
+    if (!MayEditPoints()) return true;
+    m_nudgeRecorded = MoveSelectedPoints(pointShapes, d * (step / 20.0), CString(u"Move"), !repeat) || repeat;
+    return true;
   }
   // Where the movie lets nothing move (between two keys of a previewed
   // frame) the key changes nothing.
@@ -1861,9 +1943,14 @@ void CSelectTool::SetPointDragPreview() {
   if (!std::isfinite(target.x) || !std::isfinite(target.y)) return;
   if (m_mode == Mode::kPoint) {
     if (m_edgeMove || SelectedPointsInWindow().size() > 1) {
-      // Every selected point moves by the pointer's move.
-      const CDoublePoint d = target - toWindow.InverseTransformPoint(m_press * 20.0);
-      SelectedPointsMoveOverrides(g, d, m_pointOverrides);
+      // Every selected point moves by the pointer's move (in each shape's
+      // own coordinates).
+      for (CGraphicObj* s : PointShapes()) {
+        const CMatrix3 w = s == g ? toWindow : ShapeToWindowTwips(s);
+        if (w.IsSingular()) continue;
+        const CDoublePoint d = w.InverseTransformPoint(m_current * 20.0) - w.InverseTransformPoint(m_press * 20.0);
+        SelectedPointsMoveOverrides(s, d, m_pointOverrides);
+      }
     } else {
       VertexMoveOverrides(r, target - r->GetPoint(0), m_pointOverrides);
     }
@@ -1880,8 +1967,14 @@ void CSelectTool::SetPointDragPreview() {
 }
 
 void CSelectTool::DrawEdgePreview(IStageOverlay& overlay) const {
-  auto* g = dynamic_cast<CGraphicObj*>(m_shape);
-  if (!g || !m_moved || m_pointOverrides.empty()) return;
+  auto* pressed = dynamic_cast<CGraphicObj*>(m_shape);
+  if (!pressed || !m_moved || m_pointOverrides.empty()) return;
+  std::vector<CGraphicObj*> shapes = PointShapes();
+  if (std::find(shapes.begin(), shapes.end(), pressed) == shapes.end()) shapes.insert(shapes.begin(), pressed);
+  for (CGraphicObj* g : shapes) DrawEdgePreviewOf(overlay, g);
+}
+
+void CSelectTool::DrawEdgePreviewOf(IStageOverlay& overlay, CGraphicObj* g) const {
   const CMatrix3 toWindow = ShapeToWindowTwips(g);
   const uint32_t rgb = StageHighlightRgb();
   const COverrideMap moved(m_pointOverrides);
@@ -1927,9 +2020,14 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
   // The marks go to the overlay in batches of one kind, the tangents under
   // the marks: a shape of thousands of vertices is a few paths to draw.
   std::vector<CDoublePoint> vertices, selected, controls, tangents;
-  // A dense outline puts many vertices under one handle: a vertex within 3
-  // pixels of the last one drawn adds nothing to see.
-  CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9);
+  // A dense outline puts many vertices on one pixel: a vertex on the pixel
+  // of the last one drawn adds nothing to see (one a pixel away does: it
+  // can be pressed on its own). The end of an outline's closing edge is its
+  // start again.
+  CDoublePoint last(-1e9, -1e9), lastControl(-1e9, -1e9), outlineStart(-1e9, -1e9);
+  auto samePixel = [](const CDoublePoint& a, const CDoublePoint& b) {
+    return std::lround(a.x) == std::lround(b.x) && std::lround(a.y) == std::lround(b.y);
+  };
   const CShapePartList& parts = core->GetParts();
   for (POSITION pp = parts.GetHeadPosition(); pp;) {
     CShapeWithStyle* part = parts.GetNext(pp);
@@ -1937,9 +2035,10 @@ void CSelectTool::DrawShapePoints(IStageOverlay& overlay, CGraphicObj* g, uint32
     for (POSITION pos = part->GetHeadPosition(); pos;) {
       CShapeRecord* r = part->GetNext(pos);
       const CDoublePoint v = at(r->GetPoint(0));
+      if (!r->IsEdge()) outlineStart = v;
       if (r->IsSelected()) {
         if (shows(v)) selected.push_back(v);
-      } else if (std::fabs(v.x - last.x) >= 3 || std::fabs(v.y - last.y) >= 3) {
+      } else if (!samePixel(v, last) && !(r->IsEdge() && samePixel(v, outlineStart))) {
         // (The last mark counts even when it lies outside, so that the
         // marks in the window do not depend on where it is scrolled.)
         if (shows(v)) vertices.push_back(v);

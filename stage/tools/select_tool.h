@@ -10,11 +10,12 @@
 // snaps by its frame's corners, edge midpoints and reference point, and
 // the constrain key keeps it on a horizontal, vertical or diagonal line
 // through where it started. A component's own handle drags to a new place, and the component's
-// Update hook then rebuilds it. When one shape is selected, a press on one of its vertices drags that
-// point (Shift+press adds a vertex to the selected points or takes it out;
-// a drag of one of them, or an arrow key, moves them all) and a press on
-// an edge bends it into a curve (before a handle that
-// lies there, unless the control key is down). Arrow keys move the selection by a
+// Update hook then rebuilds it. In the Subselection mode a press on a vertex of a selected
+// shape (of any of several) drags that point (Shift+press adds a vertex to
+// the selected points or takes it out; a drag of one of them, or an arrow
+// key, moves them all, of every shape) and a press on an edge bends it into
+// a curve, while the selection's handles do not scale; the other modes
+// leave the points alone. Arrow keys move the selection by a
 // pixel (ten with shift). The reference point of the one selected object
 // (the pivot of its turns and scales, drawn as a small circle) drags to a
 // new place of its own. In the perspective mode a selected shape shows the
@@ -143,6 +144,12 @@ class CSelectTool : public CStageTool {
   static uint32_t GetSelectionRgb(const CStageController& stage);
   static bool MayUseHandles(const CStageController& stage);
   bool MayEditPoints() const;
+  // Whether the Subselection mode edits the points of `object` now: the
+  // select tool is current in that mode (not while Ctrl holds it plain) and
+  // the object is a shape of its own points (no auto shape), neither
+  // locked, linked to a library asset nor read-only. Such a shape offers
+  // its points instead of its handles and its reference point.
+  static bool IsReshapeEditable(const CStageController& stage, CSymbolObj* object);
   // Whether the perspective mode distorts `object` now (a selected shape of
   // its own points: no auto shape, not locked, linked or read-only), and
   // then its frame's four corners in window pixels, from the top-left
@@ -198,6 +205,7 @@ class CSelectTool : public CStageTool {
   // release would put them (with the moved control points and their
   // tangents for a control-point or curve drag).
   void DrawEdgePreview(IStageOverlay& overlay) const;
+  void DrawEdgePreviewOf(IStageOverlay& overlay, CGraphicObj* g) const;
   // Works out for the drag step under way which points of the pressed
   // shape move and where (m_pointOverrides).
   void SetPointDragPreview();
@@ -210,16 +218,21 @@ class CSelectTool : public CStageTool {
   // Alt's press in the Subselection mode: every vertex of `g` within 3
   // pixels of a window point becomes a selected point (with `toggle`
   // joins or leaves the selection).
-  void SelectPointsNear(CGraphicObj* g, const CDoublePoint& window, bool toggle);
+  void SelectPointsNear(const CDoublePoint& window, bool toggle);
+  // The shapes whose points a point press, band or drag works on: the
+  // pressed shape first, then the other selected shapes the Subselection
+  // mode edits.
+  std::vector<CGraphicObj*> PointShapes() const;
   // The selected points of the pressed shape in window pixels.
   std::vector<CDoublePoint> SelectedPointsInWindow() const;
-  // Moves the selected points of `g` by a distance in window pixels: one
-  // undo entry (joined to the last one without `record`).
-  bool MoveSelectedPoints(CGraphicObj* g, const CDoublePoint& by, const CString& label, bool record);
+  // Moves the selected points of `shapes` by a distance in window pixels:
+  // one undo entry (joined to the last one without `record`).
+  bool MoveSelectedPoints(const std::vector<CGraphicObj*>& shapes, const CDoublePoint& by, const CString& label,
+                          bool record);
   // The two vertices of a straight edge join the selected points (or, without
   // `add`, become them).
   void SelectEdgeEnds(CGraphicObj* g, CShapeRecord* edge, bool add);
-  // The reshape mode's rubber band: the vertices of the selected shape
+  // The reshape mode's rubber band: the vertices of the selected shapes
   // inside the band (window pixels) become the selected points (with
   // `add`, join them). False when no selected shape has a point there.
   bool SelectPointsInBand(const CDoubleRect& band, bool add);

@@ -36,8 +36,43 @@ std::vector<CDoublePoint> ToWindow(const CStageController& stage, const std::vec
 
 // ---- rectangle, ellipse, line ----
 
-CDoublePoint CBoxShapeTool::Constrained(const CDoublePoint& p, bool constrain) const {
-  CDoublePoint q = m_stage.Snap(p);
+CSymbolObj* DrawingTarget(const CStageController& stage, CMatrix3* view) {
+  CSymbolObj* timeline = stage.GetTimeline();
+  if (!timeline) return nullptr;
+  CSymbolObj* target = timeline;
+  // A symbol inside the timeline only (a clip opened on its own does not
+  // hand its shapes up to what holds it).
+  if (CSymbolObj* edited = CSymbolObj::GetSelectedSymbolForEdit(timeline); edited && edited != timeline)
+    for (CDorvoObj* o = edited->GetParentObj(); o; o = o->GetParentObj())
+      if (o == timeline) {
+        target = edited;
+        break;
+      }
+  // A group opened for editing with nothing selected inside it yet.
+  if (target == timeline && timeline->HasSingleSelection())
+    if (auto* opened = dynamic_cast<CSymbolObj*>(timeline->GetFirstSelectedChild());
+        opened && opened != timeline && (opened->IsPlainSymbolObj() || opened->IsSpriteObj()) &&
+        opened->IsExpanded() && opened->HasChildren() && !opened->IsReadonlyChildren() && !opened->IsEditingSymbol())
+      target = opened;
+  if (view) {
+    if (target == timeline) {
+      // The timeline's twips are the document's.
+      *view = stage.View().GetViewMatrix();
+    } else {
+      target->GetViewMatrix(*view, false);
+    }
+  }
+  return target;
+}
+
+CDoublePoint CBoxShapeTool::ToWindow(const CDoublePoint& local) const { return m_view.TransformPoint(local) / 20.0; }
+
+CDoublePoint CBoxShapeTool::ToDoc(const CDoublePoint& local) const { return m_stage.WindowToDoc(ToWindow(local)); }
+
+CDoublePoint CBoxShapeTool::Constrained(const CDoublePoint& window, bool constrain) const {
+  // Snapped where the movie snaps (its twips), then in the target's own.
+  const CDoublePoint snapped = m_stage.DocToWindow(m_stage.Snap(m_stage.WindowToDoc(window)));
+  CDoublePoint q = m_view.IsSingular() ? snapped * 20.0 : m_view.InverseTransformPoint(snapped * 20.0);
   if (!constrain) return q;
   // The line keeps its larger offset and goes level, upright or diagonal
   // (the same rule as the pen's), so a near-level drag ends exactly level
@@ -88,8 +123,10 @@ void CBoxShapeTool::OnPress(const SStageMouse& m) {
   m_active = true;
   m_moved = false;
   m_hasLast = false;
-  m_start = m_end = m_stage.Snap(m_stage.WindowToDoc(m.window));
-  m_stage.ShowStatusCoordinates(m_start);
+  m_view = CMatrix3();
+  DrawingTarget(m_stage, &m_view);
+  m_start = m_end = Constrained(m.window, false);
+  m_stage.ShowStatusCoordinates(ToDoc(m_start));
   Services().SetStatusText(CString(m_kind == kRectangle ? u"Drag to define rectangle; Hold Shift for square"
                                    : m_kind == kEllipse ? u"Drag to draw ellipse; Hold Shift for circle"
                                                         : u"Drag to draw line; Use Shift to constrain to 45 degree multiples"));
@@ -97,10 +134,10 @@ void CBoxShapeTool::OnPress(const SStageMouse& m) {
 
 void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   if (!m_active) return;
-  if (!m_moved && m_stage.DocToWindow(m_start).Distance(m.window) < 3) return;
+  if (!m_moved && ToWindow(m_start).Distance(m.window) < 3) return;
   if (!m_moved) m_mark.Begin(m_stage, m_pressWindow);
   m_moved = true;
-  CDoublePoint current = Constrained(m_stage.WindowToDoc(m.window), m.shift);
+  CDoublePoint current = Constrained(m.window, m.shift);
   if (m_stage.IsSpaceHeld()) {
     // Space held: the drawn shape moves with the pointer instead of
     // growing.
@@ -110,9 +147,8 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   } else {
     m_end = current;
   }
-  // (The pointer's moves update the status bar's coordinates on their
-  // own.) The size readout (movie pixels) of the step before, as the
-  // rubber band shows it.
+  // The size readout (movie pixels) of the step before, as the rubber band
+  // shows it.
   if (m_hasLast) {
     const CDoublePoint d = (m_last - m_start) / 20.0;
     char readout[96];
@@ -122,6 +158,7 @@ void CBoxShapeTool::OnDrag(const SStageMouse& m) {
   }
   m_last = m_stage.IsSpaceHeld() ? current : m_end;
   m_hasLast = true;
+  m_stage.ShowDragCoordinates(ToDoc(m_end));
   m_stage.InvalidateAllWindow();
 }
 
@@ -135,21 +172,22 @@ void CBoxShapeTool::OnRelease(const SStageMouse& m) {
     TakeTemplateFromShapeAt(m_stage, m.window);
     return;
   }
-  if (!m_stage.IsSpaceHeld()) m_end = Constrained(m_stage.WindowToDoc(m.window), m.shift);
-  m_stage.ShowStatusCoordinates(m_end);
+  if (!m_stage.IsSpaceHeld()) m_end = Constrained(m.window, m.shift);
+  m_stage.ShowStatusCoordinates(ToDoc(m_end));
   // A drag that came back to its start still draws: a degenerate shape.
   const CRect r(LONG(std::lround(std::min(m_start.x, m_end.x))), LONG(std::lround(std::min(m_start.y, m_end.y))),
                 LONG(std::lround(std::max(m_start.x, m_end.x))), LONG(std::lround(std::max(m_start.y, m_end.y))));
   const CRect line(LONG(std::lround(m_start.x)), LONG(std::lround(m_start.y)), LONG(std::lround(m_end.x)),
                    LONG(std::lround(m_end.y)));
   static const char16_t* const kLabels[] = {u"Add rectangle to ", u"Add ellipse to ", u"Add line to "};
-  CSymbolObj* target = m_stage.GetTimeline();
-  if (!target) return;
-  if (m_stage.Edit(CString(kLabels[m_kind]) + target->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
+  // Into the group opened for editing, or the timeline.
+  CSymbolObj* target = DrawingTarget(m_stage);
+  if (!target || target->IsReadonlyChildren()) return;
+  if (m_stage.Edit(CString(kLabels[m_kind]) + target->GetNameOrTypeName(), [&](CSymbolObj&) {
     switch (m_kind) {
-      case kRectangle: return timeline.AddRectangleShape(r) != nullptr;
-      case kEllipse: return timeline.AddEllipseShape(r) != nullptr;
-      case kLine: return timeline.AddLineShape(line) != nullptr;
+      case kRectangle: return target->AddRectangleShape(r) != nullptr;
+      case kEllipse: return target->AddEllipseShape(r) != nullptr;
+      case kLine: return target->AddLineShape(line) != nullptr;
     }
     return false;
   }))
@@ -181,19 +219,23 @@ bool TakeTemplateFromShapeAt(CStageController& stage, const CDoublePoint& window
 void CBoxShapeTool::DrawOverlay(IStageOverlay& overlay) {
   if (!m_active) return;
   m_mark.Draw(overlay);
-  const CDoublePoint a = m_stage.DocToWindow(m_start), b = m_stage.DocToWindow(m_end);
+  // In the highlight colour, through the target's matrix (a turned or
+  // slanted group shows the box it gets); the ellipse inside its box.
+  const uint32_t rgb = StageHighlightRgb();
+  const CDoublePoint a = m_start, b = m_end;
   if (m_kind == kLine) {
-    overlay.Polyline({a, b}, false, kFeedback, false);
-  } else if (m_kind == kRectangle) {
-    overlay.Polyline({a, {b.x, a.y}, b, {a.x, b.y}}, true, kFeedback, false);
-  } else {
+    overlay.Polyline({ToWindow(a), ToWindow(b)}, false, rgb, false);
+    return;
+  }
+  overlay.Polyline({ToWindow(a), ToWindow({b.x, a.y}), ToWindow(b), ToWindow({a.x, b.y})}, true, rgb, false);
+  if (m_kind == kEllipse) {
     std::vector<CDoublePoint> e;
     const CDoublePoint c = (a + b) / 2.0, r = (b - a) / 2.0;
     for (int i = 0; i < 48; ++i) {
       const double t = i * 2 * M_PI / 48;
-      e.push_back(c + CDoublePoint(r.x * std::cos(t), r.y * std::sin(t)));
+      e.push_back(ToWindow(c + CDoublePoint(r.x * std::cos(t), r.y * std::sin(t))));
     }
-    overlay.Polyline(e, true, kFeedback, false);
+    overlay.Polyline(e, true, rgb, false);
   }
 }
 
@@ -217,7 +259,9 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
   CShapeWithStyle* part = core->GetFirstShape();
   if (!part) return made;
   int line = part->GetLineStyleCount() > 0 ? 1 : 0;
-  if (!line) line = part->GetLineStyles().AddSolid(core->GetStyleDocument(), CColor(0, 0, 0, 255), 0);
+  // An open stroke without the template's line gets a hairline to be seen
+  // by; a closed one shows its fill.
+  if (!line && !closed) line = part->GetLineStyles().AddSolid(core->GetStyleDocument(), CColor(0, 0, 0, 255), 0);
   const int fill = closed && part->GetFillStyleCount() > 0 ? 1 : 0;
   // The shape's own coordinates: the new shape's move-to sits at its place.
   CMatrix3 m;
@@ -241,6 +285,27 @@ CSymbolObj* AddCurvedPathShape(CSymbolObj& timeline, const std::vector<CDoublePo
   g->ResetShapeAtFrameCache();
   return made;
 }
+
+namespace {
+
+// A stroke (document twips) as a new shape in the drawing target: one undo
+// entry "Add path to " and the target's name. True when it was added.
+bool AddStroke(CStageController& stage, std::vector<CDoublePoint> points, const std::vector<BYTE>& anchors,
+               bool closed) {
+  CMatrix3 view;
+  CSymbolObj* target = DrawingTarget(stage, &view);
+  if (!target || target->IsReadonlyChildren() || points.size() < 2) return false;
+  if (target != stage.GetTimeline()) {
+    // In the coordinates of the group it goes into.
+    if (view.IsSingular()) return false;
+    for (CDoublePoint& p : points) p = view.InverseTransformPoint(stage.DocToWindow(p) * 20.0);
+  }
+  return stage.Edit(CString(u"Add path to ") + target->GetNameOrTypeName(), [&](CSymbolObj&) {
+    return AddCurvedPathShape(*target, points, anchors, closed) != nullptr;
+  });
+}
+
+}  // namespace
 
 EStageCursor CPencilTool::GetCursor() const {
   if (m_points.empty()) return EStageCursor::kPencil;
@@ -310,11 +375,7 @@ void CPencilTool::OnRelease(const SStageMouse& m) {
   std::vector<CDoublePoint> points;
   std::vector<BYTE> anchors;
   FitStroke(m_stage, stroke, amount, points, anchors);
-  if (m_stage.Edit(CString(u"Add path to ") + m_stage.GetTimeline()->GetNameOrTypeName(), [&](CSymbolObj& timeline) {
-    if (timeline.IsReadonlyChildren()) return false;
-    return AddCurvedPathShape(timeline, points, anchors, closed) != nullptr;
-  }))
-    m_stage.OnOperationDone();
+  if (AddStroke(m_stage, points, anchors, closed)) m_stage.OnOperationDone();
 }
 
 void CPencilTool::AdjustAndAdd(const std::vector<CDoublePoint>& stroke, bool closed) {
@@ -354,13 +415,7 @@ void CPencilTool::AddSmoothed(const std::vector<CPoint>& path, const std::vector
     points.push_back(m_stage.WindowToDoc(CDoublePoint(path[i].x, path[i].y) / 20.0));
     anchors.push_back(flags[i] ? 1 : 0);
   }
-  CSymbolObj* timeline = m_stage.GetTimeline();
-  if (!timeline || points.size() < 2) return;
-  if (m_stage.Edit(CString(u"Add path to ") + timeline->GetNameOrTypeName(), [&](CSymbolObj& t) {
-    if (t.IsReadonlyChildren()) return false;
-    return AddCurvedPathShape(t, points, anchors, closed) != nullptr;
-  }))
-    m_stage.OnOperationDone();
+  if (AddStroke(m_stage, points, anchors, closed)) m_stage.OnOperationDone();
 }
 
 void FitStroke(const CStageController& stage, const std::vector<CDoublePoint>& stroke, int amount,

@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "base/values/matrix3.h"
 #include "platform/types.h"
 #include "stage/stage_tool.h"
 
@@ -64,16 +65,31 @@ class CBoxShapeTool : public CStageTool {
   const CShapeDragMark& GetDragMark() const { return m_mark; }
 
  private:
-  CDoublePoint Constrained(const CDoublePoint& docTwips, bool constrain) const;
+  // The pointer snapped, in the target's coordinates (twips), with the
+  // constrain key a square, circle or 45-degree line from the start.
+  CDoublePoint Constrained(const CDoublePoint& window, bool constrain) const;
+  // A point of the target's coordinates in window pixels, and in
+  // document twips.
+  CDoublePoint ToWindow(const CDoublePoint& local) const;
+  CDoublePoint ToDoc(const CDoublePoint& local) const;
   Kind m_kind;
   CShapeDragMark m_mark;
   CDoublePoint m_pressWindow;   // where the press was (window pixels)
   bool m_active = false;
   bool m_moved = false;         // the pointer left the press: a drawing
-  CDoublePoint m_start, m_end;  // document twips
-  CDoublePoint m_last;          // the pointer at the last step (document twips)
+  // The matrix from the target's coordinates (the symbol the shape goes
+  // into, DrawingTarget) to window twips, at the press.
+  CMatrix3 m_view;
+  CDoublePoint m_start, m_end;  // the target's twips
+  CDoublePoint m_last;          // the pointer at the last step (the target's twips)
   bool m_hasLast = false;
 };
+
+// The symbol a drawing tool adds its shape to: the group (or other symbol)
+// opened for editing inside the open timeline that holds the selection,
+// else the timeline; null without one. `view` takes the matrix from its
+// coordinates to window twips.
+CSymbolObj* DrawingTarget(const CStageController& stage, CMatrix3* view = nullptr);
 
 // A plain click of a drawing tool on a shape makes the shape's fill and
 // line the template of the next shapes drawn (nothing to undo: the

@@ -14,6 +14,7 @@
 #include <wx/mstream.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -252,6 +253,107 @@ TEST_F(PointEditScenario, DoubleClickPartnerPreviewDragMarkAndAKeyframeCorner) {
   Pump(0.2);
   EXPECT_EQ(Children(), 3);
   Shot("06-redone");
+  movie->SetModifiedFlag(FALSE);
+}
+
+// Two rectangles selected together: the Transform tool's drag on a corner
+// takes the handle there, not the vertex; in the Subselection mode the
+// vertices of both are taken (a click, then Shift's click on the other
+// shape's), the drag of one carries both, and Shift pressed while the
+// pointer stands still keeps the drag horizontal at once (the preview
+// before the release shows it). One undo entry names the scene.
+TEST_F(PointEditScenario, TheSubselectionModeDragsThePointsOfTwoShapes) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(P(540, 400));
+  auto lastLabel = [&] {
+    CString label;
+    movie->CanUndo(&label);
+    return label.ToUtf8();
+  };
+  Key('r');
+  Drag(P(200, 200), P(300, 280));
+  Drag(P(350, 200), P(450, 280));
+  ASSERT_EQ(Children(), 2);
+  Key('v');
+  Drag(P(150, 150), P(500, 330));
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+
+  // The Transform tool: the corner is the frame's handle.
+  Key('q');
+  const size_t before = movie->GetStateList()->GetCount();
+  Drag(P(450, 280), P(470, 290));
+  ASSERT_TRUE(PumpUntil([&] { return movie->GetStateList()->GetCount() == before + 1; }, 5));
+  EXPECT_EQ(lastLabel().find("Undo Drag vertex"), std::string::npos) << lastLabel();
+  EXPECT_TRUE(Stage().PointSelection().IsEmpty());
+  movie->OnEditUndo();
+  Pump(0.3);
+  ASSERT_EQ(Stage().GetSelectedObjects().size(), 2u);
+  // (The undo made the shapes anew.)
+  std::vector<CGraphicObj*> shapes;
+  for (POSITION pos = Timeline()->GetChildren().GetHeadPosition(); pos;)
+    shapes.push_back(dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetNext(pos)));
+  ASSERT_TRUE(shapes.size() == 2 && shapes[0] && shapes[1]);
+  // The one drawn first is on the left.
+  if (Stage().GetObjectWindowRect(shapes[0]).left > Stage().GetObjectWindowRect(shapes[1]).left)
+    std::swap(shapes[0], shapes[1]);
+
+  Key('a');
+  ASSERT_EQ(Stage().GetSelectMode(), ESelectMode::kReshape);
+  Click(P(300, 280));
+  Pump(0.8);  // no double click with the next
+  MoveTo(P(450, 280));
+  m_sim.KeyDown(WXK_SHIFT);
+  Pump(0.1);
+  m_sim.MouseClick();
+  Pump(0.1);
+  m_sim.KeyUp(WXK_SHIFT);
+  Pump(0.2);
+  auto shapesWithPoints = [&] {
+    std::vector<const CShapeCore*> cores;
+    for (CShapeRecord* r : Stage().PointSelection().GetRecords())
+      if (std::find(cores.begin(), cores.end(), r->GetShapeCore()) == cores.end()) cores.push_back(r->GetShapeCore());
+    return cores.size();
+  };
+  ASSERT_EQ(shapesWithPoints(), 2u);
+  Shot("07-points-of-two-shapes");
+
+  auto* select = dynamic_cast<CSelectTool*>(Stage().GetTool(EStageTool::kSelect));
+  ASSERT_NE(select, nullptr);
+  // Where the preview has the pressed corners (window pixels).
+  auto previewed = [&] {
+    std::vector<CDoublePoint> out;
+    for (const SPointOverride& o : select->GetPointOverrides())
+      for (CGraphicObj* g : shapes)
+        if (o.index == 0 && o.record && o.record->GetShapeCore() == g->GetOwnCore())
+          out.push_back(ShapeToWindowTwips(g).TransformPointPerspective(o.position) / 20.0);
+    return out;
+  };
+  const int bottom = Stage().GetObjectWindowRect(shapes[0]).bottom;
+  PressAndMove(P(300, 280), P(330, 292));
+  ASSERT_TRUE(PumpUntil([&] { return previewed().size() >= 2; }, 5));
+  for (const CDoublePoint& p : previewed()) EXPECT_GT(p.y, P(0, 285).y) << "follows the pointer down";
+  m_sim.KeyDown(WXK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::vector<CDoublePoint> now = previewed();
+    return now.size() >= 2 && std::all_of(now.begin(), now.end(), [&](const CDoublePoint& p) {
+      return std::fabs(p.y - P(0, 280).y) < 1;
+    });
+  }, 5)) << "Shift alone keeps the drag horizontal";
+  Shot("08-shift-keeps-the-drag-level");
+  Release();
+  m_sim.KeyUp(WXK_SHIFT);
+  Pump(0.2);
+  ASSERT_TRUE(PumpUntil([&] { return lastLabel().find("Undo Drag vertex within ") == 0; }, 5)) << lastLabel();
+  EXPECT_EQ(lastLabel(), "Undo Drag vertex within " + Timeline()->GetNameOrTypeName().ToUtf8());
+  for (CGraphicObj* g : shapes) {
+    const CRect r = Stage().GetObjectWindowRect(g);
+    EXPECT_NEAR(r.bottom, bottom, 1) << "the corner stayed level";
+  }
+  EXPECT_GT(Stage().GetObjectWindowRect(shapes[0]).right, P(320, 0).x);
+  EXPECT_GT(Stage().GetObjectWindowRect(shapes[1]).right, P(470, 0).x);
+  Shot("09-both-corners-dragged");
   movie->SetModifiedFlag(FALSE);
 }
 

@@ -1217,7 +1217,9 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_TRUE(popup) << offered.size();
   EXPECT_EQ(Children(), 2);
-  // On the selected rectangle's top edge: the edge's menu; Cubic is taken.
+  // On the selected rectangle's top edge in the Subselection mode: the
+  // edge's menu; Cubic is taken.
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSubselectTool));
   offered.clear();
   XContextMenuManager::SetPopupHookForTesting([&](wxMenu& menu, const wxPoint&) {
     for (wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
@@ -1233,6 +1235,7 @@ TEST_F(StageScenario, RulersGuidesContextMenuAndEditingATextInPlace) {
   XContextMenuManager::SetPopupHookForTesting(nullptr);
   EXPECT_NE(std::find(offered.begin(), offered.end(), wxString("Quadratic")), offered.end());
   Shot("20b-edge-menu");
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kSelectTool));
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
   EXPECT_EQ(Stage().View().GetZoom(), 1.0);
 

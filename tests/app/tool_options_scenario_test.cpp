@@ -152,10 +152,15 @@ class ToolOptionsScenario : public testing::Test {
 };
 
 TEST_F(ToolOptionsScenario, ThePencilPageEditsTheMovieSmoothingAndAfterAsksForIt) {
+  // The "Options" caption stands over a page only.
+  auto caption = [&] { return wxWindow::FindWindowByName("options caption", m_palette); };
   Tool('v', EStageTool::kSelect);
   EXPECT_EQ(m_palette->GetOptionPage(), nullptr) << "the select tool has no options";
+  ASSERT_NE(caption(), nullptr);
+  EXPECT_FALSE(caption()->IsShown());
   Tool('n', EStageTool::kPencil);
   ASSERT_NE(Page(), nullptr);
+  EXPECT_TRUE(caption()->IsShown());
   ASSERT_TRUE(Amount() && After());
   EXPECT_EQ(Amount()->GetValue(), "50");
   EXPECT_FALSE(After()->GetValue());

@@ -141,7 +141,9 @@ TEST_F(CounterTest, APressOnAnAutoShapesCounterChangesItsSides) {
     }
     return -1;
   };
-  // The counter sits at the middle of the shape's box.
+  // The counter sits at the middle of the shape's box; it counts outside
+  // the Transform mode, which edits no points.
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kPlain));
   const CDoublePoint at = m_stage.DocToWindow(CDoublePoint(1000, 1000));
   const size_t undos = Undos();
   Press(at, false);

@@ -75,13 +75,20 @@ TEST_F(DoubleClickTest, AShapesBodyTurnsOnTheSubselectionMode) {
   EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries) << "a way of working, not an edit";
 }
 
-// On a vertex the shape gets a second vertex lying on it (one undo entry),
-// which a drag then pulls away.
+// In the Subselection mode a vertex gets a second vertex lying on it (one
+// undo entry), which a drag then pulls away; outside it the vertex is not
+// pressed (its corner's handle is) and gets none.
 TEST_F(DoubleClickTest, AVertexGetsASecondVertexOnIt) {
   Rectangle({200, 150}, {300, 250});
   auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
   ASSERT_NE(rect, nullptr);
   const int points = rect->GetOwnCore()->GetPointCount();
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kPlain));
+  const size_t entries = m_doc.GetStateList()->GetCount();
+  DoubleClick({300, 250});
+  EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points);
+  EXPECT_EQ(m_doc.GetStateList()->GetCount(), entries);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   DoubleClick({300, 250});
   EXPECT_EQ(rect->GetOwnCore()->GetPointCount(), points + 1);
   EXPECT_EQ(UndoLabel(), CString(u"Undo Add vertex for ") + rect->GetNameOrTypeName());

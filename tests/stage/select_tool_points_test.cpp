@@ -197,6 +197,24 @@ TEST_F(SelectToolPointsTest, TheOverlayMarksEveryPartsVertices) {
   }
 }
 
+// Vertices a pixel or two apart are each marked (each can be pressed on
+// its own); only those on one pixel share a mark.
+TEST_F(SelectToolPointsTest, TheOverlayMarksVerticesCloseTogether) {
+  auto* part = new CShapeWithStyle();
+  m_shape->GetOwnCore()->AddShape(part);
+  part->GetFillStyles().AddSolidFill(nullptr, CColor(0, 0, 255, 255));
+  // Window (550..552, 150..152).
+  part->AddRectangle(9000, 2000, 9040, 2040, 0, 0, 1);
+  RecordingOverlay overlay;
+  CSelectTool::DrawShapePoints(overlay, m_shape, 0);
+  for (const CDoublePoint& v : std::vector<CDoublePoint>{{550, 150}, {552, 150}, {552, 152}, {550, 152}}) {
+    SCOPED_TRACE(v.x * 1000 + v.y);
+    int marks = 0;
+    for (const CDoublePoint& s : overlay.squares) marks += s.Distance(v) < 0.5 ? 1 : 0;
+    EXPECT_EQ(marks, 1);
+  }
+}
+
 // Shift keeps a dragged vertex or control point on 45 degrees about where
 // it started (after the snap); with Ctrl too it goes where the pointer is.
 TEST_F(SelectToolPointsTest, ShiftKeepsAPointDragOn45Degrees) {

@@ -1030,8 +1030,9 @@ TEST_F(StageControllerTest, ADoubleClickPutsTheReferencePointBack) {
 
 // Alt held as a move starts drags copies of the selection: the originals
 // stay, the copies land where the drag ends and are selected, all in one
-// undo entry.
+// undo entry; the clipboard keeps what was copied.
 TEST_F(StageControllerTest, AnAltDragMovesCopiesAndLeavesTheOriginals) {
+  ScopedServices<ScriptedServices> services;
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({100, 100}, {160, 140});
   Drag({300, 100}, {360, 140});
@@ -1059,8 +1060,10 @@ TEST_F(StageControllerTest, AnAltDragMovesCopiesAndLeavesTheOriginals) {
       m.window = from + CDoublePoint(80, 120) * (i / 4.0);
       m_stage.MouseMove(m, true);
     }
+    services->clipboard.clear();
     m_stage.MouseUp(m);
     EXPECT_EQ(Children(), children + selected);
+    EXPECT_EQ(services->clipboard.count(CString(u"Dorvo.Object")), 1u);
     ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
     EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label,
               CString(u"Drag handle within for ") + Timeline()->GetNameOrTypeName());
@@ -1191,6 +1194,7 @@ TEST_F(StageControllerTest, PointAndCurveDragsEditTheShape) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 200}, {300, 300});
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
   CGraphicObj* g = shape();
   ASSERT_NE(g, nullptr);
@@ -1236,6 +1240,7 @@ TEST_F(StageControllerTest, BendingACurvePassesThroughTheReleasePoint) {
     m_stage.SetTool(EStageTool::kRectangle);
     Drag({200, 200}, {300, 300});
     m_stage.SetTool(EStageTool::kSelect);
+    ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
     CGraphicObj* g = nullptr;
     CEdge* top = nullptr;
     // The top edge: both ends at the smallest y.
@@ -1298,6 +1303,7 @@ TEST_F(StageControllerTest, SelectedVerticesMoveTogether) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 200}, {300, 300});
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   auto shape = [&] { return dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead()); };
   ASSERT_NE(shape(), nullptr);
   // The selected points as drawn, each place once.
@@ -1564,7 +1570,7 @@ TEST_F(StageControllerTest, EditsAfterAPerspectiveDragKeepTheShapeWhereTheDragPu
        {{201, 200}, {281, 220}, {301, 300}, {201, 300}}, true},
       {"a vertex drag",
        [&] {
-         ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSelectTool));
+         ASSERT_TRUE(commands.ExecuteCommand(stage_cmd::kSubselectTool));
          Drag({280, 220}, {270, 230});
        },
        {{200, 200}, {270, 230}, {300, 300}, {200, 300}}, false},
@@ -2540,8 +2546,9 @@ TEST_F(StageControllerTest, AGuideCarriesThePartsOfAnOpenedGroupOrClip) {
   }
 }
 
-// A double click with the select tool: a shape's edge gets a vertex, a
-// text is edited in place, a movie clip is opened and closed again.
+// A double click with the select tool: a shape's edge gets a vertex (in the
+// Subselection mode), a text is edited in place, a movie clip is opened
+// and closed again.
 TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   m_stage.SetTool(EStageTool::kRectangle);
   Drag({200, 150}, {300, 250});
@@ -2549,6 +2556,7 @@ TEST_F(StageControllerTest, ADoubleClickAddsAVertexEditsATextAndOpensAClip) {
   ASSERT_NE(rect, nullptr);
   const int points = rect->GetOwnCore()->GetPointCount();
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   const int undo = UndoDepth(m_doc);
   Click({250, 150}, false, 2);  // on the top edge
   rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
@@ -2991,6 +2999,9 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   m_stage.SetTool(EStageTool::kSelect);
   const int points = rect->GetOwnCore()->GetPointCount();
   CStageController::SPointMenu menu;
+  // The points have their menu in the Subselection mode only.
+  EXPECT_FALSE(m_stage.PreparePointMenu({250, 150}, menu));
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   // Nothing of a selected shape under the pointer: no point menu.
   EXPECT_FALSE(m_stage.PreparePointMenu({250, 200}, menu));
   ASSERT_TRUE(m_stage.PreparePointMenu({250, 150}, menu));
@@ -3073,6 +3084,7 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   ASSERT_NE(path, nullptr);
   ASSERT_NE(path, rect);
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   Click({600, 120});
   ASSERT_TRUE(m_stage.PreparePointMenu({600, 120}, menu));
   EXPECT_TRUE(menu.canClose);
@@ -3085,6 +3097,7 @@ TEST_F(StageControllerTest, TheVertexAndEdgeMenusChangeTheShapeAtThePoint) {
   Drag({150, 400}, {350, 400});
   const int shapes = Children();
   m_stage.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
   for (int i = 0; i < 3 && Children() == shapes; ++i) {
     if (!m_stage.PreparePointMenu({350, 400}, menu) && !m_stage.PreparePointMenu({150, 400}, menu)) break;
     m_stage.RunPointCommand(C::kPointRemove);
@@ -3246,14 +3259,16 @@ TEST_F(StageControllerTest, HoveringTellsWhatAPressWouldDo) {
     EStageCursor cursor;
     const char* hint;
   } cases[] = {
-      {ESelectMode::kPlain, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
-      {ESelectMode::kPlain, {250, 150}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      // Outside the Subselection mode the points give way to the handles.
+      {ESelectMode::kPlain, {300, 250}, EStageCursor::kSizeNWSE, "Drag to reshape the selection"},
+      {ESelectMode::kPlain, {250, 150}, EStageCursor::kSizeNS, "Drag to reshape the selection"},
       {ESelectMode::kPlain, {240, 190}, EStageCursor::kMove, "Click-drag-release to move selection"},
       {ESelectMode::kPlain, {440, 190}, EStageCursor::kMove,
        "Click to select, click-drag-release or ctrl+click to multiselect"},
       {ESelectMode::kPlain, {650, 450}, EStageCursor::kArrow,
        "Click an object to select, click-drag-release or ctrl+click to multiselect"},
       {ESelectMode::kReshape, {300, 250}, EStageCursor::kPoint, "Click-drag-release to reshape"},
+      {ESelectMode::kReshape, {250, 150}, EStageCursor::kPoint, "Click-drag-release to reshape"},
       {ESelectMode::kReshape, {240, 190}, EStageCursor::kMove, "Drag to reshape the selection"},
       {ESelectMode::kReshape, {440, 190}, EStageCursor::kMove, "Click and drag to reshape"},
   };
@@ -3298,6 +3313,124 @@ TEST_F(StageControllerTest, NarrowObjectsShowTheirHandlesOutside) {
   Drawn line;
   m_stage.DrawOverlay(line);
   EXPECT_EQ(line.handles.size(), 2u);
+}
+
+// An object that keeps its proportions shows only its corner handles; the
+// one selected object shows the centre it turns about (a diagonal cross) as
+// well as its reference point (a circle), each where it is.
+TEST_F(StageControllerTest, TheOverlayShowsCornersOfALockedObjectAndItsRotationCentre) {
+  struct Drawn : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t, bool) override {
+      if (p.size() == 2 && !closed && std::fabs(std::fabs(p[1].x - p[0].x) - 10) < 0.5 &&
+          std::fabs(std::fabs(p[1].y - p[0].y) - 10) < 0.5)
+        crosses.push_back((p[0] + p[1]) / 2.0);
+      if (p.size() == 16 && closed) circles.push_back((p[0] + p[8]) / 2.0);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    void FramedHandle(const CDoublePoint& at, uint32_t, uint32_t) override { handles.push_back(at); }
+    std::vector<CDoublePoint> handles, crosses, circles;
+  };
+  DrawSelectedSquare();
+  auto* g = dynamic_cast<CSymbolObj*>(Timeline()->GetChildren().GetHead());
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kTransform));
+  g->SetTransformationPointKind(1);
+  Drawn free;
+  m_stage.DrawOverlay(free);
+  EXPECT_EQ(free.handles.size(), 8u);
+  ASSERT_EQ(free.circles.size(), 1u);
+  ASSERT_EQ(free.crosses.size(), 2u) << "its two strokes";
+  const CDoublePoint centre = g->GetCurrentTransformationPointInView(false);
+  EXPECT_LT(free.crosses[0].Distance(centre), 1);
+  EXPECT_LT(free.circles[0].Distance(g->GetCurrentReferencePointInView(false)), 1);
+  g->SetOwnAspectLockForScaling(true);
+  Drawn locked;
+  m_stage.DrawOverlay(locked);
+  CDoublePoint h[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+  ASSERT_EQ(locked.handles.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_LT(locked.handles[size_t(i)].Distance(h[i]), 0.5);
+}
+
+// With a group opened for editing the drawing tools put their shapes into
+// it, in its coordinates (a scaled group: the shape lies where it was
+// drawn), and the rectangle's band is drawn through the group's placement
+// in the highlight colour.
+TEST_F(StageControllerTest, ShapesDrawnGoIntoTheGroupOpenedForEditing) {
+  CSymbolObj* scene = Timeline();
+  ASSERT_NE(scene, nullptr);
+  std::vector<CDorvoObj*> parts;
+  for (const double at : {0.0, 1200.0}) {
+    CSymbolObj* box = CreateRectangleShapeObject(scene, CDoubleRect(at, at, at + 400, at + 400), CColor(200, 0, 0),
+                                                 CString(u"part"));
+    ASSERT_NE(box, nullptr);
+    scene->AddChildTail(box);
+    parts.push_back(box);
+  }
+  scene->SelectObjects(parts, false, false);
+  CSymbolObj* group = NewGroupFromSelection(*scene);
+  ASSERT_NE(group, nullptr);
+  // Twice the size, its origin at stage (100, 100): window (200, 150).
+  CMatrix3 place;
+  group->GetMatrix(place);
+  group->SetMatrix(place.Multiply(CMatrix3(2, 0, 0, 0, 2, 0, 2000, 2000, 1)));
+  scene->ClearSelection();
+  scene->SelectChild(group);
+  group->Expand(true, false);
+  ASSERT_TRUE(group->IsExpanded());
+  m_stage.OnDocumentChanged();
+  m_stage.SyncViewMatrix();
+  // The opened group shows a dotted outline 2 pixels outside its frame.
+  struct Dotted : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t, bool dashed) override {
+      if (closed && dashed && p.size() == 4) outlines.push_back(p);
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<std::vector<CDoublePoint>> outlines;
+  } dotted;
+  m_stage.SetTool(EStageTool::kSelect);
+  m_stage.DrawOverlay(dotted);
+  CDoublePoint frame[8];
+  ASSERT_TRUE(m_stage.GetObjectHandles(group, frame));
+  ASSERT_EQ(dotted.outlines.size(), 1u);
+  EXPECT_LT(dotted.outlines[0][0].Distance(frame[0] - CDoublePoint(2, 2)), 0.01);
+  EXPECT_LT(dotted.outlines[0][2].Distance(frame[2] + CDoublePoint(2, 2)), 0.01);
+  const int before = int(group->GetChildren().GetCount());
+  m_stage.SetTool(EStageTool::kRectangle);
+  struct Band : IStageOverlay {
+    void Polyline(const std::vector<CDoublePoint>& p, bool closed, uint32_t rgb, bool) override {
+      if (closed && p.size() == 4 && rgb == StageHighlightRgb()) corners = p;
+    }
+    void Handle(const CDoublePoint&, uint32_t, bool) override {}
+    std::vector<CDoublePoint> corners;
+  } band;
+  SStageMouse m;
+  m.window = {300, 250};
+  m_stage.MouseDown(m);
+  for (int i = 1; i <= 4; ++i) {
+    m.window = CDoublePoint(300, 250) + CDoublePoint(40, 40) * (i / 4.0);
+    m_stage.MouseMove(m, true);
+  }
+  m_stage.DrawOverlay(band);
+  ASSERT_EQ(band.corners.size(), 4u);
+  EXPECT_LT(band.corners[0].Distance({300, 250}), 1);
+  EXPECT_LT(band.corners[2].Distance({340, 290}), 1);
+  m_stage.MouseUp(m);
+  ASSERT_EQ(int(group->GetChildren().GetCount()), before + 1) << "into the group";
+  EXPECT_EQ(int(scene->GetChildren().GetCount()), 1);
+  CString label;
+  ASSERT_TRUE(m_doc.CanUndo(&label));
+  EXPECT_EQ(label, CString(u"Undo Add rectangle to ") + group->GetNameOrTypeName());
+  auto* made = dynamic_cast<CSymbolObj*>(group->GetChildren().GetHead());
+  ASSERT_NE(made, nullptr);
+  // (Its outline is as wide again as the group's scale makes it.)
+  const CRect r = m_stage.GetObjectWindowRect(made);
+  EXPECT_NEAR(r.left, 300, 6);
+  EXPECT_NEAR(r.top, 250, 6);
+  EXPECT_NEAR(r.right, 340, 6);
+  EXPECT_NEAR(r.bottom, 290, 6);
+  EXPECT_NEAR((r.left + r.right) / 2.0, 320, 1.5);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, 270, 1.5);
 }
 
 // The timeline's own guides show on the stage after the movie's and move
@@ -3645,6 +3778,7 @@ TEST_F(StageControllerTest, SliceCutsAnOutlineBetweenTwoPoints) {
     auto* rect = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
     ASSERT_NE(rect, nullptr);
     m_stage.SetTool(EStageTool::kSelect);
+    ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
     const int points = rect->GetOwnCore()->GetPointCount();
     const int before = dashedLines();
     C::SPointMenu menu;
@@ -3806,6 +3940,34 @@ TEST_F(StageControllerTest, TheContextMenuAndTheStagesCommands) {
   m_stage.askGuidePosition = nullptr;
 }
 
+
+// A handle of the movie's stage snaps as a moved point does (here to the
+// grid, 2 pixels beside the line it lands on), and the status bar is told
+// where it is at each step.
+TEST_F(StageControllerTest, TheStagesHandleSnapsAndShowsWhereItIs) {
+  CDocObj* root = m_doc.GetDocObj();
+  root->SetGridSpacing(20, 20);
+  root->SetLayoutAid(CDocObj::kAidSnapGrid, true);
+  m_stage.OnDocumentChanged();
+  m_stage.View().SetZoom(1, CDoublePoint(0, 0));
+  m_stage.View().ScrollTo(CDoublePoint(-100, -50));
+  m_stage.SyncViewMatrix();
+  double w = 0, h = 0;
+  root->GetStageSize(w, h);
+  const double target = std::ceil((w + 10) / 20) * 20;
+  std::vector<CDoublePoint> shown;
+  m_stage.onDragCoordinates = [&](const CDoublePoint& p) { shown.push_back(p); };
+  const CDoublePoint from(100 + w, 50 + h / 2);
+  ASSERT_EQ(m_stage.HitStageHandle(from), 5);
+  Drag(from, from + CDoublePoint(target - w - 2, 0));
+  double nw = 0, nh = 0;
+  root->GetStageSize(nw, nh);
+  EXPECT_EQ(nw, target);
+  EXPECT_EQ(nh, h);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NEAR(shown.back().x, target, 1e-6);
+  m_stage.onDragCoordinates = nullptr;
+}
 
 // The handles on the movie's right and bottom edges resize its stage:
 // whole pixels, never below 0, one undo entry, none for a drag that ends
@@ -4815,10 +4977,10 @@ TEST_F(StageControllerTest, TheCaptionNamesTheTimelineAndCtrlLendsTheSelectTool)
   m_stage.GetTool()->Cancel();
 }
 
-// In the Subselection mode Alt leaves the handles and the pivot for the
-// points under them: a press with Alt on a vertex the pivot lies on takes
-// the vertex; without Alt the pivot is pressed and no vertex is taken.
-TEST_F(StageControllerTest, AltInTheSubselectionModeOffersNoHandle) {
+// A shape the Subselection mode reshapes offers its points, not its pivot:
+// a press on a vertex the pivot lies on takes the vertex, with Alt or
+// without, and the pivot stays.
+TEST_F(StageControllerTest, TheSubselectionModeOffersAShapesPointsNotItsPivot) {
   m_stage.SetTool(EStageTool::kPen);
   Click({200, 200});
   Click({300, 260});
@@ -4840,11 +5002,184 @@ TEST_F(StageControllerTest, AltInTheSubselectionModeOffersNoHandle) {
     m.window = {300, 260};
     m.alt = alt;
     m_stage.MouseMove(m, false);
-    EXPECT_EQ(m_stage.GetCursor() == EStageCursor::kMovePivot, !alt);
+    EXPECT_EQ(m_stage.GetCursor(), EStageCursor::kPoint);
     m_stage.MouseDown(m);
     m_stage.MouseUp(m);
-    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), alt ? 1u : 0u);
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), 1u);
     EXPECT_LT(path->GetCurrentReferencePointInView(false).Distance(pivot), 0.01);
+  }
+}
+
+// Whether a vertex of `g` lies within a pixel and a half of a window point.
+bool ContainsVertexNear(CGraphicObj* g, const CDoublePoint& p) {
+  const std::vector<CDoublePoint> vertices = WindowVertices(g);
+  return std::any_of(vertices.begin(), vertices.end(), [&](const CDoublePoint& v) { return v.Distance(p) < 1.5; });
+}
+
+// The points of a selected shape are pressed, dragged and given their menu
+// in the Subselection mode only: elsewhere a press on a corner vertex takes
+// the corner handle lying there and no point, and the menu is not offered.
+TEST_F(StageControllerTest, PointsAreEditedInTheSubselectionModeOnly) {
+  const struct {
+    ESelectMode mode;
+    bool points;
+  } cases[] = {{ESelectMode::kPlain, false}, {ESelectMode::kTransform, false}, {ESelectMode::kReshape, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(g, nullptr);
+    m_stage.SetTool(EStageTool::kSelect);
+    ASSERT_TRUE(m_stage.ChooseSelectMode(c.mode));
+    m_stage.PointSelection().Clear();
+    CStageController::SPointMenu menu;
+    EXPECT_EQ(m_stage.PreparePointMenu({300, 250}, menu), c.points);
+    SStageMouse hover;
+    hover.window = {300, 300};
+    m_stage.MouseMove(hover, false);
+    EXPECT_EQ(m_stage.GetCursor() == EStageCursor::kPoint, c.points);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    Drag({300, 300}, {340, 300});
+    ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+    const CString label = m_doc.GetStateList()->GetState(undos)->label;
+    EXPECT_EQ(label == CString(u"Drag vertex for ") + g->GetNameOrTypeName(), c.points) << label.ToUtf8();
+    EXPECT_EQ(m_stage.PointSelection().GetRecords().size(), c.points ? 1u : 0u);
+    // A moved vertex leaves the top-right corner where it was; the handle
+    // widens the whole square.
+    const CRect b = Bounds(g);
+    EXPECT_NEAR(b.right, 340, 6);
+    EXPECT_EQ(ContainsVertexNear(g, {300, 200}), c.points);
+    Timeline()->DeleteSelectedChildren();
+    m_stage.OnDocumentChanged();
+  }
+}
+
+// In the Subselection mode the selection's scaling handles do nothing: a
+// press on the frame's corner beside the outline starts a band, and the
+// shape keeps its size (the plain mode scales by the same handle).
+TEST_F(StageControllerTest, TheSubselectionModeHasNoScalingHandles) {
+  for (const ESelectMode mode : {ESelectMode::kPlain, ESelectMode::kReshape}) {
+    SCOPED_TRACE(int(mode));
+    DrawOpenPenPath({{200, 200}, {300, 260}, {200, 300}});
+    auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    ASSERT_NE(g, nullptr);
+    m_stage.SetTool(EStageTool::kSelect);
+    Click({250, 260});
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 1u);
+    ASSERT_TRUE(m_stage.ChooseSelectMode(mode));
+    const CRect before = Bounds(g);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    CDoublePoint h[8];
+    ASSERT_TRUE(m_stage.GetObjectHandles(g, h));
+    Drag(h[1], h[1] + CDoublePoint(40, -20));
+    const bool scaled = mode == ESelectMode::kPlain;
+    EXPECT_EQ(m_doc.GetStateList()->GetCount(), undos + (scaled ? 1 : 0));
+    EXPECT_EQ(Bounds(g).right > before.right + 20, scaled);
+    Timeline()->SelectChild(g);
+    Timeline()->DeleteSelectedChildren();
+    m_stage.OnDocumentChanged();
+  }
+}
+
+// With several shapes selected the Subselection mode edits the points of
+// all of them: a press on any one's vertex, Shift adding another shape's,
+// Alt taking the vertices of both within 3 pixels, the band taking those of
+// each inside it; a drag moves them all as one undo entry named after the
+// timeline that holds them.
+TEST_F(StageControllerTest, TheSubselectionModeEditsThePointsOfSeveralShapes) {
+  m_stage.SetTool(EStageTool::kRectangle);
+  Drag({200, 200}, {300, 300});
+  Drag({302, 302}, {400, 400});
+  m_stage.SetTool(EStageTool::kSelect);
+  Drag({150, 150}, {450, 450});
+  ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+  ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+  auto shapesWithPoints = [&] {
+    std::vector<const CShapeCore*> cores;
+    for (CShapeRecord* r : m_stage.PointSelection().GetRecords())
+      if (std::find(cores.begin(), cores.end(), r->GetShapeCore()) == cores.end()) cores.push_back(r->GetShapeCore());
+    return cores.size();
+  };
+  Click({400, 400});
+  EXPECT_EQ(shapesWithPoints(), 1u);
+  Click({200, 200}, true);
+  EXPECT_EQ(shapesWithPoints(), 2u) << "Shift adds the other shape's vertex";
+  Drag({100, 500}, {450, 250});
+  EXPECT_EQ(shapesWithPoints(), 2u) << "the band over the bottom-left corners of both";
+  EXPECT_EQ(m_stage.GetSelectedObjects().size(), 2u) << "the band keeps the shapes";
+  // Alt on the two corners lying 2 pixels apart takes both; the drag
+  // carries them together.
+  SStageMouse m;
+  m.window = {301, 301};
+  m.alt = true;
+  m_stage.MouseDown(m);
+  m_stage.MouseUp(m);
+  ASSERT_EQ(shapesWithPoints(), 2u);
+  const size_t undos = m_doc.GetStateList()->GetCount();
+  Drag({300, 300}, {320, 330});
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 1);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos)->label, CString(u"Drag vertex within ") + Timeline()->GetNameOrTypeName());
+  const std::vector<CSymbolObj*> shapes = m_stage.GetSelectedObjects();
+  ASSERT_EQ(shapes.size(), 2u);
+  for (CSymbolObj* o : shapes) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(ContainsVertexNear(g, {320, 330}) || ContainsVertexNear(g, {322, 332})) << "its corner moved";
+    EXPECT_FALSE(ContainsVertexNear(g, {300, 300}) || ContainsVertexNear(g, {302, 302}));
+  }
+  // An arrow key moves the points of both, one entry.
+  m_stage.KeyDown(kStageKeyRight, false, false);
+  ASSERT_EQ(m_doc.GetStateList()->GetCount(), undos + 2);
+  EXPECT_EQ(m_doc.GetStateList()->GetState(undos + 1)->label, CString(u"Move"));
+  for (CSymbolObj* o : m_stage.GetSelectedObjects()) {
+    auto* g = dynamic_cast<CGraphicObj*>(o);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(ContainsVertexNear(g, {321, 330}) || ContainsVertexNear(g, {323, 332})) << "a pixel to the right";
+  }
+}
+
+// A shape with read-only properties (like one linked to a library asset)
+// keeps its points: the Subselection mode (chosen for it and a plain shape
+// beside it) neither selects nor drags them, nor offers their menu, nor
+// draws them.
+TEST_F(StageControllerTest, AReadOnlyShapeKeepsItsPoints) {
+  {
+    m_stage.SetTool(EStageTool::kRectangle);
+    Drag({200, 200}, {300, 300});
+    auto* g = dynamic_cast<CGraphicObj*>(Timeline()->GetChildren().GetHead());
+    Drag({400, 200}, {450, 250});
+    ASSERT_NE(g, nullptr);
+    g->SetReadonlyProperties(true);
+    ASSERT_TRUE(g->ArePropertiesReadonlyOrLinked());
+    m_stage.SetTool(EStageTool::kSelect);
+    Drag({150, 150}, {500, 350});
+    ASSERT_EQ(m_stage.GetSelectedObjects().size(), 2u);
+    ASSERT_TRUE(m_stage.ChooseSelectMode(ESelectMode::kReshape));
+    m_stage.PointSelection().Clear();
+    CStageController::SPointMenu menu;
+    EXPECT_FALSE(m_stage.PreparePointMenu({300, 300}, menu));
+    EXPECT_FALSE(m_stage.PreparePointMenu({300, 250}, menu));
+    // No vertex marks on it; the plain shape shows its own.
+    struct Points : IStageOverlay {
+      void Polyline(const std::vector<CDoublePoint>&, bool, uint32_t, bool) override {}
+      void FramedHandle(const CDoublePoint&, uint32_t, uint32_t) override {}
+      void Handle(const CDoublePoint& p, uint32_t, bool) override { Point(p, 0); }
+      void Point(const CDoublePoint& p, uint32_t) override {
+        locked += p.Distance({300, 300}) < 2 ? 1 : 0;
+        plain += p.Distance({450, 250}) < 2 ? 1 : 0;
+      }
+      int locked = 0, plain = 0;
+    } drawn;
+    m_stage.DrawOverlay(drawn);
+    EXPECT_EQ(drawn.locked, 0);
+    EXPECT_GT(drawn.plain, 0);
+    const size_t undos = m_doc.GetStateList()->GetCount();
+    Drag({300, 300}, {340, 330});
+    EXPECT_TRUE(m_stage.PointSelection().IsEmpty());
+    for (size_t i = undos; i < m_doc.GetStateList()->GetCount(); ++i)
+      EXPECT_NE(m_doc.GetStateList()->GetState(i)->label.Left(12), CString(u"Drag vertex ")) << "no point moved";
+    EXPECT_TRUE(ContainsVertexNear(g, {300, 300}) || !ContainsVertexNear(g, {200, 200})) << "the shape keeps its corner";
   }
 }
 
@@ -5103,12 +5438,16 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
   const SCase cases[] = {
       {"vertex", "Drag vertex for ", false,
        [](SSnapStage& s) {
-         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 240}, {400, 240}};
+         auto* g = dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare());
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         return SSetUp{g, {400, 240}, {400, 240}};
        }},
       {"straight edge", "Drag edge for ", false,
        [](SSnapStage& s) {
          // The middle of its left edge; the edge's bottom end is carried.
-         return SSetUp{dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare()), {400, 215}, {400, 240}};
+         auto* g = dynamic_cast<CGraphicObj*>(s.SelectedSecondSquare());
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
+         return SSetUp{g, {400, 215}, {400, 240}};
        }},
       {"control point", "Drag edge for ", false,
        [&](SSnapStage& s) {
@@ -5135,6 +5474,7 @@ TEST(StageSnapping, ReshapeDragsSnapToHandlesAndPixels) {
       {"bent edge", "Drag edge for ", true,
        [&](SSnapStage& s) {
          CGraphicObj* g = penPath(s);
+         s.stage.ChooseSelectMode(ESelectMode::kReshape);
          auto* e = g ? dynamic_cast<CEdge*>(ShapeRecordAt(g, 1)) : nullptr;
          const CDoublePoint on = e ? ShapeToWindowTwips(g).TransformPointPerspective(e->PointAt(0.5)) / 20.0 : CDoublePoint();
          return SSetUp{e ? g : nullptr, on, on};

@@ -313,11 +313,14 @@ TEST(StageGuides, GuideHitsAndTheirEdits) {
   g.AddGuide(true, 2000);   // y = 100 px
   g.AddGuide(false, 4000);  // x = 200 px
   g.AddGuide(false, 4060);  // x = 203 px
+  g.AddGuide(true, 2080);   // y = 104 px
   const CStageView v = View(1, {0, 0});
+  // Less than 3 pixels away; of two at the same distance the first.
   struct Case {
     CDoublePoint at;
     int hit;
-  } cases[] = {{{50, 100}, 0}, {{50, 102}, 0}, {{50, 104}, -1}, {{199, 10}, 1}, {{203, 10}, 2}, {{210, 300}, -1}};
+  } cases[] = {{{50, 100}, 0}, {{50, 102}, 0}, {{50, 103}, 3}, {{50, 107}, -1}, {{10, 97}, -1}, {{199, 10}, 1},
+               {{201.5, 10}, 1}, {{203, 10}, 2}, {{206, 10}, -1}, {{210, 300}, -1}};
   for (const Case& c : cases) EXPECT_EQ(g.HitGuide(v, c.at), c.hit) << c.at.x << "," << c.at.y;
   g.lockGuides = true;
   EXPECT_EQ(g.HitGuide(v, {50, 100}), -1);
@@ -328,7 +331,7 @@ TEST(StageGuides, GuideHitsAndTheirEdits) {
   EXPECT_EQ(g.GetGuides()[0].position, 3000);
   g.RemoveGuide(7);
   g.RemoveGuide(0);
-  EXPECT_EQ(g.GetGuides().size(), 2u);
+  EXPECT_EQ(g.GetGuides().size(), 3u);
 }
 
 TEST(StageGuides, GridLinesAndRulerMarksFollowTheZoom) {

@@ -56,6 +56,7 @@ TEST(VertexSelection, TheMovieKeepsTheSelectedPointsForAllItsViews) {
   first.SetTool(EStageTool::kRectangle);
   Drag(first, {200, 200}, {300, 300});
   first.SetTool(EStageTool::kSelect);
+  ASSERT_TRUE(first.ChooseSelectMode(ESelectMode::kReshape));
   Click(first, {299, 299});
   Click(first, {299, 201}, true);
 
@@ -101,6 +102,7 @@ TEST(VertexSelection, DeleteTakesTheSelectedPointsNotTheShape) {
     stage.SetTool(EStageTool::kRectangle);
     Drag(stage, {200, 200}, {300, 300});
     stage.SetTool(EStageTool::kSelect);
+    ASSERT_TRUE(stage.ChooseSelectMode(ESelectMode::kReshape));
     Click(stage, {299, 299});
     Click(stage, {299, 201}, true);
     ASSERT_EQ(stage.PointSelection().GetRecords().size(), 2u);
