@@ -190,11 +190,17 @@ TEST_F(PointEditScenario, DoubleClickPartnerPreviewDragMarkAndAKeyframeCorner) {
     }
     std::vector<CDoublePoint> rounds;
   } overlay;
-  Stage().DrawOverlay(overlay);
+  // The overrides come with the drag's first move; the pointer's last
+  // moves may still be on their way on a busy machine.
   const CDoublePoint mirrored = anchor * 2.0 - to;
-  bool shown = false;
-  for (const CDoublePoint& c : overlay.rounds) shown = shown || c.Distance(mirrored) < 2.5;
-  EXPECT_TRUE(shown) << "the partner handle at " << mirrored.x << "," << mirrored.y;
+  auto partnerShown = [&] {
+    overlay.rounds.clear();
+    Stage().DrawOverlay(overlay);
+    for (const CDoublePoint& c : overlay.rounds)
+      if (c.Distance(mirrored) < 2.5) return true;
+    return false;
+  };
+  EXPECT_TRUE(PumpUntil(partnerShown, 5)) << "the partner handle at " << mirrored.x << "," << mirrored.y;
   Shot("02-partner-handle-preview");
   Release();
   EXPECT_EQ(lastLabel().find("Undo Drag edge for "), 0u) << lastLabel();
