@@ -539,7 +539,11 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   // Zoom in four steps of 1.5 about the rectangle and pan.
   Key('z');
   const double unzoomed = Stage().View().GetZoom();
-  for (int i = 0; i < 4; ++i) Click(inside);
+  // (Apart, so that no two make a double click, which zooms two steps.)
+  for (int i = 0; i < 4; ++i) {
+    Click(inside);
+    Pump(0.6);
+  }
   EXPECT_NEAR(Stage().View().GetZoom(), unzoomed * 1.5 * 1.5 * 1.5 * 1.5, 1e-9);
   Shot("09-zoom-400");
   Key('h');
