@@ -166,11 +166,12 @@ void CStageController::SetWindowSize(int w, int h) {
   const int oldW = m_view.GetWindowWidth(), oldH = m_view.GetWindowHeight();
   if (w == oldW && h == oldH) return;
   CDocObj* root = GetDocObj();
-  const bool laidOut = root && oldW > 1 && oldH > 1 && w > 1 && h > 1 && !m_view.IsStageCentred();
-  // A view set by other means than the stage's own zoom and scroll is the
-  // one the layout keeps.
-  if (laidOut && (!root->HasViewLayout() || !(m_view.GetViewMatrix() == m_layoutView) || m_layoutW != oldW ||
-                  m_layoutH != oldH))
+  const bool laidOut = root && oldW > 1 && oldH > 1 && w > 1 && h > 1;
+  const bool adjust = laidOut && GetAdjustZoomOnLayoutChange();
+  // A view set by other means than the stage's own zoom and scroll (the
+  // stage centred as first shown) is the one the layout keeps.
+  if (adjust && (!root->HasViewLayout() || !(m_view.GetViewMatrix() == m_layoutView) || m_layoutW != oldW ||
+                 m_layoutH != oldH))
     StoreViewLayout();
   m_view.SetWindowSize(w, h);
   SyncViewMatrix();
@@ -179,8 +180,11 @@ void CStageController::SetWindowSize(int w, int h) {
   if (!laidOut) return;
   // With "Adjust zoom on layout change" the part of the movie in view stays
   // in view, centred, however the panels around the stage were laid out;
-  // otherwise the zoom stays and the view is recorded as it now stands.
-  if (!RestoreViewLayout()) CenterOnWindowPoint(CDoublePoint(w / 2.0, h / 2.0));
+  // otherwise the zoom stays and the view is recorded as it now stands (a
+  // stage still centred as first shown stays centred).
+  if (adjust && RestoreViewLayout()) return;
+  if (m_view.IsStageCentred()) StoreViewLayout();
+  else CenterOnWindowPoint(CDoublePoint(w / 2.0, h / 2.0));
 }
 
 void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
