@@ -92,6 +92,8 @@ CShapePointSelection& CStageController::PointSelection() const {
 }
 
 void CStageController::SetDocument(CDorvoDoc* doc) {
+  m_resizePending = false;
+  ++m_resizeBurst;
   if (m_tool) m_tool->Cancel();
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
@@ -167,24 +169,42 @@ void CStageController::SetWindowSize(int w, int h) {
   if (w == oldW && h == oldH) return;
   CDocObj* root = GetDocObj();
   const bool laidOut = root && oldW > 1 && oldH > 1 && w > 1 && h > 1;
-  const bool adjust = laidOut && GetAdjustZoomOnLayoutChange();
   // A view set by other means than the stage's own zoom and scroll (the
-  // stage centred as first shown) is the one the layout keeps.
-  if (adjust && (!root->HasViewLayout() || !(m_view.GetViewMatrix() == m_layoutView) || m_layoutW != oldW ||
-                 m_layoutH != oldH))
+  // stage centred as first shown) is the one the layout keeps; looked at
+  // before the first size of a burst, while the view is still the one the
+  // user saw.
+  if (laidOut && !m_resizePending && GetAdjustZoomOnLayoutChange() &&
+      (!root->HasViewLayout() || !(m_view.GetViewMatrix() == m_layoutView) || m_layoutW != oldW ||
+       m_layoutH != oldH))
     StoreViewLayout();
   m_view.SetWindowSize(w, h);
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();
-  if (!laidOut) return;
+  if (!laidOut || m_resizePending) return;
+  // A burst of sizes (a divider dragged) makes one adjustment, once the
+  // input being handled is done.
+  if (!afterInput) {
+    AdjustToWindowSize();
+    return;
+  }
+  m_resizePending = true;
+  afterInput([this, burst = m_resizeBurst] {
+    // (Another movie shown meanwhile starts from its own initial view.)
+    if (burst == m_resizeBurst && m_resizePending) AdjustToWindowSize();
+  });
+}
+
+void CStageController::AdjustToWindowSize() {
+  m_resizePending = false;
+  if (!GetDocObj() || m_view.GetWindowWidth() <= 1 || m_view.GetWindowHeight() <= 1) return;
   // With "Adjust zoom on layout change" the part of the movie in view stays
   // in view, centred, however the panels around the stage were laid out;
   // otherwise the zoom stays and the view is recorded as it now stands (a
   // stage still centred as first shown stays centred).
-  if (adjust && RestoreViewLayout()) return;
+  if (GetAdjustZoomOnLayoutChange() && RestoreViewLayout()) return;
   if (m_view.IsStageCentred()) StoreViewLayout();
-  else CenterOnWindowPoint(CDoublePoint(w / 2.0, h / 2.0));
+  else CenterOnWindowPoint(CDoublePoint(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0));
 }
 
 void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {

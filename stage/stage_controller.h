@@ -94,7 +94,13 @@ class CStageController {
   // ---- view ----
   CStageView& View() { return m_view; }
   const CStageView& View() const { return m_view; }
+  // The window's new size. Unless the stage is centred as first shown, the
+  // view then keeps to the window ("Adjust zoom on layout change": the part
+  // of the movie in view; else the zoom): at once without `afterInput`,
+  // otherwise once for a burst of sizes, after the input being handled.
   void SetWindowSize(int w, int h);
+  bool IsResizeAdjustmentPending() const { return m_resizePending; }
+  void AdjustToWindowSize();
   void SetZoom(double zoom, const CDoublePoint& windowAnchor);
   void ScrollBy(double dxWindow, double dyWindow);
   // The period of the auto-scroll of a drag past the window's edge (ms).
@@ -533,6 +539,8 @@ class CStageController {
   // with: a view changed since by other means is recorded before a resize.
   CMatrix3 m_layoutView;
   int m_layoutW = 0, m_layoutH = 0;
+  bool m_resizePending = false;
+  unsigned m_resizeBurst = 0;
   // The movie clip whose own view the stage shows (null: a scene's), and
   // the scenes' view while a clip is shown.
   CSpriteObj* m_viewClip = nullptr;

@@ -992,6 +992,8 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   const CDoublePoint doc = Stage().WindowToDoc(CDoublePoint(std::lround(at.x), std::lround(at.y)));
   Click(at);
   ASSERT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
+  EXPECT_EQ(Stage().View().GetWindowWidth(), m_stage->GetClientSize().x);
+  EXPECT_EQ(Stage().View().GetWindowHeight(), m_stage->GetClientSize().y);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, doc.x, 20.5);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).y, doc.y, 20.5);
   Shot("90-zoom-tool-click-centres-the-point");
@@ -1054,9 +1056,14 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
   Shot("94-narrower-window-keeps-the-stage-in-view");
   m_frame->SetSize(was);
-  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize() == before; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x >= before.x - 8; }, 5));
   Pump(0.3);
-  EXPECT_NEAR(Stage().View().GetZoom(), fitted, 1e-9) << "the same zoom as before, not one that drifted";
+  // The zoom depends on the window's size alone (the scroll bars may come
+  // and go with the size): the same size gives the same zoom as before,
+  // not one that drifted through the narrow one.
+  const wxSize wide = m_stage->GetClientSize();
+  EXPECT_NEAR(Stage().View().GetZoom(), fitted * std::min(double(wide.x) / before.x, double(wide.y) / before.y), 1e-9)
+      << wide.x << "x" << wide.y << " (before " << before.x << "x" << before.y << ")";
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).y, fittedCentre.y, 20 * 1.5);
   Shot("95-wide-again-same-zoom");

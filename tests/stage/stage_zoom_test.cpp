@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -197,6 +198,37 @@ TEST_F(StageZoomTest, TheViewLayoutKeepsThePartInViewAcrossResizes) {
   m_stage.SetWindowSize(500, 400);
   EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 2.0);
   EXPECT_NEAR(root->GetViewLayoutExtent().right - root->GetViewLayoutExtent().left, 500 * 20 / 2.0, 1e-6);
+}
+
+// A burst of sizes (a divider dragged) makes one adjustment once the input
+// is handled, from the view the user saw before the burst: the zoom is the
+// one the last size gives, as if it had come in one step.
+TEST_F(StageZoomTest, ABurstOfSizesMakesOneAdjustment) {
+  SetAdjustZoomOnLayoutChange(true);
+  m_stage.ZoomAround(2.0, CDoublePoint(3000, 2000));
+  std::vector<std::function<void()>> posted;
+  m_stage.afterInput = [&](std::function<void()> work) { posted.push_back(std::move(work)); };
+  for (int w : {1000, 900, 700, 550}) m_stage.SetWindowSize(w, 800);
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_TRUE(m_stage.IsResizeAdjustmentPending());
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 2.0) << "not adjusted before the burst ends";
+  posted.front()();
+  EXPECT_FALSE(m_stage.IsResizeAdjustmentPending());
+  EXPECT_NEAR(m_stage.View().GetZoom(), 1.0, 1e-9);
+  EXPECT_NEAR(CentreDoc().x, 3000, 1e-6);
+  EXPECT_NEAR(CentreDoc().y, 2000, 1e-6);
+  // Another movie shown before the posted work runs is left alone.
+  posted.clear();
+  m_stage.SetWindowSize(1100, 800);
+  ASSERT_EQ(posted.size(), 1u);
+  CDorvoDoc other;
+  ASSERT_TRUE(other.OnNewDocument());
+  m_stage.SetDocument(&other);
+  m_stage.ZoomAround(3.0, CDoublePoint(0, 0));
+  posted.front()();
+  EXPECT_DOUBLE_EQ(m_stage.View().GetZoom(), 3.0);
+  m_stage.afterInput = nullptr;
+  m_stage.SetDocument(&m_doc);
 }
 
 // The scroll bars' information waits while updates are off (a batch of
