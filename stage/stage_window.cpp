@@ -260,14 +260,6 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
     CDorvoDoc* doc = m_ctrl.GetDocument();
     m_ctrl.EnableScrollBarUpdates(!(doc && DocUpdateScope::IsOpen(doc)));
     UpdateScrollBars();
-    // A scroll bar shown or hidden changes the client area, and the toolkit
-    // does not always send a size event for it: the view follows the area
-    // the window really has (as a second pass after the bars changed).
-    if (const wxSize s = GetClientSize();
-        m_ctrl.View().GetWindowWidth() > 1 && (s.x != m_ctrl.View().GetWindowWidth() || s.y != m_ctrl.View().GetWindowHeight())) {
-      m_ctrl.SetWindowSize(s.x, s.y);
-      Refresh(false);
-    }
     e.Skip();
   });
   m_autoScroll = std::make_unique<wxTimer>();

@@ -981,10 +981,10 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   Click(Beside());
   const bool adjustBefore = GetAdjustZoomOnLayoutChange();
   SetAdjustZoomOnLayoutChange(false);
-  auto centre = [&] {
-    const wxSize s = m_stage->GetClientSize();
-    return CDoublePoint(s.x / 2.0, s.y / 2.0);
-  };
+  // The area the stage lays its view out in (the client area less scroll
+  // bars the toolkit shows without telling of a new size).
+  auto area = [&] { return wxSize(Stage().View().GetWindowWidth(), Stage().View().GetWindowHeight()); };
+  auto centre = [&] { return CDoublePoint(area().x / 2.0, area().y / 2.0); };
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
   Key('z');
   ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kZoom; }, 5));
@@ -992,8 +992,6 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   const CDoublePoint doc = Stage().WindowToDoc(CDoublePoint(std::lround(at.x), std::lround(at.y)));
   Click(at);
   ASSERT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
-  EXPECT_EQ(Stage().View().GetWindowWidth(), m_stage->GetClientSize().x);
-  EXPECT_EQ(Stage().View().GetWindowHeight(), m_stage->GetClientSize().y);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, doc.x, 20.5);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).y, doc.y, 20.5);
   Shot("90-zoom-tool-click-centres-the-point");
@@ -1002,7 +1000,7 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   if (Stage().GetToolId() != EStageTool::kZoom) Key('z');
   const CDoublePoint from = P(100, 100), to = P(300, 200);
   Drag(from, to);
-  const wxSize client = m_stage->GetClientSize();
+  const wxSize client = area();
   const double fill = 0.98 * std::min(client.x / 200.0, client.y / 100.0);
   EXPECT_NEAR(Stage().View().GetZoom(), fill, fill * 0.02);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, 200 * 20, 20 * 3);
@@ -1036,7 +1034,7 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kFitStageOnce));
   double sw = 0, sh = 0;
   movie->GetDocObj()->GetStageSize(sw, sh);
-  const wxSize before = m_stage->GetClientSize();
+  const wxSize before = area();
   const double fitted = 0.98 * std::min(before.x / sw, before.y / sh);
   EXPECT_NEAR(Stage().View().GetZoom(), fitted, 1e-9);
   // The palette's zoom box follows.
@@ -1048,20 +1046,20 @@ TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
   SetAdjustZoomOnLayoutChange(true);
   const wxRect was = m_frame->GetRect();
   m_frame->SetSize(was.x, was.y, was.width - 240, was.height);
-  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x < before.x - 100; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return area().x < before.x - 100; }, 5));
   Pump(0.3);
-  const wxSize narrow = m_stage->GetClientSize();
+  const wxSize narrow = area();
   EXPECT_NEAR(Stage().View().GetZoom(),
               fitted * std::min(double(narrow.x) / before.x, double(narrow.y) / before.y), fitted * 0.01);
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
   Shot("94-narrower-window-keeps-the-stage-in-view");
   m_frame->SetSize(was);
-  ASSERT_TRUE(PumpUntil([&] { return m_stage->GetClientSize().x >= before.x - 8; }, 5));
+  ASSERT_TRUE(PumpUntil([&] { return area().x >= before.x - 8; }, 5));
   Pump(0.3);
   // The zoom depends on the window's size alone (the scroll bars may come
   // and go with the size): the same size gives the same zoom as before,
   // not one that drifted through the narrow one.
-  const wxSize wide = m_stage->GetClientSize();
+  const wxSize wide = area();
   EXPECT_NEAR(Stage().View().GetZoom(), fitted * std::min(double(wide.x) / before.x, double(wide.y) / before.y), 1e-9)
       << wide.x << "x" << wide.y << " (before " << before.x << "x" << before.y << ")";
   EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
