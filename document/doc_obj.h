@@ -1383,6 +1383,21 @@ class CDocObj : public CDorvoObj,
     if (m_lastStageAreaValid) area = m_lastStageArea;
     return m_lastStageAreaValid;
   }
+  // The view-layout record: where the stage last showed the movie (the
+  // document point at the window's centre, twips; the zoom on each axis;
+  // the extent of the movie the window held, a rectangle at the centre
+  // whose far corner gives the size, twips). Kept while the movie is open,
+  // not saved with it.
+  void SetViewLayout(const CDoublePoint& centre, const CDoublePoint& scale, const CDoubleRect& extent) {
+    m_viewLayoutCentre = centre;
+    m_viewLayoutScale = scale;
+    m_viewLayoutExtent = extent;
+    m_viewLayoutValid = true;
+  }
+  const CDoublePoint& GetViewLayoutCentre() const { return m_viewLayoutCentre; }
+  const CDoublePoint& GetViewLayoutScale() const { return m_viewLayoutScale; }
+  const CDoubleRect& GetViewLayoutExtent() const { return m_viewLayoutExtent; }
+  bool HasViewLayout() const { return m_viewLayoutValid; }
   CSwf* GetActiveWriter() const { return m_pActiveWriter; }
   void SetActiveWriter(CSwf* writer) {
     m_derivedVersionWriter = nullptr;
@@ -1641,6 +1656,9 @@ class CDocObj : public CDorvoObj,
   bool m_bCompiling = false;
   CDoubleRect m_lastStageArea;
   bool m_lastStageAreaValid = false;
+  CDoublePoint m_viewLayoutCentre, m_viewLayoutScale{1, 1};
+  CDoubleRect m_viewLayoutExtent;
+  bool m_viewLayoutValid = false;
   // The preview was ended by an edit, to start again.
   bool m_bRestartPreview = false;
   // ---- movie settings ----

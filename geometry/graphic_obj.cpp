@@ -4,6 +4,7 @@
 #include "geometry/graphic_obj.h"
 #include "geometry/graphic_obj_factories.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -317,6 +318,27 @@ void CGraphicObj::GetLinkedRecords(std::vector<CShapeRecord*>& out, const CShape
   CollectShapeCores(cores, core);
   for (CShapeCore* other : cores) {
     if (CShapeRecord* r = RecordAt(*other, partIndex, recordIndex)) out.push_back(r);
+  }
+}
+
+void CGraphicObj::CollectMatchingRecords(CShapeRecord* record, std::vector<CShapeRecord*>& out) {
+  if (!record) return;
+  out.push_back(record);
+  CShapeCore* own = GetOwnCore();
+  int partIndex = 0, recordIndex = 0;
+  if (!own || !LocateRecord(*own, record, partIndex, recordIndex)) return;
+  auto sameStructure = [own](const CShapeCore& other) {
+    if (other.GetParts().GetCount() != own->GetParts().GetCount()) return false;
+    for (POSITION a = own->GetParts().GetHeadPosition(), b = other.GetParts().GetHeadPosition(); a && b;)
+      if (own->GetParts().GetNext(a)->GetCount() != other.GetParts().GetNext(b)->GetCount()) return false;
+    return true;
+  };
+  std::vector<CShapeCore*> cores;
+  CollectShapeCores(cores, own);
+  for (CShapeCore* other : cores) {
+    if (!sameStructure(*other)) continue;
+    CShapeRecord* r = RecordAt(*other, partIndex, recordIndex);
+    if (r && r != record && std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
   }
 }
 

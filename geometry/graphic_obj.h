@@ -99,6 +99,13 @@ class CGraphicObj : public CSymbolObj, public IShapeCoreOwner {
   // The records at the same part and record position as `record` of `core`
   // in the other key shapes.
   void GetLinkedRecords(std::vector<CShapeRecord*>& out, const CShapeCore* core, const CShapeRecord* record);
+  // `record` of the own core first, then its counterparts at the same place
+  // in the other key shapes whose outlines have the same structure (as
+  // many outlines, each with as many records): the records an edit that
+  // adds records next to `record` extends together, so that the key shapes
+  // still morph into each other. Only `record` when it is not in the own
+  // core; nothing for null.
+  void CollectMatchingRecords(CShapeRecord* record, std::vector<CShapeRecord*>& out);
 
   // ================= queries of the node =================
   bool HasContent();

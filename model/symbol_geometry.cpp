@@ -517,11 +517,29 @@ void CSymbolObj::SetTransformationPointByName(const CString& name) {
 }
 
 bool CSymbolObj::MoveOriginToReferencePoint() {
+  if (m_recentring || !KeepsOriginOnReferencePoint()) return false;
+  return MoveOriginTo(GetCurrentReferencePointPos(-2));
+}
+
+bool CSymbolObj::FitToStage() {
+  if (IsSceneObj() || m_recentring) return false;
+  CDoubleRect content;
+  UnionChildBounds(content, GetChildren(), nullptr, true, true);
+  if (content.IsEmpty() || !std::isfinite(content.left) || !std::isfinite(content.right) ||
+      !std::isfinite(content.top) || !std::isfinite(content.bottom)) {
+    // Nothing left inside: only what was cached of the old content goes.
+    ResetCachedMatrices();
+    InvalidateBoundsCache();
+    return false;
+  }
+  return MoveOriginTo(RoundToHalf(content.CenterPoint()));
+}
+
+bool CSymbolObj::MoveOriginTo(const CDoublePoint& p) {
   if (m_recentring) return false;
   m_recentring = true;
   bool moved = false;
-  if (KeepsOriginOnReferencePoint()) {
-    const CDoublePoint p = GetCurrentReferencePointPos(-2);
+  {
     const CDoublePoint q = TransformByPlacement(p);
     if (q.ToPoint() != GetPlacementTranslation().ToPoint()) {
       SetPlacementTranslation(q);

@@ -537,6 +537,11 @@ class CSymbolObj : public CSimpleSymbolObj {
   // they lie now.
   void MakePointsCustom();
   bool MoveOriginToReferencePoint();
+  // Recentres a group on its content: its origin moves to the centre of
+  // its children's bounds, and the children, handle points and effect
+  // paths move back, so that nothing moves on the stage. False for a
+  // scene, or with no content left (then only cached bounds are dropped).
+  bool FitToStage();
   CSymbolObj* GetCoordinateFrameSprite();
   void ScaleContentBy(double fx, double fy);
   // Scales the object's place in its parent by x and y about the parent's
@@ -1105,6 +1110,9 @@ class CSymbolObj : public CSimpleSymbolObj {
   bool m_structuredView = true;
   PasswordSlot m_passwords[kPasswordCount];
   CDoublePoint m_emptyOrigin[2];
+  // The origin moves to `p` (own coordinates) with everything inside kept
+  // where it shows.
+  bool MoveOriginTo(const CDoublePoint& p);
   bool m_recentring = false;
   mutable CMatrix3 m_frameMatrix;
   mutable int m_frameMatrixKey = -1;

@@ -144,20 +144,6 @@ BOOL CStageCommands::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) {
   return CCmdTarget::OnCmdMsg(nID, nCode, pCmdUI);
 }
 
-namespace {
-
-// The window rectangle that holds every selected object (empty: none).
-CDoubleRect SelectionRect(CStageController& stage) {
-  CDoubleRect all;
-  for (CSymbolObj* o : stage.GetSelectedObjects()) {
-    const CRect r = stage.GetObjectWindowRect(o);
-    if (r.right > r.left) all.UnionWith(CDoubleRect(r));
-  }
-  return all;
-}
-
-}  // namespace
-
 CTextTool* CStageCommands::TypedText() const {
   auto* tool = dynamic_cast<CTextTool*>(m_stage.GetTool());
   return m_stage.GetToolId() == EStageTool::kText && tool && tool->GetEditedText() ? tool : nullptr;
@@ -246,40 +232,14 @@ void CStageCommands::OnUpdateTextEdit(CCmdUI* ui) {
 
 BOOL CStageCommands::OnZoom(UINT id) {
   if (!m_stage.GetDocObj()) return FALSE;
-  CStageView& view = m_stage.View();
-  const CDoublePoint centre(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0);
   switch (id) {
-    case stage_cmd::kZoomIn: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), true), centre); break;
-    case stage_cmd::kZoomOut: m_stage.SetZoom(CStageView::NextZoomStep(view.GetZoom(), false), centre); break;
-    case stage_cmd::kZoom100:
-      m_stage.SetZoom(1.0, centre);
-      break;
-    case stage_cmd::kFitStage:
-    case stage_cmd::kFitStageOnce:
-      view.ZoomToFit();
-      m_stage.SetZoom(view.GetZoom(), centre);
-      break;
-    case stage_cmd::kFitObjects:
-    case stage_cmd::kFitObjectsOnce: {
-      // The selection, or else everything on the timeline, fills the
-      // window with the same 2 % margin as the stage; with nothing there,
-      // the stage.
-      CDoubleRect r = SelectionRect(m_stage);
-      if (r.IsEmpty())
-        if (CSymbolObj* timeline = m_stage.GetTimeline())
-          for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
-            if (auto* o = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos))) {
-              const CRect w = m_stage.GetObjectWindowRect(o);
-              if (w.right > w.left) r.UnionWith(CDoubleRect(w));
-            }
-      // (Kept clear of the rulers, which the stage draws over its window.)
-      view.SetRulerInset(m_stage.RulerSize());
-      if (r.IsEmpty()) view.ZoomToFit();
-      else view.FitRect(view.WindowToDoc(r));
-      view.SetRulerInset(0);
-      m_stage.SetZoom(view.GetZoom(), centre);
-      break;
-    }
+    case stage_cmd::kZoomIn: m_stage.ZoomIn(); break;
+    case stage_cmd::kZoomOut: m_stage.ZoomOut(); break;
+    case stage_cmd::kZoom100: m_stage.ZoomTo100(); break;
+    case stage_cmd::kFitStage: m_stage.ZoomToFitAndResetScroll(); break;
+    case stage_cmd::kFitStageOnce: m_stage.ZoomToFit(); break;
+    case stage_cmd::kFitObjects: m_stage.ZoomToFitAll(); break;
+    case stage_cmd::kFitObjectsOnce: m_stage.ZoomToFitObjects(); break;
     default: return FALSE;
   }
   return TRUE;

@@ -92,6 +92,8 @@ CShapePointSelection& CStageController::PointSelection() const {
 }
 
 void CStageController::SetDocument(CDorvoDoc* doc) {
+  m_resizePending = false;
+  ++m_resizeBurst;
   if (m_tool) m_tool->Cancel();
   if (m_gesture) m_gesture->Cancel();
   m_gesture = m_hoverTool = nullptr;
@@ -204,23 +206,51 @@ void CStageController::OnSelectionChanged() { InvalidateAllWindow(); }
 void CStageController::SetWindowSize(int w, int h) {
   const int oldW = m_view.GetWindowWidth(), oldH = m_view.GetWindowHeight();
   if (w == oldW && h == oldH) return;
-  // With "Adjust zoom on layout change" the part of the movie in view stays
-  // in view, centred, however the panels around the stage were laid out.
-  const bool keepArea = GetAdjustZoomOnLayoutChange() && GetDocObj() && oldW > 1 && oldH > 1 && w > 1 && h > 1;
-  const CDoubleRect visible = m_view.GetVisibleDocRect();
+  CDocObj* root = GetDocObj();
+  const bool laidOut = root && oldW > 1 && oldH > 1 && w > 1 && h > 1;
+  // A view set by other means than the stage's own zoom and scroll (the
+  // stage centred as first shown) is the one the layout keeps; looked at
+  // before the first size of a burst, while the view is still the one the
+  // user saw.
+  if (laidOut && !m_resizePending && GetAdjustZoomOnLayoutChange() &&
+      (!root->HasViewLayout() || !(m_view.GetViewMatrix() == m_layoutView) || m_layoutW != oldW ||
+       m_layoutH != oldH))
+    StoreViewLayout();
   m_view.SetWindowSize(w, h);
-  if (keepArea) {
-    // Still the movie's initial view, adjusted to its room: the user did
-    // not zoom it.
-    const bool opened = m_view.IsAsOpened();
-    m_view.SetZoom(m_view.GetZoom() * std::min(double(w) / oldW, double(h) / oldH));
-    m_view.CenterOn(CDoublePoint((visible.left + visible.right) / 40.0, (visible.top + visible.bottom) / 40.0));
-    if (opened) m_view.MarkAsOpened();
-  }
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();
-  if (keepArea && onViewChanged) onViewChanged();
+  if (!laidOut || m_resizePending) return;
+  // A burst of sizes (a divider dragged) makes one adjustment, once the
+  // input being handled is done.
+  if (!afterInput) {
+    AdjustToWindowSize();
+    return;
+  }
+  m_resizePending = true;
+  afterInput([this, burst = m_resizeBurst] {
+    // (Another movie shown meanwhile starts from its own initial view.)
+    if (burst == m_resizeBurst && m_resizePending) AdjustToWindowSize();
+  });
+}
+
+void CStageController::AdjustToWindowSize() {
+  m_resizePending = false;
+  if (!GetDocObj() || m_view.GetWindowWidth() <= 1 || m_view.GetWindowHeight() <= 1) return;
+  // With "Adjust zoom on layout change" the part of the movie in view stays
+  // in view, centred, however the panels around the stage were laid out;
+  // otherwise the zoom stays and the view is recorded as it now stands (a
+  // stage still centred as first shown stays centred).
+  // A movie still as its initial view placed it stays so: the user did not
+  // zoom or scroll it.
+  const bool opened = m_view.IsAsOpened();
+  if (GetAdjustZoomOnLayoutChange() && RestoreViewLayout()) {
+    if (opened) m_view.MarkAsOpened();
+    return;
+  }
+  if (m_view.IsStageCentred()) StoreViewLayout();
+  else CenterOnWindowPoint(CDoublePoint(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0));
+  if (opened) m_view.MarkAsOpened();
 }
 
 void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
@@ -230,7 +260,228 @@ void CStageController::SetZoom(double zoom, const CDoublePoint& anchor) {
   SyncViewMatrix();
   m_picture.InvalidateView();
   InvalidateAllWindow();
+  StoreViewLayout();
   if (onViewChanged) onViewChanged();
+}
+
+void CStageController::SetZoomAndCentre(double zoom, const CDoublePoint& centre, bool withScope, bool storeLayout) {
+  m_requestedZoom = zoom;
+  m_requestedCentre = centre;
+  CDocObj* root = GetDocObj();
+  if (!root || !std::isfinite(zoom) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return;
+  zoom = std::clamp(zoom, CStageView::kMinZoom, std::min(CStageView::kMaxZoom, root->GetZoomLimit()));
+  const CDoublePoint now = WindowToDoc(CDoublePoint(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0));
+  if (zoom != m_view.GetZoom() || std::fabs(now.x - centre.x) > 1e-6 || std::fabs(now.y - centre.y) > 1e-6) {
+    m_view.SetZoom(zoom);
+    m_view.CenterOn(centre / 20.0);
+    SyncViewMatrix();
+    m_picture.InvalidateView();
+    InvalidateAllWindow();
+    if (withScope && onViewChanged) onViewChanged();
+  }
+  if (storeLayout) StoreViewLayout();
+}
+
+void CStageController::ZoomAround(double zoom, const CDoublePoint& centre) {
+  ResetZoomRequest();
+  SetZoomAndCentre(zoom, centre, true, true);
+}
+
+void CStageController::SetZoom(double zoom) {
+  ZoomAround(zoom, WindowToDoc(CDoublePoint(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0)));
+}
+
+void CStageController::ZoomIn() { SetZoom(m_view.GetZoom() * CStageView::kZoomStep); }
+
+// (The stored double of two thirds, so that in and out return to the same
+// zoom.)
+void CStageController::ZoomOut() { SetZoom(m_view.GetZoom() * 0.6666666666666666); }
+
+void CStageController::ZoomTo100() {
+  const CDoubleRect wa = m_view.GetWorkArea();
+  // The work area's centre on a whole pixel, as the window's centre is.
+  const CDoublePoint c(std::round((wa.left + wa.right) / 2.0), std::round((wa.top + wa.bottom) / 2.0));
+  ZoomAround(1.0, c * 20.0);
+}
+
+void CStageController::SetVisibleArea(const CDoubleRect& r) {
+  if (!GetDocObj()) return;
+  if (!std::isfinite(r.left) || !std::isfinite(r.top) || !std::isfinite(r.right) || !std::isfinite(r.bottom)) return;
+  // The view's fit: the factor (by the one side a flat rectangle has, 1
+  // without either) less a 2 % margin, the rectangle's centre in the part
+  // of the window the rulers leave.
+  CStageView fitted = m_view;
+  fitted.FitRect(r);
+  const double limit = std::min(CStageView::kMaxZoom, GetDocObj()->GetZoomLimit());
+  m_requestedZoom = fitted.GetZoom();
+  m_requestedCentre = CDoublePoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  if (fitted.GetZoom() > limit) {
+    SetZoomAndCentre(limit, m_requestedCentre, true, true);
+    return;
+  }
+  m_view = fitted;
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+  StoreViewLayout();
+  if (onViewChanged) onViewChanged();
+}
+
+void CStageController::ZoomToFit() {
+  const CDoubleRect w = m_view.GetWorkArea();
+  SetVisibleArea(CDoubleRect(w.left * 20.0, w.top * 20.0, w.right * 20.0, w.bottom * 20.0));
+}
+
+void CStageController::ZoomToFitObjects() {
+  // The selection, or else everything on the timeline, fills the window
+  // with the same 2 % margin as the stage; with nothing there, the stage.
+  CDoubleRect r;
+  for (CSymbolObj* o : GetSelectedObjects()) {
+    const CRect w = GetObjectWindowRect(o);
+    if (w.right > w.left) r.UnionWith(CDoubleRect(w));
+  }
+  if (r.IsEmpty())
+    if (CSymbolObj* timeline = GetTimeline())
+      for (POSITION pos = timeline->GetChildren().GetHeadPosition(); pos;)
+        if (auto* o = dynamic_cast<CSymbolObj*>(timeline->GetChildren().GetNext(pos))) {
+          const CRect w = GetObjectWindowRect(o);
+          if (w.right > w.left) r.UnionWith(CDoubleRect(w));
+        }
+  if (r.IsEmpty()) {
+    ZoomToFit();
+    return;
+  }
+  // (Kept clear of the rulers, which the stage draws over its window.)
+  const CDoubleRect doc = m_view.WindowToDoc(r);
+  m_view.SetRulerInset(RulerSize());
+  SetVisibleArea(doc);
+  m_view.SetRulerInset(0);
+}
+
+void CStageController::ZoomToFitAndResetScroll() {
+  ZoomToFit();
+  ResetZoomRequest();
+}
+
+void CStageController::ZoomToFitAll() {
+  ZoomToFitObjects();
+  ResetZoomRequest();
+}
+
+void CStageController::ZoomToRect(const CDoubleRect& docTwips) {
+  ResetZoomRequest();
+  SetVisibleArea(docTwips);
+}
+
+void CStageController::CenterOnWindowPoint(const CDoublePoint& window) {
+  if (!GetDocObj()) return;
+  const CDoublePoint p = WindowToDoc(window);
+  m_view.CenterOn(p / 20.0);
+  SyncViewMatrix();
+  m_picture.InvalidateView();
+  InvalidateAllWindow();
+  StoreViewLayout();
+}
+
+void CStageController::ZoomAtWindowPoint(double zoom, const CDoublePoint& window) {
+  CDocObj* root = GetDocObj();
+  if (!root || !std::isfinite(zoom)) return;
+  // (Clamped first: at a limit the point under the pointer stays put.)
+  zoom = std::clamp(zoom, CStageView::kMinZoom, std::min(CStageView::kMaxZoom, root->GetZoomLimit()));
+  const CDoublePoint p = WindowToDoc(window);
+  const CDoublePoint half(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0);
+  // Under the new zoom with `p` under the pointer, the window's centre lies
+  // (centre - pointer) / zoom pixels of the movie from it.
+  ZoomAround(zoom, p + (half - window) / zoom * 20.0);
+}
+
+void CStageController::ResetZoomRequest() {
+  m_requestedZoom = 1.7976931348623157e308;
+  m_requestedCentre = CDoublePoint(0, 0);
+}
+
+void CStageController::StoreViewLayout() {
+  CDocObj* root = GetDocObj();
+  if (!root) return;
+  const double zoom = m_view.GetZoom();
+  const CDoublePoint centre =
+      WindowToDoc(CDoublePoint(m_view.GetWindowWidth() / 2.0, m_view.GetWindowHeight() / 2.0));
+  const CDoublePoint extent(m_view.GetWindowWidth() * 20.0 / zoom, m_view.GetWindowHeight() * 20.0 / zoom);
+  // (A rectangle at the centre, as large as the extent.)
+  root->SetViewLayout(centre, CDoublePoint(zoom, zoom), CDoubleRect(centre, extent));
+  m_layoutView = m_view.GetViewMatrix();
+  m_layoutW = m_view.GetWindowWidth();
+  m_layoutH = m_view.GetWindowHeight();
+}
+
+bool CStageController::RestoreViewLayout() {
+  CDocObj* root = GetDocObj();
+  if (!root || !GetAdjustZoomOnLayoutChange() || !root->HasViewLayout()) return false;
+  const CDoubleRect e = root->GetViewLayoutExtent();
+  const double ew = e.right - e.left, eh = e.bottom - e.top;
+  // The smaller of the two ratios; 1 where a stored side is next to none.
+  auto ratio = [](double a, double b) { return std::fabs(b) < 1e-10 ? 1.0 : a / b; };
+  const double zoom = std::min(ratio(m_view.GetWindowWidth() * 20.0, ew), ratio(m_view.GetWindowHeight() * 20.0, eh));
+  SetZoomAndCentre(zoom, root->GetViewLayoutCentre(), true, false);
+  m_layoutView = m_view.GetViewMatrix();
+  m_layoutW = m_view.GetWindowWidth();
+  m_layoutH = m_view.GetWindowHeight();
+  return true;
+}
+
+void CStageController::UpdateScrollBars() {
+  // In window pixels, as the view's range is: the bars' range runs from
+  // the range's low end to its high end plus a window.
+  CDocObj* root = GetDocObj();
+  bool scenes = false;
+  for (POSITION pos = root ? root->GetChildren().GetHeadPosition() : nullptr; pos && !scenes;)
+    scenes = dynamic_cast<CSceneObj*>(root->GetChildren().GetNext(pos)) != nullptr;
+  if (!scenes) {
+    for (int bar = 0; bar < 2; ++bar) SetScrollInfoCached(bar, 0, 0, 0, 0);
+    return;
+  }
+  const CDoubleRect r = m_view.GetScrollRange();
+  const double zoom = m_view.GetZoom();
+  const double lo[2] = {r.left * zoom, r.top * zoom}, hi[2] = {r.right * zoom, r.bottom * zoom};
+  const double page[2] = {double(m_view.GetWindowWidth()), double(m_view.GetWindowHeight())};
+  const double pos[2] = {m_view.GetScroll().x * zoom, m_view.GetScroll().y * zoom};
+  for (int bar = 0; bar < 2; ++bar)
+    SetScrollInfoCached(bar, lo[bar] * 20.0, (hi[bar] + page[bar]) * 20.0, page[bar] * 20.0, pos[bar] * 20.0);
+}
+
+void CStageController::SetScrollInfoCached(int bar, double low, double high, double page, double position) {
+  bar &= 1;
+  auto px = [](double twips) {
+    const double v = std::round(twips / 20.0);
+    return std::isfinite(v) ? LONG(std::clamp(v, -2147483648.0, 2147483647.0)) : LONG(0);
+  };
+  SScrollInfo info;
+  info.low = px(low);
+  info.high = px(high);
+  info.page = px(page);
+  info.position = px(position);
+  if (m_scrollApplied[bar] && !m_scrollHeld[bar] && info == m_scrollInfo[bar]) return;
+  m_scrollInfo[bar] = info;
+  m_scrollHeld[bar] = true;
+  if (!m_scrollUpdates) return;
+  m_scrollHeld[bar] = false;
+  m_scrollApplied[bar] = true;
+  if (onScrollInfo) onScrollInfo(bar, info);
+  ResetZoomRequest();
+}
+
+void CStageController::EnableScrollBarUpdates(bool on) {
+  if (on == m_scrollUpdates) return;
+  m_scrollUpdates = on;
+  if (!on) return;
+  // The horizontal bar first, as the window lays them out.
+  for (int bar = 0; bar < 2; ++bar) {
+    if (!m_scrollHeld[bar]) continue;
+    m_scrollHeld[bar] = false;
+    m_scrollApplied[bar] = true;
+    if (onScrollInfo) onScrollInfo(bar, m_scrollInfo[bar]);
+    ResetZoomRequest();
+  }
 }
 
 int CStageController::AutoScrollStep(int p, int extent) {
@@ -250,8 +501,10 @@ bool CStageController::AllowsAutoScroll() const {
 }
 
 void CStageController::ScrollBy(double dx, double dy) {
+  ResetZoomRequest();
   const CDoublePoint before = m_view.GetScroll();
   m_view.ScrollByWindowPixels(dx, dy);
+  StoreViewLayout();
   // A gesture under way keeps its press on the same movie point.
   const CDoublePoint shift = (before - m_view.GetScroll()) * m_view.GetZoom();
   if (m_pressed && m_gesture && (shift.x != 0 || shift.y != 0)) m_gesture->OnViewScrolled(shift);
@@ -1052,6 +1305,17 @@ bool CStageController::Edit(const CString& label, const std::function<bool(CSymb
       explicit Flag(bool& b) : f(b) { f = true; }
       ~Flag() { f = false; }
     } editing(m_editing);
+    // The scroll bars wait for the edit's end, not each step of it.
+    struct ScrollHold {
+      CStageController& c;
+      bool outer;
+      explicit ScrollHold(CStageController& s) : c(s), outer(s.m_editDepth++ == 0) {
+        if (outer) c.EnableScrollBarUpdates(false);
+      }
+      ~ScrollHold() {
+        if (--c.m_editDepth == 0 && outer) c.EnableScrollBarUpdates(true);
+      }
+    } hold(*this);
     DocUpdateScope scope(m_doc);
     std::optional<CUndoGroupGuard> group;
     if (record) {

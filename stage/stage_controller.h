@@ -111,7 +111,13 @@ class CStageController {
   // ---- view ----
   CStageView& View() { return m_view; }
   const CStageView& View() const { return m_view; }
+  // The window's new size. Unless the stage is centred as first shown, the
+  // view then keeps to the window ("Adjust zoom on layout change": the part
+  // of the movie in view; else the zoom): at once without `afterInput`,
+  // otherwise once for a burst of sizes, after the input being handled.
   void SetWindowSize(int w, int h);
+  bool IsResizeAdjustmentPending() const { return m_resizePending; }
+  void AdjustToWindowSize();
   void SetZoom(double zoom, const CDoublePoint& windowAnchor);
   void ScrollBy(double dxWindow, double dyWindow);
   // The period of the auto-scroll of a drag past the window's edge (ms).
@@ -127,6 +133,85 @@ class CStageController {
   // The model's view matrix follows the view (hit tests and handles are
   // answered in window twips).
   void SyncViewMatrix();
+
+  // ---- zoom requests and the movie's view layout ----
+  // The zoom (clamped to the view's limits, at most 10 while the movie
+  // plays) with the document point `centre` (twips) at the window's
+  // centre. The zoom and centre asked for are kept as the zoom request,
+  // before clamping. With `withScope` the frame hears of the change (the
+  // zoom box); with `storeLayout` the movie's view layout records the view.
+  void SetZoomAndCentre(double zoom, const CDoublePoint& centre, bool withScope, bool storeLayout);
+  // The zoom request is cleared first; then as SetZoomAndCentre, telling
+  // the frame and recording the layout.
+  void ZoomAround(double zoom, const CDoublePoint& centre);
+  // The zoom about the document point now at the window's centre.
+  void SetZoom(double zoom);
+  // One step in (x 1.5) or out (x 2/3) about the window's centre.
+  void ZoomIn();
+  void ZoomOut();
+  // 100 %, the work area's centre at the window's centre.
+  void ZoomTo100();
+  // The work area (the stage) fits the window with a 2 % margin.
+  void ZoomToFit();
+  // The selection, or everything on the timeline, fits the window the same
+  // way (kept clear of the rulers); with nothing there, the stage.
+  void ZoomToFitObjects();
+  // ZoomToFit and ZoomToFitObjects followed by ResetZoomRequest (the
+  // "Always Fit" commands).
+  void ZoomToFitAndResetScroll();
+  void ZoomToFitAll();
+  // A document rectangle (twips) fits the window with a 2 % margin; the
+  // zoom request is cleared first (the zoom tool's dragged rectangle).
+  void ZoomToRect(const CDoubleRect& docTwips);
+  // A document rectangle (twips) fits the window: a rectangle without
+  // width fits by its height, one without height by its width, one without
+  // either keeps 100 %; then SetZoomAndCentre with the layout recorded.
+  void SetVisibleArea(const CDoubleRect& docTwips);
+  // The document point under a window point (pixels) comes to the window's
+  // centre at the same zoom.
+  void CenterOnWindowPoint(const CDoublePoint& window);
+  // The Ctrl+wheel zoom: the document point under the window point stays
+  // under it.
+  void ZoomAtWindowPoint(double zoom, const CDoublePoint& window);
+  // Scrolling, applied scroll information, fitting with a reset and a
+  // movie newly shown clear the zoom request (zoom: the largest double).
+  void ResetZoomRequest();
+  double GetRequestedZoom() const { return m_requestedZoom; }
+  const CDoublePoint& GetRequestedCentre() const { return m_requestedCentre; }
+  // The movie's view layout records the view: the document point at the
+  // window's centre, the zoom and the extent the window shows (twips).
+  void StoreViewLayout();
+  // With "Adjust zoom on layout change" on and a layout recorded, the
+  // recorded part of the movie is shown again, as large as the window now
+  // allows, without recording the layout anew (so that growing the window
+  // back after shrinking it returns to the same zoom). False otherwise.
+  bool RestoreViewLayout();
+
+  // ---- scroll bars ----
+  // What one scroll bar shows, in window pixels: the range's two ends, the
+  // page and the position (the window's origin in the range).
+  struct SScrollInfo {
+    LONG low = 0, high = 0, page = 0, position = 0;
+    bool operator==(const SScrollInfo& o) const {
+      return low == o.low && high == o.high && page == o.page && position == o.position;
+    }
+  };
+  // The scroll information of both bars from where the view stands: each
+  // range reaches one work area beyond the farther of the work area and the
+  // view; no bars (all zero) for a movie without a scene or no movie.
+  void UpdateScrollBars();
+  // One bar's information (0 horizontal, 1 vertical; twips): kept and, while
+  // scroll-bar updates are enabled, handed to `onScrollInfo` at once (when it
+  // changed), which clears the zoom request; otherwise it waits.
+  void SetScrollInfoCached(int bar, double low, double high, double page, double position);
+  // Off while a batch of changes runs (the stage's own edits), so that the
+  // bars do not follow every step; on again hands each waiting bar's
+  // information over.
+  void EnableScrollBarUpdates(bool on);
+  bool AreScrollBarUpdatesEnabled() const { return m_scrollUpdates; }
+  const SScrollInfo& GetScrollInfo(int bar) const { return m_scrollInfo[bar & 1]; }
+  bool IsScrollInfoHeld(int bar) const { return m_scrollHeld[bar & 1]; }
+  std::function<void(int bar, const SScrollInfo&)> onScrollInfo;
 
   // ---- picture ----
   CStagePicture& Picture() { return m_picture; }
@@ -481,6 +566,19 @@ class CStageController {
 
   CDorvoDoc* m_doc = nullptr;
   CStageView m_view;
+  double m_requestedZoom = 1.7976931348623157e308;
+  CDoublePoint m_requestedCentre;
+  bool m_scrollUpdates = true;
+  SScrollInfo m_scrollInfo[2];
+  bool m_scrollHeld[2] = {false, false};
+  bool m_scrollApplied[2] = {false, false};
+  int m_editDepth = 0;
+  // The view and window size the layout was last recorded or restored
+  // with: a view changed since by other means is recorded before a resize.
+  CMatrix3 m_layoutView;
+  int m_layoutW = 0, m_layoutH = 0;
+  bool m_resizePending = false;
+  unsigned m_resizeBurst = 0;
   // The movie clip whose own view the stage shows (null: a scene's), and
   // the scenes' view while a clip is shown.
   CSpriteObj* m_viewClip = nullptr;

@@ -582,9 +582,8 @@ void CStagePalette::Run(unsigned command) {
 
 void CStagePalette::SetZoomFactor(double zoom) {
   if (!m_stage) return;
-  CStageController& c = m_stage->Controller();
-  const CStageView& v = c.View();
-  c.SetZoom(zoom, CDoublePoint(v.GetWindowWidth() / 2.0, v.GetWindowHeight() / 2.0));
+  // About the movie point at the window's centre, as a zoom request.
+  m_stage->Controller().SetZoom(zoom);
   UpdateZoomReadout();
   m_stage->SetFocus();
 }

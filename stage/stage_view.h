@@ -50,6 +50,8 @@ class CStageView {
   // centred while the window changes size (the panels around a new movie
   // are laid out after it is shown) until the view is zoomed or scrolled.
   void CenterStage();
+  // The view is still the one CenterStage made (it follows size changes).
+  bool IsStageCentred() const { return m_centred; }
   // The document pixel at the window's top-left.
   CDoublePoint GetScroll() const { return m_scroll; }
   void ScrollTo(const CDoublePoint& docPixel);

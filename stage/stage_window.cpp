@@ -22,6 +22,7 @@
 #include <iterator>
 
 #include "document/doc_obj.h"
+#include "document/doc_update_scope.h"
 #include "document/dorvo_doc.h"
 #include "model/cached_options.h"
 #include "shell/framework/wx_convert.h"
@@ -310,7 +311,12 @@ CStageWindow::CStageWindow(wxWindow* parent, wxWindowID id) : m_playback(std::ma
                     wxEVT_SCROLLWIN_THUMBRELEASE})
     Bind(type, &CStageWindow::OnScrollBar, this);
   // The bars follow the view whenever the events of a change are done.
+  m_ctrl.onScrollInfo = [this](int bar, const CStageController::SScrollInfo& info) { ApplyScrollInfo(bar, info); };
   Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    // Held back while an update scope of the movie is open (a batch of
+    // changes runs); applied again once it has ended.
+    CDorvoDoc* doc = m_ctrl.GetDocument();
+    m_ctrl.EnableScrollBarUpdates(!(doc && DocUpdateScope::IsOpen(doc)));
     UpdateScrollBars();
     e.Skip();
   });
@@ -456,10 +462,19 @@ void CStageWindow::ApplyInitialZoom() {
   const wxSize s = GetClientSize();
   // A window not laid out yet has nothing to fit into.
   constexpr int kLeastFitted = 40;
-  if (GetProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 1) == 2 || s.x < kLeastFitted || s.y < kLeastFitted)
+  const bool small = s.x < kLeastFitted || s.y < kLeastFitted;
+  // A movie shown before, with "Adjust zoom on layout change" on, shows the
+  // part of it that was in view; else at 100 % or fitted, as the
+  // preference says. A newly shown movie has no zoom request.
+  m_ctrl.ResetZoomRequest();
+  CDocObj* root = m_ctrl.GetDocObj();
+  if (!small && root && root->HasViewLayout() && m_ctrl.RestoreViewLayout()) return;
+  if (GetProfileInt(CString(u"Settings"), CString(u"InitialZoom"), 1) == 2 || small) {
     view.CenterStage();
-  else
-    view.ZoomToFit();
+    m_ctrl.SyncViewMatrix();
+  } else {
+    m_ctrl.ZoomToFit();
+  }
   view.MarkAsOpened();
 }
 
@@ -488,7 +503,7 @@ bool CStageWindow::StartPlaying() {
   // The movie plays at most ten times enlarged: a closer view is brought
   // back to that first, and the user told (unless they chose not to be).
   if (std::lround(m_ctrl.View().GetZoom() * 100.0) > 1000) {
-    m_ctrl.SetZoom(10.0, CDoublePoint(m_ctrl.View().GetWindowWidth() / 2.0, m_ctrl.View().GetWindowHeight() / 2.0));
+    m_ctrl.SetZoom(10.0);
     WarningSuppression::Show(kZoomTooHighKey, LoadString(kZoomTooHighText), WarningSuppression::kOk);
   }
   const bool ok = m_playback->Start(*root, m_ctrl.View().GetWindowWidth(), m_ctrl.View().GetWindowHeight(),
@@ -839,19 +854,26 @@ void CStageWindow::AutoScrollStep() {
 void CStageWindow::UpdateScrollBars() {
   const CStageView& v = m_ctrl.View();
   const bool shown = m_ctrl.GetDocObj() != nullptr && !m_playback->IsPlaying();
-  const CDoubleRect r = v.GetScrollRange();
-  const double zoom = v.GetZoom();
-  const int bars[6] = {
-      shown ? int(std::lround((v.GetScroll().x - r.left) * zoom)) : 0, shown ? v.GetWindowWidth() : 0,
-      shown ? int(std::lround((r.right - r.left) * zoom)) + v.GetWindowWidth() : 0,
-      shown ? int(std::lround((v.GetScroll().y - r.top) * zoom)) : 0, shown ? v.GetWindowHeight() : 0,
-      shown ? int(std::lround((r.bottom - r.top) * zoom)) + v.GetWindowHeight() : 0};
   // The movie keeps the part of the stage shown, for its commands to use.
   if (CDocObj* root = m_ctrl.GetDocObj(); root && shown) root->SetLastStageArea(v.GetVisibleDocRect());
-  if (std::equal(bars, bars + 6, m_bars)) return;
-  std::copy(bars, bars + 6, m_bars);
-  SetScrollbar(wxHORIZONTAL, bars[0], bars[1], bars[2]);
-  SetScrollbar(wxVERTICAL, bars[3], bars[4], bars[5]);
+  // No bars while nothing is shown or the movie plays; else the controller
+  // hands each bar's information over (onScrollInfo) unless it waits for
+  // the end of an edit.
+  if (!shown) {
+    for (int bar = 0; bar < 2; ++bar) m_ctrl.SetScrollInfoCached(bar, 0, 0, 0, 0);
+    return;
+  }
+  m_ctrl.UpdateScrollBars();
+}
+
+void CStageWindow::ApplyScrollInfo(int bar, const CStageController::SScrollInfo& info) {
+  const int pos = int(info.position - info.low), page = int(info.page), range = int(info.high - info.low);
+  int* kept = m_bars + (bar ? 3 : 0);
+  if (kept[0] == pos && kept[1] == page && kept[2] == range) return;
+  kept[0] = pos;
+  kept[1] = page;
+  kept[2] = range;
+  SetScrollbar(bar ? wxVERTICAL : wxHORIZONTAL, pos, page, range);
 }
 
 void CStageWindow::OnScrollBar(wxScrollWinEvent& e) {
@@ -878,8 +900,10 @@ void CStageWindow::OnWheel(wxMouseEvent& e) {
   SyncDocument();
   const double steps = double(e.GetWheelRotation()) / std::max(1, e.GetWheelDelta());
   if (e.ControlDown()) {
-    const double zoom = CStageView::NextZoomStep(m_ctrl.View().GetZoom(), steps > 0);
-    m_ctrl.SetZoom(zoom, CDoublePoint(e.GetX(), e.GetY()));
+    // The movie point under the pointer stays under it.
+    if (steps == 0) return;
+    const double zoom = m_ctrl.View().GetZoom() * (steps < 0 ? 0.6666666666666666 : CStageView::kZoomStep);
+    m_ctrl.ZoomAtWindowPoint(zoom, CDoublePoint(e.GetX(), e.GetY()));
   } else {
     // One wheel message moves a line (5 pixels) whatever the system's
     // line count, or a page when the system scrolls by pages.

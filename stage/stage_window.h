@@ -98,6 +98,9 @@ class CStageWindow : public wxWindow, public DocumentActivityObserver {
   // The scroll bars show where the view lies in its scroll range (only
   // when that changed); their arrows move 5 pixels, the track a page.
   void UpdateScrollBars();
+  // One bar takes the information the controller hands over (0 the
+  // horizontal bar), when it changed.
+  void ApplyScrollInfo(int bar, const CStageController::SScrollInfo& info);
   void OnScrollBar(wxScrollWinEvent& e);
   // A drag that leaves the window scrolls the view towards the pointer on
   // a timer, and the drag follows.

@@ -534,6 +534,19 @@ int LastLineStyle(CShapeWithStyle* part) {
   return line;
 }
 
+// The outlines that hold `record` of the shape's own core and its
+// counterparts in the other key shapes of the same structure; the own
+// outline first.
+std::vector<CShapeWithStyle*> MatchingParts(CGraphicObj* g, CShapeRecord* record) {
+  std::vector<CShapeRecord*> records;
+  if (g) g->CollectMatchingRecords(record, records);
+  std::vector<CShapeWithStyle*> parts;
+  for (CShapeRecord* r : records)
+    if (auto* part = dynamic_cast<CShapeWithStyle*>(r->GetOwnerList()); part && part->GetHead())
+      parts.push_back(part);
+  return parts;
+}
+
 }  // namespace
 
 CShapeWithStyle* CPenTool::DrawnPart() const {
@@ -718,26 +731,30 @@ void CPenTool::Draw(CDoublePoint p, bool shift) {
     const bool fromStart = m_fromStart;
     const int partIndex = m_part;
     if (!EditShape(m_stage, g, CString(u"Add vertex to ") + g->GetNameOrTypeName(), [&](CSymbolObj&) {
-          CShapeWithStyle* part = PartAt(g, partIndex);
-          if (!part || part->IsClosed() || !part->GetHead()) return false;
+          CShapeWithStyle* own = PartAt(g, partIndex);
+          if (!own || own->IsClosed() || !own->GetHead()) return false;
           const CDoublePoint q = DocToShape(m_stage, g, p);
-          const int line = LastLineStyle(part);
-          if (!fromStart) {
-            const CDoublePoint from = part->GetTail()->GetPoint(0);
-            if (IsZero(tangent)) part->AddEdge(q.ToPoint(), line, 0, 0);
-            else part->AddCubicEdge(q.ToPoint(), (from + tangent).ToPoint(), q.ToPoint(), line, 0, 0);
-          } else {
-            // Drawn backwards from the start: the new edge runs from the
-            // new anchor to the old start, where the outline now begins.
-            CShapeRecord* head = part->GetHead();
-            const CPoint start = head->GetEndPoint();
-            const CPoint control = (head->GetPoint(0) + tangent).ToPoint();
-            CEdge* e = IsZero(tangent) ? new CEdge(start, line, 0, 0)
-                                       : new CEdge(start, q.ToPoint(), control, line, 0, 0);
-            part->InsertAfter(part->GetHeadPosition(), e);
-            head->SetEndPoint(q.ToPoint());
+          // The outline and its counterparts in the shape's other key
+          // shapes grow together, so that they still morph into each other.
+          for (CShapeWithStyle* part : MatchingParts(g, fromStart ? own->GetHead() : own->GetTail())) {
+            const int line = LastLineStyle(part);
+            if (!fromStart) {
+              const CDoublePoint from = part->GetTail()->GetPoint(0);
+              if (IsZero(tangent)) part->AddEdge(q.ToPoint(), line, 0, 0);
+              else part->AddCubicEdge(q.ToPoint(), (from + tangent).ToPoint(), q.ToPoint(), line, 0, 0);
+            } else {
+              // Drawn backwards from the start: the new edge runs from the
+              // new anchor to the old start, where the outline now begins.
+              CShapeRecord* head = part->GetHead();
+              const CPoint start = head->GetEndPoint();
+              const CPoint control = (head->GetPoint(0) + tangent).ToPoint();
+              CEdge* e = IsZero(tangent) ? new CEdge(start, line, 0, 0)
+                                         : new CEdge(start, q.ToPoint(), control, line, 0, 0);
+              part->InsertAfter(part->GetHeadPosition(), e);
+              head->SetEndPoint(q.ToPoint());
+            }
+            part->InvalidateCaches();
           }
-          part->InvalidateCaches();
           return true;
         }))
       return;
@@ -877,29 +894,59 @@ void CPenTool::MakeCusp(CShapeRecord* r) {
 }
 
 bool CPenTool::CloseShape() {
-  CShapeWithStyle* part = DrawnPart();
-  if (!part || part->GetCount() < 2) return false;
-  const int line = LastLineStyle(part);
-  CShapeRecord* head = part->GetHead();
-  CShapeRecord* tail = part->GetTail();
-  if (!m_fromStart) {
+  CShapeWithStyle* own = DrawnPart();
+  if (!own || own->GetCount() < 2) return false;
+  const std::vector<CShapeWithStyle*> parts = MatchingParts(m_path, m_fromStart ? own->GetHead() : own->GetTail());
+  for (CShapeWithStyle* part : parts) {
+    const int line = LastLineStyle(part);
+    CShapeRecord* head = part->GetHead();
+    CShapeRecord* tail = part->GetTail();
     const CDoublePoint from = tail->GetPoint(0), to = head->GetPoint(0);
-    if (IsZero(m_tangent)) part->AddEdge(to.ToPoint(), line, 0, 0);
-    else part->AddCubicEdge(to.ToPoint(), (from + m_tangent).ToPoint(), to.ToPoint(), line, 0, 0);
-  } else {
-    // From the start: the closing edge comes first, from the last point.
-    const CDoublePoint from = tail->GetPoint(0), to = head->GetPoint(0);
-    CEdge* e = IsZero(m_tangent) ? new CEdge(to.ToPoint(), line, 0, 0)
-                                 : new CEdge(to.ToPoint(), from.ToPoint(), (to + m_tangent).ToPoint(), line, 0, 0);
-    part->InsertAfter(part->GetHeadPosition(), e);
-    head->SetEndPoint(from.ToPoint());
+    if (!m_fromStart) {
+      if (IsZero(m_tangent)) part->AddEdge(to.ToPoint(), line, 0, 0);
+      else part->AddCubicEdge(to.ToPoint(), (from + m_tangent).ToPoint(), to.ToPoint(), line, 0, 0);
+    } else {
+      // From the start: the closing edge comes first, from the last point.
+      CEdge* e = IsZero(m_tangent) ? new CEdge(to.ToPoint(), line, 0, 0)
+                                   : new CEdge(to.ToPoint(), from.ToPoint(), (to + m_tangent).ToPoint(), line, 0, 0);
+      part->InsertAfter(part->GetHeadPosition(), e);
+      head->SetEndPoint(from.ToPoint());
+    }
+    part->InvalidateCaches();
   }
-  // Closed, the outline takes the template's fill.
-  if (part->GetFillStyleCount() > 0)
-    for (POSITION pos = part->GetHeadPosition(); pos;)
-      if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) e->SetFillStyle1(1);
-  part->InvalidateCaches();
+  // The end drawn from is now the outline's last record.
+  m_fromStart = false;
+  // (Only an outline with styles of its own takes a fill: the others draw
+  // with the styles of an outline before them.)
+  std::vector<bool> ownStyles;
+  for (CShapeWithStyle* part : parts) ownStyles.push_back(part->HasStyles());
+  if (CShapeCore* core = m_path->GetOwnCore()) core->CollectStyles();
   m_path->CenterSymbolOnOrigin();
+  // Closed, the outline takes the template's fill as it is now; a gradient
+  // or bitmap is fitted to the outline's bounds, as it is on a rectangle
+  // drawn with it, not left at the size the template had.
+  CDocObj* root = m_stage.GetDocObj();
+  auto* shapeTemplate = root ? dynamic_cast<CGraphicObj*>(root->GetShapeTemplate()) : nullptr;
+  const CShapeCore* templateCore = shapeTemplate ? shapeTemplate->GetOwnCore() : nullptr;
+  const CShapeWithStyle* styles =
+      templateCore && !templateCore->GetParts().IsEmpty() ? templateCore->GetParts().GetHead() : nullptr;
+  const CFillStyle* fill = styles ? styles->GetFirstFillStyle(false) : nullptr;
+  if (!fill) return true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    CShapeWithStyle* part = parts[i];
+    if (!ownStyles[i]) continue;
+    auto* copy = static_cast<CFillStyle*>(fill->Clone(&part->GetFillStyles()));
+    if (!copy) continue;
+    const CDoubleRect b = part->GetBounds();
+    copy->FitMatrixToRect(CRect(LONG(std::lround(b.left)), LONG(std::lround(b.top)), LONG(std::lround(b.right)),
+                                LONG(std::lround(b.bottom))));
+    const int index = part->GetFillStyles().AddStyle(copy, false);
+    if (index <= 0) continue;
+    for (POSITION pos = part->GetHeadPosition(); pos;)
+      if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos))) e->SetFillStyle1(index);
+    part->InvalidateCaches();
+  }
+  if (CShapeCore* core = m_path->GetOwnCore()) core->CollectStyles();
   return true;
 }
 
@@ -946,6 +993,9 @@ bool CPenTool::DeleteSelectedVertex(bool recordUndo) {
           owner.SelectChild(g);
           owner.DeleteSelectedChildren();
           removedAll = true;
+          // A group left without content is fitted again (it keeps no
+          // bounds of the shape that went).
+          if (owner.GetChildren().IsEmpty()) owner.FitToStage();
         }
         return true;
       },

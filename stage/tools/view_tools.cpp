@@ -17,6 +17,7 @@ void CZoomTool::OnPress(const SStageMouse& m) {
   m_active = true;
   m_out = m.alt || m.shift;
   m_start = m_end = m.window;
+  m_double = m.clicks >= 2;
 }
 
 void CZoomTool::OnDrag(const SStageMouse& m) {
@@ -29,25 +30,30 @@ void CZoomTool::OnRelease(const SStageMouse& m) {
   if (!m_active) return;
   m_active = false;
   m_end = m.window;
-  CStageView& view = m_stage.View();
+  const CStageView& view = m_stage.View();
   const double w = std::fabs(m_end.x - m_start.x), h = std::fabs(m_end.y - m_start.y);
   if (!m_out && w >= 4 && h >= 4) {
-    // The dragged rectangle fills the window.
-    const CDoublePoint centreDoc = m_stage.WindowToDoc((m_start + m_end) / 2.0);
-    const double zoom = view.GetZoom() * std::min(view.GetWindowWidth() / w, view.GetWindowHeight() / h);
-    m_stage.SetZoom(zoom, CDoublePoint(0, 0));
-    const double z = view.GetZoom();
-    view.ScrollTo(centreDoc / 20.0 - CDoublePoint(view.GetWindowWidth() / 2.0, view.GetWindowHeight() / 2.0) / z);
-    m_stage.SetZoom(z, CDoublePoint(0, 0));
+    // The dragged rectangle fills the window, less the fit's 2 % margin.
+    CDoubleRect r(m_stage.WindowToDoc(m_start), CDoublePoint());
+    r.SetBottomRight(m_stage.WindowToDoc(m_end));
+    r.Normalize();
+    m_stage.ZoomToRect(r);
     Done();
     return;
   }
   // Lent for Ctrl+Space, a click zooms by half again (with Alt by two
-  // thirds) about the pointer, whatever the zoom; the tool itself steps
-  // through the zoom menu's values.
+  // thirds) about the pointer, whatever the zoom. The tool itself zooms one
+  // step and brings the clicked point to the window's centre.
+  // The second click of a double click zooms two steps (three with the
+  // first click's), about the same movie point.
   const bool lent = m_stage.GetTool() != this;
-  const double zoom = lent ? view.GetZoom() * (m_out ? 2.0 / 3.0 : 1.5) : CStageView::NextZoomStep(view.GetZoom(), !m_out);
-  m_stage.SetZoom(zoom, m_end);
+  const CDoublePoint at = m_stage.WindowToDoc(m_end);
+  for (int step = m_double ? 2 : 1; step > 0; --step) {
+    const double zoom = view.GetZoom() * (m_out ? 0.6666666666666666 : CStageView::kZoomStep);
+    if (lent) m_stage.ZoomAtWindowPoint(zoom, m_stage.DocToWindow(at));
+    else m_stage.ZoomAround(zoom, at);
+  }
+  m_double = false;
   Done();
 }
 

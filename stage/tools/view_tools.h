@@ -49,5 +49,6 @@ class CZoomTool : public CStageTool {
   // One zoom done: back to the default tool when asked (not when lent).
   void Done();
   bool m_active = false, m_out = false;
+  bool m_double = false;  // the press was a double click's second
   CDoublePoint m_start, m_end;
 };

@@ -59,6 +59,7 @@
 #include "player/frame_png.h"
 #include "properties/shape/shape_page_model.h"
 #include "styles/fill_style.h"
+#include "styles/fill_style_array.h"
 #include "styles/gradient.h"
 #include "player/player.h"
 #include "platform/profile.h"
@@ -524,7 +525,11 @@ TEST_F(StageScenario, DrawSelectTransformEditUndoRedoSaveAndExport) {
   // Zoom in four steps of 1.5 about the rectangle and pan.
   Key('z');
   const double unzoomed = Stage().View().GetZoom();
-  for (int i = 0; i < 4; ++i) Click(inside);
+  // (Apart, so that no two make a double click, which zooms two steps.)
+  for (int i = 0; i < 4; ++i) {
+    Click(inside);
+    Pump(0.6);
+  }
   EXPECT_NEAR(Stage().View().GetZoom(), unzoomed * 1.5 * 1.5 * 1.5 * 1.5, 1e-9);
   Shot("09-zoom-400");
   Key('h');
@@ -946,6 +951,149 @@ TEST_F(StageScenario, ThePenDrawsAnchorByAnchorAndTheZoomStepsByOneAndAHalf) {
   Key('-', wxMOD_CONTROL);
   Key('-', wxMOD_CONTROL);
   EXPECT_NEAR(Stage().View().GetZoom(), zoom, 1e-9);
+}
+
+// The view as the user steers it: a click of the zoom tool zooms one step
+// and brings the clicked point to the window's centre, its dragged
+// rectangle fills the window less a 2 % margin; Ctrl and the wheel keep the
+// point under the pointer; Fit Stage fits the stage; with "Adjust zoom on
+// layout change" a narrower window and the old width again show the same
+// part of the movie at the same zoom as before; and a path closed with the
+// pen takes the template's gradient fitted to the new shape.
+TEST_F(StageScenario, TheZoomToolTheWheelAndTheLayoutKeepTheViewAsAsked) {
+  Key('N', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return ActiveMovie() && Stage().GetDocument() == ActiveMovie(); }, 5));
+  CDorvoDoc* movie = ActiveMovie();
+  Click(Beside());
+  const bool adjustBefore = GetAdjustZoomOnLayoutChange();
+  SetAdjustZoomOnLayoutChange(false);
+  // The area the stage lays its view out in (the client area less scroll
+  // bars the toolkit shows without telling of a new size).
+  auto area = [&] { return wxSize(Stage().View().GetWindowWidth(), Stage().View().GetWindowHeight()); };
+  auto centre = [&] { return CDoublePoint(area().x / 2.0, area().y / 2.0); };
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  Key('z');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kZoom; }, 5));
+  const CDoublePoint at = P(120, 90);
+  const CDoublePoint doc = Stage().WindowToDoc(CDoublePoint(std::lround(at.x), std::lround(at.y)));
+  Click(at);
+  ASSERT_TRUE(PumpUntil([&] { return Stage().View().GetZoom() == 1.5; }, 5));
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).x, doc.x, 20.5);
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).y, doc.y, 20.5);
+  Shot("90-zoom-tool-click-centres-the-point");
+
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  if (Stage().GetToolId() != EStageTool::kZoom) Key('z');
+  const CDoublePoint from = P(100, 100), to = P(300, 200);
+  Drag(from, to);
+  const wxSize client = area();
+  const double fill = 0.98 * std::min(client.x / 200.0, client.y / 100.0);
+  EXPECT_NEAR(Stage().View().GetZoom(), fill, fill * 0.02);
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).x, 200 * 20, 20 * 3);
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).y, 150 * 20, 20 * 3);
+  Shot("91-zoom-tool-rectangle-fills-the-window");
+
+  // Ctrl and the wheel (the simulator has no wheel: the window gets the
+  // event the toolkit would send).
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kZoom100));
+  const CDoublePoint pointer = P(80, 60);
+  const wxPoint wp(int(std::lround(pointer.x)), int(std::lround(pointer.y)));
+  MoveTo(CDoublePoint(wp.x, wp.y));
+  const CDoublePoint under = Stage().WindowToDoc(CDoublePoint(wp.x, wp.y));
+  for (int notch = 0; notch < 2; ++notch) {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(m_stage);
+    wheel.SetPosition(wp);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.SetControlDown(true);
+    m_stage->GetEventHandler()->ProcessEvent(wheel);
+    Pump(0.1);
+  }
+  EXPECT_NEAR(Stage().View().GetZoom(), 2.25, 1e-9);
+  EXPECT_NEAR(Stage().WindowToDoc(CDoublePoint(wp.x, wp.y)).x, under.x, 1e-6);
+  EXPECT_NEAR(Stage().WindowToDoc(CDoublePoint(wp.x, wp.y)).y, under.y, 1e-6);
+  Shot("92-ctrl-wheel-keeps-the-point");
+
+  // Fit Stage, then the window made narrower and wide again.
+  ASSERT_TRUE(m_frame->ExecuteCommand(stage_cmd::kFitStageOnce));
+  double sw = 0, sh = 0;
+  movie->GetDocObj()->GetStageSize(sw, sh);
+  const wxSize before = area();
+  const double fitted = 0.98 * std::min(before.x / sw, before.y / sh);
+  EXPECT_NEAR(Stage().View().GetZoom(), fitted, 1e-9);
+  // The palette's zoom box follows.
+  EXPECT_TRUE(PumpUntil([&] {
+    return m_frame->GetPalette()->ZoomBox()->GetValue() == wxString::Format("%ld%%", std::lround(fitted * 100));
+  }, 5)) << m_frame->GetPalette()->ZoomBox()->GetValue();
+  const CDoublePoint fittedCentre = Stage().WindowToDoc(centre());
+  Shot("93-fit-stage");
+  SetAdjustZoomOnLayoutChange(true);
+  const wxRect was = m_frame->GetRect();
+  m_frame->SetSize(was.x, was.y, was.width - 240, was.height);
+  ASSERT_TRUE(PumpUntil([&] { return area().x < before.x - 100; }, 5));
+  Pump(0.3);
+  const wxSize narrow = area();
+  EXPECT_NEAR(Stage().View().GetZoom(),
+              fitted * std::min(double(narrow.x) / before.x, double(narrow.y) / before.y), fitted * 0.01);
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
+  Shot("94-narrower-window-keeps-the-stage-in-view");
+  m_frame->SetSize(was);
+  ASSERT_TRUE(PumpUntil([&] { return area().x >= before.x - 8; }, 5));
+  Pump(0.3);
+  // The zoom depends on the window's size alone (the scroll bars may come
+  // and go with the size): the same size gives the same zoom as before,
+  // not one that drifted through the narrow one.
+  const wxSize wide = area();
+  EXPECT_NEAR(Stage().View().GetZoom(), fitted * std::min(double(wide.x) / before.x, double(wide.y) / before.y), 1e-9)
+      << wide.x << "x" << wide.y << " (before " << before.x << "x" << before.y << ")";
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).x, fittedCentre.x, 20 * 1.5);
+  EXPECT_NEAR(Stage().WindowToDoc(centre()).y, fittedCentre.y, 20 * 1.5);
+  Shot("95-wide-again-same-zoom");
+  SetAdjustZoomOnLayoutChange(adjustBefore);
+
+  // The template's fill made a gradient; the pen closes a path with it.
+  auto* shapeTemplate = dynamic_cast<CGraphicObj*>(movie->GetDocObj()->GetShapeTemplate());
+  ASSERT_NE(shapeTemplate, nullptr);
+  CShapeWithStyle* styles = shapeTemplate->GetOwnCore()->GetFirstShape();
+  ASSERT_NE(styles, nullptr);
+  const CColor colours[2] = {CColor(255, 40, 40, 255), CColor(40, 40, 255, 255)};
+  const BYTE ratios[2] = {0, 255};
+  styles->GetFillStyles().RemoveAll(true);
+  styles->GetFillStyles().AddLinearGradientFill(shapeTemplate->GetOwnCore()->GetStyleDocument(), colours, ratios, 2,
+                                                CMatrix3());
+  Key('p');
+  ASSERT_TRUE(PumpUntil([&] { return Stage().GetToolId() == EStageTool::kPen; }, 5));
+  for (CDoublePoint p : {CDoublePoint(150, 120), CDoublePoint(350, 120), CDoublePoint(350, 260),
+                         CDoublePoint(150, 260)}) {
+    Click(P(p.x, p.y));
+    Pump(0.6);
+  }
+  Click(P(150, 120));
+  ASSERT_EQ(Children(), 1);
+  CShapeWithStyle* part = Shape(0)->GetOwnCore()->GetFirstShape();
+  ASSERT_TRUE(part->IsClosed());
+  const CFillStyle* gradient = nullptr;
+  for (POSITION pos = part->GetHeadPosition(); pos;)
+    if (auto* e = dynamic_cast<CEdge*>(part->GetNext(pos)); e && e->GetFillStyle1() > 0)
+      gradient = part->GetFillStyles().GetStyle(e->GetFillStyle1());
+  ASSERT_NE(gradient, nullptr);
+  EXPECT_TRUE(gradient->IsGradient());
+  // Red at the left of the new shape, blue at its right.
+  Shot("96-pen-closed-with-the-fitted-gradient");
+  const CDoublePoint left = P(155, 190), right = P(345, 190);
+  m_stage->Refresh(false);
+  m_stage->Update();
+  Stage().UpdatePicture();
+  const CStagePicture& pic = Stage().Picture();
+  auto pixel = [&](CDoublePoint w) {
+    return OverWhite(pic.Pixels()[size_t(std::lround(w.y)) * size_t(pic.Width()) + size_t(std::lround(w.x))]);
+  };
+  const uint32_t l = pixel(left), r = pixel(right);
+  EXPECT_GT((l >> 16) & 0xFF, l & 0xFF) << std::hex << l;
+  EXPECT_GT(r & 0xFF, (r >> 16) & 0xFF) << std::hex << r;
+  movie->SetModifiedFlag(FALSE);
 }
 
 // What surrounds the drawing: the rulers a guide is pulled out of, the

@@ -293,6 +293,42 @@ TEST(GraphicFrames, LinkedRecordsAreTheSameVertexInEveryKeyShape) {
   EXPECT_EQ(linked[0]->GetEndPoint(), CPoint(300, 0));
 }
 
+// The records an edit extends together: the record of the own shape first,
+// then the same record of each key shape that has the same structure; a
+// key shape that no longer matches (another count of records) is left out.
+TEST(GraphicFrames, MatchingRecordsAreTheKeyShapesOfTheSameStructure) {
+  Cleanup cleanup;
+  CGraphicObj g;
+  AddRectPart(*g.GetOwnCore(), 0, 0, 100, 100);
+  CShapeCore* wide = NewRect(0, 0, 300, 100);
+  CShapeCore* tall = NewRect(0, 0, 100, 300);
+  g.AddEffect(new TMorphEffect(1, 10, wide));
+  g.AddEffect(new TMorphEffect(20, 10, tall));
+  std::vector<CShapeCore*> cores;
+  g.CollectShapeCores(cores, nullptr);
+  ASSERT_EQ(cores.size(), 3u);
+  CShapeRecord* last = g.GetOwnCore()->GetParts().GetHead()->GetTail();
+  std::vector<CShapeRecord*> matching;
+  g.CollectMatchingRecords(last, matching);
+  ASSERT_EQ(matching.size(), 3u);
+  EXPECT_EQ(matching[0], last);
+  EXPECT_EQ(matching[1], cores[1]->GetParts().GetHead()->GetTail());
+  EXPECT_EQ(matching[2], cores[2]->GetParts().GetHead()->GetTail());
+  // One key shape takes an edge more: it no longer has the structure.
+  cores[2]->GetParts().GetHead()->AddEdge(50, 50, 0, 0, 0);
+  matching.clear();
+  g.CollectMatchingRecords(last, matching);
+  ASSERT_EQ(matching.size(), 2u);
+  EXPECT_EQ(matching[1], cores[1]->GetParts().GetHead()->GetTail());
+  // A record of a key shape is not the own core's: only itself.
+  matching.clear();
+  g.CollectMatchingRecords(cores[1]->GetParts().GetHead()->GetTail(), matching);
+  EXPECT_EQ(matching.size(), 1u);
+  matching.clear();
+  g.CollectMatchingRecords(nullptr, matching);
+  EXPECT_TRUE(matching.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Geometry
 

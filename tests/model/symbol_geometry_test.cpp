@@ -83,6 +83,31 @@ TEST_F(SymbolGeometryTest, BoundsInParentUniteTheChildrenThroughThePlacement) {
   EXPECT_EQ(r, CDoubleRect(1000, 0, 1300, 300));
 }
 
+// Fitting a group to its content moves its origin to the centre of its
+// children's bounds without moving anything on the stage; an emptied group
+// keeps its place.
+TEST_F(SymbolGeometryTest, FittingAGroupCentresItsOriginOnItsContent) {
+  Owned<CSymbolObj> g;
+  AddBox(g.get(), {0, 0, 100, 100}, 200, 100);
+  AddBox(g.get(), {0, 0, 100, 100}, 400, 300);
+  g->SetPlacementMatrix(Translation(1000, 500));
+  g->InvalidateBoundsCache();
+  CDoubleRect before;
+  g->GetBoundsInParent(before, nullptr, true);
+  EXPECT_TRUE(g->FitToStage());
+  CDoubleRect after, inside;
+  g->GetBoundsInParent(after, nullptr, true);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g->GetPlacementTranslation(), CDoublePoint(1000 + 350, 500 + 250));
+  g->UnionChildBounds(inside, g->GetChildren(), nullptr, true, true);
+  EXPECT_EQ(inside, CDoubleRect(-150, -150, 150, 150));
+  EXPECT_FALSE(g->FitToStage()) << "already centred";
+  Owned<CSymbolObj> empty;
+  empty->SetPlacementMatrix(Translation(40, 30));
+  EXPECT_FALSE(empty->FitToStage());
+  EXPECT_EQ(empty->GetPlacementTranslation(), CDoublePoint(40, 30));
+}
+
 TEST_F(SymbolGeometryTest, AMaskedSpriteMeasuresOnlyItsMask) {
   Owned<CSpriteObj> clip;
   AddBox(clip.get(), {0, 0, 1000, 1000});

@@ -2048,7 +2048,9 @@ TEST_F(StageControllerTest, PanAndZoomToolsMoveTheView) {
   const CDoublePoint doc = m_stage.WindowToDoc(at);
   Click(at);
   EXPECT_EQ(m_stage.View().GetZoom(), 1.5);
-  EXPECT_NEAR(m_stage.WindowToDoc(at).x, doc.x, 1e-6);
+  // The clicked point comes to the window's centre.
+  EXPECT_NEAR(m_stage.WindowToDoc(CDoublePoint(400, 300)).x, doc.x, 1e-6);
+  EXPECT_NEAR(m_stage.WindowToDoc(CDoublePoint(400, 300)).y, doc.y, 1e-6);
   SStageMouse out;
   out.window = at;
   out.alt = true;
