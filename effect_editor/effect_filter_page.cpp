@@ -1,7 +1,6 @@
 #include "effect_editor/effect_filter_page.h"
 
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/headerctrl.h>
@@ -26,6 +25,7 @@
 #include "platform/resources.h"
 #include "properties/filters/filter_rows.h"
 #include "shell/framework/command_ids.h"
+#include "shell/framework/flat_controls.h"
 #include "shell/framework/wx_convert.h"
 
 namespace {
@@ -398,7 +398,7 @@ void CEffectFilterPage::Build(const CEffectBase& effect) {
           });
           cell.control = editor;
         } else if (value.type == T::kBool) {
-          auto* check = new wxCheckBox(box, wxID_ANY, wxString());
+          auto* check = new CFlatCheckBox(box, wxID_ANY, wxString());
           check->Bind(wxEVT_CHECKBOX, [this, at](wxCommandEvent&) { Commit(m_cells[at]); });
           cell.control = check;
         } else {
@@ -440,7 +440,7 @@ void CEffectFilterPage::PutValues(const CEffectBase& effect) {
     const CFilter* f = EffectFilterAt(effect, c.end, c.index);
     if (!f) continue;
     c.value = GetFilterProperty(*f, c.id);
-    if (auto* check = dynamic_cast<wxCheckBox*>(c.control)) {
+    if (auto* check = dynamic_cast<CFlatCheckBox*>(c.control)) {
       check->SetValue(c.value.flag);
     } else if (PutFilterValue(c.control, c.value)) {
       // The stops or the matrix shown in their editor.
@@ -493,7 +493,7 @@ void CEffectFilterPage::Commit(Cell& cell) {
     return;
   }
   wxVariant read;
-  if (auto* check = dynamic_cast<wxCheckBox*>(cell.control)) {
+  if (auto* check = dynamic_cast<CFlatCheckBox*>(cell.control)) {
     read = wxVariant(check->GetValue());
   } else if (auto* picker = dynamic_cast<wxColourPickerCtrl*>(cell.control)) {
     const DWORD argb = ArgbOf(picker->GetColour());
