@@ -275,8 +275,16 @@ void CEffectFilterPage::MakeVisible(wxWindow* control) {
   // Scrolled to, the control has room above it for its box's heading
   // where the list is tall enough.
   const int headroom = std::clamp(client.y - r.height, 0, 24);
-  if (at.y < 0 || at.y + r.height > client.y)
-    toY = unitY > 0 ? std::max(0, at.y + y * unitY - headroom) / unitY : 0;
+  if (at.y < 0 || at.y + r.height > client.y) {
+    const int unit = std::max(1, unitY);
+    const int top = at.y + y * unitY;
+    toY = std::max(0, top - headroom) / unit;
+    // The scroll goes in whole units: rounded down, a control below the
+    // view could stay cut at the list's bottom, where a click on it gets
+    // nowhere. Its bottom comes into view, its top staying in it.
+    const int least = top + r.height - client.y;
+    if (toY * unit < least) toY = std::min((least + unit - 1) / unit, top / unit);
+  }
   // Sideways, its right end comes into sight, its left end staying in it.
   if (at.x < 0 || at.x + r.width > client.x) {
     const int left = at.x + x * unitX;

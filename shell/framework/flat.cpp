@@ -503,8 +503,11 @@ wxSize CXFlatButton::DoGetBestSize() const {
   dc.SetFont(GetFont());
   wxSize s = dc.GetTextExtent(StripMnemonics(GetLabel()));
   // A check box or radio button draws its glyph left of the text: without
-  // its room a sizer-fitted dialog cuts the text short.
-  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph)) s.x += 13 + 2;
+  // its room a sizer-fitted dialog cuts the text short. It is no taller
+  // than the native box it stands in for: a page of such boxes (the effect
+  // panel's flags) would otherwise take the height its lists below need.
+  if ((Has(kCheckBox) || Has(kRadio)) && Has(kCheckGlyph))
+    return wxSize(std::max(s.x + 16 + 13 + 2, 24), std::max(s.y, 13) + 4);
   return wxSize(std::max(s.x + 16, 24), std::max(s.y + 10, 22));
 }
 
