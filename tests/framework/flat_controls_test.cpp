@@ -3,6 +3,7 @@
 // them to a page's values.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -64,6 +65,32 @@ TEST_F(FlatCheckAndStatic, ABoxAsksForItsGlyphAndItsWholeText) {
     EXPECT_GE(w->GetBestSize().x, textWidth + 15 + 8) << "glyph, gap and margins";
     EXPECT_GT(w->GetBestSize().x, plain->GetBestSize().x);
   }
+}
+
+// As a native box does, a flat one takes the focus from the button that
+// had it when clicked, and the keys typed next are its own: Space turns it
+// back, and nothing reaches the button (whose Enter or Space would press
+// it).
+TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
+  auto* button = new wxButton(m_panel, 111, "Insert", wxPoint(10, 10));
+  auto* box = new CFlatCheckBox(m_panel, 112, "Knockout", wxPoint(10, 60));
+  int pressed = 0;
+  std::vector<int> told;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++pressed; }, 111);
+  m_panel->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent& e) { told.push_back(e.GetInt()); }, 112);
+  button->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return button->HasFocus(); }, 2));
+  wxUIActionSimulator sim;
+  sim.MouseMove(box->ClientToScreen(wxPoint(8, box->GetSize().y / 2)));
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return told.size() == 1; }, 5));
+  EXPECT_TRUE(PumpUntil([&] { return box->HasFocus(); }, 2)) << "the click moves the focus";
+  EXPECT_TRUE(box->GetValue());
+  sim.Char(' ');
+  EXPECT_TRUE(PumpUntil([&] { return told.size() == 2; }, 5));
+  EXPECT_FALSE(box->GetValue());
+  EXPECT_EQ(pressed, 0) << "the button had no key";
+  Screenshot(m_frame, "FlatCheckAndStatic-focus");
 }
 
 // Radio buttons joined by the exchange form one group: checking one clears
