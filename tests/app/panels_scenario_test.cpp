@@ -647,6 +647,11 @@ TEST_F(PanelScenario, TheContentPanelsMovieModeAndTheOutlinesObjectMenu) {
   const int colourRow = groupRow(ContentTreeModel::kColors) + 1;
   CDorvoObj* colour = content->ObjectOf(colourRow);
   ASSERT_NE(colour, nullptr);
+  // The tree may scroll the colour's row to where the sound's was: a click
+  // there soon after would be a double click, which opens the colour's
+  // editor.
+  const wxLongLong chosen = wxGetLocalTimeMillis();
+  PumpUntil([&] { return wxGetLocalTimeMillis() - chosen > dclick * 2; }, 5);
   m_sim.MouseMove(rowScreen(colourRow));
   Pump(0.1);
   m_sim.MouseClick();
