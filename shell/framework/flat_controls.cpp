@@ -118,6 +118,9 @@ CFlatStatic::CFlatStatic(wxWindow* parent, int id, const wxString& label, const 
   Create(parent, id, pos, size, wxBORDER_NONE);
   SetLabel(label);
   SetToolbarLook(false);
+  // A click on a frame or label leaves the focus where it was, as on a
+  // native static: a field being typed into keeps it.
+  SetTakeFocus(false);
   SetInitialSize(size);
 }
 

@@ -90,6 +90,14 @@ TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
   EXPECT_TRUE(PumpUntil([&] { return told.size() == 2; }, 5));
   EXPECT_FALSE(box->GetValue());
   EXPECT_EQ(pressed, 0) << "the button had no key";
+  // A flat static, as a native label, leaves the focus where it is.
+  auto* label = new CFlatStatic(m_panel, 113, "Strength", wxPoint(10, 110), wxSize(120, 22));
+  label->SetBorder(true);
+  Pump(0.1);
+  sim.MouseMove(label->ClientToScreen(wxPoint(30, 11)));
+  sim.MouseClick();
+  Pump(0.3);
+  EXPECT_TRUE(box->HasFocus()) << "the click on the label took the focus";
   Screenshot(m_frame, "FlatCheckAndStatic-focus");
 }
 
