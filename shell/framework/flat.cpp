@@ -477,6 +477,18 @@ void BindFlatEvents(wxWindow* w, CXFlat* flat) {
   w->Bind(wxEVT_LEFT_DOWN, [flat](wxMouseEvent& e) { flat->OnLButtonDown(e.GetPosition()); });
   w->Bind(wxEVT_LEFT_DCLICK, [flat](wxMouseEvent& e) { flat->OnLButtonDoubleClick(e.GetPosition()); });
   w->Bind(wxEVT_LEFT_UP, [flat](wxMouseEvent& e) { flat->OnLButtonUp(e.GetPosition()); });
+  // Space presses a focused push button, as it does a native one (check
+  // boxes and radio buttons take their keys themselves; a drop-down menu
+  // button opens on Down).
+  w->Bind(wxEVT_CHAR, [flat](wxKeyEvent& e) {
+    if (e.GetKeyCode() != ' ' || e.GetModifiers() != wxMOD_NONE || flat->Has(CXFlat::kCheckBox) ||
+        flat->Has(CXFlat::kRadio) || flat->Has(CXFlat::kDropdownMenu)) {
+      e.Skip();
+      return;
+    }
+    flat->OnLButtonDown(wxPoint(1, 1));
+    flat->OnLButtonUp(wxPoint(1, 1));
+  });
   w->Bind(wxEVT_SET_FOCUS, [w](wxFocusEvent& e) {
     w->Refresh();
     e.Skip();

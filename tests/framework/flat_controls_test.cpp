@@ -70,7 +70,8 @@ TEST_F(FlatCheckAndStatic, ABoxAsksForItsGlyphAndItsWholeText) {
 // As a native box does, a flat one takes the focus from the button that
 // had it when clicked, and the keys typed next are its own: Space turns it
 // back, and nothing reaches the button (whose Enter or Space would press
-// it).
+// it). Space presses a focused flat push button; a click on a flat label
+// leaves the focus where it was.
 TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
   auto* button = new wxButton(m_panel, 111, "Insert", wxPoint(10, 10));
   auto* box = new CFlatCheckBox(m_panel, 112, "Knockout", wxPoint(10, 60));
@@ -90,6 +91,17 @@ TEST_F(FlatCheckAndStatic, AClickedBoxTakesTheFocusAndTheKeys) {
   EXPECT_TRUE(PumpUntil([&] { return told.size() == 2; }, 5));
   EXPECT_FALSE(box->GetValue());
   EXPECT_EQ(pressed, 0) << "the button had no key";
+  // Space presses a focused flat push button.
+  auto* apply = new CXFlatButton(m_panel, 114, "Apply", wxPoint(150, 60), wxSize(80, 24));
+  int applied = 0;
+  m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++applied; }, 114);
+  apply->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return apply->HasFocus(); }, 2));
+  sim.Char(' ');
+  EXPECT_TRUE(PumpUntil([&] { return applied == 1; }, 5)) << "Space presses it";
+  EXPECT_FALSE(apply->Has(CXFlat::kPressed)) << "and lets it go";
+  box->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return box->HasFocus(); }, 2));
   // A flat static, as a native label, leaves the focus where it is.
   auto* label = new CFlatStatic(m_panel, 113, "Strength", wxPoint(10, 110), wxSize(120, 22));
   label->SetBorder(true);
